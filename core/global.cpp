@@ -1,0 +1,8 @@
+#include "core/global.h"
+
+namespace zyl {
+
+std::atomic<int> activePageMeasurementIndex{0};
+std::atomic<bool> Rozszerzona_Precyzja{false};
+
+} // namespace zyl

@@ -1,0 +1,15 @@
+#pragma once
+// Program-wide state shared by every page, thread and dialog.
+
+#include <atomic>
+
+namespace zyl {
+
+// Number of the page on screen; selects every page dispatch and the stream
+// layout of the run model. Written by the main thread, read by workers.
+extern std::atomic<int> activePageMeasurementIndex;
+
+// Extended display precision (settings key Extended_Precision).
+extern std::atomic<bool> Rozszerzona_Precyzja;
+
+} // namespace zyl
