@@ -12,4 +12,7 @@ extern std::atomic<int> activePageMeasurementIndex;
 // Extended display precision (settings key Extended_Precision).
 extern std::atomic<bool> Rozszerzona_Precyzja;
 
+// Positioning with straightness: runs carry the transverse point lists.
+extern std::atomic<bool> Pozycjonowanie_Pozycjonowanie_Prostoliniowosc;
+
 } // namespace zyl

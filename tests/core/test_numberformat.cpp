@@ -1,0 +1,57 @@
+#include "core/numberformat.h"
+
+#include <gtest/gtest.h>
+
+using namespace zyl;
+
+TEST(NumberFormat, GeneralFormTable)
+{
+    struct Case {
+        double v;
+        const char* dot;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {100.0, "100"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {1.5e20, "1.5E20"},
+        {0.00001, "0.00001"},
+        {0.000001, "1E-6"},
+        {-1.25e-7, "-1.25E-7"},
+        {1e12, "1000000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatGeneral(c.v, QLatin1Char('.')), QString::fromLatin1(c.dot)) << c.v;
+        QString comma = QString::fromLatin1(c.dot);
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(formatGeneral(c.v, QLatin1Char(',')), comma) << c.v;
+    }
+}
+
+TEST(NumberFormat, FixedFormRoundsAndKeepsSeparator)
+{
+    EXPECT_EQ(formatFixed(1.23456789, 4, 18, QLatin1Char('.')), QStringLiteral("1.2346"));
+    EXPECT_EQ(formatFixed(760.0021, 2, 18, QLatin1Char(',')), QStringLiteral("760,00"));
+    EXPECT_EQ(formatFixed(-0.0001, 2, 18, QLatin1Char('.')), QStringLiteral("0.00"));
+    EXPECT_EQ(formatFixed(12.5, 0, 18, QLatin1Char('.')), QStringLiteral("12"));
+    EXPECT_EQ(formatFixed(1234567.0, 1, 5, QLatin1Char('.')), QStringLiteral("1.2346E+06"));
+}
+
+TEST(NumberFormat, ParseAcceptsOnlyTheGivenSeparator)
+{
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(parseDouble(QStringLiteral(" 2.5 "), QLatin1Char('.'), &ok), 2.5);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(parseDouble(QStringLiteral("-1,25E3"), QLatin1Char(','), &ok), -1250.0);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(parseDouble(QStringLiteral("+7"), QLatin1Char('.'), &ok), 7.0);
+    EXPECT_TRUE(ok);
+    for (const char* bad : {"2,5", "", "abc", "1.2.3", "1e", "--1"}) {
+        EXPECT_EQ(parseDouble(QString::fromLatin1(bad), QLatin1Char('.'), &ok), 0.0) << bad;
+        EXPECT_FALSE(ok) << bad;
+    }
+}
