@@ -1,4 +1,5 @@
 #pragma once
+// Precompiled Qt Core headers shared by the targets of every layer.
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

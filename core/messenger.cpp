@@ -1,0 +1,74 @@
+#include "core/messenger.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace zyl {
+
+namespace {
+
+TMsgAnswer safestAnswer(TMsgButtons b)
+{
+    switch (b) {
+    case TMsgButtons::YesNoCancel:
+    case TMsgButtons::OkCancel:
+        return TMsgAnswer::Cancel;
+    case TMsgButtons::YesNo:
+        return TMsgAnswer::No;
+    case TMsgButtons::Ok:
+        break;
+    }
+    return TMsgAnswer::Ok;
+}
+
+class SilentMessenger final : public IMessenger {
+public:
+    TMsgAnswer ask(TMsgKind, const QString&, const QString&, TMsgButtons b) override
+    {
+        return safestAnswer(b);
+    }
+};
+
+SilentMessenger g_silent;
+IMessenger* g_messenger = &g_silent;
+
+} // namespace
+
+IMessenger& messenger() { return *g_messenger; }
+
+void setMessenger(IMessenger* m) { g_messenger = m ? m : &g_silent; }
+
+TMsgAnswer TScriptedMessenger::ask(TMsgKind kind, const QString& caption, const QString& text,
+                                   TMsgButtons buttons)
+{
+    Asked a{kind, caption, text, buttons};
+    asked.append(a);
+    return answer ? answer(a) : safestAnswer(buttons);
+}
+
+} // namespace zyl
+
+#include "core/language.h"
+
+namespace zyl {
+
+void ShowError(const QString& text)
+{
+    messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
+                    text, TMsgButtons::Ok);
+}
+
+void ShowWarning(const QString& text)
+{
+    messenger().ask(TMsgKind::Warning,
+                    WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")), text,
+                    TMsgButtons::Ok);
+}
+
+void ShowInfo(const QString& text)
+{
+    messenger().ask(TMsgKind::Information,
+                    WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Information")), text,
+                    TMsgButtons::Ok);
+}
+
+} // namespace zyl

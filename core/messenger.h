@@ -1,0 +1,53 @@
+#pragma once
+// Questions and messages to the operator, seen from code that must not
+// depend on widgets. The ui layer installs a message-box implementation;
+// tests install a scripted one.
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace zyl {
+
+enum class TMsgKind { Information, Warning, Error, Question };
+
+enum class TMsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+
+enum class TMsgAnswer { Ok, Yes, No, Cancel };
+
+class IMessenger {
+public:
+    virtual ~IMessenger() = default;
+    // Shows `text` under `caption` and returns the button pressed.
+    virtual TMsgAnswer ask(TMsgKind kind, const QString& caption, const QString& text,
+                           TMsgButtons buttons) = 0;
+};
+
+// The messenger in use; never null (until one is installed, every question
+// gets its safest answer: Cancel where offered, else No, else Ok).
+IMessenger& messenger();
+void setMessenger(IMessenger* m);
+
+// Shorthands: the caption is the language text of "ErrInfo" (errors) or
+// "ErrUwag" (warnings).
+void ShowError(const QString& text);
+void ShowWarning(const QString& text);
+void ShowInfo(const QString& text);
+
+// A messenger that answers from a script and records what was asked.
+class TScriptedMessenger : public IMessenger {
+public:
+    struct Asked {
+        TMsgKind kind;
+        QString caption;
+        QString text;
+        TMsgButtons buttons;
+    };
+    std::function<TMsgAnswer(const Asked&)> answer;
+    QList<Asked> asked;
+
+    TMsgAnswer ask(TMsgKind kind, const QString& caption, const QString& text,
+                   TMsgButtons buttons) override;
+};
+
+} // namespace zyl

@@ -1,0 +1,455 @@
+#include "core/datamodel.h"
+
+#include "core/global.h"
+#include "core/numberformat.h"
+#include "core/progress.h"
+
+#include <QtCore/QBuffer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The largest single allocation through operator new, so a test can tell
+// that a lying count did not make the model allocate for it.
+namespace {
+std::atomic<std::size_t> g_largestAlloc{0};
+}
+
+void* operator new(std::size_t n)
+{
+    std::size_t cur = g_largestAlloc.load(std::memory_order_relaxed);
+    while (n > cur && !g_largestAlloc.compare_exchange_weak(cur, n, std::memory_order_relaxed)) {
+    }
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace zyl;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int x : v)
+        b.append(static_cast<char>(x));
+    return b;
+}
+
+template <class Fn>
+QByteArray written(Fn&& fn)
+{
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    fn(buf);
+    return data;
+}
+
+// A pass stream written field by field, independent of the model's writer.
+QByteArray passBytes(int32_t count, int points, double base)
+{
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    LEWriter w(buf);
+    w.writeI32(count);
+    for (int i = 0; i < points; ++i) {
+        w.writeF64(base + i);
+        w.writeF64(-i);
+        w.writeF64(i * 0.5);
+    }
+    return data;
+}
+
+TPunkt makePass(int n, double base)
+{
+    TPunkt p;
+    for (int i = 0; i < n; ++i) {
+        TP& pt = p.Add();
+        pt.Dystans = base + i;
+        pt.Xa = base * 2 + i;
+        pt.Xr = -i;
+    }
+    return p;
+}
+
+struct RecordingSink final : IProgressSink {
+    std::vector<int> opens;
+    int steps = 0;
+    int events = 0;
+    int closes = 0;
+    int depth = 0;
+    int maxDepth = 0;
+    int stepsWithoutWindow = 0;
+
+    void open(int count, bool cancelable) override
+    {
+        EXPECT_FALSE(cancelable);
+        opens.push_back(count);
+        maxDepth = std::max(maxDepth, ++depth);
+    }
+    void step() override
+    {
+        if (depth == 0)
+            ++stepsWithoutWindow;
+        ++steps;
+    }
+    void processEvents() override { ++events; }
+    void close() override
+    {
+        EXPECT_GT(depth, 0) << "close without open";
+        --depth;
+        ++closes;
+    }
+};
+
+struct SinkInstalled {
+    explicit SinkInstalled(IProgressSink* s) { setProgressSink(s); }
+    ~SinkInstalled() { setProgressSink(nullptr); }
+};
+
+struct ProgramState {
+    ProgramState(int page, bool straightness)
+        : m_page(activePageMeasurementIndex.load()),
+          m_flag(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
+    {
+        activePageMeasurementIndex = page;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
+    }
+    ~ProgramState()
+    {
+        activePageMeasurementIndex = m_page;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = m_flag;
+    }
+    int m_page;
+    bool m_flag;
+};
+
+} // namespace
+
+TEST(DataModel, PassStreamBytesAreCountAndPackedLittleEndianPoints)
+{
+    // An empty pass is four zero bytes and reads as nothing.
+    EXPECT_EQ(written([](QIODevice& d) { TPunkt().SaveToStream(d); }), bytes({0, 0, 0, 0}));
+
+    TPunkt one;
+    one.Add() = TP{1.5, -2.0, 0.25};
+    const QByteArray fixture = bytes({1, 0, 0, 0,                                   // count
+                                      0, 0, 0, 0, 0, 0, 0xF8, 0x3F,                 // 1.5
+                                      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                 // -2.0
+                                      0, 0, 0, 0, 0, 0, 0xD0, 0x3F});               // 0.25
+    EXPECT_EQ(written([&](QIODevice& d) { one.SaveToStream(d); }), fixture);
+
+    // Loading appends and stops after the last byte it uses; a count of zero or
+    // less reads nothing more.
+    QByteArray data = bytes({0, 0, 0, 0}) + fixture + bytes({0xFF, 0xFF, 0xFF, 0xFF}) + bytes({0x55});
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    TPunkt p;
+    p.Add().Dystans = 9;
+    p.LoadFromStream(buf);
+    EXPECT_EQ(p.Count(), 1);
+    EXPECT_EQ(buf.pos(), 4);
+    p.LoadFromStream(buf);
+    ASSERT_EQ(p.Count(), 2);
+    EXPECT_EQ(p[0], (TP{9, 0, 0}));
+    EXPECT_EQ(p[1], (TP{1.5, -2.0, 0.25}));
+    p.LoadFromStream(buf);
+    EXPECT_EQ(p.Count(), 2);
+    EXPECT_EQ(buf.pos(), data.size() - 1);
+
+    // Velocity samples: count and bare doubles.
+    TVelValue vel;
+    vel.Add(1.5);
+    vel.Add(-2.0);
+    const QByteArray velBytes = written([&](QIODevice& d) { vel.SaveToStream(d); });
+    EXPECT_EQ(velBytes, bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0xC0}));
+    QByteArray velIn = velBytes;
+    QBuffer velBuf(&velIn);
+    velBuf.open(QIODevice::ReadOnly);
+    TVelValue back;
+    back.Add(7);
+    back.LoadFromStream(velBuf);
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[0], 7);
+    EXPECT_EQ(back[1], 1.5);
+    EXPECT_EQ(back[2], -2.0);
+}
+
+TEST(DataModel, ShortAndLyingStreamsThrowKeepingWholeItemsReadBefore)
+{
+    RecordingSink sink;
+    SinkInstalled installed(&sink);
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int expectKept;
+    };
+    const std::vector<Case> cases = {
+        {"count 1e9 over 10 bytes", passBytes(1000000000, 0, 0) + bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 0},
+        {"count 2^31-1 over one point", passBytes(0x7FFFFFFF, 1, 0), 1},
+        {"cut inside point 150 of 250", passBytes(250, 151, 0).chopped(12), 150},
+        {"cut inside a long pass", passBytes(30000, 20051, 0).chopped(1), 20050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data = c.data;
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        TPunkt p;
+        g_largestAlloc = 0;
+        EXPECT_THROW(p.LoadFromStream(buf), StreamError);
+        EXPECT_LE(g_largestAlloc.load(), static_cast<std::size_t>(c.data.size()) + 4096);
+        ASSERT_EQ(p.Count(), c.expectKept);
+        if (c.expectKept > 0) {
+            EXPECT_EQ(p[c.expectKept - 1], (TP{c.expectKept - 1.0, 1.0 - c.expectKept, (c.expectKept - 1) * 0.5}));
+        }
+    }
+    EXPECT_EQ(sink.depth, 0) << "a failed load must close its window";
+    EXPECT_EQ(sink.opens.size(), 3u); // the three counts above 20000
+    EXPECT_EQ(sink.stepsWithoutWindow, 0);
+
+    // Velocity samples cut inside the fourth of five.
+    {
+        QByteArray data = bytes({5, 0, 0, 0}) + QByteArray(3 * 8 + 5, '\0');
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        TVelValue v;
+        EXPECT_THROW(v.LoadFromStream(buf), StreamError);
+        EXPECT_EQ(v.Count(), 3);
+    }
+
+    // Runs: the third run is cut; the two complete ones stay, the cut one does not.
+    {
+        QByteArray data = bytes({3, 0, 0, 0}) + passBytes(2, 2, 10) + passBytes(1, 1, 20) + passBytes(4, 3, 30);
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        TCykl cykl;
+        EXPECT_THROW(cykl.LoadFromStream(buf, RunLayout{7, false}), StreamError);
+        ASSERT_EQ(cykl.Count(), 2);
+        EXPECT_EQ(cykl[1].Punkt[0].Dystans, 20);
+        EXPECT_EQ(sink.depth, 0);
+    }
+}
+
+TEST(DataModel, ProgressWindowOnlyAboveTwentyThousandPointsMovingPerHundred)
+{
+    struct Case {
+        int points;
+        int steps;  // 0: no window at all
+        int events;
+    };
+    const Case cases[] = {{0, 0, 0}, {20000, 0, 0}, {20001, 201, 3}, {160667, 1607, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        const TPunkt pass = makePass(c.points, 0);
+        for (const bool load : {false, true}) {
+            SCOPED_TRACE(load ? "load" : "save");
+            QByteArray data = written([&](QIODevice& d) { pass.SaveToStream(d); });
+            RecordingSink sink;
+            SinkInstalled installed(&sink);
+            if (load) {
+                QBuffer buf(&data);
+                buf.open(QIODevice::ReadOnly);
+                TPunkt back;
+                back.LoadFromStream(buf);
+                EXPECT_EQ(back, pass);
+            } else {
+                written([&](QIODevice& d) { pass.SaveToStream(d); });
+            }
+            if (c.steps == 0) {
+                EXPECT_TRUE(sink.opens.empty());
+            } else {
+                EXPECT_EQ(sink.opens, std::vector<int>{c.points});
+                EXPECT_EQ(sink.closes, 1);
+            }
+            EXPECT_EQ(sink.steps, c.steps);
+            EXPECT_EQ(sink.events, c.events);
+            EXPECT_EQ(sink.depth, 0);
+        }
+    }
+}
+
+TEST(DataModel, RunListAndSampleLoadsShowOneWindowEvenWithLongPassesInside)
+{
+    // Three runs, the middle one a long pass: one window for the runs, never a
+    // second one on top, every step inside it, events still let through.
+    TCykl cykl;
+    cykl.Add().Punkt = makePass(3, 0);
+    cykl.Add().Punkt = makePass(20001, 100);
+    cykl.Add().Punkt = makePass(1, 200);
+    QByteArray data = written([&](QIODevice& d) { cykl.SaveToStream(d, RunLayout{7, false}); });
+
+    RecordingSink sink;
+    SinkInstalled installed(&sink);
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    TCykl back;
+    back.LoadFromStream(buf, RunLayout{7, false});
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[1].Punkt, cykl[1].Punkt);
+    EXPECT_EQ(sink.opens, std::vector<int>{3});
+    EXPECT_EQ(sink.maxDepth, 1);
+    EXPECT_EQ(sink.steps, 3);
+    EXPECT_EQ(sink.events, 3);
+    EXPECT_EQ(sink.closes, 1);
+
+    // Samples: a step per sample; per hundred above the limit, matching the
+    // window's range there.
+    for (const auto& [n, steps] : {std::pair{0, 0}, {5, 5}, {20000, 20000}, {20001, 201}}) {
+        SCOPED_TRACE(n);
+        TVelValue v;
+        for (int i = 0; i < n; ++i)
+            v.Add(i);
+        QByteArray velData = written([&](QIODevice& d) { v.SaveToStream(d); });
+        RecordingSink s;
+        SinkInstalled in(&s);
+        QBuffer vb(&velData);
+        vb.open(QIODevice::ReadOnly);
+        TVelValue vback;
+        vback.LoadFromStream(vb);
+        EXPECT_EQ(vback, v);
+        EXPECT_EQ(s.opens, std::vector<int>{n});
+        EXPECT_EQ(s.steps, steps);
+        EXPECT_EQ(s.closes, 1);
+    }
+}
+
+TEST(DataModel, RunCarriesTransversePassesOnlyUnderTheTransverseCondition)
+{
+    TC run;
+    run.Punkt = makePass(2, 1);
+    run.Punkt_X = makePass(1, 50);
+    run.Punkt_Y = makePass(1, 60);
+    const int mainOnly = 4 + 2 * 24;
+    const int allThree = mainOnly + 2 * (4 + 24);
+
+    struct Case {
+        int page;
+        bool flag;
+        int size;
+        enum { Read, Copies, Untouched } xy;
+    };
+    const Case cases[] = {
+        {3, true, allThree, Case::Read},   {14, true, allThree, Case::Read},
+        {3, false, mainOnly, Case::Copies}, {5, false, mainOnly, Case::Copies},
+        {7, true, mainOnly, Case::Untouched}, {7, false, mainOnly, Case::Untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " flag " << c.flag);
+        ProgramState state(c.page, c.flag);
+        EXPECT_EQ(transverseCondition(), c.xy == Case::Read);
+        QByteArray data = written([&](QIODevice& d) { run.SaveToStream(d); });
+        EXPECT_EQ(data.size(), c.size);
+
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        TC back;
+        back.Punkt_Y.Add().Dystans = 77; // what was there before
+        back.LoadFromStream(buf);
+        EXPECT_TRUE(buf.atEnd());
+        EXPECT_EQ(back.Punkt, run.Punkt);
+        switch (c.xy) {
+        case Case::Read:
+            EXPECT_EQ(back.Punkt_X, run.Punkt_X);
+            ASSERT_EQ(back.Punkt_Y.Count(), 2);
+            EXPECT_EQ(back.Punkt_Y[0].Dystans, 77);
+            EXPECT_EQ(back.Punkt_Y[1], run.Punkt_Y[0]);
+            break;
+        case Case::Copies:
+            EXPECT_EQ(back.Punkt_X, run.Punkt);
+            EXPECT_EQ(back.Punkt_Y, run.Punkt);
+            break;
+        case Case::Untouched:
+            EXPECT_TRUE(back.Punkt_X.isEmpty());
+            ASSERT_EQ(back.Punkt_Y.Count(), 1);
+            EXPECT_EQ(back.Punkt_Y[0].Dystans, 77);
+            break;
+        }
+    }
+
+    // A file for another page than the one on screen uses that page's layout.
+    ProgramState state(7, true);
+    EXPECT_EQ(written([&](QIODevice& d) { run.SaveToStream(d, RunLayout{4, true}); }).size(), allThree);
+}
+
+TEST(DataModel, RunListRoundTripAndDeepCopies)
+{
+    ProgramState state(3, true);
+    TCykl cykl;
+    for (int r = 0; r < 3; ++r) {
+        TC& run = cykl.Add();
+        run.Punkt = makePass(4 + r, r * 10);
+        run.Punkt_X = makePass(r, 100 + r);
+        run.Punkt_Y = makePass(1, 200 + r);
+    }
+    QByteArray data = written([&](QIODevice& d) { cykl.SaveToStream(d); });
+    EXPECT_EQ(data.left(4), bytes({3, 0, 0, 0}));
+
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    TCykl back;
+    back.Add(); // loading appends
+    back.LoadFromStream(buf);
+    ASSERT_EQ(back.Count(), 4);
+    EXPECT_TRUE(buf.atEnd());
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(back[r + 1], cykl[r]);
+
+    TCykl copy;
+    copy.Add();
+    copy.Assign(cykl);
+    ASSERT_EQ(copy.Count(), 3);
+    copy[1].Punkt[0].Xa = 12345;
+    copy[2].Punkt_X.Add();
+    EXPECT_EQ(cykl[1].Punkt[0].Xa, 20);
+    EXPECT_EQ(cykl[2].Punkt_X.Count(), 2);
+
+    copy.Assign(copy);
+    EXPECT_EQ(copy.Count(), 3);
+    EXPECT_EQ(copy[1].Punkt[0].Xa, 12345);
+
+    TC single;
+    single.Assign(cykl[0]);
+    single.Punkt.Clear();
+    EXPECT_EQ(cykl[0].Punkt.Count(), 4);
+}
+
+TEST(DataModel, TextFormWritesDystansWithTheProgramSeparator)
+{
+    const QChar saved = decimalSeparator();
+    for (const QChar sep : {QChar('.'), QChar(',')}) {
+        SCOPED_TRACE(sep.toLatin1());
+        setDecimalSeparator(sep);
+        TPunkt p;
+        for (double d : {0.1, -2.5, 1e-6, 123456.789, 0.0})
+            p.Add() = TP{d, 3, 4};
+        QStringList lines{QStringLiteral("header kept")};
+        p.SaveToTxt(lines);
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[1], QString(QString("0") + sep + "1"));
+        EXPECT_EQ(lines[2], QString(QString("-2") + sep + "5"));
+
+        TPunkt back;
+        back.LoadFromTxt(lines.mid(1));
+        ASSERT_EQ(back.Count(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(back[i], (TP{p[i].Dystans, 0, 0}));
+
+        // The first line that is not a number stops the load; lines before it stay.
+        const QString other = sep == QChar('.') ? QStringLiteral("0,5") : QStringLiteral("0.5");
+        for (const QString& bad : {QString(), QStringLiteral("abc"), other}) {
+            TPunkt q;
+            EXPECT_THROW(q.LoadFromTxt(QStringList{lines[1], lines[2], bad, lines[1]}), ConvertError);
+            EXPECT_EQ(q.Count(), 2);
+        }
+    }
+    setDecimalSeparator(saved);
+}
