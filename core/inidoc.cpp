@@ -1,0 +1,628 @@
+#include "core/inidoc.h"
+
+#include "core/numberformat.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
+#include <QtCore/QStringEncoder>
+
+#include <limits>
+
+namespace zyl {
+
+namespace {
+
+// Windows-1250, bytes 0x80..0xFF. The five bytes the code page leaves
+// undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control of the same
+// value, as Windows and ICU do.
+constexpr char16_t kCp1250High[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+const char* const kCp1250Name = "windows-1250";
+
+QString fold(const QString& s) { return s.toCaseFolded(); }
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return u - u'A' + 10;
+}
+
+// Integer text as the settings and language files write it: optional sign,
+// then decimal digits or "$"/"0x" and hex digits. `bits` is 32 or 64; hex of
+// up to bits/4 digits is taken as that many bits of two's complement.
+bool parseInteger(const QString& text, int bits, std::int64_t* out)
+{
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < s.size() && s[i] == u'$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+
+    if (hex) {
+        std::uint64_t v = 0;
+        int digits = 0;
+        for (; i < s.size(); ++i) {
+            if (!isHexDigit(s[i]))
+                return false;
+            v = (v << 4) | static_cast<std::uint64_t>(hexValue(s[i]));
+            if (v != 0 || digits > 0)
+                ++digits;
+            if (digits > bits / 4)
+                return false;
+        }
+        std::int64_t r;
+        if (bits == 32)
+            r = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+        else
+            r = static_cast<std::int64_t>(v);
+        if (neg) {
+            if (r == std::numeric_limits<std::int64_t>::min())
+                return false;
+            r = -r;
+            if (bits == 32 && (r < std::numeric_limits<std::int32_t>::min()
+                               || r > std::numeric_limits<std::int32_t>::max()))
+                return false;
+        }
+        *out = r;
+        return true;
+    }
+
+    // Decimal, accumulated as a negative number so the minimum fits.
+    const std::int64_t lo = bits == 32 ? std::numeric_limits<std::int32_t>::min()
+                                       : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t hi = bits == 32 ? std::numeric_limits<std::int32_t>::max()
+                                       : std::numeric_limits<std::int64_t>::max();
+    std::int64_t acc = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < u'0' || u > u'9')
+            return false;
+        const int d = u - u'0';
+        if (acc < (lo + d) / 10)
+            return false;
+        acc = acc * 10 - d;
+    }
+    if (!neg) {
+        if (acc < -hi)
+            return false;
+        acc = -acc;
+    }
+    *out = acc;
+    return true;
+}
+
+QString oneLine(const QString& v)
+{
+    QString r = v;
+    r.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    r.replace(u'\r', u' ');
+    r.replace(u'\n', u' ');
+    return r.trimmed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- code page
+
+namespace detail {
+
+QString DecodeWindows1250Table(const QByteArray& bytes)
+{
+    QString r;
+    r.resize(bytes.size());
+    QChar* out = r.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(kCp1250High[b - 0x80]);
+    }
+    return r;
+}
+
+QByteArray EncodeWindows1250Table(const QString& text, bool* lossless)
+{
+    QByteArray r;
+    r.reserve(text.size());
+    bool ok = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            r.append(static_cast<char>(u));
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 128; ++k) {
+            if (kCp1250High[k] == u) {
+                found = k;
+                break;
+            }
+        }
+        if (found < 0) {
+            ok = false;
+            r.append('?');
+        } else {
+            r.append(static_cast<char>(0x80 + found));
+        }
+    }
+    if (lossless)
+        *lossless = ok;
+    return r;
+}
+
+} // namespace detail
+
+QString DecodeWindows1250(const QByteArray& bytes)
+{
+    QStringDecoder dec(kCp1250Name, QStringConverter::Flag::Stateless);
+    if (!dec.isValid())
+        return detail::DecodeWindows1250Table(bytes);
+    QString r = dec.decode(bytes);
+    if (dec.hasError())
+        return detail::DecodeWindows1250Table(bytes);
+    return r;
+}
+
+QByteArray EncodeWindows1250(const QString& text, bool* lossless)
+{
+    // The table says exactly which characters the code page holds; the codec
+    // may substitute "best fit" characters without reporting it.
+    bool ok = true;
+    const QByteArray viaTable = detail::EncodeWindows1250Table(text, &ok);
+    if (lossless)
+        *lossless = ok;
+    QStringEncoder enc(kCp1250Name, QStringConverter::Flag::Stateless);
+    if (!enc.isValid() || !ok)
+        return viaTable;
+    QByteArray r = enc.encode(text);
+    if (enc.hasError() || r.size() != viaTable.size())
+        return viaTable;
+    return r;
+}
+
+// ---------------------------------------------------------------- document
+
+void TIniDocument::Section::reindex()
+{
+    index.clear();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].key.isEmpty())
+            continue;
+        const QString f = fold(lines[i].key);
+        if (!index.contains(f))
+            index.insert(f, i);
+    }
+}
+
+TIniDocument::TIniDocument() = default;
+
+TIniDocument::TIniDocument(const QString& fileName) { LoadFromFile(fileName); }
+
+void TIniDocument::Clear()
+{
+    m_preamble.clear();
+    m_sections.clear();
+    m_sectionIndex.clear();
+}
+
+TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
+{
+    m_fileName = fileName;
+    Clear();
+    m_encoding = TIniEncoding::Utf16LE;
+    QFile f(fileName);
+    if (!f.exists()) {
+        m_loadResult = TIniLoadResult::Missing;
+        return m_loadResult;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    LoadFromBytes(bytes);
+    m_loadResult = TIniLoadResult::Loaded;
+    return m_loadResult;
+}
+
+void TIniDocument::LoadFromBytes(const QByteArray& bytes)
+{
+    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    QString text;
+    if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+        m_encoding = TIniEncoding::Utf8;
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
+        m_encoding = TIniEncoding::Utf16LE;
+        QStringDecoder dec(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(bytes.mid(2));
+    } else if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF) {
+        m_encoding = TIniEncoding::Utf16BE;
+        QStringDecoder dec(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(bytes.mid(2));
+    } else if (bytes.size() >= 2 && b(0) != 0 && b(1) == 0) {
+        // UTF-16LE without a BOM: an 8-bit ini text never holds a NUL byte.
+        m_encoding = TIniEncoding::Utf16LE;
+        QStringDecoder dec(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(bytes);
+    } else if (bytes.size() >= 2 && b(0) == 0 && b(1) != 0) {
+        m_encoding = TIniEncoding::Utf16BE;
+        QStringDecoder dec(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(bytes);
+    } else {
+        m_encoding = TIniEncoding::Windows1250;
+        text = DecodeWindows1250(bytes);
+    }
+    const TIniEncoding keep = m_encoding;
+    LoadFromText(text);
+    m_encoding = keep;
+}
+
+void TIniDocument::LoadFromText(const QString& text)
+{
+    Clear();
+    QStringList lines;
+    {
+        qsizetype start = 0;
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text[i];
+            if (c == u'\r' || c == u'\n') {
+                lines.append(text.mid(start, i - start));
+                if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            }
+            ++i;
+        }
+        if (start < n)
+            lines.append(text.mid(start));
+    }
+
+    Section* current = nullptr;
+    for (const QString& raw : lines) {
+        const QString t = raw.trimmed();
+        if (t.size() >= 2 && t.front() == u'[' && t.back() == u']') {
+            const QString name = t.mid(1, t.size() - 2).trimmed();
+            const QString f = fold(name);
+            auto it = m_sectionIndex.constFind(f);
+            if (it != m_sectionIndex.constEnd()) {
+                // A repeated section continues the first one.
+                current = &m_sections[it.value()];
+            } else {
+                m_sections.append(Section{name, raw, {}, {}});
+                m_sectionIndex.insert(f, int(m_sections.size() - 1));
+                current = &m_sections.last();
+            }
+            continue;
+        }
+        Line line;
+        line.raw = raw;
+        const bool comment = t.startsWith(u';') || t.startsWith(u'#');
+        const qsizetype eq = t.indexOf(u'=');
+        if (current && !comment && eq > 0) {
+            line.key = t.left(eq).trimmed();
+            line.value = t.mid(eq + 1).trimmed();
+        }
+        if (current) {
+            current->lines.append(line);
+        } else {
+            line.key.clear();
+            m_preamble.append(line);
+        }
+    }
+    for (Section& s : m_sections)
+        s.reindex();
+}
+
+QString TIniDocument::ToText() const
+{
+    QString out;
+    const QLatin1String eol("\r\n");
+    for (const Line& l : m_preamble)
+        out += l.raw + eol;
+    for (const Section& s : m_sections) {
+        out += s.header + eol;
+        for (const Line& l : s.lines)
+            out += l.raw + eol;
+    }
+    return out;
+}
+
+QByteArray TIniDocument::ToBytes() const
+{
+    const QString text = ToText();
+    switch (m_encoding) {
+    case TIniEncoding::Windows1250: {
+        bool lossless = true;
+        QByteArray r = EncodeWindows1250(text, &lossless);
+        if (lossless)
+            return r;
+        // The code page cannot hold this text: UTF-16 keeps every character
+        // and is read back through its BOM.
+        [[fallthrough]];
+    }
+    case TIniEncoding::Utf16LE: {
+        QStringEncoder enc(QStringConverter::Utf16LE);
+        QByteArray r("\xFF\xFE", 2);
+        r.append(QByteArray(enc.encode(text)));
+        return r;
+    }
+    case TIniEncoding::Utf16BE: {
+        QStringEncoder enc(QStringConverter::Utf16BE);
+        QByteArray r("\xFE\xFF", 2);
+        r.append(QByteArray(enc.encode(text)));
+        return r;
+    }
+    case TIniEncoding::Utf8:
+        QByteArray r("\xEF\xBB\xBF", 3);
+        r.append(text.toUtf8());
+        return r;
+    }
+    return {};
+}
+
+bool TIniDocument::SaveToFile(const QString& fileName) const
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo fi(fileName);
+    if (!QDir().mkpath(fi.absolutePath()))
+        return false;
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = ToBytes();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool TIniDocument::UpdateFile() const { return SaveToFile(m_fileName); }
+
+const TIniDocument::Section* TIniDocument::findSection(const QString& name) const
+{
+    const auto it = m_sectionIndex.constFind(fold(name.trimmed()));
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
+}
+
+TIniDocument::Section* TIniDocument::findSection(const QString& name)
+{
+    const auto it = m_sectionIndex.constFind(fold(name.trimmed()));
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
+}
+
+TIniDocument::Section& TIniDocument::sectionForWrite(const QString& name)
+{
+    if (Section* s = findSection(name))
+        return *s;
+    // Keep a blank line between the sections, as a hand-written file has.
+    QList<Line>* last = m_sections.isEmpty() ? &m_preamble : &m_sections.last().lines;
+    const bool empty = m_sections.isEmpty() && m_preamble.isEmpty();
+    if (!empty && (last->isEmpty() || !last->last().raw.trimmed().isEmpty()))
+        last->append(Line{});
+    const QString n = name.trimmed();
+    m_sections.append(Section{n, QLatin1Char('[') + n + QLatin1Char(']'), {}, {}});
+    m_sectionIndex.insert(fold(n), int(m_sections.size() - 1));
+    return m_sections.last();
+}
+
+void TIniDocument::rebuildSectionIndex()
+{
+    m_sectionIndex.clear();
+    for (int i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(fold(m_sections[i].name), i);
+}
+
+const QString* TIniDocument::findValue(const QString& section, const QString& key) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->index.constFind(fold(key.trimmed()));
+    return it == s->index.constEnd() ? nullptr : &s->lines[it.value()].value;
+}
+
+QString TIniDocument::ReadString(const QString& section, const QString& key,
+                                 const QString& def) const
+{
+    const QString* v = findValue(section, key);
+    return v ? *v : def;
+}
+
+int TIniDocument::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    const QString* v = findValue(section, key);
+    std::int64_t r = 0;
+    if (!v || !parseInteger(*v, 32, &r))
+        return def;
+    return static_cast<int>(r);
+}
+
+std::int64_t TIniDocument::ReadInt64(const QString& section, const QString& key,
+                                     std::int64_t def) const
+{
+    const QString* v = findValue(section, key);
+    std::int64_t r = 0;
+    if (!v || !parseInteger(*v, 64, &r))
+        return def;
+    return r;
+}
+
+bool TIniDocument::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TIniDocument::ReadFloat(const QString& section, const QString& key, double def) const
+{
+    const QString* v = findValue(section, key);
+    if (!v)
+        return def;
+    bool ok = false;
+    const double r = parseDouble(*v, QLatin1Char('.'), &ok);
+    return ok ? r : def;
+}
+
+void TIniDocument::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString k = key.trimmed();
+    // A key that would read back as something else is not written.
+    if (k.isEmpty() || k.contains(u'=') || k.contains(u'\r') || k.contains(u'\n')
+        || k.startsWith(u'[') || k.startsWith(u';') || k.startsWith(u'#'))
+        return;
+    const QString v = oneLine(value);
+    Section& s = sectionForWrite(section);
+    const auto it = s.index.constFind(fold(k));
+    if (it != s.index.constEnd()) {
+        Line& l = s.lines[it.value()];
+        if (l.value != v) {
+            l.value = v;
+            l.raw = l.key + QLatin1Char('=') + v;
+        }
+        return;
+    }
+    // New key: after the section's last non-blank line.
+    qsizetype at = s.lines.size();
+    while (at > 0 && s.lines[at - 1].key.isEmpty() && s.lines[at - 1].raw.trimmed().isEmpty())
+        --at;
+    s.lines.insert(at, Line{k + QLatin1Char('=') + v, k, v});
+    s.reindex();
+}
+
+void TIniDocument::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniDocument::WriteInt64(const QString& section, const QString& key, std::int64_t value)
+{
+    WriteString(section, key, QString::number(static_cast<qlonglong>(value)));
+}
+
+void TIniDocument::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniDocument::WriteFloat(const QString& section, const QString& key, double value)
+{
+    WriteString(section, key, formatGeneral(value, QLatin1Char('.')));
+}
+
+bool TIniDocument::SectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+bool TIniDocument::ValueExists(const QString& section, const QString& key) const
+{
+    return findValue(section, key) != nullptr;
+}
+
+QStringList TIniDocument::ReadSections() const
+{
+    QStringList r;
+    r.reserve(m_sections.size());
+    for (const Section& s : m_sections)
+        r.append(s.name);
+    return r;
+}
+
+QStringList TIniDocument::ReadSection(const QString& section) const
+{
+    QStringList r;
+    const Section* s = findSection(section);
+    if (!s)
+        return r;
+    for (int i = 0; i < s->lines.size(); ++i) {
+        const Line& l = s->lines[i];
+        if (!l.key.isEmpty() && s->index.value(fold(l.key), -1) == i)
+            r.append(l.key);
+    }
+    return r;
+}
+
+QList<TIniEntry> TIniDocument::ReadSectionValues(const QString& section) const
+{
+    QList<TIniEntry> r;
+    const Section* s = findSection(section);
+    if (!s)
+        return r;
+    for (int i = 0; i < s->lines.size(); ++i) {
+        const Line& l = s->lines[i];
+        if (!l.key.isEmpty() && s->index.value(fold(l.key), -1) == i)
+            r.append(TIniEntry{l.key, l.value});
+    }
+    return r;
+}
+
+void TIniDocument::EraseSection(const QString& section)
+{
+    const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
+    if (it == m_sectionIndex.constEnd())
+        return;
+    m_sections.removeAt(it.value());
+    rebuildSectionIndex();
+}
+
+void TIniDocument::DeleteKey(const QString& section, const QString& key)
+{
+    Section* s = findSection(section);
+    if (!s)
+        return;
+    const QString f = fold(key.trimmed());
+    const auto removed = s->lines.removeIf(
+        [&](const Line& l) { return !l.key.isEmpty() && fold(l.key) == f; });
+    if (removed)
+        s->reindex();
+}
+
+} // namespace zyl

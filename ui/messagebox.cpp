@@ -1,0 +1,53 @@
+#include "ui/messagebox.h"
+
+#include <QtWidgets/QMessageBox>
+
+namespace zyl {
+
+TMsgAnswer TMessageBoxMessenger::ask(TMsgKind kind, const QString& caption, const QString& text,
+                                     TMsgButtons buttons)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case TMsgKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case TMsgKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case TMsgKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case TMsgKind::Question:
+        icon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox::StandardButtons std = QMessageBox::Ok;
+    switch (buttons) {
+    case TMsgButtons::Ok:
+        std = QMessageBox::Ok;
+        break;
+    case TMsgButtons::YesNo:
+        std = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case TMsgButtons::YesNoCancel:
+        std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case TMsgButtons::OkCancel:
+        std = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, caption, text, std, m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TMsgAnswer::Yes;
+    case QMessageBox::No:
+        return TMsgAnswer::No;
+    case QMessageBox::Cancel:
+        return TMsgAnswer::Cancel;
+    default:
+        return TMsgAnswer::Ok;
+    }
+}
+
+} // namespace zyl
