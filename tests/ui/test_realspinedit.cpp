@@ -1,0 +1,539 @@
+#include "ui/controls/realspinedit.h"
+
+#include "core/numberformat.h"
+
+#include <QtGui/QClipboard>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+// Counts beeps instead of sounding them.
+template <class Base>
+class Probe : public Base {
+public:
+    Probe(QWidget* parent, int* beeps)
+        : Base(parent)
+        , m_beeps(beeps)
+    {
+    }
+
+protected:
+    void Beep() override { ++*m_beeps; }
+
+private:
+    int* m_beeps;
+};
+
+// A window with the edit under test and a second control to move the focus to.
+struct Host {
+    QWidget window;
+    TCustomRealSpinEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+    int beeps = 0;
+
+    explicit Host(const QString& kind)
+    {
+        auto* lay = new QVBoxLayout(&window);
+        if (kind == QLatin1String("old"))
+            edit = new Probe<TOldRealSpinEdit>(&window, &beeps);
+        else
+            edit = new Probe<TRealSpinEdit>(&window, &beeps);
+        other = new QLineEdit(&window);
+        lay->addWidget(edit);
+        lay->addWidget(other);
+        other->setFocus(); // the edit gets the focus only when a test moves it there
+        window.show();
+        window.activateWindow();
+    }
+
+    bool focusEdit()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        edit->setFocus(Qt::OtherFocusReason);
+        return edit->hasFocus();
+    }
+
+    // Operator clears the edit (select all, delete) while it has the focus.
+    void clearByKeys()
+    {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+
+    void leave() { other->setFocus(Qt::TabFocusReason); }
+};
+
+} // namespace
+
+class TestRealSpinEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { setDecimalSeparator(QLatin1Char('.')); }
+
+    void typedCharacters_data();
+    void typedCharacters();
+    void typingOverSelectionIsCheckedAsResultingText();
+    void pasteIsMappedAndChecked_data();
+    void pasteIsMappedAndChecked();
+    void editorDisabledRefusesEditsButButtonsStep();
+    void steps_data();
+    void steps();
+    void readOnlyBeepsOnSteps();
+    void precisionDisplay();
+    void unparsableTextRestoresLastValue_data();
+    void unparsableTextRestoresLastValue();
+    void leavingClampsOutOfRange();
+    void enterConfirmsClampedValue();
+    void rangeToleranceDiffersBetweenKinds();
+    void spaceMovesFocusInOldEdit();
+    void layoutKeepsTextBetweenButtons();
+};
+
+void TestRealSpinEdit::typedCharacters_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<bool>("minus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+
+    const QString o = QStringLiteral("old");
+    const QString r = QStringLiteral("real");
+    QTest::newRow("old digits and dot") << o << "." << true << "12.5" << "12.5" << 0;
+    QTest::newRow("old dot becomes comma") << o << "," << true << "12.5" << "12,5" << 0;
+    QTest::newRow("old comma becomes dot") << o << "." << true << "3,75" << "3.75" << 0;
+    QTest::newRow("old percent and quote refused") << o << "." << true << "1%2'3" << "123" << 2;
+    QTest::newRow("old letters refused") << o << "." << true << "a1b" << "1" << 2;
+    QTest::newRow("old minus allowed") << o << "." << true << "-5" << "-5" << 0;
+    QTest::newRow("old minus refused") << o << "." << false << "-5" << "5" << 1;
+    QTest::newRow("old checks single characters") << o << "." << true << "1..2-" << "1..2-" << 0;
+    QTest::newRow("real digits and dot") << r << "." << true << "12.5" << "12.5" << 0;
+    QTest::newRow("real dot becomes comma") << r << "," << true << "1.5" << "1,5" << 0;
+    QTest::newRow("real second separator refused") << r << "," << true << "1,2.3" << "1,23" << 1;
+    QTest::newRow("real separator first refused") << r << "." << true << ".5" << "5" << 1;
+    QTest::newRow("real minus in front") << r << "." << true << "-5" << "-5" << 0;
+    QTest::newRow("real minus refused") << r << "." << false << "-5" << "5" << 1;
+    QTest::newRow("real minus after digit refused") << r << "." << true << "5-" << "5" << 1;
+    QTest::newRow("real percent and quote refused") << r << "." << true << "%'" << "" << 2;
+    QTest::newRow("real exponent refused") << r << "." << true << "1e3" << "13" << 1;
+    QTest::newRow("real blank refused") << r << "." << true << "1 2" << "12" << 1;
+}
+
+void TestRealSpinEdit::typedCharacters()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, sep);
+    QFETCH(bool, minus);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+
+    setDecimalSeparator(sep.at(0));
+    Host h(kind);
+    QVERIFY(h.focusEdit());
+    h.edit->SetMinus(minus);
+    h.clearByKeys();
+    QCOMPARE(h.edit->text(), QString());
+    QTest::keyClicks(h.edit, typed);
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.beeps, beeps);
+}
+
+void TestRealSpinEdit::typingOverSelectionIsCheckedAsResultingText()
+{
+    Host h(QStringLiteral("real"));
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, QStringLiteral("12"));
+    h.edit->selectAll();
+    // "." over the whole text would leave a lone separator
+    QTest::keyClick(h.edit, Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(h.edit->text(), QStringLiteral("12"));
+    QCOMPARE(h.beeps, 1);
+    // "7" is tested as "7", not "127"
+    h.edit->selectAll();
+    QTest::keyClicks(h.edit, QStringLiteral("7"));
+    QCOMPARE(h.edit->text(), QStringLiteral("7"));
+    QCOMPARE(h.beeps, 1);
+}
+
+void TestRealSpinEdit::pasteIsMappedAndChecked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("real other separator and blanks") << "real" << " 3.25\n" << "3,25";
+    QTest::newRow("real two separators refused") << "real" << "1.2.3" << "7";
+    QTest::newRow("real letters refused") << "real" << "12abc" << "7";
+    QTest::newRow("old number") << "old" << "-0.5" << "7-0,5";
+    QTest::newRow("old percent refused") << "old" << "5%" << "7";
+    QTest::newRow("old letters refused") << "old" << "abc" << "7";
+}
+
+void TestRealSpinEdit::pasteIsMappedAndChecked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, clip);
+    QFETCH(QString, text);
+
+    setDecimalSeparator(QLatin1Char(','));
+    Host h(kind);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, QStringLiteral("7"));
+    if (kind == QLatin1String("real"))
+        h.edit->selectAll();
+    QGuiApplication::clipboard()->setText(clip);
+    QTest::keyClick(h.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h.edit->text(), text);
+}
+
+void TestRealSpinEdit::editorDisabledRefusesEditsButButtonsStep()
+{
+    for (const char* kind : {"old", "real"}) {
+        Host h(QString::fromLatin1(kind));
+        QVERIFY(h.focusEdit());
+        h.edit->SetValue(4.0);
+        h.edit->SetEditorEnabled(false);
+        const QString before = h.edit->text();
+
+        h.edit->setCursorPosition(static_cast<int>(before.size()));
+        QTest::keyClicks(h.edit, QStringLiteral("12"));
+        QTest::keyClick(h.edit, Qt::Key_Backspace);
+        QTest::keyClick(h.edit, Qt::Key_Home);
+        QTest::keyClick(h.edit, Qt::Key_Delete);
+        h.edit->selectAll();
+        QTest::keyClick(h.edit, Qt::Key_X, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("9"));
+        QTest::keyClick(h.edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(h.edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.edit->text(), before);
+        QCOMPARE(h.beeps, 2); // the two typed digits
+
+        QTest::keyClick(h.edit, Qt::Key_Up);
+        QCOMPARE(h.edit->Value(), 5.0);
+    }
+}
+
+void TestRealSpinEdit::steps_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("inc");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("actions"); // u/d: buttons, U/D: arrow keys
+    QTest::addColumn<double>("value");
+
+    for (const char* k : {"old", "real"}) {
+        const QString kind = QString::fromLatin1(k);
+        const QByteArray p = QByteArray(k) + ' ';
+        QTest::newRow(QByteArray(p + "no bounds when min equals max").constData())
+            << kind << 0.0 << 0.0 << 10.0 << 5.0 << "dd" << -15.0;
+        QTest::newRow(QByteArray(p + "max reached stays").constData()) << kind << 2.0 << 20.0 << 1.0 << 20.0 << "u" << 20.0;
+        QTest::newRow(QByteArray(p + "clamped to min").constData()) << kind << 2.0 << 20.0 << 2.5 << 3.0 << "d" << 2.0;
+        QTest::newRow(QByteArray(p + "arrow keys small step").constData())
+            << kind << -1.0 << 1.0 << 0.1 << 0.0 << "UUUD" << 0.2;
+        QTest::newRow(QByteArray(p + "arrow key clamps").constData()) << kind << -1.0 << 1.0 << 0.75 << 0.5 << "U" << 1.0;
+        QTest::newRow(QByteArray(p + "down arrow below zero").constData())
+            << kind << -100.0 << 100.0 << 7.0 << 0.0 << "DDu" << -7.0;
+    }
+}
+
+void TestRealSpinEdit::steps()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, inc);
+    QFETCH(double, start);
+    QFETCH(QString, actions);
+    QFETCH(double, value);
+
+    Host h(kind);
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.edit->SetMinValue(min);
+    h.edit->SetMaxValue(max);
+    h.edit->SetIncrement(inc);
+    h.edit->SetValue(start);
+    QSignalSpy spy(h.edit, &TCustomRealSpinEdit::UpDownChange);
+
+    QWidget* up = nullptr;
+    QWidget* down = nullptr;
+    if (auto* o = qobject_cast<TOldRealSpinEdit*>(h.edit)) {
+        up = o->UpButton();
+        down = o->DownButton();
+    } else {
+        auto* r = qobject_cast<TRealSpinEdit*>(h.edit);
+        up = r->PlusButton();
+        down = r->MinusButton();
+    }
+    for (QChar a : actions) {
+        switch (a.toLatin1()) {
+        case 'u': QTest::mouseClick(up, Qt::LeftButton); break;
+        case 'd': QTest::mouseClick(down, Qt::LeftButton); break;
+        case 'U': QTest::keyClick(h.edit, Qt::Key_Up); break;
+        case 'D': QTest::keyClick(h.edit, Qt::Key_Down); break;
+        }
+    }
+    QCOMPARE(h.edit->Value(), value);
+    QCOMPARE(h.edit->text(), formatFixed(value, 3, 15, QLatin1Char('.')));
+    QCOMPARE(spy.count(), actions.size());
+    QCOMPARE(h.beeps, 0);
+    // the newer edit takes the focus when its buttons are used
+    if (kind == QLatin1String("real") && actions.contains(QLatin1Char('u')))
+        QVERIFY(h.edit->hasFocus());
+}
+
+void TestRealSpinEdit::readOnlyBeepsOnSteps()
+{
+    for (const char* kind : {"old", "real"}) {
+        Host h(QString::fromLatin1(kind));
+        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        h.edit->SetValue(3.0);
+        h.edit->setReadOnly(true);
+        QSignalSpy spy(h.edit, &TCustomRealSpinEdit::UpDownChange);
+        h.edit->UpClick();
+        QTest::keyClick(h.edit, Qt::Key_Down);
+        QCOMPARE(h.edit->Value(), 3.0);
+        QCOMPARE(h.beeps, 2);
+        QCOMPARE(spy.count(), 0);
+    }
+}
+
+void TestRealSpinEdit::precisionDisplay()
+{
+    for (const char* kind : {"old", "real"}) {
+        setDecimalSeparator(QLatin1Char(','));
+        Host h(QString::fromLatin1(kind));
+        QCOMPARE(h.edit->text(), QStringLiteral("0,000"));
+        setDecimalSeparator(QLatin1Char('.'));
+
+        h.edit->SetPrecision(0);
+        h.edit->SetValue(12.6);
+        QCOMPARE(h.edit->text(), QStringLiteral("13"));
+        h.edit->SetPrecision(3);
+        h.edit->SetValue(1.23456);
+        QCOMPARE(h.edit->text(), QStringLiteral("1.235"));
+        // the value lives in the text: more decimals show the rounded value
+        h.edit->SetPrecision(5);
+        QCOMPARE(h.edit->text(), QStringLiteral("1.23500"));
+        h.edit->SetPrecision(15);
+        h.edit->SetPrecision(-1);
+        QCOMPARE(h.edit->Precision(), 5);
+        h.edit->SetPrecision(14);
+        h.edit->SetValue(0.1);
+        QCOMPARE(h.edit->text(), QStringLiteral("0.10000000000000"));
+        h.edit->SetValue(-0.0004);
+        h.edit->SetPrecision(3);
+        QCOMPARE(h.edit->text(), QStringLiteral("0.000"));
+    }
+}
+
+void TestRealSpinEdit::unparsableTextRestoresLastValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("old") << "old";
+    QTest::newRow("real") << "real";
+}
+
+void TestRealSpinEdit::unparsableTextRestoresLastValue()
+{
+    QFETCH(QString, kind);
+    Host h(kind);
+    QVERIFY(h.focusEdit());
+    QCOMPARE(h.edit->selectedText(), h.edit->text()); // focus by code selects all
+    h.edit->SetMinValue(-5.0);
+    h.edit->SetMaxValue(50.0);
+    h.edit->SetValue(7.5);
+
+    // cleared by the operator: reads give the last value, the text is left
+    // alone while editing and restored on leaving
+    h.clearByKeys();
+    QCOMPARE(h.edit->Value(), 7.5);
+    QCOMPARE(h.edit->text(), QString());
+    QTest::keyClicks(h.edit, QStringLiteral("-"));
+    QCOMPARE(h.edit->Value(), 7.5);
+    QCOMPARE(h.edit->text(), QStringLiteral("-"));
+    h.leave();
+    QCOMPARE(h.edit->text(), QStringLiteral("7.500"));
+    QCOMPARE(h.edit->Value(), 7.5);
+
+    // a typed value that was left becomes the value to restore
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, QStringLiteral("12"));
+    h.leave();
+    QCOMPARE(h.edit->Value(), 12.0);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    h.leave();
+    QCOMPARE(h.edit->Value(), 12.0);
+
+    // rubbish put in by code is replaced on the first read
+    h.edit->setText(QStringLiteral("abc"));
+    QCOMPARE(h.edit->Value(), 12.0);
+    QCOMPARE(h.edit->text(), QStringLiteral("12.000"));
+    h.edit->setText(QStringLiteral("3,5"));
+    QCOMPARE(h.edit->Value(), 3.5);
+    h.edit->setText(QStringLiteral("%"));
+    QCOMPARE(h.edit->Value(), 3.5);
+
+    // a step from an unparsable text starts at the last value
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClick(h.edit, Qt::Key_Up);
+    QCOMPARE(h.edit->Value(), 4.5);
+}
+
+void TestRealSpinEdit::leavingClampsOutOfRange()
+{
+    struct Case {
+        const char* kind;
+        const char* typed;
+        const char* text;
+        int confirms;
+    };
+    const Case cases[] = {
+        {"old", "25", "10.000", 0},
+        {"old", "-3", "0.000", 0},
+        {"old", "5", "5", 0}, // inside the range the typed text stays
+        {"real", "25", "10.000", 1},
+        {"real", "5", "5.000", 1},
+    };
+    for (const Case& c : cases) {
+        Host h(QString::fromLatin1(c.kind));
+        h.edit->SetMinValue(0.0);
+        h.edit->SetMaxValue(10.0);
+        const bool real = QString::fromLatin1(c.kind) == QLatin1String("real");
+        std::unique_ptr<QSignalSpy> confirm;
+        if (real)
+            confirm = std::make_unique<QSignalSpy>(qobject_cast<TRealSpinEdit*>(h.edit), &TRealSpinEdit::Confirm);
+        QSignalSpy exit(h.edit, &TCustomRealSpinEdit::Exit);
+        QVERIFY(h.focusEdit());
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QString::fromLatin1(c.typed));
+        h.leave();
+        QCOMPARE(h.edit->text(), QString::fromLatin1(c.text));
+        QCOMPARE(exit.count(), 1);
+        if (real)
+            QCOMPARE(confirm->count(), c.confirms);
+    }
+
+    // values set by code: the older edit clamps, the newer one leaves it to its callers
+    Host o(QStringLiteral("old"));
+    o.edit->SetMinValue(0.0);
+    o.edit->SetMaxValue(10.0);
+    o.edit->SetValue(50.0);
+    QCOMPARE(o.edit->Value(), 10.0);
+    Host r(QStringLiteral("real"));
+    r.edit->SetMinValue(0.0);
+    r.edit->SetMaxValue(10.0);
+    r.edit->SetValue(50.0);
+    QCOMPARE(r.edit->Value(), 50.0);
+}
+
+void TestRealSpinEdit::enterConfirmsClampedValue()
+{
+    {
+        // the older edit clamps on Enter too, before a dialog reads it
+        Host h(QStringLiteral("old"));
+        h.edit->SetMinValue(1.0);
+        h.edit->SetMaxValue(9.0);
+        QSignalSpy returned(h.edit, &QLineEdit::returnPressed);
+        QVERIFY(h.focusEdit());
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("95"));
+        QTest::keyClick(h.edit, Qt::Key_Return);
+        QCOMPARE(h.edit->text(), QStringLiteral("9.000"));
+        QCOMPARE(returned.count(), 1);
+        QCOMPARE(h.beeps, 0);
+    }
+
+    Host h(QStringLiteral("real"));
+    auto* edit = qobject_cast<TRealSpinEdit*>(h.edit);
+    edit->SetMinValue(1.0);
+    edit->SetMaxValue(9.0);
+    edit->SetValue(2.0);
+    QSignalSpy confirm(edit, &TRealSpinEdit::Confirm);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(edit, QStringLiteral("95"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), QStringLiteral("9.000"));
+    QCOMPARE(confirm.count(), 1);
+    h.clearByKeys();
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QCOMPARE(edit->text(), QStringLiteral("9.000"));
+    QCOMPARE(confirm.count(), 2);
+    QCOMPARE(h.beeps, 0);
+}
+
+void TestRealSpinEdit::rangeToleranceDiffersBetweenKinds()
+{
+    // 0.1 * 3 and 0.3 differ in the last bit only
+    const double a = 0.1 * 3.0;
+    const double b = 0.3;
+    QVERIFY(a != b);
+    TOldRealSpinEdit old;
+    old.SetMinValue(a);
+    old.SetMaxValue(b);
+    QCOMPARE(old.CheckValue(5.0), a);
+    TRealSpinEdit real;
+    real.SetMinValue(a);
+    real.SetMaxValue(b);
+    QCOMPARE(real.CheckValue(5.0), 5.0);
+    real.SetMaxValue(0.31);
+    QCOMPARE(real.CheckValue(5.0), 0.31);
+}
+
+void TestRealSpinEdit::spaceMovesFocusInOldEdit()
+{
+    Host h(QStringLiteral("old"));
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, QStringLiteral("4 "));
+    QVERIFY(h.other->hasFocus());
+    QCOMPARE(h.edit->text(), QStringLiteral("4"));
+    QCOMPARE(h.other->text(), QString());
+    QCOMPARE(h.beeps, 0);
+}
+
+void TestRealSpinEdit::layoutKeepsTextBetweenButtons()
+{
+    TRealSpinEdit real;
+    QCOMPARE(real.width(), 145);
+    QVERIFY(real.height() >= 22);
+    real.show();
+    real.resize(200, 30);
+    QCOMPARE(real.MinusButton()->geometry(), QRect(0, 0, 30, 30));
+    QCOMPARE(real.PlusButton()->geometry(), QRect(170, 0, 30, 30));
+    QVERIFY(real.textMargins().left() >= 30 - real.style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    QCOMPARE(real.MinusButton()->focusPolicy(), Qt::NoFocus);
+
+    TOldRealSpinEdit old;
+    old.show();
+    old.resize(120, 10); // raised to the font's minimum height
+    QVERIFY(old.height() >= old.fontMetrics().height() + 6);
+    old.resize(120, 40);
+    const QRect b = old.UpButton()->parentWidget()->geometry();
+    QCOMPARE(b.width(), 23); // (2 x 40 - 10) / 3 rounded
+    QVERIFY(b.right() < old.width());
+    QCOMPARE(old.textMargins().right(), 25);
+}
+
+QTEST_MAIN(TestRealSpinEdit)
+#include "test_realspinedit.moc"

@@ -1,0 +1,512 @@
+#include "ui/controls/realspinedit.h"
+
+#include "core/numberformat.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QValidator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+// Every change of the text by the operator (typing, pasting, dropping, the
+// selection paste of X11, input methods) passes here and is undone when
+// refused; Qt shows setText here as well but keeps the text whatever the
+// answer. Only what a change inserts is checked: deleting is always fine while
+// editing is allowed.
+class RealSpinEditValidator : public QValidator {
+public:
+    explicit RealSpinEditValidator(TCustomRealSpinEdit* edit)
+        : QValidator(edit)
+        , m_edit(edit)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString& before = m_edit->m_lastText;
+        if (input == before)
+            return Acceptable;
+        if (!m_edit->EditAllowed())
+            return Invalid;
+
+        const qsizetype common = std::min(before.size(), input.size());
+        qsizetype p = 0;
+        while (p < common && before.at(p) == input.at(p))
+            ++p;
+        qsizetype s = 0;
+        while (s < common - p && before.at(before.size() - 1 - s) == input.at(input.size() - 1 - s))
+            ++s;
+        const QString inserted = input.mid(p, input.size() - p - s);
+        if (inserted.isEmpty())
+            return Acceptable;
+
+        QString mapped;
+        mapped.reserve(inserted.size());
+        for (QChar c : inserted)
+            if (!c.isSpace())
+                mapped.append(TCustomRealSpinEdit::MapSeparator(c));
+        const QString after = input.left(p) + mapped + input.right(s);
+        if (!mapped.isEmpty() && !m_edit->AcceptsInsertion(after, mapped))
+            return Invalid;
+        if (after != input) {
+            input = after;
+            pos = static_cast<int>(p + mapped.size());
+        }
+        return Acceptable;
+    }
+
+private:
+    TCustomRealSpinEdit* m_edit;
+};
+
+// ---------------------------------------------------------------------------
+
+TCustomRealSpinEdit::TCustomRealSpinEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &TCustomRealSpinEdit::OnTextChanged);
+    setMinimumHeight(MinimumEditHeight());
+    SetValue(0.0);
+    // Qt runs the validator on setText too; the checks of the kinds of edit
+    // exist only once their constructors run, so it goes in after the first text.
+    m_validator = new RealSpinEditValidator(this);
+    setValidator(m_validator);
+}
+
+TCustomRealSpinEdit::~TCustomRealSpinEdit() = default;
+
+QChar TCustomRealSpinEdit::MapSeparator(QChar c)
+{
+    if (c == QLatin1Char('.') || c == QLatin1Char(','))
+        return decimalSeparator();
+    return c;
+}
+
+QString TCustomRealSpinEdit::Format(double v) const
+{
+    return formatFixed(v, FPrecision, 15, decimalSeparator());
+}
+
+bool TCustomRealSpinEdit::ParseText(double* v) const
+{
+    const QChar sep = decimalSeparator();
+    QString t = text();
+    for (QChar& c : t)
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            c = sep;
+    bool ok = false;
+    const double r = parseDouble(t, sep, &ok);
+    if (!ok || !std::isfinite(r))
+        return false;
+    *v = r;
+    return true;
+}
+
+void TCustomRealSpinEdit::OnTextChanged(const QString& t)
+{
+    m_lastText = t;
+    // A text put in by code counts as committed; the operator's typing
+    // commits only when confirmed or when the edit is left.
+    if (!hasFocus()) {
+        double v = 0.0;
+        if (ParseText(&v))
+            m_committed = v;
+    }
+}
+
+double TCustomRealSpinEdit::Value()
+{
+    double v = 0.0;
+    if (ParseText(&v))
+        return v;
+    if (!hasFocus())
+        RestoreText();
+    return m_committed;
+}
+
+void TCustomRealSpinEdit::SetValue(double v)
+{
+    if (!std::isfinite(v))
+        return;
+    setText(Format(v));
+    double shown = 0.0;
+    m_committed = ParseText(&shown) ? shown : v;
+}
+
+void TCustomRealSpinEdit::RestoreText()
+{
+    setText(Format(m_committed));
+}
+
+void TCustomRealSpinEdit::SetPrecision(int p)
+{
+    if (p < 0 || p > 14)
+        return;
+    const double v = Value();
+    FPrecision = p;
+    SetValue(v);
+}
+
+double TCustomRealSpinEdit::CheckValue(double v) const
+{
+    if (FMinValue == FMaxValue)
+        return v;
+    if (v < FMinValue)
+        return FMinValue;
+    if (v > FMaxValue)
+        return FMaxValue;
+    return v;
+}
+
+void TCustomRealSpinEdit::StepBy(double delta)
+{
+    if (isReadOnly()) {
+        Beep();
+        return;
+    }
+    SetValue(CheckValue(Value() + delta));
+    Q_EMIT UpDownChange();
+}
+
+void TCustomRealSpinEdit::UpClick() { StepBy(FIncrement); }
+
+void TCustomRealSpinEdit::DownClick() { StepBy(-FIncrement); }
+
+void TCustomRealSpinEdit::Beep() { QApplication::beep(); }
+
+QString TCustomRealSpinEdit::TextAfterTyping(QChar c) const
+{
+    QString t = text();
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        pos = selectionStart();
+        t.remove(pos, selectionLength());
+    }
+    t.insert(pos, c);
+    return t;
+}
+
+int TCustomRealSpinEdit::MinimumEditHeight() const
+{
+    const int own = QFontMetrics(font()).height();
+    const int sys = QFontMetrics(QApplication::font()).height();
+    const int border = 1;
+    return 4 * border + std::min(own, sys) / 4 + own + 2;
+}
+
+bool TCustomRealSpinEdit::HandleSpecialKey(QKeyEvent*) { return false; }
+
+void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Up && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        UpClick();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Down && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        DownClick();
+        e->accept();
+        return;
+    }
+    if (HandleSpecialKey(e))
+        return;
+    // Undo would bring back texts without passing the check.
+    if (!EditAllowed() && (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))) {
+        e->accept();
+        return;
+    }
+    // Shortcuts (Ctrl+A, Ctrl+C...) may carry their letter as text.
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool shortcut = (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        && (mods & (Qt::ControlModifier | Qt::AltModifier)) != (Qt::ControlModifier | Qt::AltModifier);
+    const QString t = e->text();
+    if (!shortcut && t.size() == 1 && t.at(0).isPrint()) {
+        const QChar c = MapSeparator(t.at(0));
+        if (!IsValidChar(c)) {
+            Beep();
+            e->accept();
+            return;
+        }
+        if (c != t.at(0)) {
+            insert(QString(c));
+            e->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TCustomRealSpinEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    const Qt::FocusReason r = e->reason();
+    if (FAutoSelect && r != Qt::MouseFocusReason && r != Qt::PopupFocusReason
+        && r != Qt::ActiveWindowFocusReason && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
+}
+
+void TCustomRealSpinEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A menu popping up or another window getting active is no leaving.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    DoExit();
+    Q_EMIT Exit();
+}
+
+void TCustomRealSpinEdit::changeEvent(QEvent* e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        setMinimumHeight(MinimumEditHeight());
+}
+
+void TCustomRealSpinEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!EditAllowed()) {
+        for (QAction* a : menu->actions()) {
+            const QString n = a->objectName();
+            if (n == QLatin1String("edit-undo") || n == QLatin1String("edit-redo")
+                || n == QLatin1String("edit-cut") || n == QLatin1String("edit-paste")
+                || n == QLatin1String("edit-delete"))
+                a->setEnabled(false);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+// ---------------------------------------------------------------------------
+
+TOldRealSpinEdit::TOldRealSpinEdit(QWidget* parent)
+    : TCustomRealSpinEdit(parent)
+{
+    m_button = new QWidget(this);
+    m_button->setCursor(Qt::ArrowCursor);
+    auto* lay = new QVBoxLayout(m_button);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    m_up = new QToolButton(m_button);
+    m_down = new QToolButton(m_button);
+    for (QToolButton* b : {m_up, m_down}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        lay->addWidget(b);
+    }
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    connect(m_up, &QToolButton::clicked, this, [this] { UpClick(); });
+    connect(m_down, &QToolButton::clicked, this, [this] { DownClick(); });
+    m_button->resize(15, 17);
+    LayoutButton();
+}
+
+void TOldRealSpinEdit::SetValue(double v) { TCustomRealSpinEdit::SetValue(CheckValue(v)); }
+
+bool TOldRealSpinEdit::IsValidChar(QChar c) const
+{
+    const char16_t u = c.unicode();
+    if (u == 3) // copy
+        return true;
+    if (!EditorEnabled())
+        return false;
+    if (u == 8 || u == 22) // backspace, paste
+        return true;
+    if (u >= '0' && u <= '9')
+        return true;
+    if (u == '.' || u == ',')
+        return true;
+    return u == '-' && Minus();
+}
+
+bool TOldRealSpinEdit::AcceptsInsertion(const QString&, const QString& inserted) const
+{
+    return std::all_of(inserted.begin(), inserted.end(), [this](QChar c) { return IsValidChar(c); });
+}
+
+bool TOldRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
+{
+    if (e->text() == QLatin1String(" ")) {
+        focusNextChild();
+        e->accept();
+        return true;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Enter usually closes the dialog at once: the range check of leaving
+        // comes first, so the dialog reads a value inside the range.
+        DoExit();
+        QLineEdit::keyPressEvent(e);
+        return true;
+    }
+    return false;
+}
+
+void TOldRealSpinEdit::DoExit()
+{
+    double v = 0.0;
+    if (!ParseText(&v)) {
+        RestoreText();
+        return;
+    }
+    if (CheckValue(v) != v)
+        SetValue(v); // clamps
+    else
+        Commit(v); // inside the range the typed text stays
+}
+
+void TOldRealSpinEdit::resizeEvent(QResizeEvent* e)
+{
+    TCustomRealSpinEdit::resizeEvent(e);
+    LayoutButton();
+}
+
+void TOldRealSpinEdit::LayoutButton()
+{
+    const int h = height();
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int bw = std::max(8, static_cast<int>(std::lround((2.0 * h - 10.0) / 3.0)));
+    m_button->setGeometry(width() - fw - bw, fw, bw, std::max(4, h - 2 * fw));
+    setTextMargins(0, 0, bw + 2, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+TRealSpinEdit::TRealSpinEdit(QWidget* parent)
+    : TCustomRealSpinEdit(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    m_minus = new QPushButton(QStringLiteral("-"), this);
+    m_plus = new QPushButton(QStringLiteral("+"), this);
+    QFont bf = QApplication::font();
+    bf.setPointSize(11);
+    for (QPushButton* b : {m_minus, m_plus}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setCursor(Qt::ArrowCursor);
+        b->setFont(bf);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, pal.color(QPalette::WindowText));
+        b->setPalette(pal);
+        b->resize(20, 17);
+    }
+    connect(m_plus, &QPushButton::clicked, this, [this] { UpClick(); });
+    connect(m_minus, &QPushButton::clicked, this, [this] { DownClick(); });
+    resize(145, std::max(22, MinimumEditHeight()));
+    LayoutButtons();
+}
+
+QSize TRealSpinEdit::sizeHint() const { return QSize(145, std::max(22, MinimumEditHeight())); }
+
+QSize TRealSpinEdit::minimumSizeHint() const
+{
+    const int h = MinimumEditHeight();
+    return QSize(2 * h + 24, h);
+}
+
+bool TRealSpinEdit::TextMatches(const QString& text) const
+{
+    // An empty match does not count: the empty text is no number.
+    if (text.isEmpty())
+        return false;
+    const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
+    const QString pattern = (Minus() ? QStringLiteral("[-]?") : QString())
+        + QStringLiteral("([0-9]+[") + sep + QStringLiteral("]?[0-9]*)?");
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+    return re.match(text).hasMatch();
+}
+
+bool TRealSpinEdit::IsValidChar(QChar c) const
+{
+    const char16_t u = c.unicode();
+    if (u == 3) // copy
+        return true;
+    if (!EditorEnabled())
+        return false;
+    if (u == 8 || u == 22) // backspace, paste
+        return true;
+    return TextMatches(TextAfterTyping(c));
+}
+
+bool TRealSpinEdit::AcceptsInsertion(const QString& after, const QString&) const
+{
+    return EditorEnabled() && TextMatches(after);
+}
+
+double TRealSpinEdit::CheckValue(double v) const
+{
+    const double a = MinValue();
+    const double b = MaxValue();
+    const double eps = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-15, 1e-15);
+    if (std::fabs(a - b) <= eps)
+        return v;
+    if (v < a)
+        return a;
+    if (v > b)
+        return b;
+    return v;
+}
+
+void TRealSpinEdit::CheckValueRange()
+{
+    SetValue(CheckValue(Value()));
+    Q_EMIT Confirm();
+}
+
+void TRealSpinEdit::UpClick()
+{
+    TCustomRealSpinEdit::UpClick();
+    if (!isReadOnly())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TRealSpinEdit::DownClick()
+{
+    TCustomRealSpinEdit::DownClick();
+    if (!isReadOnly())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        CheckValueRange();
+        // The base emits returnPressed and lets a dialog's default button see the key.
+        QLineEdit::keyPressEvent(e);
+        return true;
+    }
+    return false;
+}
+
+void TRealSpinEdit::DoExit() { CheckValueRange(); }
+
+void TRealSpinEdit::resizeEvent(QResizeEvent* e)
+{
+    TCustomRealSpinEdit::resizeEvent(e);
+    LayoutButtons();
+}
+
+void TRealSpinEdit::LayoutButtons()
+{
+    const int h = height();
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    m_minus->setGeometry(0, 0, h, h);
+    m_plus->setGeometry(width() - h, 0, h, h);
+    const int margin = std::max(0, h + 2 - fw);
+    setTextMargins(margin, 0, margin, 0);
+}
+
+} // namespace zyl

@@ -1,0 +1,211 @@
+#pragma once
+// Edits for real numbers with step buttons.
+//
+// The value lives in the edit's text, formatted with `Precision` decimals and
+// the program-wide decimal separator (core/numberformat.h); every read parses
+// the text again. Both '.' and ',' typed or pasted become the program-wide
+// separator, and both are accepted when the text is read.
+//
+// TOldRealSpinEdit: a small up/down spin button at the right edge; typed
+// characters are checked one by one (digits, separator, '-' when Minus).
+// TRealSpinEdit: a "-" button at the left and a "+" button at the right; every
+// typed or pasted text is checked as a whole by a regular expression.
+//
+// An unparsable text (empty, "-", rubbish set by code) never turns into the
+// minimum: reading it gives the last committed value (set by code, stepped, or
+// typed and confirmed by Enter or by leaving the edit), and leaving the edit or
+// Enter puts that value back into the text. While the operator edits, a read
+// does not rewrite the text, so change handlers that read the value do not
+// fight the typing. Enter and leaving also bring an out-of-range value into
+// the range (TRealSpinEdit then raises Confirm).
+
+#include <QtWidgets/QLineEdit>
+
+class QToolButton;
+class QPushButton;
+
+namespace zyl {
+
+class RealSpinEditValidator;
+
+// Shared base of the two edits: range, step, precision and the text rules.
+class TCustomRealSpinEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)
+    Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
+    Q_PROPERTY(bool Minus READ Minus WRITE SetMinus)
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+
+public:
+    ~TCustomRealSpinEdit() override;
+
+    // The text's value; the last committed value when the text does not parse
+    // (then, unless the operator is editing, the text shows that value again).
+    double Value();
+    // Shows `v` with Precision decimals; non-finite values are ignored.
+    virtual void SetValue(double v);
+
+    // When MinValue equals MaxValue the value has no bounds at all.
+    double MinValue() const { return FMinValue; }
+    void SetMinValue(double v) { FMinValue = v; }
+    double MaxValue() const { return FMaxValue; }
+    void SetMaxValue(double v) { FMaxValue = v; }
+    double Increment() const { return FIncrement; }
+    void SetIncrement(double v) { FIncrement = v; }
+    // Typing, pasting, cutting and deleting; the step buttons work either way.
+    bool EditorEnabled() const { return FEditorEnabled; }
+    void SetEditorEnabled(bool on) { FEditorEnabled = on; }
+    // Whether a minus sign may be typed.
+    bool Minus() const { return FMinus; }
+    void SetMinus(bool on) { FMinus = on; }
+    int Precision() const { return FPrecision; }
+    // 0..14; anything else is ignored. Re-formats the current value.
+    void SetPrecision(int p);
+    // Select the whole text when the edit gets the focus by keyboard or code.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool on) { FAutoSelect = on; }
+
+    // `v` clamped to the range (unchanged when the range is empty).
+    virtual double CheckValue(double v) const;
+
+    // Whether the typed character `c` (already mapped to the decimal
+    // separator) may go into the text at the caret.
+    virtual bool IsValidChar(QChar c) const = 0;
+
+public Q_SLOTS:
+    // Value + / - Increment, clamped, then UpDownChange; a beep when read-only.
+    virtual void UpClick();
+    virtual void DownClick();
+
+Q_SIGNALS:
+    // After a step by a button or an arrow key.
+    void UpDownChange();
+    // After the edit lost the focus and did its own range check.
+    void Exit();
+
+protected:
+    explicit TCustomRealSpinEdit(QWidget* parent);
+
+    // The sound for a refused character or a step on a read-only edit.
+    virtual void Beep();
+
+    // Whether a change that inserted `inserted` and gave the text `after` is
+    // allowed; separators in `inserted` are already mapped, blanks removed.
+    virtual bool AcceptsInsertion(const QString& after, const QString& inserted) const = 0;
+
+    // Leaving the edit (keyboard or mouse focus moved inside the window).
+    virtual void DoExit() = 0;
+
+    // Parses the text; false when it is no number.
+    bool ParseText(double* v) const;
+    // Puts the last committed value back into the text.
+    void RestoreText();
+    // Takes `v` as the last valid value without touching the text.
+    void Commit(double v) { m_committed = v; }
+    // The text as it would be after typing `c` at the caret.
+    QString TextAfterTyping(QChar c) const;
+    static QChar MapSeparator(QChar c);
+    QString Format(double v) const;
+    int MinimumEditHeight() const;
+    // Editing allowed: editor enabled and not read-only.
+    bool EditAllowed() const { return FEditorEnabled && !isReadOnly(); }
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+    // Keys a kind of edit treats itself (before the character check); true
+    // when the key was handled.
+    virtual bool HandleSpecialKey(QKeyEvent* e);
+
+    void StepBy(double delta);
+
+private:
+    friend class RealSpinEditValidator;
+    void OnTextChanged(const QString& t);
+
+    double FMinValue = 0.0;
+    double FMaxValue = 0.0;
+    double FIncrement = 1.0;
+    bool FEditorEnabled = true;
+    bool FMinus = true;
+    int FPrecision = 3;
+    bool FAutoSelect = true;
+
+    double m_committed = 0.0;     // last valid value set or confirmed
+    QString m_lastText;           // text before the change being validated
+    RealSpinEditValidator* m_validator = nullptr;
+};
+
+// The older edit: one up/down spin button at the right edge.
+class TOldRealSpinEdit : public TCustomRealSpinEdit {
+    Q_OBJECT
+public:
+    explicit TOldRealSpinEdit(QWidget* parent = nullptr);
+
+    // Clamps before showing.
+    void SetValue(double v) override;
+    bool IsValidChar(QChar c) const override;
+
+    QToolButton* UpButton() const { return m_up; }
+    QToolButton* DownButton() const { return m_down; }
+
+protected:
+    bool AcceptsInsertion(const QString& after, const QString& inserted) const override;
+    void DoExit() override;
+    bool HandleSpecialKey(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void LayoutButton();
+    QWidget* m_button = nullptr;
+    QToolButton* m_up = nullptr;
+    QToolButton* m_down = nullptr;
+};
+
+// The newer edit: "-" at the left, "+" at the right, centred text, the typed
+// text checked by a regular expression, Confirm on Enter and on leaving.
+class TRealSpinEdit : public TCustomRealSpinEdit {
+    Q_OBJECT
+public:
+    explicit TRealSpinEdit(QWidget* parent = nullptr);
+
+    bool IsValidChar(QChar c) const override;
+    // The value clamped and re-formatted, then Confirm (as on leaving).
+    void CheckValueRange();
+    // Compares the bounds with a relative tolerance.
+    double CheckValue(double v) const override;
+
+    void UpClick() override;
+    void DownClick() override;
+
+    QPushButton* PlusButton() const { return m_plus; }
+    QPushButton* MinusButton() const { return m_minus; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The value was confirmed by Enter or by leaving the edit.
+    void Confirm();
+
+protected:
+    bool AcceptsInsertion(const QString& after, const QString& inserted) const override;
+    void DoExit() override;
+    bool HandleSpecialKey(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool TextMatches(const QString& text) const;
+    void LayoutButtons();
+    QPushButton* m_plus = nullptr;
+    QPushButton* m_minus = nullptr;
+};
+
+} // namespace zyl
