@@ -1,0 +1,335 @@
+#include "core/machinedata.h"
+
+#include "core/inidoc.h"
+#include "core/lestream.h"
+#include "core/units.h"
+#include "core/xmlhelper.h"
+
+#include <QtCore/QList>
+#include <QtCore/QtEndian>
+
+#include <cstring>
+
+namespace zyl {
+
+namespace {
+
+const QString kTagV3 = QString::fromLatin1(kMachineDataTagV3);
+
+// The 18 fields in stored order (binary version 3 and XML alike).
+template <class R, class F>
+void forEachField(R& r, F&& f)
+{
+    f(r.Wersja, u"HeaderVersion");
+    f(r.Dane, u"Data");
+    f(r.Nazwa, u"Name");
+    f(r.Nr_Seryjny, u"SerialNumber");
+    f(r.Operator, u"Operator");
+    f(r.Firma, u"Company");
+    f(r.Data, u"AcquisitionData");
+    f(r.Os, u"Axis");
+    f(r.Temperatura_Powietrza, u"AirTemp");
+    f(r.Temperatura_Materialu, u"MaterialTemp");
+    f(r.Wilgotnosc, u"Humidity");
+    f(r.Cisnienie, u"Pressure");
+    f(r.Temperatura_Odniesienia, u"RefTemp");
+    f(r.Informacje[0], u"Data0");
+    f(r.Informacje[1], u"Data1");
+    f(r.Informacje[2], u"Data2");
+    f(r.Informacje[3], u"Data3");
+    f(r.Informacje[4], u"Data4");
+}
+
+// A fixed short string: length byte, then `capacity` bytes of Windows-1250.
+template <std::size_t N>
+QString shortString(const std::array<std::uint8_t, N>& block, int offset, int capacity)
+{
+    const int len = qMin<int>(block[std::size_t(offset)], capacity);
+    return DecodeWindows1250(
+        QByteArray(reinterpret_cast<const char*>(block.data()) + offset + 1, len));
+}
+
+// Old blocks: the notes follow the other fields, 101 bytes apart.
+constexpr int kNoteCapacity = 100;
+constexpr int kNoteStride = 101;
+constexpr int kV1NotesOffset = 141;
+constexpr int kV2NotesOffset = 682;
+
+qint64 remainingIn(QIODevice& stream) { return LEReader(stream).remaining(); }
+
+// Reads exactly n bytes into dst; false when the stream has fewer.
+bool readBlock(QIODevice& stream, std::uint8_t* dst, qint64 n)
+{
+    if (remainingIn(stream) < n)
+        return false;
+    try {
+        LEReader(stream).readRaw(dst, n);
+        return true;
+    } catch (const StreamError&) {
+        return false;
+    }
+}
+
+void seekOrThrow(QIODevice& stream, qint64 pos)
+{
+    if (!stream.seek(pos))
+        throw StreamError("machine data: stream cannot go back");
+}
+
+// The text of a version-3 string whose byte count has been read.
+QString readStringBody(QIODevice& stream, int32_t bytes)
+{
+    if (bytes < 0)
+        throw StreamError("machine data: negative string length");
+    if (bytes == 0)
+        return {};
+    const QByteArray raw = LEReader(stream).readBytes(bytes);
+    const int chars = bytes / 2;
+    QString s(chars, Qt::Uninitialized);
+    const auto* src = reinterpret_cast<const uchar*>(raw.constData());
+    for (int i = 0; i < chars; ++i)
+        s[i] = QChar(qFromLittleEndian<quint16>(src + 2 * i));
+    return s;
+}
+
+// The version-3 tag at the stream's position? Consumes it when it is; a
+// tag of another length is rejected without reading its bytes.
+bool readTagV3(QIODevice& stream)
+{
+    try {
+        LEReader r(stream);
+        const int32_t bytes = r.readI32();
+        if (bytes != 2 * kTagV3.size())
+            return false;
+        return readStringBody(stream, bytes) == kTagV3;
+    } catch (const StreamError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void WriteString(QIODevice& stream, const QString& text) { LEWriter(stream).writeString(text); }
+
+QString ReadString(QIODevice& stream)
+{
+    const int32_t bytes = LEReader(stream).readI32();
+    return readStringBody(stream, bytes);
+}
+
+void ZapiszDaneMaszyny(QIODevice& stream, const TDane_Maszyna& record)
+{
+    TDane_Maszyna out = record;
+    out.Wersja = kTagV3;
+    forEachField(out, [&](const QString& field, const char16_t*) { WriteString(stream, field); });
+}
+
+void DaneMaszynaDostosuj(TDane_Maszyna& out, const TDane_Maszyna_V1& block)
+{
+    const auto& b = block.Bytes;
+    TDane_Maszyna r;
+    r.Wersja = kTagV3;
+    r.Dane = QStringLiteral("0");
+    r.Nazwa = shortString(b, 0, 20);
+    r.Nr_Seryjny = shortString(b, 21, 20);
+    r.Operator = shortString(b, 42, 20);
+    r.Firma = shortString(b, 63, 20);
+    r.Data = shortString(b, 84, 17);
+    r.Os = shortString(b, 102, 3);
+    r.Temperatura_Powietrza = shortString(b, 106, 7);
+    r.Temperatura_Materialu = shortString(b, 114, 7);
+    r.Wilgotnosc = shortString(b, 122, 4);
+    r.Cisnienie = shortString(b, 127, 8);
+    r.Temperatura_Odniesienia = shortString(b, 136, 4);
+    for (int k = 0; k < kMachineDataNotes; ++k)
+        r.Informacje[std::size_t(k)] = shortString(b, kV1NotesOffset + kNoteStride * k, kNoteCapacity);
+    out = r;
+}
+
+void DaneMaszynaDostosuj(TDane_Maszyna& out, const TDane_Maszyna_V2& block)
+{
+    const auto& b = block.Bytes;
+    TDane_Maszyna r;
+    r.Wersja = kTagV3;
+    r.Dane = shortString(b, 91, 9);
+    r.Nazwa = shortString(b, 101, 100);
+    r.Nr_Seryjny = shortString(b, 202, 100);
+    r.Operator = shortString(b, 303, 100);
+    r.Firma = shortString(b, 404, 100);
+    r.Data = shortString(b, 505, 50);
+    r.Os = shortString(b, 556, 20);
+    r.Temperatura_Powietrza = shortString(b, 577, 20);
+    r.Temperatura_Materialu = shortString(b, 598, 20);
+    r.Wilgotnosc = shortString(b, 619, 20);
+    r.Cisnienie = shortString(b, 640, 20);
+    r.Temperatura_Odniesienia = shortString(b, 661, 20);
+    for (int k = 0; k < kMachineDataNotes; ++k)
+        r.Informacje[std::size_t(k)] = shortString(b, kV2NotesOffset + kNoteStride * k, kNoteCapacity);
+    out = r;
+}
+
+TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
+{
+    if (stream.isSequential())
+        throw StreamError("machine data: the stream must be seekable");
+    const qint64 start = stream.pos();
+
+    // Version 3. After the tag the record is known to be version 3: a later
+    // error means a damaged record, never an older one.
+    if (readTagV3(stream)) {
+        try {
+            TDane_Maszyna r;
+            forEachField(r, [&](QString& field, const char16_t*) {
+                field = &field == &r.Wersja ? kTagV3 : ReadString(stream);
+            });
+            return r;
+        } catch (const StreamError&) {
+            stream.seek(start);
+            throw;
+        }
+    }
+
+    // Version 2.
+    seekOrThrow(stream, start);
+    {
+        TDane_Maszyna_V2 v2;
+        if (readBlock(stream, v2.Bytes.data(), TDane_Maszyna_V2::Size)) {
+            constexpr int tagLen = int(sizeof(kMachineDataTagV2)) - 1;
+            if (v2.Bytes[0] == tagLen
+                && std::memcmp(v2.Bytes.data() + 1, kMachineDataTagV2, tagLen) == 0) {
+                TDane_Maszyna r;
+                DaneMaszynaDostosuj(r, v2);
+                return r;
+            }
+        }
+    }
+
+    // Version 1: whatever stands here is taken as one.
+    seekOrThrow(stream, start);
+    TDane_Maszyna_V1 v1;
+    if (!readBlock(stream, v1.Bytes.data(), TDane_Maszyna_V1::Size)) {
+        stream.seek(start);
+        throw StreamError("machine data: no record of any known version");
+    }
+    TDane_Maszyna r;
+    DaneMaszynaDostosuj(r, v1);
+    return r;
+}
+
+void WczytajDaneMaszyny(QIODevice& stream, TDane_Maszyna& record)
+{
+    record = WczytajDaneMaszyny(stream);
+}
+
+void SaveMachineDataToXML(QDomElement parent, const TDane_Maszyna& record)
+{
+    QDomElement el = parent.ownerDocument().createElement(QStringLiteral("MachineData"));
+    parent.appendChild(el);
+    forEachField(record, [&](const QString& field, const char16_t* name) {
+        TXMLHelper::AddNewStringValue(el, QString::fromUtf16(name), field);
+    });
+}
+
+TDane_Maszyna LoadMachineDataFromXML(const QDomElement& parent)
+{
+    TDane_Maszyna r;
+    const QDomElement el = parent.firstChildElement(QStringLiteral("MachineData"));
+    if (el.isNull())
+        return r;
+    forEachField(r, [&](QString& field, const char16_t* name) {
+        field = TXMLHelper::ReadStringValue(el, QString::fromUtf16(name));
+    });
+    return r;
+}
+
+void DaneMaszynaDodaj(TDane_Maszyna& target, const TDane_Maszyna& record)
+{
+    TDane_Maszyna r = record;
+    r.Wersja = kTagV3;
+    const QString dash = QStringLiteral("--");
+    for (QString* f : {&r.Nazwa, &r.Nr_Seryjny, &r.Operator, &r.Firma, &r.Os, &r.Data,
+                       &r.Wilgotnosc, &r.Cisnienie, &r.Temperatura_Powietrza,
+                       &r.Temperatura_Materialu}) {
+        if (f->isEmpty())
+            *f = dash;
+    }
+    if (r.Temperatura_Odniesienia.isEmpty())
+        r.Temperatura_Odniesienia = TempToStr(Temperatura_Unit.load(), 20.0);
+    target = r;
+}
+
+namespace {
+
+// A date or time format of the locale with its fields joined by `sep`.
+// Literal text and other separators are dropped; a time zone ('t') and
+// milliseconds ('z') are left out; an AM/PM marker keeps a blank before or
+// after it.
+QString joinFields(const QString& format, QStringView fieldLetters, QChar sep)
+{
+    struct Token {
+        QString text;
+        bool ampm;
+    };
+    QList<Token> tokens;
+    const qsizetype n = format.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        if (fieldLetters.contains(c)) {
+            qsizetype j = i;
+            while (j < n && format.at(j) == c)
+                ++j;
+            tokens.append({format.mid(i, j - i), false});
+            i = j;
+            continue;
+        }
+        if (sep == u':' && (c == u'A' || c == u'a')) {
+            qsizetype j = i + 1;
+            if (j < n && (format.at(j) == u'P' || format.at(j) == u'p'))
+                ++j;
+            tokens.append({format.mid(i, j - i), true});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    QString out;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        if (k > 0)
+            out += (tokens[k].ampm || tokens[k - 1].ampm) ? QChar(u' ') : sep;
+        out += tokens[k].text;
+    }
+    return out;
+}
+
+} // namespace
+
+QString MachineDataDateTimeText(const QDateTime& when, const QLocale& locale)
+{
+    const QString dateFormat = joinFields(locale.dateFormat(QLocale::ShortFormat), u"dMy", u'/');
+    const QString timeFormat = joinFields(locale.timeFormat(QLocale::LongFormat), u"Hhms", u':');
+    return locale.toString(when.date(), dateFormat) + QLatin1Char(' ')
+        + locale.toString(when.time(), timeFormat);
+}
+
+void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TWarunkiPomiaru& w,
+                             const QDateTime& now, const QLocale& locale)
+{
+    const TTemperatura_Unit tu = Temperatura_Unit.load();
+    target.Wersja = kTagV3;
+    target.Data = MachineDataDateTimeText(now, locale);
+    target.Wilgotnosc = WilgToStr(w.Wilgotnosc_max, w.Wilgotnosc_min);
+    target.Cisnienie = CisToStr(Cisnienie_Unit.load(), w.Cisnienie_max, w.Cisnienie_min);
+    target.Temperatura_Powietrza =
+        TempToStr(tu, w.Temperatura_Powietrza_max, w.Temperatura_Powietrza_min);
+    target.Temperatura_Materialu =
+        TempToStr(tu, w.Temperatura_Materialu_max, w.Temperatura_Materialu_min);
+    target.Temperatura_Odniesienia = TempToStr(tu, w.Temperatura_Odniesienia);
+}
+
+} // namespace zyl

@@ -1,0 +1,213 @@
+#include "ui/dialogs/danemaszyna.h"
+
+#include "core/global.h"
+#include "ui/localize.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+namespace {
+
+constexpr int kPageDP = 16;
+constexpr int kPageDP3D = 18;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A value shown as it is: record texts are never read as rich text.
+QLabel* makeValueLabel(QWidget* parent, const char* name)
+{
+    QLabel* l = makeLabel(parent, name, QStringLiteral("--"));
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+} // namespace
+
+TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
+    : QDialog(parent)
+    , m_dane(dane)
+{
+    setObjectName(QStringLiteral("DaneMaszynaForm"));
+    setWindowTitle(QStringLiteral("Dane maszyny"));
+
+    auto* edits = new QGridLayout;
+    auto addEdit = [&](int row, const char* editName, const char* labelName, const QString& caption) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(editName));
+        QLabel* l = makeLabel(this, labelName, caption);
+        l->setBuddy(e);
+        edits->addWidget(l, row, 0);
+        edits->addWidget(e, row, 1);
+        return e;
+    };
+    TypMaszynyEdit = addEdit(0, "TypMaszynyEdit", "TypMaszynyLabel", QStringLiteral("Typ maszyny"));
+    NumerSeryjnyEdit =
+        addEdit(1, "NumerSeryjnyEdit", "NumerSeryjnyLabel", QStringLiteral("Numer seryjny"));
+    OsEdit = addEdit(2, "OsEdit", "OsLabel", QStringLiteral("Oś"));
+    OperatorEdit = addEdit(3, "OperatorEdit", "OperatorLabel", QStringLiteral("Operator"));
+    FirmaEdit = addEdit(4, "FirmaEdit", "FirmaLabel", QStringLiteral("Firma"));
+
+    InformacjeMemo = new QPlainTextEdit(this);
+    InformacjeMemo->setObjectName(QStringLiteral("InformacjeMemo"));
+    InformacjeMemo->setTabChangesFocus(true);
+    InformacjeMemo->installEventFilter(this);
+    QLabel* uwagi = makeLabel(this, "UwagiLabel", QStringLiteral("Uwagi"));
+    uwagi->setBuddy(InformacjeMemo);
+
+    auto* group = new QGroupBox(QStringLiteral("Parametry pomiaru"), this);
+    group->setObjectName(QStringLiteral("ParametryPomiaruGroupBox"));
+    auto* form = new QFormLayout(group);
+    auto addValue = [&](const char* labelName, const QString& caption, const char* valueName) {
+        QLabel* v = makeValueLabel(group, valueName);
+        form->addRow(makeLabel(group, labelName, caption), v);
+        return v;
+    };
+    DataPomiaruValueLabel =
+        addValue("DataPomiaruLabel", QStringLiteral("Data pomiaru"), "DataPomiaruValueLabel");
+    WilgotnoscValueLabel =
+        addValue("WilgotnoscLabel", QStringLiteral("Wilgotność"), "WilgotnoscValueLabel");
+    CisnienieValueLabel =
+        addValue("CisnienieLabel", QStringLiteral("Ciśnienie"), "CisnienieValueLabel");
+    TemperaturaPowietrzaValueLabel = addValue("TemperaturaPowietrzaLabel",
+                                              QStringLiteral("Temperatura powietrza"),
+                                              "TemperaturaPowietrzaValueLabel");
+    TemperaturaMaterialuValueLabel = addValue("TemperaturaMaterialuLabel",
+                                              QStringLiteral("Temperatura materiału"),
+                                              "TemperaturaMaterialuValueLabel");
+
+    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
+    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
+    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
+    // Enter in an edit must not apply or cancel behind the operator's back.
+    ZastosujButton->setAutoDefault(false);
+    AnulujButton->setAutoDefault(false);
+    connect(ZastosujButton, &QPushButton::clicked, this, &TDaneMaszynaForm::ZastosujButtonClick);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ZastosujButton);
+    buttons->addWidget(AnulujButton);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(edits);
+    main->addWidget(uwagi);
+    main->addWidget(InformacjeMemo, 1);
+    main->addWidget(group);
+    main->addLayout(buttons);
+
+    WczytajJezyk(this);
+    FillFromRecord();
+}
+
+int TDaneMaszynaForm::MemoLineLimit(int page)
+{
+    return page == kPageDP || page == kPageDP3D ? 3 : 4;
+}
+
+void TDaneMaszynaForm::FillFromRecord()
+{
+    TypMaszynyEdit->setText(m_dane.Nazwa);
+    NumerSeryjnyEdit->setText(m_dane.Nr_Seryjny);
+    OsEdit->setText(m_dane.Os);
+    OperatorEdit->setText(m_dane.Operator);
+    FirmaEdit->setText(m_dane.Firma);
+    DataPomiaruValueLabel->setText(m_dane.Data);
+    WilgotnoscValueLabel->setText(m_dane.Wilgotnosc);
+    CisnienieValueLabel->setText(m_dane.Cisnienie);
+    TemperaturaPowietrzaValueLabel->setText(m_dane.Temperatura_Powietrza);
+    TemperaturaMaterialuValueLabel->setText(m_dane.Temperatura_Materialu);
+
+    QStringList lines;
+    for (const QString& note : m_dane.Informacje) {
+        if (!note.isEmpty())
+            lines << note;
+    }
+    InformacjeMemo->setPlainText(lines.join(u'\n'));
+}
+
+int TDaneMaszynaForm::MemoLineCount() const
+{
+    const QTextDocument* doc = InformacjeMemo->document();
+    int n = doc->blockCount();
+    if (n > 0 && doc->lastBlock().text().isEmpty())
+        --n;
+    return n;
+}
+
+bool TDaneMaszynaForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == InformacjeMemo && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && MemoLineCount() >= MemoLineLimit(activePageMeasurementIndex.load()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDaneMaszynaForm::ZastosujButtonClick()
+{
+    m_dane.Nazwa = TypMaszynyEdit->text();
+    m_dane.Nr_Seryjny = NumerSeryjnyEdit->text();
+    m_dane.Os = OsEdit->text();
+    m_dane.Operator = OperatorEdit->text();
+    m_dane.Firma = FirmaEdit->text();
+    m_dane.Data = DataPomiaruValueLabel->text();
+    m_dane.Wilgotnosc = WilgotnoscValueLabel->text();
+    m_dane.Cisnienie = CisnienieValueLabel->text();
+    m_dane.Temperatura_Powietrza = TemperaturaPowietrzaValueLabel->text();
+    m_dane.Temperatura_Materialu = TemperaturaMaterialuValueLabel->text();
+
+    const QStringList lines = InformacjeMemo->toPlainText().split(u'\n');
+    for (int k = 0; k < kMachineDataNotes; ++k)
+        m_dane.Informacje[std::size_t(k)] = k < lines.size() ? lines[k] : QString();
+    accept();
+}
+
+QPointer<TDaneMaszynaForm>& DaneMaszynaForm()
+{
+    static QPointer<TDaneMaszynaForm> form;
+    return form;
+}
+
+bool DaneMaszynaOn(TDane_Maszyna& dane, QWidget* parent)
+{
+    QPointer<TDaneMaszynaForm>& form = DaneMaszynaForm();
+    // A second modal loop over the same window is never started.
+    if (Is_Form(form))
+        return false;
+    try {
+        form = new TDaneMaszynaForm(dane, parent);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->exec();
+        // Freed now rather than at the next turn of the event loop, so that
+        // the next call finds no window.
+        delete form.data();
+        return true;
+    } catch (...) {
+        delete form.data();
+        return false;
+    }
+}
+
+} // namespace zyl
