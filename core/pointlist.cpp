@@ -1,0 +1,229 @@
+#include "core/pointlist.h"
+
+#include "core/inidoc.h"
+#include "core/lestream.h"
+#include "core/numberformat.h"
+#include "core/utils.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringConverter>
+#include <QtCore/QStringDecoder>
+#include <QtCore/QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+constexpr qint64 kPointBytes = static_cast<qint64>(sizeof(TP));
+
+bool isTextName(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the bytes are exactly one TPunkt stream: a count n >= 0 and n points.
+bool fitsBinaryLayout(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return false;
+    const qint32 n = qFromLittleEndian<qint32>(bytes.constData());
+    return n >= 0 && bytes.size() == 4 + kPointBytes * n;
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+    // Only a byte-order mark decides on Unicode; anything else is the 8-bit code page.
+    if (const auto enc = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder dec(*enc);
+        return dec.decode(bytes);
+    }
+    return DecodeWindows1250(bytes);
+}
+
+// Lines ended by CR LF, LF or CR; a terminator after the last line makes no
+// empty line of its own.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// The text form; a file written under the other decimal separator is read too.
+TPunkt parseText(const QByteArray& bytes)
+{
+    const QStringList lines = splitLines(decodeText(bytes));
+    const QChar sep = decimalSeparator();
+    TPunkt result;
+    try {
+        result.LoadFromTxt(lines, sep);
+    } catch (const ConvertError&) {
+        const QChar other = sep == u'.' ? u',' : u'.';
+        result.Clear();
+        result.LoadFromTxt(lines, other); // throws again when that fails too
+    }
+    return result;
+}
+
+TPunkt parseBinary(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LEReader r(buffer);
+    TPunkt result;
+    result.LoadFromStream(r);
+    return result;
+}
+
+} // namespace
+
+bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
+{
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        file.close();
+
+        TPunkt loaded = (!isTextName(fileName) && fitsBinaryLayout(bytes)) ? parseBinary(bytes)
+                                                                            : parseText(bytes);
+        punkty.Assign(loaded);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ZapisPunkty(const TPunkt& punkty, const QString& fileName)
+{
+    try {
+        QStringList lines;
+        punkty.SaveToTxt(lines);
+        QString text;
+        for (const QString& line : lines)
+            text += line + QLatin1String("\r\n");
+
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray bytes = EncodeWindows1250(text);
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+void WstawDystans(TPunkt& lista, double wartosc)
+{
+    const auto it = std::lower_bound(lista.begin(), lista.end(), wartosc,
+                                     [](const TP& p, double v) { return p.Dystans < v; });
+    if (it != lista.end() && it->Dystans == wartosc)
+        return;
+    const int pos = static_cast<int>(it - lista.begin());
+    lista.Add();
+    for (int i = lista.Count() - 1; i > pos; --i)
+        lista[i].Dystans = lista[i - 1].Dystans;
+    lista[pos].Dystans = wartosc;
+}
+
+QString PoprawPrecyzje(const QString& text, QChar sep, int decimals)
+{
+    const qsizetype at = text.indexOf(sep);
+    if (at < 0)
+        return text;
+    decimals = std::max(decimals, 0);
+    if (text.size() - at - 1 <= decimals)
+        return text;
+    return text.left(decimals == 0 ? at : at + 1 + decimals);
+}
+
+TWynikGenerowania GenerujPunkty(const TParametryGenerowania& p)
+{
+    TWynikGenerowania w;
+    const auto fail = [&w](TBladGenerowania b) {
+        w.Blad = b;
+        return w;
+    };
+    const double S = p.Start;
+
+    if (p.ZOdstepu) {
+        const double P = p.Odstep;
+        double D = p.Dystans;
+        double E = p.Koniec;
+        if (p.ZDystansu && D == 0.0)
+            return fail(TBladGenerowania::DystansZero);
+        if (!(P > 0.0))
+            return fail(TBladGenerowania::OdstepNiedodatni);
+        if (p.ZDystansu && !(std::fabs(D) > std::fabs(P)))
+            return fail(TBladGenerowania::DystansNieWiekszyOdstep);
+        if (p.ZDystansu) {
+            E = S + D;
+            w.Koniec = E;
+        } else {
+            if (E == S)
+                return fail(TBladGenerowania::KoniecRownyStart);
+            D = std::fabs(E - S);
+            w.Dystans = D;
+        }
+        const double absD = std::fabs(D);
+        const double sign = E > S ? 1.0 : -1.0;
+        for (int c = 0;; ++c) {
+            const double krok = c * P;
+            w.Pozycje.push_back(S + sign * krok);
+            // c x P "reaching" the distance absorbs the rounding of c x P.
+            if (c >= kMaxKrokow
+                || TUtils::CompareDoubleValues(krok, absD, TDoubleRelationship::GreaterOrEqual))
+                break;
+        }
+        w.LiczbaPunktow = static_cast<int>(w.Pozycje.size());
+        return w;
+    }
+
+    const int n = std::clamp(p.LiczbaPunktow, kMinLiczbaPunktow, kMaxLiczbaPunktow);
+    if (p.ZDystansu && p.Dystans == 0.0)
+        return fail(TBladGenerowania::DystansZero);
+    if (!p.ZDystansu && p.Koniec == S)
+        return fail(TBladGenerowania::KoniecRownyStart);
+    double krok;
+    if (p.ZDystansu) {
+        krok = p.Dystans / (n - 1);
+    } else {
+        krok = (p.Koniec - S) / (n - 1);
+        w.Dystans = std::fabs(p.Koniec - S);
+    }
+    w.Odstep = std::fabs(krok);
+    w.Pozycje.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n - 1; ++i)
+        w.Pozycje.push_back(S + i * krok);
+    // The last point exactly at the distance or end, free of the step's rounding.
+    w.Pozycje.push_back(p.ZDystansu ? S + p.Dystans : p.Koniec);
+    return w;
+}
+
+} // namespace zyl

@@ -1,0 +1,106 @@
+#pragma once
+// Target-point lists of the positioning test: reading and writing point
+// files, sorted insertion and the generation of evenly spaced targets.
+//
+// A point file holds the positions (Dystans) of a TPunkt in one of two forms:
+//  - text: one position per line in the base unit, CR LF line ends, 8-bit
+//    Windows-1250 text (a byte-order mark is honoured when reading);
+//  - binary: the bare TPunkt stream (int32 count, then 24-byte points).
+// A name ending in ".txt" (any letter case) is always text. Any other name is
+// read as binary only when the file size is exactly 4 + 24 x its count, else
+// as text: lists are always saved as text whatever their extension, so a list
+// saved under another extension must still load. Writing always makes the
+// text form.
+//
+// Text is read with the program-wide decimal separator; a file written while
+// the other separator was in use is still accepted (the number texts have no
+// thousands separators, so the two readings never disagree).
+//
+// Main thread only (a long binary read shows the progress window).
+
+#include "core/datamodel.h"
+
+#include <QtCore/QChar>
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
+
+namespace zyl {
+
+// Reads the point file `fileName` into `punkty`. On success the list is
+// replaced by the file's points and true is returned; on any failure (file
+// missing or unreadable, a line that is not a number, a binary file shorter
+// than its count, a ".txt" file that is not text) false is returned and
+// `punkty` is left exactly as it was.
+bool OdczytPunkty(TPunkt& punkty, const QString& fileName);
+
+// Writes the text form of `punkty` to `fileName` (created or replaced through
+// a temporary file: a failed save leaves an existing file untouched). False
+// on any failure.
+bool ZapisPunkty(const TPunkt& punkty, const QString& fileName);
+
+// The same two with the file first, as the settings code calls them for the
+// list kept between runs.
+inline bool WczytajPunkty(const QString& path, TPunkt& out) { return OdczytPunkty(out, path); }
+inline bool ZapiszPunkty(const QString& path, const TPunkt& in) { return ZapisPunkty(in, path); }
+
+// Name of the list kept between runs, inside the working folder.
+inline constexpr char kPlikPunktowDomyslnych[] = "defp.txt";
+
+// Inserts `wartosc` into a list kept in ascending order of Dystans (binary
+// search). Nothing is inserted when a point with exactly that value exists.
+// Only Dystans values move: a point is appended and the positions from the
+// insertion place on shift up by one, Xa and Xr stay at their indices.
+void WstawDystans(TPunkt& lista, double wartosc);
+
+// `text` with the digits after the first `sep` cut (not rounded) to
+// `decimals` (no separator left for 0 decimals). Unchanged when `text` holds
+// no `sep` or has no more digits than that.
+QString PoprawPrecyzje(const QString& text, QChar sep, int decimals);
+
+// ---------------------------------------------------------------- generation
+
+// The most steps of the step mode: at most kMaxKrokow + 1 points.
+inline constexpr int kMaxKrokow = 10000;
+// Range of the number of points.
+inline constexpr int kMinLiczbaPunktow = 2;
+inline constexpr int kMaxLiczbaPunktow = 10000;
+
+enum class TBladGenerowania {
+    Brak,
+    DystansZero,             // the distance is 0
+    OdstepNiedodatni,        // the step is not greater than 0
+    DystansNieWiekszyOdstep, // |distance| is not greater than the step
+    KoniecRownyStart,        // the end point equals the start point
+};
+
+// Everything in the display unit.
+struct TParametryGenerowania {
+    double Start = 0.0;
+    double Dystans = 0.0;
+    double Koniec = 0.0;
+    double Odstep = 0.0;
+    int LiczbaPunktow = 5;
+    bool ZDystansu = true; // "Dystans" chosen, else "Punkt koncowy"
+    bool ZOdstepu = true;  // "Odstęp" chosen, else "Liczba punktów"
+};
+
+struct TWynikGenerowania {
+    TBladGenerowania Blad = TBladGenerowania::Brak;
+    std::vector<double> Pozycje; // display unit, in order; empty on error
+    // Values the window shows afterwards (only those that are set).
+    std::optional<double> Dystans;
+    std::optional<double> Koniec;
+    std::optional<double> Odstep;
+    std::optional<int> LiczbaPunktow;
+
+    bool ok() const { return Blad == TBladGenerowania::Brak; }
+};
+
+// Step mode: start, start +- step, ... up to the first point at or beyond the
+// distance (at most kMaxKrokow + 1 points). Number mode: exactly
+// LiczbaPunktow points from the start to the distance or end point.
+TWynikGenerowania GenerujPunkty(const TParametryGenerowania& p);
+
+} // namespace zyl

@@ -1,0 +1,346 @@
+#include "core/settings.h"
+
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/pointlist.h"
+#include "core/poskonfig.h"
+#include "core/utils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <cmath>
+#include <limits>
+
+namespace zyl {
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+double skala(const TUstawienieWiersz& w)
+{
+    return kPow10[w.Cyfry < 0 ? 0 : (w.Cyfry > 9 ? 9 : w.Cyfry)];
+}
+
+template <class F, class... A>
+void wywolaj(const std::function<F>& f, A&&... a)
+{
+    if (!f)
+        return;
+    try {
+        f(std::forward<A>(a)...);
+    } catch (...) {
+    }
+}
+
+int nasycony32(std::int64_t v)
+{
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+
+// The rows read into KonfPoz and KonfRotary need both to exist; the main
+// window creates them before the first read.
+void zapewnijKonfiguracje()
+{
+    if (!KonfPoz)
+        KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
+    if (!KonfRotary)
+        KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
+}
+
+void czytajWiersz(const TIniDocument& doc, const TUstawienieWiersz& w,
+                  const TUstawieniaZdarzenia& z)
+{
+    if (w.TylkoZapis)
+        return;
+    try {
+        if (w.Przed)
+            w.Przed();
+        if (!w.CzytajGdy || w.CzytajGdy()) {
+            switch (w.Rodzaj) {
+            case TRodzajUstawienia::Tekst:
+                w.UstawTekst(doc.ReadString(w.Sekcja, w.Klucz, w.DomyslnyTekst));
+                break;
+            case TRodzajUstawienia::Logiczna:
+                w.Ustaw(doc.ReadBool(w.Sekcja, w.Klucz, w.Domyslna != 0) ? 1.0 : 0.0);
+                break;
+            case TRodzajUstawienia::Punkt: {
+                const std::int64_t def =
+                    w.DomyslnaZBiezacej ? SurowaWartoscUstawienia(w, w.Pobierz()) : w.Domyslna;
+                const double v = w.Zakres ? ReadDoubleCheck(doc, w.Sekcja, w.Klucz, double(w.Min),
+                                                            double(w.Max), double(def))
+                                          : double(doc.ReadInt64(w.Sekcja, w.Klucz, def));
+                w.Ustaw(v / skala(w));
+                break;
+            }
+            case TRodzajUstawienia::Calkowita:
+            case TRodzajUstawienia::Skalowana: {
+                const int def = nasycony32(
+                    w.DomyslnaZBiezacej ? SurowaWartoscUstawienia(w, w.Pobierz()) : w.Domyslna);
+                const int v = w.Zakres ? ReadIntegerCheck(doc, w.Sekcja, w.Klucz, nasycony32(w.Min),
+                                                          nasycony32(w.Max), def)
+                                       : doc.ReadInteger(w.Sekcja, w.Klucz, def);
+                w.Ustaw(double(v) / skala(w));
+                break;
+            }
+            }
+            wywolaj(z.WierszOdczytany, w);
+        }
+        if (w.Po)
+            w.Po();
+    } catch (...) {
+        // One key that fails leaves the others to be read.
+    }
+}
+
+void zapiszWiersz(TIniDocument& doc, const TUstawienieWiersz& w)
+{
+    try {
+        const QString& klucz = w.KluczZapisu.isEmpty() ? w.Klucz : w.KluczZapisu;
+        switch (w.Rodzaj) {
+        case TRodzajUstawienia::Tekst:
+            doc.WriteString(w.Sekcja, klucz, w.PobierzTekst());
+            break;
+        case TRodzajUstawienia::Logiczna:
+            doc.WriteBool(w.Sekcja, klucz, w.Pobierz() != 0.0);
+            break;
+        case TRodzajUstawienia::Punkt:
+            doc.WriteInt64(w.Sekcja, klucz, SurowaWartoscUstawienia(w, w.Pobierz()));
+            break;
+        case TRodzajUstawienia::Calkowita:
+        case TRodzajUstawienia::Skalowana:
+            doc.WriteInteger(w.Sekcja, klucz,
+                             nasycony32(SurowaWartoscUstawienia(w, w.Pobierz())));
+            break;
+        }
+    } catch (...) {
+        // The key keeps what the file held.
+    }
+}
+
+QString plikPunktow()
+{
+    if (Katalog_Glowny.isEmpty())
+        return QString();
+    return QDir(Katalog_Glowny).filePath(QString::fromLatin1(kPlikPunktowDomyslnych));
+}
+
+// A list that cannot be used: back to targets learnt in the first run.
+void porzucListePunktow(TPunkt& punkty)
+{
+    TUstawienia& u = Ustawienia();
+    punkty.Clear();
+    u.PunktyAutomatycznieMenuItem = true;
+    u.PunktyListaMenuItem = false;
+    KonfPoz->setPunkty(0);
+    KonfRotary->setPunkty(0);
+}
+
+void wczytajPunkty(const TUstawieniaZdarzenia& z)
+{
+    TUstawienia& u = Ustawienia();
+    if (!z.Punkty || u.PunktyAutomatycznieMenuItem)
+        return;
+    const QString plik = plikPunktow();
+    if (plik.isEmpty())
+        return;
+    try {
+        if (OdczytPunkty(*z.Punkty, plik)) {
+            if (!z.Punkty->isEmpty())
+                u.Dystans_Punkt_Startowy = (*z.Punkty)[0].Dystans;
+        } else if (QFileInfo::exists(plik)) {
+            // A list that is there but unreadable must not stand as targets.
+            porzucListePunktow(*z.Punkty);
+        }
+        // No file yet: the list stays as it is.
+    } catch (...) {
+        porzucListePunktow(*z.Punkty);
+    }
+}
+
+} // namespace
+
+TUstawienia& Ustawienia()
+{
+    static TUstawienia u;
+    return u;
+}
+
+TUstawieniaZdarzenia& ZdarzeniaUstawien()
+{
+    static TUstawieniaZdarzenia z;
+    return z;
+}
+
+const TUstawienieWiersz* ZnajdzUstawienie(const QString& sekcja, const QString& klucz)
+{
+    for (const TUstawienieWiersz& w : TabelaUstawien()) {
+        if (w.Sekcja.compare(sekcja, Qt::CaseInsensitive) == 0
+            && w.Klucz.compare(klucz, Qt::CaseInsensitive) == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+std::int64_t SurowaWartoscUstawienia(const TUstawienieWiersz& w, double wartosc)
+{
+    if (!std::isfinite(wartosc))
+        return w.Domyslna;
+    // Half to even on the decimal value, so 1013.25 hPa is 10132, whatever
+    // the binary product of 1013.25 x 10 happens to be.
+    const double r = std::nearbyint(TUtils::RoundHalfEven(wartosc, w.Cyfry) * skala(w));
+    const bool szeroki = w.Rodzaj == TRodzajUstawienia::Punkt;
+    const double lo = szeroki ? -9223372036854775808.0 : double(std::numeric_limits<int>::min());
+    const double hi = szeroki ? 9223372036854775808.0 : double(std::numeric_limits<int>::max());
+    if (r <= lo)
+        return szeroki ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<int>::min();
+    if (r >= hi)
+        return szeroki ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<int>::max();
+    return static_cast<std::int64_t>(r);
+}
+
+int Usrednianie3DDla(int usrednianie)
+{
+    static constexpr int kTabela[] = {1, 2, 4, 15, 50, 200};
+    if (usrednianie < 0)
+        usrednianie = 0;
+    if (usrednianie > 5)
+        usrednianie = 5;
+    return kTabela[usrednianie];
+}
+
+int ReadIntegerCheck(const TIniDocument& doc, const QString& section, const QString& key, int min,
+                     int max, int def)
+{
+    int v = doc.ReadInteger(section, key, def);
+    if (v < min)
+        v = min;
+    else if (v > max)
+        v = max;
+    return v;
+}
+
+double ReadDoubleCheck(const TIniDocument& doc, const QString& section, const QString& key,
+                       double min, double max, double def)
+{
+    std::int64_t d = 0;
+    const double r = std::nearbyint(def);
+    if (std::isfinite(r) && r > -9223372036854775808.0 && r < 9223372036854775808.0)
+        d = static_cast<std::int64_t>(r);
+    double v = static_cast<double>(doc.ReadInt64(section, key, d));
+    if (v < min)
+        v = min;
+    else if (v > max)
+        v = max;
+    return v;
+}
+
+QString SciezkaUstawien()
+{
+    const QString folder = TAppDataHelper::programDataFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + QLatin1String(kPlikUstawien);
+}
+
+bool OdczytajUstawieniaRejestr(const QString& sciezka)
+{
+    const QString path = sciezka.isEmpty() ? SciezkaUstawien() : sciezka;
+    TIniDocument doc;
+    bool ok = true;
+    if (!path.isEmpty() && doc.LoadFromFile(path) == TIniLoadResult::Failed)
+        ok = false;  // every key takes its default
+
+    zapewnijKonfiguracje();
+    TUstawienia& u = Ustawienia();
+    const TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+
+    // Connection: the link to use next and the remembered device.
+    const auto typ = static_cast<TTyp_Polaczenie>(
+        ReadIntegerCheck(doc, kOptions, QStringLiteral("Type_Connection"), 0, 2, 0));
+    u.Typ_Polaczenie_To_Be = typ;
+    wywolaj(z.Polaczenie, typ);
+    Nazwa_Urzadzenia = doc.ReadString(kOptions, QStringLiteral("Device_Name"));
+    u.bt_address_list = QStringList{doc.ReadString(kOptions, QStringLiteral("COM_Connection"))};
+    u.bt_radio_list = QStringList{
+        doc.ReadString(kOptions, QStringLiteral("BT_Connection"), QStringLiteral("Microsoft"))};
+    u.bt_name_list =
+        QStringList{doc.ReadString(kOptions, QStringLiteral("BT_Name"), QStringLiteral("QRT52"))};
+    wywolaj(z.ListaUrzadzen);
+
+    for (const TUstawienieWiersz& w : TabelaUstawien())
+        czytajWiersz(doc, w, z);
+
+    wywolaj(z.UstawJednostki);
+    wczytajPunkty(z);
+    return ok;
+}
+
+bool ZapiszUstawieniaRejestr(const QString& sciezka)
+{
+    const QString path = sciezka.isEmpty() ? SciezkaUstawien() : sciezka;
+    if (path.isEmpty())
+        return false;
+
+    const TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+    wywolaj(z.PrzedZapisem);
+
+    TIniDocument doc;
+    // A file that is there but cannot be read would lose every key we do not
+    // write (recent files among them).
+    if (doc.LoadFromFile(path) == TIniLoadResult::Failed)
+        return false;
+
+    zapewnijKonfiguracje();
+    const TUstawienia& u = Ustawienia();
+
+    doc.WriteString(kOptions, QStringLiteral("App_Ver"), QString::fromLatin1(kWersjaUstawien));
+
+    TTyp_Polaczenie link = _brak_polaczenia;
+    if (z.BiezacePolaczenie) {
+        try {
+            link = z.BiezacePolaczenie();
+        } catch (...) {
+            link = _brak_polaczenia;
+        }
+    }
+    // A run without a link keeps the link type of the last run that had one.
+    if (link == _polacz_usb || link == _polacz_bt)
+        doc.WriteInteger(kOptions, QStringLiteral("Type_Connection"), int(link));
+    doc.WriteString(kOptions, QStringLiteral("Device_Name"), Nazwa_Urzadzenia);
+
+    QString adres, radio, nazwa;
+    if (link == _polacz_bt) {
+        const qsizetype i = u.bt_name_list.indexOf(Nazwa_Urzadzenia);
+        if (i >= 0) {
+            adres = u.bt_address_list.value(i);
+            radio = u.bt_radio_list.value(i);
+            nazwa = u.bt_name_list.value(i);
+        }
+    }
+    doc.WriteString(kOptions, QStringLiteral("COM_Connection"), adres);
+    doc.WriteString(kOptions, QStringLiteral("BT_Connection"), radio);
+    doc.WriteString(kOptions, QStringLiteral("BT_Name"), nazwa);
+
+    for (const TUstawienieWiersz& w : TabelaUstawien())
+        zapiszWiersz(doc, w);
+
+    // The target list kept between runs; its failure does not stop the settings.
+    if (z.Punkty && !z.Punkty->isEmpty()) {
+        const QString plik = plikPunktow();
+        if (!plik.isEmpty())
+            ZapisPunkty(*z.Punkty, plik);
+    }
+
+    return doc.SaveToFile(path);
+}
+
+} // namespace zyl

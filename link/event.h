@@ -1,0 +1,44 @@
+#pragma once
+// A manual-reset event: stays set until reset; waiters reset it themselves
+// before they wait.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace zyl {
+
+class TManualResetEvent {
+public:
+    void set()
+    {
+        {
+            std::lock_guard lk(m_mx);
+            m_set = true;
+        }
+        m_cv.notify_all();
+    }
+    void reset()
+    {
+        std::lock_guard lk(m_mx);
+        m_set = false;
+    }
+    bool isSet() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_set;
+    }
+    // True when the event is (or becomes) set within timeoutMs.
+    bool wait(int timeoutMs)
+    {
+        std::unique_lock lk(m_mx);
+        return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_set; });
+    }
+
+private:
+    mutable std::mutex m_mx;
+    std::condition_variable m_cv;
+    bool m_set = false;
+};
+
+} // namespace zyl

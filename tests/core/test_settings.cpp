@@ -1,0 +1,813 @@
+#include "core/settings.h"
+
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/poskonfig.h"
+#include "core/units.h"
+#include "core/utils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+using namespace zyl;
+
+namespace {
+
+// Every program-wide value the settings touch, so each test leaves them as
+// it found them.
+struct Migawka {
+    TUstawienia ustawienia = Ustawienia();
+    QString jezyk = Jezyk_ID, logo = SciezkaDoLogo, urzadzenie = Nazwa_Urzadzenia,
+            katalog = Katalog_Glowny;
+    bool update = checkForUpdate, pierwsze = PierwszeUruchomienieProstoliniowosciKatowe;
+    bool precyzja = Rozszerzona_Precyzja;
+    TTyp_Pomiar typ = Typ_Pomiar;
+    TOs_Pomiar os = Os_Pomiar;
+    TTyp_Pomiar_3D typ3d = Typ_Pomiar_3D;
+    std::uint8_t usr = Usrednianie, usr3d = Usrednianie3D;
+    TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda;
+    TDystans_Unit dyst = Dystans_Unit, pred = Predkosc_Unit, przysp = Przyspieszenie_Unit,
+                  kat = Kat_Unit, woll = Wollaston_Unit;
+    TTemperatura_Unit temp = Temperatura_Unit;
+    TCisnienie_Unit cis = Cisnienie_Unit;
+    std::int32_t mzp = ProstoliniowoscMetodaZaliczaniaPunktow,
+                 czas3d = ProstoliniowoscCzasUsredeniania3D;
+    TStraightness3DAvg avg = straightness3DAvg;
+    bool sniff[11] = {SniffMonitor,  SniffZapis,    SniffAutoStart, SniffFiltrWyslane,
+                      SniffFiltrOdebrane, SniffFiltrADC, SniffFiltrDSP, SniffFiltrSYS,
+                      SniffFiltrDane, SniffFiltrCRC, SniffFiltrRamkaPowitalna};
+    std::unique_ptr<TPozycjonowanieKonfiguracja> poz = std::move(KonfPoz),
+                                                 rot = std::move(KonfRotary);
+
+    void przywroc()
+    {
+        Ustawienia() = ustawienia;
+        Jezyk_ID = jezyk;
+        SciezkaDoLogo = logo;
+        Nazwa_Urzadzenia = urzadzenie;
+        Katalog_Glowny = katalog;
+        checkForUpdate = update;
+        PierwszeUruchomienieProstoliniowosciKatowe = pierwsze;
+        Rozszerzona_Precyzja = precyzja;
+        Typ_Pomiar = typ;
+        Os_Pomiar = os;
+        Typ_Pomiar_3D = typ3d;
+        Usrednianie = usr;
+        Usrednianie3D = usr3d;
+        Pozycjonowanie_Metoda = metoda;
+        Dystans_Unit = dyst;
+        Predkosc_Unit = pred;
+        Przyspieszenie_Unit = przysp;
+        Kat_Unit = kat;
+        Wollaston_Unit = woll;
+        Temperatura_Unit = temp;
+        Cisnienie_Unit = cis;
+        ProstoliniowoscMetodaZaliczaniaPunktow = mzp;
+        ProstoliniowoscCzasUsredeniania3D = czas3d;
+        straightness3DAvg = avg;
+        std::atomic<bool>* s[11] = {&SniffMonitor,  &SniffZapis,    &SniffAutoStart,
+                                    &SniffFiltrWyslane, &SniffFiltrOdebrane, &SniffFiltrADC,
+                                    &SniffFiltrDSP, &SniffFiltrSYS, &SniffFiltrDane,
+                                    &SniffFiltrCRC, &SniffFiltrRamkaPowitalna};
+        for (int i = 0; i < 11; ++i)
+            *s[i] = sniff[i];
+        KonfPoz = std::move(poz);
+        KonfRotary = std::move(rot);
+        ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+    }
+};
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        migawka = std::make_unique<Migawka>();
+        ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+        KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
+        KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
+    }
+    void TearDown() override { migawka->przywroc(); }
+
+    QString plik(const QString& nazwa, const QByteArray& tresc)
+    {
+        const QString p = tmp.filePath(nazwa);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tresc);
+        return p;
+    }
+    static QString tekstPliku(const QString& p)
+    {
+        TIniDocument d;
+        d.LoadFromFile(p);
+        return d.ToText();
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<Migawka> migawka;
+};
+
+const TUstawienieWiersz& wiersz(const char* klucz)
+{
+    for (const TUstawienieWiersz& w : TabelaUstawien()) {
+        if (w.Klucz == QLatin1String(klucz))
+            return w;
+    }
+    throw std::logic_error(klucz);
+}
+
+
+double skala(const TUstawienieWiersz& w) { return std::pow(10.0, w.Cyfry); }
+
+// A stored integer for each row that differs from its default and stays in
+// its range; points get values beyond 32 bits.
+std::int64_t inna(const TUstawienieWiersz& w, int i)
+{
+    switch (w.Rodzaj) {
+    case TRodzajUstawienia::Logiczna:
+        return w.Domyslna ? 0 : 1;
+    case TRodzajUstawienia::Punkt:
+        return (i % 2 ? -1 : 1) * (2'500'500'000LL + 1'000'003LL * i);
+    default:
+        break;
+    }
+    // The menu page keeps its first button at a multiple of three.
+    if (w.Klucz == QLatin1String("Displayed_Button"))
+        return 9;
+    // A metric unit, so that the Wollaston unit is read as well.
+    if (w.Klucz == QLatin1String("Distance_Unit"))
+        return 1;
+    if (!w.Zakres)
+        return w.Domyslna + 11 + i;
+    const std::int64_t span = w.Max - w.Min;
+    const std::int64_t krok = 1 + i % (span > 0 ? span : 1);
+    return w.Min + (w.Domyslna - w.Min + krok) % (span + 1);
+}
+
+QString innyTekst(const TUstawienieWiersz& w) { return w.Klucz + QStringLiteral(" łü 日本"); }
+
+void ustawInna(const TUstawienieWiersz& w, int i)
+{
+    if (w.Rodzaj == TRodzajUstawienia::Tekst)
+        w.UstawTekst(innyTekst(w));
+    else if (!w.TylkoZapis)
+        w.Ustaw(double(inna(w, i)) / skala(w));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- single keys
+
+TEST_F(Settings, KeyTextsAreClampedScaledAndDefaulted)
+{
+    struct Przypadek {
+        const char* sekcja;
+        const char* klucz;
+        const char* tekst;
+        double oczekiwana;
+    };
+    const Przypadek przypadki[] = {
+        {"Options", "Display_Height", "100", 480},
+        {"Options", "Display_Height", "99999", 3000},
+        {"Options", "Humidity", "abc", 50},
+        {"Options", "Velocity_Unit", "3", 8},
+        {"Options", "Pressure", "10135", 1013.5},
+        {"Options", "Pressure", "6999", 700},
+        {"Options", "Temperature_Ref", "abc", 20},
+        {"Options", "Temperature_Air", "-5", 0},
+        {"Options", "Material_Expansion_Coefficient_User", "115", 1.15e-5},
+        {"Options", "Material_Expansion_Coefficient_User", "999", 3e-5},
+        {"Options", "Material_Expansion_Coefficient_User", "-1000", -3e-5},
+        {"Point_Parameter", "Positioning_Point_Round", "5", 0.5},
+        {"Point_Parameter", "Positioning_Point_Distance", "1234", 1.234},
+        {"Point_Parameter", "Rotary_Point_Distance", "-77", -77},  // no clamp
+        {"Point_Parameter", "Straightness_Point_Vibration", "3", 0.02},
+        {"Options", "Extended_Precision", "7", 1},
+        {"Options", "Extended_Precision", "x", 0},
+        {"Options", "Distance_Start_Point", "2500500000", 2500.5},
+        {"Options", "Distance_Start_Point", "60000000000", 50000},
+        {"Options", "Distance_Start_Point_Rotary", "-60000000000", -50000},
+        {"Options", "Distance_Second_Point_Poz", "2147483647", 2147.483647},  // 32-bit file
+        {"Options", "Distance_Start_Point_Display", "-1500000000", -1500},
+        {"Options", "Distance_Start_Point", "99999999999999999999", 0},  // not an integer
+        {"Options", "Positioning_Norm_number", "12", 11},
+        {"Options", "Displayed_Button", "7", 6},
+        {"Options", "Displayed_Button", "11", 9},
+        {"Options", "Alfa_coeff", "9", 5},
+        {"Options", "Dynamic_Time", "-4", -4},
+        {"Statistics", "FFT", "123456", 123456},
+        {"options", "measurement_type", "3", 3},  // case ignored
+    };
+    int n = 0;
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(std::string(p.klucz) + "=" + p.tekst);
+        const QString sciezka = plik(QStringLiteral("k%1.ini").arg(n++),
+                                     QByteArray("[") + p.sekcja + "]\r\n" + p.klucz + "=" + p.tekst + "\r\n");
+        ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
+        const QString klucz = QString::fromLatin1(p.klucz);
+        const TUstawienieWiersz* w = ZnajdzUstawienie(QString::fromLatin1(p.sekcja), klucz);
+        ASSERT_NE(w, nullptr);
+        EXPECT_DOUBLE_EQ(w->Pobierz(), p.oczekiwana);
+    }
+}
+
+TEST_F(Settings, MisspeltKeysAreTheOnesRead)
+{
+    const QString sciezka = plik(QStringLiteral("s.ini"),
+                                 "[Directory]\r\nDirectory_Straightness=/wrong\r\n"
+                                 "Directory_Straighness=/m/prost\r\n"
+                                 "[Options]\r\nBase_Length=5000\r\nBase_Lenght=250000\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
+    EXPECT_EQ(Ustawienia().Katalog_Prostoliniowosc, QStringLiteral("/m/prost"));
+    EXPECT_DOUBLE_EQ(Ustawienia().Dlugosc_Podstawka, 250.0);
+}
+
+TEST_F(Settings, WrittenValuesRoundHalfToEvenOnTheDecimalValue)
+{
+    struct Przypadek {
+        const char* klucz;
+        double wartosc;
+        std::int64_t zapis;
+    };
+    const Przypadek przypadki[] = {
+        {"Pressure", 1013.25, 10132},
+        {"Pressure", 1013.35, 10134},
+        {"Temperature_Air", 20.005, 2000},
+        {"Temperature_Air", 20.015, 2002},
+        {"Humidity", 50.5, 50},
+        {"Humidity", 51.5, 52},
+        {"Material_Expansion_Coefficient_User", 11.7e-6, 117},
+        {"Distance_Start_Point", 2500.5, 2'500'500'000LL},
+        {"Distance_Start_Point", -0.0000005, 0},
+        {"Distance_Start_Point", 1e300, std::numeric_limits<std::int64_t>::max()},
+        {"Pressure", 1e300, std::numeric_limits<int>::max()},
+        {"Pressure", -1e300, std::numeric_limits<int>::min()},
+        {"Pressure", std::nan(""), 10132},  // the default
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.klucz);
+        EXPECT_EQ(SurowaWartoscUstawienia(wiersz(p.klucz), p.wartosc), p.zapis);
+    }
+}
+
+// ---------------------------------------------------------------- defaults
+
+TEST_F(Settings, MissingFileGivesEveryDefault)
+{
+    const auto& tabela = TabelaUstawien();
+    for (int i = 0; i < int(tabela.size()); ++i)
+        ustawInna(tabela[i], i);
+    // The user coefficient defaults to the value in use.
+    const TUstawienieWiersz& uzytk = wiersz("Material_Expansion_Coefficient_User");
+    const double biezacy = SurowaWartoscUstawienia(uzytk, uzytk.Pobierz()) / skala(uzytk);
+
+    const QString brak = tmp.filePath(QStringLiteral("nie/ma/ZYL_Software.ini"));
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(brak));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("nie"))));  // the reader creates nothing
+
+    for (const TUstawienieWiersz& w : tabela) {
+        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+            continue;
+        SCOPED_TRACE(w.Klucz.toStdString());
+        if (w.Rodzaj == TRodzajUstawienia::Tekst) {
+            EXPECT_EQ(w.PobierzTekst(), w.DomyslnyTekst);
+        } else if (w.DomyslnaZBiezacej) {
+            EXPECT_DOUBLE_EQ(w.Pobierz(), biezacy);
+        } else {
+            std::int64_t d = w.Domyslna;
+            if (w.Zakres)
+                d = std::clamp(d, w.Min, w.Max);
+            EXPECT_DOUBLE_EQ(w.Pobierz(), double(d) / skala(w));
+        }
+    }
+
+    // The values a new user starts with.
+    const TUstawienia& u = Ustawienia();
+    EXPECT_EQ(Dystans_Unit.load(), _mm);
+    EXPECT_EQ(Predkosc_Unit.load(), _mm_s);
+    EXPECT_EQ(Kat_Unit.load(), _asec);
+    EXPECT_EQ(Wollaston_Unit.load(), _um);
+    EXPECT_EQ(Przyspieszenie_Unit.load(), _m_s);
+    EXPECT_DOUBLE_EQ(u.Def_Cisnienie, 1013.2);
+    EXPECT_DOUBLE_EQ(u.Def_Temperatura_Powietrza, 20.0);
+    EXPECT_DOUBLE_EQ(u.Def_Temperatura_Materialu, 20.0);
+    EXPECT_DOUBLE_EQ(u.Temperatura_Odniesienia, 20.0);
+    EXPECT_DOUBLE_EQ(u.Def_Wilgotnosc, 50.0);
+    EXPECT_EQ(KonfPoz->LiczbaCykli(), 3);
+    EXPECT_DOUBLE_EQ(KonfPoz->MinimalnyOdstep(), 0.8);
+    EXPECT_DOUBLE_EQ(KonfRotary->MinimalnyOdstep(), 3600.0);
+    EXPECT_EQ(Usrednianie.load(), 2);
+    EXPECT_EQ(Usrednianie3D.load(), 4);
+    EXPECT_FALSE(SniffMonitor.load());
+    EXPECT_EQ(u.Typ_Polaczenie_To_Be, _polacz_usb);
+    EXPECT_EQ(Nazwa_Urzadzenia, QString());
+    EXPECT_EQ(u.bt_address_list, QStringList{QString()});
+    EXPECT_EQ(u.bt_radio_list, QStringList{QStringLiteral("Microsoft")});
+    EXPECT_EQ(u.bt_name_list, QStringList{QStringLiteral("QRT52")});
+}
+
+// ---------------------------------------------------------------- round trip
+
+TEST_F(Settings, EveryRowRoundTripsThroughReaderAndWriter)
+{
+    // A file with a distinct value for every key, as an older version wrote it.
+    const auto& tabela = TabelaUstawien();
+    TIniDocument zrodlo;
+    for (int i = 0; i < int(tabela.size()); ++i) {
+        const TUstawienieWiersz& w = tabela[i];
+        if (w.Rodzaj == TRodzajUstawienia::Tekst)
+            zrodlo.WriteString(w.Sekcja, w.Klucz, innyTekst(w));
+        else
+            zrodlo.WriteInt64(w.Sekcja, w.Klucz, inna(w, i));
+    }
+    const QString p1 = tmp.filePath(QStringLiteral("a/ZYL_Software.ini"));
+    ASSERT_TRUE(zrodlo.SaveToFile(p1));
+
+    // Read it, write a new file: every row must come back as it was.
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(p1));
+    const QString p2 = tmp.filePath(QStringLiteral("b/ZYL_Software.ini"));
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(p2));
+    TIniDocument zapis(p2);
+    for (int i = 0; i < int(tabela.size()); ++i) {
+        const TUstawienieWiersz& w = tabela[i];
+        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+            continue;
+        SCOPED_TRACE(w.Klucz.toStdString());
+        const QString oczekiwany = w.Rodzaj == TRodzajUstawienia::Tekst
+                                       ? innyTekst(w)
+                                       : QString::number(qlonglong(inna(w, i)));
+        EXPECT_EQ(zapis.ReadString(w.Sekcja, w.Klucz, QStringLiteral("<none>")), oczekiwany);
+    }
+
+    // Back again after every value was changed.
+    for (int i = 0; i < int(tabela.size()); ++i)
+        ustawInna(tabela[i], i + 1);
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(p2));
+    for (int i = 0; i < int(tabela.size()); ++i) {
+        const TUstawienieWiersz& w = tabela[i];
+        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+            continue;
+        SCOPED_TRACE(w.Klucz.toStdString());
+        if (w.Rodzaj == TRodzajUstawienia::Tekst)
+            EXPECT_EQ(w.PobierzTekst(), innyTekst(w));
+        else
+            EXPECT_DOUBLE_EQ(w.Pobierz(), double(inna(w, i)) / skala(w));
+    }
+
+    // A new file: App_Ver first, then the keys in the table's order; the
+    // Wollaston coefficient gets its written spelling.
+    QStringList opcje{QStringLiteral("App_Ver"), QStringLiteral("Device_Name"),
+                      QStringLiteral("COM_Connection"), QStringLiteral("BT_Connection"),
+                      QStringLiteral("BT_Name")};
+    for (const TUstawienieWiersz& w : tabela) {
+        if (w.Sekcja == QLatin1String("Options"))
+            opcje.append(w.KluczZapisu.isEmpty() ? w.Klucz : w.KluczZapisu);
+    }
+    EXPECT_EQ(zapis.ReadSection(QStringLiteral("Options")), opcje);
+    EXPECT_EQ(zapis.ReadString(QStringLiteral("Options"), QStringLiteral("App_Ver")),
+              QStringLiteral("2022.10.1"));
+    EXPECT_TRUE(tekstPliku(p2).contains(QStringLiteral("\r\nWollaston_coeff=")));
+    // The first file's spelling stays when it is rewritten.
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(p1));
+    EXPECT_TRUE(tekstPliku(p1).contains(QStringLiteral("\r\nWollaston_Coeff=")));
+    EXPECT_FALSE(tekstPliku(p1).contains(QStringLiteral("Wollaston_coeff")));
+}
+
+TEST_F(Settings, WriteKeepsUnknownKeysCommentsAndOtherSections)
+{
+    const QString sciezka = plik(QStringLiteral("u.ini"),
+                                 "; kept comment\r\n"
+                                 "[Options]\r\nFuture_Key=42\r\nDisplay_Height=700\r\n"
+                                 "# another comment\r\n"
+                                 "[Files]\r\nFile_Positioning_0=/m/a b/c.dt2\r\nFile_DP_7=x\r\n"
+                                 "[Old]\r\nX=1\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
+    Ustawienia().Display_Height = 900;
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(sciezka));
+
+    TIniDocument d(sciezka);
+    EXPECT_EQ(d.ReadString(QStringLiteral("Options"), QStringLiteral("Future_Key")), QStringLiteral("42"));
+    EXPECT_EQ(d.ReadInteger(QStringLiteral("Options"), QStringLiteral("Display_Height"), 0), 900);
+    EXPECT_EQ(d.ReadString(QStringLiteral("Files"), QStringLiteral("File_Positioning_0")),
+              QStringLiteral("/m/a b/c.dt2"));
+    EXPECT_EQ(d.ReadString(QStringLiteral("Files"), QStringLiteral("File_DP_7")), QStringLiteral("x"));
+    EXPECT_EQ(d.ReadString(QStringLiteral("Old"), QStringLiteral("X")), QStringLiteral("1"));
+    const QString t = d.ToText();
+    EXPECT_TRUE(t.startsWith(QStringLiteral("; kept comment\r\n")));
+    EXPECT_TRUE(t.contains(QStringLiteral("# another comment\r\n")));
+}
+
+// ---------------------------------------------------------------- derived values
+
+TEST_F(Settings, WollastonAndAccelerationUnitsFollowTheDistanceUnit)
+{
+    struct Przypadek {
+        const char* dystans;
+        TDystans_Unit wollaston;
+        TDystans_Unit przyspieszenie;
+    };
+    const Przypadek przypadki[] = {
+        {"0", TDystans_Unit(5), _m_s},
+        {"1", TDystans_Unit(5), _m_s},
+        {"2", _mils, _inch_s},  // key not read
+        {"3", _mils, _inch_s},
+        {"99", _mils, _inch_s},  // clamped to 13
+    };
+    int n = 0;
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.dystans);
+        Wollaston_Unit = _dyst_deg;
+        const QString s = plik(QStringLiteral("w%1.ini").arg(n++),
+                               QByteArray("[Options]\r\nDistance_Unit=") + p.dystans
+                                   + "\r\nWollaston_Unit=5\r\n");
+        ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+        EXPECT_EQ(Wollaston_Unit.load(), p.wollaston);
+        EXPECT_EQ(Przyspieszenie_Unit.load(), p.przyspieszenie);
+    }
+    // Always written.
+    Wollaston_Unit = _mils;
+    const QString s = tmp.filePath(QStringLiteral("wz.ini"));
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(TIniDocument(s).ReadInteger(QStringLiteral("Options"), QStringLiteral("Wollaston_Unit"), -1), 3);
+}
+
+TEST_F(Settings, AveragingSetsTheRotaryDeviceAndThe3DCount)
+{
+    int rotary = 1000;
+    ZdarzeniaUstawien().RotaryUsrednianie = [&rotary](int a) { rotary = a; };
+    const int oczekiwane3D[] = {1, 2, 4, 15, 50, 200};
+    for (int a = 0; a <= 6; ++a) {
+        SCOPED_TRACE(a);
+        const QString s = plik(QStringLiteral("a%1.ini").arg(a),
+                               "[Options]\r\nAlfa_coeff=" + QByteArray::number(a) + "\r\n");
+        ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+        const int u = std::min(a, 5);
+        EXPECT_EQ(Usrednianie.load(), u);
+        EXPECT_EQ(rotary, u - 1);
+        EXPECT_EQ(Usrednianie3D.load(), oczekiwane3D[u]);
+    }
+}
+
+TEST_F(Settings, DisplayedButtonGoesDownToAGroupOfThree)
+{
+    int pokazany = -1;
+    ZdarzeniaUstawien().MenuAktywujStrzalki = [&pokazany](int k) { pokazany = k; };
+    for (int k = 0; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        const QString s = plik(QStringLiteral("d%1.ini").arg(k),
+                               "[Options]\r\nDisplayed_Button=" + QByteArray::number(k) + "\r\n");
+        ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+        const int oczekiwany = std::min(k, 11) / 3 * 3;
+        EXPECT_EQ(Ustawienia().Wyswietlany_Klawisz, oczekiwany);
+        EXPECT_EQ(pokazany, oczekiwany);
+    }
+}
+
+TEST_F(Settings, MenuOptionsReachBothPositioningConfigurations)
+{
+    TUstawienia& u = Ustawienia();
+    const QString s = plik(QStringLiteral("m.ini"),
+                           "[Options]\r\nStop_Every_Cycle=1\r\nTarget_Position_Correction=1\r\n"
+                           "Auto_Sign=0\r\nDelete_Foray=1\r\nPoint_Capture=1\r\n"
+                           "Show_Velocity_Time=1\r\nShow_Straigtness_Vertical_Distance=0\r\n");
+    for (const bool automatyczne : {true, false}) {
+        SCOPED_TRACE(automatyczne);
+        u.PunktyAutomatycznieMenuItem = automatyczne;
+        ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+        for (const TPozycjonowanieKonfiguracja* k : {KonfPoz.get(), KonfRotary.get()}) {
+            EXPECT_TRUE(k->StopPoKazdymCyklu());
+            EXPECT_TRUE(k->KorekcjaWartosci());
+            EXPECT_FALSE(k->AutomatycznaZmianaZnaku());
+            EXPECT_TRUE(k->KasujNajazd());
+            EXPECT_EQ(k->Punkty(), automatyczne ? 0 : 1);
+        }
+        EXPECT_EQ(u.PunktyListaMenuItem, !automatyczne);
+    }
+    // One acceptance mode; partners opposite to their items.
+    EXPECT_FALSE(u.AutomatyczneZaliczenieMenuItem);
+    EXPECT_TRUE(u.CzasoweZaliczenieMenuItem);
+    EXPECT_FALSE(u.ReczneZaliczenieMenuItem);
+    EXPECT_TRUE(u.PredkoscCzasMenuItem);
+    EXPECT_FALSE(u.PredkoscNumerPunktuMenuItem);
+    EXPECT_FALSE(u.ProstoliniowoscPionowyDystansMenuItem);
+    EXPECT_TRUE(u.ProstoliniowoscPionowyNumerPunktuMenuItem);
+    EXPECT_FALSE(u.FFTCzasMenuItem);  // missing key: default
+    EXPECT_TRUE(u.FFTCzasNumerPunktuMenuItem);
+
+    // The writer derives the acceptance mode from the three items.
+    const QString w = tmp.filePath(QStringLiteral("mw.ini"));
+    for (const auto& [a, c, r, zapis] : {std::tuple{true, false, false, 0}, std::tuple{false, true, false, 1},
+                                         std::tuple{false, false, true, 2}, std::tuple{false, false, false, 2}}) {
+        u.AutomatyczneZaliczenieMenuItem = a;
+        u.CzasoweZaliczenieMenuItem = c;
+        u.ReczneZaliczenieMenuItem = r;
+        ASSERT_TRUE(ZapiszUstawieniaRejestr(w));
+        EXPECT_EQ(TIniDocument(w).ReadInteger(QStringLiteral("Options"), QStringLiteral("Point_Capture"), -1), zapis);
+    }
+}
+
+// ---------------------------------------------------------------- hooks
+
+TEST_F(Settings, HooksRunAtTheirPointsInOrder)
+{
+    QStringList log;
+    TUstawienia& u = Ustawienia();
+    TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+    z.Polaczenie = [&](TTyp_Polaczenie t) {
+        log << QStringLiteral("Polaczenie:%1").arg(int(t));
+        EXPECT_EQ(u.Typ_Polaczenie_To_Be, t);
+    };
+    z.ListaUrzadzen = [&] {
+        log << QStringLiteral("ListaUrzadzen");
+        EXPECT_EQ(Nazwa_Urzadzenia, QStringLiteral("ZYL-3D 100200"));
+        EXPECT_EQ(u.bt_name_list, QStringList{QStringLiteral("ZYL 3D 100200")});
+        EXPECT_EQ(u.bt_radio_list, QStringList{QStringLiteral("123")});
+        EXPECT_EQ(u.bt_address_list, QStringList{QStringLiteral("456")});
+        throw std::runtime_error("no Bluetooth");  // ignored
+    };
+    z.WierszOdczytany = [&](const TUstawienieWiersz& w) { log << QStringLiteral("W:") + w.Klucz; };
+    z.ZnakWyswietlacza = [&](bool plus) { log << QStringLiteral("Znak:%1").arg(int(plus)); };
+    z.MaterialZmiana = [&] {
+        log << QStringLiteral("Material");
+        EXPECT_EQ(u.LinioweMaterialTypComboBox, 9);
+        EXPECT_DOUBLE_EQ(u.Wspolczynnik_Rozszerzalnosci_Uzytkownika, 2.5e-6);
+        throw 1;  // costs nothing else
+    };
+    z.NormaRaportu = [&](int n) { log << QStringLiteral("Norma:%1").arg(n); };
+    z.MenuAktywujStrzalki = [&](int k) { log << QStringLiteral("Strzalki:%1").arg(k); };
+    z.RotaryUsrednianie = [&](int a) {
+        log << QStringLiteral("Rotary:%1").arg(a);
+        EXPECT_EQ(Usrednianie.load(), 0);
+    };
+    z.MeteoUsrednianieZmiana = [&](int p) { log << QStringLiteral("Meteo:%1").arg(p); };
+    z.UstawJednostki = [&] {
+        log << QStringLiteral("Jednostki");
+        EXPECT_EQ(Dystans_Unit.load(), _inch);
+        EXPECT_EQ(Wollaston_Unit.load(), _mils);
+        EXPECT_EQ(u.Statystyki.DC, 17);
+    };
+
+    const QString s = plik(QStringLiteral("h.ini"),
+                           "[Options]\r\nType_Connection=1\r\nDevice_Name=ZYL-3D 100200\r\n"
+                           "COM_Connection=456\r\nBT_Connection=123\r\nBT_Name=ZYL 3D 100200\r\n"
+                           "Distance_Unit=2\r\nDisplay_Value_Sign=0\r\n"
+                           "Material_Expansion_Coefficient=9\r\nMaterial_Expansion_Coefficient_User=25\r\n"
+                           "Positioning_Norm_number=5\r\nDisplayed_Button=7\r\nAlfa_coeff=0\r\n"
+                           "[Service Parameter]\r\nMeteo_Averange=30\r\n"
+                           "[Statistics]\r\nDC=17\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+
+    QStringList nazwane;
+    for (const QString& e : log) {
+        if (!e.startsWith(QLatin1String("W:")))
+            nazwane << e;
+    }
+    EXPECT_EQ(nazwane, (QStringList{"Polaczenie:1", "ListaUrzadzen", "Znak:0", "Material", "Norma:5",
+                                    "Strzalki:6", "Rotary:-1", "Meteo:30", "Jednostki"}));
+    // Each handler runs right after its own key.
+    const std::pair<const char*, const char*> po[] = {
+        {"Znak:0", "Display_Value_Sign"},      {"Material", "Material_Expansion_Coefficient_User"},
+        {"Norma:5", "Positioning_Norm_number"}, {"Strzalki:6", "Displayed_Button"},
+        {"Rotary:-1", "Alfa_coeff"},            {"Meteo:30", "Meteo_Averange"},
+    };
+    for (const auto& [zdarzenie, klucz] : po) {
+        SCOPED_TRACE(zdarzenie);
+        EXPECT_EQ(log.indexOf(QString::fromLatin1(zdarzenie)),
+                  log.indexOf(QStringLiteral("W:") + QLatin1String(klucz)) + 1);
+    }
+    // Every key that was read is announced, in the table's order.
+    QStringList klucze;
+    for (const TUstawienieWiersz& w : TabelaUstawien()) {
+        if (!w.TylkoZapis && (!w.CzytajGdy || w.CzytajGdy()))
+            klucze << QStringLiteral("W:") + w.Klucz;
+    }
+    QStringList wiersze;
+    for (const QString& e : log) {
+        if (e.startsWith(QLatin1String("W:")))
+            wiersze << e;
+    }
+    EXPECT_EQ(wiersze, klucze);
+    EXPECT_FALSE(wiersze.contains(QStringLiteral("W:Wollaston_Unit")));
+
+    // The writer lets the shell copy its controls into the store first.
+    z.PrzedZapisem = [&u] { u.Display_Width = 1234; };
+    const QString w = tmp.filePath(QStringLiteral("hw.ini"));
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(w));
+    EXPECT_EQ(TIniDocument(w).ReadInteger(QStringLiteral("Options"), QStringLiteral("Display_Width"), 0), 1234);
+}
+
+// ---------------------------------------------------------------- connection keys
+
+TEST_F(Settings, ConnectionKeysFollowTheLinkInUse)
+{
+    TUstawienia& u = Ustawienia();
+    TTyp_Polaczenie link = _polacz_bt;
+    ZdarzeniaUstawien().BiezacePolaczenie = [&link] { return link; };
+    const QString s = plik(QStringLiteral("c.ini"), "[Options]\r\nType_Connection=1\r\n");
+    const auto opcja = [&s](const char* k) {
+        return TIniDocument(s).ReadString(QStringLiteral("Options"), QString::fromLatin1(k),
+                                          QStringLiteral("<none>"));
+    };
+
+    // Bluetooth: the connected device's entries.
+    u.bt_name_list = {QStringLiteral("ZYL A"), QStringLiteral("ZYL B")};
+    u.bt_radio_list = {QStringLiteral("11"), QStringLiteral("22")};
+    u.bt_address_list = {QStringLiteral("33"), QStringLiteral("44")};
+    Nazwa_Urzadzenia = QStringLiteral("ZYL B");
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(opcja("Type_Connection"), QStringLiteral("1"));
+    EXPECT_EQ(opcja("Device_Name"), QStringLiteral("ZYL B"));
+    EXPECT_EQ(opcja("COM_Connection"), QStringLiteral("44"));
+    EXPECT_EQ(opcja("BT_Connection"), QStringLiteral("22"));
+    EXPECT_EQ(opcja("BT_Name"), QStringLiteral("ZYL B"));
+
+    // A name the lists do not hold, or lists shorter than the name list.
+    Nazwa_Urzadzenia = QStringLiteral("ZYL C");
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(opcja("COM_Connection"), QString());
+    EXPECT_EQ(opcja("BT_Name"), QString());
+    Nazwa_Urzadzenia = QStringLiteral("ZYL B");
+    u.bt_address_list = {QStringLiteral("33")};
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(opcja("COM_Connection"), QString());
+    EXPECT_EQ(opcja("BT_Name"), QStringLiteral("ZYL B"));
+
+    // A run without a link keeps the stored link type.
+    link = _brak_polaczenia;
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(opcja("Type_Connection"), QStringLiteral("1"));
+    EXPECT_EQ(opcja("BT_Name"), QString());
+
+    // USB: the Bluetooth keys are written empty and read back empty.
+    link = _polacz_usb;
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(opcja("Type_Connection"), QStringLiteral("0"));
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    EXPECT_EQ(u.bt_radio_list, QStringList{QString()});
+    EXPECT_EQ(u.bt_name_list, QStringList{QString()});
+    EXPECT_EQ(u.bt_address_list, QStringList{QString()});
+    EXPECT_EQ(u.Typ_Polaczenie_To_Be, _polacz_usb);
+
+    // Without the hook nothing is known about the link: as without a link.
+    ZdarzeniaUstawien().BiezacePolaczenie = nullptr;
+    const QString t = plik(QStringLiteral("c2.ini"), "[Options]\r\nType_Connection=7\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(t));
+    EXPECT_EQ(u.Typ_Polaczenie_To_Be, _brak_polaczenia);
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(t));
+    EXPECT_EQ(TIniDocument(t).ReadString(QStringLiteral("Options"), QStringLiteral("Type_Connection")),
+              QStringLiteral("7"));
+}
+
+TEST_F(Settings, AutoStartIsConsumedByOneStart)
+{
+    SniffMonitor = false;
+    SniffZapis = false;
+    SniffAutoStart = false;
+    Ustawienia().SerwisMeteoUsrednianieCheckBox = true;
+    const QString s = plik(QStringLiteral("as.ini"), "[Service Parameter]\r\nAutoStart=1\r\nFiltrCRC=1\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    EXPECT_TRUE(SniffMonitor.load());
+    EXPECT_TRUE(SniffZapis.load());
+    EXPECT_TRUE(SniffFiltrCRC.load());
+    EXPECT_FALSE(Ustawienia().SerwisMeteoUsrednianieCheckBox);  // cleared before the section
+
+    const auto klucz = [&s](const char* k) {
+        return TIniDocument(s).ReadInteger(QStringLiteral("Service Parameter"), QString::fromLatin1(k), -1);
+    };
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(klucz("AutoStart"), 0);
+    EXPECT_EQ(klucz("Meteo_Averange_CheckBox"), 0);
+    SniffAutoStart = true;
+    Ustawienia().SerwisMeteoUsrednianieCheckBox = true;
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_EQ(klucz("AutoStart"), 1);
+    EXPECT_EQ(klucz("Meteo_Averange_CheckBox"), 1);
+
+    // Off: the sniffer is not started, recording is left as it was.
+    SniffZapis = false;
+    const QString t = plik(QStringLiteral("as0.ini"), "[Service Parameter]\r\nAutoStart=0\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(t));
+    EXPECT_FALSE(SniffMonitor.load());
+    EXPECT_FALSE(SniffZapis.load());
+}
+
+// ---------------------------------------------------------------- target points
+
+TEST_F(Settings, TargetPointsKeptInTheWorkingFolder)
+{
+    Katalog_Glowny = tmp.path() + QLatin1Char('/');
+    const QString defp = tmp.filePath(QStringLiteral("defp.txt"));
+    TPunkt punkty;
+    ZdarzeniaUstawien().Punkty = &punkty;
+    TUstawienia& u = Ustawienia();
+    const QString s = tmp.filePath(QStringLiteral("p.ini"));
+
+    // An empty list saves nothing; a list is saved with the settings.
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    EXPECT_FALSE(QFileInfo::exists(defp));
+    punkty.Add().Dystans = 12.5;
+    punkty.Add().Dystans = 40.0;
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+    ASSERT_TRUE(QFileInfo::exists(defp));
+
+    // Generated targets: the file is not read.
+    punkty.Clear();
+    u.PunktyAutomatycznieMenuItem = true;
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    EXPECT_EQ(punkty.Count(), 0);
+
+    // Targets from the list: loaded, the first one becomes the start point.
+    u.PunktyAutomatycznieMenuItem = false;
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    ASSERT_EQ(punkty.Count(), 2);
+    EXPECT_DOUBLE_EQ(punkty[1].Dystans, 40.0);
+    EXPECT_DOUBLE_EQ(u.Dystans_Punkt_Startowy, 12.5);
+    EXPECT_FALSE(u.PunktyAutomatycznieMenuItem);
+    EXPECT_EQ(KonfPoz->Punkty(), 1);
+
+    // A file that cannot be read: back to generated targets.
+    {
+        QFile f(defp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1.5\r\nabc\r\n");
+    }
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    EXPECT_EQ(punkty.Count(), 0);
+    EXPECT_TRUE(u.PunktyAutomatycznieMenuItem);
+    EXPECT_FALSE(u.PunktyListaMenuItem);
+    EXPECT_EQ(KonfPoz->Punkty(), 0);
+    EXPECT_EQ(KonfRotary->Punkty(), 0);
+
+    // No file yet: the list in use stays.
+    ASSERT_TRUE(QFile::remove(defp));
+    punkty.Add().Dystans = 7.0;
+    u.PunktyAutomatycznieMenuItem = false;
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
+    EXPECT_EQ(punkty.Count(), 1);
+    EXPECT_FALSE(u.PunktyAutomatycznieMenuItem);
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(Settings, FailedWritesLeaveTheFileAsItWas)
+{
+    // The folder is created when missing.
+    const QString nowy = tmp.filePath(QStringLiteral("x/y/ZYL_Software.ini"));
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(nowy));
+    EXPECT_TRUE(QFileInfo::exists(nowy));
+
+    // A folder that cannot be made.
+    plik(QStringLiteral("plik"), "x");
+    EXPECT_FALSE(ZapiszUstawieniaRejestr(tmp.filePath(QStringLiteral("plik/ZYL_Software.ini"))));
+
+    // A settings "file" that cannot be read is neither overwritten nor used.
+    const QString katalog = tmp.filePath(QStringLiteral("katalog.ini"));
+    ASSERT_TRUE(QDir().mkpath(katalog));
+    EXPECT_FALSE(ZapiszUstawieniaRejestr(katalog));
+    EXPECT_TRUE(QFileInfo(katalog).isDir());
+    Ustawienia().Display_Height = 1000;
+    EXPECT_FALSE(OdczytajUstawieniaRejestr(katalog));
+    EXPECT_EQ(Ustawienia().Display_Height, 600);  // defaults applied
+
+    // A folder we may not write into keeps the previous file.
+    if (!TUtils::RunningAsAdmin()) {
+        const QString zablokowany = tmp.filePath(QStringLiteral("ro"));
+        ASSERT_TRUE(QDir().mkpath(zablokowany));
+        const QString s = zablokowany + QStringLiteral("/ZYL_Software.ini");
+        ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
+        QByteArray przed;
+        {
+            QFile f(s);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            przed = f.readAll();
+        }
+        QFile::setPermissions(zablokowany, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Ustawienia().Display_Height = 777;
+        EXPECT_FALSE(ZapiszUstawieniaRejestr(s));
+        QFile::setPermissions(zablokowany, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile f(s);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), przed);
+    }
+}
+
+TEST_F(Settings, DefaultPathIsInsideTheProgramDataFolder)
+{
+    const QString folder = TAppDataHelper::programDataFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(SciezkaUstawien(), folder + QStringLiteral("/ZYL_Software.ini"));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/ZYL_Software")));
+}

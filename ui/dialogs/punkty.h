@@ -1,0 +1,154 @@
+#pragma once
+// The target-point list window ("Punkty Pozycjonowania"): the operator types
+// targets into a table, generates them from a start point, a distance or end
+// point and a step or number of points, and loads and saves point files. The
+// window works on a copy of the main window's list; only "Zastosuj" hands the
+// copy back, puts the first two targets into the positioning page's start
+// edits and runs that page's start-point handler.
+//
+// Positions are kept in the base unit (mm, arcseconds on a rotary axis) and
+// shown and entered in the display unit of positions.
+
+#include "core/datamodel.h"
+#include "core/units.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace zyl {
+
+class TExtStringGrid;
+class TOldRealSpinEdit;
+
+// What the window needs of the main window; the main window installs it.
+class IPunktyHost {
+public:
+    virtual ~IPunktyHost() = default;
+    // The measurement's target list (TMainForm.Punkty).
+    virtual TPunkt& Punkty() = 0;
+    // The point file used last (TMainForm.Katalog_Punkty_Pozycjonowania).
+    virtual QString& Katalog_Punkty_Pozycjonowania() = 0;
+    // Decimals of the positioning display; the window's position edits use them.
+    virtual int PozycjonowaniePrecyzja() const = 0;
+    // Draws the picture `nazwa` of the picture library into `obraz`.
+    virtual void WyswietlMetafile(QLabel* obraz, const QString& nazwa) = 0;
+    // The window the dialog belongs to (may be null).
+    virtual QWidget* OknoGlowne() = 0;
+};
+
+IPunktyHost* punktyHost();
+void setPunktyHost(IPunktyHost* host);
+
+// The positioning page's start-point edits, installed by that page.
+class IPozycjonowaniePunktStartowy {
+public:
+    virtual ~IPozycjonowaniePunktStartowy() = default;
+    // Values (display unit) for PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit
+    // and PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit.
+    virtual void UstawPunktyStartowe(double start, double drugi) = 0;
+    // The page's handler of a changed start point: takes the start position
+    // from its edit (PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange).
+    virtual void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() = 0;
+};
+
+IPozycjonowaniePunktStartowy* pozycjonowaniePunktStartowy();
+void setPozycjonowaniePunktStartowy(IPozycjonowaniePunktStartowy* hook);
+
+// What the open and save dialogs are asked for; filter in Qt's notation.
+struct TPunktyPlikZapytanie {
+    bool zapis = false; // save dialog, else open dialog
+    QString tytul;
+    QString filtr;
+    QString katalog;
+    QString nazwa;      // proposed file name (save)
+    QString rozszerzenie; // default extension without the dot (save)
+};
+// Returns the chosen path, or an empty text when the operator cancelled.
+using TPunktyWyborPliku = std::function<QString(QWidget* parent, const TPunktyPlikZapytanie&)>;
+
+class TPunktyForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Works on a copy of host.Punkty(); `host` must outlive the window.
+    explicit TPunktyForm(IPunktyHost& host, QWidget* parent = nullptr);
+    ~TPunktyForm() override;
+
+    // The working copy.
+    TPunkt Punkty;
+
+    // Replaces the file dialogs (tests); an empty function restores them.
+    void SetWyborPliku(TPunktyWyborPliku wybor);
+
+    // The display unit of positions the window works in.
+    TDystans_Unit Jednostka() const { return m_unit; }
+
+    // Refills the grid from Punkty and selects the new-point row.
+    void WyswietlPunkty();
+    // `text` cut to the decimals of the start-point edit after `sep`.
+    QString PoprawPrecyzje(const QString& text, QChar sep) const;
+
+    TExtStringGrid* TabelaPunktowStringGrid = nullptr;
+    QPushButton* TabelaPunktowUsunButton = nullptr;
+    QPushButton* TabelaPunktowUsunWszystkieButton = nullptr;
+    TOldRealSpinEdit* ParametryPunktStartowyRealSpinEdit = nullptr;
+    TOldRealSpinEdit* ParametryDystansRealSpinEdit = nullptr;
+    TOldRealSpinEdit* ParametryPunktKoncowyRealSpinEdit = nullptr;
+    TOldRealSpinEdit* ParametryOdstepRealSpinEdit = nullptr;
+    TOldRealSpinEdit* ParametryLiczbaPunktowRealSpinEdit = nullptr;
+    QRadioButton* ParametryDystansRadioButton = nullptr;
+    QRadioButton* ParametryPunktKoncowyRadioButton = nullptr;
+    QRadioButton* ParametryOdstepRadioButton = nullptr;
+    QRadioButton* ParametryLiczbaPunktowRadioButton = nullptr;
+    QPushButton* ParametryObliczButton = nullptr;
+    QPushButton* ParametryWczytajButton = nullptr;
+    QPushButton* ParametryZapiszButton = nullptr;
+    QLabel* PozycjonowanieImage = nullptr;
+    QPushButton* ZastosujButton = nullptr;
+    QPushButton* AnulujButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void TabelaPunktowUsunButtonClick();
+    void TabelaPunktowUsunWszystkieButtonClick();
+    void ParametryObliczButtonClick();
+    void ParametryWczytajButtonClick();
+    void ParametryZapiszButtonClick();
+    void ZastosujButtonClick();
+    void UstawRadio();
+    void UstawPrzyciski();
+    void UstawKolumny();
+    void PokazObrazMetody();
+    // A cell changed by the operator; handled once the editor has closed.
+    void KomorkaZmieniona(int row, const QString& text);
+    void ZastosujZmianyKomorek();
+    QString WybierzPlik(const TPunktyPlikZapytanie& z);
+
+    IPunktyHost& m_host;
+    TDystans_Unit m_unit = _mm;
+    TPunktyWyborPliku m_wybor;
+    bool m_wypelnianie = false;
+    QList<QPair<int, QString>> m_zmiany; // edited cells not yet applied
+};
+
+// The living window, if any (Is_Form tells whether it exists).
+QPointer<TPunktyForm>& PunktyForm();
+
+// Builds the window for the installed host and shows it modally. True when it
+// was shown (applied or cancelled); false when there is no host, the window is
+// already open or anything failed (the window is then freed).
+bool PunktyOn();
+
+// `text` cut after `sep` to the decimals of the open window's start-point
+// edit; unchanged when no window is open.
+QString PoprawPrecyzje(const QString& text, QChar sep);
+
+} // namespace zyl
