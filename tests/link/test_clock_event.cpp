@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace zyl;
@@ -15,14 +17,22 @@ TEST(LinkClock, FakeClockSleepAdvancesVirtualTime)
     EXPECT_EQ(clock.nowMs(), 703);
 }
 
-TEST(LinkClock, BlockingFakeClockWakesWhenAdvanced)
+TEST(LinkClock, BlockingFakeClockWakesOnlyWhenAdvancedFarEnough)
 {
     TFakeClock clock(0, true);
-    std::thread sleeper([&] { clock.sleepMs(50); });
-    clock.advance(20);
-    clock.advance(30);
+    std::atomic<int64_t> wokeAt{-1};
+    std::thread sleeper([&] {
+        const int64_t start = clock.nowMs();
+        clock.sleepMs(50);
+        wokeAt = clock.nowMs() - start;
+    });
+    // Advance in small steps until the sleeper wakes; it must not wake early.
+    for (int i = 0; i < 10000 && wokeAt.load() < 0; ++i) {
+        clock.advance(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     sleeper.join();
-    EXPECT_EQ(clock.nowMs(), 50);
+    EXPECT_GE(wokeAt.load(), 50);
 }
 
 TEST(ManualResetEvent, StaysSetUntilReset)

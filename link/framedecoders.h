@@ -1,0 +1,42 @@
+#pragma once
+// The three reply decoders of the head link, as the frame assembler sees them.
+// The assembler calls them on the reader thread with each complete frame; the
+// pointer is valid only for the duration of the call.
+
+#include <cstdint>
+
+namespace zyl {
+
+// Start bytes and whole lengths (start byte included) of what the head sends.
+inline constexpr uint8_t RamkaStartAA = 0xAA;  // 16-byte reply, CRC-8 in byte 15
+inline constexpr uint8_t RamkaStartAB = 0xAB;  // 117-byte block of the main processor, no check
+inline constexpr uint8_t RamkaStartAC = 0xAC;  // 26-byte data frame, sum in bytes 24-25
+inline constexpr uint8_t RamkaStartAD = 0xAD;  // 30-byte data frame, sum in bytes 28-29
+inline constexpr int RamkaDlugoscAA = 16;
+inline constexpr int RamkaDlugoscAB = 117;
+inline constexpr int RamkaDlugoscAC = 26;
+inline constexpr int RamkaDlugoscAD = 30;
+
+// Targets carried in byte 1 of a 0xAA frame.
+inline constexpr uint8_t CelADC = 173;
+inline constexpr uint8_t CelSYS = 176;
+inline constexpr uint8_t CelDSP = 213;
+
+// Size of the assembler's frame buffer (indices 0..150).
+inline constexpr int RamkaBuforSize = 151;
+
+class IFrameDecoders {
+public:
+    virtual ~IFrameDecoders() = default;
+
+    // Main processor. data[0] tells the kind: 0xAA (len 16, target 176),
+    // 0xAB (len 117), 0xAC (len 26) or 0xAD (len 30). 0xAC/0xAD frames arrive
+    // here whether their checksum passed or not, unchanged.
+    virtual void OdczytDanychSYS(const uint8_t* data, int len) = 0;
+    // ADC board: a 16-byte 0xAA frame of target 173 whose CRC passed.
+    virtual void OdczytDanychADC(const uint8_t* data) = 0;
+    // DSP: a 16-byte 0xAA frame of target 213 whose CRC passed.
+    virtual void OdczytDanychDSP(const uint8_t* data) = 0;
+};
+
+} // namespace zyl
