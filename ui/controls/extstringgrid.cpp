@@ -312,7 +312,9 @@ QTableView* TExtStringGrid::MakeFrozenView()
     auto* v = new FrozenView(this);
     v->setModel(m_model);
     v->setSelectionModel(selectionModel());
-    v->setItemDelegate(m_delegate);
+    // Each view needs its own delegate: a shared one routes editor signals
+    // to every view and Qt complains that the editor is not theirs.
+    v->setItemDelegate(new ExtStringGridDelegate(this, m_model));
     v->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
     v->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     v->hide();
