@@ -9,6 +9,8 @@
 #include <QtCore/QStringEncoder>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include "tests/support/shipped_language.h"
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
@@ -84,21 +86,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // An English language file made of this window's language fragment,
-        // so the test also proves that every key finds its component.
-        const QString fragment = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
-            + QStringLiteral("/../../resources/Languages/fragments/machinedata.ini");
-        QFile in(fragment);
-        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(fragment));
-        const QString text = QStringLiteral("[ID]\r\nId_Jezyk=en\r\nNazwa_Jezyk=English\r\n")
-            + QString::fromUtf8(in.readAll());
-        QVERIFY(m_dir.isValid());
-        QFile out(m_dir.filePath(QStringLiteral("ZYL_Software_English.lng")));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        out.write(enc.encode(text));
-        out.close();
-        SetLanguageFolders({m_dir.path()});
+        // The shipped English file, so the test also proves that every
+        // caption key of this window finds its component.
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
         SetLanguageErrorReporter(
             [this](const QString&, const QString& t) { m_languageErrors << t; });
         Jezyk_ID = QStringLiteral("en");

@@ -18,6 +18,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include "tests/support/shipped_language.h"
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
@@ -32,11 +34,7 @@ using namespace zyl;
 
 namespace {
 
-QString fragmentPath()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-           + QStringLiteral("/../../resources/Languages/fragments/pointlist.ini");
-}
+QString fragmentPath() { return testsupport::shippedEnglishPath(); }
 
 // The main window as the point window sees it.
 struct Host : IPunktyHost {
@@ -180,16 +178,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        // An English language file made of the window's fragment.
-        QFile f(fragmentPath());
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(fragmentPath()));
-        const QString text = QString::fromUtf8(f.readAll());
-        fragment.LoadFromText(text);
-        TIniDocument lng;
-        lng.LoadFromText(QStringLiteral("[ID]\r\nId_Jezyk=en\r\nNazwa_Jezyk=English\r\n") + text);
-        lng.SetEncoding(TIniEncoding::Utf16LE);
-        QVERIFY(lng.SaveToFile(dir.filePath(QStringLiteral("lang/ZYL_Software_English.lng"))));
-        SetLanguageFolders({dir.filePath(QStringLiteral("lang"))});
+        // The shipped English file: its texts are what the checks compare.
+        QVERIFY(fragment.LoadFromFile(fragmentPath()) == TIniLoadResult::Loaded);
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
         SetLanguageErrorReporter([](const QString& c, const QString& t) { qWarning() << c << t; });
         Jezyk_ID = QStringLiteral("en");
         setMessenger(&msg);

@@ -1,0 +1,176 @@
+#include "link/headio.h"
+
+#include "core/global.h"
+#include "link/clock.h"
+#include "link/headstate.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace zyl {
+
+std::atomic<TTyp_Polaczenie> Typ_Polaczenie{_brak_polaczenia};
+
+namespace {
+
+std::mutex g_linkMx;  // guards the holders below (not the writes)
+std::shared_ptr<IByteTransport> g_transport;
+std::shared_ptr<ISentFrameSink> g_sink;
+std::function<void()> g_resetSymulacji;
+std::function<void()> g_rotaryZero;
+
+// The sender thread and the main thread (reset, detector table) both write:
+// one frame at a time, never interleaved on the wire.
+std::mutex g_writeMx;
+
+template <class T>
+T snapshot(const T& holder)
+{
+    std::lock_guard lk(g_linkMx);
+    return holder;
+}
+
+// The raw write shared by every path; false with no link or a closed one.
+bool writeLink(const std::uint8_t* bufor, int n)
+{
+    if (!bufor || n <= 0)
+        return false;
+    if (Typ_Polaczenie.load() == _brak_polaczenia)
+        return false;
+    const auto t = headTransport();
+    if (!t)
+        return false;
+    try {
+        std::lock_guard lk(g_writeMx);
+        if (!t->isOpen())
+            return false;
+        return t->write(bufor, n) == n;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void setHeadTransport(std::shared_ptr<IByteTransport> transport)
+{
+    std::lock_guard lk(g_linkMx);
+    g_transport = std::move(transport);
+}
+
+std::shared_ptr<IByteTransport> headTransport()
+{
+    return snapshot(g_transport);
+}
+
+void setSentFrameSink(std::shared_ptr<ISentFrameSink> sink)
+{
+    std::lock_guard lk(g_linkMx);
+    g_sink = std::move(sink);
+}
+
+void setResetSymulacjiHook(std::function<void()> hook)
+{
+    std::lock_guard lk(g_linkMx);
+    g_resetSymulacji = std::move(hook);
+}
+
+void setRotaryZeroHook(std::function<void()> hook)
+{
+    std::lock_guard lk(g_linkMx);
+    g_rotaryZero = std::move(hook);
+}
+
+QString SniffLiniaWyslane(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString line = QString::number(tick);
+    line += QLatin1Char(' ');
+    // Eight bytes at most, never more than the buffer holds.
+    const int n = bufor ? std::min(liczba_danych, 8) : 0;
+    for (int i = 0; i < n; ++i) {
+        line += QLatin1Char(hex[bufor[i] >> 4]);
+        line += QLatin1Char(hex[bufor[i] & 0x0F]);
+        line += QLatin1Char(',');
+    }
+    return line;
+}
+
+bool SniffWyslanePrzepusc(const std::uint8_t* bufor, int liczba_danych)
+{
+    if (!SniffMonitor.load() || !SniffFiltrWyslane.load())
+        return false;
+    if (!bufor || liczba_danych < 2)
+        return true;  // no target byte: like any other target
+    switch (bufor[1]) {
+    case CelADC: return SniffFiltrADC.load();
+    case CelSYS: return SniffFiltrSYS.load();
+    case CelDSP: return SniffFiltrDSP.load();
+    default: return true;
+    }
+}
+
+bool IO_SendString(const std::uint8_t* bufor, int liczba_danych)
+{
+    if (!bufor || liczba_danych <= 0)
+        return false;
+    if (SniffWyslanePrzepusc(bufor, liczba_danych)) {
+        if (const auto sink = snapshot(g_sink)) {
+            try {
+                sink->ZapiszWyslaneDane(
+                    SniffLiniaWyslane(linkClock().nowMs(), bufor, liczba_danych));
+            } catch (...) {
+                // A failing log never stops the frame.
+            }
+        }
+    }
+    return writeLink(bufor, liczba_danych);
+}
+
+void IO_Reset()
+{
+    static const TWysylanie_Ramka reset = BuildFrame(CelSYS, 82, 0, 0);
+    IClock& clock = linkClock();
+    switch (Typ_Polaczenie.load()) {
+    case _polacz_bt:
+        clock.sleepMs(300);
+        writeLink(reset.data(), int(reset.size()));
+        clock.sleepMs(200);
+        writeLink(reset.data(), int(reset.size()));
+        clock.sleepMs(300);
+        break;
+    case _polacz_usb:
+        writeLink(reset.data(), int(reset.size()));
+        clock.sleepMs(50);
+        writeLink(reset.data(), int(reset.size()));
+        clock.sleepMs(50);
+        if (Is_Symulacja.load()) {
+            if (const auto hook = snapshot(g_resetSymulacji))
+                hook();
+        }
+        break;
+    case _brak_polaczenia:
+        break;
+    }
+}
+
+bool IO_Zerowanie()
+{
+    if (const auto hook = snapshot(g_rotaryZero))
+        hook();
+    headState().Zerowanie();
+    WysylanieRamka(CelSYS, 72, 0, 0);
+    WysylanieRamka(CelSYS, 64, 0, 0);
+    if (Typ_Polaczenie.load() == _polacz_bt)
+        return true;
+    if (Typ_Polaczenie.load() == _brak_polaczenia)
+        return false;
+    const auto t = headTransport();
+    try {
+        return t && t->isOpen() && t->purge(true, false);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace zyl

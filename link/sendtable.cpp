@@ -1,0 +1,317 @@
+#include "link/sendtable.h"
+
+#include "link/headio.h"
+
+namespace zyl {
+
+std::uint8_t LiczCrc(std::uint8_t crc, std::uint8_t nowy)
+{
+    for (int bit = 0; bit < 8; ++bit) {
+        if ((crc ^ nowy) & 0x80)
+            crc = std::uint8_t((crc << 1) ^ 0x31);
+        else
+            crc = std::uint8_t(crc << 1);
+        nowy = std::uint8_t(nowy << 1);
+    }
+    return crc;
+}
+
+std::uint8_t LiczCrc(std::span<const std::uint8_t> data, std::uint8_t crc)
+{
+    for (std::uint8_t b : data)
+        crc = LiczCrc(crc, b);
+    return crc;
+}
+
+TWysylanie_Ramka BuildFrame(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    TWysylanie_Ramka r{};
+    r[0] = 0xAA;
+    r[1] = std::uint8_t(cel & 0xFF);
+    r[2] = std::uint8_t(rozkaz & 0xFF);
+    r[3] = std::uint8_t((dane_h >> 8) & 0xFF);
+    r[4] = std::uint8_t(dane_h & 0xFF);
+    r[5] = std::uint8_t((dane_l >> 8) & 0xFF);
+    r[6] = std::uint8_t(dane_l & 0xFF);
+    r[7] = LiczCrc(std::span<const std::uint8_t>(r.data(), 7));
+    return r;
+}
+
+// ---------------------------------------------------------------- TSendTable
+
+int TSendTable::findSlotLocked(int key) const
+{
+    // A pending frame of the same command is replaced; an abandoned one of the
+    // same command is reused first.
+    for (int i = 0; i < kSlots; ++i)
+        if (m_acks[i].key == key)
+            return i;
+    for (int i = 0; i < kSlots; ++i)
+        if (m_acks[i].sendsLeft == 0)
+            return i;
+    return -1;
+}
+
+bool TSendTable::TryQueue(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    const TWysylanie_Ramka r = BuildFrame(cel, rozkaz, dane_h, dane_l);
+    const int key = KluczRamki(cel, rozkaz);
+    std::lock_guard lk(m_mx);
+    if (m_closed)
+        return false;
+    const int i = findSlotLocked(key);
+    if (i < 0)
+        return false;
+    m_frames[i] = r;
+    m_acks[i] = TSlotAck{key, kSends, 0};
+    ++m_gen[i];
+    return true;
+}
+
+bool TSendTable::Queue(int cel, int rozkaz, int dane_h, int dane_l, IClock& clock,
+                       std::int64_t waitMs)
+{
+    const std::int64_t start = clock.nowMs();
+    for (;;) {
+        if (TryQueue(cel, rozkaz, dane_h, dane_l))
+            return true;
+        if (isClosed() || clock.nowMs() - start >= waitMs)
+            return false;
+        clock.sleepMs(kPollMs);
+    }
+}
+
+void TSendTable::Acknowledge(int cel, int rozkaz)
+{
+    const int key = KluczRamki(cel, rozkaz);
+    std::lock_guard lk(m_mx);
+    for (int i = 0; i < kSlots; ++i) {
+        if (m_acks[i].key == key) {
+            m_acks[i] = TSlotAck{};
+            ++m_gen[i];
+            return;
+        }
+    }
+}
+
+void TSendTable::Clear()
+{
+    std::lock_guard lk(m_mx);
+    for (int i = 0; i < kSlots; ++i) {
+        m_acks[i] = TSlotAck{};
+        ++m_gen[i];
+    }
+}
+
+void TSendTable::Close()
+{
+    std::lock_guard lk(m_mx);
+    m_closed = true;
+}
+
+bool TSendTable::isClosed() const
+{
+    std::lock_guard lk(m_mx);
+    return m_closed;
+}
+
+bool TSendTable::dueLocked(int i, std::int64_t now) const
+{
+    const TSlotAck& a = m_acks[i];
+    return a.sendsLeft > 0 && (a.lastTick == 0 || now - a.lastTick > kResendMs);
+}
+
+void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
+{
+    for (int i = 0; i < kSlots; ++i) {
+        bool pause = false;
+        {
+            std::lock_guard lk(m_mx);
+            if (!dueLocked(i, clock.nowMs()))
+                continue;
+            pause = m_acks[i].sendsLeft < kPauseBelowLeft;
+        }
+        if (pause)
+            clock.sleepMs(1);
+
+        // Take the bytes only now: a frame replaced during the pause goes out
+        // with its new data, never with a mix.
+        TWysylanie_Ramka copy;
+        std::uint32_t gen = 0;
+        {
+            std::lock_guard lk(m_mx);
+            if (!dueLocked(i, clock.nowMs()))
+                continue;
+            copy = m_frames[i];
+            gen = m_gen[i];
+        }
+
+        bool ok = false;
+        try {
+            ok = writer && writer(copy.data(), int(copy.size()));
+        } catch (...) {
+            ++m_writeErrors;
+            ok = false;
+        }
+        // A failed write keeps its send: the slot is tried again next pass.
+        if (!ok)
+            continue;
+
+        std::lock_guard lk(m_mx);
+        // Acknowledged, replaced or cleared while being written: the new state
+        // stands (a replacement has not been sent yet).
+        if (m_gen[i] != gen)
+            continue;
+        --m_acks[i].sendsLeft;
+        m_acks[i].lastTick = clock.nowMs();
+    }
+}
+
+TWysylanie_Ramka TSendTable::frame(int i) const
+{
+    std::lock_guard lk(m_mx);
+    return (i >= 0 && i < kSlots) ? m_frames[i] : TWysylanie_Ramka{};
+}
+
+TSendTable::TSlotAck TSendTable::ack(int i) const
+{
+    std::lock_guard lk(m_mx);
+    return (i >= 0 && i < kSlots) ? m_acks[i] : TSlotAck{};
+}
+
+int TSendTable::pendingCount() const
+{
+    std::lock_guard lk(m_mx);
+    int n = 0;
+    for (const auto& a : m_acks)
+        if (a.sendsLeft > 0)
+            ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- TWysylanieRamkaThread
+
+TWysylanieRamkaThread::TWysylanieRamkaThread(TFrameWriter writer)
+    : m_writer(writer ? std::move(writer) : TFrameWriter(&IO_SendString))
+{
+}
+
+TWysylanieRamkaThread::~TWysylanieRamkaThread()
+{
+    stop();
+}
+
+void TWysylanieRamkaThread::start()
+{
+    if (m_thread.joinable())
+        return;
+    // The table is new and empty: frames of an earlier sender are never sent,
+    // and nothing queued after start() is wiped by the loop.
+    m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
+}
+
+void TWysylanieRamkaThread::stop()
+{
+    m_table.Close();
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+    m_table.Clear();
+}
+
+void TWysylanieRamkaThread::Execute(std::stop_token st)
+{
+    while (!st.stop_requested()) {
+        IClock& clock = linkClock();
+        try {
+            m_table.ServicePass(clock, m_writer);
+        } catch (...) {
+            ++m_loopErrors;
+        }
+        clock.sleepMs(3);
+        clock.sleepMs(3);
+    }
+}
+
+bool TWysylanieRamkaThread::WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    return m_table.Queue(cel, rozkaz, dane_h, dane_l, linkClock());
+}
+
+void TWysylanieRamkaThread::PotwierdzRamke(int cel, int rozkaz)
+{
+    m_table.Acknowledge(cel, rozkaz);
+}
+
+void TWysylanieRamkaThread::WyczyscBuforACK()
+{
+    m_table.Clear();
+}
+
+// ---------------------------------------------------------------- the program's sender
+
+namespace {
+std::mutex g_senderMx;
+std::shared_ptr<TWysylanieRamkaThread> g_sender;
+} // namespace
+
+std::shared_ptr<TWysylanieRamkaThread> WysylanieRamkaThread()
+{
+    std::lock_guard lk(g_senderMx);
+    return g_sender;
+}
+
+bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    try {
+        // The wait for a free slot runs on the snapshot, outside the lock.
+        const auto sender = WysylanieRamkaThread();
+        return sender && sender->WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+    } catch (...) {
+        return false;
+    }
+}
+
+void PotwierdzRamke(int cel, int rozkaz)
+{
+    try {
+        if (const auto sender = WysylanieRamkaThread())
+            sender->PotwierdzRamke(cel, rozkaz);
+    } catch (...) {
+    }
+}
+
+bool WysylanieRamkaOn()
+{
+    try {
+        std::lock_guard lk(g_senderMx);
+        if (!g_sender) {
+            auto sender = std::make_shared<TWysylanieRamkaThread>();
+            sender->start();
+            g_sender = std::move(sender);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WysylanieRamkaOff()
+{
+    try {
+        std::shared_ptr<TWysylanieRamkaThread> sender;
+        {
+            std::lock_guard lk(g_senderMx);
+            sender = std::move(g_sender);
+            g_sender.reset();
+        }
+        if (sender)
+            sender->stop();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace zyl

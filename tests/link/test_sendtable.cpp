@@ -1,0 +1,410 @@
+#include "link/clock.h"
+#include "link/sendtable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes toBytes(const TWysylanie_Ramka& r) { return Bytes(r.begin(), r.end()); }
+
+// Every clock call and write in order, so pauses can be checked against sends.
+struct TEventLog {
+    std::vector<std::string> events;
+};
+
+class TRecordingClock final : public IClock {
+public:
+    TRecordingClock(TFakeClock& inner, TEventLog& log) : m_inner(inner), m_log(log) {}
+    std::int64_t nowMs() override { return m_inner.nowMs(); }
+    void sleepMs(std::int64_t ms) override
+    {
+        m_log.events.push_back("sleep " + std::to_string(ms));
+        m_inner.sleepMs(ms);
+    }
+
+private:
+    TFakeClock& m_inner;
+    TEventLog& m_log;
+};
+
+// A writer that records each frame with the clock time; it can fail on demand.
+struct TRecordingWriter {
+    explicit TRecordingWriter(IClock& c) : clock(c) {}
+    IClock& clock;
+    std::vector<Bytes> frames;
+    std::vector<std::int64_t> times;
+    int failNext = 0;
+    TEventLog* log = nullptr;
+
+    TFrameWriter fn()
+    {
+        return [this](const std::uint8_t* d, int n) {
+            if (log)
+                log->events.push_back("write");
+            if (failNext > 0) {
+                --failNext;
+                return false;
+            }
+            frames.emplace_back(d, d + n);
+            times.push_back(clock.nowMs());
+            return true;
+        };
+    }
+};
+
+// The sender's loop in virtual time: a pass, then 3 ms twice.
+void runFor(TSendTable& t, IClock& clock, const TFrameWriter& w, std::int64_t ms)
+{
+    const std::int64_t end = clock.nowMs() + ms;
+    while (clock.nowMs() < end) {
+        t.ServicePass(clock, w);
+        clock.sleepMs(3);
+        clock.sleepMs(3);
+    }
+}
+
+} // namespace
+
+TEST(HeadFrame, BytesAndCrcOfKnownFrames)
+{
+    struct Case {
+        int cel, rozkaz, dane_h, dane_l;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {176, 72, 0, 0, {0xAA, 0xB0, 0x48, 0x00, 0x00, 0x00, 0x00, 0x62}},
+        {176, 64, 1, 0, {0xAA, 0xB0, 0x40, 0x00, 0x01, 0x00, 0x00, 0x1A}},
+        {176, 82, 0, 0, {0xAA, 0xB0, 0x52, 0x00, 0x00, 0x00, 0x00, 0xB7}},
+    };
+    for (const auto& c : cases) {
+        const auto r = BuildFrame(c.cel, c.rozkaz, c.dane_h, c.dane_l);
+        EXPECT_EQ(toBytes(r), c.expected) << c.cel << "/" << c.rozkaz;
+    }
+}
+
+TEST(HeadFrame, MasksValuesToTheirWidthAndCrcOverWholeFrameIsZero)
+{
+    struct Case {
+        int cel, rozkaz, dane_h, dane_l;
+        std::uint8_t b1, b2, b3, b4, b5, b6;
+    };
+    const Case cases[] = {
+        {176, 9, 0x12345, -1, 0xB0, 0x09, 0x23, 0x45, 0xFF, 0xFF},
+        {173, 15, -2, 0x7FFF, 0xAD, 0x0F, 0xFF, 0xFE, 0x7F, 0xFF},
+        {213 + 256, 3 + 512, 0x10000, 0x8000, 0xD5, 0x03, 0x00, 0x00, 0x80, 0x00},
+        {0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    };
+    for (const auto& c : cases) {
+        const auto r = BuildFrame(c.cel, c.rozkaz, c.dane_h, c.dane_l);
+        const Bytes head{0xAA, c.b1, c.b2, c.b3, c.b4, c.b5, c.b6};
+        EXPECT_EQ(Bytes(r.begin(), r.begin() + 7), head) << c.cel << "/" << c.rozkaz;
+        EXPECT_EQ(LiczCrc(std::span<const std::uint8_t>(r)), 0) << c.cel << "/" << c.rozkaz;
+        // A single flipped bit anywhere is caught.
+        for (int i = 0; i < 8; ++i) {
+            auto bad = r;
+            bad[i] ^= 0x04;
+            EXPECT_NE(LiczCrc(std::span<const std::uint8_t>(bad)), 0) << "byte " << i;
+        }
+    }
+}
+
+TEST(HeadFrame, CrcMatchesPublishedCheckValue)
+{
+    const char* digits = "123456789";
+    const auto* p = reinterpret_cast<const std::uint8_t*>(digits);
+    EXPECT_EQ(LiczCrc(std::span<const std::uint8_t>(p, std::strlen(digits))), 0xF7);
+    // The byte step is the same computation one byte at a time.
+    std::uint8_t crc = 0xFF;
+    for (std::size_t i = 0; i < std::strlen(digits); ++i)
+        crc = LiczCrc(crc, p[i]);
+    EXPECT_EQ(crc, 0xF7);
+}
+
+TEST(SendTable, SameCommandReplacesPendingFrame)
+{
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 50, 0, 0));
+    ASSERT_TRUE(t.TryQueue(176, 9, 1, 2));
+    t.ServicePass(clock, w.fn());
+    ASSERT_EQ(t.ack(1).sendsLeft, 5);
+
+    ASSERT_TRUE(t.TryQueue(176, 9, 3, 4));
+    EXPECT_EQ(t.pendingCount(), 2);
+    EXPECT_EQ(toBytes(t.frame(1)), toBytes(BuildFrame(176, 9, 3, 4)));
+    EXPECT_EQ(t.ack(1).key, 176 * 256 + 9);
+    EXPECT_EQ(t.ack(1).sendsLeft, 6);
+    EXPECT_EQ(t.ack(1).lastTick, 0);
+
+    // The new data goes out on the very next pass, not 200 ms later.
+    w.frames.clear();
+    clock.advance(6);
+    t.ServicePass(clock, w.fn());
+    ASSERT_EQ(w.frames.size(), 1u);
+    EXPECT_EQ(w.frames[0], toBytes(BuildFrame(176, 9, 3, 4)));
+}
+
+TEST(SendTable, AcknowledgeClearsOnlyTheSlotOfItsKey)
+{
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 72, 0, 0));
+    ASSERT_TRUE(t.TryQueue(173, 72, 0, 0));
+    ASSERT_TRUE(t.TryQueue(213, 3, 0, 0));
+
+    t.Acknowledge(176, 73);  // no such key
+    t.Acknowledge(0, 0);
+    EXPECT_EQ(t.pendingCount(), 3);
+
+    t.Acknowledge(173 + 256, 72);  // only the low byte of the target counts
+    EXPECT_EQ(t.pendingCount(), 2);
+    EXPECT_EQ(t.ack(1).key, 0);
+    EXPECT_EQ(t.ack(1).sendsLeft, 0);
+    EXPECT_EQ(t.ack(0).key, 176 * 256 + 72);
+    EXPECT_EQ(t.ack(2).key, 213 * 256 + 3);
+
+    // The freed slot is the first free one for the next new command.
+    ASSERT_TRUE(t.TryQueue(176, 61, 0, 0));
+    EXPECT_EQ(t.ack(1).key, 176 * 256 + 61);
+}
+
+TEST(SendTable, UnansweredFrameIsSentSixTimesMoreThan200msApart)
+{
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 50, 0, 0));
+    const std::int64_t queuedAt = clock.nowMs();
+    ASSERT_TRUE(t.TryQueue(176, 9, 7, 8));
+    t.Acknowledge(176, 50);  // slot 0 free again, slot 1 pending
+
+    runFor(t, clock, w.fn(), 3000);
+
+    ASSERT_EQ(w.frames.size(), 6u);
+    for (const auto& f : w.frames)
+        EXPECT_EQ(f, toBytes(BuildFrame(176, 9, 7, 8)));
+    EXPECT_LE(w.times[0] - queuedAt, 6);
+    for (std::size_t i = 1; i < w.times.size(); ++i) {
+        EXPECT_GT(w.times[i] - w.times[i - 1], 200) << "send " << i + 1;
+        EXPECT_LE(w.times[i] - w.times[i - 1], 210) << "send " << i + 1;
+    }
+    runFor(t, clock, w.fn(), 2000);
+    EXPECT_EQ(w.frames.size(), 6u);
+
+    // Abandoned: no count left, the key stays, so the next frame of the same
+    // command takes this slot even though slot 0 comes first.
+    EXPECT_EQ(t.ack(1).sendsLeft, 0);
+    EXPECT_EQ(t.ack(1).key, 176 * 256 + 9);
+    ASSERT_TRUE(t.TryQueue(176, 9, 0, 0));
+    EXPECT_EQ(t.ack(1).sendsLeft, 6);
+    EXPECT_EQ(t.ack(0).sendsLeft, 0);
+    ASSERT_TRUE(t.TryQueue(173, 1, 0, 0));
+    EXPECT_EQ(t.ack(0).key, 173 * 256 + 1);
+}
+
+TEST(SendTable, OneMillisecondPauseBeforeFourthToSixthSend)
+{
+    TFakeClock fake;
+    TEventLog log;
+    TRecordingClock clock(fake, log);
+    TRecordingWriter w(clock);
+    w.log = &log;
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 9, 0, 0));
+
+    runFor(t, clock, w.fn(), 2000);
+
+    std::vector<bool> pausedBefore;
+    for (std::size_t i = 0; i < log.events.size(); ++i)
+        if (log.events[i] == "write")
+            pausedBefore.push_back(i > 0 && log.events[i - 1] == "sleep 1");
+    EXPECT_EQ(pausedBefore, (std::vector<bool>{false, false, false, true, true, true}));
+}
+
+TEST(SendTable, FailedWriteKeepsItsSend)
+{
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 9, 0, 0));
+
+    w.failNext = 5;
+    for (int pass = 0; pass < 5; ++pass) {
+        t.ServicePass(clock, w.fn());
+        clock.advance(6);
+        EXPECT_EQ(t.ack(0).sendsLeft, 6) << "pass " << pass;
+        EXPECT_EQ(t.ack(0).lastTick, 0);
+    }
+    EXPECT_EQ(w.failNext, 0);  // tried on every pass, not only every 200 ms
+
+    // A writer that throws counts as a failed write too.
+    int thrown = 0;
+    t.ServicePass(clock, [&](const std::uint8_t*, int) -> bool {
+        ++thrown;
+        throw std::runtime_error("link gone");
+    });
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(t.writeErrors(), 1u);
+    EXPECT_EQ(t.ack(0).sendsLeft, 6);
+
+    runFor(t, clock, w.fn(), 3000);
+    EXPECT_EQ(w.frames.size(), 6u);
+}
+
+TEST(SendTable, AcknowledgeOrReplaceDuringWriteWins)
+{
+    TFakeClock clock;
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 9, 1, 1));
+
+    // The writer runs without the table lock: it can acknowledge meanwhile,
+    // and the acknowledged slot is not revived by the finished send.
+    t.ServicePass(clock, [&](const std::uint8_t*, int) {
+        t.Acknowledge(176, 9);
+        return true;
+    });
+    EXPECT_EQ(t.ack(0).key, 0);
+    EXPECT_EQ(t.ack(0).sendsLeft, 0);
+
+    ASSERT_TRUE(t.TryQueue(176, 9, 1, 1));
+    std::vector<Bytes> sent;
+    auto replacing = [&](const std::uint8_t* d, int n) {
+        sent.emplace_back(d, d + n);
+        if (sent.size() == 1) {
+            EXPECT_TRUE(t.TryQueue(176, 9, 2, 2));
+        }
+        return true;
+    };
+    t.ServicePass(clock, replacing);
+    // The replacement was not sent yet: it stays at six sends, due at once.
+    EXPECT_EQ(t.ack(0).sendsLeft, 6);
+    EXPECT_EQ(t.ack(0).lastTick, 0);
+    clock.advance(6);
+    t.ServicePass(clock, replacing);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], toBytes(BuildFrame(176, 9, 2, 2)));
+    EXPECT_EQ(t.ack(0).sendsLeft, 5);
+}
+
+TEST(SendTable, FullTableWaitsBoundedAndThenRefuses)
+{
+    TFakeClock clock;
+    TSendTable t;
+    for (int i = 0; i < TSendTable::kSlots; ++i)
+        ASSERT_TRUE(t.TryQueue(176, i, 0, 0)) << i;
+    EXPECT_FALSE(t.TryQueue(173, 1, 0, 0));
+    // A pending command still replaces its own slot when the table is full.
+    EXPECT_TRUE(t.TryQueue(176, 5, 9, 9));
+
+    const std::int64_t start = clock.nowMs();
+    EXPECT_FALSE(t.Queue(173, 1, 0, 0, clock, 2000));
+    EXPECT_GE(clock.nowMs() - start, 2000);
+    EXPECT_LT(clock.nowMs() - start, 2000 + 10);
+    EXPECT_EQ(t.ack(100).key, 176 * 256 + 100);
+}
+
+TEST(SendTable, FullTableWaiterTakesSlotFreedByAnotherThread)
+{
+    TFakeClock clock(1000, true);  // sleeping waits for advance()
+    TSendTable t;
+    for (int i = 0; i < TSendTable::kSlots; ++i)
+        ASSERT_TRUE(t.TryQueue(176, i, 0, 0));
+
+    std::atomic<int> result{-1};
+    std::thread caller([&] { result = t.Queue(173, 1, 0, 0, clock, 2000) ? 1 : 0; });
+    clock.advance(100);
+    EXPECT_EQ(result.load(), -1);
+    t.Acknowledge(176, 40);
+    for (int i = 0; i < 200 && result.load() == -1; ++i) {
+        clock.advance(TSendTable::kPollMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (result.load() == -1)
+        clock.advance(5000);  // never hang: let the wait run out
+    caller.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(t.ack(40).key, 173 * 256 + 1);
+}
+
+TEST(SendTable, CloseRefusesAndEndsWaits)
+{
+    TFakeClock clock(1000, true);
+    TSendTable t;
+    for (int i = 0; i < TSendTable::kSlots; ++i)
+        ASSERT_TRUE(t.TryQueue(176, i, 0, 0));
+    std::atomic<int> result{-1};
+    std::thread caller([&] { result = t.Queue(173, 1, 0, 0, clock, 2000) ? 1 : 0; });
+    t.Close();
+    // One more poll step is enough for the waiter to see the close.
+    for (int i = 0; i < 100 && result.load() == -1; ++i) {
+        clock.advance(TSendTable::kPollMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (result.load() == -1)
+        clock.advance(5000);  // never hang: let the wait run out
+    caller.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_LT(clock.nowMs() - 1000, 2000);
+
+    t.Clear();
+    EXPECT_FALSE(t.TryQueue(176, 1, 0, 0));
+    EXPECT_EQ(t.pendingCount(), 0);
+}
+
+TEST(SendTable, ConcurrentQueueAckAndSendNeverMixFrames)
+{
+    TFakeClock clock;
+    TSendTable t;
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::atomic<int> written{0};
+    // Each frame carries its data word twice, the second inverted: a frame
+    // built from two different queue calls breaks the pair (or the CRC).
+    auto check = [&](const std::uint8_t* d, int n) {
+        const bool ok = n == 8 && d[0] == 0xAA && LiczCrc(std::span<const std::uint8_t>(d, 8)) == 0 &&
+                        std::uint8_t(~d[3]) == d[5] && std::uint8_t(~d[4]) == d[6];
+        if (!ok)
+            ++bad;
+        ++written;
+        return true;
+    };
+    std::atomic<int> passes{0};
+    std::thread sender([&] {
+        while (!done.load()) {
+            t.ServicePass(clock, check);
+            clock.advance(50);
+            ++passes;
+        }
+    });
+    std::vector<std::thread> queuers;
+    for (int q = 0; q < 4; ++q) {
+        queuers.emplace_back([&, q] {
+            while (passes.load() == 0)
+                std::this_thread::yield();
+            for (int i = 0; i < 3000; ++i) {
+                const int data = (i * 7919 + q) & 0xFFFF;
+                t.TryQueue(176, 10 + q * 3 + i % 3, data, ~data);
+                if (i % 5 == 0)
+                    t.Acknowledge(176, 10 + q * 3 + (i + 1) % 3);
+            }
+        });
+    }
+    for (auto& th : queuers)
+        th.join();
+    done = true;
+    sender.join();
+    t.ServicePass(clock, check);
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(written.load(), 0);
+}

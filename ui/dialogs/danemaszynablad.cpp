@@ -1,0 +1,546 @@
+#include "ui/dialogs/danemaszynablad.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinelimits.h"
+#include "core/messenger.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+using Getter = std::function<double&(TMachineParams&)>;
+
+template <class Set>
+Getter field(Set TMachineParams::*set, double Set::*member)
+{
+    return [set, member](TMachineParams& g) -> double& { return (g.*set).*member; };
+}
+
+// One limit edit: its group box, the name part between the page prefix and
+// "DBEdit", its designed caption and the limit it shows.
+struct EditDef {
+    const char* group;
+    const char* part;
+    const char* caption;
+    Getter get;
+};
+
+// Group boxes: name part and designed caption.
+struct GroupDef {
+    const char* key;
+    const char* caption;
+};
+constexpr GroupDef kGroups[] = {
+    {"Dokladnosc", "Dokładność"},
+    {"Powtarzalnosc", "Powtarzalność"},
+    {"BladPowrotu", "Błąd powrotu"},
+    {"LuzZwrotny", "Luz zwrotny"},
+    {"BladPozycjonowania", "Błąd pozyc."},
+};
+
+// ISO 230-2 and the sets laid out like it. `separateMean`: the ISO and
+// Kestrova pages have an edit of their own for the mean bidirectional
+// deviation; on the others the "Średni" edit is that mean.
+std::vector<EditDef> isoEdits(TISOParams TMachineParams::*s, bool separateMean)
+{
+    using P = TISOParams;
+    std::vector<EditDef> d = {
+        {"Dokladnosc", "DokladnoscWPrzod", "W przód", field(s, &P::AccuracyForward)},
+        {"Dokladnosc", "DokladnoscWTyl", "W tył", field(s, &P::AccuracyReverse)},
+        {"Dokladnosc", "DokladnoscDwukierunkowa", "Dwukierunkowa", field(s, &P::AccuracyBidirectional)},
+        {"Powtarzalnosc", "PowtarzalnoscWPrzod", "W przód", field(s, &P::RepeatabilityForward)},
+        {"Powtarzalnosc", "PowtarzalnoscWTyl", "W tył", field(s, &P::RepeatabilityReverse)},
+        {"Powtarzalnosc", "PowtarzalnoscWDwukierunkowa", "Dwukierunkowa",
+         field(s, &P::RepeatabilityBidirectional)},
+        {"BladPowrotu", "BladPowrotuSredni", "Średni", field(s, &P::ReverseMean)},
+        {"BladPowrotu", "BladPowrotuMaksymalny", "Maksymalny", field(s, &P::ReverseMax)},
+        {"BladPozycjonowania", "BladPozycjonowaniaWPrzod", "W przód",
+         field(s, &P::PositioningErrorForward)},
+        {"BladPozycjonowania", "BladPozycjonowaniaWTyl", "W tył", field(s, &P::PositioningErrorReverse)},
+    };
+    if (separateMean) {
+        d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredni", "Średni",
+                     field(s, &P::PositioningErrorBidirectional)});
+        d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredniM", "M",
+                     field(s, &P::PositioningErrorBidirectionalMean)});
+    } else {
+        d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredni", "Średni",
+                     field(s, &P::PositioningErrorBidirectionalMean)});
+    }
+    return d;
+}
+
+std::vector<EditDef> nmtbaEdits()
+{
+    using P = TISOParams;
+    const auto s = &TMachineParams::FNTBA;
+    return {
+        {"Dokladnosc", "DokladnoscWPrzod", "W przód", field(s, &P::AccuracyForward)},
+        {"Dokladnosc", "DokladnoscWTyl", "W tył", field(s, &P::AccuracyReverse)},
+        {"Dokladnosc", "DokladnoscDwukierunkowa", "Dwukierunkowa", field(s, &P::AccuracyBidirectional)},
+        {"Powtarzalnosc", "PowtarzalnoscWPrzod", "W przód", field(s, &P::RepeatabilityForward)},
+        {"Powtarzalnosc", "PowtarzalnoscWTyl", "W tył", field(s, &P::RepeatabilityReverse)},
+        {"Powtarzalnosc", "PowtarzalnoscDwukierunkowa", "Dwukierunkowa",
+         field(s, &P::RepeatabilityBidirectional)},
+        {"LuzZwrotny", "LuzZwrotnySredni", "Średni", field(s, &P::ReverseMean)},
+        {"LuzZwrotny", "LuzZwrotnyMaksymalny", "Maksymalny", field(s, &P::ReverseMax)},
+    };
+}
+
+std::vector<EditDef> vdiEdits(TVDIParams TMachineParams::*s)
+{
+    using P = TVDIParams;
+    return {
+        {"Dokladnosc", "DokladnoscWPrzod", "W przód", field(s, &P::Vdi_dok_p)},
+        {"Dokladnosc", "DokladnoscWTyl", "W tył", field(s, &P::Vdi_dok_t)},
+        {"Dokladnosc", "DokladnoscPa", "Pa", field(s, &P::Vdi_pa)},
+        {"Dokladnosc", "DokladnoscP", "P", field(s, &P::Vdi_p)},
+        {"Powtarzalnosc", "PowtarzalnoscWPrzod", "W przód", field(s, &P::Vdi_pow_p)},
+        {"Powtarzalnosc", "PowtarzalnoscWTyl", "W tył", field(s, &P::Vdi_pow_t)},
+        {"Powtarzalnosc", "PowtarzalnoscPs", "Ps", field(s, &P::Vdi_psMean)},
+        {"Powtarzalnosc", "PowtarzalnoscPsMax", "Ps max", field(s, &P::Vdi_psMax)},
+        {"Powtarzalnosc", "PowtarzalnoscPsU", "Ps + U", field(s, &P::Vdi_psu)},
+        {"BladPowrotu", "BladPowrotuSredni", "Średni", field(s, &P::Vdi_lzs)},
+        {"BladPowrotu", "BladPowrotuMaksymalny", "Maksymalny", field(s, &P::Vdi_lzm)},
+    };
+}
+
+std::vector<EditDef> bsiEdits()
+{
+    using P = TBSIParams;
+    const auto s = &TMachineParams::FBSI;
+    return {
+        {"Dokladnosc", "DokladnoscWPrzod", "W przód", field(s, &P::Bsi_pow_p)},
+        {"Dokladnosc", "DokladnoscWTyl", "W tył", field(s, &P::Bsi_pow_t)},
+        {"Dokladnosc", "DokladnoscCalkowita", "Całkowita", field(s, &P::Bsi_pow_d)},
+        {"Dokladnosc", "DokladnoscD", "D", field(s, &P::Bsi_d)},
+        {"Powtarzalnosc", "PowtarzalnoscRUPlus", "RU+", field(s, &P::Bsi_ru)},
+        {"Powtarzalnosc", "PowtarzalnoscRUMinus", "RU-", field(s, &P::Bsi_ru2)},
+        {"Powtarzalnosc", "PowtarzalnoscRB", "RB", field(s, &P::Bsi_rb)},
+        {"BladPowrotu", "BladPowrotuSredni", "Średni", field(s, &P::Bsi_lzs)},
+        {"BladPowrotu", "BladPowrotuMaksymalny", "Maksymalny", field(s, &P::Bsi_lzm)},
+    };
+}
+
+std::vector<EditDef> pnEdits()
+{
+    using P = TPNParams;
+    const auto s = &TMachineParams::FPN;
+    return {
+        {"Dokladnosc", "DokladnoscMar", "Mar", field(s, &P::Pn_mar)},
+        {"Powtarzalnosc", "PowtarzalnoscRPmax", "RPmax", field(s, &P::Pn_rpmax)},
+        {"LuzZwrotny", "LuzZwrotnyMaksymalny", "Maksymalny", field(s, &P::Pn_nmax)},
+    };
+}
+
+std::vector<EditDef> jisEdits()
+{
+    using P = TJIS;
+    const auto s = &TMachineParams::FJIS;
+    return {
+        {"Dokladnosc", "DokladnoscWPrzod", "W przód", field(s, &P::JIS_Aca)},
+        {"Dokladnosc", "DokladnoscWTyl", "W tył", field(s, &P::JIS_ACR)},
+        {"Powtarzalnosc", "PowtarzalnoscMaksymalna", "Maksymalna", field(s, &P::JIS_Rep)},
+        {"LuzZwrotny", "LuzZwrotnyMaksymalny", "Maksymalny", field(s, &P::JIS_LM)},
+    };
+}
+
+// The pages in the order of TNorma.
+struct PageDef {
+    const char* prefix;   // of the edits' names
+    const char* tabName;  // the page's objectName
+    const char* caption;
+    std::vector<EditDef> edits;
+};
+
+std::vector<PageDef> pageDefs()
+{
+    return {
+        {"ISO2014", "ISO2014TabSheet", "ISO:2014", isoEdits(&TMachineParams::FISO2014, true)},
+        {"ISO", "ISO1997TabSheet", "ISO:1997", isoEdits(&TMachineParams::FISO1997, true)},
+        {"VDI", "VDITabSheet", "VDI", vdiEdits(&TMachineParams::FVDI)},
+        {"VDI2617", "VDI2617TabSheet", "VDI 2617", vdiEdits(&TMachineParams::FVDI2617)},
+        {"Kestrova", "KestrovaTabSheet", "Kestrova", isoEdits(&TMachineParams::FKestrova, true)},
+        {"NMTBA", "NMTBATabSheet", "NMTBA", nmtbaEdits()},
+        {"BSI", "BSITabSheet", "BSI", bsiEdits()},
+        {"PN", "PNTabSheet", "PN", pnEdits()},
+        {"JIS", "JISTabSheet", "JIS 1980", jisEdits()},
+        {"JIS2", "JIS2", "JIS 1999", isoEdits(&TMachineParams::FJIS1999, false)},
+        {"ASME", "ASME", "ASME", isoEdits(&TMachineParams::FASME, false)},
+        {"GB", "GB", "GB", isoEdits(&TMachineParams::FGB, false)},
+    };
+}
+
+const QString kMicrometre = QStringLiteral("\u03BCm");
+const QString kArcsecond = QStringLiteral("asec");
+
+} // namespace
+
+TDaneMaszynaBladForm::TDaneMaszynaBladForm(TMachineList& list, QWidget* parent)
+    : QDialog(parent)
+    , m_list(list)
+{
+    setObjectName(QStringLiteral("DaneMaszynaBladForm"));
+    setWindowTitle(QStringLiteral("Dopuszczalne błędy maszyn"));
+
+    BladDBGrid = new TExtStringGrid(this);
+    BladDBGrid->setObjectName(QStringLiteral("BladDBGrid"));
+    BladDBGrid->SetColCount(1);
+    BladDBGrid->SetRowCount(1);
+    BladDBGrid->SetFixedCols(0);
+    BladDBGrid->SetFixedRows(1);
+    BladDBGrid->SetEditing(true);
+    BladDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    BladDBGrid->horizontalHeader()->setStretchLastSection(true);
+    BladDBGrid->setMinimumWidth(200);
+
+    auto* notatkiLabel = new QLabel(QStringLiteral("Notatki"), this);
+    notatkiLabel->setObjectName(QStringLiteral("NotatkiLabel"));
+    NotatkiMemo = new QPlainTextEdit(this);
+    NotatkiMemo->setObjectName(QStringLiteral("NotatkiMemo"));
+    // Enter starts a new line of the notes; Tab moves on.
+    NotatkiMemo->setTabChangesFocus(true);
+    notatkiLabel->setBuddy(NotatkiMemo);
+
+    TypPozycjonowaniaComboBox = new QComboBox(this);
+    TypPozycjonowaniaComboBox->setObjectName(QStringLiteral("TypPozycjonowaniaComboBox"));
+    TypPozycjonowaniaComboBox->addItems({QStringLiteral("Pozycjonowanie"),
+                                         QStringLiteral("Dynamiczne pozycjonowanie"),
+                                         QStringLiteral("Pozycjonowanie kątowe")});
+    TypPozycjonowaniaComboBox->setCurrentIndex(0);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    BuildPages();
+
+    DodajButton = new QPushButton(QStringLiteral("Dodaj"), this);
+    DodajButton->setObjectName(QStringLiteral("DodajButton"));
+    UsunButton = new QPushButton(QStringLiteral("Usun"), this);
+    UsunButton->setObjectName(QStringLiteral("UsunButton"));
+    ZamknijButton = new QPushButton(QStringLiteral("Za&mknij"), this);
+    ZamknijButton->setObjectName(QStringLiteral("ZamknijButton"));
+    // Enter in an edit must not close the window behind the operator's back.
+    for (QPushButton* b : {DodajButton, UsunButton, ZamknijButton}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(BladDBGrid, 2);
+    left->addWidget(notatkiLabel);
+    left->addWidget(NotatkiMemo, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(TypPozycjonowaniaComboBox);
+    right->addWidget(PageControl, 1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DodajButton);
+    buttons->addWidget(UsunButton);
+    buttons->addStretch(1);
+    buttons->addWidget(ZamknijButton);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addLayout(buttons);
+
+    connect(BladDBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current.isValid() && current.row() != previous.row())
+                    BladDBGridSelectCell(current.row());
+            });
+    connect(BladDBGrid->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) { OnGridDataChanged(tl.row(), br.row()); });
+    connect(TypPozycjonowaniaComboBox, &QComboBox::currentIndexChanged, this,
+            &TDaneMaszynaBladForm::TypPozycjonowaniaComboBoxChange);
+    connect(DodajButton, &QPushButton::clicked, this, &TDaneMaszynaBladForm::DodajButtonClick);
+    connect(UsunButton, &QPushButton::clicked, this, &TDaneMaszynaBladForm::UsunButtonClick);
+    connect(ZamknijButton, &QPushButton::clicked, this, &TDaneMaszynaBladForm::ZamknijButtonClick);
+
+    WczytajJezyk(this);
+    UpdateUsunEnabled();
+    DBToControl(-1, FActualPositioningType);
+}
+
+TDaneMaszynaBladForm::~TDaneMaszynaBladForm() = default;
+
+void TDaneMaszynaBladForm::BuildPages()
+{
+    for (const PageDef& page : pageDefs()) {
+        auto* tab = new QWidget(PageControl);
+        tab->setObjectName(QString::fromLatin1(page.tabName));
+        const QString prefix = QString::fromLatin1(page.prefix);
+        auto* grid = new QGridLayout(tab);
+        int placed = 0;
+        for (const GroupDef& g : kGroups) {
+            const bool used = std::any_of(page.edits.begin(), page.edits.end(), [&g](const EditDef& e) {
+                return qstrcmp(e.group, g.key) == 0;
+            });
+            if (!used)
+                continue;
+            auto* box = new QGroupBox(QString::fromUtf8(g.caption), tab);
+            box->setObjectName(prefix + QString::fromLatin1(g.key) + QStringLiteral("GroupBox"));
+            auto* rows = new QGridLayout(box);
+            int row = 0;
+            for (const EditDef& e : page.edits) {
+                if (qstrcmp(e.group, g.key) != 0)
+                    continue;
+                const QString base = prefix + QString::fromLatin1(e.part);
+                auto* caption = new QLabel(QString::fromUtf8(e.caption), box);
+                caption->setObjectName(base + QStringLiteral("Label"));
+                auto* edit = new TOldRealSpinEdit(box);
+                edit->setObjectName(base + QStringLiteral("DBEdit"));
+                caption->setBuddy(edit);
+                auto* unit = new QLabel(QStringLiteral("um"), box);
+                unit->setObjectName(base + QStringLiteral("UnitLabel"));
+                rows->addWidget(caption, row, 0);
+                rows->addWidget(edit, row, 1);
+                rows->addWidget(unit, row, 2);
+                ++row;
+                m_bindings.push_back({edit, e.get, QString()});
+                m_unitLabels.append(unit);
+            }
+            rows->setRowStretch(row, 1);
+            grid->addWidget(box, placed / 2, placed % 2);
+            ++placed;
+        }
+        grid->setRowStretch((placed + 1) / 2, 1);
+        PageControl->addTab(tab, QString::fromUtf8(page.caption));
+    }
+}
+
+QList<TOldRealSpinEdit*> TDaneMaszynaBladForm::LimitEdits() const
+{
+    QList<TOldRealSpinEdit*> out;
+    for (const Binding& b : m_bindings)
+        out.append(b.edit);
+    return out;
+}
+
+TOldRealSpinEdit* TDaneMaszynaBladForm::LimitEdit(const QString& objectName) const
+{
+    for (const Binding& b : m_bindings)
+        if (b.edit->objectName() == objectName)
+            return b.edit;
+    return nullptr;
+}
+
+void TDaneMaszynaBladForm::SetActivePage(int index)
+{
+    PageControl->setCurrentIndex(std::clamp(index, 0, PageControl->count() - 1));
+}
+
+void TDaneMaszynaBladForm::ChangeUnits(const QString& unit)
+{
+    for (QLabel* l : m_unitLabels)
+        l->setText(unit);
+}
+
+void TDaneMaszynaBladForm::DBToControl(int machineIndex, int group)
+{
+    TMachine* m = m_list.Machine(machineIndex);
+    NotatkiMemo->setPlainText(m ? m->FNotes : QString());
+    m_shownNotes = NotatkiMemo->toPlainText();
+    NotatkiMemo->setEnabled(m != nullptr);
+    for (Binding& b : m_bindings) {
+        b.edit->SetValue(m ? b.field(m->Group(group)) : 0.0);
+        b.shownText = b.edit->text();
+        b.edit->setEnabled(m != nullptr);
+    }
+}
+
+void TDaneMaszynaBladForm::ControlToDB(int machineIndex, int group)
+{
+    TMachine* m = m_list.Machine(machineIndex);
+    if (!m)
+        return;
+    m->FName = BladDBGrid->Cells(0, machineIndex + 1);
+    // The memo's text goes back only when it changed, so that line breaks
+    // of notes from other sources stay as they were.
+    const QString notes = NotatkiMemo->toPlainText();
+    if (notes != m_shownNotes)
+        m->FNotes = notes;
+    TMachineParams& g = m->Group(group);
+    for (const Binding& b : m_bindings) {
+        // An edit shows its value rounded to its decimals: one the operator
+        // did not touch keeps the stored value as it is.
+        if (b.edit->text() != b.shownText)
+            b.field(g) = b.edit->Value();
+    }
+}
+
+void TDaneMaszynaBladForm::WyswietlMaszyny()
+{
+    m_updating = true;
+    BladDBGrid->ClearSelection();
+    BladDBGrid->SetRowCount(1);
+    BladDBGrid->SetCells(0, 0, WyswietlString(QStringLiteral("InfoNazwMasz"), QStringLiteral("Machine name")));
+    const int n = m_list.Count();
+    BladDBGrid->SetRowCount(1 + n);
+    for (int i = 0; i < n; ++i)
+        BladDBGrid->SetCells(0, i + 1, m_list.Machine(i)->FName);
+    if (n > 0) {
+        BladDBGrid->SetRow(1);
+        MachineIndex = 0;
+    } else {
+        MachineIndex = -1;
+    }
+    DBToControl(MachineIndex, FActualPositioningType);
+    m_updating = false;
+    UpdateUsunEnabled();
+}
+
+void TDaneMaszynaBladForm::UpdateUsunEnabled()
+{
+    UsunButton->setEnabled(BladDBGrid->RowCount() > 2);
+}
+
+void TDaneMaszynaBladForm::BladDBGridSelectCell(int row)
+{
+    if (m_updating || row < 1 || row - 1 == MachineIndex)
+        return;
+    ControlToDB(MachineIndex, FActualPositioningType);
+    MachineIndex = row - 1;
+    DBToControl(MachineIndex, FActualPositioningType);
+}
+
+void TDaneMaszynaBladForm::OnGridDataChanged(int firstRow, int lastRow)
+{
+    if (m_updating)
+        return;
+    // A typed name reaches its machine at once, whichever machine is shown.
+    for (int r = std::max(firstRow, 1); r <= lastRow; ++r)
+        if (TMachine* m = m_list.Machine(r - 1))
+            m->FName = BladDBGrid->Cells(0, r);
+}
+
+void TDaneMaszynaBladForm::TypPozycjonowaniaComboBoxChange(int index)
+{
+    FActualPositioningType = index;
+    ChangeUnits(index == 2 ? kArcsecond : kMicrometre);
+    ControlToDB(MachineIndex, FPreviousPositioningType);
+    DBToControl(MachineIndex, FActualPositioningType);
+    FPreviousPositioningType = FActualPositioningType;
+}
+
+void TDaneMaszynaBladForm::DodajButtonClick()
+{
+    CommitGridEditor();
+    const int rows = BladDBGrid->RowCount();
+    if (rows >= MaxGridRows)
+        return;
+    // A new machine only once the last one has a name (the header row counts
+    // as named, so an empty list can always get its first machine).
+    if (rows > 1 && BladDBGrid->Cells(0, rows - 1).isEmpty())
+        return;
+    BladDBGrid->SetRowCount(rows + 1);
+    m_list.Add();
+    if (MachineIndex < 0) {
+        // The first machine: show it, so that its limits can be edited.
+        m_updating = true;
+        BladDBGrid->SetRow(1);
+        m_updating = false;
+        MachineIndex = 0;
+        DBToControl(MachineIndex, FActualPositioningType);
+    }
+    UpdateUsunEnabled();
+}
+
+void TDaneMaszynaBladForm::UsunButtonClick()
+{
+    CommitGridEditor();
+    const int row = BladDBGrid->Row();
+    if (BladDBGrid->RowCount() <= 2 || row < 1)
+        return;
+    // What the edits showed belongs to the removed machine: never stored
+    // into the one that moves into its place.
+    MachineIndex = -1;
+    m_list.Delete(row - 1);
+    WyswietlMaszyny();
+}
+
+void TDaneMaszynaBladForm::ZamknijButtonClick()
+{
+    accept();
+}
+
+void TDaneMaszynaBladForm::CommitGridEditor()
+{
+    // A name still in the grid's editor is committed when the editor loses
+    // the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != BladDBGrid && BladDBGrid->isAncestorOf(focus))
+        BladDBGrid->setFocus();
+}
+
+void TDaneMaszynaBladForm::done(int r)
+{
+    if (!m_closing) {
+        m_closing = true;
+        CommitGridEditor();
+        ControlToDB(MachineIndex, FActualPositioningType);
+    }
+    QDialog::done(r);
+}
+
+void TDaneMaszynaBladForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        TypPozycjonowaniaComboBoxChange(TypPozycjonowaniaComboBox->currentIndex());
+    }
+}
+
+QPointer<TDaneMaszynaBladForm>& DaneMaszynaBladForm()
+{
+    static QPointer<TDaneMaszynaBladForm> form;
+    return form;
+}
+
+bool DaneMaszynaBladOn(int pageIndex, QWidget* parent)
+{
+    if (!MachineList)
+        return false;
+    QPointer<TDaneMaszynaBladForm>& form = DaneMaszynaBladForm();
+    // A second modal loop over the same window is never started.
+    if (Is_Form(form))
+        return false;
+    try {
+        form = new TDaneMaszynaBladForm(*MachineList, parent);
+        form->SetActivePage(pageIndex);
+        form->WyswietlMaszyny();
+        form->exec();
+        // Freed now, so that the next call finds no window.
+        delete form.data();
+    } catch (...) {
+        delete form.data();
+        return false;
+    }
+    if (!MachineList->SaveToFile()) {
+        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                 QStringLiteral("Error while saving the data file.")));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zyl
