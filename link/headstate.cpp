@@ -1,0 +1,149 @@
+#include "link/headstate.h"
+
+#include "link/clock.h"
+
+#include <algorithm>
+#include <new>
+
+namespace zyl {
+
+namespace {
+
+// Pacing of the waiting threads: a frame that finds the counter at the
+// threshold wakes them and restarts it.
+bool pace(std::int32_t& counter, std::int32_t prog, std::int32_t krok)
+{
+    if (counter >= prog) {
+        counter = 0;
+        return true;
+    }
+    counter += krok;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- FFT buffer
+
+TFFTBuffer::TFFTBuffer()
+    // calloc: zeroed pages that are only touched once samples arrive.
+    : m_data(static_cast<std::int64_t*>(std::calloc(std::size_t(BuforFFTSize), sizeof(std::int64_t))))
+{
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+std::int64_t TFFTBuffer::at(std::int32_t i) const
+{
+    if (i < 0 || i >= index())
+        return 0;
+    return m_data[std::size_t(i)];
+}
+
+std::int32_t TFFTBuffer::copy(std::int32_t from, std::span<std::int64_t> out) const
+{
+    std::lock_guard lk(m_mx);
+    const std::int32_t end = m_index.load();
+    if (from < 0 || from >= end)
+        return 0;
+    const auto n = std::min<std::size_t>(out.size(), std::size_t(end - from));
+    std::copy_n(m_data.get() + from, n, out.begin());
+    return std::int32_t(n);
+}
+
+void TFFTBuffer::reset()
+{
+    std::lock_guard lk(m_mx);
+    m_index.store(0, std::memory_order_release);
+    m_pacing = 0;
+}
+
+std::int32_t TFFTBuffer::pacing() const
+{
+    std::lock_guard lk(m_mx);
+    return m_pacing;
+}
+
+TAppendWynik TFFTBuffer::append(std::span<const std::int64_t> batch, std::int32_t limit,
+                                std::int32_t krok)
+{
+    std::lock_guard lk(m_mx);
+    TAppendWynik w;
+    const std::int32_t i = m_index.load(std::memory_order_relaxed);
+    if (i >= 0 && i < limit && std::size_t(i) + batch.size() <= std::size_t(BuforFFTSize)) {
+        std::copy(batch.begin(), batch.end(), m_data.get() + i);
+        m_index.store(i + std::int32_t(batch.size()), std::memory_order_release);
+        w.zapisane = true;
+    }
+    w.obudz = pace(m_pacing, FFTPacingProg, krok);
+    return w;
+}
+
+bool TFFTBuffer::setIndex(std::int32_t i)
+{
+    if (i < 0 || i > BuforFFTSize)
+        return false;
+    std::lock_guard lk(m_mx);
+    m_index.store(i, std::memory_order_release);
+    return true;
+}
+
+// ---------------------------------------------------------------- dynamic buffers
+
+void TDynamicHandOver::reset()
+{
+    std::lock_guard lk(m_mx);
+    Read_Index_Dynamic.store(0);
+    ReadIndexDynamic3D.store(0);
+    Read_Event_Dynamic.store(0);
+}
+
+TAppendWynik TDynamicHandOver::append(std::span<const std::int64_t> batch, std::int32_t krok,
+                                      const TDynamic3DSample* xy, bool mark3D)
+{
+    // Give a reader that still announces itself through the flag a moment to
+    // finish (1 ms pauses, 11 at most); the lock below is what guards the data.
+    IClock& clock = linkClock();
+    for (int n = 0; n < 11 && analiza_danych_dynamic.load(); ++n)
+        clock.sleepMs(1);
+
+    std::lock_guard lk(m_mx);
+    analiza_ramki_dynamic.store(true);
+    TAppendWynik w;
+    const std::int32_t i = Read_Index_Dynamic.load(std::memory_order_relaxed);
+    if (i >= 0 && i < DynamicLimit && std::size_t(i) + batch.size() <= std::size_t(BuforDynamicSize)) {
+        std::copy(batch.begin(), batch.end(), Read_Bufor_Dynamic.begin() + i);
+        if (xy) {
+            const std::int32_t j = ReadIndexDynamic3D.load(std::memory_order_relaxed);
+            if (j >= 0 && j < Dynamic3DBufferSize) {
+                Dynamic3DBuffer[std::size_t(j)] = *xy;
+                ReadIndexDynamic3D.store(j + 1, std::memory_order_release);
+            }
+        }
+        Read_Index_Dynamic.store(i + std::int32_t(batch.size()), std::memory_order_release);
+        w.zapisane = true;
+    } else {
+        Read_Index_Dynamic.store(DynamicPelny, std::memory_order_release);
+        if (mark3D)
+            ReadIndexDynamic3D.store(DynamicPelny, std::memory_order_release);
+    }
+    std::int32_t counter = Read_Event_Dynamic.load(std::memory_order_relaxed);
+    w.obudz = pace(counter, DynamicPacingProg, krok);
+    Read_Event_Dynamic.store(counter);
+    analiza_ramki_dynamic.store(false);
+    return w;
+}
+
+TDynamicHandOver& dynamicHandOver()
+{
+    static TDynamicHandOver instance;
+    return instance;
+}
+
+THeadState& headState()
+{
+    static THeadState instance;
+    return instance;
+}
+
+} // namespace zyl

@@ -1,0 +1,292 @@
+#pragma once
+// The head's live state as the frame reader leaves it: the status word, the
+// latest measurement and weather samples, the FFT sample buffer, the service
+// values of the main processor and the operator's weather values held in the
+// head. Values the frame reader also keeps in core/global.h (identity,
+// calibration block, dynamic buffers ...) stay there.
+//
+// Samples are handed to waiting threads as snapshots: the reader thread
+// publishes a whole record under a lock, bumps its sequence number, and only
+// then sets the event; a waiter takes snapshot() after the event and can tell
+// from the sequence number whether anything new arrived.
+//
+// Sample buffer hand-over (FFT buffer here, dynamic buffers of core/global.h
+// through dynamicHandOver()):
+//  - The frame reader decodes a frame's samples into a local batch and appends
+//    the batch under the buffer's lock; the index is published (release) only
+//    after every sample of the batch is in place.
+//  - Samples below an index read with index() (acquire) are complete and do
+//    not change until the next reset: a reader may read them without the lock.
+//  - read(f) runs f under the lock with a consistent view (samples and
+//    indices of one moment); keep f short, the frame reader waits meanwhile.
+//  - reset() restarts filling from index 0; it takes the lock, so it never
+//    interleaves with a batch being stored.
+
+#include "core/global.h"
+
+#include <QtCore/QDate>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <span>
+
+namespace zyl {
+
+// Operator weather value not set.
+inline constexpr std::int32_t MeteoNieUstawione = 1234567;
+// Samples skipped after a zeroing of the display.
+inline constexpr std::int32_t ZerowanieLiczbaProbek = 30;
+
+// FFT buffer: indices 0..2,199,998. A frame stores only while the index is
+// below its limit, so a whole frame always fits.
+inline constexpr std::int32_t BuforFFTSize = 2199999;
+inline constexpr std::int32_t FFTLimit4 = 2199994;   // frames of 4 samples
+inline constexpr std::int32_t FFTLimit40 = 2199958;  // blocks of 40 samples
+inline constexpr std::int32_t FFTPacingProg = 255;
+// Dynamic buffers: stores only while the index is below DynamicLimit; a full
+// buffer is marked by the index DynamicPelny.
+inline constexpr std::int32_t DynamicLimit = 160565;
+inline constexpr std::int32_t DynamicPelny = 160566;
+inline constexpr std::int32_t DynamicPacingProg = 9;
+
+// One measurement sample as the signal thread sees it.
+struct TSygnal_Pomiarowy {
+    double Wartosc = 0.0;        // distance in the head's counts
+    std::int32_t Typ = 0;        // command of the frame that carried it
+    std::int32_t Poziom = 0;     // signal level byte
+    double DPDistanceValue = 0.0;
+    double DPOldDistanceValue = 0.0;
+    std::int32_t LaserSyncCounter = 0;  // not written by the frame reader
+};
+
+// The latest sample together with the status word that came with it.
+struct TOdczytPomiaru {
+    TSygnal_Pomiarowy sygnal;
+    std::int32_t flaga = 0;
+};
+
+// Raw weather-station values, converted by the weather-station thread.
+struct TMeteoOdczyt {
+    std::array<std::int32_t, 4> IORead_Temperatura{};
+    std::int32_t IORead_Wilgotnosc = 0;  // channel 0 only
+    std::int32_t IORead_Cisnienie = 0;
+    std::array<std::int32_t, 4> IORead_Batt{};
+    std::array<std::int32_t, 4> IORead_Syg{};
+};
+
+// Operator weather values held in the head; MeteoNieUstawione = not set.
+struct TMeteoUzytkownik {
+    std::array<std::int32_t, 4> User_Temperatura_Meteo{MeteoNieUstawione, MeteoNieUstawione,
+                                                       MeteoNieUstawione, MeteoNieUstawione};
+    std::int32_t User_Cisnienie_Meteo = MeteoNieUstawione;
+    std::int32_t User_Wilgotnosc_Meteo = MeteoNieUstawione;
+};
+
+// Calibration dates read from the head (an invalid date arrives as 1 Jan 2013).
+struct TDatyKalibracji {
+    QDate data_kalibracji_lasera;
+    QDate data_nastepnej_kalibracji_lasera;
+    QDate data_kalibracji_czujnikow;
+    QDate data_nastepnej_kalibracji_czujnikow;
+};
+
+// A record written whole by one thread and read whole by others.
+template <class T>
+class TSnapshotCell {
+public:
+    struct Snapshot {
+        T value{};
+        std::uint64_t seq = 0;  // number of publishes so far
+    };
+
+    Snapshot snapshot() const
+    {
+        std::lock_guard lk(m_mx);
+        return {m_value, m_seq};
+    }
+    T get() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_value;
+    }
+    std::uint64_t seq() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_seq;
+    }
+    // f(T&) changes the record; the sequence number rises once.
+    template <class F>
+    void publish(F&& f)
+    {
+        std::lock_guard lk(m_mx);
+        f(m_value);
+        ++m_seq;
+    }
+    void clear()
+    {
+        std::lock_guard lk(m_mx);
+        m_value = T{};
+        ++m_seq;
+    }
+
+private:
+    mutable std::mutex m_mx;
+    T m_value{};
+    std::uint64_t m_seq = 0;
+};
+
+// What one append did: whether the batch was stored, and whether the pacing
+// counter says the waiting threads are due to be woken.
+struct TAppendWynik {
+    bool zapisane = false;
+    bool obudz = false;
+};
+
+// The FFT sample buffer (`Read_Bufor_FFT`, `Read_Index_FFT`, `Read_Event_FFT`).
+class TFFTBuffer {
+public:
+    TFFTBuffer();
+    TFFTBuffer(const TFFTBuffer&) = delete;
+    TFFTBuffer& operator=(const TFFTBuffer&) = delete;
+
+    // --- reader side
+    // Next free index; samples below it are complete.
+    std::int32_t index() const { return m_index.load(std::memory_order_acquire); }
+    // Sample i, or 0 when i is not below index().
+    std::int64_t at(std::int32_t i) const;
+    // f(std::span<const int64_t> samples) under the lock.
+    template <class F>
+    decltype(auto) read(F&& f) const
+    {
+        std::lock_guard lk(m_mx);
+        return f(std::span<const std::int64_t>(m_data.get(), std::size_t(m_index.load())));
+    }
+    // Copies samples from `from` on into `out` (as many as fit and exist);
+    // the number copied.
+    std::int32_t copy(std::int32_t from, std::span<std::int64_t> out) const;
+    // `OdczytRamkaFFTReset`: index and pacing counter to 0.
+    void reset();
+    std::int32_t pacing() const;
+
+    // --- writer side (frame reader only)
+    // Stores the batch when the index is below `limit` (and the batch fits),
+    // then paces: a counter at FFTPacingProg or more wakes and restarts,
+    // otherwise it rises by the batch's nominal size `krok`.
+    TAppendWynik append(std::span<const std::int64_t> batch, std::int32_t limit, std::int32_t krok);
+    // Continue filling at index i (0..BuforFFTSize); other values are refused.
+    bool setIndex(std::int32_t i);
+
+private:
+    struct FreeDeleter {
+        void operator()(std::int64_t* p) const { std::free(p); }
+    };
+    mutable std::mutex m_mx;
+    std::unique_ptr<std::int64_t[], FreeDeleter> m_data;
+    std::atomic<std::int32_t> m_index{0};
+    std::int32_t m_pacing = 0;
+};
+
+// The dynamic sample buffers of core/global.h (`Read_Bufor_Dynamic`,
+// `Read_Index_Dynamic`, `Read_Event_Dynamic`, `Dynamic3DBuffer`,
+// `ReadIndexDynamic3D`). Readers that still follow the flag protocol
+// (`analiza_danych_dynamic` set while they take samples) are waited for at
+// most about 11 ms before each batch; the lock is what makes it sound.
+class TDynamicHandOver {
+public:
+    // --- reader side
+    std::int32_t index() const { return Read_Index_Dynamic.load(std::memory_order_acquire); }
+    std::int32_t index3D() const { return ReadIndexDynamic3D.load(std::memory_order_acquire); }
+    // f(samples, xy) under the lock: the stored samples and 3D points of one
+    // moment. When the buffer is full, samples spans up to DynamicPelny.
+    template <class F>
+    decltype(auto) read(F&& f) const
+    {
+        std::lock_guard lk(m_mx);
+        return f(std::span<const std::int64_t>(Read_Bufor_Dynamic.data(),
+                                               clampIndex(Read_Index_Dynamic.load(), BuforDynamicSize)),
+                 std::span<const TDynamic3DSample>(Dynamic3DBuffer.data(),
+                                                   clampIndex(ReadIndexDynamic3D.load(), Dynamic3DBufferSize)));
+    }
+    // `OdczytRamkaDynamicReset`: both indices and the pacing counter to 0.
+    void reset();
+
+    // --- writer side (frame reader only)
+    // Stores the batch while the index is below DynamicLimit; otherwise marks
+    // the buffer full (with `mark3D` also the 3D index). `xy` (may be null) is
+    // stored as the next 3D point when the batch was stored. Pacing as for
+    // FFT with DynamicPacingProg.
+    TAppendWynik append(std::span<const std::int64_t> batch, std::int32_t krok,
+                        const TDynamic3DSample* xy, bool mark3D);
+
+private:
+    static std::size_t clampIndex(std::int32_t i, std::int32_t size)
+    {
+        return i <= 0 ? 0 : std::size_t(i < size ? i : size);
+    }
+    mutable std::mutex m_mx;
+};
+
+TDynamicHandOver& dynamicHandOver();
+
+// The head's live state. One instance for the program (headState()); the
+// frame reader writes it, the other threads read it.
+class THeadState {
+public:
+    THeadState() = default;
+    THeadState(const THeadState&) = delete;
+    THeadState& operator=(const THeadState&) = delete;
+
+    // The head's 16-bit status word of the latest sample frame; read it
+    // through the predicates of link/status.h. 0 after the frame reader ends.
+    std::atomic<std::int32_t> Read_Flaga{0};
+    // `Read_Sygnal_Pomiarowy`: the latest sample (Measure_Event follows it).
+    TSnapshotCell<TOdczytPomiaru> Read_Sygnal_Pomiarowy;
+    // Samples still to skip after a zeroing: set by the zeroing, counted down
+    // by single samples, cleared by high-rate samples.
+    std::atomic<std::int32_t> Zerowanie_Licznik{0};
+    // Frames since the last velocity reference (frame reader only).
+    std::atomic<std::int32_t> DPVelocityRefreshCounter{0};
+
+    // Raw weather sample (Meteo_Event follows it).
+    TSnapshotCell<TMeteoOdczyt> Meteo;
+    // Operator weather values held in the head.
+    Guarded<TMeteoUzytkownik> MeteoUzytkownik;
+
+    // Set by every decoder when a single-value reply (identity, versions,
+    // optics parameters ...) has arrived; the start-up thread clears it before
+    // a request and polls it. Kept apart from the calibration block's flags
+    // so that a reply never marks calibration item 0 as received.
+    std::atomic<bool> Dane_Odpowiedz_OK{false};
+
+    // Service values of the main processor.
+    std::atomic<std::int32_t> LifeTime{0};  // minutes
+    std::atomic<std::int32_t> LiczbaUruchomienSystemu{0};
+    Guarded<TDatyKalibracji> DatyKalibracji;
+    std::atomic<std::int32_t> WyswietlWersjaSystemu_Value{0};
+    std::atomic<std::int32_t> WyswietlWersjaBoard_Value{0};
+    std::atomic<std::int32_t> WyswietlLaserP{0};
+    std::atomic<std::int32_t> WyswietlLaserD{0};
+    std::atomic<std::int32_t> WyswietlUstawieniaZYL_Offset1{0};
+    std::atomic<std::int32_t> WyswietlUstawieniaZYL_Offset2{0};
+    std::atomic<std::int32_t> WyswietlUstawieniaZYL_Amplification1{0};
+    std::atomic<std::int32_t> WyswietlUstawieniaZYL_Amplification2{0};
+
+    // Service signal chart: frame counter and repaint step (the service
+    // page's track bar sets the step).
+    std::atomic<std::int32_t> ZYLOdswiezWykres{0};
+    std::atomic<std::int32_t> ZYLOdzwiezWykresStep{10};
+
+    // FFT samples.
+    TFFTBuffer FFT;
+
+    // The zeroing: the next ZerowanieLiczbaProbek single samples are skipped.
+    void Zerowanie() { Zerowanie_Licznik.store(ZerowanieLiczbaProbek); }
+};
+
+THeadState& headState();
+
+} // namespace zyl

@@ -1,0 +1,450 @@
+#include "link/simulator.h"
+
+#include "core/language.h"
+#include "core/messenger.h"
+#include "link/clock.h"
+#include "link/sendtable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace zyl {
+
+namespace {
+
+constexpr std::uint8_t kSYS = 176;
+constexpr std::uint8_t kADC = 173;
+constexpr std::uint8_t kDSP = 213;
+
+// Commands of the main processor that switch a data stream on or off
+// (0 in `set`/`clear`: the command leaves the bits alone).
+struct StreamCmd {
+    std::uint8_t rozkaz;
+    std::uint8_t set;
+    std::uint8_t clear;
+};
+constexpr StreamCmd kStreamCmds[] = {
+    {50, 0x01, 0},    {51, 0, 0x01},    {52, 0x02, 0},    {53, 0, 0x02},    {60, 0, 0xFF},
+    {66, 0x04, 0},    {67, 0, 0x04},    {70, 0x08, 0},    {72, 0, 0x08},    {86, 0x10, 0},
+    {87, 0x10, 0},    {88, 0x10, 0},    {89, 0, 0x10},    {93, 0x20, 0},    {94, 0, 0x20},
+    {121, 0x08, 0},   {122, 0, 0x08},   {174, 0x40, 0},   {175, 0, 0x40},
+};
+
+const StreamCmd* findStreamCmd(std::uint8_t rozkaz)
+{
+    for (const StreamCmd& c : kStreamCmds)
+        if (c.rozkaz == rozkaz)
+            return &c;
+    return nullptr;
+}
+
+using Bytes = std::initializer_list<std::uint8_t>;
+
+std::span<const std::uint8_t> span(Bytes b) { return {b.begin(), b.size()}; }
+
+} // namespace
+
+// ---------------------------------------------------------------- TSymulator
+
+TSymulator::TSymulator(TSymulatorState* state)
+    : m_state(state ? state : &m_ownState)
+    , m_rng(std::random_device{}())
+{
+}
+
+TSymulator::~TSymulator() { StopThread(); }
+
+TSymulator::TRamka TSymulator::ZbudujRamke(std::uint8_t cel, std::uint8_t rozkaz,
+                                           std::span<const std::uint8_t> dane)
+{
+    TRamka r{};
+    if (cel == 0 && rozkaz == 0) {
+        std::copy_n(dane.begin(), std::min<std::size_t>(dane.size(), r.size()), r.begin());
+        return r;
+    }
+    r[0] = 0xAA;
+    r[1] = cel;
+    r[2] = rozkaz;
+    std::copy_n(dane.begin(), std::min<std::size_t>(dane.size(), 12), r.begin() + 3);
+    r[15] = LiczCrc(std::span<const std::uint8_t>(r.data(), 15));
+    return r;
+}
+
+void TSymulator::PushLocked(const TRamka& r)
+{
+    // A full queue keeps its entries: the newest frame replaces the last one.
+    if (m_kursor < MaxKursor)
+        ++m_kursor;
+    m_bufor[m_kursor - 1] = r;
+}
+
+void TSymulator::QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
+{
+    PushLocked(ZbudujRamke(cel, rozkaz, dane));
+}
+
+void TSymulator::SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
+{
+    std::lock_guard lk(m_mx);
+    QueueLocked(cel, rozkaz, dane);
+}
+
+namespace {
+
+// Cuts start, target, command and data into 16-byte entries.
+template <class Push>
+void cutBlock(std::uint8_t start, std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane,
+              Push push)
+{
+    std::vector<std::uint8_t> blok;
+    blok.reserve(dane.size() + 3);
+    blok.push_back(start);
+    blok.push_back(cel);
+    blok.push_back(rozkaz);
+    blok.insert(blok.end(), dane.begin(), dane.end());
+    for (std::size_t pos = 0; pos < blok.size(); pos += TSymulator::RamkaSize) {
+        TSymulator::TRamka r{};
+        std::copy_n(blok.begin() + pos, std::min<std::size_t>(TSymulator::RamkaSize, blok.size() - pos),
+                    r.begin());
+        push(r);
+    }
+}
+
+} // namespace
+
+void TSymulator::SymulujWyslijRamkeDanePM(std::uint8_t start, std::uint8_t cel, std::span<const std::uint8_t> dane,
+                                          std::uint8_t rozkaz)
+{
+    std::lock_guard lk(m_mx);
+    cutBlock(start, cel, rozkaz, dane, [this](const TRamka& r) { PushLocked(r); });
+}
+
+void TSymulator::EchoLocked(std::uint8_t cel, std::uint8_t rozkaz)
+{
+    QueueLocked(cel, rozkaz, span({rozkaz}));
+}
+
+void TSymulator::OdpowiedzLocked(std::uint8_t cel, std::uint8_t rozkaz)
+{
+    if (cel == kSYS) {
+        if (const StreamCmd* s = findStreamCmd(rozkaz)) {
+            m_dataflag = std::uint8_t((m_dataflag | s->set) & ~s->clear);
+            EchoLocked(cel, rozkaz);
+            return;
+        }
+        switch (rozkaz) {
+        case 56:  // system number 0xDEADC0DE
+            QueueLocked(cel, rozkaz, span({0xDE, 0xAD, 0xC0, 0xDE, 0x00, 0x00, 0xC9}));
+            return;
+        case 57: case 58: case 59: case 61: case 63: case 64: case 65:
+            return;
+        case 73: {  // status word and level
+            const std::uint16_t f = m_state->Flagi.load();
+            QueueLocked(cel, rozkaz,
+                        span({0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(f >> 8), std::uint8_t(f & 0xFF), 0xFF}));
+            return;
+        }
+        case 79:
+            QueueLocked(cel, rozkaz, {});
+            return;
+        case 80: case 81: case 82:  // line ends of the boot text
+            QueueLocked(0x0D, 0x0A, span({0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x01, 0x09, 0x00}));
+            return;
+        case 83:  // system version 0xAABB, board version 0
+            QueueLocked(cel, rozkaz, span({0xAA, 0xBB}));
+            return;
+        case 95: case 96: case 97:
+            for (int k = 0; k < 24; ++k)
+                QueueLocked(cel, rozkaz, span({0x00, 0x15, 0x00, 0x15, 0x00, 0x15, 0x00, 0x15, 0, 0, 0,
+                                               std::uint8_t(8 * k)}));
+            return;
+        case 98: case 99:
+            for (int k = 0; k < 24; ++k)
+                QueueLocked(cel, rozkaz, span({0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0, 0, 0,
+                                               std::uint8_t(8 * k)}));
+            return;
+        case 100: case 101: case 102: case 103: case 104: case 109: case 110: case 255:
+            QueueLocked(cel, rozkaz, span({0xFF, 0xFF, 0xFF, 0xFF}));
+            return;
+        default:
+            // Unknown: a reply with command 0, which acknowledges nothing.
+            QueueLocked(cel, 0, span({rozkaz}));
+            return;
+        }
+    }
+    if (cel == kADC) {
+        switch (rozkaz) {
+        case 15: QueueLocked(cel, rozkaz, span({0x25, 0xBA, 0xAE, 0x58})); return;
+        case 17:
+        case 18: QueueLocked(cel, rozkaz, span({0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB})); return;
+        case 21: QueueLocked(cel, rozkaz, span({0x00, 0x64, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB})); return;
+        case 44: QueueLocked(cel, rozkaz, span({0xDE, 0xAD, 0xC0, 0xDE})); return;
+        case 46: QueueLocked(cel, rozkaz, span({0xDE, 0xAD})); return;
+        case 54: QueueLocked(cel, rozkaz, span({0x07, 0xD0})); return;
+        default: EchoLocked(cel, rozkaz); return;
+        }
+    }
+    if (cel == kDSP) {
+        if (rozkaz == 3)
+            QueueLocked(cel, rozkaz, span({0x27, 0x0F}));
+        else
+            EchoLocked(cel, rozkaz);
+    }
+    // Any other target: the head stays silent.
+}
+
+std::int64_t TSymulator::write(const std::uint8_t* data, std::int64_t n)
+{
+    if (n < 0 || (n > 0 && !data))
+        return -1;
+    // Shorter than target and command: nothing to answer.
+    if (n >= 3) {
+        std::lock_guard lk(m_mx);
+        OdpowiedzLocked(data[1], data[2]);
+    }
+    return n;
+}
+
+std::int64_t TSymulator::pendingBytesLocked() const
+{
+    return std::int64_t(m_kursor) * RamkaSize - m_offset;
+}
+
+std::int64_t TSymulator::queueStatus()
+{
+    std::lock_guard lk(m_mx);
+    return m_kursor == 0 ? -1 : pendingBytesLocked();
+}
+
+int TSymulator::queuedFrames() const
+{
+    std::lock_guard lk(m_mx);
+    return m_kursor;
+}
+
+std::int64_t TSymulator::read(std::uint8_t* buf, std::int64_t maxLen)
+{
+    if (!buf || maxLen <= 0)
+        return 0;
+    std::lock_guard lk(m_mx);
+    const std::int64_t n = std::min(pendingBytesLocked(), maxLen);
+    if (n <= 0)
+        return 0;
+    // The pending bytes are contiguous in the entry array from m_offset.
+    const auto* flat = reinterpret_cast<const std::uint8_t*>(m_bufor.data());
+    static_assert(sizeof(m_bufor) == std::size_t(MaxKursor) * RamkaSize);
+    std::memcpy(buf, flat + m_offset, std::size_t(n));
+    const std::int64_t consumed = m_offset + n;
+    const int fullEntries = int(consumed / RamkaSize);
+    m_offset = int(consumed % RamkaSize);
+    std::move(m_bufor.begin() + fullEntries, m_bufor.begin() + m_kursor, m_bufor.begin());
+    m_kursor -= fullEntries;
+    if (m_kursor == 0)
+        m_offset = 0;
+    return n;
+}
+
+std::vector<std::uint8_t> TSymulator::takeQueued()
+{
+    std::vector<std::uint8_t> out(std::size_t(MaxKursor) * RamkaSize);
+    out.resize(std::size_t(read(out.data(), std::int64_t(out.size()))));
+    return out;
+}
+
+void TSymulator::clearQueue()
+{
+    std::lock_guard lk(m_mx);
+    m_kursor = 0;
+    m_offset = 0;
+}
+
+std::uint8_t TSymulator::dataflag() const
+{
+    std::lock_guard lk(m_mx);
+    return m_dataflag;
+}
+
+void TSymulator::seed(std::uint32_t s)
+{
+    std::lock_guard lk(m_mx);
+    m_rng.seed(s);
+}
+
+void TSymulator::DataPass(IClock& clock, std::stop_token st)
+{
+    std::uint8_t flags = 0;
+    {
+        std::lock_guard lk(m_mx);
+        flags = m_dataflag;
+        if (flags & StrumienProbka) {
+            // Distance as a 56-bit big-endian two's complement number.
+            const std::int64_t d = m_state->SymulowanyDystans.load();
+            const std::uint16_t f = m_state->Flagi.load();
+            std::array<std::uint8_t, 12> p{};
+            for (int i = 0; i < 7; ++i)
+                p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
+            p[9] = std::uint8_t(f >> 8);
+            p[10] = std::uint8_t(f & 0xFF);
+            p[11] = 0xFF;
+            QueueLocked(kSYS, 21, p);
+        }
+        if (flags & StrumienDynamic) {
+            // The lock stays taken during the burst, as a head sends the ten
+            // blocks back to back.
+            std::array<std::uint8_t, DynamicBlockLen - 3> ff;
+            ff.fill(0xFF);
+            for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
+                cutBlock(0xAB, kSYS, 23, ff, [this](const TRamka& r) { PushLocked(r); });
+                clock.sleepMs(DynamicPauseMs);
+            }
+        }
+        if ((flags & StrumienXY) && m_beamCounter == 0) {
+            m_beamCounter = BeamPasses;
+            std::uniform_int_distribution<int> dist(0, 199);
+            const auto r1 = std::uint8_t(dist(m_rng));
+            const auto r2 = std::uint8_t(dist(m_rng));
+            QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->MocX.load(), m_state->MocY.load(), 0,
+                                       0xFF}));
+        }
+        if (m_beamCounter > 0)
+            --m_beamCounter;
+    }
+    ++m_passes;
+    clock.sleepMs(PassSleepMs);
+    if (flags == 0)
+        clock.sleepMs(IdleSleepMs);
+}
+
+void TSymulator::ExecuteDataThread(std::stop_token st)
+{
+    while (!st.stop_requested()) {
+        try {
+            DataPass(linkClock(), st);
+        } catch (...) {
+            ++m_loopErrors;
+            try {
+                linkClock().sleepMs(IdleSleepMs);
+            } catch (...) {
+            }
+        }
+    }
+}
+
+bool TSymulator::StartThread()
+{
+    std::lock_guard lk(m_threadMx);
+    if (m_thread.joinable())
+        return true;
+    try {
+        m_thread = std::jthread([this](std::stop_token st) { ExecuteDataThread(st); });
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void TSymulator::StopThread()
+{
+    std::lock_guard lk(m_threadMx);
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+    m_thread = std::jthread();
+}
+
+bool TSymulator::dataThreadRunning() const
+{
+    std::lock_guard lk(m_threadMx);
+    return m_thread.joinable();
+}
+
+void TSymulator::setWindow(std::shared_ptr<ISymulatorWindow> window)
+{
+    std::lock_guard lk(m_windowMx);
+    m_window = std::move(window);
+}
+
+std::shared_ptr<ISymulatorWindow> TSymulator::window() const
+{
+    std::lock_guard lk(m_windowMx);
+    return m_window;
+}
+
+void TSymulator::ResetSymulacji()
+{
+    StopThread();
+    if (const auto w = window())
+        w->ShowSymulator();
+    // The greeting goes in before the new thread runs, so no sample frame can
+    // come between the boot text and the greeting's system number.
+    {
+        std::lock_guard lk(m_mx);
+        QueueLocked(0, 0, RamkaPowitalna);
+    }
+    if (!StartThread())
+        ShowError(WyswietlString(QStringLiteral("ErrSymulatorWatek"),
+                                 QStringLiteral("Błąd utworzenia wątku symulatora!")));
+}
+
+void TSymulator::stop()
+{
+    StopThread();
+    if (const auto w = window())
+        w->HideSymulator();
+}
+
+// ---------------------------------------------------------------- TSimulatorTransport
+
+bool TSimulatorTransport::open()
+{
+    m_open = true;
+    return true;
+}
+
+void TSimulatorTransport::close()
+{
+    m_sym.stop();
+    m_open = false;
+}
+
+std::int64_t TSimulatorTransport::write(const std::uint8_t* data, std::int64_t n)
+{
+    if (!m_open.load())
+        return -1;
+    return m_sym.write(data, n);
+}
+
+std::int64_t TSimulatorTransport::bytesAvailable()
+{
+    return m_open.load() ? std::max<std::int64_t>(m_sym.queueStatus(), 0) : 0;
+}
+
+std::int64_t TSimulatorTransport::read(std::uint8_t* buf, std::int64_t maxLen)
+{
+    if (!m_open.load())
+        return -1;
+    return m_sym.read(buf, maxLen);
+}
+
+bool TSimulatorTransport::purge(bool rx, bool /*tx*/)
+{
+    if (rx)
+        m_sym.clearQueue();
+    return true;
+}
+
+QString TSimulatorTransport::description() const { return QStringLiteral("ZYL"); }
+
+// ---------------------------------------------------------------- program-wide
+
+TSymulator& Symulator()
+{
+    static TSymulator s;
+    return s;
+}
+
+void ResetSymulacji() { Symulator().ResetSymulacji(); }
+
+} // namespace zyl

@@ -1,0 +1,208 @@
+#pragma once
+// The built-in head simulator: lets the whole head link run without a laser
+// head. Every command frame written to it is answered with the frames a head
+// would send (fixed test contents), and a data thread produces measurement
+// frames while the matching data streams are switched on. The simulator
+// window sets the simulated distance, status word and beam power through
+// TSymulatorState.
+//
+// Replies wait in a queue of 16-byte entries that the frame reader takes as a
+// whole. The USB routines reach the simulator as their ISimulatedHead. One mutex guards the queue and the stream bits; the writer, the
+// reader and the data thread all take it.
+
+#include "link/transport.h"
+#include "link/usbdevice.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace zyl {
+
+class IClock;
+
+// Bits of the simulated status word (meanings as in the head's status word).
+inline constexpr std::uint16_t SymFlagaStabilizacja = 0x0001;
+inline constexpr std::uint16_t SymFlagaSygnal = 0x0008;
+inline constexpr std::uint16_t SymFlagaInstrumentError = 0x0010;
+inline constexpr std::uint16_t SymFlagaPredkosc = 0x0100;
+inline constexpr std::uint16_t SymFlagaWibracjeError = 0x0400;
+inline constexpr std::uint16_t SymFlagaStabilizacjaWarning = 0x0800;
+inline constexpr std::uint16_t SymFlagaGlowicaOnOff = 0x1000;
+
+// What the simulator window edits and the data thread reads. Header-only
+// atomics, so the window needs nothing of the link library.
+class TSymulatorState {
+public:
+    // Distance in the head's counts.
+    std::atomic<std::int32_t> SymulowanyDystans{0};
+    // The simulated status word (ustawflagi of the window's check boxes).
+    std::atomic<std::uint16_t> Flagi{0};
+    // Beam power levels of the measurement beam's X and Y detectors.
+    std::atomic<std::uint8_t> MocX{0};
+    std::atomic<std::uint8_t> MocY{0};
+};
+
+// Shows and hides the simulator window; the shell installs one (the window
+// belongs to the main thread, so an implementation queues the call there).
+class ISymulatorWindow {
+public:
+    virtual ~ISymulatorWindow() = default;
+    // Shows the window when it is hidden.
+    virtual void ShowSymulator() = 0;
+    virtual void HideSymulator() = 0;
+};
+
+class TSymulator final : public ISimulatedHead {
+public:
+    using TRamka = std::array<std::uint8_t, 16>;
+
+    // Entries of the reply queue; a frame queued while it is full replaces
+    // the last entry.
+    static constexpr int MaxKursor = 200;
+    static constexpr int RamkaSize = 16;
+    // Greeting after a reset: four line ends, four bytes, the marker 0xC9 and
+    // three bytes of the system number (the fourth is the zero padding).
+    static constexpr std::array<std::uint8_t, 14> RamkaPowitalna = {
+        0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0xCA, 0xC9, 0x03, 0x01, 0x63};
+
+    // Stream bits (dataflag).
+    static constexpr std::uint8_t StrumienProbka = 0x01;   // single sample every pass
+    static constexpr std::uint8_t StrumienXY = 0x10;       // beam position every 300 passes
+    static constexpr std::uint8_t StrumienDynamic = 0x40;  // ten dynamic blocks every pass
+
+    static constexpr int BeamPasses = 300;
+    static constexpr int DynamicBlocks = 10;
+    static constexpr int DynamicBlockLen = 117;
+    static constexpr int DynamicPauseMs = 50;
+    static constexpr int PassSleepMs = 1;
+    static constexpr int IdleSleepMs = 10;
+
+    // With a null state the simulator uses one of its own.
+    explicit TSymulator(TSymulatorState* state = nullptr);
+    ~TSymulator() override;
+    TSymulator(const TSymulator&) = delete;
+    TSymulator& operator=(const TSymulator&) = delete;
+
+    TSymulatorState& state() { return *m_state; }
+
+    // ------------------------------------------------------------ link side
+    // Interprets the bytes as one command frame and queues the replies.
+    // Always reports all n bytes as written.
+    std::int64_t write(const std::uint8_t* data, std::int64_t n) override;
+    // Bytes waiting: 16 per queued frame (less what a short read took of the
+    // first), or -1 when nothing is queued.
+    std::int64_t queueStatus() override;
+    // Number of queued entries (0..200).
+    int queuedFrames() const;
+    // Hands over at most maxLen of the queued bytes, in order; what does not
+    // fit stays queued. Returns the count copied (0 when none).
+    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override;
+    // All queued bytes; the queue is emptied.
+    std::vector<std::uint8_t> takeQueued();
+    void clearQueue() override;
+
+    // Restart after a reset frame: stop the data thread, show the window,
+    // queue the greeting and start a new data thread.
+    void ResetSymulacji();
+    // Alias used by the USB routines.
+    void reset() { ResetSymulacji(); }
+    // Stops the data thread (terminate, wait) and hides the window.
+    void stop() override;
+    bool dataThreadRunning() const;
+
+    // The stream bits switched on by commands.
+    std::uint8_t dataflag() const;
+
+    // One pass of the data thread, sleeping on `clock` as the thread does.
+    // A stop request ends the dynamic burst early.
+    void DataPass(IClock& clock, std::stop_token st = {});
+    // Passes made and exceptions caught by the data thread.
+    std::uint64_t passes() const { return m_passes.load(); }
+    std::uint64_t loopErrors() const { return m_loopErrors.load(); }
+
+    void setWindow(std::shared_ptr<ISymulatorWindow> window);
+    // The random numbers of the beam frame; fixed seed for tests.
+    void seed(std::uint32_t s);
+
+    // ------------------------------------------------------------ frame builders
+    // One reply frame: AA, target, command, the data from byte 3, CRC-8 in
+    // byte 15; with target and command both 0, the data raw from byte 0.
+    // At most 12 (raw: 16) data bytes are used.
+    static TRamka ZbudujRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
+    void SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
+    // A long block: start byte, target, command and data, cut into 16-byte
+    // entries, the last padded with zeros; no CRC.
+    void SymulujWyslijRamkeDanePM(std::uint8_t start, std::uint8_t cel, std::span<const std::uint8_t> dane,
+                                  std::uint8_t rozkaz);
+
+private:
+    void OdpowiedzLocked(std::uint8_t cel, std::uint8_t rozkaz);
+    void EchoLocked(std::uint8_t cel, std::uint8_t rozkaz);
+    void QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
+    void PushLocked(const TRamka& r);
+    std::int64_t pendingBytesLocked() const;
+    void ExecuteDataThread(std::stop_token st);
+    void StopThread();
+    bool StartThread();
+    std::shared_ptr<ISymulatorWindow> window() const;
+
+    TSymulatorState m_ownState;
+    TSymulatorState* m_state;
+
+    // The lock of the reply queue.
+    mutable std::mutex m_mx;
+    // Entries 0..m_kursor-1 are pending; m_offset bytes of entry 0 were read.
+    std::array<TRamka, MaxKursor> m_bufor{};
+    int m_kursor = 0;
+    int m_offset = 0;
+    std::uint8_t m_dataflag = 0;
+    int m_beamCounter = 0;
+    std::mt19937 m_rng;
+
+    mutable std::mutex m_threadMx;
+    std::jthread m_thread;
+    std::atomic<std::uint64_t> m_passes{0};
+    std::atomic<std::uint64_t> m_loopErrors{0};
+
+    mutable std::mutex m_windowMx;
+    std::shared_ptr<ISymulatorWindow> m_window;
+};
+
+// The simulator as the head link's byte transport.
+class TSimulatorTransport final : public IByteTransport {
+public:
+    explicit TSimulatorTransport(TSymulator& symulator) : m_sym(symulator) {}
+
+    bool open() override;
+    // Stops the data thread and hides the window.
+    void close() override;
+    bool isOpen() const override { return m_open.load(); }
+    std::int64_t write(const std::uint8_t* data, std::int64_t n) override;
+    // Queued bytes; 0 when none (the USB routine's -1 is queueStatus()).
+    std::int64_t bytesAvailable() override;
+    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override;
+    // rx drops the queued replies; there is nothing unsent.
+    bool purge(bool rx, bool tx) override;
+    QString description() const override;
+
+private:
+    TSymulator& m_sym;
+    std::atomic<bool> m_open{false};
+};
+
+// The program's simulator, created on first use and kept to the end.
+TSymulator& Symulator();
+// Restart of the program's simulator (after the reset frame in simulation).
+void ResetSymulacji();
+
+} // namespace zyl

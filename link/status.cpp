@@ -1,0 +1,147 @@
+#include "link/status.h"
+
+#include "link/headstate.h"
+#include "link/sendtable.h"
+
+#include <atomic>
+
+namespace zyl {
+
+namespace {
+
+std::int32_t flaga() { return headState().Read_Flaga.load(); }
+
+std::atomic<IRotaryLinkState*> g_rotary{nullptr};
+
+// More than this many ms between two sightings of the latched bit start a new event.
+constexpr std::int64_t kZdalneOdstepMs = 10;
+
+} // namespace
+
+bool Is_Glowica_Ok() { return Is_Glowica_Ok(flaga()); }
+bool Is_Overheat() { return Is_Overheat(flaga()); }
+bool Is_Sygnal_Ok() { return Is_Sygnal_Ok(flaga()); }
+bool Is_Predkosc_Ok() { return Is_Predkosc_Ok(flaga()); }
+bool Is_Glowica_Warning() { return Is_Glowica_Warning(flaga()); }
+bool Is_Glowica_On() { return Is_Glowica_On(flaga()); }
+bool Is_Polaryzacja_Ok() { return Is_Polaryzacja_Ok(flaga()); }
+
+// ---------------------------------------------------------------- remote acceptance
+
+TZdalneZaliczenie::TZdalneZaliczenie(IClock* clock, TWyslij wyslij)
+    : m_clock(clock), m_wyslij(std::move(wyslij))
+{
+    if (!m_wyslij)
+        m_wyslij = [](int cel, int rozkaz, int h, int l) { WysylanieRamka(cel, rozkaz, h, l); };
+}
+
+bool TZdalneZaliczenie::Is_Zdalne_Zaliczenie(std::int32_t f)
+{
+    bool wynik = false;
+    if (f & FlagaZdalneZdarzenie) {
+        const std::int64_t teraz = (m_clock ? *m_clock : linkClock()).nowMs();
+        const bool odstep =
+            !Zdalne_Zaliczenie_Punktu_Czas || teraz - *Zdalne_Zaliczenie_Punktu_Czas > kZdalneOdstepMs;
+        if (Zdalne_zalicz_reset == 0 && odstep) {
+            wynik = true;
+            Zdalne_zalicz_reset = 1;
+        }
+        Zdalne_Zaliczenie_Punktu_Czas = teraz;
+        m_wyslij(176, 64, 1, 0);  // clear the head's latch
+    } else {
+        Zdalne_zalicz_reset = 0;
+    }
+    if (f & FlagaZdalneWejscie)
+        wynik = true;
+    return wynik;
+}
+
+bool Is_Zdalne_Zaliczenie()
+{
+    static TZdalneZaliczenie detektor;
+    return detektor.Is_Zdalne_Zaliczenie(flaga());
+}
+
+// ---------------------------------------------------------------- rotary device
+
+void setRotaryLinkState(IRotaryLinkState* state) { g_rotary.store(state); }
+
+bool Is_Rotary_Present()
+{
+    IRotaryLinkState* r = g_rotary.load();
+    if (!r)
+        return false;
+    if (r->FConnected())
+        return true;
+    r->WyczyscLinkedWithLaser();
+    return false;
+}
+
+bool Is_Rotary_Link()
+{
+    IRotaryLinkState* r = g_rotary.load();
+    return r && r->FLinkedWithLaser() && r->FConnected();
+}
+
+// ---------------------------------------------------------------- connector pin options
+
+bool TPinOpcje::DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc)
+{
+    if (nr_pinu < 0 || nr_pinu >= LiczbaPinow || nr_na_liscie < 0 || nr_na_liscie >= LiczbaOpcjiMax)
+        return false;
+    std::lock_guard lk(m_mx);
+    auto& lista = m_opcje[std::size_t(nr_pinu)];
+    if (!lista)
+        lista.emplace();
+    while (lista->size() <= nr_na_liscie)
+        lista->append(QString());
+    (*lista)[nr_na_liscie] = tresc;
+    m_wybrane[std::size_t(nr_pinu)][0] = nr_wybrany;
+    return true;
+}
+
+bool TPinOpcje::istnieje(int k) const
+{
+    if (k < 0 || k >= LiczbaPinow)
+        return false;
+    std::lock_guard lk(m_mx);
+    return m_opcje[std::size_t(k)].has_value();
+}
+
+QStringList TPinOpcje::pin_opcje(int k) const
+{
+    if (k < 0 || k >= LiczbaPinow)
+        return {};
+    std::lock_guard lk(m_mx);
+    return m_opcje[std::size_t(k)].value_or(QStringList());
+}
+
+std::array<std::int32_t, 2> TPinOpcje::wybrane_opcje(int k) const
+{
+    if (k < 0 || k >= LiczbaPinow)
+        return {};
+    std::lock_guard lk(m_mx);
+    return m_wybrane[std::size_t(k)];
+}
+
+bool TPinOpcje::ustawWybrane(int k, std::int32_t wybrany, std::int32_t zmieniony)
+{
+    if (k < 0 || k >= LiczbaPinow)
+        return false;
+    std::lock_guard lk(m_mx);
+    m_wybrane[std::size_t(k)] = {wybrany, zmieniony};
+    return true;
+}
+
+TPinOpcje& pinOpcje()
+{
+    static TPinOpcje instance;
+    return instance;
+}
+
+bool DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc)
+{
+    return pinOpcje().DodajOpcjeDoPinu(nr_pinu, nr_na_liscie, nr_wybrany, tresc);
+}
+
+} // namespace zyl

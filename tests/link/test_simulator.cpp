@@ -1,0 +1,553 @@
+#include "link/simulator.h"
+
+#include "core/global.h"
+#include "link/clock.h"
+#include "link/usbdevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Frame = TSymulator::TRamka;
+
+// The head's CRC-8, written out independently of the link code.
+std::uint8_t crc8(const std::uint8_t* p, std::size_t n)
+{
+    std::uint8_t crc = 0xFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x80) ? std::uint8_t((crc << 1) ^ 0x31) : std::uint8_t(crc << 1);
+    }
+    return crc;
+}
+
+bool crcOk(const Frame& f) { return crc8(f.data(), f.size()) == 0; }
+
+// Splits queued bytes into 16-byte entries.
+std::vector<Frame> frames(const Bytes& b)
+{
+    EXPECT_EQ(b.size() % 16, 0u);
+    std::vector<Frame> out(b.size() / 16);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        std::copy_n(b.begin() + std::ptrdiff_t(i * 16), 16, out[i].begin());
+    return out;
+}
+
+// A host command frame: AA, target, command, two zero data words, CRC.
+Bytes cmd(std::uint8_t cel, std::uint8_t rozkaz)
+{
+    Bytes f = {0xAA, cel, rozkaz, 0, 0, 0, 0, 0};
+    f[7] = crc8(f.data(), 7);
+    return f;
+}
+
+std::vector<Frame> send(TSymulator& s, std::uint8_t cel, std::uint8_t rozkaz)
+{
+    const Bytes f = cmd(cel, rozkaz);
+    EXPECT_EQ(s.write(f.data(), std::int64_t(f.size())), 8);
+    return frames(s.takeQueued());
+}
+
+// Header and payload as given (bytes 0..14, trailing zeros left out).
+Frame expect(std::initializer_list<std::uint8_t> head)
+{
+    Frame f{};
+    std::copy(head.begin(), head.end(), f.begin());
+    return f;
+}
+
+bool sameBody(const Frame& a, const Frame& b) { return std::equal(a.begin(), a.begin() + 15, b.begin()); }
+
+// The greeting parse of the frame reader: four text lines ended by CR LF,
+// four bytes, bytes up to a marker 0xC8/0xC9, four bytes of system number.
+std::optional<std::uint32_t> parseGreeting(const Bytes& b)
+{
+    int state = 0;
+    std::uint8_t d[4] = {};
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const std::uint8_t c = b[i];
+        if (state > 14)
+            state = 0;
+        if (state <= 4) {
+            if (state == 0)
+                state = 1;
+            if (c == 0x0D && i + 1 < b.size() && b[i + 1] == 0x0A) {
+                ++i;
+                ++state;
+            }
+        } else if (state <= 8) {
+            ++state;
+        } else if (state == 9) {
+            if (c == 0xC8 || c == 0xC9)
+                state = 10;
+        } else if (state <= 12) {
+            d[state - 10] = c;
+            ++state;
+        } else {
+            d[3] = c;
+            return (std::uint32_t(d[0]) << 24) | (std::uint32_t(d[1]) << 16) | (std::uint32_t(d[2]) << 8) | d[3];
+        }
+    }
+    return std::nullopt;
+}
+
+struct FakeWindow : ISymulatorWindow {
+    std::atomic<int> shown{0};
+    std::atomic<int> hidden{0};
+    void ShowSymulator() override { ++shown; }
+    void HideSymulator() override { ++hidden; }
+};
+
+// Installs a clock for the link and restores the system clock afterwards.
+struct ClockGuard {
+    explicit ClockGuard(IClock* c) { setLinkClock(c); }
+    ~ClockGuard() { setLinkClock(nullptr); }
+};
+
+} // namespace
+
+TEST(SimulatorCrc, IndependentCrcMatchesHeadCheckValue)
+{
+    const std::uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(crc8(digits, 9), 0xF7);
+    const Bytes reset = cmd(176, 82);
+    EXPECT_EQ(reset, (Bytes{0xAA, 0xB0, 0x52, 0, 0, 0, 0, 0xB7}));
+}
+
+// Each listed command: its single reply as bytes 0..14 with a valid CRC.
+TEST(SimulatorReplies, SingleReplyTable)
+{
+    struct Case {
+        std::uint8_t cel, rozkaz;
+        Frame reply;
+    };
+    const Case cases[] = {
+        {176, 50, expect({0xAA, 0xB0, 50, 50})},
+        {176, 175, expect({0xAA, 0xB0, 175, 175})},
+        {176, 56, expect({0xAA, 0xB0, 56, 0xDE, 0xAD, 0xC0, 0xDE, 0x00, 0x00, 0xC9})},
+        {176, 79, expect({0xAA, 0xB0, 79})},
+        {176, 80, expect({0xAA, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x01, 0x09, 0x00})},
+        {176, 81, expect({0xAA, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x01, 0x09, 0x00})},
+        {176, 82, expect({0xAA, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x01, 0x09, 0x00})},
+        {176, 83, expect({0xAA, 0xB0, 83, 0xAA, 0xBB})},
+        {176, 100, expect({0xAA, 0xB0, 100, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {176, 104, expect({0xAA, 0xB0, 104, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {176, 109, expect({0xAA, 0xB0, 109, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {176, 110, expect({0xAA, 0xB0, 110, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {176, 255, expect({0xAA, 0xB0, 255, 0xFF, 0xFF, 0xFF, 0xFF})},
+        // Unknown to the simulator: a reply with command 0 carrying the command.
+        {176, 9, expect({0xAA, 0xB0, 0x00, 9})},
+        {176, 0, expect({0xAA, 0xB0, 0x00, 0})},
+        {176, 105, expect({0xAA, 0xB0, 0x00, 105})},
+        {173, 15, expect({0xAA, 0xAD, 15, 0x25, 0xBA, 0xAE, 0x58})},
+        {173, 17, expect({0xAA, 0xAD, 17, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB})},
+        {173, 18, expect({0xAA, 0xAD, 18, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB})},
+        {173, 21, expect({0xAA, 0xAD, 21, 0x00, 0x64, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB})},
+        {173, 44, expect({0xAA, 0xAD, 44, 0xDE, 0xAD, 0xC0, 0xDE})},
+        {173, 46, expect({0xAA, 0xAD, 46, 0xDE, 0xAD})},
+        {173, 54, expect({0xAA, 0xAD, 54, 0x07, 0xD0})},
+        {173, 99, expect({0xAA, 0xAD, 99, 99})},
+        {213, 3, expect({0xAA, 0xD5, 3, 0x27, 0x0F})},
+        {213, 150, expect({0xAA, 0xD5, 150, 150})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.cel) << "/" << int(c.rozkaz));
+        TSymulator s;
+        const auto got = send(s, c.cel, c.rozkaz);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(sameBody(got[0], c.reply));
+        EXPECT_TRUE(crcOk(got[0]));
+    }
+}
+
+TEST(SimulatorReplies, SilentCommandsAndTargets)
+{
+    TSymulator s;
+    for (std::uint8_t r : {57, 58, 59, 61, 63, 64, 65})
+        EXPECT_TRUE(send(s, 176, r).empty()) << int(r);
+    for (std::uint8_t cel : {0, 1, 0xB1, 0xAC, 0xFF})
+        EXPECT_TRUE(send(s, cel, 50).empty()) << int(cel);
+    // A write too short to carry target and command is taken but not answered.
+    const std::uint8_t shortFrame[] = {0xAA, 0xB0};
+    EXPECT_EQ(s.write(shortFrame, 2), 2);
+    EXPECT_EQ(s.queueStatus(), -1);
+    EXPECT_EQ(s.write(nullptr, 0), 0);
+}
+
+TEST(SimulatorReplies, StatusWordReplyFollowsWindowState)
+{
+    TSymulator s;
+    s.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaStabilizacjaWarning | SymFlagaSygnal | SymFlagaStabilizacja;
+    const auto got = send(s, 176, 73);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(sameBody(got[0], expect({0xAA, 0xB0, 73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x18, 0x09, 0xFF})));
+    EXPECT_TRUE(crcOk(got[0]));
+}
+
+TEST(SimulatorReplies, TablesOfTwentyFourReplies)
+{
+    for (std::uint8_t r : {95, 96, 97, 98, 99}) {
+        SCOPED_TRACE(int(r));
+        TSymulator s;
+        const auto got = send(s, 176, r);
+        ASSERT_EQ(got.size(), 24u);
+        const std::uint8_t v = r <= 97 ? 0 : 0x20;
+        const std::uint8_t w = r <= 97 ? 0x15 : 0x20;
+        for (int k = 0; k < 24; ++k) {
+            EXPECT_TRUE(sameBody(got[std::size_t(k)],
+                                 expect({0xAA, 0xB0, r, v, w, v, w, v, w, v, w, 0, 0, 0, std::uint8_t(8 * k)})))
+                << k;
+            EXPECT_TRUE(crcOk(got[std::size_t(k)]));
+        }
+    }
+}
+
+TEST(SimulatorReplies, StreamBitsFollowCommands)
+{
+    struct Step {
+        std::uint8_t rozkaz;
+        std::uint8_t flag;  // dataflag afterwards
+    };
+    const Step steps[] = {
+        {50, 0x01}, {52, 0x03}, {66, 0x07}, {70, 0x0F}, {86, 0x1F}, {93, 0x3F}, {174, 0x7F},
+        {51, 0x7E}, {53, 0x7C}, {67, 0x78}, {72, 0x70}, {89, 0x60}, {94, 0x40}, {175, 0x00},
+        {121, 0x08}, {122, 0x00}, {87, 0x10}, {89, 0x00}, {88, 0x10}, {174, 0x50}, {60, 0x00},
+        // Commands that answer but switch nothing.
+        {50, 0x01}, {56, 0x01}, {73, 0x01}, {9, 0x01},
+    };
+    TSymulator s;
+    for (const Step& st : steps) {
+        send(s, 176, st.rozkaz);
+        EXPECT_EQ(s.dataflag(), st.flag) << int(st.rozkaz);
+    }
+    // Other targets never touch the streams.
+    send(s, 173, 51);
+    send(s, 213, 60);
+    EXPECT_EQ(s.dataflag(), 0x01);
+}
+
+TEST(SimulatorQueue, StatusReadAndOverflow)
+{
+    TSymulator s;
+    EXPECT_EQ(s.queueStatus(), -1);
+    std::uint8_t buf[4096];
+    EXPECT_EQ(s.read(buf, sizeof buf), 0);
+
+    send(s, 176, 50);  // drained by send
+    const Bytes c = cmd(176, 95);
+    s.write(c.data(), 8);
+    EXPECT_EQ(s.queueStatus(), 24 * 16);
+    EXPECT_EQ(s.queuedFrames(), 24);
+    // The reader gets every queued frame at once and the queue is empty after.
+    EXPECT_EQ(s.read(buf, sizeof buf), 24 * 16);
+    EXPECT_EQ(s.queueStatus(), -1);
+    EXPECT_EQ(buf[23 * 16 + 14], 8 * 23);
+
+    // 210 frames without a read: 200 entries, the last holding the newest.
+    for (int i = 0; i < 210; ++i) {
+        const std::uint8_t d[] = {std::uint8_t(i)};
+        s.SymulujWyslijRamke(176, 7, d);
+    }
+    EXPECT_EQ(s.queuedFrames(), TSymulator::MaxKursor);
+    const auto got = frames(s.takeQueued());
+    ASSERT_EQ(got.size(), 200u);
+    for (int i = 0; i < 199; ++i)
+        EXPECT_EQ(got[std::size_t(i)][3], i);
+    EXPECT_EQ(got[199][3], 209);
+    EXPECT_TRUE(crcOk(got[199]));
+}
+
+TEST(SimulatorQueue, ShortReadsKeepTheRestInOrder)
+{
+    TSymulator s;
+    const Bytes c = cmd(176, 98);
+    s.write(c.data(), 8);
+    const Bytes all = [&] {
+        TSymulator t;
+        t.write(c.data(), 8);
+        return t.takeQueued();
+    }();
+    ASSERT_EQ(all.size(), 24u * 16);
+
+    Bytes got;
+    std::uint8_t buf[37];
+    for (;;) {
+        const auto n = s.read(buf, sizeof buf);
+        if (n == 0)
+            break;
+        ASSERT_GT(n, 0);
+        got.insert(got.end(), buf, buf + n);
+        const auto left = std::int64_t(all.size() - got.size());
+        EXPECT_EQ(s.queueStatus(), left == 0 ? -1 : left);
+    }
+    EXPECT_EQ(got, all);
+}
+
+TEST(SimulatorQueue, LongBlockIsCutIntoPaddedEntries)
+{
+    TSymulator s;
+    Bytes data(20);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = std::uint8_t(i + 1);
+    s.SymulujWyslijRamkeDanePM(0xAB, 176, data, 23);
+    const Bytes q = s.takeQueued();
+    ASSERT_EQ(q.size(), 32u);
+    Bytes want(32, 0);
+    want[0] = 0xAB;
+    want[1] = 0xB0;
+    want[2] = 23;
+    std::copy(data.begin(), data.end(), want.begin() + 3);
+    EXPECT_EQ(q, want);
+}
+
+TEST(SimulatorGreeting, ResetFramesAndGreetingGiveSystemNumber)
+{
+    TSymulator s;
+    auto win = std::make_shared<FakeWindow>();
+    s.setWindow(win);
+    // What the reset does in simulation: the reset frame twice, then the restart.
+    const Bytes reset = cmd(176, 82);
+    s.write(reset.data(), 8);
+    s.write(reset.data(), 8);
+    s.ResetSymulacji();
+    EXPECT_TRUE(s.dataThreadRunning());
+    EXPECT_EQ(win->shown.load(), 1);
+    const Bytes q = s.takeQueued();
+    s.stop();
+    EXPECT_FALSE(s.dataThreadRunning());
+    EXPECT_EQ(win->hidden.load(), 1);
+
+    ASSERT_EQ(q.size(), 3u * 16);
+    // The raw greeting entry: no header, no CRC, zero padded.
+    const Bytes greeting(q.begin() + 32, q.end());
+    EXPECT_EQ(greeting, (Bytes{0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0xCA, 0xC9, 0x03, 0x01, 0x63,
+                               0x00, 0x00}));
+    // The boot-text replies supply the four line ends and the four bytes, so
+    // the reader waits for the marker when the greeting's own line ends come;
+    // the number follows the greeting's marker, the padding giving its last byte.
+    EXPECT_EQ(parseGreeting(q), 0x03016300u);
+    // Without the boot text the greeting's marker falls among the four bytes
+    // and the number never completes.
+    EXPECT_EQ(parseGreeting(greeting), std::nullopt);
+}
+
+TEST(SimulatorGreeting, StreamsSurviveRestartAndSystemNumberCommand)
+{
+    TSymulator s;
+    send(s, 176, 86);
+    s.ResetSymulacji();
+    s.ResetSymulacji();
+    s.stop();
+    EXPECT_EQ(s.dataflag(), 0x10);
+
+    s.clearQueue();
+    const auto got = send(s, 176, 56);
+    ASSERT_EQ(got.size(), 1u);
+    const std::uint32_t nr = (std::uint32_t(got[0][3]) << 24) | (std::uint32_t(got[0][4]) << 16) |
+                             (std::uint32_t(got[0][5]) << 8) | got[0][6];
+    EXPECT_EQ(nr, 0xDEADC0DEu);
+}
+
+// ------------------------------------------------------------ data thread in virtual time
+
+TEST(SimulatorData, PassPacingAndSingleSample)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+
+    // No stream: one pass sleeps 11 ms and queues nothing.
+    s.DataPass(clock);
+    EXPECT_EQ(clock.nowMs(), 11);
+    EXPECT_EQ(s.queueStatus(), -1);
+
+    // A stream that produces nothing still paces at 1 ms.
+    send(s, 176, 52);
+    s.DataPass(clock);
+    EXPECT_EQ(clock.nowMs(), 12);
+    EXPECT_EQ(s.queueStatus(), -1);
+    send(s, 176, 53);
+
+    struct Case {
+        std::int32_t dystans;
+        std::uint16_t flagi;
+        Frame want;
+    };
+    const Case cases[] = {
+        // Track bar at 3: 15,000 counts.
+        {3 * 5000, 0x0009, expect({0xAA, 0xB0, 21, 0, 0, 0, 0, 0, 0x3A, 0x98, 0, 0, 0x00, 0x09, 0xFF})},
+        {-2, 0x1100, expect({0xAA, 0xB0, 21, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0x11, 0x00, 0xFF})},
+        {-1000000, 0, expect({0xAA, 0xB0, 21, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xBD, 0xC0, 0, 0, 0, 0, 0xFF})},
+        {0x7FFFFFFF, 0xFFFF, expect({0xAA, 0xB0, 21, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF})},
+    };
+    send(s, 176, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dystans);
+        s.state().SymulowanyDystans = c.dystans;
+        s.state().Flagi = c.flagi;
+        const auto before = clock.nowMs();
+        s.DataPass(clock);
+        EXPECT_EQ(clock.nowMs() - before, 1);
+        const auto got = frames(s.takeQueued());
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(sameBody(got[0], c.want));
+        EXPECT_TRUE(crcOk(got[0]));
+    }
+}
+
+TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    s.seed(7);
+    s.state().SymulowanyDystans = 5000;
+    s.state().MocX = 17;
+    s.state().MocY = 250;
+    send(s, 176, 50);
+    send(s, 176, 88);
+
+    int samples = 0;
+    std::vector<std::int64_t> beamAt;
+    while (clock.nowMs() < 1000) {
+        const auto t = clock.nowMs();
+        s.DataPass(clock);
+        for (const Frame& f : frames(s.takeQueued())) {
+            ASSERT_TRUE(crcOk(f));
+            if (f[1] == 176 && f[2] == 21) {
+                ++samples;
+            } else {
+                ASSERT_EQ(f[1], 213);
+                ASSERT_EQ(f[2], 1);
+                beamAt.push_back(t);
+                EXPECT_LT(f[8], 200);
+                EXPECT_LT(f[10], 200);
+                EXPECT_TRUE(sameBody(f, expect({0xAA, 0xD5, 1, 0, 0, 0, 0, 0, f[8], 0, f[10], 17, 250, 0, 0xFF})));
+            }
+        }
+    }
+    EXPECT_EQ(samples, 1000);
+    EXPECT_EQ(beamAt, (std::vector<std::int64_t>{0, 300, 600, 900}));
+
+    // Switching the beam stream off and on again does not restart its count.
+    send(s, 176, 89);
+    s.DataPass(clock);
+    send(s, 176, 86);
+    s.DataPass(clock);
+    int beams = 0;
+    for (const Frame& f : frames(s.takeQueued()))
+        beams += f[1] == 213;
+    EXPECT_EQ(beams, 0);
+}
+
+TEST(SimulatorData, DynamicBurstTakesHalfASecond)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    send(s, 176, 174);
+    s.DataPass(clock);
+    EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
+    const Bytes q = s.takeQueued();
+    ASSERT_EQ(q.size(), 10u * 8 * 16);
+    Bytes block = {0xAB, 0xB0, 23};
+    block.resize(117, 0xFF);
+    block.resize(128, 0x00);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), q.begin() + i * 128)) << i;
+}
+
+TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
+{
+    TFakeClock clock(0);
+    ClockGuard guard(&clock);
+    TSymulator s;
+    s.state().SymulowanyDystans = 15000;
+    send(s, 176, 50);
+    s.ResetSymulacji();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s.passes() < 50 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.stop();
+    const auto passes = std::int64_t(s.passes());
+    ASSERT_GE(passes, 50);
+    // One millisecond of virtual time per pass with a sample stream on.
+    EXPECT_GE(clock.nowMs(), passes - 1);
+    EXPECT_LE(clock.nowMs(), passes);
+
+    const auto got = frames(s.takeQueued());
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0][0], 0x0D);  // the greeting comes first
+    for (std::size_t i = 1; i < got.size(); ++i) {
+        EXPECT_TRUE(crcOk(got[i]));
+        EXPECT_TRUE(sameBody(got[i], expect({0xAA, 0xB0, 21, 0, 0, 0, 0, 0, 0x3A, 0x98, 0, 0, 0, 0, 0xFF})));
+    }
+    EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(passes + 1, TSymulator::MaxKursor)));
+
+    // Stopped: nothing more arrives.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(s.queueStatus(), -1);
+    EXPECT_EQ(s.loopErrors(), 0u);
+}
+
+TEST(SimulatorTransport, ByteTransportOverTheSimulator)
+{
+    TSymulator s;
+    auto win = std::make_shared<FakeWindow>();
+    s.setWindow(win);
+    TSimulatorTransport t(s);
+    const Bytes c = cmd(173, 15);
+    EXPECT_EQ(t.write(c.data(), 8), -1);  // not open yet
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.bytesAvailable(), 0);
+    EXPECT_EQ(t.write(c.data(), 8), 8);
+    EXPECT_EQ(t.write(c.data(), 8), 8);
+    EXPECT_EQ(t.bytesAvailable(), 32);
+    std::uint8_t buf[64] = {};
+    EXPECT_EQ(t.read(buf, 20), 20);
+    EXPECT_EQ(t.bytesAvailable(), 12);
+    EXPECT_EQ(buf[16], 0xAA);
+    EXPECT_EQ(buf[19], 0x25);
+    EXPECT_TRUE(t.purge(true, false));
+    EXPECT_EQ(t.bytesAvailable(), 0);
+    EXPECT_EQ(t.read(buf, sizeof buf), 0);
+
+    s.ResetSymulacji();
+    t.close();
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(s.dataThreadRunning());
+    EXPECT_EQ(win->hidden.load(), 1);
+    EXPECT_EQ(t.read(buf, sizeof buf), -1);
+}
+
+// The USB routines in simulation mode, answered by this simulator.
+TEST(SimulatorTransport, UsbRoutinesInSimulationMode)
+{
+    auto s = std::make_shared<TSymulator>();
+    SetSimulatedHead(s);
+    const bool wasSim = Is_Symulacja.exchange(true);
+    std::uint32_t h = 0;
+    ASSERT_TRUE(OpenUSBDeviceName(h, QStringLiteral("ZYL")));
+    EXPECT_EQ(GetUSBDeviceQueueStatus(h), -1);
+    const Bytes c = cmd(176, 83);
+    EXPECT_EQ(WriteUSBDevice(h, c.data(), 8), 8u);
+    EXPECT_EQ(WriteUSBDevice(h, c.data(), 8), 8u);
+    EXPECT_EQ(GetUSBDeviceQueueStatus(h), 32);
+    std::uint8_t buf[64] = {};
+    EXPECT_EQ(ReadUSBDevice(h, buf, sizeof buf), 32u);
+    EXPECT_EQ(GetUSBDeviceQueueStatus(h), -1);
+    EXPECT_EQ(buf[16 + 3], 0xAA);
+    EXPECT_EQ(buf[16 + 4], 0xBB);
+    EXPECT_TRUE(CloseUSBDevice(h));
+    Is_Symulacja = wasSim;
+    SetSimulatedHead(nullptr);
+}

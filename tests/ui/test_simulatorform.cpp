@@ -1,0 +1,212 @@
+#include "ui/dialogs/simulatorform.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringEncoder>
+#include <QtCore/QTemporaryDir>
+#include "tests/support/shipped_language.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+#include <thread>
+
+using namespace zyl;
+
+class TestSimulatorForm : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_lang;
+    QStringList m_languageErrors;
+    QString m_fragment;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The shipped English file; its window section is checked below.
+        QFile in(testsupport::shippedEnglishPath());
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(testsupport::shippedEnglishPath()));
+        m_fragment = QStringDecoder(QStringConverter::Utf16).decode(in.readAll());
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        SetLanguageErrorReporter([this](const QString&, const QString& t) { m_languageErrors << t; });
+        Jezyk_ID = QStringLiteral("en");
+    }
+
+    void cleanupTestCase()
+    {
+        SetLanguageFolders({});
+        SetLanguageErrorReporter({});
+        QVERIFY(m_languageErrors.isEmpty());
+    }
+
+    void componentsAndCaptions()
+    {
+        TSymulatorState st;
+        TSymulatorForm f(st);
+        QCOMPARE(f.objectName(), QStringLiteral("SymulatorForm"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Simulator"));
+        QCOMPARE(f.findChild<QGroupBox*>(QStringLiteral("DystansGroupBox"))->title(), QStringLiteral("Distance"));
+        QCOMPARE(f.CheckBox5->text(), QStringLiteral("sygnał"));
+
+        const struct {
+            const char* name;
+            QWidget* w;
+        } named[] = {
+            {"DystansTrackBar1", f.DystansTrackBar1}, {"CheckBox1", f.CheckBox1}, {"CheckBox2", f.CheckBox2},
+            {"CheckBox3", f.CheckBox3}, {"CheckBox4", f.CheckBox4}, {"CheckBox5", f.CheckBox5},
+            {"CheckBox6", f.CheckBox6}, {"CheckBox7", f.CheckBox7}, {"MocXTrackBar", f.MocXTrackBar},
+            {"MocYTrackBar", f.MocYTrackBar}, {"StartPointEdit", f.StartPointEdit}, {"SzumEdit", f.SzumEdit},
+            {"StartButton", f.StartButton}, {"X3DRealSpinEdit", f.X3DRealSpinEdit},
+            {"Y3DRealSpinEdit", f.Y3DRealSpinEdit},
+        };
+        for (const auto& n : named) {
+            QVERIFY2(n.w, n.name);
+            QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(n.name)), n.w);
+        }
+
+        // Every caption line of the window's section names a component.
+        bool inSection = false;
+        for (const QString& line : m_fragment.split(QLatin1Char('\n'))) {
+            const QString l = line.trimmed();
+            if (l.startsWith(QLatin1Char('['))) {
+                inSection = l == QStringLiteral("[SymulatorForm]");
+                continue;
+            }
+            if (!inSection || l.isEmpty())
+                continue;
+            const QString component = l.section(QLatin1Char('.'), 0, 0);
+            QVERIFY2(component == f.objectName() || f.findChild<QObject*>(component), qPrintable(l));
+        }
+    }
+
+    void distanceFollowsTheSlider()
+    {
+        TSymulatorState st;
+        st.SymulowanyDystans = 777;  // the window starts from zero
+        TSymulatorForm f(st);
+        QCOMPARE(f.DystansTrackBar1->value(), 0);
+        QCOMPARE(st.SymulowanyDystans.load(), 0);
+
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.DystansTrackBar1->setFocus();
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
+        QCOMPARE(st.SymulowanyDystans.load(), 5000);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
+        QCOMPARE(st.SymulowanyDystans.load(), 15000);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_Home);
+        QCOMPARE(st.SymulowanyDystans.load(), f.DystansTrackBar1->minimum() * 5000);
+        QVERIFY(st.SymulowanyDystans.load() < 0);
+        f.DystansTrackBar1->setValue(-2);
+        QCOMPARE(st.SymulowanyDystans.load(), -10000);
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("DystansValueLabel"))->text(), QStringLiteral("-10000"));
+
+        // A new window starts from zero again.
+        f.FormCreate();
+        QCOMPARE(f.DystansTrackBar1->value(), 0);
+        QCOMPARE(st.SymulowanyDystans.load(), 0);
+    }
+
+    void statusBoxesSetTheStatusWord_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("flagi");
+        // Instrument error also ticks the signal box.
+        QTest::newRow("instrument error") << "CheckBox1" << 0x0018;
+        QTest::newRow("stabilizacja_warning") << "CheckBox2" << 0x0800;
+        QTest::newRow("stabilizacja") << "CheckBox3" << 0x0001;
+        QTest::newRow("predkosc") << "CheckBox4" << 0x0100;
+        QTest::newRow("sygnal") << "CheckBox5" << 0x0008;
+        QTest::newRow("glowica on/off") << "CheckBox6" << 0x1000;
+        QTest::newRow("wibracje error") << "CheckBox7" << 0x0400;
+    }
+
+    void statusBoxesSetTheStatusWord()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, flagi);
+        TSymulatorState st;
+        st.Flagi = 0xFFFF;  // the window publishes its own boxes at once
+        TSymulatorForm f(st);
+        QCOMPARE(int(st.Flagi.load()), 0);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* b = f.findChild<QCheckBox*>(box);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QVERIFY(b->isChecked());
+        QCOMPARE(int(st.Flagi.load()), flagi);
+        QCOMPARE(int(f.ustawflagi()), flagi);
+    }
+
+    void everyBoxTogetherAndInstrumentErrorClearsVelocity()
+    {
+        TSymulatorState st;
+        TSymulatorForm f(st);
+        for (QCheckBox* b : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox6, f.CheckBox7})
+            b->setChecked(true);
+        QCOMPARE(int(st.Flagi.load()), 0x1D01);
+        f.CheckBox5->setChecked(false);
+        f.CheckBox1->click();
+        QVERIFY(!f.CheckBox4->isChecked());
+        QVERIFY(f.CheckBox5->isChecked());
+        QCOMPARE(int(st.Flagi.load()), 0x1C19);
+        f.CheckBox1->click();  // unticking runs the same handler
+        QVERIFY(f.CheckBox5->isChecked());
+        QCOMPARE(int(st.Flagi.load()), 0x1C09);
+        f.CheckBox3->setChecked(false);
+        QCOMPARE(int(st.Flagi.load()), 0x1C08);
+    }
+
+    void beamPowerSliders()
+    {
+        TSymulatorState st;
+        TSymulatorForm f(st);
+        QCOMPARE(f.MocXTrackBar->minimum(), 0);
+        QCOMPARE(f.MocXTrackBar->maximum(), 255);
+        f.MocXTrackBar->setValue(200);
+        f.MocYTrackBar->setValue(37);
+        QCOMPARE(int(st.MocX.load()), 200);
+        QCOMPARE(int(st.MocY.load()), 37);
+        f.MocXTrackBar->setValue(999);  // clamped by the slider
+        QCOMPARE(int(st.MocX.load()), 255);
+    }
+
+    void simulatorShowsAndHidesTheWindow()
+    {
+        TSymulatorState st;
+        auto* f = new TSymulatorForm(st);
+        TSymulatorFormWindow w(f);
+        QVERIFY(f->isHidden());
+        w.ShowSymulator();
+        QVERIFY(f->isVisible());
+        w.HideSymulator();
+        QVERIFY(f->isHidden());
+
+        // From another thread the call waits for the main thread's loop.
+        std::thread t([&w] { w.ShowSymulator(); });
+        t.join();
+        QVERIFY(f->isHidden());
+        QTRY_VERIFY(f->isVisible());
+
+        delete f;
+        w.ShowSymulator();  // the window is gone: nothing happens
+        w.HideSymulator();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestSimulatorForm)
+#include "test_simulatorform.moc"

@@ -1,0 +1,225 @@
+#include "ui/dialogs/simulatorform.h"
+
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+QSlider* makeSlider(QWidget* parent, const char* name, int min, int max)
+{
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(min, max);
+    s->setSingleStep(1);
+    s->setPageStep(std::max(1, (max - min) / 20));
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(std::max(1, (max - min) / 20));
+    return s;
+}
+
+QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QCheckBox(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("SymulatorForm"));
+    setWindowTitle(QStringLiteral("Simulator"));
+
+    // Distance: steps of 5000 counts either side of zero.
+    auto* dystansGroup = new QGroupBox(QStringLiteral("Dystans"), this);
+    dystansGroup->setObjectName(QStringLiteral("DystansGroupBox"));
+    DystansTrackBar1 = makeSlider(dystansGroup, "DystansTrackBar1", -100, 100);
+    m_dystansValue = new QLabel(dystansGroup);
+    m_dystansValue->setObjectName(QStringLiteral("DystansValueLabel"));
+    m_dystansValue->setMinimumWidth(m_dystansValue->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")));
+    m_dystansValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* dystansRow = new QHBoxLayout(dystansGroup);
+    dystansRow->addWidget(DystansTrackBar1, 1);
+    dystansRow->addWidget(m_dystansValue);
+
+    auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
+    statusGroup->setObjectName(QStringLiteral("StatusGroupBox"));
+    CheckBox1 = makeBox(statusGroup, "CheckBox1", QStringLiteral("instrument error"));
+    CheckBox2 = makeBox(statusGroup, "CheckBox2", QStringLiteral("stabilizacja_warning"));
+    CheckBox3 = makeBox(statusGroup, "CheckBox3", QStringLiteral("stabilizacja"));
+    CheckBox4 = makeBox(statusGroup, "CheckBox4", QStringLiteral("predkosc"));
+    CheckBox5 = makeBox(statusGroup, "CheckBox5", QStringLiteral("sygnał"));
+    CheckBox6 = makeBox(statusGroup, "CheckBox6", QStringLiteral("glowica on/off"));
+    CheckBox7 = makeBox(statusGroup, "CheckBox7", QStringLiteral("wibracje error"));
+    auto* statusGrid = new QGridLayout(statusGroup);
+    QCheckBox* const order[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7};
+    for (int i = 0; i < 7; ++i)
+        statusGrid->addWidget(order[i], i % 4, i / 4);
+
+    // Beam power of the two detectors, as the head reports it (one byte each).
+    auto* mocGroup = new QGroupBox(QStringLiteral("Moc"), this);
+    mocGroup->setObjectName(QStringLiteral("MocGroupBox"));
+    MocXTrackBar = makeSlider(mocGroup, "MocXTrackBar", 0, 255);
+    MocYTrackBar = makeSlider(mocGroup, "MocYTrackBar", 0, 255);
+    auto* mocXLabel = new QLabel(QStringLiteral("X"), mocGroup);
+    mocXLabel->setObjectName(QStringLiteral("MocXLabel"));
+    auto* mocYLabel = new QLabel(QStringLiteral("Y"), mocGroup);
+    mocYLabel->setObjectName(QStringLiteral("MocYLabel"));
+    auto* mocGrid = new QGridLayout(mocGroup);
+    mocGrid->addWidget(mocXLabel, 0, 0);
+    mocGrid->addWidget(MocXTrackBar, 0, 1);
+    mocGrid->addWidget(mocYLabel, 1, 0);
+    mocGrid->addWidget(MocYTrackBar, 1, 1);
+
+    auto* otherGroup = new QGroupBox(QStringLiteral("Symulacja"), this);
+    otherGroup->setObjectName(QStringLiteral("SymulacjaGroupBox"));
+    StartPointEdit = new QLineEdit(otherGroup);
+    StartPointEdit->setObjectName(QStringLiteral("StartPointEdit"));
+    SzumEdit = new QLineEdit(otherGroup);
+    SzumEdit->setObjectName(QStringLiteral("SzumEdit"));
+    X3DRealSpinEdit = new TRealSpinEdit(otherGroup);
+    X3DRealSpinEdit->setObjectName(QStringLiteral("X3DRealSpinEdit"));
+    Y3DRealSpinEdit = new TRealSpinEdit(otherGroup);
+    Y3DRealSpinEdit->setObjectName(QStringLiteral("Y3DRealSpinEdit"));
+    StartButton = new QPushButton(QStringLiteral("Start"), otherGroup);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    auto* otherForm = new QFormLayout(otherGroup);
+    auto addRow = [&](const char* labelName, const QString& caption, QWidget* field) {
+        auto* l = new QLabel(caption, otherGroup);
+        l->setObjectName(QString::fromLatin1(labelName));
+        l->setBuddy(field);
+        otherForm->addRow(l, field);
+    };
+    addRow("StartPointLabel", QStringLiteral("Start"), StartPointEdit);
+    addRow("SzumLabel", QStringLiteral("Szum"), SzumEdit);
+    addRow("X3DLabel", QStringLiteral("X 3D"), X3DRealSpinEdit);
+    addRow("Y3DLabel", QStringLiteral("Y 3D"), Y3DRealSpinEdit);
+    otherForm->addRow(StartButton);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(dystansGroup);
+    main->addWidget(statusGroup);
+    main->addWidget(mocGroup);
+    main->addWidget(otherGroup);
+    main->addStretch(1);
+
+    connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
+    // Ticked by the operator or by code alike, as the status word must follow.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+        connect(b, &QCheckBox::toggled, this, [this] { PublishFlagi(); });
+    connect(MocXTrackBar, &QSlider::valueChanged, this, [this] { PublishMoc(); });
+    connect(MocYTrackBar, &QSlider::valueChanged, this, [this] { PublishMoc(); });
+
+    WczytajJezyk(this);
+    FormCreate();
+}
+
+TSymulatorForm::~TSymulatorForm() = default;
+
+void TSymulatorForm::FormCreate()
+{
+    {
+        const QSignalBlocker block(DystansTrackBar1);
+        DystansTrackBar1->setValue(0);
+    }
+    DystansTrackBar2Change();
+    PublishFlagi();
+    PublishMoc();
+}
+
+void TSymulatorForm::DystansTrackBar2Change()
+{
+    const std::int32_t d = DystansTrackBar1->value() * DystansKrok;
+    m_state.SymulowanyDystans = d;
+    m_dystansValue->setText(QString::number(d));
+}
+
+void TSymulatorForm::CheckBox1Click()
+{
+    CheckBox4->setChecked(false);
+    CheckBox5->setChecked(true);
+}
+
+std::uint16_t TSymulatorForm::ustawflagi() const
+{
+    std::uint16_t f = 0;
+    if (CheckBox3->isChecked())
+        f |= SymFlagaStabilizacja;
+    if (CheckBox5->isChecked())
+        f |= SymFlagaSygnal;
+    if (CheckBox1->isChecked())
+        f |= SymFlagaInstrumentError;
+    if (CheckBox4->isChecked())
+        f |= SymFlagaPredkosc;
+    if (CheckBox7->isChecked())
+        f |= SymFlagaWibracjeError;
+    if (CheckBox2->isChecked())
+        f |= SymFlagaStabilizacjaWarning;
+    if (CheckBox6->isChecked())
+        f |= SymFlagaGlowicaOnOff;
+    return f;
+}
+
+void TSymulatorForm::PublishFlagi() { m_state.Flagi = ustawflagi(); }
+
+void TSymulatorForm::PublishMoc()
+{
+    m_state.MocX = std::uint8_t(MocXTrackBar->value());
+    m_state.MocY = std::uint8_t(MocYTrackBar->value());
+}
+
+QPointer<TSymulatorForm>& SymulatorForm()
+{
+    static QPointer<TSymulatorForm> form;
+    return form;
+}
+
+namespace {
+
+template <class F>
+void onMainThread(F f)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::AutoConnection);
+}
+
+} // namespace
+
+void TSymulatorFormWindow::ShowSymulator()
+{
+    onMainThread([form = m_form] {
+        if (form && form->isHidden())
+            form->show();
+    });
+}
+
+void TSymulatorFormWindow::HideSymulator()
+{
+    onMainThread([form = m_form] {
+        if (form)
+            form->hide();
+    });
+}
+
+} // namespace zyl

@@ -1,0 +1,83 @@
+#pragma once
+// The head simulator's window: the operator sets the simulated distance, the
+// bits of the head's status word and the power of the simulated beam. The
+// window only writes TSymulatorState; the simulator reads it.
+
+#include "link/simulator.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace zyl {
+
+class TRealSpinEdit;
+
+class TSymulatorForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Counts of distance per step of the distance track bar.
+    static constexpr std::int32_t DystansKrok = 5000;
+
+    // `state` must outlive the window.
+    explicit TSymulatorForm(TSymulatorState& state, QWidget* parent = nullptr);
+    ~TSymulatorForm() override;
+
+    QSlider* DystansTrackBar1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;  // instrument error
+    QCheckBox* CheckBox2 = nullptr;  // stabilizacja_warning
+    QCheckBox* CheckBox3 = nullptr;  // stabilizacja
+    QCheckBox* CheckBox4 = nullptr;  // predkosc
+    QCheckBox* CheckBox5 = nullptr;  // sygnał
+    QCheckBox* CheckBox6 = nullptr;  // glowica on/off
+    QCheckBox* CheckBox7 = nullptr;  // wibracje error
+    QSlider* MocXTrackBar = nullptr;
+    QSlider* MocYTrackBar = nullptr;
+    // Kept for the layout the operator knows; nothing is attached to them.
+    QLineEdit* StartPointEdit = nullptr;
+    QLineEdit* SzumEdit = nullptr;
+    QPushButton* StartButton = nullptr;
+    TRealSpinEdit* X3DRealSpinEdit = nullptr;
+    TRealSpinEdit* Y3DRealSpinEdit = nullptr;
+
+    // The status word from the check boxes.
+    std::uint16_t ustawflagi() const;
+
+    // Handlers (also used by tests).
+    void FormCreate();
+    void DystansTrackBar2Change();
+    // Instrument error: velocity within range and a good signal.
+    void CheckBox1Click();
+
+private:
+    void PublishFlagi();
+    void PublishMoc();
+
+    TSymulatorState& m_state;
+    QLabel* m_dystansValue = nullptr;
+};
+
+// The living window, if any; the shell creates it at start and keeps it.
+QPointer<TSymulatorForm>& SymulatorForm();
+
+// Lets the simulator show and hide the window from any thread: the call is
+// carried out on the main thread (at once when made there).
+class TSymulatorFormWindow final : public ISymulatorWindow {
+public:
+    explicit TSymulatorFormWindow(TSymulatorForm* form) : m_form(form) {}
+    void ShowSymulator() override;
+    void HideSymulator() override;
+
+private:
+    QPointer<TSymulatorForm> m_form;
+};
+
+} // namespace zyl
