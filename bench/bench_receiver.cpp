@@ -1,14 +1,10 @@
 // Throughput of the frame assembler beside the head's link rate: 3,000,000
 // baud is 300,000 bytes/s; the counter "x_link" is how many links one core
-// could keep up with. Decoders do nothing here, so this is the assembler's
-// own cost (start-byte search, copying, CRC and sum checks, dispatch).
-//
-// The bench programs link zyl_core only, so the assembler's sources are
-// compiled in here; they need nothing of zyl_link beyond the clock and the
-// head events.
-#include "link/clock.cpp"
-#include "link/headevents.cpp"
-#include "link/receiver.cpp"
+// could keep up with. BM_Assembler measures the assembler alone (decoders
+// that do nothing); BM_AssemblerAndDecoders runs the program's real decoders
+// behind it, as the reader thread does.
+#include "link/headdecoders.h"
+#include "link/receiver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +108,29 @@ BENCHMARK(BM_Assembler)
     ->Args({int(Mix::Realistic), 16})
     ->Args({int(Mix::MeasurementOnly), 1800})
     ->Args({int(Mix::BlocksOnly), 1800})
+    ->Unit(benchmark::kMillisecond);
+
+// The same mixes through the program's decoders (measurement samples stored
+// and published, weather samples, blocks), as the reader thread runs them.
+void BM_AssemblerAndDecoders(benchmark::State& state)
+{
+    const Bytes data = stream(Mix(state.range(0)), 4u << 20);
+    const std::size_t chunk = std::size_t(state.range(1));
+    zyl::THeadDecoders dec;
+    zyl::TFrameAssembler as(&dec, nullptr);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < data.size(); i += chunk)
+            as.OdczytDanych(data.data() + i, std::int64_t(std::min(chunk, data.size() - i)));
+    }
+    const double bytes = double(data.size()) * double(state.iterations());
+    state.SetBytesProcessed(std::int64_t(bytes));
+    state.counters["x_link"] = benchmark::Counter(bytes / LinkBytesPerSecond, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_AssemblerAndDecoders)
+    ->ArgNames({"mix", "read"})
+    ->Args({int(Mix::Realistic), 1800})
+    ->Args({int(Mix::MeasurementOnly), 1800})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "link/sendtable.h"
 #include "link/status.h"
 
+#include <QtCore/QtEndian>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace zyl {
@@ -59,15 +63,27 @@ std::int64_t d32(const std::uint8_t* d, int i)
 // Bit stream, most significant bit first.
 class TBity {
 public:
-    TBity(const std::uint8_t* p, std::size_t nBajtow) : m_p(p), m_koniec(nBajtow * 8) {}
-    // n-bit two's complement value; false when the stream is exhausted.
+    // At most kMaxBajtow bytes are read; the copy is padded with zeros so
+    // that every read can load a whole 64-bit window.
+    static constexpr std::size_t kMaxBajtow = 128;
+
+    TBity(const std::uint8_t* p, std::size_t nBajtow)
+    {
+        nBajtow = std::min(nBajtow, kMaxBajtow);
+        std::memcpy(m_bufor.data(), p, nBajtow);
+        m_koniec = nBajtow * 8;
+    }
+    // n-bit two's complement value (1 <= n <= 57); false when the stream
+    // is exhausted.
     bool czytaj(int n, std::int64_t& out)
     {
         if (m_bit + std::size_t(n) > m_koniec)
             return false;
-        std::uint64_t v = 0;
-        for (int k = 0; k < n; ++k, ++m_bit)
-            v = v << 1 | ((m_p[m_bit >> 3] >> (7 - (m_bit & 7))) & 1u);
+        std::uint64_t okno;
+        std::memcpy(&okno, m_bufor.data() + (m_bit >> 3), sizeof okno);
+        okno = qFromBigEndian(okno) << (m_bit & 7);
+        std::uint64_t v = okno >> (64 - n);
+        m_bit += std::size_t(n);
         if (v >> (n - 1) & 1u)
             v |= ~std::uint64_t(0) << n;
         out = std::int64_t(v);
@@ -75,9 +91,9 @@ public:
     }
 
 private:
-    const std::uint8_t* m_p;
+    std::array<std::uint8_t, kMaxBajtow + 8> m_bufor{};
     std::size_t m_bit = 0;
-    std::size_t m_koniec;
+    std::size_t m_koniec = 0;
 };
 
 using TPaczka = std::array<std::int64_t, 40>;

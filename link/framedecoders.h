@@ -1,7 +1,9 @@
 #pragma once
 // The three reply decoders of the head link, as the frame assembler sees them.
 // The assembler calls them on the reader thread with each complete frame; the
-// pointer is valid only for the duration of the call.
+// pointer is valid only for the duration of the call. A decoder must not wait
+// for the main thread (queue display updates instead): the main thread stops
+// the reader and waits for it.
 
 #include <cstdint>
 
@@ -17,10 +19,8 @@ inline constexpr int RamkaDlugoscAB = 117;
 inline constexpr int RamkaDlugoscAC = 26;
 inline constexpr int RamkaDlugoscAD = 30;
 
-// Targets carried in byte 1 of a 0xAA frame.
-inline constexpr uint8_t CelADC = 173;
-inline constexpr uint8_t CelSYS = 176;
-inline constexpr uint8_t CelDSP = 213;
+// Targets carried in byte 1 of a 0xAA frame (CelADC 173, CelSYS 176 and
+// CelDSP 213) are declared with the command frames in link/sendtable.h.
 
 // Size of the assembler's frame buffer (indices 0..150).
 inline constexpr int RamkaBuforSize = 151;

@@ -1,0 +1,448 @@
+#include "link/receiver.h"
+
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "link/clock.h"
+#include "link/headevents.h"
+#include "link/sendtable.h"  // targets of the head
+
+#include <algorithm>
+#include <cstring>
+
+namespace zyl {
+
+std::atomic<bool> Reset_Bios{false};
+std::atomic<bool> Analiza_Danych{false};
+TConnectionLog WyswietlPolaczenieTerminalSL;
+
+namespace {
+
+// Page numbers the assembler looks at.
+constexpr int StronaSerwis = 12;
+constexpr int StronaDynamic = 15;
+
+// The count of bad frames starts again after this value.
+constexpr std::int32_t CRCErrorLimit = 1000000;
+
+// Every entry to or exit from greeting mode bumps the generation, so an
+// assembler notices even a second reset that arrives while it is still in
+// greeting mode. The mutex keeps the assembler's own exit from undoing a
+// reset that was requested at the same moment.
+std::mutex g_modeMx;
+std::atomic<std::uint32_t> g_modeGen{0};
+
+// CRC-8 of the head: poly 0x31, preset 0xFF, MSB first, no final XOR.
+constexpr std::array<std::uint8_t, 256> makeCrcTable()
+{
+    std::array<std::uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+        auto c = std::uint8_t(i);
+        for (int b = 0; b < 8; ++b)
+            c = (c & 0x80) ? std::uint8_t((c << 1) ^ 0x31) : std::uint8_t(c << 1);
+        t[std::size_t(i)] = c;
+    }
+    return t;
+}
+constexpr auto kCrcTable = makeCrcTable();
+
+std::uint8_t crc8(const std::uint8_t* p, int n)
+{
+    std::uint8_t crc = 0xFF;
+    for (int i = 0; i < n; ++i)
+        crc = kCrcTable[crc ^ p[i]];
+    return crc;
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+QString hex2(std::uint8_t b)
+{
+    const char s[2] = {kHex[b >> 4], kHex[b & 0x0F]};
+    return QString::fromLatin1(s, 2);
+}
+
+bool sumaZgodna(const std::uint8_t* p, int n)
+{
+    if (!p)
+        return false;
+    int suma = 0;
+    for (int i = 0; i < n; ++i)
+        suma += p[i];
+    return suma == p[n] * 256 + p[n + 1];
+}
+
+class TNoSink final : public IReceiverSink {};
+
+} // namespace
+
+void EnterGreetingMode()
+{
+    std::lock_guard lk(g_modeMx);
+    g_modeGen.fetch_add(1);
+    Reset_Bios.store(true);
+}
+
+void EndGreetingMode()
+{
+    std::lock_guard lk(g_modeMx);
+    g_modeGen.fetch_add(1);
+    Reset_Bios.store(false);
+}
+
+// ---------------------------------------------------------------- connection log
+
+void TConnectionLog::Add(const QString& line)
+{
+    std::lock_guard lk(m_mx);
+    m_lines.append(line);
+    while (m_lines.size() > MaxLines)
+        m_lines.removeFirst();
+}
+
+void TConnectionLog::Clear()
+{
+    std::lock_guard lk(m_mx);
+    m_lines.clear();
+}
+
+QStringList TConnectionLog::Lines() const
+{
+    std::lock_guard lk(m_mx);
+    return m_lines;
+}
+
+int TConnectionLog::Count() const
+{
+    std::lock_guard lk(m_mx);
+    return int(m_lines.size());
+}
+
+IReceiverSink& noReceiverSink()
+{
+    static TNoSink sink;
+    return sink;
+}
+
+// ---------------------------------------------------------------- checks
+
+bool SprawdzSume(const std::uint8_t* data_in)
+{
+    return sumaZgodna(data_in, RamkaDlugoscAC - 2);
+}
+
+bool SprawdzSumeDynamiczne3D(const std::uint8_t* data_in)
+{
+    return sumaZgodna(data_in, RamkaDlugoscAD - 2);
+}
+
+std::int32_t PoliczBladCRC(IReceiverSink& sink, bool dynamicCRC)
+{
+    // The reader is the only writer of the count.
+    const std::int32_t shown = CRCError.load() + 1;
+    CRCError.store(shown);
+    sink.PokazCRCError(shown);
+    if (dynamicCRC && activePageMeasurementIndex.load() == StronaDynamic && Is_Pomiar_Start.load())
+        sink.DynamicUstawCRC(false);
+    if (shown > CRCErrorLimit)
+        CRCError.store(0);
+    return shown;
+}
+
+// ---------------------------------------------------------------- assembler
+
+TFrameAssembler::TFrameAssembler(IFrameDecoders* decoders, IReceiverSink* sink)
+    : m_dec(decoders), m_sink(sink ? sink : &noReceiverSink())
+{
+    m_gen = g_modeGen.load();
+    m_greeting = Reset_Bios.load();
+    m_tekst.reserve(MaxGreetingText);
+}
+
+void TFrameAssembler::Restart()
+{
+    m_stan = 0;
+    m_cr = false;
+    m_tekst.clear();
+}
+
+void TFrameAssembler::syncMode()
+{
+    // Read the flag before the generation: EnterGreetingMode bumps the
+    // generation first, so a new flag always comes with its new generation.
+    const bool greeting = Reset_Bios.load();
+    const std::uint32_t gen = g_modeGen.load();
+    if (greeting != m_greeting || gen != m_gen) {
+        // A mode change never continues a half-read frame or greeting.
+        Restart();
+        m_greeting = greeting;
+        m_gen = gen;
+    }
+}
+
+void TFrameAssembler::OdczytDanych(const std::uint8_t* bufor_danych, std::int64_t liczba_danych)
+{
+    if (!bufor_danych || liczba_danych <= 0)
+        return;
+    const std::uint8_t* p = bufor_danych;
+    const std::int64_t n = liczba_danych;
+    std::int64_t i = 0;
+    while (i < n) {
+        syncMode();
+        try {
+            if (m_greeting) {
+                greetingByte(p[i++]);
+                continue;
+            }
+            if (m_stan == 0) {
+                // Skip to the next start byte (0xAA..0xAD).
+                while (i < n && std::uint8_t(p[i] - RamkaStartAA) > 3)
+                    ++i;
+                if (i == n)
+                    break;
+                const std::uint8_t b = p[i++];
+                m_data[0] = b;
+                switch (b) {
+                case RamkaStartAA: m_stan = 1; break;
+                case RamkaStartAB: m_stan = 50; break;
+                case RamkaStartAC: m_stan = 210; break;
+                default: m_stan = 240; break;
+                }
+                continue;
+            }
+            // Inside a frame: take as much of it as this block holds.
+            int idx;
+            int len;
+            if (m_stan >= 1 && m_stan <= 15) {
+                idx = m_stan;
+                len = RamkaDlugoscAA;
+            } else if (m_stan >= 50 && m_stan <= 165) {
+                idx = m_stan - 49;
+                len = RamkaDlugoscAB;
+            } else if (m_stan >= 210 && m_stan <= 234) {
+                idx = m_stan - 209;
+                len = RamkaDlugoscAC;
+            } else if (m_stan >= 240 && m_stan <= 268) {
+                idx = m_stan - 239;
+                len = RamkaDlugoscAD;
+            } else {
+                m_stan = 0;
+                continue;
+            }
+            const int k = int(std::min<std::int64_t>(len - idx, n - i));
+            std::memcpy(m_data.data() + idx, p + i, std::size_t(k));
+            i += k;
+            m_stan += k;
+            if (idx + k == len)
+                finish(len);
+        } catch (...) {
+            // A decoder or display failed on this frame; the state is already
+            // back at a frame boundary, so the rest of the block goes on.
+            ++m_bledy;
+        }
+    }
+}
+
+void TFrameAssembler::finish(int len)
+{
+    m_stan = 0;
+    switch (len) {
+    case RamkaDlugoscAA: finishAA(); break;
+    case RamkaDlugoscAB: finishAB(); break;
+    case RamkaDlugoscAC: finishSum(len, SprawdzSume(m_data.data())); break;
+    default: finishSum(len, SprawdzSumeDynamiczne3D(m_data.data())); break;
+    }
+}
+
+QString TFrameAssembler::hexText(int len) const
+{
+    len = std::clamp(len, 0, RamkaBuforSize);
+    QByteArray s;
+    s.resize(qsizetype(len) * 3);
+    char* o = s.data();
+    for (int i = 0; i < len; ++i) {
+        *o++ = kHex[m_data[std::size_t(i)] >> 4];
+        *o++ = kHex[m_data[std::size_t(i)] & 0x0F];
+        *o++ = ',';
+    }
+    return QString::fromLatin1(s);
+}
+
+void TFrameAssembler::finishAA()
+{
+    IReceiverSink& sink = *m_sink;
+    const std::uint8_t crc = crc8(m_data.data(), RamkaDlugoscAA);
+    if (crc != 0) {
+        const bool sniff = SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrCRC.load();
+        const bool show = sink.TerminalWyswietlajDane();
+        const bool save = sink.TerminalZapisDane();
+        QString text;
+        if (sniff || show || save)
+            text = hexText(RamkaDlugoscAA);
+        const QString bad = sniff || show ? text + hex2(crc) + QStringLiteral("[ER]") : QString();
+        if (sniff)
+            sink.ZapiszOdebraneDane(bad);
+        PoliczBladCRC(sink, true);
+        if (show)
+            sink.WyswietlDaneTerminal(bad);
+        if (save)
+            sink.ZapisDaneTerminal(text);
+        return;
+    }
+
+    const std::uint8_t cel = m_data[1];
+    const std::uint8_t rozkaz = m_data[2];
+    const bool daneSYS = rozkaz == 7 || rozkaz == 9 || rozkaz == 97 || rozkaz == 99;
+    if (SniffMonitor.load() && SniffFiltrOdebrane.load()) {
+        bool pass;
+        switch (cel) {
+        case CelADC: pass = SniffFiltrADC.load(); break;
+        case CelSYS: pass = daneSYS ? SniffFiltrDane.load() : SniffFiltrSYS.load(); break;
+        case CelDSP: pass = SniffFiltrDSP.load(); break;
+        default: pass = true; break;
+        }
+        if (pass) {
+            sink.ZapiszOdebraneDane(QString::number(linkClock().nowMs()) + QLatin1Char(' ')
+                                    + hexText(RamkaDlugoscAA));
+        }
+    }
+    if (activePageMeasurementIndex.load() == StronaSerwis) {
+        const QString text = hexText(RamkaDlugoscAA);
+        if (cel == CelSYS && (daneSYS || rozkaz == 8)) {
+            if (sink.TerminalWyswietlajDane())
+                sink.WyswietlDaneTerminal(text);
+            if (sink.TerminalZapisDane())
+                sink.ZapisDaneTerminal(text);
+        } else {
+            sink.WyswietlRamkaTerminal(text);
+        }
+    }
+    if (!m_dec)
+        return;
+    switch (cel) {
+    case CelADC: m_dec->OdczytDanychADC(m_data.data()); break;
+    case CelSYS: m_dec->OdczytDanychSYS(m_data.data(), RamkaDlugoscAA); break;
+    case CelDSP: m_dec->OdczytDanychDSP(m_data.data()); break;
+    default: break;  // another target: logged only
+    }
+}
+
+void TFrameAssembler::finishAB()
+{
+    if (m_dec)
+        m_dec->OdczytDanychSYS(m_data.data(), RamkaDlugoscAB);
+    if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrDane.load())
+        m_sink->ZapiszOdebraneDane(hexText(RamkaDlugoscAB));
+}
+
+void TFrameAssembler::finishSum(int len, bool ok)
+{
+    // A data frame goes to the decoder even with a bad sum; it is counted.
+    if (m_dec)
+        m_dec->OdczytDanychSYS(m_data.data(), len);
+    if (!ok)
+        PoliczBladCRC(*m_sink);
+    if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrDane.load()) {
+        const QString text = hexText(len);
+        m_sink->ZapiszOdebraneDane(ok ? text : QStringLiteral("ERROR") + text);
+    }
+}
+
+// ---------------------------------------------------------------- greeting
+
+void TFrameAssembler::greetingByte(std::uint8_t b)
+{
+    if (m_stan < 0 || m_stan > 14)
+        Restart();
+    if (m_stan <= 4) {
+        // Four text lines, each ended by CR LF.
+        if (m_stan == 0) {
+            m_tekst.clear();
+            m_cr = false;
+            m_stan = 1;
+        }
+        const bool crBefore = m_cr;
+        m_cr = false;
+        if (b == '\n') {
+            if (crBefore)
+                greetingLineEnd();
+            return;  // an LF on its own is dropped
+        }
+        if (b == '\r') {
+            m_cr = true;  // ends the line only if an LF follows, in this read or the next
+            return;
+        }
+        if (m_tekst.size() < MaxGreetingText)
+            m_tekst.append(char(b));
+        return;
+    }
+    if (m_stan <= 8) {
+        // The four bytes after the lines.
+        if (m_tekst.size() < MaxGreetingText)
+            m_tekst.append(char(b));
+        ++m_stan;
+        return;
+    }
+    if (m_stan == 9) {
+        // Up to and including the marker.
+        if (m_tekst.size() < MaxGreetingText)
+            m_tekst.append(char(b));
+        if (b == 0xC8 || b == 0xC9)
+            greetingMarker();
+        return;
+    }
+    if (m_stan <= 12) {
+        m_data[std::size_t(m_stan - 10)] = b;
+        ++m_stan;
+        return;
+    }
+    m_data[3] = b;
+    greetingNumber();
+}
+
+void TFrameAssembler::greetingLineEnd()
+{
+    WyswietlPolaczenieTerminalSL.Add(DecodeWindows1250(m_tekst));
+    m_tekst.clear();
+    ++m_stan;
+    m_sink->WyswietlPolaczenieTerminal();
+}
+
+void TFrameAssembler::greetingMarker()
+{
+    m_stan = 10;
+    const QString text = DecodeWindows1250(m_tekst);
+    m_tekst.clear();
+    WyswietlPolaczenieTerminalSL.Add(text);
+    m_sink->WyswietlPolaczenieTerminal();
+    if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrRamkaPowitalna.load())
+        m_sink->ZapiszOdebraneDane(text);
+}
+
+void TFrameAssembler::greetingNumber()
+{
+    const std::uint32_t nr = (std::uint32_t(m_data[0]) << 24) | (std::uint32_t(m_data[1]) << 16)
+                             | (std::uint32_t(m_data[2]) << 8) | std::uint32_t(m_data[3]);
+    m_stan = 0;
+    Nr_Systemu.store(std::int32_t(nr));
+
+    // Leave greeting mode unless a new reset was asked for meanwhile.
+    bool done = false;
+    {
+        std::lock_guard lk(g_modeMx);
+        if (g_modeGen.load() == m_gen) {
+            Reset_Bios.store(false);
+            m_greeting = false;
+            done = true;
+        }
+    }
+    if (done)
+        Startup_Event.set();
+
+    m_sink->WyswietlNumerSystemu();
+    WyswietlPolaczenieTerminalSL.Add(QString::number(std::int32_t(nr)));
+    m_sink->WyswietlPolaczenieTerminal();
+    if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrRamkaPowitalna.load())
+        m_sink->ZapiszOdebraneDane(QStringLiteral("%1").arg(nr, 8, 16, QLatin1Char('0')).toUpper());
+}
+
+} // namespace zyl

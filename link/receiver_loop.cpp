@@ -1,0 +1,214 @@
+#include "link/receiver.h"
+
+#include "link/clock.h"
+#include "link/headio.h"
+#include "link/headstate.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <chrono>
+
+// The reader thread around the frame assembler, and the program's reader.
+
+namespace zyl {
+
+void OdczytRamkaFFTReset()
+{
+    headState().FFT.reset();
+}
+
+void OdczytRamkaDynamicReset()
+{
+    // Under the buffers' lock, so it never lands inside a batch being stored.
+    dynamicHandOver().reset();
+}
+
+TOdczytRamkaZrodla TOdczytRamkaZrodla::headLink()
+{
+    TOdczytRamkaZrodla z;
+    z.transport = [] { return headTransport(); };
+    z.naKoniec = [] { headState().Read_Flaga.store(0); };
+    return z;
+}
+
+TOdczytRamkaThread::TOdczytRamkaThread(TOdczytRamkaZrodla zrodla,
+                                       std::shared_ptr<IFrameDecoders> decoders,
+                                       std::shared_ptr<IReceiverSink> sink)
+    : m_zrodla(std::move(zrodla)),
+      m_decoders(std::move(decoders)),
+      m_sink(std::move(sink)),
+      m_asm(m_decoders.get(), m_sink.get()),
+      m_bufor(std::size_t(TFrameAssembler::MaxBlock))
+{
+}
+
+TOdczytRamkaThread::~TOdczytRamkaThread()
+{
+    stop();
+}
+
+bool TOdczytRamkaThread::onReaderThread() const
+{
+    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+}
+
+void TOdczytRamkaThread::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_running.store(true);
+    try {
+        m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
+    } catch (...) {
+        m_running.store(false);
+        throw;
+    }
+}
+
+void TOdczytRamkaThread::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_thread.request_stop();
+    if (onReaderThread())
+        return;  // cannot wait for itself; the loop ends after this cycle
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool mainThread = app && QThread::currentThread() == app->thread();
+    while (m_running.load()) {
+        if (mainThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_thread.join();
+}
+
+void TOdczytRamkaThread::Execute(std::stop_token st)
+{
+    TBtRing::Cursor cursor;
+    if (m_zrodla.ring)
+        cursor = m_zrodla.ring->startReading();  // what is already there is old
+    m_asm.Restart();
+    while (!st.stop_requested()) {
+        std::int64_t n = 0;
+        try {
+            if (m_zrodla.ring && m_zrodla.zRingu && m_zrodla.zRingu()) {
+                n = m_zrodla.ring->read(cursor, m_bufor.data(), TFrameAssembler::MaxBlock);
+            } else {
+                const auto t = m_zrodla.transport ? m_zrodla.transport() : nullptr;
+                if (m_zrodla.ring)
+                    cursor = m_zrodla.ring->startReading();
+                if (t && t->isOpen())
+                    n = t->read(m_bufor.data(), TFrameAssembler::MaxBlock);
+            }
+        } catch (...) {
+            m_wyjatki.fetch_add(1);
+            n = 0;
+        }
+        n = std::min(n, TFrameAssembler::MaxBlock);
+        IClock& clock = linkClock();
+        clock.sleepMs(3);
+        if (n <= 0) {
+            clock.sleepMs(3);
+            continue;
+        }
+        Analiza_Danych.store(true);
+        try {
+            m_asm.OdczytDanych(m_bufor.data(), n);
+        } catch (...) {
+            m_wyjatki.fetch_add(1);
+        }
+        Analiza_Danych.store(false);
+        m_bloki.fetch_add(1);
+        m_bajty.fetch_add(std::uint64_t(n));
+    }
+    try {
+        if (m_zrodla.naKoniec)
+            m_zrodla.naKoniec();
+    } catch (...) {
+        m_wyjatki.fetch_add(1);
+    }
+    m_running.store(false);
+}
+
+namespace {
+
+std::mutex g_readerMx;
+std::unique_ptr<TOdczytRamkaThread> g_reader;
+std::shared_ptr<IFrameDecoders> g_decoders;
+std::shared_ptr<IReceiverSink> g_sink;
+bool g_zrodlaSet = false;
+TOdczytRamkaZrodla g_zrodla;
+
+} // namespace
+
+void setReceiverDecoders(std::shared_ptr<IFrameDecoders> decoders)
+{
+    std::lock_guard lk(g_readerMx);
+    g_decoders = std::move(decoders);
+}
+
+void setReceiverSink(std::shared_ptr<IReceiverSink> sink)
+{
+    std::lock_guard lk(g_readerMx);
+    g_sink = std::move(sink);
+}
+
+void setReceiverSources(TOdczytRamkaZrodla zrodla)
+{
+    std::lock_guard lk(g_readerMx);
+    g_zrodla = std::move(zrodla);
+    g_zrodlaSet = true;
+}
+
+bool OdczytRamkaOn()
+{
+    try {
+        std::lock_guard lk(g_readerMx);
+        if (g_reader && g_reader->onReaderThread())
+            return false;  // a reader cannot replace itself
+        if (g_reader && g_reader->running())
+            return true;
+        g_reader.reset();
+        auto r = std::make_unique<TOdczytRamkaThread>(
+            g_zrodlaSet ? g_zrodla : TOdczytRamkaZrodla::headLink(), g_decoders, g_sink);
+        r->start();
+        g_reader = std::move(r);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytRamkaOff()
+{
+    try {
+        std::unique_ptr<TOdczytRamkaThread> r;
+        {
+            std::lock_guard lk(g_readerMx);
+            if (!g_reader)
+                return true;
+            if (g_reader->onReaderThread()) {
+                g_reader->stop();  // only asks
+                return false;
+            }
+            r = std::move(g_reader);
+        }
+        // Waited for outside the lock: the reader's display calls may need the
+        // main thread, which could itself be asking for the reader.
+        r->stop();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytRamkaDziala()
+{
+    std::lock_guard lk(g_readerMx);
+    return g_reader && g_reader->running();
+}
+
+} // namespace zyl

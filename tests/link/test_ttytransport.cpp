@@ -1,0 +1,215 @@
+// The tty link against a pty pair: the master end plays the far side.
+
+#include "link/ttytransport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zyl {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+class PtyPair {
+public:
+    PtyPair()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        char name[128] = {};
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0
+            && ptsname_r(m_master, name, sizeof name) == 0)
+            m_slave = name;
+    }
+    ~PtyPair() { closeMaster(); }
+
+    bool ok() const { return m_master >= 0 && !m_slave.empty(); }
+    QString slave() const { return QString::fromStdString(m_slave); }
+    int master() const { return m_master; }
+
+    void send(const Bytes& b) const { ASSERT_EQ(::write(m_master, b.data(), b.size()), ssize_t(b.size())); }
+
+    // What the far side receives within timeoutMs, up to n bytes.
+    Bytes receive(std::size_t n, int timeoutMs) const
+    {
+        Bytes out;
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (out.size() < n) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) <= 0 || !(p.revents & POLLIN))
+                break;
+            std::uint8_t buf[512];
+            const ssize_t r = ::read(m_master, buf, std::min(sizeof buf, n - out.size()));
+            if (r <= 0)
+                break;
+            out.insert(out.end(), buf, buf + r);
+        }
+        return out;
+    }
+
+    void closeMaster()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    std::string m_slave;
+};
+
+template <class F>
+bool waitUntil(F f, int timeoutMs = 2000)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!f()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+Bytes allByteValues()
+{
+    Bytes b(256);
+    std::iota(b.begin(), b.end(), std::uint8_t(0));
+    return b;
+}
+
+class TtyTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pty.ok()) << "no pty available"; }
+
+    PtyPair pty;
+};
+
+// Every byte value crosses unchanged both ways: no CR/LF mapping, no flow
+// control characters eaten, no signals from ^C; the line runs at the rate
+// asked for.
+TEST_F(TtyTransportTest, BytesPassUnchangedBothWays)
+{
+    TTtyTransport t(pty.slave(), 3000000);
+    ASSERT_TRUE(t.open()) << t.errorString().toStdString();
+    EXPECT_TRUE(t.isOpen());
+
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.master(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B3000000));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+
+    const Bytes all = allByteValues();
+    EXPECT_EQ(t.write(all.data(), std::int64_t(all.size())), 256);
+    EXPECT_EQ(pty.receive(256, 2000), all);
+
+    pty.send(all);
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 256; })) << t.bytesAvailable();
+    Bytes got(256);
+    EXPECT_EQ(t.read(got.data(), 100), 100);
+    EXPECT_EQ(t.bytesAvailable(), 156);  // a short read leaves the rest
+    EXPECT_EQ(t.read(got.data() + 100, 1000), 156);
+    EXPECT_EQ(got, all);
+    EXPECT_EQ(t.bytesAvailable(), 0);
+}
+
+TEST_F(TtyTransportTest, ReadNeverWaits)
+{
+    TTtyTransport t(pty.slave());
+    ASSERT_TRUE(t.open());
+    std::uint8_t b[16];
+    const auto start = Clock::now();
+    EXPECT_EQ(t.read(b, sizeof b), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST_F(TtyTransportTest, PurgeDropsUnreadInputOnly)
+{
+    TTtyTransport t(pty.slave());
+    ASSERT_TRUE(t.open());
+    pty.send(Bytes(10, 0x55));
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 10; }));
+
+    EXPECT_TRUE(t.purge(true, false));
+    EXPECT_EQ(t.bytesAvailable(), 0);
+    std::uint8_t b[16];
+    EXPECT_EQ(t.read(b, sizeof b), 0);
+
+    // What comes after the purge is kept, and the line still sends.
+    pty.send({1, 2, 3});
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
+    EXPECT_EQ(t.read(b, sizeof b), 3);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{1, 2, 3}));
+    const Bytes out{0xAA, 0xB0};
+    EXPECT_EQ(t.write(out.data(), 2), 2);
+    EXPECT_EQ(pty.receive(2, 2000), out);
+}
+
+TEST_F(TtyTransportTest, ClosedPortTakesNothingAndReopens)
+{
+    TTtyTransport t(pty.slave());
+    ASSERT_TRUE(t.open());
+    pty.send({9, 9, 9});
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
+    t.close();
+
+    EXPECT_FALSE(t.isOpen());
+    const Bytes out{1, 2, 3, 4};
+    EXPECT_EQ(t.write(out.data(), 4), -1);
+    std::uint8_t b[8];
+    EXPECT_EQ(t.read(b, sizeof b), -1);
+    EXPECT_EQ(t.bytesAvailable(), 0);  // unread input went with the close
+    EXPECT_TRUE(pty.receive(1, 100).empty());
+
+    ASSERT_TRUE(t.open());
+    EXPECT_EQ(t.bytesAvailable(), 0);
+    EXPECT_EQ(t.write(out.data(), 4), 4);
+    EXPECT_EQ(pty.receive(4, 2000), out);
+    pty.send({7, 8});
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 2; }));
+    EXPECT_EQ(t.read(b, sizeof b), 2);
+    EXPECT_EQ(b[0], 7);
+    EXPECT_EQ(b[1], 8);
+}
+
+TEST_F(TtyTransportTest, FailedOpenLeavesNothingOpen)
+{
+    TTtyTransport t(QStringLiteral("/dev/zyl-no-such-tty"));
+    EXPECT_FALSE(t.open());
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(t.errorString().isEmpty());
+    const std::uint8_t b[2] = {1, 2};
+    EXPECT_EQ(t.write(b, 2), -1);
+    EXPECT_FALSE(t.purge(true, true));
+}
+
+// The far end going away (an unplugged adapter) shows as a failed read, not
+// as a quiet line.
+TEST_F(TtyTransportTest, LostLineIsReported)
+{
+    TTtyTransport t(pty.slave());
+    ASSERT_TRUE(t.open());
+    pty.closeMaster();
+    std::uint8_t b[8];
+    EXPECT_TRUE(waitUntil([&] { return t.read(b, sizeof b) == -1; }));
+    const std::uint8_t out[2] = {1, 2};
+    EXPECT_EQ(t.write(out, 2), -1);
+}
+
+} // namespace
+} // namespace zyl
