@@ -9,15 +9,19 @@ function(zyl_pch_core target)
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
 endfunction()
 
-# A GoogleTest executable registered as one ctest entry.
+# A GoogleTest executable registered as one ctest entry. Test programs are one
+# source file each, so they get no precompiled header (building one costs more
+# than it saves), and they find the source tree through ZYL_SOURCE_DIR in their
+# environment rather than through an absolute path compiled in, which would
+# defeat ccache for clones in other folders.
 function(zyl_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   zyl_target_defaults(${name})
-  zyl_pch_core(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
 endfunction()
 
 function(zyl_pch_widgets target)
@@ -30,7 +34,7 @@ function(zyl_add_qtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
   zyl_target_defaults(${name})
-  zyl_pch_widgets(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
 endfunction()

@@ -9,6 +9,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
+#include "tests/support/shipped_language.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,7 +36,7 @@ void writeLng(const QString& path, const QString& text)
     ASSERT_EQ(f.write(b), b.size());
 }
 
-QString sourceRoot() { return QDir::cleanPath(QStringLiteral(ZYL_TEST_DATA_DIR "/../../..")); }
+QString sourceRoot() { return testsupport::sourceRoot(); }
 
 // Restores the default folders and an empty table after each test.
 class LanguageFiles : public ::testing::Test {

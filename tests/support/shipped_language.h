@@ -5,13 +5,23 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 namespace zyl::testsupport {
 
+// The source tree: ctest passes it in ZYL_SOURCE_DIR.
+inline QString sourceRoot()
+{
+    const QString env = qEnvironmentVariable("ZYL_SOURCE_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                           + QStringLiteral("/../.."));
+}
+
 inline QString shippedLanguageFolder()
 {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                           + QStringLiteral("/../../resources/Languages"));
+    return sourceRoot() + QStringLiteral("/resources/Languages");
 }
 
 inline QString shippedEnglishPath()

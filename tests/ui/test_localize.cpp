@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include "tests/support/shipped_language.h"
+
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -285,9 +287,8 @@ private Q_SLOTS:
     // The English file shipped with the program loads.
     void shippedEnglishFileLoads()
     {
-        // The sources are compiled by full path, so __FILE__ finds the tree.
         SetLanguageFolders(
-            {QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/Languages")});
+            {testsupport::shippedLanguageFolder()});
         TestForm f;
         QString id = "";
         SprawdzJezykDomyslny(id, QLocale::c());
