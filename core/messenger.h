@@ -3,6 +3,7 @@
 // depend on widgets. The ui layer installs a message-box implementation;
 // tests install a scripted one.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>

@@ -106,7 +106,6 @@ struct TUstawienia {
     // ------------------------------------------------------------ weather (operator's values)
     double Def_Wilgotnosc = 50.0;              // %
     double Def_Cisnienie = 1013.2;             // hPa
-    double Temperatura_Odniesienia = 20.0;     // deg C
     double Def_Temperatura_Powietrza = 20.0;   // deg C
     double Def_Temperatura_Materialu = 20.0;   // deg C
     bool LinioweWiWilgotnoscCheckBox = true;
@@ -124,10 +123,9 @@ struct TUstawienia {
 
     // ------------------------------------------------------------ linear page
     bool LinioweParametryZnakPlusSpeedButton = true;  // "+" down, else "-"
-    std::int32_t LinioweMaterialTypComboBox = 3;      // material, 9 = the user's
-    // The user material's expansion coefficient per kelvin (entry
-    // `_uzytkownik` of the material table).
-    double Wspolczynnik_Rozszerzalnosci_Uzytkownika = 11.7e-6;
+    // Material, 9 = the user's; the coefficients and the reference
+    // temperature are the program-wide ones of core/material.h.
+    std::int32_t LinioweMaterialTypComboBox = 3;
 
     // ------------------------------------------------------------ straightness, flatness, FFT, dynamic
     double Prostoliniowosc_Punkt_Min_Odstep = 0.1;   // mm

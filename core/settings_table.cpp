@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include "core/global.h"
+#include "core/material.h"
 #include "core/poskonfig.h"
 #include "core/units.h"
 
@@ -237,7 +238,7 @@ std::vector<TUstawienieWiersz> zbuduj()
     t.logiczna("Humidity_CheckBox", true, zm(u.LinioweWiWilgotnoscCheckBox));
     t.skal("Pressure", 7000, 11500, 10132, 1, zm(u.Def_Cisnienie));
     t.logiczna("Pressure_CheckBox", true, zm(u.LinioweWiCisnienieCheckBox));
-    t.skal("Temperature_Ref", 0, 5500, 2000, 2, zm(u.Temperatura_Odniesienia));
+    t.skal("Temperature_Ref", 0, 5500, 2000, 2, zm(Temperatura_Odniesienia));
     t.skal("Temperature_Air", 0, 5500, 2000, 2, zm(u.Def_Temperatura_Powietrza));
     t.skal("Temperature_Mat", 0, 5500, 2000, 2, zm(u.Def_Temperatura_Materialu));
     t.logiczna("Air_Temperature_CheckBox", true, zm(u.LinioweWiTemperaturaPowietrzaCheckBox));
@@ -254,7 +255,7 @@ std::vector<TUstawienieWiersz> zbuduj()
     {
         // 10 x the coefficient edit's bounds (-30..30 x 1e-6) as designed.
         TUstawienieWiersz& w = t.skal("Material_Expansion_Coefficient_User", -300, 300, 0, 7,
-                                      zm(u.Wspolczynnik_Rozszerzalnosci_Uzytkownika));
+                                      zm(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik]));
         w.DomyslnaZBiezacej = true;
         w.Po = [&z] { wywolaj(z.MaterialZmiana); };
     }

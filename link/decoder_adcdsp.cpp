@@ -1,6 +1,7 @@
 #include "link/decoder_adcdsp.h"
 
 #include "core/global.h"
+#include "core/material.h"
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headstate.h"
@@ -15,8 +16,6 @@ namespace zyl {
 
 std::atomic<bool> Flaga_AD5620{false};
 std::atomic<bool> Flaga_Xlinx_Version{false};
-std::atomic<double> Wspolczynnik_Rozszerzalnosci_Materialu{0.0};
-std::atomic<double> Temperatura_Odniesienia{20.0};
 
 namespace {
 

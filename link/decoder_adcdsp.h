@@ -8,6 +8,8 @@
 // need through the interfaces below. Every interface has a default that does
 // nothing; the shell and the service page install the real ones.
 
+#include "core/material.h"
+
 #include <QtCore/QString>
 
 #include <array>
@@ -22,10 +24,6 @@ namespace zyl {
 // Head values decoded here that the program-wide state does not declare.
 extern std::atomic<bool> Flaga_AD5620;
 extern std::atomic<bool> Flaga_Xlinx_Version;
-// Current material's expansion coefficient, per kelvin.
-extern std::atomic<double> Wspolczynnik_Rozszerzalnosci_Materialu;
-// Reference temperature, degrees Celsius.
-extern std::atomic<double> Temperatura_Odniesienia;  // 20.0
 
 // ---------------------------------------------------------------- service values
 // Snapshots of what a service display shows; the decoder fills one and hands

@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/material.h"
+
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/inidoc.h"
@@ -48,6 +50,8 @@ struct Migawka {
     bool sniff[11] = {SniffMonitor,  SniffZapis,    SniffAutoStart, SniffFiltrWyslane,
                       SniffFiltrOdebrane, SniffFiltrADC, SniffFiltrDSP, SniffFiltrSYS,
                       SniffFiltrDane, SniffFiltrCRC, SniffFiltrRamkaPowitalna};
+    double tempOdn = Temperatura_Odniesienia;
+    std::array<double, LiczbaMaterialow> materialy = Wspolczynnik_Rozszerzalnosci_Materialu_Table;
     std::unique_ptr<TPozycjonowanieKonfiguracja> poz = std::move(KonfPoz),
                                                  rot = std::move(KonfRotary);
 
@@ -83,6 +87,8 @@ struct Migawka {
                                     &SniffFiltrCRC, &SniffFiltrRamkaPowitalna};
         for (int i = 0; i < 11; ++i)
             *s[i] = sniff[i];
+        Temperatura_Odniesienia = tempOdn;
+        Wspolczynnik_Rozszerzalnosci_Materialu_Table = materialy;
         KonfPoz = std::move(poz);
         KonfRotary = std::move(rot);
         ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
@@ -304,7 +310,7 @@ TEST_F(Settings, MissingFileGivesEveryDefault)
     EXPECT_DOUBLE_EQ(u.Def_Cisnienie, 1013.2);
     EXPECT_DOUBLE_EQ(u.Def_Temperatura_Powietrza, 20.0);
     EXPECT_DOUBLE_EQ(u.Def_Temperatura_Materialu, 20.0);
-    EXPECT_DOUBLE_EQ(u.Temperatura_Odniesienia, 20.0);
+    EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 20.0);
     EXPECT_DOUBLE_EQ(u.Def_Wilgotnosc, 50.0);
     EXPECT_EQ(KonfPoz->LiczbaCykli(), 3);
     EXPECT_DOUBLE_EQ(KonfPoz->MinimalnyOdstep(), 0.8);
@@ -543,7 +549,7 @@ TEST_F(Settings, HooksRunAtTheirPointsInOrder)
     z.MaterialZmiana = [&] {
         log << QStringLiteral("Material");
         EXPECT_EQ(u.LinioweMaterialTypComboBox, 9);
-        EXPECT_DOUBLE_EQ(u.Wspolczynnik_Rozszerzalnosci_Uzytkownika, 2.5e-6);
+        EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik], 2.5e-6);
         throw 1;  // costs nothing else
     };
     z.NormaRaportu = [&](int n) { log << QStringLiteral("Norma:%1").arg(n); };

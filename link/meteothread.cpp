@@ -1,0 +1,642 @@
+#include "link/meteothread.h"
+
+#include "core/material.h"
+#include "core/settings.h"
+#include "link/headevents.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace zyl {
+
+Guarded<TMeteoPublikowane> MeteoPublikowane;
+Guarded<TMeteoPrzelaczniki> MeteoPrzelaczniki;
+
+namespace {
+
+constexpr int kPageSerwis = 12;
+
+// History rows.
+constexpr std::size_t kWierszWilgotnosc = 4;
+constexpr std::size_t kWierszCisnienie = 5;
+
+// Valid ranges on the raw values (bounds included): 0..55 deg C in
+// 0.01 deg C, 5..95 %, 700..1150 hPa in 0.1 hPa. Raw 0 means no reading.
+// Checked on the integers, so a bound never fails by a rounding of the
+// converted value.
+bool temperaturaOK(std::int32_t raw) { return raw > 0 && raw <= 5500; }
+bool wilgotnoscOK(std::int32_t raw) { return raw >= 5 && raw <= 95; }
+bool cisnienieOK(std::int32_t raw) { return raw >= 7000 && raw <= 11500; }
+
+// The substitutes for raw <= 0 lie outside the valid ranges.
+double naTemperature(std::int32_t raw) { return raw > 0 ? raw / 100.0 : -1.0; }
+double naWilgotnosc(std::int32_t raw) { return raw > 0 ? double(raw) : 4.0; }
+double naCisnienie(std::int32_t raw) { return raw > 0 ? raw / 10.0 : 699.0; }
+
+std::int32_t zNadpisaniem(std::int32_t uzytkownik, std::int32_t odczyt)
+{
+    return uzytkownik != MeteoNieUstawione ? uzytkownik : odczyt;
+}
+
+// Two material sensors agree when either gives no valid reading or does not
+// report, or when they lie at most 1 deg C apart.
+bool TestRange(const TMeteoWynik& w, int a, int b)
+{
+    const auto ia = std::size_t(a);
+    const auto ib = std::size_t(b);
+    if (!w.TemperaturaOK[ia] || !w.TemperaturaOK[ib])
+        return true;
+    if (!w.skyvane_on_tab[ia] || !w.skyvane_on_tab[ib])
+        return true;
+    return std::llabs(std::int64_t(w.Temperatura_Meteo[ia]) - w.Temperatura_Meteo[ib]) <= 100;
+}
+
+QString hex4(std::int32_t v)
+{
+    return QString::number(std::uint32_t(v), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+QString dash() { return QStringLiteral("--"); }
+
+TMeteoEtykieta etykieta(QString nazwa, QString tekst, TMeteoKolor kolor = TMeteoKolor::Bez)
+{
+    return {std::move(nazwa), std::move(tekst), kolor};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- published values
+
+void ZerujMeteoMinMax(TMeteoPublikowane& p)
+{
+    p.Temperatura_Powietrza_min = MeteoZnacznik;
+    p.Temperatura_Powietrza_max = -MeteoZnacznik;
+    p.Temperatura_Materialu_min = MeteoZnacznik;
+    p.Temperatura_Materialu_max = -MeteoZnacznik;
+    p.Wilgotnosc_min = MeteoZnacznik;
+    p.Wilgotnosc_max = -MeteoZnacznik;
+    p.Cisnienie_min = MeteoZnacznik;
+    p.Cisnienie_max = -MeteoZnacznik;
+}
+
+void ZerujMeteoMinMax()
+{
+    MeteoPublikowane.update([](TMeteoPublikowane& p) { ZerujMeteoMinMax(p); });
+}
+
+void ZakonczPomiarMeteoMinMax(TMeteoPublikowane& p)
+{
+    auto min = [](double& v, double zastepcza) {
+        if (v == MeteoZnacznik)
+            v = zastepcza;
+    };
+    auto max = [](double& v, double zastepcza) {
+        if (v == -MeteoZnacznik)
+            v = zastepcza;
+    };
+    min(p.Temperatura_Powietrza_min, MeteoTemperaturaZastepcza);
+    max(p.Temperatura_Powietrza_max, MeteoTemperaturaZastepcza);
+    min(p.Temperatura_Materialu_min, MeteoTemperaturaZastepcza);
+    max(p.Temperatura_Materialu_max, MeteoTemperaturaZastepcza);
+    min(p.Wilgotnosc_min, MeteoWilgotnoscZastepcza);
+    max(p.Wilgotnosc_max, MeteoWilgotnoscZastepcza);
+    min(p.Cisnienie_min, MeteoCisnienieZastepcze);
+    max(p.Cisnienie_max, MeteoCisnienieZastepcze);
+}
+
+void ZakonczPomiarMeteoMinMax()
+{
+    MeteoPublikowane.update([](TMeteoPublikowane& p) { ZakonczPomiarMeteoMinMax(p); });
+}
+
+bool SkyvaneTempOn(const TMeteoPublikowane& p)
+{
+    return p.skyvane_on_tab[1] || p.skyvane_on_tab[2] || p.skyvane_on_tab[3];
+}
+
+bool SkyvaneTempOn()
+{
+    return MeteoPublikowane.update([](const TMeteoPublikowane& p) { return SkyvaneTempOn(p); });
+}
+
+TWarunkiPomiaru WarunkiPomiaru()
+{
+    const TMeteoPublikowane p = MeteoPublikowane.get();
+    TWarunkiPomiaru w;
+    w.Temperatura_Powietrza_min = p.Temperatura_Powietrza_min;
+    w.Temperatura_Powietrza_max = p.Temperatura_Powietrza_max;
+    w.Temperatura_Materialu_min = p.Temperatura_Materialu_min;
+    w.Temperatura_Materialu_max = p.Temperatura_Materialu_max;
+    w.Wilgotnosc_min = p.Wilgotnosc_min;
+    w.Wilgotnosc_max = p.Wilgotnosc_max;
+    w.Cisnienie_min = p.Cisnienie_min;
+    w.Cisnienie_max = p.Cisnienie_max;
+    w.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
+    return w;
+}
+
+void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar)
+{
+    p.Temperatura_Powietrza = w.Temperatura_Powietrza;
+    p.Temperatura_Materialu = w.Temperatura_Materialu;
+    p.Wilgotnosc = w.Wilgotnosc;
+    p.Cisnienie = w.Cisnienie;
+    p.skyvane_on_tab = w.skyvane_on_tab;
+    p.TempInRange = w.TempInRange;
+    p.Bateria_Skyvane = w.Bateria_Skyvane;
+    p.Sygnal_Skyvane = w.Sygnal_Skyvane;
+    p.PoziomBaterii = w.PoziomBaterii;
+    p.PoziomSygnalu = w.PoziomSygnalu;
+    ++p.Probki;
+    if (!pomiar)
+        return;
+    auto sledz = [](double v, double& min, double& max) {
+        if (v >= max)
+            max = v;
+        if (v <= min)
+            min = v;
+    };
+    sledz(w.Temperatura_Powietrza, p.Temperatura_Powietrza_min, p.Temperatura_Powietrza_max);
+    sledz(w.Temperatura_Materialu, p.Temperatura_Materialu_min, p.Temperatura_Materialu_max);
+    sledz(w.Wilgotnosc, p.Wilgotnosc_min, p.Wilgotnosc_max);
+    sledz(w.Cisnienie, p.Cisnienie_min, p.Cisnienie_max);
+}
+
+// ---------------------------------------------------------------- window state
+
+void MeteoPrzelacznikiZUstawien(const TUstawienia& u)
+{
+    MeteoPrzelaczniki.update([&u](TMeteoPrzelaczniki& s) {
+        s.SerwisMeteoUsrednianieCheckBox = u.SerwisMeteoUsrednianieCheckBox;
+        s.SerwisMeteoUsrednianieScrollBar = u.SerwisMeteoUsrednianieScrollBar;
+        s.LinioweWiTemperaturaPowietrzaCheckBox = u.LinioweWiTemperaturaPowietrzaCheckBox;
+        s.LinioweWiTemperaturaBazyCheckBox = u.LinioweWiTemperaturaBazyCheckBox;
+        s.LinioweWiWilgotnoscCheckBox = u.LinioweWiWilgotnoscCheckBox;
+        s.LinioweWiCisnienieCheckBox = u.LinioweWiCisnienieCheckBox;
+        s.Def_Temperatura_Powietrza = u.Def_Temperatura_Powietrza;
+        s.Def_Temperatura_Materialu = u.Def_Temperatura_Materialu;
+        s.Def_Wilgotnosc = u.Def_Wilgotnosc;
+        s.Def_Cisnienie = u.Def_Cisnienie;
+    });
+}
+
+IMeteoSink& noMeteoSink()
+{
+    static IMeteoSink sink;
+    return sink;
+}
+
+// ---------------------------------------------------------------- one sample
+
+TMeteoPrzetwarzanie::TMeteoPrzetwarzanie()
+{
+    for (std::size_t k = 0; k < 4; ++k)
+        m_tabela[k].fill(MeteoStartTemperatura);
+    m_tabela[kWierszWilgotnosc].fill(MeteoStartWilgotnosc);
+    m_tabela[kWierszCisnienie].fill(MeteoStartCisnienie);
+    m_oldBatteryLevelIndex.fill(-1);
+    m_oldSignalLevelIndex.fill(-1);
+}
+
+void TMeteoPrzetwarzanie::UzupelnijTabeleMeteo(TMeteoWiersz& wiersz, std::int32_t wartosc,
+                                               int czynnik, std::int32_t prog)
+{
+    const std::int64_t skok = std::llabs(std::int64_t(wiersz[0]) - wartosc);
+    if (skok <= std::int64_t(czynnik) * prog) {
+        std::move_backward(wiersz.begin(), wiersz.end() - 1, wiersz.end());
+        wiersz[0] = wartosc;
+    } else {
+        wiersz.fill(wartosc);
+    }
+}
+
+std::int32_t TMeteoPrzetwarzanie::SredniaTabeliMeteo(const TMeteoWiersz& wiersz)
+{
+    std::int64_t suma = 0;
+    for (std::size_t i = 0; i < wiersz.size(); ++i) {
+        if (i < 4 || suma != 0)
+            suma += wiersz[i];
+    }
+    return std::int32_t(suma / MeteoHistoria);
+}
+
+int TMeteoPrzetwarzanie::StanBaterii(std::int32_t bateria)
+{
+    if (bateria >= 8 && bateria <= 15)
+        return 1;
+    if (bateria >= 16 && bateria <= 18)
+        return 2;
+    if (bateria >= 19 && bateria <= 23)
+        return 3;
+    if (bateria >= 24 && bateria <= 31)
+        return 4;
+    return 0;
+}
+
+int TMeteoPrzetwarzanie::PoziomSygnaluZ(double usredniony)
+{
+    if (usredniony > 8)
+        return 4;
+    if (usredniony > 6)
+        return 3;
+    if (usredniony > 3)
+        return 2;
+    if (usredniony > 0.5)
+        return 1;
+    return 0;
+}
+
+int TMeteoPrzetwarzanie::StanSygnalu(int k, std::int32_t sygnal)
+{
+    const auto i = std::size_t(k);
+    if (std::llabs(std::int64_t(sygnal) - m_sygnalBak[i]) <= 10)
+        m_sygnalUsred[i] = 0.05 * sygnal + 0.95 * m_sygnalUsred[i];
+    else
+        m_sygnalUsred[i] = sygnal;
+    m_sygnalBak[i] = sygnal;
+    return PoziomSygnaluZ(m_sygnalUsred[i]);
+}
+
+TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
+{
+    TMeteoWynik w;
+    const TMeteoPrzelaczniki& s = we.Przelaczniki;
+
+    // Operator overrides replace the readings; battery and signal as read.
+    for (std::size_t k = 0; k < 4; ++k) {
+        w.Temperatura_Meteo[k] =
+            zNadpisaniem(we.Uzytkownik.User_Temperatura_Meteo[k], we.Odczyt.IORead_Temperatura[k]);
+        w.Bateria_Skyvane[k] = we.Odczyt.IORead_Batt[k];
+        w.skyvane_on_tab[k] = k >= 1 && w.Bateria_Skyvane[k] != 0;
+        w.Sygnal_Skyvane[k] = we.Odczyt.IORead_Syg[k];
+    }
+    w.Wilgotnosc_Meteo = zNadpisaniem(we.Uzytkownik.User_Wilgotnosc_Meteo, we.Odczyt.IORead_Wilgotnosc);
+    w.Cisnienie_Meteo = zNadpisaniem(we.Uzytkownik.User_Cisnienie_Meteo, we.Odczyt.IORead_Cisnienie);
+
+    if (we.SerwisMeteo) {
+        auto surowa = [&w](const QString& nazwa, std::int32_t v) {
+            w.Serwis.push_back(etykieta(QStringLiteral("SerwisMeteo") + nazwa + QStringLiteral("DecLabel"),
+                                        QString::number(v)));
+            w.Serwis.push_back(etykieta(QStringLiteral("SerwisMeteo") + nazwa + QStringLiteral("HexLabel"),
+                                        hex4(v)));
+        };
+        for (std::size_t k = 0; k < 4; ++k)
+            surowa(QStringLiteral("Temperatura") + QString::number(k), w.Temperatura_Meteo[k]);
+        surowa(QStringLiteral("Wilgotnosc"), w.Wilgotnosc_Meteo);
+        surowa(QStringLiteral("Cisnienie"), w.Cisnienie_Meteo);
+    }
+
+    // Smoothing over the history rows.
+    if (s.SerwisMeteoUsrednianieCheckBox) {
+        const std::int32_t prog = s.SerwisMeteoUsrednianieScrollBar;
+        for (std::size_t k = 0; k < 4; ++k) {
+            UzupelnijTabeleMeteo(m_tabela[k], w.Temperatura_Meteo[k], 1, prog);
+            w.Temperatura_Meteo[k] = SredniaTabeliMeteo(m_tabela[k]);
+        }
+        UzupelnijTabeleMeteo(m_tabela[kWierszWilgotnosc], w.Wilgotnosc_Meteo, 1, prog);
+        w.Wilgotnosc_Meteo = SredniaTabeliMeteo(m_tabela[kWierszWilgotnosc]);
+        UzupelnijTabeleMeteo(m_tabela[kWierszCisnienie], w.Cisnienie_Meteo, 3, prog);
+        w.Cisnienie_Meteo = SredniaTabeliMeteo(m_tabela[kWierszCisnienie]);
+    }
+
+    // Conversion and range checks.
+    for (std::size_t k = 0; k < 4; ++k) {
+        w.Real_Temperatura_Meteo[k] = naTemperature(w.Temperatura_Meteo[k]);
+        w.TemperaturaOK[k] = temperaturaOK(w.Temperatura_Meteo[k]);
+    }
+    w.Real_Wilgotnosc_Meteo = naWilgotnosc(w.Wilgotnosc_Meteo);
+    w.WilgotnoscOK = wilgotnoscOK(w.Wilgotnosc_Meteo);
+    w.Real_Cisnienie_Meteo = naCisnienie(w.Cisnienie_Meteo);
+    w.CisnienieOK = cisnienieOK(w.Cisnienie_Meteo);
+
+    if (we.SerwisMeteo) {
+        auto kolor = [](bool czarny) { return czarny ? TMeteoKolor::Czarny : TMeteoKolor::Szary; };
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double v = w.Real_Temperatura_Meteo[k];
+            w.SerwisRzeczywiste.push_back(
+                etykieta(QStringLiteral("SerwisMeteoTemperatura%1WartoscLabel").arg(k),
+                         TempToStr(_stC, v), kolor(v > 0.0)));
+        }
+        w.SerwisRzeczywiste.push_back(etykieta(QStringLiteral("SerwisMeteoWilgotnoscWartoscLabel"),
+                                               WilgToStr(w.Real_Wilgotnosc_Meteo),
+                                               kolor(w.Real_Wilgotnosc_Meteo > 5.0)));
+        w.SerwisRzeczywiste.push_back(etykieta(QStringLiteral("SerwisMeteoCisnienieWartoscLabel"),
+                                               CisToStr(_hPa, w.Real_Cisnienie_Meteo),
+                                               kolor(w.Real_Cisnienie_Meteo > 700.0)));
+    }
+
+    // Live display: sensor pictures where their level changed.
+    TMeteoWyswietlanie& d = w.Wyswietlanie;
+    for (int k = 0; k < 4; ++k) {
+        const auto i = std::size_t(k);
+        w.PoziomSygnalu[i] = StanSygnalu(k, w.Sygnal_Skyvane[i]);
+        if (w.PoziomSygnalu[i] != m_oldSignalLevelIndex[i]) {
+            m_oldSignalLevelIndex[i] = w.PoziomSygnalu[i];
+            d.Obrazki.push_back({QStringLiteral("Syg%1").arg(k), QStringLiteral("syg%1").arg(w.PoziomSygnalu[i])});
+        }
+        w.PoziomBaterii[i] = StanBaterii(w.Bateria_Skyvane[i]);
+        if (w.PoziomBaterii[i] != m_oldBatteryLevelIndex[i]) {
+            m_oldBatteryLevelIndex[i] = w.PoziomBaterii[i];
+            d.Obrazki.push_back({QStringLiteral("Bat%1").arg(k), QStringLiteral("bat%1").arg(w.PoziomBaterii[i])});
+        }
+    }
+
+    auto temp = [&we](double v) { return TempToStr(we.Temperatura_Unit, v); };
+
+    // Air.
+    if (s.LinioweWiTemperaturaPowietrzaCheckBox) {
+        const bool ok = w.TemperaturaOK[0];
+        w.Temperatura_Powietrza = ok ? w.Real_Temperatura_Meteo[0] : MeteoTemperaturaZastepcza;
+        const QString tekst = ok ? temp(w.Temperatura_Powietrza) : dash();
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"), tekst));
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperatura0ValueLabel"), tekst));
+    } else {
+        w.Temperatura_Powietrza = s.Def_Temperatura_Powietrza;
+    }
+
+    // Material sensors and their average.
+    double suma = 0.0;
+    int liczba = 0;
+    for (std::size_t k = 1; k < 4; ++k) {
+        const QString nazwa = QStringLiteral("LinioweWiTemperatura%1ValueLabel").arg(k);
+        if (w.TemperaturaOK[k]) {
+            d.Etykiety.push_back(etykieta(nazwa, temp(w.Real_Temperatura_Meteo[k])));
+            if (s.WiTemp_visible[k - 1]) {
+                suma += w.Real_Temperatura_Meteo[k];
+                ++liczba;
+            }
+        } else {
+            d.Etykiety.push_back(etykieta(nazwa, dash()));
+        }
+    }
+    w.TempInRange = TestRange(w, 1, 2) && TestRange(w, 1, 3) && TestRange(w, 2, 3);
+
+    if (!s.LinioweWiTemperaturaBazyCheckBox) {
+        w.Temperatura_Materialu = s.Def_Temperatura_Materialu;
+    } else if (liczba > 0) {
+        w.Temperatura_Materialu = suma / liczba;
+        d.Etykiety.push_back(
+            etykieta(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"), temp(w.Temperatura_Materialu)));
+    } else {
+        w.Temperatura_Materialu = we.Temperatura_Odniesienia;
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"), dash()));
+    }
+
+    // Humidity.
+    if (!s.LinioweWiWilgotnoscCheckBox) {
+        w.Wilgotnosc = s.Def_Wilgotnosc;
+    } else if (w.WilgotnoscOK) {
+        w.Wilgotnosc = w.Real_Wilgotnosc_Meteo;
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), WilgToStr(w.Wilgotnosc)));
+    } else {
+        w.Wilgotnosc = MeteoWilgotnoscZastepcza;
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), dash()));
+    }
+
+    // Pressure.
+    if (!s.LinioweWiCisnienieCheckBox) {
+        w.Cisnienie = s.Def_Cisnienie;
+    } else if (w.CisnienieOK) {
+        w.Cisnienie = w.Real_Cisnienie_Meteo;
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"),
+                                      CisToStr(we.Cisnienie_Unit, w.Cisnienie)));
+    } else {
+        w.Cisnienie = MeteoCisnienieZastepcze;
+        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"), dash()));
+    }
+    return w;
+}
+
+// ---------------------------------------------------------------- the thread
+
+TOdczytMeteoThread::TOdczytMeteoThread(std::shared_ptr<IMeteoSink> sink, THeadState* state,
+                                       TManualResetEvent* event)
+    : m_sink(std::move(sink)),
+      m_state(state ? *state : headState()),
+      m_event(event ? *event : Meteo_Event)
+{
+}
+
+TOdczytMeteoThread::~TOdczytMeteoThread()
+{
+    stop();
+}
+
+bool TOdczytMeteoThread::onThread() const
+{
+    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+}
+
+bool TOdczytMeteoThread::stopRequested() const
+{
+    return m_thread.joinable() && m_thread.get_stop_token().stop_requested();
+}
+
+void TOdczytMeteoThread::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_running.store(true);
+    try {
+        m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
+    } catch (...) {
+        m_running.store(false);
+        throw;
+    }
+}
+
+void TOdczytMeteoThread::requestStop()
+{
+    if (m_thread.joinable())
+        m_thread.request_stop();  // also wakes a pause (condition_variable_any)
+}
+
+void TOdczytMeteoThread::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_thread.request_stop();
+    if (onThread())
+        return;  // cannot wait for itself; the loop ends after this cycle
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool mainThread = app && QThread::currentThread() == app->thread();
+    while (m_running.load()) {
+        if (mainThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_thread.join();
+}
+
+void TOdczytMeteoThread::Spij(const std::stop_token& st, int ms)
+{
+    std::unique_lock lk(m_spijMx);
+    m_spijCv.wait_for(lk, st, std::chrono::milliseconds(ms), [] { return false; });
+}
+
+bool TOdczytMeteoThread::CzekajNaProbke(const std::stop_token& st)
+{
+    // The event cannot see the stop request: wait in short slices.
+    constexpr int kKawalekMs = 25;
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(MeteoCzekanieMs);
+    for (;;) {
+        const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 koniec - std::chrono::steady_clock::now())
+                                 .count();
+        if (zostalo <= 0 || st.stop_requested())
+            return false;
+        if (m_event.wait(int(std::min<std::int64_t>(zostalo, kKawalekMs))))
+            return true;
+    }
+}
+
+void TOdczytMeteoThread::Probka()
+{
+    // Reset before the snapshot: a sample stored from now on sets the event
+    // again and is taken by the next cycle.
+    m_event.reset();
+    IMeteoSink& sink = m_sink ? *m_sink : noMeteoSink();
+    sink.WyswietlMeteoIndicator(true);
+
+    TMeteoWejscie we;
+    we.Odczyt = m_state.Meteo.get();
+    we.Uzytkownik = m_state.MeteoUzytkownik.get();
+    we.Przelaczniki = MeteoPrzelaczniki.get();
+    we.SerwisMeteo = activePageMeasurementIndex.load() == kPageSerwis && we.Przelaczniki.SerwisMeteoTabSheet;
+    we.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
+    we.Temperatura_Unit = Temperatura_Unit.load();
+    we.Cisnienie_Unit = Cisnienie_Unit.load();
+
+    const TMeteoWynik w = m_przetwarzanie.Krok(we);
+    if (we.SerwisMeteo) {
+        sink.WyswietlMeteoSerwis(w.Serwis);
+        sink.WyswietlMeteoRzeczywisteSerwis(w.SerwisRzeczywiste);
+    }
+    // The measurement flag is read under the lock, next to the extremes a
+    // measurement start or end resets or completes under it.
+    MeteoPublikowane.update([&w](TMeteoPublikowane& p) { OpublikujMeteo(p, w, Is_Pomiar_Start.load()); });
+    m_probki.fetch_add(1);
+    sink.WyswietlMeteoRzeczywiste(w.Wyswietlanie);
+}
+
+void TOdczytMeteoThread::Execute(std::stop_token st)
+{
+    try {
+        m_przetwarzanie = TMeteoPrzetwarzanie();
+        m_event.reset();
+        MeteoPublikowane.update([](TMeteoPublikowane& p) { p.skyvane_on_tab.fill(false); });
+    } catch (...) {
+        m_wyjatki.fetch_add(1);
+    }
+    while (!st.stop_requested()) {
+        try {
+            const bool probka = CzekajNaProbke(st);
+            if (st.stop_requested())
+                break;
+            if (!probka) {
+                m_przerwy.fetch_add(1);
+                Spij(st, MeteoPrzerwaMs);
+                if (st.stop_requested())
+                    break;
+                (m_sink ? *m_sink : noMeteoSink()).WyswietlMeteoIndicator(false);
+                continue;
+            }
+            Probka();
+        } catch (...) {
+            m_wyjatki.fetch_add(1);
+        }
+    }
+    m_running.store(false);
+}
+
+// ---------------------------------------------------------------- the program's thread
+
+namespace {
+
+std::mutex g_meteoMx;
+std::unique_ptr<TOdczytMeteoThread> g_meteo;
+std::shared_ptr<IMeteoSink> g_meteoSink;
+
+} // namespace
+
+void setMeteoSink(std::shared_ptr<IMeteoSink> sink)
+{
+    std::lock_guard lk(g_meteoMx);
+    g_meteoSink = std::move(sink);
+}
+
+bool OdczytMeteoOn()
+{
+    try {
+        for (;;) {
+            std::unique_ptr<TOdczytMeteoThread> stary;
+            {
+                std::lock_guard lk(g_meteoMx);
+                if (g_meteo && g_meteo->onThread())
+                    return false;  // the thread cannot replace itself
+                if (g_meteo && g_meteo->running() && !g_meteo->stopRequested())
+                    return true;
+                if (!g_meteo || !g_meteo->running()) {
+                    g_meteo.reset();  // ended already: joins at once
+                    auto t = std::make_unique<TOdczytMeteoThread>(g_meteoSink);
+                    t->start();
+                    g_meteo = std::move(t);
+                    return true;
+                }
+                stary = std::move(g_meteo);
+            }
+            // One asked to end may still be in its last cycle: wait for it
+            // (outside the lock) so that two threads never process and
+            // publish side by side, then look again.
+            stary.reset();
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytMeteoOff()
+{
+    try {
+        std::lock_guard lk(g_meteoMx);
+        if (g_meteo)
+            g_meteo->requestStop();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytMeteoZatrzymaj()
+{
+    try {
+        std::unique_ptr<TOdczytMeteoThread> t;
+        {
+            std::lock_guard lk(g_meteoMx);
+            if (!g_meteo)
+                return true;
+            if (g_meteo->onThread()) {
+                g_meteo->requestStop();
+                return false;
+            }
+            t = std::move(g_meteo);
+        }
+        t->stop();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytMeteoDziala()
+{
+    std::lock_guard lk(g_meteoMx);
+    return g_meteo && g_meteo->running() && !g_meteo->stopRequested();
+}
+
+} // namespace zyl
