@@ -1,0 +1,395 @@
+#include "link/connection.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/clock.h"
+#include "link/headdecoders.h"
+#include "link/headio.h"
+#include "link/meteothread.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/signalthread.h"
+#include "link/usbdevice.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtSerialPort/QSerialPortInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace zyl {
+
+namespace {
+
+constexpr int kProby = 3;
+constexpr int kPauzaPoProbieMs = 1000;
+constexpr int kPauzaPoZakonczeniuStartuMs = 10;
+constexpr int kPauzaPoStarcieWatkowMs = 100;
+constexpr int kPauzaPrzedRozlaczeniemMs = 500;
+constexpr int kPauzaPrzedResetemMs = 100;
+constexpr int kPauzaPrzedStartemMs = 100;
+constexpr std::uint32_t kKoniecSkyvaneMs = 120000;
+
+std::mutex g_mx;
+std::shared_ptr<IConnectionWindow> g_okno;
+std::function<void()> g_loadProgram;
+std::function<bool()> g_loadProgramTerminate;
+
+std::atomic<bool> g_laczenie{false};
+bool g_mrugniecie = false;  // main thread
+std::once_flag g_dekodery;
+
+IConnectionWindow& noWindow()
+{
+    static IConnectionWindow none;
+    return none;
+}
+
+// The installed window, kept alive for the caller's use.
+std::shared_ptr<IConnectionWindow> okno()
+{
+    std::lock_guard lk(g_mx);
+    if (g_okno)
+        return g_okno;
+    return std::shared_ptr<IConnectionWindow>(std::shared_ptr<IConnectionWindow>{}, &noWindow());
+}
+
+void przetworzZdarzenia()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// A 64-bit address kept as unsigned decimal text; 0 when there is none.
+std::uint64_t adresZListy(const QStringList& lista, int i)
+{
+    if (i < 0 || i >= lista.size())
+        return 0;
+    bool ok = false;
+    const qulonglong v = lista[i].trimmed().toULongLong(&ok);
+    return ok ? std::uint64_t(v) : 0;
+}
+
+// Clears the flag when the connect routine leaves, however it leaves.
+struct TStraznikLaczenia {
+    ~TStraznikLaczenia() { g_laczenie.store(false); }
+};
+
+// Puts the simulation flag back when a search leaves.
+struct TPrzywrocSymulacje {
+    bool byla = Is_Symulacja.load();
+    ~TPrzywrocSymulacje() { Is_Symulacja.store(byla); }
+};
+
+} // namespace
+
+QString TListaUrzadzen::wybranyTekst() const
+{
+    return wybrany >= 0 && wybrany < pozycje.size() ? pozycje[wybrany] : QString();
+}
+
+void setConnectionWindow(std::shared_ptr<IConnectionWindow> okno)
+{
+    std::lock_guard lk(g_mx);
+    g_okno = std::move(okno);
+}
+
+std::shared_ptr<IConnectionWindow> connectionWindow()
+{
+    return okno();
+}
+
+void setLoadProgramHook(std::function<void()> hook)
+{
+    std::lock_guard lk(g_mx);
+    g_loadProgram = std::move(hook);
+}
+
+void setLoadProgramTerminateHook(std::function<bool()> hook)
+{
+    std::lock_guard lk(g_mx);
+    g_loadProgramTerminate = std::move(hook);
+}
+
+QString NapisProby(TTyp_Polaczenie typ, int n)
+{
+    return (typ == _polacz_bt ? QStringLiteral("BT (") : QStringLiteral("usb (")) + QString::number(n)
+           + QLatin1Char(')');
+}
+
+int SerwisPolaczeniePolaczButtonClick()
+{
+    // The waits below handle events, so a timer or a button could ask for a
+    // second connect inside this one.
+    if (g_laczenie.exchange(true))
+        return IOConnectBrakUrzadzen;
+    TStraznikLaczenia straznik;
+
+    const auto w = okno();
+    IClock& zegar = linkClock();
+    TUstawienia& u = Ustawienia();
+
+    std::function<bool()> zakoncz;
+    {
+        std::lock_guard lk(g_mx);
+        zakoncz = g_loadProgramTerminate;
+    }
+    if (zakoncz && zakoncz())
+        zegar.sleepMs(kPauzaPoZakonczeniuStartuMs);
+
+    w->WylaczListeSplash();
+    Typ_Polaczenie.store(_brak_polaczenia);
+
+    const bool symulacja = Is_Symulacja.load();
+    TWybraneUrzadzenie wybrane;
+    if (symulacja) {
+        u.Typ_Polaczenie_To_Be = _polacz_usb;
+    } else {
+        wybrane = w->WybraneUrzadzenie();
+        if (wybrane.indeks >= 0)
+            Nazwa_Urzadzenia = Rebranding(wybrane.tekst);
+        Nazwa_Urzadzenia.replace(QStringLiteral("ZYL 3D"), QStringLiteral("ZYL-3D"), Qt::CaseInsensitive);
+        u.Typ_Polaczenie_To_Be = Nazwa_Urzadzenia.contains(QLatin1String("BT")) ? _polacz_bt : _polacz_usb;
+    }
+    const TTyp_Polaczenie typ = u.Typ_Polaczenie_To_Be;
+
+    int wynik = IOConnectBrakUrzadzen;
+    for (int n = 0; n < kProby; ++n) {
+        w->PokazProbe(NapisProby(typ, n));
+        if (typ == _polacz_usb) {
+            przetworzZdarzenia();
+            wynik = IO_Connect(_polacz_usb, 0, 0, symulacja ? QStringLiteral("ZYL") : Nazwa_Urzadzenia);
+        } else {
+            const int i = wybrane.indeks;
+            const QString nazwa = i >= 0 && i < u.bt_name_list.size() ? u.bt_name_list[i] : QString();
+            wynik = IO_Connect(_polacz_bt, adresZListy(u.bt_address_list, i), adresZListy(u.bt_radio_list, i),
+                               nazwa);
+        }
+        if (wynik == IOConnectOk)
+            break;
+        zegar.sleepMs(kPauzaPoProbieMs);
+    }
+    // A failed connect leaves no link type, so nothing is written to a link
+    // that is not open.
+    if (wynik != IOConnectOk)
+        Typ_Polaczenie.store(_brak_polaczenia);
+
+    w->KopiujRadioDoKonfiguracji();
+
+    if (wynik != IOConnectOk) {
+        const QString tekst = WyswietlString(QStringLiteral("ErrOtwPolacz"), QString());
+        w->UstawStatusSerwisu(tekst);
+        messenger().ask(TMsgKind::Error,
+                        WyswietlString(QStringLiteral("ErrInfo"), QString()) + QStringLiteral(" (")
+                            + QString::number(wynik) + QLatin1Char(')'),
+                        tekst, TMsgButtons::Ok);
+        return wynik;
+    }
+
+    const TRadioLacza radio = Typ_Polaczenie.load() == _polacz_bt ? TRadioLacza::Bluetooth
+                              : Is_Symulacja.load()                ? TRadioLacza::Symulator
+                                                                   : TRadioLacza::USB;
+    w->PokazPolaczony(radio);
+    w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
+    std::call_once(g_dekodery, [] { InstallHeadDecoders(); });
+    WysylanieRamkaOn();
+    OdczytRamkaOn();
+    zegar.sleepMs(kPauzaPoStarcieWatkowMs);
+    return wynik;
+}
+
+void SerwisPolaczenieRozlaczButtonClick()
+{
+    const auto w = okno();
+    w->WylaczTransmisje();
+    linkClock().sleepMs(kPauzaPrzedRozlaczeniemMs);
+    WysylanieRamkaOff();
+    OdczytRamkaOff();
+    IO_Disconnect();
+    w->PokazRozlaczony();
+    SerwisPolaczenieUSBRadioButtonClick();
+    w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolZam"), QString()));
+}
+
+void SerwisPolaczenieResetButtonClick()
+{
+    OdczytSygnaluOff();
+    OdczytMeteoOff();
+    linkClock().sleepMs(kPauzaPrzedResetemMs);
+    EnterGreetingMode();
+    WyswietlPolaczenieTerminalSL.Clear();
+    okno()->WyswietlPolaczenieTerminal();
+    IO_Reset();
+}
+
+void SerwisPolaczenieUSBRadioButtonClick()
+{
+    const auto w = okno();
+    if (w->ZaznaczoneRadio() == TRadioLacza::Symulator) {
+        w->WlaczSzukaj(false);
+        Is_Symulacja.store(true);
+    } else {
+        w->WlaczSzukaj(true);
+    }
+}
+
+bool SerwisUSBResetButtonClick()
+{
+    const std::uint32_t h = Con_Handle.load();
+    return h != 0 && CycleUSBPort(h);
+}
+
+void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista)
+{
+    const auto w = okno();
+    w->WlaczSzukaj(false);
+    EnumDevices(lista, Nazwa_Urzadzenia, _sc_all);
+    w->WlaczSzukaj(true);
+}
+
+void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection typ)
+{
+    QString doWybrania = nazwa.isEmpty() ? lista.wybranyTekst() : nazwa;
+    lista.pozycje.clear();
+    lista.wybrany = -1;
+
+    int liczbaBT = 0;
+    if (typ == _sc_bt || typ == _sc_all) {
+        btEnumDevices(lista.pozycje);
+        liczbaBT = int(lista.pozycje.size());
+    }
+    {
+        // USB heads are searched for real even in simulation.
+        TPrzywrocSymulacje przywroc;
+        Is_Symulacja.store(false);
+        if (typ == _sc_usb || typ == _sc_all) {
+            usbEnumDevices(lista.pozycje);
+            filtrBT(lista.pozycje, liczbaBT);
+        }
+    }
+
+    lista.wybrany = lista.pozycje.isEmpty() ? -1 : 0;
+    Nazwa_Urzadzenia.clear();
+    doWybrania.replace(QLatin1Char('-'), QLatin1Char(' '));
+    const int i = int(lista.pozycje.indexOf(doWybrania));
+    if (i >= 0) {
+        lista.wybrany = i;
+        Nazwa_Urzadzenia = doWybrania;
+    }
+}
+
+void filtrBT(QStringList& lista, int liczbaBT)
+{
+    TUstawienia& u = Ustawienia();
+    // Only Bluetooth lines that this list really holds take part.
+    int nBT = std::min({liczbaBT, int(lista.size()), int(u.bt_name_list.size())});
+    if (lista.isEmpty() || nBT <= 0)
+        return;
+    for (int i = 0; i + nBT < lista.size(); ++i) {
+        const QString numer = lista[i + nBT].right(6);
+        int j = 0;
+        while (j < nBT) {
+            if (u.bt_name_list[j].right(6) != numer) {
+                ++j;
+                continue;
+            }
+            u.bt_name_list.removeAt(j);
+            if (j < u.bt_radio_list.size())
+                u.bt_radio_list.removeAt(j);
+            if (j < u.bt_address_list.size())
+                u.bt_address_list.removeAt(j);
+            lista.removeAt(j);
+            --nBT;
+        }
+    }
+}
+
+int PolaczenieTimerTimer()
+{
+    const auto w = okno();
+    const QString tekst = WyswietlString(QStringLiteral("InfoLaczSys"), QString());
+    w->WyswietlWstep(tekst);
+    w->UstawStatusSerwisu(tekst);
+    przetworzZdarzenia();
+    const int wynik = SerwisPolaczeniePolaczButtonClick();
+    LadowanieProgramuClick();
+    return wynik;
+}
+
+void LadowanieProgramuClick()
+{
+    linkClock().sleepMs(kPauzaPrzedStartemMs);
+    std::function<void()> start;
+    {
+        std::lock_guard lk(g_mx);
+        start = g_loadProgram;
+    }
+    if (start)
+        start();
+}
+
+void TypPolaczeniaTimerTimer()
+{
+    const auto w = okno();
+    if (Is_Polaczenie.load()) {
+        QString tekst;
+        if (Is_Symulacja.load())
+            tekst = WyswietlString(QStringLiteral("SymulatorLabel"), QString());
+        else if (Typ_Polaczenie.load() == _polacz_usb)
+            tekst = WyswietlString(QStringLiteral("USBLabel"), QString());
+        else if (Typ_Polaczenie.load() == _polacz_bt)
+            tekst = WyswietlString(QStringLiteral("BTLabel"), QString());
+        g_mrugniecie = !g_mrugniecie;
+        w->UstawWskaznikPolaczenia(tekst, g_mrugniecie);
+    } else {
+        w->UstawWskaznikPolaczenia(QString(), false);
+    }
+
+    switch (Typ_Komunikat.load()) {
+    case _error_stabilizacja:
+    case _error_predkosc:
+    case _error_sygnal:
+    case _error_predkosc_sygnal:
+    case _error_overheat:
+        Stabilizacja_warning.store(!Stabilizacja_warning.load());
+        w->StatusBarRepaint();
+        break;
+    default: break;
+    }
+
+    const std::uint32_t poczatek = skyvane_reconnect_time.load();
+    if (poczatek != 0) {
+        // Millisecond ticks wrap; their difference does not.
+        const std::uint32_t teraz = std::uint32_t(linkClock().nowMs());
+        if (std::uint32_t(teraz - poczatek) >= kKoniecSkyvaneMs) {
+            skyvane_reconnect_time.store(0);
+        } else if (!SkyvaneTempOn()) {
+            skyvane_reconnect_status.store(!skyvane_reconnect_status.load());
+            w->StatusBarRepaint();
+        }
+    }
+}
+
+void WyszukajRS(TListaUrzadzen& lista, const QString& port, const QStringList& porty)
+{
+    const QString doWybrania = port.isEmpty() ? lista.wybranyTekst() : port;
+    lista.pozycje = porty;
+    lista.wybrany = lista.pozycje.isEmpty() ? -1 : 0;
+    const int i = int(lista.pozycje.indexOf(doWybrania));
+    if (i >= 0)
+        lista.wybrany = i;
+}
+
+void WyszukajRS(TListaUrzadzen& lista, const QString& port)
+{
+    QStringList porty;
+    for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts())
+        porty << p.portName();
+    porty.sort();
+    WyszukajRS(lista, port, porty);
+}
+
+} // namespace zyl

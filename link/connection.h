@@ -1,0 +1,154 @@
+#pragma once
+// Connection management of the main window: the one connect routine (three
+// tries one second apart), disconnect, the head's hardware reset, the link
+// choice, the device search, the reconnect after the configuration window,
+// and the link indicator's tick. All of it runs on the main thread.
+//
+// The window's pieces (buttons, labels, device list boxes, status bars) are
+// reached through IConnectionWindow, whose default does nothing; message
+// boxes go through IMessenger (core/messenger.h). The Bluetooth data event is
+// the head transport's receive ring with the observer of link/headlink.h.
+//
+// Every connect ends in the start-up thread: the caller (splash, reconnect,
+// the service page's "load program" button) runs LadowanieProgramuClick,
+// which starts it through the hook that the start-up layer installs with
+// setLoadProgramHook. A connect asks a running start-up thread to end first,
+// through setLoadProgramTerminateHook.
+
+#include "core/enums.h"
+#include "link/headlink.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zyl {
+
+// A device list box (or combo box): its lines and the selected line.
+struct TListaUrzadzen {
+    QStringList pozycje;
+    int wybrany = -1;  // -1: none
+
+    // The selected line's text; empty when none is selected.
+    QString wybranyTekst() const;
+};
+
+// The selected item of the device list a connect uses.
+struct TWybraneUrzadzenie {
+    QString tekst;
+    int indeks = -1;  // -1: nothing selected
+};
+
+// The service page's three link radio buttons.
+enum class TRadioLacza { USB, Bluetooth, Symulator };
+
+// The main window's pieces that the connection routines touch.
+class IConnectionWindow {
+public:
+    virtual ~IConnectionWindow() = default;
+
+    // The splash's device list is disabled while a connect runs (when the
+    // splash exists).
+    virtual void WylaczListeSplash() {}
+    // The device list a connect takes its device from: the configuration
+    // window's when it exists, else the splash's, else the service page's.
+    // Its Bluetooth items stand first, parallel to the settings' bt_* lists.
+    virtual TWybraneUrzadzenie WybraneUrzadzenie() const { return {}; }
+    // Each try's caption ("usb (0)", "BT (1)"...): intro label, splash label
+    // and the configuration window's connection fields.
+    virtual void PokazProbe(const QString& napis) {}
+    // Mirrors the link radio buttons into the configuration window's
+    // interface choice (when that window exists).
+    virtual void KopiujRadioDoKonfiguracji() {}
+    // The service page's status bar text.
+    virtual void UstawStatusSerwisu(const QString& tekst) {}
+    // The link radio button that is checked.
+    virtual TRadioLacza ZaznaczoneRadio() const { return TRadioLacza::USB; }
+    // Connected: "Połącz", the link radio buttons and "&Szukaj..." disabled,
+    // "Rozłącz" enabled, `radio` checked and the other two unchecked.
+    virtual void PokazPolaczony(TRadioLacza radio) {}
+    // Disconnected: "Rozłącz" disabled, "Połącz" and the radio buttons enabled.
+    virtual void PokazRozlaczony() {}
+    // "&Szukaj..." enabled or not.
+    virtual void WlaczSzukaj(bool wlacz) {}
+    // Stops every transmission of the head (the menu page's stop).
+    virtual void WylaczTransmisje() {}
+    // A text on the intro page (and the configuration window's status).
+    virtual void WyswietlWstep(const QString& tekst) {}
+    // The connection log (WyswietlPolaczenieTerminalSL) changed.
+    virtual void WyswietlPolaczenieTerminal() {}
+    // The link indicator on the menu panel: its text (empty: none) and the
+    // blink phase (true: highlight colour).
+    virtual void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony) {}
+    virtual void StatusBarRepaint() {}
+};
+
+// Null restores the default that does nothing.
+void setConnectionWindow(std::shared_ptr<IConnectionWindow> okno);
+std::shared_ptr<IConnectionWindow> connectionWindow();
+
+// Starts the start-up thread (LoadProgramOn); empty: nothing is started.
+void setLoadProgramHook(std::function<void()> hook);
+// Asks a running start-up thread to terminate; true when one was running.
+void setLoadProgramTerminateHook(std::function<bool()> hook);
+
+// The caption of try n: "usb (n)" or "BT (n)".
+QString NapisProby(TTyp_Polaczenie typ, int n);
+
+// The connect routine. Takes the device from the window's list (in
+// simulation "ZYL" over USB), tries IO_Connect up to three times with a
+// 1,000 ms sleep after each failure, and on success starts the frame sender
+// and reader (the first success also installs the head's reply decoders). A failure is shown in the status bar
+// and an error box whose caption holds the code. Returns IO_Connect's last
+// code; a connect asked for while one is running does nothing and returns
+// IOConnectBrakUrzadzen.
+int SerwisPolaczeniePolaczButtonClick();
+// Stops all transmissions, then the frame sender and reader, and closes the
+// link; Typ_Polaczenie is _brak_polaczenia afterwards.
+void SerwisPolaczenieRozlaczButtonClick();
+// Hardware reset: signal and weather threads stopped, the frame reader put
+// into greeting mode, the connection log cleared, the reset frame sent.
+void SerwisPolaczenieResetButtonClick();
+// The link choice of the three radio buttons: the simulator sets simulation
+// mode and disables the search; USB and Bluetooth enable it. Never clears
+// simulation mode.
+void SerwisPolaczenieUSBRadioButtonClick();
+// Cycles the USB port of the open device; false when none is open.
+bool SerwisUSBResetButtonClick();
+
+// The service page's search: EnumDevices on its list with Nazwa_Urzadzenia
+// and _sc_all, the search button disabled meanwhile.
+void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista);
+// Fills a device list: Bluetooth heads first (_sc_bt, _sc_all), then USB
+// heads (_sc_usb, _sc_all; searched with simulation mode off and the
+// Bluetooth twins of USB heads dropped). Reselects `nazwa` (or the line that
+// was selected) with "-" read as a blank, setting Nazwa_Urzadzenia to it;
+// otherwise line 0 is selected and Nazwa_Urzadzenia is empty.
+void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection typ);
+// Drops from the first `liczbaBT` lines of `lista` (the Bluetooth items,
+// parallel to the settings' bt_* lists) every head whose last six name
+// characters (its serial number) equal those of a USB line after them; the
+// bt_* entries go with them. A head seen over both links stays as USB.
+void filtrBT(QStringList& lista, int liczbaBT);
+
+// The reconnect timer's single tick (the shell disables the timer first):
+// "InfoLaczSys" on the intro page and in the status bar, the connect, and
+// then the start-up thread whatever the connect gave. Returns the connect's code.
+int PolaczenieTimerTimer();
+// Sleeps 100 ms, then starts the start-up thread through the hook.
+void LadowanieProgramuClick();
+
+// The 500 ms tick of the link indicator: label text and blink, the blinking
+// of the device status fields, and the end of the weather station's
+// reconnect display after 120 s.
+void TypPolaczeniaTimerTimer();
+
+// Lists serial ports into a combo box and reselects `port` (or the line that
+// was selected); line 0 when it is not there.
+void WyszukajRS(TListaUrzadzen& lista, const QString& port, const QStringList& porty);
+// The same with the system's serial ports.
+void WyszukajRS(TListaUrzadzen& lista, const QString& port);
+
+} // namespace zyl

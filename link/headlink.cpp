@@ -1,0 +1,482 @@
+#include "link/headlink.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "link/bttransport.h"
+#include "link/clock.h"
+#include "link/headevents.h"
+#include "link/headio.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/usbdevice.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace zyl {
+
+std::atomic<bool> Is_Polaczenie{false};
+std::atomic<std::uint32_t> Con_Handle{0};
+std::atomic<bool> send_message{false};
+
+namespace {
+
+constexpr std::int64_t kKrokCzekaniaMs = 5;
+constexpr int kPauzaPoResecieUsbMs = 50;
+constexpr int kPauzaPoRozlaczeniuBtMs = 100;
+constexpr int kPauzaPoKasowaniuFlagMs = 50;
+
+std::atomic<TTyp_Polaczenie> g_ostatnie{_brak_polaczenia};
+// The head's first answer came while send_message was set.
+std::atomic<bool> g_odpowiedz{false};
+
+// ---------------------------------------------------------------- USB routines as the bus
+class TUsbRoutinesBus final : public IHeadUsbBus {
+public:
+    bool CreateDeviceList(std::uint32_t& count) override { return CreateUSBDeviceInfoList(count); }
+
+    QStringList DeviceDescriptions() override
+    {
+        TUsbDeviceTable table;
+        const int n = std::clamp(GetUSBDeviceInfoList(table), 0, UsbDeviceTableSize);
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << UsbDeviceName(table[std::size_t(i)]);
+        return out;
+    }
+
+    std::shared_ptr<IByteTransport> MakeTransport(const QString& description) override
+    {
+        return std::make_shared<TUsbTransport>(description);
+    }
+
+    std::uint32_t Handle(const IByteTransport& transport) const override
+    {
+        const auto* usb = dynamic_cast<const TUsbTransport*>(&transport);
+        return usb ? usb->handle() : 0;
+    }
+};
+
+TUsbRoutinesBus g_usbRoutines;
+std::atomic<IHeadUsbBus*> g_usbBus{&g_usbRoutines};
+
+// ---------------------------------------------------------------- Bluetooth objects
+std::mutex g_btMx;
+QPointer<IBtManager> g_manager;
+std::shared_ptr<TBtTransport> g_bt;
+std::vector<TFoundDevice> g_found;  // main thread
+
+// The client's data event: while a connect waits, the first chunk is the
+// head's answer to the reset frames. The bytes themselves are already in the
+// transport's receive ring.
+void btDaneOdebrane(std::int64_t /*size*/)
+{
+    if (send_message.load()) {
+        g_odpowiedz.store(true);
+        Reset_Event.set();
+    }
+}
+
+// Counts what the writes through it achieved: the reset frames of a USB
+// connect tell whether the device really takes data.
+class TStraznikZapisow final : public IByteTransport {
+public:
+    explicit TStraznikZapisow(std::shared_ptr<IByteTransport> t) : m_t(std::move(t)) {}
+
+    bool open() override { return m_t->open(); }
+    void close() override { m_t->close(); }
+    bool isOpen() const override { return m_t->isOpen(); }
+    std::int64_t write(const std::uint8_t* data, std::int64_t n) override
+    {
+        const std::int64_t r = m_t->write(data, n);
+        (r == n ? m_udane : m_nieudane).fetch_add(1);
+        return r;
+    }
+    std::int64_t bytesAvailable() override { return m_t->bytesAvailable(); }
+    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override { return m_t->read(buf, maxLen); }
+    bool purge(bool rx, bool tx) override { return m_t->purge(rx, tx); }
+    QString description() const override { return m_t->description(); }
+
+    // At least one write went out whole and none failed.
+    bool udane() const { return m_udane.load() > 0 && m_nieudane.load() == 0; }
+
+private:
+    std::shared_ptr<IByteTransport> m_t;
+    std::atomic<int> m_udane{0};
+    std::atomic<int> m_nieudane{0};
+};
+
+void przetworzZdarzenia()
+{
+    // Handles the calling thread's events (none on a thread without a loop).
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool klientRozlaczony(TBtTransport& bt)
+{
+    return bt.client().state() == TRfcommState::Disconnected;
+}
+
+void zerujStanLacza()
+{
+    setHeadTransport(nullptr);
+    Con_Handle.store(0);
+    Is_Polaczenie.store(false);
+    Typ_Polaczenie.store(_brak_polaczenia);
+}
+
+// A connect replaces the link that was open: whatever transport is installed
+// is closed (the Bluetooth client is left to the Bluetooth path, which waits
+// after disconnecting it).
+void zamknijPoprzednie(TTyp_Polaczenie sciezka)
+{
+    const auto t = headTransport();
+    const auto bt = headBtTransport();
+    zerujStanLacza();
+    if (t && t != bt)
+        t->close();
+    if (sciezka == _polacz_usb && bt && !klientRozlaczony(*bt))
+        bt->close();
+}
+
+// ---------------------------------------------------------------- USB path
+int polaczUsb(const QString& nazwa)
+{
+    std::shared_ptr<IByteTransport> t;  // the device being tried
+    try {
+        IHeadUsbBus& bus = headUsbBus();
+        std::uint32_t liczba = 0;
+        if (!bus.CreateDeviceList(liczba) || liczba == 0)
+            return IOConnectBrakUrzadzen;
+        const QStringList opisy = bus.DeviceDescriptions();
+        if (opisy.isEmpty())
+            return IOConnectBrakUrzadzen;
+        for (const QString& opis : opisy) {
+            if (!opis.contains(nazwa))
+                continue;
+            t = bus.MakeTransport(opis);
+            if (!t)
+                continue;
+            if (!t->open()) {
+                t->close();  // whatever a half-done set-up left open
+                t.reset();
+                continue;
+            }
+            // The reset frames go out through a guard that tells whether the
+            // device took them; one that fails here is not kept.
+            const auto straz = std::make_shared<TStraznikZapisow>(t);
+            Con_Handle.store(bus.Handle(*t));
+            setHeadTransport(straz);
+            Typ_Polaczenie.store(_polacz_usb);
+            Is_Polaczenie.store(true);
+            IO_Reset();
+            linkClock().sleepMs(kPauzaPoResecieUsbMs);
+            if (straz->udane() && t->isOpen()) {
+                setHeadTransport(t);
+                return IOConnectOk;
+            }
+            zerujStanLacza();
+            t->close();
+            t.reset();
+        }
+        return IOConnectBrakOtwarcia;
+    } catch (...) {
+        zerujStanLacza();
+        if (t)
+            t->close();
+        return IOConnectWyjatek;
+    }
+}
+
+// ---------------------------------------------------------------- Bluetooth path
+int polaczBt(std::uint64_t adres, std::uint64_t radio)
+{
+    const auto bt = headBtTransport();
+    try {
+        WysylanieRamkaOff();
+        OdczytRamkaOff();
+        if (!bt)
+            return IOConnectNiePolaczony;
+        IRfcommClient& klient = bt->client();
+        IClock& zegar = linkClock();
+
+        if (klient.state() != TRfcommState::Disconnected) {
+            klient.disconnect();
+            zegar.sleepMs(BtPauzaPoRozlaczeniuMs);
+        }
+        if (klient.state() == TRfcommState::Disconnected && adres != 0) {
+            // Radio 0 lets the system choose; a radio that is not there
+            // cannot carry the link.
+            std::optional<std::uint64_t> przez;
+            if (radio == 0)
+                przez = 0;
+            else if (const auto r = FindRadioByAddress(radio))
+                przez = r->address;
+            if (przez) {
+                klient.setAddress(adres);
+                bt->setRadio(*przez);
+                if (klient.connect(*przez))
+                    CzekajPrzetwarzajac([&] { return klient.state() != TRfcommState::Connecting; },
+                                        BtLimitPolaczeniaMs);
+            }
+        }
+
+        const TRfcommState stan = klient.state();
+        if (stan == TRfcommState::Connected) {
+            static const TWysylanie_Ramka reset = BuildFrame(CelSYS, 82, 0, 0);
+            Reset_Event.reset();
+            g_odpowiedz.store(false);
+            send_message.store(true);
+            for (int k = 0; k < 3; ++k) {
+                bt->write(reset.data(), std::int64_t(reset.size()));
+                if (k < 2)
+                    zegar.sleepMs(BtPauzaResetuMs);
+            }
+            CzekajPrzetwarzajac([] { return g_odpowiedz.load(); }, BtLimitOdpowiedziMs);
+            send_message.store(false);
+            const bool odpowiedz = CzekajPrzetwarzajac([] { return Reset_Event.isSet(); }, BtLimitResetEventMs);
+            if (odpowiedz && klient.state() == TRfcommState::Connected) {
+                // The reader starts at what comes next, as after any start.
+                bt->purge(true, false);
+                setHeadTransport(bt);
+                Typ_Polaczenie.store(_polacz_bt);
+                Is_Polaczenie.store(true);
+                return IOConnectOk;
+            }
+            klient.disconnect();
+            return IOConnectBrakOdpowiedzi;
+        }
+        if (stan == TRfcommState::Connecting) {
+            klient.disconnect();  // the attempt would otherwise go on alone
+            return IOConnectWTrakcie;
+        }
+        return IOConnectNiePolaczony;
+    } catch (...) {
+        send_message.store(false);
+        zerujStanLacza();
+        if (bt) {
+            try {
+                bt->close();
+            } catch (...) {
+            }
+        }
+        return IOConnectWyjatek;
+    }
+}
+
+} // namespace
+
+TTyp_Polaczenie Ostatnie_Polaczenie()
+{
+    return g_ostatnie.load();
+}
+
+IHeadUsbBus& headUsbBus()
+{
+    return *g_usbBus.load();
+}
+
+void setHeadUsbBus(IHeadUsbBus* bus)
+{
+    g_usbBus.store(bus ? bus : &g_usbRoutines);
+}
+
+void setHeadBluetooth(IBtManager* manager, std::shared_ptr<TBtTransport> transport)
+{
+    std::shared_ptr<TBtTransport> stary;
+    {
+        std::lock_guard lk(g_btMx);
+        g_manager = manager;
+        stary = std::exchange(g_bt, transport);
+    }
+    if (stary && stary != transport)
+        stary->setReceiveObserver({});
+    if (transport)
+        transport->setReceiveObserver(btDaneOdebrane);
+}
+
+IBtManager* headBtManager()
+{
+    std::lock_guard lk(g_btMx);
+    return g_manager.data();
+}
+
+std::shared_ptr<TBtTransport> headBtTransport()
+{
+    std::lock_guard lk(g_btMx);
+    return g_bt;
+}
+
+std::vector<TFoundDevice> btFoundDeviceList()
+{
+    return g_found;
+}
+
+std::optional<TBtRadio> FindRadioByAddress(std::uint64_t addr)
+{
+    IBtManager* m = headBtManager();
+    if (!m)
+        return std::nullopt;
+    try {
+        return m->findRadioByAddress(addr);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_in, std::uint64_t bt_radio,
+               const QString& bt_name)
+{
+    TTyp_Polaczenie sciezka = typ_polaczenie_in;
+    if (Is_Symulacja.load()) {
+        sciezka = _polacz_usb;
+        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+    }
+    zamknijPoprzednie(sciezka);
+
+    int wynik = IOConnectBrakUrzadzen;
+    switch (sciezka) {
+    case _polacz_usb: wynik = polaczUsb(bt_name); break;
+    case _polacz_bt: wynik = polaczBt(com_polaczenie_in, bt_radio); break;
+    case _brak_polaczenia: break;
+    }
+    if (wynik == IOConnectOk)
+        g_ostatnie.store(sciezka);
+    return wynik;
+}
+
+bool IO_Disconnect()
+{
+    bool wynik = false;
+    try {
+        const auto t = headTransport();
+        const auto bt = headBtTransport();
+        setHeadTransport(nullptr);
+        const bool przezBt = Typ_Polaczenie.load() == _polacz_bt || (t && t == bt);
+        if (przezBt) {
+            if (bt && !klientRozlaczony(*bt)) {
+                bt->close();
+                linkClock().sleepMs(kPauzaPoRozlaczeniuBtMs);
+            }
+            wynik = true;
+        } else if (t) {
+            const bool otwarty = t->isOpen();
+            t->close();
+            wynik = (otwarty && !t->isOpen()) || Is_Symulacja.load();
+        } else if (Is_Symulacja.load()) {
+            // Closing in simulation stops the simulator even without a device.
+            if (const auto s = SimulatedHead())
+                s->stop();
+            wynik = true;
+        }
+    } catch (...) {
+        wynik = false;
+    }
+    Con_Handle.store(0);
+    Is_Symulacja.store(false);
+    Is_Polaczenie.store(false);
+    Typ_Polaczenie.store(_brak_polaczenia);
+    return wynik;
+}
+
+bool usbEnumDevices(QStringList& lista)
+{
+    try {
+        IHeadUsbBus& bus = headUsbBus();
+        std::uint32_t liczba = 0;
+        if (!bus.CreateDeviceList(liczba) || liczba == 0)
+            return false;
+        const QStringList opisy = bus.DeviceDescriptions();
+        for (const QString& opis : opisy) {
+            if (opis.contains(QLatin1String(SlowoProduktu)))
+                lista << Rebranding(opis);
+        }
+        return !opisy.isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool btEnumDevices(QStringList& lista)
+{
+    TUstawienia& u = Ustawienia();
+    try {
+        g_found.clear();
+        const QPointer<IBtManager> m = headBtManager();
+        if (!m) {
+            u.bt_name_list.clear();
+            u.bt_radio_list.clear();
+            u.bt_address_list.clear();
+            return false;
+        }
+        {
+            // The handler lives as long as this search.
+            QObject kontekst;
+            QObject::connect(m.data(), &IBtManager::deviceFound, &kontekst, [](quint64 radio, quint64 urzadzenie) {
+                g_found.push_back(TFoundDevice::Create(std::int64_t(radio), std::int64_t(urzadzenie)));
+            });
+            bool dostepne = false;
+            bool wystartowalo = false;
+            for (const TBtRadio& r : m->radios()) {
+                if (m->startDiscovery(r.address, BtCzasWyszukiwaniaMs))
+                    wystartowalo = true;
+                dostepne = dostepne || r.available;
+                linkClock().sleepMs(100);
+            }
+            // Nothing to wait for when no discovery started.
+            if (dostepne && wystartowalo)
+                CzekajPrzetwarzajac([&m] { return !m || !m->isDiscovering(); }, BtLimitWyszukiwaniaMs);
+        }
+
+        u.bt_name_list.clear();
+        u.bt_radio_list.clear();
+        u.bt_address_list.clear();
+        if (!m)
+            return false;
+        for (const TFoundDevice& f : g_found) {
+            const auto radio = FindRadioByAddress(std::uint64_t(f.radioAddress));
+            if (!radio)
+                continue;
+            const QString nazwa = m->remoteName(radio->address, std::uint64_t(f.devAddress));
+            if (!nazwa.toUpper().contains(QLatin1String(SlowoProduktu)))
+                continue;
+            u.bt_address_list << QString::number(quint64(f.devAddress));
+            u.bt_radio_list << QString::number(quint64(f.radioAddress));
+            u.bt_name_list << nazwa;
+            lista << Rebranding(nazwa);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ResetFlagiBledowSystem()
+{
+    for (const int rozkaz : {61, 63, 65, 64})
+        WysylanieRamka(CelSYS, rozkaz, 0, 0);
+    linkClock().sleepMs(kPauzaPoKasowaniuFlagMs);
+}
+
+bool CzekajPrzetwarzajac(const std::function<bool()>& warunek, std::int64_t limitMs)
+{
+    IClock& zegar = linkClock();
+    const std::int64_t start = zegar.nowMs();
+    for (;;) {
+        przetworzZdarzenia();
+        if (warunek && warunek())
+            return true;
+        const std::int64_t minelo = zegar.nowMs() - start;
+        if (minelo >= limitMs)
+            return false;
+        zegar.sleepMs(std::min(kKrokCzekaniaMs, limitMs - minelo));
+    }
+}
+
+} // namespace zyl
