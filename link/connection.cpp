@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "link/clock.h"
 #include "link/headdecoders.h"
+#include "link/startup.h"
 #include "link/headio.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
@@ -194,7 +195,8 @@ int SerwisPolaczeniePolaczButtonClick()
                                                                    : TRadioLacza::USB;
     w->PokazPolaczony(radio);
     w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
-    std::call_once(g_dekodery, [] { InstallHeadDecoders(); });
+    // The start-up matches each reply to its item through this reply log.
+    std::call_once(g_dekodery, [] { InstallHeadDecodersWithReplyLog(); });
     WysylanieRamkaOn();
     OdczytRamkaOn();
     zegar.sleepMs(kPauzaPoStarcieWatkowMs);

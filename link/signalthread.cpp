@@ -1,0 +1,805 @@
+#include "link/signalthread.h"
+
+#include "core/language.h"
+#include "core/mathunit.h"
+#include "core/units.h"
+#include "link/decoder_sys.h"
+#include "link/headevents.h"
+#include "link/headlink.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- unit globals
+
+Guarded<std::array<double, 2>> UstawWartoscResult;
+std::atomic<double> Dystans_Punkt_Startowy{0.0};
+bool old_stabilizacja = false;
+bool mod_test = false;
+
+TKierunek_Pomiar ZmienZnak(TKierunek_Pomiar k)
+{
+    return k == _w_przod ? _w_tyl : _w_przod;
+}
+
+namespace {
+
+// The second point lies below the start point (a difference that is not a
+// number counts as below).
+bool punktyOdwrocone()
+{
+    const auto p = UstawWartoscResult.get();
+    const double d = p[1] - p[0];
+    return !(d >= 0.0);
+}
+
+} // namespace
+
+double PozKorygujWyswietlanie(double v)
+{
+    return punktyOdwrocone() ? 2.0 * Dystans_Punkt_Startowy.load() - v : v;
+}
+
+double PozKorygujZnak(double v)
+{
+    return punktyOdwrocone() ? -v : v;
+}
+
+// ---------------------------------------------------------------- capture steps
+
+namespace {
+
+std::mutex g_krokiMx;
+std::map<int, std::shared_ptr<ICaptureStep>> g_kroki;
+
+ISygnalOkno g_brakOkna;
+std::atomic<ISygnalRotary*> g_rotary{nullptr};
+
+// Set while a thread runs one of the signal thread's main-thread calls.
+thread_local const TOdczytSygnaluThread* t_wWywolaniu = nullptr;
+
+class TWWywolaniu {
+public:
+    explicit TWWywolaniu(const TOdczytSygnaluThread* t) : m_poprzedni(t_wWywolaniu) { t_wWywolaniu = t; }
+    ~TWWywolaniu() { t_wWywolaniu = m_poprzedni; }
+    TWWywolaniu(const TWWywolaniu&) = delete;
+    TWWywolaniu& operator=(const TWWywolaniu&) = delete;
+
+private:
+    const TOdczytSygnaluThread* m_poprzedni;
+};
+
+// One call posted to the main thread that the loop waits for.
+struct TWywolanie {
+    enum Stan { Czeka, Trwa, Gotowe, Porzucone };
+    std::mutex mx;
+    std::condition_variable_any cv;
+    Stan stan = Czeka;
+};
+
+bool probkaPojedyncza(std::int32_t typ)
+{
+    return typ == 13 || typ == 21 || typ == 22 || typ == 24;
+}
+
+std::int64_t zaokraglij(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 9.0e18)
+        return 0;
+    return std::llround(v);
+}
+
+} // namespace
+
+void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step)
+{
+    std::lock_guard lk(g_krokiMx);
+    if (step)
+        g_kroki[strona] = std::move(step);
+    else
+        g_kroki.erase(strona);
+}
+
+std::shared_ptr<ICaptureStep> captureStep(int strona)
+{
+    std::lock_guard lk(g_krokiMx);
+    auto it = g_kroki.find(strona);
+    return it == g_kroki.end() ? nullptr : it->second;
+}
+
+void setSygnalRotary(ISygnalRotary* rotary) { g_rotary.store(rotary); }
+ISygnalRotary* sygnalRotary() { return g_rotary.load(); }
+
+// ---------------------------------------------------------------- the thread
+
+TOdczytSygnaluThread::TOdczytSygnaluThread(TOdczytSygnaluSrodowisko srodowisko)
+    : m_env(std::move(srodowisko)),
+      m_zdalne(m_env.zegar, [this](int cel, int rozkaz, int h, int l) { Wyslij(cel, rozkaz, h, l); })
+{
+    Inicjalizuj();
+}
+
+TOdczytSygnaluThread::~TOdczytSygnaluThread()
+{
+    requestStop();
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+}
+
+ISygnalOkno& TOdczytSygnaluThread::okno() const
+{
+    return m_env.okno ? *m_env.okno : g_brakOkna;
+}
+
+IClock& TOdczytSygnaluThread::zegar() const
+{
+    return m_env.zegar ? *m_env.zegar : linkClock();
+}
+
+void TOdczytSygnaluThread::Wyslij(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    if (m_env.wyslij)
+        m_env.wyslij(cel, rozkaz, dane_h, dane_l);
+    else
+        WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+}
+
+void TOdczytSygnaluThread::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_running.store(true);
+    try {
+        m_thread = std::jthread([this] { Execute(m_stop.get_token()); });
+    } catch (...) {
+        m_running.store(false);
+        throw;
+    }
+}
+
+void TOdczytSygnaluThread::requestStop()
+{
+    m_stop.request_stop();
+}
+
+void TOdczytSygnaluThread::join()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+bool TOdczytSygnaluThread::wWywolaniu() const
+{
+    return t_wWywolaniu == this;
+}
+
+void TOdczytSygnaluThread::ResetXY(TXY_Reset r)
+{
+    switch (r) {
+    case _xy_reset_x_off:
+        m_wartoscXZerowanie.store(0.0);
+        break;
+    case _xy_reset_x_on:
+        m_wartoscXZerowanie.store(m_wartoscX.load());
+        break;
+    case _xy_reset_y_off:
+        m_wartoscYZerowanie.store(0.0);
+        break;
+    case _xy_reset_y_on:
+        m_wartoscYZerowanie.store(m_wartoscY.load());
+        break;
+    }
+}
+
+void TOdczytSygnaluThread::Inicjalizuj()
+{
+    m_lastTypKomunikat = _error_polaczenie;
+    m_stan.Sygnal_Pomiarowy.Wartosc = 0.0;
+    m_stan.Sygnal_Pomiarowy.Typ = 0;
+    m_stan.Sygnal_Pomiarowy.Poziom = 0;
+    m_wartoscXZerowanie.store(0.0);
+    m_wartoscYZerowanie.store(0.0);
+    m_resetFlag.store(true);
+    m_isPomiarStartOld = false;
+    m_transmisjaLicznik = BudzetStart;
+}
+
+void TOdczytSygnaluThread::Execute(std::stop_token st)
+{
+    while (!st.stop_requested()) {
+        try {
+            const bool probka = CzekajNaProbke(st);
+            if (st.stop_requested())
+                break;
+            Przebieg(probka);
+        } catch (...) {
+            ++m_bledy;
+        }
+    }
+    m_running.store(false);
+}
+
+bool TOdczytSygnaluThread::CzekajNaProbke(const std::stop_token& st)
+{
+    // Waits in short slices so that a stop request ends the wait quickly.
+    TManualResetEvent& ev = m_env.zdarzenie ? *m_env.zdarzenie : Measure_Event;
+    ev.reset();
+    using clock = std::chrono::steady_clock;
+    const auto koniec = clock::now() + std::chrono::milliseconds(std::max(0, m_env.czekanieMs));
+    while (!st.stop_requested()) {
+        const auto zostalo =
+            std::chrono::ceil<std::chrono::milliseconds>(koniec - clock::now()).count();
+        if (zostalo <= 0)
+            return ev.isSet();
+        if (ev.wait(int(std::min<std::int64_t>(zostalo, 50))))
+            return true;
+    }
+    return false;
+}
+
+bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
+{
+    if (m_stop.stop_requested()) {
+        ++m_porzucone;
+        return false;
+    }
+    if (!m_env.naGlowny) {
+        TWWywolaniu w(this);
+        try {
+            f();
+        } catch (...) {
+            ++m_bledy;
+        }
+        return true;
+    }
+    auto w = std::make_shared<TWywolanie>();
+    const std::stop_token st = m_stop.get_token();
+    m_env.naGlowny([this, w, st, f = std::move(f)] {
+        {
+            std::lock_guard lk(w->mx);
+            if (w->stan != TWywolanie::Czeka)
+                return;
+            if (st.stop_requested()) {
+                // The loop may already be gone: touch nothing of it.
+                w->stan = TWywolanie::Porzucone;
+                w->cv.notify_all();
+                return;
+            }
+            w->stan = TWywolanie::Trwa;
+        }
+        {
+            TWWywolaniu ww(this);
+            try {
+                f();
+            } catch (...) {
+                ++m_bledy;
+            }
+        }
+        std::lock_guard lk(w->mx);
+        w->stan = TWywolanie::Gotowe;
+        w->cv.notify_all();
+    });
+    std::unique_lock lk(w->mx);
+    w->cv.wait(lk, st, [&] { return w->stan == TWywolanie::Gotowe || w->stan == TWywolanie::Porzucone; });
+    if (w->stan == TWywolanie::Czeka) {
+        w->stan = TWywolanie::Porzucone;
+        ++m_porzucone;
+        return false;
+    }
+    // Begun: the main thread finishes it whatever happens.
+    w->cv.wait(lk, [&] { return w->stan == TWywolanie::Gotowe || w->stan == TWywolanie::Porzucone; });
+    if (w->stan == TWywolanie::Porzucone)
+        ++m_porzucone;
+    return w->stan == TWywolanie::Gotowe;
+}
+
+void TOdczytSygnaluThread::NaGlownymBezCzekania(std::function<void()> f)
+{
+    auto bezpiecznie = [f = std::move(f)] {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    if (m_env.naGlowny)
+        m_env.naGlowny(std::move(bezpiecznie));
+    else
+        bezpiecznie();
+}
+
+void TOdczytSygnaluThread::Przebieg(bool probka)
+{
+    if (!probka) {
+        zegar().sleepMs(10);
+        if (Analiza_Danych.load())
+            return;  // the reader is busy with received bytes: not a silent head
+        if (m_transmisjaLicznik > 0) {
+            Wyslij(CelSYS, 73, 0, 0);
+            if (activePageMeasurementIndex.load() != 15)
+                --m_transmisjaLicznik;
+        }
+        if (m_transmisjaLicznik <= 0) {
+            Is_System.store(false);
+            NaGlownym([this] { OdczytywanieError(); });
+            NaGlownym([this] { okno().SerwisPolaczenieRozlaczButtonClick(); });
+            requestStop();
+        }
+        return;
+    }
+
+    m_transmisjaLicznik = BudzetProbka;
+    if (m_resetFlag.exchange(false)) {
+        m_glowicaStan = false;
+        m_readWartosc.store(false);
+        return;
+    }
+    if (Is_Glowica_Ok() && !m_glowicaStan) {
+        m_glowicaStan = true;
+        m_readWartosc.store(true);
+        m_stan.Zdalne_Zaliczenie.store(false);
+        m_reczneZaliczenie.store(false);
+        m_stan.Wartosc_Real = 0.0;
+        m_isPomiarStartOld = false;
+        return;
+    }
+
+    const TSygnal_Pomiarowy odczyt = headState().Read_Sygnal_Pomiarowy.get().sygnal;
+    TSygnal_Pomiarowy& sp = m_stan.Sygnal_Pomiarowy;
+    sp.Poziom = odczyt.Poziom;
+    poziomSygnaluBrisk.store(double(sp.Poziom));
+    {
+        ISygnalOkno* o = &okno();
+        const std::int32_t poziom = sp.Poziom;
+        const std::int32_t flaga = headState().Read_Flaga.load();
+        NaGlownymBezCzekania([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
+    }
+    if (!m_readWartosc.load()) {
+        NaGlownym([this] { OdczytywanieError(); });
+        return;
+    }
+
+    sp.Typ = odczyt.Typ;
+    m_licznikSerwis = zaokraglij(odczyt.Wartosc);
+    if (probkaPojedyncza(sp.Typ)) {
+        sp.Wartosc = odczyt.Wartosc;
+        sp.DPDistanceValue = odczyt.DPDistanceValue;
+        sp.DPOldDistanceValue = odczyt.DPOldDistanceValue;
+        sp.LaserSyncCounter = odczyt.LaserSyncCounter;
+    }
+
+    WyliczanieWartoscPomiarowa();
+    if (!NaGlownym([this] { WyswietlanieWartoscPomiarowa(); }))
+        return;
+
+    const bool zdalne = m_zdalne.Is_Zdalne_Zaliczenie(headState().Read_Flaga.load());
+    const bool reczne = m_reczneZaliczenie.exchange(false);
+    if (zdalne || reczne)
+        m_stan.Zdalne_Zaliczenie.store(true);
+
+    WykonaniePomiar();
+    if (m_stop.stop_requested())
+        return;
+    NaGlownym([this] { OdczytywanieError(); });
+}
+
+void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
+{
+    const double r = m_stan.Sygnal_Pomiarowy.Wartosc * 1e-10;
+    const TTyp_Pomiar typ = Typ_Pomiar.load();
+    const int strona = activePageMeasurementIndex.load();
+    double& x = m_stan.Wartosc_Real;
+
+    switch (typ) {
+    case _dystans:
+        x = r * 1000.0;
+        wartoscKata2.store(x * 1000.0);
+        break;
+    case _dystans3d:
+        x = r * 1000.0;
+        break;
+    case _predkosc:
+        x = r * 1e6;
+        break;
+    case _kat:
+        if (IsTiltorMeasurement.load()) {
+            x = TiltorAngleInSek.load();
+        } else if (Is_Rotary_Present() && Is_Rotary_Pomiar.load()) {
+            ISygnalRotary* rot = sygnalRotary();
+            if (Is_Rotary_Kalibracja.load()) {
+                wartosc_kalibracja.store(r * 1000.0);
+                wartoscKata2.store(rot ? rot->KatWzgledny() : 0.0);
+                x = r;
+            } else {
+                const double b = wartosc_b.load();
+                const double promien = wartosc_r.load();
+                double v = Rad2Sek(ArcSinSafe((std::sin(b) * promien + r * 1000.0) / promien) - b);
+                wartoscKata2.store(v);
+                if (rot) {
+                    if (rot->FLinkedWithLaser())
+                        rot->AutoRotate(v);
+                    v = rot->GetCompensatedValue(v);
+                }
+                x = 0.2 * v + 0.8 * m_rotaryAvg;
+                m_rotaryAvg = x;
+            }
+        } else {
+            x = Rad2Sek(ArcSinSafe(r * 1000.0 / okno().WspOptykiKatowej()));
+        }
+        break;
+    case _wollaston:
+        x = r * 1000.0 * okno().WspWollaston();
+        break;
+    }
+
+    if (strona == 16 || strona == 18) {
+        const TDPOs os = okno().DPOs(strona);
+        const double znak = strona == 16 ? DPDisplaySign.load() : DP3DDisplaySign.load();
+        x = znak * (os.znakRuchu * x) + os.punktStartowy;
+    } else {
+        if (okno().ZnakMinus())
+            x = -x;
+        if (typ == _dystans || typ == _dystans3d || (typ == _kat && Is_Rotary_Present()))
+            x += Dystans_Punkt_Startowy.load();
+    }
+
+    const double kx = XY_Kalibracja_X.load();
+    const double ky = XY_Kalibracja_Y.load();
+    double wx = 0.0;
+    double wy = 0.0;
+    if (kx == 0.0 || ky == 0.0) {
+        // An uncalibrated detector reads nothing.
+    } else if (measurement3DWithInterferometer.load()) {
+        wx = -double(XY_Delta_X.load()) / kx;
+        wy = -double(XY_Delta_Y.load()) / ky;
+    } else {
+        wx = (2.0 * XY_X.load() + XY_Delta_X.load()) / kx / 2.0;
+        wy = (2.0 * XY_Y.load() + XY_Delta_Y.load()) / ky / 2.0;
+    }
+    m_wartoscX.store(wx);
+    m_wartoscY.store(wy);
+    m_stan.Wartosc_X_Real = DystUnitToDyst(_um, wx - m_wartoscXZerowanie.load());
+    m_stan.Wartosc_Y_Real = DystUnitToDyst(_um, wy - m_wartoscYZerowanie.load());
+    usredniana_wartosc_x_3d.store(m_stan.Wartosc_X_Real);
+    usredniana_wartosc_y_3d.store(m_stan.Wartosc_Y_Real);
+    DP3DX.store(wx);
+    DP3DY.store(wy);
+}
+
+void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
+{
+    const int strona = activePageMeasurementIndex.load();
+    const bool sygnalOk = Is_Sygnal_Ok();
+    const double x = m_stan.Wartosc_Real;
+
+    TWartoscPomiarowa w;
+    w.strona = strona;
+    w.typ = Typ_Pomiar.load();
+    w.Wartosc_Real = x;
+    w.pozycjonowanie = PozKorygujWyswietlanie(x);
+    w.Wartosc_X = m_wartoscX.load();
+    w.Wartosc_Y = m_wartoscY.load();
+    w.Wartosc_X_Real = m_stan.Wartosc_X_Real;
+    w.Wartosc_Y_Real = m_stan.Wartosc_Y_Real;
+    w.sygnalOk = sygnalOk;
+    w.Licznik_Serwis = m_licznikSerwis;
+    w.DPDistanceValue = m_stan.Sygnal_Pomiarowy.DPDistanceValue;
+    w.DPOldDistanceValue = m_stan.Sygnal_Pomiarowy.DPOldDistanceValue;
+
+    if ((strona == 2 || strona == 3) && !sygnalOk && Is_Rotary_Present()) {
+        // Without a signal the laser cannot carry the rotary device along.
+        if (ISygnalRotary* rot = sygnalRotary()) {
+            rot->OdlaczOdLasera();
+            if (strona == 2)
+                rot->SendBreakLinkFrame();
+        }
+    }
+    if (strona == 12) {
+        wartoscKata.store(x);
+        const std::int64_t teraz = zegar().nowMs();
+        w.opoznienieMs = teraz - m_readoutLagTest;
+        m_readoutLagTest = teraz;
+    }
+    okno().WyswietlanieWartoscPomiarowa(w);
+    okno().RefreshRotaryBatteryInfo();
+}
+
+void TOdczytSygnaluThread::OdczytywanieError()
+{
+    ISygnalOkno& o = okno();
+    bool problem = false;
+
+    if (!Is_System.load()) {
+        Is_Pomiar_Start.store(false);
+        Is_Polaczenie.store(false);
+        Typ_Komunikat.store(_error_polaczenie);
+        o.StatusBarRepaint();
+        o.MessageBeepOstrzezenie();
+        m_readWartosc.store(false);
+        return;
+    }
+    const int strona = activePageMeasurementIndex.load();
+    if (strona == 12 || (strona == 2 && o.IsMPS())) {
+        m_readWartosc.store(true);
+        return;
+    }
+
+    m_readWartosc.store(true);
+    TTyp_Komunikat typ = _brakbledu;
+    Typ_Komunikat.store(typ);
+
+    if (!Is_Rotary_Present()) {
+        problem = true;
+        typ = _error_rotary_present;
+    }
+    const bool prost3D = strona == 7 && o.ProstoliniowoscMetoda() == _prost_3d;
+    if (!Is_Sygnal_Ok() && !o.IgnorujPoziom()) {
+        if (prost3D && measurement3DWithInterferometer.load()) {
+            if (m_stan.Sygnal_Pomiarowy.Poziom > 100) {
+                o.ProstoliniowoscZaliczenieButtonEnabled(true);
+            } else {
+                o.StopMikroSekundaTimer();
+                m_stan.Pomiar_Akcja = _wjazd_w_okno;
+                o.ProstoliniowoscZaliczenieButtonEnabled(false);
+            }
+            m_readWartosc.store(true);
+        } else {
+            Is_Pomiar_Start.store(false);
+            problem = true;
+            typ = _error_sygnal;
+            m_readWartosc.store(false);
+        }
+    } else if (!Is_Polaryzacja_Ok() && !o.PierwszePrzerwanieWiazki()) {
+        Is_Pomiar_Start.store(false);
+        problem = true;
+        typ = _warning_sygnal;
+        m_readWartosc.store(true);
+    }
+    if (!Is_Predkosc_Ok() && !o.IgnorujZaDuzaPredkosc()) {
+        if (prost3D) {
+            m_readWartosc.store(true);
+        } else {
+            Is_Pomiar_Start.store(false);
+            problem = true;
+            typ = typ == _error_sygnal ? _error_predkosc_sygnal : _error_predkosc;
+            m_readWartosc.store(false);
+        }
+    }
+    if (Is_Glowica_Warning() && typ != _error_sygnal && typ != _error_predkosc &&
+        typ != _error_predkosc_sygnal) {
+        problem = true;
+        typ = _warning_stabilizacja;
+        m_readWartosc.store(true);
+    }
+    if (Is_Rotary_Present() && Is_Rotary_Pomiar.load() && !Is_Rotary_Link()) {
+        problem = true;
+        typ = _error_rotary_link;
+        m_readWartosc.store(true);
+    }
+    if (!Is_Glowica_Ok()) {
+        Is_Pomiar_Start.store(false);
+        problem = true;
+        typ = _error_stabilizacja;
+        m_readWartosc.store(false);
+        old_stabilizacja = false;
+    }
+    if (Is_Overheat()) {
+        Is_Pomiar_Start.store(false);
+        problem = true;
+        typ = _error_overheat;
+        m_readWartosc.store(false);
+        old_stabilizacja = false;
+    }
+    Typ_Komunikat.store(typ);
+
+    if (strona == 2 && typ != m_lastTypKomunikat) {
+        TKomunikatLiniowy k;
+        const bool system = Is_System.load();
+        k.zakladkaPomiar = system && Is_Glowica_Ok() && !Is_Overheat();
+        if (Is_Glowica_On()) {
+            if (Is_Overheat()) {
+                k.tekst = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"),
+                                         QStringLiteral("laser head overheat"));
+            } else {
+                k.pokazPasek = true;
+                k.tekst = WyswietlString(QStringLiteral("InfoLasTrakWygrz"),
+                                         QStringLiteral("Laser head is warming up..."));
+            }
+        } else if (system) {
+            k.tekst = WyswietlString(QStringLiteral("InfoLaserOff"),
+                                     QStringLiteral("Laser head is switched off"));
+        } else {
+            k.tekst = WyswietlString(QStringLiteral("InfoBrakInterf"),
+                                     QStringLiteral("No connection with the laser head"));
+        }
+        ISygnalOkno* po = &o;
+        NaGlownymBezCzekania([po, k] { po->WyswietlKomunikatLiniowy(k); });
+        m_lastTypKomunikat = typ;
+    }
+    if (Is_Glowica_Ok() && !old_stabilizacja) {
+        o.RestartOknaPomiarowego();
+        old_stabilizacja = true;
+    }
+    if (!Is_Glowica_On()) {
+        Is_Pomiar_Start.store(false);
+        problem = true;
+        Typ_Komunikat.store(_error_glowica_on);
+        m_readWartosc.store(false);
+    }
+    if (mod_test)
+        o.StatusBarRepaint();
+    mod_test = problem;
+}
+
+void TOdczytSygnaluThread::WykonaniePomiar()
+{
+    const int strona = activePageMeasurementIndex.load();
+    if (strona == 2 || strona == 12) {
+        if (!m_stan.Zdalne_Zaliczenie.load())
+            return;
+        if (auto krok = captureStep(strona))
+            NaGlownym([this, krok] { krok->Krok(m_stan); });
+        return;
+    }
+    if (!Is_Pomiar_Start.load()) {
+        m_isPomiarStartOld = false;
+        return;
+    }
+    if (headState().Zerowanie_Licznik.load() != 0)
+        return;
+    if (!m_isPomiarStartOld) {
+        m_stan.Pomiar_Akcja = _pomiar_reset;
+        m_isPomiarStartOld = true;
+    }
+    if (auto krok = captureStep(strona))
+        NaGlownym([this, krok] { krok->Krok(m_stan); });
+}
+
+// ---------------------------------------------------------------- the program's thread
+
+namespace {
+
+std::mutex g_sterowanieMx;  // On, Off, Zakoncz and the environment
+TOdczytSygnaluSrodowisko g_srodowisko;
+// Threads asked to stop and not joined yet (one whose main-thread call is
+// running on the caller's thread cannot be waited for there).
+std::vector<std::shared_ptr<TOdczytSygnaluThread>> g_wycofane;
+
+std::mutex g_biezacyMx;  // the current thread, read from any thread
+std::shared_ptr<TOdczytSygnaluThread> g_biezacy;
+
+std::shared_ptr<TOdczytSygnaluThread> biezacy()
+{
+    std::lock_guard lk(g_biezacyMx);
+    return g_biezacy;
+}
+
+void ustawBiezacy(std::shared_ptr<TOdczytSygnaluThread> t)
+{
+    std::lock_guard lk(g_biezacyMx);
+    g_biezacy = std::move(t);
+}
+
+// Joins the retired threads that can be waited for from here.
+void dolaczWycofane()
+{
+    auto it = g_wycofane.begin();
+    while (it != g_wycofane.end()) {
+        if ((*it)->wWywolaniu()) {
+            ++it;
+            continue;
+        }
+        (*it)->requestStop();
+        (*it)->join();
+        it = g_wycofane.erase(it);
+    }
+}
+
+} // namespace
+
+void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
+{
+    std::lock_guard lk(g_sterowanieMx);
+    g_srodowisko = std::move(srodowisko);
+}
+
+std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread()
+{
+    auto t = biezacy();
+    return t && t->running() && !t->stopRequested() ? t : nullptr;
+}
+
+bool OdczytSygnaluOn()
+{
+    try {
+        std::lock_guard lk(g_sterowanieMx);
+        auto t = biezacy();
+        if (t && t->running() && !t->stopRequested())
+            return true;
+        if (t) {
+            t->requestStop();
+            g_wycofane.push_back(t);
+            ustawBiezacy(nullptr);
+        }
+        // The old loop must be gone before a new one reads the same samples.
+        dolaczWycofane();
+        auto nowy = std::make_shared<TOdczytSygnaluThread>(g_srodowisko);
+        nowy->start();
+        ustawBiezacy(nowy);
+        setZaliczZdalnieSymulacja([] {
+            if (auto b = OdczytSygnaluThread())
+                b->ZaliczZdalnieSymulacja();
+        });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytSygnaluOff()
+{
+    try {
+        std::lock_guard lk(g_sterowanieMx);
+        if (auto t = biezacy())
+            t->requestStop();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytSygnaluReset()
+{
+    try {
+        if (auto t = OdczytSygnaluThread())
+            t->Reset();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytSygnaluZalicz()
+{
+    try {
+        if (auto t = OdczytSygnaluThread())
+            t->Zalicz();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OdczytSygnaluResetXY(TXY_Reset r)
+{
+    try {
+        if (auto t = OdczytSygnaluThread())
+            t->ResetXY(r);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void OdczytSygnaluZakoncz()
+{
+    std::lock_guard lk(g_sterowanieMx);
+    if (auto t = biezacy()) {
+        t->requestStop();
+        g_wycofane.push_back(t);
+        ustawBiezacy(nullptr);
+    }
+    dolaczWycofane();
+}
+
+} // namespace zyl

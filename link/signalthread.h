@@ -1,0 +1,319 @@
+#pragma once
+// The signal thread: turns each measurement sample of the head into the value
+// of the page on screen, watches the head's status word, keeps the link alive
+// while no samples come, and hands every sample to the capture step of the
+// page on screen.
+//
+// Threads. The loop runs on its own std::jthread. Everything that touches the
+// main window runs on the main thread: display-only work is posted without
+// waiting; the value display, the status check and the capture step are
+// posted and the loop waits for them. Both go through one invoker that posts
+// a function to the main thread and returns at once (the app installs one
+// over QMetaObject::invokeMethod with Qt::QueuedConnection); without one the
+// functions run directly on the calling thread (tests). Because the loop does
+// its own waiting, a call that has not begun when the thread is asked to stop
+// is dropped, so the main thread may stop and restart the thread (and wait
+// for the old one) while the old one waits for it, without a deadlock.
+//
+// The loop never touches a widget; the main window is seen through
+// ISygnalOkno, the captures through ICaptureStep, the rotary device through
+// ISygnalRotary. Each has a default that does nothing.
+
+#include "core/enums.h"
+#include "core/global.h"
+#include "link/clock.h"
+#include "link/event.h"
+#include "link/headstate.h"
+#include "link/status.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace zyl {
+
+// Zeroing of the display at the first point of a positioning test: off,
+// pending, done.
+enum TWlacz_Zerowanie_Start : int { _zerowanie_off, _zerowanie_on, _zerowanie_zdarzenie };
+
+// Zero of the transverse X/Y readings: remove it or take the current reading.
+enum TXY_Reset : int { _xy_reset_x_off, _xy_reset_x_on, _xy_reset_y_off, _xy_reset_y_on };
+
+// ---------------------------------------------------------------- unit globals
+// Start point and second point of the positioning page in base units, written
+// by that page when a test starts.
+extern Guarded<std::array<double, 2>> UstawWartoscResult;
+// Start-point offset added to distance and rotary readings; written by the pages.
+extern std::atomic<double> Dystans_Punkt_Startowy;
+// The head has been reported stable; the previous status check found a
+// problem. Main thread only (the status check).
+extern bool old_stabilizacja;
+extern bool mod_test;
+
+// The opposite direction.
+TKierunek_Pomiar ZmienZnak(TKierunek_Pomiar k);
+// Mirrors a position about the start point when the positioning page's
+// second point lies below its start point (or their difference is not a
+// number): 2 x Dystans_Punkt_Startowy - v; otherwise v.
+double PozKorygujWyswietlanie(double v);
+// Under the same condition -v; otherwise v.
+double PozKorygujZnak(double v);
+
+// ---------------------------------------------------------------- capture steps
+// The capture state of the thread. Written by the loop (the value, the
+// trigger) and by the capture steps, which run on the main thread while the
+// loop waits, so nothing but the trigger needs a lock.
+struct TStanPomiaru {
+    TPomiar_Akcja Pomiar_Akcja = _pomiar_reset;
+    bool Is_Punkty = false;                 // targets come from a target list
+    std::int32_t Aktualny_Cykl = 0;         // run c
+    std::int32_t Numer_Punktu = 0;          // point n
+    std::int32_t Licznik_Punkt_Stop = 0;    // consecutive settled samples
+    TKierunek_Pomiar Kierunek_Pomiar = _w_przod;
+    TWlacz_Zerowanie_Start Wlacz_Zerowanie_Start = _zerowanie_off;
+    double Wartosc_Real = 0.0;              // x: current reading in base units
+    double Wartosc_Real_Stop = 0.0;         // xs: reference reading
+    double Wartosc_X_Real = 0.0;            // zeroed transverse readings (mm)
+    double Wartosc_Y_Real = 0.0;
+    double Lambda_Real = 0.0;
+    double DynamicMeasurementStopTimeout = 0.0;
+    bool szybkieZaliczanieProstoliniowosc = false;
+    // The thread's copy of the latest sample.
+    TSygnal_Pomiarowy Sygnal_Pomiarowy;
+    // The point trigger (remote input, Space/button, simulator). Set from the
+    // frame reader's thread too.
+    std::atomic<bool> Zdalne_Zaliczenie{false};
+};
+
+// One page's capture: one call per converted sample, on the main thread.
+// Each measurement page registers its own (positioning 3, velocity 6,
+// straightness 7, FFT 11, dynamic 15, continuous tests 16-18); a page with
+// several methods picks the method inside its step. A step starts afresh
+// when it finds Pomiar_Akcja at _pomiar_reset, which the dispatch sets at
+// the first sample of every new measurement.
+class ICaptureStep {
+public:
+    virtual ~ICaptureStep() = default;
+    virtual void Krok(TStanPomiaru& s) = 0;
+};
+
+// The capture step of a page (pages 2 and 12 run theirs only on a trigger,
+// the others while a measurement runs). Null removes it. Any thread.
+void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step);
+std::shared_ptr<ICaptureStep> captureStep(int strona);
+
+// ---------------------------------------------------------------- main window
+// What the value display shows (one record per sample).
+struct TWartoscPomiarowa {
+    int strona = 0;
+    TTyp_Pomiar typ = _dystans;
+    double Wartosc_Real = 0.0;           // base units
+    double pozycjonowanie = 0.0;         // PozKorygujWyswietlanie(Wartosc_Real)
+    double Wartosc_X = 0.0;              // transverse readings, micrometres
+    double Wartosc_Y = 0.0;
+    double Wartosc_X_Real = 0.0;         // zeroed, millimetres
+    double Wartosc_Y_Real = 0.0;
+    bool sygnalOk = false;
+    std::int64_t Licznik_Serwis = 0;     // raw sample rounded (service page)
+    double DPDistanceValue = 0.0;
+    double DPOldDistanceValue = 0.0;
+    std::int64_t opoznienieMs = 0;       // since the previous sample (service page)
+};
+
+// The linear display's status label (posted when the message kind changes).
+struct TKomunikatLiniowy {
+    bool zakladkaPomiar = false;  // measurement tab, else the status tab
+    bool pokazPasek = false;      // the warm-up bar
+    QString tekst;
+};
+
+// Direction sign and start point of the first axis of a continuous test.
+struct TDPOs {
+    double znakRuchu = 1.0;
+    double punktStartowy = 0.0;
+};
+
+class ISygnalOkno {
+public:
+    virtual ~ISygnalOkno() = default;
+
+    // --- read on the signal thread (keep copies the main thread updates)
+    // The linear page's minus-sign button is down.
+    virtual bool ZnakMinus() const { return false; }
+    virtual double WspOptykiKatowej() const { return 30.0; }
+    virtual double WspWollaston() const { return 1.0; }
+    // Page 16: DPConfig, page 18: DP3DConfig.
+    virtual TDPOs DPOs(int strona) const { return {}; }
+
+    // --- posted, not waited for
+    virtual void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) {}
+    virtual void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) {}
+
+    // --- main thread, the loop waits
+    virtual void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) {}
+    virtual void RefreshRotaryBatteryInfo() {}
+    virtual void StatusBarRepaint() {}
+    virtual void MessageBeepOstrzezenie() {}
+    virtual void RestartOknaPomiarowego() {}
+    // The service page's disconnect button.
+    virtual void SerwisPolaczenieRozlaczButtonClick() {}
+    virtual bool IgnorujPoziom() const { return false; }
+    virtual bool PierwszePrzerwanieWiazki() const { return false; }
+    virtual bool IgnorujZaDuzaPredkosc() const { return false; }
+    virtual bool IsMPS() const { return false; }
+    virtual TProstoliniowosc_Metoda ProstoliniowoscMetoda() const { return _prost_katowa; }
+    virtual void ProstoliniowoscZaliczenieButtonEnabled(bool on) {}
+    virtual void StopMikroSekundaTimer() {}
+};
+
+// ---------------------------------------------------------------- rotary device
+// What the signal thread and the captures use of the rotary device; the
+// rotary layer installs it. Signal thread: AutoRotate, GetCompensatedValue,
+// KatWzgledny, FLinkedWithLaser; main thread: the rest.
+class ISygnalRotary {
+public:
+    virtual ~ISygnalRotary() = default;
+    virtual bool FLinkedWithLaser() const = 0;
+    virtual void AutoRotate(double asec) = 0;
+    virtual double GetCompensatedValue(double asec) = 0;
+    virtual double KatWzgledny() const = 0;   // the device's relative angle
+    virtual void OdlaczOdLasera() = 0;        // FLinkedWithLaser := False
+    virtual void SendBreakLinkFrame() = 0;
+    virtual void SetGyroscopeMode() = 0;
+};
+void setSygnalRotary(ISygnalRotary* rotary);
+ISygnalRotary* sygnalRotary();
+
+// ---------------------------------------------------------------- the thread
+// Posts a function to the main thread without waiting for it.
+using TInvoker = std::function<void(std::function<void()>)>;
+
+struct TOdczytSygnaluSrodowisko {
+    TInvoker naGlowny;                     // empty: run directly
+    ISygnalOkno* okno = nullptr;           // null: does nothing
+    IClock* zegar = nullptr;               // null: linkClock()
+    // Queues a frame to the head; empty: WysylanieRamka.
+    std::function<void(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;
+    TManualResetEvent* zdarzenie = nullptr;  // null: Measure_Event
+    int czekanieMs = 500;                  // wait for a sample
+};
+
+class TOdczytSygnaluThread {
+public:
+    static constexpr int BudzetStart = 50;   // time-outs before the link is lost
+    static constexpr int BudzetProbka = 10;  // the same once samples came
+
+    explicit TOdczytSygnaluThread(TOdczytSygnaluSrodowisko srodowisko = {});
+    ~TOdczytSygnaluThread();  // stops and joins
+    TOdczytSygnaluThread(const TOdczytSygnaluThread&) = delete;
+    TOdczytSygnaluThread& operator=(const TOdczytSygnaluThread&) = delete;
+
+    void start();
+    // Asks the loop to end; a main-thread call that has not begun is dropped.
+    void requestStop();
+    bool stopRequested() const { return m_stop.stop_requested(); }
+    // Waits for the loop to end (never from the loop itself).
+    void join();
+    // Started and its loop has not ended.
+    bool running() const { return m_running.load(); }
+
+    // --- from any thread
+    void Reset() { m_resetFlag.store(true); }
+    void Zalicz() { m_reczneZaliczenie.store(true); }
+    void ZaliczZdalnieSymulacja() { m_stan.Zdalne_Zaliczenie.store(true); }
+    void ResetXY(TXY_Reset r);
+
+    // --- the loop's parts, public for tests (call them from one thread)
+    // Step 1 of the loop: fields to their start values.
+    void Inicjalizuj();
+    // One pass after the wait: `probka` tells whether a sample came.
+    void Przebieg(bool probka);
+    // The measured value of the current sample and the transverse readings.
+    void WyliczanieWartoscPomiarowa();
+    // The status check: message kind, blocking errors (main thread).
+    void OdczytywanieError();
+    // Capture dispatch after each converted sample.
+    void WykonaniePomiar();
+
+    TStanPomiaru& stan() { return m_stan; }
+    std::int32_t Transmisja_Licznik() const { return m_transmisjaLicznik; }
+    bool Read_Wartosc() const { return m_readWartosc.load(); }
+    bool Glowica_Stan() const { return m_glowicaStan; }
+    bool Is_Pomiar_Start_Old() const { return m_isPomiarStartOld; }
+    std::int64_t Licznik_Serwis() const { return m_licznikSerwis; }
+    double Wartosc_X() const { return m_wartoscX.load(); }
+    double Wartosc_Y() const { return m_wartoscY.load(); }
+    TTyp_Komunikat last_typ_komunikat() const { return m_lastTypKomunikat; }
+    // Exceptions caught by the loop and by its main-thread calls.
+    std::uint64_t bledy() const { return m_bledy.load(); }
+    // Main-thread calls dropped because the thread was stopping.
+    std::uint64_t porzucone() const { return m_porzucone.load(); }
+
+    // True when the calling thread is running one of this thread's
+    // main-thread calls (the loop is waiting for it).
+    bool wWywolaniu() const;
+
+private:
+    void Execute(std::stop_token st);
+    bool CzekajNaProbke(const std::stop_token& st);
+    // Runs f on the main thread and waits; false when it was dropped.
+    bool NaGlownym(std::function<void()> f);
+    void NaGlownymBezCzekania(std::function<void()> f);
+    void WyswietlanieWartoscPomiarowa();
+    void Wyslij(int cel, int rozkaz, int dane_h, int dane_l);
+    ISygnalOkno& okno() const;
+    IClock& zegar() const;
+
+    TOdczytSygnaluSrodowisko m_env;
+    TStanPomiaru m_stan;
+    TZdalneZaliczenie m_zdalne;
+
+    std::int32_t m_transmisjaLicznik = BudzetStart;
+    bool m_glowicaStan = false;
+    std::atomic<bool> m_readWartosc{false};
+    std::int64_t m_licznikSerwis = 0;
+    std::atomic<bool> m_resetFlag{true};
+    double m_rotaryAvg = 0.0;
+    std::atomic<double> m_wartoscX{0.0};  // micrometres; ResetXY reads them
+    std::atomic<double> m_wartoscY{0.0};
+    std::atomic<double> m_wartoscXZerowanie{0.0};
+    std::atomic<double> m_wartoscYZerowanie{0.0};
+    std::atomic<bool> m_reczneZaliczenie{false};
+    bool m_isPomiarStartOld = false;
+    TTyp_Komunikat m_lastTypKomunikat = _error_polaczenie;
+    std::int64_t m_readoutLagTest = 0;
+
+    std::atomic<std::uint64_t> m_bledy{0};
+    std::atomic<std::uint64_t> m_porzucone{0};
+    std::atomic<bool> m_running{false};
+    std::stop_source m_stop;
+    std::jthread m_thread;
+};
+
+// ---------------------------------------------------------------- the program's thread
+// The environment every thread started by OdczytSygnaluOn gets.
+void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko);
+
+// The running thread, or null (none, or its loop has ended).
+std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread();
+
+// Starts the thread unless one runs. A thread that was asked to stop is
+// waited for first, so a quick Off/On always leaves one running. False when
+// none could be started (also when called from inside the stopping thread's
+// own main-thread call, which it cannot wait for).
+bool OdczytSygnaluOn();
+// Asks the thread to end; does not wait. True also when none runs.
+bool OdczytSygnaluOff();
+bool OdczytSygnaluReset();
+bool OdczytSygnaluZalicz();
+bool OdczytSygnaluResetXY(TXY_Reset r);
+// Stops the thread and waits for it (shutdown).
+void OdczytSygnaluZakoncz();
+
+} // namespace zyl

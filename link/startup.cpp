@@ -1,0 +1,644 @@
+#include "link/startup.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "link/clock.h"
+#include "link/connection.h"
+#include "link/headdecoders.h"
+#include "link/headevents.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/meteothread.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/signalthread.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- reply log
+
+int TReplyLog::slot(int cel, int rozkaz)
+{
+    int t = 0;
+    switch (cel) {
+    case CelADC: t = 0; break;
+    case CelSYS: t = 1; break;
+    case CelDSP: t = 2; break;
+    default: return -1;
+    }
+    if (rozkaz < 0 || rozkaz > 255)
+        return -1;
+    return t * 256 + rozkaz;
+}
+
+std::uint32_t TReplyLog::seq(int cel, int rozkaz) const
+{
+    const int i = slot(cel, rozkaz);
+    return i < 0 ? 0 : m_seq[std::size_t(i)].load(std::memory_order_acquire);
+}
+
+void TReplyLog::note(int cel, int rozkaz)
+{
+    const int i = slot(cel, rozkaz);
+    if (i >= 0)
+        m_seq[std::size_t(i)].fetch_add(1, std::memory_order_acq_rel);
+}
+
+TReplyLog& replyLog()
+{
+    static TReplyLog log;
+    return log;
+}
+
+TReplyLogDecoders::TReplyLogDecoders(std::shared_ptr<IFrameDecoders> inner, TReplyLog& log)
+    : m_inner(std::move(inner)), m_log(log)
+{
+    m_log.attach();
+}
+
+TReplyLogDecoders::~TReplyLogDecoders() { m_log.detach(); }
+
+// The reply is noted only after the inner decoder has stored its values, so
+// a waiter that sees the count rise reads them complete.
+void TReplyLogDecoders::OdczytDanychSYS(const std::uint8_t* data, int len)
+{
+    if (m_inner)
+        m_inner->OdczytDanychSYS(data, len);
+    if (data && len >= RamkaDlugoscAA && data[0] == RamkaStartAA)
+        m_log.note(CelSYS, data[2]);
+}
+
+void TReplyLogDecoders::OdczytDanychADC(const std::uint8_t* data)
+{
+    if (m_inner)
+        m_inner->OdczytDanychADC(data);
+    if (data)
+        m_log.note(CelADC, data[2]);
+}
+
+void TReplyLogDecoders::OdczytDanychDSP(const std::uint8_t* data)
+{
+    if (m_inner)
+        m_inner->OdczytDanychDSP(data);
+    if (data)
+        m_log.note(CelDSP, data[2]);
+}
+
+void InstallHeadDecodersWithReplyLog()
+{
+    setReceiverDecoders(std::make_shared<TReplyLogDecoders>(std::make_shared<THeadDecoders>()));
+}
+
+// ---------------------------------------------------------------- command-line file
+
+TPlikStartowy RodzajPlikuStartowego(const QString& plik)
+{
+    // The last extension of the file name, not of a folder on its path.
+    const QString nazwa = QFileInfo(plik).fileName();
+    const qsizetype kropka = nazwa.lastIndexOf(QLatin1Char('.'));
+    if (kropka < 0)
+        return TPlikStartowy::Brak;
+    const QString ext = nazwa.mid(kropka).toLower();
+    struct Wpis {
+        const char* ext;
+        TPlikStartowy rodzaj;
+    };
+    static constexpr Wpis tabela[] = {
+        {".dt2", TPlikStartowy::Pozycjonowanie}, {".dt3", TPlikStartowy::Predkosc},
+        {".dt4", TPlikStartowy::Prostoliniowosc}, {".dt5", TPlikStartowy::MapaPlaskosci},
+        {".dt8", TPlikStartowy::Rownoleglosc},    {".dt6", TPlikStartowy::Prostopadlosc},
+        {".dt7", TPlikStartowy::FFT},             {".dt10", TPlikStartowy::Dynamic},
+        {".dt11", TPlikStartowy::Rotary},
+    };
+    for (const Wpis& w : tabela)
+        if (ext == QLatin1String(w.ext))
+            return w.rodzaj;
+    return TPlikStartowy::Brak;
+}
+
+namespace {
+std::atomic<bool> g_plikStartowyOtwarty{false};
+} // namespace
+
+void PlikStartowyZapomnij() { g_plikStartowyOtwarty.store(false); }
+
+// ---------------------------------------------------------------- windows
+
+void IStartupShell::WyswietlanieBlad(const QString& tytul, const QString& tekst)
+{
+    messenger().ask(TMsgKind::Error, tytul, tekst, TMsgButtons::Ok);
+}
+
+// ---------------------------------------------------------------- the thread
+
+namespace {
+
+bool naWatkuGlownym()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool domyslniePolaczony()
+{
+    if (!Is_Polaczenie.load() || Typ_Polaczenie.load() == _brak_polaczenia)
+        return false;
+    try {
+        const auto t = headTransport();
+        if (!t || !t->isOpen())
+            return false;
+        // A read of nothing takes nothing from the reader; -1 tells a line
+        // that failed while its port still counts as open (a pulled cable).
+        std::uint8_t probe = 0;
+        return t->read(&probe, 0) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+TLoadProgramThread::TLoadProgramThread(TStartupSrodowisko srodowisko)
+    : m_env(std::move(srodowisko)), m_noShell(std::make_shared<IStartupShell>())
+{
+}
+
+TLoadProgramThread::~TLoadProgramThread()
+{
+    requestStop();
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();  // the last owner let go on the thread itself
+        return;
+    }
+    join();
+}
+
+void TLoadProgramThread::start(std::function<void()> poKoncu)
+{
+    if (m_thread.joinable())
+        return;
+    m_running.store(true);
+    try {
+        m_thread = std::jthread([this, poKoncu = std::move(poKoncu)] {
+            try {
+                Execute();
+            } catch (...) {
+                TStartupWynik trwa = TStartupWynik::Trwa;
+                m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
+            }
+            try {
+                if (poKoncu)
+                    poKoncu();
+            } catch (...) {
+            }
+            m_running.store(false);
+        });
+    } catch (...) {
+        m_running.store(false);
+        throw;
+    }
+}
+
+void TLoadProgramThread::join()
+{
+    if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id())
+        return;
+    if (naWatkuGlownym()) {
+        while (m_running.load())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    m_thread.join();
+}
+
+IStartupShell& TLoadProgramThread::okno() const { return *oknoPtr(); }
+
+std::shared_ptr<IStartupShell> TLoadProgramThread::oknoPtr() const
+{
+    return m_env.okno ? m_env.okno : m_noShell;
+}
+
+IClock& TLoadProgramThread::zegar() const { return m_env.zegar ? *m_env.zegar : linkClock(); }
+
+TReplyLog& TLoadProgramThread::log() const { return m_env.log ? *m_env.log : replyLog(); }
+
+void TLoadProgramThread::naGlownym(const std::function<void()>& f) const
+{
+    if (m_env.naGlownym)
+        m_env.naGlownym(f);
+    else
+        f();
+}
+
+void TLoadProgramThread::naGlownymBezCzekania(std::function<void()> f) const
+{
+    if (m_env.naGlownymBezCzekania)
+        m_env.naGlownymBezCzekania(std::move(f));
+    else
+        f();
+}
+
+bool TLoadProgramThread::wyslij(int cel, int rozkaz, int dane_h, int dane_l) const
+{
+    try {
+        if (m_env.wyslij)
+            return m_env.wyslij(cel, rozkaz, dane_h, dane_l);
+        return WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TLoadProgramThread::polaczenieOtwarte() const
+{
+    try {
+        return m_env.polaczenieOtwarte ? m_env.polaczenieOtwarte() : domyslniePolaczony();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TLoadProgramThread::koniecCzekania() const
+{
+    if (stopRequested() || !polaczenieOtwarte())
+        return true;
+    // Without a frame sender nothing can reach the head any more.
+    return !m_env.wyslij && !WysylanieRamkaThread();
+}
+
+bool TLoadProgramThread::czekajNaPowitanie(int ms) const
+{
+    using Clock = std::chrono::steady_clock;
+    const auto koniec = Clock::now() + std::chrono::milliseconds(std::max(0, ms));
+    for (;;) {
+        const auto zostalo =
+            std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Clock::now()).count();
+        if (zostalo <= 0)
+            return Startup_Event.isSet();
+        if (Startup_Event.wait(int(std::min<long long>(zostalo, 20))))
+            return true;
+        if (koniecCzekania())
+            return Startup_Event.isSet();
+    }
+}
+
+void TLoadProgramThread::zapewnijLogOdpowiedzi() const
+{
+    if (m_env.log || log().fed())
+        return;
+    // The reader takes its decoders when it starts.
+    InstallHeadDecodersWithReplyLog();
+    if (OdczytRamkaDziala()) {
+        OdczytRamkaOff();
+        OdczytRamkaOn();
+    }
+}
+
+void TLoadProgramThread::SystemReset()
+{
+    const auto o = oknoPtr();
+    naGlownym([&] { o->WyswietlaniePostep(25); });
+    OdczytSygnaluOff();
+    OdczytMeteoOff();
+    zegar().sleepMs(m_env.czasy.pauzaPrzedResetem);
+
+    // Greeting mode only now, with the input of the stopped streams dropped:
+    // a late sample frame must not be read as greeting text. The event is
+    // reset here for the same reason.
+    EnterGreetingMode();
+    try {
+        if (const auto t = headTransport(); t && t->isOpen())
+            t->purge(true, false);
+    } catch (...) {
+    }
+    Startup_Event.reset();
+    WyswietlPolaczenieTerminalSL.Clear();
+    naGlownymBezCzekania([o] { o->WyswietlPolaczenieTerminal(); });
+    IO_Reset();
+}
+
+bool TLoadProgramThread::PobierzDaneKalibracji(int cel, int rozkaz, const QString& blad,
+                                               const QString& sukces)
+{
+    // Only a reply of this target and command counts: a late second answer
+    // to the item before must not mark this one as read. Without a reply log
+    // the decoders' shared mark is all there is.
+    TReplyLog& l = log();
+    const bool poKluczu = l.fed();
+    const std::uint32_t przed = l.seq(cel, rozkaz);
+    headState().Dane_Odpowiedz_OK.store(false);
+    const auto doszla = [&] {
+        return poKluczu ? l.seq(cel, rozkaz) != przed : headState().Dane_Odpowiedz_OK.load();
+    };
+
+    const TStartupCzasy& c = m_env.czasy;
+    IClock& z = zegar();
+    bool ok = false;
+    for (int proba = 0; proba < c.proby && !ok && !koniecCzekania(); ++proba) {
+        wyslij(cel, rozkaz, 0, 0);
+        z.sleepMs(c.pauzaPoWyslaniu);
+        for (int i = 0; i < c.sprawdzenia; ++i) {
+            z.sleepMs(c.krokSprawdzenia);
+            if (doszla()) {
+                ok = true;
+                break;
+            }
+            if (koniecCzekania())
+                break;
+        }
+    }
+    WyswietlPolaczenieTerminalSL.Add(ok ? sukces : blad);
+    return ok;
+}
+
+bool TLoadProgramThread::PobieranieParametryGlowicy()
+{
+    wyslij(CelSYS, 237, KodStartowy, 0);
+
+    bool ok = PobierzDaneKalibracji(CelSYS, 56,
+                                    WyswietlString(QStringLiteral("InfoNumSerSysErr"),
+                                                   QStringLiteral("System serial number: ERROR")),
+                                    WyswietlString(QStringLiteral("InfoNumSerSysOk"),
+                                                   QStringLiteral("System serial number: OK")));
+    ok = ok && PobierzDaneKalibracji(CelSYS, 83,
+                                     WyswietlString(QStringLiteral("InfoNumWerProgSysErr"),
+                                                    QStringLiteral("System firmware version: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoNumWerProgSysOk"),
+                                                    QStringLiteral("System firmware version: OK")));
+    ok = ok && PobierzDaneKalibracji(CelADC, 44,
+                                     WyswietlString(QStringLiteral("InfoNumSerADCErr"),
+                                                    QStringLiteral("ADC serial number: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoNumSerADCOk"),
+                                                    QStringLiteral("ADC serial number: OK")));
+    ok = ok && PobierzDaneKalibracji(CelADC, 46,
+                                     WyswietlString(QStringLiteral("InfoNumWerADCErr"),
+                                                    QStringLiteral("ADC firmware version: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoNumWerADCOk"),
+                                                    QStringLiteral("ADC firmware version: OK")));
+    ok = ok && PobierzDaneKalibracji(CelDSP, 3,
+                                     WyswietlString(QStringLiteral("InfoNumWerDSPErr"),
+                                                    QStringLiteral("DSP firmware version: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoNumWerDSPOk"),
+                                                    QStringLiteral("DSP firmware version: OK")));
+    if (ok) {
+        // Decoded whenever they come; nothing waits for them.
+        wyslij(CelADC, 53, 0, 0);  // material expansion coefficient
+        wyslij(CelADC, 54, 0, 0);  // reference temperature
+        wyslij(CelSYS, 200, 0, 0); // the operator's weather values
+        wyslij(CelSYS, 64, 1, 0);
+        wyslij(CelDSP, 59, 0, 0);  // high-speed mode
+    }
+    ok = ok && PobierzDaneKalibracji(CelADC, 15,
+                                     WyswietlString(QStringLiteral("InfoLambXYOffErr"),
+                                                    QStringLiteral("Wavelength and XY offsets: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoLambXYOffOk"),
+                                                    QStringLiteral("Wavelength and XY offsets: OK")));
+    ok = ok && PobierzDaneKalibracji(CelADC, 17,
+                                     WyswietlString(QStringLiteral("InfoXYZKalErr"),
+                                                    QStringLiteral("XYZ calibration: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoXYZKalOk"),
+                                                    QStringLiteral("XYZ calibration: OK")));
+    if (!stopRequested()) {
+        const auto o = oknoPtr();
+        naGlownym([&] { o->WyswietlaniePostep(80); });
+    }
+    ok = ok && PobierzDaneKalibracji(CelADC, 18,
+                                     WyswietlString(QStringLiteral("InfoZakrPozSygErr"),
+                                                    QStringLiteral("Signal level range: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoZakrPozSygOk"),
+                                                    QStringLiteral("Signal level range: OK")));
+    ok = ok && PobierzDaneKalibracji(CelADC, 21,
+                                     WyswietlString(QStringLiteral("InfoXYKalErr"),
+                                                    QStringLiteral("XY calibration: ERROR")),
+                                     WyswietlString(QStringLiteral("InfoXYKalOk"),
+                                                    QStringLiteral("XY calibration: OK")));
+    // Always asked; its outcome does not count.
+    PobierzDaneKalibracji(CelSYS, 79,
+                          WyswietlString(QStringLiteral("InfoKalGlowErr"),
+                                         QStringLiteral("Head calibration: ERROR")),
+                          WyswietlString(QStringLiteral("InfoKalGlowOk"),
+                                         QStringLiteral("Head calibration: OK")));
+    const auto o = oknoPtr();
+    naGlownymBezCzekania([o] { o->WyswietlPolaczenieTerminal(); });
+    return ok;
+}
+
+void TLoadProgramThread::Zakoncz()
+{
+    const auto o = oknoPtr();
+    naGlownym([&] {
+        if (activePageMeasurementIndex.load() == 0)
+            o->ChangeMeasurementPage(1);
+    });
+
+    if (!g_plikStartowyOtwarty.exchange(true)) {
+        QStringList argumenty;
+        naGlownym([&] { argumenty = o->ArgumentyProgramu(); });
+        if (!argumenty.isEmpty()) {
+            const QString plik = argumenty.first();
+            const TPlikStartowy rodzaj = RodzajPlikuStartowego(plik);
+            if (rodzaj != TPlikStartowy::Brak)
+                naGlownym([&] { o->OtworzPlikStartowy(rodzaj, plik); });
+        }
+    }
+
+    // The reader starts from a clean state after the greeting.
+    OdczytRamkaOff();
+    OdczytRamkaOn();
+
+    naGlownym([&] { o->UsunSplash(); });
+    naGlownym([&] { o->PokazGlowneOkno(); });
+}
+
+void TLoadProgramThread::Execute()
+{
+    m_wynik.store(TStartupWynik::Trwa);
+    Is_System.store(false);
+    const auto o = oknoPtr();
+
+    if (!polaczenieOtwarte()) {
+        naGlownym([&] { o->KonfiguracjaPoStarcie(); });
+        Zakoncz();
+        m_wynik.store(TStartupWynik::BrakPolaczenia);
+        return;
+    }
+    if (stopRequested()) {
+        m_wynik.store(TStartupWynik::Przerwany);
+        return;
+    }
+
+    Startup_Event.reset();
+    zapewnijLogOdpowiedzi();
+    SystemReset();
+
+    const int limit = Typ_Polaczenie.load() == _polacz_bt ? m_env.czasy.powitanieBt
+                                                          : m_env.czasy.powitanieUsb;
+    const bool powitanie = czekajNaPowitanie(limit);
+    if (!powitanie)
+        EndGreetingMode();  // later bytes are frames again, not greeting text
+    if (stopRequested()) {
+        m_wynik.store(TStartupWynik::Przerwany);
+        return;
+    }
+    if (!powitanie)
+        WyswietlPolaczenieTerminalSL.Add(QStringLiteral("StartupEventOk -> ERROR"));
+
+    WyswietlPolaczenieTerminalSL.Add(WyswietlString(QStringLiteral("InfoSysBezLadProg"),
+                                                    QStringLiteral("System started without loading the program")));
+    const QString trwa = WyswietlString(QStringLiteral("InfoTrwLad"), QStringLiteral("Loading..."));
+    const QString odczyt = WyswietlString(QStringLiteral("InfoOdczParamKal"),
+                                          QStringLiteral("Reading the system parameters..."));
+    naGlownym([&] {
+        o->UstawSerwisStatusBar(trwa);
+        o->WyswietlaniePostep(50);
+        o->WyswietlanieNapisWstep(odczyt);
+    });
+
+    const bool ok = powitanie && PobieranieParametryGlowicy();
+    if (stopRequested()) {
+        m_wynik.store(TStartupWynik::Przerwany);
+        return;
+    }
+
+    TStartupWynik wynik = TStartupWynik::SystemOk;
+    if (ok) {
+        const QString tekst = WyswietlString(QStringLiteral("InfoSysOk"), QStringLiteral("System ready"));
+        naGlownym([&] {
+            o->WyswietlaniePostep(100);
+            o->WyswietlanieNapisWstep(tekst);
+            o->WyswietlPolaczenieTerminal();
+        });
+        Is_System.store(true);
+    } else {
+        wynik = powitanie ? TStartupWynik::BladParametrow : TStartupWynik::BrakPowitania;
+        const QString blad = WyswietlString(QStringLiteral("ErrBladOdczDanKal"),
+                                            QStringLiteral("Error reading the calibration data of the system."));
+        const QString wstep = WyswietlString(QStringLiteral("InfoSysErr"), QStringLiteral("System error"));
+        const QString tytul = WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error"));
+        WyswietlPolaczenieTerminalSL.Add(blad);
+        naGlownym([&] {
+            o->WyswietlanieNapisWstep(wstep);
+            o->WyswietlanieBlad(tytul, blad);
+            o->WyswietlPolaczenieTerminal();
+        });
+    }
+
+    naGlownym([&] { o->KonfiguracjaPoStarcie(); });
+    Zakoncz();
+    m_wynik.store(wynik);
+}
+
+// ---------------------------------------------------------------- the program's start-up
+
+namespace {
+
+std::mutex g_mx;
+TStartupSrodowisko g_env;
+std::shared_ptr<TLoadProgramThread> g_biezacy;  // running
+std::shared_ptr<TLoadProgramThread> g_ostatni;  // last started
+
+} // namespace
+
+void setStartupSrodowisko(TStartupSrodowisko srodowisko)
+{
+    std::lock_guard lk(g_mx);
+    g_env = std::move(srodowisko);
+}
+
+bool LoadProgramOn()
+{
+    try {
+        TStartupSrodowisko env;
+        std::shared_ptr<TLoadProgramThread> stary;
+        {
+            std::lock_guard lk(g_mx);
+            env = g_env;
+            if (g_biezacy && g_biezacy->running()) {
+                if (!g_biezacy->stopRequested())
+                    return true;
+                stary = g_biezacy;
+            }
+        }
+        if (env.okno)
+            env.okno->WyswietlSplash(WyswietlString(QStringLiteral("InfoOdczParamKal"),
+                                                    QStringLiteral("Reading the system parameters...")));
+        // A start-up that was asked to stop ends within one wait step; the
+        // new connect must not go without its own.
+        if (stary)
+            stary->join();
+
+        std::shared_ptr<TLoadProgramThread> poprzedni;
+        {
+            std::lock_guard lk(g_mx);
+            if (g_biezacy && g_biezacy->running() && !g_biezacy->stopRequested())
+                return true;
+            auto t = std::make_shared<TLoadProgramThread>(std::move(env));
+            poprzedni = std::move(g_ostatni);
+            g_biezacy = t;
+            g_ostatni = t;
+            TLoadProgramThread* self = t.get();
+            t->start([self] {
+                std::lock_guard lk2(g_mx);
+                if (g_biezacy.get() == self)
+                    g_biezacy.reset();
+            });
+        }
+        // Freed outside the lock: its thread's last step takes the lock.
+        poprzedni.reset();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void LoadProgramTerminate()
+{
+    std::lock_guard lk(g_mx);
+    if (g_biezacy)
+        g_biezacy->requestStop();
+}
+
+void LoadProgramOff()
+{
+    std::shared_ptr<TLoadProgramThread> t;
+    {
+        std::lock_guard lk(g_mx);
+        t = g_ostatni;
+    }
+    if (t) {
+        t->requestStop();
+        t->join();
+    }
+}
+
+std::shared_ptr<TLoadProgramThread> LoadProgramThread()
+{
+    std::lock_guard lk(g_mx);
+    return g_biezacy;
+}
+
+std::shared_ptr<TLoadProgramThread> LastLoadProgramThread()
+{
+    std::lock_guard lk(g_mx);
+    return g_ostatni;
+}
+
+void InstallLoadProgramHooks()
+{
+    setLoadProgramHook([] { LoadProgramOn(); });
+    setLoadProgramTerminateHook([] {
+        const bool biegnie = LoadProgramThread() != nullptr;
+        LoadProgramTerminate();
+        return biegnie;
+    });
+}
+
+} // namespace zyl

@@ -1,0 +1,868 @@
+// The signal thread: its loop body pass by pass in virtual time, the value
+// conversion, the status check, the capture dispatch, and the thread itself
+// started, stopped and restarted against a hand-driven "main thread".
+
+#include "link/signalthread.h"
+
+#include "link/headevents.h"
+#include "link/headlink.h"
+#include "link/receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+
+struct Ramka {
+    int cel, rozkaz, h, l;
+    bool operator==(const Ramka&) const = default;
+};
+
+class TFakeOkno : public ISygnalOkno {
+public:
+    mutable std::mutex mx;
+    bool minus = false;
+    double wollaston = 1.0;
+    TDPOs dp;
+    bool ignorujPoziom = false;
+    TProstoliniowosc_Metoda metoda = _prost_katowa;
+    std::vector<TWartoscPomiarowa> wartosci;
+    std::vector<TKomunikatLiniowy> komunikaty;
+    std::vector<std::string> log;
+
+    void zapisz(const std::string& s)
+    {
+        std::lock_guard lk(mx);
+        log.push_back(s);
+    }
+    int ile(const std::string& s) const
+    {
+        std::lock_guard lk(mx);
+        return int(std::count(log.begin(), log.end(), s));
+    }
+
+    bool ZnakMinus() const override { return minus; }
+    double WspWollaston() const override { return wollaston; }
+    TDPOs DPOs(int) const override { return dp; }
+    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override
+    {
+        std::lock_guard lk(mx);
+        komunikaty.push_back(k);
+    }
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    {
+        std::lock_guard lk(mx);
+        wartosci.push_back(w);
+    }
+    void StatusBarRepaint() override { zapisz("repaint"); }
+    void MessageBeepOstrzezenie() override { zapisz("beep"); }
+    void RestartOknaPomiarowego() override { zapisz("restart"); }
+    void SerwisPolaczenieRozlaczButtonClick() override { zapisz("rozlacz"); }
+    bool IgnorujPoziom() const override { return ignorujPoziom; }
+    TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return metoda; }
+    void ProstoliniowoscZaliczenieButtonEnabled(bool on) override { zapisz(on ? "akceptuj on" : "akceptuj off"); }
+    void StopMikroSekundaTimer() override { zapisz("timer stop"); }
+};
+
+class TFakeRotaryLink : public IRotaryLinkState {
+public:
+    bool polaczony = true;
+    bool zLaserem = true;
+    bool FConnected() const override { return polaczony; }
+    bool FLinkedWithLaser() const override { return zLaserem; }
+    void WyczyscLinkedWithLaser() override { zLaserem = false; }
+};
+
+class TFakeRotary : public ISygnalRotary {
+public:
+    bool zLaserem = true;
+    std::vector<double> autoRotate;
+    std::vector<std::string> log;
+    bool FLinkedWithLaser() const override { return zLaserem; }
+    void AutoRotate(double v) override { autoRotate.push_back(v); }
+    double GetCompensatedValue(double v) override { return v + 100.0; }
+    double KatWzgledny() const override { return 42.0; }
+    void OdlaczOdLasera() override
+    {
+        zLaserem = false;
+        log.push_back("odlacz");
+    }
+    void SendBreakLinkFrame() override { log.push_back("break"); }
+    void SetGyroscopeMode() override {}
+};
+
+// Records what the dispatch hands to a page's step.
+class TFakeKrok : public ICaptureStep {
+public:
+    std::mutex mx;
+    std::vector<TPomiar_Akcja> akcje;
+    std::vector<bool> wyzwalacze;
+    std::vector<const TStanPomiaru*> stany;
+    std::vector<std::thread::id> watki;
+    void Krok(TStanPomiaru& s) override
+    {
+        std::lock_guard lk(mx);
+        akcje.push_back(s.Pomiar_Akcja);
+        wyzwalacze.push_back(s.Zdalne_Zaliczenie.load());
+        stany.push_back(&s);
+        watki.push_back(std::this_thread::get_id());
+        s.Pomiar_Akcja = _pomiar_start;
+        s.Zdalne_Zaliczenie.store(false);
+    }
+    int ile()
+    {
+        std::lock_guard lk(mx);
+        return int(akcje.size());
+    }
+};
+
+void publikuj(double wartosc, std::int32_t typ = 22, std::int32_t poziom = 200)
+{
+    headState().Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& o) {
+        o.sygnal.Wartosc = wartosc;
+        o.sygnal.Typ = typ;
+        o.sygnal.Poziom = poziom;
+    });
+}
+
+class SignalThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Is_System.store(true);
+        Is_Polaczenie.store(true);
+        activePageMeasurementIndex.store(3);
+        Is_Pomiar_Start.store(false);
+        Typ_Pomiar.store(_dystans);
+        Typ_Komunikat.store(_error_polaczenie);
+        Dystans_Punkt_Startowy.store(0.0);
+        UstawWartoscResult.set({0.0, 100.0});
+        headState().Read_Flaga.store(kFlagiOk);
+        headState().Zerowanie_Licznik.store(0);
+        Analiza_Danych.store(false);
+        setRotaryLinkState(nullptr);
+        setSygnalRotary(nullptr);
+        measurement3DWithInterferometer.store(true);
+        XY_Kalibracja_X.store(1.0);
+        XY_Kalibracja_Y.store(1.0);
+        IsTiltorMeasurement.store(false);
+        Is_Rotary_Pomiar.store(false);
+        Is_Rotary_Kalibracja.store(false);
+        DPDisplaySign.store(1);
+        old_stabilizacja = true;
+        mod_test = false;
+        for (int p : {2, 3, 12, 16})
+            setCaptureStep(p, nullptr);
+        publikuj(0.0);
+
+        m_env.zegar = &m_zegar;
+        m_env.okno = &m_okno;
+        m_env.wyslij = [this](int c, int r, int h, int l) {
+            std::lock_guard lk(m_ramkiMx);
+            m_ramki.push_back({c, r, h, l});
+        };
+    }
+    void TearDown() override
+    {
+        OdczytSygnaluZakoncz();
+        setOdczytSygnaluSrodowisko({});
+        setRotaryLinkState(nullptr);
+        setSygnalRotary(nullptr);
+        for (int p : {2, 3, 12, 16})
+            setCaptureStep(p, nullptr);
+        Analiza_Danych.store(false);
+    }
+
+    int ramki(const Ramka& r)
+    {
+        std::lock_guard lk(m_ramkiMx);
+        return int(std::count(m_ramki.begin(), m_ramki.end(), r));
+    }
+
+    // A thread object whose loop body the test drives: the first sample
+    // resets it, the second (head ready) initialises it.
+    std::unique_ptr<TOdczytSygnaluThread> gotowy()
+    {
+        auto t = std::make_unique<TOdczytSygnaluThread>(m_env);
+        t->Przebieg(true);
+        t->Przebieg(true);
+        return t;
+    }
+
+    TFakeClock m_zegar{1000};
+    TFakeOkno m_okno;
+    TOdczytSygnaluSrodowisko m_env;
+    std::mutex m_ramkiMx;
+    std::vector<Ramka> m_ramki;
+};
+
+const Ramka kKeepAlive{176, 73, 0, 0};
+
+// ---------------------------------------------------------------- keep-alive and lost link
+
+TEST_F(SignalThread, SilentHeadGetsFiftyKeepAlivesThenTheLinkIsDropped)
+{
+    TOdczytSygnaluThread t(m_env);
+    for (int i = 0; i < 49; ++i)
+        t.Przebieg(false);
+    EXPECT_EQ(ramki(kKeepAlive), 49);
+    EXPECT_TRUE(Is_System.load());
+    EXPECT_FALSE(t.stopRequested());
+    EXPECT_EQ(m_zegar.nowMs(), 1000 + 49 * 10) << "each time-out sleeps 10 ms";
+
+    t.Przebieg(false);
+    EXPECT_EQ(ramki(kKeepAlive), 50);
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_EQ(Typ_Komunikat.load(), _error_polaczenie);
+    EXPECT_FALSE(Is_Polaczenie.load());
+    EXPECT_EQ(m_okno.ile("rozlacz"), 1);
+    EXPECT_TRUE(t.stopRequested());
+}
+
+TEST_F(SignalThread, AfterSamplesTheBudgetIsTenTimeOuts)
+{
+    TOdczytSygnaluThread t(m_env);
+    for (int i = 0; i < 30; ++i)
+        t.Przebieg(false);
+    t.Przebieg(true);
+    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::BudzetProbka);
+    for (int i = 0; i < 9; ++i)
+        t.Przebieg(false);
+    EXPECT_FALSE(t.stopRequested());
+    t.Przebieg(false);
+    EXPECT_TRUE(t.stopRequested());
+    EXPECT_EQ(ramki(kKeepAlive), 40);
+}
+
+TEST_F(SignalThread, DynamicPageNeverUsesUpTheBudgetAndDecodingIsNotSilence)
+{
+    TOdczytSygnaluThread t(m_env);
+    activePageMeasurementIndex.store(15);
+    for (int i = 0; i < 200; ++i)
+        t.Przebieg(false);
+    EXPECT_EQ(ramki(kKeepAlive), 200);
+    EXPECT_FALSE(t.stopRequested());
+
+    activePageMeasurementIndex.store(3);
+    Analiza_Danych.store(true);
+    for (int i = 0; i < 100; ++i)
+        t.Przebieg(false);
+    EXPECT_EQ(ramki(kKeepAlive), 200) << "no frame while the reader decodes";
+    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::BudzetStart);
+    EXPECT_FALSE(t.stopRequested());
+}
+
+// ---------------------------------------------------------------- start-up of the thread
+
+TEST_F(SignalThread, FirstSampleResetsSecondInitialisesThirdCaptures)
+{
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(3, krok);
+    Is_Pomiar_Start.store(true);
+    publikuj(1e10);
+    TOdczytSygnaluThread t(m_env);
+
+    t.Przebieg(true);
+    EXPECT_FALSE(t.Read_Wartosc());
+    EXPECT_FALSE(t.Glowica_Stan());
+    t.Przebieg(true);
+    EXPECT_TRUE(t.Glowica_Stan());
+    EXPECT_TRUE(t.Read_Wartosc());
+    EXPECT_TRUE(m_okno.wartosci.empty());
+    EXPECT_EQ(krok->ile(), 0);
+
+    t.Przebieg(true);
+    ASSERT_EQ(krok->ile(), 1);
+    EXPECT_EQ(krok->akcje[0], _pomiar_reset) << "a new measurement starts the capture afresh";
+    ASSERT_EQ(m_okno.wartosci.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_okno.wartosci[0].Wartosc_Real, 1000.0);
+
+    // Reset goes back to the first step.
+    t.Reset();
+    t.Przebieg(true);
+    t.Przebieg(true);
+    EXPECT_EQ(krok->ile(), 1);
+    t.Przebieg(true);
+    EXPECT_EQ(krok->ile(), 2);
+    EXPECT_EQ(krok->akcje[1], _pomiar_reset);
+}
+
+TEST_F(SignalThread, HeadNotReadyShowsTheLevelAndChecksTheStatusOnly)
+{
+    headState().Read_Flaga.store(FlagaGlowicaOn);  // switched on, not ready
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(3, krok);
+    Is_Pomiar_Start.store(true);
+    TOdczytSygnaluThread t(m_env);
+    for (int i = 0; i < 5; ++i)
+        t.Przebieg(true);
+    EXPECT_EQ(krok->ile(), 0);
+    EXPECT_TRUE(m_okno.wartosci.empty());
+    EXPECT_EQ(Typ_Komunikat.load(), _error_stabilizacja);
+    EXPECT_FALSE(Is_Pomiar_Start.load());
+}
+
+TEST_F(SignalThread, SampleOfAnotherKindKeepsTheValue)
+{
+    auto t = gotowy();
+    publikuj(1e10, 22, 150);
+    t->Przebieg(true);
+    EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 1000.0);
+    publikuj(5e10, 7, 90);
+    t->Przebieg(true);
+    EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 1000.0);
+    EXPECT_EQ(t->stan().Sygnal_Pomiarowy.Typ, 7);
+    EXPECT_EQ(t->stan().Sygnal_Pomiarowy.Poziom, 90);
+    EXPECT_EQ(t->Licznik_Serwis(), 50000000000LL);
+    EXPECT_DOUBLE_EQ(poziomSygnaluBrisk.load(), 90.0);
+    publikuj(3e10, 21);
+    t->Przebieg(true);
+    EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 3000.0);
+}
+
+// ---------------------------------------------------------------- conversion
+
+TEST_F(SignalThread, ConversionGivesTheBaseUnitOfEachQuantity)
+{
+    struct Przypadek {
+        const char* nazwa;
+        TTyp_Pomiar typ;
+        double probka;
+        bool minus;
+        double start;
+        int strona;
+        double wynik;
+    };
+    const double kat = 206264.8 * std::asin(0.001);
+    const Przypadek przypadki[] = {
+        {"distance", _dystans, 1.2345e10, false, 0.0, 3, 1234.5},
+        {"distance with start", _dystans, 1.2345e10, false, 10.0, 3, 1244.5},
+        {"distance negated", _dystans, 1.2345e10, true, 10.0, 3, -1224.5},
+        {"3D distance", _dystans3d, 2e9, false, 1.0, 2, 201.0},
+        {"velocity", _predkosc, 2e4, false, 10.0, 6, 2.0},
+        {"angle: optics, no offset", _kat, 3e5, false, 10.0, 2, kat},
+        {"Wollaston", _wollaston, 1e7, false, 10.0, 7, 2.5},
+        {"DP: sign and start, no minus", _dystans, 1.2345e10, true, 10.0, 16, 1334.5},
+    };
+    m_okno.wollaston = 2.5;
+    m_okno.dp = {-1.0, 100.0};
+    DPDisplaySign.store(-1);
+    for (const Przypadek& p : przypadki) {
+        Typ_Pomiar.store(p.typ);
+        m_okno.minus = p.minus;
+        Dystans_Punkt_Startowy.store(p.start);
+        activePageMeasurementIndex.store(p.strona);
+        TOdczytSygnaluThread t(m_env);
+        t.stan().Sygnal_Pomiarowy.Wartosc = p.probka;
+        t.WyliczanieWartoscPomiarowa();
+        EXPECT_NEAR(t.stan().Wartosc_Real, p.wynik, 1e-9) << p.nazwa;
+    }
+    Typ_Pomiar.store(_kat);
+    IsTiltorMeasurement.store(true);
+    TiltorAngleInSek.store(12.5);
+    activePageMeasurementIndex.store(2);
+    m_okno.minus = false;
+    TOdczytSygnaluThread t(m_env);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_DOUBLE_EQ(t.stan().Wartosc_Real, 12.5);
+}
+
+TEST_F(SignalThread, RotaryAngleIsCompensatedSmoothedAndOffset)
+{
+    TFakeRotaryLink link;
+    TFakeRotary rot;
+    setRotaryLinkState(&link);
+    setSygnalRotary(&rot);
+    Typ_Pomiar.store(_kat);
+    Is_Rotary_Pomiar.store(true);
+    wartosc_b.store(0.0);
+    wartosc_r.store(30.0);
+    Dystans_Punkt_Startowy.store(1000.0);
+    activePageMeasurementIndex.store(3);
+
+    TOdczytSygnaluThread t(m_env);
+    t.stan().Sygnal_Pomiarowy.Wartosc = 3e5;  // 0.03 mm on a 30 mm arm
+    const double v = 206264.8 * std::asin(0.001);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_NEAR(t.stan().Wartosc_Real, 0.2 * (v + 100.0) + 1000.0, 1e-9);
+    ASSERT_EQ(rot.autoRotate.size(), 1u);
+    EXPECT_NEAR(rot.autoRotate[0], v, 1e-9);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_NEAR(t.stan().Wartosc_Real, 0.2 * (v + 100.0) + 0.8 * 0.2 * (v + 100.0) + 1000.0, 1e-9);
+
+    rot.zLaserem = false;
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_EQ(rot.autoRotate.size(), 2u) << "AutoRotate only while linked with the laser";
+
+    Is_Rotary_Kalibracja.store(true);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_NEAR(t.stan().Wartosc_Real, 3e-5 + 1000.0, 1e-12);
+    EXPECT_DOUBLE_EQ(wartoscKata2.load(), 42.0);
+    EXPECT_NEAR(wartosc_kalibracja.load(), 0.03, 1e-12);
+}
+
+TEST_F(SignalThread, TransverseReadingsFollowTheDetectorMode)
+{
+    XY_Delta_X.store(1000);
+    XY_Delta_Y.store(2000);
+    XY_X.store(100);
+    XY_Y.store(-50);
+    XY_Kalibracja_X.store(2.0);
+    XY_Kalibracja_Y.store(4.0);
+    TOdczytSygnaluThread t(m_env);
+
+    measurement3DWithInterferometer.store(true);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_DOUBLE_EQ(t.Wartosc_X(), -500.0);
+    EXPECT_DOUBLE_EQ(t.Wartosc_Y(), -500.0);
+    EXPECT_DOUBLE_EQ(t.stan().Wartosc_X_Real, -0.5);
+    EXPECT_DOUBLE_EQ(usredniana_wartosc_x_3d.load(), -0.5);
+    EXPECT_DOUBLE_EQ(DP3DX.load(), -500.0);
+
+    measurement3DWithInterferometer.store(false);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_DOUBLE_EQ(t.Wartosc_X(), (200.0 + 1000.0) / 2.0 / 2.0);
+    EXPECT_DOUBLE_EQ(t.Wartosc_Y(), (-100.0 + 2000.0) / 4.0 / 2.0);
+
+    // The zero is the reading at the moment it is taken.
+    t.ResetXY(_xy_reset_x_on);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_DOUBLE_EQ(t.stan().Wartosc_X_Real, 0.0);
+    EXPECT_DOUBLE_EQ(t.stan().Wartosc_Y_Real, 0.2375);
+    t.ResetXY(_xy_reset_x_off);
+    t.WyliczanieWartoscPomiarowa();
+    EXPECT_DOUBLE_EQ(t.stan().Wartosc_X_Real, 0.3);
+
+    for (auto kal : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
+        XY_Kalibracja_X.store(kal.first);
+        XY_Kalibracja_Y.store(kal.second);
+        t.WyliczanieWartoscPomiarowa();
+        EXPECT_EQ(t.Wartosc_X(), 0.0);
+        EXPECT_EQ(t.Wartosc_Y(), 0.0);
+    }
+}
+
+// ---------------------------------------------------------------- status check
+
+TEST_F(SignalThread, StatusWordGivesTheMessageKindAndStopsOnBlockingErrors)
+{
+    struct Przypadek {
+        const char* nazwa;
+        std::int32_t flagi;
+        bool rotary;
+        TTyp_Komunikat typ;
+        bool startZostaje;
+        bool readWartosc;
+    };
+    const std::int32_t ok = kFlagiOk;
+    const Przypadek przypadki[] = {
+        {"all well", ok, true, _brakbledu, true, true},
+        {"no rotary device", ok, false, _error_rotary_present, true, true},
+        {"no signal", ok & ~FlagaSygnalOk, true, _error_sygnal, false, false},
+        {"no signal, too fast", (ok & ~FlagaSygnalOk) | FlagaPredkoscBlad, true, _error_predkosc_sygnal, false,
+         false},
+        {"too fast", ok | FlagaPredkoscBlad, true, _error_predkosc, false, false},
+        {"polarisation", ok | FlagaPolaryzacjaBlad, true, _warning_sygnal, false, true},
+        {"head warning", ok | FlagaGlowicaWarning, true, _warning_stabilizacja, true, true},
+        {"no signal beats warning", (ok & ~FlagaSygnalOk) | FlagaGlowicaWarning, true, _error_sygnal, false,
+         false},
+        {"not stable", ok & ~FlagaGlowicaOk, true, _error_stabilizacja, false, false},
+        {"overheat", ok | FlagaPrzegrzanie, true, _error_overheat, false, false},
+        {"head off", ok & ~FlagaGlowicaOn, true, _error_glowica_on, false, false},
+    };
+    TFakeRotaryLink link;
+    for (const Przypadek& p : przypadki) {
+        setRotaryLinkState(p.rotary ? &link : nullptr);
+        headState().Read_Flaga.store(p.flagi);
+        Is_Pomiar_Start.store(true);
+        TOdczytSygnaluThread t(m_env);
+        t.OdczytywanieError();
+        EXPECT_EQ(Typ_Komunikat.load(), p.typ) << p.nazwa;
+        EXPECT_EQ(Is_Pomiar_Start.load(), p.startZostaje) << p.nazwa;
+        EXPECT_EQ(t.Read_Wartosc(), p.readWartosc) << p.nazwa;
+    }
+}
+
+TEST_F(SignalThread, StatusCheckSpecialCases)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+
+    // Link lost.
+    Is_System.store(false);
+    Is_Pomiar_Start.store(true);
+    TOdczytSygnaluThread t(m_env);
+    t.OdczytywanieError();
+    EXPECT_EQ(Typ_Komunikat.load(), _error_polaczenie);
+    EXPECT_FALSE(Is_Pomiar_Start.load());
+    EXPECT_EQ(m_okno.ile("beep"), 1);
+    EXPECT_FALSE(Is_Polaczenie.load());
+    Is_System.store(true);
+
+    // The service page only reads.
+    activePageMeasurementIndex.store(12);
+    headState().Read_Flaga.store(0);
+    Typ_Komunikat.store(_warning_sygnal);
+    Is_Pomiar_Start.store(true);
+    t.OdczytywanieError();
+    EXPECT_TRUE(t.Read_Wartosc());
+    EXPECT_EQ(Typ_Komunikat.load(), _warning_sygnal);
+    EXPECT_TRUE(Is_Pomiar_Start.load());
+
+    // Ignoring the level.
+    activePageMeasurementIndex.store(3);
+    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
+    m_okno.ignorujPoziom = true;
+    t.OdczytywanieError();
+    EXPECT_EQ(Typ_Komunikat.load(), _brakbledu);
+    m_okno.ignorujPoziom = false;
+
+    // 3D straightness with the interferometer: the level drives the accept button.
+    activePageMeasurementIndex.store(7);
+    m_okno.metoda = _prost_3d;
+    t.stan().Pomiar_Akcja = _zaliczenie_punktu;
+    t.stan().Sygnal_Pomiarowy.Poziom = 50;
+    t.OdczytywanieError();
+    EXPECT_TRUE(Is_Pomiar_Start.load());
+    EXPECT_EQ(t.stan().Pomiar_Akcja, _wjazd_w_okno);
+    EXPECT_EQ(m_okno.ile("akceptuj off"), 1);
+    EXPECT_EQ(m_okno.ile("timer stop"), 1);
+    t.stan().Sygnal_Pomiarowy.Poziom = 150;
+    t.OdczytywanieError();
+    EXPECT_EQ(m_okno.ile("akceptuj on"), 1);
+
+    // Rotary measurement without the laser link.
+    activePageMeasurementIndex.store(3);
+    headState().Read_Flaga.store(kFlagiOk);
+    Is_Rotary_Pomiar.store(true);
+    link.zLaserem = false;
+    t.OdczytywanieError();
+    EXPECT_EQ(Typ_Komunikat.load(), _error_rotary_link);
+}
+
+TEST_F(SignalThread, HeadBackInOrderRestartsThePageOnceAndTheLinearLabelFollowsTheKind)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    activePageMeasurementIndex.store(2);
+    old_stabilizacja = false;
+    TOdczytSygnaluThread t(m_env);
+
+    headState().Read_Flaga.store(FlagaGlowicaOn);  // warming up
+    t.OdczytywanieError();
+    t.OdczytywanieError();
+    EXPECT_EQ(m_okno.ile("restart"), 0);
+    ASSERT_EQ(m_okno.komunikaty.size(), 1u) << "posted on a change only";
+    EXPECT_FALSE(m_okno.komunikaty[0].zakladkaPomiar);
+    EXPECT_TRUE(m_okno.komunikaty[0].pokazPasek);
+
+    headState().Read_Flaga.store(kFlagiOk);
+    t.OdczytywanieError();
+    t.OdczytywanieError();
+    EXPECT_EQ(m_okno.ile("restart"), 1);
+    ASSERT_EQ(m_okno.komunikaty.size(), 2u);
+    EXPECT_TRUE(m_okno.komunikaty[1].zakladkaPomiar);
+
+    headState().Read_Flaga.store(FlagaGlowicaOn | FlagaPrzegrzanie);
+    t.OdczytywanieError();
+    ASSERT_EQ(m_okno.komunikaty.size(), 3u);
+    EXPECT_FALSE(m_okno.komunikaty[2].pokazPasek);
+    EXPECT_FALSE(m_okno.komunikaty[2].tekst.isEmpty());
+    EXPECT_NE(m_okno.komunikaty[2].tekst, m_okno.komunikaty[0].tekst);
+}
+
+// ---------------------------------------------------------------- display and rotary
+
+TEST_F(SignalThread, LinearPageWithoutSignalBreaksTheRotaryLinkEverySample)
+{
+    TFakeRotaryLink link;
+    TFakeRotary rot;
+    setRotaryLinkState(&link);
+    setSygnalRotary(&rot);
+    activePageMeasurementIndex.store(2);
+    auto t = gotowy();
+    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
+    t->Przebieg(true);  // shows the value, then the status check blocks reading
+    headState().Read_Flaga.store(kFlagiOk);
+    t->Przebieg(true);  // status check clears the block
+    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
+    t->Przebieg(true);
+    EXPECT_EQ(rot.log, (std::vector<std::string>{"odlacz", "break", "odlacz", "break"}));
+    ASSERT_FALSE(m_okno.wartosci.empty());
+    EXPECT_FALSE(m_okno.wartosci.back().sygnalOk);
+}
+
+TEST_F(SignalThread, PositioningDisplayGetsTheMirroredValue)
+{
+    UstawWartoscResult.set({0.0, -50.0});
+    Dystans_Punkt_Startowy.store(5.0);
+    publikuj(2e10);
+    auto t = gotowy();
+    t->Przebieg(true);
+    ASSERT_EQ(m_okno.wartosci.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_okno.wartosci[0].Wartosc_Real, 2005.0);
+    EXPECT_DOUBLE_EQ(m_okno.wartosci[0].pozycjonowanie, 10.0 - 2005.0);
+}
+
+// ---------------------------------------------------------------- triggers and dispatch
+
+TEST_F(SignalThread, RemoteAcceptanceIsOneTriggerPerLatchAndIsAcknowledged)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    activePageMeasurementIndex.store(2);
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(2, krok);
+    auto t = gotowy();
+
+    headState().Read_Flaga.store(kFlagiOk | FlagaZdalneZdarzenie);
+    for (int i = 0; i < 3; ++i) {
+        t->Przebieg(true);
+        m_zegar.advance(5);
+    }
+    EXPECT_EQ(krok->ile(), 1) << "a latch held over several samples is one point";
+    EXPECT_EQ(ramki({176, 64, 1, 0}), 3) << "every sighting clears the head's latch";
+
+    headState().Read_Flaga.store(kFlagiOk);
+    t->Przebieg(true);
+    m_zegar.advance(20);
+    headState().Read_Flaga.store(kFlagiOk | FlagaZdalneZdarzenie);
+    t->Przebieg(true);
+    EXPECT_EQ(krok->ile(), 2);
+
+    // The button folds into the same trigger; without one the page-2 step does not run.
+    headState().Read_Flaga.store(kFlagiOk);
+    t->Przebieg(true);
+    EXPECT_EQ(krok->ile(), 2);
+    t->Zalicz();
+    t->Przebieg(true);
+    EXPECT_EQ(krok->ile(), 3);
+    EXPECT_TRUE(krok->wyzwalacze.back());
+}
+
+TEST_F(SignalThread, DispatchSkipsZeroingSamplesAndRestartsOnEveryNewMeasurement)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(3, krok);
+    auto t = gotowy();
+
+    t->Przebieg(true);
+    EXPECT_EQ(krok->ile(), 0) << "no measurement running";
+    Is_Pomiar_Start.store(true);
+    headState().Zerowanie_Licznik.store(5);
+    t->Przebieg(true);
+    EXPECT_EQ(krok->ile(), 0);
+    headState().Zerowanie_Licznik.store(0);
+    t->Przebieg(true);
+    t->Przebieg(true);
+    ASSERT_EQ(krok->ile(), 2);
+    EXPECT_EQ(krok->akcje[0], _pomiar_reset);
+    EXPECT_EQ(krok->akcje[1], _pomiar_start);
+
+    Is_Pomiar_Start.store(false);
+    t->Przebieg(true);
+    EXPECT_FALSE(t->Is_Pomiar_Start_Old());
+    Is_Pomiar_Start.store(true);
+    t->Przebieg(true);
+    ASSERT_EQ(krok->ile(), 3);
+    EXPECT_EQ(krok->akcje[2], _pomiar_reset);
+}
+
+TEST_F(SignalThread, ExceptionsOfAMainThreadCallAreCountedAndTheLoopGoesOn)
+{
+    struct Rzuca : ICaptureStep {
+        int n = 0;
+        void Krok(TStanPomiaru&) override
+        {
+            ++n;
+            throw std::runtime_error("page gone");
+        }
+    };
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    auto krok = std::make_shared<Rzuca>();
+    setCaptureStep(3, krok);
+    Is_Pomiar_Start.store(true);
+    auto t = gotowy();
+    t->Przebieg(true);
+    t->Przebieg(true);
+    EXPECT_EQ(krok->n, 2);
+    EXPECT_EQ(t->bledy(), 2u);
+    EXPECT_EQ(m_okno.wartosci.size(), 2u);
+}
+
+// ---------------------------------------------------------------- the thread
+
+// A "main thread" the test drives by hand: posted calls wait in a queue
+// until the test runs them.
+class TKolejkaGlowna {
+public:
+    TInvoker invoker()
+    {
+        return [this](std::function<void()> f) {
+            std::lock_guard lk(m_mx);
+            m_kolejka.push_back(std::move(f));
+        };
+    }
+    int obsluz()
+    {
+        std::deque<std::function<void()>> k;
+        {
+            std::lock_guard lk(m_mx);
+            k.swap(m_kolejka);
+        }
+        for (auto& f : k)
+            f();
+        return int(k.size());
+    }
+    std::size_t czeka()
+    {
+        std::lock_guard lk(m_mx);
+        return m_kolejka.size();
+    }
+
+private:
+    std::mutex m_mx;
+    std::deque<std::function<void()>> m_kolejka;
+};
+
+template <class F>
+bool czekaj(F warunek, int ms = 3000)
+{
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < koniec) {
+        if (warunek())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return warunek();
+}
+
+TEST_F(SignalThread, QuickOffThenOnAlwaysLeavesANewThreadRunning)
+{
+    TManualResetEvent ev;
+    m_env.zdarzenie = &ev;
+    m_env.czekanieMs = 20;
+    activePageMeasurementIndex.store(15);  // keep-alive never runs out here
+    setOdczytSygnaluSrodowisko(m_env);
+
+    ASSERT_TRUE(OdczytSygnaluOn());
+    auto pierwszy = OdczytSygnaluThread();
+    ASSERT_TRUE(pierwszy);
+    EXPECT_TRUE(OdczytSygnaluOn()) << "a running thread is kept";
+    EXPECT_EQ(OdczytSygnaluThread(), pierwszy);
+
+    auto poprzedni = pierwszy;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(OdczytSygnaluOff());
+        EXPECT_EQ(OdczytSygnaluThread(), nullptr);
+        ASSERT_TRUE(OdczytSygnaluOn());
+        auto nowy = OdczytSygnaluThread();
+        ASSERT_TRUE(nowy) << i;
+        EXPECT_NE(nowy, poprzedni);
+        EXPECT_TRUE(nowy->running());
+        EXPECT_FALSE(poprzedni->running()) << "the old loop ended before the new one started";
+        poprzedni = nowy;
+    }
+    // Calls reach the running thread.
+    EXPECT_TRUE(OdczytSygnaluZalicz());
+    EXPECT_TRUE(OdczytSygnaluReset());
+    EXPECT_TRUE(OdczytSygnaluResetXY(_xy_reset_x_on));
+    OdczytSygnaluZakoncz();
+    EXPECT_FALSE(poprzedni->running());
+    EXPECT_EQ(OdczytSygnaluThread(), nullptr);
+    EXPECT_TRUE(OdczytSygnaluOff()) << "nothing to stop is not a failure";
+}
+
+TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    TManualResetEvent ev;
+    TKolejkaGlowna glowny;
+    m_env.zdarzenie = &ev;
+    m_env.czekanieMs = 20;
+    m_env.naGlowny = glowny.invoker();
+    activePageMeasurementIndex.store(15);
+    Is_Pomiar_Start.store(true);
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(15, krok);
+    setOdczytSygnaluSrodowisko(m_env);
+
+    ASSERT_TRUE(OdczytSygnaluOn());
+    auto stary = OdczytSygnaluThread();
+    // Feed samples and play the main thread until the capture ran.
+    ASSERT_TRUE(czekaj([&] {
+        ev.set();
+        glowny.obsluz();
+        return krok->ile() >= 2;
+    }));
+    {
+        std::lock_guard lk(krok->mx);
+        EXPECT_EQ(krok->watki[0], std::this_thread::get_id()) << "the step runs on the main thread";
+        EXPECT_EQ(krok->stany[0], &stary->stan());
+    }
+
+    // Let the loop post a call and wait for it; then stop and restart
+    // without serving the queue: the old loop must not hold the restart.
+    ev.set();
+    ASSERT_TRUE(czekaj([&] { return glowny.czeka() > 0; }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(OdczytSygnaluOff());
+    ASSERT_TRUE(OdczytSygnaluOn());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(stary->running());
+    EXPECT_GE(stary->porzucone(), 1u);
+    auto nowy = OdczytSygnaluThread();
+    ASSERT_TRUE(nowy);
+    ASSERT_NE(nowy, stary);
+
+    // The stale call runs nothing of the old thread.
+    const int przed = krok->ile();
+    glowny.obsluz();
+    {
+        std::lock_guard lk(krok->mx);
+        for (std::size_t i = std::size_t(przed); i < krok->stany.size(); ++i)
+            EXPECT_NE(krok->stany[i], &stary->stan());
+    }
+    OdczytSygnaluZakoncz();
+    glowny.obsluz();
+    Is_Pomiar_Start.store(false);
+    setCaptureStep(15, nullptr);
+}
+
+TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
+{
+    TManualResetEvent ev;
+    m_env.zdarzenie = &ev;
+    m_env.czekanieMs = 1;
+    setOdczytSygnaluSrodowisko(m_env);
+    ASSERT_TRUE(OdczytSygnaluOn());
+    auto t = OdczytSygnaluThread();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(czekaj([&] { return !t->running(); }, 10000));
+    EXPECT_EQ(ramki(kKeepAlive), 50);
+    EXPECT_EQ(m_okno.ile("rozlacz"), 1);
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_EQ(OdczytSygnaluThread(), nullptr);
+    // A new start after the self-stop runs again.
+    Is_System.store(true);
+    activePageMeasurementIndex.store(15);
+    ASSERT_TRUE(OdczytSygnaluOn());
+    EXPECT_TRUE(OdczytSygnaluThread());
+}
+
+} // namespace

@@ -1,0 +1,647 @@
+// The start-up handshake end to end: the simulator behind the head link, the
+// frame sender and reader running, the start-up thread started the way the
+// connect routine starts it.
+
+#include "core/global.h"
+#include "core/language.h"
+#include "link/clock.h"
+#include "link/connection.h"
+#include "link/decoder_adcdsp.h"
+#include "link/headdecoders.h"
+#include "link/headevents.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace zyl;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using Klucz = std::pair<int, int>;  // target, command
+using SteadyClock = std::chrono::steady_clock;
+
+// Everything the start-up did on the windows, in order.
+class TRecordingShell final : public IStartupShell {
+public:
+    QStringList argumenty;
+
+    void WyswietlSplash(const QString& t) override { add(QStringLiteral("splash ") + t); }
+    void WyswietlaniePostep(int p) override
+    {
+        std::lock_guard lk(mx);
+        postep.push_back(p);
+    }
+    void WyswietlanieNapisWstep(const QString& t) override
+    {
+        std::lock_guard lk(mx);
+        wstep << t;
+    }
+    void WyswietlanieBlad(const QString& tytul, const QString& tekst) override
+    {
+        std::lock_guard lk(mx);
+        bledy << tytul + QLatin1Char('|') + tekst;
+    }
+    void WyswietlPolaczenieTerminal() override {}
+    void UstawSerwisStatusBar(const QString& t) override { add(QStringLiteral("status ") + t); }
+    void KonfiguracjaPoStarcie() override { add(QStringLiteral("config")); }
+    void ChangeMeasurementPage(int s) override { add(QStringLiteral("page ") + QString::number(s)); }
+    QStringList ArgumentyProgramu() const override { return argumenty; }
+    void OtworzPlikStartowy(TPlikStartowy r, const QString& plik) override
+    {
+        add(QStringLiteral("file %1 ").arg(int(r)) + plik);
+    }
+    void UsunSplash() override { add(QStringLiteral("splash off")); }
+    void PokazGlowneOkno() override { add(QStringLiteral("main shown")); }
+
+    QStringList zdarzeniaKopia() const
+    {
+        std::lock_guard lk(mx);
+        return zdarzenia;
+    }
+    std::vector<int> postepKopia() const
+    {
+        std::lock_guard lk(mx);
+        return postep;
+    }
+    QStringList wstepKopia() const
+    {
+        std::lock_guard lk(mx);
+        return wstep;
+    }
+    QStringList bledyKopia() const
+    {
+        std::lock_guard lk(mx);
+        return bledy;
+    }
+
+private:
+    void add(const QString& s)
+    {
+        std::lock_guard lk(mx);
+        zdarzenia << s;
+    }
+    mutable std::mutex mx;
+    QStringList zdarzenia;
+    std::vector<int> postep;
+    QStringList wstep;
+    QStringList bledy;
+};
+
+// The simulator as the head link, with a script in front of it: frames the
+// head ignores, frames it mistakes for another command, and a link that dies
+// when a given frame is written.
+class TScriptedLink final : public IByteTransport {
+public:
+    explicit TScriptedLink(TSymulator& sym) : m_inner(sym) {}
+
+    std::set<Klucz> ignoruj;             // no answer at all
+    std::map<Klucz, Klucz> zamiast;      // answered as if it were the other command
+    std::optional<Klucz> zerwijPrzy;     // the link dies when this frame is written
+    bool milczy = false;                 // the head answers nothing
+
+    bool open() override { return m_inner.open(); }
+    void close() override { m_inner.close(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    std::int64_t write(const std::uint8_t* data, std::int64_t n) override
+    {
+        if (n < 3 || !data)
+            return -1;
+        const Klucz k{data[1], data[2]};
+        std::lock_guard lk(m_mx);
+        m_zapisane.push_back(k);
+        if (!m_inner.isOpen())
+            return -1;
+        if (zerwijPrzy && *zerwijPrzy == k) {
+            m_inner.close();
+            return -1;
+        }
+        if (milczy || ignoruj.count(k))
+            return n;
+        if (const auto it = zamiast.find(k); it != zamiast.end()) {
+            const TWysylanie_Ramka r = BuildFrame(it->second.first, it->second.second, 0, 0);
+            m_inner.write(r.data(), std::int64_t(r.size()));
+            return n;
+        }
+        return m_inner.write(data, n);
+    }
+    std::int64_t bytesAvailable() override { return m_inner.bytesAvailable(); }
+    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override { return m_inner.read(buf, maxLen); }
+    bool purge(bool rx, bool tx) override { return m_inner.purge(rx, tx); }
+
+    std::vector<Klucz> zapisane() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_zapisane;
+    }
+    bool cichy() const
+    {
+        std::lock_guard lk(m_mx);
+        return milczy;
+    }
+    bool zapisano(Klucz k) const
+    {
+        const auto z = zapisane();
+        return std::find(z.begin(), z.end(), k) != z.end();
+    }
+    void ustaw(const std::function<void(TScriptedLink&)>& f)
+    {
+        std::lock_guard lk(m_mx);
+        f(*this);
+    }
+
+private:
+    TSimulatorTransport m_inner;
+    mutable std::mutex m_mx;
+    std::vector<Klucz> m_zapisane;
+};
+
+// Texts the terminal gets (the English defaults: no language is loaded).
+const QString kSysSerOk = QStringLiteral("System serial number: OK");
+const QString kSysWerOk = QStringLiteral("System firmware version: OK");
+const QString kSysWerErr = QStringLiteral("System firmware version: ERROR");
+const QString kAdcSerOk = QStringLiteral("ADC serial number: OK");
+const QString kAdcSerErr = QStringLiteral("ADC serial number: ERROR");
+const QString kAdcWerOk = QStringLiteral("ADC firmware version: OK");
+const QString kAdcWerErr = QStringLiteral("ADC firmware version: ERROR");
+const QString kDspOk = QStringLiteral("DSP firmware version: OK");
+const QString kLambOk = QStringLiteral("Wavelength and XY offsets: OK");
+const QString kXyzOk = QStringLiteral("XYZ calibration: OK");
+const QString kZakrOk = QStringLiteral("Signal level range: OK");
+const QString kXyOk = QStringLiteral("XY calibration: OK");
+const QString kGlowOk = QStringLiteral("Head calibration: OK");
+const QString kGlowErr = QStringLiteral("Head calibration: ERROR");
+const QString kBezLad = QStringLiteral("System started without loading the program");
+const QString kBlad = QStringLiteral("Error reading the calibration data of the system.");
+const QString kStartupErr = QStringLiteral("StartupEventOk -> ERROR");
+
+// Short waits for the failing cases (the real ones are tested in virtual time).
+TStartupCzasy krotkieCzasy()
+{
+    TStartupCzasy c;
+    c.powitanieUsb = 300;
+    c.powitanieBt = 300;
+    c.pauzaPrzedResetem = 5;
+    c.proby = 2;
+    c.pauzaPoWyslaniu = 20;
+    c.sprawdzenia = 25;
+    c.krokSprawdzenia = 10;
+    return c;
+}
+
+// The lines after the greeting: from the first start-up line on. The
+// reader logs the greeting's system number just after it wakes the start-up,
+// so that line may come later; it is left out.
+QStringList raport(const QStringList& log)
+{
+    const qsizetype i = log.indexOf(kBezLad);
+    QStringList r = i < 0 ? QStringList{} : log.mid(i);
+    r.removeIf([](const QString& s) {
+        bool liczba = false;
+        s.toLongLong(&liczba);
+        return liczba;
+    });
+    return r;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_typ = Typ_Polaczenie.load();
+        m_sym = Is_Symulacja.load();
+        m_polaczenie = Is_Polaczenie.load();
+        m_strona = activePageMeasurementIndex.load();
+        PlikStartowyZapomnij();
+
+        // Values the simulator does not send, so a test can tell it wrote them.
+        Nr_Systemu = 0;
+        Nr_ADC = 0;
+        headState().WyswietlWersjaSystemu_Value = -1;
+        Lambda = 0.0;
+        XYZ_G0_min = -1;
+        XYZ_G1_max = -1;
+        Zakres_Wskaznik_Min = -1;
+        Zakres_Wskaznik_Max = -1;
+        XY_Kalibracja_X = 0.0;
+        Is_Dynamic3D_Available = false;
+        Temperatura_Odniesienia = 0.0;
+        Is_System = false;
+        activePageMeasurementIndex = 0;
+
+        link = std::make_shared<TScriptedLink>(sym);
+        link->open();
+        setHeadTransport(link);
+        Typ_Polaczenie = _polacz_usb;
+        Is_Polaczenie = true;
+        Is_Symulacja = true;
+        // A silent head does not greet after its reset either.
+        setResetSymulacjiHook([this] {
+            if (!link->cichy())
+                sym.ResetSymulacji();
+        });
+        // The plain decoders, as the connect routine installs them: the
+        // start-up puts the reply log in front of them itself.
+        InstallHeadDecoders();
+        ASSERT_TRUE(WysylanieRamkaOn());
+        ASSERT_TRUE(OdczytRamkaOn());
+
+        shell = std::make_shared<TRecordingShell>();
+        InstallLoadProgramHooks();
+    }
+
+    void TearDown() override
+    {
+        LoadProgramOff();
+        setLoadProgramHook({});
+        setLoadProgramTerminateHook({});
+        setStartupSrodowisko({});
+        OdczytRamkaOff();
+        WysylanieRamkaOff();
+        setReceiverDecoders(nullptr);
+        setHeadTransport(nullptr);
+        setResetSymulacjiHook({});
+        sym.stop();
+        EndGreetingMode();
+        Typ_Polaczenie = m_typ;
+        Is_Symulacja = m_sym;
+        Is_Polaczenie = m_polaczenie;
+        activePageMeasurementIndex = m_strona;
+    }
+
+    // Starts the start-up as the connect routine does and waits for its end.
+    std::shared_ptr<TLoadProgramThread> uruchom(TStartupCzasy czasy = {})
+    {
+        TStartupSrodowisko env;
+        env.okno = shell;
+        env.czasy = czasy;
+        setStartupSrodowisko(env);
+        const auto przed = LastLoadProgramThread();
+        LadowanieProgramuClick();  // through the hook the connect routine calls
+        auto t = LastLoadProgramThread();
+        EXPECT_NE(t, przed);
+        if (t)
+            t->join();
+        return t;
+    }
+
+    TSymulator sym;
+    std::shared_ptr<TScriptedLink> link;
+    std::shared_ptr<TRecordingShell> shell;
+
+private:
+    TTyp_Polaczenie m_typ = _brak_polaczenia;
+    bool m_sym = false;
+    bool m_polaczenie = false;
+    int m_strona = 0;
+};
+
+// The whole handshake with the real waits: every item answered at once.
+TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
+{
+    const auto start = SteadyClock::now();
+    const auto t = uruchom();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wynik(), TStartupWynik::SystemOk);
+    EXPECT_TRUE(Is_System.load());
+    EXPECT_TRUE(replyLog().fed());      // put in front of the plain decoders
+    EXPECT_FALSE(LoadProgramThread());  // cleared when it ended
+    EXPECT_LT(ms, 3000);                // no item waited for a second send
+
+    // The simulator's replies, decoded into the program's values.
+    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
+    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_TRUE(Is_Dynamic3D_Available.load());  // DSP version 9999
+    EXPECT_DOUBLE_EQ(Lambda.load(), 0x25BAAE58 / 1000000.0);
+    EXPECT_EQ(XYZ_G0_min.load(), 0xAABB);
+    EXPECT_EQ(XYZ_G1_max.load(), 0xAABB);
+    EXPECT_EQ(Zakres_Wskaznik_Min.load(), 0xCC);
+    EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
+    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    // One of the five frames sent without waiting between items 5 and 6.
+    EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 20.0);
+
+    EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
+              (QStringList{kBezLad, kSysSerOk, kSysWerOk, kAdcSerOk, kAdcWerOk, kDspOk, kLambOk, kXyzOk,
+                           kZakrOk, kXyOk, kGlowOk}));
+    EXPECT_FALSE(WyswietlPolaczenieTerminalSL.Lines().contains(kStartupErr));
+
+    // The head was reset first, then the items were asked for in order.
+    const auto z = link->zapisane();
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(z.front(), Klucz(CelSYS, 82));
+    std::vector<Klucz> pozycje;
+    const std::set<Klucz> lista{{176, 56}, {176, 83}, {173, 44}, {173, 46}, {213, 3},
+                                {173, 15}, {173, 17}, {173, 18}, {173, 21}, {176, 79}};
+    for (const Klucz& k : z)
+        if (lista.count(k) && (pozycje.empty() || pozycje.back() != k))
+            pozycje.push_back(k);
+    EXPECT_EQ(pozycje, (std::vector<Klucz>{{176, 56}, {176, 83}, {173, 44}, {173, 46}, {213, 3},
+                                           {173, 15}, {173, 17}, {173, 18}, {173, 21}, {176, 79}}));
+
+    EXPECT_EQ(shell->postepKopia(), (std::vector<int>{25, 50, 80, 100}));
+    EXPECT_EQ(shell->wstepKopia(),
+              (QStringList{QStringLiteral("Reading the system parameters..."), QStringLiteral("System ready")}));
+    EXPECT_TRUE(shell->bledyKopia().isEmpty());
+    const QStringList zd = shell->zdarzeniaKopia();
+    EXPECT_TRUE(zd.contains(QStringLiteral("status Loading...")));
+    EXPECT_EQ(zd.mid(zd.indexOf(QStringLiteral("config"))),
+              (QStringList{QStringLiteral("config"), QStringLiteral("page 1"), QStringLiteral("splash off"),
+                           QStringLiteral("main shown")}));
+    // The reader runs again after the start-up restarted it.
+    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_FALSE(Reset_Bios.load());
+}
+
+// A head that stays silent after the reset: the error path, and greeting
+// mode ended so that the head's later frames are decoded again.
+TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
+{
+    link->ustaw([](TScriptedLink& l) { l.milczy = true; });
+    const auto t = uruchom(krotkieCzasy());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wynik(), TStartupWynik::BrakPowitania);
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_FALSE(Reset_Bios.load());
+
+    const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
+    EXPECT_EQ(log, (QStringList{kStartupErr, kBezLad, kBlad}));
+    EXPECT_EQ(shell->bledyKopia(), QStringList{QStringLiteral("Error|") + kBlad});
+    EXPECT_EQ(shell->wstepKopia().last(), QStringLiteral("System error"));
+    EXPECT_TRUE(shell->zdarzeniaKopia().contains(QStringLiteral("main shown")));
+    // No parameter was asked for.
+    for (const Klucz& k : link->zapisane())
+        EXPECT_EQ(k, Klucz(CelSYS, 82));
+
+    // The head speaks again: its reply is a frame, not greeting text.
+    link->ustaw([](TScriptedLink& l) { l.milczy = false; });
+    const std::uint32_t przed = replyLog().seq(CelSYS, 56);
+    ASSERT_TRUE(WysylanieRamka(CelSYS, 56, 0, 0));
+    const auto koniec = SteadyClock::now() + std::chrono::seconds(2);
+    while (replyLog().seq(CelSYS, 56) == przed && SteadyClock::now() < koniec)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+}
+
+// Failures inside the chain: the later items are not asked for, the last
+// item is, and the error path runs.
+TEST_F(StartupTest, ItemFailureSkipsTheRestOfTheChainButNotTheLastItem)
+{
+    struct Przypadek {
+        Klucz cichy;
+        QStringList oczekiwane;
+        std::vector<Klucz> nieWyslane;
+    };
+    const Przypadek przypadki[] = {
+        {{173, 44},
+         {kBezLad, kSysSerOk, kSysWerOk, kAdcSerErr, kGlowOk, kBlad},
+         {{173, 46}, {213, 3}, {173, 53}, {173, 15}, {173, 17}, {173, 18}, {173, 21}}},
+        {{176, 79},  // the last item's failure does not count
+         {kBezLad, kSysSerOk, kSysWerOk, kAdcSerOk, kAdcWerOk, kDspOk, kLambOk, kXyzOk, kZakrOk, kXyOk,
+          kGlowErr},
+         {}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.cichy.second);
+        link->ustaw([&](TScriptedLink& l) { l.ignoruj = {p.cichy}; });
+        Is_System = false;
+        const auto t = uruchom(krotkieCzasy());
+        ASSERT_TRUE(t);
+        const bool ok = p.nieWyslane.empty();
+        EXPECT_EQ(t->wynik(), ok ? TStartupWynik::SystemOk : TStartupWynik::BladParametrow);
+        EXPECT_EQ(Is_System.load(), ok);
+        EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()), p.oczekiwane);
+        for (const Klucz& k : p.nieWyslane)
+            EXPECT_FALSE(link->zapisano(k)) << k.first << "/" << k.second;
+        // Progress 80 comes whatever the outcome so far.
+        const auto postep = shell->postepKopia();
+        EXPECT_NE(std::find(postep.begin(), postep.end(), 80), postep.end());
+        shell = std::make_shared<TRecordingShell>();
+    }
+}
+
+// The link dies while the items are read: with the real waits the start-up
+// would sit out 10 sends of 2.25 s for two items; it ends at once instead.
+TEST_F(StartupTest, LinkDroppedMidHandshakeEndsWithTheErrorWithoutWaitingOut)
+{
+    link->ustaw([](TScriptedLink& l) { l.zerwijPrzy = Klucz(CelADC, 46); });
+    const auto start = SteadyClock::now();
+    const auto t = uruchom();  // the real waits
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wynik(), TStartupWynik::BladParametrow);
+    EXPECT_LT(ms, 4000);
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
+              (QStringList{kBezLad, kSysSerOk, kSysWerOk, kAdcSerOk, kAdcWerErr, kGlowErr, kBlad}));
+    EXPECT_EQ(shell->bledyKopia().size(), 1);
+    EXPECT_TRUE(shell->zdarzeniaKopia().contains(QStringLiteral("main shown")));
+}
+
+// The head answers the firmware-version request with a second copy of the
+// serial-number reply: that reply belongs to the item before and must not
+// mark the version as read.
+TEST_F(StartupTest, LateDuplicateReplyDoesNotMarkTheNextItemAsRead)
+{
+    link->ustaw([](TScriptedLink& l) { l.zamiast = {{Klucz(CelSYS, 83), Klucz(CelSYS, 56)}}; });
+    const auto t = uruchom(krotkieCzasy());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wynik(), TStartupWynik::BladParametrow);
+    EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), -1);  // never decoded
+    EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
+              (QStringList{kBezLad, kSysSerOk, kSysWerErr, kGlowOk, kBlad}));
+    EXPECT_FALSE(link->zapisano(Klucz(CelADC, 44)));
+}
+
+// A connect asks a running start-up to stop and starts its own: the old one
+// ends at its next wait step without reporting, the new one runs.
+TEST_F(StartupTest, StopRequestEndsTheStartUpAndAFreshOneStarts)
+{
+    link->ustaw([](TScriptedLink& l) { l.milczy = true; });
+    TStartupSrodowisko env;
+    env.okno = shell;
+    setStartupSrodowisko(env);  // the real 1.5 s greeting wait
+    ASSERT_TRUE(LoadProgramOn());
+    const auto stary = LoadProgramThread();
+    ASSERT_TRUE(stary);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(stary->running());
+
+    const auto start = SteadyClock::now();
+    LoadProgramTerminate();
+    link->ustaw([](TScriptedLink& l) { l.milczy = false; });
+    env.czasy = krotkieCzasy();
+    setStartupSrodowisko(env);
+    ASSERT_TRUE(LoadProgramOn());
+    EXPECT_FALSE(stary->running());
+    EXPECT_EQ(stary->wynik(), TStartupWynik::Przerwany);
+    const auto nowy = LastLoadProgramThread();
+    ASSERT_TRUE(nowy);
+    EXPECT_NE(nowy, stary);
+    nowy->join();
+    EXPECT_EQ(nowy->wynik(), TStartupWynik::SystemOk);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 1400);
+    // Only the second start-up reported and finished.
+    EXPECT_TRUE(shell->bledyKopia().isEmpty());
+    EXPECT_EQ(shell->zdarzeniaKopia().count(QStringLiteral("main shown")), 1);
+}
+
+// No link: nothing is sent, the start-up finishes without a head; the
+// command-line file is opened by the first start-up only.
+TEST_F(StartupTest, WithoutLinkTheStartUpFinishesAndOpensTheCommandLineFileOnce)
+{
+    Is_Polaczenie = false;  // the connect failed
+    shell->argumenty = {QStringLiteral("/data/run.DT4"), QStringLiteral("x.dt2")};
+    auto t = uruchom(krotkieCzasy());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->wynik(), TStartupWynik::BrakPolaczenia);
+    EXPECT_TRUE(link->zapisane().empty());
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_EQ(shell->zdarzeniaKopia(),
+              (QStringList{QStringLiteral("splash Reading the system parameters..."), QStringLiteral("config"),
+                           QStringLiteral("page 1"),
+                           QStringLiteral("file %1 /data/run.DT4").arg(int(TPlikStartowy::Prostoliniowosc)),
+                           QStringLiteral("splash off"), QStringLiteral("main shown")}));
+
+    // A reconnect with another page on screen: no page change, no file.
+    shell = std::make_shared<TRecordingShell>();
+    shell->argumenty = {QStringLiteral("/data/run.dt4")};
+    activePageMeasurementIndex = 5;
+    t = uruchom(krotkieCzasy());
+    ASSERT_TRUE(t);
+    const QStringList zd = shell->zdarzeniaKopia();
+    EXPECT_FALSE(zd.contains(QStringLiteral("page 1")));
+    for (const QString& s : zd)
+        EXPECT_FALSE(s.startsWith(QStringLiteral("file"))) << s.toStdString();
+}
+
+TEST(StartupPlikTest, KindFollowsTheLastExtensionInLowerCase)
+{
+    const std::pair<const char*, TPlikStartowy> przypadki[] = {
+        {"run.dt2", TPlikStartowy::Pozycjonowanie},   {"run.DT3", TPlikStartowy::Predkosc},
+        {"C:/x/run.Dt4", TPlikStartowy::Prostoliniowosc}, {"run.dt5", TPlikStartowy::MapaPlaskosci},
+        {"run.dt6", TPlikStartowy::Prostopadlosc},    {"a.b.dt7", TPlikStartowy::FFT},
+        {"run.dt8", TPlikStartowy::Rownoleglosc},     {"run.dt10", TPlikStartowy::Dynamic},
+        {"run.dt11", TPlikStartowy::Rotary},          {"run.dt1", TPlikStartowy::Brak},
+        {"run.dt12", TPlikStartowy::Brak},            {"run.dt4.bak", TPlikStartowy::Brak},
+        {"dir.dt2/run", TPlikStartowy::Brak},         {"run", TPlikStartowy::Brak},
+        {"run.mps", TPlikStartowy::Brak},             {"", TPlikStartowy::Brak},
+    };
+    for (const auto& [plik, rodzaj] : przypadki)
+        EXPECT_EQ(RodzajPlikuStartowego(QString::fromUtf8(plik)), rodzaj) << plik;
+}
+
+// One item in virtual time with the real schedule: 10 sends, 50 ms after
+// each, then 110 looks 20 ms apart; only a reply of the item's own target
+// and command counts.
+TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
+{
+    struct Przypadek {
+        const char* nazwa;
+        int odpowiedzPrzyWysylce;  // the own reply comes with this send (0: never)
+        bool obcaOdpowiedz;        // every send also brings another command's reply
+        bool ok;
+        int wysylki;
+        std::int64_t czasMs;
+    };
+    const Przypadek przypadki[] = {
+        {"answered at once", 1, false, true, 1, 50 + 20},
+        {"answered at the third send", 3, false, true, 3, 2 * 2250 + 70},
+        {"only a stale reply of the item before", 0, true, false, 10, 22500},
+        {"silent", 0, false, false, 10, 22500},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        TFakeClock zegar;
+        TReplyLog log;
+        log.attach();
+        int wysylki = 0;
+        TStartupSrodowisko env;
+        env.zegar = &zegar;
+        env.log = &log;
+        env.polaczenieOtwarte = [] { return true; };
+        env.wyslij = [&](int cel, int rozkaz, int, int) {
+            ++wysylki;
+            if (p.obcaOdpowiedz) {
+                log.note(CelSYS, 56);
+                headState().Dane_Odpowiedz_OK = true;  // what the shared mark would have said
+            }
+            if (wysylki == p.odpowiedzPrzyWysylce)
+                log.note(cel, rozkaz);
+            return true;
+        };
+        TLoadProgramThread t(env);
+        const std::int64_t start = zegar.nowMs();
+        EXPECT_EQ(t.PobierzDaneKalibracji(CelSYS, 83, QStringLiteral("err"), QStringLiteral("ok")), p.ok);
+        EXPECT_EQ(wysylki, p.wysylki);
+        EXPECT_EQ(zegar.nowMs() - start, p.czasMs);
+        EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().last(), p.ok ? QStringLiteral("ok") : QStringLiteral("err"));
+        log.detach();
+    }
+}
+
+// The reply log counts what the decoders handled, after they stored it.
+TEST(StartupReplyLogTest, DecodersNoteRepliesByTargetAndCommand)
+{
+    struct TInner final : IFrameDecoders {
+        TReplyLog* log = nullptr;
+        std::uint32_t widzianePrzyDekodowaniu = 99;
+        void OdczytDanychSYS(const std::uint8_t* d, int) override { widzianePrzyDekodowaniu = log->seq(CelSYS, d[2]); }
+        void OdczytDanychADC(const std::uint8_t*) override {}
+        void OdczytDanychDSP(const std::uint8_t*) override {}
+    };
+    TReplyLog log;
+    auto inner = std::make_shared<TInner>();
+    inner->log = &log;
+    {
+        TReplyLogDecoders dec(inner, log);
+        EXPECT_TRUE(log.fed());
+        std::array<std::uint8_t, 117> f{};
+        f[0] = 0xAA;
+        f[1] = CelSYS;
+        f[2] = 56;
+        dec.OdczytDanychSYS(f.data(), 16);
+        EXPECT_EQ(inner->widzianePrzyDekodowaniu, 0u);  // noted only after the decoder ran
+        EXPECT_EQ(log.seq(CelSYS, 56), 1u);
+        f[0] = 0xAB;  // a data block is no reply
+        dec.OdczytDanychSYS(f.data(), 117);
+        EXPECT_EQ(log.seq(CelSYS, 56), 1u);
+        f[0] = 0xAA;
+        f[1] = CelADC;
+        f[2] = 44;
+        dec.OdczytDanychADC(f.data());
+        f[1] = CelDSP;
+        f[2] = 3;
+        dec.OdczytDanychDSP(f.data());
+        EXPECT_EQ(log.seq(CelADC, 44), 1u);
+        EXPECT_EQ(log.seq(CelDSP, 3), 1u);
+        EXPECT_EQ(log.seq(CelADC, 56), 0u);
+        EXPECT_EQ(log.seq(99, 56), 0u);
+    }
+    EXPECT_FALSE(log.fed());
+}
+
+} // namespace

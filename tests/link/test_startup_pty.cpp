@@ -1,0 +1,306 @@
+// The start-up handshake over a real tty: the program's side is the slave of
+// a pty pair behind the tty transport; a scripted head on the master side
+// answers every command frame with the bytes the simulator would send.
+
+#include "core/global.h"
+#include "link/headevents.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+#include "link/ttytransport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace zyl;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using Klucz = std::pair<int, int>;
+using SteadyClock = std::chrono::steady_clock;
+
+// The head on the master end of a pty: reads 8-byte command frames, checks
+// their CRC, lets a simulator answer them and writes the answer back. A reset
+// frame is answered with the boot text and the greeting, as the simulator's
+// restart queues them.
+class TPtyHead {
+public:
+    TPtyHead()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        char name[128] = {};
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0
+            && ptsname_r(m_master, name, sizeof name) == 0)
+            m_slave = QString::fromLocal8Bit(name);
+    }
+    ~TPtyHead()
+    {
+        stop();
+        zerwij();
+    }
+
+    bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
+    QString slave() const { return m_slave; }
+
+    // The head hangs up when it receives this frame.
+    void zerwijPrzy(Klucz k)
+    {
+        std::lock_guard lk(m_mx);
+        m_zerwij = k;
+        m_zerwijUstawione = true;
+    }
+
+    void start()
+    {
+        m_thread = std::jthread([this](std::stop_token st) { petla(st); });
+    }
+    void stop()
+    {
+        if (m_thread.joinable()) {
+            m_thread.request_stop();
+            m_thread.join();
+        }
+    }
+
+    std::vector<Klucz> odebrane() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_odebrane;
+    }
+    int zlychRamek() const { return m_zle.load(); }
+
+private:
+    void zerwij()
+    {
+        std::lock_guard lk(m_fdMx);
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+    void petla(const std::stop_token& st)
+    {
+        std::vector<std::uint8_t> bufor;
+        while (!st.stop_requested()) {
+            int fd = -1;
+            {
+                std::lock_guard lk(m_fdMx);
+                fd = m_master;
+            }
+            if (fd < 0)
+                return;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
+                continue;
+            std::uint8_t b[256];
+            const ssize_t r = ::read(fd, b, sizeof b);
+            if (r <= 0)
+                continue;
+            bufor.insert(bufor.end(), b, b + r);
+            // Resynchronise on the start byte; a command frame is 8 bytes.
+            for (;;) {
+                while (!bufor.empty() && bufor.front() != 0xAA)
+                    bufor.erase(bufor.begin());
+                if (bufor.size() < 8)
+                    break;
+                const std::vector<std::uint8_t> ramka(bufor.begin(), bufor.begin() + 8);
+                bufor.erase(bufor.begin(), bufor.begin() + 8);
+                if (LiczCrc(std::span<const std::uint8_t>(ramka.data(), ramka.size())) != 0) {
+                    ++m_zle;
+                    continue;
+                }
+                if (!odpowiedz(fd, ramka))
+                    return;
+            }
+        }
+    }
+
+    bool odpowiedz(int fd, const std::vector<std::uint8_t>& ramka)
+    {
+        const Klucz k{ramka[1], ramka[2]};
+        {
+            std::lock_guard lk(m_mx);
+            m_odebrane.push_back(k);
+            if (m_zerwijUstawione && m_zerwij == k) {
+                zerwij();
+                return false;
+            }
+        }
+        m_sym.write(ramka.data(), std::int64_t(ramka.size()));
+        if (k == Klucz(CelSYS, 82))
+            m_sym.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
+        const std::vector<std::uint8_t> out = m_sym.takeQueued();
+        return out.empty() || ::write(fd, out.data(), out.size()) == ssize_t(out.size());
+    }
+
+    int m_master = -1;
+    QString m_slave;
+    TSymulator m_sym;
+    mutable std::mutex m_mx;
+    std::mutex m_fdMx;
+    std::vector<Klucz> m_odebrane;
+    Klucz m_zerwij{};
+    bool m_zerwijUstawione = false;
+    std::atomic<int> m_zle{0};
+    std::jthread m_thread;
+};
+
+class TShell final : public IStartupShell {
+public:
+    void WyswietlanieNapisWstep(const QString& t) override
+    {
+        std::lock_guard lk(mx);
+        wstep << t;
+    }
+    void WyswietlanieBlad(const QString&, const QString& tekst) override
+    {
+        std::lock_guard lk(mx);
+        bledy << tekst;
+    }
+    QStringList wstepKopia() const
+    {
+        std::lock_guard lk(mx);
+        return wstep;
+    }
+    QStringList bledyKopia() const
+    {
+        std::lock_guard lk(mx);
+        return bledy;
+    }
+
+private:
+    mutable std::mutex mx;
+    QStringList wstep;
+    QStringList bledy;
+};
+
+class StartupPtyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(head.ok());
+        m_typ = Typ_Polaczenie.load();
+        m_sym = Is_Symulacja.load();
+        m_polaczenie = Is_Polaczenie.load();
+        Nr_Systemu = 0;
+        Nr_ADC = 0;
+        headState().WyswietlWersjaSystemu_Value = -1;
+        XY_Kalibracja_X = 0.0;
+        Zakres_Wskaznik_Max = -1;
+        Is_System = false;
+
+        tty = std::make_shared<TTtyTransport>(head.slave());
+        ASSERT_TRUE(tty->open());
+        setHeadTransport(tty);
+        Typ_Polaczenie = _polacz_usb;
+        Is_Polaczenie = true;
+        Is_Symulacja = false;
+        InstallHeadDecodersWithReplyLog();
+        ASSERT_TRUE(WysylanieRamkaOn());
+        ASSERT_TRUE(OdczytRamkaOn());
+        shell = std::make_shared<TShell>();
+    }
+
+    void TearDown() override
+    {
+        OdczytRamkaOff();
+        WysylanieRamkaOff();
+        setReceiverDecoders(nullptr);
+        setHeadTransport(nullptr);
+        if (tty)
+            tty->close();
+        head.stop();
+        EndGreetingMode();
+        Typ_Polaczenie = m_typ;
+        Is_Symulacja = m_sym;
+        Is_Polaczenie = m_polaczenie;
+    }
+
+    TStartupWynik uruchom()
+    {
+        TStartupSrodowisko env;
+        env.okno = shell;  // the real waits
+        TLoadProgramThread t(env);
+        t.start();
+        t.join();
+        return t.wynik();
+    }
+
+    TPtyHead head;
+    std::shared_ptr<TTtyTransport> tty;
+    std::shared_ptr<TShell> shell;
+
+private:
+    TTyp_Polaczenie m_typ = _brak_polaczenia;
+    bool m_sym = false;
+    bool m_polaczenie = false;
+};
+
+TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
+{
+    head.start();
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(uruchom(), TStartupWynik::SystemOk);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 3000);
+    EXPECT_TRUE(Is_System.load());
+    EXPECT_EQ(head.zlychRamek(), 0);
+
+    // The greeting arrived over the line and was parsed as such.
+    EXPECT_TRUE(WyswietlPolaczenieTerminalSL.Lines().contains(QString::number(0x03016300)));
+    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
+    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
+    EXPECT_EQ(shell->wstepKopia().last(), QStringLiteral("System ready"));
+    EXPECT_TRUE(shell->bledyKopia().isEmpty());
+    // Reset first, then the start code, then the first item.
+    const auto odebrane = head.odebrane();
+    ASSERT_GE(odebrane.size(), 3u);
+    EXPECT_EQ(odebrane[0], Klucz(CelSYS, 82));
+    const auto it = std::find(odebrane.begin(), odebrane.end(), Klucz(CelSYS, 237));
+    ASSERT_NE(it, odebrane.end());
+    EXPECT_EQ(*(it + 1), Klucz(CelSYS, 56));
+}
+
+// The head hangs up the line in the middle: the tty port still counts as
+// open, but the start-up sees the failed line and ends with the error at
+// once instead of sitting out its sends.
+TEST_F(StartupPtyTest, HeadHangingUpMidHandshakeEndsWithTheError)
+{
+    head.zerwijPrzy(Klucz(CelADC, 15));
+    head.start();
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(uruchom(), TStartupWynik::BladParametrow);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 4000);
+    EXPECT_FALSE(Is_System.load());
+    EXPECT_EQ(shell->bledyKopia(),
+              QStringList{QStringLiteral("Error reading the calibration data of the system.")});
+    const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
+    EXPECT_TRUE(log.contains(QStringLiteral("DSP firmware version: OK")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Wavelength and XY offsets: ERROR")));
+}
+
+} // namespace
