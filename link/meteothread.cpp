@@ -3,6 +3,7 @@
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
+#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -460,17 +461,7 @@ void TOdczytMeteoThread::stop()
     if (!m_thread.joinable())
         return;
     m_thread.request_stop();
-    if (onThread())
-        return;  // cannot wait for itself; the loop ends after this cycle
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool mainThread = app && QThread::currentThread() == app->thread();
-    while (m_running.load()) {
-        if (mainThread)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_thread.join();
+    JoinWorker(m_thread, m_running);
 }
 
 void TOdczytMeteoThread::Spij(const std::stop_token& st, int ms)

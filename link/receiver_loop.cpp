@@ -3,6 +3,7 @@
 #include "link/clock.h"
 #include "link/headio.h"
 #include "link/headstate.h"
+#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -72,17 +73,7 @@ void TOdczytRamkaThread::stop()
     if (!m_thread.joinable())
         return;
     m_thread.request_stop();
-    if (onReaderThread())
-        return;  // cannot wait for itself; the loop ends after this cycle
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool mainThread = app && QThread::currentThread() == app->thread();
-    while (m_running.load()) {
-        if (mainThread)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_thread.join();
+    JoinWorker(m_thread, m_running);
 }
 
 void TOdczytRamkaThread::Execute(std::stop_token st)

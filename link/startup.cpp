@@ -14,6 +14,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/signalthread.h"
+#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -142,12 +143,6 @@ void IStartupShell::WyswietlanieBlad(const QString& tytul, const QString& tekst)
 
 namespace {
 
-bool naWatkuGlownym()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 bool domyslniePolaczony()
 {
     if (!Is_Polaczenie.load() || Typ_Polaczenie.load() == _brak_polaczenia)
@@ -210,13 +205,7 @@ void TLoadProgramThread::start(std::function<void()> poKoncu)
 
 void TLoadProgramThread::join()
 {
-    if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id())
-        return;
-    if (naWatkuGlownym()) {
-        while (m_running.load())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    m_thread.join();
+    JoinWorker(m_thread, m_running);
 }
 
 IStartupShell& TLoadProgramThread::okno() const { return *oknoPtr(); }
