@@ -1,0 +1,600 @@
+// The velocity, straightness, FFT, dynamic and continuous captures driven
+// sample by sample against recording pages, with the high-rate buffers filled
+// as the frame reader fills them.
+
+#include "link/capture_other.h"
+
+#include "core/global.h"
+#include "link/headio.h"
+#include "link/headstate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+struct TZapis {
+    int n;
+    double a, b, c;
+};
+
+// Common recorder of stops, errors and weather ends.
+struct TWspolneRejestr {
+    int meteo = 0;
+    std::vector<QString> bledy;
+    TCaptureWspolne wspolne(IClock* zegar = nullptr)
+    {
+        TCaptureWspolne w;
+        w.zakonczMeteoMinMax = [this] { ++meteo; };
+        w.pokazBlad = [this](const QString& t) { bledy.push_back(t); };
+        w.zegar = zegar;
+        return w;
+    }
+};
+
+void krok(ICaptureStep& k, TStanPomiaru& s, double x = 0.0)
+{
+    s.Wartosc_Real = x;
+    k.Krok(s);
+}
+
+// ---------------------------------------------------------------- velocity
+
+struct TPredkoscFake : IPredkoscStrona {
+    std::vector<TZapis> punkty;
+    int wykres = 0, stop = 0;
+    void PomiarPredkoscDodajPunkt(int n, double w) override { punkty.push_back({n, w, 0, 0}); }
+    void WykresPredkoscDodajPunkt(int) override { ++wykres; }
+    void PredkoscStop() override { ++stop; }
+};
+
+TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
+{
+    TPredkoscFake strona;
+    TWspolneRejestr r;
+    TPomiarPredkosc k(strona, r.wspolne());
+    TStanPomiaru s;
+    krok(k, s);  // start
+    EXPECT_TRUE(strona.punkty.empty());
+    for (int i = 0; i < 6100; ++i)
+        krok(k, s, 0.5 * i);
+    ASSERT_EQ(strona.punkty.size(), 5999u);
+    EXPECT_EQ(strona.punkty[10].n, 10);
+    EXPECT_DOUBLE_EQ(strona.punkty[10].a, 5.0);
+    EXPECT_EQ(strona.stop, 1);
+    ASSERT_EQ(r.bledy.size(), 1u);
+    EXPECT_TRUE(r.bledy[0].contains(QStringLiteral("6000"))) << r.bledy[0].toStdString();
+}
+
+// ---------------------------------------------------------------- straightness
+
+struct TProstFake : IProstoliniowoscStrona {
+    TProstoliniowosc_Metoda metoda = _prost_katowa;
+    bool man = false, aut = false, szybko = false;
+    double postoj = 2.0;
+    double drgania = 0.02;
+    int msl = 0;
+    bool timer = false;
+    int pasekMax = 0;
+    std::vector<std::tuple<int, int, double, double, double>> punkty;
+    std::vector<int> rysowane;
+    std::vector<QString> komunikaty;
+    int stop = 0, statystyka = 0, wyswietl = 0;
+    bool statystykaRzuca = false;
+
+    // One 100 ms tick of the page's timer.
+    void tick()
+    {
+        if (timer && msl > 0)
+            --msl;
+    }
+
+    TProstoliniowosc_Metoda Metoda() const override { return metoda; }
+    bool ReczneZaliczenie() const override { return man; }
+    bool AutomatyczneZaliczenie() const override { return aut; }
+    bool SzybkieZaliczanie() const override { return szybko; }
+    int Cykl_Wyswietlany() const override { return 2; }
+    bool Is_Mapa_Plaskosci() const override { return false; }
+    double CzasPostoju() const override { return postoj; }
+    double Prostoliniowosc_Punkt_Drgania() const override { return drgania; }
+    int MikroSekunda_Licznik() const override { return msl; }
+    void UstawMikroSekunda_Licznik(int v) override { msl = v; }
+    void StartMikroSekundaTimer() override { timer = true; }
+    void StopMikroSekundaTimer() override { timer = false; }
+    void PasekPostoju(int m, int) override { pasekMax = m; }
+    void PasekPostojuPozycja(int) override {}
+    int PasekPostojuMaksimum() const override { return pasekMax; }
+    void PasekPostojuWidoczny(bool) override {}
+    void EtykietaUsredniania(bool) override {}
+    void ZaliczenieButtonWidoczny(bool) override {}
+    void PomiarProstoliniowoscDodajPunkt(int c, int n, double w, double x, double y) override
+    {
+        punkty.emplace_back(c, n, w, x, y);
+    }
+    void WykresProstoliniowoscDodajPunkt(int, int n) override { rysowane.push_back(n); }
+    void WykresProstoliniowoscWyswietlanieTytul(int, int) override {}
+    void WykresProstoliniowoscWyswietl(int, bool) override { ++wyswietl; }
+    void KopiujNrPunktu() override {}
+    void ProstoliniowoscStatystyka(int) override
+    {
+        ++statystyka;
+        if (statystykaRzuca)
+            throw std::runtime_error("partial run");
+    }
+    void ProstoliniowoscStop() override { ++stop; }
+    void ProstoliniowoscWyswietlKomunikat(const QString& t) override { komunikaty.push_back(t); }
+    void Beep() override {}
+    void PrzetworzKomunikaty() override {}
+};
+
+class CaptureProstoliniowosc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StraightnessDistanceCoordinate = {0.0, 1000.0, 100.0};
+        ProstoliniowoscCzasUsredeniania3D = 3;
+    }
+};
+
+TEST_F(CaptureProstoliniowosc, TimeBasedAcceptanceTakesAPointAfterTheDwellThenPauses)
+{
+    TProstFake strona;
+    strona.statystykaRzuca = true;  // ignored by the capture
+    TWspolneRejestr r;
+    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStanPomiaru s;
+    krok(k, s);       // reset
+    krok(k, s, 7.0);  // state 5: message, dwell 20 ticks
+    EXPECT_EQ(strona.msl, 20);
+    krok(k, s, 7.0);  // state 6, n = 0: reference point, drawn
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    EXPECT_EQ(strona.punkty[0], std::make_tuple(2, 0, 0.0, 0.0, 0.0));
+    EXPECT_EQ(strona.rysowane, std::vector<int>{0});
+
+    int ticks = 0;
+    while (strona.punkty.size() < 2 && ticks < 100) {
+        strona.tick();
+        ++ticks;
+        krok(k, s, 7.5);
+    }
+    EXPECT_EQ(ticks, 20);
+    ASSERT_EQ(strona.punkty.size(), 2u);
+    EXPECT_EQ(strona.punkty[1], std::make_tuple(2, 1, 7.5, 0.0, 0.0));
+    EXPECT_GE(strona.statystyka, 1);
+
+    // Pause: 5 ticks before the next point's message.
+    const auto komunikaty = strona.komunikaty.size();
+    krok(k, s);  // state 7
+    krok(k, s);  // state 8, MSL 5
+    int pauza = 0;
+    while (strona.komunikaty.size() == komunikaty && pauza < 100) {
+        strona.tick();
+        ++pauza;
+        krok(k, s);  // state 8 ... 5
+        krok(k, s);
+    }
+    EXPECT_EQ(pauza, 5);
+    EXPECT_EQ(s.Numer_Punktu, 2);
+}
+
+TEST_F(CaptureProstoliniowosc, FastManualAcceptanceHasNoPauseNoChartAndStopsAtTheLimit)
+{
+    TProstFake strona;
+    strona.man = true;
+    strona.szybko = true;
+    StraightnessDistanceCoordinate = {0.0, 1e9, 1.0};
+    TWspolneRejestr r;
+    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStanPomiaru s;
+    krok(k, s);
+    krok(k, s);  // state 5
+    krok(k, s);  // reference point
+    for (int i = 1; i < 10005 && strona.stop == 0; ++i) {
+        s.Zdalne_Zaliczenie.store(true);
+        krok(k, s, double(i));
+        EXPECT_EQ(s.Pomiar_Akcja, _zaliczenie_punktu);
+    }
+    EXPECT_TRUE(strona.rysowane.empty());
+    EXPECT_EQ(strona.wyswietl, 0);
+    EXPECT_EQ(strona.stop, 1);
+    ASSERT_EQ(r.bledy.size(), 1u);
+    EXPECT_TRUE(r.bledy[0].contains(QStringLiteral("10000")));
+    EXPECT_EQ(std::get<1>(strona.punkty.back()), 9998);
+}
+
+TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionAndWaitsForTheBand)
+{
+    TProstFake strona;
+    strona.metoda = _prost_3d;
+    strona.aut = true;
+    TWspolneRejestr r;
+    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStanPomiaru s;
+    krok(k, s);
+    krok(k, s, -0.5);  // state 1
+    for (double x : {-0.5, -0.2, -0.01})  // approach point 0 at 0.0
+        krok(k, s, x);
+    EXPECT_TRUE(strona.punkty.empty());
+    s.Wartosc_X_Real = 0.003;
+    s.Wartosc_Y_Real = -0.004;
+    krok(k, s, 0.0);  // reached
+    krok(k, s, 0.0);  // state 6: taken
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    EXPECT_EQ(strona.punkty[0], std::make_tuple(2, 0, 0.0, 0.003, -0.004));
+    // Within the vibration band nothing moves on.
+    for (double x : {0.01, -0.015, 0.02})
+        krok(k, s, x);
+    EXPECT_EQ(s.Numer_Punktu, 0);
+    krok(k, s, 0.03);  // left the band
+    krok(k, s, 0.03);
+    EXPECT_EQ(s.Numer_Punktu, 1);
+    krok(k, s, 99.0);
+    krok(k, s, 99.0);
+    EXPECT_EQ(strona.punkty.size(), 1u);
+    krok(k, s, 100.0);  // exactly at point 1
+    krok(k, s, 100.0);
+    ASSERT_EQ(strona.punkty.size(), 2u);
+    EXPECT_EQ(std::get<1>(strona.punkty[1]), 1);
+}
+
+// ---------------------------------------------------------------- FFT
+
+struct TFFTFake : IFFTStrona {
+    TFFT_Metoda metoda = _fft_pojedynczy;
+    int pojedynczy = 10, ciagly = 4;
+    bool cyrkulacja = false;
+    std::vector<TZapis> punkty;
+    int kasuj = 0, wyswietl = 0, stop = 0, usuniete = 0, rysowane = 0;
+    TFFT_Metoda FFT_Metoda() const override { return metoda; }
+    int FFT_Pojedynczy_Liczba_Probek() const override { return pojedynczy; }
+    int FFT_Ciagly_Liczba_Probek() const override { return ciagly; }
+    bool Is_cyrkulacja() const override { return cyrkulacja; }
+    void PasekLiczbaDanych(int, int) override {}
+    void PasekLiczbaDanychPozycja(int) override {}
+    void PomiarFFTKasuj() override
+    {
+        ++kasuj;
+        punkty.clear();
+    }
+    void PomiarFFTDodajPunkt(int n, double d, double v, double a) override { punkty.push_back({n, d, v, a}); }
+    void PomiarFFTUsunPunktyOdKonca(int liczba) override
+    {
+        usuniete += liczba;
+        punkty.resize(punkty.size() - std::min<std::size_t>(punkty.size(), std::size_t(liczba)));
+    }
+    void WykresFFTDodajPunkt(int) override { ++rysowane; }
+    void WykresFFTWyswietl(bool, bool) override { ++wyswietl; }
+    void FFTStop() override { ++stop; }
+};
+
+// Stores samples as the frame reader does, in frames of 4.
+void zapiszFFT(const std::vector<std::int64_t>& probki)
+{
+    for (std::size_t i = 0; i < probki.size(); i += 4) {
+        std::vector<std::int64_t> b(probki.begin() + long(i),
+                                    probki.begin() + long(std::min(probki.size(), i + 4)));
+        headState().FFT.append(b, FFTLimit4, 4);
+    }
+}
+
+class CaptureFFT : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Typ_Polaczenie.store(_polacz_bt);
+        headState().FFT.reset();
+    }
+    void TearDown() override
+    {
+        Typ_Polaczenie.store(_brak_polaczenia);
+        headState().FFT.reset();
+    }
+};
+
+TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)
+{
+    // 10 mm/s at 1000 samples/s: 1e-5 m = 1e5 raw units per sample.
+    std::vector<std::int64_t> stala(50);
+    for (std::size_t i = 0; i < stala.size(); ++i)
+        stala[i] = 7 + std::int64_t(i) * 100000;
+    const TFFTProbki p = PrzeliczBlokFFT(stala, 1000.0);
+    EXPECT_DOUBLE_EQ(p.v[0], 0.0);
+    EXPECT_DOUBLE_EQ(p.a[0], 0.0);
+    for (std::size_t i = 1; i < stala.size(); ++i) {
+        EXPECT_NEAR(p.v[i], 10.0, 1e-9) << i;
+        EXPECT_NEAR(p.a[i], 0.0, 1e-9) << i;
+    }
+    EXPECT_NEAR(p.d[3], (7 + 300000) * 1e-7, 1e-15);
+
+    // Velocity rising by 1 mm/s per sample: 1 m/s².
+    std::vector<std::int64_t> rosnaca(50);
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < rosnaca.size(); ++i) {
+        rosnaca[i] = x;
+        x += std::int64_t(10000 * (i + 1));  // v(i+1) = (i + 1) mm/s
+    }
+    const TFFTProbki q = PrzeliczBlokFFT(rosnaca, 1000.0);
+    for (std::size_t i = 1; i < rosnaca.size(); ++i) {
+        EXPECT_NEAR(q.v[i], double(i), 1e-9) << i;
+        EXPECT_NEAR(q.a[i], 1.0, 1e-9) << i;
+    }
+}
+
+TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
+{
+    TFFTFake strona;
+    TWspolneRejestr r;
+    TPomiarFFT k(strona, r.wspolne());
+    EXPECT_EQ(k.DlugoscBloku(), 1024);
+    Typ_Polaczenie.store(_polacz_usb);
+    EXPECT_EQ(k.DlugoscBloku(), 131072);
+    Typ_Polaczenie.store(_polacz_bt);
+
+    TStanPomiaru s;
+    krok(k, s);
+    std::vector<std::int64_t> probki(1020);
+    std::iota(probki.begin(), probki.end(), 0);
+    zapiszFFT(probki);
+    krok(k, s);
+    EXPECT_EQ(strona.wyswietl, 0);
+    zapiszFFT({1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027});
+    krok(k, s);
+    ASSERT_EQ(strona.punkty.size(), 1024u);
+    EXPECT_EQ(strona.wyswietl, 1);
+    EXPECT_EQ(strona.stop, 1);
+    EXPECT_EQ(r.meteo, 1);
+    EXPECT_NEAR(strona.punkty[1023].a, 1023 * 1e-7, 1e-15);
+    krok(k, s);
+    EXPECT_EQ(strona.wyswietl, 1);
+}
+
+TEST_F(CaptureFFT, ContinuousBlocksKeepTheSamplesBeyondABlock)
+{
+    TFFTFake strona;
+    strona.metoda = _fft_ciagly;
+    strona.ciagly = 4;  // 16 samples
+    TWspolneRejestr r;
+    TPomiarFFT k(strona, r.wspolne());
+    TStanPomiaru s;
+    krok(k, s);
+    std::vector<std::int64_t> probki(24);
+    std::iota(probki.begin(), probki.end(), 100);
+    zapiszFFT(probki);
+    krok(k, s);
+    ASSERT_EQ(strona.punkty.size(), 16u);
+    EXPECT_NEAR(strona.punkty[0].a, 100e-7, 1e-15);
+    std::vector<std::int64_t> dalej(8);
+    std::iota(dalej.begin(), dalej.end(), 124);
+    zapiszFFT(dalej);
+    krok(k, s);
+    ASSERT_EQ(strona.punkty.size(), 16u);
+    EXPECT_EQ(strona.wyswietl, 2);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(strona.punkty[std::size_t(i)].a, (116 + i) * 1e-7, 1e-15) << i;
+    EXPECT_EQ(strona.stop, 0);
+}
+
+TEST_F(CaptureFFT, CircularityUsesTheHeadsWavelengthAndRecordsBothSides)
+{
+    Lambda2.store(632.9912526);
+    TFFTFake strona;
+    strona.cyrkulacja = true;
+    TWspolneRejestr r;
+    TPomiarFFT k(strona, r.wspolne());
+    TStanPomiaru s;
+    s.Lambda_Real = 0.0;
+    krok(k, s);
+    EXPECT_DOUBLE_EQ(s.Lambda_Real, 632.9912526);
+
+    // Increments in the low 16 bits (signed); upper bits carry other data.
+    auto inc = [](int v) { return (std::int64_t(0x5A) << 16) | std::int64_t(std::uint16_t(std::int16_t(v))); };
+    std::vector<std::int64_t> strona1(4, inc(0));
+    for (int i = 0; i < 10; ++i)
+        strona1.push_back(inc(1000));   // 0.158 mm a sample
+    for (int i = 0; i < 10; ++i)
+        strona1.push_back(inc(-1000));  // back to rest
+    for (int i = 0; i < 2002; ++i)
+        strona1.push_back(inc(0));
+    while (strona1.size() % 4)
+        strona1.push_back(inc(0));
+    zapiszFFT(strona1);
+    krok(k, s);  // state 1 -> 7 -> 9 at once
+    krok(k, s);
+    EXPECT_TRUE(k.StronaPomiaru());
+    EXPECT_EQ(strona.usuniete, 2001);
+    EXPECT_EQ(headState().FFT.index(), 0);
+    // First moving sample at index 4: displacement one step of 1000 counts.
+    ASSERT_FALSE(strona.punkty.empty());
+    EXPECT_EQ(strona.punkty[0].n, 0);
+    EXPECT_NEAR(strona.punkty[0].a, 1000 * 632.9912526e-9 / 4 * 1000, 1e-9);
+    EXPECT_NEAR(strona.punkty[9].a, 10000 * 632.9912526e-9 / 4 * 1000, 1e-9);
+    const int poPierwszej = k.NrPunktuCyrkulacji();
+    EXPECT_EQ(poPierwszej, int(strona.punkty.size()));
+
+    // Second side: stored in the second value, indices falling.
+    std::vector<std::int64_t> strona2(4, inc(0));
+    for (int i = 0; i < 5; ++i)
+        strona2.push_back(inc(-1000));
+    for (int i = 0; i < 5; ++i)
+        strona2.push_back(inc(1000));
+    for (int i = 0; i < 2010; ++i)
+        strona2.push_back(inc(0));
+    zapiszFFT(strona2);
+    krok(k, s);
+    krok(k, s);
+    EXPECT_EQ(strona.stop, 1);
+    const auto& drugi = strona.punkty[std::size_t(poPierwszej)];
+    EXPECT_EQ(drugi.n, poPierwszej);
+    EXPECT_DOUBLE_EQ(drugi.a, 0.0);
+    EXPECT_LT(drugi.b, -0.1);
+    EXPECT_EQ(strona.punkty[std::size_t(poPierwszej) + 1].n, poPierwszej - 1);
+}
+
+// ---------------------------------------------------------------- dynamic buffers
+
+struct DynamicReset {
+    DynamicReset() { dynamicHandOver().reset(); }
+    ~DynamicReset() { dynamicHandOver().reset(); }
+};
+
+void zapiszDynamic(std::int64_t od, int liczba, bool z3D = false)
+{
+    for (int i = 0; i < liczba; ++i) {
+        const std::int64_t v = od + i;
+        TDynamic3DSample xy{double(v), -double(v)};
+        dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, z3D ? &xy : nullptr, false);
+    }
+}
+
+TEST(CaptureDynamicHandOver, BatchesOfTenAndNothingLostWhileTheReaderStores)
+{
+    DynamicReset rs;
+    zapiszDynamic(0, 9);
+    EXPECT_TRUE(PobierzDynamic(false).probki.empty());  // fewer than 10 wait
+    zapiszDynamic(9, 3);
+    const auto p = PobierzDynamic(false);
+    ASSERT_EQ(p.probki.size(), 12u);
+    EXPECT_EQ(p.probki[11], 11);
+    EXPECT_EQ(dynamicHandOver().index(), 0);
+
+    // A reader thread storing all the time: every sample arrives once.
+    constexpr int Liczba = 40000;
+    std::atomic<bool> gotowe{false};
+    std::thread pisarz([&] {
+        for (int i = 0; i < Liczba; i += 4) {
+            const std::int64_t b[4] = {i, i + 1, i + 2, i + 3};
+            while (dynamicHandOver().index() > DynamicLimit - 8)
+                std::this_thread::yield();
+            dynamicHandOver().append(b, 4, nullptr, false);
+        }
+        gotowe = true;
+    });
+    std::vector<std::int64_t> odebrane;
+    while (!gotowe.load() || dynamicHandOver().index() > 0) {
+        const auto q = PobierzDynamic(false, gotowe.load() ? 1 : 10);
+        odebrane.insert(odebrane.end(), q.probki.begin(), q.probki.end());
+    }
+    pisarz.join();
+    ASSERT_EQ(odebrane.size(), std::size_t(Liczba));
+    for (int i = 0; i < Liczba; ++i)
+        ASSERT_EQ(odebrane[std::size_t(i)], i);
+}
+
+struct TDynamicFake : IDynamicStrona {
+    int N = 30;
+    std::vector<TZapis> punkty;
+    int stop = 0, wyswietl = 0;
+    int Dynamic_Liczba_Probek() const override { return N; }
+    void PasekLiczbaDanych(int, int) override {}
+    void PasekLiczbaDanychPozycja(int) override {}
+    void PomiarDynamicKasuj() override { punkty.clear(); }
+    void PomiarDynamicDodajPunkt(int n, double w) override { punkty.push_back({n, w, 0, 0}); }
+    void WykresDynamicWyswietl(bool) override { ++wyswietl; }
+    void DynamicStop() override { ++stop; }
+};
+
+TEST(CaptureDynamic, StoresSamplesInOrderAndStopsAtTheRequestedCount)
+{
+    DynamicReset rs;
+    TDynamicFake strona;
+    TWspolneRejestr r;
+    TPomiarDynamic k(strona, r.wspolne());
+    TStanPomiaru s;
+    zapiszDynamic(500, 5);  // before the start: dropped by the reset
+    krok(k, s);
+    zapiszDynamic(0, 15);
+    krok(k, s);
+    ASSERT_EQ(strona.punkty.size(), 15u);
+    EXPECT_EQ(strona.punkty[14].n, 14);
+    EXPECT_NEAR(strona.punkty[14].a, 14e-10, 1e-20);
+    zapiszDynamic(15, 5);
+    krok(k, s);
+    EXPECT_EQ(strona.punkty.size(), 15u);
+    EXPECT_EQ(strona.stop, 0);
+    zapiszDynamic(20, 10);
+    krok(k, s);
+    EXPECT_EQ(strona.punkty.size(), 30u);
+    EXPECT_EQ(strona.stop, 1);
+    EXPECT_EQ(strona.wyswietl, 1);
+    EXPECT_EQ(r.meteo, 1);
+}
+
+// ---------------------------------------------------------------- continuous tests
+
+struct TCiaglyFake : ICiaglyStrona {
+    std::vector<double> punkty;
+    std::vector<std::pair<double, double>> xy;
+    int clear = 0, stop = 0;
+    void Clear() override { ++clear; }
+    void AddPoint(double w) override { punkty.push_back(w); }
+    void AddXYPoint(double x, double y) override { xy.emplace_back(x, y); }
+    void Stop() override { ++stop; }
+};
+
+TEST(CaptureCiagly, PassesSamplesOnByKind)
+{
+    struct Case {
+        TTestCiagly test;
+        double skala;
+        bool xy;
+    };
+    for (const Case c : {Case{TTestCiagly::DP, 1e-10, false}, Case{TTestCiagly::DC, 0.5e-10, true},
+                         Case{TTestCiagly::DP3D, 1e-10, true}}) {
+        DynamicReset rs;
+        TCiaglyFake strona;
+        TFakeClock zegar;
+        TWspolneRejestr r;
+        TPomiarCiagly k(c.test, strona, r.wspolne(&zegar));
+        TStanPomiaru s;
+        krok(k, s);
+        EXPECT_EQ(strona.clear, 1);
+        zapiszDynamic(10, 12, true);
+        krok(k, s);
+        ASSERT_EQ(strona.punkty.size(), 12u);
+        EXPECT_NEAR(strona.punkty[2], 12 * c.skala, 1e-20);
+        EXPECT_EQ(strona.xy.size(), c.xy ? 12u : 0u);
+        if (c.test == TTestCiagly::DP3D) {
+            EXPECT_DOUBLE_EQ(DP3DX.load(), 10.0);
+            EXPECT_DOUBLE_EQ(DP3DY.load(), -10.0);
+        }
+    }
+}
+
+TEST(CaptureCiagly, EndsOnlyAfterMovementFollowedByFiveSecondsOfStandstill)
+{
+    DynamicReset rs;
+    TCiaglyFake strona;
+    TFakeClock zegar(100000);
+    TWspolneRejestr r;
+    TPomiarCiagly k(TTestCiagly::DP, strona, r.wspolne(&zegar));
+    TStanPomiaru s;
+    krok(k, s);
+    for (int i = 0; i < 100; ++i) {  // 20 s without movement
+        zegar.advance(200);
+        krok(k, s);
+    }
+    EXPECT_EQ(strona.stop, 0);
+    // 1 mm between readings: 60 mm/min.
+    s.Sygnal_Pomiarowy.DPDistanceValue = 11.0;
+    s.Sygnal_Pomiarowy.DPOldDistanceValue = 10.0;
+    krok(k, s);
+    s.Sygnal_Pomiarowy.DPDistanceValue = 11.1;
+    s.Sygnal_Pomiarowy.DPOldDistanceValue = 11.0;  // 6 mm/min: standstill
+    zegar.advance(5000);
+    krok(k, s);
+    EXPECT_EQ(strona.stop, 0);
+    zegar.advance(1);
+    krok(k, s);
+    EXPECT_EQ(strona.stop, 1);
+}
+
+} // namespace
