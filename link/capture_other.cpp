@@ -469,19 +469,7 @@ void TPomiarFFT::Widmo(TStanPomiaru& s)
     // Take every new sample; the buffer restarts only when it is nearly full,
     // and then after its samples have been taken, so that samples beyond a
     // block are kept for the next block.
-    const std::int32_t idx = bufor.index();
-    if (idx > m_poz) {
-        const std::size_t start = m_oczekujace.size();
-        m_oczekujace.resize(start + std::size_t(idx - m_poz));
-        const std::int32_t got =
-            bufor.copy(m_poz, std::span<std::int64_t>(m_oczekujace.data() + start, std::size_t(idx - m_poz)));
-        m_oczekujace.resize(start + std::size_t(std::max(got, 0)));
-        m_poz += std::max(got, 0);
-    }
-    if (m_poz >= FFTLimit40) {
-        bufor.reset();
-        m_poz = 0;
-    }
+    m_poz = bufor.takeFrom(m_poz, m_oczekujace, FFTLimit40);
     m_strona.PasekLiczbaDanychPozycja(int(std::min<std::size_t>(m_oczekujace.size(), std::size_t(m_N))));
     if (m_N <= 0 || m_oczekujace.size() < std::size_t(m_N))
         return;

@@ -51,6 +51,23 @@ std::int32_t TFFTBuffer::copy(std::int32_t from, std::span<std::int64_t> out) co
     return std::int32_t(n);
 }
 
+std::int32_t TFFTBuffer::takeFrom(std::int32_t from, std::vector<std::int64_t>& out,
+                                  std::int32_t resetAt)
+{
+    std::lock_guard lk(m_mx);
+    const std::int32_t end = m_index.load();
+    // Past the end: someone else restarted the buffer; its samples are new.
+    if (from < 0 || from > end)
+        from = 0;
+    out.insert(out.end(), m_data.get() + from, m_data.get() + end);
+    if (end >= resetAt) {
+        m_index.store(0, std::memory_order_release);
+        m_pacing = 0;
+        return 0;
+    }
+    return end;
+}
+
 void TFFTBuffer::reset()
 {
     std::lock_guard lk(m_mx);

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <span>
 
 namespace zyl {
@@ -168,6 +169,10 @@ public:
     // Copies samples from `from` on into `out` (as many as fit and exist);
     // the number copied.
     std::int32_t copy(std::int32_t from, std::span<std::int64_t> out) const;
+    // Appends the samples from `from` on to `out` and, when the buffer holds
+    // `resetAt` samples or more, restarts it, both under one lock so no
+    // sample stored meanwhile is lost. Returns where the next take starts.
+    std::int32_t takeFrom(std::int32_t from, std::vector<std::int64_t>& out, std::int32_t resetAt);
     // `OdczytRamkaFFTReset`: index and pacing counter to 0.
     void reset();
     std::int32_t pacing() const;

@@ -910,3 +910,32 @@ TEST_F(SysDecoderTest, SnapshotsAreNeverTorn)
 }
 
 } // namespace
+
+// The FFT capture takes samples and restarts the buffer in one step, so a
+// batch stored between the two is never lost.
+TEST(FFTBufferTake, TakesAndRestartsUnderOneLock)
+{
+    TFFTBuffer buf;
+    std::vector<std::int64_t> taken;
+    const std::int64_t a[] = {1, 2, 3, 4, 5};
+    buf.append(a, 1000, 5);
+    std::int32_t pos = buf.takeFrom(0, taken, 8);
+    EXPECT_EQ(pos, 5);
+    const std::int64_t b[] = {6, 7, 8, 9};
+    buf.append(b, 1000, 4);
+    pos = buf.takeFrom(pos, taken, 8);  // 9 samples >= 8: restart
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(buf.index(), 0);
+    const std::int64_t c[] = {10, 11};
+    buf.append(c, 1000, 2);
+    pos = buf.takeFrom(pos, taken, 8);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(taken, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+    // Restarted behind the taker's back: the new samples are taken from 0.
+    buf.reset();
+    buf.append(a, 1000, 5);
+    taken.clear();
+    buf.takeFrom(7, taken, 100);
+    EXPECT_EQ(taken, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+}
