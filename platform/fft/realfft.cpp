@@ -89,7 +89,14 @@ void TRealFFT::do_fft(const double* in, double* out) const
     // the bins always go to a scratch array; that also makes in == out safe.
     // A 1-D r2c plan leaves its input alone, so a suitably aligned caller array
     // is read directly (the const_cast is only for FFTW's signature).
-    AlignedBuffer bins = allocAligned(n_ + 2);
+    // The scratch array is kept per thread and only grows: a fresh multi-MB
+    // allocation per call costs page faults worth a fifth of the transform.
+    thread_local AlignedBuffer bins;
+    thread_local long binsSize = 0;
+    if (binsSize < n_ + 2) {
+        bins = allocAligned(n_ + 2);
+        binsSize = n_ + 2;
+    }
     AlignedBuffer alignedIn;
     double* src = const_cast<double*>(in);
     if (fftw_alignment_of(src) != 0) {
