@@ -90,3 +90,32 @@ TEST(LiczFaza, AllQuadrantsAndTheAxes)
 }
 
 } // namespace
+
+// Every line against a direct DFT of the same samples: Xa = s Re X_k and
+// Xr = s Im X_k with X_k = sum x_i e^(-2 pi i k i / N) and s = 2 / (N / 2).
+TEST(FFTWylicz, LinesMatchADirectTransformOnSeveralSizes)
+{
+    Dystans_Unit.store(_mm);
+    for (int n : {8, 256, 2048}) {
+        unsigned seed = 12345u + unsigned(n);
+        const TCykl c = run(n, [&](int) {
+            seed = seed * 1103515245u + 12345u;
+            return double((seed >> 8) % 2001) / 1000.0 - 1.0;
+        });
+        TPunkt fft;
+        FFTWylicz(_fft_dystans, c, fft);
+        ASSERT_EQ(fft.Count(), n / 2) << n;
+        const TPunkt& x = c[0].Punkt;
+        const double s = 2.0 / (n / 2);
+        for (int k = 0; k < n / 2; ++k) {
+            long double re = 0, im = 0;
+            for (int i = 0; i < n; ++i) {
+                const long double a = 2.0L * std::numbers::pi_v<long double> * k * i / n;
+                re += x[i].Dystans * std::cos(a);
+                im -= x[i].Dystans * std::sin(a);
+            }
+            EXPECT_NEAR(fft[k].Xa, double(s * re), 1e-9) << "n " << n << " line " << k;
+            EXPECT_NEAR(fft[k].Xr, double(s * im), 1e-9) << "n " << n << " line " << k;
+        }
+    }
+}
