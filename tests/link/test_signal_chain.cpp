@@ -1,0 +1,128 @@
+// The acquisition chain in virtual time: the simulator's sample frames go
+// through the frame assembler and the real decoders into the signal thread's
+// loop body, which converts them and hands them to the page's capture step.
+
+#include "core/global.h"
+#include "link/clock.h"
+#include "link/headdecoders.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/signalthread.h"
+#include "link/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+struct Nagrywanie final : ICaptureStep {
+    std::vector<double> wartosci;
+    void Krok(TStanPomiaru& s) override { wartosci.push_back(s.Wartosc_Real); }
+};
+
+class SignalChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Is_System.store(true);
+        Is_Polaczenie.store(true);
+        activePageMeasurementIndex.store(3);
+        Is_Pomiar_Start.store(true);
+        Typ_Pomiar.store(_dystans);
+        Dystans_Punkt_Startowy.store(0.0);
+        Analiza_Danych.store(false);
+        Reset_Bios.store(false);
+        setCaptureStep(3, krok);
+        env.zegar = &zegar;
+        env.wyslij = [this](int c, int r, int, int) { wyslane.push_back(c * 256 + r); };
+    }
+    void TearDown() override
+    {
+        setCaptureStep(3, nullptr);
+        Is_Pomiar_Start.store(false);
+    }
+
+    // Queues command cel/rozkaz to the simulator as the send table would.
+    void polecenie(std::uint8_t cel, std::uint8_t rozkaz)
+    {
+        const auto f = BuildFrame(cel, rozkaz, 0, 0);
+        sym.write(f.data(), std::int64_t(f.size()));
+    }
+    // One simulator pass; what it queued goes through assembler and decoders.
+    void przebiegSymulatora()
+    {
+        sym.DataPass(zegar);
+        std::uint8_t buf[4096];
+        std::int64_t n;
+        while ((n = sym.read(buf, sizeof buf)) > 0)
+            asm_.OdczytDanych(buf, n);
+    }
+
+    TFakeClock zegar{0};
+    TSymulator sym;
+    THeadDecoders dekodery;
+    TFrameAssembler asm_{&dekodery, nullptr};
+    std::shared_ptr<Nagrywanie> krok = std::make_shared<Nagrywanie>();
+    TOdczytSygnaluSrodowisko env;
+    std::vector<int> wyslane;
+};
+
+} // namespace
+
+TEST_F(SignalChain, SimulatedDistanceReachesTheCaptureInProportionAfterTheStartPhases)
+{
+    sym.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaSygnal | SymFlagaStabilizacja;
+    polecenie(176, 50);  // single samples on
+    przebiegSymulatora();  // the command's own reply
+    TOdczytSygnaluThread t(env);
+
+    const std::int32_t liczniki[] = {5000, 5000, 5000, 10000, -5000};
+    for (std::int32_t d : liczniki) {
+        sym.state().SymulowanyDystans = d;
+        przebiegSymulatora();
+        t.Przebieg(true);
+    }
+    // First sample resets the thread, second initialises it, then each
+    // sample is converted and captured.
+    ASSERT_EQ(krok->wartosci.size(), 3u);
+    const double jednostka = krok->wartosci[0] / 5000.0;
+    EXPECT_GT(jednostka, 0.0);
+    EXPECT_NEAR(krok->wartosci[1], 10000 * jednostka, 1e-9);
+    EXPECT_NEAR(krok->wartosci[2], -5000 * jednostka, 1e-9);
+    // A count is a fraction of the wavelength: well under a micrometre.
+    EXPECT_LT(jednostka, 1e-3);
+    // The head is fine; without a rotary device connected the status check
+    // reports that device as missing, whatever the head says.
+    EXPECT_TRUE(Typ_Komunikat.load() == _brakbledu || Typ_Komunikat.load() == _error_rotary_present)
+        << Typ_Komunikat.load();
+    EXPECT_TRUE(wyslane.empty());  // samples came: no keep-alive
+}
+
+TEST_F(SignalChain, SilentSimulatorGetsKeepAlivesAndAnsweringRestoresTheSamples)
+{
+    sym.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaSygnal | SymFlagaStabilizacja;
+    TOdczytSygnaluThread t(env);
+    // Samples off: every wait ends in silence and the thread polls the head.
+    for (int i = 0; i < 5; ++i) {
+        przebiegSymulatora();
+        t.Przebieg(false);
+    }
+    const int keepAlive = 176 * 256 + 73;
+    EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);
+    EXPECT_TRUE(krok->wartosci.empty());
+
+    polecenie(176, 50);
+    for (int i = 0; i < 4; ++i) {
+        sym.state().SymulowanyDystans = 1000;
+        przebiegSymulatora();
+        t.Przebieg(true);
+    }
+    EXPECT_EQ(krok->wartosci.size(), 2u);
+    EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);
+}
