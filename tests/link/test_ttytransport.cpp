@@ -2,6 +2,8 @@
 
 #include "link/ttytransport.h"
 
+#include "tests/support/pty.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,71 +22,12 @@
 namespace zyl {
 namespace {
 
+using testsupport::PtyPair;
+using testsupport::waitUntil;
+
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-class PtyPair {
-public:
-    PtyPair()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        char name[128] = {};
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0
-            && ptsname_r(m_master, name, sizeof name) == 0)
-            m_slave = name;
-    }
-    ~PtyPair() { closeMaster(); }
-
-    bool ok() const { return m_master >= 0 && !m_slave.empty(); }
-    QString slave() const { return QString::fromStdString(m_slave); }
-    int master() const { return m_master; }
-
-    void send(const Bytes& b) const { ASSERT_EQ(::write(m_master, b.data(), b.size()), ssize_t(b.size())); }
-
-    // What the far side receives within timeoutMs, up to n bytes.
-    Bytes receive(std::size_t n, int timeoutMs) const
-    {
-        Bytes out;
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < n) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
-                break;
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, int(left)) <= 0 || !(p.revents & POLLIN))
-                break;
-            std::uint8_t buf[512];
-            const ssize_t r = ::read(m_master, buf, std::min(sizeof buf, n - out.size()));
-            if (r <= 0)
-                break;
-            out.insert(out.end(), buf, buf + r);
-        }
-        return out;
-    }
-
-    void closeMaster()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
-
-template <class F>
-bool waitUntil(F f, int timeoutMs = 2000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!f()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 Bytes allByteValues()
 {
@@ -118,7 +61,7 @@ TEST_F(TtyTransportTest, BytesPassUnchangedBothWays)
     EXPECT_EQ(t.write(all.data(), std::int64_t(all.size())), 256);
     EXPECT_EQ(pty.receive(256, 2000), all);
 
-    pty.send(all);
+    ASSERT_TRUE(pty.send(all));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 256; })) << t.bytesAvailable();
     Bytes got(256);
     EXPECT_EQ(t.read(got.data(), 100), 100);
@@ -142,7 +85,7 @@ TEST_F(TtyTransportTest, PurgeDropsUnreadInputOnly)
 {
     TTtyTransport t(pty.slave());
     ASSERT_TRUE(t.open());
-    pty.send(Bytes(10, 0x55));
+    ASSERT_TRUE(pty.send(Bytes(10, 0x55)));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 10; }));
 
     EXPECT_TRUE(t.purge(true, false));
@@ -151,7 +94,7 @@ TEST_F(TtyTransportTest, PurgeDropsUnreadInputOnly)
     EXPECT_EQ(t.read(b, sizeof b), 0);
 
     // What comes after the purge is kept, and the line still sends.
-    pty.send({1, 2, 3});
+    ASSERT_TRUE(pty.send({1, 2, 3}));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
     EXPECT_EQ(t.read(b, sizeof b), 3);
     EXPECT_EQ(Bytes(b, b + 3), (Bytes{1, 2, 3}));
@@ -164,7 +107,7 @@ TEST_F(TtyTransportTest, ClosedPortTakesNothingAndReopens)
 {
     TTtyTransport t(pty.slave());
     ASSERT_TRUE(t.open());
-    pty.send({9, 9, 9});
+    ASSERT_TRUE(pty.send({9, 9, 9}));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
     t.close();
 
@@ -180,7 +123,7 @@ TEST_F(TtyTransportTest, ClosedPortTakesNothingAndReopens)
     EXPECT_EQ(t.bytesAvailable(), 0);
     EXPECT_EQ(t.write(out.data(), 4), 4);
     EXPECT_EQ(pty.receive(4, 2000), out);
-    pty.send({7, 8});
+    ASSERT_TRUE(pty.send({7, 8}));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 2; }));
     EXPECT_EQ(t.read(b, sizeof b), 2);
     EXPECT_EQ(b[0], 7);

@@ -6,6 +6,8 @@
 
 #include "core/global.h"
 
+#include "tests/support/pty.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -29,21 +31,12 @@
 namespace zyl {
 namespace {
 
+using testsupport::PtyPair;
+using testsupport::waitUntil;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-template <class F>
-bool waitUntil(F f, int timeoutMs = 2000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!f()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 long long msSince(Clock::time_point t)
 {
@@ -280,53 +273,6 @@ TEST_F(RealUsbTest, SystemScanSucceeds)
 
 // ================================================================ tty path
 
-class PtyPair {
-public:
-    PtyPair()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        char name[128] = {};
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0
-            && ptsname_r(m_master, name, sizeof name) == 0)
-            m_slave = name;
-    }
-    ~PtyPair()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return m_master >= 0 && !m_slave.empty(); }
-    const std::string& slave() const { return m_slave; }
-    void send(const Bytes& b) const { ASSERT_EQ(::write(m_master, b.data(), b.size()), ssize_t(b.size())); }
-    Bytes receive(std::size_t n, int timeoutMs) const
-    {
-        Bytes out;
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < n) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            pollfd p{m_master, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0 || !(p.revents & POLLIN))
-                break;
-            std::uint8_t buf[256];
-            const ssize_t r = ::read(m_master, buf, std::min(sizeof buf, n - out.size()));
-            if (r <= 0)
-                break;
-            out.insert(out.end(), buf, buf + r);
-        }
-        return out;
-    }
-    // The master shows the line settings of its slave.
-    termios lineSettings() const
-    {
-        termios t{};
-        tcgetattr(m_master, &t);
-        return t;
-    }
-
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
 
 // A sysfs tree as the kernel's usb-serial bus shows its ports.
 class FakeSysfs {
@@ -412,7 +358,7 @@ protected:
         Is_Symulacja = false;
         auto head = FakeSysfs::port(0, 1, 5, kHead.toStdString());
         head.serial = "ZY000001";
-        head.node = pty.slave();
+        head.node = pty.slavePath();
         sysfs.add(head);
         // Only the second port of a dual chip is on the kernel driver.
         auto dual = FakeSysfs::port(1, 1, 7, "Dual RS232-HS");
@@ -535,14 +481,14 @@ TEST_F(TtyUsbTest, WritesReadsCountsAndPurges)
     Bytes in(20);
     for (std::size_t i = 0; i < in.size(); ++i)
         in[i] = std::uint8_t(0xF0 + i);
-    pty.send(in);
+    ASSERT_TRUE(pty.send(in));
     ASSERT_TRUE(waitUntil([&] { return GetUSBDeviceQueueStatus(h) == 20; }));
     Bytes got(20);
     EXPECT_EQ(ReadUSBDevice(h, got.data(), 20), 20u);
     EXPECT_EQ(got, in);
     EXPECT_EQ(GetUSBDeviceQueueStatus(h), 0);
 
-    pty.send({1, 2, 3, 4, 5});
+    ASSERT_TRUE(pty.send({1, 2, 3, 4, 5}));
     ASSERT_TRUE(waitUntil([&] { return GetUSBDeviceQueueStatus(h) == 5; }));
     EXPECT_TRUE(PurgeUSBDevice(h, 1));
     EXPECT_EQ(GetUSBDeviceQueueStatus(h), 0);
@@ -572,7 +518,7 @@ TEST_F(TtyUsbTest, ReadWaitsNoLongerThanItsTimeOut)
     ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 5000, 0));
     auto late = std::async(std::launch::async, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pty.send({0xAB, 0xCD, 0xEF, 0x01});
+        ASSERT_TRUE(pty.send({0xAB, 0xCD, 0xEF, 0x01}));
     });
     start = Clock::now();
     EXPECT_EQ(ReadUSBDevice(h, buf, 4), 4u);
@@ -636,7 +582,7 @@ TEST_F(TtyUsbTest, TransportSetsUpTheHeadAndClosesOnFailure)
         const Bytes out{0xAA, 0xB0, 0x32, 0, 0, 0, 0, 0x5C};
         EXPECT_EQ(t.write(out.data(), 8), 8);
         EXPECT_EQ(pty.receive(8, 2000), out);
-        pty.send({5, 6, 7});
+        ASSERT_TRUE(pty.send({5, 6, 7}));
         ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
         std::uint8_t buf[8];
         EXPECT_EQ(t.read(buf, 2), 2);
