@@ -7,8 +7,8 @@ namespace zyl {
 class IProgressSink {
 public:
     virtual ~IProgressSink() = default;
-    // KomunikatOn(count, cancelable)
-    virtual void open(int count, bool cancelable) = 0;
+    // KomunikatOn(count, marquee): a marquee bar shows activity, not steps.
+    virtual void open(int count, bool marquee) = 0;
     // Dodaj: one step further.
     virtual void step() = 0;
     // Let the application process its event queue.

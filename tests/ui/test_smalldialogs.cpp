@@ -1,0 +1,478 @@
+#include "ui/dialogs/smalldialogs.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "tests/support/shipped_language.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+using namespace zyl;
+
+namespace {
+
+struct Host : ISmallDialogsHost {
+    QWidget* okno = nullptr;
+    bool rotary = false;
+    double start = 0.0;
+    bool mirrored = false;
+    double dlugosc = 100.0;
+    bool automat = false;
+    double posuw = 0.0;
+
+    QWidget* OknoGlowne() override { return okno; }
+    bool IsRotaryPresent() override { return rotary; }
+    double PozKorygujWyswietlanie(double v) override { return mirrored ? 2.0 * start - v : v; }
+    double& Dlugosc_Podstawka() override { return dlugosc; }
+    bool AutomatyczneZaliczenie() override { return automat; }
+    double Predkosc_Posuwu() override { return posuw; }
+};
+
+// Runs `operatorActs` once the modal window is up (inside its event loop).
+void gdyOtwarte(std::function<void()> operatorActs)
+{
+    QTimer::singleShot(0, qApp, std::move(operatorActs));
+}
+
+// The operator replaces the edit's text by typing.
+void wpisz(QLineEdit* e, const QString& text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+class TestSmallDialogs : public QObject {
+    Q_OBJECT
+
+    Host host;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        Jezyk_ID = QStringLiteral("en");
+        setSmallDialogsHost(&host);
+        // The message texts load with the first localised window.
+        QWidget w;
+        w.setObjectName(QStringLiteral("MainForm"));
+        QVERIFY(WczytajJezyk(&w));
+        QVERIFY(!WyswietlString(QStringLiteral("BriskProcessingMsg")).isEmpty());
+    }
+    void cleanupTestCase()
+    {
+        setSmallDialogsHost(nullptr);
+        SetLanguageFolders({});
+    }
+    void init()
+    {
+        host = Host{};
+        Dystans_Unit.store(_mm);
+        Is_Rotary_Pomiar.store(false);
+    }
+    void cleanup()
+    {
+        // A failed check must not leave a window open for the next test.
+        while (KomunikatPoziom() > 0)
+            KomunikatOff();
+    }
+
+    // ------------------------------------------------------------ progress
+
+    void progressRange_data()
+    {
+        QTest::addColumn<int>("zakres");
+        QTest::addColumn<int>("max");
+        QTest::newRow("small") << 7 << 7;
+        QTest::newRow("limit") << 20000 << 20000;
+        QTest::newRow("above") << 20001 << 200;
+        QTest::newRow("long") << 160667 << 1606;
+    }
+    void progressRange()
+    {
+        QFETCH(int, zakres);
+        QFETCH(int, max);
+        KomunikatOn(zakres, false);
+        QPointer<TKomunikatForm> f = KomunikatForm();
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->KomunikatALProgressBar->Min(), 0);
+        QCOMPARE(f->KomunikatALProgressBar->Max(), max);
+        QCOMPARE(f->KomunikatALProgressBar->Position(), 0);
+        QVERIFY(!f->KomunikatALProgressBar->isHidden());
+        QVERIFY(f->ProgressBar->isHidden());
+        KomunikatOff();
+        QVERIFY(f.isNull());
+        QCOMPARE(KomunikatPoziom(), 0);
+    }
+
+    void progressStepsStopAtTheEnd()
+    {
+        KomunikatOn(3, false);
+        TALProgressBar* bar = KomunikatForm()->KomunikatALProgressBar;
+        Dodaj();
+        Dodaj();
+        QCOMPARE(bar->Position(), 2);
+        Dodaj();
+        Dodaj();  // one step too many
+        QCOMPARE(bar->Position(), 3);
+        QCOMPARE(bar->PosText(), QStringLiteral("100%"));
+        KomunikatOff();
+        Dodaj();  // no window: nothing happens
+        QVERIFY(!Is_Form(KomunikatForm()));
+    }
+
+    void progressMarquee()
+    {
+        KomunikatOn(0, true);
+        TKomunikatForm* f = KomunikatForm();
+        QVERIFY(!f->ProgressBar->isHidden());
+        QVERIFY(f->KomunikatALProgressBar->isHidden());
+        KomunikatOff();
+    }
+
+    void progressDisablesMainWindowAndTitles()
+    {
+        QWidget okno;
+        okno.show();
+        host.okno = &okno;
+        host.rotary = false;
+        KomunikatOn(10, false);
+        QVERIFY(!okno.isEnabled());
+        QCOMPARE(KomunikatForm()->windowTitle(), QString());
+        // Escape and the window manager's close do not end it.
+        QTest::keyClick(KomunikatForm(), Qt::Key_Escape);
+        QVERIFY(!KomunikatForm()->close());
+        QVERIFY(KomunikatForm()->isVisible());
+        KomunikatOff();
+        QVERIFY(okno.isEnabled());
+
+        host.rotary = true;
+        KomunikatOn(10, false);
+        QCOMPARE(KomunikatForm()->windowTitle(), WyswietlString(QStringLiteral("BriskProcessingMsg")));
+        KomunikatOff();
+        QVERIFY(okno.isEnabled());
+        host.okno = nullptr;
+    }
+
+    void progressNesting()
+    {
+        QWidget okno;
+        okno.show();
+        host.okno = &okno;
+        // A run list of 4 with a long pass inside its second run.
+        IProgressSink& sink = komunikatProgressSink();
+        sink.open(4, false);
+        QPointer<TKomunikatForm> f = KomunikatForm();
+        QVERIFY(!okno.isEnabled());
+        sink.step();
+        sink.step();
+        sink.open(30000, false);
+        QCOMPARE(KomunikatForm(), f.data());
+        QCOMPARE(f->KomunikatALProgressBar->Max(), 300);
+        QCOMPARE(f->KomunikatALProgressBar->Position(), 0);
+        sink.step();
+        sink.processEvents();
+        sink.close();  // inner close: the window stays for the other runs
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QVERIFY(!okno.isEnabled());
+        QCOMPARE(KomunikatPoziom(), 1);
+        QCOMPARE(f->KomunikatALProgressBar->Max(), 4);
+        QCOMPARE(f->KomunikatALProgressBar->Position(), 2);
+        sink.step();
+        QCOMPARE(f->KomunikatALProgressBar->Position(), 3);
+        sink.close();  // outer close hides and frees it
+        QVERIFY(f.isNull());
+        QVERIFY(okno.isEnabled());
+        sink.close();  // an extra close is harmless
+        QCOMPARE(KomunikatPoziom(), 0);
+        // The next open builds a fresh window.
+        KomunikatOn(5, false);
+        QVERIFY(KomunikatForm());
+        QCOMPARE(KomunikatForm()->KomunikatALProgressBar->Position(), 0);
+        QCOMPARE(KomunikatPoziom(), 1);
+        KomunikatOff();
+        host.okno = nullptr;
+    }
+
+    void progressClosedFromWorkerThread()
+    {
+        KomunikatOn(10, true);
+        QPointer<TKomunikatForm> f = KomunikatForm();
+        std::thread([] { KomunikatOff(); }).join();
+        QVERIFY(f);  // not touched by the worker
+        QTRY_VERIFY(f.isNull());
+    }
+
+    // ------------------------------------------------------------ target value
+
+    void targetValue_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("expected");
+        // Target 30 mm; the mirror about start 100 shows 170.
+        QTest::newRow("mm ok") << int(_mm) << false << true << "42.5" << "30.0000" << 42.5;
+        QTest::newRow("mm cancel") << int(_mm) << false << false << "42.5" << "30.0000" << 30.0;
+        QTest::newRow("mirrored ok") << int(_mm) << true << true << "150" << "170.0000" << 50.0;
+        QTest::newRow("mirrored cancel") << int(_mm) << true << false << "150" << "170.0000" << 30.0;
+        QTest::newRow("inch ok") << int(_inch) << false << true << "2" << "1.181102" << 50.8;
+    }
+    void targetValue()
+    {
+        QFETCH(int, unit);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, ok);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, expected);
+        Dystans_Unit.store(static_cast<TDystans_Unit>(unit));
+        host.mirrored = mirrored;
+        host.start = 100.0;
+        QString seen;
+        QString jednostka;
+        QString tytul;
+        gdyOtwarte([&] {
+            TPodajZadanaForm* f = PodajZadanaForm();
+            QVERIFY(f);
+            seen = f->WartoscRealSpinEdit->text();
+            jednostka = f->JednostkaLabel->text();
+            tytul = f->windowTitle();
+            wpisz(f->WartoscRealSpinEdit, typed);
+            QTest::mouseClick(ok ? f->ZastosujButton : f->AnulujButton, Qt::LeftButton);
+        });
+        const double r = PodajZadanaOn(30.0);
+        QCOMPARE(seen.replace(QLatin1Char(','), QLatin1Char('.')), shown);
+        QCOMPARE(jednostka, unit == _mm ? QStringLiteral("mm") : QStringLiteral("inch"));
+        QCOMPARE(tytul, QStringLiteral("Enter the new target value"));
+        QVERIFY2(std::abs(r - expected) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
+        QVERIFY(!Is_Form(PodajZadanaForm()));
+    }
+
+    void targetValueUnitSettings_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("max");
+        QTest::newRow("mm") << int(_mm) << false << 4 << 1.0 << 50000.0;
+        QTest::newRow("inch") << int(_inch) << false << 6 << 1.0 << 50000.0 / 25.4;
+        QTest::newRow("asec") << int(_asec) << true << 0 << 10.0 << 50000.0;
+        QTest::newRow("urad") << int(_aurad) << true << 0 << 10.0 << 50000.0;
+        QTest::newRow("deg") << int(_dyst_deg) << true << 3 << 1.0 << 50000.0;
+    }
+    void targetValueUnitSettings()
+    {
+        QFETCH(int, unit);
+        QFETCH(bool, rotary);
+        QFETCH(int, precision);
+        QFETCH(double, step);
+        QFETCH(double, max);
+        if (rotary)
+            Kat_Unit.store(static_cast<TDystans_Unit>(unit));
+        else
+            Dystans_Unit.store(static_cast<TDystans_Unit>(unit));
+        Is_Rotary_Pomiar.store(rotary);
+        TPodajZadanaForm f;
+        QCOMPARE(f.WartoscRealSpinEdit->Precision(), precision);
+        QCOMPARE(f.WartoscRealSpinEdit->Increment(), step);
+        QVERIFY(std::abs(f.WartoscRealSpinEdit->MaxValue() - max) < 1e-9);
+        QVERIFY(std::abs(f.WartoscRealSpinEdit->MinValue() + max) < 1e-9);
+        Kat_Unit.store(_asec);
+    }
+
+    // ------------------------------------------------------------ run source
+
+    void runSource_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("measurement") << "PomiarButton" << int(_cykl_pomiar);
+        QTest::newRow("file") << "PlikButton" << int(_cykl_plik);
+        QTest::newRow("cancel") << "AnulujButton" << int(_cykl_none);
+        QTest::newRow("close box") << "" << int(_cykl_none);
+        QTest::newRow("escape") << "Escape" << int(_cykl_none);
+    }
+    void runSource()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, expected);
+        QString tytul;
+        gdyOtwarte([&] {
+            TWstawCyklForm* f = WstawCyklForm();
+            QVERIFY(f);
+            tytul = f->windowTitle();
+            if (button.isEmpty())
+                f->close();
+            else if (button == QLatin1String("Escape"))
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        QCOMPARE(int(WstawCyklOn()), expected);
+        QCOMPARE(tytul, QStringLiteral("Select the source of the added run"));
+        QVERIFY(!Is_Form(WstawCyklForm()));
+    }
+
+    // ------------------------------------------------------------ base length
+
+    void baseLength_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ok") << true << "250" << 250.0;
+        QTest::newRow("cancel") << false << "250" << 100.0;
+        QTest::newRow("above range") << true << "900" << 500.0;
+    }
+    void baseLength()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        host.dlugosc = 100.0;
+        old_dlugosc_podstawki_wczytaj_plik = -1.0;
+        Ustawienia().Prostoliniowosc_Metoda = _prost_3d;
+        int metodaWOknie = -1;
+        QString tytul;
+        gdyOtwarte([&] {
+            TDlugoscPodstawkaForm* f = DlugoscPodstawkaForm();
+            QVERIFY(f);
+            metodaWOknie = Ustawienia().Prostoliniowosc_Metoda;
+            tytul = f->windowTitle();
+            QCOMPARE(f->WartoscRealSpinEdit->Precision(), 1);
+            wpisz(f->WartoscRealSpinEdit, typed);
+            QTest::mouseClick(ok ? f->ZastosujButton : f->AnulujButton, Qt::LeftButton);
+        });
+        QVERIFY(DlugoscPodstawkaOn());
+        QCOMPARE(metodaWOknie, int(_prost_katowa));
+        QCOMPARE(Ustawienia().Prostoliniowosc_Metoda, _prost_3d);
+        QCOMPARE(tytul, QStringLiteral("Enter the base length"));
+        QCOMPARE(host.dlugosc, expected);
+        QCOMPARE(old_dlugosc_podstawki_wczytaj_plik, expected);
+        QVERIFY(!Is_Form(DlugoscPodstawkaForm()));
+        Ustawienia().Prostoliniowosc_Metoda = _prost_katowa;
+    }
+
+    void baseLengthRanges_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("automat");
+        QTest::addColumn<double>("posuw");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("mm") << int(_mm) << false << 0.0 << 1 << 0.1 << 500.0;
+        QTest::newRow("inch") << int(_inch) << false << 0.0 << 0 << 0.1 / 25.4 << 500.0 / 25.4;
+        QTest::newRow("mils shows inch") << int(_mils) << false << 0.0 << 0 << 0.1 / 25.4 << 500.0 / 25.4;
+        QTest::newRow("mm auto 6000") << int(_mm) << true << 6000.0 << 1 << 100.0 << 500.0;
+        QTest::newRow("mm auto 6001") << int(_mm) << true << 6001.0 << 1 << 101.0 << 500.0;
+        // No feed set: never below the smallest base.
+        QTest::newRow("mm auto 0") << int(_mm) << true << 0.0 << 1 << 0.1 << 500.0;
+        // Never above the largest base.
+        QTest::newRow("mm auto huge") << int(_mm) << true << 60000.0 << 1 << 500.0 << 500.0;
+        QTest::newRow("inch auto 6000") << int(_inch) << true << 6000.0 << 0 << 100.0 / 25.4 << 500.0 / 25.4;
+    }
+    void baseLengthRanges()
+    {
+        QFETCH(int, unit);
+        QFETCH(bool, automat);
+        QFETCH(double, posuw);
+        QFETCH(int, precision);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        Dystans_Unit.store(static_cast<TDystans_Unit>(unit));
+        host.automat = automat;
+        host.posuw = posuw;
+        TDlugoscPodstawkaForm f;
+        QCOMPARE(f.WartoscRealSpinEdit->Precision(), precision);
+        QVERIFY2(std::abs(f.WartoscRealSpinEdit->MinValue() - min) < 1e-9,
+                 qPrintable(QString::number(f.WartoscRealSpinEdit->MinValue())));
+        QVERIFY(std::abs(f.WartoscRealSpinEdit->MaxValue() - max) < 1e-9);
+        QCOMPARE(f.JednostkaLabel->text(), unit == _mm ? QStringLiteral("mm") : QStringLiteral("inch"));
+    }
+
+    // ------------------------------------------------------------ trim range
+
+    void trim_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("od");
+        QTest::addColumn<QString>("doo");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("p");
+        QTest::addColumn<int>("k");
+        QTest::newRow("narrower") << true << "5" << "40" << true << 5 << 40;
+        QTest::newRow("same") << true << "0" << "49" << true << 0 << 49;
+        QTest::newRow("end beyond") << true << "5" << "60" << true << 0 << 49;
+        QTest::newRow("reversed") << true << "30" << "10" << true << 0 << 49;
+        QTest::newRow("cancel") << false << "5" << "40" << true << 0 << 49;
+        QTest::newRow("emptied") << true << "" << "40" << false << 0 << 0;
+        QTest::newRow("too long") << true << "5" << "99999999999" << false << 0 << 0;
+        QTest::newRow("letters refused") << true << "1x2" << "4-0" << true << 12 << 40;
+    }
+    void trim()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, od);
+        QFETCH(QString, doo);
+        QFETCH(bool, result);
+        QFETCH(int, p);
+        QFETCH(int, k);
+        int poczatek = 0;
+        int koniec = 49;
+        QString tytul;
+        QString pokazane;
+        gdyOtwarte([&] {
+            TPrzytnijForm* f = PrzytnijForm();
+            QVERIFY(f);
+            tytul = f->windowTitle();
+            pokazane = f->OdEdit->text() + QLatin1Char('|') + f->DoEdit->text();
+            wpisz(f->OdEdit, od);
+            wpisz(f->DoEdit, doo);
+            QTest::mouseClick(ok ? f->OKButton : f->AnulujButton, Qt::LeftButton);
+        });
+        QCOMPARE(PrzytnijWynikiOn(poczatek, koniec), result);
+        QCOMPARE(pokazane, QStringLiteral("0|49"));
+        QCOMPARE(tytul, QStringLiteral("Trim"));
+        QCOMPARE(poczatek, p);
+        QCOMPARE(koniec, k);
+        QVERIFY(!Is_Form(PrzytnijForm()));
+    }
+
+    void positioningWarningShowsNothing()
+    {
+        QVERIFY(!PositioningWarningOn());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty()
+                || std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                QApplication::topLevelWidgets().cend(),
+                                [](QWidget* w) { return w->isVisible(); }));
+    }
+};
+
+QTEST_MAIN(TestSmallDialogs)
+#include "test_smalldialogs.moc"

@@ -1,0 +1,612 @@
+#include "ui/dialogs/smalldialogs.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtGui/QScreen>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- host
+
+double& ISmallDialogsHost::Dlugosc_Podstawka() { return Ustawienia().Dlugosc_Podstawka; }
+
+bool ISmallDialogsHost::AutomatyczneZaliczenie() { return Ustawienia().AutomatyczneZaliczenieMenuItem; }
+
+namespace {
+
+ISmallDialogsHost g_defaultHost;
+ISmallDialogsHost* g_host = &g_defaultHost;
+
+void centreOnScreen(QWidget* w)
+{
+    w->adjustSize();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QString unitText(int unit)
+{
+    return unit >= 0 && unit < static_cast<int>(DYSTANS_UNIT_STRING.size())
+               ? DYSTANS_UNIT_STRING[static_cast<std::size_t>(unit)].toString()
+               : QString();
+}
+
+// Frees the window held in `form` (if any) right away.
+template <class F>
+void zwolnij(QPointer<F>& form)
+{
+    delete form.data();
+    form.clear();
+}
+
+} // namespace
+
+ISmallDialogsHost& smallDialogsHost() { return *g_host; }
+
+void setSmallDialogsHost(ISmallDialogsHost* host) { g_host = host ? host : &g_defaultHost; }
+
+// ---------------------------------------------------------------- target value
+
+TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PodajZadanaForm"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    PodajWartoscLabel = etykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj nową wartość zadaną"));
+    JednostkaLabel = etykieta(this, "JednostkaLabel", QString());
+    WartoscRealSpinEdit = new TRealSpinEdit(this);
+    WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
+    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the edit confirms the value; a second Enter applies it.
+    connect(WartoscRealSpinEdit, &TRealSpinEdit::Confirm, this, [this] { ZastosujButton->setFocus(); });
+
+    auto* wiersz = new QHBoxLayout;
+    wiersz->addWidget(WartoscRealSpinEdit, 1);
+    wiersz->addWidget(JednostkaLabel);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(ZastosujButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addWidget(PodajWartoscLabel);
+    glowny->addLayout(wiersz);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans, Is_Rotary_Pomiar.load());
+    m_unit = u;
+    double lo = -50000.0;
+    double hi = 50000.0;
+    double krok = 1.0;
+    int cyfry = 6;
+    switch (u) {
+    case _mm:
+        cyfry = 4;
+        break;
+    case _asec:
+    case _aurad:
+        krok = 10.0;
+        cyfry = 0;
+        break;
+    case _dyst_deg:
+        cyfry = 3;
+        break;
+    default:
+        lo = Dyst_mm_inch(-50000.0);
+        hi = Dyst_mm_inch(50000.0);
+        break;
+    }
+    WartoscRealSpinEdit->SetMinValue(lo);
+    WartoscRealSpinEdit->SetMaxValue(hi);
+    WartoscRealSpinEdit->SetIncrement(krok);
+    WartoscRealSpinEdit->SetPrecision(cyfry);
+    JednostkaLabel->setText(unitText(u));
+    setWindowTitle(PodajWartoscLabel->text());
+}
+
+double TPodajZadanaForm::UstawWartosc(double wartosc)
+{
+    ISmallDialogsHost& host = smallDialogsHost();
+    const auto u = static_cast<TDystans_Unit>(m_unit);
+    WartoscRealSpinEdit->SetValue(DystToDystUnit(u, host.PozKorygujWyswietlanie(wartosc)));
+    centreOnScreen(this);
+    WartoscRealSpinEdit->setFocus();
+    if (exec() != QDialog::Accepted)
+        return wartosc;
+    const double v = WartoscRealSpinEdit->CheckValue(WartoscRealSpinEdit->Value());
+    return host.PozKorygujWyswietlanie(DystUnitToDyst(u, v));
+}
+
+QPointer<TPodajZadanaForm>& PodajZadanaForm()
+{
+    static QPointer<TPodajZadanaForm> form;
+    return form;
+}
+
+double PodajZadanaOn(double wartosc)
+{
+    QPointer<TPodajZadanaForm>& form = PodajZadanaForm();
+    // No second modal loop over the same window.
+    if (Is_Form(form))
+        return wartosc;
+    try {
+        form = new TPodajZadanaForm;
+        const double wynik = form->UstawWartosc(wartosc);
+        zwolnij(form);
+        return wynik;
+    } catch (...) {
+        zwolnij(form);
+        return wartosc;
+    }
+}
+
+// ---------------------------------------------------------------- progress
+
+namespace {
+
+struct TStanPaska {
+    int max = 0;
+    int pos = 0;
+    bool marquee = false;
+};
+
+// Outer states hidden by nested KomunikatOn, innermost last.
+std::vector<TStanPaska> g_zewnetrzne;
+TStanPaska g_biezacy;
+int g_poziom = 0;
+bool g_zamykanie = false;  // the window is being closed by KomunikatOff
+
+void pokazStan(TKomunikatForm& f, const TStanPaska& s)
+{
+    f.KomunikatALProgressBar->setVisible(!s.marquee);
+    f.ProgressBar->setVisible(s.marquee);
+    f.KomunikatALProgressBar->SetMin(0);
+    f.KomunikatALProgressBar->SetMax(s.max);
+    f.KomunikatALProgressBar->SetPosition(s.pos);
+}
+
+} // namespace
+
+TKomunikatForm::TKomunikatForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KomunikatForm"));
+    // No border icons; the window cannot be closed by the operator.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    KomunikatALProgressBar = new TALProgressBar(this);
+    KomunikatALProgressBar->setObjectName(QStringLiteral("KomunikatALProgressBar"));
+    KomunikatALProgressBar->SetBarColorStyle(cs1Color);
+    KomunikatALProgressBar->SetBarColor1(QColor(0, 0, 128));
+    KomunikatALProgressBar->SetPercentage(true);
+    KomunikatALProgressBar->SetShowPosText(true);
+    KomunikatALProgressBar->SetPosTextSuffix(QStringLiteral("%"));
+    KomunikatALProgressBar->SetFontColor(Qt::red);
+    QFont font = KomunikatALProgressBar->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    KomunikatALProgressBar->setFont(font);
+    KomunikatALProgressBar->setMinimumSize(300, 24);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 0);  // running marquee
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setVisible(false);
+
+    auto* glowny = new QVBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+    glowny->addWidget(KomunikatALProgressBar, 1);
+    glowny->addWidget(ProgressBar, 1);
+}
+
+TKomunikatForm::~TKomunikatForm()
+{
+    if (m_disabled)
+        m_disabled->setEnabled(true);
+}
+
+void TKomunikatForm::showEvent(QShowEvent* e)
+{
+    ISmallDialogsHost& host = smallDialogsHost();
+    QWidget* glowne = host.OknoGlowne();
+    if (glowne && glowne != this && glowne->isEnabled()) {
+        glowne->setEnabled(false);
+        m_disabled = glowne;
+    }
+    setWindowTitle(host.IsRotaryPresent()
+                       ? WyswietlString(QStringLiteral("BriskProcessingMsg"),
+                                        QStringLiteral("Processing, please wait..."))
+                       : QString());
+    QDialog::showEvent(e);
+}
+
+void TKomunikatForm::hideEvent(QHideEvent* e)
+{
+    if (m_disabled)
+        m_disabled->setEnabled(true);
+    m_disabled.clear();
+    QDialog::hideEvent(e);
+}
+
+void TKomunikatForm::closeEvent(QCloseEvent* e)
+{
+    // Only KomunikatOff closes the window (not Alt+F4).
+    if (!g_zamykanie) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TKomunikatForm::reject()
+{
+    // Escape must not hide a window the caller still steps.
+}
+
+int KomunikatZakres(int zakres) { return zakres <= 20000 ? zakres : zakres / 100; }
+
+QPointer<TKomunikatForm>& KomunikatForm()
+{
+    static QPointer<TKomunikatForm> form;
+    return form;
+}
+
+int KomunikatPoziom() { return Is_Form(KomunikatForm()) ? g_poziom : 0; }
+
+void KomunikatOn(int zakres, bool isMarquee)
+{
+    QPointer<TKomunikatForm>& form = KomunikatForm();
+    try {
+        if (!Is_Form(form)) {
+            form = new TKomunikatForm;
+            g_zewnetrzne.clear();
+            g_poziom = 0;
+        } else if (g_poziom > 0) {
+            g_biezacy.pos = form->KomunikatALProgressBar->Position();
+            g_zewnetrzne.push_back(g_biezacy);
+        }
+        ++g_poziom;
+        g_biezacy = TStanPaska{KomunikatZakres(zakres), 0, isMarquee};
+        pokazStan(*form, g_biezacy);
+        if (!form->isVisible()) {
+            centreOnScreen(form);
+            form->show();
+        }
+        form->raise();
+    } catch (...) {
+        zwolnij(form);
+        g_zewnetrzne.clear();
+        g_poziom = 0;
+    }
+}
+
+void Dodaj()
+{
+    QPointer<TKomunikatForm>& form = KomunikatForm();
+    if (!Is_Form(form))
+        return;
+    TALProgressBar* bar = form->KomunikatALProgressBar;
+    bar->SetPosition(std::min(bar->Position() + 1, std::max(bar->Max(), bar->Min())));
+}
+
+void KomunikatOff()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [] { KomunikatOff(); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<TKomunikatForm>& form = KomunikatForm();
+    if (!Is_Form(form)) {
+        g_zewnetrzne.clear();
+        g_poziom = 0;
+        return;
+    }
+    if (g_poziom > 1 && !g_zewnetrzne.empty()) {
+        // A nested range ends: the outer caller goes on where it was.
+        --g_poziom;
+        g_biezacy = g_zewnetrzne.back();
+        g_zewnetrzne.pop_back();
+        pokazStan(*form, g_biezacy);
+        return;
+    }
+    g_zewnetrzne.clear();
+    g_poziom = 0;
+    g_zamykanie = true;
+    form->close();
+    g_zamykanie = false;
+    zwolnij(form);
+}
+
+void TKomunikatProgressSink::processEvents() { QCoreApplication::processEvents(); }
+
+TKomunikatProgressSink& komunikatProgressSink()
+{
+    static TKomunikatProgressSink sink;
+    return sink;
+}
+
+// ---------------------------------------------------------------- run source
+
+TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WstawCyklForm"));
+    PodajWartoscLabel = etykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj źródło dodawanego cyklu"));
+    PomiarButton = przycisk(this, "PomiarButton", QStringLiteral("&Pomiar"));
+    PlikButton = przycisk(this, "PlikButton", QStringLiteral("Pli&k"));
+    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    connect(PomiarButton, &QPushButton::clicked, this, [this] {
+        Cykl_Wstaw_Z = _cykl_pomiar;
+        accept();
+    });
+    connect(PlikButton, &QPushButton::clicked, this, [this] {
+        Cykl_Wstaw_Z = _cykl_plik;
+        accept();
+    });
+    connect(AnulujButton, &QPushButton::clicked, this, [this] {
+        Cykl_Wstaw_Z = _cykl_none;
+        reject();
+    });
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addWidget(PomiarButton);
+    przyciski->addWidget(PlikButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addWidget(PodajWartoscLabel);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+    setWindowTitle(PodajWartoscLabel->text());
+}
+
+QPointer<TWstawCyklForm>& WstawCyklForm()
+{
+    static QPointer<TWstawCyklForm> form;
+    return form;
+}
+
+TWstawCykl WstawCyklOn()
+{
+    QPointer<TWstawCyklForm>& form = WstawCyklForm();
+    if (Is_Form(form))
+        return _cykl_none;
+    try {
+        form = new TWstawCyklForm;
+        centreOnScreen(form);
+        // The close box and Escape reject without touching the answer.
+        const TWstawCykl wynik = form->exec() == QDialog::Accepted ? form->Cykl_Wstaw_Z : _cykl_none;
+        zwolnij(form);
+        return wynik;
+    } catch (...) {
+        zwolnij(form);
+        return _cykl_none;
+    }
+}
+
+// ---------------------------------------------------------------- base length
+
+TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlugoscPodstawkaForm"));
+    DlugoscPodstawkiLabel = etykieta(this, "DlugoscPodstawkiLabel", QStringLiteral("Podaj długość podstawki"));
+    JednostkaLabel = etykieta(this, "JednostkaLabel", QString());
+    WartoscRealSpinEdit = new TOldRealSpinEdit(this);
+    WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
+    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* wiersz = new QHBoxLayout;
+    wiersz->addWidget(WartoscRealSpinEdit, 1);
+    wiersz->addWidget(JednostkaLabel);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(ZastosujButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addWidget(DlugoscPodstawkiLabel);
+    glowny->addLayout(wiersz);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+
+    // The opening function has set the angular method: a linear unit.
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans, false);
+    m_unit = u;
+    double lo = 0.1;
+    double hi = 500.0;
+    if (u == _mm) {
+        WartoscRealSpinEdit->SetPrecision(1);
+    } else {
+        WartoscRealSpinEdit->SetPrecision(0);
+        lo = Dyst_mm_inch(lo);
+        hi = Dyst_mm_inch(hi);
+    }
+    ISmallDialogsHost& host = smallDialogsHost();
+    if (host.AutomatyczneZaliczenie()) {
+        // The base must be at least what the feed travels in a second; kept
+        // inside the edit's range and in the edit's unit.
+        const double feed = host.Predkosc_Posuwu();
+        const double minMm = std::isfinite(feed) ? std::ceil(feed / 60.0) : 0.0;
+        const double min = u == _mm ? minMm : Dyst_mm_inch(minMm);
+        lo = std::clamp(min, lo, hi);
+    }
+    WartoscRealSpinEdit->SetMinValue(lo);
+    WartoscRealSpinEdit->SetMaxValue(hi);
+    WartoscRealSpinEdit->SetIncrement(1.0);
+    JednostkaLabel->setText(unitText(u));
+    setWindowTitle(DlugoscPodstawkiLabel->text());
+}
+
+QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm()
+{
+    static QPointer<TDlugoscPodstawkaForm> form;
+    return form;
+}
+
+bool DlugoscPodstawkaOn()
+{
+    QPointer<TDlugoscPodstawkaForm>& form = DlugoscPodstawkaForm();
+    if (Is_Form(form))
+        return false;
+    TProstoliniowosc_Metoda& metoda = Ustawienia().Prostoliniowosc_Metoda;
+    const TProstoliniowosc_Metoda stara = metoda;
+    metoda = _prost_katowa;
+    bool ok = false;
+    try {
+        ISmallDialogsHost& host = smallDialogsHost();
+        double& dlugosc = host.Dlugosc_Podstawka();
+        form = new TDlugoscPodstawkaForm;
+        const auto u = static_cast<TDystans_Unit>(form->Unit());
+        form->WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
+        centreOnScreen(form);
+        double wynik = dlugosc;
+        if (form->exec() == QDialog::Accepted) {
+            TOldRealSpinEdit* e = form->WartoscRealSpinEdit;
+            wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
+        }
+        zwolnij(form);
+        dlugosc = wynik;
+        old_dlugosc_podstawki_wczytaj_plik = wynik;
+        ok = true;
+    } catch (...) {
+        zwolnij(form);
+    }
+    metoda = stara;
+    return ok;
+}
+
+// ---------------------------------------------------------------- trim range
+
+TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PrzytnijForm"));
+    // No close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Przytnij"));
+    OdLabel = etykieta(this, "OdLabel", QStringLiteral("Od:"));
+    DoLabel = etykieta(this, "DoLabel", QStringLiteral("Do:"));
+    OdEdit = new QLineEdit(QStringLiteral("0"), this);
+    OdEdit->setObjectName(QStringLiteral("OdEdit"));
+    DoEdit = new QLineEdit(QStringLiteral("0"), this);
+    DoEdit->setObjectName(QStringLiteral("DoEdit"));
+    // Digits only; Backspace and Enter work as usual.
+    auto* cyfry = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    OdEdit->setValidator(cyfry);
+    DoEdit->setValidator(cyfry);
+    OKButton = przycisk(this, "OKButton", QStringLiteral("Ok"));
+    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("Anuluj"));
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* pola = new QHBoxLayout;
+    pola->addWidget(OdLabel);
+    pola->addWidget(OdEdit, 1);
+    pola->addWidget(DoLabel);
+    pola->addWidget(DoEdit, 1);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(OKButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addLayout(pola);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+}
+
+void TPrzytnijForm::WyswietlOkno(int& poczatek, int& koniec)
+{
+    OdEdit->setText(QString::number(poczatek));
+    DoEdit->setText(QString::number(koniec));
+    centreOnScreen(this);
+    if (exec() != QDialog::Accepted)
+        return;
+    bool okOd = false;
+    bool okDo = false;
+    const int od = OdEdit->text().toInt(&okOd);
+    const int doo = DoEdit->text().toInt(&okDo);
+    if (!okOd || !okDo)
+        throw std::invalid_argument("not a whole number");
+    // Only a narrower, non-reversed range is taken.
+    if (od >= poczatek && doo <= koniec && od <= doo) {
+        poczatek = od;
+        koniec = doo;
+    }
+}
+
+QPointer<TPrzytnijForm>& PrzytnijForm()
+{
+    static QPointer<TPrzytnijForm> form;
+    return form;
+}
+
+bool PrzytnijWynikiOn(int& poczatek, int& koniec)
+{
+    QPointer<TPrzytnijForm>& form = PrzytnijForm();
+    if (Is_Form(form))
+        return false;
+    try {
+        form = new TPrzytnijForm;
+        form->WyswietlOkno(poczatek, koniec);
+        zwolnij(form);
+        return true;
+    } catch (...) {
+        poczatek = 0;
+        koniec = 0;
+        zwolnij(form);
+        return false;
+    }
+}
+
+bool PositioningWarningOn() { return false; }
+
+} // namespace zyl
