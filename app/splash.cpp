@@ -1,0 +1,472 @@
+#include "app/splash.h"
+
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "ui/localize.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+constexpr int kSzerokosc = 528;
+constexpr int kWysokosc = 198;
+constexpr int kTickMs = 100;
+constexpr int kTickowNaSekunde = 10;
+constexpr int kTickowDoPolaczenia = 60;
+const QString kWersja = QStringLiteral("ZYL Software ver. 2022.10.1");
+
+QLabel* czerwonaEtykieta(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+QPointer<TSplashScreen>& SplashScreen()
+{
+    static QPointer<TSplashScreen> s;
+    return s;
+}
+
+int TLinkSplashDevices::Szukaj(TListaUrzadzen& lista)
+{
+    EnumDevices(lista, Nazwa_Urzadzenia, _sc_all);
+    return int(std::min(Ustawienia().bt_name_list.size(), lista.pozycje.size()));
+}
+
+int SplashRozwinietaWysokosc(int szerokoscIkony)
+{
+    if (szerokoscIkony == 32)
+        return 310;
+    // nearbyint rounds halves to even in the default rounding mode.
+    return int(std::nearbyint(double(szerokoscIkony) * 310.0 / 32.0)) + 15;
+}
+
+TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_sciezkaUstawien(sciezkaUstawien),
+      m_connect([] { SerwisPolaczeniePolaczButtonClick(); }),
+      m_load([] { LadowanieProgramuClick(); }),
+      m_devices(std::make_shared<TLinkSplashDevices>())
+{
+    setObjectName(QStringLiteral("SplashScreen"));
+    setFixedSize(kSzerokosc, kWysokosc);
+
+    SplashLabel = new QLabel(this);
+    SplashLabel->setObjectName(QStringLiteral("SplashLabel"));
+    SplashLabel->setAlignment(Qt::AlignCenter);
+    QFont duza = SplashLabel->font();
+    duza.setBold(true);
+    duza.setPointSize(16);
+    SplashLabel->setFont(duza);
+    SplashLabel->setGeometry(0, 12, kSzerokosc, 34);
+
+    SplashLabel2 = new QLabel(this);
+    SplashLabel2->setObjectName(QStringLiteral("SplashLabel2"));
+    SplashLabel2->setAlignment(Qt::AlignCenter);
+    SplashLabel2->setGeometry(0, 50, kSzerokosc, 20);
+
+    SplashWstepLabel = czerwonaEtykieta(this, "SplashWstepLabel");
+    SplashWstepLabel->setGeometry(12, 80, 390, 20);
+    SplashWstepLabel2 = czerwonaEtykieta(this, "SplashWstepLabel2");
+    SplashWstepLabel2->setGeometry(406, 80, 110, 20);
+
+    SplashProgressBar = new QProgressBar(this);
+    SplashProgressBar->setObjectName(QStringLiteral("SplashProgressBar"));
+    SplashProgressBar->setRange(0, 10);
+    SplashProgressBar->setValue(0);
+    SplashProgressBar->setTextVisible(false);
+    SplashProgressBar->setGeometry(12, 108, kSzerokosc - 24, 18);
+
+    SplashButton1 = new QPushButton(QStringLiteral("Simulator"), this);
+    SplashButton1->setObjectName(QStringLiteral("SplashButton1"));
+    SplashButton1->setGeometry(12, 150, 220, 30);
+    connect(SplashButton1, &QPushButton::clicked, this, [this] { SplashButton1Click(); });
+
+    SplashBitBtn = new QPushButton(QStringLiteral("\u25BE"), this);
+    SplashBitBtn->setObjectName(QStringLiteral("SplashBitBtn"));
+    SplashBitBtn->setGeometry(kSzerokosc - 44, 150, 32, 30);
+    connect(SplashBitBtn, &QPushButton::clicked, this, [this] { SplashBitBtnClick(); });
+
+    // The device group lies below the compact window's edge.
+    SplashGroupBox = new QGroupBox(this);
+    SplashGroupBox->setObjectName(QStringLiteral("SplashGroupBox"));
+    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, 106);
+
+    SplashTypPolaczeniaRadioGroup = new QGroupBox(SplashGroupBox);
+    SplashTypPolaczeniaRadioGroup->setObjectName(QStringLiteral("SplashTypPolaczeniaRadioGroup"));
+    SplashTypPolaczeniaRadioGroup->setGeometry(8, 8, kSzerokosc - 40, 40);
+    auto* radioLayout = new QHBoxLayout(SplashTypPolaczeniaRadioGroup);
+    radioLayout->setContentsMargins(6, 2, 6, 2);
+    const char* radioNazwy[3] = {"All", "USB", "Bluetooth"};
+    for (int i = 0; i < 3; ++i) {
+        SplashFiltrRadio[i] = new QRadioButton(QLatin1String(radioNazwy[i]), SplashTypPolaczeniaRadioGroup);
+        SplashFiltrRadio[i]->setObjectName(QStringLiteral("SplashTypPolaczeniaRadio%1").arg(i));
+        radioLayout->addWidget(SplashFiltrRadio[i]);
+        connect(SplashFiltrRadio[i], &QRadioButton::clicked, this,
+                [this] { SplashTypPolaczeniaRadioGroupClick(); });
+    }
+    SplashFiltrRadio[0]->setChecked(true);
+    SplashTypPolaczeniaRadioGroup->setEnabled(false);
+
+    SplashListBox = new QListWidget(SplashGroupBox);
+    SplashListBox->setObjectName(QStringLiteral("SplashListBox"));
+    SplashListBox->setGeometry(8, 52, 320, 50);
+
+    SplashPolaczButton = new QPushButton(QStringLiteral("Connect"), SplashGroupBox);
+    SplashPolaczButton->setObjectName(QStringLiteral("SplashPolaczButton"));
+    SplashPolaczButton->setGeometry(336, 52, 160, 24);
+    connect(SplashPolaczButton, &QPushButton::clicked, this, [this] { SplashPolaczButtonClick(); });
+
+    SplashAnulujButton = new QPushButton(QStringLiteral("Cancel"), SplashGroupBox);
+    SplashAnulujButton->setObjectName(QStringLiteral("SplashAnulujButton"));
+    SplashAnulujButton->setGeometry(336, 78, 160, 24);
+    connect(SplashAnulujButton, &QPushButton::clicked, this, [this] { SplashAnulujButtonClick(); });
+
+    StartConnectionTimer = new QTimer(this);
+    StartConnectionTimer->setObjectName(QStringLiteral("StartConnectionTimer"));
+    StartConnectionTimer->setInterval(kTickMs);
+    connect(StartConnectionTimer, &QTimer::timeout, this, [this] { StartConnectionTimerTimer(); });
+
+    // Keys reach the window before its controls (F5 anywhere, Enter in the list).
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+TSplashScreen::~TSplashScreen() = default;
+
+void TSplashScreen::SetDevices(std::shared_ptr<ISplashDevices> devices)
+{
+    m_devices = devices ? std::move(devices) : std::make_shared<TLinkSplashDevices>();
+}
+
+void TSplashScreen::SetTickInterval(int ms)
+{
+    StartConnectionTimer->setInterval(std::max(1, ms));
+}
+
+bool TSplashScreen::TimerActive() const
+{
+    return StartConnectionTimer->isActive();
+}
+
+void TSplashScreen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_pokazany) {
+        m_pokazany = true;
+        FormShow();
+    }
+}
+
+void TSplashScreen::FormShow()
+{
+    Katalog_Glowny = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    FFoundDeviceList.clear();
+
+    // The settings are read later with the main window; the language is
+    // needed now.
+    const QString sciezka = m_sciezkaUstawien.isEmpty() ? SciezkaUstawien() : m_sciezkaUstawien;
+    {
+        TIniDocument doc;
+        if (!sciezka.isEmpty())
+            doc.LoadFromFile(sciezka);
+        Jezyk_ID = doc.ReadString(QStringLiteral("Options"), QStringLiteral("Language"), QString());
+    }
+    WczytajJezyk(this);
+
+    SplashButton1->setText(SplashButton1->text() + QStringLiteral("[F5]"));
+    SplashWstepLabel->setText(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")));
+    SplashLabel->setText(kWersja);
+    QString notka = SplashLabel2->text();
+    if (!notka.isEmpty() && !notka.endsWith(QLatin1Char(' ')))
+        notka += QLatin1Char(' ');
+    SplashLabel2->setText(notka + QString::number(QDate::currentDate().year()));
+    state = _sss_wait;
+}
+
+void TSplashScreen::WypelnijListeUrzadzen()
+{
+    TListaUrzadzen lista;
+    for (int i = 0; i < SplashListBox->count(); ++i)
+        lista.pozycje << SplashListBox->item(i)->text();
+    lista.wybrany = SplashListBox->currentRow();
+    const int n = m_devices ? m_devices->Szukaj(lista) : 0;
+    m_liczbaBT = std::clamp(n, 0, int(lista.pozycje.size()));
+    SplashListBox->clear();
+    SplashListBox->addItems(lista.pozycje);
+    if (lista.wybrany >= 0 && lista.wybrany < SplashListBox->count())
+        SplashListBox->setCurrentRow(lista.wybrany);
+    kolorujListe();
+}
+
+void TSplashScreen::StartConnection()
+{
+    czas = 5;
+    counter = 0;
+    FFoundDeviceList.clear();
+    for (int i = 0; i < SplashListBox->count(); ++i)
+        FFoundDeviceList << SplashListBox->item(i)->text();
+    SplashTypPolaczeniaRadioGroup->setEnabled(true);
+
+    if (state == _sss_cancel) {
+        laduj();
+        return;
+    }
+    if (SplashListBox->count() == 1) {
+        SplashButton1->setEnabled(false);
+        const auto load = m_load;
+        polacz();
+        if (load)
+            load();
+        return;
+    }
+    if (!Is_Symulacja)
+        SplashBitBtnClick();
+    if (!m_timerZakonczony)
+        StartConnectionTimer->start();
+}
+
+void TSplashScreen::zatrzymajTimer()
+{
+    StartConnectionTimer->stop();
+    m_timerZakonczony = true;
+}
+
+void TSplashScreen::polacz()
+{
+    // The connect routine runs its own event loops; the splash may be gone
+    // when it returns, so the hook is held by value.
+    const auto hook = m_connect;
+    if (hook)
+        hook();
+}
+
+void TSplashScreen::laduj()
+{
+    const auto hook = m_load;
+    if (hook)
+        hook();
+}
+
+void TSplashScreen::StartConnectionTimerTimer()
+{
+    if (m_timerZakonczony)
+        return;
+    ++counter;
+    const auto load = m_load;
+
+    if (Is_Symulacja) {
+        zatrzymajTimer();
+        polacz();
+        if (load)
+            load();
+        return;
+    }
+
+    const QListWidgetItem* item = SplashListBox->currentItem();
+    if (item && item->isSelected() && !Nazwa_Urzadzenia.isEmpty() && item->text() == Nazwa_Urzadzenia) {
+        if (counter % kTickowNaSekunde == 0) {
+            SplashWstepLabel2->setText(QString::number(czas));
+            --czas;
+        }
+        if (counter % kTickowDoPolaczenia == 0) {
+            zatrzymajTimer();
+            polacz();
+            if (load)
+                load();
+            return;
+        }
+    }
+
+    switch (state) {
+    case _sss_connect:
+        SplashButton1->setEnabled(false);
+        zatrzymajTimer();
+        polacz();
+        if (load)
+            load();
+        break;
+    case _sss_cancel:
+        zatrzymajTimer();
+        if (load)
+            load();
+        break;
+    case _sss_wait:
+        break;
+    }
+}
+
+void TSplashScreen::StartSimulator()
+{
+    Is_Symulacja = true;
+    QFont f = SplashButton1->font();
+    f.setBold(true);
+    f.setPointSize(10);
+    SplashButton1->setFont(f);
+    SplashButton1->setEnabled(false);
+}
+
+void TSplashScreen::SplashButton1Click()
+{
+    StartSimulator();
+}
+
+void TSplashScreen::SplashBitBtnClick()
+{
+    int ikona = 32;
+    if (QScreen* s = screen())
+        ikona = qRound(32.0 * s->logicalDotsPerInchX() / 96.0);
+    setFixedSize(kSzerokosc, SplashRozwinietaWysokosc(ikona));
+    const int dol = height() - 2;
+    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, std::max(106, dol - kWysokosc - 2));
+    m_rozwiniety = true;
+}
+
+void TSplashScreen::SplashPolaczButtonClick()
+{
+    state = _sss_connect;
+}
+
+void TSplashScreen::SplashAnulujButtonClick()
+{
+    state = _sss_cancel;
+}
+
+TSplashFiltr TSplashScreen::Filtr() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (SplashFiltrRadio[i]->isChecked())
+            return TSplashFiltr(i);
+    return _sf_wszystkie;
+}
+
+void TSplashScreen::SplashTypPolaczeniaRadioGroupClick()
+{
+    DeviceFilter(SplashListBox, Filtr());
+}
+
+void TSplashScreen::DeviceFilter(QListWidget* lista, TSplashFiltr filtr)
+{
+    lista->clear();
+    lista->addItems(FFoundDeviceList);
+    const int n = std::clamp(m_liczbaBT, 0, lista->count());
+    switch (filtr) {
+    case _sf_wszystkie:
+        break;
+    case _sf_usb:
+        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+        for (int i = 0; i < n; ++i)
+            delete lista->takeItem(0);
+        break;
+    case _sf_bt:
+        Ustawienia().Typ_Polaczenie_To_Be = _polacz_bt;
+        while (lista->count() > n)
+            delete lista->takeItem(lista->count() - 1);
+        break;
+    }
+    if (lista == SplashListBox)
+        kolorujListe();
+}
+
+void TSplashScreen::kolorujListe()
+{
+    // Bluetooth heads blue, USB heads red.
+    const TSplashFiltr filtr = Filtr();
+    for (int i = 0; i < SplashListBox->count(); ++i) {
+        bool bt = false;
+        switch (filtr) {
+        case _sf_wszystkie: bt = i < m_liczbaBT; break;
+        case _sf_usb: bt = false; break;
+        case _sf_bt: bt = true; break;
+        }
+        SplashListBox->item(i)->setForeground(bt ? QColor(Qt::blue) : QColor(Qt::red));
+    }
+}
+
+TWybraneUrzadzenie TSplashScreen::WybraneUrzadzenie() const
+{
+    TWybraneUrzadzenie w;
+    const QListWidgetItem* item = SplashListBox->currentItem();
+    if (item && item->isSelected()) {
+        w.tekst = item->text();
+        w.indeks = SplashListBox->currentRow();
+    }
+    return w;
+}
+
+void TSplashScreen::PokazProbe(const QString& napis)
+{
+    SplashWstepLabel2->setText(napis);
+}
+
+void TSplashScreen::WylaczListe()
+{
+    SplashListBox->setEnabled(false);
+}
+
+void TSplashScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        StartSimulator();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TSplashScreen::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F5) {
+            StartSimulator();
+            return true;
+        }
+        if (obj == SplashListBox && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            SplashPolaczButton->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void TSplashScreen::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    // Borderless window: a thin frame keeps its edge visible on any desktop.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace zyl

@@ -1,0 +1,476 @@
+#include "app/singleinstance.h"
+#include "app/splash.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "ui/localize.h"
+
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+// A scripted search: the given lines, `bt` Bluetooth ones first, selecting
+// the remembered name as the link layer's search does.
+class TFakeDevices : public ISplashDevices {
+public:
+    QStringList pozycje;
+    int bt = 0;
+    QString zapamietane;
+    int wywolan = 0;
+
+    int Szukaj(TListaUrzadzen& lista) override
+    {
+        ++wywolan;
+        lista.pozycje = pozycje;
+        lista.wybrany = int(pozycje.indexOf(zapamietane));
+        Nazwa_Urzadzenia = lista.wybrany >= 0 ? zapamietane : QString();
+        if (lista.wybrany < 0 && !pozycje.isEmpty())
+            lista.wybrany = 0;
+        return bt;
+    }
+};
+
+void writeLockFile(const QString& path, qint64 pid)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // The lock file's lines: process id, program name, host.
+    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    f.write(QByteArray::number(pid) + "\n" + program + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+}
+
+} // namespace
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+    QStringList m_log;
+    std::shared_ptr<TFakeDevices> m_devices;
+    std::unique_ptr<TSplashScreen> m_splash;
+
+    // A shown splash with the scripted list filled, as the main window's
+    // creation leaves it.
+    TSplashScreen* make(const QStringList& pozycje, int bt, const QString& zapamietane)
+    {
+        m_log.clear();
+        m_devices = std::make_shared<TFakeDevices>();
+        m_devices->pozycje = pozycje;
+        m_devices->bt = bt;
+        m_devices->zapamietane = zapamietane;
+        m_splash = std::make_unique<TSplashScreen>(nullptr, m_ini);
+        m_splash->SetDevices(m_devices);
+        m_splash->SetConnectHook([this] { m_log << QStringLiteral("connect"); });
+        m_splash->SetLoadHook([this] { m_log << QStringLiteral("load"); });
+        m_splash->show();
+        m_splash->WypelnijListeUrzadzen();
+        return m_splash.get();
+    }
+
+    static void ticks(TSplashScreen* s, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            s->StartConnectionTimerTimer();
+    }
+
+    const QStringList connected{QStringLiteral("connect"), QStringLiteral("load")};
+    const QStringList heads{QStringLiteral("ZYL BT 100001"), QStringLiteral("ZYL BT 100002"),
+                            QStringLiteral("ZYL USB 100003")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        m_ini = m_dir.filePath(QStringLiteral("ZYL_Software.ini"));
+        QFile f(m_ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Options]\r\nLanguage=en\r\n");
+    }
+
+    void init()
+    {
+        Is_Symulacja = false;
+        Nazwa_Urzadzenia.clear();
+        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+    }
+
+    void cleanup() { m_splash.reset(); }
+
+    // ---------------------------------------------------------------- single instance
+
+    void secondInstanceRefusedUnlessDbg()
+    {
+        QTemporaryDir lockDir;
+        auto first = std::make_unique<TSingleInstance>(lockDir.path());
+        QVERIFY(first->TryAcquire());
+        QVERIFY(QFile::exists(first->LockPath()));
+        QVERIFY(first->LockPath().endsWith(QStringLiteral("/KWX_Software_6.lock")));
+
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        struct Case { QStringList args; bool goesOn; };
+        const QList<Case> cases{
+            {{QStringLiteral("zyl")}, false},
+            {{QStringLiteral("zyl"), QStringLiteral("dbg")}, false},
+            {{QStringLiteral("zyl"), QStringLiteral("DBG ")}, false},
+            {{QStringLiteral("zyl"), QStringLiteral("x"), QStringLiteral("DBG")}, false},
+            {{QStringLiteral("zyl"), QStringLiteral("DBG")}, true},
+        };
+        for (const Case& c : cases) {
+            msg.asked.clear();
+            TSingleInstance second(lockDir.path());
+            QCOMPARE(SprawdzJednaInstancja(second, c.args), c.goesOn);
+            QVERIFY(!second.IsHeld());
+            if (c.goesOn) {
+                QVERIFY(msg.asked.isEmpty());
+            } else {
+                QCOMPARE(msg.asked.size(), 1);
+                QCOMPARE(msg.asked[0].text, QStringLiteral("ZYL Software is already running!"));
+                QCOMPARE(msg.asked[0].caption, QStringLiteral("Error"));
+                QCOMPARE(msg.asked[0].kind, TMsgKind::Error);
+            }
+        }
+        setMessenger(nullptr);
+
+        // The lock goes with its owner.
+        TSingleInstance waiting(lockDir.path());
+        QVERIFY(!waiting.TryAcquire());
+        first.reset();
+        QVERIFY(waiting.TryAcquire());
+        QVERIFY(waiting.TryAcquire());
+    }
+
+    void lockOfLiveOwnerNeverStale()
+    {
+        QTemporaryDir lockDir;
+        TSingleInstance probe(lockDir.path());
+        // A live owner whose lock file is an hour old still holds it.
+        writeLockFile(probe.LockPath(), QCoreApplication::applicationPid());
+        {
+            QFile f(probe.LockPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(!probe.TryAcquire());
+
+        // An owner that has ended leaves a lock that is taken over.
+        QFile::remove(probe.LockPath());
+        writeLockFile(probe.LockPath(), 2147483000);
+        QVERIFY(probe.TryAcquire());
+    }
+
+    // ---------------------------------------------------------------- show
+
+    void showReadsLanguageAndTexts()
+    {
+        Jezyk_ID = QStringLiteral("xx");
+        TSplashScreen* s = make(heads, 2, QString());
+        QCOMPARE(Jezyk_ID, QStringLiteral("en"));
+        QCOMPARE(s->SplashLabel->text(), QStringLiteral("ZYL Software ver. 2022.10.1"));
+        QCOMPARE(s->SplashButton1->text(), QStringLiteral("Simulator[F5]"));
+        QCOMPARE(s->SplashWstepLabel->text(), QStringLiteral("Connecting to the system..."));
+        QVERIFY(s->SplashLabel2->text().endsWith(QString::number(QDate::currentDate().year())));
+        QVERIFY(s->SplashLabel2->text().size() > 4);
+        QCOMPARE(s->SplashPolaczButton->text(), QStringLiteral("Connect"));
+        QCOMPARE(s->State(), _sss_wait);
+        QCOMPARE(s->size(), QSize(528, 198));
+        QVERIFY(!s->SplashTypPolaczeniaRadioGroup->isEnabled());
+        QCOMPARE(Katalog_Glowny, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+
+        // The language comes from the file even when it is not installed.
+        m_splash.reset();
+        const QString other = m_dir.filePath(QStringLiteral("other.ini"));
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[options]\r\nlanguage=qq\r\n");
+        f.close();
+        TSplashScreen s2(nullptr, other);
+        s2.show();
+        QCOMPARE(Jezyk_ID, QStringLiteral("qq"));
+        QCOMPARE(s2.SplashButton1->text(), QStringLiteral("Simulator[F5]"));
+        Jezyk_ID = QStringLiteral("en");
+    }
+
+    // ---------------------------------------------------------------- start
+
+    void oneDeviceConnectsAtOnce()
+    {
+        TSplashScreen* s = make({QStringLiteral("ZYL USB 100009")}, 0, QStringLiteral("ZYL USB 100001"));
+        QCOMPARE(m_devices->wywolan, 1);
+        s->StartConnection();
+        QCOMPARE(m_log, connected);
+        QVERIFY(!s->SplashButton1->isEnabled());
+        QVERIFY(!s->TimerActive());
+        QVERIFY(!s->IsExpanded());
+        QCOMPARE(s->FoundDeviceList(), QStringList{QStringLiteral("ZYL USB 100009")});
+        QVERIFY(s->SplashTypPolaczeniaRadioGroup->isEnabled());
+        ticks(s, 100);
+        QCOMPARE(m_log, connected);
+    }
+
+    void cancelBeforeStartOnlyLoads()
+    {
+        TSplashScreen* s = make({QStringLiteral("ZYL USB 100009")}, 0, QString());
+        s->SplashAnulujButton->click();
+        s->StartConnection();
+        QCOMPARE(m_log, QStringList{QStringLiteral("load")});
+        QVERIFY(!s->TimerActive());
+    }
+
+    void countdownOnRememberedDevice()
+    {
+        TSplashScreen* s = make(heads, 2, heads[1]);
+        QCOMPARE(s->SplashListBox->currentRow(), 1);
+        s->StartConnection();
+        QVERIFY(s->IsExpanded());
+        QVERIFY(s->TimerActive());
+        QVERIFY(m_log.isEmpty());
+
+        QStringList digits;
+        for (int t = 1; t < 60; ++t) {
+            s->StartConnectionTimerTimer();
+            if (t % 10 == 0)
+                digits << s->SplashWstepLabel2->text();
+        }
+        QCOMPARE(digits, (QStringList{"5", "4", "3", "2", "1"}));
+        QVERIFY(m_log.isEmpty());
+        s->StartConnectionTimerTimer();  // 6 s
+        QCOMPARE(m_log, connected);
+        QVERIFY(!s->TimerActive());
+        ticks(s, 120);
+        QCOMPARE(m_log, connected);
+    }
+
+    void countdownRunsOnTheRealTimer()
+    {
+        TSplashScreen* s = make(heads, 2, heads[2]);
+        s->SetTickInterval(1);
+        s->StartConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 10000);
+        QCOMPARE(s->Counter(), 60);
+        QVERIFY(!s->TimerActive());
+    }
+
+    void operatorChoiceStopsCountdown_data()
+    {
+        QTest::addColumn<int>("action");  // 0 Connect button, 1 Enter in list, 2 Cancel
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("connect") << 0 << QStringList{"connect", "load"};
+        QTest::newRow("enter") << 1 << QStringList{"connect", "load"};
+        QTest::newRow("cancel") << 2 << QStringList{"load"};
+    }
+
+    void operatorChoiceStopsCountdown()
+    {
+        QFETCH(int, action);
+        QFETCH(QStringList, expected);
+        TSplashScreen* s = make(heads, 2, heads[0]);
+        s->StartConnection();
+        ticks(s, 25);
+        QCOMPARE(s->SplashWstepLabel2->text(), QStringLiteral("4"));
+        switch (action) {
+        case 0: s->SplashPolaczButton->click(); break;
+        case 1: QTest::keyClick(s->SplashListBox, Qt::Key_Return); break;
+        case 2: s->SplashAnulujButton->click(); break;
+        }
+        QVERIFY(m_log.isEmpty());
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, expected);
+        QVERIFY(!s->TimerActive());
+        QCOMPARE(s->SplashButton1->isEnabled(), action == 2);
+        ticks(s, 100);
+        QCOMPARE(m_log, expected);
+    }
+
+    void otherSelectionHoldsCountdown()
+    {
+        TSplashScreen* s = make(heads, 2, heads[1]);
+        s->StartConnection();
+        ticks(s, 25);
+        s->SplashListBox->setCurrentRow(0);
+        ticks(s, 95);  // counter 120
+        QVERIFY(m_log.isEmpty());
+        QCOMPARE(s->SplashWstepLabel2->text(), QStringLiteral("4"));
+        QCOMPARE(s->Czas(), 3);
+        s->SplashListBox->setCurrentRow(1);
+        ticks(s, 10);
+        QCOMPARE(s->SplashWstepLabel2->text(), QStringLiteral("3"));
+        ticks(s, 49);  // counter 179
+        QVERIFY(m_log.isEmpty());
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, connected);
+    }
+
+    void nothingFoundWaitsForOperator()
+    {
+        TSplashScreen* s = make({}, 0, heads[0]);
+        s->StartConnection();
+        ticks(s, 300);
+        QVERIFY(m_log.isEmpty());
+        QVERIFY(s->TimerActive());
+        QCOMPARE(s->WybraneUrzadzenie().indeks, -1);
+        s->SplashPolaczButtonClick();
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, connected);
+    }
+
+    // ---------------------------------------------------------------- simulator
+
+    void simulatorChoice_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5 in the list") << true;
+        QTest::newRow("button") << false;
+    }
+
+    void simulatorChoice()
+    {
+        QFETCH(bool, byKey);
+        TSplashScreen* s = make(heads, 2, heads[0]);
+        s->StartConnection();
+        s->SplashListBox->setCurrentRow(2);
+        ticks(s, 3);
+        if (byKey)
+            QTest::keyClick(s->SplashListBox, Qt::Key_F5);
+        else
+            s->SplashButton1->click();
+        QVERIFY(Is_Symulacja.load());
+        QVERIFY(!s->SplashButton1->isEnabled());
+        QVERIFY(s->SplashButton1->font().bold());
+        QCOMPARE(s->SplashButton1->font().pointSize(), 10);
+        QVERIFY(m_log.isEmpty());
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, connected);
+        QVERIFY(!s->TimerActive());
+    }
+
+    void simulatorBeforeStartKeepsWindowSmall()
+    {
+        TSplashScreen* s = make(heads, 2, QString());
+        QTest::keyClick(s, Qt::Key_F5);
+        QVERIFY(Is_Symulacja.load());
+        s->StartConnection();
+        QVERIFY(!s->IsExpanded());
+        QCOMPARE(s->height(), 198);
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, connected);
+    }
+
+    // ---------------------------------------------------------------- list
+
+    void deviceFilter()
+    {
+        TSplashScreen* s = make(heads, 2, QString());
+        s->StartConnection();
+        auto items = [s] {
+            QStringList l;
+            for (int i = 0; i < s->SplashListBox->count(); ++i)
+                l << s->SplashListBox->item(i)->text();
+            return l;
+        };
+        auto colours = [s] {
+            QString c;
+            for (int i = 0; i < s->SplashListBox->count(); ++i)
+                c += s->SplashListBox->item(i)->foreground().color() == QColor(Qt::blue) ? 'b' : 'r';
+            return c;
+        };
+        QCOMPARE(colours(), QStringLiteral("bbr"));
+
+        s->SplashFiltrRadio[1]->click();
+        QCOMPARE(items(), QStringList{heads[2]});
+        QCOMPARE(colours(), QStringLiteral("r"));
+        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_usb);
+
+        s->SplashFiltrRadio[2]->click();
+        QCOMPARE(items(), heads.mid(0, 2));
+        QCOMPARE(colours(), QStringLiteral("bb"));
+        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_bt);
+
+        s->SplashFiltrRadio[0]->click();
+        QCOMPARE(items(), heads);
+        QCOMPARE(colours(), QStringLiteral("bbr"));
+        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_bt);  // "all" leaves the link alone
+    }
+
+    void deviceFilterNeverOverruns()
+    {
+        // A Bluetooth count beyond the list, and an empty list.
+        struct Case { QStringList found; int bt; int usb; int btOnly; };
+        const QList<Case> cases{
+            {{"ZYL BT 1", "ZYL BT 2"}, 5, 0, 2},
+            {{}, 0, 0, 0},
+            {{}, 3, 0, 0},
+            {{"ZYL USB 1"}, 0, 1, 0},
+        };
+        for (const Case& c : cases) {
+            TSplashScreen* s = make(c.found, c.bt, QString());
+            s->StartConnection();
+            s->DeviceFilter(s->SplashListBox, _sf_usb);
+            QCOMPARE(s->SplashListBox->count(), c.usb);
+            s->DeviceFilter(s->SplashListBox, _sf_bt);
+            QCOMPARE(s->SplashListBox->count(), c.btOnly);
+            s->DeviceFilter(s->SplashListBox, _sf_wszystkie);
+            QCOMPARE(s->SplashListBox->count(), int(c.found.size()));
+            m_splash.reset();
+        }
+    }
+
+    void selectionAndAttemptText()
+    {
+        TSplashScreen* s = make(heads, 2, heads[2]);
+        const TWybraneUrzadzenie w = s->WybraneUrzadzenie();
+        QCOMPARE(w.tekst, heads[2]);
+        QCOMPARE(w.indeks, 2);
+        s->PokazProbe(QStringLiteral("usb (1)"));
+        QCOMPARE(s->SplashWstepLabel2->text(), QStringLiteral("usb (1)"));
+        s->WylaczListe();
+        QVERIFY(!s->SplashListBox->isEnabled());
+    }
+
+    void expandedHeight_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("height");
+        QTest::newRow("32") << 32 << 310;
+        QTest::newRow("48") << 48 << 480;
+        QTest::newRow("40 half to even") << 40 << 403;  // 387.5 -> 388
+        QTest::newRow("24 half to even") << 24 << 247;  // 232.5 -> 232
+        QTest::newRow("64") << 64 << 635;
+    }
+
+    void expandedHeight()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, height);
+        QCOMPARE(SplashRozwinietaWysokosc(icon), height);
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"
