@@ -1,0 +1,416 @@
+#include "app/mainform.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "link/headlink.h"
+#include "link/sendtable.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
+#include <QtGui/QActionGroup>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+QString mainCaption()
+{
+    return WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software"));
+}
+
+// A separator that MenuBelkaOn manages: named "N..." with the caption "-".
+bool isBelka(const QAction* a)
+{
+    return a->isSeparator() && a->objectName().startsWith(QLatin1Char('N'));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
+    : QMainWindow(parent), m_hooks(std::move(hooks))
+{
+    if (!m_hooks.sendFrame)
+        m_hooks.sendFrame = [](int c, int r, int h, int l) { return WysylanieRamka(c, r, h, l); };
+    if (!m_hooks.serviceOff)
+        m_hooks.serviceOff = [] {};
+    if (!m_hooks.resetErrorFlags)
+        m_hooks.resetErrorFlags = [] { ResetFlagiBledowSystem(); };
+    if (!m_hooks.signalOff)
+        m_hooks.signalOff = [] { OdczytSygnaluOff(); };
+    if (!m_hooks.signalReset)
+        m_hooks.signalReset = [] { OdczytSygnaluReset(); };
+    if (!m_hooks.rotaryPresent)
+        m_hooks.rotaryPresent = [] { return Is_Rotary_Present(); };
+    if (!m_hooks.rotaryZero)
+        m_hooks.rotaryZero = [] {};
+    if (!m_hooks.statusTexts)
+        m_hooks.statusTexts = [] {};
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(mainCaption());
+    setMinimumSize(1024, 720);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainPanel"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainNotebook = new QStackedWidget(central);
+    MainNotebook->setObjectName(QStringLiteral("MainNotebook"));
+    layout->addWidget(MainNotebook, 1);
+    HackStatusPanel = new QWidget(central);
+    HackStatusPanel->setObjectName(QStringLiteral("HackStatusPanel"));
+    layout->addWidget(HackStatusPanel);
+    setCentralWidget(central);
+
+    buildMenu();
+
+    m_pages = CreatePages(*this);
+    for (int i = 0; i < kPageCount; ++i) {
+        Q_ASSERT(m_pages[std::size_t(i)] && m_pages[std::size_t(i)]->number() == i);
+        MainNotebook->addWidget(m_pages[std::size_t(i)]);
+    }
+
+    if (!MainForm)
+        MainForm = this;
+    ChangeMeasurementPage(0);
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+TPage* TMainForm::page(int number) const
+{
+    if (number < 0 || number >= kPageCount)
+        return nullptr;
+    return m_pages[std::size_t(number)];
+}
+
+TPage* TMainForm::activePage() const
+{
+    return page(activePageMeasurementIndex.load());
+}
+
+TPage* TMainForm::ReplacePage(TPage* p)
+{
+    if (!p || !page(p->number()))
+        return nullptr;
+    const int n = p->number();
+    const int current = MainNotebook->currentIndex();
+    TPage* old = m_pages[std::size_t(n)];
+    MainNotebook->removeWidget(old);
+    MainNotebook->insertWidget(n, p);
+    m_pages[std::size_t(n)] = p;
+    MainNotebook->setCurrentIndex(current);
+    return old;
+}
+
+void TMainForm::ChangeMeasurementPage(int number)
+{
+    if (!page(number))
+        return;
+    MainNotebook->setCurrentIndex(number);
+    MainNotebookPageChanged();
+}
+
+void TMainForm::MainNotebookPageChanged()
+{
+    ++m_pageChanged;
+    activePageMeasurementIndex = MainNotebook->currentIndex();
+    TPage* p = activePage();
+    if (!p)
+        return;
+    HackStatusPanel->setVisible(p->ShowsStatusBar());
+    p->Shown();
+    UstawMenu();
+    WyswietlanieStatus();
+}
+
+// ---------------------------------------------------------------- menu
+
+QMenu* TMainForm::addTopMenu(const QString& name)
+{
+    QMenu* m = menuBar()->addMenu(name);
+    m->setObjectName(name);
+    m_items.insert(name, m->menuAction());
+    m_topMenus.append(m);
+    return m;
+}
+
+QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* a = nullptr;
+    if (caption == QLatin1String("-")) {
+        a = menu->addSeparator();
+    } else {
+        a = menu->addAction(caption);
+    }
+    a->setObjectName(name);
+    m_items.insert(name, a);
+    return a;
+}
+
+void TMainForm::buildMenu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* m = addTopMenu(QStringLiteral("PlikMenuItem"));
+    m->setTitle(tr("&File"));
+    m_menuPlik = m;
+    addItem(m, QStringLiteral("OtworzMenuItem"), tr("Open..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    addItem(m, QStringLiteral("ZapiszMenuItem"), tr("Save"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    addItem(m, QStringLiteral("ZapiszJakoMenuItem"), tr("Save as..."));
+    addItem(m, QStringLiteral("N13"), QStringLiteral("-"));
+    addItem(m, QStringLiteral("UstawieniaDrukarkiMenuItem"), tr("Printer setup..."));
+    addItem(m, QStringLiteral("DrukujMenuItem"), tr("Print..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    addItem(m, QStringLiteral("PodgladWydrukuMenuItem"), tr("Print preview"));
+    addItem(m, QStringLiteral("N1"), QStringLiteral("-"));
+    addItem(m, QStringLiteral("EksportMenuItem"), tr("Export..."));
+    addItem(m, QStringLiteral("PlikListaMenuItem"), QStringLiteral("-"))->setEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = addItem(m, QStringLiteral("Plik%1MainMenu").arg(i), QStringLiteral("Plik_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, a] { PlikOtworz(a); });
+    }
+    addItem(m, QStringLiteral("N2"), QStringLiteral("-"));
+    connect(addItem(m, QStringLiteral("KoniecMenuItem"), tr("Exit")), &QAction::triggered, this,
+            &TMainForm::MenuKoniecBitBtnClick);
+
+    m = addTopMenu(QStringLiteral("EdycjaMenuItem"));
+    m->setTitle(tr("&Edit"));
+    for (const char* n : {"DaneMaszynyMenuItem", "DopuszczalneBledyMaszynMenuItem", "TabelaPomiarowMenuItem",
+                          "PunktyPozycjonowaniaMenuItem", "DlugoscPodstawkaMenuItem", "ProstopadloscMenuItem",
+                          "PrzytnijPomiarMenuItem"})
+        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    addItem(m, QStringLiteral("N3"), QStringLiteral("-"));
+    connect(addItem(m, QStringLiteral("KonfiguracjaMenuItem"), tr("Configuration...")), &QAction::triggered,
+            this, &TMainForm::MenuKonfiguracjaBitBtnClick);
+
+    m = addTopMenu(QStringLiteral("PomiarMenuItem"));
+    m->setTitle(tr("&Measurement"));
+    for (const char* n : {"KorekcjaWartosciMenuItem", "StopCyklMenuItem", "AutomatycznaZmianaZnakuMenuItem",
+                          "KasujNajazdMenuItem"})
+        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    addItem(m, QStringLiteral("N4"), QStringLiteral("-"));
+    auto* zaliczenie = new QActionGroup(this);
+    for (const char* n : {"AutomatyczneZaliczenieMenuItem", "CzasoweZaliczenieMenuItem", "ReczneZaliczenieMenuItem"}) {
+        QAction* a = addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+        a->setCheckable(true);
+        zaliczenie->addAction(a);
+    }
+    menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->setChecked(true);
+    // Attached under automatic acceptance only on the straightness pages.
+    m_konfiguracjaAZP = new QAction(QStringLiteral("KonfiguracjaAZPMenuItem"), this);
+    m_konfiguracjaAZP->setObjectName(QStringLiteral("KonfiguracjaAZPMenuItem"));
+    m_items.insert(m_konfiguracjaAZP->objectName(), m_konfiguracjaAZP);
+    addItem(m, QStringLiteral("N5"), QStringLiteral("-"));
+    auto* punkty = new QActionGroup(this);
+    for (const char* n : {"PunktyAutomatycznieMenuItem", "PunktyListaMenuItem"}) {
+        QAction* a = addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+        a->setCheckable(true);
+        punkty->addAction(a);
+    }
+    menuItem(QStringLiteral("PunktyAutomatycznieMenuItem"))->setChecked(true);
+
+    m = addTopMenu(QStringLiteral("CNCMenuItem"));
+    m->setTitle(QStringLiteral("CNC"));
+    for (const char* n : {"GenerujTraseMenuItem", "OnOffCompensationMenuItem", "TabelaKompensacjiMenuItem"})
+        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+
+    m = addTopMenu(QStringLiteral("WidokMenuItem"));
+    m->setTitle(tr("&View"));
+    for (const char* n : {"PokazPiktogramMenuItem", "TabelaOdchylekMenuItem", "TabelaWartosciMenuItem",
+                          "WszystkieCykleMenuItem", "PredkoscSredniaMenuItem", "WykresCzasowyMenuItem"})
+        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    addItem(m, QStringLiteral("N6"), QStringLiteral("-"));
+    addItem(m, QStringLiteral("PozycjaKursorMenuItem"), QStringLiteral("PozycjaKursorMenuItem"));
+
+    m = addTopMenu(QStringLiteral("PomocMenuItem"));
+    m->setTitle(tr("&Help"));
+    addItem(m, QStringLiteral("OProgramieMenuItem"), tr("About..."));
+
+    // Hidden at design, all but CNC.
+    for (QMenu* top : std::as_const(m_topMenus))
+        top->menuAction()->setVisible(top->objectName() == QLatin1String("CNCMenuItem"));
+}
+
+QAction* TMainForm::menuItem(const QString& name) const
+{
+    return m_items.value(name, nullptr);
+}
+
+void TMainForm::UstawMenu()
+{
+    // Configuration of automatic acceptance hangs under its item only on the
+    // pages that attach it.
+    QAction* automatyczne = menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
+    if (automatyczne && automatyczne->menu()) {
+        QMenu* sub = automatyczne->menu();
+        sub->removeAction(m_konfiguracjaAZP);
+        automatyczne->setMenu(nullptr);
+        sub->deleteLater();
+    }
+    if (TPage* p = activePage())
+        p->UstawMenu();
+}
+
+void TMainForm::KonfiguracjaAZPAttach()
+{
+    QAction* automatyczne = menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
+    if (!automatyczne || automatyczne->menu())
+        return;
+    auto* sub = new QMenu(this);
+    sub->addAction(m_konfiguracjaAZP);
+    automatyczne->setMenu(sub);
+}
+
+void TMainForm::MenuItemsOff()
+{
+    for (QMenu* top : std::as_const(m_topMenus)) {
+        top->menuAction()->setVisible(false);
+        top->menuAction()->setEnabled(false);
+        for (QAction* a : top->actions()) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
+    }
+}
+
+void TMainForm::MenuItemsOn(QAction* item, bool enabled)
+{
+    if (!item)
+        return;
+    item->setEnabled(enabled);
+    item->setVisible(true);
+}
+
+void TMainForm::MenuBelkaOn()
+{
+    for (QMenu* top : std::as_const(m_topMenus)) {
+        const QList<QAction*> items = top->actions();
+        for (int i = 1; i + 1 < items.size(); ++i) {
+            if (!isBelka(items[i]))
+                continue;
+            auto shown = [&](int from, int to) {
+                for (int k = from; k < to; ++k)
+                    if (items[k]->isVisible() && !isBelka(items[k]))
+                        return true;
+                return false;
+            };
+            if (shown(0, i) && shown(i + 1, int(items.size()))) {
+                items[i]->setVisible(true);
+                items[i]->setEnabled(true);
+            }
+        }
+    }
+}
+
+void TMainForm::PrzypiszListePlikowMenu(const TRecentFileList& list)
+{
+    bool any = false;
+    for (int i = 0; i < TRecentFileList::Size; ++i) {
+        QAction* a = menuItem(QStringLiteral("Plik%1MainMenu").arg(i));
+        const QString entry = list.At(i);
+        if (entry.isEmpty()) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            continue;
+        }
+        a->setText(QFileInfo(entry).fileName());
+        a->setToolTip(entry);
+        a->setStatusTip(entry);
+        a->setVisible(true);
+        a->setEnabled(true);
+        any = true;
+    }
+    QAction* belka = menuItem(QStringLiteral("PlikListaMenuItem"));
+    belka->setVisible(any);
+    belka->setEnabled(any);
+}
+
+void TMainForm::DodajPlikDoListy(TRecentFileList& list, const QString& path)
+{
+    list.Add(path);
+}
+
+void TMainForm::PlikOtworz(QAction* item)
+{
+    if (!item)
+        return;
+    const QString path = item->statusTip();
+    if (path.isEmpty())
+        return;
+    if (TPage* p = activePage())
+        p->OtworzPlik(path);
+}
+
+// ---------------------------------------------------------------- shell routines
+
+void TMainForm::WylaczTransmisje()
+{
+    m_hooks.sendFrame(176, 60, 0, 0);
+    m_hooks.serviceOff();
+    m_hooks.resetErrorFlags();
+    m_hooks.sendFrame(176, 60, 0, 0);
+    m_hooks.signalOff();
+}
+
+void TMainForm::WyswietlWstep(const QString& text)
+{
+    if (TPage* p = page(0); p && !text.isEmpty()) {
+        if (auto* label = p->findChild<QLabel*>(QStringLiteral("WstepLabel")))
+            label->setText(text);
+    }
+}
+
+void TMainForm::WyswietlanieStatus()
+{
+    m_hooks.statusTexts();
+    if (TPage* p = activePage())
+        p->WyswietlanieStatus();
+}
+
+void TMainForm::MenuKonfiguracjaBitBtnClick()
+{
+    // The configuration window hooks in here once it exists.
+}
+
+void TMainForm::MenuKoniecBitBtnClick()
+{
+    close();
+}
+
+void TMainForm::MenuStraightnessAnalysisBitBtnClick()
+{
+    ChangeMeasurementPage(19);
+}
+
+void TMainForm::RestartOknaPomiarowego()
+{
+    Typ_Komunikat = _brakbledu;
+    m_hooks.signalReset();
+    if (m_hooks.rotaryPresent())
+        m_hooks.rotaryZero();
+    if (TPage* p = activePage())
+        p->Restart();
+}
+
+void RestartOknaPomiarowego()
+{
+    if (MainForm)
+        MainForm->RestartOknaPomiarowego();
+}
+
+} // namespace zyl

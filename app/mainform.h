@@ -1,0 +1,109 @@
+#pragma once
+// The main window: the page stack, the page table and the main menu.
+
+#include "app/mainstores.h"
+#include "app/page.h"
+
+#include <QtCore/QHash>
+#include <QtWidgets/QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+
+namespace zyl {
+
+inline constexpr int kPageCount = 21;
+
+// What the window calls outside itself; an empty member gets the program's
+// own routine, tests put recorders in.
+struct TMainFormHooks {
+    std::function<bool(int, int, int, int)> sendFrame;  // WysylanieRamka
+    std::function<void()> serviceOff;       // weather station and XY/XYZ readings off
+    std::function<void()> resetErrorFlags;  // ResetFlagiBledowSystem
+    std::function<void()> signalOff;        // OdczytSygnaluOff
+    std::function<void()> signalReset;      // OdczytSygnaluReset
+    std::function<bool()> rotaryPresent;    // Is_Rotary_Present
+    std::function<void()> rotaryZero;       // the rotary device's zero frame
+    std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
+};
+
+class TMainForm : public QMainWindow, public TMainStores {
+    Q_OBJECT
+public:
+    explicit TMainForm(TMainFormHooks hooks = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ------------------------------------------------ pages
+    QStackedWidget* MainNotebook = nullptr;
+    // Holder of the linear status bar, shown under every measurement page.
+    QWidget* HackStatusPanel = nullptr;
+
+    TPage* page(int number) const;
+    // The page at activePageMeasurementIndex (null outside the table).
+    TPage* activePage() const;
+    // Puts `page` at its number in place of the page there, which is
+    // returned, taken out of the stack and owned by the caller. The page on
+    // screen stays selected by number; the page-changed routine is not run.
+    TPage* ReplacePage(TPage* page);
+
+    // The only way pages are switched: selects the page and runs the
+    // page-changed routine (setting the index by program signals nothing).
+    void ChangeMeasurementPage(int number);
+    void MainNotebookPageChanged();
+
+    // ------------------------------------------------ menu
+    QAction* menuItem(const QString& name) const;
+    void UstawMenu();
+    void MenuItemsOff();
+    void MenuItemsOn(QAction* item, bool enabled);
+    void MenuItemsOn(const QString& name, bool enabled) { MenuItemsOn(menuItem(name), enabled); }
+    void MenuBelkaOn();
+    // Hangs the configuration of automatic acceptance under its item (the
+    // straightness pages); UstawMenu takes it off again on every page.
+    void KonfiguracjaAZPAttach();
+    void PrzypiszListePlikowMenu(const TRecentFileList& list);
+    void DodajPlikDoListy(TRecentFileList& list, const QString& path);
+    void PlikOtworz(QAction* item);
+
+    // ------------------------------------------------ shell routines
+    void WylaczTransmisje();
+    void WyswietlWstep(const QString& text);
+    void WyswietlanieStatus();
+    void MenuKonfiguracjaBitBtnClick();
+    void MenuKoniecBitBtnClick();
+    void MenuStraightnessAnalysisBitBtnClick();
+    // Restart of the page on screen after a signal error.
+    void RestartOknaPomiarowego();
+
+    const TMainFormHooks& hooks() const { return m_hooks; }
+    // Calls of the page-changed routine so far.
+    int pageChangedCount() const { return m_pageChanged; }
+
+private:
+    void buildMenu();
+    QMenu* addTopMenu(const QString& name);
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+
+    TMainFormHooks m_hooks;
+    std::array<TPage*, kPageCount> m_pages{};
+    QHash<QString, QAction*> m_items;
+    QList<QMenu*> m_topMenus;
+    QMenu* m_menuPlik = nullptr;
+    QAction* m_konfiguracjaAZP = nullptr;
+    int m_pageChanged = 0;
+};
+
+// The page table: one line per page, index = page number.
+std::array<TPage*, kPageCount> CreatePages(TMainForm& form);
+
+// The program's main window (null before it exists).
+extern TMainForm* MainForm;
+
+// Free routine kept for the threads' status check: restarts the page on screen.
+void RestartOknaPomiarowego();
+
+} // namespace zyl

@@ -1,0 +1,87 @@
+#pragma once
+// The data the main window owns for the measurement on screen. TMainForm
+// inherits this plain struct so every page reaches the stores by their names.
+
+#include "core/datamodel.h"
+#include "core/machinedata.h"
+#include "core/recentfiles.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+namespace zyl {
+
+struct TMainStores {
+    TMainStores() = default;
+    TMainStores(const TMainStores&) = delete;
+    TMainStores& operator=(const TMainStores&) = delete;
+
+    // ------------------------------------------------ runs and curves
+    TPunkt Punkty;
+    TCykl Cykl;
+    TCykl CyklX, CyklY, CyklZ;
+    TCykl PozycjonowanieCykl_tmp;
+    std::int32_t Cykl_Wyswietlany = 0;
+    bool Is_Zapisane = true;
+    TPunkt Srednia, SredniaX, SredniaY, SredniaXx, SredniaYy;
+    TPunkt Sigma, SigmaX, SigmaY;
+    TCykl Prostoliniowosc, ProstoliniowoscNrPunktu;
+    TPunkt ProstoliniowoscSrednia;
+    TCykl Mapa_Plaskosci, MapaPlaskosciOdchylkiOdSredniej;
+    TPunkt FFT;
+    TDane_Maszyna Dane_Maszyna;
+
+    // ------------------------------------------------ modes
+    bool Prostoliniowosc_Mapa_Plaskosci = false;
+    bool Is_Mapa_Plaskosci = false;
+    bool Is_MPS = false;
+    std::int32_t MikroSekunda_Licznik = 0;
+
+    // ------------------------------------------------ folders
+    QString UserMeasurementDirectory;
+    QString Katalog_Pozycjonowanie, Katalog_Predkosc, Katalog_Prostoliniowosc,
+        Katalog_Mapa_Plaskosci, Katalog_MPS, Katalog_FFT, Katalog_Dynamic, Katalog_Rotary,
+        Katalog_DP, Katalog_DC, Katalog_DP3D, Katalog_Punkty_Pozycjonowania,
+        Katalog_Rejestracja;
+
+    // ------------------------------------------------ recent files (four entries each)
+    TRecentFiles ListyPlikow;
+    TRecentFileList& Lista_Pliki_Pozycjonowanie = ListyPlikow.List(TRecentKind::Positioning);
+    TRecentFileList& Lista_Pliki_Predkosc = ListyPlikow.List(TRecentKind::Velocity);
+    TRecentFileList& Lista_Pliki_Prostoliniowosc = ListyPlikow.List(TRecentKind::Straighness);
+    TRecentFileList& Lista_Pliki_Mapa_Plaskosci = ListyPlikow.List(TRecentKind::Flatness);
+    TRecentFileList& Lista_Pliki_Rownoleglosc = ListyPlikow.List(TRecentKind::Parallelism);
+    TRecentFileList& Lista_Pliki_Prostopadlosc = ListyPlikow.List(TRecentKind::Squarness);
+    TRecentFileList& Lista_Pliki_MPS = ListyPlikow.List(TRecentKind::MPS);
+    TRecentFileList& Lista_Pliki_FFT = ListyPlikow.List(TRecentKind::FFT);
+    TRecentFileList& Lista_Pliki_Dynamic = ListyPlikow.List(TRecentKind::Dynamic);
+    TRecentFileList& Lista_Pliki_Rotary = ListyPlikow.List(TRecentKind::Rotary);
+    TRecentFileList& Lista_Pliki_DP = ListyPlikow.List(TRecentKind::DP);
+    TRecentFileList& Lista_Pliki_DC = ListyPlikow.List(TRecentKind::DC);
+    TRecentFileList& Lista_Pliki_DP3D = ListyPlikow.List(TRecentKind::DP3D);
+
+    // ------------------------------------------------ service key and layout
+    std::int32_t Numer_Znaku_Password = 0;
+    QString Password;
+    std::int32_t Panel_Przed_Serwis = 0;
+    bool Display_Auto_Rozdzielczosc = true;
+    std::int32_t Display_Height = 0;
+    std::int32_t Display_Width = 0;
+    std::int32_t Szerokosc_Scrollbar = 0;
+    std::int32_t Wyswietlany_Klawisz = 0;
+
+    // ------------------------------------------------ straightness optics
+    std::int32_t Predkosc_Posuwu = 1000;  // mm/min
+    double Dlugosc_Podstawka = 0.0;
+    double Wsp_Wollaston = 0.0;
+    double Blad_Wzorca = 0.0;
+    double Wsp_Optyki_Katowej = 0.0;
+
+    // Material temperature sensors shown and averaged.
+    bool WiTemp1_visible = true;
+    bool WiTemp2_visible = true;
+    bool WiTemp3_visible = true;
+};
+
+} // namespace zyl

@@ -1,0 +1,15 @@
+#pragma once
+// A page whose content is not built yet: a named, empty tab sheet that hides
+// the main menu and has no restart, saved-check or recent files.
+
+#include "app/page.h"
+
+namespace zyl {
+
+class TEmptyPage : public TPage {
+    Q_OBJECT
+public:
+    TEmptyPage(TMainForm& form, int number, const QString& sheetName);
+};
+
+} // namespace zyl

@@ -1,0 +1,30 @@
+#include "app/pages/intropage.h"
+
+#include "app/mainform.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TIntroPage::TIntroPage(TMainForm& form) : TPage(form, 0, QStringLiteral("WstepMainTabSheet"))
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("WstepPanel"));
+    outer->addWidget(panel);
+    auto* inner = new QVBoxLayout(panel);
+    WstepLabel = new QLabel(panel);
+    WstepLabel->setObjectName(QStringLiteral("WstepLabel"));
+    WstepLabel->setAlignment(Qt::AlignCenter);
+    WstepLabel->setWordWrap(true);
+    inner->addWidget(WstepLabel);
+}
+
+void TIntroPage::Shown()
+{
+    // An empty text keeps the label and clears the connection status fields.
+    form().WyswietlWstep(QString());
+}
+
+} // namespace zyl

@@ -1,0 +1,358 @@
+// The main window's page table, page switching, menu state per page and the
+// dispatch to the page on screen.
+
+#include "app/mainform.h"
+#include "app/pages/emptypage.h"
+#include "app/pages/intropage.h"
+#include "app/pages/menupage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "tests/support/shipped_language.h"
+#include "ui/localize.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Frame = std::tuple<int, int, int, int>;
+
+struct Recorder {
+    std::vector<Frame> frames;
+    int serviceOff = 0, resetFlags = 0, signalOff = 0, signalReset = 0, rotaryZero = 0;
+    bool rotary = false;
+
+    TMainFormHooks hooks()
+    {
+        TMainFormHooks h;
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        h.serviceOff = [this] { ++serviceOff; };
+        h.resetErrorFlags = [this] { ++resetFlags; };
+        h.signalOff = [this] { ++signalOff; };
+        h.signalReset = [this] { ++signalReset; };
+        h.rotaryPresent = [this] { return rotary; };
+        h.rotaryZero = [this] { ++rotaryZero; };
+        return h;
+    }
+};
+
+// A measurement page that records what the shell asks of it and shows a
+// small File menu with its recent files.
+class TRecordingPage : public TPage {
+public:
+    TRecordingPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Recording%1").arg(n)) {}
+
+    int shown = 0, restarts = 0, menus = 0;
+    QStringList opened;
+    TRecentFileList recent;
+
+    void Shown() override { ++shown; }
+    void Restart() override { ++restarts; }
+    TRecentFileList* RecentList() override { return &recent; }
+    void OtworzPlik(const QString& path) override { opened << path; }
+    void UstawMenu() override
+    {
+        ++menus;
+        TMainForm& f = form();
+        f.MenuItemsOn(QStringLiteral("PlikMenuItem"), true);
+        f.MenuItemsOn(QStringLiteral("OtworzMenuItem"), !Is_Pomiar_Start);
+        f.MenuItemsOn(QStringLiteral("EksportMenuItem"), false);
+        f.MenuItemsOn(QStringLiteral("KoniecMenuItem"), true);
+        f.MenuItemsOn(QStringLiteral("EdycjaMenuItem"), true);
+        f.MenuItemsOn(QStringLiteral("DaneMaszynyMenuItem"), true);
+        f.MenuItemsOn(QStringLiteral("PomiarMenuItem"), true);
+        f.MenuItemsOn(QStringLiteral("PunktyAutomatycznieMenuItem"), true);
+        f.MenuBelkaOn();
+        f.PrzypiszListePlikowMenu(recent);
+    }
+};
+
+bool shown(TMainForm& f, const char* name)
+{
+    QAction* a = f.menuItem(QString::fromLatin1(name));
+    return a && a->isVisible();
+}
+
+bool enabled(TMainForm& f, const char* name)
+{
+    QAction* a = f.menuItem(QString::fromLatin1(name));
+    return a && a->isEnabled();
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Is_Pomiar_Start = false;
+        activePageMeasurementIndex = -1;
+    }
+
+    void pageTableHasEveryPageAtItsNumber()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const char* sheets[kPageCount] = {
+            "WstepMainTabSheet", "MenuMainTabSheet", "LinioweMainTabSheet", "PozycjonowanieMainTabSheet4",
+            "PozycjonowanieRaportMainTabSheet", "PozycjonowanieTabelaMainTabSheet", "PredkoscMainTabSheet",
+            "ProstoliniowoscMainTabSheet", "Prostoliniowosc3DMainTabSheet", "ProstoliniowoscTabelaMainTabSheet",
+            "MapaPlaskosciMainTabSheet", "FFTMainTabSheet", "SerwisMainTabSheet", "RownolegloscMainTabSheet",
+            "MPSMainTabSheet", "DynamicMainTabSheet", "DPMainTabSheet", "CircularityMainTabSheet",
+            "DP3DMainTabSheet", "StraightnessAnalysisTabSheet", "SquarenessDiagonalTabSheet"};
+        QCOMPARE(f.MainNotebook->count(), kPageCount);
+        for (int i = 0; i < kPageCount; ++i) {
+            TPage* p = f.page(i);
+            QVERIFY2(p, qPrintable(QString::number(i)));
+            QCOMPARE(p->number(), i);
+            QCOMPARE(f.MainNotebook->widget(i), static_cast<QWidget*>(p));
+            QCOMPARE(p->objectName(), QString::fromLatin1(sheets[i]));
+            QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(sheets[i])), static_cast<QWidget*>(p));
+        }
+        QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
+        QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
+        for (int i = 2; i < kPageCount; ++i)
+            QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
+        QVERIFY(!f.page(-1));
+        QVERIFY(!f.page(kPageCount));
+        QCOMPARE(MainForm, &f);
+    }
+
+    void creationSelectsIntroAndHidesMenu()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        QCOMPARE(f.MainNotebook->currentIndex(), 0);
+        QCOMPARE(activePageMeasurementIndex.load(), 0);
+        QCOMPARE(f.pageChangedCount(), 1);
+        for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem",
+                                "WidokMenuItem", "PomocMenuItem"})
+            QVERIFY2(!shown(f, top), top);
+        // The intro page stops nothing and sends nothing.
+        QVERIFY(rec.frames.empty());
+        QCOMPARE(rec.signalOff, 0);
+    }
+
+    void changePageSwitchesStackGlobalAndRunsPageChangedOnce()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        f.show();
+        auto* page5 = new TRecordingPage(f, 5);
+        delete f.ReplacePage(page5);
+        const int before = f.pageChangedCount();
+
+        f.ChangeMeasurementPage(5);
+        QCOMPARE(f.MainNotebook->currentIndex(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(f.pageChangedCount(), before + 1);
+        QCOMPARE(page5->shown, 1);
+        QCOMPARE(page5->menus, 1);
+        QVERIFY(f.HackStatusPanel->isVisible());
+
+        f.ChangeMeasurementPage(0);
+        QCOMPARE(activePageMeasurementIndex.load(), 0);
+        QCOMPARE(f.pageChangedCount(), before + 2);
+        QVERIFY(!f.HackStatusPanel->isVisible());
+        QCOMPARE(page5->shown, 1);
+
+        // Out of the table: nothing changes.
+        f.ChangeMeasurementPage(21);
+        f.ChangeMeasurementPage(-1);
+        QCOMPARE(f.MainNotebook->currentIndex(), 0);
+        QCOMPARE(f.pageChangedCount(), before + 2);
+    }
+
+    void menuPageStopsTransmissionsEachTime()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        Usrednianie3D = 7;
+        const std::vector<Frame> once = {
+            {176, 60, 0, 0}, {176, 60, 0, 0}, {213, 34, 20, 7}, {176, 50, 0, 1}};
+        f.ChangeMeasurementPage(1);
+        QCOMPARE(rec.frames, once);
+        QCOMPARE(rec.serviceOff, 1);
+        QCOMPARE(rec.resetFlags, 1);
+        QCOMPARE(rec.signalOff, 1);
+        QVERIFY(f.windowTitle().endsWith(QStringLiteral(" - Main menu")));
+
+        f.ChangeMeasurementPage(1);
+        std::vector<Frame> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        QCOMPARE(rec.frames, twice);
+        QCOMPARE(rec.signalOff, 2);
+        for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "CNCMenuItem", "PomocMenuItem"})
+            QVERIFY2(!shown(f, top), top);
+        Usrednianie3D = 5;
+    }
+
+    void menuStateFollowsThePage()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto* page3 = new TRecordingPage(f, 3);
+        delete f.ReplacePage(page3);
+
+        f.ChangeMeasurementPage(3);
+        QVERIFY(shown(f, "PlikMenuItem") && enabled(f, "PlikMenuItem"));
+        QVERIFY(shown(f, "OtworzMenuItem") && enabled(f, "OtworzMenuItem"));
+        QVERIFY(shown(f, "EksportMenuItem") && !enabled(f, "EksportMenuItem"));
+        QVERIFY(shown(f, "KoniecMenuItem"));
+        QVERIFY(!shown(f, "ZapiszMenuItem"));
+        QVERIFY(shown(f, "EdycjaMenuItem"));
+        QVERIFY(!shown(f, "TabelaPomiarowMenuItem"));
+        // Separators with shown items on both sides come on, others stay off.
+        QVERIFY(shown(f, "N13"));
+        QVERIFY(shown(f, "N1"));
+        QVERIFY(shown(f, "N2"));
+        // Shown items on one side only: N3 has none after it, N4 and N5 none before.
+        QVERIFY(!shown(f, "N3"));
+        QVERIFY(!shown(f, "N4"));
+        QVERIFY(!shown(f, "N5"));
+        // No recent files: the four items and their separator stay hidden.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!f.menuItem(QStringLiteral("Plik%1MainMenu").arg(i))->isVisible());
+        QVERIFY(!shown(f, "PlikListaMenuItem"));
+
+        // A running measurement: the page's own conditions follow.
+        Is_Pomiar_Start = true;
+        f.UstawMenu();
+        QVERIFY(shown(f, "OtworzMenuItem") && !enabled(f, "OtworzMenuItem"));
+        Is_Pomiar_Start = false;
+
+        // Pages without a menu hide everything again, separators included.
+        for (int p : {0, 1, 2, 12, 13, 19, 20}) {
+            f.ChangeMeasurementPage(3);
+            f.ChangeMeasurementPage(p);
+            for (const char* n : {"PlikMenuItem", "OtworzMenuItem", "KoniecMenuItem", "N13", "N1", "N2"})
+                QVERIFY2(!shown(f, n), qPrintable(QStringLiteral("%1 on page %2").arg(QLatin1String(n)).arg(p)));
+        }
+    }
+
+    void recentFilesFillTheFileMenuAndOpenOnThePage()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto* page3 = new TRecordingPage(f, 3);
+        delete f.ReplacePage(page3);
+        page3->recent.Set(0, QStringLiteral("/data/run/first.pos"));
+        page3->recent.Set(2, QStringLiteral("/data/other/third.pos"));
+
+        f.ChangeMeasurementPage(3);
+        QAction* p0 = f.menuItem(QStringLiteral("Plik0MainMenu"));
+        QAction* p2 = f.menuItem(QStringLiteral("Plik2MainMenu"));
+        QVERIFY(p0->isVisible() && p0->isEnabled());
+        QCOMPARE(p0->text(), QStringLiteral("first.pos"));
+        QVERIFY(!f.menuItem(QStringLiteral("Plik1MainMenu"))->isVisible());
+        QCOMPARE(p2->text(), QStringLiteral("third.pos"));
+        QVERIFY(!f.menuItem(QStringLiteral("Plik3MainMenu"))->isVisible());
+        QVERIFY(shown(f, "PlikListaMenuItem") && enabled(f, "PlikListaMenuItem"));
+
+        // The item opens its full path on the page on screen.
+        p2->trigger();
+        QCOMPARE(page3->opened, QStringList{QStringLiteral("/data/other/third.pos")});
+
+        // Adding a file already in the list moves it to the front.
+        page3->recent.Set(1, QStringLiteral("/b"));
+        page3->recent.Set(3, QStringLiteral("/d"));
+        f.DodajPlikDoListy(page3->recent, QStringLiteral("/data/other/third.pos"));
+        QCOMPARE(page3->recent.Entries(),
+                 (QStringList{QStringLiteral("/data/other/third.pos"), QStringLiteral("/data/run/first.pos"),
+                              QStringLiteral("/b"), QStringLiteral("/d")}));
+    }
+
+    void restartReachesOnlyThePageOnScreen()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto* page3 = new TRecordingPage(f, 3);
+        auto* page4 = new TRecordingPage(f, 4);
+        delete f.ReplacePage(page3);
+        delete f.ReplacePage(page4);
+
+        f.ChangeMeasurementPage(4);
+        Typ_Komunikat = _error_stabilizacja;
+        RestartOknaPomiarowego();
+        QCOMPARE(page4->restarts, 1);
+        QCOMPARE(page3->restarts, 0);
+        QCOMPARE(Typ_Komunikat.load(), _brakbledu);
+        QCOMPARE(rec.signalReset, 1);
+        QCOMPARE(rec.rotaryZero, 0);
+
+        rec.rotary = true;
+        f.ChangeMeasurementPage(3);
+        RestartOknaPomiarowego();
+        QCOMPARE(page3->restarts, 1);
+        QCOMPARE(page4->restarts, 1);
+        QCOMPARE(rec.rotaryZero, 1);
+
+        // A page without a restart only resets the signal state.
+        f.ChangeMeasurementPage(8);
+        RestartOknaPomiarowego();
+        QCOMPARE(rec.signalReset, 3);
+        QCOMPARE(page3->restarts + page4->restarts, 2);
+    }
+
+    void acceptanceConfigurationIsDetachedOnEveryPage()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        QAction* automatyczne = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
+        f.KonfiguracjaAZPAttach();
+        QVERIFY(automatyczne->menu());
+        QVERIFY(automatyczne->menu()->actions().contains(f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))));
+        f.ChangeMeasurementPage(2);
+        QVERIFY(!automatyczne->menu());
+    }
+
+    void menuPageButtons()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        f.show();
+        f.ChangeMeasurementPage(1);
+        auto* analysis = f.findChild<QPushButton*>(QStringLiteral("MenuStraightnessAnalysisBitBtn"));
+        QVERIFY(analysis);
+        analysis->click();
+        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        QVERIFY(f.HackStatusPanel->isVisible());
+
+        f.ChangeMeasurementPage(1);
+        auto* koniec = f.findChild<QPushButton*>(QStringLiteral("MenuKoniecBitBtn"));
+        QVERIFY(koniec);
+        koniec->click();
+        QVERIFY(!f.isVisible());
+    }
+
+    void shippedLanguageReachesMenuAndButtons()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&f, id));
+        QCOMPARE(f.menuItem(QStringLiteral("DaneMaszynyMenuItem"))->text(), QStringLiteral("Machine data..."));
+        QCOMPARE(f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))->text(), QStringLiteral("Configuration..."));
+        QCOMPARE(f.findChild<QMenu*>(QStringLiteral("PomiarMenuItem"))->title(), QStringLiteral("&Measurement"));
+        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("MenuPitchBitBtn"))->text(), QStringLiteral("Pitch"));
+        QVERIFY(!WyswietlString(QStringLiteral("CapMenuGlow")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_mainform.moc"
