@@ -1,23 +1,36 @@
-#include <QtCore/QStandardPaths>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QMainWindow>
+#include "app/mainform.h"
+#include "app/singleinstance.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "ui/messagebox.h"
 
-// The program's entry point. The main window with its pages is built in the
-// application shell; until then this opens an empty window so that the build
-// can be started and the data folder checked.
+#include <QtWidgets/QApplication>
+
+// The program's entry point: one instance per user (the first argument "DBG"
+// allows a second), the settings and language read, the main window shown
+// on its menu page. Connecting to the head from the splash comes with the
+// rest of the window's life cycle.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZYL_Software"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ZYL Software"));
-    auto* label = new QLabel(QStringLiteral("Data folder: %1")
-                                 .arg(QStandardPaths::writableLocation(
-                                     QStandardPaths::AppLocalDataLocation)));
-    label->setMargin(24);
-    w.setCentralWidget(label);
-    w.resize(640, 200);
-    w.show();
-    return app.exec();
+
+    zyl::TMessageBoxMessenger messageBoxes;
+    zyl::setMessenger(&messageBoxes);
+
+    zyl::TSingleInstance lock;
+    if (!zyl::SprawdzJednaInstancja(lock, app.arguments()))
+        return 0;
+
+    zyl::OdczytajUstawieniaRejestr();
+
+    zyl::TMainForm window;
+    messageBoxes.setParent(&window);
+    window.ChangeMeasurementPage(1);
+    window.show();
+    const int rc = app.exec();
+    zyl::setMessenger(nullptr);
+    return rc;
 }
