@@ -1,0 +1,542 @@
+#include "app/statusbar.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "link/clock.h"
+#include "link/meteothread.h"
+#include "link/sendtable.h"
+#include "link/status.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+TStatusBarStan StatusBarStanZGlobali()
+{
+    TStatusBarStan s;
+    s.Typ_Komunikat = Typ_Komunikat.load();
+    s.Stabilizacja_warning = Stabilizacja_warning.load();
+    s.superSpeedAvailable = superSpeedAvailable.load();
+    s.superSpeedEnabled = superSpeedEnabled.load();
+    const TMeteoPublikowane meteo = MeteoPublikowane.get();
+    s.SkyvaneTempOn = SkyvaneTempOn(meteo);
+    s.TempInRange = meteo.TempInRange;
+    s.skyvane_reconnect_time = skyvane_reconnect_time.load();
+    s.skyvane_reconnect_status = skyvane_reconnect_status.load();
+    s.Is_Rotary_Present = Is_Rotary_Present();
+    s.Is_Rotary_Link = Is_Rotary_Link();
+    s.Is_Rotary_Pomiar = Is_Rotary_Pomiar.load();
+    return s;
+}
+
+QColor KolorPanelu(int panel, const TStatusBarStan& s, const QColor& szary)
+{
+    const int k = s.Typ_Komunikat;
+    // Blinking fields alternate with red on the blink phase.
+    auto migaj = [&](const QColor& inny) { return s.Stabilizacja_warning ? StatusCzerwony : inny; };
+    const QColor v = (s.superSpeedAvailable && s.superSpeedEnabled) ? StatusPomaranczowy : StatusZielony;
+
+    switch (panel) {
+    case 0:
+        return k == _error_polaczenie ? StatusCzerwony : StatusZielony;
+    case 1:
+        switch (k) {
+        case _error_polaczenie: return szary;
+        case _error_glowica_on: return StatusCzerwony;
+        case _error_stabilizacja: return migaj(szary);
+        case _warning_stabilizacja: return StatusZolty;
+        case _error_overheat: return migaj(StatusZolty);
+        default: return StatusZielony;
+        }
+    case 2:
+        switch (k) {
+        case _error_polaczenie:
+        case _error_glowica_on:
+        case _error_stabilizacja:
+        case _error_overheat: return szary;
+        case _error_sygnal:
+        case _error_predkosc_sygnal: return migaj(szary);
+        case _warning_sygnal: return StatusZolty;
+        default: return StatusZielony;
+        }
+    case 3:
+        switch (k) {
+        case _error_polaczenie:
+        case _error_glowica_on:
+        case _error_stabilizacja:
+        case _error_overheat: return szary;
+        case _error_predkosc: return migaj(szary);
+        // Opposite phase to the signal field, so the two flash in turn.
+        case _error_predkosc_sygnal: return s.Stabilizacja_warning ? szary : StatusCzerwony;
+        default: return v;
+        }
+    case 4:
+        if (k == _error_polaczenie)
+            return szary;
+        if (s.SkyvaneTempOn)
+            return s.TempInRange ? StatusZielony : StatusPomaranczowy;
+        return (s.skyvane_reconnect_time != 0 && s.skyvane_reconnect_status) ? StatusZielony
+                                                                             : StatusZolty;
+    case 5:
+        if (k == _error_polaczenie || k == _error_rotary_link)
+            return StatusZolty;
+        if (k == _error_rotary_present || !s.Is_Rotary_Present)
+            return szary;
+        return s.Is_Rotary_Link ? StatusZielony : StatusZolty;
+    default:
+        return szary;
+    }
+}
+
+QColor KolorOdczytu(const TStatusBarStan& s)
+{
+    return (s.Is_Rotary_Present && s.Is_Rotary_Pomiar && !s.Is_Rotary_Link)
+               ? StatusWyswietlaczPomaranczowy
+               : StatusZolty;
+}
+
+int PanelPodX(int x, const std::array<int, LiczbaPaneliStatusu>& szerokosci)
+{
+    int prawa = 0;
+    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
+        prawa += szerokosci[std::size_t(i)];
+        if (prawa > x)
+            return i;
+    }
+    return LiczbaPaneliStatusu - 1;
+}
+
+// ---------------------------------------------------------------- hint table
+
+namespace {
+
+// Column 1 and 2 of a text split at its first "|"; without one, column 1 is empty.
+std::pair<QString, QString> podziel(const QString& txt)
+{
+    const qsizetype p = txt.indexOf(QLatin1Char('|'));
+    if (p < 0)
+        return {QString(), txt};
+    return {txt.left(p), txt.mid(p + 1)};
+}
+
+QString wRamce(const QString& s, int szer, bool doPrawej)
+{
+    if (s.size() >= szer)
+        return s;
+    return doPrawej ? s.rightJustified(szer) : s.leftJustified(szer);
+}
+
+} // namespace
+
+QString HeaderT(const QString& txt, int maxCol1, int maxCol2)
+{
+    const auto [c1, c2] = podziel(txt);
+    const int len1 = int(c1.size());
+    const int len2 = int(c2.size());
+    const int a = (maxCol1 - len1) / 2;
+    const int b = (maxCol2 - len2) / 2;
+    const QString spacja(QLatin1Char(' '));
+    QString out = QStringLiteral("| ") + wRamce(c1, a + len1, true)
+                  + wRamce(spacja, maxCol1 - a - len1, false) + QStringLiteral("| ")
+                  + wRamce(c2, b + len2, true) + wRamce(spacja, maxCol2 - b - len2, false)
+                  + QStringLiteral("|");
+    out += QStringLiteral("\r\n|") + QString(maxCol1 + 1, QLatin1Char('-')) + QLatin1Char('+')
+           + QString(maxCol2 + 1, QLatin1Char('-')) + QLatin1Char('|');
+    return out;
+}
+
+QString RowT(const QString& txt, int maxCol1, int maxCol2)
+{
+    const auto [c1, c2] = podziel(txt);
+    return QStringLiteral("| ") + wRamce(c1, maxCol1, false) + QStringLiteral("| ")
+           + wRamce(c2, maxCol2, false) + QStringLiteral("|");
+}
+
+QString TabelkaZTekstow(const std::array<QString, 6>& texts)
+{
+    int maxPos = 0;
+    int maxPo = 0;
+    for (const QString& t : texts) {
+        // 1-based position of the first "|", 0 without one.
+        const int pos = int(t.indexOf(QLatin1Char('|'))) + 1;
+        maxPos = std::max(maxPos, pos);
+        maxPo = std::max(maxPo, int(t.size()) - pos);
+    }
+    const int maxCol1 = maxPos + 2;
+    const int maxCol2 = maxPo + 2;
+    QString out = HeaderT(texts[0], maxCol1, maxCol2);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        if (!texts[i].isEmpty())
+            out += QStringLiteral("\r\n") + RowT(texts[i], maxCol1, maxCol2);
+    }
+    return out;
+}
+
+QString tabelka(int nr_panelu, const QStringList& pogodaEtykiety)
+{
+    if (nr_panelu < 0 || nr_panelu >= LiczbaPaneliStatusu)
+        return QString();
+    const QString prefix = QString::fromLatin1(StatusPanelPodpowiedz[std::size_t(nr_panelu)]);
+    std::array<QString, 6> t;
+    t[0] = WyswietlString(QStringLiteral("StatusHeader"));
+    for (int i = 1; i <= 5; ++i)
+        t[std::size_t(i)] = WyswietlString(prefix + QString::number(i));
+    if (nr_panelu == 4) {
+        auto e = [&](int i) { return i < pogodaEtykiety.size() ? pogodaEtykiety[i] : QString(); };
+        t[4] = QStringLiteral("T1 %1  T2 %2  T3 %3").arg(e(0), e(1), e(2));
+        t[5] = QStringLiteral("AT %1  P %2  H %3").arg(e(3), e(4), e(5));
+    }
+    return TabelkaZTekstow(t);
+}
+
+// ---------------------------------------------------------------- the bar
+
+TLinioweStatusBar::TLinioweStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LinioweStatusBar"));
+    setFixedHeight(26);
+    setMinimumWidth(LiczbaPaneliStatusu * 50);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+void TLinioweStatusBar::setZrodloStanu(std::function<TStatusBarStan()> zrodlo)
+{
+    m_zrodlo = std::move(zrodlo);
+}
+
+TStatusBarStan TLinioweStatusBar::stan() const
+{
+    return m_zrodlo ? m_zrodlo() : StatusBarStanZGlobali();
+}
+
+std::array<int, LiczbaPaneliStatusu> TLinioweStatusBar::szerokosciPaneli() const
+{
+    std::array<int, LiczbaPaneliStatusu> w{};
+    w.fill(width() / LiczbaPaneliStatusu);
+    return w;
+}
+
+QRect TLinioweStatusBar::prostokatPanelu(int panel) const
+{
+    const int w = width() / LiczbaPaneliStatusu;
+    return QRect(panel * w, 0, w, height());
+}
+
+void TLinioweStatusBar::StatusBarRepaint()
+{
+    if (isVisible())
+        repaint();
+}
+
+void TLinioweStatusBar::paintEvent(QPaintEvent*)
+{
+    const TStatusBarStan s = stan();
+    const QColor szary = palette().color(QPalette::Button);
+    QPainter p(this);
+    p.fillRect(rect(), szary);
+    QFont f = window()->font();
+    f.setBold(true);
+    f.setPointSize(14);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::ButtonText));
+    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
+        const QRect r = prostokatPanelu(i);
+        p.fillRect(r, KolorPanelu(i, s, szary));
+        if (i == 4 && s.SkyvaneTempOn)
+            skyvane_reconnect_time = 0;  // a sensor reports: the reconnect is over
+        if (i == 5 && m_kolorOdczytu)
+            m_kolorOdczytu(KolorOdczytu(s));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
+                   WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)])));
+    }
+}
+
+void TLinioweStatusBar::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Napraw(PanelPodX(int(e->position().x()), szerokosciPaneli()));
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TLinioweStatusBar::czekaj(int ms)
+{
+    if (m_akcje.Czekaj) {
+        m_akcje.Czekaj(ms);
+        return;
+    }
+    QThread::msleep(ms);
+    QCoreApplication::processEvents();
+}
+
+bool TLinioweStatusBar::wyslij(int cel, int rozkaz, int h, int l)
+{
+    return m_akcje.WyslijRamke ? m_akcje.WyslijRamke(cel, rozkaz, h, l)
+                               : WysylanieRamka(cel, rozkaz, h, l);
+}
+
+void TLinioweStatusBar::Napraw(int panel)
+{
+    const TStatusBarStan s = stan();
+    const int k = s.Typ_Komunikat;
+    auto restart = [&] {
+        if (m_akcje.RestartOknaPomiarowego)
+            m_akcje.RestartOknaPomiarowego();
+    };
+    switch (panel) {
+    case 0:
+        if (k == _error_polaczenie && m_akcje.KonfiguracjaOn)
+            m_akcje.KonfiguracjaOn();
+        break;
+    case 1:
+        if (k == _warning_stabilizacja) {
+            wyslij(CelSYS, 144, 0, 0);
+            wyslij(CelADC, 100, 10, 0);
+        } else if (k == _error_glowica_on) {
+            wyslij(CelSYS, 145, 0, 0);
+            czekaj(50);
+            czekaj(50);
+            restart();
+            if (m_akcje.LinioweKomunikat)
+                m_akcje.LinioweKomunikat(WyswietlString(QStringLiteral("InfoLasTrakWygrz")));
+        }
+        break;
+    case 2:
+    case 3:
+        if (k == _error_predkosc || k == _error_sygnal || k == _error_predkosc_sygnal)
+            restart();
+        break;
+    case 4:
+        if (!s.SkyvaneTempOn) {
+            wyslij(CelSYS, 127, 0, 0);
+            czekaj(50);
+            czekaj(50);
+            std::uint32_t t = m_akcje.Tick ? m_akcje.Tick()
+                                           : std::uint32_t(linkClock().nowMs());
+            // 0 means "no reconnect under way".
+            skyvane_reconnect_time = t == 0 ? 1u : t;
+        }
+        break;
+    case 5:
+        if (k == _error_rotary_link) {
+            if (m_akcje.RotaryLinkKlik)
+                m_akcje.RotaryLinkKlik();
+            restart();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QString TLinioweStatusBar::podpowiedz(int panel) const
+{
+    QString t = tabelka(panel, m_pogoda ? m_pogoda() : QStringList());
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+bool TLinioweStatusBar::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(e);
+        const int x = he->pos().x();
+        const int w = width() / LiczbaPaneliStatusu;
+        if (w > 0 && x >= 0 && x < w * LiczbaPaneliStatusu) {
+            const int panel = x / w;
+            QFont f(QStringLiteral("Lucida Console"));
+            f.setStyleHint(QFont::Monospace);
+            f.setPointSize(9);
+            QToolTip::setFont(f);
+            QToolTip::showText(he->globalPos(), podpowiedz(panel), this, prostokatPanelu(panel), 5000);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- page status bars
+
+namespace {
+
+QString L(const char* key)
+{
+    return WyswietlString(QString::fromLatin1(key));
+}
+
+QString zWartoscia(const char* key, const QString& v)
+{
+    return L(key) + QStringLiteral(": ") + v;
+}
+
+QString bezAmpersandu(QString t)
+{
+    const qsizetype p = t.indexOf(QLatin1Char('&'));
+    if (p >= 0)
+        t.remove(p, 1);
+    return t;
+}
+
+QString metodaPozycjonowania(int m)
+{
+    switch (m) {
+    case 0: return L("InfoLin");
+    case 1: return L("InfoPiel1");
+    case 2:
+    case 3: return L("InfoPiel2");
+    default: return QString();
+    }
+}
+
+QString metodaProstoliniowosci(int m)
+{
+    switch (m) {
+    case 0: return L("InfoKatowa");
+    case 1: return L("InfoWoll");
+    case 2: return L("Info3D");
+    case 3: return L("InfoPitch");
+    default: return QString();
+    }
+}
+
+QString statystyka(int m)
+{
+    switch (m) {
+    case 0: return L("InfoMetPunktKon");
+    case 1: return L("InforMetNajmKwad");
+    case 2: return L("InfoBrak");
+    default: return QString();
+    }
+}
+
+// Nearest integer, halves to the even neighbour.
+long long zaokraglijParzyscie(double x)
+{
+    const double f = std::floor(x);
+    const double d = x - f;
+    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0.0))
+        return static_cast<long long>(f + 1.0);
+    return static_cast<long long>(f);
+}
+
+// The widths given, the last panel taking what is left.
+QList<int> zReszta(int cw, QList<int> w)
+{
+    int suma = 0;
+    for (int x : w)
+        suma += x;
+    w.append(cw - suma);
+    return w;
+}
+
+} // namespace
+
+std::optional<TPasekStronyStatus> WyswietlanieStatus(const TStatusStronyStan& s, int cw)
+{
+    const QString lastTxt = QString::number(s.last);
+    TPasekStronyStatus p;
+    switch (s.strona) {
+    case 3: {
+        p.nazwa = QStringLiteral("PozycjonowanieStatusBar");
+        QString cykle = QString::number(s.runs);
+        if (s.Pozycjonowanie_Liczba_Cykl >= s.runs)
+            cykle += QStringLiteral(" / ") + QString::number(s.Pozycjonowanie_Liczba_Cykl);
+        p.teksty = {bezAmpersandu(s.zrodloPunktow), zWartoscia("InfoLiczCykl", cykle),
+                    zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda)),
+                    s.stopCykl ? bezAmpersandu(s.stopCyklCaption) : QString()};
+        p.szerokosci = zReszta(cw, {cw / 3, cw / 6, cw / 4});
+        return p;
+    }
+    case 4:
+    case 5:
+        p.nazwa = s.strona == 4 ? QStringLiteral("PozycjonowanieRaportStatusBar")
+                                : QStringLiteral("PozycjonowanieTabelaStatusBar");
+        p.teksty = {zWartoscia("InfoLiczCykl", QString::number(s.runs)),
+                    s.runs > 0 ? zWartoscia("InfoLiczPunkt", lastTxt) : QString(),
+                    zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda))};
+        p.szerokosci = zReszta(cw, {cw / 4, cw / 4});
+        return p;
+    case 6:
+        p.nazwa = QStringLiteral("PredkoscStatusBar");
+        p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QString())};
+        return p;
+    case 7: {
+        p.nazwa = QStringLiteral("ProstoliniowoscStatusBar");
+        QString punkty;
+        if (s.runs > 0)
+            punkty = s.last > 0 ? QString::number(s.last - 1) : QStringLiteral("0");
+        QString trzeci;
+        if (s.Is_PomiarProstoliniowosc_OK || s.Prostoliniowosc_Metoda == 2
+            || s.Prostoliniowosc_Metoda == 3) {
+            trzeci = zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki));
+        } else {
+            const int u = int(s.jednostkaPozycji);
+            const QString ut = (u >= 0 && u < int(DYSTANS_UNIT_STRING.size()))
+                                   ? DYSTANS_UNIT_STRING[std::size_t(u)].toString()
+                                   : QString();
+            trzeci = zWartoscia("InfoDlugPodst",
+                                QString::number(zaokraglijParzyscie(
+                                    DystToDystUnit(s.jednostkaPozycji, s.Dlugosc_Podstawka)))
+                                    + QLatin1Char(' ') + ut);
+        }
+        p.teksty = {zWartoscia("InfoLiczPunkt", punkty),
+                    zWartoscia("InfoMetPom", metodaProstoliniowosci(s.Prostoliniowosc_Metoda)),
+                    trzeci};
+        p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
+        return p;
+    }
+    case 9:
+        p.nazwa = QStringLiteral("ProstoliniowoscTabelaStatusBar");
+        p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QString()),
+                    zWartoscia("InfoMetPom", metodaProstoliniowosci(s.Prostoliniowosc_Metoda)),
+                    zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki))};
+        p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
+        return p;
+    case 10: {
+        p.nazwa = QStringLiteral("MapaPlaskosciStatusBar");
+        const bool siatka = s.Mapa_Plaskosci_Metoda != 0;
+        const int n = s.Cykl_Wyswietlany;
+        const int h = s.Mapa_Plaskosci_Liczba_Poziomych;
+        QString os;
+        if (!siatka)
+            os = QString::number(n + 1);
+        else if (n < h)
+            os = QStringLiteral("H") + QString::number(n + 1);
+        else
+            os = QStringLiteral("V") + QString::number(n - h + 1);
+        p.teksty = {zWartoscia("InfoNrOs", os),
+                    zWartoscia("InfoMetPom", siatka ? L("InfoSiat") : L("InfoKoper")),
+                    siatka ? L("InfoLiczOs") + QStringLiteral(": H = ") + QString::number(h)
+                                 + QStringLiteral(" / V = ")
+                                 + QString::number(s.Mapa_Plaskosci_Liczba_Pionowych)
+                           : QString()};
+        p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
+        return p;
+    }
+    case 11: {
+        p.nazwa = QStringLiteral("FFTStatusBar");
+        const bool ciagly = s.FFT_Metoda == 1;
+        const int N = std::clamp(ciagly ? s.FFT_Ciagly_Liczba_Probek : s.FFT_Pojedynczy_Liczba_Probek, 0, 24);
+        const long long probki = (s.Typ_Polaczenie == _polacz_usb ? 128LL : 1LL) << N;
+        p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QStringLiteral("0"))
+                        + QStringLiteral(" / ") + QString::number(probki),
+                    ciagly ? L("InfoPomCiag") : L("InfoPomPojed")};
+        p.szerokosci = zReszta(cw, {cw / 3});
+        return p;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace zyl
