@@ -10,8 +10,7 @@
 
 // The program's entry point: one instance per user (the first argument "DBG"
 // allows a second), the settings and language read, the main window shown
-// on its menu page. Connecting to the head from the splash comes with the
-// rest of the window's life cycle.
+// on its menu page. Connecting to the head from the splash comes later.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -24,9 +23,8 @@ int main(int argc, char** argv)
     if (!zyl::SprawdzJednaInstancja(lock, app.arguments()))
         return 0;
 
-    zyl::OdczytajUstawieniaRejestr();
-
     zyl::TMainForm window;
+    window.FormCreate();
     messageBoxes.setParent(&window);
     window.ChangeMeasurementPage(1);
     window.show();

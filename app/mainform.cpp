@@ -1,13 +1,21 @@
 #include "app/mainform.h"
+#include "app/lifecycle.h"
 
 #include "core/global.h"
 #include "core/language.h"
+#include "core/machinelimits.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/connection.h"
 #include "link/headlink.h"
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/status.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QActionGroup>
@@ -55,6 +63,8 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         m_hooks.rotaryZero = [] {};
     if (!m_hooks.statusTexts)
         m_hooks.statusTexts = [] {};
+    if (!m_hooks.disconnectHead)
+        m_hooks.disconnectHead = [] { SerwisPolaczenieRozlaczButtonClick(); };
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(mainCaption());
@@ -405,6 +415,82 @@ void TMainForm::RestartOknaPomiarowego()
         m_hooks.rotaryZero();
     if (TPage* p = activePage())
         p->Restart();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+QString TMainForm::settingsFile() const
+{
+    return SettingsPath.isEmpty() ? SciezkaUstawien() : SettingsPath;
+}
+
+void TMainForm::FormCreate()
+{
+    try {
+        const QString documents = DocumentsFolder.isEmpty() ? KatalogDokumentow() : DocumentsFolder;
+        Katalog_Glowny = UtworzKatalogGlowny(documents, QCoreApplication::applicationFilePath());
+        Numer_Znaku_Password = 0;
+        Password.clear();
+        setWindowTitle(mainCaption());
+
+        m_machineListFailed = !UtworzListyMaszyn();
+
+        OdczytajUstawieniaRejestr(settingsFile());
+        ListyPlikow.LoadFromFile(settingsFile());
+        UstawKatalogi(*this, Katalog_Glowny);
+    } catch (...) {
+        // The window is still created; later steps are skipped.
+    }
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    // Cancel at the page's own question keeps its data: the exit question
+    // does not get to overrule it.
+    if (TPage* p = activePage(); p && !p->SavedCheck())
+        return false;
+    if (activePageMeasurementIndex.load() == 1)
+        return true;
+    const TMsgAnswer a = messenger().ask(
+        TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
+        WyswietlString(QStringLiteral("InfoExit"), QStringLiteral("Are you sure you want to exit?")),
+        TMsgButtons::YesNoCancel);
+    return a == TMsgAnswer::Yes;
+}
+
+void TMainForm::FormClose()
+{
+    try {
+        ChangeMeasurementPage(1);
+        const bool symulacja = Is_Symulacja.load();
+        m_hooks.disconnectHead();
+        QThread::msleep(100);
+        if (!symulacja) {
+            ZapiszKatalogi(*this);
+            ZapiszUstawieniaRejestr(settingsFile());
+        }
+        ListyPlikow.SaveToFile(settingsFile());
+
+        for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma,
+                          &SigmaX, &SigmaY, &ProstoliniowoscSrednia, &FFT})
+            p->Clear();
+        for (TCykl* c : {&Cykl, &CyklX, &CyklY, &CyklZ, &Prostoliniowosc, &ProstoliniowoscNrPunktu,
+                         &Mapa_Plaskosci, &MapaPlaskosciOdchylkiOdSredniej})
+            c->Clear();
+        MachineList.reset();
+    } catch (...) {
+        // Closing goes on whatever failed.
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
 }
 
 void RestartOknaPomiarowego()

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QStackedWidget;
 
@@ -29,6 +30,7 @@ struct TMainFormHooks {
     std::function<bool()> rotaryPresent;    // Is_Rotary_Present
     std::function<void()> rotaryZero;       // the rotary device's zero frame
     std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
+    std::function<void()> disconnectHead;   // SerwisPolaczenieRozlaczButtonClick
 };
 
 class TMainForm : public QMainWindow, public TMainStores {
@@ -79,11 +81,34 @@ public:
     // Restart of the page on screen after a signal error.
     void RestartOknaPomiarowego();
 
+    // ------------------------------------------------ life cycle
+    // Settings file read at creation and written on close; empty: the
+    // program's own (SciezkaUstawien()).
+    QString SettingsPath;
+    // Folder the working folder is made in; empty: the user's documents.
+    QString DocumentsFolder;
+    // Creation steps that need the outside world: working folder, machine
+    // lists, settings and recent files, measurement folders. The window
+    // exists afterwards whatever fails.
+    void FormCreate();
+    // Whether the window may close: the page's saved-check, then (except on
+    // the menu page) the exit question.
+    bool FormCloseQuery();
+    // Leaves the page on screen, disconnects the head, writes the settings
+    // (not in simulation) and the recent files, releases the stores.
+    void FormClose();
+    // The machine lists could not be loaded at creation.
+    bool MachineListFailed() const { return m_machineListFailed; }
+
     const TMainFormHooks& hooks() const { return m_hooks; }
     // Calls of the page-changed routine so far.
     int pageChangedCount() const { return m_pageChanged; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QString settingsFile() const;
     void buildMenu();
     QMenu* addTopMenu(const QString& name);
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
@@ -95,6 +120,7 @@ private:
     QMenu* m_menuPlik = nullptr;
     QAction* m_konfiguracjaAZP = nullptr;
     int m_pageChanged = 0;
+    bool m_machineListFailed = false;
 };
 
 // The page table: one line per page, index = page number.

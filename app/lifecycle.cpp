@@ -1,0 +1,84 @@
+#include "app/lifecycle.h"
+
+#include "app/mainstores.h"
+#include "core/machinelimits.h"
+#include "core/oldmachines.h"
+#include "core/settings.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+
+#include <memory>
+
+namespace zyl {
+
+QString UtworzKatalogGlowny(const QString& documents, const QString& programFile)
+{
+    const QString name = QFileInfo(programFile).completeBaseName();
+    QString folder = QDir(documents).filePath(name);
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("Measurement results")));
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString KatalogDokumentow()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool UtworzListyMaszyn()
+{
+    try {
+        if (!MachineList)
+            MachineList = std::make_unique<TMachineList>();
+        LoadMachineLists(*MachineList);
+        return true;
+    } catch (...) {
+        if (MachineList)
+            MachineList->Clear();
+        return false;
+    }
+}
+
+void UstawKatalogi(TMainStores& s, const QString& katalogGlowny)
+{
+    const TUstawienia& u = Ustawienia();
+    const QString wyniki = katalogGlowny + QStringLiteral("Measurement results/");
+    auto pick = [&](const QString& read) { return read.isEmpty() ? wyniki : read; };
+
+    s.UserMeasurementDirectory = pick(u.UserMeasurementDirectory);
+    s.Katalog_MPS = pick(u.Katalog_MPS);
+    s.Katalog_Punkty_Pozycjonowania = pick(u.Katalog_Punkty_Pozycjonowania);
+    s.Katalog_Rejestracja = pick(u.Katalog_Rejestracja);
+    // The measurement kinds always start in the user's measurement folder.
+    for (QString* k : {&s.Katalog_Pozycjonowanie, &s.Katalog_Predkosc, &s.Katalog_Prostoliniowosc,
+                       &s.Katalog_Mapa_Plaskosci, &s.Katalog_FFT, &s.Katalog_Dynamic,
+                       &s.Katalog_Rotary, &s.Katalog_DP})
+        *k = s.UserMeasurementDirectory;
+    // Not remembered here: an empty folder lets the dialog choose.
+    s.Katalog_DC = u.Katalog_DC;
+    s.Katalog_DP3D = u.Katalog_DP3D;
+}
+
+void ZapiszKatalogi(const TMainStores& s)
+{
+    TUstawienia& u = Ustawienia();
+    u.UserMeasurementDirectory = s.UserMeasurementDirectory;
+    u.Katalog_Pozycjonowanie = s.Katalog_Pozycjonowanie;
+    u.Katalog_Predkosc = s.Katalog_Predkosc;
+    u.Katalog_Prostoliniowosc = s.Katalog_Prostoliniowosc;
+    u.Katalog_Mapa_Plaskosci = s.Katalog_Mapa_Plaskosci;
+    u.Katalog_MPS = s.Katalog_MPS;
+    u.Katalog_FFT = s.Katalog_FFT;
+    u.Katalog_Dynamic = s.Katalog_Dynamic;
+    u.Katalog_Rotary = s.Katalog_Rotary;
+    u.Katalog_DP = s.Katalog_DP;
+    u.Katalog_DP3D = s.Katalog_DP3D;
+    u.Katalog_Punkty_Pozycjonowania = s.Katalog_Punkty_Pozycjonowania;
+    u.Katalog_Rejestracja = s.Katalog_Rejestracja;
+    u.Katalog_DC = s.Katalog_DC;
+}
+
+} // namespace zyl

@@ -1,0 +1,32 @@
+#pragma once
+// Creation and closing steps of the main window that live apart from the
+// widgets: the working folder, the machine lists, the settings and the
+// measurement folders.
+
+#include <QtCore/QString>
+
+namespace zyl {
+
+struct TMainStores;
+
+// The working folder: a folder named like the program file (its name without
+// the extension) inside `documents`, with "Measurement results" beneath; both
+// are created when missing. Returns the folder with a trailing '/'.
+QString UtworzKatalogGlowny(const QString& documents, const QString& programFile);
+
+// The user's documents folder of this platform.
+QString KatalogDokumentow();
+
+// Creates MachineList and loads it (converting the old list while the limit
+// file is missing). False when that failed; the list is then empty.
+bool UtworzListyMaszyn();
+
+// Copies the folders read from the settings into the stores and fills the
+// ones left empty with the working folder's "Measurement results"; the
+// folders of the measurement kinds then follow UserMeasurementDirectory.
+void UstawKatalogi(TMainStores& stores, const QString& katalogGlowny);
+
+// Copies the stores' folders back into the settings before they are written.
+void ZapiszKatalogi(const TMainStores& stores);
+
+} // namespace zyl

@@ -1,0 +1,255 @@
+// The main window's creation steps (working folder, settings, measurement
+// folders) and its close sequence (saved-check, exit question, what is
+// written on close).
+
+#include "app/mainform.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/machinelimits.h"
+#include "core/messenger.h"
+#include "core/recentfiles.h"
+#include "core/settings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace zyl;
+
+Q_DECLARE_METATYPE(zyl::TMsgAnswer)
+
+namespace {
+
+const QString kSavePrompt = QStringLiteral("Save the measurement?");
+
+// A measurement page whose saved-check asks like the real ones: Yes saves,
+// No discards, Cancel keeps the program open.
+class TSavingPage : public TPage {
+public:
+    TSavingPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Saving%1").arg(n)) {}
+    int saves = 0;
+
+    bool SavedCheck() override
+    {
+        if (form().Is_Zapisane)
+            return true;
+        switch (messenger().ask(TMsgKind::Question, QString(), kSavePrompt, TMsgButtons::YesNoCancel)) {
+        case TMsgAnswer::Yes:
+            ++saves;
+            form().Is_Zapisane = true;
+            return true;
+        case TMsgAnswer::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool fileHas(const QString& path, const QString& text)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    return TIniDocument(path).ToText().contains(text, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+
+    TScriptedMessenger msg;
+    TMsgAnswer saveAnswer = TMsgAnswer::Cancel;
+    TMsgAnswer exitAnswer = TMsgAnswer::Cancel;
+    int disconnects = 0;
+
+    int asked(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& a : msg.asked)
+            n += a.text == text;
+        return n;
+    }
+
+    TMainFormHooks hooks()
+    {
+        TMainFormHooks h;
+        h.sendFrame = [](int, int, int, int) { return true; };
+        h.serviceOff = [] {};
+        h.resetErrorFlags = [] {};
+        h.signalOff = [] {};
+        h.signalReset = [] {};
+        h.rotaryPresent = [] { return false; };
+        h.disconnectHead = [this] { ++disconnects; };
+        return h;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        msg.asked.clear();
+        msg.answer = [this](const TScriptedMessenger::Asked& a) {
+            return a.text == kSavePrompt ? saveAnswer : exitAnswer;
+        };
+        setMessenger(&msg);
+        disconnects = 0;
+        Is_Symulacja = false;
+    }
+
+    void cleanup()
+    {
+        setMessenger(nullptr);
+        Is_Symulacja = false;
+    }
+
+    void closeSequence_data()
+    {
+        QTest::addColumn<int>("pageNo");
+        QTest::addColumn<TMsgAnswer>("save");
+        QTest::addColumn<TMsgAnswer>("exit");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("exitAsked");
+
+        QTest::newRow("save Cancel ends the close") << 3 << TMsgAnswer::Cancel << TMsgAnswer::Yes << false << 0 << 0;
+        QTest::newRow("save No, exit Yes") << 3 << TMsgAnswer::No << TMsgAnswer::Yes << true << 0 << 1;
+        QTest::newRow("save Yes, exit Yes") << 3 << TMsgAnswer::Yes << TMsgAnswer::Yes << true << 1 << 1;
+        QTest::newRow("exit No stays") << 3 << TMsgAnswer::No << TMsgAnswer::No << false << 0 << 1;
+        QTest::newRow("exit Cancel stays") << 3 << TMsgAnswer::Yes << TMsgAnswer::Cancel << false << 1 << 1;
+        QTest::newRow("menu page asks no exit question") << 1 << TMsgAnswer::No << TMsgAnswer::No << true << 0 << 0;
+    }
+
+    void closeSequence()
+    {
+        QFETCH(int, pageNo);
+        QFETCH(TMsgAnswer, save);
+        QFETCH(TMsgAnswer, exit);
+        QFETCH(bool, closes);
+        QFETCH(int, saves);
+        QFETCH(int, exitAsked);
+        saveAnswer = save;
+        exitAnswer = exit;
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        TMainForm f(hooks());
+        f.SettingsPath = tmp.filePath(QStringLiteral("settings.ini"));
+        auto* p = new TSavingPage(f, 3);
+        delete f.ReplacePage(p);
+        f.show();
+        f.ChangeMeasurementPage(pageNo);
+        f.Cykl.Add();
+        f.Is_Zapisane = false;
+
+        QCOMPARE(f.close(), closes);
+        QCOMPARE(p->saves, saves);
+        QCOMPARE(asked(QStringLiteral("Are you sure you want to exit?")), exitAsked);
+        if (exitAsked)
+            QCOMPARE(msg.asked.last().buttons, TMsgButtons::YesNoCancel);
+        QCOMPARE(disconnects, closes ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(f.SettingsPath), closes);
+        if (closes) {
+            QCOMPARE(activePageMeasurementIndex.load(), 1);
+            QCOMPARE(f.Cykl.Count(), 0);
+        } else {
+            // Nothing of the measurement on screen is lost.
+            QVERIFY(f.isVisible());
+            QCOMPARE(activePageMeasurementIndex.load(), pageNo);
+            QCOMPARE(f.Cykl.Count(), 1);
+            QCOMPARE(f.Is_Zapisane, saves > 0);
+        }
+    }
+
+    void settingsWrittenOnCloseExceptInSimulation_data()
+    {
+        QTest::addColumn<bool>("simulation");
+        QTest::newRow("head") << false;
+        QTest::newRow("simulation") << true;
+    }
+
+    void settingsWrittenOnCloseExceptInSimulation()
+    {
+        QFETCH(bool, simulation);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        TMainForm f(hooks());
+        f.SettingsPath = tmp.filePath(QStringLiteral("sub/settings.ini"));
+        f.ChangeMeasurementPage(1);
+        f.Lista_Pliki_DP.Add(QStringLiteral("/data/run.dtdp"));
+        Is_Symulacja = simulation;
+
+        QVERIFY(f.close());
+        QCOMPARE(fileHas(f.SettingsPath, QStringLiteral("UserMeasurementDirectory")), !simulation);
+        // The recent files are written either way.
+        QVERIFY(fileHas(f.SettingsPath, QStringLiteral("/data/run.dtdp")));
+        QVERIFY(fileHas(f.SettingsPath, RecentFileKey(TRecentKind::DP, 0)));
+    }
+
+    void createMakesWorkingFolderAndFillsFolders()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString docs = tmp.filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(docs));
+
+        TMainForm f(hooks());
+        f.SettingsPath = tmp.filePath(QStringLiteral("missing.ini"));
+        f.DocumentsFolder = docs;
+        Ustawienia().UserMeasurementDirectory.clear();
+        Ustawienia().Katalog_MPS.clear();
+        Ustawienia().Katalog_DC.clear();
+        Ustawienia().Katalog_DP3D.clear();
+        f.FormCreate();
+
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString glowny = QDir(docs).filePath(name) + QLatin1Char('/');
+        QCOMPARE(Katalog_Glowny, glowny);
+        const QString wyniki = glowny + QStringLiteral("Measurement results/");
+        QVERIFY(QFileInfo(wyniki).isDir());
+        for (const QString& k : {f.UserMeasurementDirectory, f.Katalog_Pozycjonowanie, f.Katalog_FFT,
+                                 f.Katalog_DP, f.Katalog_MPS, f.Katalog_Rejestracja})
+            QCOMPARE(k, wyniki);
+        QVERIFY(f.Katalog_DC.isEmpty());
+        QVERIFY(f.Katalog_DP3D.isEmpty());
+        QVERIFY(MachineList != nullptr);
+
+        // A second creation finds the folder there and keeps what it holds.
+        QFile marker(wyniki + QStringLiteral("keep.txt"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        TMainForm g(hooks());
+        g.SettingsPath = f.SettingsPath;
+        g.DocumentsFolder = docs;
+        g.FormCreate();
+        QVERIFY(marker.exists());
+    }
+
+    void measurementKindsFollowUserFolderFromSettings()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString ini = tmp.filePath(QStringLiteral("settings.ini"));
+        Ustawienia().UserMeasurementDirectory = QStringLiteral("/user/results/");
+        Ustawienia().Katalog_Pozycjonowanie = QStringLiteral("/elsewhere/");
+        Ustawienia().Katalog_MPS = QStringLiteral("/mps/");
+        QVERIFY(ZapiszUstawieniaRejestr(ini));
+        Ustawienia().UserMeasurementDirectory.clear();
+        Ustawienia().Katalog_Pozycjonowanie.clear();
+        Ustawienia().Katalog_MPS.clear();
+
+        TMainForm f(hooks());
+        f.SettingsPath = ini;
+        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
+        f.FormCreate();
+        QCOMPARE(f.UserMeasurementDirectory, QStringLiteral("/user/results/"));
+        QCOMPARE(f.Katalog_Pozycjonowanie, QStringLiteral("/user/results/"));
+        QCOMPARE(f.Katalog_Rotary, QStringLiteral("/user/results/"));
+        QCOMPARE(f.Katalog_MPS, QStringLiteral("/mps/"));
+    }
+};
+
+QTEST_MAIN(TestLifecycle)
+#include "test_lifecycle.moc"
