@@ -1,0 +1,375 @@
+#include "measure/positioning/pointstore.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/mathunit.h"
+#include "core/messenger.h"
+#include "core/poskonfig.h"
+#include "core/textformat.h"
+#include "core/units.h"
+#include "measure/positioning/offaxis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+// Numbers shown to the operator count from 1.
+void BladPunktu(int c, int p)
+{
+    ShowError(FormatTextV(WyswietlString(QStringLiteral("ErrPozPunktPozaPomiarem"),
+                                         QStringLiteral("Point %d of cycle %d does not fit the cycles of the measurement and was left unchanged.")),
+                          p + 1, c + 1));
+}
+
+void BladBrakCelu(int p)
+{
+    ShowError(FormatTextV(WyswietlString(QStringLiteral("ErrPozBrakPunktuZadanego"),
+                                         QStringLiteral("There is no target for point %d. Define the target points first.")),
+                          p + 1));
+}
+
+void BladPoprzeczne(int c)
+{
+    ShowError(FormatTextV(WyswietlString(QStringLiteral("ErrPozDanePoprzeczne"),
+                                         QStringLiteral("The transverse components of cycle %d do not match its points.")),
+                          c + 1));
+}
+
+bool PoprzeczneZgodne(const TC& run)
+{
+    return run.Punkt_X.Count() == run.Punkt.Count() && run.Punkt_Y.Count() == run.Punkt.Count();
+}
+
+double Wyswietlanie(const TPozycjonowanieOpcje& o, double x)
+{
+    return o.PozKorygujWyswietlanie ? o.PozKorygujWyswietlanie(x) : x;
+}
+
+double Znak(const TPozycjonowanieOpcje& o, double x)
+{
+    return o.PozKorygujZnak ? o.PozKorygujZnak(x) : x;
+}
+
+void ZerujXr(TC& run)
+{
+    for (TPunkt* pass : {&run.Punkt, &run.Punkt_X, &run.Punkt_Y})
+        for (TP& pt : *pass)
+            pt.Xr = 0.0;
+}
+
+void UsunPunkt(TC& run, int p)
+{
+    run.Punkt.Delete(p);
+    run.Punkt_X.Delete(p);
+    run.Punkt_Y.Delete(p);
+}
+
+// Applies the rotary correction to `value` in place; false when it could not
+// be made (the value then stays uncorrected).
+bool KorekcjaRotary(double& value, double target, const TPozycjonowanieOpcje& o)
+{
+    const std::optional<double> r = RotKorygujOptykeKatowa(value, target, o.OffAxis, o.WspOptykiKatowej);
+    if (!r)
+        return false;
+    value = *r;
+    return true;
+}
+
+} // namespace
+
+bool Is_NieZmierzony(double xr)
+{
+    return !(std::fabs(xr) < kNieZmierzony);
+}
+
+TPozycjonowanieOpcje TPozycjonowanieOpcje::biezace()
+{
+    TPozycjonowanieOpcje o;
+    o.Metoda = Pozycjonowanie_Metoda.load();
+    o.LiczbaCykli = Pozycjonowanie_Liczba_Cykl.load();
+    o.Jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
+    o.ZProstoliniowoscia = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    o.Rotary = Is_Rotary_Pomiar.load();
+    if (const IPozycjonowanieMenu* menu = pozycjonowanieMenu()) {
+        o.KorekcjaWartosci = menu->isChecked(PozMenuItem::KorekcjaWartosci);
+        o.PunktyAutomatycznie = menu->isChecked(PozMenuItem::PunktyAutomatycznie);
+        o.PunktyLista = menu->isChecked(PozMenuItem::PunktyLista);
+    }
+    o.OffAxis = RotaryOffAxisGenerator.get();
+    return o;
+}
+
+void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPozycjonowanieOpcje& o)
+{
+    Cykl.Clear();
+    if (o.PunktyAutomatycznie)
+        Punkty.Clear();
+    const int runs = o.Metoda == _poz_liniowa ? 1 : o.LiczbaCykli;
+    for (int i = 0; i < runs; ++i)
+        Cykl.Add();
+}
+
+bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, int p,
+                                    TKierunek_Pomiar k, double v, const TPozycjonowanieOpcje& o)
+{
+    if (c < 0 || c >= Cykl.Count()) {
+        BladPunktu(c, p);
+        return false;
+    }
+    if (p < 0 || p >= Punkty.Count()) {
+        BladBrakCelu(p);
+        return false;
+    }
+    TC& run = Cykl[c];
+    const bool przod = k == _w_przod;
+    if (przod) {
+        // A forward point is appended: it must be the next point of the run,
+        // and the transverse passes must be as long as the main one.
+        if (p != run.Punkt.Count()) {
+            BladPunktu(c, p);
+            return false;
+        }
+        if (!PoprzeczneZgodne(run)) {
+            BladPoprzeczne(c);
+            return false;
+        }
+    } else {
+        if (p >= run.Punkt.Count()) {
+            BladPunktu(c, p);
+            return false;
+        }
+        if (o.ZProstoliniowoscia && (p >= run.Punkt_X.Count() || p >= run.Punkt_Y.Count())) {
+            BladPoprzeczne(c);
+            return false;
+        }
+    }
+
+    const double cel = Punkty[p].Dystans;
+    // The dialog is asked only for a point that will be stored.
+    const double t = (o.KorekcjaWartosci && o.PodajZadana) ? o.PodajZadana(cel) : cel;
+    bool ok = true;
+
+    if (przod) {
+        TP& pt = run.Punkt.Add();
+        TP& ptX = run.Punkt_X.Add();
+        TP& ptY = run.Punkt_Y.Add();
+        pt.Dystans = Wyswietlanie(o, cel);
+        pt.Xa = Znak(o, v - t);
+        // The rotary correction applies to forward and reverse values alike,
+        // with or without value correction, so both directions of a target
+        // are corrected against the same reference.
+        if (o.Rotary) {
+            if (c == 0 && p == 0 && o.OffAxis)
+                o.OffAxis->SetOffsetOfPerpendicularAxis(
+                    o.OffAxis->GetPointIncrementValueOfPerpendicularAxis(Sec2Deg(pt.Dystans)));
+            ok = KorekcjaRotary(pt.Xa, pt.Dystans, o);
+        }
+        // The first target is the zero of the test.
+        if (!o.KorekcjaWartosci && c == 0 && p == 0)
+            pt.Xa = 0.0;
+        pt.Xr = kNieZmierzony;
+        if (o.ZProstoliniowoscia) {
+            ptX.Dystans = Wyswietlanie(o, v);
+            ptY.Dystans = ptX.Dystans;
+            ptY.Xa = usrednianie_y_3d.load();
+            ptX.Xa = usrednianie_x_3d.load();
+        }
+    } else {
+        TP& pt = run.Punkt[p];
+        pt.Xr = Znak(o, v - t);
+        if (o.Rotary)
+            ok = KorekcjaRotary(pt.Xr, pt.Dystans, o);
+        if (o.ZProstoliniowoscia) {
+            run.Punkt_Y[p].Xr = usrednianie_y_3d.load();
+            run.Punkt_X[p].Xr = usrednianie_x_3d.load();
+        }
+    }
+    return ok;
+}
+
+bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
+                                    const TPozycjonowanieOpcje& o)
+{
+    if (c < 0 || c >= Cykl.Count() || p < 0 || p >= Cykl[c].Punkt.Count()) {
+        BladPunktu(c, p);
+        return false;
+    }
+    TC& run = Cykl[c];
+    if (p >= run.Punkt_X.Count() || p >= run.Punkt_Y.Count()) {
+        BladPoprzeczne(c);
+        return false;
+    }
+    const bool zCelem = c == 0 && !o.PunktyLista;
+    if (zCelem && p >= Punkty.Count()) {
+        BladBrakCelu(p);
+        return false;
+    }
+    if (zCelem)
+        Punkty.Delete(p);
+    UsunPunkt(run, p);
+    return true;
+}
+
+std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
+                                                               const TPozycjonowanieOpcje& o)
+{
+    if (Cykl.Count() == 0) {
+        ShowError(WyswietlString(QStringLiteral("ErrPozBrakCykli"),
+                                 QStringLiteral("There are no measured cycles to evaluate.")));
+        return std::nullopt;
+    }
+    for (int c = 0; c < Cykl.Count(); ++c) {
+        if (!PoprzeczneZgodne(Cykl[c])) {
+            BladPoprzeczne(c);
+            return std::nullopt;
+        }
+    }
+
+    TCyklePrzyciete w;
+    w.Cykl.Assign(Cykl);
+    w.Zrodlo.resize(static_cast<std::size_t>(Cykl.Count()));
+    std::iota(w.Zrodlo.begin(), w.Zrodlo.end(), 0);
+
+    if (o.Metoda == _poz_liniowa && o.Jednokierunkowy) {
+        for (int c = 0; c < w.Cykl.Count(); ++c)
+            ZerujXr(w.Cykl[c]);
+        return w;
+    }
+
+    // An incomplete reverse run of the first run: it stays as a forward run.
+    TC& first = w.Cykl[0];
+    if (std::any_of(first.Punkt.begin(), first.Punkt.end(),
+                    [](const TP& pt) { return Is_NieZmierzony(pt.Xr); }))
+        ZerujXr(first);
+
+    for (int c = 0; c < w.Cykl.Count(); ++c) {
+        TC& run = w.Cykl[c];
+        for (int i = run.Punkt.Count() - 1; i >= 0; --i)
+            if (Is_NieZmierzony(run.Punkt[i].Xr))
+                UsunPunkt(run, i);
+    }
+
+    if (o.Metoda == _poz_liniowa) {
+        const int n0 = w.Cykl[0].Punkt.Count();
+        for (int c = w.Cykl.Count() - 1; c >= 0; --c) {
+            if (w.Cykl[c].Punkt.Count() != n0) {
+                w.Cykl.Delete(c);
+                w.Zrodlo.erase(w.Zrodlo.begin() + c);
+            }
+        }
+    } else if (o.Metoda == _poz_pendulum || o.Metoda == _poz_pielgrzym_eff
+               || o.Metoda == _poz_pielgrzym_std) {
+        // These methods fill the runs side by side: an interrupted test leaves
+        // earlier runs ahead, by more than one point when unmeasured points
+        // were dropped above. Every run is cut to the shortest, so each
+        // target is evaluated over all runs.
+        int n = w.Cykl[0].Punkt.Count();
+        for (int c = 1; c < w.Cykl.Count(); ++c)
+            n = std::min(n, w.Cykl[c].Punkt.Count());
+        for (int c = 0; c < w.Cykl.Count(); ++c) {
+            TC& run = w.Cykl[c];
+            for (int i = run.Punkt.Count() - 1; i >= n; --i)
+                UsunPunkt(run, i);
+        }
+    }
+    return w;
+}
+
+bool Is_PomiarPozycjonowanie_OK(const TCykl& Cykl)
+{
+    return Cykl.Count() > 0 && Cykl[Cykl.Count() - 1].Punkt.Count() > 0;
+}
+
+bool Is_Cykl_OK(const TCykl& Cykl, int c)
+{
+    return c >= 0 && c < Cykl.Count() && Cykl[c].Punkt.Count() > 0;
+}
+
+std::optional<double> RotKorygujOptykeKatowa(double e, double a, const TOffAxisGenerator* gen,
+                                             double wspOptykiKatowej)
+{
+    const QString bladKorekcji = WyswietlString(
+        QStringLiteral("ErrPozKorekcjaOffAxis"),
+        QStringLiteral("The off-axis optics correction of the rotary deviation could not be computed; the deviation is stored without it."));
+    if (!gen) {
+        ShowError(bladKorekcji);
+        return std::nullopt;
+    }
+    if (!std::isfinite(wspOptykiKatowej) || wspOptykiKatowej == 0.0) {
+        ShowError(WyswietlString(
+            QStringLiteral("ErrPozWspOptykiKatowej"),
+            QStringLiteral("The angular optics coefficient is 0: the rotary deviation is stored without the off-axis optics correction.")));
+        return std::nullopt;
+    }
+    const double i = gen->GetPointIncrementValueOfPerpendicularAxis(Sec2Deg(a));
+    const double k = (i - gen->OffsetOfPerpendicularAxis()) * 2.28128e-6 / wspOptykiKatowej;
+    const double r = e - Rad2Sek(std::atan(k));
+    if (!std::isfinite(r)) {
+        ShowError(bladKorekcji);
+        return std::nullopt;
+    }
+    return r;
+}
+
+bool Is_Punkty_Jednokierunkowy(const TPunkt& punkty, bool jednokierunkowy)
+{
+    return punkty.Count() > 0 && jednokierunkowy;
+}
+
+bool Is_Wartosc_OK(double wartosc, double limit, bool rotary)
+{
+    const double l = rotary ? limit : DystUnitToDyst(_um, limit);
+    return l > 0.0 && wartosc > l;
+}
+
+// ---------------------------------------------------------------- TPozycjonowanieMagazyn
+
+TPozycjonowanieMagazyn::TPozycjonowanieMagazyn(TPunkt& punkty, TCykl& cykl, Opcje opcje)
+    : m_punkty(punkty), m_cykl(cykl), m_opcje(std::move(opcje))
+{
+}
+
+TPozycjonowanieOpcje TPozycjonowanieMagazyn::opcje() const
+{
+    return m_opcje ? m_opcje() : TPozycjonowanieOpcje::biezace();
+}
+
+double TPozycjonowanieMagazyn::Punkt(int n) const
+{
+    if (n < 0 || n >= m_punkty.Count())
+        return std::numeric_limits<double>::quiet_NaN();
+    return m_punkty[n].Dystans;
+}
+
+void TPozycjonowanieMagazyn::DodajPunktZadany(double dystans)
+{
+    m_punkty.Add().Dystans = dystans;
+}
+
+bool TPozycjonowanieMagazyn::PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x)
+{
+    return zyl::PomiarPozycjonowanieDodajPunkt(m_punkty, m_cykl, c, n, k, x, opcje());
+}
+
+bool TPozycjonowanieMagazyn::PomiarPozycjonowanieKasujPunkt(int c, int n)
+{
+    return zyl::PomiarPozycjonowanieKasujPunkt(m_punkty, m_cykl, c, n, opcje());
+}
+
+void TPozycjonowanieMagazyn::PomiarPozycjonowanieKasuj()
+{
+    zyl::PomiarPozycjonowanieKasuj(m_punkty, m_cykl, opcje());
+}
+
+std::optional<TCyklePrzyciete> TPozycjonowanieMagazyn::PomiarPozycjonowanieSprawdzCykle() const
+{
+    return zyl::PomiarPozycjonowanieSprawdzCykle(m_cykl, opcje());
+}
+
+} // namespace zyl

@@ -1,0 +1,167 @@
+#pragma once
+// The point store of the step positioning test.
+//
+// Two stores of the main window: the targets `Punkty` (only Dystans is used;
+// mm or arcseconds) and the runs `Cykl`. Point p of a run belongs to target p.
+// In a run's main pass `Punkt`: Dystans = the target in the operator's
+// coordinates, Xa = forward deviation, Xr = reverse deviation, 1e12 while the
+// reverse value is not measured. `Punkt_X` / `Punkt_Y` (positioning with
+// straightness): Dystans = position at acceptance, Xa / Xr = the averaged
+// transverse deviation at the forward / reverse acceptance. The three passes
+// of a run always hold the same number of points; a forward point is appended
+// (so it is stored when the run holds exactly p points), a reverse value is
+// written into point p.
+//
+// The routines take the stores and the settings they read as parameters.
+// While a test runs, `Punkty` holds the targets in the head's coordinates;
+// the mirroring hooks turn them into the operator's.
+//
+// Nothing here trusts an index: a call that does not fit the stores changes
+// nothing, tells the operator through the messenger and returns false (or no
+// result). The evaluation trims a copy of the runs; the store keeps what was
+// measured, so a later save holds it.
+//
+// Main thread only (the capture step reaches the store through a synchronous
+// call to the main thread).
+
+#include "core/datamodel.h"
+#include "core/enums.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zyl {
+
+class TOffAxisGenerator;
+
+// Reverse deviation not measured yet.
+inline constexpr double kNieZmierzony = 1e12;
+
+// A reverse value that holds no measurement: the marker (of either sign, as a
+// sign reversal leaves it) or not a number.
+bool Is_NieZmierzony(double xr);
+
+// What the store reads of the program state.
+struct TPozycjonowanieOpcje {
+    TPozycjonowanie_Metoda Metoda = _poz_liniowa; // Pozycjonowanie_Metoda
+    int LiczbaCykli = 3;                          // Pozycjonowanie_Liczba_Cykl
+    bool Jednokierunkowy = false;                 // Pozycjonowanie_Pomiar_Jednokierunkowy
+    bool ZProstoliniowoscia = false;              // Pozycjonowanie_Pozycjonowanie_Prostoliniowosc
+    bool Rotary = false;                          // Is_Rotary_Pomiar
+    bool KorekcjaWartosci = false;                // KorekcjaWartosciMenuItem checked
+    bool PunktyAutomatycznie = false;             // PunktyAutomatycznieMenuItem checked
+    bool PunktyLista = true;                      // PunktyListaMenuItem checked
+    double WspOptykiKatowej = 30.0;               // TMainForm.Wsp_Optyki_Katowej
+    TOffAxisGenerator* OffAxis = nullptr;         // RotaryOffAxisGenerator
+
+    // Mirroring of a test whose second point lies below its start point
+    // (PozKorygujWyswietlanie / PozKorygujZnak of the signal thread). Empty:
+    // the value is left as it is.
+    std::function<double(double)> PozKorygujWyswietlanie;
+    std::function<double(double)> PozKorygujZnak;
+    // The value-correction dialog (PodajZadanaOn): the operator confirms or
+    // edits the target. Empty: the target as it is.
+    std::function<double(double)> PodajZadana;
+
+    // The capture settings, the positioning menu (when one is installed), the
+    // rotary and straightness flags and RotaryOffAxisGenerator as they are
+    // now. The main window adds its optics coefficient and the three hooks.
+    static TPozycjonowanieOpcje biezace();
+};
+
+// Runs trimmed for evaluation.
+struct TCyklePrzyciete {
+    TCykl Cykl;
+    // For each run of Cykl: its index in the store.
+    std::vector<int> Zrodlo;
+};
+
+// Empties the store for a new measurement: all runs go; learnt targets go too
+// (a target list stays); then one empty run for the linear method, or
+// LiczbaCykli empty runs (none below 1) for the others, which fill their runs
+// side by side.
+void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPozycjonowanieOpcje& o);
+
+// Stores the accepted reading v (head coordinates, base unit) as the forward
+// or reverse deviation of point p of run c. Transverse values come from
+// usrednianie_x_3d / usrednianie_y_3d at the moment of the call. False, with
+// a message, when the point does not fit the stores (nothing is changed then)
+// or when the rotary correction could not be made (the point is then stored
+// without it).
+bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, int p,
+                                    TKierunek_Pomiar k, double v, const TPozycjonowanieOpcje& o);
+
+// Deletes point p of run c from its three passes (a re-take, the end of a
+// learnt forward run, the extra target of the standard pilgrim method); in
+// run 0, unless the targets come from the list, target p goes as well. False,
+// with a message and nothing changed, when the indices do not fit.
+bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
+                                    const TPozycjonowanieOpcje& o);
+
+// The runs evened out for evaluation, as a copy; `Cykl` is not changed.
+// One-way linear test: every reverse value 0. Otherwise: an incomplete
+// reverse run of the first run makes it a forward run (its reverse values
+// 0); points without a reverse value go; then the linear method drops every
+// run whose length differs from the first run's, and the side-by-side
+// methods cut every run to the shortest one. No result, with a message, for
+// a store without runs or with a run whose transverse passes do not match
+// its main pass.
+std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
+                                                               const TPozycjonowanieOpcje& o);
+
+// At least one run, and the last run holds points.
+bool Is_PomiarPozycjonowanie_OK(const TCykl& Cykl);
+// Run c exists and holds points (any index outside the runs: false).
+bool Is_Cykl_OK(const TCykl& Cykl, int c);
+
+// Deviation e (arcseconds) at target angle a (arcseconds) corrected for the
+// off-axis angular optics:
+//   k = (displacement at a - reference displacement) x 2.28128e-6 / coefficient
+//   e - Rad2Sek(arctan k)
+// No result, with a message, without a generator, with a coefficient of 0
+// (or not a number) or when the result is not a number.
+std::optional<double> RotKorygujOptykeKatowa(double e, double a, const TOffAxisGenerator* gen,
+                                             double wspOptykiKatowej);
+
+// The pass holds points and the test is one-way.
+bool Is_Punkty_Jednokierunkowy(const TPunkt& punkty, bool jednokierunkowy);
+
+// The value (base unit) exceeds its limit (micrometres for a linear axis,
+// arcseconds for a rotary one). A limit of 0 or below is no limit.
+bool Is_Wartosc_OK(double wartosc, double limit, bool rotary);
+
+// The store as the positioning capture addresses it. The page's
+// IPozycjonowanieStrona forwards LiczbaCykli, LiczbaPunktow, Punkt,
+// DodajPunktZadany, PomiarPozycjonowanieDodajPunkt (without the transverse
+// arguments, which the store takes from the program-wide averages) and
+// PomiarPozycjonowanieKasujPunkt here.
+class TPozycjonowanieMagazyn {
+public:
+    using Opcje = std::function<TPozycjonowanieOpcje()>;
+
+    // The stores stay the caller's. `opcje` is asked at every call; empty:
+    // TPozycjonowanieOpcje::biezace().
+    TPozycjonowanieMagazyn(TPunkt& punkty, TCykl& cykl, Opcje opcje = {});
+
+    int LiczbaCykli() const { return m_cykl.Count(); }
+    int LiczbaPunktow() const { return m_punkty.Count(); }
+    // Dystans of target n; NaN when there is no such target.
+    double Punkt(int n) const;
+    // Appends a learnt target.
+    void DodajPunktZadany(double dystans);
+
+    bool PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x);
+    bool PomiarPozycjonowanieKasujPunkt(int c, int n);
+    void PomiarPozycjonowanieKasuj();
+    std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle() const;
+
+private:
+    TPozycjonowanieOpcje opcje() const;
+
+    TPunkt& m_punkty;
+    TCykl& m_cykl;
+    Opcje m_opcje;
+};
+
+} // namespace zyl

@@ -1,0 +1,54 @@
+#include "measure/positioning/positioningtext.h"
+
+#include "core/global.h"
+#include "core/settings.h"
+
+namespace zyl {
+
+bool Is_KontekstKatowy(bool rotary, int page, TTyp_Dynamic dynamicView,
+                       TProstoliniowosc_Metoda prostoliniowoscMetoda)
+{
+    if (rotary)
+        return true;
+    if (page == 15 && dynamicView == _dynamic_kat)
+        return true;
+    return (page == 7 || page == 9) && prostoliniowoscMetoda == _prost_pitch;
+}
+
+TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind)
+{
+    const bool katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), activePageMeasurementIndex.load(),
+                                          DynamicWyswietlanie.load(),
+                                          Ustawienia().Prostoliniowosc_Metoda);
+    return TypDystansUnit(kind, katowy);
+}
+
+QString NazwaToStr(const QString& caption)
+{
+    return caption + QStringLiteral(":| | ");
+}
+
+double LimitDoBazowej(double limit, bool rotary)
+{
+    return rotary ? limit : DystUnitToDyst(_um, limit);
+}
+
+QString LimitToStr(double limit, bool rotary, TDystans_Unit unit)
+{
+    if (!(limit > 0.0))
+        return kBrakWartosci.toString();
+    return DystToStr(unit, LimitDoBazowej(limit, rotary));
+}
+
+QString WartToStr(const QString& caption, double value, double limit, bool rotary,
+                  TDystans_Unit unit)
+{
+    return caption + u'|' + DystToStr(unit, value) + u'|' + LimitToStr(limit, rotary, unit);
+}
+
+QString WartToStr(const QString& caption, double value, double limit)
+{
+    return WartToStr(caption, value, limit, Is_Rotary_Pomiar.load(), TypDystansUnit(_typ_odchylka));
+}
+
+} // namespace zyl

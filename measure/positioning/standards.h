@@ -1,0 +1,190 @@
+#pragma once
+// ISO 230-2:2014 and VDI 3441 evaluation of a bidirectional positioning test
+// given as a list of runs (SeriesUnit). The continuous tests build such a
+// list from the moves of a recording, create an evaluator, read its figures
+// and chart series, and drop it.
+//
+// Statistics per target j over the runs (values in the caller's unit):
+//   x̄↑j, x̄↓j  forward / reverse mean over the values that were measured;
+//   s↑j, s↓j  forward / reverse sample standard deviation (n - 1);
+//   sj        bidirectional standard deviation over the forward and reverse
+//             values together (n↑ + n↓ - 1);
+//   x̄j = (x̄↑j + x̄↓j) / 2, Bj = x̄↑j - x̄↓j (signed reversal).
+//
+// Missing values: a deviation that is not measured (see SeriesUnit) never
+// enters a sum; means divide by the number of values present. A mean needs
+// one value, a standard deviation two (a single run has no spread to report,
+// not a spread of 0), a bidirectional value both directions. What cannot be
+// computed is std::nullopt; a figure over the targets is taken over the
+// targets that have its inputs and is std::nullopt when none has them. In the
+// result series such a value is SeriesUnit::kNotMeasured.
+//
+// Targets are those of the first run, matched by index in the others, with
+// the first run's positions. A shorter run gives no value for the targets it
+// lacks; points beyond the first run's count are ignored (the same rule as
+// the step statistics). Without a run or with a first run without targets
+// the evaluator is not Initialized(): every figure is std::nullopt and every
+// series empty.
+//
+// An evaluator computes everything in its constructor over its own copy of
+// the runs and is read-only afterwards. Series getters return independent
+// copies.
+
+#include "measure/positioning/seriesunit.h"
+
+#include <optional>
+#include <vector>
+
+namespace zyl {
+
+struct TBacklashParameters {
+    std::optional<double> MeanBacklash;
+    std::optional<double> MaxBacklash;
+};
+
+// Statistics of one target over the runs.
+struct TTargetStatistics {
+    double Distance = 0.0;
+    int ForwardCount = 0; // measured forward values
+    int ReverseCount = 0; // measured reverse values
+    std::optional<double> ForwardMean;
+    std::optional<double> ReverseMean;
+    std::optional<double> ForwardSigma;
+    std::optional<double> ReverseSigma;
+    std::optional<double> BidirectionalSigma;
+
+    // (x̄↑ + x̄↓) / 2 when both means exist.
+    std::optional<double> Mean() const;
+    // x̄↑ - x̄↓ (signed) when both means exist.
+    std::optional<double> Backlash() const;
+};
+
+class TStandardStatistics {
+public:
+    virtual ~TStandardStatistics() = default;
+
+    bool Initialized() const { return FInitialized; }
+    // One entry per target of the first run; empty when not initialized.
+    const std::vector<TTargetStatistics>& Targets() const { return FTargets; }
+    // The evaluator's own copy of the runs.
+    const SeriesUnit::TListOfSeries& ListOfSeries() const { return FListOfSeries; }
+
+    // Per target: x̄↑j (forward), x̄↓j (backward).
+    SeriesUnit::TSeries GetMeanSeries() const;
+    // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot.
+    SeriesUnit::TSeries GetStandardDeviationSeries() const;
+    // Per target: Bj in both slots.
+    SeriesUnit::TSeries GetBacklashSeries() const;
+
+    const TBacklashParameters& BacklashParameters() const { return FBacklashParameters; }
+    std::optional<double> GetMeanBacklash() const { return FBacklashParameters.MeanBacklash; }
+    std::optional<double> GetMaxBacklash() const { return FBacklashParameters.MaxBacklash; }
+
+protected:
+    explicit TStandardStatistics(const SeriesUnit::TListOfSeries& runs);
+
+    // Max |Bj| and the mean of the signed Bj over the targets.
+    virtual void CalculateBacklashParameters();
+
+    SeriesUnit::TListOfSeries FListOfSeries;
+    std::vector<TTargetStatistics> FTargets;
+    TBacklashParameters FBacklashParameters;
+    bool FInitialized = false;
+};
+
+struct TISO230Parameters {
+    std::optional<double> ForwardAccuracy_AF;
+    std::optional<double> ReverseAccuracy_AB;
+    std::optional<double> BidirectionalAccuracy_A;
+    std::optional<double> ForwardRepeatability_RF;
+    std::optional<double> ReverseRepeatability_RB;
+    std::optional<double> BidirectionalRepeatability_R;
+    std::optional<double> ForwardPositionalDeviation_EF;
+    std::optional<double> ReversePositionalDeviation_EB;
+    std::optional<double> BidirectionalPositionalDeviation_E;
+    std::optional<double> MeanBidirectionalPositionalDeviation_M;
+};
+
+// ISO 230-2:2014: bands of two standard deviations.
+//   A↑ = max(x̄↑j + 2s↑j) - min(x̄↑j - 2s↑j), A↓ likewise, A over both
+//   directions; R↑ = 4 max s↑j, R↓ likewise, R = max(2s↑j + 2s↓j + |Bj|,
+//   R↑, R↓); E↑ = range of x̄↑j, E↓ likewise, E over both; M = range of x̄j.
+class TISO230_2_2014 : public TStandardStatistics {
+public:
+    explicit TISO230_2_2014(const SeriesUnit::TListOfSeries& runs);
+
+    const TISO230Parameters& Parameters() const { return FISO230Parameters; }
+
+    std::optional<double> GetForwardAccuracy() const { return FISO230Parameters.ForwardAccuracy_AF; }
+    std::optional<double> GetReverseAccuracy() const { return FISO230Parameters.ReverseAccuracy_AB; }
+    std::optional<double> GetBiDirectionalAccuracy() const { return FISO230Parameters.BidirectionalAccuracy_A; }
+    std::optional<double> GetForwardRepeatability() const { return FISO230Parameters.ForwardRepeatability_RF; }
+    std::optional<double> GetReverseRepeatability() const { return FISO230Parameters.ReverseRepeatability_RB; }
+    std::optional<double> GetBiDirectionalRepeatability() const { return FISO230Parameters.BidirectionalRepeatability_R; }
+    std::optional<double> GetForwardPositionDeviation() const { return FISO230Parameters.ForwardPositionalDeviation_EF; }
+    std::optional<double> GetReversePositionDeviation() const { return FISO230Parameters.ReversePositionalDeviation_EB; }
+    std::optional<double> GetBiDirectionalPositionDeviation() const { return FISO230Parameters.BidirectionalPositionalDeviation_E; }
+    std::optional<double> GetMeanBidirectionalPositionalDeviation() const
+    {
+        return FISO230Parameters.MeanBidirectionalPositionalDeviation_M;
+    }
+
+    // Per target: x̄↑j - 2s↑j (forward), x̄↓j - 2s↓j (backward).
+    SeriesUnit::TSeries GetMinus2SigmaSeries() const;
+    // Per target: x̄↑j + 2s↑j (forward), x̄↓j + 2s↓j (backward).
+    SeriesUnit::TSeries GetPlus2SigmaSeries() const;
+
+private:
+    void CalculateAllParameters();
+    void CalculateAccuracyParameters();
+    void CalculateRepeatabilityParameters();
+
+    TISO230Parameters FISO230Parameters;
+};
+
+struct TVDIParameters {
+    std::optional<double> PositionDeviation;   // Pa
+    std::optional<double> PositionUncertainty; // P
+    std::optional<double> PositionScatter;     // Ps max
+    std::optional<double> MeanPositionScatter; // Ps mean
+};
+
+// VDI 3441: with the reversal Uj = |Bj| and the position scatter
+// Psj = 6 (s↑j + s↓j) / 2:
+//   Pa = range of x̄j; P = max(x̄j + (Uj + Psj)/2) - min(x̄j - (Uj + Psj)/2);
+//   Ps max, Ps mean over the targets; U max = max Uj, U mean = mean Uj;
+//   Ps + U = Ps max + U max.
+class TVDI3441 : public TStandardStatistics {
+public:
+    explicit TVDI3441(const SeriesUnit::TListOfSeries& runs);
+
+    const TVDIParameters& Parameters() const { return FVDIParameters; }
+
+    std::optional<double> GetPositionDeviation() const { return FVDIParameters.PositionDeviation; }
+    std::optional<double> GetPositionUncertainty() const { return FVDIParameters.PositionUncertainty; }
+    std::optional<double> GetMaxPositionScatter() const { return FVDIParameters.PositionScatter; }
+    std::optional<double> GetMeanPositionScatter() const { return FVDIParameters.MeanPositionScatter; }
+    std::optional<double> GetPositionScatterWithBacklash() const;
+
+    // Per target: x̄j in both slots.
+    SeriesUnit::TSeries GetVDIMeanSeries() const;
+    // The reversal band: x̄j + Uj/2 (forward), x̄j - Uj/2 (backward).
+    SeriesUnit::TSeries GetBacklashUSeries() const;
+    // The expected scatter: x̄j + Uj/2 + Psj/2 (forward), x̄j - Uj/2 - Psj/2 (backward).
+    SeriesUnit::TSeries GetPositionScatterWithBacklashSeries() const;
+
+    // Psj of one target, when both standard deviations exist.
+    static std::optional<double> PositionScatterOf(const TTargetStatistics& t);
+
+protected:
+    // U max = max |Bj|, U mean = the mean of |Bj|.
+    void CalculateBacklashParameters() override;
+
+private:
+    void CalculateAllParameters();
+    void CalculateVDIParameters();
+
+    TVDIParameters FVDIParameters;
+};
+
+} // namespace zyl

@@ -1,0 +1,181 @@
+#pragma once
+// Statistics of a step positioning test: per-target means and standard
+// deviations over the runs, reversal (backlash) values, and the accuracy and
+// repeatability figures of the two families of standards: ISO 230-2:2014
+// with bands of two standard deviations, every other standard with three.
+//
+// Missing values: a deviation of magnitude 1e12 or more (or NaN) is a value not
+// measured and never enters a sum. Means divide by the values present;
+// standard deviations divide by n - 1 over the n values present (n_fwd +
+// n_rev - 1 for the bidirectional one). The reverse value of a transverse
+// component counts only when the main axis has its reverse value too (the
+// transverse passes keep 0, not the marker, for a reverse point never taken).
+//
+// No result: a figure with nothing to be computed from is std::nullopt, never
+// a division by zero or a range of the +-1e12 start values. Repeatability
+// figures need standard deviations, i.e. at least two values of a direction
+// at a target; accuracy figures take a standard deviation that cannot be
+// computed as 0 (one run: the accuracy is the range of the deviations).
+//
+// Runs of unequal length: the targets are those of the first run; a shorter
+// run contributes no value for the targets it lacks, points beyond the first
+// run's count are ignored.
+//
+// All values in base units (mm, arcseconds for a rotary axis); nothing here
+// converts units. Free functions without state.
+
+#include "core/datamodel.h"
+#include "core/enums.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace zyl {
+
+// The marker of a value not measured.
+inline constexpr double kNieZmierzona = 1e12;
+// Whether the value was measured: false for the marker of either sign (showing
+// the deviations with the opposite sign negates the marker too) and for NaN.
+inline bool Is_Zmierzona(double v) { return std::fabs(v) < kNieZmierzona; }
+
+// A figure, or no result.
+using TWynik = std::optional<double>;
+
+// Which pass of a run a statistic is taken over.
+enum TSkladowa : int { _skl_glowna = 0, _skl_x = 1, _skl_y = 2 };
+
+// Statistics of one target over the runs.
+struct TStatystykaCelu {
+    double Dystans = 0.0;       // target (the first run's point)
+    int nWPrzod = 0;            // forward values present
+    int nWTyl = 0;              // reverse values present
+    double sredniaWPrzod = 0.0; // x-bar up (0 without values)
+    double sredniaWTyl = 0.0;   // x-bar down (0 without values)
+    double sigmaWPrzod = 0.0;   // s up (0 with fewer than two values)
+    double sigmaWTyl = 0.0;     // s down
+    double sigma = 0.0;         // bidirectional s over all values present
+
+    bool maSredniaWPrzod() const { return nWPrzod > 0; }
+    bool maSredniaWTyl() const { return nWTyl > 0; }
+    bool maDwieSrednie() const { return nWPrzod > 0 && nWTyl > 0; }
+    bool maSigmaWPrzod() const { return nWPrzod > 1; }
+    bool maSigmaWTyl() const { return nWTyl > 1; }
+    bool maSigma() const { return nWPrzod + nWTyl > 1; }
+    // Bidirectional mean x-bar and reversal B = x-bar up - x-bar down; only
+    // meaningful with both means.
+    double srednia() const { return (sredniaWPrzod + sredniaWTyl) / 2.0; }
+    double luz() const { return sredniaWPrzod - sredniaWTyl; }
+};
+
+// Statistics of every target of a test.
+struct TStatystyka {
+    std::vector<TStatystykaCelu> Cele;
+    int LiczbaCykli = 0;  // runs taken
+};
+
+// Means and standard deviations per target of one pass kind over the runs.
+TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa = _skl_glowna);
+
+// Statistics from ready mean and sigma lists (`Srednia`/`Sigma` layout),
+// taking every value as present in each of `liczbaCykli` runs.
+TStatystyka StatystykaZList(const TPunkt& srednia, const TPunkt& sigma, int liczbaCykli);
+
+// Fill the main window's lists. Per target j: Srednia[j] = (target, mean
+// forward, mean reverse); Sigma[j] = (bidirectional s, forward s, reverse s).
+// Values that cannot be computed are 0. With no run the lists are empty.
+void SredniaOdchylka(const TCykl& cykl, TPunkt& srednia, TPunkt& sredniaX, TPunkt& sredniaY);
+void OdchylenieStandartowe(const TCykl& cykl, TPunkt& sigma, TPunkt& sigmaX, TPunkt& sigmaY);
+void SredniaZStatystyki(const TStatystyka& s, TPunkt& srednia);
+void SigmaZStatystyki(const TStatystyka& s, TPunkt& sigma);
+
+// Mean reversal of run `cykl` of the runs, over the points that have both
+// values; no result for an index outside the runs or a run without such a
+// point.
+TWynik LuzZwrotnyAvg(const TCykl& cykl, int indeks);
+
+// Reversal of the mean list: B = x-bar up - x-bar down per target, absolute
+// for VDI 3441 and VDI 2617, signed for every other standard. Srednia is the
+// mean of B, Max the largest |B|. A continuous test's backlash, when given,
+// replaces the mean (the max stays).
+struct TLuzZwrotny {
+    TWynik Srednia;
+    TWynik Max;
+};
+TLuzZwrotny LuzZwrotny(const TStatystyka& s, TNorma norma,
+                       std::optional<double> luzCiagly = std::nullopt);
+// The same over a mean list whose values are all taken as present.
+TLuzZwrotny LuzZwrotny(const TPunkt& srednia, TNorma norma,
+                       std::optional<double> luzCiagly = std::nullopt);
+
+// Range of the slope-corrected transverse means.
+struct TPozycjonowanieDs3D {
+    double min = kNieZmierzona;
+    double max = -kNieZmierzona;
+    double ds = 0.0;
+};
+// Resets the four records; when `indeks` is below `liczbaCykli`, forwardV /
+// backwardV take the range of Xa / Xr of sredniaYy, forwardH / backwardH
+// those of sredniaXx. ds is set only for a list with values.
+void Ds3DMax(TPozycjonowanieDs3D& forwardH, TPozycjonowanieDs3D& backwardH,
+             TPozycjonowanieDs3D& forwardV, TPozycjonowanieDs3D& backwardV, int indeks,
+             int liczbaCykli, const TPunkt& sredniaXx, const TPunkt& sredniaYy);
+
+// ---------------------------------------------------------------- ISO 230-2:2014 (2 s)
+
+struct TDokladnoscISO {
+    TWynik AWPrzod;  // max(x-bar up + 2 s up) - min(x-bar up - 2 s up)
+    TWynik AWTyl;
+    TWynik A;        // both directions
+};
+TDokladnoscISO DokladnoscISO(const TStatystyka& s);
+
+struct TPowtarzalnoscISO {
+    TWynik RWPrzod;  // 4 max s up
+    TWynik RWTyl;    // 4 max s down
+    TWynik R;        // max of |B| + 2 s up + 2 s down, R up, R down
+};
+TPowtarzalnoscISO PowtarzalnoscISO(const TStatystyka& s);
+
+// Systematic positional deviation: ranges of the forward, reverse and all
+// means (also DokladnoscCykl of the three-sigma family).
+struct TOdchylkaPozycji {
+    TWynik EWPrzod;
+    TWynik EWTyl;
+    TWynik E;
+};
+TOdchylkaPozycji DokladnoscCyklISO(const TStatystyka& s);
+
+// Range of the bidirectional means (targets with both means).
+TWynik PositionalDeviationMeanBidirectionalISO(const TStatystyka& s);
+
+// ---------------------------------------------------------------- every other standard (3 s)
+
+struct TDokladnosc {
+    TWynik AWPrzod;     // max(x-bar up + 3 s up) - min(x-bar up - 3 s up)
+    TWynik AWTyl;
+    TWynik ADwukier;    // with the bidirectional mean and s
+    TWynik A;           // both directions
+    TWynik Pa;          // range of the bidirectional means
+    TWynik P;           // position uncertainty
+};
+TDokladnosc Dokladnosc(const TStatystyka& s);
+
+TOdchylkaPozycji DokladnoscCykl(const TStatystyka& s);
+
+struct TPowtarzalnosc {
+    TWynik RWPrzod;     // 6 max s up
+    TWynik RWTyl;       // 6 max s down
+    TWynik RDwukier;    // 6 max s
+    TWynik R;           // max of Ps + U, R up, R down
+    TWynik PsMax;       // 3 max(s up + s down)
+    TWynik PsMean;      // mean of 3 (s up + s down)
+    TWynik PsU;         // max(|B| + 3 (s up + s down))
+};
+TPowtarzalnosc Powtarzalnosc(const TStatystyka& s);
+
+// Largest half range of the signed forward deviations of the main axis at a
+// target over the runs; targets with fewer than two values are skipped.
+TWynik PowtarzalnoscCykl(const TCykl& cykl);
+
+} // namespace zyl

@@ -1,0 +1,264 @@
+#include "measure/positioning/stepfiles.h"
+
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/lestream.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+// Runs `write` on a QSaveFile and commits it; false on any failure, and the
+// file that was there stays untouched.
+template <class F>
+bool saveFile(const QString& fileName, F&& write)
+{
+    try {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        write(static_cast<QIODevice&>(file));
+        return file.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Runs `read` on the opened file; false on any failure.
+template <class F>
+bool readFile(const QString& fileName, F&& read)
+{
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        read(static_cast<QIODevice&>(file));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Header field Dane -> the straightness flag and, for a rotary axis, the
+// angle unit.
+void stateFromDane(const QString& dane, TStepFileState& state)
+{
+    if (dane.isEmpty() || dane == u"0")
+        state.straightness = false;
+    else if (dane == u"1")
+        state.straightness = true;
+
+    if (state.rotary) {
+        const QChar c = dane.size() >= 2 ? dane.at(1) : QChar();
+        state.katUnit = c == u'0' ? _asec : c == u'1' ? _aurad : _dyst_deg;
+    }
+}
+
+QString readComment(QIODevice& dev)
+{
+    LEReader r(dev);
+    if (r.remaining() < 1 + kCommentReadLength)
+        return {};
+    const int len = std::min<int>(r.readU8(), kCommentReadLength);
+    const QByteArray body = r.readBytes(kCommentReadLength);
+    return DecodeWindows1250(body.left(len));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- state
+
+TStepFileState TStepFileState::current()
+{
+    TStepFileState s;
+    s.page = activePageMeasurementIndex.load();
+    s.straightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    s.rotary = Is_Rotary_Pomiar.load();
+    s.katUnit = Kat_Unit.load();
+    return s;
+}
+
+void TStepFileState::apply() const
+{
+    Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.store(straightness);
+    Kat_Unit.store(katUnit);
+}
+
+// ---------------------------------------------------------------- streams
+
+QByteArray CommentBlock(const QString& comment)
+{
+    if (comment.isEmpty())
+        return {};
+    const QByteArray text = EncodeWindows1250(comment).left(kCommentBlockSize - 1);
+    QByteArray block(kCommentBlockSize, '\0');
+    block[0] = static_cast<char>(static_cast<unsigned char>(text.size()));
+    std::copy(text.begin(), text.end(), block.begin() + 1);
+    return block;
+}
+
+void WriteCycleStream(QIODevice& dev, const TCykl& runs, const TDane_Maszyna& header,
+                      const QString& comment, const RunLayout& layout)
+{
+    ZapiszDaneMaszyny(dev, header);
+    LEWriter w(dev);
+    runs.SaveToStream(w, layout);
+    w.writeBytes(CommentBlock(comment));
+}
+
+TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state)
+{
+    TCycleFileContent c;
+    c.header = WczytajDaneMaszyny(dev);
+    stateFromDane(c.header.Dane, state);
+    LEReader r(dev);
+    c.runs.LoadFromStream(r, state.layout());
+    c.comment = readComment(dev);
+    return c;
+}
+
+// ---------------------------------------------------------------- cycle file
+
+bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& comment,
+                   const TDane_Maszyna& daneMaszyna, const RunLayout& layout)
+{
+    return saveFile(fileName, [&](QIODevice& dev) {
+        WriteCycleStream(dev, runs, daneMaszyna, comment, layout);
+    });
+}
+
+bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& comment,
+                   const TDane_Maszyna& daneMaszyna)
+{
+    return ZapisDaneCykl(runs, fileName, comment, daneMaszyna, RunLayout::current());
+}
+
+bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
+                    QString& comment, TStepFileState& state)
+{
+    TStepFileState after = state;
+    TCycleFileContent content;
+    if (!readFile(fileName, [&](QIODevice& dev) { content = ReadCycleStream(dev, after); }))
+        return false;
+    runs = std::move(content.runs);
+    comment = content.comment;
+    state = after;
+    if (rejestracja)
+        DaneMaszynaDodaj(*rejestracja, content.header);
+    return true;
+}
+
+bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
+                    QString& comment)
+{
+    TStepFileState state = TStepFileState::current();
+    if (!OdczytDaneCykl(runs, fileName, rejestracja, comment, state))
+        return false;
+    state.apply();
+    return true;
+}
+
+bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,
+                                  int& v, TDane_Maszyna& rejestracja, TStepFileState& state)
+{
+    TStepFileState after = state;
+    TCykl read;
+    TDane_Maszyna header;
+    int m = 0, hh = 0, vv = 0;
+    const bool ok = readFile(fileName, [&](QIODevice& dev) {
+        LEReader r(dev);
+        TDane_Maszyna_V1 block;
+        r.readRaw(block.Bytes.data(), TDane_Maszyna_V1::Size);
+        DaneMaszynaDostosuj(header, block);
+        if (after.page >= 3 && after.page <= 5) {
+            if (header.Dane == u"0")
+                after.straightness = false;
+            else if (header.Dane == u"1")
+                after.straightness = true;
+        }
+        m = r.readU8();
+        hh = r.readI32();
+        vv = r.readI32();
+        read.LoadFromStream(r, after.layout());
+    });
+    if (!ok)
+        return false;
+    runs = std::move(read);
+    metoda = m;
+    h = hh;
+    v = vv;
+    state = after;
+    DaneMaszynaDodaj(rejestracja, header);
+    return true;
+}
+
+bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,
+                                  int& v, TDane_Maszyna& rejestracja)
+{
+    TStepFileState state = TStepFileState::current();
+    if (!OdczytDaneCykl_MapaPlaskosci(runs, fileName, metoda, h, v, rejestracja, state))
+        return false;
+    state.apply();
+    return true;
+}
+
+// ---------------------------------------------------------------- point and velocity files
+
+bool ZapisDanePunkt(const TPunkt& list, const QString& fileName, const TDane_Maszyna& daneMaszyna)
+{
+    return saveFile(fileName, [&](QIODevice& dev) {
+        ZapiszDaneMaszyny(dev, daneMaszyna);
+        LEWriter w(dev);
+        list.SaveToStream(w);
+    });
+}
+
+bool OdczytDanePunkt(TPunkt& list, const QString& fileName, TDane_Maszyna* rejestracja)
+{
+    TPunkt read;
+    TDane_Maszyna header;
+    if (!readFile(fileName, [&](QIODevice& dev) {
+            header = WczytajDaneMaszyny(dev);
+            LEReader r(dev);
+            read.LoadFromStream(r);
+        }))
+        return false;
+    list = std::move(read);
+    if (rejestracja)
+        DaneMaszynaDodaj(*rejestracja, header);
+    return true;
+}
+
+bool ZapisDanePredkosc(const TVelValue& values, const QString& fileName,
+                       const TDane_Maszyna& daneMaszyna)
+{
+    return saveFile(fileName, [&](QIODevice& dev) {
+        ZapiszDaneMaszyny(dev, daneMaszyna);
+        LEWriter w(dev);
+        values.SaveToStream(w);
+    });
+}
+
+bool OdczytDanePredkosc(TVelValue& values, const QString& fileName, TDane_Maszyna& rejestracja)
+{
+    TVelValue read;
+    TDane_Maszyna header;
+    if (!readFile(fileName, [&](QIODevice& dev) {
+            header = WczytajDaneMaszyny(dev);
+            LEReader r(dev);
+            read.LoadFromStream(r);
+        }))
+        return false;
+    values = std::move(read);
+    DaneMaszynaDodaj(rejestracja, header);
+    return true;
+}
+
+} // namespace zyl

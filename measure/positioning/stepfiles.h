@@ -1,0 +1,197 @@
+#pragma once
+// Files of the step measurements, and the positioning page's Open, Save and
+// text Export.
+//
+// Every file is little-endian, has no magic number and starts with the
+// machine-data header (core/machinedata.h).
+//   cycle file (.dt2, .dt11, .dt4, .dt5, .dt6, .dt8, MPS axis files, the
+//     straightness companion of a DP3D file):
+//       header, TCykl stream (runs carry Punkt_X / Punkt_Y exactly when the
+//       run layout is transverse), then an optional 256-byte comment block:
+//       a length byte L, L bytes of Windows-1250 text, padding. Readers take
+//       the length byte and the next 100 bytes only, and only when at least
+//       101 bytes follow the runs.
+//   point file (.dt7, .dt10): header, one TPunkt stream.
+//   velocity file (.dt3): header, one TVelValue stream.
+//   older flatness layout (read only): a 646-byte version-1 header block,
+//       a method byte, two int32 line counts (h, v), the TCykl stream.
+//
+// The free routines return true on success and false on any failure; none
+// shows a message. A failed read leaves the list, the machine data and the
+// program state exactly as they were: the file is read into temporaries and
+// taken over only once it was read completely. Writes go through QSaveFile,
+// so a failed write leaves the file that was there.
+//
+// Main thread only.
+
+#include "core/datamodel.h"
+#include "core/machinedata.h"
+#include "core/recentfiles.h"
+#include "core/units.h"
+
+#include <QtCore/QChar>
+#include <QtCore/QIODevice>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace zyl {
+
+// Size of the comment block; the most a reader takes of it is 1 + 100.
+inline constexpr int kCommentBlockSize = 256;
+inline constexpr int kCommentReadLength = 100;
+// The stored deviations of a positioning file are thousandths of the base unit.
+inline constexpr double kPositioningFileScale = 1000.0;
+
+// The program state a cycle file is read under and which reading it sets.
+struct TStepFileState {
+    int page = 0;                // page on screen (activePageMeasurementIndex)
+    bool straightness = false;   // Pozycjonowanie_Pozycjonowanie_Prostoliniowosc
+    bool rotary = false;         // Is_Rotary_Pomiar
+    TDystans_Unit katUnit = _asec; // Kat_Unit
+
+    static TStepFileState current();
+    // Writes the two values a reader sets (straightness, katUnit) back into
+    // the program state.
+    void apply() const;
+    RunLayout layout() const { return {page, straightness}; }
+};
+
+// ---------------------------------------------------------------- stream forms
+// Throw StreamError (or another std::exception) on failure.
+
+void WriteCycleStream(QIODevice& dev, const TCykl& runs, const TDane_Maszyna& header,
+                      const QString& comment, const RunLayout& layout);
+
+struct TCycleFileContent {
+    TCykl runs;
+    TDane_Maszyna header;
+    QString comment;
+};
+// Reads a cycle file; `state` is updated from the header's Dane exactly as
+// the file demands (see OdczytDaneCykl) and decides the run layout.
+TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state);
+
+// The comment block of a non-empty comment (Windows-1250, at most 255 bytes
+// of text); empty for an empty comment.
+QByteArray CommentBlock(const QString& comment);
+
+// ---------------------------------------------------------------- cycle file
+// Writes the header `daneMaszyna` (the machine data of the measurement on
+// screen), the runs under `layout` and, when `comment` is not empty, the
+// comment block.
+bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& comment,
+                   const TDane_Maszyna& daneMaszyna, const RunLayout& layout);
+// The same under the program state's run layout.
+bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& comment,
+                   const TDane_Maszyna& daneMaszyna);
+
+// Reads a cycle file. On success `runs` holds exactly the file's runs,
+// `comment` its comment (empty without a block), `state` is updated (the
+// straightness flag from Dane: "" or "0" off, "1" on, anything else left;
+// for a rotary axis the angle unit from Dane's second character: '0' asec,
+// '1' µrad, anything else or none degrees) and, when `rejestracja` is given,
+// the header is registered into it (DaneMaszynaDodaj). On failure nothing of
+// that changes.
+bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
+                    QString& comment, TStepFileState& state);
+// The same under the program state, which is updated only on success.
+bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
+                    QString& comment);
+
+// Reads the older flatness layout; always registers its machine data. On
+// pages 3 to 5 the straightness flag follows the converted Dane ("0").
+bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,
+                                  int& v, TDane_Maszyna& rejestracja, TStepFileState& state);
+bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,
+                                  int& v, TDane_Maszyna& rejestracja);
+
+// ---------------------------------------------------------------- point and velocity files
+bool ZapisDanePunkt(const TPunkt& list, const QString& fileName, const TDane_Maszyna& daneMaszyna);
+// Registers the header into `rejestracja` when given.
+bool OdczytDanePunkt(TPunkt& list, const QString& fileName, TDane_Maszyna* rejestracja);
+
+bool ZapisDanePredkosc(const TVelValue& values, const QString& fileName,
+                       const TDane_Maszyna& daneMaszyna);
+// Always registers the header.
+bool OdczytDanePredkosc(TVelValue& values, const QString& fileName, TDane_Maszyna& rejestracja);
+
+// ---------------------------------------------------------------- positioning page
+// The stores of the main window that the positioning page's file commands
+// read and write.
+struct TPozycjonowaniePlikStores {
+    TCykl& Cykl;
+    TPunkt& Punkty;
+    TDane_Maszyna& Dane_Maszyna;
+    bool& Is_Zapisane;
+    std::int32_t& Cykl_Wyswietlany;
+    bool& IsReversedErrorSign;       // Cykl holds negated deviations (report option)
+    bool& RaportWykres_Y_Min_Auto;   // report chart scales its error axis from the data
+    bool& RaportWykres_Y_Max_Auto;
+    TRecentFileList& Lista_Pliki_Pozycjonowanie;
+    TRecentFileList& Lista_Pliki_Rotary;
+};
+
+enum class TPozycjonowanieOdczyt {
+    Zastapiono,   // the file's runs replaced the measurement on screen
+    Dodano,       // the file's runs were appended
+    Odrzucono,    // appending refused: the first runs differ in length (message shown)
+    Blad,         // the file could not be read (message shown)
+};
+
+struct TPozycjonowanieOdczytWynik {
+    TPozycjonowanieOdczyt wynik = TPozycjonowanieOdczyt::Blad;
+    // Runs taken: what the 1D/3D selector is to show (true: "3D").
+    bool selektor3D = false;
+    // Runs replaced: the new start point (Dystans_Punkt_Startowy), the first target.
+    std::optional<double> punktStartowy;
+
+    bool przyjeto() const
+    {
+        return wynik == TPozycjonowanieOdczyt::Zastapiono || wynik == TPozycjonowanieOdczyt::Dodano;
+    }
+};
+
+// Opens a .dt2 / .dt11 file (File Open, recent files, command line); with
+// `dodajCykle` the runs are appended to the measurement on screen. Messages
+// go through IMessenger ("ErrBladOdczPlikDane", "ErrLiczPunktCyklRoz").
+// Only a file whose runs are taken changes the stores and `state`; the
+// report chart's auto flags are set in every case. The caller then shows the
+// selector, sets the start point and shows the report page's first run.
+TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+                                                      const QString& fileName, bool dodajCykle,
+                                                      TStepFileState& state);
+// The same under the program state, updated only when runs are taken.
+TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+                                                      const QString& fileName, bool dodajCykle);
+
+struct TPozycjonowanieZapisOpcje {
+    // Decimal separator of the text export.
+    QChar separator = QLatin1Char('.');
+    // The page's 1D/3D selector shows 3D.
+    bool selektor3D = false;
+    // Builds the levelled transverse runs of the report's statistics
+    // preparation from the runs; when empty, the runs' own Punkt_X and
+    // Punkt_Y are used as they are.
+    std::function<void(const TCykl& runs, TCykl& levelled)> przygotujStatystyke;
+};
+
+// File Save (tekst false) writes the positioning data file; File Export
+// (tekst true) the text table in Windows-1250. Failures show
+// "ErrBladZapPlikDane". True on success. The caller then shows the report
+// page's first run.
+bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
+                               bool tekst, const TPozycjonowanieZapisOpcje& opcje,
+                               const TStepFileState& state);
+bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
+                               bool tekst, const TPozycjonowanieZapisOpcje& opcje);
+
+// The lines of the text export (without line ends). `levelled`, when given,
+// adds the two transverse tables.
+QStringList PozycjonowanieEksportLinie(const TCykl& runs, const TDane_Maszyna& dane,
+                                       const TCykl* levelled, bool rotary, QChar separator);
+
+} // namespace zyl

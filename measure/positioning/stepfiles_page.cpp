@@ -1,0 +1,333 @@
+// The positioning page's Open, Save and text Export.
+
+#include "measure/positioning/stepfiles.h"
+
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+
+#include <QtCore/QSaveFile>
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+const QString kMissing = QStringLiteral("--");
+
+template <class F>
+void forEachPoint(TCykl& runs, F&& f)
+{
+    for (int i = 0; i < runs.Count(); ++i)
+        for (TP& p : runs[i].Punkt)
+            f(p);
+}
+
+// The report option shows deviations with the opposite sign by negating the
+// runs in place; this undoes (or does) it on all three lists.
+void negateDeviations(TCykl& runs)
+{
+    for (int i = 0; i < runs.Count(); ++i) {
+        for (TPunkt* list : {&runs[i].Punkt, &runs[i].Punkt_X, &runs[i].Punkt_Y}) {
+            for (TP& p : *list) {
+                p.Xa = -p.Xa;
+                p.Xr = -p.Xr;
+            }
+        }
+    }
+}
+
+// A value in the unit with the unit's decimals and the given separator.
+QString number(TDystans_Unit unit, double value, QChar separator)
+{
+    QString s = DystToStr(unit, value);
+    const QChar program = decimalSeparator();
+    if (program != separator)
+        s.replace(program, separator);
+    return s;
+}
+
+QString unitText(TDystans_Unit unit)
+{
+    return DYSTANS_UNIT_STRING[static_cast<std::size_t>(unit)].toString();
+}
+
+// One table of the export: title, run numbers, column heads, one row per
+// point index. `values` gives the two value cells of run r, point k (null:
+// "--").
+template <class Values>
+void appendTable(QStringList& out, const QString& title, const TCykl& runs, TDystans_Unit posUnit,
+                 TDystans_Unit devUnit, QChar sep, Values&& values)
+{
+    out << title + kTab;
+
+    QString line = WyswietlString(QStringLiteral("InfoNrCykl"), QStringLiteral("Cycle No.")) + kTab;
+    for (int r = 0; r < runs.Count(); ++r) {
+        if (r > 0)
+            line += kTab + kTab;
+        line += QString::number(r + 1) + kTab + kTab;
+    }
+    out << line;
+
+    const QString dev = unitText(devUnit);
+    line = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No.")) + kTab;
+    for (int r = 0; r < runs.Count(); ++r) {
+        if (r > 0)
+            line += kTab + kTab;
+        line += WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance")) + u" ["
+                + unitText(posUnit) + u"]" + kTab + u"Xa [" + dev + u"]" + kTab + u"Xr [" + dev
+                + u"]";
+    }
+    out << line;
+
+    int rows = 0;
+    for (int r = 0; r < runs.Count(); ++r)
+        rows = std::max(rows, runs[r].Punkt.Count());
+    for (int k = 0; k < rows; ++k) {
+        line = QString::number(k) + u"." + kTab;
+        for (int r = 0; r < runs.Count(); ++r) {
+            if (r > 0)
+                line += kTab + kTab;
+            const TPunkt& main = runs[r].Punkt;
+            if (k >= main.Count()) {
+                line += kMissing + kTab + kMissing + kTab + kMissing;
+                continue;
+            }
+            line += number(posUnit, main[k].Dystans, sep) + kTab;
+            if (const TP* p = values(r, k))
+                line += number(devUnit, p->Xa, sep) + kTab + number(devUnit, p->Xr, sep);
+            else
+                line += kMissing + kTab + kMissing;
+        }
+        out << line;
+    }
+}
+
+// Point k of a levelled transverse list, or null when the list is shorter.
+const TP* levelledPoint(const TCykl& levelled, int r, int k, TPunkt TC::*list)
+{
+    if (r >= levelled.Count())
+        return nullptr;
+    const TPunkt& l = levelled[r].*list;
+    return k < l.Count() ? &l[k] : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- text export
+
+QStringList PozycjonowanieEksportLinie(const TCykl& runs, const TDane_Maszyna& dane,
+                                       const TCykl* levelled, bool rotary, QChar separator)
+{
+    QStringList out;
+    const auto field = [&](const QString& caption, const QString& value) {
+        out << caption + u": " + value;
+    };
+    field(WyswietlString(QStringLiteral("InfoNazwMasz"), QStringLiteral("Machine name")), dane.Nazwa);
+    field(WyswietlString(QStringLiteral("InfoNrSer"), QStringLiteral("Serial number")), dane.Nr_Seryjny);
+    field(WyswietlString(QStringLiteral("InfoOper"), QStringLiteral("Operator")), dane.Operator);
+    field(WyswietlString(QStringLiteral("InfoFirm"), QStringLiteral("Company")), dane.Firma);
+    field(WyswietlString(QStringLiteral("InfoDataPom"), QStringLiteral("Date of measurement")), dane.Data);
+    field(WyswietlString(QStringLiteral("InfoOs"), QStringLiteral("Axis")), dane.Os);
+    field(WyswietlString(QStringLiteral("InfoTempPow"), QStringLiteral("Air temperature")),
+          dane.Temperatura_Powietrza);
+    field(WyswietlString(QStringLiteral("InfoTempMat"), QStringLiteral("Material temperature")),
+          dane.Temperatura_Materialu);
+    field(WyswietlString(QStringLiteral("InfoWilg"), QStringLiteral("Humidity")), dane.Wilgotnosc);
+    field(WyswietlString(QStringLiteral("InfoCis"), QStringLiteral("Pressure")), dane.Cisnienie);
+    field(WyswietlString(QStringLiteral("InfoTempRef"), QStringLiteral("Reference temperature")),
+          dane.Temperatura_Odniesienia);
+
+    out << WyswietlString(QStringLiteral("InfoUwag"), QStringLiteral("Notes")) + u": ";
+    for (const QString& note : dane.Informacje)
+        if (!note.isEmpty())
+            out << note;
+    out << QString();
+
+    const TDystans_Unit posUnit = TypDystansUnit(_typ_dystans, rotary);
+    const TDystans_Unit devUnit = TypDystansUnit(_typ_odchylka, rotary);
+
+    appendTable(out,
+                WyswietlString(QStringLiteral("TabPomPoz"), QStringLiteral("Positioning measurement table")),
+                runs, posUnit, devUnit, separator,
+                [&](int r, int k) -> const TP* { return &runs[r].Punkt[k]; });
+
+    if (levelled) {
+        out << QString();
+        appendTable(out,
+                    WyswietlString(QStringLiteral("TabPomPoz3"),
+                                   QStringLiteral("Positioning measurement table - horizontal axis")),
+                    runs, posUnit, devUnit, separator,
+                    [&](int r, int k) { return levelledPoint(*levelled, r, k, &TC::Punkt_X); });
+        out << QString();
+        appendTable(out,
+                    WyswietlString(QStringLiteral("TabPomPoz2"),
+                                   QStringLiteral("Positioning measurement table - vertical axis")),
+                    runs, posUnit, devUnit, separator,
+                    [&](int r, int k) { return levelledPoint(*levelled, r, k, &TC::Punkt_Y); });
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- open
+
+TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+                                                      const QString& fileName, bool dodajCykle,
+                                                      TStepFileState& state)
+{
+    TPozycjonowanieOdczytWynik result;
+    stores.RaportWykres_Y_Min_Auto = true;
+    stores.RaportWykres_Y_Max_Auto = true;
+
+    // Read and check everything before the measurement on screen is touched.
+    TStepFileState after = state;
+    after.straightness = false;
+    TCykl read;
+    QString comment;
+    TDane_Maszyna registered = stores.Dane_Maszyna;
+    const bool ok = OdczytDaneCykl(read, fileName, dodajCykle ? nullptr : &registered, comment, after);
+    // The targets and the start point come from the first run: a file
+    // without a measured first run has nothing to open.
+    if (!ok || read.Count() == 0 || read[0].Punkt.Count() == 0) {
+        ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"),
+                                 QStringLiteral("Error while reading the data file.")));
+        return result;
+    }
+    forEachPoint(read, [](TP& p) {
+        p.Xa /= kPositioningFileScale;
+        p.Xr /= kPositioningFileScale;
+    });
+
+    if (dodajCykle) {
+        if (stores.Cykl.Count() > 0 && read[0].Punkt.Count() != stores.Cykl[0].Punkt.Count()) {
+            ShowError(WyswietlString(
+                QStringLiteral("ErrLiczPunktCyklRoz"),
+                QStringLiteral("The cycles cannot be added: the first cycle of the file and the first "
+                               "cycle of the measurement have different numbers of points.")));
+            result.wynik = TPozycjonowanieOdczyt::Odrzucono;
+            return result;
+        }
+        // The appended runs carry the measured sign: bring the runs on
+        // screen back to it first so that the sign option applies to all.
+        if (stores.IsReversedErrorSign)
+            negateDeviations(stores.Cykl);
+        for (int i = 0; i < read.Count(); ++i)
+            stores.Cykl.Add() = std::move(read[i]);
+        stores.Cykl_Wyswietlany = std::max(stores.Cykl.Count() - 1, 0);
+        // The combined measurement exists in no file yet.
+        stores.Is_Zapisane = false;
+        result.wynik = TPozycjonowanieOdczyt::Dodano;
+    } else {
+        stores.Cykl = std::move(read);
+        stores.Punkty.Assign(stores.Cykl[0].Punkt);
+        stores.Dane_Maszyna = registered;
+        stores.Is_Zapisane = true;
+        result.punktStartowy = stores.Punkty[0].Dystans;
+        result.wynik = TPozycjonowanieOdczyt::Zastapiono;
+    }
+    stores.IsReversedErrorSign = false;
+    (after.rotary ? stores.Lista_Pliki_Rotary : stores.Lista_Pliki_Pozycjonowanie).Add(fileName);
+    state = after;
+    result.selektor3D = after.straightness;
+    return result;
+}
+
+TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+                                                      const QString& fileName, bool dodajCykle)
+{
+    TStepFileState state = TStepFileState::current();
+    TPozycjonowanieOdczytWynik result = PozycjonowanieOdczytDanych(stores, fileName, dodajCykle, state);
+    if (result.przyjeto())
+        state.apply();
+    return result;
+}
+
+// ---------------------------------------------------------------- save and export
+
+namespace {
+
+bool zapiszBinarnie(TPozycjonowaniePlikStores& stores, const QString& fileName,
+                    const TStepFileState& state)
+{
+    TCykl copy;
+    copy.Assign(stores.Cykl);
+    // Files always hold the measured sign, whatever the report shows.
+    if (stores.IsReversedErrorSign)
+        negateDeviations(copy);
+    forEachPoint(copy, [](TP& p) {
+        p.Xa *= kPositioningFileScale;
+        p.Xr *= kPositioningFileScale;
+    });
+
+    QString dane = state.straightness ? QStringLiteral("1") : QStringLiteral("0");
+    if (state.rotary)
+        dane += state.katUnit == _asec ? u'0' : state.katUnit == _aurad ? u'1' : u'2';
+    stores.Dane_Maszyna.Dane = dane;
+
+    if (!ZapisDaneCykl(copy, fileName, QString(), stores.Dane_Maszyna, state.layout()))
+        return false;
+    (state.rotary ? stores.Lista_Pliki_Rotary : stores.Lista_Pliki_Pozycjonowanie).Add(fileName);
+    stores.Is_Zapisane = true;
+    return true;
+}
+
+bool eksportuj(TPozycjonowaniePlikStores& stores, const QString& fileName,
+               const TPozycjonowanieZapisOpcje& opcje, const TStepFileState& state)
+{
+    try {
+        TCykl levelled;
+        const bool transverse = opcje.selektor3D || state.straightness;
+        if (transverse) {
+            if (opcje.przygotujStatystyke)
+                opcje.przygotujStatystyke(stores.Cykl, levelled);
+            else
+                levelled.Assign(stores.Cykl);
+        }
+        const QStringList lines = PozycjonowanieEksportLinie(
+            stores.Cykl, stores.Dane_Maszyna, transverse ? &levelled : nullptr, state.rotary,
+            opcje.separator);
+        QString text;
+        for (const QString& line : lines)
+            text += line + u"\r\n";
+        // The Greek mu of "μrad" has no Windows-1250 byte; the micro sign has.
+        text.replace(QChar(0x03BC), QChar(0x00B5));
+
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray bytes = EncodeWindows1250(text);
+        if (file.write(bytes) != bytes.size())
+            return false;
+        return file.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
+                               bool tekst, const TPozycjonowanieZapisOpcje& opcje,
+                               const TStepFileState& state)
+{
+    const bool ok = tekst ? eksportuj(stores, fileName, opcje, state)
+                          : zapiszBinarnie(stores, fileName, state);
+    if (!ok)
+        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                 QStringLiteral("Error while saving the data file.")));
+    return ok;
+}
+
+bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
+                               bool tekst, const TPozycjonowanieZapisOpcje& opcje)
+{
+    return PozycjonowanieZapisDanych(stores, fileName, tekst, opcje, TStepFileState::current());
+}
+
+} // namespace zyl

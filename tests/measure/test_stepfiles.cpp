@@ -1,0 +1,1053 @@
+#include "measure/positioning/stepfiles.h"
+
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/lestream.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+using namespace zyl;
+
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr double kUnmeasured = 1e12;
+
+// ---------------------------------------------------------------- byte fixtures
+// Built field by field from the file layouts, independent of the writers.
+
+class Bytes {
+public:
+    Bytes() : m_buf(&m_data), m_w(m_buf) { m_buf.open(QIODevice::WriteOnly); }
+    LEWriter& w() { return m_w; }
+    QByteArray data() const { return m_data; }
+    int size() const { return int(m_data.size()); }
+
+    // Version-3 header: 18 strings, int32 byte count + UTF-16LE.
+    Bytes& header(const QString& dane, const QString& nazwa = QStringLiteral("Maszyna ł"))
+    {
+        const QString fields[18] = {QStringLiteral("MACHINE_DATA_NEW_VERSION_V3"),
+                                    dane,
+                                    nazwa,
+                                    QStringLiteral("SN-1"),
+                                    QStringLiteral("Op"),
+                                    QStringLiteral("Firma"),
+                                    QStringLiteral("2024/01/02 10:11:12"),
+                                    QStringLiteral("X"),
+                                    QStringLiteral("20.1 °C"),
+                                    QStringLiteral("20.2 °C"),
+                                    QStringLiteral("45%"),
+                                    QStringLiteral("1013.2 hPa"),
+                                    QStringLiteral("20.00 °C"),
+                                    QStringLiteral("uwaga 1"),
+                                    QString(),
+                                    QStringLiteral("uwaga 3"),
+                                    QString(),
+                                    QString()};
+        for (const QString& f : fields) {
+            m_w.writeI32(int32_t(f.size() * 2));
+            for (QChar c : f) {
+                m_w.writeU8(uint8_t(c.unicode() & 0xFF));
+                m_w.writeU8(uint8_t(c.unicode() >> 8));
+            }
+        }
+        return *this;
+    }
+    Bytes& i32(int32_t v)
+    {
+        m_w.writeI32(v);
+        return *this;
+    }
+    Bytes& u8(uint8_t v)
+    {
+        m_w.writeU8(v);
+        return *this;
+    }
+    Bytes& raw(const QByteArray& b)
+    {
+        m_w.writeBytes(b);
+        return *this;
+    }
+    Bytes& list(std::initializer_list<TP> points)
+    {
+        m_w.writeI32(int32_t(points.size()));
+        for (const TP& p : points) {
+            m_w.writeF64(p.Dystans);
+            m_w.writeF64(p.Xa);
+            m_w.writeF64(p.Xr);
+        }
+        return *this;
+    }
+    Bytes& doubles(std::initializer_list<double> v)
+    {
+        m_w.writeI32(int32_t(v.size()));
+        for (double d : v)
+            m_w.writeF64(d);
+        return *this;
+    }
+    // Comment block: length byte, Windows-1250 text, padding to 256 bytes.
+    Bytes& comment(const QByteArray& text, int lengthByte = -1)
+    {
+        QByteArray block(256, '\x5A');
+        block[0] = char(lengthByte < 0 ? text.size() : lengthByte);
+        std::memcpy(block.data() + 1, text.constData(), size_t(text.size()));
+        return raw(block);
+    }
+
+private:
+    QByteArray m_data;
+    QBuffer m_buf;
+    LEWriter m_w;
+};
+
+// The old 646-byte header block: fixed short strings (length byte + text).
+QByteArray oldHeaderBlock(const QByteArray& nazwa, const QByteArray& operatorName)
+{
+    QByteArray b(646, '\0');
+    b[0] = char(nazwa.size());
+    std::memcpy(b.data() + 1, nazwa.constData(), size_t(nazwa.size()));
+    b[42] = char(operatorName.size());
+    std::memcpy(b.data() + 43, operatorName.constData(), size_t(operatorName.size()));
+    return b;
+}
+
+// The 1187-byte header block with its tag.
+QByteArray v2HeaderBlock(const QByteArray& dane, const QByteArray& nazwa)
+{
+    QByteArray b(1187, '\0');
+    const QByteArray tag("MACHINE_DATA_NEW_VERSION");
+    b[0] = char(tag.size());
+    std::memcpy(b.data() + 1, tag.constData(), size_t(tag.size()));
+    b[91] = char(dane.size());
+    std::memcpy(b.data() + 92, dane.constData(), size_t(dane.size()));
+    b[101] = char(nazwa.size());
+    std::memcpy(b.data() + 102, nazwa.constData(), size_t(nazwa.size()));
+    return b;
+}
+
+TPunkt pass(std::initializer_list<TP> points)
+{
+    TPunkt p;
+    for (const TP& x : points)
+        p.Add(x);
+    return p;
+}
+
+std::vector<TP> points(const TPunkt& p) { return {p.begin(), p.end()}; }
+
+TDane_Maszyna sampleHeader(const QString& dane)
+{
+    TDane_Maszyna d;
+    d.Wersja = QStringLiteral("MACHINE_DATA_NEW_VERSION_V3");
+    d.Dane = dane;
+    d.Nazwa = QStringLiteral("Maszyna ł");
+    d.Nr_Seryjny = QStringLiteral("SN-1");
+    d.Operator = QStringLiteral("Op");
+    d.Firma = QStringLiteral("Firma");
+    d.Data = QStringLiteral("2024/01/02 10:11:12");
+    d.Os = QStringLiteral("X");
+    d.Temperatura_Powietrza = QStringLiteral("20.1 °C");
+    d.Temperatura_Materialu = QStringLiteral("20.2 °C");
+    d.Wilgotnosc = QStringLiteral("45%");
+    d.Cisnienie = QStringLiteral("1013.2 hPa");
+    d.Temperatura_Odniesienia = QStringLiteral("20.00 °C");
+    d.Informacje = {QStringLiteral("uwaga 1"), QString(), QStringLiteral("uwaga 3"), QString(), QString()};
+    return d;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Program state the readers consult and set, restored after each test.
+struct GlobalsGuard {
+    int page = activePageMeasurementIndex.load();
+    bool straightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    bool rotary = Is_Rotary_Pomiar.load();
+    TDystans_Unit kat = Kat_Unit.load();
+    TDystans_Unit dyst = Dystans_Unit.load();
+    bool ext = Rozszerzona_Precyzja.load();
+    int cyfry = PozycjonowanieWyswietlaczMierzonaCyfry.load();
+    QChar sep = decimalSeparator();
+    ~GlobalsGuard()
+    {
+        activePageMeasurementIndex = page;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
+        Is_Rotary_Pomiar = rotary;
+        Kat_Unit = kat;
+        Dystans_Unit = dyst;
+        Rozszerzona_Precyzja = ext;
+        PozycjonowanieWyswietlaczMierzonaCyfry = cyfry;
+        setDecimalSeparator(sep);
+    }
+};
+
+class StepFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        setMessenger(&m_msg);
+        // Known texts, so a test tells which message or caption was used.
+        TLista_Jezyk texts;
+        for (const char* key : {"ErrInfo", "ErrBladOdczPlikDane", "ErrBladZapPlikDane",
+                                "ErrLiczPunktCyklRoz", "InfoNazwMasz", "InfoNrSer", "InfoOper",
+                                "InfoFirm", "InfoDataPom", "InfoOs", "InfoTempPow", "InfoTempMat",
+                                "InfoWilg", "InfoCis", "InfoTempRef", "InfoUwag", "TabPomPoz",
+                                "TabPomPoz2", "TabPomPoz3", "InfoNrCykl", "InfoNr", "InfoDyst"})
+            texts.Add(QString::fromLatin1(key), QStringLiteral("T:") + QString::fromLatin1(key));
+        Lista_Jezyk().Merge(texts);
+        Dystans_Unit = _mm;
+        Rozszerzona_Precyzja = false;
+        PozycjonowanieWyswietlaczMierzonaCyfry = 4;
+    }
+    void TearDown() override { setMessenger(nullptr); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString file(const QString& name, const QByteArray& content) const
+    {
+        const QString p = path(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return p;
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& a : m_msg.asked)
+            out << a.caption + u'|' + a.text;
+        return out;
+    }
+
+    GlobalsGuard m_guard;
+    QTemporaryDir m_dir;
+    TScriptedMessenger m_msg;
+};
+
+// The runs of a positioning file with straightness, stored values (x1000).
+QByteArray transverseFixture()
+{
+    Bytes b;
+    b.header(QStringLiteral("1")).i32(2);
+    b.list({{0, 1.5, -2.5}, {10, 3.0, 1e15}});
+    b.list({{0, 0.001, 0.002}, {10, 0.003, 0.004}});
+    b.list({{0, -0.001, -0.002}, {10, -0.003, -0.004}});
+    b.list({{0, 4.0, 5.0}, {10, 6.0, 7.0}});
+    b.list({{0, 0.1, 0.2}, {10, 0.3, 0.4}});
+    b.list({{0, 0.5, 0.6}, {10, 0.7, 0.8}});
+    return b.data();
+}
+
+// ---------------------------------------------------------------- cycle file: reading
+
+TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
+{
+    QString longComment = QStringLiteral("Zażółć ");
+    while (longComment.size() < 100)
+        longComment += u'x';
+    ASSERT_EQ(EncodeWindows1250(longComment).size(), 100);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TStepFileState before;
+        TStepFileState after;
+        int runs;
+        bool transverseRead;   // Punkt_X of run 0 holds the file's own list
+        bool transverseCopies; // Punkt_X of run 0 is a copy of Punkt
+        QString comment;
+    };
+    const TStepFileState page3{3, true, false, _aurad};
+    std::vector<Case> cases;
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}, {5, 3, 4}});
+        cases.push_back({"1D positioning, no comment", b.data(), page3, {3, false, false, _aurad}, 1,
+                         false, true, QString()});
+    }
+    cases.push_back({"positioning with straightness", transverseFixture(), {3, false, false, _asec},
+                     {3, true, false, _asec}, 2, true, false, QString()});
+    cases.push_back({"MPS axis file", transverseFixture(), {14, false, false, _asec},
+                     {14, true, false, _asec}, 2, true, false, QString()});
+    {
+        Bytes b;
+        b.header(QStringLiteral("3")).i32(1).list({{0, 1, 2}}).comment(" ");
+        cases.push_back({"DP3D companion on the straightness page: flag kept", b.data(),
+                         {7, true, false, _asec}, {7, true, false, _asec}, 1, false, false,
+                         QStringLiteral(" ")});
+    }
+    {
+        Bytes b;
+        b.header(QString()).i32(1).list({{0, 1, 2}}).comment(EncodeWindows1250(longComment));
+        cases.push_back({"empty Dane, comment of 100 characters", b.data(), {7, true, false, _asec},
+                         {7, false, false, _asec}, 1, false, false, longComment});
+    }
+    {
+        Bytes b;
+        b.header(QStringLiteral("5")).i32(1).list({{0, 1, 2}}).comment(QByteArray(255, 'c'), 255);
+        cases.push_back({"comment longer than 100 bytes reads its first 100", b.data(),
+                         {10, false, false, _asec}, {10, false, false, _asec}, 1, false, false,
+                         QString(100, u'c')});
+    }
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}}).raw(QByteArray(100, 'z'));
+        cases.push_back({"fewer than 101 trailing bytes: empty comment", b.data(),
+                         {7, false, false, _asec}, {7, false, false, _asec}, 1, false, false, QString()});
+    }
+    for (const auto& [dane, unit] : {std::pair{"00", _asec}, std::pair{"01", _aurad},
+                                     std::pair{"02", _dyst_deg}, std::pair{"0", _dyst_deg},
+                                     std::pair{"0x", _dyst_deg}}) {
+        Bytes b;
+        b.header(QString::fromLatin1(dane)).i32(1).list({{0, 1, 2}});
+        // The rotary reader starts with the flag off (a rotary test has no
+        // transverse lists); the second character gives the angle unit.
+        cases.push_back({dane, b.data(), {3, false, true, _mm}, {3, false, true, unit}, 1, false,
+                         true, QString()});
+    }
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(0);
+        cases.push_back({"no runs", b.data(), {3, true, false, _asec}, {3, false, false, _asec}, 0,
+                         false, false, QString()});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = file(QStringLiteral("case.dt2"), c.bytes);
+        TCykl runs;
+        runs.Add().Punkt.Add({99, 99, 99});
+        TStepFileState state = c.before;
+        QString comment = QStringLiteral("old");
+        TDane_Maszyna reg;
+        ASSERT_TRUE(OdczytDaneCykl(runs, p, &reg, comment, state));
+        EXPECT_EQ(runs.Count(), c.runs);
+        EXPECT_EQ(comment, c.comment);
+        EXPECT_EQ(state.straightness, c.after.straightness);
+        EXPECT_EQ(state.katUnit, c.after.katUnit);
+        EXPECT_EQ(reg.Nazwa, QStringLiteral("Maszyna ł"));
+        if (c.runs == 0)
+            continue;
+        if (c.transverseRead) {
+            EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{0, 1.5, -2.5}, {10, 3.0, 1e15}}));
+            EXPECT_EQ(points(runs[0].Punkt_X), (std::vector<TP>{{0, 0.001, 0.002}, {10, 0.003, 0.004}}));
+            EXPECT_EQ(points(runs[1].Punkt_Y), (std::vector<TP>{{0, 0.5, 0.6}, {10, 0.7, 0.8}}));
+            continue;
+        }
+        EXPECT_EQ(runs[0].Punkt[0], (TP{0, 1, 2}));
+        if (c.transverseCopies) {
+            EXPECT_EQ(runs[0].Punkt_X, runs[0].Punkt);
+            EXPECT_EQ(runs[0].Punkt_Y, runs[0].Punkt);
+        } else {
+            EXPECT_TRUE(runs[0].Punkt_X.isEmpty());
+            EXPECT_TRUE(runs[0].Punkt_Y.isEmpty());
+        }
+    }
+}
+
+TEST_F(StepFiles, CycleFileWithOlderHeaderLayoutsReads)
+{
+    // A flatness file of the new layout whose header is the 1187-byte block.
+    const QByteArray aoc("methode: 1; axis number (h/v): 5 / 7; AOC: 30.00");
+    Bytes b;
+    b.raw(v2HeaderBlock("0", "Stara"));
+    b.i32(2).list({{0, 1, 2}}).list({}).comment(aoc);
+    TCykl runs;
+    QString comment;
+    TStepFileState state{10, true, false, _asec};
+    TDane_Maszyna reg;
+    ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("v2.dt5"), b.data()), &reg, comment, state));
+    EXPECT_EQ(comment, QString::fromLatin1(aoc));
+    EXPECT_EQ(reg.Nazwa, QStringLiteral("Stara"));
+    EXPECT_EQ(reg.Dane, QStringLiteral("0"));
+    EXPECT_FALSE(state.straightness);
+    ASSERT_EQ(runs.Count(), 2);
+    EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{0, 1, 2}}));
+    EXPECT_TRUE(runs[1].Punkt.isEmpty());
+}
+
+// ---------------------------------------------------------------- cycle file: faults
+
+TEST_F(StepFiles, EveryCutOfACycleFileBeforeTheEndOfItsRunsFailsAndChangesNothing)
+{
+    const QByteArray full = transverseFixture();
+    Bytes headerOnly;
+    headerOnly.header(QStringLiteral("1"));
+    const int runsStart = headerOnly.size();
+
+    activePageMeasurementIndex = 3;
+    Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    Is_Rotary_Pomiar = false;
+    Kat_Unit = _aurad;
+
+    for (int len = 0; len < full.size(); ++len) {
+        SCOPED_TRACE(len);
+        const QString p = file(QStringLiteral("cut.dt2"), full.left(len));
+        TCykl runs;
+        runs.Add().Punkt.Add({7, 8, 9});
+        QString comment = QStringLiteral("kept");
+        TDane_Maszyna reg = sampleHeader(QStringLiteral("kept"));
+        const TDane_Maszyna regBefore = reg;
+        // Cut in the header or in the runs: either way the read fails.
+        ASSERT_FALSE(OdczytDaneCykl(runs, p, &reg, comment)) << (len < runsStart ? "header" : "runs");
+        ASSERT_EQ(runs.Count(), 1);
+        EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
+        EXPECT_EQ(comment, QStringLiteral("kept"));
+        EXPECT_EQ(reg, regBefore);
+        EXPECT_FALSE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+        EXPECT_EQ(Kat_Unit.load(), _aurad);
+    }
+    // The whole file reads and sets the program state.
+    TCykl runs;
+    QString comment;
+    ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("full.dt2"), full), nullptr, comment));
+    EXPECT_EQ(runs.Count(), 2);
+    EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+}
+
+TEST_F(StepFiles, LyingCountsAndMissingFilesFail)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(0x7FFFFFFF).list({{0, 1, 2}});
+        cases.push_back({"run count far beyond the file", b.data()});
+    }
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(1).i32(0x7FFFFFFF).raw(QByteArray(48, '\0'));
+        cases.push_back({"point count far beyond the file", b.data()});
+    }
+    {
+        Bytes b;
+        b.w().writeString(QStringLiteral("MACHINE_DATA_NEW_VERSION_V3"));
+        b.w().writeI32(0x7FFFFFF0);  // Dane longer than the file
+        b.raw(QByteArray(800, 'a'));
+        cases.push_back({"header string too long", b.data()});
+    }
+    cases.push_back({"empty file", QByteArray()});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCykl runs;
+        QString comment;
+        TStepFileState state{3, true, false, _asec};
+        EXPECT_FALSE(OdczytDaneCykl(runs, file(QStringLiteral("lie.dt2"), c.bytes), nullptr, comment, state));
+        EXPECT_EQ(runs.Count(), 0);
+        EXPECT_TRUE(state.straightness);
+    }
+    TCykl runs;
+    QString comment;
+    EXPECT_FALSE(OdczytDaneCykl(runs, path(QStringLiteral("missing.dt2")), nullptr, comment));
+}
+
+// ---------------------------------------------------------------- cycle file: writing
+
+TEST_F(StepFiles, CycleFileWriterProducesTheLayoutByteForByte)
+{
+    TCykl runs;
+    TC& r0 = runs.Add();
+    r0.Punkt = pass({{0, 1.5, -2.5}, {10, 3.0, 1e15}});
+    r0.Punkt_X = pass({{0, 0.001, 0.002}, {10, 0.003, 0.004}});
+    r0.Punkt_Y = pass({{0, -0.001, -0.002}, {10, -0.003, -0.004}});
+    TC& r1 = runs.Add();
+    r1.Punkt = pass({{0, 4.0, 5.0}, {10, 6.0, 7.0}});
+    r1.Punkt_X = pass({{0, 0.1, 0.2}, {10, 0.3, 0.4}});
+    r1.Punkt_Y = pass({{0, 0.5, 0.6}, {10, 0.7, 0.8}});
+    const TDane_Maszyna header = sampleHeader(QStringLiteral("1"));
+
+    // Transverse layout, no comment: exactly the hand-built file.
+    const QString p = path(QStringLiteral("w.dt2"));
+    ASSERT_TRUE(ZapisDaneCykl(runs, p, QString(), header, RunLayout{3, true}));
+    EXPECT_EQ(readAll(p), transverseFixture());
+
+    // Straightness page: the main lists only, and the comment block.
+    ASSERT_TRUE(ZapisDaneCykl(runs, p, QStringLiteral("Zażółć"), header, RunLayout{7, true}));
+    Bytes b;
+    b.header(QStringLiteral("1"));
+    b.i32(2).list({{0, 1.5, -2.5}, {10, 3.0, 1e15}}).list({{0, 4.0, 5.0}, {10, 6.0, 7.0}});
+    const QByteArray got = readAll(p);
+    ASSERT_EQ(got.size(), b.size() + 256);
+    EXPECT_EQ(got.left(b.size()), b.data());
+    const QByteArray block = got.mid(b.size());
+    const QByteArray text = EncodeWindows1250(QStringLiteral("Zażółć"));
+    EXPECT_EQ(uint8_t(block[0]), text.size());
+    EXPECT_EQ(block.mid(1, text.size()), text);
+
+    // A comment beyond 255 bytes is cut to the block.
+    const QByteArray longBlock = CommentBlock(QString(300, u'q'));
+    ASSERT_EQ(longBlock.size(), 256);
+    EXPECT_EQ(uint8_t(longBlock[0]), 255);
+    EXPECT_TRUE(CommentBlock(QString()).isEmpty());
+}
+
+TEST_F(StepFiles, CycleFileRoundTripsUnderEachLayout)
+{
+    for (const TStepFileState& st :
+         {TStepFileState{3, true, false, _asec}, TStepFileState{14, true, false, _asec},
+          TStepFileState{3, false, false, _asec}, TStepFileState{7, false, false, _asec}}) {
+        SCOPED_TRACE(st.page * 10 + st.straightness);
+        TCykl runs;
+        for (int i = 0; i < 3; ++i) {
+            TC& r = runs.Add();
+            for (int k = 0; k <= i; ++k) {
+                r.Punkt.Add({k * 1.25, i + 0.5, kUnmeasured});
+                r.Punkt_X.Add({k * 1.25, -0.25 * k, 0.125});
+                r.Punkt_Y.Add({k * 1.25, 0.75, -0.5 * i});
+            }
+        }
+        const TDane_Maszyna header = sampleHeader(st.straightness ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString p = path(QStringLiteral("rt.dt2"));
+        ASSERT_TRUE(ZapisDaneCykl(runs, p, QStringLiteral(" "), header, st.layout()));
+
+        TCykl back;
+        QString comment;
+        TStepFileState state = st;
+        state.straightness = !st.straightness;  // the file's Dane decides
+        TDane_Maszyna reg;
+        ASSERT_TRUE(OdczytDaneCykl(back, p, &reg, comment, state));
+        EXPECT_EQ(state.straightness, st.straightness);
+        EXPECT_EQ(comment, QStringLiteral(" "));
+        EXPECT_EQ(reg.Nazwa, header.Nazwa);
+        EXPECT_EQ(reg.Informacje, header.Informacje);
+        ASSERT_EQ(back.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(back[i].Punkt, runs[i].Punkt);
+            if (st.layout().transverse()) {
+                EXPECT_EQ(back[i].Punkt_X, runs[i].Punkt_X);
+                EXPECT_EQ(back[i].Punkt_Y, runs[i].Punkt_Y);
+            }
+        }
+    }
+}
+
+TEST_F(StepFiles, WritesThatCannotBeMadeFail)
+{
+    TCykl runs;
+    runs.Add().Punkt.Add({1, 2, 3});
+    TVelValue v;
+    v.Add(1.0);
+    const TDane_Maszyna header = sampleHeader(QStringLiteral("0"));
+    const QString missingDir = path(QStringLiteral("no/such/dir/x.bin"));
+    EXPECT_FALSE(ZapisDaneCykl(runs, missingDir, QString(), header, RunLayout{3, false}));
+    EXPECT_FALSE(ZapisDanePunkt(runs[0].Punkt, missingDir, header));
+    EXPECT_FALSE(ZapisDanePredkosc(v, missingDir, header));
+    EXPECT_FALSE(ZapisDanePunkt(runs[0].Punkt, m_dir.path(), header));  // a folder, not a file
+    EXPECT_FALSE(QFile::exists(missingDir));
+}
+
+// ---------------------------------------------------------------- older flatness layout
+
+TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
+{
+    Bytes b;
+    b.raw(oldHeaderBlock("Frezarka", "Jan"));
+    b.u8(1).i32(5).i32(7);
+    b.i32(2).list({{0, 10, 20}, {50, 30, 40}}).list({{0, -1, -2}});
+    const QString p = file(QStringLiteral("old.dt5"), b.data());
+
+    // The flatness page tries the current reader first; it must not accept this.
+    {
+        TCykl runs;
+        QString comment;
+        TStepFileState st{10, false, false, _asec};
+        EXPECT_FALSE(OdczytDaneCykl(runs, p, nullptr, comment, st));
+    }
+
+    struct Case {
+        TStepFileState before;
+        bool flagAfter;
+    };
+    for (const Case& c : {Case{{10, true, false, _asec}, true}, Case{{3, true, false, _asec}, false}}) {
+        SCOPED_TRACE(c.before.page);
+        TCykl runs;
+        int metoda = -1, h = -1, v = -1;
+        TDane_Maszyna reg;
+        TStepFileState st = c.before;
+        ASSERT_TRUE(OdczytDaneCykl_MapaPlaskosci(runs, p, metoda, h, v, reg, st));
+        EXPECT_EQ(metoda, 1);
+        EXPECT_EQ(h, 5);
+        EXPECT_EQ(v, 7);
+        EXPECT_EQ(st.straightness, c.flagAfter);
+        EXPECT_EQ(reg.Nazwa, QStringLiteral("Frezarka"));
+        EXPECT_EQ(reg.Operator, QStringLiteral("Jan"));
+        EXPECT_EQ(reg.Dane, QStringLiteral("0"));
+        EXPECT_EQ(reg.Firma, QStringLiteral("--"));  // registered: empty fields shown as "--"
+        ASSERT_EQ(runs.Count(), 2);
+        EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{0, 10, 20}, {50, 30, 40}}));
+        EXPECT_EQ(points(runs[1].Punkt), (std::vector<TP>{{0, -1, -2}}));
+    }
+
+    // Cut inside the runs or the counts: nothing changes.
+    for (int cut : {645, 646, 650, 655, b.size() - 1}) {
+        SCOPED_TRACE(cut);
+        TCykl runs;
+        runs.Add();
+        int metoda = -1, h = -1, v = -1;
+        TDane_Maszyna reg = sampleHeader(QStringLiteral("x"));
+        const TDane_Maszyna before = reg;
+        TStepFileState st{3, true, false, _asec};
+        EXPECT_FALSE(OdczytDaneCykl_MapaPlaskosci(runs, file(QStringLiteral("oldcut.dt5"), b.data().left(cut)),
+                                                  metoda, h, v, reg, st));
+        EXPECT_EQ(runs.Count(), 1);
+        EXPECT_EQ(metoda, -1);
+        EXPECT_EQ(reg, before);
+        EXPECT_TRUE(st.straightness);
+    }
+}
+
+// ---------------------------------------------------------------- point and velocity files
+
+TEST_F(StepFiles, PointAndVelocityFilesReadTheirLayoutsAndRoundTrip)
+{
+    Bytes pts;
+    pts.header(QStringLiteral("11")).list({{0.001, 1.5, -1.5}, {0.002, 2.5, -2.5}});
+    Bytes vel;
+    vel.header(QStringLiteral("0")).doubles({12.5, -3.25, 1e-9});
+
+    TPunkt list;
+    list.Add({5, 5, 5});
+    TDane_Maszyna reg;
+    ASSERT_TRUE(OdczytDanePunkt(list, file(QStringLiteral("p.dt10"), pts.data()), &reg));
+    EXPECT_EQ(points(list), (std::vector<TP>{{0.001, 1.5, -1.5}, {0.002, 2.5, -2.5}}));
+    EXPECT_EQ(reg.Dane, QStringLiteral("11"));
+
+    const TDane_Maszyna untouched = sampleHeader(QStringLiteral("keep"));
+
+    TVelValue values;
+    values.Add(9);
+    ASSERT_TRUE(OdczytDanePredkosc(values, file(QStringLiteral("v.dt3"), vel.data()), reg));
+    EXPECT_EQ(std::vector<double>(values.begin(), values.end()), (std::vector<double>{12.5, -3.25, 1e-9}));
+    EXPECT_EQ(reg.Dane, QStringLiteral("0"));
+
+    // Writers produce the same bytes.
+    const TDane_Maszyna h11 = sampleHeader(QStringLiteral("11"));
+    ASSERT_TRUE(ZapisDanePunkt(list, path(QStringLiteral("w.dt7")), h11));
+    EXPECT_EQ(readAll(path(QStringLiteral("w.dt7"))), pts.data());
+    ASSERT_TRUE(ZapisDanePredkosc(values, path(QStringLiteral("w.dt3")), sampleHeader(QStringLiteral("0"))));
+    EXPECT_EQ(readAll(path(QStringLiteral("w.dt3"))), vel.data());
+
+    // Cuts fail and keep list and machine data.
+    for (const auto& [name, data] : {std::pair{"point", pts.data()}, std::pair{"velocity", vel.data()}}) {
+        for (int cut : {10, int(data.size()) - 1, int(data.size()) - 8}) {
+            SCOPED_TRACE(std::string(name) + " cut " + std::to_string(cut));
+            const QString p = file(QStringLiteral("cut.bin"), data.left(cut));
+            TPunkt l;
+            l.Add({1, 1, 1});
+            TVelValue vv;
+            vv.Add(1);
+            TDane_Maszyna r = untouched;
+            EXPECT_FALSE(std::string(name) == "point" ? OdczytDanePunkt(l, p, &r)
+                                                      : OdczytDanePredkosc(vv, p, r));
+            EXPECT_EQ(l.Count(), 1);
+            EXPECT_EQ(vv.Count(), 1);
+            EXPECT_EQ(r, untouched);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- positioning page: open
+
+struct PageStores {
+    TCykl Cykl;
+    TPunkt Punkty;
+    TDane_Maszyna Dane_Maszyna = sampleHeader(QStringLiteral("screen"));
+    bool Is_Zapisane = false;
+    std::int32_t Cykl_Wyswietlany = 0;
+    bool IsReversedErrorSign = false;
+    bool minAuto = false;
+    bool maxAuto = false;
+    TRecentFileList pos;
+    TRecentFileList rot;
+    TPozycjonowaniePlikStores s{Cykl, Punkty, Dane_Maszyna, Is_Zapisane, Cykl_Wyswietlany,
+                                IsReversedErrorSign, minAuto, maxAuto, pos, rot};
+
+    void measure(int runs, int pointsPerRun)
+    {
+        for (int i = 0; i < runs; ++i) {
+            TC& r = Cykl.Add();
+            for (int k = 0; k < pointsPerRun; ++k)
+                r.Punkt.Add({k * 10.0, 0.001 * (i + 1), -0.002 * k});
+        }
+        Punkty.Assign(Cykl[0].Punkt);
+    }
+};
+
+// A positioning file: stored deviations in thousandths of the base unit.
+QByteArray positioningFile(const QString& dane, int runs, int pointsPerRun)
+{
+    Bytes b;
+    b.header(dane).i32(runs);
+    for (int i = 0; i < runs; ++i) {
+        b.i32(pointsPerRun);
+        for (int k = 0; k < pointsPerRun; ++k) {
+            b.w().writeF64(100.0 + k * 25.0);
+            b.w().writeF64(1.5 * (i + 1) + k);
+            b.w().writeF64(k == pointsPerRun - 1 ? 1e15 : -2.0 * k);
+        }
+    }
+    return b.data();
+}
+
+TEST_F(StepFiles, OpeningAPositioningFileReplacesTheMeasurement)
+{
+    struct Case {
+        const char* name;
+        QString dane;
+        bool rotary;
+        TDystans_Unit unitAfter;
+    };
+    for (const Case& c : {Case{"linear 1D", QStringLiteral("0"), false, _aurad},
+                          Case{"rotary in degrees", QStringLiteral("02"), true, _dyst_deg},
+                          Case{"rotary in arcseconds", QStringLiteral("00"), true, _asec}}) {
+        SCOPED_TRACE(c.name);
+        m_msg.asked.clear();
+        PageStores st;
+        st.measure(1, 3);
+        st.IsReversedErrorSign = true;
+        const QString p = file(QStringLiteral("open.dt2"), positioningFile(c.dane, 2, 4));
+        TStepFileState state{3, true, c.rotary, _aurad};
+
+        const TPozycjonowanieOdczytWynik res = PozycjonowanieOdczytDanych(st.s, p, false, state);
+        EXPECT_TRUE(messages().isEmpty());
+        ASSERT_EQ(res.wynik, TPozycjonowanieOdczyt::Zastapiono);
+        EXPECT_FALSE(res.selektor3D);
+        EXPECT_FALSE(state.straightness);
+        EXPECT_EQ(state.katUnit, c.unitAfter);
+        ASSERT_EQ(st.Cykl.Count(), 2);
+        EXPECT_EQ(points(st.Cykl[1].Punkt),
+                  (std::vector<TP>{{100, 0.003, 0}, {125, 0.004, -0.002}, {150, 0.005, -0.004},
+                                   {175, 0.006, kUnmeasured}}));
+        EXPECT_EQ(st.Punkty, st.Cykl[0].Punkt);
+        ASSERT_TRUE(res.punktStartowy.has_value());
+        EXPECT_EQ(*res.punktStartowy, 100.0);
+        EXPECT_TRUE(st.Is_Zapisane);
+        EXPECT_FALSE(st.IsReversedErrorSign);
+        EXPECT_TRUE(st.minAuto && st.maxAuto);
+        EXPECT_EQ(st.Dane_Maszyna.Dane, c.dane);
+        EXPECT_EQ((c.rotary ? st.rot : st.pos).At(0), p);
+        EXPECT_TRUE((c.rotary ? st.pos : st.rot).Files().isEmpty());
+    }
+}
+
+TEST_F(StepFiles, FailedOpenLeavesStoresAndProgramStateAlone)
+{
+    Bytes noRuns;
+    noRuns.header(QStringLiteral("0")).i32(0);
+    Bytes emptyFirst;
+    emptyFirst.header(QStringLiteral("0")).i32(1).i32(0);
+    const QByteArray good = positioningFile(QStringLiteral("0"), 2, 3);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool add;
+    };
+    for (const Case& c : {Case{"cut inside a run", good.left(good.size() - 5), false},
+                          Case{"cut inside a run, adding", good.left(good.size() - 5), true},
+                          Case{"no runs", noRuns.data(), false},
+                          Case{"no runs, adding", noRuns.data(), true},
+                          Case{"first run without points", emptyFirst.data(), false}}) {
+        SCOPED_TRACE(c.name);
+        m_msg.asked.clear();
+        activePageMeasurementIndex = 4;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
+        Is_Rotary_Pomiar = false;
+        Kat_Unit = _aurad;
+        PageStores st;
+        st.measure(2, 3);
+        st.IsReversedErrorSign = true;
+        st.Is_Zapisane = false;
+        st.Cykl_Wyswietlany = 1;
+        TCykl before;
+        before.Assign(st.Cykl);
+        const TDane_Maszyna dmBefore = st.Dane_Maszyna;
+
+        const auto res = PozycjonowanieOdczytDanych(st.s, file(QStringLiteral("bad.dt2"), c.bytes), c.add);
+        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Blad);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("T:ErrInfo|T:ErrBladOdczPlikDane")});
+        ASSERT_EQ(st.Cykl.Count(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(st.Cykl[i].Punkt, before[i].Punkt);
+        EXPECT_EQ(st.Punkty, before[0].Punkt);
+        EXPECT_EQ(st.Dane_Maszyna, dmBefore);
+        EXPECT_FALSE(st.Is_Zapisane);
+        EXPECT_TRUE(st.IsReversedErrorSign);
+        EXPECT_EQ(st.Cykl_Wyswietlany, 1);
+        EXPECT_TRUE(st.pos.Files().isEmpty());
+        EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+        EXPECT_EQ(Kat_Unit.load(), _aurad);
+    }
+}
+
+TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
+{
+    // Different length: refused with its message, nothing changes.
+    {
+        PageStores st;
+        st.measure(2, 10);
+        TCykl before;
+        before.Assign(st.Cykl);
+        TStepFileState state{4, false, false, _asec};
+        const auto res = PozycjonowanieOdczytDanych(
+            st.s, file(QStringLiteral("eleven.dt2"), positioningFile(QStringLiteral("0"), 1, 11)), true, state);
+        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Odrzucono);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("T:ErrInfo|T:ErrLiczPunktCyklRoz")});
+        ASSERT_EQ(st.Cykl.Count(), 2);
+        EXPECT_EQ(st.Cykl[1].Punkt, before[1].Punkt);
+        EXPECT_FALSE(state.straightness);
+        EXPECT_TRUE(st.pos.Files().isEmpty());
+    }
+    // Same length: appended; the runs shown before had the reversed sign.
+    {
+        m_msg.asked.clear();
+        PageStores st;
+        st.measure(2, 4);
+        TCykl measured;
+        measured.Assign(st.Cykl);
+        for (int i = 0; i < st.Cykl.Count(); ++i)
+            for (TP& p : st.Cykl[i].Punkt) {
+                p.Xa = -p.Xa;
+                p.Xr = -p.Xr;
+            }
+        st.IsReversedErrorSign = true;
+        st.Is_Zapisane = true;
+        const TDane_Maszyna dmBefore = st.Dane_Maszyna;
+        TStepFileState state{4, false, false, _asec};
+        const auto res = PozycjonowanieOdczytDanych(
+            st.s, file(QStringLiteral("four.dt2"), positioningFile(QStringLiteral("0"), 3, 4)), true, state);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Dodano);
+        EXPECT_FALSE(res.punktStartowy.has_value());
+        ASSERT_EQ(st.Cykl.Count(), 5);
+        EXPECT_EQ(st.Cykl[0].Punkt, measured[0].Punkt);
+        EXPECT_EQ(st.Cykl[1].Punkt, measured[1].Punkt);
+        EXPECT_EQ(st.Cykl[4].Punkt[0], (TP{100, 0.0045, -0.0}));
+        EXPECT_FALSE(st.IsReversedErrorSign);
+        EXPECT_EQ(st.Cykl_Wyswietlany, 4);
+        EXPECT_EQ(st.Punkty, measured[0].Punkt);
+        EXPECT_EQ(st.Dane_Maszyna, dmBefore);  // appending does not take the file's header
+        EXPECT_FALSE(st.Is_Zapisane);
+        EXPECT_EQ(st.pos.Files().size(), 1);
+    }
+    // Nothing on screen: any length is appended.
+    {
+        PageStores st;
+        TStepFileState state{4, false, false, _asec};
+        const auto res = PozycjonowanieOdczytDanych(
+            st.s, file(QStringLiteral("any.dt2"), positioningFile(QStringLiteral("0"), 2, 7)), true, state);
+        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Dodano);
+        EXPECT_EQ(st.Cykl.Count(), 2);
+        EXPECT_EQ(st.Cykl_Wyswietlany, 1);
+    }
+}
+
+// ---------------------------------------------------------------- positioning page: save
+
+TEST_F(StepFiles, SavingWritesThePositioningLayoutAndReopensTheSameRuns)
+{
+    struct Case {
+        const char* name;
+        TStepFileState state;
+        QString dane;
+        bool reversedOnScreen;
+    };
+    for (const Case& c : {Case{"linear 1D", {3, false, false, _asec}, QStringLiteral("0"), false},
+                          Case{"linear 1D, report shows reversed signs", {4, false, false, _asec},
+                               QStringLiteral("0"), true},
+                          Case{"rotary in µrad", {3, false, true, _aurad}, QStringLiteral("01"), false},
+                          Case{"linear 3D", {5, true, false, _asec}, QStringLiteral("1"), false}}) {
+        SCOPED_TRACE(c.name);
+        m_msg.asked.clear();
+        PageStores st;
+        for (int i = 0; i < 2; ++i) {
+            TC& r = st.Cykl.Add();
+            // Binary fractions: x1000 and back are exact.
+            r.Punkt = pass({{0, 0.001953125, -0.00390625}, {10, 0.0078125, kUnmeasured}});
+            r.Punkt_X = pass({{0, 0.001, 0.002}, {10, 0.003, 0.004 * i}});
+            r.Punkt_Y = pass({{0, -0.001, -0.002}, {10, -0.003, -0.004}});
+        }
+        TCykl measured;
+        measured.Assign(st.Cykl);
+        if (c.reversedOnScreen) {
+            for (int i = 0; i < st.Cykl.Count(); ++i)
+                for (TPunkt* l : {&st.Cykl[i].Punkt, &st.Cykl[i].Punkt_X, &st.Cykl[i].Punkt_Y})
+                    for (TP& p : *l) {
+                        p.Xa = -p.Xa;
+                        p.Xr = -p.Xr;
+                    }
+            st.IsReversedErrorSign = true;
+        }
+        const QString p = path(QStringLiteral("save.dt2"));
+        ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, false, {}, c.state));
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(st.Is_Zapisane);
+        EXPECT_EQ(st.Dane_Maszyna.Dane, c.dane);
+        EXPECT_EQ((c.state.rotary ? st.rot : st.pos).At(0), p);
+
+        // The expected file, by hand.
+        Bytes b;
+        b.header(c.dane, st.Dane_Maszyna.Nazwa);
+        b.i32(2);
+        for (int i = 0; i < 2; ++i) {
+            b.list({{0, 1.953125, -3.90625}, {10, 7.8125, 1e15}});
+            if (c.state.straightness) {
+                b.list({{0, 0.001, 0.002}, {10, 0.003, 0.004 * i}});
+                b.list({{0, -0.001, -0.002}, {10, -0.003, -0.004}});
+            }
+        }
+        EXPECT_EQ(readAll(p), b.data());
+
+        // Reopening gives the measured values back.
+        PageStores back;
+        TStepFileState rs = c.state;
+        rs.straightness = !c.state.straightness;
+        rs.katUnit = _mm;
+        const auto res = PozycjonowanieOdczytDanych(back.s, p, false, rs);
+        ASSERT_EQ(res.wynik, TPozycjonowanieOdczyt::Zastapiono);
+        EXPECT_EQ(res.selektor3D, c.state.straightness);
+        EXPECT_EQ(rs.katUnit, c.state.rotary ? c.state.katUnit : _mm);
+        ASSERT_EQ(back.Cykl.Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(back.Cykl[i].Punkt.Count(), 2);
+            EXPECT_EQ(back.Cykl[i].Punkt, measured[i].Punkt);
+            if (c.state.straightness) {
+                EXPECT_EQ(back.Cykl[i].Punkt_X, measured[i].Punkt_X);
+                EXPECT_EQ(back.Cykl[i].Punkt_Y, measured[i].Punkt_Y);
+            }
+        }
+        EXPECT_EQ(back.Cykl[0].Punkt[1].Xr, kUnmeasured);
+    }
+}
+
+TEST_F(StepFiles, FailedSaveShowsItsMessageAndLeavesTheSavedFlag)
+{
+    PageStores st;
+    st.measure(1, 2);
+    st.Is_Zapisane = false;
+    const TStepFileState state{3, false, false, _asec};
+    EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.dt2")), false, {}, state));
+    EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.txt")), true, {}, state));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane"),
+                                       QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane")}));
+    EXPECT_FALSE(st.Is_Zapisane);
+    EXPECT_TRUE(st.pos.Files().isEmpty());
+}
+
+// ---------------------------------------------------------------- positioning page: text export
+
+TEST_F(StepFiles, TextExportWritesTabSeparatedWindows1250WithTheUsersSeparator)
+{
+    activePageMeasurementIndex = 4;
+    setDecimalSeparator(u'.');
+    PageStores st;
+    st.Cykl.Add().Punkt = pass({{0, 0.0012, -0.0034}, {10.5, 0.002, 0.001}, {21, 0, 0}});
+    st.Cykl.Add().Punkt = pass({{0, 0.0001, 0.0002}, {10.5, -0.001, 0.0005}});
+    st.Is_Zapisane = false;
+    TPozycjonowanieZapisOpcje opt;
+    opt.separator = u',';
+    const QString p = path(QStringLiteral("export.txt"));
+    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{4, false, false, _asec}));
+    EXPECT_FALSE(st.Is_Zapisane);  // an export is no save
+
+    const QByteArray bytes = readAll(p);
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.contains("\r\n\n"));
+    EXPECT_TRUE(bytes.contains("\xB5m"));  // micro sign as its Windows-1250 byte
+    EXPECT_TRUE(bytes.contains("Maszyna \xB3"));  // ł
+    const QStringList lines = DecodeWindows1250(bytes).split(QStringLiteral("\r\n"));
+    const QStringList expected = {
+        QStringLiteral("T:InfoNazwMasz: Maszyna ł"),
+        QStringLiteral("T:InfoNrSer: SN-1"),
+        QStringLiteral("T:InfoOper: Op"),
+        QStringLiteral("T:InfoFirm: Firma"),
+        QStringLiteral("T:InfoDataPom: 2024/01/02 10:11:12"),
+        QStringLiteral("T:InfoOs: X"),
+        QStringLiteral("T:InfoTempPow: 20.1 °C"),
+        QStringLiteral("T:InfoTempMat: 20.2 °C"),
+        QStringLiteral("T:InfoWilg: 45%"),
+        QStringLiteral("T:InfoCis: 1013.2 hPa"),
+        QStringLiteral("T:InfoTempRef: 20.00 °C"),
+        QStringLiteral("T:InfoUwag: "),
+        QStringLiteral("uwaga 1"),
+        QStringLiteral("uwaga 3"),
+        QString(),
+        QStringLiteral("T:TabPomPoz\t"),
+        QStringLiteral("T:InfoNrCykl\t1\t\t\t\t2\t\t"),
+        QStringLiteral("T:InfoNr\tT:InfoDyst [mm]\tXa [µm]\tXr [µm]\t\tT:InfoDyst [mm]\tXa [µm]\tXr [µm]"),
+        QStringLiteral("0.\t0,0000\t1,2\t-3,4\t\t0,0000\t0,1\t0,2"),
+        QStringLiteral("1.\t10,5000\t2,0\t1,0\t\t10,5000\t-1,0\t0,5"),
+        QStringLiteral("2.\t21,0000\t0,0\t0,0\t\t--\t--\t--"),
+        QString(),  // after the last CR LF
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(StepFiles, TextExportOfA3DTestAddsTheLevelledTransverseTables)
+{
+    activePageMeasurementIndex = 4;
+    setDecimalSeparator(u',');
+    TCykl runs;
+    TC& r = runs.Add();
+    r.Punkt = pass({{0, 0.001, 0.002}, {10, 0.003, 0.004}});
+    r.Punkt_X = pass({{0, 0.5, 0.5}, {10, 0.5, 0.5}});
+    r.Punkt_Y = pass({{0, 0.7, 0.7}, {10, 0.7, 0.7}});
+    // The levelled X list has one point only: the missing one shows "--".
+    TCykl levelled;
+    TC& l = levelled.Add();
+    l.Punkt_X = pass({{0, 0.010, -0.020}});
+    l.Punkt_Y = pass({{0, 0.030, 0.040}, {10, -0.0051, 0}});
+
+    const QStringList lines = PozycjonowanieEksportLinie(runs, sampleHeader(QStringLiteral("1")),
+                                                         &levelled, false, u'.');
+    const int x = int(lines.indexOf(QStringLiteral("T:TabPomPoz3\t")));
+    const int y = int(lines.indexOf(QStringLiteral("T:TabPomPoz2\t")));
+    ASSERT_GT(x, 0);
+    ASSERT_EQ(y, x + 6);
+    EXPECT_EQ(lines[x - 1], QString());
+    EXPECT_EQ(lines[x + 3], QStringLiteral("0.\t0.0000\t10.0\t-20.0"));
+    EXPECT_EQ(lines[x + 4], QStringLiteral("1.\t10.0000\t--\t--"));
+    EXPECT_EQ(lines[y + 3], QStringLiteral("0.\t0.0000\t30.0\t40.0"));
+    EXPECT_EQ(lines[y + 4], QStringLiteral("1.\t10.0000\t-5.1\t0.0"));
+    EXPECT_EQ(lines.size(), y + 5);
+
+    // Through the page: the 3D selector asks for the tables, built by the hook.
+    PageStores st;
+    st.Cykl.Assign(runs);
+    TPozycjonowanieZapisOpcje opt;
+    opt.separator = u',';
+    opt.selektor3D = true;
+    int calls = 0;
+    opt.przygotujStatystyke = [&](const TCykl& in, TCykl& out) {
+        ++calls;
+        EXPECT_EQ(in.Count(), 1);
+        out.Assign(levelled);
+    };
+    const QString p = path(QStringLiteral("export3d.txt"));
+    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{4, false, false, _asec}));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(readAll(p).contains("1.\t10,0000\t-5,1\t0,0\r\n"));
+}
+
+} // namespace
