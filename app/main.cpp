@@ -1,20 +1,26 @@
 #include "app/mainform.h"
+#include "app/shellwiring.h"
 #include "app/singleinstance.h"
-#include "core/global.h"
-#include "core/language.h"
+#include "app/splash.h"
 #include "core/messenger.h"
-#include "core/settings.h"
+#include "link/connection.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/startup.h"
 #include "ui/messagebox.h"
 
 #include <QtWidgets/QApplication>
 
 // The program's entry point: one instance per user (the first argument "DBG"
-// allows a second), the settings and language read, the main window shown
-// on its menu page. Connecting to the head from the splash comes later.
+// allows a second), the splash with the heads found, the main window built
+// hidden behind it; the splash connects (or starts the simulator), and the
+// start-up that follows every connect removes the splash and shows the main
+// window on its menu page.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZYL_Software"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZYL Software"));
 
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
@@ -23,12 +29,32 @@ int main(int argc, char** argv)
     if (!zyl::SprawdzJednaInstancja(lock, app.arguments()))
         return 0;
 
-    zyl::TMainForm window;
-    window.FormCreate();
-    messageBoxes.setParent(&window);
-    window.ChangeMeasurementPage(1);
-    window.show();
-    const int rc = app.exec();
+    auto* splash = new zyl::TSplashScreen();
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    zyl::SplashScreen() = splash;
+    splash->show();
+    QCoreApplication::processEvents();
+
+    int rc = 0;
+    {
+        zyl::TMainForm window;
+        zyl::InstalujPolaczeniaProgramu(window);
+        window.FormCreate();
+        messageBoxes.setParent(&window);
+
+        if (zyl::TSplashScreen* s = zyl::SplashScreen())
+            s->StartConnection();
+        rc = app.exec();
+
+        // Nothing may call into the window once it is gone.
+        zyl::LoadProgramOff();
+        zyl::OdczytSygnaluOff();
+        zyl::OdczytMeteoZatrzymaj();
+        if (zyl::TSplashScreen* s = zyl::SplashScreen())
+            delete s;
+        messageBoxes.setParent(nullptr);
+        zyl::OdinstalujPolaczeniaProgramu();
+    }
     zyl::setMessenger(nullptr);
     return rc;
 }

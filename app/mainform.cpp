@@ -11,11 +11,20 @@
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "app/manual.h"
+#include "app/pages/servicepage.h"
+#include "app/statusbar.h"
+#include "core/textformat.h"
+#include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QActionGroup>
@@ -80,8 +89,28 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     layout->addWidget(MainNotebook, 1);
     HackStatusPanel = new QWidget(central);
     HackStatusPanel->setObjectName(QStringLiteral("HackStatusPanel"));
+    auto* statusLayout = new QVBoxLayout(HackStatusPanel);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    LinioweStatusBar = new TLinioweStatusBar(HackStatusPanel);
+    LinioweStatusBar->setObjectName(QStringLiteral("LinioweStatusBar"));
+    LinioweStatusBar->setAkcje(TStatusBarAkcje{
+        .KonfiguracjaOn = [this] { MenuKonfiguracjaBitBtnClick(); },
+        .RestartOknaPomiarowego = [this] { RestartOknaPomiarowego(); },
+        .LinioweKomunikat = {},
+        .RotaryLinkKlik = {},
+        .WyslijRamke = [this](int c, int r, int h, int l) { return m_hooks.sendFrame(c, r, h, l); },
+        .Czekaj = {},
+        .Tick = {},
+    });
+    statusLayout->addWidget(LinioweStatusBar);
     layout->addWidget(HackStatusPanel);
     setCentralWidget(central);
+
+    MikroSekundaTimer = new QTimer(this);
+    MikroSekundaTimer->setObjectName(QStringLiteral("MikroSekundaTimer"));
+    MikroSekundaTimer->setInterval(100);
+    connect(MikroSekundaTimer, &QTimer::timeout, this, &TMainForm::MikroSekundaTimerTimer);
+    MikroSekundaTimer->start();
 
     buildMenu();
 
@@ -94,6 +123,9 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!MainForm)
         MainForm = this;
     ChangeMeasurementPage(0);
+
+    // The window previews every key of its controls.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -392,6 +424,45 @@ void TMainForm::WyswietlanieStatus()
         p->WyswietlanieStatus();
 }
 
+void TMainForm::StatusBarRepaint()
+{
+    if (LinioweStatusBar)
+        LinioweStatusBar->StatusBarRepaint();
+}
+
+void TMainForm::UstawJednostki()
+{
+    for (TPage* p : m_pages)
+        if (p)
+            p->UstawJednostki();
+}
+
+void TMainForm::MainWczytajJezyk()
+{
+    WczytajJezyk(this);
+    setWindowTitle(mainCaption());
+    if (isVisible())
+        FormShow();
+}
+
+void TMainForm::MikroSekundaTimerTimer()
+{
+    usrednianie_x_3d = 0.95 * usrednianie_x_3d.load() + 0.05 * usredniana_wartosc_x_3d.load();
+    usrednianie_y_3d = 0.95 * usrednianie_y_3d.load() + 0.05 * usredniana_wartosc_y_3d.load();
+    if (MikroSekunda_Licznik > 0)
+        --MikroSekunda_Licznik;
+    if (MikroSekundaKrok)
+        MikroSekundaKrok(MikroSekunda_Licznik);
+    if (MikroSekunda_Licznik == 0)
+        MikroSekundaTimer->stop();
+}
+
+void TMainForm::StartMikroSekunda(int ticks)
+{
+    MikroSekunda_Licznik = ticks;
+    MikroSekundaTimer->start();
+}
+
 void TMainForm::MenuKonfiguracjaBitBtnClick()
 {
     // The configuration window hooks in here once it exists.
@@ -424,23 +495,80 @@ QString TMainForm::settingsFile() const
     return SettingsPath.isEmpty() ? SciezkaUstawien() : SettingsPath;
 }
 
+namespace {
+
+QString tekst(const char* key, const QString& def, const QString& arg = QString())
+{
+    const QString t = WyswietlString(QString::fromLatin1(key), def);
+    return arg.isEmpty() ? t : FormatText(t, {arg});
+}
+
+// One creation or closing step: an exception costs only this step and is
+// reported; the steps after it still run.
+template <typename F>
+void krok(const char* key, const QString& def, const QString& arg, F&& f)
+{
+    bool ok = false;
+    try {
+        ok = f();
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        ShowError(tekst(key, def, arg));
+}
+
+} // namespace
+
 void TMainForm::FormCreate()
 {
+    m_serviceKey.Reset();
+    setWindowTitle(mainCaption());
+
+    const QString documents = DocumentsFolder.isEmpty() ? KatalogDokumentow() : DocumentsFolder;
+    krok("ErrBladKataloguGlownego", QStringLiteral("The working folder could not be created in %s."), documents,
+         [&] {
+             Katalog_Glowny = UtworzKatalogGlowny(documents, QCoreApplication::applicationFilePath());
+             return QFileInfo(Katalog_Glowny).isDir();
+         });
+
+    // Without machine lists the report only loses its machine choice.
+    m_machineListFailed = !UtworzListyMaszyn();
+
+    krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
+         settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile()); });
     try {
-        const QString documents = DocumentsFolder.isEmpty() ? KatalogDokumentow() : DocumentsFolder;
-        Katalog_Glowny = UtworzKatalogGlowny(documents, QCoreApplication::applicationFilePath());
-        Numer_Znaku_Password = 0;
-        Password.clear();
-        setWindowTitle(mainCaption());
-
-        m_machineListFailed = !UtworzListyMaszyn();
-
-        OdczytajUstawieniaRejestr(settingsFile());
-        ListyPlikow.LoadFromFile(settingsFile());
+        MainWczytajJezyk();
+    } catch (...) {
+    }
+    krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
+         settingsFile(), [&] { return ListyPlikow.LoadFromFile(settingsFile()); });
+    try {
         UstawKatalogi(*this, Katalog_Glowny);
     } catch (...) {
-        // The window is still created; later steps are skipped.
     }
+}
+
+void TMainForm::FormShow()
+{
+    // The service page's link choice follows simulation mode.
+    if (Is_Symulacja.load()) {
+        if (auto* serwis = qobject_cast<TServicePage*>(page(12)))
+            serwis->ZaznaczRadio(TRadioLacza::Symulator);
+    }
+    SerwisPolaczenieUSBRadioButtonClick();
+    // Each page refreshes what it shows when it is selected; the page on
+    // screen does so now for the texts of a new language.
+    if (TPage* p = activePage())
+        p->Shown();
+    UstawMenu();
+    WyswietlanieStatus();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
 }
 
 bool TMainForm::FormCloseQuery()
@@ -462,25 +590,29 @@ void TMainForm::FormClose()
 {
     try {
         ChangeMeasurementPage(1);
-        const bool symulacja = Is_Symulacja.load();
-        m_hooks.disconnectHead();
-        QThread::msleep(100);
-        if (!symulacja) {
-            ZapiszKatalogi(*this);
-            ZapiszUstawieniaRejestr(settingsFile());
-        }
-        ListyPlikow.SaveToFile(settingsFile());
-
-        for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma,
-                          &SigmaX, &SigmaY, &ProstoliniowoscSrednia, &FFT})
-            p->Clear();
-        for (TCykl* c : {&Cykl, &CyklX, &CyklY, &CyklZ, &Prostoliniowosc, &ProstoliniowoscNrPunktu,
-                         &Mapa_Plaskosci, &MapaPlaskosciOdchylkiOdSredniej})
-            c->Clear();
-        MachineList.reset();
     } catch (...) {
-        // Closing goes on whatever failed.
     }
+    const bool symulacja = Is_Symulacja.load();
+    try {
+        m_hooks.disconnectHead();
+    } catch (...) {
+    }
+    QThread::msleep(100);
+    if (!symulacja) {
+        ZapiszKatalogi(*this);
+        krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
+             [&] { return ZapiszUstawieniaRejestr(settingsFile()); });
+    }
+    krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
+         [&] { return ListyPlikow.SaveToFile(settingsFile()); });
+
+    for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma, &SigmaX,
+                      &SigmaY, &ProstoliniowoscSrednia, &FFT})
+        p->Clear();
+    for (TCykl* c : {&Cykl, &CyklX, &CyklY, &CyklZ, &Prostoliniowosc, &ProstoliniowoscNrPunktu, &Mapa_Plaskosci,
+                     &MapaPlaskosciOdchylkiOdSredniej})
+        c->Clear();
+    MachineList.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -491,6 +623,65 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    // Each key once: at the widget it was sent to, not again on its way up.
+    QWidget* focus = QApplication::focusWidget();
+    if (w->window() != this || (focus ? w != focus : w != this))
+        return QMainWindow::eventFilter(watched, event);
+    return KlawiszWstepny(*static_cast<QKeyEvent*>(event));
+}
+
+bool TMainForm::KlawiszWstepny(const QKeyEvent& e)
+{
+    switch (m_serviceKey.Klawisz(e)) {
+    case TServiceKey::TWynik::Cyfra:
+    case TServiceKey::TWynik::Pominieta:
+        return false;
+    case TServiceKey::TWynik::Kompletna:
+        WejdzTrybSerwisowy();
+        return false;
+    case TServiceKey::TWynik::Przerwana:
+        break;
+    }
+    TPage* p = activePage();
+    switch (e.key()) {
+    case Qt::Key_Space:
+        // Accepts a point by hand where the page has one; never reaches a
+        // focused button.
+        if (p)
+            p->Spacja();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (p)
+            p->Enter();
+        return false;
+    case Qt::Key_F1:
+        FormHelp();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::FormHelp()
+{
+    OtworzInstrukcje(messenger());
+}
+
+void TMainForm::WejdzTrybSerwisowy()
+{
+    const int biezaca = activePageMeasurementIndex.load();
+    if (biezaca == 12)
+        return;
+    Panel_Przed_Serwis = biezaca;
+    ChangeMeasurementPage(12);
 }
 
 void RestartOknaPomiarowego()

@@ -3,6 +3,7 @@
 
 #include "app/mainstores.h"
 #include "app/page.h"
+#include "app/servicekey.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QMainWindow>
@@ -12,10 +13,14 @@
 
 class QAction;
 class QCloseEvent;
+class QKeyEvent;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 
 namespace zyl {
+
+class TLinioweStatusBar;
 
 inline constexpr int kPageCount = 21;
 
@@ -43,6 +48,9 @@ public:
     QStackedWidget* MainNotebook = nullptr;
     // Holder of the linear status bar, shown under every measurement page.
     QWidget* HackStatusPanel = nullptr;
+    TLinioweStatusBar* LinioweStatusBar = nullptr;
+    // 100 ms point-settling timer; the signal thread starts it.
+    QTimer* MikroSekundaTimer = nullptr;
 
     TPage* page(int number) const;
     // The page at activePageMeasurementIndex (null outside the table).
@@ -75,11 +83,35 @@ public:
     void WylaczTransmisje();
     void WyswietlWstep(const QString& text);
     void WyswietlanieStatus();
+    void StatusBarRepaint();
+    // Unit captions of every page after a unit or quantity changed.
+    void UstawJednostki();
+    // Applies Jezyk_ID to the whole window, then shows it again.
+    void MainWczytajJezyk();
+    // One tick of the settling timer: smooths the transverse 3D values and
+    // counts MikroSekunda_Licznik down; at 0 the timer stops and the page on
+    // screen learns that the point has settled.
+    void MikroSekundaTimerTimer();
+    // Starts the settling pause of `ticks` timer ticks (signal thread, through
+    // the main thread).
+    void StartMikroSekunda(int ticks);
+    // The positioning page's part of each tick (its averaging bar, Start and
+    // accept buttons): called with the ticks left; 0 means settled.
+    std::function<void(int)> MikroSekundaKrok;
     void MenuKonfiguracjaBitBtnClick();
     void MenuKoniecBitBtnClick();
     void MenuStraightnessAnalysisBitBtnClick();
     // Restart of the page on screen after a signal error.
     void RestartOknaPomiarowego();
+    // A key the window previews (before the focused control): the service
+    // key, Space (accept a point; swallowed), Enter (start), F1 (manual).
+    // True when the key is used up here.
+    bool KlawiszWstepny(const QKeyEvent& e);
+    // F1: the local manual.
+    void FormHelp();
+    // The hidden service page; the page on screen is kept to return to.
+    void WejdzTrybSerwisowy();
+    TServiceKey& serviceKey() { return m_serviceKey; }
 
     // ------------------------------------------------ life cycle
     // Settings file read at creation and written on close; empty: the
@@ -91,6 +123,8 @@ public:
     // lists, settings and recent files, measurement folders. The window
     // exists afterwards whatever fails.
     void FormCreate();
+    // Runs when the start-up shows the window and after a language reload.
+    void FormShow();
     // Whether the window may close: the page's saved-check, then (except on
     // the menu page) the exit question.
     bool FormCloseQuery();
@@ -106,6 +140,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString settingsFile() const;
@@ -114,6 +150,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
 
     TMainFormHooks m_hooks;
+    TServiceKey m_serviceKey;
     std::array<TPage*, kPageCount> m_pages{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;

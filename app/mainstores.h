@@ -62,8 +62,6 @@ struct TMainStores {
     TRecentFileList& Lista_Pliki_DP3D = ListyPlikow.List(TRecentKind::DP3D);
 
     // ------------------------------------------------ service key and layout
-    std::int32_t Numer_Znaku_Password = 0;
-    QString Password;
     std::int32_t Panel_Przed_Serwis = 0;
     bool Display_Auto_Rozdzielczosc = true;
     std::int32_t Display_Height = 0;

@@ -5,6 +5,7 @@
 #include "app/pages/emptypage.h"
 #include "app/pages/intropage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/servicepage.h"
 
 namespace zyl {
 
@@ -26,7 +27,7 @@ std::array<TPage*, kPageCount> CreatePages(TMainForm& f)
         empty(9, "ProstoliniowoscTabelaMainTabSheet"),   //  9 straightness table
         empty(10, "MapaPlaskosciMainTabSheet"),          // 10 flatness map
         empty(11, "FFTMainTabSheet"),                    // 11 vibration spectrum
-        empty(12, "SerwisMainTabSheet"),                 // 12 service mode
+        new TServicePage(f),                             // 12 service mode
         empty(13, "RownolegloscMainTabSheet"),           // 13 empty sheet
         empty(14, "MPSMainTabSheet"),                    // 14 MPS
         empty(15, "DynamicMainTabSheet"),                // 15 dynamic recording

@@ -49,6 +49,8 @@ struct TUstawienieWiersz;
 inline constexpr char kWersjaUstawien[] = "2022.10.1";
 // File name inside TAppDataHelper::programDataFolder().
 inline constexpr char kPlikUstawien[] = "ZYL_Software.ini";
+// Digits that open the service mode when the file names none.
+inline constexpr char kDomyslnyKluczSerwisowy[] = "47125830";
 
 // Use counters of the measurement kinds (section "Statistics").
 struct TStatystyki {
@@ -198,6 +200,9 @@ struct TUstawienia {
     bool SerwisUstawieniaIgnorujPoziomCheckBox = false;
     bool SerwisUstawieniaIgnorujZaDuzaPredkoscCheckBox = false;
     bool SerwisPierwszePrzerwanieWiazkiCheckBox = false;
+    // The digits typed on the main window that open the service mode
+    // ("Service_Key"); never shown or logged.
+    QString KluczSerwisowy = QString::fromLatin1(kDomyslnyKluczSerwisowy);
 
     TStatystyki Statystyki;
 };

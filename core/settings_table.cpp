@@ -395,6 +395,7 @@ std::vector<TUstawienieWiersz> zbuduj()
     zPartnerem("Show_FFT_Time", false, u.FFTCzasMenuItem, u.FFTCzasNumerPunktuMenuItem);
     t.logiczna("PosReverseError", false, zm(u.ReverseError));
     t.logiczna("CheckForUpdate", false, zm(checkForUpdate));
+    t.tekst("Service_Key", u.KluczSerwisowy, QString::fromLatin1(kDomyslnyKluczSerwisowy));
 
     // ------------------------------------------------------------ Service Parameter
     t.sekcja(kServiceParameter);

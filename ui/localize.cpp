@@ -1,5 +1,7 @@
 #include "ui/localize.h"
 
+#include "core/messenger.h"
+
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -16,7 +18,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBox>
@@ -44,7 +45,7 @@ void reportNoLanguage()
     if (reporter())
         reporter()(caption, text);
     else
-        QMessageBox::critical(nullptr, caption, text);
+        messenger().ask(TMsgKind::Error, caption, text, TMsgButtons::Ok);
 }
 
 struct KeyParts {

@@ -19,6 +19,11 @@ TIntroPage::TIntroPage(TMainForm& form) : TPage(form, 0, QStringLiteral("WstepMa
     WstepLabel->setAlignment(Qt::AlignCenter);
     WstepLabel->setWordWrap(true);
     inner->addWidget(WstepLabel);
+    // The connect routine's try caption ("usb (0)", "BT (1)").
+    WstepLabel2 = new QLabel(panel);
+    WstepLabel2->setObjectName(QStringLiteral("WstepLabel2"));
+    WstepLabel2->setAlignment(Qt::AlignCenter);
+    inner->addWidget(WstepLabel2);
 }
 
 void TIntroPage::Shown()

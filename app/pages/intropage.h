@@ -13,6 +13,7 @@ public:
     explicit TIntroPage(TMainForm& form);
 
     QLabel* WstepLabel = nullptr;
+    QLabel* WstepLabel2 = nullptr;
 
     void Shown() override;
     bool ShowsStatusBar() const override { return false; }

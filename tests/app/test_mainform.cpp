@@ -5,8 +5,10 @@
 #include "app/pages/emptypage.h"
 #include "app/pages/intropage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/servicepage.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/settings.h"
 #include "tests/support/shipped_language.h"
 #include "ui/localize.h"
 
@@ -54,12 +56,14 @@ class TRecordingPage : public TPage {
 public:
     TRecordingPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Recording%1").arg(n)) {}
 
-    int shown = 0, restarts = 0, menus = 0;
+    int shown = 0, restarts = 0, menus = 0, spaces = 0, enters = 0;
     QStringList opened;
     TRecentFileList recent;
 
     void Shown() override { ++shown; }
     void Restart() override { ++restarts; }
+    void Spacja() override { ++spaces; }
+    void Enter() override { ++enters; }
     TRecentFileList* RecentList() override { return &recent; }
     void OtworzPlik(const QString& path) override { opened << path; }
     void UstawMenu() override
@@ -125,7 +129,9 @@ private Q_SLOTS:
         }
         QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
         QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
-        for (int i = 2; i < kPageCount; ++i)
+        QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
+        // Pages not built yet stand in the table as empty pages.
+        for (int i : {2, 13})
             QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
         QVERIFY(!f.page(-1));
         QVERIFY(!f.page(kPageCount));
@@ -337,6 +343,58 @@ private Q_SLOTS:
         QVERIFY(koniec);
         koniec->click();
         QVERIFY(!f.isVisible());
+    }
+
+    void keysReachServiceModeSpaceAndEnter()
+    {
+        Ustawienia().KluczSerwisowy = QStringLiteral("4712");
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto* page3 = new TRecordingPage(f, 3);
+        delete f.ReplacePage(page3);
+        auto* button = new QPushButton(QStringLiteral("focus"), page3);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ChangeMeasurementPage(3);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+
+        // Space accepts on the page and never presses the focused button.
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(page3->spaces, 1);
+        QCOMPARE(clicks, 0);
+        // Enter starts and goes on.
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(page3->enters, 1);
+
+        // A wrong digit restarts the count; keypad digits count like the others.
+        QTest::keyClicks(button, QStringLiteral("479"));
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QTest::keyClick(button, Qt::Key_4);
+        QTest::keyClick(button, Qt::Key_7, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_1);
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QTest::keyClick(button, Qt::Key_2, Qt::KeypadModifier);
+        QCOMPARE(activePageMeasurementIndex.load(), 12);
+        QCOMPARE(f.Panel_Przed_Serwis, 3);
+        Ustawienia().KluczSerwisowy = QString::fromLatin1(kDomyslnyKluczSerwisowy);
+    }
+
+    void settlingTimerCountsDownToThePage()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        QList<int> ticks;
+        f.MikroSekundaKrok = [&](int left) { ticks << left; };
+        f.StartMikroSekunda(3);
+        QVERIFY(f.MikroSekundaTimer->isActive());
+        for (int i = 0; i < 3; ++i)
+            f.MikroSekundaTimerTimer();
+        QCOMPARE(ticks, (QList<int>{2, 1, 0}));
+        QVERIFY(!f.MikroSekundaTimer->isActive());
+        QCOMPARE(f.MikroSekunda_Licznik, 0);
     }
 
     void shippedLanguageReachesMenuAndButtons()

@@ -213,6 +213,30 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
+    void onlyWebAddressesAreOpened_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("bare www") << QStringLiteral("www.zylsoftware.example") << true;
+        QTest::newRow("https") << QStringLiteral("https://zylsoftware.example/x") << true;
+        QTest::newRow("file url") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("local path") << QStringLiteral("/usr/bin/xterm") << false;
+        QTest::newRow("other scheme") << QStringLiteral("smb://server/share") << false;
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+    }
+
+    void onlyWebAddressesAreOpened()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, opened);
+        TAboutForm form;
+        int calls = 0;
+        SetUrlOpener([&](const QUrl&) { ++calls; return true; });
+        form.URLLabel->setText(text);
+        form.URLLabelClick();
+        QCOMPARE(calls, opened ? 1 : 0);
+    }
+
     void logoByExtension_data()
     {
         QTest::addColumn<QString>("file");

@@ -135,15 +135,26 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TAboutForm::IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void TAboutForm::URLLabelClick()
 {
     const QString text = URLLabel->text().trimmed();
     if (text.isEmpty())
         return;
+    // A bare "www..." address becomes an http URL; the text comes from a
+    // language file, so anything but a web address is not opened.
+    const QUrl url = QUrl::fromUserInput(text);
+    if (!TAboutForm::IsWebAddress(url))
+        return;
     const WaitCursor wait;
     try {
-        // A bare "www..." address becomes an http(s) URL.
-        openUrl(QUrl::fromUserInput(text));
+        openUrl(url);
     } catch (...) {
         // A browser that cannot be started is no reason to end the program.
     }

@@ -46,6 +46,8 @@ public:
     // Opens the address of URLLabel; the hourglass shows meanwhile and the
     // cursor is restored whatever the browser call does.
     void URLLabelClick();
+    // Only http(s) addresses with a host are opened.
+    static bool IsWebAddress(const QUrl& url);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

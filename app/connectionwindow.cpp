@@ -1,0 +1,188 @@
+#include "app/connectionwindow.h"
+
+#include "app/mainform.h"
+#include "app/pages/servicepage.h"
+#include "app/splash.h"
+#include "app/statusbar.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtWidgets/QLabel>
+
+namespace zyl {
+
+namespace {
+
+constexpr int kStronaWstep = 0;
+
+TServicePage* stronaSerwisowa(TMainForm* form)
+{
+    return form ? qobject_cast<TServicePage*>(form->page(TServicePage::Numer)) : nullptr;
+}
+
+} // namespace
+
+TConnectionWindow::TConnectionWindow(TMainForm& form) : m_form(&form) {}
+
+TServicePage* TConnectionWindow::ServicePage() const
+{
+    return stronaSerwisowa(m_form.data());
+}
+
+QLabel* TConnectionWindow::etykieta(int strona, const char* nazwa) const
+{
+    if (!m_form)
+        return nullptr;
+    TPage* p = m_form->page(strona);
+    return p ? p->findChild<QLabel*>(QLatin1String(nazwa)) : nullptr;
+}
+
+IKonfiguracjaPolaczenia* TConnectionWindow::konfiguracja() const
+{
+    return m_konfiguracja ? m_konfiguracja() : nullptr;
+}
+
+void TConnectionWindow::WylaczListeSplash()
+{
+    if (TSplashScreen* s = SplashScreen())
+        s->WylaczListe();
+}
+
+TWybraneUrzadzenie TConnectionWindow::WybraneUrzadzenie() const
+{
+    if (IKonfiguracjaPolaczenia* k = konfiguracja())
+        return k->WybraneUrzadzenie();
+    if (TSplashScreen* s = SplashScreen())
+        return s->WybraneUrzadzenie();
+    if (TServicePage* p = ServicePage())
+        return p->WybraneUrzadzenie();
+    return {};
+}
+
+void TConnectionWindow::PokazProbe(const QString& napis)
+{
+    QLabel* wstep2 = etykieta(kStronaWstep, "WstepLabel2");
+    if (wstep2)
+        wstep2->setText(napis);
+    if (TSplashScreen* s = SplashScreen())
+        s->PokazProbe(napis);
+    if (IKonfiguracjaPolaczenia* k = konfiguracja()) {
+        const QLabel* wstep = etykieta(kStronaWstep, "WstepLabel");
+        k->PokazStatusPolaczenia((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
+                                 + (wstep2 ? wstep2->text() : napis));
+    }
+}
+
+void TConnectionWindow::KopiujRadioDoKonfiguracji()
+{
+    IKonfiguracjaPolaczenia* k = konfiguracja();
+    TServicePage* p = ServicePage();
+    if (!k || !p)
+        return;
+    k->UstawInterfejs(p->ZaznaczoneRadio() == TRadioLacza::Bluetooth ? 1 : 0);
+}
+
+void TConnectionWindow::UstawStatusSerwisu(const QString& tekst)
+{
+    if (TServicePage* p = ServicePage())
+        p->UstawStatus(tekst);
+}
+
+TRadioLacza TConnectionWindow::ZaznaczoneRadio() const
+{
+    if (TServicePage* p = ServicePage())
+        return p->ZaznaczoneRadio();
+    return TRadioLacza::USB;
+}
+
+void TConnectionWindow::PokazPolaczony(TRadioLacza radio)
+{
+    if (TServicePage* p = ServicePage())
+        p->PokazPolaczony(radio);
+}
+
+void TConnectionWindow::PokazRozlaczony()
+{
+    if (TServicePage* p = ServicePage())
+        p->PokazRozlaczony();
+}
+
+void TConnectionWindow::WlaczSzukaj(bool wlacz)
+{
+    if (TServicePage* p = ServicePage())
+        p->WlaczSzukaj(wlacz);
+}
+
+void TConnectionWindow::WylaczTransmisje()
+{
+    if (m_form)
+        m_form->WylaczTransmisje();
+}
+
+void TConnectionWindow::WyswietlWstep(const QString& tekst)
+{
+    if (m_form)
+        m_form->WyswietlWstep(tekst);
+}
+
+void TConnectionWindow::WyswietlPolaczenieTerminal()
+{
+    const QPointer<TMainForm> form = m_form;
+    auto pokaz = [form] {
+        if (TServicePage* p = stronaSerwisowa(form.data()))
+            p->WyswietlPolaczenieTerminal();
+    };
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        pokaz();
+        return;
+    }
+    // A worker never waits for the window: the main thread may be waiting
+    // for that worker to stop.
+    if (form)
+        QMetaObject::invokeMethod(form.data(), pokaz, Qt::QueuedConnection);
+}
+
+QColor TConnectionWindow::KolorPodswietlenia() const
+{
+    const QPalette paleta = m_form ? m_form->palette() : QGuiApplication::palette();
+    return paleta.color(QPalette::Highlight);
+}
+
+QColor TConnectionWindow::KolorTla() const
+{
+    if (m_form) {
+        if (const auto* panel = m_form->findChild<QWidget*>(QStringLiteral("MenuPanel")))
+            return panel->palette().color(panel->backgroundRole());
+        return m_form->palette().color(QPalette::Window);
+    }
+    return QGuiApplication::palette().color(QPalette::Window);
+}
+
+void TConnectionWindow::UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony)
+{
+    if (!m_form)
+        return;
+    auto* label = m_form->findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
+    if (!label)
+        return;
+    label->setText(tekst);
+    if (tekst.isEmpty())
+        return;
+    // Text in the panel's own colour vanishes: the label blinks.
+    QPalette paleta = label->palette();
+    paleta.setColor(QPalette::WindowText, podswietlony ? KolorPodswietlenia() : KolorTla());
+    label->setPalette(paleta);
+}
+
+void TConnectionWindow::StatusBarRepaint()
+{
+    if (!m_form)
+        return;
+    for (TLinioweStatusBar* bar : m_form->findChildren<TLinioweStatusBar*>())
+        bar->StatusBarRepaint();
+}
+
+} // namespace zyl

@@ -1,0 +1,92 @@
+#pragma once
+// Page 12: the hidden service page. Its notebook holds, for now, the
+// connection tab "Połączenie": the head's greeting log, the device list, the
+// connect, disconnect, reset, load-program and search buttons and the three
+// link radio buttons. The buttons run the connection routines of
+// link/connection.h; what those routines show comes back through the
+// program's IConnectionWindow (app/connectionwindow.h).
+
+#include "app/page.h"
+#include "link/connection.h"
+
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+
+namespace zyl {
+
+class TServicePage : public TPage {
+    Q_OBJECT
+public:
+    static constexpr int Numer = 12;
+
+    explicit TServicePage(TMainForm& form);
+
+    // The page has no menu (the default hides every item) and no linear
+    // status bar: it has its own.
+    bool ShowsStatusBar() const override { return false; }
+
+    QTabWidget* SerwisPageControl = nullptr;
+    QStatusBar* SerwisStatusBar = nullptr;
+
+    // ---- connection tab
+    QWidget* SerwisPolaczenieTabSheet = nullptr;
+    QListWidget* SerwisPolaczenieListBox = nullptr;
+    QListWidget* SerwisPolaczenieUrzadzeniaListBox = nullptr;
+    QPushButton* SerwisPolaczeniePolaczButton = nullptr;
+    QPushButton* SerwisPolaczenieRozlaczButton = nullptr;
+    QPushButton* SerwisPolaczenieResetButton = nullptr;
+    QPushButton* SerwisPolaczenieLoadButton = nullptr;
+    QPushButton* SerwisPolaczenieSzukajButton = nullptr;
+    QPushButton* SerwisUSBResetButton = nullptr;
+    QRadioButton* SerwisPolaczenieUSBRadioButton = nullptr;
+    QRadioButton* SerwisPolaczenieRSRadioButton = nullptr;
+    QRadioButton* SerwisPolaczenieSymulatorRadioButton = nullptr;
+    QProgressBar* SerwisPolaczenieProgressBar = nullptr;
+
+    // ---- button handlers (public so the shell and tests run them as the
+    // operator would)
+    void SerwisPolaczeniePolaczButtonClick();
+    void SerwisPolaczenieRozlaczButtonClick();
+    void SerwisPolaczenieResetButtonClick();
+    void SerwisPolaczenieLoadButtonClick();
+    void SerwisPolaczenieSzukajButtonClick();
+    void SerwisUSBResetButtonClick();
+    void SerwisPolaczenieUSBRadioButtonClick();
+
+    // ---- what the connection routines show
+    // The model of the device list (lines and selected line).
+    const TListaUrzadzen& Urzadzenia() const { return m_urzadzenia; }
+    // Fills the device list from `lista` and selects its selected line.
+    void UstawUrzadzenia(const TListaUrzadzen& lista);
+    TWybraneUrzadzenie WybraneUrzadzenie() const;
+    TRadioLacza ZaznaczoneRadio() const;
+    // Checks `radio` (the other two go off); runs no handler.
+    void ZaznaczRadio(TRadioLacza radio);
+    // The remembered link of the settings: its radio button checked (1
+    // Bluetooth, else USB), then the link choice.
+    void WybierzLacze(TTyp_Polaczenie typ);
+    // Connected: connect, search and the link radio buttons off, disconnect
+    // on, `radio` checked.
+    void PokazPolaczony(TRadioLacza radio);
+    // Disconnected: disconnect off, connect and the link radio buttons on.
+    void PokazRozlaczony();
+    void WlaczSzukaj(bool wlacz);
+    void UstawStatus(const QString& tekst);
+    QString Status() const;
+    // The connection log (WyswietlPolaczenieTerminalSL) copied into the
+    // list, its last line selected. Main thread only.
+    void WyswietlPolaczenieTerminal();
+    // Start-up progress, 0..100.
+    void WyswietlaniePostep(int pozycja);
+
+private:
+    void budujZakladkePolaczenie();
+
+    TListaUrzadzen m_urzadzenia;
+};
+
+} // namespace zyl

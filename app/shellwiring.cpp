@@ -1,0 +1,295 @@
+#include "app/shellwiring.h"
+
+#include "app/connectionwindow.h"
+#include "app/linkindicator.h"
+#include "app/mainform.h"
+#include "app/pages/servicepage.h"
+#include "app/pages/intropage.h"
+#include "app/splash.h"
+#include "core/global.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "link/connection.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/signalthread.h"
+#include "link/simulator.h"
+#include "link/status.h"
+#include "ui/dialogs/punkty.h"
+#include "ui/dialogs/simulatorform.h"
+#include "ui/dialogs/smalldialogs.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtWidgets/QLabel>
+
+namespace zyl {
+
+void NaGlownymWatku(const std::function<void()>& f)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
+void NaGlownymWatkuBezCzekania(std::function<void()> f)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- start-up windows
+
+void TStartupShell::WyswietlSplash(const QString& tekst)
+{
+    if (TSplashScreen* s = SplashScreen(); s && s->SplashWstepLabel)
+        s->SplashWstepLabel->setText(tekst);
+}
+
+void TStartupShell::WyswietlanieNapisWstep(const QString& tekst)
+{
+    m_form.WyswietlWstep(tekst);
+}
+
+void TStartupShell::WyswietlaniePostep(int pozycja)
+{
+    if (auto* serwis = qobject_cast<TServicePage*>(m_form.page(12)))
+        serwis->WyswietlaniePostep(pozycja);
+}
+
+void TStartupShell::WyswietlPolaczenieTerminal()
+{
+    connectionWindow()->WyswietlPolaczenieTerminal();
+}
+
+void TStartupShell::UstawSerwisStatusBar(const QString& tekst)
+{
+    connectionWindow()->UstawStatusSerwisu(tekst);
+}
+
+void TStartupShell::ChangeMeasurementPage(int strona)
+{
+    m_form.ChangeMeasurementPage(strona);
+}
+
+QStringList TStartupShell::ArgumentyProgramu() const
+{
+    return QCoreApplication::arguments().mid(1);
+}
+
+int StronaPlikuStartowego(TPlikStartowy rodzaj)
+{
+    switch (rodzaj) {
+    case TPlikStartowy::Pozycjonowanie:
+    case TPlikStartowy::Rotary:
+        return 3;
+    case TPlikStartowy::Predkosc:
+        return 6;
+    case TPlikStartowy::Prostoliniowosc:
+        return 7;
+    case TPlikStartowy::MapaPlaskosci:
+    case TPlikStartowy::Prostopadlosc:
+    case TPlikStartowy::Rownoleglosc:
+        return 10;
+    case TPlikStartowy::FFT:
+        return 11;
+    case TPlikStartowy::Dynamic:
+        return 15;
+    case TPlikStartowy::Brak:
+        break;
+    }
+    return -1;
+}
+
+void TStartupShell::OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik)
+{
+    const int strona = StronaPlikuStartowego(rodzaj);
+    if (strona < 0)
+        return;
+    m_form.ChangeMeasurementPage(strona);
+    if (TPage* p = m_form.page(strona))
+        p->OtworzPlik(plik);
+}
+
+void TStartupShell::UsunSplash()
+{
+    QPointer<TSplashScreen>& s = SplashScreen();
+    if (!s)
+        return;
+    TSplashScreen* okno = s;
+    s = nullptr;
+    okno->hide();
+    okno->deleteLater();
+}
+
+void TStartupShell::PokazGlowneOkno()
+{
+    if (!m_form.isVisible())
+        m_form.show();
+}
+
+// ---------------------------------------------------------------- hosts
+
+namespace {
+
+class TShellDialogsHost final : public ISmallDialogsHost {
+public:
+    explicit TShellDialogsHost(TMainForm& form) : m_form(form) {}
+    QWidget* OknoGlowne() override { return &m_form; }
+    bool IsRotaryPresent() override { return Is_Rotary_Present(); }
+    double Predkosc_Posuwu() override { return m_form.Predkosc_Posuwu; }
+
+private:
+    TMainForm& m_form;
+};
+
+class TShellPunktyHost final : public IPunktyHost {
+public:
+    explicit TShellPunktyHost(TMainForm& form) : m_form(form) {}
+    TPunkt& Punkty() override { return m_form.Punkty; }
+    QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
+    // The positioning page sets its own precision once it exists.
+    int PozycjonowaniePrecyzja() const override { return 3; }
+    // No picture library is drawn yet: the picture stays empty.
+    void WyswietlMetafile(QLabel* obraz, const QString&) override
+    {
+        if (obraz)
+            obraz->clear();
+    }
+    QWidget* OknoGlowne() override { return &m_form; }
+
+private:
+    TMainForm& m_form;
+};
+
+// The signal thread's calls on the main window that the shell answers;
+// the measurement pages answer the rest once they exist.
+class TShellSygnalOkno final : public ISygnalOkno {
+public:
+    explicit TShellSygnalOkno(TMainForm& form) : m_form(form) {}
+    void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
+    void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
+    void SerwisPolaczenieRozlaczButtonClick() override { zyl::SerwisPolaczenieRozlaczButtonClick(); }
+
+private:
+    TMainForm& m_form;
+};
+
+// The simulator window: the simulator shows it when it starts and hides it
+// when it stops, from whatever thread; the window lives on the main thread.
+class TShellSymulatorWindow final : public ISymulatorWindow {
+public:
+    explicit TShellSymulatorWindow(TSymulatorForm* form) : m_form(form) {}
+    void ShowSymulator() override
+    {
+        QPointer<TSymulatorForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] {
+            if (f && !f->isVisible())
+                f->show();
+        });
+    }
+    void HideSymulator() override
+    {
+        QPointer<TSymulatorForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] {
+            if (f)
+                f->hide();
+        });
+    }
+
+private:
+    QPointer<TSymulatorForm> m_form;
+};
+
+struct TZainstalowane {
+    std::unique_ptr<TShellDialogsHost> dialogi;
+    std::unique_ptr<TShellPunktyHost> punkty;
+    std::unique_ptr<TShellSygnalOkno> sygnal;
+    std::unique_ptr<TSymulatorForm> symulator;
+    QPointer<TLinkIndicator> wskaznik;  // child of the main window
+};
+
+TZainstalowane& zainstalowane()
+{
+    static TZainstalowane z;
+    return z;
+}
+
+} // namespace
+
+void InstalujPolaczeniaProgramu(TMainForm& form)
+{
+    TZainstalowane& z = zainstalowane();
+
+    setProgressSink(&komunikatProgressSink());
+    z.dialogi = std::make_unique<TShellDialogsHost>(form);
+    setSmallDialogsHost(z.dialogi.get());
+    z.punkty = std::make_unique<TShellPunktyHost>(form);
+    setPunktyHost(z.punkty.get());
+
+    // Settings reader and writer.
+    TUstawieniaZdarzenia& u = ZdarzeniaUstawien();
+    u.Punkty = &form.Punkty;
+    u.BiezacePolaczenie = [] { return Ostatnie_Polaczenie(); };
+    u.ListaUrzadzen = [] {
+        if (TSplashScreen* s = SplashScreen())
+            s->WypelnijListeUrzadzen();
+    };
+    u.Polaczenie = [&form](TTyp_Polaczenie typ) {
+        if (auto* serwis = qobject_cast<TServicePage*>(form.page(12)))
+            serwis->WybierzLacze(typ);
+    };
+    u.UstawJednostki = [&form] { form.UstawJednostki(); };
+
+    // Connection routines and the link indicator.
+    setConnectionWindow(std::make_shared<TConnectionWindow>(form));
+    z.wskaznik = new TLinkIndicator(&form);
+
+    // Start-up thread: every connect ends in it.
+    TStartupSrodowisko srodowisko;
+    srodowisko.okno = std::make_shared<TStartupShell>(form);
+    srodowisko.naGlownym = [](std::function<void()> f) { NaGlownymWatku(f); };
+    srodowisko.naGlownymBezCzekania = [](std::function<void()> f) { NaGlownymWatkuBezCzekania(std::move(f)); };
+    setStartupSrodowisko(std::move(srodowisko));
+    InstallLoadProgramHooks();
+
+    // Signal thread: display updates are posted, the loop waits where it must.
+    z.sygnal = std::make_unique<TShellSygnalOkno>(form);
+    TOdczytSygnaluSrodowisko sygnal;
+    sygnal.naGlowny = [](std::function<void()> f) { NaGlownymWatkuBezCzekania(std::move(f)); };
+    sygnal.okno = z.sygnal.get();
+    setOdczytSygnaluSrodowisko(std::move(sygnal));
+
+    setResetSymulacjiHook([] { ResetSymulacji(); });
+
+    // The simulator's window, created at start and kept (hidden until the
+    // simulator runs).
+    z.symulator = std::make_unique<TSymulatorForm>(Symulator().state());
+    z.symulator->setObjectName(QStringLiteral("SymulatorForm"));
+    Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.get()));
+}
+
+void OdinstalujPolaczeniaProgramu()
+{
+    TZainstalowane& z = zainstalowane();
+    Symulator().setWindow(nullptr);
+    delete z.wskaznik.data();
+    setConnectionWindow(nullptr);
+    setResetSymulacjiHook({});
+    setOdczytSygnaluSrodowisko({});
+    setStartupSrodowisko({});
+    ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+    setPunktyHost(nullptr);
+    setSmallDialogsHost(nullptr);
+    setProgressSink(nullptr);
+    z = TZainstalowane{};
+}
+
+} // namespace zyl

@@ -1,0 +1,52 @@
+#pragma once
+// What the running program plugs into the lower layers once the main window
+// exists: the main-thread invokers the worker threads call through, the
+// start-up thread's windows, the settings reader's hooks, the progress
+// window and the small dialogs' host. Tests build a TMainForm without any of
+// this and install only what they drive.
+
+#include "link/startup.h"
+
+#include <functional>
+#include <memory>
+
+namespace zyl {
+
+class TMainForm;
+
+// Runs f on the application's main thread and waits for it (directly when
+// already there). Without an application object f runs directly.
+void NaGlownymWatku(const std::function<void()>& f);
+// Posts f to the main thread without waiting.
+void NaGlownymWatkuBezCzekania(std::function<void()> f);
+
+// The start-up thread's view of the windows: splash, intro page, service
+// page, main window.
+class TStartupShell : public IStartupShell {
+public:
+    explicit TStartupShell(TMainForm& form) : m_form(form) {}
+
+    void WyswietlSplash(const QString& tekst) override;
+    void WyswietlanieNapisWstep(const QString& tekst) override;
+    void WyswietlaniePostep(int pozycja) override;
+    void WyswietlPolaczenieTerminal() override;
+    void UstawSerwisStatusBar(const QString& tekst) override;
+    void ChangeMeasurementPage(int strona) override;
+    QStringList ArgumentyProgramu() const override;
+    void OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik) override;
+    void UsunSplash() override;
+    void PokazGlowneOkno() override;
+
+private:
+    TMainForm& m_form;
+};
+
+// Page that opens a measurement file of this kind; -1 for none.
+int StronaPlikuStartowego(TPlikStartowy rodzaj);
+
+// Installs every hook of the running program on `form`; the uninstall puts
+// the defaults back (before the window goes).
+void InstalujPolaczeniaProgramu(TMainForm& form);
+void OdinstalujPolaczeniaProgramu();
+
+} // namespace zyl

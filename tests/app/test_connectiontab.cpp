@@ -1,0 +1,442 @@
+// The service page's connection tab and the link indicator, driven like an
+// operator against the built-in simulator: connect and disconnect with the
+// buttons, the reconnect timer, the greeting log after a hardware reset, the
+// device search into the tab's list, and the blinking indicator.
+
+#include "app/connectionwindow.h"
+#include "app/linkindicator.h"
+#include "app/mainform.h"
+#include "app/pages/servicepage.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/clock.h"
+#include "link/connection.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/receiver.h"
+#include "link/sendtable.h"
+#include "link/simulator.h"
+#include "tests/support/shipped_language.h"
+#include "ui/localize.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Frame = std::tuple<int, int, int, int>;
+
+// A USB bus with heads whose links never open.
+class TNieotwieralnaMagistrala final : public IHeadUsbBus {
+public:
+    QStringList opisy;
+    int proby = 0;
+
+    bool CreateDeviceList(std::uint32_t& count) override
+    {
+        count = std::uint32_t(opisy.size());
+        return true;
+    }
+    QStringList DeviceDescriptions() override { return opisy; }
+    std::shared_ptr<IByteTransport> MakeTransport(const QString&) override
+    {
+        ++proby;
+        return nullptr;
+    }
+    std::uint32_t Handle(const IByteTransport&) const override { return 0; }
+};
+
+// The configuration window's connection fields while it is open.
+class TKonfiguracja final : public IKonfiguracjaPolaczenia {
+public:
+    TWybraneUrzadzenie wybrane;
+    QStringList statusy;
+    std::vector<int> interfejsy;
+
+    TWybraneUrzadzenie WybraneUrzadzenie() const override { return wybrane; }
+    void PokazStatusPolaczenia(const QString& tekst) override { statusy << tekst; }
+    void UstawInterfejs(int pozycja) override { interfejsy.push_back(pozycja); }
+};
+
+QColor kolorTekstu(const QLabel* l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestConnectionTab : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> m_form;
+    TServicePage* m_page = nullptr;
+    std::shared_ptr<TConnectionWindow> m_okno;
+    std::vector<Frame> m_frames;
+    int m_signalOff = 0;
+    TScriptedMessenger m_msg;
+
+    TMainFormHooks hooks()
+    {
+        TMainFormHooks h;
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            m_frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        h.serviceOff = [] {};
+        h.resetErrorFlags = [] {};
+        h.signalOff = [this] { ++m_signalOff; };
+        return h;
+    }
+
+    QLabel* label(int page, const char* name) const
+    {
+        return m_form->page(page)->findChild<QLabel*>(QLatin1String(name));
+    }
+
+    // The link indicator label of the menu page; one like it when the menu
+    // page has none.
+    QLabel* dodajWskaznik()
+    {
+        if (auto* l = m_form->findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")))
+            return l;
+        auto* panel = m_form->page(1)->findChild<QWidget*>(QStringLiteral("MenuPanel"));
+        auto* l = new QLabel(panel ? panel : m_form->page(1));
+        l->setObjectName(QStringLiteral("TypPolaczeniaLabel"));
+        return l;
+    }
+
+    void polaczSymulator()
+    {
+        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        m_page->SerwisPolaczeniePolaczButton->click();
+        QVERIFY(Is_Polaczenie.load());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void cleanupTestCase() { SetLanguageFolders({}); }
+
+    void init()
+    {
+        Is_Symulacja = false;
+        Nazwa_Urzadzenia.clear();
+        m_frames.clear();
+        m_signalOff = 0;
+        m_msg.asked.clear();
+        m_msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&m_msg);
+        setResetSymulacjiHook([] { ResetSymulacji(); });
+
+        m_form = std::make_unique<TMainForm>(hooks());
+        m_page = new TServicePage(*m_form);
+        delete m_form->ReplacePage(m_page);
+        m_okno = std::make_shared<TConnectionWindow>(*m_form);
+        setConnectionWindow(m_okno);
+    }
+
+    void cleanup()
+    {
+        // Threads and the simulator end with the link.
+        WysylanieRamkaOff();
+        OdczytRamkaOff();
+        IO_Disconnect();
+        Symulator().stop();
+        setConnectionWindow(nullptr);
+        m_okno.reset();
+        m_form.reset();
+        m_page = nullptr;
+        setLoadProgramHook({});
+        setResetSymulacjiHook({});
+        setHeadUsbBus(nullptr);
+        setLinkClock(nullptr);
+        setMessenger(nullptr);
+        WyswietlPolaczenieTerminalSL.Clear();
+        Is_Symulacja = false;
+        Nazwa_Urzadzenia.clear();
+    }
+
+    void pageHasNoMenuAndNoLinearStatusBar()
+    {
+        QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
+        QCOMPARE(m_page->SerwisPageControl->count(), 1);
+        QCOMPARE(m_page->SerwisPageControl->widget(0), m_page->SerwisPolaczenieTabSheet);
+        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Połączenie"));
+
+        m_form->ChangeMeasurementPage(3);
+        QVERIFY(!m_form->HackStatusPanel->isHidden());
+        m_form->ChangeMeasurementPage(TServicePage::Numer);
+        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Numer);
+        QVERIFY(m_form->HackStatusPanel->isHidden());
+        for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem", "WidokMenuItem",
+                                "PomocMenuItem"})
+            QVERIFY2(!m_form->menuItem(QLatin1String(top))->isVisible(), top);
+
+        // Nothing connected yet: only disconnect is off.
+        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
+        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
+        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isChecked());
+    }
+
+    void connectAndDisconnectWithTheButtons()
+    {
+        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        QVERIFY(Is_Symulacja.load());
+        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+
+        m_page->SerwisPolaczeniePolaczButton->click();
+        QVERIFY(m_msg.asked.isEmpty());
+        QVERIFY(Is_Polaczenie.load());
+        QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
+        QVERIFY(WysylanieRamkaThread() != nullptr);
+        QVERIFY(OdczytRamkaDziala());
+        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
+
+        QVERIFY(!m_page->SerwisPolaczeniePolaczButton->isEnabled());
+        QVERIFY(m_page->SerwisPolaczenieRozlaczButton->isEnabled());
+        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
+                                m_page->SerwisPolaczenieSymulatorRadioButton})
+            QVERIFY2(!r->isEnabled(), qPrintable(r->objectName()));
+        QVERIFY(m_page->SerwisPolaczenieSymulatorRadioButton->isChecked());
+        QVERIFY(!m_page->SerwisPolaczenieUSBRadioButton->isChecked());
+        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+
+        // A second connect cannot be asked for while the link is open.
+        m_page->SerwisPolaczeniePolaczButton->click();
+        QVERIFY(m_msg.asked.isEmpty());
+
+        m_page->SerwisPolaczenieRozlaczButton->click();
+        // Every transmission of the head was stopped first.
+        QCOMPARE(std::count(m_frames.begin(), m_frames.end(), Frame{176, 60, 0, 0}), 2);
+        QCOMPARE(m_signalOff, 1);
+        QVERIFY(!Is_Polaczenie.load());
+        QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
+        QVERIFY(WysylanieRamkaThread() == nullptr);
+        QVERIFY(!OdczytRamkaDziala());
+        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
+        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
+        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
+                                m_page->SerwisPolaczenieSymulatorRadioButton})
+            QVERIFY2(r->isEnabled(), qPrintable(r->objectName()));
+        // Still the simulator: no search, simulation on for the next connect.
+        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(Is_Symulacja.load());
+        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection closed"));
+
+        m_page->SerwisPolaczenieUSBRadioButton->click();
+        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
+    }
+
+    void failedConnectReportsTheCodeAndKeepsTheButtons()
+    {
+        TFakeClock zegar;  // the three tries' pauses pass at once
+        setLinkClock(&zegar);
+        TNieotwieralnaMagistrala bus;
+        bus.opisy = {QStringLiteral("ZYL 000001")};
+        setHeadUsbBus(&bus);
+        m_page->UstawUrzadzenia({{QStringLiteral("ZYL 000001")}, 0});
+
+        m_page->SerwisPolaczeniePolaczButton->click();
+        QCOMPARE(bus.proby, 3);
+        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
+        QCOMPARE(m_msg.asked.size(), 1);
+        QCOMPARE(m_msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(m_msg.asked[0].caption, WyswietlString(QStringLiteral("ErrInfo")) + QStringLiteral(" (-5)"));
+        const QString blad = WyswietlString(QStringLiteral("ErrOtwPolacz"));
+        QVERIFY(!blad.isEmpty());
+        QCOMPARE(m_msg.asked[0].text, blad);
+        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), blad);
+        QVERIFY(!Is_Polaczenie.load());
+        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
+        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
+        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isEnabled());
+    }
+
+    void indicatorShowsTheLinkAndBlinks()
+    {
+        QLabel* wskaznik = dodajWskaznik();
+        TLinkIndicator indicator(m_form.get());
+        QVERIFY(indicator.TypPolaczeniaTimer->isActive());
+        QCOMPARE(indicator.TypPolaczeniaTimer->interval(), 500);
+        QVERIFY(!indicator.PolaczenieTimer->isActive());
+
+        wskaznik->setText(QStringLiteral("stale"));
+        indicator.TypPolaczeniaTimerTimer();
+        QCOMPARE(wskaznik->text(), QString());
+
+        polaczSymulator();
+        // The running timer puts the link's name up by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), 3000);
+
+        const QColor podswietlenie = m_okno->KolorPodswietlenia();
+        const QColor tlo = m_okno->KolorTla();
+        QVERIFY(podswietlenie != tlo);
+        QCOMPARE(tlo, m_form->page(1)->findChild<QWidget*>(QStringLiteral("MenuPanel"))->palette().color(QPalette::Window));
+        std::vector<QColor> kolory;
+        for (int i = 0; i < 4; ++i) {
+            indicator.TypPolaczeniaTimerTimer();
+            QCOMPARE(wskaznik->text(), QStringLiteral("Simulator"));
+            kolory.push_back(kolorTekstu(wskaznik));
+        }
+        for (std::size_t i = 0; i < kolory.size(); ++i) {
+            QVERIFY(kolory[i] == podswietlenie || kolory[i] == tlo);
+            if (i > 0)
+                QVERIFY(kolory[i] != kolory[i - 1]);
+        }
+
+        m_page->SerwisPolaczenieRozlaczButton->click();
+        indicator.TypPolaczeniaTimerTimer();
+        QCOMPARE(wskaznik->text(), QString());
+
+        // Without the label the tick still runs.
+        const QString nazwa = wskaznik->objectName();
+        wskaznik->setObjectName(QStringLiteral("gone"));
+        polaczSymulator();
+        indicator.TypPolaczeniaTimerTimer();
+        QTest::qWait(600);
+        QCOMPARE(wskaznik->text(), QString());
+        wskaznik->setObjectName(nazwa);
+    }
+
+    void reconnectTimerConnectsOnceAndLoadsTheProgram()
+    {
+        int ladowania = 0;
+        setLoadProgramHook([&ladowania] { ++ladowania; });
+        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+
+        TLinkIndicator indicator(m_form.get());
+        indicator.setTypPolaczeniaTick([] {});
+        indicator.StartPolaczenieTimer();
+        QVERIFY(indicator.PolaczenieTimer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 5000);
+        QVERIFY(Is_Polaczenie.load());
+        QVERIFY(!indicator.PolaczenieTimer->isActive());
+        QCOMPARE(label(0, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
+        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+        QTest::qWait(700);
+        QCOMPARE(ladowania, 1);
+
+        // The load button starts the start-up again; connect alone does not.
+        m_page->SerwisPolaczenieLoadButton->click();
+        QCOMPARE(ladowania, 2);
+    }
+
+    void connectionLogShowsTheGreetingAfterAReset()
+    {
+        WyswietlPolaczenieTerminalSL.Clear();
+        WyswietlPolaczenieTerminalSL.Add(QStringLiteral("first"));
+        WyswietlPolaczenieTerminalSL.Add(QStringLiteral("second"));
+        connectionWindow()->WyswietlPolaczenieTerminal();
+        QListWidget* log = m_page->SerwisPolaczenieListBox;
+        QCOMPARE(log->count(), 2);
+        QCOMPARE(log->item(1)->text(), QStringLiteral("second"));
+        QCOMPARE(log->currentRow(), 1);
+
+        // From a worker the display is posted, never run on its thread.
+        std::thread watek([] {
+            WyswietlPolaczenieTerminalSL.Add(QStringLiteral("third"));
+            connectionWindow()->WyswietlPolaczenieTerminal();
+        });
+        watek.join();
+        QCOMPARE(log->count(), 2);
+        QTRY_COMPARE(log->count(), 3);
+        QCOMPARE(log->currentRow(), 2);
+
+        polaczSymulator();
+        m_page->SerwisPolaczenieResetButton->click();
+        QCOMPARE(m_page->SerwisPolaczenieListBox->count(), 0);
+        // The simulator greets; its system number closes the greeting.
+        QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
+        connectionWindow()->WyswietlPolaczenieTerminal();
+        const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
+        QVERIFY(!linie.isEmpty());
+        QCOMPARE(linie.last(), QString::number(Nr_Systemu.load()));
+        QCOMPARE(log->count(), int(linie.size()));
+        for (int i = 0; i < log->count(); ++i)
+            QCOMPARE(log->item(i)->text(), linie[i]);
+        QCOMPARE(log->currentRow(), log->count() - 1);
+    }
+
+    void searchFillsTheTabListAndTheConnectTakesItsChoice()
+    {
+        TNieotwieralnaMagistrala bus;
+        bus.opisy = {QStringLiteral("ZYL 000001"), QStringLiteral("ZYL 000002"), QStringLiteral("Other")};
+        setHeadUsbBus(&bus);
+        Nazwa_Urzadzenia = QStringLiteral("ZYL-000002");
+
+        m_page->SerwisPolaczenieSzukajButton->click();
+        QListWidget* lista = m_page->SerwisPolaczenieUrzadzeniaListBox;
+        QCOMPARE(lista->count(), 2);
+        QCOMPARE(lista->item(0)->text(), QStringLiteral("ZYL 000001"));
+        QCOMPARE(lista->currentRow(), 1);
+        QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
+        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        TWybraneUrzadzenie w = connectionWindow()->WybraneUrzadzenie();
+        QCOMPARE(w.indeks, 1);
+        QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
+
+        // The operator picks the other head.
+        lista->setCurrentRow(0);
+        w = connectionWindow()->WybraneUrzadzenie();
+        QCOMPARE(w.indeks, 0);
+        QCOMPARE(w.tekst, QStringLiteral("ZYL 000001"));
+        lista->clearSelection();
+        QCOMPARE(connectionWindow()->WybraneUrzadzenie().indeks, -1);
+
+        // An open configuration window has the say; it mirrors the radios.
+        TKonfiguracja konfiguracja;
+        konfiguracja.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
+        m_okno->setKonfiguracja([&konfiguracja] { return &konfiguracja; });
+        QCOMPARE(connectionWindow()->WybraneUrzadzenie().tekst, QStringLiteral("ZYL BT 123456"));
+        label(0, "WstepLabel")->setText(QStringLiteral("Intro"));
+        connectionWindow()->PokazProbe(QStringLiteral("BT (1)"));
+        QCOMPARE(konfiguracja.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
+        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
+        const std::tuple<QRadioButton*, int> radia[] = {{m_page->SerwisPolaczenieRSRadioButton, 1},
+                                                        {m_page->SerwisPolaczenieUSBRadioButton, 0},
+                                                        {m_page->SerwisPolaczenieSymulatorRadioButton, 0}};
+        for (const auto& [radio, pozycja] : radia) {
+            radio->setChecked(true);
+            konfiguracja.interfejsy.clear();
+            connectionWindow()->KopiujRadioDoKonfiguracji();
+            QCOMPARE(konfiguracja.interfejsy, std::vector<int>{pozycja});
+        }
+        m_okno->setKonfiguracja({});
+    }
+
+    void shippedLanguageReachesTheTab()
+    {
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(m_form.get(), id));
+        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Connection"));
+        QCOMPARE(m_page->SerwisPolaczeniePolaczButton->text(), QStringLiteral("Connect"));
+        QCOMPARE(m_page->SerwisPolaczenieRozlaczButton->text(), QStringLiteral("Disconnect"));
+        QCOMPARE(m_page->SerwisPolaczenieSymulatorRadioButton->text(), QStringLiteral("&Simulator"));
+    }
+};
+
+QTEST_MAIN(TestConnectionTab)
+#include "test_connectiontab.moc"
