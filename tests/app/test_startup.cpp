@@ -1,0 +1,105 @@
+// The program's start as an operator sees it: the splash lists the heads,
+// F5 chooses the simulator, the connect and the head's start-up run, the
+// splash goes and the main window shows its menu page with the link
+// indicator; closing on the menu page asks nothing and keeps the settings.
+
+#include "app/mainform.h"
+#include "app/shellwiring.h"
+#include "app/splash.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "link/connection.h"
+#include "link/headlink.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+using namespace zyl;
+
+namespace {
+
+class TNoDevices : public ISplashDevices {
+public:
+    int Szukaj(TListaUrzadzen& lista) override
+    {
+        lista.pozycje.clear();
+        lista.wybrany = -1;
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void simulatorStartReachesTheMenuPage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TScriptedMessenger msg;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        setMessenger(&msg);
+        Is_Symulacja = false;
+
+        auto* splash = new TSplashScreen(nullptr, dir.filePath(QStringLiteral("ZYL_Software.ini")));
+        splash->SetDevices(std::make_shared<TNoDevices>());
+        splash->SetTickInterval(10);
+        SplashScreen() = splash;
+        splash->show();
+
+        {
+            TMainForm form;
+            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
+            form.DocumentsFolder = dir.path();
+            InstalujPolaczeniaProgramu(form);
+            form.FormCreate();
+            QVERIFY(!form.isVisible());
+
+            // F5 on the splash, then the start as the program's main does it.
+            QTest::keyClick(splash, Qt::Key_F5);
+            QVERIFY(Is_Symulacja.load());
+            splash->StartConnection();
+
+            QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 15000);
+            QTRY_VERIFY(SplashScreen().isNull());
+            QCOMPARE(activePageMeasurementIndex.load(), 1);
+            QVERIFY(Is_Polaczenie.load());
+            QVERIFY(LastLoadProgramThread());
+            QTRY_VERIFY(!LastLoadProgramThread()->running());
+            QCOMPARE(LastLoadProgramThread()->wynik(), TStartupWynik::SystemOk);
+
+            // The link indicator names the simulator.
+            auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
+            QVERIFY(label);
+            QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 2000);
+
+            // Closing on the menu page asks nothing; the link goes down.
+            msg.asked.clear();
+            QVERIFY(form.close());
+            QVERIFY(msg.asked.isEmpty());
+            QVERIFY(!Is_Polaczenie.load());
+
+            LoadProgramOff();
+            OdinstalujPolaczeniaProgramu();
+        }
+        Symulator().stop();
+        Is_Symulacja = false;
+        setMessenger(nullptr);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
