@@ -227,6 +227,38 @@ private Q_SLOTS:
         QVERIFY(marker.exists());
     }
 
+    void failingFileStepsAreReportedAndTheRestRuns()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString docs = tmp.filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(docs));
+        // A settings "file" that is a folder can be neither read nor written.
+        const QString ini = tmp.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QDir().mkpath(ini));
+
+        TMainForm f(hooks());
+        f.SettingsPath = ini;
+        f.DocumentsFolder = docs;
+        f.FormCreate();
+        int errors = 0;
+        for (const auto& a : msg.asked)
+            errors += a.kind == TMsgKind::Error && a.text.contains(ini);
+        QVERIFY(errors >= 1);
+        // The later steps still ran: the folders are set.
+        QVERIFY(!f.Katalog_Pozycjonowanie.isEmpty());
+
+        msg.asked.clear();
+        f.Cykl.Add();
+        f.FormClose();
+        errors = 0;
+        for (const auto& a : msg.asked)
+            errors += a.kind == TMsgKind::Error && a.text.contains(ini);
+        QCOMPARE(errors, 2);  // settings and recent files
+        QCOMPARE(disconnects, 1);
+        QCOMPARE(f.Cykl.Count(), 0);
+    }
+
     void measurementKindsFollowUserFolderFromSettings()
     {
         QTemporaryDir tmp;
