@@ -11,6 +11,7 @@
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "app/filedispatch.h"
 #include "app/manual.h"
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
@@ -75,6 +76,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!m_hooks.disconnectHead)
         m_hooks.disconnectHead = [] { SerwisPolaczenieRozlaczButtonClick(); };
 
+    m_pliki = std::make_unique<TFileDispatch>(*this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(mainCaption());
     setMinimumSize(1024, 720);
@@ -212,15 +214,24 @@ void TMainForm::buildMenu()
     QMenu* m = addTopMenu(QStringLiteral("PlikMenuItem"));
     m->setTitle(tr("&File"));
     m_menuPlik = m;
-    addItem(m, QStringLiteral("OtworzMenuItem"), tr("Open..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    addItem(m, QStringLiteral("ZapiszMenuItem"), tr("Save"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    addItem(m, QStringLiteral("ZapiszJakoMenuItem"), tr("Save as..."));
+    QAction* a = addItem(m, QStringLiteral("OtworzMenuItem"), tr("Open..."));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->OtworzMenuItemClick(a); });
+    a = addItem(m, QStringLiteral("ZapiszMenuItem"), tr("Save"));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->ZapiszMenuItemClick(a); });
+    a = addItem(m, QStringLiteral("ZapiszJakoMenuItem"), tr("Save as..."));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->ZapiszMenuItemClick(a); });
     addItem(m, QStringLiteral("N13"), QStringLiteral("-"));
     addItem(m, QStringLiteral("UstawieniaDrukarkiMenuItem"), tr("Printer setup..."));
-    addItem(m, QStringLiteral("DrukujMenuItem"), tr("Print..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    addItem(m, QStringLiteral("PodgladWydrukuMenuItem"), tr("Print preview"));
+    a = addItem(m, QStringLiteral("DrukujMenuItem"), tr("Print..."));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->DrukujMenuItemClick(a); });
+    a = addItem(m, QStringLiteral("PodgladWydrukuMenuItem"), tr("Print preview"));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->PodgladWydrukuMenuItemClick(a); });
     addItem(m, QStringLiteral("N1"), QStringLiteral("-"));
-    addItem(m, QStringLiteral("EksportMenuItem"), tr("Export..."));
+    a = addItem(m, QStringLiteral("EksportMenuItem"), tr("Export..."));
+    connect(a, &QAction::triggered, this, [this, a] { m_pliki->EksportMenuItemClick(a); });
     addItem(m, QStringLiteral("PlikListaMenuItem"), QStringLiteral("-"))->setEnabled(false);
     for (int i = 0; i < 4; ++i) {
         QAction* a = addItem(m, QStringLiteral("Plik%1MainMenu").arg(i), QStringLiteral("Plik_%1").arg(i));
@@ -389,13 +400,8 @@ void TMainForm::DodajPlikDoListy(TRecentFileList& list, const QString& path)
 
 void TMainForm::PlikOtworz(QAction* item)
 {
-    if (!item)
-        return;
-    const QString path = item->statusTip();
-    if (path.isEmpty())
-        return;
-    if (TPage* p = activePage())
-        p->OtworzPlik(path);
+    // The page on screen's saved-check runs first.
+    m_pliki->PlikOtworz(item);
 }
 
 // ---------------------------------------------------------------- shell routines

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace zyl {
 
+class TFileDispatch;
 class TLinioweStatusBar;
 
 inline constexpr int kPageCount = 21;
@@ -78,6 +80,8 @@ public:
     void PrzypiszListePlikowMenu(const TRecentFileList& list);
     void DodajPlikDoListy(TRecentFileList& list, const QString& path);
     void PlikOtworz(QAction* item);
+    // File menu: open, save, export, print of the page on screen.
+    TFileDispatch& Pliki() { return *m_pliki; }
 
     // ------------------------------------------------ shell routines
     void WylaczTransmisje();
@@ -151,6 +155,7 @@ private:
 
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
+    std::unique_ptr<TFileDispatch> m_pliki;
     std::array<TPage*, kPageCount> m_pages{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;

@@ -10,6 +10,31 @@ namespace zyl {
 
 class TMainForm;
 class TRecentFileList;
+struct TMainStores;
+
+// A page's kind of measurement file for File/Open and File/Save. The texts
+// are functions so each message key stays a literal at its lookup; the
+// standard kinds are in app/filedispatch.h.
+struct TRodzajPliku {
+    // Text of the title key: a format text taking the extension (without its
+    // dot), e.g. "Positioning data (*.%s)|*.%s"; formatted, the filter entry.
+    QString (*Tytul)() = nullptr;
+    // Text of the name key: the first part of the suggested file name.
+    QString (*Nazwa)() = nullptr;
+    const char* Rozszerzenie = "";        // "dt2"
+    QString TMainStores::*Katalog = nullptr;  // folder field of the kind's dialogs
+    bool BezFileAll = false;               // the filter offers the kind only
+    // Extension of a companion file written after the file itself, or null.
+    const char* RozszerzenieTowarzyszace = nullptr;
+};
+
+// A page's text export for File/Export (always "txt").
+struct TRodzajEksportu {
+    QString (*Tytul)() = nullptr;   // title key text; the dialog title is its part before "("
+    QString (*Filtr)() = nullptr;   // title key text the filter is formatted from
+    QString (*Nazwa)() = nullptr;   // name key text of the suggested name
+    QString TMainStores::*Katalog = nullptr;
+};
 
 class TPage : public QWidget {
     Q_OBJECT
@@ -46,6 +71,35 @@ public:
     // Enter starts; the window decides whether the key goes on.
     virtual void Spacja() {}
     virtual void Enter() {}
+
+    // ------------------------------------------------ File menu
+    // The page's measurement file kind; null: Open only runs the saved-check,
+    // Save does nothing.
+    virtual const TRodzajPliku* RodzajPliku() const { return nullptr; }
+    // The page's text export; null: Export does nothing.
+    virtual const TRodzajEksportu* RodzajEksportu() const { return nullptr; }
+    // Reads a file of the page's kind; `dodaj` adds its runs to those on
+    // screen. Reports its own failures (false); an exception that escapes is
+    // reported by the caller. Without an override, a plain open goes to
+    // OtworzPlik.
+    virtual bool OdczytDanych(const QString& path, bool dodaj)
+    {
+        if (dodaj)
+            return false;
+        OtworzPlik(path);
+        return true;
+    }
+    // Writes the measurement file at `path` (the caller has made sure nothing
+    // is overwritten); reports its own failures (false).
+    virtual bool ZapisDanych(const QString& path) { Q_UNUSED(path); return false; }
+    // Writes the companion file of RodzajPliku()->RozszerzenieTowarzyszace.
+    virtual bool ZapisTowarzyszacy(const QString& path) { Q_UNUSED(path); return false; }
+    // Writes the text export at `path`.
+    virtual bool EksportDanych(const QString& path) { Q_UNUSED(path); return false; }
+    // Whether File/Print and File/Print preview reach a report of this page.
+    virtual bool MaWydruk() const { return false; }
+    virtual void PodgladWydruku() {}
+    virtual void Drukuj() {}
 
 private:
     TMainForm& m_form;

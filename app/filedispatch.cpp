@@ -1,0 +1,513 @@
+#include "app/filedispatch.h"
+
+#include "app/mainform.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/textformat.h"
+#include "core/utils.h"
+#include "ui/dialogs/danemaszyna.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QFileDialog>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- texts of the kinds
+
+namespace {
+
+QString tPozDane() { return WyswietlString(QStringLiteral("FilePozDane"), QStringLiteral("Positioning data (*.%s)|*.%s")); }
+QString tPoz() { return WyswietlString(QStringLiteral("FilePoz"), QStringLiteral("Positioning")); }
+QString tRotaryDane() { return WyswietlString(QStringLiteral("FileRotaryDane"), QStringLiteral("Rotary positioning data (*.%s)|*.%s")); }
+QString tRotary() { return WyswietlString(QStringLiteral("FileRotary"), QStringLiteral("Rotary")); }
+QString tPredDane() { return WyswietlString(QStringLiteral("FilePredDane"), QStringLiteral("Velocity data (*.%s)|*.%s")); }
+QString tPred() { return WyswietlString(QStringLiteral("FilePred"), QStringLiteral("Velocity")); }
+QString tProstDane() { return WyswietlString(QStringLiteral("FileProstDane"), QStringLiteral("Straightness data (*.%s)|*.%s")); }
+QString tProst() { return WyswietlString(QStringLiteral("FileProst"), QStringLiteral("Straightness")); }
+QString tMapPlaskDane() { return WyswietlString(QStringLiteral("FileMapPlaskDane"), QStringLiteral("Flatness data (*.%s)|*.%s")); }
+QString tMapPlask() { return WyswietlString(QStringLiteral("FileMapPlask"), QStringLiteral("Flatness")); }
+QString tRownoleglDane() { return WyswietlString(QStringLiteral("FileRownoleglDane"), QStringLiteral("Parallelism data (*.%s)|*.%s")); }
+QString tRownolegl() { return WyswietlString(QStringLiteral("FileRownolegl"), QStringLiteral("Parallelism")); }
+QString tProstopadDane() { return WyswietlString(QStringLiteral("FileProstopadDane"), QStringLiteral("Squareness data (*.%s)|*.%s")); }
+QString tProstopad() { return WyswietlString(QStringLiteral("FileProstopad"), QStringLiteral("Squareness")); }
+QString tFFTDane() { return WyswietlString(QStringLiteral("FileFFTDane"), QStringLiteral("Vibration data (*.%s)|*.%s")); }
+QString tFFT() { return WyswietlString(QStringLiteral("FileFFT"), QStringLiteral("FFT")); }
+QString tMPSDane() { return WyswietlString(QStringLiteral("FileMPSDane"), QStringLiteral("MPS data (*.%s)|*.%s")); }
+QString tMPS() { return WyswietlString(QStringLiteral("FileMPS"), QStringLiteral("MPS")); }
+QString tDynamicDane() { return WyswietlString(QStringLiteral("FileDynamicDane"), QStringLiteral("Dynamic data (*.%s)|*.%s")); }
+QString tDynamic() { return WyswietlString(QStringLiteral("FileDynamic"), QStringLiteral("Dynamic")); }
+QString tDPDane() { return WyswietlString(QStringLiteral("FileDPDane"), QStringLiteral("DP data (*.%s)|*.%s")); }
+QString tDP() { return WyswietlString(QStringLiteral("FileDP"), QStringLiteral("DP")); }
+QString tDCDane() { return WyswietlString(QStringLiteral("FileDCDane"), QStringLiteral("Circular test data (*.%s)|*.%s")); }
+QString tDC() { return WyswietlString(QStringLiteral("FileDC"), QStringLiteral("DC")); }
+QString tDP3DDane() { return WyswietlString(QStringLiteral("FileDP3DDane"), QStringLiteral("DP3D data (*.%s)|*.%s")); }
+QString tDP3D() { return WyswietlString(QStringLiteral("FileDP3D"), QStringLiteral("DP3D")); }
+
+QString tekstFileAll() { return WyswietlString(QStringLiteral("FileAll"), QStringLiteral("|All files (*.*)|*.*")); }
+
+void bladOdczytu()
+{
+    ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"), QStringLiteral("Error while reading the data file.")));
+}
+
+void bladZapisu()
+{
+    ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
+}
+
+void bladWydruku()
+{
+    ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+}
+
+// Whether the operator wants to enter the machine data that are missing.
+bool pytanieDaneMaszyny()
+{
+    return messenger().ask(TMsgKind::Question, WyswietlString(QStringLiteral("InfoPyt"), QStringLiteral("Question")),
+                           WyswietlString(QStringLiteral("InfoBrakInfoMasz"),
+                                          QStringLiteral("The machine data have not been entered. "
+                                                         "Do you want to enter them now?")),
+                           TMsgButtons::YesNo)
+           == TMsgAnswer::Yes;
+}
+
+// The dialog title: the text before its first "(" (else before the filter's
+// first "|").
+QString tytulDialogu(const QString& tekst)
+{
+    const qsizetype nawias = tekst.indexOf(u'(');
+    return (nawias >= 0 ? tekst.left(nawias) : tekst.section(u'|', 0, 0)).trimmed();
+}
+
+// The title text formatted with the extension. The shipped texts name the
+// extension twice ("... (*.%s)|*.%s"); either form works.
+QString filtrRodzaju(const QString& tytul, const QString& rozszerzenie)
+{
+    return FormatTextV(tytul, rozszerzenie, rozszerzenie);
+}
+
+QString katalogPola(const TMainForm& form, QString TMainStores::*pole)
+{
+    return pole ? static_cast<const TMainStores&>(form).*pole : QString();
+}
+
+// Disables a menu item while a report routine runs and gives it its state
+// back afterwards, also when the routine throws.
+class TBlokadaPozycji {
+public:
+    explicit TBlokadaPozycji(QAction* a) : m_item(a), m_enabled(a && a->isEnabled())
+    {
+        if (m_item)
+            m_item->setEnabled(false);
+    }
+    ~TBlokadaPozycji()
+    {
+        if (m_item)
+            m_item->setEnabled(m_enabled);
+    }
+    TBlokadaPozycji(const TBlokadaPozycji&) = delete;
+    TBlokadaPozycji& operator=(const TBlokadaPozycji&) = delete;
+
+private:
+    QPointer<QAction> m_item;
+    bool m_enabled;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- the kinds
+
+namespace RodzajePlikow {
+const TRodzajPliku Pozycjonowanie{tPozDane, tPoz, "dt2", &TMainStores::Katalog_Pozycjonowanie, false, nullptr};
+const TRodzajPliku Rotary{tRotaryDane, tRotary, "dt11", &TMainStores::Katalog_Rotary, false, nullptr};
+const TRodzajPliku Predkosc{tPredDane, tPred, "dt3", &TMainStores::Katalog_Predkosc, false, nullptr};
+const TRodzajPliku Prostoliniowosc{tProstDane, tProst, "dt4", &TMainStores::Katalog_Prostoliniowosc, false, nullptr};
+const TRodzajPliku MapaPlaskosci{tMapPlaskDane, tMapPlask, "dt5", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TRodzajPliku Rownoleglosc{tRownoleglDane, tRownolegl, "dt8", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TRodzajPliku Prostopadlosc{tProstopadDane, tProstopad, "dt6", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TRodzajPliku FFT{tFFTDane, tFFT, "dt7", &TMainStores::Katalog_FFT, false, nullptr};
+const TRodzajPliku MPS{tMPSDane, tMPS, "dt9", &TMainStores::Katalog_MPS, false, nullptr};
+const TRodzajPliku Dynamic{tDynamicDane, tDynamic, "dt10", &TMainStores::Katalog_Dynamic, false, nullptr};
+const TRodzajPliku DP{tDPDane, tDP, "dt12", &TMainStores::Katalog_DP, true, nullptr};
+const TRodzajPliku DC{tDCDane, tDC, "dt13", &TMainStores::Katalog_DC, true, nullptr};
+const TRodzajPliku DP3D{tDP3DDane, tDP3D, "dt14", &TMainStores::Katalog_DP3D, true, "dt4"};
+} // namespace RodzajePlikow
+
+namespace RodzajeEksportu {
+const TRodzajEksportu Pozycjonowanie{tPozDane, tPozDane, tPoz, &TMainStores::Katalog_Pozycjonowanie};
+const TRodzajEksportu Predkosc{tPredDane, tPredDane, tPred, &TMainStores::Katalog_Predkosc};
+const TRodzajEksportu Prostoliniowosc{tProstDane, tProstDane, tProst, &TMainStores::Katalog_Prostoliniowosc};
+const TRodzajEksportu MapaPlaskosci{tMapPlaskDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TRodzajEksportu Rownoleglosc{tRownoleglDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TRodzajEksportu Prostopadlosc{tProstopadDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TRodzajEksportu FFT{tFFTDane, tFFTDane, tFFT, &TMainStores::Katalog_FFT};
+const TRodzajEksportu Dynamic{tDynamicDane, tDynamicDane, tDynamic, &TMainStores::Katalog_Dynamic};
+const TRodzajEksportu DP{tDPDane, tDPDane, tDP, &TMainStores::Katalog_DP};
+const TRodzajEksportu DC{tDCDane, tDCDane, tDC, &TMainStores::Katalog_DC};
+const TRodzajEksportu DP3D{tDP3DDane, tDP3DDane, tDP3D, &TMainStores::Katalog_DP3D};
+} // namespace RodzajeEksportu
+
+const TRodzajPliku& RodzajPlikuPozycjonowania()
+{
+    return Is_Rotary_Pomiar.load() ? RodzajePlikow::Rotary : RodzajePlikow::Pozycjonowanie;
+}
+
+const TRodzajPliku& RodzajPlikuMapyPlaskosci()
+{
+    switch (typ_pomiaru_rownoleglosc) {
+    case _rownoleglosc:
+        return RodzajePlikow::Rownoleglosc;
+    case _prostopadlosc:
+        return RodzajePlikow::Prostopadlosc;
+    default:
+        return RodzajePlikow::MapaPlaskosci;
+    }
+}
+
+const TRodzajEksportu& RodzajEksportuMapyPlaskosci()
+{
+    switch (typ_pomiaru_rownoleglosc) {
+    case _rownoleglosc:
+        return RodzajeEksportu::Rownoleglosc;
+    case _prostopadlosc:
+        return RodzajeEksportu::Prostopadlosc;
+    default:
+        return RodzajeEksportu::MapaPlaskosci;
+    }
+}
+
+// ---------------------------------------------------------------- dialogs
+
+QStringList FiltryQt(const QString& delphiFilter)
+{
+    QString tekst = delphiFilter;
+    while (tekst.startsWith(u'|'))
+        tekst.remove(0, 1);
+    QStringList out;
+    if (tekst.isEmpty())
+        return out;
+    const QStringList czesci = tekst.split(u'|');
+    for (qsizetype i = 0; i < czesci.size(); i += 2) {
+        QString opis = czesci.at(i);
+        if (const qsizetype nawias = opis.indexOf(u'('); nawias >= 0)
+            opis = opis.left(nawias);
+        opis = opis.trimmed();
+        QStringList wzorce;
+        const QString wzorzec = i + 1 < czesci.size() ? czesci.at(i + 1) : QStringLiteral("*");
+        for (QString w : wzorzec.split(u';', Qt::SkipEmptyParts)) {
+            w = w.trimmed();
+            // "*.*" means every file, also those without a dot.
+            if (!w.isEmpty())
+                wzorce << (w == QLatin1String("*.*") ? QStringLiteral("*") : w);
+        }
+        if (wzorce.isEmpty())
+            wzorce << QStringLiteral("*");
+        if (opis.isEmpty() && i + 1 >= czesci.size() && wzorzec == QLatin1String("*"))
+            continue;  // a trailing "|" adds nothing
+        out << (opis.isEmpty() ? wzorce.join(u' ')
+                               : opis + QLatin1String(" (") + wzorce.join(u' ') + u')');
+    }
+    return out;
+}
+
+QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
+                            const QString& rozszerzenie)
+{
+    // Only the suffix changes: a folder named like the extension stays.
+    const QString stary = u'.' + zRozszerzenia;
+    const QString nowy = u'.' + rozszerzenie;
+    const QString nazwa = path.mid(path.lastIndexOf(u'/') + 1);
+    if (nazwa.size() > stary.size() && nazwa.endsWith(stary, Qt::CaseInsensitive))
+        return path.left(path.size() - stary.size()) + nowy;
+    return path + nowy;
+}
+
+QString TQtPlikDialogi::Otworz(const TZapytaniePliku& z)
+{
+    return pokaz(z, false);
+}
+
+QString TQtPlikDialogi::Zapisz(const TZapytaniePliku& z)
+{
+    return pokaz(z, true);
+}
+
+QString TQtPlikDialogi::pokaz(const TZapytaniePliku& z, bool zapis)
+{
+    QFileDialog d(m_parent, z.Tytul, z.Katalog);
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setNameFilters(z.Filtry.isEmpty() ? QStringList{QStringLiteral("*")} : z.Filtry);
+    if (!z.Filtry.isEmpty())
+        d.selectNameFilter(z.Filtry.first());
+    d.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (zapis) {
+        d.setDefaultSuffix(z.Rozszerzenie);
+        d.setOption(QFileDialog::DontConfirmOverwrite, !z.PotwierdzNadpisanie);
+    }
+    if (!z.Nazwa.isEmpty())
+        d.selectFile(z.Nazwa);
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return d.selectedFiles().value(0);
+}
+
+// ---------------------------------------------------------------- dispatch
+
+TFileDispatch::TFileDispatch(TMainForm& form) : m_form(form) {}
+
+TFileDispatch::~TFileDispatch() = default;
+
+void TFileDispatch::setDialogi(IPlikDialogi* dialogi)
+{
+    m_dialogi = dialogi;
+}
+
+void TFileDispatch::setDaneMaszyny(std::function<void(TDane_Maszyna&)> dialog)
+{
+    m_daneMaszyny = std::move(dialog);
+}
+
+IPlikDialogi& TFileDispatch::dialogi()
+{
+    if (m_dialogi)
+        return *m_dialogi;
+    if (!m_qtDialogi)
+        m_qtDialogi = std::make_unique<TQtPlikDialogi>(&m_form);
+    return *m_qtDialogi;
+}
+
+void TFileDispatch::daneMaszyny()
+{
+    if (m_daneMaszyny)
+        m_daneMaszyny(m_form.Dane_Maszyna);
+    else
+        DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
+}
+
+QString TFileDispatch::proponowanaNazwa(QString (*nazwa)()) const
+{
+    const TDane_Maszyna& d = m_form.Dane_Maszyna;
+    const QString maszyna = RemoveSpecChar(d.Nazwa + u'_' + d.Nr_Seryjny + u'_' + d.Os);
+    return nazwa ? nazwa() + u'_' + maszyna : maszyna;
+}
+
+QString TFileDispatch::katalogZapisu(QString TMainStores::*katalog) const
+{
+    if (!SaveDialog.FileName.isEmpty())
+        return QFileInfo(SaveDialog.FileName).path();
+    return katalogPola(m_form, katalog);
+}
+
+bool TFileDispatch::czytaj(TPage& page, const QString& path, bool dodaj)
+{
+    try {
+        return page.OdczytDanych(path, dodaj);
+    } catch (...) {
+        bladOdczytu();
+        return false;
+    }
+}
+
+bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
+{
+    TPage* page = m_form.activePage();
+    // The data on screen are the page's own: its saved-check decides.
+    if (!page || !page->SavedCheck())
+        return false;
+    const TRodzajPliku* r = page->RodzajPliku();
+    if (!r)
+        return false;
+    const bool dodaj =
+        sender && sender->objectName() == QLatin1String("PozycjonowanieRaportPrzegladanieDodajButton");
+    try {
+        const QString tytul = r->Tytul ? r->Tytul() : QString();
+        const QString rozszerzenie = QString::fromLatin1(r->Rozszerzenie);
+        TZapytaniePliku z;
+        z.Tytul = tytulDialogu(tytul);
+        z.Filtry = FiltryQt(filtrRodzaju(tytul, rozszerzenie) + (r->BezFileAll ? QString() : tekstFileAll()));
+        if (OpenDialog.FileName.isEmpty()) {
+            OpenDialog.InitialDir = katalogPola(m_form, r->Katalog);
+            z.Katalog = OpenDialog.InitialDir;
+        } else {
+            const QFileInfo fi(OpenDialog.FileName);
+            z.Katalog = fi.path();
+            z.Nazwa = fi.fileName();
+        }
+        const QString path = dialogi().Otworz(z);
+        if (path.isEmpty())
+            return false;
+        OpenDialog.FileName = path;
+        OpenDialog.InitialDir = QFileInfo(path).path();
+        return czytaj(*page, path, dodaj);
+    } catch (...) {
+        bladOdczytu();
+        return false;
+    }
+}
+
+bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
+{
+    TPage* page = m_form.activePage();
+    if (!page)
+        return false;
+    const TRodzajPliku* r = page->RodzajPliku();
+    if (!r)
+        return false;
+    // Save as and the saved-checks always confirm the machine data; Save
+    // asks for them only when the machine has no name yet.
+    const bool zapisz = sender && sender == m_form.menuItem(QStringLiteral("ZapiszMenuItem"));
+    try {
+        const QString tytul = r->Tytul ? r->Tytul() : QString();
+        const QString rozszerzenie = QString::fromLatin1(r->Rozszerzenie);
+        TZapytaniePliku z;
+        z.Tytul = tytulDialogu(tytul);
+        z.Katalog = katalogZapisu(r->Katalog);
+        SaveDialog.InitialDir = z.Katalog;
+        z.Filtry = FiltryQt(filtrRodzaju(tytul, rozszerzenie) + (r->BezFileAll ? QString() : tekstFileAll()));
+        if (!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty())
+            daneMaszyny();
+        z.Nazwa = proponowanaNazwa(r->Nazwa);
+        z.Rozszerzenie = rozszerzenie;
+        // Nothing is ever overwritten, so the dialog has nothing to confirm.
+        z.PotwierdzNadpisanie = false;
+
+        const QString wybrana = dialogi().Zapisz(z);
+        if (wybrana.isEmpty())
+            return false;
+        const QString path = TUtils::GetIncrementedFileName(wybrana);
+        if (path.isEmpty()) {
+            // Every numbered name is taken: writing would replace a file.
+            bladZapisu();
+            return false;
+        }
+        SaveDialog.FileName = path;
+        if (!page->ZapisDanych(path))
+            return false;
+        bool ok = true;
+        if (r->RozszerzenieTowarzyszace) {
+            const QString towarzyszacy = TUtils::GetIncrementedFileName(SciezkaTowarzyszaca(
+                path, rozszerzenie, QString::fromLatin1(r->RozszerzenieTowarzyszace)));
+            if (towarzyszacy.isEmpty()) {
+                bladZapisu();
+                ok = false;
+            } else {
+                ok = page->ZapisTowarzyszacy(towarzyszacy);
+            }
+        }
+        // Open next starts at the file just written.
+        OpenDialog.FileName = path;
+        return ok;
+    } catch (...) {
+        bladZapisu();
+        return false;
+    }
+}
+
+bool TFileDispatch::EksportMenuItemClick(QObject* sender)
+{
+    Q_UNUSED(sender);
+    TPage* page = m_form.activePage();
+    if (!page)
+        return false;
+    const TRodzajEksportu* e = page->RodzajEksportu();
+    if (!e)
+        return false;
+    try {
+        TZapytaniePliku z;
+        z.Tytul = tytulDialogu(e->Tytul ? e->Tytul() : QString()) + QLatin1String(" - ")
+                  + WyswietlString(QStringLiteral("InfoEksp"), QStringLiteral("Export"));
+        const QString filtr = e->Filtr ? e->Filtr() : QString();
+        z.Filtry = FiltryQt(filtrRodzaju(filtr, QStringLiteral("txt")) + tekstFileAll());
+        z.Katalog = katalogZapisu(e->Katalog);
+        SaveDialog.InitialDir = z.Katalog;
+        if (m_form.Dane_Maszyna.Nazwa.isEmpty() && pytanieDaneMaszyny())
+            daneMaszyny();
+        z.Nazwa = proponowanaNazwa(e->Nazwa);
+        z.Rozszerzenie = QStringLiteral("txt");
+        // The export is written under the chosen name as it is.
+        z.PotwierdzNadpisanie = true;
+
+        const QString path = dialogi().Zapisz(z);
+        if (path.isEmpty())
+            return false;
+        SaveDialog.FileName = path;
+        return page->EksportDanych(path);
+    } catch (...) {
+        bladZapisu();
+        return false;
+    }
+}
+
+void TFileDispatch::PodgladWydrukuMenuItemClick(QObject* sender)
+{
+    Q_UNUSED(sender);
+    TPage* page = m_form.activePage();
+    if (!page || !page->MaWydruk())
+        return;
+    TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("PodgladWydrukuMenuItem")));
+    try {
+        page->PodgladWydruku();
+    } catch (...) {
+        bladWydruku();
+    }
+}
+
+void TFileDispatch::DrukujMenuItemClick(QObject* sender)
+{
+    Q_UNUSED(sender);
+    if (m_form.Dane_Maszyna.Nazwa.isEmpty() && pytanieDaneMaszyny())
+        daneMaszyny();
+    TPage* page = m_form.activePage();
+    if (!page || !page->MaWydruk())
+        return;
+    TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("DrukujMenuItem")));
+    try {
+        page->Drukuj();
+    } catch (...) {
+        bladWydruku();
+    }
+}
+
+bool TFileDispatch::PlikOtworz(QAction* item)
+{
+    return item ? PlikOtworz(item->statusTip()) : false;
+}
+
+bool TFileDispatch::PlikOtworz(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    TPage* page = m_form.activePage();
+    if (!page || !page->SavedCheck())
+        return false;
+    OpenDialog.FileName = path;
+    return czytaj(*page, path, false);
+}
+
+void TFileDispatch::WykresRaport(QWidget* przycisk, bool drukuj,
+                                 const std::function<bool(bool, const QString&)>& raport)
+{
+    if (!raport)
+        return;
+    QPointer<QWidget> p(przycisk);
+    if (p)
+        p->setEnabled(false);
+    bool ok = false;
+    bool wyjatek = false;
+    try {
+        ok = raport(drukuj, WyswietlString(QStringLiteral("InfoWykMPS"), QStringLiteral("MPS chart")));
+    } catch (...) {
+        wyjatek = true;
+    }
+    if (p)
+        p->setEnabled(true);
+    // A preview that shows nothing says nothing; a print that fails does.
+    if (wyjatek || (!ok && drukuj))
+        bladWydruku();
+}
+
+} // namespace zyl

@@ -1,0 +1,698 @@
+// File menu of the main window: Open, Save, Save as, Export, Print and the
+// recent-file items, dispatched to the page on screen.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace zyl;
+
+namespace {
+
+TMainFormHooks quietHooks()
+{
+    TMainFormHooks h;
+    h.sendFrame = [](int, int, int, int) { return true; };
+    h.serviceOff = [] {};
+    h.resetErrorFlags = [] {};
+    h.signalOff = [] {};
+    h.signalReset = [] {};
+    h.rotaryPresent = [] { return false; };
+    h.rotaryZero = [] {};
+    h.statusTexts = [] {};
+    h.disconnectHead = [] {};
+    return h;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// A page with a file kind that records what the File menu asks of it. Its
+// writers really write, so numbering meets real files.
+class TFakePage : public TPage {
+public:
+    TFakePage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Fake%1").arg(n)) {}
+
+    const TRodzajPliku* rodzaj = nullptr;
+    const TRodzajEksportu* eksport = nullptr;
+    bool saved = true;
+    bool throwOnRead = false;
+    bool wydruk = false;
+    int savedChecks = 0;
+    QStringList read;
+    QList<bool> readAdd;
+    QStringList written, companions, exported;
+    int previews = 0, prints = 0;
+    std::function<void()> duringPrint;
+
+    bool SavedCheck() override
+    {
+        ++savedChecks;
+        return saved;
+    }
+    const TRodzajPliku* RodzajPliku() const override { return rodzaj; }
+    const TRodzajEksportu* RodzajEksportu() const override { return eksport; }
+    bool OdczytDanych(const QString& path, bool dodaj) override
+    {
+        if (throwOnRead)
+            throw std::runtime_error("corrupt");
+        read << path;
+        readAdd << dodaj;
+        return true;
+    }
+    bool ZapisDanych(const QString& path) override
+    {
+        written << path;
+        return writeFile(path, "main " + QByteArray::number(written.size()));
+    }
+    bool ZapisTowarzyszacy(const QString& path) override
+    {
+        companions << path;
+        return writeFile(path, "companion");
+    }
+    bool EksportDanych(const QString& path) override
+    {
+        exported << path;
+        return writeFile(path, "export");
+    }
+    bool MaWydruk() const override { return wydruk; }
+    void PodgladWydruku() override
+    {
+        ++previews;
+        if (duringPrint)
+            duringPrint();
+    }
+    void Drukuj() override
+    {
+        ++prints;
+        if (duringPrint)
+            duringPrint();
+    }
+};
+
+// File dialogs answering from a script. The default save answer is what
+// the real dialog returns when accepted as proposed: folder, name and the
+// default suffix.
+class TScriptedDialogs : public IPlikDialogi {
+public:
+    QList<TZapytaniePliku> opens, saves;
+    std::function<QString(const TZapytaniePliku&)> onOpen = [](const TZapytaniePliku&) { return QString(); };
+    std::function<QString(const TZapytaniePliku&)> onSave = [](const TZapytaniePliku& z) -> QString {
+        return QDir::cleanPath(z.Katalog + u'/' + z.Nazwa
+                               + (z.Rozszerzenie.isEmpty() ? QString() : u'.' + z.Rozszerzenie));
+    };
+
+    QString Otworz(const TZapytaniePliku& z) override
+    {
+        opens << z;
+        return onOpen(z);
+    }
+    QString Zapisz(const TZapytaniePliku& z) override
+    {
+        saves << z;
+        return onSave(z);
+    }
+};
+
+// The window with fake pages put in, the dispatch and its seams.
+struct Fixture {
+    TMainForm form{quietHooks()};
+    TFileDispatch dispatch{form};
+    TScriptedDialogs dialogs;
+    TScriptedMessenger msg;
+    int machineDialogs = 0;
+    std::function<void(TDane_Maszyna&)> onMachineDialog;
+    std::vector<std::unique_ptr<TPage>> replaced;
+    QTemporaryDir tmp;
+
+    Fixture()
+    {
+        dispatch.setDialogi(&dialogs);
+        dispatch.setDaneMaszyny([this](TDane_Maszyna& d) {
+            ++machineDialogs;
+            if (onMachineDialog)
+                onMachineDialog(d);
+        });
+        setMessenger(&msg);
+        const QString folder = tmp.path() + u'/';
+        for (QString* k : {&form.Katalog_Pozycjonowanie, &form.Katalog_Rotary, &form.Katalog_Mapa_Plaskosci,
+                           &form.Katalog_MPS, &form.Katalog_Dynamic, &form.Katalog_DP, &form.Katalog_DC,
+                           &form.Katalog_DP3D, &form.Katalog_FFT, &form.Katalog_Predkosc})
+            *k = folder;
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    TFakePage* put(int number, const TRodzajPliku* rodzaj = nullptr, const TRodzajEksportu* eksport = nullptr)
+    {
+        auto* p = new TFakePage(form, number);
+        p->rodzaj = rodzaj;
+        p->eksport = eksport;
+        replaced.emplace_back(form.ReplacePage(p));
+        return p;
+    }
+    TFakePage* show(int number, const TRodzajPliku* rodzaj = nullptr, const TRodzajEksportu* eksport = nullptr)
+    {
+        TFakePage* p = put(number, rodzaj, eksport);
+        form.ChangeMeasurementPage(number);
+        return p;
+    }
+    QAction* item(const char* name) const { return form.menuItem(QString::fromLatin1(name)); }
+    void machine(const QString& nazwa, const QString& nr, const QString& os)
+    {
+        form.Dane_Maszyna.Nazwa = nazwa;
+        form.Dane_Maszyna.Nr_Seryjny = nr;
+        form.Dane_Maszyna.Os = os;
+    }
+    QString dir() const { return tmp.path(); }
+};
+
+QString text(const char* key)
+{
+    return WyswietlString(QString::fromLatin1(key));
+}
+
+} // namespace
+
+class TestFileDispatch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void init()
+    {
+        Is_Pomiar_Start = false;
+        Is_Rotary_Pomiar = false;
+        typ_pomiaru_rownoleglosc = _plaskosc;
+        activePageMeasurementIndex = -1;
+    }
+
+    void saveSuggestsMachineNameWithKindExtension()
+    {
+        Fixture f;
+        f.show(3, &RodzajePlikow::Pozycjonowanie);
+        f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
+
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QCOMPARE(f.dialogs.saves.size(), 1);
+        const TZapytaniePliku& z = f.dialogs.saves[0];
+        QCOMPARE(z.Nazwa, QStringLiteral("Positioning_VMC_800_A_12_X"));
+        QCOMPARE(z.Rozszerzenie, QStringLiteral("dt2"));
+        QCOMPARE(z.Katalog, f.form.Katalog_Pozycjonowanie);
+        QCOMPARE(z.Tytul, QStringLiteral("Positioning data"));
+        QCOMPARE(z.Filtry, (QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")}));
+        QVERIFY(!z.PotwierdzNadpisanie);
+        QCOMPARE(f.machineDialogs, 0);
+        QVERIFY(f.msg.asked.isEmpty());
+    }
+
+    void rotaryAndPlaneKindsFollowTheMode()
+    {
+        Is_Rotary_Pomiar = true;
+        QCOMPARE(&RodzajPlikuPozycjonowania(), &RodzajePlikow::Rotary);
+        Is_Rotary_Pomiar = false;
+        QCOMPARE(&RodzajPlikuPozycjonowania(), &RodzajePlikow::Pozycjonowanie);
+
+        const struct {
+            TTyp_Pomiar_Rownoleglosc typ;
+            const TRodzajPliku* plik;
+            const TRodzajEksportu* eksport;
+        } rows[] = {
+            {_plaskosc, &RodzajePlikow::MapaPlaskosci, &RodzajeEksportu::MapaPlaskosci},
+            {_rownoleglosc, &RodzajePlikow::Rownoleglosc, &RodzajeEksportu::Rownoleglosc},
+            {_prostopadlosc, &RodzajePlikow::Prostopadlosc, &RodzajeEksportu::Prostopadlosc},
+            {_brak, &RodzajePlikow::MapaPlaskosci, &RodzajeEksportu::MapaPlaskosci},
+        };
+        for (const auto& r : rows) {
+            typ_pomiaru_rownoleglosc = r.typ;
+            QCOMPARE(&RodzajPlikuMapyPlaskosci(), r.plik);
+            QCOMPARE(&RodzajEksportuMapyPlaskosci(), r.eksport);
+        }
+    }
+
+    void savingTwiceNumbersTheSecondAndOpenStartsThere()
+    {
+        Fixture f;
+        TFakePage* p = f.show(3, &RodzajePlikow::Pozycjonowanie);
+        f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
+        const QString first = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X.dt2");
+        const QString second = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X_1.dt2");
+
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QCOMPARE(p->written, (QStringList{first, second}));
+        QCOMPARE(readAll(first), QByteArray("main 1"));
+        QCOMPARE(readAll(second), QByteArray("main 2"));
+        // The second dialog opened in the folder of the first file.
+        QCOMPARE(f.dialogs.saves[1].Katalog, f.dir());
+        QCOMPARE(f.dispatch.SaveDialog.FileName, second);
+
+        QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));  // cancelled
+        QCOMPARE(f.dialogs.opens.size(), 1);
+        QCOMPARE(f.dialogs.opens[0].Katalog, f.dir());
+        QCOMPARE(f.dialogs.opens[0].Nazwa, QStringLiteral("Positioning_VMC_800_A_12_X_1.dt2"));
+        QVERIFY(p->read.isEmpty());
+        QCOMPARE(f.dispatch.OpenDialog.FileName, second);
+    }
+
+    void saveNeverOverwritesWhenEveryNumberIsTaken()
+    {
+        Fixture f;
+        TFakePage* p = f.show(16, &RodzajePlikow::DP);
+        f.machine(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("Z"));
+        const QString base = f.dir() + QStringLiteral("/DP_M_1_Z");
+        QVERIFY(writeFile(base + QStringLiteral(".dt12"), "keep"));
+        for (int i = 1; i <= 1000; ++i)
+            QVERIFY(writeFile(base + u'_' + QString::number(i) + QStringLiteral(".dt12"), "keep"));
+
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QVERIFY(p->written.isEmpty());
+        QCOMPARE(readAll(base + QStringLiteral(".dt12")), QByteArray("keep"));
+        QCOMPARE(f.msg.asked.size(), 1);
+        QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(f.msg.asked[0].caption, text("ErrInfo"));
+        QCOMPARE(f.msg.asked[0].text, text("ErrBladZapPlikDane"));
+        QVERIFY(f.dispatch.OpenDialog.FileName.isEmpty());
+    }
+
+    void machineDialogOnSaveAsAndSavedCheckButOnSaveOnlyWithoutName()
+    {
+        const struct {
+            const char* sender;  // null: the saved-check's call
+            bool named;
+            int dialogs;
+        } rows[] = {
+            {"ZapiszMenuItem", true, 0},
+            {"ZapiszMenuItem", false, 1},
+            {"ZapiszJakoMenuItem", true, 1},
+            {nullptr, true, 1},
+        };
+        for (const auto& r : rows) {
+            Fixture f;
+            f.show(6, &RodzajePlikow::Predkosc);
+            f.machine(r.named ? QStringLiteral("Old") : QString(), QStringLiteral("7"), QStringLiteral("Y"));
+            // What the operator types into the machine dialog names the file.
+            f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("New"); };
+            f.dispatch.ZapiszMenuItemClick(r.sender ? f.item(r.sender) : nullptr);
+            const QString ctx = QStringLiteral("%1 named=%2").arg(QLatin1String(r.sender ? r.sender : "none")).arg(r.named);
+            QVERIFY2(f.machineDialogs == r.dialogs, qPrintable(ctx));
+            QCOMPARE(f.dialogs.saves.size(), 1);
+            QCOMPARE(f.dialogs.saves[0].Nazwa,
+                     r.dialogs ? QStringLiteral("Velocity_New_7_Y") : QStringLiteral("Velocity_Old_7_Y"));
+            QCOMPARE(f.dialogs.saves[0].Rozszerzenie, QStringLiteral("dt3"));
+        }
+    }
+
+    void exportWritesChosenTextFileOrNothingWithoutExport()
+    {
+        {
+            // The MPS page has a file kind but no export.
+            Fixture f;
+            TFakePage* p = f.show(14, &RodzajePlikow::MPS);
+            QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+            QVERIFY(f.dialogs.saves.isEmpty());
+            QVERIFY(f.msg.asked.isEmpty());
+            QVERIFY(p->exported.isEmpty());
+        }
+        {
+            // Rotary positioning exports like the linear axis; an existing
+            // text file is replaced under its own name (the dialog asks).
+            Is_Rotary_Pomiar = true;
+            Fixture f;
+            TFakePage* p = f.show(4, &RodzajPlikuPozycjonowania(), &RodzajeEksportu::Pozycjonowanie);
+            f.machine(QString(), QStringLiteral("S"), QStringLiteral("X"));
+            const QString target = f.dir() + QStringLiteral("/Positioning__S_X.txt");
+            QVERIFY(writeFile(target, "old"));
+            f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+            QVERIFY(f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+            QCOMPARE(f.msg.asked.size(), 1);
+            QCOMPARE(f.msg.asked[0].kind, TMsgKind::Question);
+            QCOMPARE(f.msg.asked[0].caption, text("InfoPyt"));
+            QCOMPARE(f.msg.asked[0].text, text("InfoBrakInfoMasz"));
+            QCOMPARE(f.msg.asked[0].buttons, TMsgButtons::YesNo);
+            QCOMPARE(f.machineDialogs, 0);
+            const TZapytaniePliku& z = f.dialogs.saves.value(0);
+            QCOMPARE(z.Tytul, QStringLiteral("Positioning data - ") + text("InfoEksp"));
+            QCOMPARE(z.Filtry, (QStringList{QStringLiteral("Positioning data (*.txt)"), QStringLiteral("All files (*)")}));
+            QCOMPARE(z.Rozszerzenie, QStringLiteral("txt"));
+            QVERIFY(z.PotwierdzNadpisanie);
+            QCOMPARE(p->exported, QStringList{target});
+            QCOMPARE(readAll(target), QByteArray("export"));
+            QCOMPARE(f.dispatch.SaveDialog.FileName, target);
+            QVERIFY(p->written.isEmpty());
+        }
+        {
+            // Squareness: its own title, the flatness filter and name; Yes
+            // to the machine question opens the dialog.
+            typ_pomiaru_rownoleglosc = _prostopadlosc;
+            Fixture f;
+            TFakePage* p = f.show(10, &RodzajPlikuMapyPlaskosci(), &RodzajEksportuMapyPlaskosci());
+            f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+            f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("Mill"); };
+            QVERIFY(f.dispatch.EksportMenuItemClick(nullptr));
+            QCOMPARE(f.machineDialogs, 1);
+            const TZapytaniePliku& z = f.dialogs.saves.value(0);
+            QCOMPARE(z.Tytul, QStringLiteral("Squareness data - ") + text("InfoEksp"));
+            QCOMPARE(z.Filtry.value(0), QStringLiteral("Flatness data (*.txt)"));
+            QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill__"));
+            QCOMPARE(p->exported.size(), 1);
+        }
+    }
+
+    void openAndRecentFileAskTheSavedCheckOfThePageOnScreen()
+    {
+        Fixture f;
+        // Unsaved positioning data elsewhere must not be asked about.
+        TFakePage* positioning = f.put(3, &RodzajePlikow::Pozycjonowanie);
+        positioning->saved = false;
+        TFakePage* dp = f.show(16, &RodzajePlikow::DP);
+        const QString file = f.dir() + QStringLiteral("/run.dt12");
+        f.dialogs.onOpen = [&](const TZapytaniePliku&) { return file; };
+
+        QVERIFY(f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        QCOMPARE(positioning->savedChecks, 0);
+        QCOMPARE(dp->savedChecks, 1);
+        QCOMPARE(dp->read, QStringList{file});
+        QCOMPARE(dp->readAdd, QList<bool>{false});
+        QCOMPARE(f.dialogs.opens.value(0).Katalog, f.form.Katalog_DP);
+        QCOMPARE(f.dispatch.OpenDialog.FileName, file);
+
+        QAction recent;
+        recent.setStatusTip(f.dir() + QStringLiteral("/older.dt12"));
+        QVERIFY(f.dispatch.PlikOtworz(&recent));
+        QCOMPARE(dp->savedChecks, 2);
+        QCOMPARE(dp->read.value(1), recent.statusTip());
+        QCOMPARE(f.dispatch.OpenDialog.FileName, recent.statusTip());
+        QCOMPARE(positioning->savedChecks, 0);
+
+        // Cancel at the page's own question stops both, before any dialog.
+        dp->saved = false;
+        QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        recent.setStatusTip(f.dir() + QStringLiteral("/third.dt12"));
+        QVERIFY(!f.dispatch.PlikOtworz(&recent));
+        QCOMPARE(dp->savedChecks, 4);
+        QCOMPARE(f.dialogs.opens.size(), 1);
+        QCOMPARE(dp->read.size(), 2);
+        QCOMPARE(f.dispatch.OpenDialog.FileName, f.dir() + QStringLiteral("/older.dt12"));
+    }
+
+    void openFromReportAddButtonAddsRuns()
+    {
+        Fixture f;
+        TFakePage* p = f.show(4, &RodzajePlikow::Pozycjonowanie);
+        f.dialogs.onOpen = [](const TZapytaniePliku&) { return QStringLiteral("/data/a.dt2"); };
+        QPushButton add;
+        add.setObjectName(QStringLiteral("PozycjonowanieRaportPrzegladanieDodajButton"));
+        QVERIFY(f.dispatch.OtworzMenuItemClick(&add));
+        QVERIFY(f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        QCOMPARE(p->readAdd, (QList<bool>{true, false}));
+        // The second dialog starts at the file chosen first.
+        QCOMPARE(f.dialogs.opens[1].Katalog, QStringLiteral("/data"));
+        QCOMPARE(f.dialogs.opens[1].Nazwa, QStringLiteral("a.dt2"));
+    }
+
+    void pagesWithoutFileKindOnlyRunTheSavedCheck()
+    {
+        Fixture f;
+        TFakePage* p = f.show(2);
+        p->wydruk = false;
+        QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(nullptr));
+        QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        QCOMPARE(p->savedChecks, 1);
+        QVERIFY(f.dialogs.opens.isEmpty());
+        QVERIFY(f.dialogs.saves.isEmpty());
+        QCOMPARE(f.machineDialogs, 0);
+        QVERIFY(f.msg.asked.isEmpty());
+    }
+
+    void dp3dCompanionChangesOnlyTheSuffix()
+    {
+        const struct {
+            const char* path;
+            const char* companion;
+        } rows[] = {
+            {"/m/dt14/run.dt14", "/m/dt14/run.dt4"},
+            {"/m/old.dt14.d/run_dt14.dt14", "/m/old.dt14.d/run_dt14.dt4"},
+            {"/m/RUN.DT14", "/m/RUN.dt4"},
+            {"/m/run.txt", "/m/run.txt.dt4"},
+            {"/m/run.dt4", "/m/run.dt4.dt4"},
+            {"/m/.dt14", "/m/.dt14.dt4"},
+            {"run.dt14", "run.dt4"},
+        };
+        for (const auto& r : rows)
+            QCOMPARE(SciezkaTowarzyszaca(QString::fromUtf8(r.path), QStringLiteral("dt14"), QStringLiteral("dt4")),
+                     QString::fromUtf8(r.companion));
+
+        Fixture f;
+        const QString folder = f.dir() + QStringLiteral("/dt14 tests.dt14");
+        QVERIFY(QDir().mkpath(folder));
+        f.form.Katalog_DP3D = folder + u'/';
+        TFakePage* p = f.show(18, &RodzajePlikow::DP3D, &RodzajeEksportu::DP3D);
+        f.dialogs.onSave = [&](const TZapytaniePliku&) -> QString { return folder + QStringLiteral("/run.dt14"); };
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
+        QCOMPARE(f.dialogs.saves[0].Katalog, f.form.Katalog_DP3D);
+        QCOMPARE(p->written, QStringList{folder + QStringLiteral("/run.dt14")});
+        QCOMPARE(p->companions, QStringList{folder + QStringLiteral("/run.dt4")});
+        QVERIFY(QFile::exists(folder + QStringLiteral("/run.dt4")));
+        // Open starts at the measurement file, not at its companion.
+        QCOMPARE(f.dispatch.OpenDialog.FileName, folder + QStringLiteral("/run.dt14"));
+
+        // Saved again: both get the next number, and neither earlier file is touched.
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
+        QCOMPARE(p->written.value(1), folder + QStringLiteral("/run_1.dt14"));
+        QCOMPARE(p->companions.value(1), folder + QStringLiteral("/run_1.dt4"));
+        QCOMPARE(readAll(folder + QStringLiteral("/run.dt14")), QByteArray("main 1"));
+
+        // A companion name taken by another file is numbered, not replaced.
+        QVERIFY(writeFile(folder + QStringLiteral("/run_2.dt4"), "other"));
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
+        QCOMPARE(p->written.value(2), folder + QStringLiteral("/run_2.dt14"));
+        QCOMPARE(p->companions.value(2), folder + QStringLiteral("/run_2_1.dt4"));
+        QCOMPARE(readAll(folder + QStringLiteral("/run_2.dt4")), QByteArray("other"));
+    }
+
+    void continuousPagesFilterOnlyTheirOwnKind()
+    {
+        const struct {
+            int page;
+            const TRodzajPliku* rodzaj;
+            const TRodzajEksportu* eksport;
+            const char* filter;
+            bool fileAll;
+        } rows[] = {
+            {15, &RodzajePlikow::Dynamic, &RodzajeEksportu::Dynamic, "Dynamic data (*.dt10)", true},
+            {16, &RodzajePlikow::DP, &RodzajeEksportu::DP, "DP data (*.dt12)", false},
+            {17, &RodzajePlikow::DC, &RodzajeEksportu::DC, "Circular test data (*.dt13)", false},
+            {18, &RodzajePlikow::DP3D, &RodzajeEksportu::DP3D, "DP3D data (*.dt14)", false},
+        };
+        const QString all = QStringLiteral("All files (*)");
+        for (const auto& r : rows) {
+            Fixture f;
+            f.show(r.page, r.rodzaj, r.eksport);
+            f.machine(QStringLiteral("M"), QString(), QString());
+            f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem"));
+            f.dialogs.onSave = [](const TZapytaniePliku&) { return QString(); };
+            f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem"));
+            f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem"));
+            QStringList expected{QString::fromUtf8(r.filter)};
+            if (r.fileAll)
+                expected << all;
+            QCOMPARE(f.dialogs.opens.value(0).Filtry, expected);
+            QCOMPARE(f.dialogs.saves.value(0).Filtry, expected);
+            // The text export always offers every file.
+            QCOMPARE(f.dialogs.saves.value(1).Filtry.value(1), all);
+            QCOMPARE(f.dialogs.saves.value(0).Rozszerzenie, QString::fromLatin1(r.rodzaj->Rozszerzenie));
+        }
+    }
+
+    void readerExceptionShowsReadError()
+    {
+        Fixture f;
+        TFakePage* p = f.show(11, &RodzajePlikow::FFT);
+        p->throwOnRead = true;
+        f.dialogs.onOpen = [](const TZapytaniePliku&) { return QStringLiteral("/x/bad.dt7"); };
+        QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        QAction recent;
+        recent.setStatusTip(QStringLiteral("/x/bad2.dt7"));
+        QVERIFY(!f.dispatch.PlikOtworz(&recent));
+        QCOMPARE(f.msg.asked.size(), 2);
+        for (const auto& a : std::as_const(f.msg.asked)) {
+            QCOMPARE(a.kind, TMsgKind::Error);
+            QCOMPARE(a.caption, text("ErrInfo"));
+            QCOMPARE(a.text, text("ErrBladOdczPlikDane"));
+            QCOMPARE(a.buttons, TMsgButtons::Ok);
+        }
+    }
+
+    void printAsksForMachineDataAndReachesOnlyPagesThatPrint()
+    {
+        {
+            // A continuous-test page: the question, then nothing printed.
+            Fixture f;
+            TFakePage* p = f.show(16, &RodzajePlikow::DP);
+            f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+            f.dispatch.DrukujMenuItemClick(f.item("DrukujMenuItem"));
+            f.dispatch.PodgladWydrukuMenuItemClick(f.item("PodgladWydrukuMenuItem"));
+            QCOMPARE(f.msg.asked.size(), 1);
+            QCOMPARE(f.msg.asked[0].text, text("InfoBrakInfoMasz"));
+            QCOMPARE(f.machineDialogs, 1);
+            QCOMPARE(p->prints + p->previews, 0);
+        }
+        {
+            // A report page: named machine, no question; the item is off
+            // while the report runs and back on afterwards, also after a throw.
+            Fixture f;
+            TFakePage* p = f.show(4, &RodzajePlikow::Pozycjonowanie);
+            p->wydruk = true;
+            f.machine(QStringLiteral("M"), QString(), QString());
+            QAction* druk = f.item("DrukujMenuItem");
+            QAction* podglad = f.item("PodgladWydrukuMenuItem");
+            // As the report page's menu shows them.
+            f.form.MenuItemsOn(druk, true);
+            f.form.MenuItemsOn(podglad, true);
+            bool offWhilePrinting = false, offWhilePreviewing = false;
+            p->duringPrint = [&] {
+                offWhilePrinting = offWhilePrinting || !druk->isEnabled();
+                offWhilePreviewing = offWhilePreviewing || !podglad->isEnabled();
+            };
+            f.dispatch.DrukujMenuItemClick(druk);
+            QVERIFY(offWhilePrinting);
+            QVERIFY(druk->isEnabled());
+            f.dispatch.PodgladWydrukuMenuItemClick(podglad);
+            QVERIFY(offWhilePreviewing);
+            QVERIFY(podglad->isEnabled());
+            QCOMPARE(p->prints, 1);
+            QCOMPARE(p->previews, 1);
+            QVERIFY(f.msg.asked.isEmpty());
+
+            p->duringPrint = [] { throw std::runtime_error("printer"); };
+            f.dispatch.DrukujMenuItemClick(druk);
+            QVERIFY(druk->isEnabled());
+            QCOMPARE(f.msg.asked.size(), 1);
+            QCOMPARE(f.msg.asked[0].text, text("ErrDrukWykr"));
+        }
+    }
+
+    void chartReportReportsFailedPrintOnly()
+    {
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        QPushButton button;
+        bool offDuringReport = false;
+        QString title;
+        auto report = [&](bool result) {
+            return [&, result](bool, const QString& t) {
+                offDuringReport = !button.isEnabled();
+                title = t;
+                return result;
+            };
+        };
+        TFileDispatch::WykresRaport(&button, false, report(false));
+        QVERIFY(offDuringReport);
+        QVERIFY(button.isEnabled());
+        QCOMPARE(title, text("InfoWykMPS"));
+        QVERIFY(msg.asked.isEmpty());
+        TFileDispatch::WykresRaport(&button, true, report(true));
+        QVERIFY(msg.asked.isEmpty());
+        TFileDispatch::WykresRaport(&button, true, report(false));
+        QCOMPARE(msg.asked.size(), 1);
+        QCOMPARE(msg.asked[0].text, text("ErrDrukWykr"));
+        QCOMPARE(msg.asked[0].caption, text("ErrInfo"));
+        setMessenger(nullptr);
+    }
+
+    void qtDialogsAddSuffixAndNeverPromptOnSave()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QVERIFY(writeFile(tmp.filePath(QStringLiteral("abc.dt2")), "old"));
+        TQtPlikDialogi dialogi;
+        TZapytaniePliku z;
+        z.Tytul = QStringLiteral("Positioning data");
+        z.Filtry = QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")};
+        z.Katalog = tmp.path() + u'/';
+        z.Nazwa = QStringLiteral("abc");
+        z.Rozszerzenie = QStringLiteral("dt2");
+
+        // Accepts (or rejects) the modal file dialog; a prompt it raises
+        // over itself is noted and answered No.
+        bool prompted = false;
+        auto answer = [&prompted](bool accept) {
+            prompted = false;
+            QTimer::singleShot(0, [accept, &prompted] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                QCOMPARE(d->windowTitle(), QStringLiteral("Positioning data"));
+                QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+                QTimer::singleShot(50, [&prompted] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        prompted = true;
+                        box->done(QMessageBox::No);
+                    }
+                });
+                // Through QDialog: QFileDialog hides accept(), which still runs its checks.
+                accept ? static_cast<QDialog*>(d)->accept() : d->reject();
+                if (d->isVisible())
+                    d->reject();
+            });
+        };
+        answer(true);
+        QCOMPARE(dialogi.Zapisz(z), tmp.filePath(QStringLiteral("abc.dt2")));
+        QVERIFY(!prompted);
+        answer(false);
+        QVERIFY(dialogi.Zapisz(z).isEmpty());
+        // The text export asks before it replaces a file.
+        z.PotwierdzNadpisanie = true;
+        answer(true);
+        QVERIFY(dialogi.Zapisz(z).isEmpty());
+        QVERIFY(prompted);
+        z.Nazwa = QStringLiteral("abc.dt2");
+        answer(true);
+        QCOMPARE(dialogi.Otworz(z), tmp.filePath(QStringLiteral("abc.dt2")));
+    }
+
+    void delphiFiltersBecomeQtFilters()
+    {
+        QCOMPARE(FiltryQt(QStringLiteral("Data (*.dt2)|*.dt2|All files (*.*)|*.*")),
+                 (QStringList{QStringLiteral("Data (*.dt2)"), QStringLiteral("All files (*)")}));
+        QCOMPARE(FiltryQt(QStringLiteral("|Text|*.txt;*.csv")), QStringList{QStringLiteral("Text (*.txt *.csv)")});
+        QCOMPARE(FiltryQt(QStringLiteral("Data (*.dt2)|*.dt2|")), QStringList{QStringLiteral("Data (*.dt2)")});
+        QVERIFY(FiltryQt(QString()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFileDispatch)
+#include "test_filedispatch.moc"
