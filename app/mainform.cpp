@@ -13,6 +13,9 @@
 #include "link/status.h"
 #include "app/filedispatch.h"
 #include "app/manual.h"
+#include "app/menucommands.h"
+#include "app/screenfit.h"
+#include "app/pages/linearpage.h"
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
 #include "core/textformat.h"
@@ -60,7 +63,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!m_hooks.sendFrame)
         m_hooks.sendFrame = [](int c, int r, int h, int l) { return WysylanieRamka(c, r, h, l); };
     if (!m_hooks.serviceOff)
-        m_hooks.serviceOff = [] {};
+        m_hooks.serviceOff = [] { WylaczDaneSerwisowe(); };
     if (!m_hooks.resetErrorFlags)
         m_hooks.resetErrorFlags = [] { ResetFlagiBledowSystem(); };
     if (!m_hooks.signalOff)
@@ -98,11 +101,29 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     LinioweStatusBar->setAkcje(TStatusBarAkcje{
         .KonfiguracjaOn = [this] { MenuKonfiguracjaBitBtnClick(); },
         .RestartOknaPomiarowego = [this] { RestartOknaPomiarowego(); },
-        .LinioweKomunikat = {},
+        .LinioweKomunikat =
+            [this](const QString& t) {
+                if (auto* p = qobject_cast<TLiniowaPage*>(page(2)))
+                    p->UstawKomunikat(t);
+            },
         .RotaryLinkKlik = {},
         .WyslijRamke = [this](int c, int r, int h, int l) { return m_hooks.sendFrame(c, r, h, l); },
         .Czekaj = {},
         .Tick = {},
+    });
+    LinioweStatusBar->setKolorOdczytuHook([this](const QColor& c) {
+        if (auto* p = qobject_cast<TLiniowaPage*>(page(2)))
+            p->UstawKolorOdczytu(c);
+    });
+    LinioweStatusBar->setPogodaEtykiety([this] {
+        QStringList teksty;
+        for (const char* n : {"LinioweWiTemperatura1ValueLabel", "LinioweWiTemperatura2ValueLabel",
+                              "LinioweWiTemperatura3ValueLabel", "LinioweWiTemperaturaPowietrzaValueLabel",
+                              "LinioweWiCisnienieValueLabel", "LinioweWiWilgotnoscValueLabel"}) {
+            auto* l = findChild<QLabel*>(QString::fromLatin1(n));
+            teksty << (l ? l->text() : QString());
+        }
+        return teksty;
     });
     statusLayout->addWidget(LinioweStatusBar);
     layout->addWidget(HackStatusPanel);
@@ -121,6 +142,10 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         Q_ASSERT(m_pages[std::size_t(i)] && m_pages[std::size_t(i)]->number() == i);
         MainNotebook->addWidget(m_pages[std::size_t(i)]);
     }
+    for (TPage* p : m_pages)
+        p->PoUtworzeniuStron();
+
+    PodlaczPoleceniaMenu(*this);
 
     if (!MainForm)
         MainForm = this;
@@ -553,6 +578,26 @@ void TMainForm::FormCreate()
         UstawKatalogi(*this, Katalog_Glowny);
     } catch (...) {
     }
+
+    const TUstawienia& u = Ustawienia();
+    Display_Auto_Rozdzielczosc = u.Display_Auto_Rozdzielczosc;
+    Display_Width = u.Display_Width;
+    Display_Height = u.Display_Height;
+    Wyswietlany_Klawisz = u.Wyswietlany_Klawisz;
+    DopasowanieEkranu(*this);
+}
+
+void TMainForm::ZapiszUkladOkna() const
+{
+    TUstawienia& u = Ustawienia();
+    // What the operator left on screen; before the window was shown, the fit.
+    const bool maks = isVisible() ? isMaximized() : Display_Auto_Rozdzielczosc;
+    u.Display_Auto_Rozdzielczosc = maks;
+    if (!maks) {
+        u.Display_Width = normalGeometry().width();
+        u.Display_Height = normalGeometry().height();
+    }
+    u.Wyswietlany_Klawisz = Wyswietlany_Klawisz;
 }
 
 void TMainForm::FormShow()
@@ -606,6 +651,7 @@ void TMainForm::FormClose()
     QThread::msleep(100);
     if (!symulacja) {
         ZapiszKatalogi(*this);
+        ZapiszUkladOkna();
         krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
              [&] { return ZapiszUstawieniaRejestr(settingsFile()); });
     }

@@ -127,6 +127,9 @@ public:
     // lists, settings and recent files, measurement folders. The window
     // exists afterwards whatever fails.
     void FormCreate();
+    // The window's size state and the menu page's first button into the
+    // settings before they are written.
+    void ZapiszUkladOkna() const;
     // Runs when the start-up shows the window and after a language reload.
     void FormShow();
     // Whether the window may close: the page's saved-check, then (except on

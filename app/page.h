@@ -46,6 +46,8 @@ public:
     int number() const { return m_number; }
     TMainForm& form() const { return m_form; }
 
+    // Every page of the table exists (connect to other pages' controls here).
+    virtual void PoUtworzeniuStron() {}
     // The page was selected (after activePageMeasurementIndex is set, before
     // the menu and status texts are refreshed).
     virtual void Shown() {}

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/intropage.h"
+#include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 
@@ -17,7 +18,7 @@ std::array<TPage*, kPageCount> CreatePages(TMainForm& f)
     return {
         new TIntroPage(f),                               //  0 intro text
         new TMenuPage(f),                                //  1 main menu
-        empty(2, "LinioweMainTabSheet"),                 //  2 live linear display
+        new TLiniowaPage(f),                             //  2 live linear display
         empty(3, "PozycjonowanieMainTabSheet4"),         //  3 positioning
         empty(4, "PozycjonowanieRaportMainTabSheet"),    //  4 positioning report
         empty(5, "PozycjonowanieTabelaMainTabSheet"),    //  5 positioning table

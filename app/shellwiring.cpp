@@ -3,6 +3,8 @@
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
+#include "app/pages/linearpage.h"
+#include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 #include "app/pages/intropage.h"
 #include "app/splash.h"
@@ -10,6 +12,8 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "link/connection.h"
+#include "link/decoder_adcdsp.h"
+#include "link/meteothread.h"
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/signalthread.h"
@@ -22,6 +26,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+
+#include <atomic>
 
 namespace zyl {
 
@@ -169,11 +177,32 @@ private:
     TMainForm& m_form;
 };
 
-// The signal thread's calls on the main window that the shell answers;
-// the measurement pages answer the rest once they exist.
+TLiniowaPage* liniowa(TMainForm& form)
+{
+    return qobject_cast<TLiniowaPage*>(form.page(2));
+}
+
+// The signal thread's calls on the main window: the shell's own, and the
+// live display's (the page checks that it is on screen itself).
 class TShellSygnalOkno final : public ISygnalOkno {
 public:
     explicit TShellSygnalOkno(TMainForm& form) : m_form(form) {}
+    bool ZnakMinus() const override { return LinioweZnakMinus(); }
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    {
+        if (TLiniowaPage* p = liniowa(m_form))
+            p->WyswietlanieWartoscPomiarowa(w);
+    }
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
+    {
+        if (TLiniowaPage* p = liniowa(m_form))
+            p->WyswietlanieSygnalPomiarowy(poziom, flaga);
+    }
+    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override
+    {
+        if (TLiniowaPage* p = liniowa(m_form))
+            p->WyswietlKomunikatLiniowy(k);
+    }
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
     void SerwisPolaczenieRozlaczButtonClick() override { zyl::SerwisPolaczenieRozlaczButtonClick(); }
@@ -206,6 +235,75 @@ public:
 
 private:
     QPointer<TSymulatorForm> m_form;
+};
+
+// The DSP decoder's view of the live display. It runs on the reader thread,
+// so the tab state is kept in atomics that the main thread refreshes when
+// the page or the tab changes.
+class TShellAdcDspDisplay final : public IAdcDspDisplay {
+public:
+    explicit TShellAdcDspDisplay(TMainForm& form) : m_form(&form)
+    {
+        odswiez();
+        QObject::connect(form.MainNotebook, &QStackedWidget::currentChanged, &form, [this] { odswiez(); });
+        if (TLiniowaPage* p = liniowa(form)) {
+            if (auto* tabs = p->findChild<QTabWidget*>(QStringLiteral("LiniowePageControl")))
+                QObject::connect(tabs, &QTabWidget::currentChanged, &form, [this] { odswiez(); });
+        }
+    }
+
+    TAdcDspViewState viewState() const override
+    {
+        TAdcDspViewState v;
+        v.linioweXYTab = m_xy.load();
+        v.linioweAkcelerometrTab = m_akcelerometr.load();
+        return v;
+    }
+    void WyswietlXY() override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatku([f] {
+            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+                p->WyswietlXY();
+        });
+    }
+    void WyswietlXYZ() override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] {
+            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+                p->WyswietlXYZ();
+        });
+    }
+
+private:
+    void odswiez()
+    {
+        TLiniowaPage* p = m_form ? liniowa(*m_form) : nullptr;
+        m_xy = p && p->XYTabAktywny();
+        m_akcelerometr = p && p->AkcelerometrTabAktywny();
+    }
+
+    QPointer<TMainForm> m_form;
+    std::atomic<bool> m_xy{false};
+    std::atomic<bool> m_akcelerometr{false};
+};
+
+// The weather thread's live-display values, queued to the page.
+class TShellMeteoSink final : public IMeteoSink {
+public:
+    explicit TShellMeteoSink(TMainForm& form) : m_form(&form) {}
+    void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w) override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f, w] {
+            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+                p->WyswietlMeteoRzeczywiste(w);
+        });
+    }
+
+private:
+    QPointer<TMainForm> m_form;
 };
 
 struct TZainstalowane {
@@ -246,7 +344,29 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
         if (auto* serwis = qobject_cast<TServicePage*>(form.page(12)))
             serwis->WybierzLacze(typ);
     };
-    u.UstawJednostki = [&form] { form.UstawJednostki(); };
+    u.UstawJednostki = [&form] {
+        if (TLiniowaPage* p = liniowa(form))
+            p->UstawieniaDoKontrolek();
+        form.UstawJednostki();
+    };
+    u.ZnakWyswietlacza = [&form](bool plus) {
+        if (TLiniowaPage* p = liniowa(form)) {
+            if (plus)
+                p->LinioweParametryZnakPlusSpeedButtonClick(false);
+            else
+                p->LinioweParametryZnakMinusSpeedButtonClick(false);
+        }
+    };
+    u.MaterialZmiana = [&form] {
+        if (TLiniowaPage* p = liniowa(form)) {
+            p->UstawieniaDoKontrolek();
+            p->LinioweMaterialTypComboBoxChange();
+        }
+    };
+    u.MenuAktywujStrzalki = [&form](int k) {
+        if (auto* menu = qobject_cast<TMenuPage*>(form.page(1)))
+            menu->PokazKlawisz(k);
+    };
 
     // Connection routines and the link indicator.
     setConnectionWindow(std::make_shared<TConnectionWindow>(form));
@@ -269,6 +389,10 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
 
     setResetSymulacjiHook([] { ResetSymulacji(); });
 
+    // DSP displays and the weather values of the live display.
+    adcDspLinks().setDisplay(std::make_shared<TShellAdcDspDisplay>(form));
+    setMeteoSink(std::make_shared<TShellMeteoSink>(form));
+
     // The simulator's window, created at start and kept (hidden until the
     // simulator runs).
     z.symulator = std::make_unique<TSymulatorForm>(Symulator().state());
@@ -281,6 +405,8 @@ void OdinstalujPolaczeniaProgramu()
     TZainstalowane& z = zainstalowane();
     Symulator().setWindow(nullptr);
     delete z.wskaznik.data();
+    setMeteoSink(nullptr);
+    adcDspLinks().setDisplay(nullptr);
     setConnectionWindow(nullptr);
     setResetSymulacjiHook({});
     setOdczytSygnaluSrodowisko({});

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/intropage.h"
+#include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 #include "core/global.h"
@@ -129,9 +130,10 @@ private Q_SLOTS:
         }
         QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
         QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
+        QVERIFY(dynamic_cast<TLiniowaPage*>(f.page(2)));
         QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
         // Pages not built yet stand in the table as empty pages.
-        for (int i : {2, 13})
+        for (int i : {3, 13})
             QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
         QVERIFY(!f.page(-1));
         QVERIFY(!f.page(kPageCount));

@@ -1,0 +1,359 @@
+#pragma once
+// The commands of the main window's menus Edit, Measurement, CNC and View,
+// of a few menu-page buttons and of controls shared by the measurement pages,
+// with the shell routines they and the pages use: visibility of the
+// manual-acceptance buttons, the report's machine list, the sign reversal of
+// stored deviations, the trimming of a stored run, the state picture of the
+// straightness sign calibration, the owner-draw of the report's result grid,
+// and the weather-station and optics data switches.
+//
+// TPoleceniaMenu holds the form and carries every command; one lives as a
+// child of the main window (PodlaczPoleceniaMenu creates it and connects the
+// menu items). A command that reaches a control finds it by objectName and
+// does nothing to a control that is not built; a command that needs a page
+// routine calls it through IPoleceniaStrony on the page that has it; dialogs
+// of later layers are hooks that stay empty until those layers fill them.
+//
+// Main thread only.
+
+#include "core/enums.h"
+#include "core/poskonfig.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPainter;
+class QPalette;
+class QWidget;
+
+namespace zyl {
+
+class TCykl;
+class TExtStringGrid;
+class TMachineList;
+class TMainForm;
+class TPage;
+struct TDane_Maszyna;
+struct TGridDrawState;
+
+// ---------------------------------------------------------------- page side
+
+// The page routines the commands call. A page class that has them inherits
+// this as well as TPage; every routine does nothing by default.
+class IPoleceniaStrony {
+public:
+    virtual ~IPoleceniaStrony() = default;
+
+    // Positioning (pages 3 to 5).
+    virtual void PozycjonowanieTabelaPomiarStart() {}
+    virtual void PozycjonowanieRaportWyswietlWyniki() {}
+    // Velocity (page 6).
+    virtual void WykresPredkoscWyswietl(bool zachowajZoom) { (void)zachowajZoom; }
+    // Straightness (pages 7 to 9).
+    virtual void ProstoliniowoscTabelaPomiarStart() {}
+    virtual void ProstoliniowoscUstawTypKorekty() {}
+    virtual void ProstoliniowoscPrzegladanie() {}
+    virtual void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom)
+    {
+        (void)cykl;
+        (void)zachowajZoom;
+    }
+    // Flatness, parallelism and squareness (page 10).
+    virtual void MapaPlaskosciStart(bool restart) { (void)restart; }
+    virtual void PomiarMapaPlaskosciKasuj(int linia) { (void)linia; }
+    // Builds the squareness frame inside MapaPlaskosciPanel.
+    virtual void ProstopadloscStart() {}
+    // Vibration (page 11).
+    virtual void UstawFFT_Metoda(TFFT_Metoda metoda) { (void)metoda; }
+    virtual void WykresFFTWyswietl(bool zachowajZoom, bool oblicz)
+    {
+        (void)zachowajZoom;
+        (void)oblicz;
+    }
+    virtual void FFTPrzegladanie() {}
+    // Three-axis test (page 14).
+    virtual bool Is_PomiarMPS_OK(int os) { (void)os; return false; }
+    virtual void WykresMPSWyswietl(bool doPrzodu, bool doTylu)
+    {
+        (void)doPrzodu;
+        (void)doTylu;
+    }
+    // Dynamic recording (page 15).
+    virtual void DynamicPrzegladanie() {}
+    // Straightness analysis (page 19): frees its frame and the reference.
+    virtual void ZwolnijAnalizeProstoliniowosci() {}
+};
+
+// ---------------------------------------------------------------- hooks
+
+// Dialogs the commands open. The first group has the program's own dialogs
+// as defaults (tests script them); the second belongs to later layers and
+// does nothing while empty.
+struct TPoleceniaHooks {
+    std::function<bool(TDane_Maszyna&, QWidget*)> DaneMaszynaOn;
+    std::function<bool(int norma, QWidget*)> DaneMaszynaBladOn;
+    std::function<bool()> PunktyOn;
+    std::function<bool()> DlugoscPodstawkaOn;
+    std::function<bool(int& poczatek, int& koniec)> PrzytnijWynikiOn;
+    // The weather-station thread (default: link/meteothread.h).
+    std::function<bool()> OdczytMeteoOn;
+    std::function<bool()> OdczytMeteoOff;
+
+    std::function<void()> GcodesOn;
+    std::function<void()> DPGcodesOn;
+    std::function<void()> OnOffCompensationFormOn;
+    std::function<void()> TabelaKompensacjiOn;
+    // The straightness sign-calibration dialog run modally; its result.
+    std::function<TStraightnessCalibrationSign()> StraightnessSignCalibration;
+    // The sign buttons' handlers of the live display, called from code
+    // (true: "+"). Empty: the settings reader's hook of the same meaning.
+    std::function<void(bool plus)> ZnakWyswietlacza;
+    // The open dialog's file name cut to its folder (squareness start).
+    std::function<void()> ObetnijNazwePlikuOtwarcia;
+};
+
+// ---------------------------------------------------------------- headless routines
+
+// Negates Xa and Xr of every point of Punkt, Punkt_X and Punkt_Y of every
+// run. A value that is not a measurement (|v| >= 1e12, the marker of a
+// reverse value not yet measured, or not a number) is kept as it is. Each
+// list is walked to its own length.
+void ReverseErrorSign(TCykl& cykl);
+
+// Replaces the main list of run 0 by a new list holding its points
+// poczatek..koniec (Dystans, Xa, Xr). False, and nothing changed, when there
+// is no run 0 or the range is not inside the list or not poczatek < koniec.
+// The transverse lists and the other runs stay.
+bool PrzytnijPierwszyCykl(TCykl& cykl, int poczatek, int koniec);
+
+// Refills `combo` with the machine names of `lista` and selects the name it
+// showed before, or item 0 when that name is gone. Never throws; the change
+// signals are not emitted.
+void WyswietlListeMaszyn(QComboBox* combo, const TMachineList* lista);
+
+// The vibrometer clock list of the dynamic page (index = the value sent).
+inline constexpr int kWibrometrPozycje = 16;
+inline constexpr int kWibrometrDomyslny = 2;  // "25 MHz"
+const std::array<const char*, kWibrometrPozycje>& WibrometrZegary();
+void WypelnijWibrometr(QComboBox* combo);
+
+// The configuration the positioning commands write: KonfRotary while
+// Is_Rotary_Pomiar is set, else KonfPoz (created when missing).
+TPozycjonowanieKonfiguracja& AktywnaKonfiguracja();
+
+// ---------------------------------------------------------------- report result grid
+
+struct TStylKomorkiWynikow {
+    bool pogrubiona = false;
+    QColor tlo;
+    QColor tekst;
+};
+
+// Colours and weight of a cell of the positioning report's result grid.
+// `znacznik`: the cell carries a mark (a value beyond its tolerance).
+TStylKomorkiWynikow PozycjonowanieRaportWynikiStyl(int kolumna, int wiersz, bool skupiona, bool znacznik,
+                                                   const QPalette& paleta);
+// The owner-draw: fills the cell and draws its text centred on one line.
+void PozycjonowanieRaportWynikiStringGridDrawCell(TExtStringGrid& grid, QPainter* painter, int kolumna,
+                                                  int wiersz, const QRect& rect, const TGridDrawState& stan);
+// Installs that owner-draw on `grid` (the default drawing is switched off).
+void UstawRysowanieWynikowRaportu(TExtStringGrid* grid);
+
+// ---------------------------------------------------------------- weather and optics data switches
+
+// What the switches use; an empty member gets the program's own routine.
+struct TSerwisDaneLacze {
+    std::function<bool(int, int, int, int)> WyslijRamke;  // WysylanieRamka
+    std::function<bool()> OdczytMeteoOn;
+    std::function<bool()> OdczytMeteoOff;
+};
+
+// Frames 176/121 and 176/70, then the weather-station thread; false when the
+// thread could not be started.
+bool SerwisMeteoOnButtonClick(const TSerwisDaneLacze& lacze = {});
+// The weather-station thread asked to end, then frames 176/122 and 176/71.
+bool SerwisMeteoOffButtonClick(const TSerwisDaneLacze& lacze = {});
+void SerwisXYOnButtonClick(const TSerwisDaneLacze& lacze = {});    // 176/88
+void SerwisXYOffButtonClick(const TSerwisDaneLacze& lacze = {});   // 176/89
+void SerwisXYZOnButtonClick(const TSerwisDaneLacze& lacze = {});   // 176/93
+void SerwisXYZOffButtonClick(const TSerwisDaneLacze& lacze = {});  // 176/94
+// Weather station, XY and XYZ data off: what stopping all transmissions
+// switches off.
+void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze = {});
+
+// ---------------------------------------------------------------- the commands
+
+class TPoleceniaMenu : public QObject, public IPozycjonowanieMenu {
+    Q_OBJECT
+public:
+    // A child of `form`; installs itself as the positioning menu.
+    explicit TPoleceniaMenu(TMainForm& form);
+    ~TPoleceniaMenu() override;
+
+    TMainForm& form() const { return m_form; }
+    TPoleceniaHooks& hooks() { return m_hooks; }
+
+    // The sign reversal of the positioning report has been applied to Cykl.
+    bool IsReversedErrorSign = false;
+    // Statistics kind of the straightness fit before a squareness start.
+    std::int32_t Prostoliniowosc_Rodzaj_Statystyki_Old = 0;
+
+    // ------------------------------------------------ Edit
+    void DaneMaszynyMenuItemClick();
+    void DopuszczalneBledyMaszynMenuItemClick();
+    void TabelaPomiarowMenuItemClick();
+    void PunktyPozycjonowaniaMenuItemClick();
+    void DlugoscPodstawkaMenuItemClick();
+    void ProstopadloscMenuItemClick() {}
+    // Trims run 0 of Cykl to the range the operator gives; then the FFT or
+    // dynamic page browses its result again. With no run there is nothing to
+    // trim and no window opens. True when the run was trimmed.
+    bool PrzytnijPomiarMenuItemClick();
+
+    // ------------------------------------------------ Measurement
+    // Toggles: the check mark is inverted, then applied. The ...Zastosuj
+    // routines apply the mark as it is (a menu click has inverted it).
+    void KorekcjaWartosciMenuItemClick();
+    void KorekcjaWartosciZastosuj();
+    void StopCyklMenuItemClick();
+    void StopCyklZastosuj();
+    void AutomatycznaZmianaZnakuMenuItemClick();
+    void AutomatycznaZmianaZnakuZastosuj();
+    void KasujNajazdMenuItemClick();
+    void KasujNajazdZastosuj();
+    // Radio groups: the item is checked (the others of its group go off).
+    void AutomatyczneZaliczenieMenuItemClick();
+    void KonfiguracjaAZPMenuItemClick();
+    void CzasoweZaliczenieMenuItemClick();
+    void ReczneZaliczenieMenuItemClick();
+    void PunktyAutomatycznieMenuItemClick();
+    // `odUzytkownika`: chosen in the menu (opens the point list window), not
+    // set from code.
+    void PunktyListaMenuItemClick(bool odUzytkownika = false);
+
+    // ------------------------------------------------ CNC
+    void GenerujTraseMenuItemClick();
+    void OnOffCompensationMenuItemClick();
+    void TabelaKompensacjiMenuItemClick();
+
+    // ------------------------------------------------ View (toggles)
+    void PokazPiktogramMenuItemClick();
+    void PokazPiktogramZastosuj();
+    void TabelaOdchylekMenuItemClick();
+    void TabelaOdchylekZastosuj();
+    void TabelaWartosciMenuItemClick();
+    void TabelaWartosciZastosuj();
+    void WszystkieCykleMenuItemClick();
+    void WszystkieCykleZastosuj();
+    void PredkoscSredniaMenuItemClick();
+    void PredkoscSredniaZastosuj();
+    void WykresCzasowyMenuItemClick();
+    void WykresCzasowyZastosuj();
+    void PozycjaKursorMenuItemClick();
+
+    // ------------------------------------------------ menu page
+    void DSBitBtnClick();
+    // Opens the squareness measurement on page 10; nothing happens while that
+    // page is not built (false).
+    bool ProstopadloscBitBtnClick();
+    void StrzalkaLewoBitBtnClick();
+    void StrzalkaPrawoBitBtnClick();
+
+    // ------------------------------------------------ page controls
+    void StraightnessAnalysisMenuButtonClick();
+    void StraightnessOpticsConfigPngBitBtnClick();
+    void StraightnessSignCalibrationPngBitBtnClick();
+    void SignCalibrationArrowImageClick() {}
+    void OsPierwszaWykresLabelClick() {}
+    void WibrometrMartwyCzasSpinEditExit() {}
+    void WibrometrProgSpinEditExit() {}
+    void OsPierwszaWyborPionowaRadioButtonClick() { OsPionowaLubPozioma(0); }
+    void OsDrugaWyborPionowaRadioButtonClick() { OsPionowaLubPozioma(0); }
+    void OsPierwszaWyborPoziomaRadioButtonClick() { OsPionowaLubPozioma(1); }
+    void OsDrugaWyborPoziomaRadioButtonClick() { OsPionowaLubPozioma(1); }
+    // 0: both vertical buttons checked, 1: both horizontal ones; then the
+    // flatness page restarts.
+    void OsPionowaLubPozioma(int os);
+    // Queues 176/183 (index, 0) for a clock item 0..15; no selection sends
+    // nothing.
+    void WibrometrComboBoxChange(int index);
+    void EndPointFittingMenuItemClick();
+    void LeastSquaresMenuItemClick();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void WyswietlDoPrzoduCheckBoxClick();
+    void ProstoliniowoscOdchylkaClick();
+
+    // ------------------------------------------------ shared routines
+    void ZaliczeniePunktuOn();
+    void WyswietlListeMaszyn();
+    // Returns the name of the picture shown.
+    QString StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign);
+    double GetMainFormWidthScale() const;
+    // Negates the stored deviations of Cykl; IsReversedErrorSign := true.
+    void ReverseErrorSign();
+
+    // ------------------------------------------------ weather and optics data
+    bool SerwisMeteoOnButtonClick();
+    bool SerwisMeteoOffButtonClick();
+    void SerwisXYOnButtonClick();
+    void SerwisXYOffButtonClick();
+    void SerwisXYZOnButtonClick();
+    void SerwisXYZOffButtonClick();
+    void WylaczDaneSerwisowe();
+    TSerwisDaneLacze lacze() const;
+
+    // ------------------------------------------------ menu state
+    bool zaznaczone(const QString& nazwa) const;
+    // Check marks from the settings store, and back.
+    void MenuZUstawien();
+    void MenuDoUstawien() const;
+
+    // IPozycjonowanieMenu
+    bool isChecked(PozMenuItem item) const override;
+    void run(PozMenuItem item) override;
+
+private:
+    QAction* item(const QString& nazwa) const;
+    void przelacz(const QString& nazwa);
+    void zaznacz(const QString& nazwa);
+    template <class T>
+    T* znajdz(const QString& nazwa) const;
+    void ustawWidocznosc(const QString& nazwa, bool widoczny) const;
+    void ustawDostepnosc(const QString& nazwa, bool dostepny) const;
+    // Brings the sheet named `zakladka` to the top of the page control named
+    // `kontrolka` (a tab widget or a stacked widget).
+    void pokazZakladke(const QString& kontrolka, const QString& zakladka) const;
+    bool naWierzchu(const QString& kontrolka, const QString& zakladka) const;
+    // The page routines of the page on screen when it is one of `numery`,
+    // else of the first of them that has them; null when none has.
+    IPoleceniaStrony* strona(std::initializer_list<int> numery) const;
+    void znakiPozycjonowania(bool dostepne) const;
+    void wyswietlanieStatus() const;
+
+    TMainForm& m_form;
+    TPoleceniaHooks m_hooks;
+};
+
+// The commands object of `form`, or null before PodlaczPoleceniaMenu.
+TPoleceniaMenu* PoleceniaMenu(TMainForm& form);
+// Creates the commands object (once), makes the toggle items checkable with
+// their marks from the settings store, and connects every menu item, the
+// menu page's dynamic-straightness and squareness buttons and the switches
+// of the service page that exist to their commands.
+TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form);
+
+// The pop-up menu a grid shows while value correction is on (null: none).
+QMenu* MenuKontekstowe(const QWidget* widget);
+
+} // namespace zyl

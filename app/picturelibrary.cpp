@@ -1,0 +1,164 @@
+#include "app/picturelibrary.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QtGlobal>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+
+#include <atomic>
+
+// The resource initialisers are global symbols: they must be named outside
+// the namespace. Calling them also keeps the linker from dropping the
+// library's object out of the static library.
+static void zaladujZasobyObrazow()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+static void zwolnijZasobyObrazow()
+{
+    Q_CLEANUP_RESOURCE(pictures);
+}
+
+namespace zyl {
+
+namespace {
+
+std::atomic<bool> g_zaladowana{false};
+
+const char* katalogRodzaju(TRodzajObrazka rodzaj)
+{
+    switch (rodzaj) {
+    case TRodzajObrazka::Bitmapa:
+        return "bitmap";
+    case TRodzajObrazka::Metafile:
+        return "metafile";
+    case TRodzajObrazka::PNG:
+        break;
+    }
+    return "png";
+}
+
+const char* nazwaRodzaju(TRodzajObrazka rodzaj)
+{
+    switch (rodzaj) {
+    case TRodzajObrazka::Bitmapa:
+        return "bitmap";
+    case TRodzajObrazka::Metafile:
+        return "metafile";
+    case TRodzajObrazka::PNG:
+        break;
+    }
+    return "PNG";
+}
+
+// Pixmaps are GUI objects: the loaders run on the main thread.
+bool doPixmapy(QPixmap& cel, TRodzajObrazka rodzaj, const QString& nazwa)
+{
+    const QImage obraz = Obrazek(rodzaj, nazwa);
+    cel = obraz.isNull() ? QPixmap() : QPixmap::fromImage(obraz);
+    return !cel.isNull();
+}
+
+bool doKontrolki(QLabel* image, TRodzajObrazka rodzaj, const QString& nazwa)
+{
+    if (!image)
+        return false;
+    image->clear();
+    const QImage obraz = Obrazek(rodzaj, nazwa);
+    if (obraz.isNull())
+        return false;
+    image->setPixmap(QPixmap::fromImage(obraz));
+    return true;
+}
+
+} // namespace
+
+bool ZaladujBibliotekeObrazow()
+{
+    if (!g_zaladowana.exchange(true))
+        zaladujZasobyObrazow();
+    return true;
+}
+
+void ZwolnijBibliotekeObrazow()
+{
+    if (g_zaladowana.exchange(false))
+        zwolnijZasobyObrazow();
+}
+
+bool BibliotekaObrazowZaladowana()
+{
+    return g_zaladowana.load();
+}
+
+QString SciezkaObrazka(TRodzajObrazka rodzaj, const QString& nazwa)
+{
+    return QStringLiteral(":/pictures/%1/%2").arg(QLatin1String(katalogRodzaju(rodzaj)), nazwa);
+}
+
+bool JestObrazek(TRodzajObrazka rodzaj, const QString& nazwa)
+{
+    // A name, never a path: "../png/x" must not reach a picture of another kind.
+    if (nazwa.isEmpty() || nazwa.contains(u'/') || nazwa.contains(u'\\') || !ZaladujBibliotekeObrazow())
+        return false;
+    return QFile::exists(SciezkaObrazka(rodzaj, nazwa));
+}
+
+QImage Obrazek(TRodzajObrazka rodzaj, const QString& nazwa)
+{
+    if (!JestObrazek(rodzaj, nazwa)) {
+        qWarning("Picture library: no %s picture \"%s\"", nazwaRodzaju(rodzaj), qUtf8Printable(nazwa));
+        return {};
+    }
+    QImage obraz(SciezkaObrazka(rodzaj, nazwa));
+    if (obraz.isNull())
+        qWarning("Picture library: the %s picture \"%s\" does not decode", nazwaRodzaju(rodzaj),
+                 qUtf8Printable(nazwa));
+    return obraz;
+}
+
+bool WyswietlBitmapa(QPixmap& bitmap, const QString& nazwa)
+{
+    return doPixmapy(bitmap, TRodzajObrazka::Bitmapa, nazwa);
+}
+
+bool WyswietlMetafile(QPixmap& metafile, const QString& nazwa)
+{
+    return doPixmapy(metafile, TRodzajObrazka::Metafile, nazwa);
+}
+
+bool WyswietlPNG(QPixmap& png, const QString& nazwa)
+{
+    return doPixmapy(png, TRodzajObrazka::PNG, nazwa);
+}
+
+bool WyswietlMetafile(QLabel* image, const QString& nazwa)
+{
+    return doKontrolki(image, TRodzajObrazka::Metafile, nazwa);
+}
+
+bool WyswietlPNG(QLabel* image, const QString& nazwa)
+{
+    return doKontrolki(image, TRodzajObrazka::PNG, nazwa);
+}
+
+QIcon IkonaPNG(const QString& nazwa)
+{
+    QPixmap p;
+    if (!WyswietlPNG(p, nazwa))
+        return {};
+    return QIcon(p);
+}
+
+bool UstawIkonePNG(QAbstractButton* button, const QString& nazwa)
+{
+    if (!button)
+        return false;
+    const QIcon ikona = IkonaPNG(nazwa);
+    button->setIcon(ikona);
+    button->update();
+    return !ikona.isNull();
+}
+
+} // namespace zyl

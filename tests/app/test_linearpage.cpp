@@ -1,0 +1,1062 @@
+// Page 2, the live linear display, installed in a main window: readings fed
+// through the signal thread's conversion in each quantity and unit with the
+// sign and the start point, the status and reading tabs, zeroing, averaging,
+// material, the manual weather values in the operator's units, the sign
+// buttons, the spreadsheet buttons, the accelerometer labels, and the beam
+// alignment chart with its geometry rules.
+
+#include "app/mainform.h"
+#include "app/pages/alignmentview.h"
+#include "app/pages/linearpage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/material.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headevents.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "platform/chart/chart.h"
+#include "ui/controls/display.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Frame = std::tuple<int, int, int, int>;
+
+constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+
+struct Recorder {
+    std::vector<Frame> frames;
+    int rotaryZero = 0, resetFlags = 0;
+    bool rotary = false;
+
+    TMainFormHooks hooks()
+    {
+        TMainFormHooks h;
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        h.serviceOff = [] {};
+        h.resetErrorFlags = [this] { ++resetFlags; };
+        h.signalOff = [] {};
+        h.signalReset = [] {};
+        h.rotaryPresent = [this] { return rotary; };
+        h.rotaryZero = [this] { ++rotaryZero; };
+        h.statusTexts = [] {};
+        h.disconnectHead = [] {};
+        return h;
+    }
+    bool has(const Frame& f) const { return std::find(frames.begin(), frames.end(), f) != frames.end(); }
+    int count(const Frame& f) const { return int(std::count(frames.begin(), frames.end(), f)); }
+    // Index of the first `f` at or after `from`, or -1.
+    int find(const Frame& f, int from = 0) const
+    {
+        for (int i = std::max(0, from); i < int(frames.size()); ++i)
+            if (frames[std::size_t(i)] == f)
+                return i;
+        return -1;
+    }
+};
+
+struct PageHooks {
+    int signalOn = 0, zalicz = 0, meteoOn = 0, rejestracja = 0;
+    bool ole = false, oleStart = false, oleAdd = false;
+    int oleAdds = 0;
+
+    TLiniowaHooks hooks()
+    {
+        TLiniowaHooks h;
+        h.signalOn = [this] { ++signalOn; return true; };
+        h.signalZalicz = [this] { ++zalicz; return true; };
+        h.meteoOn = [this] { ++meteoOn; return true; };
+        h.czekaj = [](int) {};
+        h.rejestracjaOn = [this] { ++rejestracja; };
+        h.isOle = [this](const QString&) { return ole; };
+        h.oleUruchomExcel = [this] { return oleStart; };
+        h.oleUruchomCalc = [this] { return oleStart; };
+        h.oleDodajWartoscExcel = [this] { ++oleAdds; return oleAdd; };
+        h.oleDodajWartoscCalc = [this] { ++oleAdds; return oleAdd; };
+        h.beep = [] {};
+        return h;
+    }
+};
+
+// The page in the window: the page table's own once it holds one, else put
+// in its place.
+TLiniowaPage* zainstaluj(TMainForm& f)
+{
+    if (auto* p = qobject_cast<TLiniowaPage*>(f.page(2)))
+        return p;
+    auto* p = new TLiniowaPage(f);
+    delete f.ReplacePage(p);
+    return p;
+}
+
+// What the shell's signal window forwards to the page.
+class TOknoStrony : public ISygnalOkno {
+public:
+    TOknoStrony(TMainForm& f, TLiniowaPage& p) : m_f(f), m_p(p) {}
+    bool ZnakMinus() const override { return LinioweZnakMinus(); }
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
+    {
+        m_p.WyswietlanieSygnalPomiarowy(poziom, flaga);
+    }
+    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override { m_p.WyswietlKomunikatLiniowy(k); }
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override { m_p.WyswietlanieWartoscPomiarowa(w); }
+    void RestartOknaPomiarowego() override { m_f.RestartOknaPomiarowego(); }
+
+private:
+    TMainForm& m_f;
+    TLiniowaPage& m_p;
+};
+
+void publikuj(double wartosc, std::int32_t poziom = 200)
+{
+    headState().Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& o) {
+        o.sygnal.Wartosc = wartosc;
+        o.sygnal.Typ = 22;
+        o.sygnal.Poziom = poziom;
+    });
+}
+
+void resetGlobals()
+{
+    Ustawienia() = TUstawienia{};
+    Ustawienia().LinioweWyswietlaczPrecision = 3;
+    MeteoPrzelaczniki.set(TMeteoPrzelaczniki{});
+    Is_System = true;
+    Is_Polaczenie = true;
+    Is_Pomiar_Start = false;
+    activePageMeasurementIndex = -1;
+    headState().Read_Flaga = kFlagiOk;
+    headState().Zerowanie_Licznik = 0;
+    Typ_Pomiar = _dystans;
+    Typ_Komunikat = _error_polaczenie;
+    Dystans_Unit = _mm;
+    Predkosc_Unit = _mm_s;
+    Kat_Unit = _asec;
+    Wollaston_Unit = _um;
+    Cisnienie_Unit = _hPa;
+    Temperatura_Unit = _stC;
+    Rozszerzona_Precyzja = false;
+    Usrednianie = 0;
+    Usrednianie3D = 1;
+    Is_Rotary_Pomiar = false;
+    measurement3DWithInterferometer = true;
+    Dystans_Punkt_Startowy = 0.0;
+    UstawWartoscResult.set({0.0, 100.0});
+    XY_Kalibracja_X = 1.0;
+    XY_Kalibracja_Y = 1.0;
+    XY_X = 0;
+    XY_Y = 0;
+    XY_Delta_X = 0;
+    XY_Delta_Y = 0;
+    IsTiltorMeasurement = false;
+    Is_SignalQuality3D_Available = false;
+    ProstoliniowoscZnakKorekrty = 1;
+    ProstoliniowoscPierwszeUruchomienie = true;
+    old_stabilizacja = false;
+    setRotaryLinkState(nullptr);
+    setSygnalRotary(nullptr);
+    Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
+    UstawMaterial(_aluminium);
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+// A window with the page open and its own recorders.
+struct Fixture {
+    Recorder rec;
+    PageHooks ph;
+    std::unique_ptr<TMainForm> form;
+    TLiniowaPage* page = nullptr;
+
+    explicit Fixture(bool start = true)
+    {
+        form = std::make_unique<TMainForm>(rec.hooks());
+        page = zainstaluj(*form);
+        page->setHooks(ph.hooks());
+        page->UstawieniaDoKontrolek();
+        if (start)
+            page->LinioweStart();
+        rec.frames.clear();
+    }
+
+    void quantity(int item)
+    {
+        page->LiniowePomiarTypComboBox->setCurrentIndex(item);
+        page->LiniowePomiarTypComboBoxChange();
+    }
+};
+
+} // namespace
+
+class TestLinearPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The message texts of the shipped English file.
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+    void init() { resetGlobals(); }
+    void cleanup() { setMessenger(nullptr); }
+
+    // ------------------------------------------------ alignment geometry
+
+    void arrowEndPoints_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("f");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<double>("ex");
+        QTest::addColumn<double>("ey");
+        // Axes -2000..2000 both ways.
+        QTest::newRow("inside") << 1500.0 << -1999.0 << 0.75 << false << 0.0 << 0.0;
+        QTest::newRow("on the edge") << 2000.0 << 2000.0 << 0.75 << false << 0.0 << 0.0;
+        QTest::newRow("right, x dominant") << 4000.0 << 1000.0 << 0.75 << true << 1500.0 << 375.0;
+        QTest::newRow("left, reference") << -8000.0 << 2000.0 << 0.5 << true << -1000.0 << 250.0;
+        QTest::newRow("below, y dominant") << 500.0 << -5000.0 << 0.75 << true << 150.0 << -1500.0;
+        QTest::newRow("above, tie goes to y") << 3000.0 << 3000.0 << 0.5 << true << 1000.0 << 1000.0;
+    }
+    void arrowEndPoints()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, f);
+        QFETCH(bool, shown);
+        QFETCH(double, ex);
+        QFETCH(double, ey);
+        const auto e = KoniecStrzalki(QPointF(x, y), {-2000.0, 2000.0}, {-2000.0, 2000.0}, f);
+        QCOMPARE(e.has_value(), shown);
+        if (shown) {
+            QCOMPARE(e->x(), ex);
+            QCOMPARE(e->y(), ey);
+        }
+    }
+
+    void arrowAlwaysPointsTowardsTheBeam()
+    {
+        // A left axis reaching further down than up: the beam is off to the
+        // right, its y inside the range but below 0 and dominant.
+        const TZakresOsi dol{-1000.0, 1000.0};
+        const TZakresOsi lewa{-10000.0, 1000.0};
+        const QPointF beam(1200.0, -7000.0);
+        const auto e = KoniecStrzalki(beam, dol, lewa, 0.75);
+        QVERIFY(e.has_value());
+        // Same direction as the beam from the origin.
+        QVERIFY(e->x() * beam.x() > 0.0);
+        QVERIFY(e->y() * beam.y() > 0.0);
+        QCOMPARE(e->y(), -7500.0);
+    }
+
+    void beamColoursBySignalStrength_data()
+    {
+        QTest::addColumn<int>("beam");
+        QTest::addColumn<int>("strength");
+        QTest::addColumn<QColor>("colour");
+        const QColor weak(1, 2, 3);
+        QTest::newRow("m 0") << 0 << 0 << weak;
+        QTest::newRow("m 20") << 0 << 20 << weak;
+        QTest::newRow("m 21") << 0 << 21 << QColor(140, 140, 255);
+        QTest::newRow("m 50") << 0 << 50 << QColor(140, 140, 255);
+        QTest::newRow("m 51") << 0 << 51 << QColor(70, 70, 255);
+        QTest::newRow("m 75") << 0 << 75 << QColor(70, 70, 255);
+        QTest::newRow("m 76") << 0 << 76 << QColor(0, 0, 255);
+        QTest::newRow("m 255") << 0 << 255 << QColor(0, 0, 255);
+        QTest::newRow("r 20") << 1 << 20 << weak;
+        QTest::newRow("r 21") << 1 << 21 << QColor(140, 192, 140);
+        QTest::newRow("r 51") << 1 << 51 << QColor(70, 176, 70);
+        QTest::newRow("r 76") << 1 << 76 << QColor(0, 128, 0);
+    }
+    void beamColoursBySignalStrength()
+    {
+        QFETCH(int, beam);
+        QFETCH(int, strength);
+        QFETCH(QColor, colour);
+        const QColor weak(1, 2, 3);
+        QCOMPARE(KolorWiazki(beam == 0 ? TWiazka::Pomiarowa : TWiazka::Odniesienia, strength, weak), colour);
+    }
+
+    void beamPositionsAndCalibration()
+    {
+        const TPozycjeWiazek p = PozycjeWiazek(300, -600, 100, 200, 2.0, 4.0);
+        QCOMPARE(p.pomiarowa, QPointF(150.0, -150.0));
+        QCOMPARE(p.odniesienia, QPointF(200.0, -100.0));
+        for (auto k : {std::pair{0.0, 4.0}, std::pair{2.0, 0.0}, std::pair{std::nan(""), 1.0}}) {
+            const TPozycjeWiazek z = PozycjeWiazek(300, -600, 100, 200, k.first, k.second);
+            QCOMPARE(z.pomiarowa, QPointF(0.0, 0.0));
+            QCOMPARE(z.odniesienia, QPointF(0.0, 0.0));
+        }
+        const TSkalaZnacznikow s = SkalaZnacznikow(2);
+        QCOMPARE(s.piorStrzalki, 4);
+        QCOMPARE(s.punkt, 10);
+        QCOMPARE(s.piorLinii, 2);
+        QCOMPARE(s.czcionkaOsi, 22);
+    }
+
+    // ------------------------------------------------ alignment chart
+
+    void alignmentChartDrawsBeamsArrowsAndColours()
+    {
+        TChart chart;
+        chart.resize(400, 400);
+        TLinioweJustowanie j(&chart);
+        QCOMPARE(j.BluePoint->objectName(), QStringLiteral("LinioweJustowanieBluePointSeries"));
+        QCOMPARE(j.RedArrow->objectName(), QStringLiteral("LinioweJustowanieRedArrowSeries"));
+
+        // Measurement beam inside, reference beam far off to the right.
+        auto [m, r] = j.Wyswietl(1000, -500, 9000, 500, 1.0, 1.0, 90, 30);
+        QCOMPARE(j.BluePoint->point(0), QPointF(1000.0, -500.0));
+        QCOMPARE(j.RedPoint->point(0), QPointF(10000.0, 0.0));
+        QCOMPARE(j.BlueHorizontal->value(), -500.0);
+        QCOMPARE(j.BlueVertical->value(), 1000.0);
+        QCOMPARE(j.RedVertical->value(), 10000.0);
+        QVERIFY(!j.BlueArrow->active());
+        QVERIFY(j.RedArrow->active());
+        QCOMPARE(j.RedArrow->arrow(0).start, QPointF(0.0, 0.0));
+        QCOMPARE(j.RedArrow->arrow(0).end, QPointF(0.5 * TLinioweJustowanie::ZakresOsi, 0.0));
+        QCOMPARE(j.BluePoint->color(), QColor(0, 0, 255));
+        QCOMPARE(j.BlueHorizontal->pen().color(), QColor(0, 0, 255));
+        QCOMPARE(j.RedPoint->color(), QColor(140, 192, 140));
+        QCOMPARE(j.RedArrow->color(), QColor(140, 192, 140));
+        QVERIFY(r.strzalka.has_value());
+        QVERIFY(!m.strzalka.has_value());
+
+        // Calibration 0: both at the origin, no arrow.
+        j.Wyswietl(1000, -500, 9000, 500, 0.0, 1.0, 90, 30);
+        QCOMPARE(j.BluePoint->point(0), QPointF(0.0, 0.0));
+        QCOMPARE(j.RedPoint->point(0), QPointF(0.0, 0.0));
+        QVERIFY(!j.BlueArrow->active());
+        QVERIFY(!j.RedArrow->active());
+    }
+
+    void alignmentFullScreenMarksAndScale()
+    {
+        TChart chart;
+        chart.resize(400, 400);
+        TLinioweJustowanie j(&chart);
+        j.Wyswietl(100, 200, 50, 50, 1.0, 1.0, 100, 100);
+
+        // Outside full screen a click marks nothing.
+        j.Oznacz();
+        QCOMPARE(j.BlueOld->count(), 0);
+        QCOMPARE(j.RedOld->count(), 0);
+
+        QCOMPARE(j.PrzelaczPelnyEkran(), 1);
+        QVERIFY(j.pelnyEkran());
+        QCOMPARE(j.skala(), 2);
+        QCOMPARE(j.BluePoint->pointerSize(), 10);
+        QCOMPARE(j.BlueArrow->penWidth(), 4);
+        QCOMPARE(j.BlueOld->point(0), QPointF(-10000.0, -10000.0));
+
+        j.Oznacz();
+        QCOMPARE(j.BlueOld->point(0), QPointF(100.0, 200.0));
+        QCOMPARE(j.RedOld->point(0), QPointF(150.0, 250.0));
+
+        QCOMPARE(j.PrzelaczPelnyEkran(), 0);
+        QVERIFY(!j.pelnyEkran());
+        QCOMPARE(j.skala(), 1);
+        QCOMPARE(j.BluePoint->pointerSize(), 5);
+        QCOMPARE(j.BlueOld->count(), 0);
+    }
+
+    void pageDrawsBeamsFromTheDetectorValues()
+    {
+        Fixture fx;
+        QString sent;
+        fx.page->PoWyswietleniuXY = [&](const TWiazkaXY& m, const TWiazkaXY& r) {
+            sent = QStringLiteral("%1,%2,%3;%4,%5,%6").arg(m.x).arg(m.y).arg(m.moc).arg(r.x).arg(r.y).arg(r.moc);
+        };
+        XY_X = 400;
+        XY_Y = 800;
+        XY_Delta_X = -200;
+        XY_Delta_Y = 40;
+        XY_Kalibracja_X = 2.0;
+        XY_Kalibracja_Y = 4.0;
+        XY_Moc_X = 76;
+        XY_Moc_Y = 20;
+        fx.page->WyswietlXY();
+        QCOMPARE(sent, QStringLiteral("200,200,76;100,210,20"));
+        QCOMPARE(fx.page->Justowanie()->BluePoint->color(), QColor(0, 0, 255));
+
+        fx.page->LiniowePageControl->setCurrentWidget(fx.page->LinioweXYTabSheet);
+        QVERIFY(fx.page->XYTabAktywny());
+        QVERIFY(!fx.page->AkcelerometrTabAktywny());
+        QVERIFY(!fx.page->LiniowePomiarOsComboBox->isEnabled());
+    }
+
+    // ------------------------------------------------ readings
+
+    void readingInEachQuantityUnitSignAndStartPoint_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("unit");     // of the quantity, -1: the default
+        QTest::addColumn<bool>("minus");
+        QTest::addColumn<double>("start");  // start point edit, position unit
+        QTest::addColumn<double>("sample");
+        QTest::addColumn<double>("shown");
+        // Sample 123456789 counts: 12.3456789 mm; digits 3 (the settings'
+        // default) bounded by the unit's maximum.
+        QTest::newRow("mm") << 0 << int(_mm) << false << 0.0 << 123456789.0 << 12.346;
+        QTest::newRow("um, 2 digits at most") << 0 << int(_um) << false << 0.0 << 123456789.0 << 12345.68;
+        QTest::newRow("inch") << 0 << int(_inch) << false << 0.0 << 123456789.0 << 0.486;
+        QTest::newRow("mils") << 0 << int(_mils) << false << 0.0 << 123456789.0 << 486.05;
+        QTest::newRow("minus") << 0 << int(_mm) << true << 0.0 << 123456789.0 << -12.346;
+        QTest::newRow("start point") << 0 << int(_mm) << false << 100.0 << 123456789.0 << 112.346;
+        QTest::newRow("minus and start point") << 0 << int(_mm) << true << 100.0 << 123456789.0 << 87.654;
+        QTest::newRow("start point in inch") << 0 << int(_inch) << false << 1.0 << 123456789.0 << 1.486;
+        QTest::newRow("3D") << 1 << int(_mm) << false << 0.0 << 123456789.0 << 12.346;
+        QTest::newRow("velocity mm/s") << 3 << int(_mm_s) << false << 0.0 << 1234567.0 << 123.457;
+        QTest::newRow("velocity m/min") << 3 << int(_m_min) << false << 0.0 << 1234567.0 << 7.407;
+        QTest::newRow("velocity, no start point") << 3 << int(_mm_s) << false << 5.0 << 1234567.0 << 123.457;
+        QTest::newRow("velocity minus") << 3 << int(_mm_s) << true << 0.0 << 1234567.0 << -123.457;
+        QTest::newRow("Wollaston um") << 5 << int(_um) << false << 0.0 << 1000000.0 << 91.0;
+    }
+    void readingInEachQuantityUnitSignAndStartPoint()
+    {
+        QFETCH(int, item);
+        QFETCH(int, unit);
+        QFETCH(bool, minus);
+        QFETCH(double, start);
+        QFETCH(double, sample);
+        QFETCH(double, shown);
+
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        const TTyp_Pomiar typ = TypPomiaruLiniowego(item);
+        if (typ == _dystans || typ == _dystans3d)
+            Dystans_Unit = TDystans_Unit(unit);
+        else if (typ == _predkosc)
+            Predkosc_Unit = TDystans_Unit(unit);
+        else if (typ == _wollaston)
+            Wollaston_Unit = TDystans_Unit(unit);
+        fx.quantity(item);
+        if (minus)
+            QTest::mouseClick(p.LinioweParametryZnakMinusSpeedButton, Qt::LeftButton);
+        p.LinioweParametryPunktStartowyRealSpinEdit->SetValue(start);
+        QTest::keyClick(p.LinioweParametryPunktStartowyRealSpinEdit, Qt::Key_Return);
+
+        TOknoStrony okno(*fx.form, p);
+        struct Okno : TOknoStrony {
+            using TOknoStrony::TOknoStrony;
+            double WspWollaston() const override { return 0.91; }
+        } oknoW(*fx.form, p);
+        TManualResetEvent ev;
+        TOdczytSygnaluSrodowisko env;
+        env.okno = typ == _wollaston ? static_cast<ISygnalOkno*>(&oknoW) : &okno;
+        env.wyslij = [](int, int, int, int) {};
+        env.zdarzenie = &ev;
+        TOdczytSygnaluThread t(env);
+        publikuj(sample);
+        for (int i = 0; i < 3; ++i)
+            t.Przebieg(true);
+
+        QCOMPARE(activePageMeasurementIndex.load(), 2);
+        QVERIFY(qAbs(p.LinioweWyswietlaczDisplay->Value() - shown) < 1e-9);
+        QCOMPARE(p.LinioweWyswietlaczJednostkaValueLabel->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
+    }
+
+    void angleReadingInItsUnits()
+    {
+        Fixture fx;
+        fx.quantity(_lw_kat);
+        TOknoStrony okno(*fx.form, *fx.page);
+        TManualResetEvent ev;
+        TOdczytSygnaluSrodowisko env;
+        env.okno = &okno;
+        env.wyslij = [](int, int, int, int) {};
+        env.zdarzenie = &ev;
+        TOdczytSygnaluThread t(env);
+        publikuj(30000000.0);  // 3 mm over 30 mm optics: asin(0.1)
+        for (int i = 0; i < 3; ++i)
+            t.Przebieg(true);
+        const double asec = std::asin(0.1) * 180.0 / M_PI * 3600.0;
+        // Arcseconds with 1 digit at most for this unit.
+        QCOMPARE(fx.page->Cyfry(), 1);
+        QVERIFY(qAbs(fx.page->LinioweWyswietlaczDisplay->Value() - std::round(asec * 10.0) / 10.0) < 1e-9);
+        QVERIFY(!fx.page->LinioweWyswietlaczDisplay->Angle());
+
+        QTest::mouseClick(fx.page->LinioweWyswietlaczJednostkaButton, Qt::LeftButton);
+        QCOMPARE(Kat_Unit.load(), _aurad);
+        t.Przebieg(true);
+        QVERIFY(qAbs(fx.page->LinioweWyswietlaczDisplay->Value() - std::round(asec * 4.848136811 * 10.0) / 10.0)
+                < 1e-9);
+    }
+
+    void transverseReadingsOf3D()
+    {
+        Fixture fx;
+        fx.quantity(_lw_dystans3d);
+        QVERIFY(fx.page->LinioweXDisplay->isVisibleTo(fx.page));
+        XY_Delta_X = 1234;
+        XY_Delta_Y = -56;
+        TOknoStrony okno(*fx.form, *fx.page);
+        TManualResetEvent ev;
+        TOdczytSygnaluSrodowisko env;
+        env.okno = &okno;
+        env.wyslij = [](int, int, int, int) {};
+        env.zdarzenie = &ev;
+        TOdczytSygnaluThread t(env);
+        publikuj(0.0);
+        for (int i = 0; i < 3; ++i)
+            t.Przebieg(true);
+        // Micrometres (the deviation unit of millimetres), no decimals at 10 nm.
+        QCOMPARE(fx.page->LinioweXDisplay->Value(), -1234.0);
+        QCOMPARE(fx.page->LinioweYDisplay->Value(), 56.0);
+
+        fx.quantity(_lw_dystans);
+        QVERIFY(!fx.page->LinioweXDisplay->isVisibleTo(fx.page));
+    }
+
+    void samplesOfOtherPagesAreIgnored()
+    {
+        Fixture fx;
+        fx.page->LinioweWyswietlaczDisplay->SetValue(1.0);
+        TWartoscPomiarowa w;
+        w.strona = 3;
+        w.typ = _dystans;
+        w.Wartosc_Real = 55.0;
+        fx.page->WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->Value(), 1.0);
+        w.strona = 2;
+        fx.page->WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->Value(), 55.0);
+    }
+
+    void statusAndReadingTabsFollowTheHead()
+    {
+        // The head warms up when the page opens: status tab with the bar.
+        headState().Read_Flaga = FlagaGlowicaOn;
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
+        QVERIFY(p.LinioweKomunikatALProgressBar->isVisibleTo(&p));
+
+        TOknoStrony okno(*fx.form, p);
+        TManualResetEvent ev;
+        TOdczytSygnaluSrodowisko env;
+        env.okno = &okno;
+        env.wyslij = [](int, int, int, int) {};
+        env.zdarzenie = &ev;
+        TOdczytSygnaluThread t(env);
+        publikuj(0.0, 123);
+        t.Przebieg(true);  // reset
+        t.Przebieg(true);  // not ready: level and status only
+        QCOMPARE(p.LinioweKomunikatALProgressBar->Position(), 123);
+        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
+
+        // Ready: the reading tab, its own level bar.
+        headState().Read_Flaga = kFlagiOk;
+        publikuj(123456789.0, 77);
+        for (int i = 0; i < 3; ++i)  // initialise, switch the tab, show on it
+            t.Przebieg(true);
+        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LiniowePomiarTabSheet);
+        QCOMPARE(p.LinioweWyswietlaczPoziomALProgressBar->Position(), 77);
+        QCOMPARE(p.LinioweWyswietlaczDisplay->Value(), 12.346);
+
+        // Overheated: back to the status tab with its message, no bar.
+        headState().Read_Flaga = kFlagiOk | FlagaPrzegrzanie;
+        t.Przebieg(true);
+        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
+        QVERIFY(!p.LinioweKomunikatALProgressBar->isVisibleTo(&p));
+        QCOMPARE(p.LinioweKomunikatLabel->text(),
+                 WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat")));
+    }
+
+    // ------------------------------------------------ opening the page
+
+    void openingWithTheHeadReadySendsTheStartFrames()
+    {
+        Usrednianie = 3;
+        Usrednianie3D = 15;
+        Fixture fx(false);
+        fx.page->MenuLinioweBitBtnClick();
+        const Recorder& r = fx.rec;
+        QCOMPARE(Ustawienia().Statystyki.Wyswietlacz, 1);
+        QVERIFY(!r.frames.empty());
+        QCOMPARE(r.frames[0], Frame(176, 50, 0, 1));
+        QCOMPARE(r.frames[1], Frame(176, 73, 0, 0));
+        QCOMPARE(r.frames[2], Frame(176, 88, 0, 0));
+        // Step 15 in order.
+        int i = r.find(Frame(176, 101, 3, 0));
+        QVERIFY(i > 0);
+        for (const Frame& f : {Frame(213, 34, 20, 15), Frame(176, 58, 0, 0), Frame(176, 72, 0, 0),
+                               Frame(176, 121, 0, 0), Frame(176, 70, 0, 0), Frame(176, 72, 0, 0),
+                               Frame(176, 64, 0, 0), Frame(176, 50, 0, 0), Frame(176, 88, 0, 0)}) {
+            const int n = r.find(f, i + 1);
+            QVERIFY2(n > i, qPrintable(QStringLiteral("frame %1/%2 out of order").arg(std::get<0>(f)).arg(std::get<1>(f))));
+            i = n;
+        }
+        QCOMPARE(fx.ph.signalOn, 2);
+        QCOMPARE(fx.ph.meteoOn, 1);
+        QCOMPARE(fx.rec.resetFlags, 1);
+        QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
+        QCOMPARE(fx.page->LinioweGoraPageControl->currentWidget(), fx.page->LiniowePomiarTabSheet);
+        QVERIFY(fx.page->LinioweZerowanieButton->isEnabled());
+        QVERIFY(fx.form->windowTitle().contains(QStringLiteral(" - ")));
+    }
+
+    void openingWithoutLink()
+    {
+        Is_System = false;
+        Fixture fx(false);
+        fx.page->LinioweStart();
+        QVERIFY(!WyswietlString(QStringLiteral("InfoBrakInterf")).isEmpty());
+        QCOMPARE(fx.page->LinioweKomunikatLabel->text(), WyswietlString(QStringLiteral("InfoBrakInterf")));
+        QVERIFY(!fx.page->LinioweZerowanieButton->isEnabled());
+        QVERIFY(!fx.page->LinioweRejestracjaButton->isEnabled());
+        QCOMPARE(fx.page->LinioweGoraPageControl->currentWidget(), fx.page->LinioweStatusTabSheet);
+        QVERIFY(fx.rec.find(Frame(176, 101, 0, 0)) < 0);
+        QCOMPARE(fx.ph.meteoOn, 0);
+    }
+
+    void leavingThePage()
+    {
+        Fixture fx;
+        fx.quantity(_lw_dystans3d_abs);
+        QVERIFY(!measurement3DWithInterferometer.load());
+        fx.page->LinioweParametryPunktStartowyRealSpinEdit->SetValue(12.5);
+        fx.rec.frames.clear();
+        QTest::mouseClick(fx.page->LinioweMenuButton, Qt::LeftButton);
+        QVERIFY(measurement3DWithInterferometer.load());
+        QCOMPARE(fx.rec.frames.front(), Frame(176, 187, 0, 0));
+        QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 12.5);
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+    }
+
+    // ------------------------------------------------ controls
+
+    void quantityChoiceFrames()
+    {
+        Fixture fx;
+        for (int item = 0; item <= 6; ++item) {
+            fx.rec.frames.clear();
+            fx.quantity(item);
+            QCOMPARE(fx.rec.frames.front(), Frame(176, 187, item == _lw_dystans3d_abs ? 1 : 0, 0));
+            QCOMPARE(measurement3DWithInterferometer.load(), item != _lw_dystans3d_abs);
+            QCOMPARE(Typ_Pomiar.load(), TypPomiaruLiniowego(item));
+            QVERIFY(fx.rec.has(Frame(176, item == _lw_predkosc ? 52 : 50, 0, 0)));
+            QCOMPARE(fx.page->LiniowePomiarImage->property("Obrazek").toString(), ObrazekKonfiguracji(item, 0));
+        }
+        // Wollaston's horizontal axis is stored as axis 2.
+        fx.quantity(_lw_wollaston);
+        fx.page->LiniowePomiarOsComboBox->setCurrentIndex(1);
+        fx.page->LiniowePomiarOsComboBoxChange();
+        QCOMPARE(Os_Pomiar.load(), _os_Z);
+        QCOMPARE(fx.page->LiniowePomiarImage->property("Obrazek").toString(), QStringLiteral("wollaston_h"));
+    }
+
+    void rotaryFixesTheAveraging()
+    {
+        Fixture fx;
+        fx.page->UsrednianieComboBoxChange(4);
+        fx.rec.frames.clear();
+        fx.quantity(_lw_rotary);
+        QVERIFY(Is_Rotary_Pomiar.load());
+        QVERIFY(!fx.page->UsrednianieComboBox->isEnabled());
+        QCOMPARE(fx.page->UsrednianieComboBox->currentIndex(), 2);
+        QVERIFY(fx.rec.has(Frame(213, 34, 20, 4)));
+        QVERIFY(fx.rec.has(Frame(176, 101, 2, 0)));
+        QVERIFY(fx.page->RotaryParamGroupBox->isVisibleTo(fx.page));
+        QVERIFY(fx.page->LinioweWyswietlaczDisplay->Angle());
+
+        fx.quantity(_lw_dystans);
+        QVERIFY(!Is_Rotary_Pomiar.load());
+        QVERIFY(fx.page->UsrednianieComboBox->isEnabled());
+        QCOMPARE(fx.page->UsrednianieComboBox->currentIndex(), 2);
+        QVERIFY(!fx.page->LinioweWyswietlaczDisplay->Angle());
+    }
+
+    void averagingFrames_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<int>("u");
+        QTest::addColumn<int>("u3d");
+        QTest::addColumn<int>("word");
+        QTest::newRow("0s") << 0 << false << 0 << 1 << 0;
+        QTest::newRow("0.01s") << 1 << false << 1 << 2 << 1;
+        QTest::newRow("1s") << 3 << false << 3 << 15 << 3;
+        QTest::newRow("100s") << 5 << false << 5 << 200 << 5;
+        QTest::newRow("10s, rotary present") << 4 << true << 4 << 50 << 1;
+        QTest::newRow("out of range keeps") << 9 << false << 2 << 4 << 2;
+    }
+    void averagingFrames()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, rotary);
+        QFETCH(int, u);
+        QFETCH(int, u3d);
+        QFETCH(int, word);
+        Fixture fx;
+        fx.page->UsrednianieComboBoxChange(2);
+        fx.rec.rotary = rotary;
+        fx.rec.frames.clear();
+        if (index >= 0 && index < fx.page->UsrednianieComboBox->count()) {
+            fx.page->UsrednianieComboBox->setCurrentIndex(index);
+            Q_EMIT fx.page->UsrednianieComboBox->activated(index);
+        } else {
+            fx.page->UsrednianieComboBoxChange(index);
+        }
+        QCOMPARE(int(Usrednianie.load()), u);
+        QCOMPARE(int(Usrednianie3D.load()), u3d);
+        QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(213, 34, 20, u3d), Frame(176, 101, word, 0)}));
+    }
+
+    void materialFrames()
+    {
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        p.LinioweMaterialTypComboBox->setCurrentIndex(_aluminium);
+        Q_EMIT p.LinioweMaterialTypComboBox->activated(_aluminium);
+        QCOMPARE(fx.rec.frames.back(), Frame(173, 47, 2450, 0));
+        QCOMPARE(p.LinioweMaterialRozszezalnoscRealSpinEdit->Value(), 24.5);
+        QVERIFY(!p.LinioweMaterialRozszezalnoscRealSpinEdit->isEnabled());
+        QCOMPARE(Ustawienia().LinioweMaterialTypComboBox, 0);
+
+        p.LinioweMaterialTypComboBox->setCurrentIndex(_zerodur);
+        Q_EMIT p.LinioweMaterialTypComboBox->activated(_zerodur);
+        QCOMPARE(fx.rec.frames.back(), Frame(173, 47, 20, 0));
+
+        // The user's material: the edit counts, also negative.
+        p.LinioweMaterialTypComboBox->setCurrentIndex(_uzytkownik);
+        Q_EMIT p.LinioweMaterialTypComboBox->activated(_uzytkownik);
+        QVERIFY(p.LinioweMaterialRozszezalnoscRealSpinEdit->isEnabled());
+        fx.rec.frames.clear();
+        p.LinioweMaterialRozszezalnoscRealSpinEdit->SetValue(-5.5);
+        p.LinioweMaterialRozszezalnoscRealSpinEditExit();
+        QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(173, 47, -550, 0)}));
+        QCOMPARE(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik], -5.5e-6);
+        QCOMPARE(Wspolczynnik_Rozszerzalnosci_Materialu.load(), -5.5e-6);
+
+        // Leaving the edit with another material changes nothing.
+        p.LinioweMaterialTypComboBox->setCurrentIndex(_stal);
+        Q_EMIT p.LinioweMaterialTypComboBox->activated(_stal);
+        fx.rec.frames.clear();
+        p.LinioweMaterialRozszezalnoscRealSpinEditExit();
+        QVERIFY(fx.rec.frames.empty());
+    }
+
+    void zeroingFramesGoThroughTheWindowsSender()
+    {
+        Fixture fx;
+        fx.rec.rotary = true;
+        QTest::mouseClick(fx.page->LinioweZerowanieButton, Qt::LeftButton);
+        QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 72, 0, 0), Frame(176, 64, 0, 0)}));
+        QCOMPARE(fx.rec.rotaryZero, 1);
+        QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
+    }
+
+    void resolutionFrames()
+    {
+        Fixture fx;
+        fx.quantity(_lw_dystans3d);
+        fx.rec.frames.clear();
+        fx.page->RodzielczoscComboBox->setCurrentIndex(1);
+        Q_EMIT fx.page->RodzielczoscComboBox->activated(1);
+        QVERIFY(Rozszerzona_Precyzja.load());
+        QCOMPARE(fx.rec.frames.front(), Frame(176, 72, 0, 0));
+        QCOMPARE(fx.rec.resetFlags, 2);  // opening, then the change
+        QCOMPARE(fx.page->LinioweXDisplay->Precision(), 1);
+        // More digits allowed at 1 nm: mm 4 + 3.
+        QCOMPARE(fx.page->LinioweWyswietlaczCyfryUpDown->property("maximum").toInt(), 7);
+    }
+
+    void unitButtonCycles()
+    {
+        Fixture fx;
+        auto klik = [&] { QTest::mouseClick(fx.page->LinioweWyswietlaczJednostkaButton, Qt::LeftButton); };
+        klik();
+        QCOMPARE(Dystans_Unit.load(), _um);
+        klik();
+        QCOMPARE(Dystans_Unit.load(), _mm);
+        Dystans_Unit = _inch;
+        klik();
+        QCOMPARE(Dystans_Unit.load(), _mils);
+        klik();
+        QCOMPARE(Dystans_Unit.load(), _inch);
+
+        fx.quantity(_lw_predkosc);
+        for (TDystans_Unit u : {_mm_min, _m_s, _m_min, _mm_s}) {
+            klik();
+            QCOMPARE(Predkosc_Unit.load(), u);
+        }
+        fx.quantity(_lw_wollaston);
+        klik();
+        QCOMPARE(Wollaston_Unit.load(), _um);
+    }
+
+    void digitSelectorStaysInItsRange()
+    {
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        QCOMPARE(p.LinioweWyswietlaczCyfryUpDown->property("maximum").toInt(), 5);
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(p.LinioweWyswietlaczCyfryUpButton, Qt::LeftButton);
+        QCOMPARE(p.Cyfry(), 5);
+        QCOMPARE(p.LinioweWyswietlaczDisplay->Precision(), 5);
+        QCOMPARE(p.LinioweParametryPunktStartowyRealSpinEdit->Precision(), 5);
+        for (int i = 0; i < 8; ++i)
+            QTest::mouseClick(p.LinioweWyswietlaczCyfryDownButton, Qt::LeftButton);
+        QCOMPARE(p.Cyfry(), 0);
+        QCOMPARE(Ustawienia().LinioweWyswietlaczPrecision, 0);
+    }
+
+    void signButtonsOfAllDisplays()
+    {
+        Fixture fx;
+        // Another page's pair, as the positioning page will have it.
+        auto* obcy = new QWidget(fx.form->page(3));
+        auto* plus = new QToolButton(obcy);
+        plus->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZnakPlusSpeedButton"));
+        plus->setCheckable(true);
+        plus->setChecked(true);
+        auto* minus = new QToolButton(obcy);
+        minus->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"));
+        minus->setCheckable(true);
+
+        QTest::mouseClick(fx.page->LinioweParametryZnakMinusSpeedButton, Qt::LeftButton);
+        QVERIFY(LinioweZnakMinus());
+        QVERIFY(fx.page->LinioweParametryZnakMinusSpeedButton->isChecked());
+        QVERIFY(!fx.page->LinioweParametryZnakPlusSpeedButton->isChecked());
+        QVERIFY(minus->isChecked());
+        QVERIFY(!plus->isChecked());
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        QVERIFY(!ProstoliniowoscPierwszeUruchomienie);
+        QVERIFY(!Ustawienia().LinioweParametryZnakPlusSpeedButton);
+
+        // From code (the settings reader): no change of the straightness state.
+        ProstoliniowoscPierwszeUruchomienie = true;
+        fx.page->LinioweParametryZnakPlusSpeedButtonClick(false);
+        QVERIFY(!LinioweZnakMinus());
+        QVERIFY(plus->isChecked());
+        QVERIFY(!minus->isChecked());
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        QVERIFY(ProstoliniowoscPierwszeUruchomienie);
+    }
+
+    // ------------------------------------------------ weather
+
+    void manualPressureGoesInHectopascalsWhateverTheUnit()
+    {
+        Cisnienie_Unit = _mmHg;
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        QTest::mouseClick(p.LinioweWiCisnienieCheckBox, Qt::LeftButton);
+        QVERIFY(!p.LinioweWiCisnienieCheckBox->isChecked());
+        QVERIFY(p.LinioweWiCisnienieRealSpinEdit->isVisibleTo(&p));
+        QVERIFY(!p.LinioweWiCisnienieValueLabel->isVisibleTo(&p));
+        // The edit shows the stored 1013.2 hPa in mmHg.
+        QCOMPARE(p.LinioweWiCisnienieRealSpinEdit->Value(), 759.96);
+
+        fx.rec.frames.clear();
+        p.LinioweWiCisnienieRealSpinEdit->SetValue(750.0);
+        QTest::keyClick(p.LinioweWiCisnienieRealSpinEdit, Qt::Key_Return);
+        QVERIFY(qAbs(Ustawienia().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
+        QVERIFY(qAbs(MeteoPrzelaczniki.get().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
+        const int i = fx.rec.find(Frame(176, 205, 2, 9999));
+        QVERIFY(i >= 0);
+        QCOMPARE(fx.rec.frames[std::size_t(i + 1)], Frame(176, 200, 0, 0));
+        QVERIFY(fx.rec.find(Frame(176, 205, 2, 7500)) < 0);
+    }
+
+    void manualTemperaturesInFahrenheit()
+    {
+        Temperatura_Unit = _stF;
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        QTest::mouseClick(p.LinioweWiTemperaturaPowietrzaCheckBox, Qt::LeftButton);
+        QCOMPARE(p.LinioweWiTemperaturaValueLabel[0]->font().strikeOut(), true);
+        fx.rec.frames.clear();
+        p.LinioweWiTemperaturaPowietrzaRealSpinEdit->SetValue(77.0);  // 25 deg C
+        QTest::keyClick(p.LinioweWiTemperaturaPowietrzaRealSpinEdit, Qt::Key_Return);
+        QVERIFY(qAbs(Ustawienia().Def_Temperatura_Powietrza - 25.0) < 1e-9);
+        QVERIFY(fx.rec.has(Frame(176, 201, 2, 2500)));
+
+        // The humidity is typed as it is.
+        QTest::mouseClick(p.LinioweWiWilgotnoscCheckBox, Qt::LeftButton);
+        fx.rec.frames.clear();
+        p.LinioweWiWilgotnoscRealSpinEdit->SetValue(40.0);
+        QTest::keyClick(p.LinioweWiWilgotnoscRealSpinEdit, Qt::Key_Return);
+        QVERIFY(fx.rec.has(Frame(176, 206, 2, 40)));
+        QVERIFY(fx.rec.has(Frame(176, 201, 2, 2500)));
+    }
+
+    void excludedMaterialSensorsStayExcluded()
+    {
+        Fixture fx;
+        TLiniowaPage& p = *fx.page;
+        fx.page->LinioweWiTemperaturaValueLabelClick(2);
+        QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 203, 1, 0)}));
+        QVERIFY(!fx.form->WiTemp2_visible);
+        QVERIFY(!MeteoPrzelaczniki.get().WiTemp_visible[1]);
+        QVERIFY(p.LinioweWiTemperaturaValueLabel[2]->font().strikeOut());
+
+        // Another weather value goes to the head: sensor 2 is excluded again
+        // after the base temperature's frames.
+        fx.rec.frames.clear();
+        QTest::mouseClick(p.LinioweWiWilgotnoscCheckBox, Qt::LeftButton);
+        const int incl = fx.rec.find(Frame(176, 203, 0, 0));
+        const int excl = fx.rec.find(Frame(176, 203, 1, 0));
+        QVERIFY(incl >= 0);
+        QVERIFY(excl > incl);
+        QVERIFY(fx.rec.find(Frame(176, 202, 1, 0)) < 0);
+
+        // Excluding all three clears the base check box: the typed
+        // temperature goes to all three sensors.
+        fx.page->LinioweWiTemperaturaValueLabelClick(1);
+        fx.rec.frames.clear();
+        fx.page->LinioweWiTemperaturaValueLabelClick(3);
+        QVERIFY(!p.LinioweWiTemperaturaBazyCheckBox->isChecked());
+        for (int r = 202; r <= 204; ++r)
+            QVERIFY(fx.rec.has(Frame(176, r, 2, 2000)));
+
+        // Including one again ticks the box, which includes all three.
+        fx.rec.frames.clear();
+        fx.page->LinioweWiTemperaturaValueLabelClick(1);
+        QVERIFY(p.LinioweWiTemperaturaBazyCheckBox->isChecked());
+        QVERIFY(fx.form->WiTemp1_visible && fx.form->WiTemp2_visible && fx.form->WiTemp3_visible);
+        for (int r = 202; r <= 204; ++r) {
+            QVERIFY(fx.rec.has(Frame(176, r, 0, 0)));
+            QVERIFY(!fx.rec.has(Frame(176, r, 1, 0)));
+        }
+    }
+
+    void liveWeatherTextsAndPictures()
+    {
+        Fixture fx;
+        TMeteoWyswietlanie w;
+        w.Obrazki.push_back({QStringLiteral("Syg1"), QStringLiteral("syg3")});
+        w.Etykiety.push_back({QStringLiteral("LinioweWiCisnienieValueLabel"), QStringLiteral("1013.2 hPa"),
+                              TMeteoKolor::Bez});
+        w.Etykiety.push_back({QStringLiteral("LinioweWiTemperatura1ValueLabel"), QStringLiteral("20.00 \u00B0C"),
+                              TMeteoKolor::Bez});
+        fx.page->WyswietlMeteoRzeczywiste(w);
+        QCOMPARE(fx.page->LinioweWiCisnienieValueLabel->text(), QStringLiteral("1013.2 hPa"));
+        QCOMPARE(fx.page->LinioweWiTemperaturaValueLabel[1]->text(), QStringLiteral("20.00 \u00B0C"));
+        QCOMPARE(fx.page->Syg[1]->property("Obrazek").toString(), QStringLiteral("syg3"));
+    }
+
+    void captionsFromTheShippedLanguage()
+    {
+        Fixture fx(false);
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(fx.form.get(), id));
+        // The design's Polish material names give way to the English ones.
+        QCOMPARE(fx.page->LinioweMaterialTypComboBox->itemText(_stal), QStringLiteral("Steel"));
+        QCOMPARE(fx.page->LinioweMaterialTypComboBox->itemText(_uzytkownik), QStringLiteral("User"));
+        QCOMPARE(fx.page->LiniowePageControl->tabText(fx.page->LiniowePageControl->indexOf(
+                     fx.page->LinioweAkcelerometrTabSheet)),
+                 QStringLiteral("Accelerometer"));
+        fx.page->LinioweStart();
+        QCOMPARE(fx.page->LiniowePomiarTypComboBox->itemText(_lw_dystans3d_abs), QStringLiteral("Distance 3D ABS"));
+        QCOMPARE(fx.page->LiniowePomiarOsComboBox->itemText(0), QStringLiteral("X axis"));
+    }
+
+    // ------------------------------------------------ other displays
+
+    void accelerometerLabels()
+    {
+        Fixture fx;
+        XYZ_Kat.set({12.345, -3.26});
+        fx.page->WyswietlXYZ();
+        QCOMPARE(fx.page->LinioweNachylenieWartoscLabel->text(), QStringLiteral("-3.3 \u00B0"));
+        QCOMPARE(fx.page->LinioweObrotWartoscLabel->text(), QStringLiteral("12.3 \u00B0"));
+        setDecimalSeparator(QLatin1Char(','));
+        fx.page->WyswietlXYZ();
+        QCOMPARE(fx.page->LinioweObrotWartoscLabel->text(), QStringLiteral("12,3 \u00B0"));
+    }
+
+    void readingKeepsItsOwnSeparator()
+    {
+        // The program's separator is a comma; the large reading writes a
+        // point and painting it changes nothing program-wide.
+        setDecimalSeparator(QLatin1Char(','));
+        Fixture fx;
+        fx.page->resize(1000, 700);
+        TWartoscPomiarowa w;
+        w.strona = 2;
+        w.Wartosc_Real = 2.5;
+        fx.page->WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->DisplayText(), QStringLiteral("2.500"));
+        fx.page->grab();
+        QCOMPARE(decimalSeparator(), QLatin1Char(','));
+    }
+
+    void manualAcceptAndSpreadsheet()
+    {
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        Fixture fx(false);
+        fx.ph.ole = true;
+        fx.page->setHooks(fx.ph.hooks());
+        fx.page->LinioweStart();
+        QVERIFY(fx.page->LinioweExcelSpeedButton->isEnabled());
+
+        fx.form->KlawiszWstepny(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCOMPARE(fx.ph.zalicz, 1);
+
+        // The server does not start: the button comes up with an error.
+        QTest::mouseClick(fx.page->LinioweCalcSpeedButton, Qt::LeftButton);
+        QVERIFY(!fx.page->LinioweCalcSpeedButton->isChecked());
+        QCOMPARE(msg.asked.size(), 1);
+        QCOMPARE(msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY(msg.asked[0].text.contains(QStringLiteral("Calc (OpenOffice)")));
+
+        // It starts; an accepted reading adds a row once; a failed row
+        // releases the button.
+        fx.ph.oleStart = true;
+        fx.page->setHooks(fx.ph.hooks());
+        QTest::mouseClick(fx.page->LinioweCalcSpeedButton, Qt::LeftButton);
+        QVERIFY(fx.page->LinioweCalcSpeedButton->isChecked());
+        TStanPomiaru stan;
+        stan.Zdalne_Zaliczenie = true;
+        captureStep(2)->Krok(stan);
+        QVERIFY(!stan.Zdalne_Zaliczenie.load());
+        QVERIFY(fx.page->DodajWartoscOleTimer->isActive());
+        fx.page->DodajWartoscOleTimerTimer();
+        QVERIFY(!fx.page->DodajWartoscOleTimer->isActive());
+        QCOMPARE(fx.ph.oleAdds, 1);
+        QVERIFY(!fx.page->LinioweCalcSpeedButton->isChecked());
+        QCOMPARE(msg.asked.size(), 2);
+
+        // Angles are not exported.
+        fx.quantity(_lw_kat);
+        QVERIFY(!fx.page->LinioweExcelSpeedButton->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestLinearPage)
+#include "test_linearpage.moc"

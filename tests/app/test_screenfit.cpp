@@ -1,0 +1,403 @@
+// The main window's fit to the screen, the menu page's layout with its
+// sliding lower row, and the corrections made after the proportional resizer.
+
+#include "app/mainform.h"
+#include "app/pages/menupage.h"
+#include "app/screenfit.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "tests/support/shipped_language.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/localize.h"
+
+#include <QtCore/QDate>
+#include <QtTest/QtTest>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+using namespace zyl;
+
+namespace {
+
+TMainFormHooks quietHooks()
+{
+    TMainFormHooks h;
+    h.sendFrame = [](int, int, int, int) { return true; };
+    h.serviceOff = [] {};
+    h.resetErrorFlags = [] {};
+    h.signalOff = [] {};
+    h.signalReset = [] {};
+    h.rotaryPresent = [] { return false; };
+    h.rotaryZero = [] {};
+    h.statusTexts = [] {};
+    h.disconnectHead = [] {};
+    return h;
+}
+
+const char* const kDolne[] = {"RotaryBitBtn", "DPBitBtn", "DSBitBtn", "MenuPitchBitBtn",
+                              "MenuFFTBitBtn", "DynamicBitBtn", "MenuMapaPlaskosciBitBtn",
+                              "RownolegloscBitBtn", "ProstopadloscBitBtn",
+                              "MenuSquarenessDiagonalBitBtn", "DCBitBtn"};
+
+QStringList shownLowerRow(const TMenuPage& page)
+{
+    QStringList shown;
+    for (QPushButton* b : page.DolneKlawisze())
+        if (!b->isHidden())
+            shown << b->objectName();
+    return shown;
+}
+
+// Shows the window on the menu page with the page `width` pixels wide.
+void showMenuAt(TMainForm& f, int width, int height = 800)
+{
+    f.show();
+    f.ChangeMeasurementPage(1);
+    f.resize(width, height);
+    QTRY_COMPARE(f.page(1)->width(), width);
+}
+
+} // namespace
+
+class TestScreenFit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitDecision_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("autoRes");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<bool>("maximise");
+        QTest::addColumn<bool>("flag");
+
+        QTest::newRow("too large for the screen") << QSize(1024, 768) << false << QSize(1280, 1024) << true << true;
+        QTest::newRow("fits") << QSize(1920, 1080) << false << QSize(1280, 1024) << false << false;
+        QTest::newRow("exactly the screen") << QSize(1280, 1024) << false << QSize(1280, 1024) << false << false;
+        QTest::newRow("wide enough, too low") << QSize(1920, 1000) << false << QSize(1280, 1024) << true << true;
+        QTest::newRow("high enough, too narrow") << QSize(1200, 1200) << false << QSize(1280, 1024) << true << true;
+        QTest::newRow("maximise asked") << QSize(1920, 1080) << true << QSize(1280, 1024) << true << false;
+    }
+
+    void fitDecision()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, autoRes);
+        QFETCH(QSize, asked);
+        QFETCH(bool, maximise);
+        QFETCH(bool, flag);
+        const TDopasowanieEkranu d = DopasowanieEkranuDecyzja(screen, autoRes, asked.width(), asked.height());
+        QCOMPARE(d.maksymalizuj, maximise);
+        QCOMPARE(d.ustawFlage, flag);
+        if (!maximise)
+            QCOMPARE(QSize(d.width, d.height), asked);
+    }
+
+    void fitAppliedToAWindow()
+    {
+        TMainStores s;
+        QWidget w;
+        s.Display_Auto_Rozdzielczosc = false;
+        s.Display_Width = 1280;
+        s.Display_Height = 1024;
+
+        ZastosujDopasowanieEkranu(w, s, QSize(1024, 768));
+        QCOMPARE(s.Szerokosc_Scrollbar, 22);
+        QVERIFY(s.Display_Auto_Rozdzielczosc);
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        QVERIFY(!w.isVisible());
+
+        // A screen that holds the stored size takes the window out of the
+        // maximised state and gives it that size.
+        s.Display_Auto_Rozdzielczosc = false;
+        ZastosujDopasowanieEkranu(w, s, QSize(1920, 1080));
+        QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+        QVERIFY(!s.Display_Auto_Rozdzielczosc);
+        QCOMPARE(w.size(), QSize(1280, 1024));
+    }
+
+    void fitOfTheMainWindowUsesItsScreen()
+    {
+        TMainForm f(quietHooks());
+        const QSize screen = f.screen()->availableGeometry().size();
+        f.Display_Auto_Rozdzielczosc = false;
+        f.Display_Width = screen.width() + 1;
+        f.Display_Height = screen.height();
+        DopasowanieEkranu(f);
+        QCOMPARE(f.Szerokosc_Scrollbar, 22);
+        QVERIFY(f.Display_Auto_Rozdzielczosc);
+        QVERIFY(f.windowState() & Qt::WindowMaximized);
+    }
+
+    void menuGeometryAt1104()
+    {
+        const TMenuPoziomo g = MenuPanelResizeGeometria(1104, 0);
+        QCOMPARE(g.a, 256);
+        QCOMPARE(g.b, 199);
+        QCOMPARE(g.strzalkaWidth, 85);
+        QCOMPARE(g.pasLeft, 16);
+        QCOMPARE(g.pasWidth, 1072);
+        QCOMPARE(g.goraLeft, (std::array<int, 4>{16, 288, 560, 832}));
+        QCOMPARE(g.strzalkaLewoLeft, 16);
+        QCOMPARE(g.strzalkaPrawoLeft, 832 - 85 - 16);
+        QCOMPARE(g.koniecLeft, 832 + 256 / 12);
+        QCOMPARE(g.koniecWidth, 256 - 512 / 12);
+        QCOMPARE(g.dolLeft[0], 16 + 85 + 8);
+        QCOMPARE(g.dolLeft[1], 109 + 199 + 8);
+        QCOMPARE(g.dolLeft[2], 316 + 199 + 8);
+    }
+
+    void lowerRowSlides_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("0") << 0 << QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"};
+        QTest::newRow("4") << 4 << QStringList{"MenuFFTBitBtn", "DynamicBitBtn", "MenuMapaPlaskosciBitBtn"};
+        QTest::newRow("8") << 8
+                           << QStringList{"ProstopadloscBitBtn", "MenuSquarenessDiagonalBitBtn", "DCBitBtn"};
+        // The settings store groups of three up to 9: the row still ends full.
+        QTest::newRow("9 from the settings")
+            << 9 << QStringList{"ProstopadloscBitBtn", "MenuSquarenessDiagonalBitBtn", "DCBitBtn"};
+        QTest::newRow("negative") << -2 << QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"};
+    }
+
+    void lowerRowSlides()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(QStringList, shown);
+        const TMenuPoziomo g = MenuPanelResizeGeometria(1104, klawisz);
+        QStringList names;
+        for (int i = 0; i < kMenuDolneKlawisze; ++i)
+            if (g.dolVisible[std::size_t(i)])
+                names << QString::fromLatin1(kDolne[i]);
+        QCOMPARE(names, shown);
+        // The first shown button always sits 8 pixels right of the left arrow.
+        QCOMPARE(g.dolLeft[std::size_t(g.klawisz)], 109);
+    }
+
+    void shownButtonsStayBetweenTheArrows()
+    {
+        for (int C = 1016; C <= 3840; C += 7) {
+            for (int k = 0; k <= kMenuOstatniKlawisz; ++k) {
+                const TMenuPoziomo g = MenuPanelResizeGeometria(C, k);
+                const int first = g.dolLeft[std::size_t(k)];
+                const int lastRight = g.dolLeft[std::size_t(k + 2)] + g.b;
+                QVERIFY2(first == g.strzalkaLewoLeft + g.strzalkaWidth + 8, qPrintable(QString::number(C)));
+                QVERIFY2(lastRight + 8 <= g.strzalkaPrawoLeft, qPrintable(QString::number(C)));
+                QVERIFY2(g.koniecLeft + g.koniecWidth <= g.goraLeft[3] + g.a, qPrintable(QString::number(C)));
+            }
+        }
+    }
+
+    void arrows_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("first") << 0 << false << true;
+        QTest::newRow("middle") << 4 << true << true;
+        QTest::newRow("last") << 8 << true << false;
+    }
+
+    void arrows()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(bool, left);
+        QFETCH(bool, right);
+        const TStrzalki s = MenuAktywujStrzalki(klawisz);
+        QCOMPARE(s.lewo, left);
+        QCOMPARE(s.prawo, right);
+    }
+
+    void postResizeRules()
+    {
+        QCOMPARE(PoResizeCzcionkaSiatki(1.0), 10);
+        QCOMPARE(PoResizeCzcionkaSiatki(1.29), 12);
+        QCOMPARE(PoResizeWysokoscStatusBar(1.0), 19);
+        QCOMPARE(PoResizeWysokoscStatusBar(1.5), 28);
+
+        // A window twice its design width: the doubled grid is divided by 1.3.
+        QCOMPARE(PoResizeSzerokoscDPParametry(800, 2.0), 615);
+        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.5), 800);   // / 1.0
+        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.3), 727);   // / 1.1
+        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.2), 800);   // not above 1.2
+        QCOMPARE(PoResizeSzerokoscDCParametry(800, 2.0), 444);   // / 1.8
+        QCOMPARE(PoResizeSzerokoscDCParametry(800, 1.2), 800);
+
+        const QRect panel = PoResizeUpdatePanel(QRect(0, 0, 300, 100), 500, 1104);
+        QCOMPARE(panel, QRect(1104 - 210 - 16, 505, 210, 80));
+        const TUpdateButtons b = PoResizeUpdateButtons(QSize(300, 80), 2.0, 1.2);
+        QCOMPARE(b.no, QRect(300 - 120 - 5, 80 - 30 - 5, 120, 30));
+        QCOMPARE(b.yes, QRect(300 - 120 - 120 - 10, 45, 120, 30));
+    }
+
+    void menuPageLaidOutAtItsWidth()
+    {
+        TMainForm f(quietHooks());
+        showMenuAt(f, 1104);
+        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        QVERIFY(page);
+        QCOMPARE(f.Wyswietlany_Klawisz, 0);
+
+        auto x = [&](const char* n) { return f.findChild<QWidget*>(QLatin1String(n))->geometry().x(); };
+        auto w = [&](const char* n) { return f.findChild<QWidget*>(QLatin1String(n))->geometry().width(); };
+        QCOMPARE(page->MenuPanel->x(), 0);
+        QCOMPARE(page->MenuPanel->width(), 1104);
+        QCOMPARE(x("MenuGoraPanel"), 16);
+        QCOMPARE(w("MenuGoraPanel"), 1072);
+        QCOMPARE(w("MenuDolPanel"), 1072);
+        QCOMPARE(x("MenuLinioweBitBtn"), 16);
+        QCOMPARE(x("MenuPozycjonowanieBitBtn"), 288);
+        QCOMPARE(x("MenuProstoliniowoscBitBtn"), 560);
+        QCOMPARE(x("DP3DBitBtn"), 832);
+        QCOMPARE(w("DP3DBitBtn"), 256);
+        QCOMPARE(x("StrzalkaLewoBitBtn"), 16);
+        QCOMPARE(w("StrzalkaLewoBitBtn"), 85);
+        QCOMPARE(x("StrzalkaPrawoBitBtn"), 731);
+        QCOMPARE(w("StrzalkaPrawoBitBtn"), 85);
+        QCOMPARE(x("RotaryBitBtn"), 109);
+        QCOMPARE(w("RotaryBitBtn"), 199);
+        QCOMPARE(x("DSBitBtn"), 523);
+        QCOMPARE(x("MenuKoniecBitBtn"), 853);
+        QCOMPARE(w("MenuKoniecBitBtn"), 214);
+        QCOMPARE(x("MenuKonfiguracjaBitBtn"), 853);
+        QCOMPARE(shownLowerRow(*page), (QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"}));
+        QVERIFY(!page->StrzalkaLewoBitBtn->isEnabled());
+        QVERIFY(page->StrzalkaPrawoBitBtn->isEnabled());
+
+        // The bands hold their rows; nothing leaves the page.
+        const QRect gora = page->MenuGoraPanel->geometry();
+        const QRect dol = page->MenuDolPanel->geometry();
+        QVERIFY(gora.bottom() < dol.top());
+        QVERIFY(gora.contains(page->MenuLinioweBitBtn->geometry()));
+        QVERIFY(dol.contains(page->RotaryBitBtn->geometry()));
+        QVERIFY(dol.contains(page->MenuKoniecBitBtn->geometry()));
+        QVERIFY(!page->MenuKoniecBitBtn->geometry().intersects(page->MenuKonfiguracjaBitBtn->geometry()));
+        // Buttons slid out of the row are hidden; everything shown stays on the page.
+        for (QWidget* c : page->MenuPanel->findChildren<QWidget*>())
+            if (!c->isHidden())
+                QVERIFY2(page->MenuPanel->rect().contains(c->geometry()), qPrintable(c->objectName()));
+
+        // A wider window: every position follows the new width.
+        f.resize(1500, 900);
+        QTRY_COMPARE(page->width(), 1500);
+        const TMenuPoziomo g = MenuPanelResizeGeometria(1500, 0);
+        QCOMPARE(x("DP3DBitBtn"), g.goraLeft[3]);
+        QCOMPARE(w("DP3DBitBtn"), g.a);
+        QCOMPARE(x("StrzalkaPrawoBitBtn"), g.strzalkaPrawoLeft);
+        QCOMPARE(w("DPBitBtn"), g.b);
+        QCOMPARE(x("DPBitBtn"), g.dolLeft[1]);
+    }
+
+    void arrowsSlideTheLowerRow()
+    {
+        TMainForm f(quietHooks());
+        showMenuAt(f, 1104);
+        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+
+        page->StrzalkaPrawoBitBtn->click();
+        QCOMPARE(f.Wyswietlany_Klawisz, 1);
+        QCOMPARE(shownLowerRow(*page), (QStringList{"DPBitBtn", "DSBitBtn", "MenuPitchBitBtn"}));
+        QCOMPARE(page->DPBitBtn->x(), 109);
+        QCOMPARE(page->MenuPitchBitBtn->x(), 523);
+        QVERIFY(page->StrzalkaLewoBitBtn->isEnabled());
+
+        for (int i = 0; i < 10; ++i)
+            page->StrzalkaPrawoBitBtn->click();
+        QCOMPARE(f.Wyswietlany_Klawisz, 8);
+        QCOMPARE(shownLowerRow(*page),
+                 (QStringList{"ProstopadloscBitBtn", "MenuSquarenessDiagonalBitBtn", "DCBitBtn"}));
+        QCOMPARE(page->ProstopadloscBitBtn->x(), 109);
+        QVERIFY(!page->StrzalkaPrawoBitBtn->isEnabled());
+
+        // Called directly at the end the handler changes nothing.
+        page->StrzalkaPrawoBitBtnClick();
+        QCOMPARE(f.Wyswietlany_Klawisz, 8);
+
+        page->StrzalkaLewoBitBtn->click();
+        QCOMPARE(f.Wyswietlany_Klawisz, 7);
+        QCOMPARE(page->RownolegloscBitBtn->x(), 109);
+        QVERIFY(page->StrzalkaPrawoBitBtn->isEnabled());
+
+        for (int i = 0; i < 10; ++i)
+            page->StrzalkaLewoBitBtnClick();
+        QCOMPARE(f.Wyswietlany_Klawisz, 0);
+        QVERIFY(!page->StrzalkaLewoBitBtn->isEnabled());
+        QCOMPARE(shownLowerRow(*page), (QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"}));
+
+        // A stored group beyond the row's end shows the last three buttons
+        // and leaves no arrow that does nothing.
+        page->PokazKlawisz(9);
+        QCOMPARE(f.Wyswietlany_Klawisz, 8);
+        QVERIFY(!page->StrzalkaPrawoBitBtn->isEnabled());
+    }
+
+    void versionAndNotice()
+    {
+        TMainForm f(quietHooks());
+        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        page->MenuWersjaLabel->clear();
+        f.ChangeMeasurementPage(1);
+        QCOMPARE(page->MenuWersjaLabel->text(), QStringLiteral("ver. 2022.10.1"));
+        QVERIFY(page->MenuNotaLabel->text().contains(QString::number(QDate::currentDate().year())));
+        QVERIFY(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"))->parentWidget(), page->MenuPanel);
+    }
+
+    void captionsFromTheShippedLanguage()
+    {
+        TMainForm f(quietHooks());
+        for (const char* n : kDolne)
+            f.findChild<QPushButton*>(QLatin1String(n))->setText(QString());
+        f.findChild<QPushButton*>(QStringLiteral("DP3DBitBtn"))->setText(QString());
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&f, id));
+        for (const char* n : kDolne)
+            QVERIFY2(!f.findChild<QPushButton*>(QLatin1String(n))->text().isEmpty(), n);
+        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("DSBitBtn"))->text(), QStringLiteral("Dynamic straightness"));
+        QVERIFY(!f.findChild<QPushButton*>(QStringLiteral("DP3DBitBtn"))->text().isEmpty());
+    }
+
+    void postResizeOnThePages()
+    {
+        TMainForm f(quietHooks());
+
+        // Parameter grids of the continuous tests: only the grid itself.
+        auto* dp = new QWidget(f.page(16));
+        dp->setObjectName(QStringLiteral("DPParametersStringGrid"));
+        dp->resize(800, 100);
+        auto* other = new QWidget(f.page(16));
+        other->setObjectName(QStringLiteral("DPChart"));
+        other->resize(800, 100);
+        f.ChangeMeasurementPage(16);
+        FormResizerPostResize(f, dp, 2.0, 1.0);
+        FormResizerPostResize(f, other, 2.0, 1.0);
+        QCOMPARE(dp->width(), 615);
+        QCOMPARE(other->width(), 800);
+
+        auto* dc = new QWidget(f.page(17));
+        dc->setObjectName(QStringLiteral("DCParametersStringGrid"));
+        dc->resize(800, 100);
+        FormResizerPostResize(f, dc, 2.0, 1.0);  // page 16 on screen: not its page
+        QCOMPARE(dc->width(), 800);
+        f.ChangeMeasurementPage(17);
+        FormResizerPostResize(f, dc, 2.0, 1.0);
+        QCOMPARE(dc->width(), 444);
+
+        auto* grid = new TExtStringGrid(f.page(17));
+        FormResizerPostResize(f, grid, 1.0, 1.29);
+        QCOMPARE(grid->font().pointSize(), 12);
+
+        // On the menu page every placed control lays the page out again.
+        f.ChangeMeasurementPage(1);
+        f.Wyswietlany_Klawisz = 3;
+        FormResizerPostResize(f, nullptr, 1.0, 1.0);
+        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        QCOMPARE(shownLowerRow(*page), (QStringList{"MenuPitchBitBtn", "MenuFFTBitBtn", "DynamicBitBtn"}));
+    }
+};
+
+QTEST_MAIN(TestScreenFit)
+#include "test_screenfit.moc"

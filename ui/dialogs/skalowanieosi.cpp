@@ -1,0 +1,376 @@
+#include "ui/dialogs/skalowanieosi.h"
+
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/textformat.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/localize.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+// Range of the edits in base units.
+constexpr double kLimitDystans = 50000.0;    // mm
+constexpr double kLimitPredkosc = 2000000.0; // mm/s
+
+QString tekstJednostki(TDystans_Unit u)
+{
+    const int i = static_cast<int>(u);
+    return i >= 0 && i < static_cast<int>(DYSTANS_UNIT_STRING.size())
+               ? DYSTANS_UNIT_STRING[static_cast<std::size_t>(i)].toString()
+               : QString();
+}
+
+TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
+{
+    TSkalowanieOsiEdycja e;
+    e.jednostka = tekstJednostki(u);
+    e.cyfry = cyfry;
+    e.dolna = -limit;
+    e.gorna = limit;
+    e.krok = 1.0;
+    return e;
+}
+
+bool katowyBiezacy(int strona)
+{
+    if (Is_Rotary_Pomiar.load())
+        return true;
+    if (strona == 15 && DynamicWyswietlanie.load() == _dynamic_kat)
+        return true;
+    return (strona == 7 || strona == 9) && Ustawienia().Prostoliniowosc_Metoda == _prost_pitch;
+}
+
+void wysrodkuj(QWidget* w)
+{
+    w->adjustSize();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rules
+
+TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy()
+{
+    TSkalowanieOsiKontekst k;
+    k.strona = activePageMeasurementIndex.load();
+    k.katowy = katowyBiezacy(k.strona);
+    k.predkosc = Predkosc_Unit.load();
+    return k;
+}
+
+QString SkalowanieOsiLitera(int os)
+{
+    switch (os) {
+    case 0:
+        return QStringLiteral("X");
+    case 1:
+        return QStringLiteral("Y");
+    default:
+        return QStringLiteral("Z");
+    }
+}
+
+TSkalowanieOsiEdycja SkalowanieOsiEdycjaJednostki(TDystans_Unit unit)
+{
+    switch (unit) {
+    case _mm:
+    case _dyst_deg:
+        return edycja(unit, 4, kLimitDystans);
+    case _um:
+        return edycja(unit, 1, DystToDystUnit(_um, kLimitDystans));
+    case _inch:
+        return edycja(unit, 6, DystToDystUnit(_inch, kLimitDystans));
+    case _asec:
+    case _aurad:
+        return edycja(unit, 1, kLimitDystans);
+    case _mm_s:
+        return edycja(unit, 3, DystToDystUnit(unit, kLimitPredkosc));
+    case _mm_min:
+        return edycja(unit, 4, DystToDystUnit(unit, kLimitPredkosc));
+    case _m_s:
+    case _inch_s:
+        return edycja(unit, 5, DystToDystUnit(unit, kLimitPredkosc));
+    case _m_min:
+    case _inch_min:
+        return edycja(unit, 6, DystToDystUnit(unit, kLimitPredkosc));
+    default:
+        // _mils, _dyst_mdeg and anything else: mils limits.
+        return edycja(unit, 2, Dyst_mm_mils(kLimitDystans));
+    }
+}
+
+TSkalowanieOsiEdycja SkalowanieOsiEdycja(int os, TTyp_Pomiar typ, const TSkalowanieOsiKontekst& k)
+{
+    switch (typ) {
+    case _dystans3d: {
+        // Acceleration: the edits keep their designed settings.
+        TSkalowanieOsiEdycja e;
+        e.jednostka = QStringLiteral("m/s^2");
+        return e;
+    }
+    case _predkosc: {
+        TDystans_Unit u = k.predkosc;
+        if (u < _mm_s || u > _inch_min)
+            u = _inch_min;
+        return SkalowanieOsiEdycjaJednostki(u);
+    }
+    case _kat:
+        return SkalowanieOsiEdycjaJednostki(TypDystansUnit(_typ_dystans, k.katowy));
+    default: {
+        const bool pozycja = os == _os_X || (os == _os_Y && k.strona == 15);
+        return SkalowanieOsiEdycjaJednostki(
+            TypDystansUnit(pozycja ? _typ_dystans : _typ_odchylka, k.katowy));
+    }
+    }
+}
+
+TZakresOsi SkalowanieOsiPilnujZakres(TZakresOsi z, TPoleOsi pole, const TSkalowanieOsiEdycja& e)
+{
+    if (z.max > z.min)
+        return z;
+    const double tol = 0.5 * std::pow(10.0, -std::clamp(e.cyfry, 0, 14));
+    const bool ograniczone = e.dolna < e.gorna;
+    if (pole == TPoleOsi::Maksimum) {
+        if (ograniczone && z.min <= e.dolna + tol)
+            z.max = z.min + e.krok;
+        else
+            z.min = z.max - e.krok;
+    } else {
+        if (ograniczone && z.max >= e.gorna - tol)
+            z.min = z.max - e.krok;
+        else
+            z.max = z.min + e.krok;
+    }
+    if (ograniczone) {
+        z.min = std::clamp(z.min, e.dolna, e.gorna);
+        z.max = std::clamp(z.max, e.dolna, e.gorna);
+    }
+    return z;
+}
+
+bool SkalowanieOsiMinimumNajpierw(double noweMinimum, double biezaceMaksimum)
+{
+    return !(noweMinimum > biezaceMaksimum);
+}
+
+void SkalowanieOsiZapisz(IOsWykresu& os, TZakresOsi z, bool autoMin, bool autoMax)
+{
+    if (SkalowanieOsiMinimumNajpierw(z.min, os.Maximum())) {
+        os.SetMinimum(z.min);
+        os.SetMaximum(z.max);
+    } else {
+        os.SetMaximum(z.max);
+        os.SetMinimum(z.min);
+    }
+    os.SetAutomaticMinimum(autoMin);
+    os.SetAutomaticMaximum(autoMax);
+}
+
+// ---------------------------------------------------------------- window
+
+TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SkalowanieOsiForm"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    NaglowekLabel = etykieta(this, "NaglowekLabel", QString());
+    QFont f = NaglowekLabel->font();
+    f.setBold(true);
+    NaglowekLabel->setFont(f);
+
+    auto pole = [this](const char* nazwa) {
+        auto* e = new TOldRealSpinEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->installEventFilter(this);
+        return e;
+    };
+    MaksimumLabel = etykieta(this, "MaksimumLabel", QStringLiteral("Maksimum:"));
+    MaksimumRealSpinEdit = pole("MaksimumRealSpinEdit");
+    MaksimumLabel->setBuddy(MaksimumRealSpinEdit);
+    MaksimumJednostkaLabel = etykieta(this, "MaksimumJednostkaLabel", QString());
+    MaksimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
+    MaksimumAutoCheckBox->setObjectName(QStringLiteral("MaksimumAutoCheckBox"));
+
+    MinimumLabel = etykieta(this, "MinimumLabel", QStringLiteral("Minimum:"));
+    MinimumRealSpinEdit = pole("MinimumRealSpinEdit");
+    MinimumLabel->setBuddy(MinimumRealSpinEdit);
+    MinimumJednostkaLabel = etykieta(this, "MinimumJednostkaLabel", QString());
+    MinimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
+    MinimumAutoCheckBox->setObjectName(QStringLiteral("MinimumAutoCheckBox"));
+
+    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
+    ZastosujButton->setDefault(true);
+    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
+    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
+
+    connect(MaksimumAutoCheckBox, &QCheckBox::toggled, MaksimumRealSpinEdit,
+            [this](bool on) { MaksimumRealSpinEdit->setEnabled(!on); });
+    connect(MinimumAutoCheckBox, &QCheckBox::toggled, MinimumRealSpinEdit,
+            [this](bool on) { MinimumRealSpinEdit->setEnabled(!on); });
+    connect(MaksimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
+            [this] { Pilnuj(TPoleOsi::Maksimum); });
+    connect(MinimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
+            [this] { Pilnuj(TPoleOsi::Minimum); });
+    connect(ZastosujButton, &QPushButton::clicked, this, &TSkalowanieOsiForm::Zatwierdz);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* siatka = new QGridLayout;
+    siatka->addWidget(MaksimumLabel, 0, 0);
+    siatka->addWidget(MaksimumRealSpinEdit, 0, 1);
+    siatka->addWidget(MaksimumJednostkaLabel, 0, 2);
+    siatka->addWidget(MaksimumAutoCheckBox, 0, 3);
+    siatka->addWidget(MinimumLabel, 1, 0);
+    siatka->addWidget(MinimumRealSpinEdit, 1, 1);
+    siatka->addWidget(MinimumJednostkaLabel, 1, 2);
+    siatka->addWidget(MinimumAutoCheckBox, 1, 3);
+    siatka->setColumnStretch(1, 1);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(ZastosujButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addWidget(NaglowekLabel);
+    glowny->addLayout(siatka);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+}
+
+void TSkalowanieOsiForm::Przygotuj(const IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool autoMax,
+                                   bool autoMin, const TSkalowanieOsiKontekst& k)
+{
+    const QString naglowek = FormatTextV(
+        WyswietlString(QStringLiteral("InfoPodZakresOs"), QStringLiteral("Range of axis %s")),
+        SkalowanieOsiLitera(nazwa));
+    NaglowekLabel->setText(naglowek);
+    setWindowTitle(naglowek);
+
+    m_edycja = SkalowanieOsiEdycja(nazwa, typ, k);
+    for (TOldRealSpinEdit* e : {MaksimumRealSpinEdit, MinimumRealSpinEdit}) {
+        // Limits first: the edit clamps what it is given.
+        e->SetMinValue(m_edycja.dolna);
+        e->SetMaxValue(m_edycja.gorna);
+        e->SetIncrement(m_edycja.krok);
+        e->SetPrecision(m_edycja.cyfry);
+    }
+    MaksimumJednostkaLabel->setText(m_edycja.jednostka);
+    MinimumJednostkaLabel->setText(m_edycja.jednostka);
+
+    MaksimumRealSpinEdit->SetValue(os.Maximum());
+    MinimumRealSpinEdit->SetValue(os.Minimum());
+    MaksimumAutoCheckBox->setChecked(autoMax);
+    MinimumAutoCheckBox->setChecked(autoMin);
+    MaksimumRealSpinEdit->setEnabled(!autoMax);
+    MinimumRealSpinEdit->setEnabled(!autoMin);
+}
+
+void TSkalowanieOsiForm::Pilnuj(TPoleOsi pole)
+{
+    const TZakresOsi z{MinimumRealSpinEdit->Value(), MaksimumRealSpinEdit->Value()};
+    const TZakresOsi n = SkalowanieOsiPilnujZakres(z, pole, m_edycja);
+    if (n.min != z.min)
+        MinimumRealSpinEdit->SetValue(n.min);
+    if (n.max != z.max)
+        MaksimumRealSpinEdit->SetValue(n.max);
+}
+
+TZakresOsi TSkalowanieOsiForm::Zakres()
+{
+    // Enter applies without leaving the edit: the rule of leaving runs here.
+    Pilnuj(MinimumRealSpinEdit->hasFocus() ? TPoleOsi::Minimum : TPoleOsi::Maksimum);
+    return {MinimumRealSpinEdit->CheckValue(MinimumRealSpinEdit->Value()),
+            MaksimumRealSpinEdit->CheckValue(MaksimumRealSpinEdit->Value())};
+}
+
+void TSkalowanieOsiForm::Zastosuj(IOsWykresu& os, bool& autoMax, bool& autoMin)
+{
+    const bool aMax = MaksimumAutoCheckBox->isChecked();
+    const bool aMin = MinimumAutoCheckBox->isChecked();
+    SkalowanieOsiZapisz(os, Zakres(), aMin, aMax);
+    autoMax = aMax;
+    autoMin = aMin;
+}
+
+void TSkalowanieOsiForm::Zatwierdz()
+{
+    Zakres();
+    accept();
+}
+
+bool TSkalowanieOsiForm::UstawWartosc(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax,
+                                      bool& autoMin)
+{
+    Przygotuj(os, nazwa, typ, autoMax, autoMin, SkalowanieOsiKontekstBiezacy());
+    wysrodkuj(this);
+    if (exec() != QDialog::Accepted)
+        return false;
+    Zastosuj(os, autoMax, autoMin);
+    return true;
+}
+
+bool TSkalowanieOsiForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == MaksimumRealSpinEdit)
+            Pilnuj(TPoleOsi::Maksimum);
+        else if (watched == MinimumRealSpinEdit)
+            Pilnuj(TPoleOsi::Minimum);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QPointer<TSkalowanieOsiForm>& SkalowanieOsiForm()
+{
+    static QPointer<TSkalowanieOsiForm> form;
+    return form;
+}
+
+bool SkalowanieOsiOn(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin)
+{
+    QPointer<TSkalowanieOsiForm>& form = SkalowanieOsiForm();
+    // No second modal loop over the same window.
+    if (Is_Form(form))
+        return false;
+    bool wynik = false;
+    try {
+        form = new TSkalowanieOsiForm;
+        wynik = form->UstawWartosc(os, nazwa, typ, autoMax, autoMin);
+    } catch (...) {
+        wynik = false;
+    }
+    delete form.data();
+    form.clear();
+    return wynik;
+}
+
+} // namespace zyl

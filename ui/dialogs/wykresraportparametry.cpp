@@ -1,0 +1,195 @@
+#include "ui/dialogs/wykresraportparametry.h"
+
+#include "core/global.h"
+#include "ui/localize.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+using W = TPozycjonowanieRaportWidocznosc;
+using F = TWykresPozycjonowanieRaportParametryForm;
+
+// Each check box with its flag.
+struct TPara {
+    QCheckBox* F::*pole;
+    bool W::*flaga;
+};
+constexpr std::array<TPara, 10> kPary = {{
+    {&F::SredniaDoPrzoduCheckBox, &W::PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active},
+    {&F::SredniaDoTyluCheckBox, &W::PozycjonowanieRaportSredniaDoTyluLineSeries_Active},
+    {&F::SredniaDwukierunkowaCheckBox, &W::PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active},
+    {&F::Srednia3SigmaDoPrzoduCheckBox, &W::PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries_Active},
+    {&F::Srednia3SigmaDoTyluCheckBox, &W::PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries_Active},
+    {&F::Srednia3SigmaDwukierunkowaCheckBox,
+     &W::PozycjonowanieRaportSrednia3SigmaDwukierunkowaLineSeries_Active},
+    {&F::PomiaryDoPrzoduCheckBox, &W::PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active},
+    {&F::PomiaryDoTyluCheckBox, &W::PozycjonowanieRaportPomiaryDoTyluPointSeries_Active},
+    {&F::InneVDICheckBox, &W::PozycjonowanieRaportSredniaVDILineSeries_Active},
+    {&F::InneLuzZwrotnyCheckBox, &W::PozycjonowanieRaportLuzZwrotnyLineSeries_Active},
+}};
+
+QGroupBox* grupa(QWidget* parent, const char* name, const QString& title)
+{
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    new QVBoxLayout(g);
+    return g;
+}
+
+QCheckBox* pole(QGroupBox* g, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, g);
+    c->setObjectName(QString::fromLatin1(name));
+    g->layout()->addWidget(c);
+    return c;
+}
+
+QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void wysrodkuj(QWidget* w)
+{
+    w->adjustSize();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+} // namespace
+
+TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryForm(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WykresPozycjonowanieRaportParametryForm"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Parametry wykresu"));
+
+    SredniaGroupBox = grupa(this, "SredniaGroupBox", QStringLiteral("Średnia"));
+    SredniaDoPrzoduCheckBox = pole(SredniaGroupBox, "SredniaDoPrzoduCheckBox", QStringLiteral("Do przodu"));
+    SredniaDoTyluCheckBox = pole(SredniaGroupBox, "SredniaDoTyluCheckBox", QStringLiteral("Do tyłu"));
+    SredniaDwukierunkowaCheckBox =
+        pole(SredniaGroupBox, "SredniaDwukierunkowaCheckBox", QStringLiteral("Dwukierunkowa"));
+
+    Srednia3SigmaGroupBox = grupa(this, "Srednia3SigmaGroupBox", QStringLiteral("Średnia ± 3σ"));
+    Srednia3SigmaDoPrzoduCheckBox =
+        pole(Srednia3SigmaGroupBox, "Srednia3SigmaDoPrzoduCheckBox", QStringLiteral("Do przodu"));
+    Srednia3SigmaDoTyluCheckBox =
+        pole(Srednia3SigmaGroupBox, "Srednia3SigmaDoTyluCheckBox", QStringLiteral("Do tyłu"));
+    Srednia3SigmaDwukierunkowaCheckBox =
+        pole(Srednia3SigmaGroupBox, "Srednia3SigmaDwukierunkowaCheckBox", QStringLiteral("Dwukierunkowa"));
+
+    PomiaryGroupBox = grupa(this, "PomiaryGroupBox", QStringLiteral("Pomiary"));
+    PomiaryDoPrzoduCheckBox = pole(PomiaryGroupBox, "PomiaryDoPrzoduCheckBox", QStringLiteral("Do przodu"));
+    PomiaryDoTyluCheckBox = pole(PomiaryGroupBox, "PomiaryDoTyluCheckBox", QStringLiteral("Do tyłu"));
+
+    InneGroupBox = grupa(this, "InneGroupBox", QStringLiteral("Inne"));
+    InneVDICheckBox = pole(InneGroupBox, "InneVDICheckBox", QStringLiteral("Średnia VDI"));
+    InneLuzZwrotnyCheckBox = pole(InneGroupBox, "InneLuzZwrotnyCheckBox", QStringLiteral("Luz zwrotny"));
+
+    WlaczWszystkieButton = przycisk(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
+    WylaczWszystkieButton = przycisk(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
+    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    ZastosujButton->setDefault(true);
+    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+
+    connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(true); });
+    connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(false); });
+    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grupy = new QGridLayout;
+    grupy->addWidget(SredniaGroupBox, 0, 0);
+    grupy->addWidget(Srednia3SigmaGroupBox, 0, 1);
+    grupy->addWidget(PomiaryGroupBox, 1, 0);
+    grupy->addWidget(InneGroupBox, 1, 1);
+    auto* wszystkie = new QHBoxLayout;
+    wszystkie->addWidget(WlaczWszystkieButton);
+    wszystkie->addWidget(WylaczWszystkieButton);
+    wszystkie->addStretch(1);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(ZastosujButton);
+    przyciski->addWidget(AnulujButton);
+    auto* glowny = new QVBoxLayout(this);
+    glowny->addLayout(grupy);
+    glowny->addLayout(wszystkie);
+    glowny->addLayout(przyciski);
+
+    WczytajJezyk(this);
+}
+
+void TWykresPozycjonowanieRaportParametryForm::Wczytaj(const TPozycjonowanieRaportWidocznosc& f)
+{
+    for (const TPara& p : kPary)
+        (this->*p.pole)->setChecked(f.*p.flaga);
+}
+
+void TWykresPozycjonowanieRaportParametryForm::Zapisz(TPozycjonowanieRaportWidocznosc& f) const
+{
+    for (const TPara& p : kPary)
+        f.*p.flaga = (this->*p.pole)->isChecked();
+}
+
+void TWykresPozycjonowanieRaportParametryForm::ZaznaczWszystkie(bool on)
+{
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setChecked(on);
+}
+
+bool TWykresPozycjonowanieRaportParametryForm::UstawWartosc(TPozycjonowanieRaportWidocznosc& f)
+{
+    Wczytaj(f);
+    wysrodkuj(this);
+    if (exec() != QDialog::Accepted)
+        return false;
+    Zapisz(f);
+    return true;
+}
+
+QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportParametryForm()
+{
+    static QPointer<TWykresPozycjonowanieRaportParametryForm> form;
+    return form;
+}
+
+bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi)
+{
+    QPointer<TWykresPozycjonowanieRaportParametryForm>& form = WykresPozycjonowanieRaportParametryForm();
+    // No second modal loop over the same window.
+    if (Is_Form(form))
+        return false;
+    bool wynik = false;
+    try {
+        form = new TWykresPozycjonowanieRaportParametryForm;
+        // Applied or cancelled, the window ran: the caller redraws either way.
+        form->UstawWartosc(flagi);
+        wynik = true;
+    } catch (...) {
+        wynik = false;
+    }
+    delete form.data();
+    form.clear();
+    return wynik;
+}
+
+} // namespace zyl

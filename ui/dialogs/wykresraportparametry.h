@@ -1,0 +1,74 @@
+#pragma once
+// Which series the positioning report chart shows: ten check boxes over the
+// main chart's visibility flags. Apply copies the boxes into the flags,
+// Cancel leaves them as they were. The flags of the X and Y charts of the
+// three-axis report are not part of it.
+//
+// Main thread only.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace zyl {
+
+// The main report chart's visibility flags (fields of the main window).
+struct TPozycjonowanieRaportWidocznosc {
+    bool PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active = false;
+    bool PozycjonowanieRaportSredniaDoTyluLineSeries_Active = false;
+    bool PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active = false;
+    bool PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries_Active = false;
+    bool PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries_Active = false;
+    bool PozycjonowanieRaportSrednia3SigmaDwukierunkowaLineSeries_Active = false;
+    bool PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active = false;
+    bool PozycjonowanieRaportPomiaryDoTyluPointSeries_Active = false;
+    bool PozycjonowanieRaportSredniaVDILineSeries_Active = false;
+    bool PozycjonowanieRaportLuzZwrotnyLineSeries_Active = false;
+
+    bool operator==(const TPozycjonowanieRaportWidocznosc&) const = default;
+};
+
+class TWykresPozycjonowanieRaportParametryForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWykresPozycjonowanieRaportParametryForm(QWidget* parent = nullptr);
+
+    // Boxes from the flags, and back.
+    void Wczytaj(const TPozycjonowanieRaportWidocznosc& f);
+    void Zapisz(TPozycjonowanieRaportWidocznosc& f) const;
+    // Every check box of the window on or off.
+    void ZaznaczWszystkie(bool on);
+    // Wczytaj, run the window, Zapisz on Apply. True when applied.
+    bool UstawWartosc(TPozycjonowanieRaportWidocznosc& f);
+
+    QGroupBox* SredniaGroupBox = nullptr;
+    QCheckBox* SredniaDoPrzoduCheckBox = nullptr;
+    QCheckBox* SredniaDoTyluCheckBox = nullptr;
+    QCheckBox* SredniaDwukierunkowaCheckBox = nullptr;
+    QGroupBox* Srednia3SigmaGroupBox = nullptr;
+    QCheckBox* Srednia3SigmaDoPrzoduCheckBox = nullptr;
+    QCheckBox* Srednia3SigmaDoTyluCheckBox = nullptr;
+    QCheckBox* Srednia3SigmaDwukierunkowaCheckBox = nullptr;
+    QGroupBox* PomiaryGroupBox = nullptr;
+    QCheckBox* PomiaryDoPrzoduCheckBox = nullptr;
+    QCheckBox* PomiaryDoTyluCheckBox = nullptr;
+    QGroupBox* InneGroupBox = nullptr;
+    QCheckBox* InneVDICheckBox = nullptr;
+    QCheckBox* InneLuzZwrotnyCheckBox = nullptr;
+    QPushButton* WlaczWszystkieButton = nullptr;
+    QPushButton* WylaczWszystkieButton = nullptr;
+    QPushButton* ZastosujButton = nullptr;
+    QPushButton* AnulujButton = nullptr;
+};
+
+// Runs the dialog over the flags. True once the window was shown, whether the
+// operator applied or cancelled; false only when it could not run (the
+// flags are then untouched).
+bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi);
+// The living window, if any.
+QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportParametryForm();
+
+} // namespace zyl
