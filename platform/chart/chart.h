@@ -41,82 +41,84 @@ enum class TAxisKind { Bottom, Left, Right };
 
 // ---------------------------------------------------------------- axes
 
-class TChartAxis : public QObject {
-  Q_OBJECT
+class TChartAxis : public QObject
+{
+    Q_OBJECT
 public:
-  TAxisKind kind() const { return kind_; }
-  bool isHorizontal() const { return kind_ == TAxisKind::Bottom; }
+    TAxisKind kind() const { return kind_; }
+    bool isHorizontal() const { return kind_ == TAxisKind::Bottom; }
 
-  // Automatic ends follow the data of the active series on this axis; a
-  // manual end keeps the value given. setMinimum/setMaximum do not change the
-  // automatic flags (as with the original component, the caller clears them).
-  void setAutomatic(bool on); // both ends
-  bool automatic() const { return autoMin_ && autoMax_; }
-  void setAutomaticMinimum(bool on);
-  bool automaticMinimum() const { return autoMin_; }
-  void setAutomaticMaximum(bool on);
-  bool automaticMaximum() const { return autoMax_; }
+    // Automatic ends follow the data of the active series on this axis; a
+    // manual end keeps the value given. setMinimum/setMaximum do not change the
+    // automatic flags (as with the original component, the caller clears them).
+    void setAutomatic(bool on); // both ends
+    bool automatic() const { return autoMin_ && autoMax_; }
+    void setAutomaticMinimum(bool on);
+    bool automaticMinimum() const { return autoMin_; }
+    void setAutomaticMaximum(bool on);
+    bool automaticMaximum() const { return autoMax_; }
 
-  // A minimum above the maximum moves the maximum up to it (and the other way
-  // round), so the axis never holds an inverted range.
-  void setMinimum(double v);
-  void setMaximum(double v);
-  void setMinMax(double min, double max); // also switches automatic off
-  double minimum() const;                 // current range, automatic applied
-  double maximum() const;
+    // A minimum above the maximum moves the maximum up to it (and the other way
+    // round), so the axis never holds an inverted range.
+    void setMinimum(double v);
+    void setMaximum(double v);
+    void setMinMax(double min, double max); // also switches automatic off
+    double minimum() const;                 // current range, automatic applied
+    double maximum() const;
 
-  // Desired distance between labels; 0 lets the chart choose.
-  void setIncrement(double step);
-  double increment() const { return increment_; }
+    // Desired distance between labels; 0 lets the chart choose.
+    void setIncrement(double step);
+    double increment() const { return increment_; }
 
-  // printf-style format of one floating-point value ("%.3f", "%g", "%.1e");
-  // anything else falls back to automatic decimals. Always a '.' separator.
-  void setLabelFormat(const QString &format);
-  QString labelFormat() const { return format_; }
-  QString labelText(double value) const; // as the axis writes its labels
+    // printf-style format of one floating-point value ("%.3f", "%g", "%.1e");
+    // anything else falls back to automatic decimals. Always a '.' separator.
+    void setLabelFormat(const QString& format);
+    QString labelFormat() const { return format_; }
+    QString labelText(double value) const; // as the axis writes its labels
 
-  void setTitle(const QString &title);
-  QString title() const { return title_; }
-  void setVisible(bool on);
-  bool isVisible() const { return visible_; }
-  // Character height of the labels in pixels (0: the theme's size).
-  void setLabelFontPixelHeight(int px);
-  int labelFontPixelHeight() const { return labelPx_; }
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
+    void setVisible(bool on);
+    bool isVisible() const { return visible_; }
+    // Character height of the labels in pixels (0: the theme's size).
+    void setLabelFontPixelHeight(int px);
+    int labelFontPixelHeight() const { return labelPx_; }
 
-  // Pixel <-> value over the current plot area (x for the bottom axis,
-  // y for the vertical axes; y grows downwards on screen).
-  double valueAtPixel(double px) const;
-  double pixelOfValue(double value) const;
+    // Pixel <-> value over the current plot area (x for the bottom axis,
+    // y for the vertical axes; y grows downwards on screen).
+    double valueAtPixel(double px) const;
+    double pixelOfValue(double value) const;
 
-  QValueAxis *qtAxis() const { return axis_; }
-  TChart *chart() const { return chart_; }
+    QValueAxis* qtAxis() const { return axis_; }
+    TChart* chart() const { return chart_; }
 
 Q_SIGNALS:
-  void rangeChanged(double min, double max);
+    void rangeChanged(double min, double max);
 
 private:
-  friend class TChart;
-  friend class TChartSeries;
-  friend class TLineSeries;
-  friend class TColorLineTool;
-  friend class TColorBandTool;
-  TChartAxis(TChart *chart, TAxisKind kind);
-  void applyRange(double min, double max); // from automatic scaling or zoom
-  void pushToQt();
-  double effectiveStep() const; // label step in effect
+    friend class TChart;
+    friend class TChartSeries;
+    friend class TLineSeries;
+    friend class TColorLineTool;
+    friend class TColorBandTool;
+    TChartAxis(TChart* chart, TAxisKind kind);
+    void applyRange(double min, double max); // from automatic scaling or zoom
+    void pushToQt();
+    double effectiveStep() const; // label step in effect
 
-  TChart *chart_;
-  TAxisKind kind_;
-  QValueAxis *axis_ = nullptr;
-  bool autoMin_ = true, autoMax_ = true;
-  double min_ = 0, max_ = 1;        // manual values
-  double curMin_ = 0, curMax_ = 1;  // in effect
-  double increment_ = 0;
-  QString format_;
-  QString title_;
-  bool visible_ = true;
-  int labelPx_ = 0;
-  bool used_ = false; // a series or tool refers to it (right axis shown only then)
+    TChart* chart_;
+    TAxisKind kind_;
+    QValueAxis* axis_ = nullptr;
+    bool autoMin_ = true, autoMax_ = true;
+    double min_ = 0, max_ = 1;       // manual values
+    double curMin_ = 0, curMax_ = 1; // in effect
+    double increment_ = 0;
+    QString format_;
+    QString title_;
+    bool visible_ = true;
+    int labelPx_ = 0;
+    QFont themeFont_;   // label font before any size was set
+    bool used_ = false; // a series or tool refers to it (right axis shown only then)
 };
 
 // ---------------------------------------------------------------- series
@@ -125,216 +127,226 @@ enum class TValueOrder { None, Ascending };
 
 // Common part of every series: activity (visibility), colour, title, the
 // vertical axis it is drawn against.
-class TChartSeries : public QObject {
-  Q_OBJECT
+class TChartSeries : public QObject
+{
+    Q_OBJECT
 public:
-  ~TChartSeries() override;
-  TChart *chart() const { return chart_; }
+    ~TChartSeries() override;
+    TChart* chart() const { return chart_; }
 
-  void setActive(bool on);
-  bool active() const { return active_; }
-  void setColor(const QColor &c);
-  QColor color() const { return color_; }
-  void setTitle(const QString &t);
-  QString title() const { return title_; }
-  void setVerticalAxis(TAxisKind kind); // Left (default) or Right
-  TAxisKind verticalAxis() const { return vAxis_; }
+    void setActive(bool on);
+    bool active() const { return active_; }
+    void setColor(const QColor& c);
+    QColor color() const { return color_; }
+    void setTitle(const QString& t);
+    QString title() const { return title_; }
+    void setVerticalAxis(TAxisKind kind); // Left (default) or Right
+    TAxisKind verticalAxis() const { return vAxis_; }
 
-  // Data bounds; false when there is nothing to scale to.
-  virtual bool bounds(double &xMin, double &xMax, double &yMin, double &yMax) const = 0;
-  virtual void clear() = 0;
+    // Data bounds; false when there is nothing to scale to.
+    virtual bool bounds(double& xMin, double& xMax, double& yMin, double& yMax) const = 0;
+    virtual void clear() = 0;
 
 Q_SIGNALS:
-  void changed();
+    void changed();
 
 protected:
-  TChartSeries(TChart *chart, const QString &name);
-  void touch(); // data or look changed: schedule a chart update
-  virtual void syncToQt() {}
-  virtual void styleToQt() {}
-  virtual QXYSeries *qtSeries() const { return nullptr; }
+    TChartSeries(TChart* chart, const QString& name);
+    void touch(); // data or look changed: schedule a chart update
+    virtual void syncToQt() {}
+    virtual void styleToQt() {}
+    virtual QXYSeries* qtSeries() const { return nullptr; }
 
-  TChart *chart_;
-  bool active_ = true;
-  QColor color_ = Qt::red;
-  QString title_;
-  TAxisKind vAxis_ = TAxisKind::Left;
-  friend class TChart;
+    TChart* chart_;
+    bool active_ = true;
+    QColor color_ = Qt::red;
+    QString title_;
+    TAxisKind vAxis_ = TAxisKind::Left;
+    friend class TChart;
 };
 
 // Points (x, y). With ascending order (the default) adding keeps the points
 // sorted by x: a point goes after those with equal x, and indexes always
 // refer to that order.
-class TXYSeries : public TChartSeries {
-  Q_OBJECT
+class TXYSeries : public TChartSeries
+{
+    Q_OBJECT
 public:
-  void setXOrder(TValueOrder order); // switching to Ascending sorts (stably)
-  TValueOrder xOrder() const { return order_; }
+    void setXOrder(TValueOrder order); // switching to Ascending sorts (stably)
+    TValueOrder xOrder() const { return order_; }
 
-  int add(double x, double y);                 // returns the new point's index
-  void addPoints(const std::vector<QPointF> &pts);
-  void setPoints(std::vector<QPointF> pts);     // replaces all (sorted if ascending)
-  // Moves point i; with ascending order it may change place: returns its new index.
-  int setPoint(int i, double x, double y);
-  void deletePoint(int i);                      // out of range: nothing
-  void clear() override;
+    int add(double x, double y); // the new point's index; -1 (not added) for a non-finite x
+    void addPoints(const std::vector<QPointF>& pts);
+    void setPoints(std::vector<QPointF> pts); // replaces all (sorted if ascending)
+    // Moves point i; with ascending order it may change place: returns its new index.
+    int setPoint(int i, double x, double y);
+    void deletePoint(int i); // out of range: nothing
+    void clear() override;
 
-  int count() const { return int(pts_.size()); }
-  double x(int i) const { return pts_.at(size_t(i)).x(); }
-  double y(int i) const { return pts_.at(size_t(i)).y(); }
-  QPointF point(int i) const { return pts_.at(size_t(i)); }
-  const std::vector<QPointF> &points() const { return pts_; }
+    int count() const { return int(pts_.size()); }
+    double x(int i) const { return pts_.at(size_t(i)).x(); }
+    double y(int i) const { return pts_.at(size_t(i)).y(); }
+    QPointF point(int i) const { return pts_.at(size_t(i)); }
+    const std::vector<QPointF>& points() const { return pts_; }
 
-  bool bounds(double &xMin, double &xMax, double &yMin, double &yMax) const override;
+    bool bounds(double& xMin, double& xMax, double& yMin, double& yMax) const override;
 
 protected:
-  TXYSeries(TChart *chart, const QString &name);
-  void dataChanged(); // invalidates the bounds
-  void appended(const QPointF &p);
+    TXYSeries(TChart* chart, const QString& name);
+    void dataChanged(); // invalidates the bounds
+    void appended(const QPointF& p);
 
-  std::vector<QPointF> pts_;
-  TValueOrder order_ = TValueOrder::Ascending;
-  quint64 version_ = 1; // bumped on every data change
-  mutable bool boundsValid_ = false;
-  mutable bool hasBounds_ = false;
-  mutable double bx0_ = 0, bx1_ = 0, by0_ = 0, by1_ = 0;
+    std::vector<QPointF> pts_;
+    TValueOrder order_ = TValueOrder::Ascending;
+    quint64 version_ = 1; // bumped on every data change
+    mutable bool boundsValid_ = false;
+    mutable bool hasBounds_ = false;
+    mutable double bx0_ = 0, bx1_ = 0, by0_ = 0, by1_ = 0;
 };
 
 // A line through the points. Long lines (more than four points per pixel
 // column of the plot) are drawn from the per-pixel min/max reduction of the
 // visible range, recomputed on zoom and resize.
-class TLineSeries : public TXYSeries {
-  Q_OBJECT
+class TLineSeries : public TXYSeries
+{
+    Q_OBJECT
 public:
-  void setPen(const QPen &pen); // the pen's colour follows setColor
-  QPen pen() const { return pen_; }
-  void setPointerVisible(bool on); // small marks at the points
-  bool pointerVisible() const { return pointer_; }
-  int drawnPointCount() const { return drawn_; } // points handed to Qt last time
+    ~TLineSeries() override;
+    void setPen(const QPen& pen); // the pen's colour follows setColor
+    QPen pen() const { return pen_; }
+    void setPointerVisible(bool on); // small marks at the points
+    bool pointerVisible() const { return pointer_; }
+    int drawnPointCount() const { return drawn_; } // points handed to Qt last time
 
 protected:
-  TLineSeries(TChart *chart, const QString &name, bool fast);
-  void syncToQt() override;
-  void styleToQt() override;
-  QXYSeries *qtSeries() const override;
-  QPen pen_;
-  bool pointer_ = false;
-  bool fast_;
-  int drawn_ = 0;
-  void paintReduced(QPainter *p);
-  QLineSeries *line_;         // legend, and the line itself when short
-  TChartOverlay *item_;       // draws the reduced line
-  bool reducedMode_ = false;
-  std::vector<QPointF> reduced_;
-  quint64 pushedVersion_ = 0;
-  double pushedMin_ = 0, pushedMax_ = 0;
-  int pushedWidth_ = -1;
-  friend class TChart;
+    TLineSeries(TChart* chart, const QString& name, bool fast);
+    void syncToQt() override;
+    void styleToQt() override;
+    QXYSeries* qtSeries() const override;
+    QPen pen_;
+    bool pointer_ = false;
+    bool fast_;
+    int drawn_ = 0;
+    void paintReduced(QPainter* p);
+    QLineSeries* line_;   // legend, and the line itself when short
+    TChartOverlay* item_; // draws the reduced line
+    bool reducedMode_ = false;
+    std::vector<QPointF> reduced_;
+    quint64 pushedVersion_ = 0;
+    double pushedMin_ = 0, pushedMax_ = 0;
+    int pushedWidth_ = -1;
+    friend class TChart;
 };
 
 // The fast line of the original: always drawn through the reduction, no marks.
-class TFastLineSeries : public TLineSeries {
-  Q_OBJECT
+class TFastLineSeries : public TLineSeries
+{
+    Q_OBJECT
 protected:
-  TFastLineSeries(TChart *chart, const QString &name) : TLineSeries(chart, name, true) {}
-  friend class TChart;
+    TFastLineSeries(TChart* chart, const QString& name) : TLineSeries(chart, name, true) {}
+    friend class TChart;
 };
 
 enum class TPointerStyle { Circle, Rectangle };
 
-class TPointSeries : public TXYSeries {
-  Q_OBJECT
+class TPointSeries : public TXYSeries
+{
+    Q_OBJECT
 public:
-  void setPointerSize(int px); // width and height of a mark
-  int pointerSize() const { return size_; }
-  void setPointerStyle(TPointerStyle s);
-  TPointerStyle pointerStyle() const { return style_; }
-  void setBorderColor(const QColor &c); // invalid: same as the colour
-  QColor borderColor() const { return border_; }
+    void setPointerSize(int px); // width and height of a mark
+    int pointerSize() const { return size_; }
+    void setPointerStyle(TPointerStyle s);
+    TPointerStyle pointerStyle() const { return style_; }
+    void setBorderColor(const QColor& c); // invalid: same as the colour
+    QColor borderColor() const { return border_; }
 
 protected:
-  TPointSeries(TChart *chart, const QString &name);
-  void syncToQt() override;
-  void styleToQt() override;
-  QXYSeries *qtSeries() const override;
-  int size_ = 5;
-  TPointerStyle style_ = TPointerStyle::Circle;
-  QColor border_;
-  QScatterSeries *scatter_;
-  quint64 pushedVersion_ = 0;
-  friend class TChart;
+    TPointSeries(TChart* chart, const QString& name);
+    void syncToQt() override;
+    void styleToQt() override;
+    QXYSeries* qtSeries() const override;
+    int size_ = 5;
+    TPointerStyle style_ = TPointerStyle::Circle;
+    QColor border_;
+    QScatterSeries* scatter_;
+    quint64 pushedVersion_ = 0;
+    friend class TChart;
 };
 
 // Arrows from a start to an end point, drawn with a filled head.
-class TArrowSeries : public TChartSeries {
-  Q_OBJECT
+class TArrowSeries : public TChartSeries
+{
+    Q_OBJECT
 public:
-  struct Arrow {
-    QPointF start, end;
-  };
-  int addArrow(double x0, double y0, double x1, double y1);
-  void setArrow(int i, double x0, double y0, double x1, double y1);
-  void deleteArrow(int i);
-  void clear() override;
-  int count() const { return int(arrows_.size()); }
-  Arrow arrow(int i) const { return arrows_.at(size_t(i)); }
-  void setPenWidth(int w);
-  int penWidth() const { return width_; }
-  bool bounds(double &xMin, double &xMax, double &yMin, double &yMax) const override;
+    struct Arrow
+    {
+        QPointF start, end;
+    };
+    int addArrow(double x0, double y0, double x1, double y1);
+    void setArrow(int i, double x0, double y0, double x1, double y1);
+    void deleteArrow(int i);
+    void clear() override;
+    int count() const { return int(arrows_.size()); }
+    Arrow arrow(int i) const { return arrows_.at(size_t(i)); }
+    void setPenWidth(int w);
+    int penWidth() const { return width_; }
+    bool bounds(double& xMin, double& xMax, double& yMin, double& yMax) const override;
 
 protected:
-  TArrowSeries(TChart *chart, const QString &name);
-  std::vector<Arrow> arrows_;
-  int width_ = 2;
-  friend class TChart;
+    TArrowSeries(TChart* chart, const QString& name);
+    std::vector<Arrow> arrows_;
+    int width_ = 2;
+    friend class TChart;
 };
 
 // ---------------------------------------------------------------- tools
 
 // Tools carry a tag by which code finds them again, and can be switched off.
-class TChartTool : public QObject {
-  Q_OBJECT
+class TChartTool : public QObject
+{
+    Q_OBJECT
 public:
-  TChart *chart() const { return chart_; }
-  void setActive(bool on);
-  bool active() const { return active_; }
-  void setTag(int tag) { tag_ = tag; }
-  int tag() const { return tag_; }
+    TChart* chart() const { return chart_; }
+    void setActive(bool on);
+    bool active() const { return active_; }
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
 
 protected:
-  TChartTool(TChart *chart, const QString &name);
-  virtual void activeChanged() {}
-  void touch();
-  TChart *chart_;
-  bool active_ = true;
-  int tag_ = 0;
+    TChartTool(TChart* chart, const QString& name);
+    virtual void activeChanged() {}
+    void touch();
+    TChart* chart_;
+    bool active_ = true;
+    int tag_ = 0;
 };
 
 enum class TCursorStyle { Both, Vertical, Horizontal };
 
 // A cross (or one line) across the plot area at a value position; with
 // followMouse it moves with the mouse while the pointer is over the chart.
-class TChartCursorTool : public TChartTool {
-  Q_OBJECT
+class TChartCursorTool : public TChartTool
+{
+    Q_OBJECT
 public:
-  void setPen(const QPen &pen);
-  QPen pen() const { return pen_; }
-  void setStyle(TCursorStyle s);
-  TCursorStyle style() const { return style_; }
-  void setFollowMouse(bool on) { follow_ = on; }
-  bool followMouse() const { return follow_; }
-  void setPosition(QPointF value); // bottom / left axis values
-  QPointF position() const { return pos_; }
-  bool hasPosition() const { return hasPos_; }
+    void setPen(const QPen& pen);
+    QPen pen() const { return pen_; }
+    void setStyle(TCursorStyle s);
+    TCursorStyle style() const { return style_; }
+    void setFollowMouse(bool on) { follow_ = on; }
+    bool followMouse() const { return follow_; }
+    void setPosition(QPointF value); // bottom / left axis values
+    QPointF position() const { return pos_; }
+    bool hasPosition() const { return hasPos_; }
 
 protected:
-  TChartCursorTool(TChart *chart, const QString &name);
-  QPen pen_{QColor(Qt::red), 1, Qt::DashLine};
-  TCursorStyle style_ = TCursorStyle::Both;
-  bool follow_ = true;
-  QPointF pos_;
-  bool hasPos_ = false;
-  friend class TChart;
+    TChartCursorTool(TChart* chart, const QString& name);
+    QPen pen_{QColor(Qt::red), 1, Qt::DashLine};
+    TCursorStyle style_ = TCursorStyle::Both;
+    bool follow_ = true;
+    QPointF pos_;
+    bool hasPos_ = false;
+    friend class TChart;
 };
 
 enum class TAnnotationPosition { Custom, PlotTopLeft, PlotTopRight };
@@ -342,244 +354,259 @@ enum class TAnnotationPosition { Custom, PlotTopLeft, PlotTopRight };
 // A text box: at a pixel rectangle of its own (Custom), or in a corner of
 // the plot area, where it follows the plot area when the chart is resized or
 // drawn into a picture. Its size is setSize(), or fits the text when empty.
-class TAnnotationTool : public TChartTool {
-  Q_OBJECT
+class TAnnotationTool : public TChartTool
+{
+    Q_OBJECT
 public:
-  void setText(const QString &text); // lines separated by '\n'
-  QString text() const { return text_; }
-  void setRect(const QRect &pixels); // also makes the position Custom
-  QRect rect() const { return rect_; }
-  void setPosition(TAnnotationPosition p);
-  TAnnotationPosition position() const { return position_; }
-  void setSize(const QSize &s);
-  QSize size() const { return size_; }
-  QRect boxRect() const; // where it is drawn now
-  void setPen(const QPen &p);
-  QPen pen() const { return pen_; }
-  void setBrush(const QBrush &b);
-  QBrush brush() const { return brush_; }
-  void setFont(const QFont &f);
-  QFont font() const { return font_; }
-  void setTextOffset(QPoint p) { offset_ = p; touch(); } // first line's top left inside the box
-  QPoint textOffset() const { return offset_; }
+    void setText(const QString& text); // lines separated by '\n'
+    QString text() const { return text_; }
+    void setRect(const QRect& pixels); // also makes the position Custom
+    QRect rect() const { return rect_; }
+    void setPosition(TAnnotationPosition p);
+    TAnnotationPosition position() const { return position_; }
+    void setSize(const QSize& s);
+    QSize size() const { return size_; }
+    QRect boxRect() const; // where it is drawn now
+    void setPen(const QPen& p);
+    QPen pen() const { return pen_; }
+    void setBrush(const QBrush& b);
+    QBrush brush() const { return brush_; }
+    void setFont(const QFont& f);
+    QFont font() const { return font_; }
+    void setTextOffset(QPoint p)
+    {
+        offset_ = p;
+        touch();
+    } // first line's top left inside the box
+    QPoint textOffset() const { return offset_; }
 
 protected:
-  TAnnotationTool(TChart *chart, const QString &name);
-  QString text_;
-  QRect rect_;
-  TAnnotationPosition position_ = TAnnotationPosition::PlotTopLeft;
-  QSize size_;
-  QPen pen_{Qt::black};
-  QBrush brush_{Qt::white};
-  QFont font_;
-  QPoint offset_{5, 1};
-  friend class TChart;
+    TAnnotationTool(TChart* chart, const QString& name);
+    QString text_;
+    QRect rect_;
+    TAnnotationPosition position_ = TAnnotationPosition::PlotTopLeft;
+    QSize size_;
+    QPen pen_{Qt::black};
+    QBrush brush_{Qt::white};
+    QFont font_;
+    QPoint offset_{5, 1};
+    friend class TChart;
 };
 
 // A line across the plot area at a value of an axis: vertical for the
 // bottom axis, horizontal for the left or right axis.
-class TColorLineTool : public TChartTool {
-  Q_OBJECT
+class TColorLineTool : public TChartTool
+{
+    Q_OBJECT
 public:
-  void setAxis(TAxisKind a);
-  TAxisKind axis() const { return axis_; }
-  void setValue(double v);
-  double value() const { return value_; }
-  void setPen(const QPen &p);
-  QPen pen() const { return pen_; }
+    void setAxis(TAxisKind a);
+    TAxisKind axis() const { return axis_; }
+    void setValue(double v);
+    double value() const { return value_; }
+    void setPen(const QPen& p);
+    QPen pen() const { return pen_; }
 
 protected:
-  TColorLineTool(TChart *chart, const QString &name);
-  TAxisKind axis_ = TAxisKind::Bottom;
-  double value_ = 0;
-  QPen pen_{Qt::black};
-  friend class TChart;
+    TColorLineTool(TChart* chart, const QString& name);
+    TAxisKind axis_ = TAxisKind::Bottom;
+    double value_ = 0;
+    QPen pen_{Qt::black};
+    friend class TChart;
 };
 
 // A filled band between two values of an axis, drawn behind the series.
-class TColorBandTool : public TChartTool {
-  Q_OBJECT
+class TColorBandTool : public TChartTool
+{
+    Q_OBJECT
 public:
-  void setAxis(TAxisKind a);
-  TAxisKind axis() const { return axis_; }
-  void setRange(double start, double end);
-  double start() const { return start_; }
-  double end() const { return end_; }
-  void setColor(const QColor &c); // alpha gives the transparency
-  QColor color() const { return color_; }
+    void setAxis(TAxisKind a);
+    TAxisKind axis() const { return axis_; }
+    void setRange(double start, double end);
+    double start() const { return start_; }
+    double end() const { return end_; }
+    void setColor(const QColor& c); // alpha gives the transparency
+    QColor color() const { return color_; }
 
 protected:
-  TColorBandTool(TChart *chart, const QString &name);
-  TAxisKind axis_ = TAxisKind::Left;
-  double start_ = 0, end_ = 0;
-  QColor color_{255, 255, 0, 96};
-  friend class TChart;
+    TColorBandTool(TChart* chart, const QString& name);
+    TAxisKind axis_ = TAxisKind::Left;
+    double start_ = 0, end_ = 0;
+    QColor color_{255, 255, 0, 96};
+    friend class TChart;
 };
 
 // Full screen as a tool: active = the chart fills the screen. It goes back
 // when switched off, or by the Escape key, which calls the reset handler.
-class TFullScreenTool : public TChartTool {
-  Q_OBJECT
+class TFullScreenTool : public TChartTool
+{
+    Q_OBJECT
 public:
-  std::function<void()> OnReset; // after leaving full screen by Escape
+    std::function<void()> OnReset; // after leaving full screen by Escape
 
 protected:
-  TFullScreenTool(TChart *chart, const QString &name);
-  void activeChanged() override;
-  friend class TChart;
+    TFullScreenTool(TChart* chart, const QString& name);
+    void activeChanged() override;
+    friend class TChart;
 };
 
 // ---------------------------------------------------------------- chart
 
-class TChart : public QChartView {
-  Q_OBJECT
+class TChart : public QChartView
+{
+    Q_OBJECT
 public:
-  explicit TChart(QWidget *parent = nullptr);
-  ~TChart() override;
+    explicit TChart(QWidget* parent = nullptr);
+    ~TChart() override;
 
-  TChartAxis *bottomAxis() const { return axes_[0]; }
-  TChartAxis *leftAxis() const { return axes_[1]; }
-  TChartAxis *rightAxis() const { return axes_[2]; } // shown once a series uses it
-  TChartAxis *axis(TAxisKind k) const { return axes_[int(k)]; }
+    TChartAxis* bottomAxis() const { return axes_[0]; }
+    TChartAxis* leftAxis() const { return axes_[1]; }
+    TChartAxis* rightAxis() const { return axes_[2]; } // shown once a series uses it
+    TChartAxis* axis(TAxisKind k) const { return axes_[int(k)]; }
 
-  void setTitle(const QString &title);
-  QString title() const;
-  void setLegendVisible(bool on);
+    void setTitle(const QString& title);
+    QString title() const;
+    void setLegendVisible(bool on);
 
-  // Series and tools are owned by the chart; `name` becomes their objectName.
-  TLineSeries *addLineSeries(const QString &name);
-  TFastLineSeries *addFastLineSeries(const QString &name);
-  TPointSeries *addPointSeries(const QString &name);
-  TArrowSeries *addArrowSeries(const QString &name);
-  TChartCursorTool *addCursorTool(const QString &name);
-  TAnnotationTool *addAnnotation(const QString &name);
-  TColorLineTool *addColorLine(const QString &name);
-  TColorBandTool *addColorBand(const QString &name);
-  TFullScreenTool *addFullScreenTool(const QString &name);
-  void removeSeries(TChartSeries *s); // deletes it
-  void removeTool(TChartTool *t);     // deletes it
-  const QList<TChartSeries *> &seriesList() const { return series_; }
-  const QList<TChartTool *> &tools() const { return tools_; }
+    // Series and tools are owned by the chart; `name` becomes their objectName.
+    TLineSeries* addLineSeries(const QString& name);
+    TFastLineSeries* addFastLineSeries(const QString& name);
+    TPointSeries* addPointSeries(const QString& name);
+    TArrowSeries* addArrowSeries(const QString& name);
+    TChartCursorTool* addCursorTool(const QString& name);
+    TAnnotationTool* addAnnotation(const QString& name);
+    TColorLineTool* addColorLine(const QString& name);
+    TColorBandTool* addColorBand(const QString& name);
+    TFullScreenTool* addFullScreenTool(const QString& name);
+    void removeSeries(TChartSeries* s); // deletes it
+    void removeTool(TChartTool* t);     // deletes it
+    const QList<TChartSeries*>& seriesList() const { return series_; }
+    const QList<TChartTool*>& tools() const { return tools_; }
 
-  // Pixel rectangle of the plotting area.
-  QRectF plotArea() const;
-  // Bottom / left axis values at a pixel.
-  QPointF valueAt(QPointF pixel) const;
-  QPointF pixelOf(QPointF value, TAxisKind vAxis = TAxisKind::Left) const;
+    // Pixel rectangle of the plotting area.
+    QRectF plotArea() const;
+    // Bottom / left axis values at a pixel.
+    QPointF valueAt(QPointF pixel) const;
+    QPointF pixelOf(QPointF value, TAxisKind vAxis = TAxisKind::Left) const;
 
-  // Zoom: dragging with the left button from top left to bottom right zooms
-  // into the rectangle, dragging to the left undoes the zoom.
-  void setZoomAllowed(bool on) { zoomAllowed_ = on; }
-  bool zoomAllowed() const { return zoomAllowed_; }
-  void setZoomPen(const QPen &p) { zoomPen_ = p; }
-  QPen zoomPen() const { return zoomPen_; }
-  void zoomToValues(const QRectF &bottomLeftValues); // x: bottom, y: left axis
-  void zoomToPixels(const QRect &pixels);
-  void undoZoom();
-  bool isZoomed() const { return zoomed_; }
+    // Zoom: dragging with the left button from top left to bottom right zooms
+    // into the rectangle, dragging to the left undoes the zoom.
+    void setZoomAllowed(bool on) { zoomAllowed_ = on; }
+    bool zoomAllowed() const { return zoomAllowed_; }
+    void setZoomPen(const QPen& p) { zoomPen_ = p; }
+    QPen zoomPen() const { return zoomPen_; }
+    void zoomToValues(const QRectF& bottomLeftValues); // x: bottom, y: left axis
+    void zoomToPixels(const QRect& pixels);
+    void undoZoom();
+    bool isZoomed() const { return zoomed_; }
 
-  // Full screen: the chart moves into a frameless maximised window and back
-  // into its parent (same place in the layout) when switched off.
-  void setFullScreenMode(bool on);
-  bool fullScreenMode() const { return fullWin_ != nullptr; }
+    // Full screen: the chart moves into a frameless maximised window and back
+    // into its parent (same place in the layout) when switched off.
+    void setFullScreenMode(bool on);
+    bool fullScreenMode() const { return fullWin_ != nullptr; }
 
-  // Ranges and data to Qt now (otherwise on the next event loop pass).
-  void refresh();
+    // Ranges and data to Qt now (otherwise on the next event loop pass).
+    void refresh();
 
-  // Drawing into pictures. An empty size means the chart's own size.
-  QImage renderToImage(QSize size = QSize());
-  QPixmap renderToPixmap(QSize size = QSize());
-  void copyToClipboard(); // as an image
+    // Drawing into pictures. An empty size means the chart's own size.
+    QImage renderToImage(QSize size = QSize());
+    QPixmap renderToPixmap(QSize size = QSize());
+    void copyToClipboard(); // as an image
 
-  // Event handlers in the manner of the original component: one each,
-  // replaceable and removable (set to nullptr). The signals below fire too.
-  std::function<void(Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
-  std::function<void()> OnMouseEnter;
-  std::function<void()> OnMouseLeave;
-  std::function<void(QPoint pixel)> OnClick;
-  std::function<void(TChartSeries *series, int index, QPoint pixel)> OnClickSeries;
-  std::function<void()> OnZoom;
-  std::function<void()> OnUndoZoom;
+    // Event handlers in the manner of the original component: one each,
+    // replaceable and removable (set to nullptr). The signals below fire too.
+    std::function<void(Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
+    std::function<void(QPoint pixel)> OnClick;
+    std::function<void(TChartSeries* series, int index, QPoint pixel)> OnClickSeries;
+    std::function<void()> OnZoom;
+    std::function<void()> OnUndoZoom;
 
 Q_SIGNALS:
-  void mouseMoved(QPoint pixel, Qt::KeyboardModifiers mods);
-  void mouseEntered();
-  void mouseLeft();
-  void clicked(QPoint pixel);
-  void seriesClicked(TChartSeries *series, int index);
-  void zoomed();
-  void zoomUndone();
-  void fullScreenChanged(bool on);
+    void mouseMoved(QPoint pixel, Qt::KeyboardModifiers mods);
+    void mouseEntered();
+    void mouseLeft();
+    void clicked(QPoint pixel);
+    void seriesClicked(TChartSeries* series, int index);
+    void zoomed();
+    void zoomUndone();
+    void fullScreenChanged(bool on);
 
 protected:
-  void mousePressEvent(QMouseEvent *e) override;
-  void mouseMoveEvent(QMouseEvent *e) override;
-  void mouseReleaseEvent(QMouseEvent *e) override;
-  void enterEvent(QEnterEvent *e) override;
-  void leaveEvent(QEvent *e) override;
-  void keyPressEvent(QKeyEvent *e) override;
-  void resizeEvent(QResizeEvent *e) override;
-  void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-  friend class TChartAxis;
-  friend class TChartSeries;
-  friend class TXYSeries;
-  friend class TLineSeries;
-  friend class TArrowSeries;
-  friend class TChartTool;
-  friend class TFullScreenTool;
-  friend class TChartOverlay;
+    friend class TChartAxis;
+    friend class TChartSeries;
+    friend class TXYSeries;
+    friend class TLineSeries;
+    friend class TArrowSeries;
+    friend class TChartTool;
+    friend class TFullScreenTool;
+    friend class TChartOverlay;
 
-  template <class T> T *adoptSeries(T *s);
-  template <class T> T *adoptTool(T *t);
-  void scheduleSync();
-  void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
-  void syncAll();          // ranges, data and looks to Qt
-  void dataDirty() { rangesDirty_ = true; scheduleSync(); }
-  void updateOverlays();
-  void attachAxes(TChartSeries *s);
-  bool hitSeries(QPointF pixel, TChartSeries *&series, int &index) const;
-  void leaveFullScreen(bool byEscape);
-  void ensureLayout();
-  void zoomToPixelsF(const QRectF &pixels);
-  void paintBack(QPainter *p);
-  void paintFront(QPainter *p);
+    template <class T> T* adoptSeries(T* s);
+    template <class T> T* adoptTool(T* t);
+    void scheduleSync();
+    void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
+    void syncAll();          // ranges, data and looks to Qt
+    void dataDirty()
+    {
+        rangesDirty_ = true;
+        scheduleSync();
+    }
+    void updateOverlays();
+    void attachAxes(TChartSeries* s);
+    bool hitSeries(QPointF pixel, TChartSeries*& series, int& index) const;
+    void leaveFullScreen(bool byEscape);
+    void ensureLayout();
+    void zoomToPixelsF(const QRectF& pixels);
+    void paintBack(QPainter* p);
+    void paintFront(QPainter* p);
 
-  TChartAxis *axes_[3];
-  QList<TChartSeries *> series_;
-  QList<TChartTool *> tools_;
-  QList<TChartOverlay *> overlays_;
-  TChartOverlay *back_ = nullptr;  // colour bands
-  TChartOverlay *front_ = nullptr; // lines, arrows, annotations, cursor, zoom box
-  mutable bool rangesDirty_ = true;
-  bool syncQueued_ = false;
-  bool syncing_ = false;
+    TChartAxis* axes_[3];
+    QList<TChartSeries*> series_;
+    QList<TChartTool*> tools_;
+    QList<TChartOverlay*> overlays_;
+    TChartOverlay* back_ = nullptr;  // colour bands
+    TChartOverlay* front_ = nullptr; // lines, arrows, annotations, cursor, zoom box
+    mutable bool rangesDirty_ = true;
+    bool syncQueued_ = false;
+    bool syncing_ = false;
 
-  bool zoomAllowed_ = true;
-  QPen zoomPen_{QColor(Qt::blue), 1, Qt::DashLine};
-  bool zoomed_ = false;
-  struct SavedAxis {
-    bool autoMin, autoMax;
-    double min, max;
-  };
-  SavedAxis saved_[3] = {};
-  bool dragging_ = false;
-  QPoint dragFrom_, dragTo_;
+    bool zoomAllowed_ = true;
+    QPen zoomPen_{QColor(Qt::blue), 1, Qt::DashLine};
+    bool zoomed_ = false;
+    struct SavedAxis
+    {
+        bool autoMin, autoMax;
+        double min, max;
+    };
+    SavedAxis saved_[3] = {};
+    bool dragging_ = false;
+    QPoint dragFrom_, dragTo_;
 
-  QPointer<QWidget> fullWin_;
-  QPointer<QWidget> homeParent_;
-  QRect homeGeometry_;
-  int homeLayoutIndex_ = -1;
-  int homeGridPos_[4] = {-1, -1, 1, 1};
-  int homeStretch_ = 0;
-  bool homeWasVisible_ = true;
-  bool leavingFull_ = false;
-  QSize renderSize_; // while drawing a picture of another size
+    QPointer<QWidget> fullWin_;
+    QPointer<QWidget> homeParent_;
+    QRect homeGeometry_;
+    int homeLayoutIndex_ = -1;
+    int homeGridPos_[4] = {-1, -1, 1, 1};
+    int homeStretch_ = 0;
+    bool homeWasVisible_ = true;
+    bool leavingFull_ = false;
+    QSize renderSize_; // while drawing a picture of another size
 
 public:
-  // For the overlay painter and tests: the rubber band being dragged, if any.
-  QRect dragRect() const;
+    // For the overlay painter and tests: the rubber band being dragged, if any.
+    QRect dragRect() const;
 };
 
 } // namespace zyl

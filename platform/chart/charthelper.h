@@ -9,48 +9,49 @@
 
 namespace zyl {
 
-class TChartHelper {
+class TChartHelper
+{
 public:
-  // Tools added here carry this tag; the helper finds them by it.
-  static constexpr int Tag = 12344321;
-  // Size of the read-out box in pixels.
-  static constexpr int ReadoutWidth = 85;
-  static constexpr int ReadoutHeight = 30;
+    // Tools added here carry this tag; the helper finds them by it.
+    static constexpr int Tag = 12344321;
+    // Size of the read-out box in pixels.
+    static constexpr int ReadoutWidth = 85;
+    static constexpr int ReadoutHeight = 30;
 
-  // Last mouse position seen over any chart, in chart pixels.
-  static int X;
-  static int Y;
+    // Last mouse position seen over any chart, in chart pixels.
+    static int X;
+    static int Y;
 
-  // AddCursor, AddAnnotation, ConfigZoom.
-  static void DefaultConfig(TChart *chart);
-  // A cursor tool that follows the mouse, red dashed pen, tagged.
-  static void AddCursor(TChart *chart);
-  // The tagged annotation (read-out box) and the chart's mouse-move, -enter
-  // and -leave handlers set to ChartMouseMove, ChartMouseEnter, ChartMouseLeave.
-  static void AddAnnotation(TChart *chart);
-  // Drag zoom allowed, red dashed rubber band of width 1.
-  static void ConfigZoom(TChart *chart);
+    // AddCursor, AddAnnotation, ConfigZoom.
+    static void DefaultConfig(TChart* chart);
+    // A cursor tool that follows the mouse, red dashed pen, tagged.
+    static void AddCursor(TChart* chart);
+    // The tagged annotation (read-out box) and the chart's mouse-move, -enter
+    // and -leave handlers set to ChartMouseMove, ChartMouseEnter, ChartMouseLeave.
+    static void AddAnnotation(TChart* chart);
+    // Drag zoom allowed, red dashed rubber band of width 1.
+    static void ConfigZoom(TChart* chart);
 
-  // The first tagged cursor tool of the chart, or nullptr (also for no chart).
-  static TChartCursorTool *GetCursorTool(TChart *chart);
-  // Activates or deactivates the tagged cursor when there is one (the report
-  // renderer switches it off while it draws a chart into a picture).
-  static void EnableCursor(TChart *chart, bool on);
+    // The first tagged cursor tool of the chart, or nullptr (also for no chart).
+    static TChartCursorTool* GetCursorTool(TChart* chart);
+    // Activates or deactivates the tagged cursor when there is one (the report
+    // renderer switches it off while it draws a chart into a picture).
+    static void EnableCursor(TChart* chart, bool on);
 
-  // Handlers. `sender` that is not a TChart is ignored by ChartMouseMove
-  // beyond storing X and Y.
-  static void ChartMouseEnter(QObject *sender);
-  static void ChartMouseLeave(QObject *sender);
-  static void ChartMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Handlers. `sender` that is not a TChart is ignored by ChartMouseMove
+    // beyond storing X and Y.
+    static void ChartMouseEnter(QObject* sender);
+    static void ChartMouseLeave(QObject* sender);
+    static void ChartMouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
-  // The two read-out lines for a pixel: "X = " + bottom axis label text of
-  // the value at x, "Y = " + left axis label text of the value at y.
-  static QStringList ReadoutText(const TChart *chart, int x, int y);
-  // The read-out box's rectangle: 85 x 30, top right corner at the plot
-  // area's top right corner.
-  static QRect ReadoutRect(const TChart *chart);
-  // The tagged annotation tool, or nullptr.
-  static TAnnotationTool *GetReadoutTool(TChart *chart);
+    // The two read-out lines for a pixel: "X = " + bottom axis label text of
+    // the value at x, "Y = " + left axis label text of the value at y.
+    static QStringList ReadoutText(const TChart* chart, int x, int y);
+    // The read-out box's rectangle: 85 x 30, top right corner at the plot
+    // area's top right corner.
+    static QRect ReadoutRect(const TChart* chart);
+    // The tagged annotation tool, or nullptr.
+    static TAnnotationTool* GetReadoutTool(TChart* chart);
 };
 
 } // namespace zyl

@@ -14,14 +14,13 @@ namespace zyl {
 // the lowest, the highest and the last point, in their original order and
 // without repeats (at most 4 per column). The last point before the range
 // and the first after it are kept when the trace reaches into the range or
-// crosses it, so the line runs on to the plot edges. Points with a NaN
-// coordinate are skipped. An empty or inverted range (xMax < xMin) gives
+// crosses it, so the line runs on to the plot edges. Points with a NaN or
+// infinite coordinate are skipped. An inverted or non-finite range gives
 // nothing; a zero-width range (xMin == xMax) is one column.
-std::vector<QPointF> ReduceMinMax(std::span<const QPointF> points, double xMin,
-                                  double xMax, int pixelWidth);
+std::vector<QPointF> ReduceMinMax(std::span<const QPointF> points, double xMin, double xMax, int pixelWidth);
 
 // The same, appending to `out` (cleared first) so a caller can keep its buffer.
-void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax,
-                      int pixelWidth, std::vector<QPointF> &out);
+void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax, int pixelWidth,
+                      std::vector<QPointF>& out);
 
 } // namespace zyl

@@ -4,6 +4,7 @@
 // indicator; closing on the menu page asks nothing and keeps the settings.
 
 #include "app/mainform.h"
+#include "app/pages/linearpage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
 #include "core/global.h"
@@ -13,11 +14,15 @@
 #include "link/headlink.h"
 #include "link/simulator.h"
 #include "link/startup.h"
+#include "ui/controls/display.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+
+#include <cmath>
 
 using namespace zyl;
 
@@ -85,6 +90,20 @@ private Q_SLOTS:
             auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
             QVERIFY(label);
             QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 2000);
+
+            // The live display follows the simulated distance.
+            auto* liniowe = form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"));
+            QVERIFY(liniowe);
+            liniowe->click();
+            QCOMPARE(activePageMeasurementIndex.load(), 2);
+            auto* strona = qobject_cast<TLiniowaPage*>(form.page(2));
+            QVERIFY(strona);
+            Symulator().state().SymulowanyDystans = 400000;
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(strona->LinioweWyswietlaczDisplay->Value()) > 0.01, 10000);
+            const double pierwszy = strona->LinioweWyswietlaczDisplay->Value();
+            Symulator().state().SymulowanyDystans = 800000;
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(strona->LinioweWyswietlaczDisplay->Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 10000);
+            form.ChangeMeasurementPage(1);
 
             // Closing on the menu page asks nothing; the link goes down.
             msg.asked.clear();

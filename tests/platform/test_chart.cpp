@@ -2,6 +2,7 @@
 #include "platform/chart/charthelper.h"
 
 #include <QtCharts/QValueAxis>
+#include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -14,479 +15,503 @@ using namespace zyl;
 namespace {
 
 // Is any pixel within `r` of `at` close to `c`?
-bool colourNear(const QImage &img, QPointF at, QColor c, int r = 2, int tol = 60) {
-  for (int dy = -r; dy <= r; ++dy)
-    for (int dx = -r; dx <= r; ++dx) {
-      const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
-      if (!img.rect().contains(p))
-        continue;
-      const QColor q = img.pixelColor(p);
-      if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
-          std::abs(q.blue() - c.blue()) < tol)
-        return true;
-    }
-  return false;
+bool colourNear(const QImage& img, QPointF at, QColor c, int r = 2, int tol = 60)
+{
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+            if (!img.rect().contains(p))
+                continue;
+            const QColor q = img.pixelColor(p);
+            if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
+                std::abs(q.blue() - c.blue()) < tol)
+                return true;
+        }
+    return false;
 }
 
 } // namespace
 
-class TestChart : public QObject {
-  Q_OBJECT
+class TestChart : public QObject
+{
+    Q_OBJECT
 
 private Q_SLOTS:
-  void automaticAndManualRanges();
-  void seriesKeepAscendingXAndDeleteByIndex();
-  void readoutTextForMousePosition();
-  void helperToolsAndCursorSwitching();
-  void zoomAndUndoByCodeAndByDragging();
-  void seriesClickFindsThePoint();
-  void renderingDrawsSeriesAndTools();
-  void fastLineIsReducedAndKeepsSpikes();
-  void fullScreenReturnsIntoItsPlace();
+    void automaticAndManualRanges();
+    void seriesKeepAscendingXAndDeleteByIndex();
+    void readoutTextForMousePosition();
+    void helperToolsAndCursorSwitching();
+    void zoomAndUndoByCodeAndByDragging();
+    void seriesClickFindsThePoint();
+    void renderingDrawsSeriesAndTools();
+    void fastLineIsReducedAndKeepsSpikes();
+    void fullScreenReturnsIntoItsPlace();
 };
 
-void TestChart::automaticAndManualRanges() {
-  TChart chart;
-  chart.resize(400, 300);
-  // Empty: a usable default range, never inverted.
-  QVERIFY(chart.bottomAxis()->minimum() < chart.bottomAxis()->maximum());
+void TestChart::automaticAndManualRanges()
+{
+    TChart chart;
+    chart.resize(400, 300);
+    // Empty: a usable default range, never inverted.
+    QVERIFY(chart.bottomAxis()->minimum() < chart.bottomAxis()->maximum());
 
-  TLineSeries *s = chart.addLineSeries(QStringLiteral("Line"));
-  s->add(2, -5);
-  s->add(10, 7);
-  s->add(4, 1);
-  QCOMPARE(chart.bottomAxis()->minimum(), 2.0);
-  QCOMPARE(chart.bottomAxis()->maximum(), 10.0);
-  QCOMPARE(chart.leftAxis()->minimum(), -5.0);
-  QCOMPARE(chart.leftAxis()->maximum(), 7.0);
+    TLineSeries* s = chart.addLineSeries(QStringLiteral("Line"));
+    s->add(2, -5);
+    s->add(10, 7);
+    s->add(4, 1);
+    QCOMPARE(chart.bottomAxis()->minimum(), 2.0);
+    QCOMPARE(chart.bottomAxis()->maximum(), 10.0);
+    QCOMPARE(chart.leftAxis()->minimum(), -5.0);
+    QCOMPARE(chart.leftAxis()->maximum(), 7.0);
 
-  // A series on the right axis scales only that one; inactive series none.
-  TPointSeries *r = chart.addPointSeries(QStringLiteral("Right"));
-  r->setVerticalAxis(TAxisKind::Right);
-  r->add(20, 100);
-  r->add(3, 50);
-  QCOMPARE(chart.leftAxis()->maximum(), 7.0);
-  QCOMPARE(chart.rightAxis()->minimum(), 50.0);
-  QCOMPARE(chart.rightAxis()->maximum(), 100.0);
-  QCOMPARE(chart.bottomAxis()->maximum(), 20.0);
-  r->setActive(false);
-  QCOMPARE(chart.bottomAxis()->maximum(), 10.0);
+    // A series on the right axis scales only that one; inactive series none.
+    TPointSeries* r = chart.addPointSeries(QStringLiteral("Right"));
+    r->setVerticalAxis(TAxisKind::Right);
+    r->add(20, 100);
+    r->add(3, 50);
+    QCOMPARE(chart.leftAxis()->maximum(), 7.0);
+    QCOMPARE(chart.rightAxis()->minimum(), 50.0);
+    QCOMPARE(chart.rightAxis()->maximum(), 100.0);
+    QCOMPARE(chart.bottomAxis()->maximum(), 20.0);
+    r->setActive(false);
+    QCOMPARE(chart.bottomAxis()->maximum(), 10.0);
 
-  // Manual range sticks whatever the data does.
-  chart.leftAxis()->setMinMax(-1, 1);
-  s->add(5, 1000);
-  QCOMPARE(chart.leftAxis()->minimum(), -1.0);
-  QCOMPARE(chart.leftAxis()->maximum(), 1.0);
-  chart.leftAxis()->setAutomatic(true);
-  QCOMPARE(chart.leftAxis()->maximum(), 1000.0);
+    // Manual range sticks whatever the data does.
+    chart.leftAxis()->setMinMax(-1, 1);
+    s->add(5, 1000);
+    QCOMPARE(chart.leftAxis()->minimum(), -1.0);
+    QCOMPARE(chart.leftAxis()->maximum(), 1.0);
+    chart.leftAxis()->setAutomatic(true);
+    QCOMPARE(chart.leftAxis()->maximum(), 1000.0);
 
-  // One end manual: the other still follows the data.
-  chart.leftAxis()->setAutomaticMinimum(false);
-  chart.leftAxis()->setMinimum(0);
-  QCOMPARE(chart.leftAxis()->minimum(), 0.0);
-  QCOMPARE(chart.leftAxis()->maximum(), 1000.0);
-  // A manual minimum above the data's maximum does not invert the axis.
-  chart.leftAxis()->setMinimum(5000);
-  QVERIFY(chart.leftAxis()->minimum() < chart.leftAxis()->maximum());
-  QCOMPARE(chart.leftAxis()->minimum(), 5000.0);
+    // One end manual: the other still follows the data.
+    chart.leftAxis()->setAutomaticMinimum(false);
+    chart.leftAxis()->setMinimum(0);
+    QCOMPARE(chart.leftAxis()->minimum(), 0.0);
+    QCOMPARE(chart.leftAxis()->maximum(), 1000.0);
+    // A manual minimum above the data's maximum does not invert the axis.
+    chart.leftAxis()->setMinimum(5000);
+    QVERIFY(chart.leftAxis()->minimum() < chart.leftAxis()->maximum());
+    QCOMPARE(chart.leftAxis()->minimum(), 5000.0);
 
-  // Setting the minimum above the maximum moves the maximum along.
-  chart.bottomAxis()->setMinMax(0, 10);
-  chart.bottomAxis()->setMinimum(20);
-  QCOMPARE(chart.bottomAxis()->minimum(), 20.0);
-  QVERIFY(chart.bottomAxis()->maximum() > 20.0);
+    // Setting the minimum above the maximum moves the maximum along.
+    chart.bottomAxis()->setMinMax(0, 10);
+    chart.bottomAxis()->setMinimum(20);
+    QCOMPARE(chart.bottomAxis()->minimum(), 20.0);
+    QVERIFY(chart.bottomAxis()->maximum() > 20.0);
 
-  // A single value is widened so the axis still has a span.
-  TChart one;
-  one.addLineSeries(QStringLiteral("One"))->add(3, 3);
-  QVERIFY(one.leftAxis()->minimum() <= 3.0 && one.leftAxis()->maximum() > 3.0);
+    // A single value is widened so the axis still has a span.
+    TChart one;
+    one.addLineSeries(QStringLiteral("One"))->add(3, 3);
+    QVERIFY(one.leftAxis()->minimum() <= 3.0 && one.leftAxis()->maximum() > 3.0);
 
-  // Increment and label format reach the Qt axis.
-  chart.bottomAxis()->setIncrement(2.5);
-  chart.bottomAxis()->setLabelFormat(QStringLiteral("%.2f"));
-  chart.refresh();
-  QCOMPARE(chart.bottomAxis()->qtAxis()->tickInterval(), 2.5);
-  QCOMPARE(chart.bottomAxis()->qtAxis()->labelFormat(), QStringLiteral("%.2f"));
-  QCOMPARE(chart.bottomAxis()->labelText(1.005), QStringLiteral("1.00"));
-  // An unusable format falls back instead of reaching printf.
-  chart.bottomAxis()->setLabelFormat(QStringLiteral("%s%n"));
-  QCOMPARE(chart.bottomAxis()->labelText(2.5), QStringLiteral("2.5")); // one decimal for steps of 2.5
+    // Increment and label format reach the Qt axis.
+    chart.bottomAxis()->setIncrement(2.5);
+    chart.bottomAxis()->setLabelFormat(QStringLiteral("%.2f"));
+    chart.refresh();
+    QCOMPARE(chart.bottomAxis()->qtAxis()->tickInterval(), 2.5);
+    QCOMPARE(chart.bottomAxis()->qtAxis()->labelFormat(), QStringLiteral("%.2f"));
+    QCOMPARE(chart.bottomAxis()->labelText(1.005), QStringLiteral("1.00"));
+    // An unusable format falls back instead of reaching printf.
+    chart.bottomAxis()->setLabelFormat(QStringLiteral("%s%n"));
+    QCOMPARE(chart.bottomAxis()->labelText(2.5), QStringLiteral("2.5")); // one decimal for steps of 2.5
 }
 
-void TestChart::seriesKeepAscendingXAndDeleteByIndex() {
-  TChart chart;
-  TLineSeries *s = chart.addLineSeries(QStringLiteral("PozycjonowanieLineSeries"));
-  QCOMPARE(s->objectName(), QStringLiteral("PozycjonowanieLineSeries"));
-  QCOMPARE(s->add(5, 50), 0);
-  QCOMPARE(s->add(1, 10), 0);
-  QCOMPARE(s->add(3, 30), 1);
-  QCOMPARE(s->add(3, 31), 2); // equal x goes after the existing one
-  QCOMPARE(s->add(9, 90), 4);
-  QCOMPARE(s->add(qQNaN(), 1), -1);
-  const std::vector<QPointF> want{{1, 10}, {3, 30}, {3, 31}, {5, 50}, {9, 90}};
-  QCOMPARE(s->points(), want);
+void TestChart::seriesKeepAscendingXAndDeleteByIndex()
+{
+    TChart chart;
+    TLineSeries* s = chart.addLineSeries(QStringLiteral("PozycjonowanieLineSeries"));
+    QCOMPARE(s->objectName(), QStringLiteral("PozycjonowanieLineSeries"));
+    QCOMPARE(s->add(5, 50), 0);
+    QCOMPARE(s->add(1, 10), 0);
+    QCOMPARE(s->add(3, 30), 1);
+    QCOMPARE(s->add(3, 31), 2); // equal x goes after the existing one
+    QCOMPARE(s->add(9, 90), 4);
+    QCOMPARE(s->add(qQNaN(), 1), -1);
+    const std::vector<QPointF> want{{1, 10}, {3, 30}, {3, 31}, {5, 50}, {9, 90}};
+    QCOMPARE(s->points(), want);
 
-  s->deletePoint(1); // the first of the two at x = 3
-  QCOMPARE(s->count(), 4);
-  QCOMPARE(s->point(1), QPointF(3, 31));
-  s->deletePoint(-1);
-  s->deletePoint(4);
-  QCOMPARE(s->count(), 4);
+    s->deletePoint(1); // the first of the two at x = 3
+    QCOMPARE(s->count(), 4);
+    QCOMPARE(s->point(1), QPointF(3, 31));
+    s->deletePoint(-1);
+    s->deletePoint(4);
+    QCOMPARE(s->count(), 4);
 
-  // Moving a point keeps the order and tells where it went.
-  QCOMPARE(s->setPoint(0, 7, 70), 2);
-  QCOMPARE(s->points(), (std::vector<QPointF>{{3, 31}, {5, 50}, {7, 70}, {9, 90}}));
+    // Moving a point keeps the order and tells where it went.
+    QCOMPARE(s->setPoint(0, 7, 70), 2);
+    QCOMPARE(s->points(), (std::vector<QPointF>{{3, 31}, {5, 50}, {7, 70}, {9, 90}}));
 
-  s->addPoints({{8, 80}, {0, 0}, {6, 60}});
-  QCOMPARE(s->points(),
-           (std::vector<QPointF>{{0, 0}, {3, 31}, {5, 50}, {6, 60}, {7, 70}, {8, 80}, {9, 90}}));
+    s->addPoints({{8, 80}, {0, 0}, {6, 60}});
+    QCOMPARE(s->points(),
+             (std::vector<QPointF>{{0, 0}, {3, 31}, {5, 50}, {6, 60}, {7, 70}, {8, 80}, {9, 90}}));
 
-  // Without ordering, points stay as added.
-  TPointSeries *p = chart.addPointSeries(QStringLiteral("Free"));
-  p->setXOrder(TValueOrder::None);
-  p->add(5, 0);
-  p->add(1, 0);
-  QCOMPARE(p->x(0), 5.0);
-  QCOMPARE(p->x(1), 1.0);
-  p->setXOrder(TValueOrder::Ascending);
-  QCOMPARE(p->x(0), 1.0);
+    // Without ordering, points stay as added.
+    TPointSeries* p = chart.addPointSeries(QStringLiteral("Free"));
+    p->setXOrder(TValueOrder::None);
+    p->add(5, 0);
+    p->add(1, 0);
+    QCOMPARE(p->x(0), 5.0);
+    QCOMPARE(p->x(1), 1.0);
+    p->setXOrder(TValueOrder::Ascending);
+    QCOMPARE(p->x(0), 1.0);
 
-  s->clear();
-  QCOMPARE(s->count(), 0);
-  QCOMPARE(chart.seriesList().size(), 2);
-  chart.removeSeries(p);
-  QCOMPARE(chart.seriesList().size(), 1);
+    s->clear();
+    QCOMPARE(s->count(), 0);
+    QCOMPARE(chart.seriesList().size(), 2);
+    chart.removeSeries(p);
+    QCOMPARE(chart.seriesList().size(), 1);
 }
 
-void TestChart::readoutTextForMousePosition() {
-  TChart chart;
-  chart.setObjectName(QStringLiteral("DPChart"));
-  chart.resize(500, 360);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  TChartHelper::DefaultConfig(&chart);
-  chart.bottomAxis()->setMinMax(0, 100);
-  chart.bottomAxis()->setLabelFormat(QStringLiteral("%.1f"));
-  chart.leftAxis()->setMinMax(-1, 1);
-  chart.leftAxis()->setLabelFormat(QStringLiteral("%.3f"));
-  chart.refresh();
+void TestChart::readoutTextForMousePosition()
+{
+    TChart chart;
+    chart.setObjectName(QStringLiteral("DPChart"));
+    chart.resize(500, 360);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    chart.bottomAxis()->setMinMax(0, 100);
+    chart.bottomAxis()->setLabelFormat(QStringLiteral("%.1f"));
+    chart.leftAxis()->setMinMax(-1, 1);
+    chart.leftAxis()->setLabelFormat(QStringLiteral("%.3f"));
+    chart.refresh();
 
-  const QRectF pa = chart.plotArea();
-  QVERIFY(pa.width() > 100 && pa.height() > 100);
-  const int x = int(std::lround(pa.left() + 0.25 * pa.width()));
-  const int y = int(std::lround(pa.top() + 0.25 * pa.height()));
-  const QStringList want{QStringLiteral("X = ") + QString::asprintf("%.1f", chart.bottomAxis()->valueAtPixel(x)),
-                         QStringLiteral("Y = ") + QString::asprintf("%.3f", chart.leftAxis()->valueAtPixel(y))};
-  QCOMPARE(TChartHelper::ReadoutText(&chart, x, y), want);
-  // The pixel maps to the right value (within one pixel's worth).
-  QVERIFY(std::abs(chart.bottomAxis()->valueAtPixel(x) - 25.0) < 100.0 / pa.width());
-  QVERIFY(std::abs(chart.leftAxis()->valueAtPixel(y) - 0.5) < 2.0 / pa.height());
+    const QRectF pa = chart.plotArea();
+    QVERIFY(pa.width() > 100 && pa.height() > 100);
+    const int x = int(std::lround(pa.left() + 0.25 * pa.width()));
+    const int y = int(std::lround(pa.top() + 0.25 * pa.height()));
+    const QStringList want{
+        QStringLiteral("X = ") + QString::asprintf("%.1f", chart.bottomAxis()->valueAtPixel(x)),
+        QStringLiteral("Y = ") + QString::asprintf("%.3f", chart.leftAxis()->valueAtPixel(y))};
+    QCOMPARE(TChartHelper::ReadoutText(&chart, x, y), want);
+    // The pixel maps to the right value (within one pixel's worth).
+    QVERIFY(std::abs(chart.bottomAxis()->valueAtPixel(x) - 25.0) < 100.0 / pa.width());
+    QVERIFY(std::abs(chart.leftAxis()->valueAtPixel(y) - 0.5) < 2.0 / pa.height());
 
-  // A real mouse move goes through the chart's handler into the box.
-  QTest::mouseMove(&chart, QPoint(x, y));
-  QCOMPARE(TChartHelper::X, x);
-  QCOMPARE(TChartHelper::Y, y);
-  TAnnotationTool *box = TChartHelper::GetReadoutTool(&chart);
-  QVERIFY(box);
-  QVERIFY(box->active());
-  QCOMPARE(box->text(), want.join(QLatin1Char('\n')));
-  const QRect r = box->boxRect();
-  QCOMPARE(r.size(), QSize(TChartHelper::ReadoutWidth, TChartHelper::ReadoutHeight));
-  QCOMPARE(r.right() + 1, int(std::lround(pa.right())));
-  QCOMPARE(r.top(), int(std::lround(pa.top())));
+    // A real mouse move goes through the chart's handler into the box.
+    QTest::mouseMove(&chart, QPoint(x, y));
+    QCOMPARE(TChartHelper::X, x);
+    QCOMPARE(TChartHelper::Y, y);
+    TAnnotationTool* box = TChartHelper::GetReadoutTool(&chart);
+    QVERIFY(box);
+    QVERIFY(box->active());
+    QCOMPARE(box->text(), want.join(QLatin1Char('\n')));
+    const QRect r = box->boxRect();
+    QCOMPARE(r.size(), QSize(TChartHelper::ReadoutWidth, TChartHelper::ReadoutHeight));
+    QCOMPARE(r.right() + 1, int(std::lround(pa.right())));
+    QCOMPARE(r.top(), int(std::lround(pa.top())));
 
-  // Automatic decimals follow the label step.
-  chart.bottomAxis()->setLabelFormat(QString());
-  chart.bottomAxis()->setMinMax(0, 5);
-  chart.bottomAxis()->setIncrement(0.25);
-  QCOMPARE(chart.bottomAxis()->labelText(1.5), QStringLiteral("1.50"));
-  // An increment too fine for the axis length: every n-th label only.
-  chart.bottomAxis()->setMinMax(0, 1000);
-  chart.refresh();
-  const double step = chart.bottomAxis()->qtAxis()->tickInterval();
-  const double gapPx = step / 1000.0 * chart.plotArea().width();
-  QVERIFY2(gapPx >= 16 && gapPx < 90, qPrintable(QString::number(gapPx)));
-  QCOMPARE(std::fmod(step, 0.25), 0.0);
+    // Automatic decimals follow the label step.
+    chart.bottomAxis()->setLabelFormat(QString());
+    chart.bottomAxis()->setMinMax(0, 5);
+    chart.bottomAxis()->setIncrement(0.25);
+    QCOMPARE(chart.bottomAxis()->labelText(1.5), QStringLiteral("1.50"));
+    // An increment too fine for the axis length: every n-th label only.
+    chart.bottomAxis()->setMinMax(0, 1000);
+    chart.refresh();
+    const double step = chart.bottomAxis()->qtAxis()->tickInterval();
+    const double gapPx = step / 1000.0 * chart.plotArea().width();
+    QVERIFY2(gapPx >= 16 && gapPx < 90, qPrintable(QString::number(gapPx)));
+    QCOMPARE(std::fmod(step, 0.25), 0.0);
 
-  // Senders that are not charts only update X and Y.
-  QObject other;
-  TChartHelper::ChartMouseMove(&other, Qt::NoModifier, 3, 4);
-  QCOMPARE(TChartHelper::X, 3);
-  QCOMPARE(box->text(), want.join(QLatin1Char('\n')));
+    // Senders that are not charts only update X and Y.
+    QObject other;
+    TChartHelper::ChartMouseMove(&other, Qt::NoModifier, 3, 4);
+    QCOMPARE(TChartHelper::X, 3);
+    QCOMPARE(box->text(), want.join(QLatin1Char('\n')));
 }
 
-void TestChart::helperToolsAndCursorSwitching() {
-  QVERIFY(!TChartHelper::GetCursorTool(nullptr));
-  TChartHelper::EnableCursor(nullptr, true); // nothing happens
+void TestChart::helperToolsAndCursorSwitching()
+{
+    QVERIFY(!TChartHelper::GetCursorTool(nullptr));
+    TChartHelper::EnableCursor(nullptr, true); // nothing happens
 
-  TChart plain;
-  plain.addCursorTool(QStringLiteral("Untagged"));
-  QVERIFY(!TChartHelper::GetCursorTool(&plain));
-  TChartHelper::EnableCursor(&plain, false);
-  QVERIFY(qobject_cast<TChartCursorTool *>(plain.tools().first())->active());
+    TChart plain;
+    plain.addCursorTool(QStringLiteral("Untagged"));
+    QVERIFY(!TChartHelper::GetCursorTool(&plain));
+    TChartHelper::EnableCursor(&plain, false);
+    QVERIFY(qobject_cast<TChartCursorTool*>(plain.tools().first())->active());
 
-  TChart chart;
-  TChartHelper::DefaultConfig(&chart);
-  TChartCursorTool *cur = TChartHelper::GetCursorTool(&chart);
-  QVERIFY(cur);
-  QCOMPARE(cur->tag(), TChartHelper::Tag);
-  QCOMPARE(cur->pen().color(), QColor(Qt::red));
-  QCOMPARE(cur->pen().style(), Qt::DashLine);
-  QVERIFY(cur->followMouse());
-  QVERIFY(chart.zoomAllowed());
-  QCOMPARE(chart.zoomPen().color(), QColor(Qt::red));
-  QCOMPARE(chart.zoomPen().style(), Qt::DashLine);
-  QCOMPARE(chart.zoomPen().width(), 1);
+    TChart chart;
+    TChartHelper::DefaultConfig(&chart);
+    TChartCursorTool* cur = TChartHelper::GetCursorTool(&chart);
+    QVERIFY(cur);
+    QCOMPARE(cur->tag(), TChartHelper::Tag);
+    QCOMPARE(cur->pen().color(), QColor(Qt::red));
+    QCOMPARE(cur->pen().style(), Qt::DashLine);
+    QVERIFY(cur->followMouse());
+    QVERIFY(chart.zoomAllowed());
+    QCOMPARE(chart.zoomPen().color(), QColor(Qt::red));
+    QCOMPARE(chart.zoomPen().style(), Qt::DashLine);
+    QCOMPARE(chart.zoomPen().width(), 1);
 
-  // Visible only while the mouse is over the chart.
-  QVERIFY(!cur->active());
-  QVERIFY(chart.OnMouseEnter && chart.OnMouseLeave && chart.OnMouseMove);
-  chart.OnMouseEnter();
-  QVERIFY(cur->active());
-  chart.OnMouseMove(Qt::NoModifier, 10, 10);
-  QVERIFY(TChartHelper::GetReadoutTool(&chart)->active());
-  chart.OnMouseLeave();
-  QVERIFY(!cur->active());
-  QVERIFY(!TChartHelper::GetReadoutTool(&chart)->active());
-  TChartHelper::EnableCursor(&chart, true);
-  QVERIFY(cur->active());
-  TChartHelper::EnableCursor(&chart, false);
-  QVERIFY(!cur->active());
+    // Visible only while the mouse is over the chart.
+    QVERIFY(!cur->active());
+    QVERIFY(chart.OnMouseEnter && chart.OnMouseLeave && chart.OnMouseMove);
+    chart.OnMouseEnter();
+    QVERIFY(cur->active());
+    chart.OnMouseMove(Qt::NoModifier, 10, 10);
+    QVERIFY(TChartHelper::GetReadoutTool(&chart)->active());
+    chart.OnMouseLeave();
+    QVERIFY(!cur->active());
+    QVERIFY(!TChartHelper::GetReadoutTool(&chart)->active());
+    TChartHelper::EnableCursor(&chart, true);
+    QVERIFY(cur->active());
+    TChartHelper::EnableCursor(&chart, false);
+    QVERIFY(!cur->active());
 
-  // A page may replace the move handler (the straightness chart does).
-  int own = 0;
-  chart.OnMouseMove = [&own](Qt::KeyboardModifiers, int, int) { ++own; };
-  chart.resize(300, 200);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  QTest::mouseMove(&chart, QPoint(100, 100));
-  QCOMPARE(own, 1);
+    // A page may replace the move handler (the straightness chart does).
+    int own = 0;
+    chart.OnMouseMove = [&own](Qt::KeyboardModifiers, int, int) { ++own; };
+    chart.resize(300, 200);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTest::mouseMove(&chart, QPoint(100, 100));
+    QCOMPARE(own, 1);
 }
 
-void TestChart::zoomAndUndoByCodeAndByDragging() {
-  TChart chart;
-  chart.resize(500, 400);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  TChartHelper::DefaultConfig(&chart);
-  TLineSeries *s = chart.addLineSeries(QStringLiteral("L"));
-  for (int i = 0; i <= 100; ++i)
-    s->add(i, i);
-  chart.rightAxis()->setMinMax(0, 1000);
-  int zooms = 0, undos = 0;
-  chart.OnZoom = [&] { ++zooms; };
-  chart.OnUndoZoom = [&] { ++undos; };
+void TestChart::zoomAndUndoByCodeAndByDragging()
+{
+    TChart chart;
+    chart.resize(500, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    TLineSeries* s = chart.addLineSeries(QStringLiteral("L"));
+    for (int i = 0; i <= 100; ++i)
+        s->add(i, i);
+    chart.rightAxis()->setMinMax(0, 1000);
+    int zooms = 0, undos = 0;
+    chart.OnZoom = [&] { ++zooms; };
+    chart.OnUndoZoom = [&] { ++undos; };
 
-  chart.zoomToValues(QRectF(QPointF(20, 60), QPointF(40, 30)));
-  QVERIFY(chart.isZoomed());
-  QCOMPARE(zooms, 1);
-  const double tol = 1.0; // the rectangle goes through whole pixels
-  QVERIFY(std::abs(chart.bottomAxis()->minimum() - 20) < tol);
-  QVERIFY(std::abs(chart.bottomAxis()->maximum() - 40) < tol);
-  QVERIFY(std::abs(chart.leftAxis()->minimum() - 30) < tol);
-  QVERIFY(std::abs(chart.leftAxis()->maximum() - 60) < tol);
-  // The right axis zooms to the same pixel rows.
-  QVERIFY(std::abs(chart.rightAxis()->minimum() - 300) < 10 * tol);
-  // New data does not move a zoomed view.
-  s->add(500, 500);
-  QVERIFY(chart.bottomAxis()->maximum() < 41);
+    chart.zoomToValues(QRectF(QPointF(20, 60), QPointF(40, 30)));
+    QVERIFY(chart.isZoomed());
+    QCOMPARE(zooms, 1);
+    const double tol = 1.0; // the rectangle goes through whole pixels
+    QVERIFY(std::abs(chart.bottomAxis()->minimum() - 20) < tol);
+    QVERIFY(std::abs(chart.bottomAxis()->maximum() - 40) < tol);
+    QVERIFY(std::abs(chart.leftAxis()->minimum() - 30) < tol);
+    QVERIFY(std::abs(chart.leftAxis()->maximum() - 60) < tol);
+    // The right axis zooms to the same pixel rows.
+    QVERIFY(std::abs(chart.rightAxis()->minimum() - 300) < 10 * tol);
+    // New data does not move a zoomed view.
+    s->add(500, 500);
+    QVERIFY(chart.bottomAxis()->maximum() < 41);
 
-  chart.undoZoom();
-  QVERIFY(!chart.isZoomed());
-  QCOMPARE(undos, 1);
-  QCOMPARE(chart.bottomAxis()->maximum(), 500.0); // automatic again, with the new point
-  QCOMPARE(chart.rightAxis()->minimum(), 0.0);    // manual range back
-  QCOMPARE(chart.rightAxis()->maximum(), 1000.0);
-  QVERIFY(!chart.rightAxis()->automatic());
+    chart.undoZoom();
+    QVERIFY(!chart.isZoomed());
+    QCOMPARE(undos, 1);
+    QCOMPARE(chart.bottomAxis()->maximum(), 500.0); // automatic again, with the new point
+    QCOMPARE(chart.rightAxis()->minimum(), 0.0);    // manual range back
+    QCOMPARE(chart.rightAxis()->maximum(), 1000.0);
+    QVERIFY(!chart.rightAxis()->automatic());
 
-  // Dragging down-right zooms, dragging back left undoes.
-  const QRectF pa = chart.plotArea();
-  const QPoint from = pa.topLeft().toPoint() + QPoint(20, 20);
-  const QPoint to = from + QPoint(120, 90);
-  QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
-  QTest::mouseMove(chart.viewport(), from + QPoint(60, 40));
-  QCOMPARE(chart.dragRect(), QRect(from, from + QPoint(60, 40)).normalized());
-  QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, to);
-  QVERIFY(chart.isZoomed());
-  QVERIFY(std::abs(chart.bottomAxis()->minimum() - chart.bottomAxis()->valueAtPixel(from.x())) < 1e-9 ||
-          chart.bottomAxis()->minimum() > 0);
-  QCOMPARE(zooms, 2);
-  QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, to);
-  QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from);
-  QVERIFY(!chart.isZoomed());
-  QCOMPARE(undos, 2);
+    // Dragging down-right zooms, dragging back left undoes.
+    const QRectF pa = chart.plotArea();
+    const QPoint from = pa.topLeft().toPoint() + QPoint(20, 20);
+    const QPoint to = from + QPoint(120, 90);
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart.viewport(), from + QPoint(60, 40));
+    QCOMPARE(chart.dragRect(), QRect(from, from + QPoint(60, 40)).normalized());
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, to);
+    QVERIFY(chart.isZoomed());
+    QVERIFY(std::abs(chart.bottomAxis()->minimum() - chart.bottomAxis()->valueAtPixel(from.x())) < 1e-9 ||
+            chart.bottomAxis()->minimum() > 0);
+    QCOMPARE(zooms, 2);
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, to);
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(!chart.isZoomed());
+    QCOMPARE(undos, 2);
 
-  // A tiny drag is a click, not a zoom; zoom can be forbidden.
-  QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
-  QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from + QPoint(2, 2));
-  QVERIFY(!chart.isZoomed());
-  chart.setZoomAllowed(false);
-  QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
-  QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, to);
-  QVERIFY(!chart.isZoomed());
+    // A tiny drag is a click, not a zoom; zoom can be forbidden.
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from + QPoint(2, 2));
+    QVERIFY(!chart.isZoomed());
+    chart.setZoomAllowed(false);
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, to);
+    QVERIFY(!chart.isZoomed());
 }
 
-void TestChart::seriesClickFindsThePoint() {
-  TChart chart;
-  chart.resize(400, 300);
-  chart.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&chart));
-  TPointSeries *p = chart.addPointSeries(QStringLiteral("P"));
-  for (int i = 0; i <= 10; ++i)
-    p->add(i * 10, (i % 3) * 10);
-  chart.refresh();
-  TChartSeries *hit = nullptr;
-  int index = -1, clicks = 0;
-  chart.OnClickSeries = [&](TChartSeries *s, int i, QPoint) { hit = s, index = i; };
-  chart.OnClick = [&](QPoint) { ++clicks; };
-  const QPoint at = chart.pixelOf(QPointF(40, 10)).toPoint() + QPoint(1, -1);
-  QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, at);
-  QCOMPARE(hit, p);
-  QCOMPARE(index, 4);
-  QCOMPARE(clicks, 1);
-  hit = nullptr;
-  QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, chart.pixelOf(QPointF(45, 25)).toPoint());
-  QVERIFY(!hit);
-  QCOMPARE(clicks, 2);
+void TestChart::seriesClickFindsThePoint()
+{
+    TChart chart;
+    chart.resize(400, 300);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TPointSeries* p = chart.addPointSeries(QStringLiteral("P"));
+    for (int i = 0; i <= 10; ++i)
+        p->add(i * 10, (i % 3) * 10);
+    chart.refresh();
+    TChartSeries* hit = nullptr;
+    int index = -1, clicks = 0;
+    chart.OnClickSeries = [&](TChartSeries* s, int i, QPoint) { hit = s, index = i; };
+    chart.OnClick = [&](QPoint) { ++clicks; };
+    const QPoint at = chart.pixelOf(QPointF(40, 10)).toPoint() + QPoint(1, -1);
+    QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(hit, p);
+    QCOMPARE(index, 4);
+    QCOMPARE(clicks, 1);
+    hit = nullptr;
+    QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, chart.pixelOf(QPointF(45, 25)).toPoint());
+    QVERIFY(!hit);
+    QCOMPARE(clicks, 2);
 }
 
-void TestChart::renderingDrawsSeriesAndTools() {
-  TChart chart; // never shown
-  chart.resize(400, 300);
-  TLineSeries *s = chart.addLineSeries(QStringLiteral("L"));
-  s->setColor(QColor(255, 0, 0));
-  s->setPen(QPen(Qt::red, 3));
-  s->add(0, 0);
-  s->add(100, 100);
-  TColorLineTool *cl = chart.addColorLine(QStringLiteral("Marker"));
-  cl->setAxis(TAxisKind::Bottom);
-  cl->setValue(75);
-  cl->setPen(QPen(QColor(0, 0, 255), 3));
-  TColorBandTool *band = chart.addColorBand(QStringLiteral("Band"));
-  band->setAxis(TAxisKind::Left);
-  band->setRange(80, 95);
-  band->setColor(QColor(0, 200, 0));
-  TArrowSeries *arrows = chart.addArrowSeries(QStringLiteral("Arrow"));
-  arrows->setColor(QColor(255, 0, 255));
-  arrows->setPenWidth(3);
-  arrows->addArrow(10, 60, 40, 60);
+void TestChart::renderingDrawsSeriesAndTools()
+{
+    TChart chart; // never shown
+    chart.resize(400, 300);
+    TLineSeries* s = chart.addLineSeries(QStringLiteral("L"));
+    s->setColor(QColor(255, 0, 0));
+    s->setPen(QPen(Qt::red, 3));
+    s->add(0, 0);
+    s->add(100, 100);
+    TColorLineTool* cl = chart.addColorLine(QStringLiteral("Marker"));
+    cl->setAxis(TAxisKind::Bottom);
+    cl->setValue(75);
+    cl->setPen(QPen(QColor(0, 0, 255), 3));
+    TColorBandTool* band = chart.addColorBand(QStringLiteral("Band"));
+    band->setAxis(TAxisKind::Left);
+    band->setRange(80, 95);
+    band->setColor(QColor(0, 200, 0));
+    TArrowSeries* arrows = chart.addArrowSeries(QStringLiteral("Arrow"));
+    arrows->setColor(QColor(255, 0, 255));
+    arrows->setPenWidth(3);
+    arrows->addArrow(10, 60, 40, 60);
 
-  QImage img = chart.renderToImage();
-  QCOMPARE(img.size(), QSize(400, 300));
-  const QColor white(255, 255, 255);
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(25, 25)), QColor(255, 0, 0)));
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(50, 50)), QColor(255, 0, 0)));
-  QVERIFY(!colourNear(img, chart.pixelOf(QPointF(25, 50)), QColor(255, 0, 0), 3));
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(75, 40)), QColor(0, 0, 255), 1, 40));
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(20, 88)), QColor(0, 200, 0), 1, 40));
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(25, 60)), QColor(255, 0, 255), 1, 60));
-  QVERIFY(!colourNear(img, chart.pixelOf(QPointF(25, 70)), QColor(255, 0, 255), 2, 60));
+    QImage img = chart.renderToImage();
+    QCOMPARE(img.size(), QSize(400, 300));
+    const QColor white(255, 255, 255);
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(25, 25)), QColor(255, 0, 0)));
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(50, 50)), QColor(255, 0, 0)));
+    QVERIFY(!colourNear(img, chart.pixelOf(QPointF(25, 50)), QColor(255, 0, 0), 3));
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(75, 40)), QColor(0, 0, 255), 1, 40));
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(20, 88)), QColor(0, 200, 0), 1, 40));
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(25, 60)), QColor(255, 0, 255), 1, 60));
+    QVERIFY(!colourNear(img, chart.pixelOf(QPointF(25, 70)), QColor(255, 0, 255), 2, 60));
 
-  // The tagged cursor shows while active and goes when switched off.
-  TChartHelper::AddCursor(&chart);
-  TChartCursorTool *cur = TChartHelper::GetCursorTool(&chart);
-  cur->setPosition(QPointF(30, 10));
-  TChartHelper::EnableCursor(&chart, true);
-  img = chart.renderToImage();
-  const QPointF onCursor = chart.pixelOf(QPointF(30, 40)); // on its vertical line
-  bool red = false;
-  for (int dy = -6; dy <= 6 && !red; ++dy) // dashed: look along the line
-    red = colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60);
-  QVERIFY(red);
-  TChartHelper::EnableCursor(&chart, false);
-  img = chart.renderToImage();
-  for (int dy = -6; dy <= 6; ++dy)
-    QVERIFY(!colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60));
+    // The tagged cursor shows while active and goes when switched off.
+    TChartHelper::AddCursor(&chart);
+    TChartCursorTool* cur = TChartHelper::GetCursorTool(&chart);
+    cur->setPosition(QPointF(30, 10));
+    TChartHelper::EnableCursor(&chart, true);
+    img = chart.renderToImage();
+    const QPointF onCursor = chart.pixelOf(QPointF(30, 40)); // on its vertical line
+    bool red = false;
+    for (int dy = -6; dy <= 6 && !red; ++dy) // dashed: look along the line
+        red = colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60);
+    QVERIFY(red);
+    TChartHelper::EnableCursor(&chart, false);
+    img = chart.renderToImage();
+    for (int dy = -6; dy <= 6; ++dy)
+        QVERIFY(!colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60));
 
-  // Another size draws at that size and leaves the widget's layout alone.
-  const QRectF before = chart.plotArea();
-  img = chart.renderToImage(QSize(800, 600));
-  QCOMPARE(img.size(), QSize(800, 600));
-  int redCount = 0;
-  for (int y = 0; y < img.height(); y += 2)
-    for (int x = 0; x < img.width(); x += 2)
-      redCount += colourNear(img, QPointF(x, y), QColor(255, 0, 0), 0, 40);
-  QVERIFY(redCount > 100);
-  QCOMPARE(chart.plotArea(), before);
-  QVERIFY(img.pixelColor(2, 2) == white);
+    // Another size draws at that size and leaves the widget's layout alone.
+    const QRectF before = chart.plotArea();
+    img = chart.renderToImage(QSize(800, 600));
+    QCOMPARE(img.size(), QSize(800, 600));
+    int redCount = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            redCount += colourNear(img, QPointF(x, y), QColor(255, 0, 0), 0, 40);
+    QVERIFY(redCount > 100);
+    QCOMPARE(chart.plotArea(), before);
+    QVERIFY(img.pixelColor(2, 2) == white);
+
+    chart.copyToClipboard();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(400, 300));
+    QVERIFY(colourNear(copied, chart.pixelOf(QPointF(50, 50)), QColor(255, 0, 0)));
 }
 
-void TestChart::fastLineIsReducedAndKeepsSpikes() {
-  TChart chart;
-  chart.resize(600, 300);
-  TFastLineSeries *s = chart.addFastLineSeries(QStringLiteral("DynamicFastLineSeries"));
-  s->setColor(QColor(255, 0, 0));
-  std::vector<QPointF> pts;
-  pts.reserve(1000000);
-  for (int i = 0; i < 1000000; ++i)
-    pts.emplace_back(i, std::sin(i * 0.001) * 0.1);
-  pts[654321].setY(5.0);
-  s->setPoints(std::move(pts));
-  chart.leftAxis()->setMinMax(-6, 6);
-  chart.refresh();
-  const int w = int(std::ceil(chart.plotArea().width()));
-  QVERIFY(s->drawnPointCount() > 0);
-  QVERIFY(s->drawnPointCount() <= 4 * w + 2);
-  QImage img = chart.renderToImage();
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(654321, 4.5)), QColor(255, 0, 0), 2));
+void TestChart::fastLineIsReducedAndKeepsSpikes()
+{
+    TChart chart;
+    chart.resize(600, 300);
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicFastLineSeries"));
+    s->setColor(QColor(255, 0, 0));
+    std::vector<QPointF> pts;
+    pts.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i)
+        pts.emplace_back(i, std::sin(i * 0.001) * 0.1);
+    pts[654321].setY(5.0);
+    s->setPoints(std::move(pts));
+    chart.leftAxis()->setMinMax(-6, 6);
+    chart.refresh();
+    const int w = int(std::ceil(chart.plotArea().width()));
+    QVERIFY(s->drawnPointCount() > 0);
+    QVERIFY(s->drawnPointCount() <= 4 * w + 2);
+    QImage img = chart.renderToImage();
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(654321, 4.5)), QColor(255, 0, 0), 2));
 
-  // Zoom recomputes the reduction from the visible part.
-  chart.zoomToValues(QRectF(QPointF(654000, 6), QPointF(654600, -6)));
-  QVERIFY(s->drawnPointCount() >= 500); // ~600 raw points visible: fewer than 4 per column
-  img = chart.renderToImage();
-  QVERIFY(colourNear(img, chart.pixelOf(QPointF(654321, 2.5)), QColor(255, 0, 0), 2));
+    // Zoom recomputes the reduction from the visible part.
+    chart.zoomToValues(QRectF(QPointF(654000, 6), QPointF(654600, -6)));
+    QVERIFY(s->drawnPointCount() >= 500); // ~600 raw points visible: fewer than 4 per column
+    img = chart.renderToImage();
+    QVERIFY(colourNear(img, chart.pixelOf(QPointF(654321, 2.5)), QColor(255, 0, 0), 2));
 }
 
-void TestChart::fullScreenReturnsIntoItsPlace() {
-  QWidget host;
-  auto *lay = new QVBoxLayout(&host);
-  lay->addWidget(new QLabel(QStringLiteral("above")));
-  auto *chart = new TChart;
-  chart->setObjectName(QStringLiteral("LiniowePomiarXYChart"));
-  lay->addWidget(chart, 3);
-  lay->addWidget(new QLabel(QStringLiteral("below")));
-  host.resize(400, 400);
-  host.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&host));
-  TFullScreenTool *fs = chart->addFullScreenTool(QStringLiteral("FullScreenChartTool"));
-  int resets = 0;
-  fs->OnReset = [&] { ++resets; };
+void TestChart::fullScreenReturnsIntoItsPlace()
+{
+    QWidget host;
+    auto* lay = new QVBoxLayout(&host);
+    lay->addWidget(new QLabel(QStringLiteral("above")));
+    auto* chart = new TChart;
+    chart->setObjectName(QStringLiteral("LiniowePomiarXYChart"));
+    lay->addWidget(chart, 3);
+    lay->addWidget(new QLabel(QStringLiteral("below")));
+    host.resize(400, 400);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    TFullScreenTool* fs = chart->addFullScreenTool(QStringLiteral("FullScreenChartTool"));
+    int resets = 0;
+    fs->OnReset = [&] { ++resets; };
 
-  fs->setActive(true);
-  QVERIFY(chart->fullScreenMode());
-  QVERIFY(chart->window() != &host);
-  QVERIFY(chart->window()->windowFlags() & Qt::FramelessWindowHint);
-  QCOMPARE(lay->indexOf(chart), -1);
-  QVERIFY(chart->isVisible());
+    fs->setActive(true);
+    QVERIFY(chart->fullScreenMode());
+    QVERIFY(chart->window() != &host);
+    QVERIFY(chart->window()->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(lay->indexOf(chart), -1);
+    QVERIFY(chart->isVisible());
 
-  fs->setActive(false);
-  QVERIFY(!chart->fullScreenMode());
-  QCOMPARE(chart->parentWidget(), &host);
-  QCOMPARE(lay->indexOf(chart), 1);
-  QCOMPARE(lay->stretch(1), 3);
-  QVERIFY(chart->isVisible());
-  QCOMPARE(resets, 0);
+    fs->setActive(false);
+    QVERIFY(!chart->fullScreenMode());
+    QCOMPARE(chart->parentWidget(), &host);
+    QCOMPARE(lay->indexOf(chart), 1);
+    QCOMPARE(lay->stretch(1), 3);
+    QVERIFY(chart->isVisible());
+    QCOMPARE(resets, 0);
 
-  // Escape leaves full screen and calls the reset handler.
-  chart->setFullScreenMode(true);
-  QVERIFY(fs->active());
-  QTest::keyClick(chart, Qt::Key_Escape);
-  QVERIFY(!chart->fullScreenMode());
-  QVERIFY(!fs->active());
-  QCOMPARE(resets, 1);
-  QCOMPARE(lay->indexOf(chart), 1);
-  QCOMPARE(chart->window(), &host);
+    // Escape leaves full screen and calls the reset handler.
+    chart->setFullScreenMode(true);
+    QVERIFY(fs->active());
+    QTest::keyClick(chart, Qt::Key_Escape);
+    QVERIFY(!chart->fullScreenMode());
+    QVERIFY(!fs->active());
+    QCOMPARE(resets, 1);
+    QCOMPARE(lay->indexOf(chart), 1);
+    QCOMPARE(chart->window(), &host);
 
-  // A chart placed without a layout gets its geometry back.
-  QWidget bare;
-  bare.resize(300, 300);
-  auto *c2 = new TChart(&bare);
-  c2->setGeometry(10, 20, 200, 150);
-  bare.show();
-  c2->setFullScreenMode(true);
-  c2->setFullScreenMode(false);
-  QCOMPARE(c2->parentWidget(), &bare);
-  QCOMPARE(c2->geometry(), QRect(10, 20, 200, 150));
+    // Closing the full-screen window counts as leaving it.
+    chart->setFullScreenMode(true);
+    chart->window()->close();
+    QVERIFY(!chart->fullScreenMode());
+    QCOMPARE(resets, 2);
+    QCOMPARE(chart->parentWidget(), &host);
+
+    // A chart placed without a layout gets its geometry back.
+    QWidget bare;
+    bare.resize(300, 300);
+    auto* c2 = new TChart(&bare);
+    c2->setGeometry(10, 20, 200, 150);
+    bare.show();
+    c2->setFullScreenMode(true);
+    c2->setFullScreenMode(false);
+    QCOMPARE(c2->parentWidget(), &bare);
+    QCOMPARE(c2->geometry(), QRect(10, 20, 200, 150));
 }
 
 QTEST_MAIN(TestChart)

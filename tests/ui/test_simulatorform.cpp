@@ -123,14 +123,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("flagi");
-        // Instrument error also ticks the signal box.
-        QTest::newRow("instrument error") << "CheckBox1" << 0x0018;
-        QTest::newRow("stabilizacja_warning") << "CheckBox2" << 0x0800;
-        QTest::newRow("stabilizacja") << "CheckBox3" << 0x0001;
-        QTest::newRow("predkosc") << "CheckBox4" << 0x0100;
-        QTest::newRow("sygnal") << "CheckBox5" << 0x0008;
-        QTest::newRow("glowica on/off") << "CheckBox6" << 0x1000;
-        QTest::newRow("wibracje error") << "CheckBox7" << 0x0400;
+        // The window starts with a ready head (stabilised, signal, on:
+        // 0x1009); a click toggles its box. Instrument error also keeps the
+        // signal box ticked.
+        QTest::newRow("instrument error") << "CheckBox1" << 0x1019;
+        QTest::newRow("stabilizacja_warning") << "CheckBox2" << 0x1809;
+        QTest::newRow("stabilizacja") << "CheckBox3" << 0x1008;
+        QTest::newRow("predkosc") << "CheckBox4" << 0x1109;
+        QTest::newRow("sygnal") << "CheckBox5" << 0x1001;
+        QTest::newRow("glowica on/off") << "CheckBox6" << 0x0009;
+        QTest::newRow("wibracje error") << "CheckBox7" << 0x1409;
     }
 
     void statusBoxesSetTheStatusWord()
@@ -140,13 +142,14 @@ private Q_SLOTS:
         TSymulatorState st;
         st.Flagi = 0xFFFF;  // the window publishes its own boxes at once
         TSymulatorForm f(st);
-        QCOMPARE(int(st.Flagi.load()), 0);
+        QCOMPARE(int(st.Flagi.load()), 0x1009);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* b = f.findChild<QCheckBox*>(box);
         QVERIFY(b);
+        const bool was = b->isChecked();
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        QVERIFY(b->isChecked());
+        QCOMPARE(b->isChecked(), !was);
         QCOMPARE(int(st.Flagi.load()), flagi);
         QCOMPARE(int(f.ustawflagi()), flagi);
     }
@@ -155,6 +158,7 @@ private Q_SLOTS:
     {
         TSymulatorState st;
         TSymulatorForm f(st);
+        f.CheckBox5->setChecked(false);
         for (QCheckBox* b : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox6, f.CheckBox7})
             b->setChecked(true);
         QCOMPARE(int(st.Flagi.load()), 0x1D01);

@@ -144,6 +144,12 @@ void TSymulatorForm::FormCreate()
         DystansTrackBar1->setValue(0);
     }
     DystansTrackBar2Change();
+    // The simulated head starts switched on, stabilised and with a good
+    // signal, so it measures at once; the boxes take it out of that state.
+    for (QCheckBox* b : {CheckBox3, CheckBox5, CheckBox6}) {
+        const QSignalBlocker block(b);
+        b->setChecked(true);
+    }
     PublishFlagi();
     PublishMoc();
 }
