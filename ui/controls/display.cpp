@@ -478,18 +478,9 @@ void TOdometer::Draw()
 
 void TOdometer::DrawAnimated(const QString& oldv, const QString& newv, bool up)
 {
-    FFrameNo = 0;
-    FOldValue = oldv;
-    FNewValue = newv;
-    FIncreasing = up;
-    // Blocks the caller for the whole roll, like a mechanical counter's step.
-    for (;;) {
-        const int before = FFrameNo;
-        TimerEvent();
-        if (FFrameNo == before)
-            break;
-        QThread::msleep(static_cast<unsigned long>(FrameInterval()));
-    }
+    // The roll runs on the window's timer: a step never holds up the main
+    // thread, which also serves the head's data.
+    StartTimerAni(oldv, newv, up);
 }
 
 void TOdometer::StartTimerAni(const QString& oldv, const QString& newv, bool up)

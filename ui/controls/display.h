@@ -88,6 +88,7 @@ private:
     int FRepaintCount = 0;
 };
 
+// Both animated kinds roll on a timer; the main thread is never held up.
 enum TAnimationType { atNone = 0, atSynchronous = 1, atAsynchronous = 2 };
 enum TBaseType { btBinary = 0, btDecimal = 1, btHexadecimal = 2 };
 
