@@ -1,12 +1,11 @@
 #include "ui/dialogs/obrocwykres.h"
+#include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
 #include "core/language.h"
 #include "core/textformat.h"
 #include "ui/localize.h"
 
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -85,16 +84,6 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
     return true;
 }
 
-void wysrodkuj(QWidget* w)
-{
-    w->adjustSize();
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect r = w->frameGeometry();
-    r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-}
 
 } // namespace
 
@@ -199,7 +188,7 @@ bool TObrocWykresForm::UstawWartosc(TPunkt& punkty, TObrocWykresOs os, bool bezO
     if (bezOkna)
         return ObrocPunkty(punkty, os, g_ostatnioSrodek);
     Przygotuj(os);
-    wysrodkuj(this);
+    WysrodkujNaEkranie(this);
     if (exec() != QDialog::Accepted)
         return false;
     g_ostatnioSrodek = WzgledemSrodka();

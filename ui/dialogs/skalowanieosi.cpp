@@ -1,4 +1,5 @@
 #include "ui/dialogs/skalowanieosi.h"
+#include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -8,8 +9,6 @@
 #include "ui/localize.h"
 
 #include <QtCore/QEvent>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -56,23 +55,7 @@ bool katowyBiezacy(int strona)
     return (strona == 7 || strona == 9) && Ustawienia().Prostoliniowosc_Metoda == _prost_pitch;
 }
 
-void wysrodkuj(QWidget* w)
-{
-    w->adjustSize();
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect r = w->frameGeometry();
-    r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-}
 
-QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 } // namespace
 
@@ -202,7 +185,7 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("SkalowanieOsiForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    NaglowekLabel = etykieta(this, "NaglowekLabel", QString());
+    NaglowekLabel = NowaEtykieta(this, "NaglowekLabel", QString());
     QFont f = NaglowekLabel->font();
     f.setBold(true);
     NaglowekLabel->setFont(f);
@@ -213,17 +196,17 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
         e->installEventFilter(this);
         return e;
     };
-    MaksimumLabel = etykieta(this, "MaksimumLabel", QStringLiteral("Maksimum:"));
+    MaksimumLabel = NowaEtykieta(this, "MaksimumLabel", QStringLiteral("Maksimum:"));
     MaksimumRealSpinEdit = pole("MaksimumRealSpinEdit");
     MaksimumLabel->setBuddy(MaksimumRealSpinEdit);
-    MaksimumJednostkaLabel = etykieta(this, "MaksimumJednostkaLabel", QString());
+    MaksimumJednostkaLabel = NowaEtykieta(this, "MaksimumJednostkaLabel", QString());
     MaksimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
     MaksimumAutoCheckBox->setObjectName(QStringLiteral("MaksimumAutoCheckBox"));
 
-    MinimumLabel = etykieta(this, "MinimumLabel", QStringLiteral("Minimum:"));
+    MinimumLabel = NowaEtykieta(this, "MinimumLabel", QStringLiteral("Minimum:"));
     MinimumRealSpinEdit = pole("MinimumRealSpinEdit");
     MinimumLabel->setBuddy(MinimumRealSpinEdit);
-    MinimumJednostkaLabel = etykieta(this, "MinimumJednostkaLabel", QString());
+    MinimumJednostkaLabel = NowaEtykieta(this, "MinimumJednostkaLabel", QString());
     MinimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
     MinimumAutoCheckBox->setObjectName(QStringLiteral("MinimumAutoCheckBox"));
 
@@ -331,7 +314,7 @@ bool TSkalowanieOsiForm::UstawWartosc(IOsWykresu& os, int nazwa, TTyp_Pomiar typ
                                       bool& autoMin)
 {
     Przygotuj(os, nazwa, typ, autoMax, autoMin, SkalowanieOsiKontekstBiezacy());
-    wysrodkuj(this);
+    WysrodkujNaEkranie(this);
     if (exec() != QDialog::Accepted)
         return false;
     Zastosuj(os, autoMax, autoMin);

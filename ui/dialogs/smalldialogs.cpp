@@ -1,4 +1,5 @@
 #include "ui/dialogs/smalldialogs.h"
+#include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -12,9 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QRegularExpressionValidator>
-#include <QtGui/QScreen>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -40,30 +39,8 @@ namespace {
 ISmallDialogsHost g_defaultHost;
 ISmallDialogsHost* g_host = &g_defaultHost;
 
-void centreOnScreen(QWidget* w)
-{
-    w->adjustSize();
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect r = w->frameGeometry();
-    r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-}
 
-QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
-QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QString unitText(int unit)
 {
@@ -92,12 +69,12 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PodajZadanaForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    PodajWartoscLabel = etykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj nową wartość zadaną"));
-    JednostkaLabel = etykieta(this, "JednostkaLabel", QString());
+    PodajWartoscLabel = NowaEtykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj nową wartość zadaną"));
+    JednostkaLabel = NowaEtykieta(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
@@ -153,7 +130,7 @@ double TPodajZadanaForm::UstawWartosc(double wartosc)
     ISmallDialogsHost& host = smallDialogsHost();
     const auto u = static_cast<TDystans_Unit>(m_unit);
     WartoscRealSpinEdit->SetValue(DystToDystUnit(u, host.PozKorygujWyswietlanie(wartosc)));
-    centreOnScreen(this);
+    WysrodkujNaEkranie(this);
     WartoscRealSpinEdit->setFocus();
     if (exec() != QDialog::Accepted)
         return wartosc;
@@ -315,7 +292,7 @@ void KomunikatOn(int zakres, bool isMarquee)
         g_biezacy = TStanPaska{KomunikatZakres(zakres), 0, isMarquee};
         pokazStan(*form, g_biezacy);
         if (!form->isVisible()) {
-            centreOnScreen(form);
+            WysrodkujNaEkranie(form);
             form->show();
         }
         form->raise();
@@ -377,10 +354,10 @@ TKomunikatProgressSink& komunikatProgressSink()
 TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("WstawCyklForm"));
-    PodajWartoscLabel = etykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj źródło dodawanego cyklu"));
-    PomiarButton = przycisk(this, "PomiarButton", QStringLiteral("&Pomiar"));
-    PlikButton = przycisk(this, "PlikButton", QStringLiteral("Pli&k"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    PodajWartoscLabel = NowaEtykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj źródło dodawanego cyklu"));
+    PomiarButton = NowyPrzycisk(this, "PomiarButton", QStringLiteral("&Pomiar"));
+    PlikButton = NowyPrzycisk(this, "PlikButton", QStringLiteral("Pli&k"));
+    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(PomiarButton, &QPushButton::clicked, this, [this] {
         Cykl_Wstaw_Z = _cykl_pomiar;
         accept();
@@ -419,7 +396,7 @@ TWstawCykl WstawCyklOn()
         return _cykl_none;
     try {
         form = new TWstawCyklForm;
-        centreOnScreen(form);
+        WysrodkujNaEkranie(form);
         // The close box and Escape reject without touching the answer.
         const TWstawCykl wynik = form->exec() == QDialog::Accepted ? form->Cykl_Wstaw_Z : _cykl_none;
         zwolnij(form);
@@ -435,12 +412,12 @@ TWstawCykl WstawCyklOn()
 TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DlugoscPodstawkaForm"));
-    DlugoscPodstawkiLabel = etykieta(this, "DlugoscPodstawkiLabel", QStringLiteral("Podaj długość podstawki"));
-    JednostkaLabel = etykieta(this, "JednostkaLabel", QString());
+    DlugoscPodstawkiLabel = NowaEtykieta(this, "DlugoscPodstawkiLabel", QStringLiteral("Podaj długość podstawki"));
+    JednostkaLabel = NowaEtykieta(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TOldRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -507,7 +484,7 @@ bool DlugoscPodstawkaOn()
         form = new TDlugoscPodstawkaForm;
         const auto u = static_cast<TDystans_Unit>(form->Unit());
         form->WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
-        centreOnScreen(form);
+        WysrodkujNaEkranie(form);
         double wynik = dlugosc;
         if (form->exec() == QDialog::Accepted) {
             TOldRealSpinEdit* e = form->WartoscRealSpinEdit;
@@ -532,8 +509,8 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     // No close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Przytnij"));
-    OdLabel = etykieta(this, "OdLabel", QStringLiteral("Od:"));
-    DoLabel = etykieta(this, "DoLabel", QStringLiteral("Do:"));
+    OdLabel = NowaEtykieta(this, "OdLabel", QStringLiteral("Od:"));
+    DoLabel = NowaEtykieta(this, "DoLabel", QStringLiteral("Do:"));
     OdEdit = new QLineEdit(QStringLiteral("0"), this);
     OdEdit->setObjectName(QStringLiteral("OdEdit"));
     DoEdit = new QLineEdit(QStringLiteral("0"), this);
@@ -542,8 +519,8 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     auto* cyfry = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     OdEdit->setValidator(cyfry);
     DoEdit->setValidator(cyfry);
-    OKButton = przycisk(this, "OKButton", QStringLiteral("Ok"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("Anuluj"));
+    OKButton = NowyPrzycisk(this, "OKButton", QStringLiteral("Ok"));
+    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("Anuluj"));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -567,7 +544,7 @@ void TPrzytnijForm::WyswietlOkno(int& poczatek, int& koniec)
 {
     OdEdit->setText(QString::number(poczatek));
     DoEdit->setText(QString::number(koniec));
-    centreOnScreen(this);
+    WysrodkujNaEkranie(this);
     if (exec() != QDialog::Accepted)
         return;
     bool okOd = false;

@@ -1,10 +1,9 @@
 #include "ui/dialogs/wykresraportparametry.h"
+#include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
 #include "ui/localize.h"
 
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -57,23 +56,7 @@ QCheckBox* pole(QGroupBox* g, const char* name, const QString& text)
     return c;
 }
 
-QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
-void wysrodkuj(QWidget* w)
-{
-    w->adjustSize();
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect r = w->frameGeometry();
-    r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-}
 
 } // namespace
 
@@ -106,11 +89,11 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
     InneVDICheckBox = pole(InneGroupBox, "InneVDICheckBox", QStringLiteral("Średnia VDI"));
     InneLuzZwrotnyCheckBox = pole(InneGroupBox, "InneLuzZwrotnyCheckBox", QStringLiteral("Luz zwrotny"));
 
-    WlaczWszystkieButton = przycisk(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
-    WylaczWszystkieButton = przycisk(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
-    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    WlaczWszystkieButton = NowyPrzycisk(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
+    WylaczWszystkieButton = NowyPrzycisk(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
+    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     ZastosujButton->setDefault(true);
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
 
     connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(true); });
     connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(false); });
@@ -159,7 +142,7 @@ void TWykresPozycjonowanieRaportParametryForm::ZaznaczWszystkie(bool on)
 bool TWykresPozycjonowanieRaportParametryForm::UstawWartosc(TPozycjonowanieRaportWidocznosc& f)
 {
     Wczytaj(f);
-    wysrodkuj(this);
+    WysrodkujNaEkranie(this);
     if (exec() != QDialog::Accepted)
         return false;
     Zapisz(f);
