@@ -2,6 +2,7 @@
 // recent-file items, dispatched to the page on screen.
 
 #include "app/filedispatch.h"
+#include "tests/support/mainform_hooks.h"
 #include "app/mainform.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -26,20 +27,7 @@ using namespace zyl;
 
 namespace {
 
-TMainFormHooks quietHooks()
-{
-    TMainFormHooks h;
-    h.sendFrame = [](int, int, int, int) { return true; };
-    h.serviceOff = [] {};
-    h.resetErrorFlags = [] {};
-    h.signalOff = [] {};
-    h.signalReset = [] {};
-    h.rotaryPresent = [] { return false; };
-    h.rotaryZero = [] {};
-    h.statusTexts = [] {};
-    h.disconnectHead = [] {};
-    return h;
-}
+using testsupport::quietHooks;
 
 QByteArray readAll(const QString& path)
 {

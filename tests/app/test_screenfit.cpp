@@ -2,6 +2,7 @@
 // sliding lower row, and the corrections made after the proportional resizer.
 
 #include "app/mainform.h"
+#include "tests/support/mainform_hooks.h"
 #include "app/pages/menupage.h"
 #include "app/screenfit.h"
 #include "core/global.h"
@@ -20,20 +21,7 @@ using namespace zyl;
 
 namespace {
 
-TMainFormHooks quietHooks()
-{
-    TMainFormHooks h;
-    h.sendFrame = [](int, int, int, int) { return true; };
-    h.serviceOff = [] {};
-    h.resetErrorFlags = [] {};
-    h.signalOff = [] {};
-    h.signalReset = [] {};
-    h.rotaryPresent = [] { return false; };
-    h.rotaryZero = [] {};
-    h.statusTexts = [] {};
-    h.disconnectHead = [] {};
-    return h;
-}
+using testsupport::quietHooks;
 
 const char* const kDolne[] = {"RotaryBitBtn", "DPBitBtn", "DSBitBtn", "MenuPitchBitBtn",
                               "MenuFFTBitBtn", "DynamicBitBtn", "MenuMapaPlaskosciBitBtn",

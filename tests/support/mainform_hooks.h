@@ -1,0 +1,24 @@
+#pragma once
+// Main-window hooks for tests: nothing leaves the window (no frames, no
+// threads, no disconnect), so a test drives only what it means to.
+
+#include "app/mainform.h"
+
+namespace testsupport {
+
+inline zyl::TMainFormHooks quietHooks()
+{
+    zyl::TMainFormHooks h;
+    h.sendFrame = [](int, int, int, int) { return true; };
+    h.serviceOff = [] {};
+    h.resetErrorFlags = [] {};
+    h.signalOff = [] {};
+    h.signalReset = [] {};
+    h.rotaryPresent = [] { return false; };
+    h.rotaryZero = [] {};
+    h.statusTexts = [] {};
+    h.disconnectHead = [] {};
+    return h;
+}
+
+} // namespace testsupport
