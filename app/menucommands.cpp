@@ -414,11 +414,12 @@ void TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick()
 void TPoleceniaMenu::TabelaPomiarowMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
+    // The table pages start themselves (5 positioning, 9 straightness).
     if (n >= 3 && n <= 5) {
-        if (IPoleceniaStrony* s = strona({3, 4, 5}))
+        if (IPoleceniaStrony* s = strona({5}))
             s->PozycjonowanieTabelaPomiarStart();
     } else if (n >= 7 && n <= 9) {
-        if (IPoleceniaStrony* s = strona({7, 8, 9}))
+        if (IPoleceniaStrony* s = strona({9}))
             s->ProstoliniowoscTabelaPomiarStart();
     }
 }

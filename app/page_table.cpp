@@ -6,6 +6,9 @@
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/positioningpage.h"
+#include "app/pages/positioningreport.h"
+#include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 
 namespace zyl {
@@ -19,9 +22,9 @@ std::array<TPage*, kPageCount> CreatePages(TMainForm& f)
         new TIntroPage(f),                               //  0 intro text
         new TMenuPage(f),                                //  1 main menu
         new TLiniowaPage(f),                             //  2 live linear display
-        empty(3, "PozycjonowanieMainTabSheet4"),         //  3 positioning
-        empty(4, "PozycjonowanieRaportMainTabSheet"),    //  4 positioning report
-        empty(5, "PozycjonowanieTabelaMainTabSheet"),    //  5 positioning table
+        new TPozycjonowaniePage(f),                      //  3 positioning
+        new TPozycjonowanieRaportPage(f),                //  4 positioning report
+        new TPozycjonowanieTabelaPage(f),                //  5 positioning table
         empty(6, "PredkoscMainTabSheet"),                //  6 velocity
         empty(7, "ProstoliniowoscMainTabSheet"),         //  7 straightness
         empty(8, "Prostoliniowosc3DMainTabSheet"),       //  8 straightness 3D chart

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/positioningpage.h"
 #include "app/pages/servicepage.h"
 #include "app/pages/intropage.h"
 #include "app/splash.h"
@@ -121,7 +122,16 @@ void TStartupShell::OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik
     const int strona = StronaPlikuStartowego(rodzaj);
     if (strona < 0)
         return;
-    m_form.ChangeMeasurementPage(strona);
+    // The positioning page opens for its axis kind before the file is read.
+    auto* pozycjonowanie = qobject_cast<TPozycjonowaniePage*>(m_form.page(3));
+    if (strona == 3 && pozycjonowanie) {
+        if (rodzaj == TPlikStartowy::Rotary)
+            pozycjonowanie->RotaryBitBtnClick();
+        else
+            pozycjonowanie->MenuPozycjonowanieBitBtnClick();
+    } else {
+        m_form.ChangeMeasurementPage(strona);
+    }
     if (TPage* p = m_form.page(strona))
         p->OtworzPlik(plik);
 }
@@ -163,8 +173,12 @@ public:
     explicit TShellPunktyHost(TMainForm& form) : m_form(form) {}
     TPunkt& Punkty() override { return m_form.Punkty; }
     QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
-    // The positioning page sets its own precision once it exists.
-    int PozycjonowaniePrecyzja() const override { return 3; }
+    int PozycjonowaniePrecyzja() const override
+    {
+        if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
+            return p->Cyfry();
+        return 3;
+    }
     // No picture library is drawn yet: the picture stays empty.
     void WyswietlMetafile(QLabel* obraz, const QString&) override
     {
@@ -191,6 +205,8 @@ public:
     void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
     {
         if (TLiniowaPage* p = liniowa(m_form))
+            p->WyswietlanieWartoscPomiarowa(w);
+        if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
             p->WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override

@@ -36,7 +36,7 @@ double udzial(double v, double rozpietosc)
 // The end of the axis the arrow heads for: the one the value lies beyond, or
 // for a value inside its own range the one on its side of the origin, so the
 // arrow never points away from the beam.
-double koniecOsi(double v, const TZakresOsi& z)
+double koniecOsi(double v, const TZakresOsiJustowania& z)
 {
     if (v < z.min)
         return z.min;
@@ -47,7 +47,7 @@ double koniecOsi(double v, const TZakresOsi& z)
 
 } // namespace
 
-std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsi dolna, TZakresOsi lewa, double f)
+std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsiJustowania dolna, TZakresOsiJustowania lewa, double f)
 {
     const double x = wiazka.x();
     const double y = wiazka.y();

@@ -33,7 +33,7 @@ inline double UlamekStrzalki(TWiazka w)
     return w == TWiazka::Pomiarowa ? StrzalkaPomiarowa : StrzalkaOdniesienia;
 }
 
-struct TZakresOsi {
+struct TZakresOsiJustowania {
     double min = 0.0;
     double max = 0.0;
     bool zawiera(double v) const { return v >= min && v <= max; }
@@ -56,7 +56,7 @@ TPozycjeWiazek PozycjeWiazek(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y,
 // lies inside both ranges. The dominant axis (the larger share of its span)
 // takes the fraction `f` of the distance to its end on the beam's side; the
 // other coordinate follows the line from the origin through the beam.
-std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsi dolna, TZakresOsi lewa, double f);
+std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsiJustowania dolna, TZakresOsiJustowania lewa, double f);
 
 // Colour of a beam by its signal strength (0..255): up to 20 the scroll-bar
 // colour `slaby`, then three shades up to full blue (measurement) or green

@@ -270,8 +270,8 @@ private Q_SLOTS:
     {
         // A left axis reaching further down than up: the beam is off to the
         // right, its y inside the range but below 0 and dominant.
-        const TZakresOsi dol{-1000.0, 1000.0};
-        const TZakresOsi lewa{-10000.0, 1000.0};
+        const TZakresOsiJustowania dol{-1000.0, 1000.0};
+        const TZakresOsiJustowania lewa{-10000.0, 1000.0};
         const QPointF beam(1200.0, -7000.0);
         const auto e = KoniecStrzalki(beam, dol, lewa, 0.75);
         QVERIFY(e.has_value());

@@ -6,6 +6,9 @@
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/positioningpage.h"
+#include "app/pages/positioningreport.h"
+#include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -131,9 +134,12 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
         QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
         QVERIFY(dynamic_cast<TLiniowaPage*>(f.page(2)));
+        QVERIFY(dynamic_cast<TPozycjonowaniePage*>(f.page(3)));
+        QVERIFY(dynamic_cast<TPozycjonowanieRaportPage*>(f.page(4)));
+        QVERIFY(dynamic_cast<TPozycjonowanieTabelaPage*>(f.page(5)));
         QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
         // Pages not built yet stand in the table as empty pages.
-        for (int i : {3, 13})
+        for (int i : {6, 13})
             QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
         QVERIFY(!f.page(-1));
         QVERIFY(!f.page(kPageCount));

@@ -732,21 +732,25 @@ private Q_SLOTS:
         o.klik("GenerujTraseMenuItem");
         QCOMPARE(o.dialogi, (QStringList{"DaneMaszyna", "Punkty", "DlugoscPodstawka", "Gcodes", "DPGcodes"}));
 
-        TStronaTestowa* tabela = o.strona(5);
+        // The table pages start themselves, from any page of their kind.
+        TStronaTestowa* tabela = o.strona(5, false);
+        o.strona(4);
         o.klik("TabelaPomiarowMenuItem");
         QCOMPARE(tabela->log, QStringList{QStringLiteral("PozTabela")});
-        TStronaTestowa* prost = o.strona(8);
+        TStronaTestowa* prost = o.strona(9, false);
+        TStronaTestowa* prost3d = o.strona(8);
         o.klik("TabelaPomiarowMenuItem");
         o.cmd->LeastSquaresMenuItemClick();
         QCOMPARE(Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, 1);
         o.cmd->EndPointFittingMenuItemClick();
         QCOMPARE(Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, 0);
-        QCOMPARE(prost->log, (QStringList{"ProstTabela", "ProstPrzegladanie", "ProstPrzegladanie"}));
+        QCOMPARE(prost->log, QStringList{QStringLiteral("ProstTabela")});
+        QCOMPARE(prost3d->log, (QStringList{"ProstPrzegladanie", "ProstPrzegladanie"}));
         // Elsewhere the table command does nothing.
         o.strona(6);
         o.klik("TabelaPomiarowMenuItem");
         QCOMPARE(tabela->log.size(), 1);
-        QCOMPARE(prost->log.size(), 3);
+        QCOMPARE(prost->log.size(), 1);
     }
 
     void straightnessDeviationColumnCycles()

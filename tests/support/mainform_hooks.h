@@ -4,11 +4,11 @@
 
 #include "app/mainform.h"
 
-namespace testsupport {
+namespace zyl::testsupport {
 
-inline zyl::TMainFormHooks quietHooks()
+inline TMainFormHooks quietHooks()
 {
-    zyl::TMainFormHooks h;
+    TMainFormHooks h;
     h.sendFrame = [](int, int, int, int) { return true; };
     h.serviceOff = [] {};
     h.resetErrorFlags = [] {};
@@ -21,4 +21,4 @@ inline zyl::TMainFormHooks quietHooks()
     return h;
 }
 
-} // namespace testsupport
+} // namespace zyl::testsupport

@@ -1,0 +1,207 @@
+#include "app/pages/positioninggrid.h"
+
+#include "platform/chart/chart.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/dialogs/skalowanieosi.h"
+
+#include <QtCharts/QChart>
+#include <QtGui/QBrush>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- deviation grids
+
+int LiczbaKolumnOdchylek(bool jednokierunkowy)
+{
+    return jednokierunkowy ? 2 : 3;
+}
+
+int SzerokoscKolumnyOdchylek(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy)
+{
+    return std::max(0, (szerokoscSiatki - szerokoscScrollbar) / LiczbaKolumnOdchylek(jednokierunkowy));
+}
+
+void UstawSzerokosciSiatkiOdchylek(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy)
+{
+    const int n = LiczbaKolumnOdchylek(jednokierunkowy);
+    grid.SetColCount(n);
+    const int w = SzerokoscKolumnyOdchylek(grid.width(), szerokoscScrollbar, jednokierunkowy);
+    for (int c = 0; c < n; ++c)
+        grid.SetColWidths(c, w);
+}
+
+QColor KolorNaglowkaOdchylek()
+{
+    return QColor(221, 221, 221);
+}
+
+TStylKomorkiOdchylek StylKomorkiOdchylek(int kolumna, int wiersz)
+{
+    TStylKomorkiOdchylek s;
+    if (kolumna == 0 || wiersz == 0) {
+        s.pogrubiona = true;
+        s.tlo = KolorNaglowkaOdchylek();
+        s.tekst = Qt::black;
+    } else {
+        s.tlo = Qt::white;
+        s.tekst = kolumna == 1 ? QColor(Qt::blue) : QColor(Qt::red);
+    }
+    return s;
+}
+
+void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect)
+{
+    if (!painter)
+        return;
+    const TStylKomorkiOdchylek s = StylKomorkiOdchylek(kolumna, wiersz);
+    QFont font = grid.font();
+    font.setBold(s.pogrubiona);
+    painter->setFont(font);
+    painter->fillRect(rect, s.tlo);
+    painter->setPen(s.tekst);
+    painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, grid.Cells(kolumna, wiersz));
+}
+
+void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid)
+{
+    if (!grid)
+        return;
+    grid->SetDefaultDrawing(false);
+    grid->SetOnDrawCell([grid](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
+        RysujKomorkeOdchylek(*grid, p, c, r, rect);
+    });
+}
+
+// ---------------------------------------------------------------- texts
+
+QString ArcsecToDegStr(long long sekundy)
+{
+    QString t;
+    if (sekundy < 0) {
+        t = QStringLiteral("-");
+        sekundy = -sekundy;
+    }
+    t += QString::number(sekundy / 3600) + QStringLiteral("\u00B0 ") + QString::number((sekundy % 3600) / 60)
+         + QStringLiteral("'");
+    return t;
+}
+
+// ---------------------------------------------------------------- chart helpers
+
+TFormatOsi PrzygotujFormat(double a, double b)
+{
+    TFormatOsi f;
+    const double rozpietosc = std::fabs(b - a);
+    if (!std::isfinite(rozpietosc)) {
+        f.format = QStringLiteral("0");
+        return f;
+    }
+    const double d = rozpietosc / 100.0;
+    if (d > 0.0) {
+        int n = 1;
+        // A span far below any printable decimal cannot be labelled: treated
+        // as the arithmetic failure it would be.
+        while (!(std::pow(10.0, -n) < d)) {
+            if (++n > 15) {
+                f.format = QStringLiteral("0");
+                return f;
+            }
+        }
+        f.cyfry = n;
+        f.przyrost = rozpietosc / 10.0;
+        f.format = QStringLiteral("#####0.") + QString(n, QLatin1Char('#'));
+        f.formatWykresu = QStringLiteral("%.") + QString::number(n) + QStringLiteral("f");
+    }
+    return f;
+}
+
+void UstawFormatOsi(TChartAxis* os, bool numerPunktu)
+{
+    if (!os)
+        return;
+    const TFormatOsi f = numerPunktu ? PrzygotujFormat(0.0, 0.0) : PrzygotujFormat(os->minimum(), os->maximum());
+    os->setLabelFormat(f.formatWykresu);
+    os->setIncrement(f.przyrost);
+}
+
+void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, double max)
+{
+    if (!os || !(min < 1e12) || !(max > -1e12))
+        return;
+    const double r = std::fabs(max - min);
+    min -= 0.05 * r;
+    max += 0.05 * r;
+    if (ustawMax) {
+        if (!(max > os->minimum()))
+            os->setMinimum(max - 1.0);
+        os->setMaximum(max);
+    }
+    if (ustawMin) {
+        if (!(min < os->maximum()))
+            os->setMaximum(min + 1.0);
+        os->setMinimum(min);
+    }
+}
+
+void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria)
+{
+    if (!chart || !seria)
+        return;
+    seria->clear();
+    const TChartAxis* lewa = chart->leftAxis();
+    if (lewa->maximum() > 0.0 && lewa->minimum() < 0.0) {
+        const TChartAxis* dol = chart->bottomAxis();
+        const double x0 = dol->minimum();
+        const double x1 = dol->maximum();
+        seria->add(x0, 0.0);
+        seria->add(x1, 0.0);
+    }
+}
+
+bool WykresKopiujDoSchowka(TChart* chart)
+{
+    if (!chart || !chart->chart())
+        return false;
+    QChart* c = chart->chart();
+    const QBrush tlo = c->backgroundBrush();
+    const QBrush tloWidoku = chart->backgroundBrush();
+    const QBrush tloTytulu = c->titleBrush();
+    bool ok = true;
+    try {
+        c->setBackgroundBrush(Qt::white);
+        chart->setBackgroundBrush(Qt::white);
+        // The title's colour goes white as in the original copy.
+        c->setTitleBrush(Qt::white);
+        chart->copyToClipboard();
+    } catch (...) {
+        ok = false;
+    }
+    c->setBackgroundBrush(tlo);
+    chart->setBackgroundBrush(tloWidoku);
+    c->setTitleBrush(tloTytulu);
+    return ok;
+}
+
+double TOsWykresuPozycjonowania::Minimum() const { return m_os->minimum(); }
+double TOsWykresuPozycjonowania::Maximum() const { return m_os->maximum(); }
+void TOsWykresuPozycjonowania::SetMinimum(double v) { m_os->setMinimum(v); }
+void TOsWykresuPozycjonowania::SetMaximum(double v) { m_os->setMaximum(v); }
+bool TOsWykresuPozycjonowania::AutomaticMinimum() const { return m_os->automaticMinimum(); }
+bool TOsWykresuPozycjonowania::AutomaticMaximum() const { return m_os->automaticMaximum(); }
+void TOsWykresuPozycjonowania::SetAutomaticMinimum(bool on) { m_os->setAutomaticMinimum(on); }
+void TOsWykresuPozycjonowania::SetAutomaticMaximum(bool on) { m_os->setAutomaticMaximum(on); }
+
+bool SkalowanieOsiWykresu(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin)
+{
+    if (!os)
+        return false;
+    TOsWykresuPozycjonowania o(os);
+    return SkalowanieOsiOn(o, nazwa, _dystans, autoMax, autoMin);
+}
+
+} // namespace zyl

@@ -1,0 +1,112 @@
+#pragma once
+// What the positioning pages share of their deviation grids and charts:
+// the grids' column widths and cell colours (header row and first column
+// black bold on light grey, forward values blue, reverse values red, all
+// centred), the degrees-and-minutes text of a rotary target, and the small
+// chart helpers of the live and report charts (axis label format and
+// increment, axis range with a margin, zero line, copy to the clipboard).
+//
+// Main thread only.
+
+#include "ui/dialogs/skalowanieosi.h"
+
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+class QPainter;
+
+namespace zyl {
+
+class TChart;
+class TChartAxis;
+class TExtStringGrid;
+class TXYSeries;
+
+// ---------------------------------------------------------------- deviation grids
+
+// Columns of a deviation grid: target, forward and (bidirectional test) reverse.
+int LiczbaKolumnOdchylek(bool jednokierunkowy);
+// Width of each column: (grid width - width kept for the scroll bar) div the
+// column count; never below 0.
+int SzerokoscKolumnyOdchylek(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy);
+// Sets the column count and every column's width from the grid's width.
+void UstawSzerokosciSiatkiOdchylek(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy);
+
+// Light grey of the header cells (RGB 221, 221, 221).
+QColor KolorNaglowkaOdchylek();
+
+struct TStylKomorkiOdchylek {
+    bool pogrubiona = false;
+    QColor tlo;
+    QColor tekst;
+    friend bool operator==(const TStylKomorkiOdchylek&, const TStylKomorkiOdchylek&) = default;
+};
+
+// Row 0 and column 0: black bold on light grey; column 1: blue on white;
+// columns 2 and up: red on white.
+TStylKomorkiOdchylek StylKomorkiOdchylek(int kolumna, int wiersz);
+// Paints one cell in that style with its text centred.
+void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect);
+// Installs that painting on `grid` (the grid's own drawing is switched off).
+void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid);
+
+// ---------------------------------------------------------------- texts
+
+// Whole arcseconds as "-" (negative), degrees, "° ", minutes and "'"; the
+// seconds are dropped: -5430 gives "-1° 30'".
+QString ArcsecToDegStr(long long sekundy);
+
+// ---------------------------------------------------------------- chart helpers
+
+// Label format and increment of an axis spanning a..b. `format` is the
+// pattern of the original charts ("#####" or "#####0." followed by n "#"),
+// `formatWykresu` the same for our chart axis (printf style, n decimals).
+struct TFormatOsi {
+    QString format = QStringLiteral("#####");
+    QString formatWykresu = QStringLiteral("%.0f");
+    double przyrost = 1.0;
+    int cyfry = 0;
+};
+// d = |b - a| / 100; when d > 0: n is the smallest whole number from 1 with
+// 10^-n below d, the increment |b - a| / 10. A span that is not a finite
+// number gives "0" and increment 1.
+TFormatOsi PrzygotujFormat(double a, double b);
+// Applies PrzygotujFormat over the axis's current range.
+void UstawFormatOsi(TChartAxis* os, bool numerPunktu);
+
+// The data range min..max widened by 5 % of its span on each side, given to
+// the ends asked for; an end is first moved out of the way when the new
+// value would cross it. Nothing for min >= 1e12 or max <= -1e12 (no data).
+void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, double max);
+
+// The zero line: emptied, then from the bottom axis's minimum to its maximum
+// at 0 when the left axis spans 0.
+void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria);
+
+// The chart on a white background to the clipboard; its colours are put
+// back afterwards. False when it failed.
+bool WykresKopiujDoSchowka(TChart* chart);
+
+// A chart axis as the axis-range dialog sees it.
+class TOsWykresuPozycjonowania : public IOsWykresu {
+public:
+    explicit TOsWykresuPozycjonowania(TChartAxis* os) : m_os(os) {}
+    double Minimum() const override;
+    double Maximum() const override;
+    void SetMinimum(double v) override;
+    void SetMaximum(double v) override;
+    bool AutomaticMinimum() const override;
+    bool AutomaticMaximum() const override;
+    void SetAutomaticMinimum(bool on) override;
+    void SetAutomaticMaximum(bool on) override;
+
+private:
+    TChartAxis* m_os;
+};
+
+// The axis-range dialog over a chart axis (`nazwa` 0 X, 1 Y, 2 Z) with the
+// caller's two automatic flags; true when the operator applied a range.
+bool SkalowanieOsiWykresu(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin);
+
+} // namespace zyl

@@ -1,0 +1,680 @@
+#include "app/pages/positioningtable.h"
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/positioningreportchart.h"
+#include "app/statusbar.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/poskonfig.h"
+#include "core/settings.h"
+#include "link/signalthread.h"
+#include "measure/positioning/pointstore.h"
+#include "measure/positioning/positioningtext.h"
+#include "measure/positioning/statistics.h"
+#include "ui/controls/extstringgrid.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString jednostka(TDystans_Unit u)
+{
+    return DYSTANS_UNIT_STRING[static_cast<std::size_t>(u)].toString();
+}
+
+// A value of the tables; the marker of a value not measured never shows as
+// a number.
+QString wartosc(TDystans_Unit u, double v)
+{
+    return Is_Zmierzona(v) ? DystToStr(u, v) : kBrakWartosci.toString();
+}
+
+const QColor kLightGray(221, 221, 221);
+
+bool naglowek(int kolumna, int wiersz)
+{
+    return kolumna == 0 || wiersz == 0;
+}
+
+QFont czcionkaKomorki(const TExtStringGrid& grid, int kolumna, int wiersz)
+{
+    QFont f = grid.font();
+    f.setBold(naglowek(kolumna, wiersz));
+    return f;
+}
+
+// Header row and first column bold on light grey, the rest regular on white;
+// every text centred.
+void rysujKomorke(const TExtStringGrid& grid, QPainter* p, int kolumna, int wiersz, const QRect& r)
+{
+    p->setFont(czcionkaKomorki(grid, kolumna, wiersz));
+    p->fillRect(r, naglowek(kolumna, wiersz) ? kLightGray : QColor(Qt::white));
+    p->setPen(Qt::black);
+    p->drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, grid.Cells(kolumna, wiersz));
+}
+
+// A column narrower than its widest text becomes that text's width + 2.
+void poszerzKolumny(TExtStringGrid& grid)
+{
+    const QFontMetrics zwykla(czcionkaKomorki(grid, 1, 1));
+    const QFontMetrics gruba(czcionkaKomorki(grid, 0, 0));
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        int potrzeba = 0;
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            const QFontMetrics& fm = naglowek(c, r) ? gruba : zwykla;
+            potrzeba = std::max(potrzeba, fm.horizontalAdvance(grid.Cells(c, r)) + 2);
+        }
+        if (grid.ColWidths(c) < potrzeba)
+            grid.SetColWidths(c, potrzeba);
+    }
+}
+
+QComboBox* typPomiaru(TMainForm& f)
+{
+    return f.findChild<QComboBox*>(QStringLiteral("PozycjonowanieTypPomiaruComboBox"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- headless parts
+
+std::array<int, kPozycjonowanieTabelaKolumny> PozycjonowanieTabelaSzerokosci(int szerokoscKlienta,
+                                                                             int szerokoscScrollbar)
+{
+    const int w = std::max(0, szerokoscKlienta - szerokoscScrollbar);
+    std::array<int, kPozycjonowanieTabelaKolumny> k{w / 10, w / 5, w / 6, w / 6, w / 6, 0};
+    k[5] = w - (k[0] + k[1] + k[2] + k[3] + k[4]);
+    return k;
+}
+
+QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
+                                               bool katowa, TDystans_Unit jednostkaPozycji,
+                                               TDystans_Unit jednostkaOdchylki)
+{
+    // A rotary axis shows its targets and the repeated deviations in the
+    // angle unit of the deviations.
+    const TDystans_Unit poz = katowa ? jednostkaOdchylki : jednostkaPozycji;
+    const QString up = u" [" + jednostka(poz) + u"]";
+    const QString uo = u" [" + jednostka(jednostkaOdchylki) + u"]";
+    QList<QStringList> out;
+    out << QStringList{L("InfoNr", "No."),
+                       (katowa ? L("InfoKat", "Angle") : L("InfoDyst", "Distance")) + up,
+                       u"Xa" + uo,
+                       u"Xr" + uo,
+                       u"Da" + up,
+                       u"Dr" + up};
+    const QString brak = kBrakWartosci.toString();
+    for (int i = 0; i < std::max(0, liczbaWierszy); ++i) {
+        QStringList w{QString::number(i)};
+        w << (i < cele.Count() ? wartosc(poz, cele[i].Dystans) : brak);
+        if (i < wartosci.Count()) {
+            const TP& p = wartosci[i];
+            w << wartosc(jednostkaOdchylki, p.Xa) << wartosc(jednostkaOdchylki, p.Xr) << wartosc(poz, p.Xa)
+              << wartosc(poz, p.Xr);
+        } else {
+            w << brak << brak << brak << brak;
+        }
+        out << w;
+    }
+    return out;
+}
+
+void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWCyklu, bool reverseError)
+{
+    wynik.Assign(cykl);
+    if (odwroconeWCyklu == reverseError)
+        return;
+    for (int i = 0; i < wynik.Count(); ++i) {
+        for (TPunkt* lista : {&wynik[i].Punkt, &wynik[i].Punkt_X, &wynik[i].Punkt_Y}) {
+            for (TP& p : *lista) {
+                p.Xa = -p.Xa;
+                p.Xr = -p.Xr;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the page
+
+TPozycjonowanieTabelaPage::TPozycjonowanieTabelaPage(TMainForm& form)
+    : TPage(form, 5, QStringLiteral("PozycjonowanieTabelaMainTabSheet"))
+{
+    buduj();
+}
+
+TPozycjonowanieTabelaPage::~TPozycjonowanieTabelaPage() = default;
+
+void TPozycjonowanieTabelaPage::setHooks(TPozycjonowanieTabelaHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    przyciskiWydruku();
+}
+
+TExtStringGrid* TPozycjonowanieTabelaPage::budujTabele(QWidget* zakladka, const char* nazwa)
+{
+    auto* lay = new QVBoxLayout(zakladka);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* g = new TExtStringGrid(zakladka);
+    g->setObjectName(QString::fromLatin1(nazwa));
+    g->SetColCount(kPozycjonowanieTabelaKolumny);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    g->SetDefaultDrawing(false);
+    g->SetOnDrawCell([g](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
+        rysujKomorke(*g, p, c, r, rect);
+    });
+    // The viewport learns its new width before anyone hears of it: the
+    // widths follow its resize, not the grid's.
+    g->viewport()->installEventFilter(this);
+    lay->addWidget(g);
+    return g;
+}
+
+void TPozycjonowanieTabelaPage::buduj()
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+
+    PozycjonowanieTabelaRaportPageControl = new QTabWidget(this);
+    PozycjonowanieTabelaRaportPageControl->setObjectName(QStringLiteral("PozycjonowanieTabelaRaportPageControl"));
+    auto zakladka = [&](const char* nazwa, const QString& tytul) {
+        auto* w = new QWidget(PozycjonowanieTabelaRaportPageControl);
+        w->setObjectName(QString::fromLatin1(nazwa));
+        PozycjonowanieTabelaRaportPageControl->addTab(w, tytul);
+        return w;
+    };
+    PozycjonowanieTabelaXTabSheet = zakladka("PozycjonowanieTabelaXTabSheet", QStringLiteral("X"));
+    PozycjonowanieTabelaYTabSheet = zakladka("PozycjonowanieTabelaYTabSheet", QStringLiteral("Y"));
+    PozycjonowanieTabelaZTabSheet = zakladka("PozycjonowanieTabelaZTabSheet", QStringLiteral("Z"));
+    PozycjonowanieTabelaStringGrid = budujTabele(PozycjonowanieTabelaXTabSheet, "PozycjonowanieTabelaStringGrid");
+    PozycjonowanieTabelaXStringGrid = budujTabele(PozycjonowanieTabelaYTabSheet, "PozycjonowanieTabelaXStringGrid");
+    PozycjonowanieTabelaYStringGrid = budujTabele(PozycjonowanieTabelaZTabSheet, "PozycjonowanieTabelaYStringGrid");
+    lay->addWidget(PozycjonowanieTabelaRaportPageControl, 1);
+
+    auto* przyciski = new QWidget(this);
+    przyciski->setObjectName(QStringLiteral("PozycjonowanieTabelaPanel"));
+    auto* pl = new QHBoxLayout(przyciski);
+    pl->setContentsMargins(0, 0, 0, 0);
+    auto przycisk = [&](const char* nazwa, const QString& tytul) {
+        auto* b = new QPushButton(tytul, przyciski);
+        b->setObjectName(QString::fromLatin1(nazwa));
+        pl->addWidget(b);
+        return b;
+    };
+    PozycjonowanieTabelaPodgladButton = przycisk("PozycjonowanieTabelaPodgladButton", tr("Pre&view"));
+    PozycjonowanieTabelaDrukujButton = przycisk("PozycjonowanieTabelaDrukujButton", tr("&Print"));
+    pl->addStretch(1);
+    PozycjonowanieTabelaWrocButton = przycisk("PozycjonowanieTabelaWrocButton", tr("&Back"));
+    lay->addWidget(przyciski);
+
+    PozycjonowanieTabelaStatusBar = new QWidget(this);
+    PozycjonowanieTabelaStatusBar->setObjectName(QStringLiteral("PozycjonowanieTabelaStatusBar"));
+    auto* sl = new QHBoxLayout(PozycjonowanieTabelaStatusBar);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(0);
+    for (std::size_t i = 0; i < PozycjonowanieTabelaStatusPanele.size(); ++i) {
+        auto* l = new QLabel(PozycjonowanieTabelaStatusBar);
+        l->setObjectName(QStringLiteral("PozycjonowanieTabelaStatusPanel%1").arg(i));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(0);
+        sl->addWidget(l);
+        PozycjonowanieTabelaStatusPanele[i] = l;
+    }
+    sl->addStretch(1);
+    PozycjonowanieTabelaStatusBar->installEventFilter(this);
+    lay->addWidget(PozycjonowanieTabelaStatusBar);
+
+    connect(PozycjonowanieTabelaWrocButton, &QPushButton::clicked, this,
+            [this] { PozycjonowanieTabelaWrocButtonClick(); });
+    connect(PozycjonowanieTabelaPodgladButton, &QPushButton::clicked, this,
+            [this] { PozycjonowanieTabelaPodgladButtonClick(); });
+    connect(PozycjonowanieTabelaDrukujButton, &QPushButton::clicked, this,
+            [this] { PozycjonowanieTabelaDrukujButtonClick(); });
+    przyciskiWydruku();
+}
+
+// ---------------------------------------------------------------- building the tables
+
+void TPozycjonowanieTabelaPage::zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze)
+{
+    grid->SetRowCount(int(wiersze.size()));
+    grid->SetColCount(kPozycjonowanieTabelaKolumny);
+    for (int r = 0; r < wiersze.size(); ++r)
+        for (int c = 0; c < kPozycjonowanieTabelaKolumny && c < wiersze[r].size(); ++c)
+            grid->SetCells(c, r, wiersze[r][c]);
+}
+
+void TPozycjonowanieTabelaPage::wypelnij()
+{
+    TMainForm& f = form();
+    const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
+    f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
+                     + L("CapPoz", "Positioning") + QStringLiteral(" - ")
+                     + (plik.isEmpty() ? QStringLiteral("untitled") : plik));
+
+    const bool d3 = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    PozycjonowanieTabelaRaportPageControl->setTabVisible(1, d3);
+    PozycjonowanieTabelaRaportPageControl->setTabVisible(2, d3);
+    if (!d3)
+        PozycjonowanieTabelaRaportPageControl->setCurrentIndex(0);
+
+    // A shown-run index outside the runs leaves the tables with their
+    // headings only.
+    TCykl cykl;
+    PozycjonowanieTabelaCykle(f.Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
+    const int n = f.Cykl_Wyswietlany;
+    const bool jest = n >= 0 && n < cykl.Count();
+    const TPunkt pusta;
+    const TC* run = jest ? &cykl[n] : nullptr;
+    const TPunkt& glowna = run ? run->Punkt : pusta;
+
+    const bool rotary = Is_Rotary_Pomiar.load();
+    zaladuj(PozycjonowanieTabelaStringGrid,
+            PozycjonowanieTabelaWiersze(glowna, glowna, glowna.Count(), rotary,
+                                        TypDystansUnit(_typ_dystans, rotary),
+                                        TypDystansUnit(_typ_odchylka, rotary)));
+
+    if (d3) {
+        TCykl wyrownane;
+        przygotujStatystyke(cykl, wyrownane);
+        const bool maWyrownany = jest && n < wyrownane.Count();
+        const TPunkt& wx = maWyrownany ? wyrownane[n].Punkt_X : pusta;
+        const TPunkt& wy = maWyrownany ? wyrownane[n].Punkt_Y : pusta;
+        // The transverse components are lengths whatever the main axis.
+        const TDystans_Unit up = TypDystansUnit(_typ_dystans, false);
+        const TDystans_Unit uo = TypDystansUnit(_typ_odchylka, false);
+        zaladuj(PozycjonowanieTabelaXStringGrid,
+                PozycjonowanieTabelaWiersze(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo));
+        zaladuj(PozycjonowanieTabelaYStringGrid,
+                PozycjonowanieTabelaWiersze(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo));
+    }
+    PozycjonowanieTabelaStringGridSzerokosc();
+}
+
+void TPozycjonowanieTabelaPage::PozycjonowanieTabelaStringGridSzerokosc()
+{
+    for (TExtStringGrid* g :
+         {PozycjonowanieTabelaStringGrid, PozycjonowanieTabelaXStringGrid, PozycjonowanieTabelaYStringGrid})
+        szerokosc(*g);
+}
+
+void TPozycjonowanieTabelaPage::szerokosc(TExtStringGrid& g)
+{
+    const auto k = PozycjonowanieTabelaSzerokosci(g.ClientWidth(), form().Szerokosc_Scrollbar);
+    for (int c = 0; c < kPozycjonowanieTabelaKolumny; ++c)
+        g.SetColWidths(c, k[std::size_t(c)]);
+    poszerzKolumny(g);
+}
+
+void TPozycjonowanieTabelaPage::przygotujStatystyke(const TCykl& cykl, TCykl& wynik) const
+{
+    if (m_hooks.przygotujStatystyke)
+        m_hooks.przygotujStatystyke(cykl, wynik);
+    else
+        PozycjonowaniePrzygotujStatystyke(cykl, wynik, Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
+                                          PunktX1, PunktY0, PunktY1);
+}
+
+// ---------------------------------------------------------------- entering and leaving
+
+void TPozycjonowanieTabelaPage::PozycjonowanieTabelaPomiarStart()
+{
+    const int skad = activePageMeasurementIndex.load();
+    if (skad == 3 || skad == 4)
+        m_stronaPowrotu = skad;
+    struct Flaga {
+        bool& f;
+        explicit Flaga(bool& x) : f(x) { f = true; }
+        ~Flaga() { f = false; }
+    } startuje(m_startuje);
+    wypelnij();
+    // Selecting the page also sets its menus and status texts.
+    form().ChangeMeasurementPage(number());
+}
+
+void TPozycjonowanieTabelaPage::Shown()
+{
+    // Entered by the page switch alone (a return from the service page, a
+    // language reload): the tables follow the stores as they are now.
+    if (!m_startuje)
+        wypelnij();
+    przyciskiWydruku();
+}
+
+void TPozycjonowanieTabelaPage::PozycjonowanieTabelaWrocButtonClick()
+{
+    // Back to the measurement page as it was: going through the report would
+    // stop the signal thread and evaluate runs the operator only looked at.
+    if (m_stronaPowrotu == 3 && form().page(3)) {
+        form().ChangeMeasurementPage(3);
+        return;
+    }
+    raportPrzegladanie();
+}
+
+void TPozycjonowanieTabelaPage::raportPrzegladanie()
+{
+    if (m_hooks.raportPrzegladanie) {
+        m_hooks.raportPrzegladanie();
+        return;
+    }
+    // The report page's restart is its start in the browse view.
+    if (TPage* raport = form().page(4))
+        raport->Restart();
+    if (activePageMeasurementIndex.load() == number())
+        form().ChangeMeasurementPage(4);
+}
+
+void TPozycjonowanieTabelaPage::raportPierwszyCykl()
+{
+    if (m_hooks.raportPierwszyCykl) {
+        m_hooks.raportPierwszyCykl();
+        return;
+    }
+    form().Cykl_Wyswietlany = 0;
+    PunktX0 = 0;
+    PunktX1 = -1;
+    PunktY0 = 0;
+    PunktY1 = -1;
+    raportPrzegladanie();
+}
+
+bool TPozycjonowanieTabelaPage::SavedCheck()
+{
+    if (!Is_PomiarPozycjonowanie_OK(form().Cykl) || form().Is_Zapisane)
+        return true;
+    const TMsgAnswer a = messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
+                                         L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
+                                         TMsgButtons::YesNoCancel);
+    switch (a) {
+    case TMsgAnswer::No:
+        return true;
+    case TMsgAnswer::Yes:
+        // A save that was cancelled or failed keeps the data on screen.
+        return form().Pliki().ZapiszMenuItemClick(nullptr);
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- menus, units, status
+
+void TPozycjonowanieTabelaPage::UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList& lista,
+                                                        bool wydruk)
+{
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && Is_PomiarPozycjonowanie_OK(f.Cykl);
+    const bool rotary = Is_Rotary_Pomiar.load();
+    const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
+    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
+
+    on("PlikMenuItem", true);
+    on("OtworzMenuItem", idle);
+    on("ZapiszMenuItem", dane);
+    on("ZapiszJakoMenuItem", dane);
+    on("EksportMenuItem", dane);
+    on("DrukujMenuItem", dane && strona != 3 && wydruk);
+    on("PodgladWydrukuMenuItem", dane && strona != 3 && wydruk);
+    on("KoniecMenuItem", true);
+
+    on("EdycjaMenuItem", true);
+    on("DaneMaszynyMenuItem", idle);
+    on("DopuszczalneBledyMaszynMenuItem", idle);
+    on("PunktyPozycjonowaniaMenuItem", idle);
+    on("KonfiguracjaMenuItem", idle);
+    on("TabelaPomiarowMenuItem", dane && strona != 3);
+
+    on("PomiarMenuItem", true);
+    on("StopCyklMenuItem", idle);
+    on("KorekcjaWartosciMenuItem", idle);
+    on("KasujNajazdMenuItem", idle);
+    on("AutomatyczneZaliczenieMenuItem", idle);
+    on("ReczneZaliczenieMenuItem", idle);
+    on("PunktyListaMenuItem", idle);
+    if (QAction* a = f.menuItem(QStringLiteral("AutomatycznaZmianaZnakuMenuItem"))) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    on("PunktyAutomatycznieMenuItem", rotary ? idle : idle && liniowa);
+    // Targets are learnt only by the linear method.
+    if (!liniowa) {
+        if (QAction* a = f.menuItem(QStringLiteral("PunktyListaMenuItem")))
+            a->setChecked(true);
+    }
+    QAction* czasowe = f.menuItem(QStringLiteral("CzasoweZaliczenieMenuItem"));
+    if (czasowe && czasowe->isChecked()) {
+        if (QAction* a = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem")))
+            a->setChecked(true);
+    }
+
+    on("CNCMenuItem", true);
+    on("GenerujTraseMenuItem", idle);
+    if (!rotary)
+        on("OnOffCompensationMenuItem", idle);
+    on("TabelaKompensacjiMenuItem", dane);
+
+    on("WidokMenuItem", true);
+    on("PokazPiktogramMenuItem", strona == 3);
+    on("TabelaOdchylekMenuItem", true);
+    on("WszystkieCykleMenuItem", true);
+
+    on("PomocMenuItem", true);
+    on("OProgramieMenuItem", idle);
+
+    f.MenuBelkaOn();
+    f.PrzypiszListePlikowMenu(lista);
+}
+
+void TPozycjonowanieTabelaPage::UstawMenu()
+{
+    UstawMenuPozycjonowania(form(), number(), *RecentList(), MaWydruk());
+}
+
+TRecentFileList* TPozycjonowanieTabelaPage::RecentList()
+{
+    return Is_Rotary_Pomiar.load() ? &form().Lista_Pliki_Rotary : &form().Lista_Pliki_Pozycjonowanie;
+}
+
+void TPozycjonowanieTabelaPage::UstawJednostki()
+{
+    // The texts depend on the page on screen (decimals of millimetres).
+    if (activePageMeasurementIndex.load() == number())
+        wypelnij();
+}
+
+void TPozycjonowanieTabelaPage::WyswietlanieStatus()
+{
+    statusZSzerokoscia();
+}
+
+void TPozycjonowanieTabelaPage::statusZSzerokoscia()
+{
+    const TCykl& cykl = form().Cykl;
+    TStatusStronyStan s;
+    s.strona = number();
+    s.runs = cykl.Count();
+    s.last = s.runs > 0 ? cykl[s.runs - 1].Punkt.Count() : 0;
+    s.Pozycjonowanie_Metoda = int(Pozycjonowanie_Metoda.load());
+    const auto pasek = zyl::WyswietlanieStatus(s, PozycjonowanieTabelaStatusBar->width());
+    if (!pasek)
+        return;
+    for (std::size_t i = 0; i < PozycjonowanieTabelaStatusPanele.size(); ++i) {
+        QLabel* l = PozycjonowanieTabelaStatusPanele[i];
+        l->setText(qsizetype(i) < pasek->teksty.size() ? pasek->teksty[qsizetype(i)] : QString());
+        if (qsizetype(i) < pasek->szerokosci.size())
+            l->setFixedWidth(std::max(0, pasek->szerokosci[qsizetype(i)]));
+    }
+}
+
+bool TPozycjonowanieTabelaPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == PozycjonowanieTabelaStatusBar) {
+            statusZSzerokoscia();
+        } else {
+            for (TExtStringGrid* g : {PozycjonowanieTabelaStringGrid, PozycjonowanieTabelaXStringGrid,
+                                      PozycjonowanieTabelaYStringGrid}) {
+                if (g && watched == g->viewport())
+                    szerokosc(*g);
+            }
+        }
+    }
+    return TPage::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- files
+
+const TRodzajPliku* TPozycjonowanieTabelaPage::RodzajPliku() const
+{
+    return &RodzajPlikuPozycjonowania();
+}
+
+const TRodzajEksportu* TPozycjonowanieTabelaPage::RodzajEksportu() const
+{
+    return &RodzajeEksportu::Pozycjonowanie;
+}
+
+TPozycjonowaniePlikStores TPozycjonowanieTabelaPage::magazyny()
+{
+    if (m_hooks.magazynyPlikow)
+        return m_hooks.magazynyPlikow();
+    TMainForm& f = form();
+    return TPozycjonowaniePlikStores{f.Cykl,           f.Punkty,         f.Dane_Maszyna,
+                                     f.Is_Zapisane,    f.Cykl_Wyswietlany, odwroconeWCyklu(),
+                                     m_raportYMinAuto, m_raportYMaxAuto, f.Lista_Pliki_Pozycjonowanie,
+                                     f.Lista_Pliki_Rotary};
+}
+
+bool& TPozycjonowanieTabelaPage::odwroconeWCyklu()
+{
+    if (TPoleceniaMenu* p = PoleceniaMenu(form()))
+        return p->IsReversedErrorSign;
+    return m_isReversedErrorSign;
+}
+
+TPage* TPozycjonowanieTabelaPage::stronaRaportu() const
+{
+    TPage* p = form().page(4);
+    return p && p != this && p->RodzajPliku() ? p : nullptr;
+}
+
+bool TPozycjonowanieTabelaPage::OdczytDanych(const QString& path, bool dodaj)
+{
+    // The report page reads, sets the selector and shows the first run.
+    if (TPage* r = stronaRaportu())
+        return r->OdczytDanych(path, dodaj);
+    TPozycjonowaniePlikStores s = magazyny();
+    const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(s, path, dodaj);
+    if (w.przyjeto()) {
+        if (QComboBox* combo = typPomiaru(form())) {
+            const QSignalBlocker b(combo);
+            combo->setCurrentIndex(w.selektor3D ? 1 : 0);
+        }
+        if (w.punktStartowy)
+            Dystans_Punkt_Startowy = *w.punktStartowy;
+    }
+    raportPierwszyCykl();
+    return w.przyjeto();
+}
+
+bool TPozycjonowanieTabelaPage::ZapisDanych(const QString& path)
+{
+    if (TPage* r = stronaRaportu())
+        return r->ZapisDanych(path);
+    TPozycjonowaniePlikStores s = magazyny();
+    TPozycjonowanieZapisOpcje o;
+    o.separator = decimalSeparator();
+    const bool ok = PozycjonowanieZapisDanych(s, path, false, o);
+    raportPierwszyCykl();
+    return ok;
+}
+
+bool TPozycjonowanieTabelaPage::EksportDanych(const QString& path)
+{
+    if (TPage* r = stronaRaportu())
+        return r->EksportDanych(path);
+    TPozycjonowaniePlikStores s = magazyny();
+    TPozycjonowanieZapisOpcje o;
+    o.separator = decimalSeparator();
+    const QComboBox* combo = typPomiaru(form());
+    o.selektor3D = combo && combo->currentIndex() == 1;
+    o.przygotujStatystyke = [this](const TCykl& cykl, TCykl& wynik) { przygotujStatystyke(cykl, wynik); };
+    const bool ok = PozycjonowanieZapisDanych(s, path, true, o);
+    raportPierwszyCykl();
+    return ok;
+}
+
+// ---------------------------------------------------------------- printing
+
+bool TPozycjonowanieTabelaPage::MaWydruk() const
+{
+    return bool(m_hooks.raportTabela);
+}
+
+void TPozycjonowanieTabelaPage::przyciskiWydruku()
+{
+    const bool jest = MaWydruk();
+    const QString wskazowka =
+        jest ? QString() : L("InfoWydrukNiedostepny", "Printing and print preview are not available yet.");
+    for (QPushButton* b : {PozycjonowanieTabelaPodgladButton, PozycjonowanieTabelaDrukujButton}) {
+        if (!b)
+            continue;
+        b->setEnabled(jest);
+        b->setToolTip(wskazowka);
+    }
+}
+
+void TPozycjonowanieTabelaPage::PozycjonowanieTabelaPodgladButtonClick()
+{
+    wydruk(PozycjonowanieTabelaPodgladButton, false);
+}
+
+void TPozycjonowanieTabelaPage::PozycjonowanieTabelaDrukujButtonClick()
+{
+    wydruk(PozycjonowanieTabelaDrukujButton, true);
+}
+
+void TPozycjonowanieTabelaPage::wydruk(QPushButton* przycisk, bool drukuj)
+{
+    if (!m_hooks.raportTabela)
+        return;
+    przycisk->setEnabled(false);
+    bool ok = false;
+    try {
+        TCykl cykl, wyrownane;
+        PozycjonowanieTabelaCykle(form().Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
+        przygotujStatystyke(cykl, wyrownane);
+        ok = m_hooks.raportTabela(drukuj, wyrownane);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (drukuj && !ok)
+        ShowError(L("ErrDrukTab", "Error while printing the table."));
+    przycisk->setEnabled(true);
+}
+
+} // namespace zyl

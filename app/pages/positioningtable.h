@@ -1,0 +1,185 @@
+#pragma once
+// Page 5: the measured values of one run of a step positioning test as
+// tables. Tab "X" lists the main axis (target, forward and reverse deviation
+// in the deviation unit and again in the position unit); for a test with the
+// 3D head tabs "Y" and "Z" list the two transverse components of the same run
+// after slope removal. Entered through Edit/"Tabela Pomiarów" from the
+// positioning pages; Back returns to the page it was entered from.
+//
+// The page owns no data: it reads Cykl and Cykl_Wyswietlany of the main
+// window, in the sign the report shows. A value that was not measured (the
+// 1e12 marker of either sign, or not a number) shows as "--". File
+// Open/Save/Export are the report page's (the positioning file kinds); the
+// page has its own only while that page is not built. Printing belongs to
+// the reports layer: until its entry point is installed
+// (TPozycjonowanieTabelaHooks::raportTabela) the print and preview buttons
+// stay disabled with a hint.
+//
+// Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "core/units.h"
+#include "measure/positioning/stepfiles.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace zyl {
+
+class TExtStringGrid;
+
+// ---------------------------------------------------------------- headless parts
+
+inline constexpr int kPozycjonowanieTabelaKolumny = 6;
+
+// Column widths of a table grid of client width `szerokoscKlienta`: with
+// W = szerokoscKlienta - szerokoscScrollbar (0 when negative), column 0
+// W div 10, column 1 W div 5, columns 2 to 4 W div 6, column 5 the rest.
+std::array<int, kPozycjonowanieTabelaKolumny> PozycjonowanieTabelaSzerokosci(int szerokoscKlienta,
+                                                                             int szerokoscScrollbar);
+
+// The texts of one table, row 0 the header, then `liczbaWierszy` rows (point
+// i in row i + 1): number, target (Dystans of `cele`), Xa and Xr of
+// `wartosci` in the deviation unit, then again in the position unit. With
+// `katowa` (a rotary axis) column 1 is headed "InfoKat" and columns 1, 4 and
+// 5 use the deviation unit. A point missing from either list and a value not
+// measured give "--".
+QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
+                                               bool katowa, TDystans_Unit jednostkaPozycji,
+                                               TDystans_Unit jednostkaOdchylki);
+
+// The runs as the tables show them: a copy of the stored runs in the sign
+// the report shows. `odwroconeWCyklu`: the stored runs hold the deviations
+// with the opposite sign (the sign reversal command); `reverseError`: the
+// option to show them with the opposite sign. The marker of a value not
+// measured keeps its meaning whatever the sign.
+void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWCyklu, bool reverseError);
+
+// What the page reaches outside itself; an empty member gets the default
+// named with it. Tests and the main window's wiring fill them in.
+struct TPozycjonowanieTabelaHooks {
+    // The report page in its browse view (PozycjonowanieRaportStart(false)).
+    // Empty: the report page's restart, which starts that view.
+    std::function<void()> raportPrzegladanie;
+    // The report page on its first run after a file was opened or written.
+    // Empty: Cykl_Wyswietlany and the transverse end points reset, then
+    // raportPrzegladanie.
+    std::function<void()> raportPierwszyCykl;
+    // Builds the levelled transverse runs. Empty: the report's statistics
+    // preparation with the program's fit kind and end points.
+    std::function<void(const TCykl& cykl, TCykl& wynik)> przygotujStatystyke;
+    // The stores the positioning file commands read and write when the
+    // report page does not take them. Empty: the main window's, with the
+    // page's own holders for what it lacks.
+    std::function<TPozycjonowaniePlikStores()> magazynyPlikow;
+    // The measurement-table report of the reports layer (preview: false,
+    // print: true) over the levelled runs; false when printing failed.
+    // Empty: printing is not available and its buttons stay disabled.
+    std::function<bool(bool drukuj, const TCykl& wyrownane)> raportTabela;
+};
+
+class TPozycjonowanieTabelaPage : public TPage, public IPoleceniaStrony {
+    Q_OBJECT
+public:
+    explicit TPozycjonowanieTabelaPage(TMainForm& form);
+    ~TPozycjonowanieTabelaPage() override;
+
+    void setHooks(TPozycjonowanieTabelaHooks hooks);
+    const TPozycjonowanieTabelaHooks& hooks() const { return m_hooks; }
+
+    // ------------------------------------------------ controls
+    QTabWidget* PozycjonowanieTabelaRaportPageControl = nullptr;
+    QWidget* PozycjonowanieTabelaXTabSheet = nullptr;
+    QWidget* PozycjonowanieTabelaYTabSheet = nullptr;
+    QWidget* PozycjonowanieTabelaZTabSheet = nullptr;
+    TExtStringGrid* PozycjonowanieTabelaStringGrid = nullptr;   // main axis
+    TExtStringGrid* PozycjonowanieTabelaXStringGrid = nullptr;  // transverse X
+    TExtStringGrid* PozycjonowanieTabelaYStringGrid = nullptr;  // transverse Y
+    QPushButton* PozycjonowanieTabelaWrocButton = nullptr;
+    QPushButton* PozycjonowanieTabelaPodgladButton = nullptr;
+    QPushButton* PozycjonowanieTabelaDrukujButton = nullptr;
+    QWidget* PozycjonowanieTabelaStatusBar = nullptr;
+    std::array<QLabel*, 3> PozycjonowanieTabelaStatusPanele{};
+
+    // ------------------------------------------------ page routines
+    // Builds the tables of run Cykl_Wyswietlany and shows the page; the page
+    // on screen (3 or 4) is remembered for Back.
+    void PozycjonowanieTabelaPomiarStart() override;
+    // Back to the page the table was entered from: the positioning page as it
+    // was, otherwise the report page in its browse view.
+    void PozycjonowanieTabelaWrocButtonClick();
+    void PozycjonowanieTabelaPodgladButtonClick();
+    void PozycjonowanieTabelaDrukujButtonClick();
+    // Column widths of the three grids for their present width, each column
+    // then widened to its widest text.
+    void PozycjonowanieTabelaStringGridSzerokosc();
+    // The page Back returns to (3 or 4).
+    int StronaPowrotu() const { return m_stronaPowrotu; }
+
+    // ------------------------------------------------ TPage
+    void Shown() override;
+    void Restart() override { PozycjonowanieTabelaPomiarStart(); }
+    // The unsaved-data question of the positioning pages: true at once
+    // without data or when saved; otherwise "InfoPomNieZap" (Yes/No/Cancel):
+    // Cancel false, No true, Yes true only when File/Save wrote the file.
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OtworzPlik(const QString& path) override { OdczytDanych(path, false); }
+    void UstawJednostki() override;
+    void WyswietlanieStatus() override;
+
+    const TRodzajPliku* RodzajPliku() const override;
+    const TRodzajEksportu* RodzajEksportu() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool ZapisDanych(const QString& path) override;
+    bool EksportDanych(const QString& path) override;
+    bool MaWydruk() const override;
+    void PodgladWydruku() override { PozycjonowanieTabelaPodgladButtonClick(); }
+    void Drukuj() override { PozycjonowanieTabelaDrukujButtonClick(); }
+
+    // The menu of the positioning pages (3, 4 and 5) for page `strona`; only
+    // the items it names change. `wydruk`: the page's print and preview reach
+    // a report (their items stay disabled otherwise).
+    static void UstawMenuPozycjonowania(TMainForm& form, int strona, const TRecentFileList& lista,
+                                        bool wydruk);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buduj();
+    TExtStringGrid* budujTabele(QWidget* zakladka, const char* nazwa);
+    // Caption, tabs and the three tables from the stores as they are now.
+    void wypelnij();
+    void zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze);
+    void szerokosc(TExtStringGrid& grid);
+    void przyciskiWydruku();
+    void wydruk(QPushButton* przycisk, bool drukuj);
+    void raportPrzegladanie();
+    void raportPierwszyCykl();
+    void przygotujStatystyke(const TCykl& cykl, TCykl& wynik) const;
+    TPozycjonowaniePlikStores magazyny();
+    bool& odwroconeWCyklu();
+    // The report page when it handles the positioning files, else null.
+    TPage* stronaRaportu() const;
+    void statusZSzerokoscia();
+
+    TPozycjonowanieTabelaHooks m_hooks;
+    int m_stronaPowrotu = 4;
+    bool m_startuje = false;
+    // Holders for what the main window does not keep (yet).
+    bool m_isReversedErrorSign = false;
+    bool m_raportYMinAuto = true;
+    bool m_raportYMaxAuto = true;
+};
+
+} // namespace zyl

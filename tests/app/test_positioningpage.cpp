@@ -1,0 +1,745 @@
+// Page 3, the step positioning test, installed in a main window and driven
+// by the signal thread's capture dispatch with scripted readings: a
+// bidirectional linear test, a mirrored one-way test whose last point ends
+// the test, the standard pilgrim method's extra target, the live chart's
+// removal of a point taken again, the sign reversal of the report, the
+// unsaved-data question on leaving, the restart after a signal error, and
+// saving and reopening through the page's file routines.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/positioninggrid.h"
+#include "app/pages/positioningpage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/poskonfig.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headlink.h"
+#include "link/headstate.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "platform/chart/chart.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/realspinedit.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+constexpr int kLS = 3;  // settled samples of automatic acceptance
+
+struct Recorder {
+    std::vector<std::tuple<int, int, int, int>> frames;
+    TMainFormHooks hooks()
+    {
+        TMainFormHooks h;
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        h.serviceOff = [] {};
+        h.resetErrorFlags = [] {};
+        h.signalOff = [] {};
+        h.signalReset = [] {};
+        h.rotaryPresent = [] { return false; };
+        h.rotaryZero = [] {};
+        h.statusTexts = [] {};
+        h.disconnectHead = [] {};
+        return h;
+    }
+};
+
+class TDialogi : public IPlikDialogi {
+public:
+    QString sciezka;
+    int zapisy = 0;
+    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
+    QString Zapisz(const TZapytaniePliku&) override
+    {
+        ++zapisy;
+        return sciezka;
+    }
+};
+
+void resetGlobals()
+{
+    Ustawienia() = TUstawienia{};
+    Is_System = true;
+    Is_Polaczenie = true;
+    Is_Pomiar_Start = false;
+    Is_Rotary_Pomiar = false;
+    Typ_Pomiar = _dystans;
+    Dystans_Unit = _mm;
+    Kat_Unit = _asec;
+    Rozszerzona_Precyzja = false;
+    measurement3DWithInterferometer = true;
+    Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    PozycjonowaniePonownaKorekcjaWartosci = false;
+    Dystans_Punkt_Startowy = 0.0;
+    UstawWartoscResult.set({0.0, 100.0});
+    headState().Read_Flaga = kFlagiOk;
+    headState().Zerowanie_Licznik = 0;
+    noref = true;
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+// The capture as the signal thread runs it: one dispatch per sample.
+struct Sygnal {
+    TManualResetEvent ev;
+    std::unique_ptr<TOdczytSygnaluThread> t;
+    Sygnal()
+    {
+        TOdczytSygnaluSrodowisko env;
+        env.wyslij = [](int, int, int, int) {};
+        env.zdarzenie = &ev;
+        t = std::make_unique<TOdczytSygnaluThread>(env);
+    }
+    void probka(double x)
+    {
+        t->stan().Wartosc_Real = x;
+        t->WykonaniePomiar();
+    }
+    // Leaves the last point through `z` (two samples: movement, then out of
+    // its window) and settles at cel + blad.
+    void najazd(double z, double cel, double blad)
+    {
+        probka(z);
+        probka(z);
+        for (int i = 0; i < kLS + 4; ++i)
+            probka(cel + blad);
+    }
+};
+
+struct Fixture {
+    Recorder rec;
+    std::unique_ptr<TMainForm> form;
+    TPozycjonowaniePage* page = nullptr;
+    TScriptedMessenger msg;
+    TDialogi dialogi;
+    int zerowania = 0, raportPierwszy = 0, signalOn = 0;
+
+    Fixture()
+    {
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(rec.hooks());
+        page = qobject_cast<TPozycjonowaniePage*>(form->page(3));
+        if (!page) {
+            page = new TPozycjonowaniePage(*form);
+            delete form->ReplacePage(page);
+            page->PoUtworzeniuStron();
+        }
+        TPozycjonowanieHooks h;
+        h.signalOn = [this] { ++signalOn; return true; };
+        h.signalZalicz = [] { return true; };
+        h.meteoOn = [] { return true; };
+        h.meteoZeruj = [] {};
+        h.meteoZakoncz = [] {};
+        h.zerowanie = [this] { ++zerowania; };
+        h.czekaj = [](int) {};
+        h.uspij = [](int) {};
+        h.przetworzKomunikaty = [] {};
+        h.beep = [] {};
+        h.wyswietlMetafile = [](QLabel*, const QString&) {};
+        h.raportPierwszyCykl = [this] { ++raportPierwszy; };
+        page->setHooks(h);
+        form->Pliki().setDialogi(&dialogi);
+        form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+
+    // The linear configuration of the test, loaded by opening the page.
+    void konfiguruj(TPozycjonowanie_Metoda metoda, int cykle, bool jednokierunkowy)
+    {
+        KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
+        KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
+        KonfPoz->setZaliczaniePunktow(1);
+        KonfPoz->setPunkty(1);
+        KonfPoz->setKasujNajazd(false);
+        KonfPoz->setKorekcjaWartosci(false);
+        KonfPoz->setStopPoKazdymCyklu(false);
+        KonfPoz->setPomiar3D(false);
+        KonfPoz->setMetodaPomiaru(metoda);
+        KonfPoz->setLiczbaCykli(cykle);
+        KonfPoz->setPomiarWPrzod(jednokierunkowy);
+        KonfPoz->setDrgania(0.02);
+        KonfPoz->setCzasPostoju(kLS);
+        KonfPoz->setZaokraglenie(1.0);
+        KonfPoz->ZaladujDoZmiennychGlobalnych(false);
+    }
+    void cele(const std::vector<double>& t)
+    {
+        form->Punkty.Clear();
+        for (double d : t)
+            form->Punkty.Add().Dystans = d;
+    }
+    // Opens the page from the menu page's button and starts with the two points.
+    void start(double punktStartowy, double drugiPunkt)
+    {
+        form->ChangeMeasurementPage(1);
+        auto* b = form->page(1)->findChild<QPushButton*>(QStringLiteral("MenuPozycjonowanieBitBtn"));
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        page->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(punktStartowy);
+        page->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(drugiPunkt);
+        page->PozycjonowaniePomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+    }
+    QStringList zapytania() const
+    {
+        QStringList t;
+        for (const auto& a : msg.asked)
+            t << a.text;
+        return t;
+    }
+};
+
+std::vector<double> xSerii(const TXYSeries* s)
+{
+    std::vector<double> x;
+    for (int i = 0; i < s->count(); ++i)
+        x.push_back(s->x(i));
+    return x;
+}
+
+} // namespace
+
+class TestPositioningPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+    void init() { resetGlobals(); }
+
+    // ------------------------------------------------ shared grid and chart helpers
+
+    void gridCellStyles()
+    {
+        const QColor szary(221, 221, 221);
+        QCOMPARE(StylKomorkiOdchylek(0, 0), (TStylKomorkiOdchylek{true, szary, Qt::black}));
+        QCOMPARE(StylKomorkiOdchylek(0, 5), (TStylKomorkiOdchylek{true, szary, Qt::black}));
+        QCOMPARE(StylKomorkiOdchylek(2, 0), (TStylKomorkiOdchylek{true, szary, Qt::black}));
+        QCOMPARE(StylKomorkiOdchylek(1, 3), (TStylKomorkiOdchylek{false, Qt::white, Qt::blue}));
+        QCOMPARE(StylKomorkiOdchylek(2, 3), (TStylKomorkiOdchylek{false, Qt::white, Qt::red}));
+        QCOMPARE(SzerokoscKolumnyOdchylek(300, 17, false), 94);
+        QCOMPARE(SzerokoscKolumnyOdchylek(300, 17, true), 141);
+        QCOMPARE(SzerokoscKolumnyOdchylek(10, 17, false), 0);
+    }
+
+    void chartHelpers()
+    {
+        QCOMPARE(ArcsecToDegStr(-5430), QStringLiteral("-1\u00B0 30'"));
+        QCOMPARE(ArcsecToDegStr(7259), QStringLiteral("2\u00B0 0'"));
+        TFormatOsi f = PrzygotujFormat(0.0, 0.0);
+        QCOMPARE(f.format, QStringLiteral("#####"));
+        QCOMPARE(f.przyrost, 1.0);
+        f = PrzygotujFormat(0.0, 0.5);
+        QCOMPARE(f.format, QStringLiteral("#####0.###"));
+        QCOMPARE(f.formatWykresu, QStringLiteral("%.3f"));
+        QVERIFY(std::fabs(f.przyrost - 0.05) < 1e-15);
+        f = PrzygotujFormat(0.0, std::nan(""));
+        QCOMPARE(f.format, QStringLiteral("0"));
+
+        TChart chart;
+        TChartAxis* os = chart.leftAxis();
+        os->setAutomatic(false);
+        os->setMinMax(-100.0, 100.0);
+        UstawZakresOsi(os, true, true, 2.0, 4.0);
+        QVERIFY(std::fabs(os->minimum() - 1.9) < 1e-12);
+        QVERIFY(std::fabs(os->maximum() - 4.1) < 1e-12);
+        UstawZakresOsi(os, true, false, -10.0, 0.0);  // only the minimum is automatic
+        QVERIFY(std::fabs(os->minimum() + 10.5) < 1e-12);
+        QVERIFY(std::fabs(os->maximum() - 4.1) < 1e-12);
+        UstawZakresOsi(os, true, true, 1e12, -1e12);  // no data: nothing moves
+        QVERIFY(std::fabs(os->minimum() + 10.5) < 1e-12);
+
+        // A range wholly above 0 has no zero line; one across 0 has.
+        TLineSeries* zero = chart.addLineSeries(QStringLiteral("zero"));
+        chart.bottomAxis()->setMinMax(0.0, 10.0);
+        os->setMinMax(1.0, 5.0);
+        WykresLiniaZeraWyswietl(&chart, zero);
+        QCOMPARE(zero->count(), 0);
+        os->setMinMax(-1.0, 5.0);
+        WykresLiniaZeraWyswietl(&chart, zero);
+        QCOMPARE(zero->count(), 2);
+        QCOMPARE(zero->y(0), 0.0);
+        QCOMPARE(zero->x(1), 10.0);
+    }
+
+    // ------------------------------------------------ the test run
+
+    void bidirectionalLinearTestStoresTheDeviations()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0};
+        fx.cele(T);
+        fx.start(0.0, 40.0);
+        TPozycjonowaniePage& p = *fx.page;
+        QVERIFY(fx.zerowania >= 1);  // the page zeroes at its start
+        fx.zerowania = 0;
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+        // While measuring only Exit is offered in File.
+        QVERIFY(!fx.form->menuItem(QStringLiteral("OtworzMenuItem"))->isEnabled());
+        QVERIFY(!fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
+        QVERIFY(fx.form->menuItem(QStringLiteral("KoniecMenuItem"))->isEnabled());
+
+        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
+        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
+        Sygnal s;
+        // First cycle: the overtravel below the start, back, settle: zeroing,
+        // then the first point.
+        s.probka(0.0);
+        s.probka(0.0);
+        s.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s.probka(0.001);
+        QCOMPARE(fx.zerowania, 1);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 1);
+        for (int c = 0; c < 2; ++c) {
+            if (c == 1)
+                s.najazd(-3.0, T[0], ef[1][0]);
+            for (int k = 1; k < 5; ++k)
+                s.najazd(T[std::size_t(k)] - 5.0, T[std::size_t(k)], ef[c][k]);
+            s.najazd(T[4] + 3.0, T[4], er[c][4]);
+            for (int k = 3; k >= 0; --k)
+                s.najazd(T[std::size_t(k)] + 5.0, T[std::size_t(k)], er[c][k]);
+            if (c == 0) {
+                QVERIFY(Is_Pomiar_Start.load());
+                QCOMPARE(fx.form->Cykl.Count(), 1);
+            }
+        }
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        const TCykl& cykl = fx.form->Cykl;
+        QCOMPARE(cykl.Count(), 2);
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(cykl[c].Punkt.Count(), 5);
+            for (int k = 0; k < 5; ++k) {
+                const TP& pt = cykl[c].Punkt[k];
+                QCOMPARE(pt.Dystans, T[std::size_t(k)]);
+                QVERIFY2(std::fabs(pt.Xa - ef[c][k]) < 1e-9, qPrintable(QStringLiteral("Xa %1 %2").arg(c).arg(k)));
+                QVERIFY2(std::fabs(pt.Xr - er[c][k]) < 1e-9, qPrintable(QStringLiteral("Xr %1 %2").arg(c).arg(k)));
+            }
+        }
+        // The targets stay where they were; the cycle panel without Next.
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(fx.form->Punkty[k].Dystans, T[std::size_t(k)]);
+        QCOMPARE(p.PozycjonowanieMenuPageControl->currentWidget(), p.PozycjonowanieMenuCyklTabSheet);
+        QVERIFY(!p.PozycjonowanieCyklNastepnyButton->isEnabled());
+        QVERIFY(!fx.form->Is_Zapisane);
+        // The live grid shows the last cycle in micrometres.
+        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->RowCount(), 6);
+        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->Cells(1, 3), DystToStr(_um, ef[1][2]));
+        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->Cells(2, 5), DystToStr(_um, er[1][4]));
+        QCOMPARE(p.PomiarDoTylu[0]->count(), 5);
+        QCOMPARE(p.PomiaryDoPrzodu[0]->count(), 10);
+        // Menus and status after the test.
+        QVERIFY(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
+        QVERIFY(!fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
+        QCOMPARE(p.PanelStatusu(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
+        QCOMPARE(p.PanelStatusu(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
+                                        + WyswietlString(QStringLiteral("InfoLin")));
+    }
+
+    void mirroredOneWayTestStoresItsLastPointOnTheTestsTargets()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, true);
+        fx.cele({0.0, -10.0, -20.0, -30.0});
+        fx.start(0.0, -10.0);
+        // Running: the targets in the head's coordinates.
+        QCOMPARE(fx.form->Punkty[3].Dystans, 30.0);
+        QVERIFY(fx.page->PomiarTrwa());
+
+        Sygnal s;
+        s.probka(0.0);
+        s.probka(0.0);
+        s.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s.probka(0.0);
+        s.najazd(5.0, 10.0, 0.002);
+        s.najazd(15.0, 20.0, -0.001);
+        s.najazd(25.0, 30.0, 0.004);  // the last point ends the test
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        const TPunkt& p = fx.form->Cykl[0].Punkt;
+        QCOMPARE(p.Count(), 4);
+        const double dystans[4] = {0.0, -10.0, -20.0, -30.0};
+        const double xa[4] = {0.0, -0.002, 0.001, -0.004};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(p[k].Dystans, dystans[k]);
+            QVERIFY2(std::fabs(p[k].Xa - xa[k]) < 1e-9, qPrintable(QString::number(k)));
+            QVERIFY(Is_NieZmierzony(p[k].Xr));
+        }
+        // After Stop the targets are the operator's again.
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(fx.form->Punkty[k].Dystans, dystans[k]);
+        QVERIFY(!fx.page->PomiarTrwa());
+        // One-way: two grid columns.
+        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->ColCount(), 2);
+        // Next mirrors the targets again for the new cycle.
+        fx.page->PozycjonowanieCyklNastepnyButtonClick(true);
+        QCOMPARE(fx.form->Punkty[2].Dystans, 20.0);
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+        QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);
+    }
+
+    void standardPilgrimExtraTargetIsAddedAndRemoved()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_pielgrzym_std, 1, false);
+        const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0};
+        fx.cele(T);
+        fx.start(0.0, 40.0);
+        QCOMPARE(fx.form->Punkty.Count(), 6);
+        QCOMPARE(fx.form->Punkty[5].Dystans, 42.0);
+        // The service page's return restarts the page: still one extra target.
+        fx.page->PozycjonowanieStart(true);
+        QCOMPARE(fx.form->Punkty.Count(), 6);
+
+        Sygnal s;
+        s.najazd(-3.0, 0.0, 0.0);                 // T0 forward (zeroing, then the point)
+        s.najazd(5.0, 10.0, 0.001);               // T1 forward
+        s.najazd(5.0, 0.0, -0.002);               // T0 reverse
+        for (int n = 2; n <= 4; ++n) {
+            s.najazd(T[std::size_t(n)] - 5.0, T[std::size_t(n)], 0.001 * n);          // Tn forward
+            s.najazd(T[std::size_t(n)] - 5.0, T[std::size_t(n - 1)], -0.001 * n);     // Tn-1 reverse
+        }
+        s.najazd(41.0, 42.0, 0.003);              // the extra target forward
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 6);
+        s.najazd(41.0, 40.0, -0.005);             // T4 reverse
+        QVERIFY(Is_Pomiar_Start.load());
+        s.probka(45.0);                           // leaving T4 ends the test
+        s.probka(45.0);
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(fx.form->Punkty.Count(), 5);
+        QVERIFY(!fx.page->DodatkowyCel());
+        const TPunkt& p = fx.form->Cykl[0].Punkt;
+        QCOMPARE(p.Count(), 5);
+        QVERIFY(std::fabs(p[4].Xr + 0.005) < 1e-9);
+        QVERIFY(std::fabs(p[4].Xa - 0.004) < 1e-9);
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
+            QVERIFY(!Is_NieZmierzony(p[k].Xr));
+        }
+        // Nothing of the extra target is drawn.
+        for (double x : xSerii(fx.page->PomiaryDoPrzodu[0]))
+            QVERIFY(x <= 5.0);  // point-number axis: 1..5
+    }
+
+    // ------------------------------------------------ the live chart
+
+    void takingAPointAgainRemovesThatPointFromTheLiveChart()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.cele({0.0, -10.0, -20.0});
+        fx.start(0.0, -10.0);
+        fx.page->PozycjonowanieDystansMenuItemClick();  // x = target position
+        // A mirrored run as the store holds it (operator's coordinates).
+        TC& run = fx.form->Cykl[0];
+        for (int k = 0; k < 3; ++k) {
+            TP& pt = run.Punkt.Add();
+            pt.Dystans = -10.0 * k;
+            pt.Xa = 0.001 * k;
+            pt.Xr = 1e12;
+            run.Punkt_X.Add();
+            run.Punkt_Y.Add();
+            fx.page->WykresPozycjonowanieDodajPunkt(0, k, _w_przod);
+        }
+        for (int k = 2; k >= 0; --k) {
+            run.Punkt[k].Xr = 0.002 * k + 0.0005;
+            fx.page->WykresPozycjonowanieDodajPunkt(0, k, _w_tyl);
+        }
+        TXYSeries* tyl = fx.page->PomiarDoTylu[0];
+        QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, -10.0, 0.0}));
+
+        // The reverse point of target 1 goes, whatever its place in the series.
+        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 1, _w_tyl);
+        QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, 0.0}));
+        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->Cells(2, 2), QString());
+        QVERIFY(!fx.page->PozycjonowanieOdchylkaStringGrid->Cells(2, 3).isEmpty());
+        // Added again, it is back in its place.
+        fx.page->WykresPozycjonowanieDodajPunkt(0, 1, _w_tyl);
+        QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, -10.0, 0.0}));
+        // The forward point of the last target (first in the series) goes the same way.
+        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
+        QCOMPARE(xSerii(fx.page->PomiarDoPrzodu[0]), (std::vector<double>{-10.0, 0.0}));
+        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->RowCount(), 3);
+        // Removing what is not drawn does nothing.
+        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
+        QCOMPARE(fx.page->PomiarDoPrzodu[0]->count(), 2);
+    }
+
+    void reverseSignOfTheReportNeverStaysInTheRuns()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 3, false);
+        fx.form->Cykl.Clear();
+        for (int c = 0; c < 2; ++c) {
+            TC& r = fx.form->Cykl.Add();
+            for (int k = 0; k < 3; ++k) {
+                TP& pt = r.Punkt.Add();
+                pt.Dystans = 10.0 * k;
+                pt.Xa = 0.001 * (k + 1);
+                pt.Xr = -0.002 * (k + 1);
+            }
+        }
+        fx.form->Cykl[1].Punkt[2].Xr = 1e12;
+        fx.form->ChangeMeasurementPage(3);
+        fx.form->Is_Zapisane = false;
+        // The report shows the opposite sign by negating the runs.
+        Ustawienia().ReverseError = true;
+        TPoleceniaMenu* menu = PoleceniaMenu(*fx.form);
+        QVERIFY(menu);
+        menu->ReverseErrorSign();
+        QVERIFY(std::fabs(fx.form->Cykl[0].Punkt[1].Xa + 0.002) < 1e-15);
+
+        // Measuring on: the runs carry the measured sign again.
+        fx.page->PozycjonowanieCyklNastepnyButtonClick(true);
+        QVERIFY(!menu->IsReversedErrorSign);
+        QCOMPARE(fx.form->Cykl.Count(), 3);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(fx.form->Cykl[c].Punkt[k].Xa, 0.001 * (k + 1));
+                if (!(c == 1 && k == 2))
+                    QCOMPARE(fx.form->Cykl[c].Punkt[k].Xr, -0.002 * (k + 1));
+            }
+        QCOMPARE(fx.form->Cykl[1].Punkt[2].Xr, 1e12);
+        // The live chart draws them in that sign.
+        QVERIFY(std::fabs(fx.page->PomiaryDoPrzodu[0]->y(0) - 1.0) < 1e-9);
+    }
+
+    // ------------------------------------------------ leaving, restart, files
+
+    void leavingWithUnsavedRunsAsksFirst()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, true);
+        fx.cele({0.0, 10.0});
+        fx.start(0.0, 10.0);
+        Sygnal s;
+        s.probka(0.0);
+        s.probka(0.0);
+        s.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s.probka(0.0);
+        s.najazd(5.0, 10.0, 0.003);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!fx.form->Is_Zapisane);
+        const QString pytanie = WyswietlString(QStringLiteral("InfoPomNieZap"));
+
+        // Cancel: the page and its runs stay.
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QCOMPARE(fx.zapytania(), QStringList{pytanie});
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Warning);
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+        QVERIFY(!fx.form->FormCloseQuery());
+
+        // Yes, but the save dialog is cancelled: nothing is lost, the page stays.
+        fx.msg.asked.clear();
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        fx.dialogi.sciezka.clear();
+        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QCOMPARE(fx.dialogi.zapisy, 1);
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        // Yes with a file: saved, then the menu page.
+        fx.msg.asked.clear();
+        fx.dialogi.sciezka = dir.filePath(QStringLiteral("run.dt2"));
+        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QCOMPARE(fx.zapytania(), QStringList{pytanie});
+        QVERIFY(QFileInfo::exists(fx.dialogi.sciezka));
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+
+        // No: leaves without saving; a new Start on saved data asks nothing.
+        fx.start(0.0, 10.0);
+        Sygnal s2;
+        s2.probka(0.0);
+        s2.probka(0.0);
+        s2.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s2.probka(0.0);
+        s2.najazd(5.0, 10.0, 0.001);
+        fx.msg.asked.clear();
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        QCOMPARE(fx.zapytania(), QStringList{pytanie});
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
+    }
+
+    void restartAfterASignalErrorKeepsTheRuns()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.cele({0.0, -10.0, -20.0});
+        fx.start(0.0, -10.0);
+        Sygnal s;
+        s.probka(0.0);
+        s.probka(0.0);
+        s.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s.probka(0.0);
+        s.najazd(5.0, 10.0, 0.002);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+        // The status check stops the capture, then restarts the page.
+        Is_Pomiar_Start = false;
+        fx.form->RestartOknaPomiarowego();
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+        QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);  // back in the operator's coordinates
+        QVERIFY(!fx.page->PomiarTrwa());
+        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuCyklTabSheet);
+        QVERIFY(fx.page->PozycjonowanieCyklPowtorzButton->isEnabled());
+        // Saved (or empty) runs: the page opens afresh.
+        fx.form->Is_Zapisane = true;
+        fx.form->RestartOknaPomiarowego();
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
+        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuPomiarTabSheet);
+    }
+
+    void saveAndReopenGiveTheSameRuns()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.form->ChangeMeasurementPage(1);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        fx.form->Cykl.Clear();
+        for (int c = 0; c < 2; ++c) {
+            TC& r = fx.form->Cykl.Add();
+            for (int k = 0; k < 4; ++k) {
+                TP& pt = r.Punkt.Add();
+                pt.Dystans = -12.5 * k;
+                pt.Xa = 0.00123 * (k + 1) * (c + 1);
+                pt.Xr = c == 1 && k == 3 ? 1e12 : -0.00071 * (k + 2);
+                r.Punkt_X.Add();
+                r.Punkt_Y.Add();
+            }
+        }
+        fx.form->Is_Zapisane = false;
+        TCykl oryginal;
+        oryginal.Assign(fx.form->Cykl);
+
+        const QString plik = dir.filePath(QStringLiteral("pomiar.dt2"));
+        QVERIFY(fx.page->RodzajPliku());
+        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt2"));
+        QVERIFY(fx.page->ZapisDanych(plik));
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->Lista_Pliki_Pozycjonowanie.At(0), plik);
+        QCOMPARE(fx.raportPierwszy, 1);
+
+        fx.form->Cykl.Clear();
+        fx.form->Punkty.Clear();
+        fx.form->Is_Zapisane = false;
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(fx.form->Is_Zapisane);
+        const TCykl& cykl = fx.form->Cykl;
+        QCOMPARE(cykl.Count(), 2);
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(cykl[c].Punkt.Count(), 4);
+            for (int k = 0; k < 4; ++k) {
+                const TP& a = cykl[c].Punkt[k];
+                const TP& b = oryginal[c].Punkt[k];
+                QCOMPARE(a.Dystans, b.Dystans);
+                QVERIFY(std::fabs(a.Xa - b.Xa) < 1e-12);
+                QVERIFY(std::fabs(a.Xr - b.Xr) < 1e-12 || (a.Xr == 1e12 && b.Xr == 1e12));
+            }
+        }
+        // The targets and the start point come from the first run.
+        QCOMPARE(fx.form->Punkty.Count(), 4);
+        QCOMPARE(fx.form->Punkty[3].Dystans, -37.5);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+        QCOMPARE(fx.page->PozycjonowanieTypPomiaruComboBox->currentIndex(), 0);
+
+        // Appending a file whose runs differ in length is refused.
+        fx.form->Cykl[0].Punkt.Delete(3);
+        QVERIFY(!fx.page->OdczytDanych(plik, true));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+
+        // A file that is not a positioning file reports its error.
+        fx.msg.asked.clear();
+        const QString zly = dir.filePath(QStringLiteral("zly.dt2"));
+        {
+            QFile f(zly);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a measurement");
+        }
+        QVERIFY(!fx.page->OdczytDanych(zly, false));
+        QCOMPARE(fx.zapytania(), QStringList{WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))});
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+    }
+
+    void averagingBarFollowsTheIntervalTimer()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        KonfPoz->setZaliczaniePunktow(0);  // manual acceptance
+        fx.cele({0.0, 10.0});
+        fx.start(0.0, 10.0);
+        TPozycjonowaniePage& p = *fx.page;
+        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
+        p.StartUsrednianie(3, false);
+        p.PozycjonowaniePomiarZaliczenieButton(false);
+        QVERIFY(p.PozycjonowanieUsrednianieProgressBar->isVisibleTo(&p));
+        QCOMPARE(p.PozycjonowanieUsrednianieProgressBar->Position(), 3);
+        fx.form->MikroSekundaTimerTimer();
+        QCOMPARE(p.PozycjonowanieUsrednianieProgressBar->Position(), 2);
+        QVERIFY(!p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
+        fx.form->MikroSekundaTimerTimer();
+        fx.form->MikroSekundaTimerTimer();
+        QVERIFY(!p.PozycjonowanieUsrednianieProgressBar->isVisibleTo(&p));
+        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
+        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isEnabled());
+        QVERIFY(!fx.form->MikroSekundaTimer->isActive());
+    }
+};
+
+QTEST_MAIN(TestPositioningPage)
+#include "test_positioningpage.moc"

@@ -1,0 +1,754 @@
+// Page 4, the positioning report, installed in a main window: the result
+// grid of every standard against two machines, the statistics series of the
+// chart (means, bands, the VDI reversal band), browsing and deleting runs,
+// the sign option, values not measured, the transverse components, and
+// saving, reopening and adding a file.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportchart.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinelimits.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/poskonfig.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/positioning/resulttable.h"
+#include "measure/positioning/statistics.h"
+#include "platform/chart/chart.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/localize.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using S = TSeriaRaportu;
+
+// Five targets, forward and reverse deviations (mm) of each run.
+constexpr int kCele = 5;
+const double kXa[3][kCele] = {{0.000, 0.002, 0.004, -0.001, 0.003},
+                              {0.001, 0.003, 0.003, -0.002, 0.005},
+                              {0.000, 0.001, 0.005, -0.003, 0.004}};
+const double kXr[3][kCele] = {{0.001, 0.003, 0.006, 0.000, 0.004},
+                              {0.002, 0.004, 0.005, 0.001, 0.006},
+                              {0.003, 0.002, 0.007, 0.002, 0.002}};
+
+void wypelnij(TCykl& cykl, int cykle, bool poprzeczne = false)
+{
+    cykl.Clear();
+    for (int c = 0; c < cykle; ++c) {
+        TC& run = cykl.Add();
+        for (int j = 0; j < kCele; ++j) {
+            TP& p = run.Punkt.Add();
+            p.Dystans = 100.0 * j;
+            p.Xa = kXa[c][j];
+            p.Xr = kXr[c][j];
+            // The transverse components hold the position at acceptance
+            // (not the target) and small straightness deviations.
+            TP& x = run.Punkt_X.Add();
+            TP& y = run.Punkt_Y.Add();
+            x.Dystans = y.Dystans = p.Dystans + (poprzeczne ? 0.0123 : 0.0);
+            x.Xa = poprzeczne ? 0.001 * (j + c) : 0.0;
+            x.Xr = poprzeczne ? 0.001 * (j - c) : 0.0;
+            y.Xa = poprzeczne ? -0.002 * j : 0.0;
+            y.Xr = poprzeczne ? 0.0005 * c : 0.0;
+        }
+    }
+}
+
+bool rowne(const TCykl& a, const TCykl& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+double sredniaWPrzod(int cykle, int j)
+{
+    double s = 0;
+    for (int c = 0; c < cykle; ++c)
+        s += kXa[c][j];
+    return s / cykle;
+}
+
+double sredniaWTyl(int cykle, int j)
+{
+    double s = 0;
+    for (int c = 0; c < cykle; ++c)
+        s += kXr[c][j];
+    return s / cykle;
+}
+
+double sigma(const double (*v)[kCele], int cykle, int j)
+{
+    double m = 0;
+    for (int c = 0; c < cykle; ++c)
+        m += v[c][j];
+    m /= cykle;
+    double q = 0;
+    for (int c = 0; c < cykle; ++c)
+        q += (v[c][j] - m) * (v[c][j] - m);
+    return std::sqrt(q / (cykle - 1));
+}
+
+void ustawLimity(TMachineParams& g, double v)
+{
+    for (TISOParams* s : {&g.FNTBA, &g.FISO1997, &g.FISO2014, &g.FGB, &g.FASME, &g.FJIS1999, &g.FKestrova}) {
+        for (double* d : {&s->AccuracyForward, &s->AccuracyReverse, &s->AccuracyBidirectional,
+                          &s->RepeatabilityForward, &s->RepeatabilityReverse, &s->RepeatabilityBidirectional,
+                          &s->ReverseMean, &s->ReverseMax, &s->PositioningErrorForward, &s->PositioningErrorReverse,
+                          &s->PositioningErrorBidirectional, &s->PositioningErrorBidirectionalMean})
+            *d = v;
+    }
+    for (TVDIParams* s : {&g.FVDI, &g.FVDI2617})
+        for (double* d : {&s->Vdi_dok_p, &s->Vdi_dok_t, &s->Vdi_pa, &s->Vdi_p, &s->Vdi_pow_p, &s->Vdi_pow_t,
+                          &s->Vdi_psMax, &s->Vdi_psMean, &s->Vdi_psu, &s->Vdi_lzs, &s->Vdi_lzm})
+            *d = v;
+    for (double* d : {&g.FBSI.Bsi_pow_p, &g.FBSI.Bsi_pow_t, &g.FBSI.Bsi_pow_d, &g.FBSI.Bsi_d, &g.FBSI.Bsi_ru,
+                      &g.FBSI.Bsi_ru2, &g.FBSI.Bsi_rb, &g.FBSI.Bsi_lzs, &g.FBSI.Bsi_lzm, &g.FPN.Pn_mar,
+                      &g.FPN.Pn_rpmax, &g.FPN.Pn_nmax, &g.FJIS.JIS_Aca, &g.FJIS.JIS_ACR, &g.FJIS.JIS_Rep,
+                      &g.FJIS.JIS_LM})
+        *d = v;
+}
+
+void resetGlobals()
+{
+    Is_Rotary_Pomiar = false;
+    Is_Pomiar_Start = false;
+    MPS_os = _os_X;
+    Pozycjonowanie_Pomiar_Jednokierunkowy = false;
+    Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    Pozycjonowanie_Metoda = _poz_liniowa;
+    Dystans_Unit = _mm;
+    Kat_Unit = _asec;
+    PozycjonowanieWyswietlaczMierzonaCyfry = 4;
+    noref = true;
+    PunktX0 = 0;
+    PunktX1 = -1;
+    PunktY0 = 0;
+    PunktY1 = -1;
+    Ustawienia().ReverseError = false;
+    Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 2;
+    Ustawienia().PozycjonowanieRaportNormaComboBox = 0;
+    Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem = true;
+    Ustawienia().WszystkieCykleMenuItem = true;
+    Ustawienia().TabelaOdchylekMenuItem = true;
+    setDecimalSeparator(QLatin1Char('.'));
+
+    MachineList = std::make_unique<TMachineList>();
+    auto zero = std::make_unique<TMachine>();
+    zero->SetName(QStringLiteral("Without limits"));
+    auto ciasna = std::make_unique<TMachine>();
+    ciasna->SetName(QStringLiteral("Tight"));
+    ustawLimity(ciasna->FPositioningParameters, 3.0);  // µm
+    MachineList->MachineDB().push_back(std::move(zero));
+    MachineList->MachineDB().push_back(std::move(ciasna));
+}
+
+TMainFormHooks cicheHooks()
+{
+    TMainFormHooks h;
+    h.sendFrame = [](int, int, int, int) { return true; };
+    h.serviceOff = [] {};
+    h.resetErrorFlags = [] {};
+    h.signalOff = [] {};
+    h.signalReset = [] {};
+    h.rotaryPresent = [] { return false; };
+    h.rotaryZero = [] {};
+    h.statusTexts = [] {};
+    h.disconnectHead = [] {};
+    return h;
+}
+
+class TStaleDialogi : public IPlikDialogi {
+public:
+    QString sciezka;
+    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
+    QString Zapisz(const TZapytaniePliku&) override { return sciezka; }
+};
+
+struct Fixture {
+    std::unique_ptr<TMainForm> form;
+    TPozycjonowanieRaportPage* page = nullptr;
+    TScriptedMessenger msg;
+    TMsgAnswer odpowiedz = TMsgAnswer::Yes;
+    std::vector<bool> selektor3D;  // what the positioning page's 1D/3D selector was told
+
+    explicit Fixture(int cykle = 2, bool poprzeczne = false)
+    {
+        form = std::make_unique<TMainForm>(cicheHooks());
+        // Millimetres with four decimals on the positioning page's selector.
+        if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
+            cyfry->setProperty("Tag", 4);
+        PozycjonowanieWyswietlaczMierzonaCyfry = 4;
+        page = qobject_cast<TPozycjonowanieRaportPage*>(form->page(4));
+        if (!page) {
+            page = new TPozycjonowanieRaportPage(*form);
+            delete form->ReplacePage(page);
+            page->PoUtworzeniuStron();
+        }
+        TPozycjonowanieRaportHooks h;
+        h.ParametryOn = [](TPozycjonowanieRaportWidocznosc&) { return true; };
+        h.SkalowanieOsiOn = [](IOsWykresu&, bool&, bool&) { return false; };
+        h.TypPomiaru3D = [this](bool b) { selektor3D.push_back(b); };
+        page->setHooks(h);
+        msg.answer = [this](const TScriptedMessenger::Asked&) { return odpowiedz; };
+        setMessenger(&msg);
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = poprzeczne;
+        wypelnij(form->Cykl, cykle, poprzeczne);
+        form->Is_Zapisane = true;
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    TXYSeries* seria(S s, TWykresSkladowa w = TWykresSkladowa::Glowny) const
+    {
+        TWykresRaportu* wykres = w == TWykresSkladowa::X   ? page->WykresX.get()
+                                 : w == TWykresSkladowa::Y ? page->WykresY.get()
+                                                           : page->WykresGlowny.get();
+        return wykres->xy(s);
+    }
+    // The report view of a standard and a machine, chosen in the combos.
+    void raport(int norma, int maszyna = 0)
+    {
+        page->PozycjonowanieRaportPrzegladanieButtonClick();
+        page->PozycjonowanieRaportMaszynaComboBox->setCurrentIndex(maszyna);
+        page->PozycjonowanieRaportNormaComboBox->setCurrentIndex(norma);
+        // A combo already on that item signals nothing: start as its change would.
+        page->PozycjonowanieRaportNormaComboBoxChange();
+    }
+    QStringList wierszeSiatki() const
+    {
+        QStringList out;
+        TExtStringGrid* g = page->PozycjonowanieRaportWynikiStringGrid;
+        for (int r = 0; r < g->RowCount(); ++r)
+            out << g->Rows(r).mid(0, 3).join(u'|');
+        return out;
+    }
+};
+
+} // namespace
+
+class TestPositioningReport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+    void init() { resetGlobals(); }
+
+    // ------------------------------------------------ result grid
+
+    // Every standard against both machines: the grid holds the rows of the
+    // result table over the runs, and marks exactly the rows beyond their
+    // limits (none for the machine without limits).
+    void resultGridEveryStandardAndMachine()
+    {
+        Fixture f;
+        f.raport(0);
+        QCOMPARE(f.page->PozycjonowanieRaportMaszynaComboBox->count(), 2);
+        int oznaczoneCiasna = 0, nieoznaczoneCiasna = 0;
+        for (int maszyna = 0; maszyna < 2; ++maszyna) {
+            for (int norma = 0; norma < 12; ++norma) {
+                f.raport(norma, maszyna);
+                QVERIFY(f.page->WidokRaportu());
+                TCykl oczekiwane;
+                oczekiwane.Assign(f.form->Cykl);
+                if (norma == _VDI_2617)
+                    for (int c = 0; c < oczekiwane.Count(); ++c)
+                        for (TP& p : oczekiwane[c].Punkt) {
+                            p.Xa = -p.Xa;
+                            p.Xr = -p.Xr;
+                        }
+                TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(norma, MachineList->MachineDB()[maszyna].get());
+                o.jednostka = _um;
+                const auto wiersze = PozycjonowanieRaportWyswietlWyniki(oczekiwane, o);
+                QVERIFY(!wiersze.empty());
+                const QString tag = QStringLiteral("standard %1, machine %2").arg(norma).arg(maszyna);
+                QCOMPARE(f.wierszeSiatki(), WierszeTekst(wiersze));
+                TExtStringGrid* g = f.page->PozycjonowanieRaportWynikiStringGrid;
+                for (int r = 0; r < int(wiersze.size()); ++r) {
+                    const QVariant znak = g->Objects(1, r);
+                    const bool oznaczony = znak.isValid() && !znak.isNull();
+                    QVERIFY2(oznaczony == wiersze[std::size_t(r)].przekroczony, qPrintable(tag));
+                    if (maszyna == 0)
+                        QVERIFY2(!oznaczony, qPrintable(tag));
+                    else if (wiersze[std::size_t(r)].rodzaj == TRodzajWiersza::Wartosc)
+                        ++(oznaczony ? oznaczoneCiasna : nieoznaczoneCiasna);
+                }
+            }
+        }
+        QVERIFY(oznaczoneCiasna > 0);
+        QVERIFY(nieoznaczoneCiasna > 0);
+        // The chosen standard is remembered.
+        QCOMPARE(Ustawienia().PozycjonowanieRaportNormaComboBox, 11);
+    }
+
+    // The per-standard preset of the main chart and the band factor.
+    void presetAndBandFactor_data()
+    {
+        QTest::addColumn<int>("norma");
+        QTest::addColumn<bool>("przod");
+        QTest::addColumn<bool>("pasmo");
+        QTest::addColumn<bool>("dwukier");
+        QTest::addColumn<bool>("vdi");
+        QTest::addColumn<bool>("luz");
+        QTest::addColumn<QString>("tytul");
+        QTest::newRow("ISO 2014") << int(_ISO_2014) << true << true << false << false << true
+                                  << "Forward mean +2 Sigma";
+        QTest::newRow("ISO 1997") << int(_ISO_1997) << true << true << false << false << true
+                                  << "Forward mean +3 Sigma";
+        QTest::newRow("VDI") << int(_VDI) << false << false << false << true << false << "Forward mean +3 Sigma";
+        QTest::newRow("NMTBA") << int(_NMTBA) << false << false << true << false << false
+                               << "Forward mean +3 Sigma";
+        QTest::newRow("JIS 1980") << int(_JIS) << true << false << false << false << false
+                                  << "Forward mean +3 Sigma";
+    }
+    void presetAndBandFactor()
+    {
+        QFETCH(int, norma);
+        QFETCH(bool, przod);
+        QFETCH(bool, pasmo);
+        QFETCH(bool, dwukier);
+        QFETCH(bool, vdi);
+        QFETCH(bool, luz);
+        QFETCH(QString, tytul);
+        Fixture f;
+        // Through ISO 2014 first: the title always shows the factor in effect.
+        f.raport(_ISO_2014);
+        f.raport(norma);
+        TWykresRaportu* w = f.page->WykresGlowny.get();
+        QCOMPARE(w->seria(S::SredniaDoPrzodu)->active(), przod);
+        QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->active(), pasmo);
+        QCOMPARE(w->seria(S::SredniaDwukierunkowa)->active(), dwukier);
+        QCOMPARE(w->seria(S::SredniaVDI)->active(), vdi);
+        QCOMPARE(w->seria(S::SredniaPlusUVDI)->active(), vdi);
+        QCOMPARE(w->seria(S::LuzZwrotny)->active(), luz);
+        QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->title(), tytul);
+    }
+
+    // ------------------------------------------------ chart series
+
+    // Means and bands of two runs: ISO 2014 bands of 2 s, other standards 3 s;
+    // the VDI band of the reversal is the VDI mean +- U/2 and the A band
+    // (U + Ps) / 2; VDI 2617 negates the means but keeps the half widths.
+    void meansBandsAndVdiBand()
+    {
+        Fixture f(3);
+        const double eps = 1e-9;
+        for (int norma : {int(_ISO_2014), int(_ISO_1997)}) {
+            f.raport(norma);
+            const int k = norma == _ISO_2014 ? 2 : 3;
+            TXYSeries* m = f.seria(S::SredniaDoPrzodu);
+            TXYSeries* plus = f.seria(S::SredniaPlusDoPrzodu);
+            TXYSeries* minus = f.seria(S::SredniaMinusDoPrzodu);
+            TXYSeries* tyl = f.seria(S::SredniaDoTylu);
+            QCOMPARE(m->count(), kCele);
+            for (int j = 0; j < kCele; ++j) {
+                QCOMPARE(m->x(j), double(j + 1));
+                QVERIFY(std::fabs(m->y(j) - 1000 * sredniaWPrzod(3, j)) < eps);
+                QVERIFY(std::fabs(tyl->y(j) - 1000 * sredniaWTyl(3, j)) < eps);
+                QVERIFY(std::fabs((plus->y(j) - minus->y(j)) - 1000 * 2 * k * sigma(kXa, 3, j)) < eps);
+                // The main window's lists hold the same statistics in mm.
+                QVERIFY(std::fabs(f.form->Srednia[j].Xa - sredniaWPrzod(3, j)) < eps);
+                QVERIFY(std::fabs(f.form->Sigma[j].Xr - sigma(kXr, 3, j)) < eps);
+            }
+            // Every run's points are on the chart.
+            QCOMPARE(f.seria(S::PomiaryDoPrzodu)->count(), 3 * kCele);
+            QCOMPARE(f.seria(S::PomiaryDoTylu)->count(), 3 * kCele);
+        }
+        for (int norma : {int(_VDI), int(_VDI_2617)}) {
+            f.raport(norma);
+            const double znak = norma == _VDI_2617 ? -1.0 : 1.0;
+            TXYSeries* vdi = f.seria(S::SredniaVDI);
+            QCOMPARE(vdi->count(), kCele);
+            for (int j = 0; j < kCele; ++j) {
+                const double a = sredniaWPrzod(3, j), r = sredniaWTyl(3, j);
+                const double U = 1000 * std::fabs(a - r);
+                const double Ps = 1000 * 3 * (sigma(kXa, 3, j) + sigma(kXr, 3, j));
+                const double srodek = vdi->y(j);
+                QVERIFY(std::fabs(srodek - znak * 1000 * (a + r) / 2) < eps);
+                QVERIFY(std::fabs(f.seria(S::SredniaPlusUVDI)->y(j) - (srodek + U / 2)) < eps);
+                QVERIFY(std::fabs(f.seria(S::SredniaMinusUVDI)->y(j) - (srodek - U / 2)) < eps);
+                QVERIFY(std::fabs(f.seria(S::SredniaPlusAVDI)->y(j) - (srodek + (U + Ps) / 2)) < eps);
+                QVERIFY(std::fabs(f.seria(S::SredniaMinusAVDI)->y(j) - (srodek - (U + Ps) / 2)) < eps);
+                QVERIFY(std::fabs(f.seria(S::LuzZwrotny)->y(j) - znak * 1000 * (a - r)) < eps);
+            }
+            // Printing and the compensation tables read the statistics as drawn.
+            QVERIFY(std::fabs(f.form->Srednia[1].Xa - znak * sredniaWPrzod(3, 1)) < eps);
+        }
+        // The main chart's left axis covers everything plotted.
+        TChartAxis* lewa = f.page->PozycjonowanieRaportWykresChart->leftAxis();
+        TXYSeries* plusA = f.seria(S::SredniaPlusAVDI);
+        for (int j = 0; j < plusA->count(); ++j)
+            QVERIFY(plusA->y(j) <= lewa->maximum());
+    }
+
+    // A reverse pass of the first run that was never finished: its values
+    // count nowhere (neither the marker nor a zero in its place), nothing
+    // stray reaches the chart, and the store keeps what was measured.
+    void valuesNotMeasuredStayOut()
+    {
+        Fixture f(2);
+        f.form->Cykl[0].Punkt[3].Xr = 1e12;
+        f.form->Cykl[0].Punkt[4].Xr = 1e12;
+        TCykl zapisane;
+        zapisane.Assign(f.form->Cykl);
+        for (bool raport : {true, false}) {
+            if (raport)
+                f.raport(_ISO_1997);
+            else
+                f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+            QCOMPARE(f.page->LiczbaCykli(), 2);
+            for (TChartSeries* s : f.page->PozycjonowanieRaportWykresChart->seriesList())
+                if (auto* xy = qobject_cast<TXYSeries*>(s))
+                    for (const QPointF& p : xy->points())
+                        QVERIFY2(std::fabs(p.y()) < 1000, qPrintable(s->objectName()));
+        }
+        f.raport(_ISO_1997);
+        TXYSeries* tyl = f.seria(S::SredniaDoTylu);
+        QCOMPARE(tyl->count(), kCele);
+        for (int j = 0; j < kCele; ++j) {
+            // The reverse mean is the second run's value alone.
+            QVERIFY(std::fabs(tyl->y(j) - 1000 * kXr[1][j]) < 1e-9);
+            QVERIFY(std::fabs(f.form->Srednia[j].Xr - kXr[1][j]) < 1e-12);
+        }
+        QCOMPARE(f.seria(S::PomiaryDoTylu)->count(), kCele);
+        QVERIFY(rowne(f.form->Cykl, zapisane));
+    }
+
+    // ------------------------------------------------ browsing
+
+    void browseAndDelete()
+    {
+        Fixture f(3);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QVERIFY(!f.page->WidokRaportu());
+        QCOMPARE(f.form->activePage(), static_cast<TPage*>(f.page));
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton->isEnabled());
+        QVERIFY(f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButton->isEnabled());
+
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        QVERIFY(f.page->PozycjonowanieRaportWykresChart->title().endsWith(QStringLiteral(" - 2")));
+        TXYSeries* przod = f.seria(S::PomiarDoPrzodu);
+        QCOMPARE(przod->count(), kCele);
+        for (int j = 0; j < kCele; ++j)
+            QVERIFY(std::fabs(przod->y(j) - 1000 * kXa[1][j]) < 1e-9);
+        // The other runs are points.
+        QCOMPARE(f.seria(S::PomiaryDoPrzodu)->count(), 2 * kCele);
+        QCOMPARE(f.page->WykresGlowny->strzalka(S::StrzalkaDoPrzodu)->count(), 1);
+        // The grid of the run on screen.
+        TExtStringGrid* g = f.page->PozycjonowanieRaportOdchylkaStringGrid;
+        QCOMPARE(g->RowCount(), kCele + 1);
+        QCOMPARE(g->ColCount(), 3);
+        QCOMPARE(g->Cells(1, 3), DystToStr(_um, kXa[1][2]));
+        QCOMPARE(g->Cells(2, 3), DystToStr(_um, kXr[1][2]));
+        QCOMPARE(g->Cells(0, 3), QStringLiteral("200.0000"));
+        // A click in the first column switches to point numbers.
+        f.page->PozycjonowanieRaportOdchylkaStringGridMouseUp(0);
+        QVERIFY(!noref);
+        QCOMPARE(g->Cells(0, 3), QStringLiteral("3"));
+        // The backlash of the run on screen.
+        double luz = 0;
+        for (int j = 0; j < kCele; ++j)
+            luz += kXa[1][j] - kXr[1][j];
+        QVERIFY(f.page->PozycjonowanieRaportLuzLabel->text().contains(DystToStr(_um, luz / kCele)));
+
+        f.page->PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 2);
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButton->isEnabled());
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 2);
+
+        // Declined: nothing happens.
+        f.odpowiedz = TMsgAnswer::No;
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl.Count(), 3);
+        QVERIFY(f.form->Is_Zapisane);
+        QCOMPARE(f.msg.asked.last().text, WyswietlString(QStringLiteral("InfoKasAktualCykl"), QString()));
+        QCOMPARE(f.msg.asked.last().buttons, TMsgButtons::YesNo);
+
+        // The last run goes: the new last is shown; the measurement is unsaved.
+        f.odpowiedz = TMsgAnswer::Yes;
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl.Count(), 2);
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        QVERIFY(!f.form->Is_Zapisane);
+        QCOMPARE(f.form->Cykl[1].Punkt[0].Xa, kXa[1][0]);
+
+        // The first of three: index 0 stays, now the former second run.
+        wypelnij(f.form->Cykl, 3);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 0);
+        QCOMPARE(f.form->Cykl[0].Punkt[1].Xa, kXa[1][1]);
+
+        // A middle one: one back.
+        wypelnij(f.form->Cykl, 3);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 0);
+        QCOMPARE(f.form->Cykl.Count(), 2);
+        QCOMPARE(f.form->Cykl[1].Punkt[1].Xa, kXa[2][1]);
+
+        // Down to none: the buttons that need runs go off and nothing is drawn.
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl.Count(), 0);
+        QCOMPARE(f.form->Cykl_Wyswietlany, 0);
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieButton->isEnabled());
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieUsunButton->isEnabled());
+        QCOMPARE(f.seria(S::PomiarDoPrzodu)->count(), 0);
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 0);
+    }
+
+    // A trimmed run (another length) is not evaluated, and deleting the run
+    // on screen deletes that run of the store, not the one at the same index.
+    void deleteFollowsTrimmedRuns()
+    {
+        Fixture f(3);
+        f.form->Cykl[1].Punkt.Delete(4);
+        f.form->Cykl[1].Punkt_X.Delete(4);
+        f.form->Cykl[1].Punkt_Y.Delete(4);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(f.page->LiczbaCykli(), 2);
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        QVERIFY(std::fabs(f.seria(S::PomiarDoPrzodu)->y(0) - 1000 * kXa[2][0]) < 1e-9);
+        f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
+        QCOMPARE(f.form->Cykl.Count(), 2);
+        QCOMPARE(f.form->Cykl[1].Punkt.Count(), 4);  // the short run is still there
+    }
+
+    void oneWayTest()
+    {
+        Pozycjonowanie_Pomiar_Jednokierunkowy = true;
+        Fixture f(2);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(f.page->PozycjonowanieRaportOdchylkaStringGrid->ColCount(), 2);
+        QVERIFY(f.page->PozycjonowanieRaportLuzLabel->isHidden());
+        QCOMPARE(f.seria(S::PomiarDoTylu)->count(), 0);
+        QCOMPARE(f.page->WykresGlowny->strzalka(S::StrzalkaDoTylu)->count(), 0);
+        f.raport(_ISO_2014);
+        TWykresRaportu* w = f.page->WykresGlowny.get();
+        for (S s : {S::SredniaDoTylu, S::SredniaDwukierunkowa, S::SredniaVDI, S::LuzZwrotny, S::PomiaryDoTylu})
+            QVERIFY(!w->seria(s)->active());
+        QCOMPARE(f.seria(S::SredniaDoTylu)->count(), 0);
+        // Header, accuracy heading, A up, spacer, repeatability heading, R up,
+        // spacer, positional deviation heading, E up.
+        QCOMPARE(f.page->PozycjonowanieRaportWynikiStringGrid->RowCount(), 9);
+    }
+
+    // ------------------------------------------------ sign option and files
+
+    // Showing deviations with the opposite sign changes the view and the
+    // evaluation only; the file holds the deviations as measured, and
+    // reopening it gives the same results.
+    void reverseSignAndSaveReopen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture f(2);
+        TCykl zmierzone;
+        zmierzone.Assign(f.form->Cykl);
+
+        f.raport(_ISO_1997, 1);
+        const std::vector<QPointF> przod = f.seria(S::SredniaDoPrzodu)->points();
+        Ustawienia().ReverseError = true;
+        f.raport(_ISO_1997, 1);
+        f.raport(_ISO_1997, 1);  // a second start does not reverse again
+        QVERIFY(rowne(f.form->Cykl, zmierzone));
+        const std::vector<QPointF> odwrocone = f.seria(S::SredniaDoPrzodu)->points();
+        QCOMPARE(odwrocone.size(), przod.size());
+        for (std::size_t j = 0; j < przod.size(); ++j)
+            QVERIFY(std::fabs(odwrocone[j].y() + przod[j].y()) < 1e-9);
+        const QStringList wiersze = f.wierszeSiatki();
+
+        const QString plik = dir.filePath(QStringLiteral("run.dt2"));
+        f.form->Is_Zapisane = false;
+        QVERIFY(f.page->ZapisDanych(plik));
+        QVERIFY(f.form->Is_Zapisane);
+        QVERIFY(rowne(f.form->Cykl, zmierzone));
+
+        // Reopened with the option off: the measured values.
+        Ustawienia().ReverseError = false;
+        wypelnij(f.form->Cykl, 3);
+        QVERIFY(f.page->OdczytDanych(plik, false));
+        QCOMPARE(f.form->Cykl.Count(), 2);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < kCele; ++j) {
+                QVERIFY(std::fabs(f.form->Cykl[c].Punkt[j].Xa - kXa[c][j]) < 1e-12);
+                QVERIFY(std::fabs(f.form->Cykl[c].Punkt[j].Xr - kXr[c][j]) < 1e-12);
+            }
+        // With the option on again, the same rows as before the save.
+        Ustawienia().ReverseError = true;
+        f.raport(_ISO_1997, 1);
+        QCOMPARE(f.wierszeSiatki(), wiersze);
+    }
+
+    // "&Dodaj" with a file: the file's runs join those on screen through the
+    // File dispatch with the add button as sender.
+    void addRunsFromFile()
+    {
+        QTemporaryDir dir;
+        Fixture f(2);
+        const QString plik = dir.filePath(QStringLiteral("more.dt2"));
+        QVERIFY(f.page->ZapisDanych(plik));
+        TStaleDialogi dialogi;
+        dialogi.sciezka = plik;
+        f.form->Pliki().setDialogi(&dialogi);
+        int pomiary = 0;
+        f.page->hooks().WstawCyklOn = [] { return _cykl_plik; };
+        f.page->hooks().CyklNastepny = [&pomiary] { ++pomiary; };
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieDodajButtonClick();
+        QCOMPARE(f.form->Cykl.Count(), 4);
+        QVERIFY(!f.form->Is_Zapisane);
+        QCOMPARE(f.page->LiczbaCykli(), 4);
+        QCOMPARE(pomiary, 0);
+        f.page->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
+        f.page->PozycjonowanieRaportPrzegladanieDodajButtonClick();
+        QCOMPARE(pomiary, 1);
+        f.form->Pliki().setDialogi(nullptr);
+    }
+
+    // ------------------------------------------------ transverse components
+
+    // Drawing either view never writes into the stored runs, although the
+    // charts plot the transverse components over the main targets.
+    void transverseComponentsLeaveStoreAlone()
+    {
+        Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        Fixture f(2, true);
+        TCykl zapisane;
+        zapisane.Assign(f.form->Cykl);
+        f.page->PozycjonowanieRaportNumerPunktuMenuItem->setChecked(false);
+        f.page->PozycjonowanieRaportDystansMenuItem->setChecked(true);
+        f.raport(_ISO_2014);
+        QVERIFY(f.page->PozycjonowanieRaportPageControl->isTabVisible(1));
+        QVERIFY(f.page->PozycjonowanieRaportPageControl->isTabVisible(2));
+        QVERIFY(!f.selektor3D.empty() && f.selektor3D.back());
+        TXYSeries* xm = f.seria(S::SredniaDoPrzodu, TWykresSkladowa::X);
+        QCOMPARE(xm->count(), kCele);
+        for (int j = 0; j < kCele; ++j)
+            QCOMPARE(xm->x(j), 100.0 * j);
+        // End-point levelling: the first and last mean are on the line.
+        QVERIFY(std::fabs(xm->y(0)) < 1e-9);
+        QVERIFY(std::fabs(xm->y(kCele - 1)) < 1e-9);
+        QVERIFY(!f.page->PozycjonowanieRaportDsXLabel->text().isEmpty());
+
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(f.page->PozycjonowanieRaportOdchylkaXStringGrid->RowCount(), kCele + 1);
+        // A click on the X chart's run line moves an end point of the line.
+        f.page->PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(true, 1);
+        QCOMPARE(PunktX0, 1);
+        QCOMPARE(PunktX1, kCele - 1);
+        f.page->PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(true, 3);
+        QCOMPARE(PunktX1, 3);
+        QVERIFY(rowne(f.form->Cykl, zapisane));
+
+        // Without transverse components the two tabs are hidden.
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QVERIFY(!f.page->PozycjonowanieRaportPageControl->isTabVisible(1));
+        QVERIFY(!f.selektor3D.back());
+    }
+
+    // ------------------------------------------------ shell
+
+    // "&Menu": refused while the unsaved-data question is cancelled; in the
+    // MPS test the runs go to the store of the axis measured, unsaved.
+    void leaveToMenu()
+    {
+        Fixture f(2);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.form->Is_Zapisane = false;
+        f.odpowiedz = TMsgAnswer::Cancel;
+        f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        f.odpowiedz = TMsgAnswer::No;
+        f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+
+        int mps = 0;
+        f.page->hooks().MPSStart = [&mps] { ++mps; };
+        f.form->Is_MPS = true;
+        f.form->Is_Zapisane = true;
+        MPS_os = _os_Y;
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
+        QCOMPARE(mps, 1);
+        QVERIFY(rowne(f.form->CyklY, f.form->Cykl));
+        QCOMPARE(f.form->CyklX.Count(), 0);
+        QVERIFY(!f.form->Is_Zapisane);
+        f.form->Is_MPS = false;
+        MPS_os = _os_X;
+    }
+
+    void printStaysDisabledAndMenu()
+    {
+        Fixture f(2);
+        f.raport(_ISO_2014);
+        QVERIFY(!f.page->MaWydruk());
+        QVERIFY(!f.page->PozycjonowanieRaportDrukujButton->isEnabled());
+        QVERIFY(!f.page->PozycjonowanieRaportPodgladButton->isEnabled());
+        QVERIFY(!f.page->PozycjonowanieRaportDrukujButton->toolTip().isEmpty());
+        QAction* zapisz = f.form->menuItem(QStringLiteral("ZapiszMenuItem"));
+        QVERIFY(zapisz && zapisz->isVisible() && zapisz->isEnabled());
+        QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
+        QVERIFY(drukuj && !drukuj->isEnabled());
+        QCOMPARE(f.page->RodzajPliku()->Rozszerzenie, "dt2");
+        QVERIFY(f.page->PozycjonowanieRaportStatusPanel[0]->text().contains(QStringLiteral("2")));
+        // Unsaved data: the question decides.
+        f.form->Is_Zapisane = false;
+        f.odpowiedz = TMsgAnswer::Cancel;
+        QVERIFY(!f.page->SavedCheck());
+        f.odpowiedz = TMsgAnswer::No;
+        QVERIFY(f.page->SavedCheck());
+
+        // Only the linear method deletes and adds runs.
+        Pozycjonowanie_Metoda = _poz_pendulum;
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieUsunButton->isEnabled());
+        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieDodajButton->isEnabled());
+        QVERIFY(f.page->PozycjonowanieRaportPrzegladanieButton->isEnabled());
+        // A click in a grid does nothing while a measurement runs.
+        Is_Pomiar_Start = true;
+        const bool przed = noref;
+        f.page->PozycjonowanieRaportOdchylkaStringGridMouseUp(0);
+        QCOMPARE(noref, przed);
+        Is_Pomiar_Start = false;
+    }
+};
+
+QTEST_MAIN(TestPositioningReport)
+#include "test_positioningreport.moc"

@@ -1,0 +1,629 @@
+// Page 5, the positioning table, installed in a main window: the cells of a
+// known test in each display unit, the marker of a value not measured, the
+// sign option, the transverse tables of a 3D test, the column widths, the
+// way in through the Edit menu and the way back, the caption, printing
+// while the reports are missing, the file commands and the unsaved-data
+// question.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/emptypage.h"
+#include "app/pages/positioningtable.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/poskonfig.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/positioning/statistics.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/localize.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+struct Pt {
+    double d, xa, xr;
+};
+
+TC& dodajCykl(TCykl& c, const std::vector<Pt>& pts)
+{
+    TC& run = c.Add();
+    for (const Pt& p : pts) {
+        TP& t = run.Punkt.Add();
+        t.Dystans = p.d;
+        t.Xa = p.xa;
+        t.Xr = p.xr;
+        run.Punkt_X.Add().Dystans = p.d;
+        run.Punkt_Y.Add().Dystans = p.d;
+    }
+    return run;
+}
+
+TMainFormHooks ciche()
+{
+    TMainFormHooks h;
+    h.sendFrame = [](int, int, int, int) { return true; };
+    h.serviceOff = [] {};
+    h.resetErrorFlags = [] {};
+    h.signalOff = [] {};
+    h.signalReset = [] {};
+    h.rotaryPresent = [] { return false; };
+    h.rotaryZero = [] {};
+    h.statusTexts = [] {};
+    h.disconnectHead = [] {};
+    return h;
+}
+
+// A stand-in for the positioning and report pages: counts restarts (which
+// select it, as the report's start does) and records the file calls when it
+// takes them.
+class TStronaTestowa : public TPage {
+public:
+    TStronaTestowa(TMainForm& f, int n, bool pliki)
+        : TPage(f, n, QStringLiteral("Testowa%1").arg(n)), m_pliki(pliki)
+    {
+    }
+    void Restart() override
+    {
+        ++restarty;
+        form().ChangeMeasurementPage(number());
+    }
+    const TRodzajPliku* RodzajPliku() const override
+    {
+        return m_pliki ? &RodzajePlikow::Pozycjonowanie : nullptr;
+    }
+    bool OdczytDanych(const QString& p, bool d) override
+    {
+        odczyty << qMakePair(p, d);
+        return true;
+    }
+    bool ZapisDanych(const QString& p) override
+    {
+        zapisy << p;
+        return false;
+    }
+    int restarty = 0;
+    QList<QPair<QString, bool>> odczyty;
+    QStringList zapisy;
+
+private:
+    bool m_pliki;
+};
+
+class TDialogiTestowe : public IPlikDialogi {
+public:
+    QString sciezka;  // empty: cancelled
+    int zapytania = 0;
+    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
+    QString Zapisz(const TZapytaniePliku&) override
+    {
+        ++zapytania;
+        return sciezka;
+    }
+};
+
+void resetGlobals()
+{
+    Ustawienia() = TUstawienia{};
+    Dystans_Unit = _mm;
+    Kat_Unit = _asec;
+    Is_Rotary_Pomiar = false;
+    Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    Pozycjonowanie_Metoda = _poz_liniowa;
+    Rozszerzona_Precyzja = false;
+    PozycjonowanieWyswietlaczMierzonaCyfry = 4;
+    Is_Pomiar_Start = false;
+    activePageMeasurementIndex = -1;
+    PunktX0 = 0;
+    PunktX1 = -1;
+    PunktY0 = 0;
+    PunktY1 = -1;
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+struct Fixture {
+    std::unique_ptr<TMainForm> form;
+    TPozycjonowanieTabelaPage* page = nullptr;
+    TStronaTestowa* strona3 = nullptr;
+    TStronaTestowa* strona4 = nullptr;
+
+    // `raportZPlikami`: the stand-in report page takes the file commands.
+    explicit Fixture(bool raportZPlikami = false)
+    {
+        form = std::make_unique<TMainForm>(ciche());
+        // Millimetres with four decimals on the positioning page's selector.
+        if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
+            cyfry->setProperty("Tag", 4);
+        PozycjonowanieWyswietlaczMierzonaCyfry = 4;
+        page = new TPozycjonowanieTabelaPage(*form);
+        delete form->ReplacePage(page);
+        strona3 = new TStronaTestowa(*form, 3, false);
+        delete form->ReplacePage(strona3);
+        strona4 = new TStronaTestowa(*form, 4, raportZPlikami);
+        delete form->ReplacePage(strona4);
+    }
+    // Two runs of three targets; the second one's reverse run is unfinished
+    // (one marker shown with the opposite sign, as a sign reversal leaves it).
+    void znanyTest()
+    {
+        dodajCykl(form->Cykl, {{0, 0, 0.0004}, {10, 0.0011, 0.0009}, {20, -0.0005, 0.0002}});
+        dodajCykl(form->Cykl, {{0, 0, 0.0012}, {10, 0.0021, 1e12}, {20, -0.0035, -1e12}});
+        form->Cykl_Wyswietlany = 1;
+        form->Is_Zapisane = true;
+    }
+    void zRaportu()
+    {
+        form->ChangeMeasurementPage(4);
+        page->PozycjonowanieTabelaPomiarStart();
+    }
+    TExtStringGrid* g() const { return page->PozycjonowanieTabelaStringGrid; }
+};
+
+QStringList wiersz(const TExtStringGrid* g, int r)
+{
+    QStringList out;
+    for (int c = 0; c < g->ColCount(); ++c)
+        out << g->Cells(c, r);
+    return out;
+}
+
+QString L(const char* key)
+{
+    return WyswietlString(QString::fromLatin1(key), QString());
+}
+
+} // namespace
+
+class TestPositioningTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+    void init() { resetGlobals(); }
+    void cleanup() { setMessenger(nullptr); }
+
+    // ------------------------------------------------ cells
+
+    void mainTableOfShownRun()
+    {
+        Fixture fx;
+        fx.znanyTest();
+        fx.zRaportu();
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(fx.g()->RowCount(), 4);
+        QCOMPARE(wiersz(fx.g(), 0), (QStringList{QStringLiteral("No."), QStringLiteral("Distance [mm]"),
+                                                 QStringLiteral("Xa [\u00B5m]"), QStringLiteral("Xr [\u00B5m]"),
+                                                 QStringLiteral("Da [mm]"), QStringLiteral("Dr [mm]")}));
+        QCOMPARE(wiersz(fx.g(), 1), (QStringList{"0", "0.0000", "0.0", "1.2", "0.0000", "0.0012"}));
+        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
+        QCOMPARE(wiersz(fx.g(), 3), (QStringList{"2", "20.0000", "-3.5", "--", "-0.0035", "--"}));
+
+        // Another run shown, fewer targets: the table shrinks with it.
+        dodajCykl(fx.form->Cykl, {{0, 0.0001, 0.0002}});
+        fx.form->Cykl_Wyswietlany = 2;
+        fx.page->Restart();
+        QCOMPARE(fx.g()->RowCount(), 2);
+        QCOMPARE(wiersz(fx.g(), 1), (QStringList{"0", "0.0000", "0.1", "0.2", "0.0001", "0.0002"}));
+
+        // A shown-run index outside the runs: the headings only.
+        fx.form->Cykl_Wyswietlany = 7;
+        fx.page->Restart();
+        QCOMPARE(fx.g()->RowCount(), 1);
+        QCOMPARE(fx.g()->Cells(0, 0), QStringLiteral("No."));
+    }
+
+    void displayUnits_data()
+    {
+        QTest::addColumn<int>("dystansUnit");
+        QTest::addColumn<int>("katUnit");
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<double>("cel");
+        QTest::addColumn<double>("xa");
+        QTest::addColumn<QStringList>("naglowek");
+        QTest::addColumn<QStringList>("komorki");
+        // A rotary axis heads column 1 with the angle caption and shows
+        // columns 1, 4 and 5 in the deviation's angle unit.
+        QTest::newRow("inch") << int(_inch) << int(_asec) << false << 25.4 << 0.0254
+                              << QStringList{"Distance [inch]", "Xa [mils]", "Da [inch]"}
+                              << QStringList{"1.000000", "1.00", "0.001000"};
+        QTest::newRow("mils") << int(_mils) << int(_asec) << false << 25.4 << -0.0508
+                              << QStringList{"Distance [inch]", "Xa [mils]", "Da [inch]"}
+                              << QStringList{"1.000000", "-2.00", "-0.002000"};
+        QTest::newRow("rotary asec") << int(_mm) << int(_asec) << true << 3600.0 << 2.0
+                                     << QStringList{"Angle [asec]", "Xa [asec]", "Da [asec]"}
+                                     << QStringList{"3600", "2", "2"};
+        QTest::newRow("rotary deg") << int(_mm) << int(_dyst_deg) << true << 3600.0 << 3.6
+                                    << QStringList{"Angle [mdeg]", "Xa [mdeg]", "Da [mdeg]"}
+                                    << QStringList{"1000.00", "1.00", "1.00"};
+    }
+    void displayUnits()
+    {
+        QFETCH(int, dystansUnit);
+        QFETCH(int, katUnit);
+        QFETCH(bool, rotary);
+        QFETCH(double, cel);
+        QFETCH(double, xa);
+        QFETCH(QStringList, naglowek);
+        QFETCH(QStringList, komorki);
+        Dystans_Unit = TDystans_Unit(dystansUnit);
+        Kat_Unit = TDystans_Unit(katUnit);
+        Is_Rotary_Pomiar = rotary;
+        Fixture fx;
+        dodajCykl(fx.form->Cykl, {{0, 0, 0}, {cel, xa, 1e12}});
+        fx.zRaportu();
+        QCOMPARE((QStringList{fx.g()->Cells(1, 0), fx.g()->Cells(2, 0), fx.g()->Cells(4, 0)}), naglowek);
+        QCOMPARE((QStringList{fx.g()->Cells(1, 2), fx.g()->Cells(2, 2), fx.g()->Cells(4, 2)}), komorki);
+        QCOMPARE(fx.g()->Cells(3, 2), QStringLiteral("--"));
+        QCOMPARE(fx.g()->Cells(5, 2), QStringLiteral("--"));
+        // A change of unit reaches the page on screen.
+        Dystans_Unit = _mm;
+        Kat_Unit = _asec;
+        fx.form->UstawJednostki();
+        QVERIFY(fx.g()->Cells(1, 0).endsWith(rotary ? QStringLiteral("[asec]") : QStringLiteral("[mm]")));
+    }
+
+    void signOptionKeepsMarkers()
+    {
+        Ustawienia().ReverseError = true;
+        Fixture fx;
+        fx.znanyTest();
+        fx.zRaportu();
+        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "-2.1", "--", "-0.0021", "--"}));
+        QCOMPARE(wiersz(fx.g(), 3), (QStringList{"2", "20.0000", "3.5", "--", "0.0035", "--"}));
+        // The page never changes the stored runs.
+        QCOMPARE(fx.form->Cykl[1].Punkt[1].Xa, 0.0021);
+    }
+
+    // ------------------------------------------------ 3D test
+
+    void transverseTables()
+    {
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
+        Fixture fx;
+        TC& run = dodajCykl(fx.form->Cykl, {{0, 0, 0}, {10, 0.001, 0.002}, {20, 0.002, 0.001}});
+        run.Punkt_X[1].Dystans = 10.004;
+        run.Punkt_X[1].Xa = 0.005;
+        run.Punkt_Y[2].Xr = 1e12;
+        // The last transverse point is missing (a broken store).
+        run.Punkt_Y.Delete(2);
+        fx.form->Cykl_Wyswietlany = 0;
+        int przygotowania = 0;
+        TPozycjonowanieTabelaHooks h;
+        h.przygotujStatystyke = [&](const TCykl& c, TCykl& w) {
+            ++przygotowania;
+            w.Assign(c);
+            for (int i = 0; i < w.Count(); ++i)
+                for (TP& p : w[i].Punkt_X)
+                    p.Xa += 0.001;  // marks the levelled values
+        };
+        fx.page->setHooks(h);
+        fx.zRaportu();
+        QVERIFY(fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(1));
+        QVERIFY(fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(2));
+        QVERIFY(przygotowania >= 1);
+
+        const TExtStringGrid* x = fx.page->PozycjonowanieTabelaXStringGrid;
+        const TExtStringGrid* y = fx.page->PozycjonowanieTabelaYStringGrid;
+        QCOMPARE(x->RowCount(), 4);
+        QCOMPARE(x->Cells(1, 0), QStringLiteral("Distance [mm]"));
+        // Column 1 the measured position, the values after levelling.
+        QCOMPARE(wiersz(x, 2), (QStringList{"1", "10.0040", "6.0", "0.0", "0.0060", "0.0000"}));
+        QCOMPARE(y->RowCount(), 4);
+        QCOMPARE(wiersz(y, 3), (QStringList{"2", "--", "--", "--", "--", "--"}));
+
+        // The program's own levelling: the end-point line leaves both end
+        // points at zero.
+        fx.page->setHooks({});
+        fx.form->Cykl[0].Punkt_X[2].Xa = 0.004;
+        fx.page->Restart();
+        QCOMPARE(x->Cells(2, 1), QStringLiteral("0.0"));
+        QCOMPARE(x->Cells(2, 3), QStringLiteral("0.0"));
+        QVERIFY(x->Cells(2, 2) != QStringLiteral("6.0"));
+
+        // 1D: the transverse tabs go, their tables stay as they were.
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+        const QStringList przed = wiersz(x, 2);
+        fx.form->Cykl[0].Punkt_X[1].Dystans = 99.0;
+        fx.page->Restart();
+        QVERIFY(!fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(1));
+        QVERIFY(!fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(2));
+        QCOMPARE(wiersz(x, 2), przed);
+    }
+
+    // ------------------------------------------------ column widths
+
+    void columnWidthRule_data()
+    {
+        QTest::addColumn<int>("klient");
+        QTest::addColumn<int>("scrollbar");
+        QTest::addColumn<QList<int>>("szerokosci");
+        QTest::newRow("1000") << 1000 << 0 << QList<int>{100, 200, 166, 166, 166, 202};
+        QTest::newRow("scroll bar kept") << 1017 << 17 << QList<int>{100, 200, 166, 166, 166, 202};
+        QTest::newRow("remainder to the last") << 37 << 0 << QList<int>{3, 7, 6, 6, 6, 9};
+        QTest::newRow("narrower than the bar") << 10 << 20 << QList<int>{0, 0, 0, 0, 0, 0};
+    }
+    void columnWidthRule()
+    {
+        QFETCH(int, klient);
+        QFETCH(int, scrollbar);
+        QFETCH(QList<int>, szerokosci);
+        const auto k = PozycjonowanieTabelaSzerokosci(klient, scrollbar);
+        QCOMPARE(QList<int>(k.begin(), k.end()), szerokosci);
+    }
+
+    void columnWidthsOnScreen()
+    {
+        Fixture fx;
+        fx.form->Szerokosc_Scrollbar = 17;
+        fx.znanyTest();
+        fx.form->resize(1200, 800);
+        fx.form->show();
+        fx.zRaportu();
+        TExtStringGrid* g = fx.g();
+
+        // Wide: every column by the rule.
+        g->resize(1000, 300);
+        const auto k = PozycjonowanieTabelaSzerokosci(g->ClientWidth(), 17);
+        for (int c = 0; c < kPozycjonowanieTabelaKolumny; ++c)
+            QCOMPARE(g->ColWidths(c), k[std::size_t(c)]);
+
+        // Narrow: no column narrower than its widest text + 2.
+        g->resize(120, 300);
+        QFont gruba = g->font();
+        gruba.setBold(true);
+        const QFontMetrics fg(gruba), fz(g->font());
+        for (int c = 0; c < g->ColCount(); ++c)
+            for (int r = 0; r < g->RowCount(); ++r) {
+                const QFontMetrics& fm = (c == 0 || r == 0) ? fg : fz;
+                QVERIFY2(g->ColWidths(c) >= fm.horizontalAdvance(g->Cells(c, r)) + 2,
+                         qPrintable(g->Cells(c, r)));
+            }
+        fx.form->hide();
+    }
+
+    // ------------------------------------------------ way in and back
+
+    void menuEntryAndReturn()
+    {
+        Fixture fx;
+        fx.znanyTest();
+        TPoleceniaMenu& polecenia = PodlaczPoleceniaMenu(*fx.form);
+
+        // Nothing from the menu page.
+        fx.form->ChangeMeasurementPage(1);
+        polecenia.TabelaPomiarowMenuItemClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+
+        // From the report and back to it, in its browse view (its restart).
+        fx.form->ChangeMeasurementPage(4);
+        polecenia.TabelaPomiarowMenuItemClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(fx.g()->RowCount(), 4);
+        QVERIFY(fx.form->menuItem(QStringLiteral("TabelaPomiarowMenuItem"))->isEnabled());
+        // A restart on the table page keeps where it came from.
+        fx.form->RestartOknaPomiarowego();
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        fx.page->PozycjonowanieTabelaWrocButton->click();
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(fx.strona4->restarty, 1);
+
+        // From the positioning page: back to it as it was, not through the report.
+        fx.form->ChangeMeasurementPage(3);
+        polecenia.TabelaPomiarowMenuItemClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        fx.page->PozycjonowanieTabelaWrocButton->click();
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(fx.strona3->restarty, 0);
+        QCOMPARE(fx.strona4->restarty, 1);
+
+        // The report's own way into its browse view, when given.
+        int przegladanie = 0;
+        TPozycjonowanieTabelaHooks h;
+        h.raportPrzegladanie = [&] { ++przegladanie; };
+        fx.page->setHooks(h);
+        fx.zRaportu();
+        fx.page->PozycjonowanieTabelaWrocButtonClick();
+        QCOMPARE(przegladanie, 1);
+        QCOMPARE(fx.strona4->restarty, 1);
+    }
+
+    void caption()
+    {
+        Fixture fx;
+        fx.znanyTest();
+        fx.zRaportu();
+        const QString poczatek = L("CapLaserSysPomZYL") + QStringLiteral(" - ") + L("CapPoz") + QStringLiteral(" - ");
+        QCOMPARE(fx.form->windowTitle(), poczatek + QStringLiteral("untitled"));
+        fx.form->Pliki().OpenDialog.FileName = QStringLiteral("/data/runs/axis x.dt2");
+        fx.page->Restart();
+        QCOMPARE(fx.form->windowTitle(), poczatek + QStringLiteral("axis x.dt2"));
+    }
+
+    void statusBar()
+    {
+        Fixture fx;
+        fx.znanyTest();
+        fx.zRaportu();
+        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")));
+        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[1]->text().contains(QStringLiteral("3")));
+        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[2]->text().contains(L("InfoLin")));
+    }
+
+    // ------------------------------------------------ printing
+
+    void printingWaitsForReports()
+    {
+        TScriptedMessenger m;
+        setMessenger(&m);
+        Fixture fx;
+        fx.znanyTest();
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("M1");
+        fx.zRaportu();
+        QPushButton* podglad = fx.page->PozycjonowanieTabelaPodgladButton;
+        QPushButton* drukuj = fx.page->PozycjonowanieTabelaDrukujButton;
+        QVERIFY(!fx.page->MaWydruk());
+        QVERIFY(!podglad->isEnabled() && !drukuj->isEnabled());
+        QCOMPARE(drukuj->toolTip(), L("InfoWydrukNiedostepny"));
+        QVERIFY(!drukuj->toolTip().isEmpty());
+        QVERIFY(!fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
+        fx.form->Pliki().DrukujMenuItemClick();
+        fx.form->Pliki().PodgladWydrukuMenuItemClick();
+        QVERIFY(m.asked.isEmpty());
+
+        // Once the report entry exists: a failed print is reported, a failed
+        // preview is not; the runs handed over are levelled per run.
+        QList<bool> wywolania;
+        int przebiegi = -1;
+        int wlaczonePodczas = 0;
+        TPozycjonowanieTabelaHooks h;
+        h.raportTabela = [&](bool druk, const TCykl& w) {
+            wywolania << druk;
+            przebiegi = w.Count();
+            if ((druk ? drukuj : podglad)->isEnabled())
+                ++wlaczonePodczas;
+            return false;
+        };
+        fx.page->setHooks(h);
+        QVERIFY(fx.page->MaWydruk());
+        QVERIFY(podglad->isEnabled() && drukuj->toolTip().isEmpty());
+        podglad->click();
+        QVERIFY(m.asked.isEmpty());
+        drukuj->click();
+        QCOMPARE(wywolania, (QList<bool>{false, true}));
+        QCOMPARE(przebiegi, 2);
+        QCOMPARE(wlaczonePodczas, 0);
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(m.asked[0].caption, L("ErrInfo"));
+        QCOMPARE(m.asked[0].text, L("ErrDrukTab"));
+        QVERIFY(drukuj->isEnabled() && podglad->isEnabled());
+    }
+
+    // ------------------------------------------------ files
+
+    void fileKindFollowsAxis()
+    {
+        Fixture fx;
+        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt2"));
+        QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_Pozycjonowanie);
+        QCOMPARE(fx.page->RodzajEksportu(), &RodzajeEksportu::Pozycjonowanie);
+        Is_Rotary_Pomiar = true;
+        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt11"));
+        QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_Rotary);
+    }
+
+    void filesWithoutReportPage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString plik = dir.filePath(QStringLiteral("run.dt2"));
+        Fixture fx;
+        fx.znanyTest();
+        fx.zRaportu();
+        PunktX0 = 2;
+
+        QVERIFY(fx.page->ZapisDanych(plik));
+        QVERIFY(QFile::exists(plik));
+        // The report page then shows its first run.
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+        QCOMPARE(PunktX0, 0);
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(fx.form->Lista_Pliki_Pozycjonowanie.At(0), plik);
+
+        fx.form->Cykl.Clear();
+        fx.form->Is_Zapisane = false;
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(fx.form->Cykl[1].Punkt[1].Xa, 0.0021);
+        QVERIFY(!Is_Zmierzona(fx.form->Cykl[1].Punkt[1].Xr));
+        QVERIFY(fx.form->Is_Zapisane);
+
+        // The table shows what was read.
+        fx.form->Cykl_Wyswietlany = 1;
+        fx.zRaportu();
+        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
+    }
+
+    void filesGoToReportPage()
+    {
+        Fixture fx(true);
+        QVERIFY(fx.page->OdczytDanych(QStringLiteral("/x/a.dt2"), true));
+        QVERIFY(!fx.page->ZapisDanych(QStringLiteral("/x/b.dt2")));
+        QCOMPARE(fx.strona4->odczyty, (QList<QPair<QString, bool>>{{QStringLiteral("/x/a.dt2"), true}}));
+        QCOMPARE(fx.strona4->zapisy, QStringList{QStringLiteral("/x/b.dt2")});
+    }
+
+    void unsavedQuestion_data()
+    {
+        QTest::addColumn<bool>("dane");
+        QTest::addColumn<bool>("zapisane");
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("dialogWybiera");
+        QTest::addColumn<int>("pytania");
+        QTest::addColumn<bool>("wynik");
+        QTest::newRow("no data") << false << false << int(TMsgAnswer::Cancel) << false << 0 << true;
+        QTest::newRow("saved") << true << true << int(TMsgAnswer::Cancel) << false << 0 << true;
+        QTest::newRow("cancel") << true << false << int(TMsgAnswer::Cancel) << false << 1 << false;
+        QTest::newRow("no") << true << false << int(TMsgAnswer::No) << false << 1 << true;
+        QTest::newRow("yes, saved") << true << false << int(TMsgAnswer::Yes) << true << 1 << true;
+        QTest::newRow("yes, save cancelled") << true << false << int(TMsgAnswer::Yes) << false << 1 << false;
+    }
+    void unsavedQuestion()
+    {
+        QFETCH(bool, dane);
+        QFETCH(bool, zapisane);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, dialogWybiera);
+        QFETCH(int, pytania);
+        QFETCH(bool, wynik);
+        QTemporaryDir dir;
+        TScriptedMessenger m;
+        m.answer = [odpowiedz](const TScriptedMessenger::Asked&) { return TMsgAnswer(odpowiedz); };
+        setMessenger(&m);
+        TDialogiTestowe dialogi;
+        if (dialogWybiera)
+            dialogi.sciezka = dir.filePath(QStringLiteral("saved.dt2"));
+        Fixture fx;
+        fx.form->Pliki().setDialogi(&dialogi);
+        fx.form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+        if (dane)
+            fx.znanyTest();
+        fx.form->Is_Zapisane = zapisane;
+        fx.zRaportu();
+        QCOMPARE(fx.page->SavedCheck(), wynik);
+        QCOMPARE(int(m.asked.size()), pytania);
+        if (pytania) {
+            QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
+            QCOMPARE(m.asked[0].text, L("InfoPomNieZap"));
+            QCOMPARE(m.asked[0].buttons, TMsgButtons::YesNoCancel);
+        }
+        if (dialogWybiera)
+            QVERIFY(QFile::exists(dialogi.sciezka));
+        fx.form->Pliki().setDialogi(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPositioningTable)
+#include "test_positioningtable.moc"
