@@ -11,6 +11,7 @@
 #include "app/menucommands.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/positioningpage.h"
+#include "app/pages/positioningreport.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -218,6 +219,41 @@ struct Fixture {
     }
 };
 
+// A bidirectional linear test of the targets `T` over two cycles, each
+// point settling at its target plus the given error.
+void przeprowadzTest(const std::vector<double>& T, const double (*ef)[5], const double (*er)[5])
+{
+    Sygnal s;
+    // First cycle: the overtravel below the start, back, settle: zeroing,
+    // then the first point.
+    s.probka(0.0);
+    s.probka(0.0);
+    s.probka(-3.0);
+    for (int i = 0; i < kLS + 3; ++i)
+        s.probka(0.001);
+    for (int c = 0; c < 2; ++c) {
+        if (c == 1)
+            s.najazd(-3.0, T[0], ef[1][0]);
+        for (std::size_t k = 1; k < 5; ++k)
+            s.najazd(T[k] - 5.0, T[k], ef[c][k]);
+        s.najazd(T[4] + 3.0, T[4], er[c][4]);
+        for (int k = 3; k >= 0; --k)
+            s.najazd(T[std::size_t(k)] + 5.0, T[std::size_t(k)], er[c][k]);
+    }
+}
+
+QStringList wierszeTabeli(const TExtStringGrid* g)
+{
+    QStringList w;
+    for (int r = 0; r < g->RowCount(); ++r) {
+        QStringList komorki;
+        for (int c = 0; c < g->ColCount(); ++c)
+            komorki << g->Cells(c, r);
+        w << komorki.join(QLatin1Char('|'));
+    }
+    return w;
+}
+
 std::vector<double> xSerii(const TXYSeries* s)
 {
     std::vector<double> x;
@@ -369,6 +405,47 @@ private Q_SLOTS:
         QCOMPARE(p.PanelStatusu(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
         QCOMPARE(p.PanelStatusu(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
                                         + WyswietlString(QStringLiteral("InfoLin")));
+    }
+
+    void measuredTestIsEvaluatedSavedAndReopenedToTheSameResults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0};
+        fx.cele(T);
+        fx.start(0.0, 40.0);
+        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
+        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
+        przeprowadzTest(T, ef, er);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+
+        // Evaluation on the report page.
+        auto* raport = qobject_cast<TPozycjonowanieRaportPage*>(fx.form->page(4));
+        QVERIFY(raport);
+        raport->PozycjonowanieRaportStart(true);
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        const QStringList wyniki = wierszeTabeli(raport->PozycjonowanieRaportWynikiStringGrid);
+        QVERIFY(wyniki.size() > 3);
+        // The bidirectional mean at the last target: (4.5 + 4.8 + 4.1 + 4.4) / 4 µm.
+        QCOMPARE(fx.form->Srednia.Count(), 5);
+        QVERIFY(std::fabs(fx.form->Srednia[4].Xa - 0.00465) < 1e-9);
+        QVERIFY(std::fabs(fx.form->Srednia[4].Xr - 0.00425) < 1e-9);
+
+        // Saved through the File menu, read back: the same rows.
+        const QString plik = dir.filePath(QStringLiteral("test.dt2"));
+        fx.dialogi.sciezka = plik;
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(nullptr));
+        QVERIFY(QFileInfo::exists(plik));
+        QVERIFY(fx.form->Is_Zapisane);
+        fx.form->Cykl.Clear();
+        fx.form->Srednia.Clear();
+        QVERIFY(fx.form->Pliki().OtworzMenuItemClick(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))));
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        raport->PozycjonowanieRaportStart(true);
+        QCOMPARE(wierszeTabeli(raport->PozycjonowanieRaportWynikiStringGrid), wyniki);
     }
 
     void mirroredOneWayTestStoresItsLastPointOnTheTestsTargets()
