@@ -109,4 +109,12 @@ private:
 // caller's two automatic flags; true when the operator applied a range.
 bool SkalowanieOsiWykresu(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin);
 
+class TMainForm;
+class TRecentFileList;
+
+// The menu of the positioning pages (3 measurement, 4 report, 5 table):
+// what a running test leaves, what needs stored runs, printing where the
+// page can print. `lista`: the recent files of the axis kind.
+void UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList* lista, bool wydruk);
+
 } // namespace zyl

@@ -1443,67 +1443,7 @@ TRecentFileList* TPozycjonowaniePage::RecentList()
 
 void TPozycjonowaniePage::UstawMenu()
 {
-    TMainForm& f = form();
-    f.MenuItemsOff();
-    const bool idle = !Is_Pomiar_Start.load();
-    const bool dane = idle && Is_PomiarPozycjonowanie_OK(f.Cykl);
-    const bool rotary = Is_Rotary_Pomiar.load();
-    const bool liniowaMetoda = Pozycjonowanie_Metoda.load() == _poz_liniowa;
-    auto on = [&f](const char* n, bool enabled) { f.MenuItemsOn(QString::fromLatin1(n), enabled); };
-
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("DrukujMenuItem", false);           // the report page prints
-    on("PodgladWydrukuMenuItem", false);
-    on("KoniecMenuItem", true);
-
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
-    on("DopuszczalneBledyMaszynMenuItem", idle);
-    on("PunktyPozycjonowaniaMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
-    on("TabelaPomiarowMenuItem", false);
-
-    on("PomiarMenuItem", true);
-    for (const char* n : {"StopCyklMenuItem", "KorekcjaWartosciMenuItem", "KasujNajazdMenuItem",
-                          "AutomatyczneZaliczenieMenuItem", "ReczneZaliczenieMenuItem", "PunktyListaMenuItem"})
-        on(n, idle);
-    if (QAction* a = f.menuItem(QStringLiteral("AutomatycznaZmianaZnakuMenuItem"))) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
-    on("PunktyAutomatycznieMenuItem", idle && (rotary || liniowaMetoda));
-    // Only the linear method learns its targets.
-    if (!liniowaMetoda) {
-        if (QAction* a = f.menuItem(QStringLiteral("PunktyListaMenuItem")); a && !a->isChecked())
-            a->setChecked(true);
-    }
-    // Timed acceptance belongs to straightness: positioning settles automatically.
-    if (zaznaczone("CzasoweZaliczenieMenuItem")) {
-        if (QAction* a = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem")))
-            a->setChecked(true);
-    }
-
-    on("CNCMenuItem", true);
-    on("GenerujTraseMenuItem", idle);
-    if (!rotary)
-        on("OnOffCompensationMenuItem", idle);
-    on("TabelaKompensacjiMenuItem", dane);
-
-    on("WidokMenuItem", true);
-    on("PokazPiktogramMenuItem", true);
-    on("TabelaOdchylekMenuItem", true);
-    on("WszystkieCykleMenuItem", true);
-
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
-
-    f.MenuBelkaOn();
-    if (TRecentFileList* lista = RecentList())
-        f.PrzypiszListePlikowMenu(*lista);
+    UstawMenuPozycjonowania(form(), number(), RecentList(), false);
 }
 
 void TPozycjonowaniePage::Spacja()

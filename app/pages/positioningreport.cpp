@@ -1030,65 +1030,8 @@ bool TPozycjonowanieRaportPage::Is_PozycjonowanieZapis_OK()
 
 void TPozycjonowanieRaportPage::UstawMenu()
 {
-    TMainForm& f = form();
-    const bool idle = !Is_Pomiar_Start.load();
-    const bool dane = idle && Is_PomiarPozycjonowanie_OK(f.Cykl);
-    const bool rotary = Is_Rotary_Pomiar.load();
-    const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
-    auto on = [&f](const char* nazwa, bool wlaczona) { f.MenuItemsOn(QString::fromLatin1(nazwa), wlaczona); };
-
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
     // Reports come with the report layer.
-    on("DrukujMenuItem", dane && MaWydruk());
-    on("PodgladWydrukuMenuItem", dane && MaWydruk());
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
-    on("DopuszczalneBledyMaszynMenuItem", idle);
-    on("PunktyPozycjonowaniaMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
-    on("TabelaPomiarowMenuItem", dane);
-    on("PomiarMenuItem", true);
-    for (const char* n : {"StopCyklMenuItem", "KorekcjaWartosciMenuItem", "KasujNajazdMenuItem",
-                          "AutomatyczneZaliczenieMenuItem", "ReczneZaliczenieMenuItem", "PunktyListaMenuItem"})
-        on(n, idle);
-    if (QAction* a = f.menuItem(QStringLiteral("AutomatycznaZmianaZnakuMenuItem"))) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
-    on("PunktyAutomatycznieMenuItem", rotary ? idle : idle && liniowa);
-    if (!liniowa)
-        if (QAction* a = f.menuItem(QStringLiteral("PunktyListaMenuItem"))) {
-            a->setCheckable(true);
-            a->setChecked(true);
-            if (QAction* b = f.menuItem(QStringLiteral("PunktyAutomatycznieMenuItem")))
-                b->setChecked(false);
-        }
-    if (QAction* czasowe = f.menuItem(QStringLiteral("CzasoweZaliczenieMenuItem")); czasowe && czasowe->isChecked()) {
-        czasowe->setChecked(false);
-        if (QAction* a = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))) {
-            a->setCheckable(true);
-            a->setChecked(true);
-        }
-    }
-    on("CNCMenuItem", true);
-    on("GenerujTraseMenuItem", idle);
-    if (!rotary)
-        on("OnOffCompensationMenuItem", idle);
-    on("TabelaKompensacjiMenuItem", dane);
-    on("WidokMenuItem", true);
-    on("PokazPiktogramMenuItem", false);
-    on("TabelaOdchylekMenuItem", true);
-    on("WszystkieCykleMenuItem", true);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
-    f.MenuBelkaOn();
-    if (TRecentFileList* l = RecentList())
-        f.PrzypiszListePlikowMenu(*l);
+    UstawMenuPozycjonowania(form(), number(), RecentList(), MaWydruk());
 }
 
 TRecentFileList* TPozycjonowanieRaportPage::RecentList()

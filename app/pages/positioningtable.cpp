@@ -2,6 +2,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/positioninggrid.h"
 #include "app/pages/positioningreportchart.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -423,75 +424,9 @@ bool TPozycjonowanieTabelaPage::SavedCheck()
 
 // ---------------------------------------------------------------- menus, units, status
 
-void TPozycjonowanieTabelaPage::UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList& lista,
-                                                        bool wydruk)
-{
-    const bool idle = !Is_Pomiar_Start.load();
-    const bool dane = idle && Is_PomiarPozycjonowanie_OK(f.Cykl);
-    const bool rotary = Is_Rotary_Pomiar.load();
-    const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
-    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane && strona != 3 && wydruk);
-    on("PodgladWydrukuMenuItem", dane && strona != 3 && wydruk);
-    on("KoniecMenuItem", true);
-
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
-    on("DopuszczalneBledyMaszynMenuItem", idle);
-    on("PunktyPozycjonowaniaMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
-    on("TabelaPomiarowMenuItem", dane && strona != 3);
-
-    on("PomiarMenuItem", true);
-    on("StopCyklMenuItem", idle);
-    on("KorekcjaWartosciMenuItem", idle);
-    on("KasujNajazdMenuItem", idle);
-    on("AutomatyczneZaliczenieMenuItem", idle);
-    on("ReczneZaliczenieMenuItem", idle);
-    on("PunktyListaMenuItem", idle);
-    if (QAction* a = f.menuItem(QStringLiteral("AutomatycznaZmianaZnakuMenuItem"))) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
-    on("PunktyAutomatycznieMenuItem", rotary ? idle : idle && liniowa);
-    // Targets are learnt only by the linear method.
-    if (!liniowa) {
-        if (QAction* a = f.menuItem(QStringLiteral("PunktyListaMenuItem")))
-            a->setChecked(true);
-    }
-    QAction* czasowe = f.menuItem(QStringLiteral("CzasoweZaliczenieMenuItem"));
-    if (czasowe && czasowe->isChecked()) {
-        if (QAction* a = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem")))
-            a->setChecked(true);
-    }
-
-    on("CNCMenuItem", true);
-    on("GenerujTraseMenuItem", idle);
-    if (!rotary)
-        on("OnOffCompensationMenuItem", idle);
-    on("TabelaKompensacjiMenuItem", dane);
-
-    on("WidokMenuItem", true);
-    on("PokazPiktogramMenuItem", strona == 3);
-    on("TabelaOdchylekMenuItem", true);
-    on("WszystkieCykleMenuItem", true);
-
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
-
-    f.MenuBelkaOn();
-    f.PrzypiszListePlikowMenu(lista);
-}
-
 void TPozycjonowanieTabelaPage::UstawMenu()
 {
-    UstawMenuPozycjonowania(form(), number(), *RecentList(), MaWydruk());
+    UstawMenuPozycjonowania(form(), number(), RecentList(), MaWydruk());
 }
 
 TRecentFileList* TPozycjonowanieTabelaPage::RecentList()

@@ -148,9 +148,6 @@ public:
 
     // The menu of the positioning pages (3, 4 and 5) for page `strona`; only
     // the items it names change. `wydruk`: the page's print and preview reach
-    // a report (their items stay disabled otherwise).
-    static void UstawMenuPozycjonowania(TMainForm& form, int strona, const TRecentFileList& lista,
-                                        bool wydruk);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
