@@ -156,11 +156,17 @@ void IO_Reset()
 
 bool IO_Zerowanie()
 {
-    if (const auto hook = snapshot(g_rotaryZero))
-        hook();
+    return IO_Zerowanie([](int c, int r, int h, int l) { return WysylanieRamka(c, r, h, l); },
+                        snapshot(g_rotaryZero));
+}
+
+bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const std::function<void()>& rotaryZero)
+{
+    if (rotaryZero)
+        rotaryZero();
     headState().Zerowanie();
-    WysylanieRamka(CelSYS, 72, 0, 0);
-    WysylanieRamka(CelSYS, 64, 0, 0);
+    wyslij(CelSYS, 72, 0, 0);
+    wyslij(CelSYS, 64, 0, 0);
     if (Typ_Polaczenie.load() == _polacz_bt)
         return true;
     if (Typ_Polaczenie.load() == _brak_polaczenia)

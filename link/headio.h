@@ -50,6 +50,8 @@ void IO_Reset();
 // (headState().Zerowanie_Licznik := 30), the two zeroing commands and, over
 // USB, drop unread input.
 bool IO_Zerowanie();
+// The same through a given frame sender and rotary zero (the windows' own).
+bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const std::function<void()>& rotaryZero);
 
 // Hooks installed by later layers; none installed: nothing happens.
 // Restart of the built-in simulator after a reset in simulation mode.

@@ -691,22 +691,13 @@ void TPozycjonowaniePage::Zerowanie()
         m_hooks.zerowanie();
         return;
     }
-    // IO_Zerowanie with the window's sender.
+    // With the window's sender, so its frames go where the window's go.
     const TMainFormHooks& h = form().hooks();
-    if (h.rotaryPresent())
-        h.rotaryZero();
-    headState().Zerowanie();
-    wyslij(CelSYS, 72, 0, 0);
-    wyslij(CelSYS, 64, 0, 0);
-    if (Typ_Polaczenie.load() == _polacz_usb) {
-        if (const auto t = headTransport()) {
-            try {
-                if (t->isOpen())
-                    t->purge(true, false);
-            } catch (...) {
-            }
-        }
-    }
+    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
+                 [&h] {
+                     if (h.rotaryPresent())
+                         h.rotaryZero();
+                 });
 }
 
 void TPozycjonowaniePage::SerwisMeteoOnButtonClick()
