@@ -76,6 +76,12 @@ struct TMainStores {
     double Blad_Wzorca = 0.0;
     double Wsp_Optyki_Katowej = 0.0;
 
+    // Automatic ends of the positioning charts' vertical axes.
+    bool PozycjonowanieWykres_Y_Min_Auto = true;
+    bool PozycjonowanieWykres_Y_Max_Auto = true;
+    bool PozycjonowanieRaportWykres_Y_Min_Auto = true;
+    bool PozycjonowanieRaportWykres_Y_Max_Auto = true;
+
     // Material temperature sensors shown and averaged.
     bool WiTemp1_visible = true;
     bool WiTemp2_visible = true;

@@ -1089,8 +1089,8 @@ void TPozycjonowaniePage::PozycjonowaniePomiarStartButtonClick()
     Is_Pomiar_Start.store(true);
     m_pomiarTrwa = true;
     PozycjonowanieWyswietlaczMierzonaCyfryUpDown->setEnabled(false);
-    PozycjonowanieRaportWykres_Y_Min_Auto = true;
-    PozycjonowanieRaportWykres_Y_Max_Auto = true;
+    form().PozycjonowanieRaportWykres_Y_Min_Auto = true;
+    form().PozycjonowanieRaportWykres_Y_Max_Auto = true;
     PozycjonowanieStart(true);
 }
 
@@ -1465,8 +1465,8 @@ TPozycjonowaniePlikStores TPozycjonowaniePage::magazynPlikow()
                                      f.Is_Zapisane,
                                      f.Cykl_Wyswietlany,
                                      odwrocony,
-                                     PozycjonowanieRaportWykres_Y_Min_Auto,
-                                     PozycjonowanieRaportWykres_Y_Max_Auto,
+                                     form().PozycjonowanieRaportWykres_Y_Min_Auto,
+                                     form().PozycjonowanieRaportWykres_Y_Max_Auto,
                                      f.Lista_Pliki_Pozycjonowanie,
                                      f.Lista_Pliki_Rotary};
 }
@@ -2083,7 +2083,7 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietl(bool automatyczny)
     } else {
         // 7.
         glowny->leftAxis()->setAutomatic(false);
-        UstawZakresOsi(glowny->leftAxis(), PozycjonowanieWykres_Y_Min_Auto, PozycjonowanieWykres_Y_Max_Auto, mn, mx);
+        UstawZakresOsi(glowny->leftAxis(), form().PozycjonowanieWykres_Y_Min_Auto, form().PozycjonowanieWykres_Y_Max_Auto, mn, mx);
         for (std::size_t i = 0; i < 3; ++i)
             WykresLiniaZeraWyswietl(Wykres[i], LiniaZera[i]);
         if (punkt) {
@@ -2135,7 +2135,7 @@ void TPozycjonowaniePage::PozycjonowanieDystansMenuItemClick()
 
 void TPozycjonowaniePage::PozycjonowanieOsYMenuItemClick()
 {
-    SkalowanieOsiWykresu(Wykres[0]->leftAxis(), 1, PozycjonowanieWykres_Y_Max_Auto, PozycjonowanieWykres_Y_Min_Auto);
+    SkalowanieOsiWykresu(Wykres[0]->leftAxis(), 1, form().PozycjonowanieWykres_Y_Max_Auto, form().PozycjonowanieWykres_Y_Min_Auto);
     WykresPozycjonowanieWyswietl(false);
 }
 

@@ -218,10 +218,6 @@ public:
 
     // Scaling flags of the live chart's error axis, and of the report chart's
     // (both set by Start).
-    bool PozycjonowanieWykres_Y_Min_Auto = true;
-    bool PozycjonowanieWykres_Y_Max_Auto = true;
-    bool PozycjonowanieRaportWykres_Y_Min_Auto = true;
-    bool PozycjonowanieRaportWykres_Y_Max_Auto = true;
 
     // ------------------------------------------------ controls
     QFrame* PozycjonowanieWyswietlaczPanel = nullptr;

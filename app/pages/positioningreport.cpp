@@ -578,8 +578,8 @@ TRaportRysowanie TPozycjonowanieRaportPage::rysowanie(int cykl, TTyp_Wykres wido
     r.flagi = Widocznosc;
     r.flagiX = WidocznoscX;
     r.flagiY = WidocznoscY;
-    r.yMinAuto = PozycjonowanieRaportWykres_Y_Min_Auto;
-    r.yMaxAuto = PozycjonowanieRaportWykres_Y_Max_Auto;
+    r.yMinAuto = form().PozycjonowanieRaportWykres_Y_Min_Auto;
+    r.yMaxAuto = form().PozycjonowanieRaportWykres_Y_Max_Auto;
     return r;
 }
 
@@ -919,9 +919,9 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportOsYMenuItemClick(TChart* cha
     TChart* c = chart ? chart : PozycjonowanieRaportWykresChart;
     TOsWykresuPozycjonowania os(c->leftAxis());
     if (m_hooks.SkalowanieOsiOn)
-        m_hooks.SkalowanieOsiOn(os, PozycjonowanieRaportWykres_Y_Max_Auto, PozycjonowanieRaportWykres_Y_Min_Auto);
+        m_hooks.SkalowanieOsiOn(os, form().PozycjonowanieRaportWykres_Y_Max_Auto, form().PozycjonowanieRaportWykres_Y_Min_Auto);
     else
-        SkalowanieOsiOn(os, 1, _dystans, PozycjonowanieRaportWykres_Y_Max_Auto, PozycjonowanieRaportWykres_Y_Min_Auto);
+        SkalowanieOsiOn(os, 1, _dystans, form().PozycjonowanieRaportWykres_Y_Max_Auto, form().PozycjonowanieRaportWykres_Y_Min_Auto);
     Odswiez();
 }
 
@@ -1088,8 +1088,8 @@ TPozycjonowaniePlikStores TPozycjonowanieRaportPage::plikStores()
                                      f.Is_Zapisane,
                                      f.Cykl_Wyswietlany,
                                      odwroconyZnakWCyklu(),
-                                     PozycjonowanieRaportWykres_Y_Min_Auto,
-                                     PozycjonowanieRaportWykres_Y_Max_Auto,
+                                     form().PozycjonowanieRaportWykres_Y_Min_Auto,
+                                     form().PozycjonowanieRaportWykres_Y_Max_Auto,
                                      f.Lista_Pliki_Pozycjonowanie,
                                      f.Lista_Pliki_Rotary};
 }

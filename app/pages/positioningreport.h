@@ -145,8 +145,6 @@ public:
     // ------------------------------------------------ state of the main window kept here
     TPozycjonowanieRaportWidocznosc Widocznosc;
     TWidocznoscPoprzeczna WidocznoscX, WidocznoscY;
-    bool PozycjonowanieRaportWykres_Y_Min_Auto = true;
-    bool PozycjonowanieRaportWykres_Y_Max_Auto = true;
     TPozycjonowanieDs3D forwardH, backwardH, forwardV, backwardV;
 
     // ------------------------------------------------ controls

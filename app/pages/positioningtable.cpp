@@ -500,7 +500,7 @@ TPozycjonowaniePlikStores TPozycjonowanieTabelaPage::magazyny()
     TMainForm& f = form();
     return TPozycjonowaniePlikStores{f.Cykl,           f.Punkty,         f.Dane_Maszyna,
                                      f.Is_Zapisane,    f.Cykl_Wyswietlany, odwroconeWCyklu(),
-                                     m_raportYMinAuto, m_raportYMaxAuto, f.Lista_Pliki_Pozycjonowanie,
+                                     f.PozycjonowanieRaportWykres_Y_Min_Auto, f.PozycjonowanieRaportWykres_Y_Max_Auto, f.Lista_Pliki_Pozycjonowanie,
                                      f.Lista_Pliki_Rotary};
 }
 

@@ -175,8 +175,6 @@ private:
     bool m_startuje = false;
     // Holders for what the main window does not keep (yet).
     bool m_isReversedErrorSign = false;
-    bool m_raportYMinAuto = true;
-    bool m_raportYMaxAuto = true;
 };
 
 } // namespace zyl
