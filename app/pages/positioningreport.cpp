@@ -666,8 +666,9 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlWyniki()
         }
     }
     g->setUpdatesEnabled(true);
-    const TPoleceniaMenu* p = PoleceniaMenu(form());
-    g->AutoResize(p ? p->GetMainFormWidthScale() : 1.0);
+    // The page's layout sizes the grid; the font and columns fit that width.
+    g->InitAutoResize();
+    g->AutoResize(1.0);
     g->viewport()->update();
 }
 
