@@ -626,7 +626,9 @@ void TOdczytSygnaluThread::OdczytywanieError()
         NaGlownymBezCzekania([po, k] { po->WyswietlKomunikatLiniowy(k); });
         m_lastTypKomunikat = typ;
     }
-    if (Is_Glowica_Ok() && !old_stabilizacja) {
+    // Overheated but ready would otherwise restart (and zero) the page on
+    // every sample: the restart waits until the head is really usable.
+    if (Is_Glowica_Ok() && !Is_Overheat() && !old_stabilizacja) {
         o.RestartOknaPomiarowego();
         old_stabilizacja = true;
     }

@@ -580,6 +580,17 @@ TEST_F(SignalThread, HeadBackInOrderRestartsThePageOnceAndTheLinearLabelFollowsT
     EXPECT_FALSE(m_okno.komunikaty[2].pokazPasek);
     EXPECT_FALSE(m_okno.komunikaty[2].tekst.isEmpty());
     EXPECT_NE(m_okno.komunikaty[2].tekst, m_okno.komunikaty[0].tekst);
+
+    // Overheated while still reporting itself ready: no restart per sample,
+    // one restart once it has cooled down.
+    headState().Read_Flaga.store(kFlagiOk | FlagaPrzegrzanie);
+    for (int i = 0; i < 5; ++i)
+        t.OdczytywanieError();
+    EXPECT_EQ(m_okno.ile("restart"), 1);
+    headState().Read_Flaga.store(kFlagiOk);
+    t.OdczytywanieError();
+    t.OdczytywanieError();
+    EXPECT_EQ(m_okno.ile("restart"), 2);
 }
 
 // ---------------------------------------------------------------- display and rotary
