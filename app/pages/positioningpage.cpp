@@ -789,8 +789,17 @@ void TPozycjonowaniePage::ustawPanelCykli(bool cykle)
 {
     PozycjonowanieMenuPageControl->setCurrentWidget(cykle ? PozycjonowanieMenuCyklTabSheet
                                                           : PozycjonowanieMenuPomiarTabSheet);
-    if (cykle)
+    if (cykle) {
         PozycjonowanieCyklNastepnyButton->setEnabled(form().Cykl.Count() < Pozycjonowanie_Liczba_Cykl.load());
+        // The pendulum and pilgrim methods fill all runs side by side: there
+        // is no last run to measure again on its own.
+        const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
+        PozycjonowanieCyklPowtorzButton->setEnabled(liniowa);
+        PozycjonowanieCyklPowtorzButton->setToolTip(
+            liniowa ? QString()
+                    : WyswietlString(QStringLiteral("InfoPowtorzTylkoLiniowa"),
+                                     QStringLiteral("Only a test by the linear method repeats its last cycle.")));
+    }
 }
 
 void TPozycjonowaniePage::pokazPrzyciskZaliczenia()

@@ -536,6 +536,9 @@ private Q_SLOTS:
         // Nothing of the extra target is drawn.
         for (double x : xSerii(fx.page->PomiaryDoPrzodu[0]))
             QVERIFY(x <= 5.0);  // point-number axis: 1..5
+        // The runs were filled side by side: no single last run to repeat.
+        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuCyklTabSheet);
+        QVERIFY(!fx.page->PozycjonowanieCyklPowtorzButton->isEnabled());
     }
 
     // ------------------------------------------------ the live chart
