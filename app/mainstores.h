@@ -5,6 +5,8 @@
 #include "core/datamodel.h"
 #include "core/machinedata.h"
 #include "core/recentfiles.h"
+#include "measure/positioning/statistics.h"
+#include "ui/dialogs/wykresraportparametry.h"
 
 #include <QtCore/QString>
 
@@ -75,6 +77,15 @@ struct TMainStores {
     double Wsp_Wollaston = 0.0;
     double Blad_Wzorca = 0.0;
     double Wsp_Optyki_Katowej = 0.0;
+
+    // The stored runs hold the report's reversed sign (ReverseErrorSign).
+    bool IsReversedErrorSign = false;
+
+    // Series of the positioning report chart shown (report printing reads them).
+    TPozycjonowanieRaportWidocznosc PozycjonowanieRaportWidocznosc;
+
+    // Ranges of the slope-corrected transverse means of a 3D test.
+    TPozycjonowanieDs3D forwardH, backwardH, forwardV, backwardV;
 
     // Automatic ends of the positioning charts' vertical axes.
     bool PozycjonowanieWykres_Y_Min_Auto = true;

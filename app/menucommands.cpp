@@ -972,7 +972,7 @@ double TPoleceniaMenu::GetMainFormWidthScale() const
 void TPoleceniaMenu::ReverseErrorSign()
 {
     zyl::ReverseErrorSign(m_form.Cykl);
-    IsReversedErrorSign = true;
+    m_form.IsReversedErrorSign = true;
 }
 
 // ---------------------------------------------------------------- weather and optics data

@@ -203,8 +203,6 @@ public:
     TMainForm& form() const { return m_form; }
     TPoleceniaHooks& hooks() { return m_hooks; }
 
-    // The sign reversal of the positioning report has been applied to Cykl.
-    bool IsReversedErrorSign = false;
     // Statistics kind of the straightness fit before a squareness start.
     std::int32_t Prostoliniowosc_Rodzaj_Statystyki_Old = 0;
 
@@ -300,7 +298,7 @@ public:
     // Returns the name of the picture shown.
     QString StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign);
     double GetMainFormWidthScale() const;
-    // Negates the stored deviations of Cykl; IsReversedErrorSign := true.
+    // Negates the stored deviations of Cykl; the window's IsReversedErrorSign := true.
     void ReverseErrorSign();
 
     // ------------------------------------------------ weather and optics data

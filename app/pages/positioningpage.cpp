@@ -759,11 +759,10 @@ void TPozycjonowaniePage::PrzywrocZnakPomiaru()
 {
     // The report shows the opposite sign by negating the runs; the page
     // measures on in the measured sign, so the runs get it back first.
-    TPoleceniaMenu* m = PoleceniaMenu(form());
-    if (!m || !m->IsReversedErrorSign)
+    if (!form().IsReversedErrorSign)
         return;
     ReverseErrorSign(form().Cykl);
-    m->IsReversedErrorSign = false;
+    form().IsReversedErrorSign = false;
 }
 
 int TPozycjonowaniePage::Cyfry() const
@@ -1464,10 +1463,7 @@ void TPozycjonowaniePage::Enter()
 TPozycjonowaniePlikStores TPozycjonowaniePage::magazynPlikow()
 {
     TMainForm& f = form();
-    // The flag that the runs hold the report's reversed sign: the commands
-    // object's, or a page-local stand-in while there is none.
-    TPoleceniaMenu* m = PoleceniaMenu(f);
-    bool& odwrocony = m ? m->IsReversedErrorSign : m_odwroconyZapas;
+    bool& odwrocony = f.IsReversedErrorSign;
     return TPozycjonowaniePlikStores{f.Cykl,
                                      f.Punkty,
                                      f.Dane_Maszyna,

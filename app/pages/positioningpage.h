@@ -368,7 +368,6 @@ private:
     bool m_stopOczekuje = false;
     bool m_pomiarTrwa = false;
     bool m_dodatkowyCel = false;
-    bool m_odwroconyZapas = false;
 };
 
 } // namespace zyl

@@ -95,10 +95,10 @@ TPozycjonowanieRaportPage::TPozycjonowanieRaportPage(TMainForm& form)
     WidocznoscX = {};
     WidocznoscY = {};
     // The measured points are shown until the parameters dialog says otherwise.
-    Widocznosc.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active = true;
-    Widocznosc.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active = true;
+    form.PozycjonowanieRaportWidocznosc.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active = true;
+    form.PozycjonowanieRaportWidocznosc.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active = true;
     zbuduj();
-    WykresPozycjonowanieRaportNorma(Widocznosc, Norma());
+    WykresPozycjonowanieRaportNorma(form.PozycjonowanieRaportWidocznosc, Norma());
 
     // The view menu's "all runs" item decides the points of every view.
     if (QAction* a = form.menuItem(QStringLiteral("WszystkieCykleMenuItem")))
@@ -540,9 +540,7 @@ bool TPozycjonowanieRaportPage::menuZaznaczone(const QString& nazwa, bool domysl
 
 bool& TPozycjonowanieRaportPage::odwroconyZnakWCyklu()
 {
-    if (TPoleceniaMenu* p = PoleceniaMenu(form()))
-        return p->IsReversedErrorSign;
-    return m_odwroconyZnak;
+    return form().IsReversedErrorSign;
 }
 
 TRaportWidoki TPozycjonowanieRaportPage::widoki() const
@@ -575,7 +573,7 @@ TRaportRysowanie TPozycjonowanieRaportPage::rysowanie(int cykl, TTyp_Wykres wido
     r.jednostkaPozycji = TypDystansUnit(_typ_dystans, r.rotary);
     r.jednostkaOdchylki = TypDystansUnit(_typ_odchylka, r.rotary);
     r.cyfryMm = PozycjonowanieWyswietlaczMierzonaCyfry.load();
-    r.flagi = Widocznosc;
+    r.flagi = form().PozycjonowanieRaportWidocznosc;
     r.flagiX = WidocznoscX;
     r.flagiY = WidocznoscY;
     r.yMinAuto = form().PozycjonowanieRaportWykres_Y_Min_Auto;
@@ -710,7 +708,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportStart(bool raport)
             g->setVisible(false);
         PozycjonowanieRaportWynikiPanel->setVisible(true);
         PozycjonowanieMenuRaportPageControl->setCurrentWidget(PozycjonowanieRaportDrukowanieTabSheet);
-        WykresPozycjonowanieRaportNorma(Widocznosc, Norma());
+        WykresPozycjonowanieRaportNorma(form().PozycjonowanieRaportWidocznosc, Norma());
         if (poprzeczne) {
             WykresPozycjonowanieRaportNormaXY(WidocznoscX);
             WykresPozycjonowanieRaportNormaXY(WidocznoscY);
@@ -754,7 +752,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportNormaComboBoxChange()
     // The settings reader chooses the stored standard before any page is
     // shown: only the preset follows then.
     if (activePageMeasurementIndex.load() != number()) {
-        WykresPozycjonowanieRaportNorma(Widocznosc, Norma());
+        WykresPozycjonowanieRaportNorma(form().PozycjonowanieRaportWidocznosc, Norma());
         return;
     }
     PozycjonowanieRaportStart(true);
@@ -891,8 +889,8 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick(
 
 void TPozycjonowanieRaportPage::PozycjonowanieRaportParametryButtonClick()
 {
-    const bool ok = m_hooks.ParametryOn ? m_hooks.ParametryOn(Widocznosc)
-                                        : WykresPozycjonowanieRaportParametryOn(Widocznosc);
+    const bool ok = m_hooks.ParametryOn ? m_hooks.ParametryOn(form().PozycjonowanieRaportWidocznosc)
+                                        : WykresPozycjonowanieRaportParametryOn(form().PozycjonowanieRaportWidocznosc);
     if (ok)
         Odswiez();
 }
@@ -980,7 +978,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlLuzZwrotny()
 
 void TPozycjonowanieRaportPage::PozycjonowanieWyswietlDs()
 {
-    Ds3DMax(forwardH, backwardH, forwardV, backwardV, form().Cykl_Wyswietlany, LiczbaCykli(), form().SredniaXx,
+    Ds3DMax(form().forwardH, form().backwardH, form().forwardV, form().backwardV, form().Cykl_Wyswietlany, LiczbaCykli(), form().SredniaXx,
             form().SredniaYy);
     const TDystans_Unit u = jednostkaOdchylki();
     const QString jt = QLatin1Char(' ') + tekstJednostki(u);
@@ -993,10 +991,10 @@ void TPozycjonowanieRaportPage::PozycjonowanieWyswietlDs()
                    + QStringLiteral("  Ds: ") + wartosc(d.ds);
         return kierunek + QStringLiteral(": Ds: ") + wartosc(d.ds);
     };
-    PozycjonowanieRaportDsYLabel->setText(tekst(forwardV, true));
-    PozycjonowanieRaportDsYBackwardLabel->setText(tekst(backwardV, false));
-    PozycjonowanieRaportDsXLabel->setText(tekst(forwardH, true));
-    PozycjonowanieRaportDsXBackwardLabel->setText(tekst(backwardH, false));
+    PozycjonowanieRaportDsYLabel->setText(tekst(form().forwardV, true));
+    PozycjonowanieRaportDsYBackwardLabel->setText(tekst(form().backwardV, false));
+    PozycjonowanieRaportDsXLabel->setText(tekst(form().forwardH, true));
+    PozycjonowanieRaportDsXBackwardLabel->setText(tekst(form().backwardH, false));
 }
 
 void TPozycjonowanieRaportPage::PozycjonowanieRaportPageControlChange()

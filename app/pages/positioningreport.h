@@ -143,9 +143,7 @@ public:
     const TMachine* Maszyna() const;
 
     // ------------------------------------------------ state of the main window kept here
-    TPozycjonowanieRaportWidocznosc Widocznosc;
     TWidocznoscPoprzeczna WidocznoscX, WidocznoscY;
-    TPozycjonowanieDs3D forwardH, backwardH, forwardV, backwardV;
 
     // ------------------------------------------------ controls
     QTabWidget* PozycjonowanieRaportPageControl = nullptr;
@@ -227,7 +225,6 @@ private:
     // The trimmed runs under evaluation and their places in the store.
     TCyklePrzyciete m_ocena;
     // Used when the main window has no command object.
-    bool m_odwroconyZnak = false;
     // The chart whose popup menu is open.
     TChart* m_wykresMenu = nullptr;
     TRaportWynikRysowania m_ostatnie;

@@ -506,9 +506,7 @@ TPozycjonowaniePlikStores TPozycjonowanieTabelaPage::magazyny()
 
 bool& TPozycjonowanieTabelaPage::odwroconeWCyklu()
 {
-    if (TPoleceniaMenu* p = PoleceniaMenu(form()))
-        return p->IsReversedErrorSign;
-    return m_isReversedErrorSign;
+    return form().IsReversedErrorSign;
 }
 
 TPage* TPozycjonowanieTabelaPage::stronaRaportu() const

@@ -173,8 +173,6 @@ private:
     TPozycjonowanieTabelaHooks m_hooks;
     int m_stronaPowrotu = 4;
     bool m_startuje = false;
-    // Holders for what the main window does not keep (yet).
-    bool m_isReversedErrorSign = false;
 };
 
 } // namespace zyl

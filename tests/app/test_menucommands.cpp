@@ -555,9 +555,9 @@ private Q_SLOTS:
             run.Punkt_X = punktX;
             run.Punkt_Y = punktY;
         }
-        QVERIFY(!o.cmd->IsReversedErrorSign);
+        QVERIFY(!o.form->IsReversedErrorSign);
         o.cmd->ReverseErrorSign();
-        QVERIFY(o.cmd->IsReversedErrorSign);
+        QVERIFY(o.form->IsReversedErrorSign);
         for (int c = 0; c < 2; ++c) {
             QVERIFY(rowne(o.form->Cykl[c].Punkt, oczPunkt));
             QVERIFY(rowne(o.form->Cykl[c].Punkt_X, oczX));

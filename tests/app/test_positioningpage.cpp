@@ -611,7 +611,7 @@ private Q_SLOTS:
 
         // Measuring on: the runs carry the measured sign again.
         fx.page->PozycjonowanieCyklNastepnyButtonClick(true);
-        QVERIFY(!menu->IsReversedErrorSign);
+        QVERIFY(!fx.form->IsReversedErrorSign);
         QCOMPARE(fx.form->Cykl.Count(), 3);
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < 3; ++k) {
