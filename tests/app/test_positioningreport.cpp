@@ -5,6 +5,7 @@
 // saving, reopening and adding a file.
 
 #include "app/filedispatch.h"
+#include "tests/support/mainform_hooks.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/positioningreport.h"
@@ -167,20 +168,6 @@ void resetGlobals()
     MachineList->MachineDB().push_back(std::move(ciasna));
 }
 
-TMainFormHooks cicheHooks()
-{
-    TMainFormHooks h;
-    h.sendFrame = [](int, int, int, int) { return true; };
-    h.serviceOff = [] {};
-    h.resetErrorFlags = [] {};
-    h.signalOff = [] {};
-    h.signalReset = [] {};
-    h.rotaryPresent = [] { return false; };
-    h.rotaryZero = [] {};
-    h.statusTexts = [] {};
-    h.disconnectHead = [] {};
-    return h;
-}
 
 class TStaleDialogi : public IPlikDialogi {
 public:
@@ -198,7 +185,7 @@ struct Fixture {
 
     explicit Fixture(int cykle = 2, bool poprzeczne = false)
     {
-        form = std::make_unique<TMainForm>(cicheHooks());
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
         // Millimetres with four decimals on the positioning page's selector.
         if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
             cyfry->setProperty("Tag", 4);

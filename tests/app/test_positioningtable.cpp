@@ -6,6 +6,7 @@
 // question.
 
 #include "app/filedispatch.h"
+#include "tests/support/mainform_hooks.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/emptypage.h"
@@ -55,20 +56,6 @@ TC& dodajCykl(TCykl& c, const std::vector<Pt>& pts)
     return run;
 }
 
-TMainFormHooks ciche()
-{
-    TMainFormHooks h;
-    h.sendFrame = [](int, int, int, int) { return true; };
-    h.serviceOff = [] {};
-    h.resetErrorFlags = [] {};
-    h.signalOff = [] {};
-    h.signalReset = [] {};
-    h.rotaryPresent = [] { return false; };
-    h.rotaryZero = [] {};
-    h.statusTexts = [] {};
-    h.disconnectHead = [] {};
-    return h;
-}
 
 // A stand-in for the positioning and report pages: counts restarts (which
 // select it, as the report's start does) and records the file calls when it
@@ -146,7 +133,7 @@ struct Fixture {
     // `raportZPlikami`: the stand-in report page takes the file commands.
     explicit Fixture(bool raportZPlikami = false)
     {
-        form = std::make_unique<TMainForm>(ciche());
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
         // Millimetres with four decimals on the positioning page's selector.
         if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
             cyfry->setProperty("Tag", 4);
