@@ -20,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <cmath>
@@ -85,6 +86,14 @@ private Q_SLOTS:
             QVERIFY(LastLoadProgramThread());
             QTRY_VERIFY(!LastLoadProgramThread()->running());
             QCOMPARE(LastLoadProgramThread()->wynik(), TStartupWynik::SystemOk);
+
+            // The simulator's window came up with the simulator.
+            QWidget* symulator = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("SymulatorForm"))
+                    symulator = w;
+            QVERIFY(symulator);
+            QTRY_VERIFY(symulator->isVisible());
 
             // The link indicator names the simulator.
             auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
