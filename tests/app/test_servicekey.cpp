@@ -16,7 +16,7 @@ using W = TServiceKey::TWynik;
 
 namespace {
 
-// One key of a typed sequence: a Qt key, or (spec code) a virtual-key code.
+// One key of a typed sequence: a Qt key, or a virtual-key code (the digit's character code).
 struct Key {
     enum Kind { Main, Keypad, Code } kind;
     int value;
