@@ -3,6 +3,9 @@
 // language files and tests find them by objectName) and centring a dialog
 // on the screen.
 
+#include "core/global.h"
+
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 class QLabel;
@@ -15,5 +18,25 @@ QPushButton* NowyPrzycisk(QWidget* parent, const char* name, const QString& text
 QLabel* NowaEtykieta(QWidget* parent, const char* name, const QString& text);
 // Sizes the window to its contents and centres it on the primary screen.
 void WysrodkujNaEkranie(QWidget* w);
+
+// Runs the window kept in `slot`, one at a time: creates it, runs `body` on
+// it and frees it whatever happens. `nieUdane` when the window is open
+// already (no second modal loop over it) or when anything throws.
+template <class F, class R, class Body>
+R UruchomOkno(QPointer<F>& slot, R nieUdane, Body&& body)
+{
+    if (Is_Form(slot))
+        return nieUdane;
+    R wynik = nieUdane;
+    try {
+        slot = new F;
+        wynik = body(*slot);
+    } catch (...) {
+        wynik = nieUdane;
+    }
+    delete slot.data();
+    slot.clear();
+    return wynik;
+}
 
 } // namespace zyl

@@ -210,20 +210,8 @@ bool ObrocWykresOn(TPunkt& punkty, TObrocWykresOs os, bool bezOkna)
     // The second flip of the same run needs no window.
     if (bezOkna)
         return ObrocPunkty(punkty, os, g_ostatnioSrodek);
-    QPointer<TObrocWykresForm>& form = ObrocWykresForm();
-    // No second modal loop over the same window.
-    if (Is_Form(form))
-        return false;
-    bool wynik = false;
-    try {
-        form = new TObrocWykresForm;
-        wynik = form->UstawWartosc(punkty, os, false);
-    } catch (...) {
-        wynik = false;
-    }
-    delete form.data();
-    form.clear();
-    return wynik;
+    return UruchomOkno(ObrocWykresForm(), false,
+                       [&](TObrocWykresForm& f) { return f.UstawWartosc(punkty, os, false); });
 }
 
 } // namespace zyl

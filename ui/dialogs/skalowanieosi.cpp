@@ -340,20 +340,9 @@ QPointer<TSkalowanieOsiForm>& SkalowanieOsiForm()
 
 bool SkalowanieOsiOn(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin)
 {
-    QPointer<TSkalowanieOsiForm>& form = SkalowanieOsiForm();
-    // No second modal loop over the same window.
-    if (Is_Form(form))
-        return false;
-    bool wynik = false;
-    try {
-        form = new TSkalowanieOsiForm;
-        wynik = form->UstawWartosc(os, nazwa, typ, autoMax, autoMin);
-    } catch (...) {
-        wynik = false;
-    }
-    delete form.data();
-    form.clear();
-    return wynik;
+    return UruchomOkno(SkalowanieOsiForm(), false, [&](TSkalowanieOsiForm& f) {
+        return f.UstawWartosc(os, nazwa, typ, autoMax, autoMin);
+    });
 }
 
 } // namespace zyl

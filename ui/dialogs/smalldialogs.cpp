@@ -146,19 +146,8 @@ QPointer<TPodajZadanaForm>& PodajZadanaForm()
 
 double PodajZadanaOn(double wartosc)
 {
-    QPointer<TPodajZadanaForm>& form = PodajZadanaForm();
-    // No second modal loop over the same window.
-    if (Is_Form(form))
-        return wartosc;
-    try {
-        form = new TPodajZadanaForm;
-        const double wynik = form->UstawWartosc(wartosc);
-        zwolnij(form);
-        return wynik;
-    } catch (...) {
-        zwolnij(form);
-        return wartosc;
-    }
+    return UruchomOkno(PodajZadanaForm(), wartosc,
+                       [wartosc](TPodajZadanaForm& f) { return f.UstawWartosc(wartosc); });
 }
 
 // ---------------------------------------------------------------- progress
@@ -391,20 +380,11 @@ QPointer<TWstawCyklForm>& WstawCyklForm()
 
 TWstawCykl WstawCyklOn()
 {
-    QPointer<TWstawCyklForm>& form = WstawCyklForm();
-    if (Is_Form(form))
-        return _cykl_none;
-    try {
-        form = new TWstawCyklForm;
-        WysrodkujNaEkranie(form);
+    return UruchomOkno(WstawCyklForm(), _cykl_none, [](TWstawCyklForm& f) {
+        WysrodkujNaEkranie(&f);
         // The close box and Escape reject without touching the answer.
-        const TWstawCykl wynik = form->exec() == QDialog::Accepted ? form->Cykl_Wstaw_Z : _cykl_none;
-        zwolnij(form);
-        return wynik;
-    } catch (...) {
-        zwolnij(form);
-        return _cykl_none;
-    }
+        return f.exec() == QDialog::Accepted ? f.Cykl_Wstaw_Z : _cykl_none;
+    });
 }
 
 // ---------------------------------------------------------------- base length
@@ -471,32 +451,25 @@ QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm()
 
 bool DlugoscPodstawkaOn()
 {
-    QPointer<TDlugoscPodstawkaForm>& form = DlugoscPodstawkaForm();
-    if (Is_Form(form))
+    if (Is_Form(DlugoscPodstawkaForm()))
         return false;
     TProstoliniowosc_Metoda& metoda = Ustawienia().Prostoliniowosc_Metoda;
     const TProstoliniowosc_Metoda stara = metoda;
     metoda = _prost_katowa;
-    bool ok = false;
-    try {
-        ISmallDialogsHost& host = smallDialogsHost();
-        double& dlugosc = host.Dlugosc_Podstawka();
-        form = new TDlugoscPodstawkaForm;
-        const auto u = static_cast<TDystans_Unit>(form->Unit());
-        form->WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
-        WysrodkujNaEkranie(form);
+    const bool ok = UruchomOkno(DlugoscPodstawkaForm(), false, [](TDlugoscPodstawkaForm& f) {
+        double& dlugosc = smallDialogsHost().Dlugosc_Podstawka();
+        const auto u = static_cast<TDystans_Unit>(f.Unit());
+        f.WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
+        WysrodkujNaEkranie(&f);
         double wynik = dlugosc;
-        if (form->exec() == QDialog::Accepted) {
-            TOldRealSpinEdit* e = form->WartoscRealSpinEdit;
+        if (f.exec() == QDialog::Accepted) {
+            TOldRealSpinEdit* e = f.WartoscRealSpinEdit;
             wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
         }
-        zwolnij(form);
         dlugosc = wynik;
         old_dlugosc_podstawki_wczytaj_plik = wynik;
-        ok = true;
-    } catch (...) {
-        zwolnij(form);
-    }
+        return true;
+    });
     metoda = stara;
     return ok;
 }

@@ -157,22 +157,12 @@ QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportPa
 
 bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi)
 {
-    QPointer<TWykresPozycjonowanieRaportParametryForm>& form = WykresPozycjonowanieRaportParametryForm();
-    // No second modal loop over the same window.
-    if (Is_Form(form))
-        return false;
-    bool wynik = false;
-    try {
-        form = new TWykresPozycjonowanieRaportParametryForm;
-        // Applied or cancelled, the window ran: the caller redraws either way.
-        form->UstawWartosc(flagi);
-        wynik = true;
-    } catch (...) {
-        wynik = false;
-    }
-    delete form.data();
-    form.clear();
-    return wynik;
+    return UruchomOkno(WykresPozycjonowanieRaportParametryForm(), false,
+                       [&](TWykresPozycjonowanieRaportParametryForm& f) {
+                           f.UstawWartosc(flagi);
+                           // Applied or cancelled, the window ran: the caller redraws either way.
+                           return true;
+                       });
 }
 
 } // namespace zyl
