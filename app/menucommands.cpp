@@ -76,19 +76,12 @@ const QString kNazwaObiektu = QStringLiteral("PoleceniaMenu");
 const char* const kWlasnoscPopup = "zylPopupMenu";
 const char* const kWlasnoscPopupPodlaczone = "zylPopupMenuPodlaczone";
 
-// A value that holds no deviation: the not-measured marker (either sign) or
-// not a number.
-bool nieJestPomiarem(double v)
-{
-    return Is_NieZmierzony(v);
-}
-
 void odwrocPunkty(TPunkt& lista)
 {
     for (TP& p : lista) {
-        if (!nieJestPomiarem(p.Xa))
+        if (Is_Zmierzona(p.Xa))
             p.Xa = -p.Xa;
-        if (!nieJestPomiarem(p.Xr))
+        if (Is_Zmierzona(p.Xr))
             p.Xr = -p.Xr;
     }
 }

@@ -23,6 +23,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QStringList>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -30,6 +31,13 @@
 #include <vector>
 
 namespace zyl {
+
+// The marker of a value not measured (a reverse value the run never reached).
+inline constexpr double kNieZmierzona = 1e12;
+// Whether the value was measured: false for the marker of either sign
+// (showing the deviations with the opposite sign negates the marker too) and
+// for NaN.
+inline bool Is_Zmierzona(double v) { return std::fabs(v) < kNieZmierzona; }
 
 // A text that is not a number where a number is expected.
 class ConvertError : public std::runtime_error {

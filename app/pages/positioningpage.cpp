@@ -1858,7 +1858,7 @@ void TPozycjonowaniePage::WykresPozycjonowanieDodajPunkt(int c, int p, TKierunek
         int n = 0;
         for (int i = 0; i <= c; ++i) {
             const TC& r = cykl[i];
-            if (p >= r.Punkt.Count() || Is_NieZmierzony(wartosc(r.Punkt[p])))
+            if (p >= r.Punkt.Count() || !Is_Zmierzona(wartosc(r.Punkt[p])))
                 continue;
             sD += r.Punkt[p].Dystans;
             sV += wartosc(r.Punkt[p]);
@@ -1998,7 +1998,7 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietl(bool automatyczny)
                 const bool przod = k == _w_przod;
                 auto wartosc = [przod](const TP& q) { return przod ? q.Xa : q.Xr; };
                 // 5.5: a reverse value only when it was measured.
-                if (!przod && (jedno || Is_NieZmierzony(pt.Xr)))
+                if (!przod && (jedno || !Is_Zmierzona(pt.Xr)))
                     continue;
                 const double v = DystToDystUnit(u1, wartosc(pt));
                 mn = std::min(mn, v);
@@ -2019,7 +2019,7 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietl(bool automatyczny)
                     int n = 0;
                     for (int i = 0; i <= c; ++i) {
                         const TC& r = cykl[i];
-                        if (p >= r.Punkt.Count() || Is_NieZmierzony(wartosc(r.Punkt[p])))
+                        if (p >= r.Punkt.Count() || !Is_Zmierzona(wartosc(r.Punkt[p])))
                             continue;
                         sD += r.Punkt[p].Dystans;
                         sV += wartosc(r.Punkt[p]);

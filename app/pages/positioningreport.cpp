@@ -610,7 +610,7 @@ void TPozycjonowanieRaportPage::ocen()
         const int z = m_ocena.Zrodlo.front();
         const TPunkt& zapisany = C[z].Punkt;
         const bool niedokonczony = std::any_of(zapisany.begin(), zapisany.end(),
-                                               [](const TP& p) { return Is_NieZmierzony(p.Xr); });
+                                               [](const TP& p) { return !Is_Zmierzona(p.Xr); });
         if (niedokonczony)
             for (TP& p : W[0].Punkt)
                 p.Xr = kNieZmierzona;

@@ -83,11 +83,6 @@ bool KorekcjaRotary(double& value, double target, const TPozycjonowanieOpcje& o)
 
 } // namespace
 
-bool Is_NieZmierzony(double xr)
-{
-    return !(std::fabs(xr) < kNieZmierzony);
-}
-
 TPozycjonowanieOpcje TPozycjonowanieOpcje::biezace()
 {
     TPozycjonowanieOpcje o;
@@ -173,7 +168,7 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
         // The first target is the zero of the test.
         if (!o.KorekcjaWartosci && c == 0 && p == 0)
             pt.Xa = 0.0;
-        pt.Xr = kNieZmierzony;
+        pt.Xr = kNieZmierzona;
         if (o.ZProstoliniowoscia) {
             ptX.Dystans = Wyswietlanie(o, v);
             ptY.Dystans = ptX.Dystans;
@@ -245,13 +240,13 @@ std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cyk
     // An incomplete reverse run of the first run: it stays as a forward run.
     TC& first = w.Cykl[0];
     if (std::any_of(first.Punkt.begin(), first.Punkt.end(),
-                    [](const TP& pt) { return Is_NieZmierzony(pt.Xr); }))
+                    [](const TP& pt) { return !Is_Zmierzona(pt.Xr); }))
         ZerujXr(first);
 
     for (int c = 0; c < w.Cykl.Count(); ++c) {
         TC& run = w.Cykl[c];
         for (int i = run.Punkt.Count() - 1; i >= 0; --i)
-            if (Is_NieZmierzony(run.Punkt[i].Xr))
+            if (!Is_Zmierzona(run.Punkt[i].Xr))
                 UsunPunkt(run, i);
     }
 

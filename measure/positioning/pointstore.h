@@ -35,13 +35,6 @@ namespace zyl {
 
 class TOffAxisGenerator;
 
-// Reverse deviation not measured yet.
-inline constexpr double kNieZmierzony = 1e12;
-
-// A reverse value that holds no measurement: the marker (of either sign, as a
-// sign reversal leaves it) or not a number.
-bool Is_NieZmierzony(double xr);
-
 // What the store reads of the program state.
 struct TPozycjonowanieOpcje {
     TPozycjonowanie_Metoda Metoda = _poz_liniowa; // Pozycjonowanie_Metoda

@@ -5,10 +5,6 @@
 
 namespace zyl::SeriesUnit {
 
-bool IsMeasured(double v)
-{
-    return std::isfinite(v) && v < kNotMeasured;
-}
 
 TNewPoint& TSeries::Add()
 {

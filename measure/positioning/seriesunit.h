@@ -5,20 +5,19 @@
 // Distinct from the straightness series of the same class names; this set
 // lives in zyl::SeriesUnit.
 //
-// A deviation of kNotMeasured (1e12) or more marks a value that was not
+// A deviation of kNotMeasured (1e12, either sign) or more marks a value that was not
 // measured. The evaluators use the same marker in their result series for a
 // value they cannot give (for instance a reverse mean where no reverse value
 // was measured), so whoever draws a series skips values that fail
-// IsMeasured().
+// Is_Zmierzona().
+
+#include "core/datamodel.h"
 
 #include <vector>
 
 namespace zyl::SeriesUnit {
 
-inline constexpr double kNotMeasured = 1e12;
-
-// A finite value below the not-measured marker.
-bool IsMeasured(double v);
+inline constexpr double kNotMeasured = kNieZmierzona;
 
 class TNewPoint {
 public:

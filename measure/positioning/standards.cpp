@@ -5,7 +5,6 @@
 
 namespace zyl {
 
-using SeriesUnit::IsMeasured;
 using SeriesUnit::kNotMeasured;
 using SeriesUnit::TListOfSeries;
 using SeriesUnit::TNewPoint;
@@ -137,9 +136,9 @@ TStandardStatistics::TStandardStatistics(const TListOfSeries& runs)
             if (j >= run.Count())
                 continue; // a shorter run has no value here
             const TNewPoint& p = run.Items(j);
-            if (IsMeasured(p.ForwardError()))
+            if (Is_Zmierzona(p.ForwardError()))
                 fwd.push_back(p.ForwardError());
-            if (IsMeasured(p.BackwardError()))
+            if (Is_Zmierzona(p.BackwardError()))
                 rev.push_back(p.BackwardError());
         }
         TTargetStatistics& t = FTargets[static_cast<std::size_t>(j)];

@@ -33,12 +33,6 @@
 
 namespace zyl {
 
-// The marker of a value not measured.
-inline constexpr double kNieZmierzona = 1e12;
-// Whether the value was measured: false for the marker of either sign (showing
-// the deviations with the opposite sign negates the marker too) and for NaN.
-inline bool Is_Zmierzona(double v) { return std::fabs(v) < kNieZmierzona; }
-
 // A figure, or no result.
 using TWynik = std::optional<double>;
 

@@ -477,7 +477,7 @@ private Q_SLOTS:
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(p[k].Dystans, dystans[k]);
             QVERIFY2(std::fabs(p[k].Xa - xa[k]) < 1e-9, qPrintable(QString::number(k)));
-            QVERIFY(Is_NieZmierzony(p[k].Xr));
+            QVERIFY(!Is_Zmierzona(p[k].Xr));
         }
         // After Stop the targets are the operator's again.
         for (int k = 0; k < 4; ++k)
@@ -531,7 +531,7 @@ private Q_SLOTS:
         QVERIFY(std::fabs(p[4].Xa - 0.004) < 1e-9);
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
-            QVERIFY(!Is_NieZmierzony(p[k].Xr));
+            QVERIFY(Is_Zmierzona(p[k].Xr));
         }
         // Nothing of the extra target is drawn.
         for (double x : xSerii(fx.page->PomiaryDoPrzodu[0]))

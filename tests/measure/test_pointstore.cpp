@@ -20,7 +20,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr double N = kNieZmierzony;
+constexpr double N = kNieZmierzona;
 
 class PointStore : public ::testing::Test {
 protected:

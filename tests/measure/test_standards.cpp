@@ -82,9 +82,11 @@ TEST(SeriesUnit, SeriesAssignAppendsListAssignReplaces)
     EXPECT_THROW(a.Items(1), std::out_of_range);
     EXPECT_THROW(a.Items(-1), std::out_of_range);
     EXPECT_THROW(l1.Items(1), std::out_of_range);
-    EXPECT_TRUE(SeriesUnit::IsMeasured(-5.0));
-    EXPECT_FALSE(SeriesUnit::IsMeasured(1e12));
-    EXPECT_FALSE(SeriesUnit::IsMeasured(std::nan("")));
+    EXPECT_TRUE(Is_Zmierzona(-5.0));
+    EXPECT_FALSE(Is_Zmierzona(1e12));
+    // A sign reversal turns the marker into -1e12: still not measured.
+    EXPECT_FALSE(Is_Zmierzona(-1e12));
+    EXPECT_FALSE(Is_Zmierzona(std::nan("")));
 }
 
 // ---------------------------------------------------------------------------

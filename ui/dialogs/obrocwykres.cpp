@@ -21,16 +21,13 @@ namespace zyl {
 
 namespace {
 
-// Values at or beyond this magnitude were never measured.
-constexpr double kNieZmierzona = 1e12;
-
 bool g_ostatnioSrodek = true;
 
 // The flipped value of a measured one, or nothing when it would not be sound.
 std::optional<double> obrocona(double v, double srodek, bool wzgledemSrodka)
 {
     const double r = wzgledemSrodka ? 2.0 * srodek - v : -v;
-    if (ObrocWykresZnacznik(r))
+    if (!Is_Zmierzona(r))
         return std::nullopt;
     return r;
 }
@@ -40,17 +37,17 @@ bool obrocPoziomo(TPunkt& kopia, bool wzgledemSrodka)
     const int n = kopia.Count();
     // The middle from the first and last measured positions, before the flip.
     int a = 0;
-    while (a < n && ObrocWykresZnacznik(kopia[a].Dystans))
+    while (a < n && !Is_Zmierzona(kopia[a].Dystans))
         ++a;
     int b = n - 1;
-    while (b >= 0 && ObrocWykresZnacznik(kopia[b].Dystans))
+    while (b >= 0 && !Is_Zmierzona(kopia[b].Dystans))
         --b;
     const double c = a < n ? (kopia[a].Dystans + kopia[b].Dystans) / 2.0 : 0.0;
 
     for (int i = 0, j = n - 1; i < j; ++i, --j)
         std::swap(kopia[i], kopia[j]);
     for (TP& p : kopia) {
-        if (ObrocWykresZnacznik(p.Dystans))
+        if (!Is_Zmierzona(p.Dystans))
             continue;
         const std::optional<double> r = obrocona(p.Dystans, c, wzgledemSrodka);
         if (!r)
@@ -65,7 +62,7 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
     double suma = 0.0;
     int ile = 0;
     for (const TP& p : kopia) {
-        if (!ObrocWykresZnacznik(p.*pole)) {
+        if (Is_Zmierzona(p.*pole)) {
             suma += p.*pole;
             ++ile;
         }
@@ -74,7 +71,7 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
         return true;  // nothing measured, nothing to flip
     const double m = suma / ile;
     for (TP& p : kopia) {
-        if (ObrocWykresZnacznik(p.*pole))
+        if (!Is_Zmierzona(p.*pole))
             continue;
         const std::optional<double> r = obrocona(p.*pole, m, wzgledemSrodka);
         if (!r)
@@ -86,11 +83,6 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
 
 
 } // namespace
-
-bool ObrocWykresZnacznik(double v)
-{
-    return !(std::fabs(v) < kNieZmierzona);  // NaN included
-}
 
 bool ObrocPunkty(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka)
 {

@@ -28,8 +28,6 @@ enum TObrocWykresOs : int {
     _obroc_pionowo_xr = 2,  // the reverse deviations
 };
 
-// A value of a point that was never measured.
-bool ObrocWykresZnacznik(double v);
 
 // The run flipped. Horizontally the points go in reverse order (each keeps
 // its deviations) and each position p becomes 2c - p, c the mean of the
