@@ -76,16 +76,6 @@ const QString kNazwaObiektu = QStringLiteral("PoleceniaMenu");
 const char* const kWlasnoscPopup = "zylPopupMenu";
 const char* const kWlasnoscPopupPodlaczone = "zylPopupMenuPodlaczone";
 
-void odwrocPunkty(TPunkt& lista)
-{
-    for (TP& p : lista) {
-        if (Is_Zmierzona(p.Xa))
-            p.Xa = -p.Xa;
-        if (Is_Zmierzona(p.Xr))
-            p.Xr = -p.Xr;
-    }
-}
-
 void wyslij(const TSerwisDaneLacze& l, int cel, int rozkaz)
 {
     if (l.WyslijRamke)
@@ -106,16 +96,6 @@ const QStringList& czasyFFT(TFFT_Metoda metoda)
 } // namespace
 
 // ---------------------------------------------------------------- headless routines
-
-void ReverseErrorSign(TCykl& cykl)
-{
-    for (int c = 0; c < cykl.Count(); ++c) {
-        TC& run = cykl[c];
-        odwrocPunkty(run.Punkt);
-        odwrocPunkty(run.Punkt_X);
-        odwrocPunkty(run.Punkt_Y);
-    }
-}
 
 bool PrzytnijPierwszyCykl(TCykl& cykl, int poczatek, int koniec)
 {

@@ -124,12 +124,6 @@ struct TPoleceniaHooks {
 
 // ---------------------------------------------------------------- headless routines
 
-// Negates Xa and Xr of every point of Punkt, Punkt_X and Punkt_Y of every
-// run. A value that is not a measurement (|v| >= 1e12, the marker of a
-// reverse value not yet measured, or not a number) is kept as it is. Each
-// list is walked to its own length.
-void ReverseErrorSign(TCykl& cykl);
-
 // Replaces the main list of run 0 by a new list holding its points
 // poczatek..koniec (Dystans, Xa, Xr). False, and nothing changed, when there
 // is no run 0 or the range is not inside the list or not poczatek < koniec.

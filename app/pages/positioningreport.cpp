@@ -46,22 +46,6 @@ namespace zyl {
 
 namespace {
 
-// Every measured deviation of the runs negated; markers of values not
-// measured stay as they are.
-void OdwrocZnak(TCykl& runs)
-{
-    for (int i = 0; i < runs.Count(); ++i) {
-        for (TPunkt* lista : {&runs[i].Punkt, &runs[i].Punkt_X, &runs[i].Punkt_Y}) {
-            for (TP& p : *lista) {
-                if (Is_Zmierzona(p.Xa))
-                    p.Xa = -p.Xa;
-                if (Is_Zmierzona(p.Xr))
-                    p.Xr = -p.Xr;
-            }
-        }
-    }
-}
-
 QString tekstJednostki(TDystans_Unit u)
 {
     const int i = int(u);
@@ -601,7 +585,7 @@ void TPozycjonowanieRaportPage::ocen()
     TCykl& W = m_ocena.Cykl;
     // Runs held with the opposite sign go back to the measured sign first.
     if (odwroconyZnakWCyklu())
-        OdwrocZnak(W);
+        ReverseErrorSign(W);
 
     // An unfinished reverse pass of the first run leaves that run as a
     // forward run: its reverse values were not measured and count nowhere.
@@ -618,7 +602,7 @@ void TPozycjonowanieRaportPage::ocen()
 
     // The option to show deviations with the opposite sign acts here only.
     if (Ustawienia().ReverseError)
-        OdwrocZnak(W);
+        ReverseErrorSign(W);
 
     std::int32_t& c = form().Cykl_Wyswietlany;
     c = W.Count() > 0 ? std::clamp(c, 0, W.Count() - 1) : 0;
@@ -630,7 +614,7 @@ void TPozycjonowanieRaportPage::WykresPozycjonowanieRaportWyswietl(int cykl, TTy
     W.Assign(m_ocena.Cykl);
     // VDI 2617 states the deviations with the opposite sign of VDI/DGQ 3441.
     if (Norma() == _VDI_2617)
-        OdwrocZnak(W);
+        ReverseErrorSign(W);
     const TRaportRysowanie r = rysowanie(cykl, widok);
     m_ostatnie = zyl::WykresPozycjonowanieRaportWyswietl(W, r, widoki(), form());
     // What was evaluated stays for printing and the compensation tables.

@@ -146,16 +146,8 @@ QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt&
 void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWCyklu, bool reverseError)
 {
     wynik.Assign(cykl);
-    if (odwroconeWCyklu == reverseError)
-        return;
-    for (int i = 0; i < wynik.Count(); ++i) {
-        for (TPunkt* lista : {&wynik[i].Punkt, &wynik[i].Punkt_X, &wynik[i].Punkt_Y}) {
-            for (TP& p : *lista) {
-                p.Xa = -p.Xa;
-                p.Xr = -p.Xr;
-            }
-        }
-    }
+    if (odwroconeWCyklu != reverseError)
+        ReverseErrorSign(wynik);
 }
 
 // ---------------------------------------------------------------- the page

@@ -367,4 +367,18 @@ std::optional<TCyklePrzyciete> TPozycjonowanieMagazyn::PomiarPozycjonowanieSpraw
     return zyl::PomiarPozycjonowanieSprawdzCykle(m_cykl, opcje());
 }
 
+void ReverseErrorSign(TCykl& cykl)
+{
+    for (int c = 0; c < cykl.Count(); ++c) {
+        for (TPunkt* lista : {&cykl[c].Punkt, &cykl[c].Punkt_X, &cykl[c].Punkt_Y}) {
+            for (TP& p : *lista) {
+                if (Is_Zmierzona(p.Xa))
+                    p.Xa = -p.Xa;
+                if (Is_Zmierzona(p.Xr))
+                    p.Xr = -p.Xr;
+            }
+        }
+    }
+}
+
 } // namespace zyl

@@ -157,4 +157,9 @@ private:
     Opcje m_opcje;
 };
 
+// Negates Xa and Xr of every point of Punkt, Punkt_X and Punkt_Y of every
+// run (the report's opposite sign). Values not measured keep their marker;
+// each list is walked to its own length.
+void ReverseErrorSign(TCykl& cykl);
+
 } // namespace zyl

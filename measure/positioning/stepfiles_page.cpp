@@ -1,6 +1,7 @@
 // The positioning page's Open, Save and text Export.
 
 #include "measure/positioning/stepfiles.h"
+#include "measure/positioning/pointstore.h"
 
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -27,20 +28,6 @@ void forEachPoint(TCykl& runs, F&& f)
     for (int i = 0; i < runs.Count(); ++i)
         for (TP& p : runs[i].Punkt)
             f(p);
-}
-
-// The report option shows deviations with the opposite sign by negating the
-// runs in place; this undoes (or does) it on all three lists.
-void negateDeviations(TCykl& runs)
-{
-    for (int i = 0; i < runs.Count(); ++i) {
-        for (TPunkt* list : {&runs[i].Punkt, &runs[i].Punkt_X, &runs[i].Punkt_Y}) {
-            for (TP& p : *list) {
-                p.Xa = -p.Xa;
-                p.Xr = -p.Xr;
-            }
-        }
-    }
 }
 
 // A value in the unit with the unit's decimals and the given separator.
@@ -216,7 +203,7 @@ TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores&
         // The appended runs carry the measured sign: bring the runs on
         // screen back to it first so that the sign option applies to all.
         if (stores.IsReversedErrorSign)
-            negateDeviations(stores.Cykl);
+            ReverseErrorSign(stores.Cykl);
         for (int i = 0; i < read.Count(); ++i)
             stores.Cykl.Add() = std::move(read[i]);
         stores.Cykl_Wyswietlany = std::max(stores.Cykl.Count() - 1, 0);
@@ -259,7 +246,7 @@ bool zapiszBinarnie(TPozycjonowaniePlikStores& stores, const QString& fileName,
     copy.Assign(stores.Cykl);
     // Files always hold the measured sign, whatever the report shows.
     if (stores.IsReversedErrorSign)
-        negateDeviations(copy);
+        ReverseErrorSign(copy);
     forEachPoint(copy, [](TP& p) {
         p.Xa *= kPositioningFileScale;
         p.Xr *= kPositioningFileScale;

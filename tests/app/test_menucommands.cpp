@@ -13,6 +13,7 @@
 #include "core/poskonfig.h"
 #include "core/settings.h"
 #include "link/meteothread.h"
+#include "measure/positioning/pointstore.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>

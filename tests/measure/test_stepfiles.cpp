@@ -1,3 +1,4 @@
+#include "measure/positioning/pointstore.h"
 #include "measure/positioning/stepfiles.h"
 
 #include "core/global.h"
@@ -891,12 +892,8 @@ TEST_F(StepFiles, SavingWritesThePositioningLayoutAndReopensTheSameRuns)
         TCykl measured;
         measured.Assign(st.Cykl);
         if (c.reversedOnScreen) {
-            for (int i = 0; i < st.Cykl.Count(); ++i)
-                for (TPunkt* l : {&st.Cykl[i].Punkt, &st.Cykl[i].Punkt_X, &st.Cykl[i].Punkt_Y})
-                    for (TP& p : *l) {
-                        p.Xa = -p.Xa;
-                        p.Xr = -p.Xr;
-                    }
+            // As the report shows the opposite sign.
+            ReverseErrorSign(st.Cykl);
             st.IsReversedErrorSign = true;
         }
         const QString p = path(QStringLiteral("save.dt2"));
