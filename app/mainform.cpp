@@ -133,7 +133,6 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     MikroSekundaTimer->setObjectName(QStringLiteral("MikroSekundaTimer"));
     MikroSekundaTimer->setInterval(100);
     connect(MikroSekundaTimer, &QTimer::timeout, this, &TMainForm::MikroSekundaTimerTimer);
-    MikroSekundaTimer->start();
 
     buildMenu();
 

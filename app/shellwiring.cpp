@@ -3,6 +3,7 @@
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
+#include "app/picturelibrary.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
@@ -179,12 +180,7 @@ public:
             return p->Cyfry();
         return 3;
     }
-    // No picture library is drawn yet: the picture stays empty.
-    void WyswietlMetafile(QLabel* obraz, const QString&) override
-    {
-        if (obraz)
-            obraz->clear();
-    }
+    void WyswietlMetafile(QLabel* obraz, const QString& nazwa) override { zyl::WyswietlMetafile(obraz, nazwa); }
     QWidget* OknoGlowne() override { return &m_form; }
 
 private:

@@ -1,6 +1,7 @@
 #include "app/pages/linearpage.h"
 
 #include "app/mainform.h"
+#include "app/picturelibrary.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -147,10 +148,7 @@ TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit u)
 
 int Usrednianie3DLiniowe(int indeks)
 {
-    static const int tabela[6] = {1, 2, 4, 15, 50, 200};
-    if (indeks < 0 || indeks > 5)
-        return -1;
-    return tabela[indeks];
+    return indeks < 0 || indeks > 5 ? -1 : Usrednianie3DDla(indeks);
 }
 
 // ---------------------------------------------------------------- construction
@@ -199,6 +197,8 @@ void TLiniowaPage::setHooks(TLiniowaHooks h)
         h.oleDodajWartoscCalc = [] { return false; };
     if (!h.beep)
         h.beep = [] { QApplication::beep(); };
+    if (!h.wyswietlPNG)
+        h.wyswietlPNG = [](QLabel* l, const QString& n) { zyl::WyswietlPNG(l, n); };
     m_hooks = std::move(h);
 }
 

@@ -63,8 +63,8 @@ struct TLiniowaHooks {
     // whose frames go through the main window's sender.
     std::function<void()> zerowanie;
     std::function<void(int ms)> czekaj;  // a short pause (empty: sleep)
-    // Shows a picture of the picture library in a label; empty: the label
-    // keeps only the name (property "Obrazek").
+    // Shows a picture of the picture library in a label; empty: the
+    // program's picture library.
     std::function<void(QLabel*, const QString&)> wyswietlPNG;
     std::function<void()> rejestracjaOn;            // interval recorder (RejestracjaOn)
     std::function<void(int)> rotarySetAveraging;    // TRotary.SetAveraging
