@@ -1,4 +1,5 @@
 #include "ui/dialogs/skalowanieosi.h"
+#include "measure/positioning/positioningtext.h"
 #include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
@@ -46,17 +47,6 @@ TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
     return e;
 }
 
-bool katowyBiezacy(int strona)
-{
-    if (Is_Rotary_Pomiar.load())
-        return true;
-    if (strona == 15 && DynamicWyswietlanie.load() == _dynamic_kat)
-        return true;
-    return (strona == 7 || strona == 9) && Ustawienia().Prostoliniowosc_Metoda == _prost_pitch;
-}
-
-
-
 } // namespace
 
 // ---------------------------------------------------------------- rules
@@ -65,7 +55,8 @@ TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy()
 {
     TSkalowanieOsiKontekst k;
     k.strona = activePageMeasurementIndex.load();
-    k.katowy = katowyBiezacy(k.strona);
+    k.katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), k.strona, DynamicWyswietlanie.load(),
+                                 Ustawienia().Prostoliniowosc_Metoda);
     k.predkosc = Predkosc_Unit.load();
     return k;
 }
