@@ -480,10 +480,7 @@ std::optional<TPasekStronyStatus> WyswietlanieStatus(const TStatusStronyStan& s,
             || s.Prostoliniowosc_Metoda == 3) {
             trzeci = zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki));
         } else {
-            const int u = int(s.jednostkaPozycji);
-            const QString ut = (u >= 0 && u < int(DYSTANS_UNIT_STRING.size()))
-                                   ? DYSTANS_UNIT_STRING[std::size_t(u)].toString()
-                                   : QString();
+            const QString ut = DystUnitText(s.jednostkaPozycji);
             trzeci = zWartoscia("InfoDlugPodst",
                                 QString::number(zaokraglijParzyscie(
                                     DystToDystUnit(s.jednostkaPozycji, s.Dlugosc_Podstawka)))

@@ -119,13 +119,6 @@ double temperaturaWJednostce(TTemperatura_Unit u, double c)
     return u == _stF ? Temp_C_F(c) : c;
 }
 
-QString tekstJednostki(TDystans_Unit u)
-{
-    const int i = int(u);
-    if (i < 0 || i >= int(DYSTANS_UNIT_STRING.size()))
-        return QString();
-    return DYSTANS_UNIT_STRING[std::size_t(i)].toString();
-}
 
 } // namespace
 
@@ -188,7 +181,7 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
 
     // Captions of the positioning and straightness pages for lengths.
     auto podpisyDlugosci = [&] {
-        const QString ut = tekstJednostki(s.u);
+        const QString ut = DystUnitText(s.u);
         ui.setText(QStringLiteral("PozycjonowanieWyswietlaczMierzonaLabel"),
                    WyswietlString(QStringLiteral("InfoWartMierz")) + QStringLiteral(" [") + ut
                        + QStringLiteral("]"));
@@ -196,13 +189,13 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
                    WyswietlString(QStringLiteral("InfoWartZad")) + QStringLiteral(" [") + ut
                        + QStringLiteral("]"));
         ui.setText(prUnit, ut);
-        ui.setText(QStringLiteral("ProstoliniowoscWykresPoziomyJednostkaLabel"), tekstJednostki(s.u1));
-        ui.setText(QStringLiteral("ProstoliniowoscWykresPionowyJednostkaLabel"), tekstJednostki(s.u1));
+        ui.setText(QStringLiteral("ProstoliniowoscWykresPoziomyJednostkaLabel"), DystUnitText(s.u1));
+        ui.setText(QStringLiteral("ProstoliniowoscWykresPionowyJednostkaLabel"), DystUnitText(s.u1));
     };
     // The linear page for lengths.
     auto linioweDlugosc = [&] {
         ui.setDigitsMax(linDigits, CyfryPozycji(s.Dystans_Unit) + (E ? 3 : 1));
-        ui.setText(linUnit, tekstJednostki(s.Dystans_Unit));
+        ui.setText(linUnit, DystUnitText(s.Dystans_Unit));
         TEditUstawienia e;
         e.precision = ui.digitsTag(linDigits);
         zakres(e);
@@ -242,7 +235,7 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
     }
     case _predkosc: {
         const int d = CyfryPredkosci(s.Predkosc_Unit);
-        const QString ut = tekstJednostki(s.Predkosc_Unit);
+        const QString ut = DystUnitText(s.Predkosc_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
         TEditUstawienia e;
         e.precision = d;
@@ -261,10 +254,10 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
         TEditUstawienia e;
         e.precision = d + (E ? 1 : 0);
         ui.setEdit(linStart, e);
-        ui.setText(linUnit, tekstJednostki(s.Kat_Unit));
+        ui.setText(linUnit, DystUnitText(s.Kat_Unit));
         ui.setEnabled(linStart, s.Is_Rotary_Present);
         ui.setDigitsMax(prDigits, d);
-        ui.setText(prUnit, tekstJednostki(s.Kat_Unit));
+        ui.setText(prUnit, DystUnitText(s.Kat_Unit));
         if (s.Is_Rotary_Present) {
             const double L = s.Kat_Unit == _aurad ? 6283185308.0 : 1296000000.0;
             TEditUstawienia p;
@@ -285,10 +278,10 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
         TEditUstawienia e;
         e.precision = d;
         ui.setEdit(linStart, e);
-        ui.setText(linUnit, tekstJednostki(s.Wollaston_Unit));
+        ui.setText(linUnit, DystUnitText(s.Wollaston_Unit));
         ui.setEnabled(linStart, false);
         ui.setDigitsMax(prDigits, d);
-        ui.setText(prUnit, tekstJednostki(s.Wollaston_Unit));
+        ui.setText(prUnit, DystUnitText(s.Wollaston_Unit));
         break;
     }
     }

@@ -362,4 +362,10 @@ QString CisToStr(TCisnienie_Unit unit, double max, double min)
     }
 }
 
+QString DystUnitText(int unit)
+{
+    return unit >= 0 && unit < int(DYSTANS_UNIT_STRING.size()) ? DYSTANS_UNIT_STRING[std::size_t(unit)].toString()
+                                                               : QString();
+}
+
 } // namespace zyl

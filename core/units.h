@@ -46,6 +46,8 @@ inline constexpr std::array<QStringView, 14> DYSTANS_UNIT_STRING = {
     u"mdeg", u"mm/s",    u"mm/min", u"m/s", u"m/min", u"in/s",     u"in/min",
 };
 // Length part of each velocity unit, indexed by TDystans_Unit (8 to 13 used).
+// The text of a unit of DYSTANS_UNIT_STRING; empty outside the table.
+QString DystUnitText(int unit);
 inline constexpr std::array<QStringView, 14> PREDKOSC_DYSTANS_UNIT_STRING = {
     u"", u"", u"", u"", u"", u"", u"", u"", u"mm", u"mm", u"m", u"m", u"in", u"in",
 };

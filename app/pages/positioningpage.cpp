@@ -69,11 +69,6 @@ QString L(const char* key, const char* def)
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-QString tekstJednostki(TDystans_Unit u)
-{
-    const std::size_t i = static_cast<std::size_t>(u);
-    return i < DYSTANS_UNIT_STRING.size() ? DYSTANS_UNIT_STRING[i].toString() : QString();
-}
 
 // Chart abscissae are computed by the same formula each time; the tolerance
 // only absorbs unit conversions.
@@ -894,7 +889,7 @@ void TPozycjonowaniePage::UstawPomiarRotary(bool rotary)
         PozycjonowanieWyswietlaczMierzonaDisplay->SetAngle(ku == _asec);
         PozycjonowanieWyswietlaczZadanaDisplay->SetAngle(ku == _asec);
         KonfRotary->ZaladujDoZmiennychGlobalnych(true);
-        jednostka = tekstJednostki(ku);
+        jednostka = DystUnitText(ku);
         PozycjonowanieDystansMenuItem->setText(L("InfoKat", "Angle"));
         PozycjonowanieWykresPageControl->setTabText(0, L("InfoKat", "Angle"));
         start = u.Dystans_Punkt_Startowy_Rotary;
@@ -904,7 +899,7 @@ void TPozycjonowaniePage::UstawPomiarRotary(bool rotary)
         PozycjonowanieWyswietlaczMierzonaDisplay->SetAngle(false);
         PozycjonowanieWyswietlaczZadanaDisplay->SetAngle(false);
         PozycjonowaniePomiarStartButton->setEnabled(true);
-        jednostka = tekstJednostki(TypDystansUnit(_typ_dystans));
+        jednostka = DystUnitText(TypDystansUnit(_typ_dystans));
         PozycjonowanieDystansMenuItem->setText(L("InfoDyst", "Distance"));
         PozycjonowanieWykresPageControl->setTabText(0, L("InfoDyst", "Distance"));
         start = u.Dystans_Punkt_Startowy_Pozycjonowanie;
@@ -1781,8 +1776,8 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietlanieTytul(int c, int n)
 
 void TPozycjonowaniePage::WykresPozycjonowanieWyswietlanieOsie()
 {
-    const QString u = tekstJednostki(TypDystansUnit(_typ_dystans));
-    const QString u1 = tekstJednostki(TypDystansUnit(_typ_odchylka));
+    const QString u = DystUnitText(TypDystansUnit(_typ_dystans));
+    const QString u1 = DystUnitText(TypDystansUnit(_typ_odchylka));
     const QString pion = L("InfoBlad", "Error") + QStringLiteral(" [ ") + u1 + QStringLiteral(" ]");
     const QString dyst = L("InfoDyst", "Distance") + QStringLiteral(" [ ") + u + QStringLiteral(" ]");
     for (TChart* w : Wykres)
@@ -1800,8 +1795,8 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietlanieOsie()
 void TPozycjonowaniePage::ustawNaglowki()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const QString ut = tekstJednostki(u);
-    const QString u1t = tekstJednostki(TypDystansUnit(_typ_odchylka));
+    const QString ut = DystUnitText(u);
+    const QString u1t = DystUnitText(TypDystansUnit(_typ_odchylka));
     const bool jedno = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     const QString ref = L("Ref", "Ref");
     for (std::size_t i = 0; i < 3; ++i) {

@@ -46,12 +46,6 @@ namespace zyl {
 
 namespace {
 
-QString tekstJednostki(TDystans_Unit u)
-{
-    const int i = int(u);
-    return i >= 0 && i < int(DYSTANS_UNIT_STRING.size()) ? DYSTANS_UNIT_STRING[std::size_t(i)].toString()
-                                                          : QString();
-}
 
 TDystans_Unit jednostkaOdchylki()
 {
@@ -956,7 +950,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlLuzZwrotny()
     const TDystans_Unit u = jednostkaOdchylki();
     const TWynik luz = LuzZwrotnyAvg(m_ocena.Cykl, form().Cykl_Wyswietlany);
     l->setText(WyswietlString(QStringLiteral("InfoLuzZwrot"), QStringLiteral("Backlash")) + QStringLiteral(": ")
-               + (luz ? DystToStr(u, *luz) : QStringLiteral("--")) + QLatin1Char(' ') + tekstJednostki(u));
+               + (luz ? DystToStr(u, *luz) : QStringLiteral("--")) + QLatin1Char(' ') + DystUnitText(u));
     l->setVisible(true);
 }
 
@@ -965,7 +959,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieWyswietlDs()
     Ds3DMax(form().forwardH, form().backwardH, form().forwardV, form().backwardV, form().Cykl_Wyswietlany, LiczbaCykli(), form().SredniaXx,
             form().SredniaYy);
     const TDystans_Unit u = jednostkaOdchylki();
-    const QString jt = QLatin1Char(' ') + tekstJednostki(u);
+    const QString jt = QLatin1Char(' ') + DystUnitText(u);
     auto wartosc = [&](double v) -> QString { return DystToStr(u, v) + jt; };
     auto tekst = [&](const TPozycjonowanieDs3D& d, bool wPrzod) -> QString {
         const QString kierunek = wPrzod ? WyswietlString(QStringLiteral("InfoWPrzod"), QStringLiteral("Forward"))

@@ -85,12 +85,6 @@ bool Pasmo(TSeriaRaportu s)
     }
 }
 
-QString jednostka(TDystans_Unit u)
-{
-    const int i = int(u);
-    return i >= 0 && i < int(DYSTANS_UNIT_STRING.size()) ? DYSTANS_UNIT_STRING[std::size_t(i)].toString()
-                                                          : QString();
-}
 
 // Running extremes of the values plotted on the main chart.
 struct Zakres {
@@ -300,8 +294,8 @@ QString TekstCelu(double dystans, const TRaportRysowanie& r, bool glowny)
 void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportRysowanie& r)
 {
     const QString ref = WyswietlString(QStringLiteral("Ref"), QStringLiteral("Ref"));
-    const QString jp = jednostka(r.jednostkaPozycji);
-    const QString jo = jednostka(r.jednostkaOdchylki);
+    const QString jp = DystUnitText(r.jednostkaPozycji);
+    const QString jo = DystUnitText(r.jednostkaOdchylki);
     const QString nr = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No."));
     struct G {
         TExtStringGrid* grid;
@@ -378,9 +372,9 @@ void Tytuly(const TRaportWidoki& v, const TRaportRysowanie& r, bool raportowy)
 void Osie(const TRaportWidoki& v, const TRaportRysowanie& r)
 {
     const QString lewa = WyswietlString(QStringLiteral("InfoBlad"), QStringLiteral("Error"))
-                         + QStringLiteral(" [ ") + jednostka(r.jednostkaOdchylki) + QStringLiteral(" ]");
+                         + QStringLiteral(" [ ") + DystUnitText(r.jednostkaOdchylki) + QStringLiteral(" ]");
     const QString dyst = WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance"));
-    const QString jp = QStringLiteral(" [ ") + jednostka(r.jednostkaPozycji) + QStringLiteral(" ]");
+    const QString jp = QStringLiteral(" [ ") + DystUnitText(r.jednostkaPozycji) + QStringLiteral(" ]");
     for (TWykresRaportu* w : {v.glowny, v.x, v.y}) {
         w->chart()->leftAxis()->setTitle(lewa);
         QString dolna;

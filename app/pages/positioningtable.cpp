@@ -41,10 +41,6 @@ QString L(const char* key, const char* def)
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-QString jednostka(TDystans_Unit u)
-{
-    return DYSTANS_UNIT_STRING[static_cast<std::size_t>(u)].toString();
-}
 
 // A value of the tables; the marker of a value not measured never shows as
 // a number.
@@ -118,8 +114,8 @@ QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt&
     // A rotary axis shows its targets and the repeated deviations in the
     // angle unit of the deviations.
     const TDystans_Unit poz = katowa ? jednostkaOdchylki : jednostkaPozycji;
-    const QString up = u" [" + jednostka(poz) + u"]";
-    const QString uo = u" [" + jednostka(jednostkaOdchylki) + u"]";
+    const QString up = u" [" + DystUnitText(poz) + u"]";
+    const QString uo = u" [" + DystUnitText(jednostkaOdchylki) + u"]";
     QList<QStringList> out;
     out << QStringList{L("InfoNr", "No."),
                        (katowa ? L("InfoKat", "Angle") : L("InfoDyst", "Distance")) + up,

@@ -303,10 +303,7 @@ std::vector<TWierszWyniku> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
     const TMachineParams& g = opcje.maszyna ? GrupaLimitow(*opcje.maszyna, opcje.rotary) : bezLimitow;
 
     const Napisy t;
-    const QString jednostka =
-        (opcje.jednostka >= _mm && opcje.jednostka < int(DYSTANS_UNIT_STRING.size()))
-            ? DYSTANS_UNIT_STRING[std::size_t(opcje.jednostka)].toString()
-            : QString();
+    const QString jednostka = DystUnitText(opcje.jednostka);
     TWierszWyniku naglowek;
     naglowek.rodzaj = TRodzajWiersza::Naglowek;
     naglowek.nazwa = QStringLiteral(" ");

@@ -40,10 +40,6 @@ QString number(TDystans_Unit unit, double value, QChar separator)
     return s;
 }
 
-QString unitText(TDystans_Unit unit)
-{
-    return DYSTANS_UNIT_STRING[static_cast<std::size_t>(unit)].toString();
-}
 
 // One table of the export: title, run numbers, column heads, one row per
 // point index. `values` gives the two value cells of run r, point k (null:
@@ -62,13 +58,13 @@ void appendTable(QStringList& out, const QString& title, const TCykl& runs, TDys
     }
     out << line;
 
-    const QString dev = unitText(devUnit);
+    const QString dev = DystUnitText(devUnit);
     line = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No.")) + kTab;
     for (int r = 0; r < runs.Count(); ++r) {
         if (r > 0)
             line += kTab + kTab;
         line += WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance")) + u" ["
-                + unitText(posUnit) + u"]" + kTab + u"Xa [" + dev + u"]" + kTab + u"Xr [" + dev
+                + DystUnitText(posUnit) + u"]" + kTab + u"Xa [" + dev + u"]" + kTab + u"Xr [" + dev
                 + u"]";
     }
     out << line;

@@ -335,7 +335,7 @@ TPunktyForm::TPunktyForm(IPunktyHost& host, QWidget* parent)
     ParametryLiczbaPunktowRealSpinEdit->SetMinValue(kMinLiczbaPunktow);
     ParametryLiczbaPunktowRealSpinEdit->SetMaxValue(kMaxLiczbaPunktow);
     ParametryLiczbaPunktowRealSpinEdit->SetValue(5);
-    const QString jednostka = DYSTANS_UNIT_STRING[size_t(m_unit)].toString();
+    const QString jednostka = DystUnitText(m_unit);
     for (QLabel* j : etykietyJednostek)
         j->setText(jednostka);
 
@@ -386,7 +386,7 @@ void TPunktyForm::WyswietlPunkty()
     g->SetCells(0, 0, WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("Nr")));
     g->SetCells(1, 0,
                 WyswietlString(QStringLiteral("InfoPunkt"), QStringLiteral("Punkt")) + QLatin1String(" [")
-                    + DYSTANS_UNIT_STRING[size_t(m_unit)].toString() + u']');
+                    + DystUnitText(m_unit) + u']');
     for (int i = 0; i < n; ++i) {
         g->SetCells(0, i + 1, QString::number(i));
         const QString t = DystToStr(m_unit, Punkty[i].Dystans);

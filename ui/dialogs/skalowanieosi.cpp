@@ -28,18 +28,11 @@ namespace {
 constexpr double kLimitDystans = 50000.0;    // mm
 constexpr double kLimitPredkosc = 2000000.0; // mm/s
 
-QString tekstJednostki(TDystans_Unit u)
-{
-    const int i = static_cast<int>(u);
-    return i >= 0 && i < static_cast<int>(DYSTANS_UNIT_STRING.size())
-               ? DYSTANS_UNIT_STRING[static_cast<std::size_t>(i)].toString()
-               : QString();
-}
 
 TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
 {
     TSkalowanieOsiEdycja e;
-    e.jednostka = tekstJednostki(u);
+    e.jednostka = DystUnitText(u);
     e.cyfry = cyfry;
     e.dolna = -limit;
     e.gorna = limit;

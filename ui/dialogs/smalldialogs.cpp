@@ -42,12 +42,6 @@ ISmallDialogsHost* g_host = &g_defaultHost;
 
 
 
-QString unitText(int unit)
-{
-    return unit >= 0 && unit < static_cast<int>(DYSTANS_UNIT_STRING.size())
-               ? DYSTANS_UNIT_STRING[static_cast<std::size_t>(unit)].toString()
-               : QString();
-}
 
 // Frees the window held in `form` (if any) right away.
 template <class F>
@@ -121,7 +115,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetMaxValue(hi);
     WartoscRealSpinEdit->SetIncrement(krok);
     WartoscRealSpinEdit->SetPrecision(cyfry);
-    JednostkaLabel->setText(unitText(u));
+    JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(PodajWartoscLabel->text());
 }
 
@@ -439,7 +433,7 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetMinValue(lo);
     WartoscRealSpinEdit->SetMaxValue(hi);
     WartoscRealSpinEdit->SetIncrement(1.0);
-    JednostkaLabel->setText(unitText(u));
+    JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(DlugoscPodstawkiLabel->text());
 }
 
