@@ -411,7 +411,7 @@ struct Rysownik {
 };
 
 void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, TMainStores& st,
-                  Zakres& zakres)
+                  const TStatystyka& sx, Zakres& zakres)
 {
     using S = TSeriaRaportu;
     const Rysownik rys{r, zakres};
@@ -492,7 +492,6 @@ void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki
     raport::PoziomujProfil(st.SredniaY, st.SredniaYy, r.rodzajStatystyki, r.punktY0, r.punktY1);
     if (!r.poprzeczne)
         return;
-    const TStatystyka sx = ObliczStatystyke(W, _skl_x);
     struct P {
         TWykresRaportu* w;
         TExtStringGrid* g;
@@ -519,7 +518,7 @@ void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki
 }
 
 void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, TMainStores& st,
-            const TStatystyka& s, Zakres& zakres)
+            const TStatystyka& s, const TStatystyka& sx, const TStatystyka& sy, Zakres& zakres)
 {
     using S = TSeriaRaportu;
     const Rysownik rys{r, zakres};
@@ -593,8 +592,6 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
     for (TWykresRaportu* w : {v.glowny, v.x, v.y})
         w->ChangeSeriesTitle(k);
 
-    const TStatystyka sx = r.poprzeczne ? ObliczStatystyke(W, _skl_x) : TStatystyka{};
-    const TStatystyka sy = r.poprzeczne ? ObliczStatystyke(W, _skl_y) : TStatystyka{};
     for (int j = 0; j < int(s.Cele.size()); ++j) {
         const TStatystykaCelu& c = s.Cele[std::size_t(j)];
         const double x = rys.x(st.Srednia, j);
@@ -724,15 +721,23 @@ TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& runs, cons
     for (int i = 0; i < W.Count(); ++i)
         CeleDoPoprzecznych(W[i]);
 
+    // Each component's statistics once: the stores' means and deviations and
+    // the drawing read the same figures.
     const TStatystyka s = ObliczStatystyke(W, _skl_glowna);
-    SredniaOdchylka(W, st.Srednia, st.SredniaX, st.SredniaY);
-    OdchylenieStandartowe(W, st.Sigma, st.SigmaX, st.SigmaY);
+    const TStatystyka sx = ObliczStatystyke(W, _skl_x);
+    const TStatystyka sy = ObliczStatystyke(W, _skl_y);
+    SredniaZStatystyki(s, st.Srednia);
+    SredniaZStatystyki(sx, st.SredniaX);
+    SredniaZStatystyki(sy, st.SredniaY);
+    SigmaZStatystyki(s, st.Sigma);
+    SigmaZStatystyki(sx, st.SigmaX);
+    SigmaZStatystyki(sy, st.SigmaY);
 
     Zakres zakres;
     if (raportowy)
-        Raport(W, r, v, st, s, zakres);
+        Raport(W, r, v, st, s, sx, sy, zakres);
     else
-        Przegladanie(W, r, v, st, zakres);
+        Przegladanie(W, r, v, st, sx, zakres);
     SkalujOsie(W, r, v, zakres, raportowy);
     wynik.min = zakres.min;
     wynik.max = zakres.max;
