@@ -1,6 +1,7 @@
 #include "app/pages/linearpage.h"
 
 #include "app/mainform.h"
+#include "app/menucommands.h"
 #include "app/picturelibrary.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
@@ -764,21 +765,24 @@ void TLiniowaPage::czekaj(int ms)
     m_hooks.czekaj(ms);
 }
 
+TSerwisDaneLacze TLiniowaPage::lacze() const
+{
+    return {form().hooks().sendFrame, m_hooks.meteoOn, {}};
+}
+
 void TLiniowaPage::SerwisXYOnButtonClick()
 {
-    wyslij(CelSYS, 88, 0, 0);
+    zyl::SerwisXYOnButtonClick(lacze());
 }
 
 void TLiniowaPage::SerwisXYZOnButtonClick()
 {
-    wyslij(CelSYS, 93, 0, 0);
+    zyl::SerwisXYZOnButtonClick(lacze());
 }
 
 void TLiniowaPage::SerwisMeteoOnButtonClick()
 {
-    wyslij(CelSYS, 121, 0, 0);
-    wyslij(CelSYS, 70, 0, 0);
-    m_hooks.meteoOn();
+    zyl::SerwisMeteoOnButtonClick(lacze());
 }
 
 void TLiniowaPage::Zerowanie()

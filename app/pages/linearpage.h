@@ -16,6 +16,7 @@
 // sender (TMainFormHooks::sendFrame); what else reaches outside the page is
 // in TLiniowaHooks.
 
+#include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/alignmentview.h"
 #include "core/units.h"
@@ -286,6 +287,8 @@ private:
 
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void czekaj(int ms);
+    // The service data switches with this window's frame sender.
+    TSerwisDaneLacze lacze() const;
     void SerwisXYOnButtonClick();
     void SerwisXYZOnButtonClick();
     void SerwisMeteoOnButtonClick();

@@ -695,11 +695,14 @@ void TPozycjonowaniePage::Zerowanie()
                  });
 }
 
+TSerwisDaneLacze TPozycjonowaniePage::lacze() const
+{
+    return {form().hooks().sendFrame, m_hooks.meteoOn, {}};
+}
+
 void TPozycjonowaniePage::SerwisMeteoOnButtonClick()
 {
-    wyslij(CelSYS, 121, 0, 0);
-    wyslij(CelSYS, 70, 0, 0);
-    m_hooks.meteoOn();
+    zyl::SerwisMeteoOnButtonClick(lacze());
 }
 
 void TPozycjonowaniePage::wyswietlMetafile(QLabel* obraz, const QString& nazwa)
@@ -1043,8 +1046,8 @@ void TPozycjonowaniePage::PozycjonowanieStart(bool zerowanie)
             PozycjonowanieTypPomiaruComboBoxChange();
             const bool prost = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
             if (prost) {
-                wyslij(CelSYS, 88, 0, 0);
-                wyslij(CelSYS, 94, 0, 0);
+                zyl::SerwisXYOnButtonClick(lacze());
+                zyl::SerwisXYZOffButtonClick(lacze());
             }
             {
                 const QSignalBlocker b(PozycjonowanieTypPomiaruComboBox);

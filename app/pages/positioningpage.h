@@ -22,6 +22,7 @@
 //
 // Main thread only.
 
+#include "app/menucommands.h"
 #include "app/page.h"
 #include "core/enums.h"
 #include "link/capture_positioning.h"
@@ -320,6 +321,8 @@ private:
 
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
+    // The service data switches with this window's frame sender.
+    TSerwisDaneLacze lacze() const;
     void SerwisMeteoOnButtonClick();
     void wyswietlMetafile(QLabel* obraz, const QString& nazwa);
     TPozycjonowanieOpcje opcje() const;
