@@ -35,6 +35,22 @@ public:
         return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_set; });
     }
 
+    // The same in slices of sliceMs, so that `stop()` (a stop request, a lost
+    // link) ends the wait early. Whether the event is set when it ends.
+    template <class Stop>
+    bool waitFor(int timeoutMs, Stop&& stop, int sliceMs = 20)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto koniec = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+        for (;;) {
+            const auto zostalo = std::chrono::ceil<std::chrono::milliseconds>(koniec - Clock::now()).count();
+            if (zostalo <= 0 || stop())
+                return isSet();
+            if (wait(int(zostalo < sliceMs ? zostalo : sliceMs)))
+                return true;
+        }
+    }
+
 private:
     mutable std::mutex m_mx;
     std::condition_variable m_cv;

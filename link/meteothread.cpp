@@ -472,18 +472,7 @@ void TOdczytMeteoThread::Spij(const std::stop_token& st, int ms)
 
 bool TOdczytMeteoThread::CzekajNaProbke(const std::stop_token& st)
 {
-    // The event cannot see the stop request: wait in short slices.
-    constexpr int kKawalekMs = 25;
-    const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(MeteoCzekanieMs);
-    for (;;) {
-        const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 koniec - std::chrono::steady_clock::now())
-                                 .count();
-        if (zostalo <= 0 || st.stop_requested())
-            return false;
-        if (m_event.wait(int(std::min<std::int64_t>(zostalo, kKawalekMs))))
-            return true;
-    }
+    return m_event.waitFor(MeteoCzekanieMs, [&] { return st.stop_requested(); }, 25);
 }
 
 void TOdczytMeteoThread::Probka()

@@ -232,20 +232,9 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
 
 bool TOdczytSygnaluThread::CzekajNaProbke(const std::stop_token& st)
 {
-    // Waits in short slices so that a stop request ends the wait quickly.
     TManualResetEvent& ev = m_env.zdarzenie ? *m_env.zdarzenie : Measure_Event;
     ev.reset();
-    using clock = std::chrono::steady_clock;
-    const auto koniec = clock::now() + std::chrono::milliseconds(std::max(0, m_env.czekanieMs));
-    while (!st.stop_requested()) {
-        const auto zostalo =
-            std::chrono::ceil<std::chrono::milliseconds>(koniec - clock::now()).count();
-        if (zostalo <= 0)
-            return ev.isSet();
-        if (ev.wait(int(std::min<std::int64_t>(zostalo, 50))))
-            return true;
-    }
-    return false;
+    return ev.waitFor(m_env.czekanieMs, [&] { return st.stop_requested(); }, 50);
 }
 
 bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)

@@ -265,18 +265,7 @@ bool TLoadProgramThread::koniecCzekania() const
 
 bool TLoadProgramThread::czekajNaPowitanie(int ms) const
 {
-    using Clock = std::chrono::steady_clock;
-    const auto koniec = Clock::now() + std::chrono::milliseconds(std::max(0, ms));
-    for (;;) {
-        const auto zostalo =
-            std::chrono::duration_cast<std::chrono::milliseconds>(koniec - Clock::now()).count();
-        if (zostalo <= 0)
-            return Startup_Event.isSet();
-        if (Startup_Event.wait(int(std::min<long long>(zostalo, 20))))
-            return true;
-        if (koniecCzekania())
-            return Startup_Event.isSet();
-    }
+    return Startup_Event.waitFor(ms, [this] { return koniecCzekania(); });
 }
 
 void TLoadProgramThread::zapewnijLogOdpowiedzi() const
