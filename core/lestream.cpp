@@ -91,10 +91,18 @@ QString LEReader::readString()
         return {};
     if (bytes % 2 != 0)
         throw StreamError("odd UTF-16 byte count");
+    return readUtf16(bytes);
+}
+
+QString LEReader::readUtf16(int32_t bytes)
+{
+    if (bytes <= 0)
+        return {};
     const QByteArray raw = readBytes(bytes);
-    QString s(bytes / 2, Qt::Uninitialized);
-    const uchar* src = reinterpret_cast<const uchar*>(raw.constData());
-    for (int i = 0; i < bytes / 2; ++i)
+    const int chars = bytes / 2;
+    QString s(chars, Qt::Uninitialized);
+    const auto* src = reinterpret_cast<const uchar*>(raw.constData());
+    for (int i = 0; i < chars; ++i)
         s[i] = QChar(qFromLittleEndian<quint16>(src + 2 * i));
     return s;
 }

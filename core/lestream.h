@@ -41,6 +41,9 @@ public:
     int32_t readCount(qint64 elemSize);
     // 32-bit byte count followed by UTF-16LE text.
     QString readString();
+    // `bytes` bytes of UTF-16LE text (an odd last byte is skipped); nothing
+    // for 0 or less.
+    QString readUtf16(int32_t bytes);
 
     // Raw bulk read into caller memory (exactly n bytes or StreamError).
     void readRaw(void* dst, qint64 n);

@@ -55,13 +55,9 @@ constexpr int kNoteStride = 101;
 constexpr int kV1NotesOffset = 141;
 constexpr int kV2NotesOffset = 682;
 
-qint64 remainingIn(QIODevice& stream) { return LEReader(stream).remaining(); }
-
 // Reads exactly n bytes into dst; false when the stream has fewer.
 bool readBlock(QIODevice& stream, std::uint8_t* dst, qint64 n)
 {
-    if (remainingIn(stream) < n)
-        return false;
     try {
         LEReader(stream).readRaw(dst, n);
         return true;
@@ -81,15 +77,7 @@ QString readStringBody(QIODevice& stream, int32_t bytes)
 {
     if (bytes < 0)
         throw StreamError("machine data: negative string length");
-    if (bytes == 0)
-        return {};
-    const QByteArray raw = LEReader(stream).readBytes(bytes);
-    const int chars = bytes / 2;
-    QString s(chars, Qt::Uninitialized);
-    const auto* src = reinterpret_cast<const uchar*>(raw.constData());
-    for (int i = 0; i < chars; ++i)
-        s[i] = QChar(qFromLittleEndian<quint16>(src + 2 * i));
-    return s;
+    return LEReader(stream).readUtf16(bytes);
 }
 
 // The version-3 tag at the stream's position? Consumes it when it is; a

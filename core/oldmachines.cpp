@@ -65,16 +65,7 @@ using OldRow = DaneMaszynaBase_Unit::TMachineParams;
 // count div 2 characters. A count of 0 or less reads nothing.
 QString readOldString(LEReader& r)
 {
-    const int32_t bytes = r.readI32();
-    if (bytes <= 0)
-        return {};
-    const QByteArray raw = r.readBytes(bytes);
-    const int chars = bytes / 2;
-    QString s(chars, Qt::Uninitialized);
-    const auto* src = reinterpret_cast<const uchar*>(raw.constData());
-    for (int i = 0; i < chars; ++i)
-        s[i] = QChar(qFromLittleEndian<quint16>(src + 2 * i));
-    return s;
+    return r.readUtf16(r.readI32());
 }
 
 QString workingFolder(const QString& set)
