@@ -32,33 +32,6 @@ double readLimit(const QDomElement& value)
     return std::isfinite(v) ? v : 0.0;
 }
 
-// Characters XML 1.0 cannot hold are dropped: written raw they would make
-// the whole file unreadable, and with it every machine in it.
-QString xmlSafe(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                out.append(text[i]);
-                out.append(text[i + 1]);
-                ++i;
-            }
-            continue;
-        }
-        if (QChar::isLowSurrogate(c))
-            continue;
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
-        if (c == 0xFFFE || c == 0xFFFF)
-            continue;
-        out.append(text[i]);
-    }
-    return out;
-}
 
 template <class Set>
 struct Field {
@@ -287,8 +260,8 @@ void TMachine::SaveToXML(QDomElement parent) const
 {
     QDomElement m = parent.ownerDocument().createElement(QStringLiteral("Machine"));
     parent.appendChild(m);
-    TXMLHelper::AddNewStringValue(m, QStringLiteral("Name"), xmlSafe(FName));
-    TXMLHelper::AddNewStringValue(m, QStringLiteral("Notes"), xmlSafe(FNotes));
+    TXMLHelper::AddNewStringValue(m, QStringLiteral("Name"), FName);
+    TXMLHelper::AddNewStringValue(m, QStringLiteral("Notes"), FNotes);
     FPositioningParameters.SaveToXML(m);
     FDPParameters.SaveToXML(m);
     FAngularPositioningParameters.SaveToXML(m);

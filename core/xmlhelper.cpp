@@ -14,6 +14,34 @@ namespace zyl {
 
 namespace {
 
+// Characters XML 1.0 cannot hold are dropped: written raw they would make
+// the whole document unreadable, not only the one text.
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out.append(text[i]);
+                out.append(text[i + 1]);
+                ++i;
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            continue;
+        if (c == 0xFFFE || c == 0xFFFF)
+            continue;
+        out.append(text[i]);
+    }
+    return out;
+}
+
 // XML numbers always use '.', whatever the user's locale.
 constexpr QChar kXmlDecimal = u'.';
 
@@ -129,8 +157,9 @@ void TXMLHelper::AddNewStringValue(QDomElement element, const QString& name, con
 {
     QDomDocument doc = element.ownerDocument();
     QDomElement child = doc.createElement(name);
-    if (!text.isEmpty())
-        child.appendChild(doc.createTextNode(text));
+    const QString safe = xmlSafe(text);
+    if (!safe.isEmpty())
+        child.appendChild(doc.createTextNode(safe));
     element.appendChild(child);
 }
 
@@ -156,7 +185,7 @@ void TXMLHelper::AddNewDateTimeValue(QDomElement element, const QString& name, c
 
 void TXMLHelper::AddStringAttribute(QDomElement element, const QString& name, const QString& text)
 {
-    element.setAttribute(name, text);
+    element.setAttribute(name, xmlSafe(text));
 }
 
 void TXMLHelper::AddIntegerAttribute(QDomElement element, const QString& name, int value)

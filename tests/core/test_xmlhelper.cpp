@@ -311,3 +311,20 @@ TEST(XMLHelper, EntitiesNeverReachLocalFilesOrExplode)
         EXPECT_LT(TXMLHelper::ReadStringValue(root, QStringLiteral("Name")).size(), 1 << 20);
     }
 }
+
+TEST(XMLHelper, TextsXmlCannotHoldAreDroppedSoTheDocumentStaysReadable)
+{
+    const QString zly = QStringLiteral("A") + QChar(0x01) + QStringLiteral("B") + QChar(0xD800)
+                        + QStringLiteral("C") + QChar(0xFFFF) + QStringLiteral("\u00e9\tD");
+    TXMLFileHelper w;
+    QDomElement root = w.BeginSaveToStream(QStringLiteral("Series"));
+    TXMLHelper::AddNewStringValue(root, QStringLiteral("Name"), zly);
+    TXMLHelper::AddStringAttribute(root, QStringLiteral("Note"), zly);
+    std::unique_ptr<QBuffer> s = w.EndSaveToStream();
+    ASSERT_TRUE(s);
+    TXMLFileHelper r;
+    const QDomElement back = r.LoadFromStream(s.get(), QStringLiteral("Series"));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(TXMLHelper::ReadStringValue(back, QStringLiteral("Name")), QStringLiteral("ABC\u00e9\tD"));
+    EXPECT_EQ(TXMLHelper::ReadStringAttribute(back, QStringLiteral("Note")), QStringLiteral("ABC\u00e9\tD"));
+}
