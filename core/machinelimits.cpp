@@ -248,12 +248,17 @@ bool TMachine::LoadFromXML(const QDomElement& root, int index)
         m = m.nextSiblingElement(tag);
     if (m.isNull())
         return false;
+    LoadFromXML(m);
+    return true;
+}
+
+void TMachine::LoadFromXML(const QDomElement& m)
+{
     FName = TXMLHelper::ReadStringValue(m, QStringLiteral("Name"));
     FNotes = TXMLHelper::ReadStringValue(m, QStringLiteral("Notes"));
     FPositioningParameters.LoadFromXML(m);
     FDPParameters.LoadFromXML(m);
     FAngularPositioningParameters.LoadFromXML(m);
-    return true;
 }
 
 void TMachine::SaveToXML(QDomElement parent) const
@@ -343,8 +348,9 @@ bool TMachineList::LoadFromFile(const QString& path)
         count = present;
     }
     count = std::clamp(count, 0, present);
-    for (int i = 0; i < count; ++i)
-        Add()->LoadFromXML(root, i);
+    QDomElement m = root.firstChildElement(QStringLiteral("Machine"));
+    for (int i = 0; i < count; ++i, m = m.nextSiblingElement(QStringLiteral("Machine")))
+        Add()->LoadFromXML(m);
     return true;
 }
 

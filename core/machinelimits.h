@@ -200,6 +200,8 @@ public:
     // Reads the machine from the index-th "Machine" child of `root`; false
     // (and nothing read) when there is no such child.
     bool LoadFromXML(const QDomElement& root, int index);
+    // One "Machine" element.
+    void LoadFromXML(const QDomElement& machine);
     // Appends a "Machine" element to `parent`.
     void SaveToXML(QDomElement parent) const;
 };
