@@ -26,16 +26,6 @@ double skala(const TUstawienieWiersz& w)
     return kPow10[w.Cyfry < 0 ? 0 : (w.Cyfry > 9 ? 9 : w.Cyfry)];
 }
 
-template <class F, class... A>
-void wywolaj(const std::function<F>& f, A&&... a)
-{
-    if (!f)
-        return;
-    try {
-        f(std::forward<A>(a)...);
-    } catch (...) {
-    }
-}
 
 int nasycony32(std::int64_t v)
 {

@@ -254,6 +254,18 @@ struct TUstawieniaZdarzenia {
     std::function<void()> PrzedZapisem;
 };
 
+// Runs an installed hook; what it throws stays with it (costs only its step).
+template <class F, class... A>
+void wywolaj(const std::function<F>& f, A&&... a)
+{
+    if (!f)
+        return;
+    try {
+        f(std::forward<A>(a)...);
+    } catch (...) {
+    }
+}
+
 // The installed hooks (the shell installs them; tests replace them).
 TUstawieniaZdarzenia& ZdarzeniaUstawien();
 

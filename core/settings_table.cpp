@@ -72,17 +72,6 @@ Dostep konf(std::unique_ptr<K>& k, R (K::*g)() const, void (K::*s)(R))
             [&k, s](double v) { (k.get()->*s)(zDouble<R>(v)); }};
 }
 
-// Runs an installed hook; what it throws stays with it.
-template <class F, class... A>
-void wywolaj(const std::function<F>& f, A&&... a)
-{
-    if (!f)
-        return;
-    try {
-        f(std::forward<A>(a)...);
-    } catch (...) {
-    }
-}
 
 class Tabela {
 public:
