@@ -581,19 +581,6 @@ void TPozycjonowanieRaportPage::ocen()
     if (odwroconyZnakWCyklu())
         ReverseErrorSign(W);
 
-    // An unfinished reverse pass of the first run leaves that run as a
-    // forward run: its reverse values were not measured and count nowhere.
-    const bool jednokierunkowyLiniowy = o.Metoda == _poz_liniowa && o.Jednokierunkowy;
-    if (!jednokierunkowyLiniowy && W.Count() > 0 && !m_ocena.Zrodlo.empty()) {
-        const int z = m_ocena.Zrodlo.front();
-        const TPunkt& zapisany = C[z].Punkt;
-        const bool niedokonczony = std::any_of(zapisany.begin(), zapisany.end(),
-                                               [](const TP& p) { return !Is_Zmierzona(p.Xr); });
-        if (niedokonczony)
-            for (TP& p : W[0].Punkt)
-                p.Xr = kNieZmierzona;
-    }
-
     // The option to show deviations with the opposite sign acts here only.
     if (Ustawienia().ReverseError)
         ReverseErrorSign(W);

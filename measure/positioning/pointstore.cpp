@@ -237,13 +237,21 @@ std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cyk
         return w;
     }
 
-    // An incomplete reverse run of the first run: it stays as a forward run.
+    // An incomplete reverse run of the first run: it stays a forward run with
+    // all its points. Its reverse values, the measured ones too, count
+    // nowhere: the main pass carries the mark of a value not measured (a 0
+    // would be evaluated as a reading), the transverse passes the 0 they hold
+    // for a reverse point never taken.
     TC& first = w.Cykl[0];
-    if (std::any_of(first.Punkt.begin(), first.Punkt.end(),
-                    [](const TP& pt) { return !Is_Zmierzona(pt.Xr); }))
+    const bool pierwszyWPrzod = std::any_of(first.Punkt.begin(), first.Punkt.end(),
+                                            [](const TP& pt) { return !Is_Zmierzona(pt.Xr); });
+    if (pierwszyWPrzod) {
         ZerujXr(first);
+        for (TP& pt : first.Punkt)
+            pt.Xr = kNieZmierzona;
+    }
 
-    for (int c = 0; c < w.Cykl.Count(); ++c) {
+    for (int c = pierwszyWPrzod ? 1 : 0; c < w.Cykl.Count(); ++c) {
         TC& run = w.Cykl[c];
         for (int i = run.Punkt.Count() - 1; i >= 0; --i)
             if (!Is_Zmierzona(run.Punkt[i].Xr))

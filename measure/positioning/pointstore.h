@@ -94,8 +94,10 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
 
 // The runs evened out for evaluation, as a copy; `Cykl` is not changed.
 // One-way linear test: every reverse value 0. Otherwise: an incomplete
-// reverse run of the first run makes it a forward run (its reverse values
-// 0); points without a reverse value go; then the linear method drops every
+// reverse run of the first run makes it a forward run that keeps all its
+// points (every reverse value of its main pass not measured, of its
+// transverse passes 0); in the other runs points without a reverse value
+// go; then the linear method drops every
 // run whose length differs from the first run's, and the side-by-side
 // methods cut every run to the shortest one. No result, with a message, for
 // a store without runs or with a run whose transverse passes do not match

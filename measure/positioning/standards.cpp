@@ -1,6 +1,5 @@
 #include "measure/positioning/standards.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zyl {
@@ -12,84 +11,11 @@ using SeriesUnit::TSeries;
 
 namespace {
 
-// Largest and smallest of the values offered; nothing until the first one.
-struct Extent {
-    double hi = 0.0;
-    double lo = 0.0;
-    bool any = false;
-
-    void add(double high, double low)
-    {
-        if (!any) {
-            hi = high;
-            lo = low;
-            any = true;
-            return;
-        }
-        hi = std::max(hi, high);
-        lo = std::min(lo, low);
-    }
-    void add(double v) { add(v, v); }
-
-    std::optional<double> range() const
-    {
-        return any ? std::optional<double>(hi - lo) : std::nullopt;
-    }
-    std::optional<double> max() const { return any ? std::optional<double>(hi) : std::nullopt; }
-};
-
-// Range over two extents together; needs both.
-std::optional<double> jointRange(const Extent& a, const Extent& b)
-{
-    if (!a.any || !b.any)
-        return std::nullopt;
-    return std::max(a.hi, b.hi) - std::min(a.lo, b.lo);
-}
-
-struct Sum {
-    double total = 0.0;
-    int n = 0;
-
-    void add(double v)
-    {
-        total += v;
-        ++n;
-    }
-    std::optional<double> mean() const
-    {
-        return n > 0 ? std::optional<double>(total / n) : std::nullopt;
-    }
-};
-
-std::optional<double> meanOf(const std::vector<double>& v)
-{
-    if (v.empty())
-        return std::nullopt;
-    double s = 0.0;
-    for (double x : v)
-        s += x;
-    return s / static_cast<double>(v.size());
-}
-
-// Sample standard deviation (n - 1). Deviations from the mean are summed
-// rather than sum² - (sum)²/n, which cancels badly for values far from 0.
-std::optional<double> sigmaOf(const std::vector<double>& v)
-{
-    if (v.size() < 2)
-        return std::nullopt;
-    const double m = *meanOf(v);
-    double ss = 0.0;
-    for (double x : v)
-        ss += (x - m) * (x - m);
-    return std::sqrt(ss / static_cast<double>(v.size() - 1));
-}
-
 double orMarker(const std::optional<double>& v)
 {
     return v ? *v : kNotMeasured;
 }
 
-// A difference or sum of two optional values.
 std::optional<double> both(const std::optional<double>& a, const std::optional<double>& b, double sign)
 {
     if (!a || !b)
@@ -100,6 +26,38 @@ std::optional<double> both(const std::optional<double>& a, const std::optional<d
 bool usable(const TListOfSeries& runs)
 {
     return !runs.isEmpty() && runs.Items(0).Count() > 0;
+}
+
+// The runs as the step statistics read them: the main pass only.
+TCykl asRuns(const TListOfSeries& runs)
+{
+    TCykl cykl;
+    for (const TSeries& series : runs) {
+        TC& run = cykl.Add();
+        run.Punkt.Reserve(series.Count());
+        for (const TNewPoint& p : series)
+            run.Punkt.Add(TP{p.Distance(), p.ForwardError(), p.BackwardError()});
+    }
+    return cykl;
+}
+
+TTargetStatistics targetOf(const TStatystykaCelu& c, int runs)
+{
+    TTargetStatistics t;
+    t.Distance = c.Dystans;
+    t.ForwardCount = c.nWPrzod;
+    t.ReverseCount = c.nWTyl;
+    if (c.maSredniaWPrzod())
+        t.ForwardMean = c.sredniaWPrzod;
+    if (c.maSredniaWTyl())
+        t.ReverseMean = c.sredniaWTyl;
+    if (c.maSigmaWPrzod())
+        t.ForwardSigma = c.sigmaWPrzod;
+    if (c.maSigmaWTyl())
+        t.ReverseSigma = c.sigmaWTyl;
+    if (c.maDwieSrednie() && runs >= 2)
+        t.BidirectionalSigma = c.sigma;
+    return t;
 }
 
 } // namespace
@@ -123,55 +81,18 @@ TStandardStatistics::TStandardStatistics(const TListOfSeries& runs)
     if (!usable(runs))
         return;
     FListOfSeries.Assign(runs);
-
-    const TSeries& first = FListOfSeries.Items(0);
-    const int targets = first.Count();
-    FTargets.resize(static_cast<std::size_t>(targets));
-
-    std::vector<double> fwd, rev, all;
-    for (int j = 0; j < targets; ++j) {
-        fwd.clear();
-        rev.clear();
-        for (const TSeries& run : FListOfSeries) {
-            if (j >= run.Count())
-                continue; // a shorter run has no value here
-            const TNewPoint& p = run.Items(j);
-            if (Is_Zmierzona(p.ForwardError()))
-                fwd.push_back(p.ForwardError());
-            if (Is_Zmierzona(p.BackwardError()))
-                rev.push_back(p.BackwardError());
-        }
-        TTargetStatistics& t = FTargets[static_cast<std::size_t>(j)];
-        t.Distance = first.Items(j).Distance();
-        t.ForwardCount = static_cast<int>(fwd.size());
-        t.ReverseCount = static_cast<int>(rev.size());
-        t.ForwardMean = meanOf(fwd);
-        t.ReverseMean = meanOf(rev);
-        t.ForwardSigma = sigmaOf(fwd);
-        t.ReverseSigma = sigmaOf(rev);
-        // Spread over both approaches only where both were measured.
-        if (!fwd.empty() && !rev.empty()) {
-            all = fwd;
-            all.insert(all.end(), rev.begin(), rev.end());
-            t.BidirectionalSigma = sigmaOf(all);
-        }
-    }
+    FStatistics = ObliczStatystyke(asRuns(FListOfSeries), _skl_glowna);
+    FTargets.reserve(FStatistics.Cele.size());
+    for (const TStatystykaCelu& c : FStatistics.Cele)
+        FTargets.push_back(targetOf(c, FStatistics.LiczbaCykli));
     FInitialized = true;
 }
 
 void TStandardStatistics::CalculateBacklashParameters()
 {
-    FBacklashParameters = {};
-    Sum sum;
-    Extent absMax;
-    for (const TTargetStatistics& t : FTargets) {
-        if (const auto b = t.Backlash()) {
-            sum.add(*b);
-            absMax.add(std::fabs(*b));
-        }
-    }
-    FBacklashParameters.MeanBacklash = sum.mean();
-    FBacklashParameters.MaxBacklash = absMax.max();
+    const TLuzZwrotny b = LuzZwrotny(FStatistics, _ISO_2014);
+    FBacklashParameters.MeanBacklash = b.Srednia;
+    FBacklashParameters.MaxBacklash = b.Max;
 }
 
 TSeries TStandardStatistics::GetMeanSeries() const
@@ -218,71 +139,51 @@ void TISO230_2_2014::CalculateAllParameters()
 
 void TISO230_2_2014::CalculateAccuracyParameters()
 {
-    Extent bandF, bandB, meanF, meanB, meanBi;
-    for (const TTargetStatistics& t : FTargets) {
-        if (t.ForwardMean) {
-            meanF.add(*t.ForwardMean);
-            if (t.ForwardSigma)
-                bandF.add(*t.ForwardMean + 2.0 * *t.ForwardSigma, *t.ForwardMean - 2.0 * *t.ForwardSigma);
-        }
-        if (t.ReverseMean) {
-            meanB.add(*t.ReverseMean);
-            if (t.ReverseSigma)
-                bandB.add(*t.ReverseMean + 2.0 * *t.ReverseSigma, *t.ReverseMean - 2.0 * *t.ReverseSigma);
-        }
-        if (const auto m = t.Mean())
-            meanBi.add(*m);
-    }
+    const TDokladnoscISO a = DokladnoscISO(FStatistics);
+    const TOdchylkaPozycji e = DokladnoscCyklISO(FStatistics);
     TISO230Parameters& p = FISO230Parameters;
-    p.ForwardAccuracy_AF = bandF.range();
-    p.ReverseAccuracy_AB = bandB.range();
-    p.BidirectionalAccuracy_A = jointRange(bandF, bandB);
-    p.ForwardPositionalDeviation_EF = meanF.range();
-    p.ReversePositionalDeviation_EB = meanB.range();
-    p.BidirectionalPositionalDeviation_E = jointRange(meanF, meanB);
-    p.MeanBidirectionalPositionalDeviation_M = meanBi.range();
+    p.ForwardAccuracy_AF = a.AWPrzod;
+    p.ReverseAccuracy_AB = a.AWTyl;
+    p.BidirectionalAccuracy_A = a.A;
+    p.ForwardPositionalDeviation_EF = e.EWPrzod;
+    p.ReversePositionalDeviation_EB = e.EWTyl;
+    p.BidirectionalPositionalDeviation_E = e.E;
+    p.MeanBidirectionalPositionalDeviation_M = PositionalDeviationMeanBidirectionalISO(FStatistics);
 }
 
 void TISO230_2_2014::CalculateRepeatabilityParameters()
 {
-    Extent sF, sB, bi;
-    for (const TTargetStatistics& t : FTargets) {
-        if (t.ForwardSigma)
-            sF.add(*t.ForwardSigma);
-        if (t.ReverseSigma)
-            sB.add(*t.ReverseSigma);
-        const auto b = t.Backlash();
-        if (t.ForwardSigma && t.ReverseSigma && b)
-            bi.add(2.0 * *t.ForwardSigma + 2.0 * *t.ReverseSigma + std::fabs(*b));
-    }
-    TISO230Parameters& p = FISO230Parameters;
-    p.ForwardRepeatability_RF = sF.any ? std::optional<double>(4.0 * sF.hi) : std::nullopt;
-    p.ReverseRepeatability_RB = sB.any ? std::optional<double>(4.0 * sB.hi) : std::nullopt;
-    // A target with both spreads and a reversal implies both R↑ and R↓ exist.
-    if (bi.any)
-        p.BidirectionalRepeatability_R = std::max({bi.hi, *p.ForwardRepeatability_RF, *p.ReverseRepeatability_RB});
+    const TPowtarzalnoscISO r = PowtarzalnoscISO(FStatistics);
+    FISO230Parameters.ForwardRepeatability_RF = r.RWPrzod;
+    FISO230Parameters.ReverseRepeatability_RB = r.RWTyl;
+    FISO230Parameters.BidirectionalRepeatability_R = r.R;
 }
+
+namespace {
+
+// Mean +- k s per target and direction, as the step report's chart bands
+// (s = 0 where a direction has one value); the marker without a mean.
+TSeries band(const TStatystyka& st, double k)
+{
+    TSeries s;
+    for (const TStatystykaCelu& c : st.Cele) {
+        const double f = c.maSredniaWPrzod() ? c.sredniaWPrzod + k * c.sigmaWPrzod : kNotMeasured;
+        const double b = c.maSredniaWTyl() ? c.sredniaWTyl + k * c.sigmaWTyl : kNotMeasured;
+        s.Add({c.Dystans, f, b});
+    }
+    return s;
+}
+
+} // namespace
 
 TSeries TISO230_2_2014::GetMinus2SigmaSeries() const
 {
-    TSeries s;
-    for (const TTargetStatistics& t : FTargets) {
-        const auto f = t.ForwardSigma ? both(t.ForwardMean, 2.0 * *t.ForwardSigma, -1.0) : std::nullopt;
-        const auto b = t.ReverseSigma ? both(t.ReverseMean, 2.0 * *t.ReverseSigma, -1.0) : std::nullopt;
-        s.Add({t.Distance, orMarker(f), orMarker(b)});
-    }
-    return s;
+    return band(FStatistics, -2.0);
 }
 
 TSeries TISO230_2_2014::GetPlus2SigmaSeries() const
 {
-    TSeries s;
-    for (const TTargetStatistics& t : FTargets) {
-        const auto f = t.ForwardSigma ? both(t.ForwardMean, 2.0 * *t.ForwardSigma, 1.0) : std::nullopt;
-        const auto b = t.ReverseSigma ? both(t.ReverseMean, 2.0 * *t.ReverseSigma, 1.0) : std::nullopt;
-        s.Add({t.Distance, orMarker(f), orMarker(b)});
-    }
-    return s;
+    return band(FStatistics, 2.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,40 +210,19 @@ void TVDI3441::CalculateAllParameters()
 
 void TVDI3441::CalculateBacklashParameters()
 {
-    FBacklashParameters = {};
-    Sum sum;
-    Extent absMax;
-    for (const TTargetStatistics& t : FTargets) {
-        if (const auto b = t.Backlash()) {
-            sum.add(std::fabs(*b));
-            absMax.add(std::fabs(*b));
-        }
-    }
-    FBacklashParameters.MeanBacklash = sum.mean();
-    FBacklashParameters.MaxBacklash = absMax.max();
+    const TLuzZwrotny b = LuzZwrotny(FStatistics, _VDI);
+    FBacklashParameters.MeanBacklash = b.Srednia;
+    FBacklashParameters.MaxBacklash = b.Max;
 }
 
 void TVDI3441::CalculateVDIParameters()
 {
-    Extent mean, band, ps;
-    Sum psSum;
-    for (const TTargetStatistics& t : FTargets) {
-        const auto m = t.Mean();
-        if (!m)
-            continue;
-        mean.add(*m);
-        const auto psj = PositionScatterOf(t);
-        if (!psj)
-            continue;
-        ps.add(*psj);
-        psSum.add(*psj);
-        const double half = (std::fabs(*t.Backlash()) + *psj) / 2.0;
-        band.add(*m + half, *m - half);
-    }
-    FVDIParameters.PositionDeviation = mean.range();
-    FVDIParameters.PositionUncertainty = band.range();
-    FVDIParameters.PositionScatter = ps.max();
-    FVDIParameters.MeanPositionScatter = psSum.mean();
+    const TDokladnosc a = Dokladnosc(FStatistics);
+    const TPowtarzalnosc r = Powtarzalnosc(FStatistics);
+    FVDIParameters.PositionDeviation = a.Pa;
+    FVDIParameters.PositionUncertainty = a.P;
+    FVDIParameters.PositionScatter = r.PsMax;
+    FVDIParameters.MeanPositionScatter = r.PsMean;
 }
 
 std::optional<double> TVDI3441::GetPositionScatterWithBacklash() const
@@ -378,15 +258,14 @@ TSeries TVDI3441::GetBacklashUSeries() const
 TSeries TVDI3441::GetPositionScatterWithBacklashSeries() const
 {
     TSeries s;
-    for (const TTargetStatistics& t : FTargets) {
-        const auto m = t.Mean();
-        const auto psj = PositionScatterOf(t);
-        if (!m || !psj) {
-            s.Add({t.Distance, kNotMeasured, kNotMeasured});
+    for (const TStatystykaCelu& c : FStatistics.Cele) {
+        if (!c.maDwieSrednie()) {
+            s.Add({c.Dystans, kNotMeasured, kNotMeasured});
             continue;
         }
-        const double halfU = std::fabs(*t.Backlash()) / 2.0;
-        s.Add({t.Distance, *m + halfU + *psj / 2.0, *m - halfU - *psj / 2.0});
+        // Half of U + Ps, as in P and in the step report's chart band.
+        const double half = (std::fabs(c.luz()) + 3.0 * (c.sigmaWPrzod + c.sigmaWTyl)) / 2.0;
+        s.Add({c.Dystans, c.srednia() + half, c.srednia() - half});
     }
     return s;
 }

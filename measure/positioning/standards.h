@@ -4,6 +4,11 @@
 // list from the moves of a recording, create an evaluator, read its figures
 // and chart series, and drop it.
 //
+// The figures are those of the step positioning report on the same runs:
+// both take the per-target statistics and the figures of
+// measure/positioning/statistics.h, so a continuous test and a step test
+// give the same numbers for the same deviations.
+//
 // Statistics per target j over the runs (values in the caller's unit):
 //   x̄↑j, x̄↓j  forward / reverse mean over the values that were measured;
 //   s↑j, s↓j  forward / reverse sample standard deviation (n - 1);
@@ -12,25 +17,29 @@
 //   x̄j = (x̄↑j + x̄↓j) / 2, Bj = x̄↑j - x̄↓j (signed reversal).
 //
 // Missing values: a deviation that is not measured (see SeriesUnit) never
-// enters a sum; means divide by the number of values present. A mean needs
-// one value, a standard deviation two (a single run has no spread to report,
-// not a spread of 0), a bidirectional value both directions. What cannot be
-// computed is std::nullopt; a figure over the targets is taken over the
-// targets that have its inputs and is std::nullopt when none has them. In the
-// result series such a value is SeriesUnit::kNotMeasured.
+// enters a sum; means divide by the number of values present. A target with
+// one value in a direction has no spread there: the accuracy figures and the
+// bands take s = 0 for it, the repeatability figures leave it out. With fewer
+// than two runs every standard deviation is 0, so the accuracy is the range
+// of the deviations and the repeatability has no result. A bidirectional
+// value needs both directions. What cannot be computed is std::nullopt; a
+// figure over the targets is taken over the targets that have its inputs and
+// is std::nullopt when none has them. In the result series such a value is
+// SeriesUnit::kNotMeasured; TTargetStatistics holds a standard deviation only
+// where there was a spread to compute.
 //
 // Targets are those of the first run, matched by index in the others, with
 // the first run's positions. A shorter run gives no value for the targets it
-// lacks; points beyond the first run's count are ignored (the same rule as
-// the step statistics). Without a run or with a first run without targets
-// the evaluator is not Initialized(): every figure is std::nullopt and every
-// series empty.
+// lacks; points beyond the first run's count are ignored. Without a run or
+// with a first run without targets the evaluator is not Initialized(): every
+// figure is std::nullopt and every series empty.
 //
 // An evaluator computes everything in its constructor over its own copy of
 // the runs and is read-only afterwards. Series getters return independent
 // copies.
 
 #include "measure/positioning/seriesunit.h"
+#include "measure/positioning/statistics.h"
 
 #include <optional>
 #include <vector>
@@ -49,8 +58,10 @@ struct TTargetStatistics {
     int ReverseCount = 0; // measured reverse values
     std::optional<double> ForwardMean;
     std::optional<double> ReverseMean;
+    // Present with at least two values of the direction.
     std::optional<double> ForwardSigma;
     std::optional<double> ReverseSigma;
+    // Present with both means over at least two runs.
     std::optional<double> BidirectionalSigma;
 
     // (x̄↑ + x̄↓) / 2 when both means exist.
@@ -71,7 +82,8 @@ public:
 
     // Per target: x̄↑j (forward), x̄↓j (backward).
     SeriesUnit::TSeries GetMeanSeries() const;
-    // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot.
+    // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot;
+    // the marker where TTargetStatistics holds none.
     SeriesUnit::TSeries GetStandardDeviationSeries() const;
     // Per target: Bj in both slots.
     SeriesUnit::TSeries GetBacklashSeries() const;
@@ -87,6 +99,9 @@ protected:
     virtual void CalculateBacklashParameters();
 
     SeriesUnit::TListOfSeries FListOfSeries;
+    // The step report's statistics of the runs: the figures are computed
+    // from these (their standard deviations are 0 where none exists).
+    TStatystyka FStatistics;
     std::vector<TTargetStatistics> FTargets;
     TBacklashParameters FBacklashParameters;
     bool FInitialized = false;
@@ -129,7 +144,8 @@ public:
         return FISO230Parameters.MeanBidirectionalPositionalDeviation_M;
     }
 
-    // Per target: x̄↑j - 2s↑j (forward), x̄↓j - 2s↓j (backward).
+    // Per target: x̄↑j - 2s↑j (forward), x̄↓j - 2s↓j (backward), s = 0 where
+    // a direction has one value.
     SeriesUnit::TSeries GetMinus2SigmaSeries() const;
     // Per target: x̄↑j + 2s↑j (forward), x̄↓j + 2s↓j (backward).
     SeriesUnit::TSeries GetPlus2SigmaSeries() const;
@@ -170,10 +186,12 @@ public:
     SeriesUnit::TSeries GetVDIMeanSeries() const;
     // The reversal band: x̄j + Uj/2 (forward), x̄j - Uj/2 (backward).
     SeriesUnit::TSeries GetBacklashUSeries() const;
-    // The expected scatter: x̄j + Uj/2 + Psj/2 (forward), x̄j - Uj/2 - Psj/2 (backward).
+    // The expected scatter: x̄j + Uj/2 + Psj/2 (forward), x̄j - Uj/2 - Psj/2
+    // (backward), s = 0 where a direction has one value (the band of P).
     SeriesUnit::TSeries GetPositionScatterWithBacklashSeries() const;
 
-    // Psj of one target, when both standard deviations exist.
+    // Psj of one target, when both standard deviations exist (Ps max and Ps
+    // mean are repeatability figures).
     static std::optional<double> PositionScatterOf(const TTargetStatistics& t);
 
 protected:

@@ -150,7 +150,10 @@ TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa)
         TStatystykaCelu& t = s.Cele[std::size_t(j)];
         t.sigmaWPrzod = Odchylenie(kwP[std::size_t(j)], t.nWPrzod);
         t.sigmaWTyl = Odchylenie(kwT[std::size_t(j)], t.nWTyl);
-        t.sigma = Odchylenie(kwD[std::size_t(j)], t.nWPrzod + t.nWTyl);
+        // One run holds one forward and one reverse value per target: their
+        // spread is the reversal, not a scatter, so it is no standard
+        // deviation for the accuracy figures and bands.
+        t.sigma = s.LiczbaCykli < 2 ? 0.0 : Odchylenie(kwD[std::size_t(j)], t.nWPrzod + t.nWTyl);
     }
     return s;
 }
@@ -172,7 +175,8 @@ TStatystyka StatystykaZList(const TPunkt& srednia, const TPunkt& sigma, int licz
             t.nWTyl = s.LiczbaCykli;
             t.sredniaWTyl = m.Xr;
         }
-        if (j < sigma.Count()) {
+        // Fewer than two runs: every standard deviation is 0.
+        if (j < sigma.Count() && s.LiczbaCykli >= 2) {
             const TP& g = sigma.data()[j];
             t.sigma = Is_Zmierzona(g.Dystans) ? g.Dystans : 0.0;
             t.sigmaWPrzod = Is_Zmierzona(g.Xa) ? g.Xa : 0.0;

@@ -14,8 +14,11 @@
 // No result: a figure with nothing to be computed from is std::nullopt, never
 // a division by zero or a range of the +-1e12 start values. Repeatability
 // figures need standard deviations, i.e. at least two values of a direction
-// at a target; accuracy figures take a standard deviation that cannot be
-// computed as 0 (one run: the accuracy is the range of the deviations).
+// at a target; accuracy figures and bands take a standard deviation that
+// cannot be computed as 0 (one run: the accuracy is the range of the
+// deviations). With fewer than two runs every standard deviation is 0, the
+// bidirectional one too (one forward and one reverse value differ by the
+// reversal, not by scatter); repeatability then has no result.
 //
 // Runs of unequal length: the targets are those of the first run; a shorter
 // run contributes no value for the targets it lacks, points beyond the first

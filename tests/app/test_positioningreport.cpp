@@ -397,6 +397,43 @@ private Q_SLOTS:
             QVERIFY(plusA->y(j) <= lewa->maximum());
     }
 
+    // One run: its forward and reverse value differ by the reversal, not by
+    // scatter. Every band lies on its mean, the stored Sigma is 0, and
+    // NMTBA's bidirectional accuracy is the range of the bidirectional means.
+    void oneRunBandsLieOnTheirMeans()
+    {
+        Fixture f(1);
+        f.raport(_NMTBA);
+        const double eps = 1e-9;
+        const S pasma[][3] = {{S::SredniaDwukierunkowa, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa},
+                              {S::SredniaDoPrzodu, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu},
+                              {S::SredniaDoTylu, S::SredniaPlusDoTylu, S::SredniaMinusDoTylu}};
+        for (const auto& p : pasma) {
+            TXYSeries* m = f.seria(p[0]);
+            QCOMPARE(m->count(), kCele);
+            QCOMPARE(f.seria(p[1])->count(), kCele);
+            QCOMPARE(f.seria(p[2])->count(), kCele);
+            for (int j = 0; j < kCele; ++j) {
+                QVERIFY(std::fabs(f.seria(p[1])->y(j) - m->y(j)) < eps);
+                QVERIFY(std::fabs(f.seria(p[2])->y(j) - m->y(j)) < eps);
+            }
+        }
+        QCOMPARE(f.form->Sigma.Count(), kCele);
+        for (const TP& s : f.form->Sigma)
+            QVERIFY(s.Dystans == 0.0 && s.Xa == 0.0 && s.Xr == 0.0);
+
+        // Bidirectional means 0.5, 2.5, 5, -0.5, 3.5 um.
+        double dwukier = -1;
+        for (const QString& w : f.wierszeSiatki()) {
+            const QStringList c = w.split(u'|');
+            if (c.size() == 3 && c[0] == QStringLiteral("Bidirectional")) {
+                dwukier = c[1].toDouble();
+                break;
+            }
+        }
+        QVERIFY(std::fabs(dwukier - 5.5) < 1e-9);
+    }
+
     // A reverse pass of the first run that was never finished: its values
     // count nowhere (neither the marker nor a zero in its place), nothing
     // stray reaches the chart, and the store keeps what was measured.

@@ -5,6 +5,7 @@
 #include "core/messenger.h"
 #include "core/poskonfig.h"
 #include "measure/positioning/offaxis.h"
+#include "measure/positioning/statistics.h"
 
 #include <QtCore/QBuffer>
 
@@ -458,7 +459,8 @@ TEST_F(PointStore, TrimmingWorksOnACopyAndASaveKeepsTheMeasuredValues)
 
     const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
     ASSERT_TRUE(w.has_value());
-    EXPECT_EQ(Xr(w->Cykl[0]), (std::vector<double>{0, 0, 0}));
+    // Not a reverse value of 0: none at all, the measured one included.
+    EXPECT_EQ(Xr(w->Cykl[0]), (std::vector<double>{N, N, N}));
     EXPECT_EQ(w->Cykl[0].Punkt.Count(), 3);
 
     // The store still holds the reverse value that was measured and the
@@ -470,6 +472,55 @@ TEST_F(PointStore, TrimmingWorksOnACopyAndASaveKeepsTheMeasuredValues)
     TCykl wczytany;
     wczytany.LoadFromStream(b, RunLayout{3, true});
     EXPECT_EQ(Xr(wczytany[0]), (std::vector<double>{N, N, 0.004}));
+    EXPECT_EQ(Bledy(), 0);
+}
+
+// The trimming alone hands the evaluation its runs: a first run whose
+// reverse run was not finished counts as a forward run, so none of its
+// reverse values, the measured one included, enters the reverse statistics
+// and no 0 stands in for them.
+TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
+{
+    struct Case {
+        const char* name;
+        TPozycjonowanie_Metoda metoda;
+        std::vector<int> dlugosci;
+        std::vector<int> zrodlo;
+        std::vector<double> sredniaWTyl;  // per target, over the trimmed runs
+    };
+    const Case cases[] = {
+        // Run 2 loses its last point and then goes whole; run 1 alone gives
+        // the reverse means.
+        {"linear", _poz_liniowa, {3, 3}, {0, 1}, {0.002, 0.004, 0.006}},
+        // Side by side: every run is cut to run 2's two points; runs 1 and 2
+        // give the reverse means.
+        {"pendulum", _poz_pendulum, {2, 2, 2}, {0, 1, 2}, {0.003, 0.005}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TCykl cykl;
+        DodajCykl(cykl, {{0, 0.000, N}, {10, 0.001, 0.009}, {20, 0.002, N}});
+        DodajCykl(cykl, {{0, 0.001, 0.002}, {10, 0.002, 0.004}, {20, 0.003, 0.006}});
+        DodajCykl(cykl, {{0, 0.002, 0.004}, {10, 0.003, 0.006}, {20, 0.004, N}});
+        TPozycjonowanieOpcje o;
+        o.Metoda = k.metoda;
+        const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Dlugosci(w->Cykl), k.dlugosci);
+        EXPECT_EQ(w->Zrodlo, k.zrodlo);
+        for (double xr : Xr(w->Cykl[0]))
+            EXPECT_FALSE(Is_Zmierzona(xr));
+
+        const TStatystyka s = ObliczStatystyke(w->Cykl);
+        ASSERT_EQ(s.Cele.size(), k.sredniaWTyl.size());
+        for (std::size_t j = 0; j < s.Cele.size(); ++j) {
+            EXPECT_EQ(s.Cele[j].nWPrzod, w->Cykl.Count());
+            EXPECT_EQ(s.Cele[j].nWTyl, w->Cykl.Count() - 1);
+            EXPECT_NEAR(s.Cele[j].sredniaWTyl, k.sredniaWTyl[j], 1e-15);
+        }
+        // The store is left as measured.
+        EXPECT_EQ(Xr(cykl[0]), (std::vector<double>{N, 0.009, N}));
+    }
     EXPECT_EQ(Bledy(), 0);
 }
 
@@ -518,10 +569,10 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
         // Cycle 1 loses point 4, cycle 0 is brought level with the last.
         {"pendulum interrupted", _poz_pendulum,
          {{1, 1, 1, 1, 1}, {2, 2, 2, 2, N}, {3, 3, 3, 3}}, {4, 4, 4}, {1, 1, 1, 1}},
-        // The first run's reverse values go to 0: it keeps its points and is
-        // still brought level.
+        // The first run's reverse values go (not measured): it keeps its
+        // points and is still brought level.
         {"first run lacks a reverse value", _poz_pielgrzym_eff,
-         {{1, 1, 1, N}, {2, 2, 2}, {3, 3, 3}}, {3, 3, 3}, {0, 0, 0}},
+         {{1, 1, 1, N}, {2, 2, 2}, {3, 3, 3}}, {3, 3, 3}, {N, N, N}},
         // Dropped points leave earlier runs two ahead: all are cut to the shortest.
         {"two points ahead", _poz_pielgrzym_std,
          {{1, 1, 1, 1, 1}, {2, 2, 2, 2, N}, {3, 3, 3, N}}, {3, 3, 3}, {1, 1, 1}},
@@ -546,9 +597,21 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
         ASSERT_TRUE(w);
         EXPECT_EQ(Dlugosci(w->Cykl), c.dlugosci);
         EXPECT_EQ(Xr(w->Cykl[0]), c.xr0);
+        // A first run left as a forward run holds 0 in its transverse reverse
+        // values (a reverse point never taken), the mark in its main pass.
+        const bool wPrzod = !c.xr0.empty() && c.xr0[0] == N;
         for (int r = 0; r < w->Cykl.Count(); ++r) {
             EXPECT_EQ(w->Cykl[r].Punkt_X.Count(), w->Cykl[r].Punkt.Count());
-            EXPECT_EQ(w->Cykl[r].Punkt_Y, w->Cykl[r].Punkt);
+            if (r > 0 || !wPrzod) {
+                EXPECT_EQ(w->Cykl[r].Punkt_Y, w->Cykl[r].Punkt);
+                continue;
+            }
+            ASSERT_EQ(w->Cykl[r].Punkt_Y.Count(), w->Cykl[r].Punkt.Count());
+            for (int i = 0; i < w->Cykl[r].Punkt.Count(); ++i) {
+                const TP& g = w->Cykl[r].Punkt[i];
+                for (const TPunkt* pass : {&w->Cykl[r].Punkt_X, &w->Cykl[r].Punkt_Y})
+                    EXPECT_EQ((*pass)[i], (TP{g.Dystans, g.Xa, 0.0}));
+            }
         }
         EXPECT_EQ(w->Zrodlo.size(), c.xr.size());
     }

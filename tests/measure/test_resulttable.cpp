@@ -336,6 +336,22 @@ TEST_F(ResultTable, NmtbaRepeatabilityIsHalvedBeforeTheComparison)
     EXPECT_EQ(rows[11].nazwa, QStringLiteral("Backlash:"));
 }
 
+// One run: its reversal is no scatter. The bidirectional accuracy is the
+// range of the bidirectional means and every repeatability has no result.
+TEST_F(ResultTable, NmtbaOfOneRun)
+{
+    // Forward 0, 4, reverse 3, 3: bidirectional means 1.5 and 3.5.
+    const auto rows = PozycjonowanieRaportWyswietlWyniki(Runs({{{0, 4}, {3, 3}}}), Options(_NMTBA));
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[2].Tekst(), QStringLiteral("Forward|4.0|--"));
+    EXPECT_EQ(rows[3].Tekst(), QStringLiteral("Reverse|0.0|--"));
+    EXPECT_EQ(rows[4].Tekst(), QStringLiteral("Bidirectional|2.0|--"));
+    for (int r : {7, 8, 9}) {
+        EXPECT_FALSE(rows[std::size_t(r)].wartoscBazowa.has_value()) << r;
+        EXPECT_TRUE(rows[std::size_t(r)].Tekst().contains(QStringLiteral("|--|"))) << r;
+    }
+}
+
 TEST_F(ResultTable, JisAndPnRows)
 {
     TMachine m;

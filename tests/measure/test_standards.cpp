@@ -179,23 +179,27 @@ std::vector<TableCase> tableCases()
     const double r2 = std::sqrt(2.0);
     std::vector<TableCase> c;
 
-    // One run: means and reversal exist, no spread can be given.
+    // One run: means and reversal exist, no spread can be given. Accuracy
+    // takes s = 0 (A up = E up, P from the reversals alone); repeatability
+    // has no result.
     c.push_back({"one run",
                  {0.0, 100.0},
                  {{{1, -1}, {3, 2}}},
                  {{1.0, -1.0, kNone, kNone}, {3.0, 2.0, kNone, kNone}},
-                 {.AF = kNone, .AB = kNone, .A = kNone, .RF = kNone, .RB = kNone, .R = kNone,
+                 {.AF = 2.0, .AB = 3.0, .A = 4.0, .RF = kNone, .RB = kNone, .R = kNone,
                   .EF = 2.0, .EB = 3.0, .E = 4.0, .M = 2.5, .Bmean = 1.5, .Bmax = 2.0,
-                  .Pa = 2.5, .P = kNone, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
+                  .Pa = 2.5, .P = 4.0, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
                   .Umean = 1.5, .Umax = 2.0}});
 
-    // Two runs, one way only: nothing bidirectional.
+    // Two runs, one way only: nothing that needs both directions at a target;
+    // A, R and E over both directions are those of the forward direction, as
+    // in the step report.
     c.push_back({"two runs one way",
                  {0.0, 50.0},
                  {{{1, M}, {-1, M}}, {{3, M}, {-1, M}}},
                  {{2.0, kNone, r2, kNone}, {-1.0, kNone, 0.0, kNone}},
-                 {.AF = 3 + 2 * r2, .AB = kNone, .A = kNone, .RF = 4 * r2, .RB = kNone, .R = kNone,
-                  .EF = 3.0, .EB = kNone, .E = kNone, .M = kNone, .Bmean = kNone, .Bmax = kNone,
+                 {.AF = 3 + 2 * r2, .AB = kNone, .A = 3 + 2 * r2, .RF = 4 * r2, .RB = kNone, .R = 4 * r2,
+                  .EF = 3.0, .EB = kNone, .E = 3.0, .M = kNone, .Bmean = kNone, .Bmax = kNone,
                   .Pa = kNone, .P = kNone, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
                   .Umean = kNone, .Umax = kNone}});
 
@@ -275,6 +279,116 @@ TEST(Standards, TableOfRunCounts)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The evaluators and the step report give the same figures on the same runs.
+
+namespace {
+
+TCykl asStepRuns(const TListOfSeries& runs)
+{
+    TCykl c;
+    for (const TSeries& s : runs) {
+        TC& run = c.Add();
+        for (const TNewPoint& p : s) {
+            run.Punkt.Add(TP{p.Distance(), p.ForwardError(), p.BackwardError()});
+            run.Punkt_X.Add();
+            run.Punkt_Y.Add();
+        }
+    }
+    return c;
+}
+
+void expectSame(const std::optional<double>& evaluator, const TWynik& step, const std::string& what)
+{
+    ASSERT_EQ(evaluator.has_value(), step.has_value()) << what;
+    if (step) {
+        EXPECT_NEAR(*evaluator, *step, 1e-12) << what;
+    }
+}
+
+} // namespace
+
+TEST(Standards, SameFiguresAsTheStepReport)
+{
+    struct Case {
+        const char* name;
+        TListOfSeries runs;
+    };
+    // Two runs, the reverse value missing in run 0 at target 1 and in run 1
+    // at target 3; the single reverse value 9 at target 1 is the largest.
+    const TListOfSeries gaps = makeRuns({0, 10, 20, 30, 40}, {{{0, 1}, {2, M}, {4, 5}, {1, 3}, {-1, 0}},
+                                                              {{1, 2}, {3, 9}, {3, 6}, {2, M}, {0, 1}}});
+    const Case cases[] = {
+        {"two runs with gaps", gaps},
+        {"one run", makeRuns({0, 10, 20}, {{{1, -1}, {3, 2}, {0, 4}}})},
+        {"one way", makeRuns({0, 10}, {{{1, M}, {-1, M}}, {{3, M}, {-1, M}}})},
+        {"three runs", makeRuns({0, 10}, {{{1, 0}, {2, 1}}, {{3, 2}, {1, M}}, {{2, 2}, {0, 1}}})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const TISO230_2_2014 iso(k.runs);
+        const TVDI3441 vdi(k.runs);
+        const TStatystyka st = ObliczStatystyke(asStepRuns(k.runs));
+
+        const TDokladnoscISO a = DokladnoscISO(st);
+        const TPowtarzalnoscISO r = PowtarzalnoscISO(st);
+        const TOdchylkaPozycji e = DokladnoscCyklISO(st);
+        const TLuzZwrotny b = LuzZwrotny(st, _ISO_2014);
+        expectSame(iso.GetForwardAccuracy(), a.AWPrzod, "A up");
+        expectSame(iso.GetReverseAccuracy(), a.AWTyl, "A down");
+        expectSame(iso.GetBiDirectionalAccuracy(), a.A, "A");
+        expectSame(iso.GetForwardRepeatability(), r.RWPrzod, "R up");
+        expectSame(iso.GetReverseRepeatability(), r.RWTyl, "R down");
+        expectSame(iso.GetBiDirectionalRepeatability(), r.R, "R");
+        expectSame(iso.GetForwardPositionDeviation(), e.EWPrzod, "E up");
+        expectSame(iso.GetReversePositionDeviation(), e.EWTyl, "E down");
+        expectSame(iso.GetBiDirectionalPositionDeviation(), e.E, "E");
+        expectSame(iso.GetMeanBidirectionalPositionalDeviation(), PositionalDeviationMeanBidirectionalISO(st), "M");
+        expectSame(iso.GetMeanBacklash(), b.Srednia, "B mean");
+        expectSame(iso.GetMaxBacklash(), b.Max, "B max");
+
+        const TDokladnosc d = Dokladnosc(st);
+        const TPowtarzalnosc p = Powtarzalnosc(st);
+        const TLuzZwrotny u = LuzZwrotny(st, _VDI);
+        expectSame(vdi.GetPositionDeviation(), d.Pa, "Pa");
+        expectSame(vdi.GetPositionUncertainty(), d.P, "P");
+        expectSame(vdi.GetMaxPositionScatter(), p.PsMax, "Ps max");
+        expectSame(vdi.GetMeanPositionScatter(), p.PsMean, "Ps mean");
+        expectSame(vdi.GetMeanBacklash(), u.Srednia, "U mean");
+        expectSame(vdi.GetMaxBacklash(), u.Max, "U max");
+
+        // The bands are those of the step report's chart: mean +- 2 s, and
+        // mean +- (U + Ps) / 2, with s = 0 where a direction has one value.
+        const TSeries plus = iso.GetPlus2SigmaSeries();
+        const TSeries minus = iso.GetMinus2SigmaSeries();
+        const TSeries scatter = vdi.GetPositionScatterWithBacklashSeries();
+        ASSERT_EQ(plus.Count(), static_cast<int>(st.Cele.size()));
+        for (int j = 0; j < plus.Count(); ++j) {
+            const TStatystykaCelu& c = st.Cele[std::size_t(j)];
+            if (c.maSredniaWTyl()) {
+                EXPECT_NEAR(plus[j].BackwardError(), c.sredniaWTyl + 2 * c.sigmaWTyl, 1e-12) << j;
+                EXPECT_NEAR(minus[j].BackwardError(), c.sredniaWTyl - 2 * c.sigmaWTyl, 1e-12) << j;
+            }
+            if (c.maDwieSrednie()) {
+                EXPECT_NEAR(scatter[j].ForwardError() - scatter[j].BackwardError(),
+                            std::fabs(c.luz()) + 3 * (c.sigmaWPrzod + c.sigmaWTyl), 1e-12)
+                    << j;
+            }
+        }
+    }
+
+    // Worked by hand for the runs with gaps. Reverse: target 0 1, 2; target 1
+    // 9 alone (s = 0); target 2 5, 6; target 4 0, 1 (s = sqrt 0.5 each).
+    // A down = 9 - (0.5 - 2 sqrt 0.5) = 8.5 + sqrt 2; leaving targets 1 and 3
+    // out of the band would give 5 + 2 sqrt 2.
+    const TISO230_2_2014 iso(gaps);
+    expectOpt(iso.GetReverseAccuracy(), 8.5 + std::sqrt(2.0), "A down with gaps");
+    EXPECT_DOUBLE_EQ(iso.GetPlus2SigmaSeries()[1].BackwardError(), 9.0);
+    EXPECT_DOUBLE_EQ(iso.GetMinus2SigmaSeries()[3].BackwardError(), 3.0);
+    expectOpt(iso.Targets()[1].ReverseSigma, kNone, "one reverse value has no spread");
+    expectOpt(iso.GetReverseRepeatability(), 4 * std::sqrt(0.5), "R down over targets with two values");
 }
 
 TEST(Standards, MissingValuesShowAsMarkerInSeries)

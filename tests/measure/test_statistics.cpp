@@ -228,11 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
     PositioningStatistics, Figures,
     ::testing::Values(
         // One run: no standard deviation, so no repeatability; accuracy is the
-        // range of the deviations.
+        // range of the deviations, the bidirectional one the range of the
+        // bidirectional means (the run's reversal is no scatter).
         FigureCase{"OneRunTwoWay",
                    {{{1, -3}, {0, -1}}},
                    4, 1, 4, none, none, none, 4, 1, 4, 2.5, -0.5, 2,
-                   4, 1, 2.5 + 3 * std::sqrt(0.5) + 3 * r2, 4, 2.5, 4,
+                   4, 1, 2.5, 4, 2.5, 4,
                    none, none, none, none, none, none, none,
                    1.5, 2, none},
         // Two runs, two targets: x-up 2, -2; x-down 1, -2; s-up sqrt2, 0; s-down sqrt2, sqrt2.
@@ -269,6 +270,44 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 6 * r2, 6 * std::sqrt(8.0), 5 + 3 * r2, 3 * r2, 3 * r2, 5 + 3 * r2,
                    5, 5, 0}),
     [](const ::testing::TestParamInfo<FigureCase>& i) { return std::string(i.param.name); });
+
+// Fewer than two runs: every standard deviation is 0, in the stored lists
+// too, and the bidirectional accuracy is the range of the bidirectional means.
+TEST(PositioningStatistics, OneRunHasNoStandardDeviation)
+{
+    // Forward 0, 4; reverse 3, 3: the reversals -3 and 1 would give a
+    // bidirectional s of 3/sqrt2 and 1/sqrt2 from one run.
+    TCykl c = Runs({{{0, 4}, {3, 3}}});
+    for (TP& p : c[0].Punkt_X)
+        p = TP{p.Dystans, 0.002, -0.002};
+    TPunkt sigma, gx, gy;
+    OdchylenieStandartowe(c, sigma, gx, gy);
+    for (const TPunkt* lista : {&sigma, &gx, &gy}) {
+        ASSERT_EQ(lista->Count(), 2);
+        for (const TP& p : *lista) {
+            EXPECT_EQ(p.Dystans, 0.0);
+            EXPECT_EQ(p.Xa, 0.0);
+            EXPECT_EQ(p.Xr, 0.0);
+        }
+    }
+    const TStatystyka s = ObliczStatystyke(c);
+    const TDokladnosc d = Dokladnosc(s);
+    ExpectFigure(d.ADwukier, 2.0, "A bidirectional: means 1.5 and 3.5");
+    ExpectFigure(d.Pa, 2.0, "Pa");
+    ExpectFigure(Powtarzalnosc(s).RDwukier, none, "R bidirectional");
+
+    // Lists handed in with a spread: one run still has none.
+    TPunkt srednia, sx, sy;
+    SredniaOdchylka(c, srednia, sx, sy);
+    TPunkt rozrzut;
+    rozrzut.Add(TP{0.005, 0.001, 0.001});
+    rozrzut.Add(TP{0.005, 0.001, 0.001});
+    const TStatystyka zList = StatystykaZList(srednia, rozrzut, 1);
+    ExpectFigure(Dokladnosc(zList).ADwukier, 2.0, "A bidirectional from lists");
+    ExpectFigure(Dokladnosc(zList).AWPrzod, 4.0, "A up from lists");
+    // Two runs keep the spread of the lists.
+    ExpectFigure(Dokladnosc(StatystykaZList(srednia, rozrzut, 2)).AWPrzod, 10.0, "A up, two runs");
+}
 
 TEST(PositioningStatistics, HalfRangeUsesSignedReadings)
 {
