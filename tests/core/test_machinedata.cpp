@@ -346,6 +346,9 @@ TEST(MachineDataXml, RoundTripKeepsEveryFieldInTheTabledElements)
     r.Data = MachineDataDateTimeText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
                                      QLocale(QLocale::Polish, QLocale::Poland));
     r.Informacje[1] = QStringLiteral("Ąę ]]> &amp;");
+    r.Nazwa = QStringLiteral("   ");
+    r.Operator = QStringLiteral("\t");
+    r.Informacje[2] = QStringLiteral("\r\n\n");
 
     TXMLFileHelper writer;
     QDomElement root = writer.BeginSaveToFile();

@@ -161,12 +161,13 @@ TEST_F(MachineLimitsTest, NewObjectsHoldNoLimits)
 TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
 {
     const QStringList names = {QStringLiteral("Frezarka \"A\" <&> Zażółć"), QString(),
-                               QStringLiteral("  spaced  \t\u20ac\U0001F600")};
+                               QStringLiteral("  spaced  \t\u20ac\U0001F600"), QStringLiteral("   "),
+                               QStringLiteral("\t")};
     const QStringList notes = {QStringLiteral("line 1\nline 2\n"), QStringLiteral("'only' & notes"),
-                               QString()};
+                               QString(), QStringLiteral("\r\n\r\n"), QStringLiteral(" \t\n ")};
     TMachineList list;
     int n = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         TMachine* m = list.Add();
         m->FName = names[i];
         m->FNotes = notes[i];
@@ -186,9 +187,9 @@ TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
     TMachineList back;
     back.Add()->FName = "stale";  // loading replaces whatever was there
     ASSERT_TRUE(back.LoadFromFile());
-    ASSERT_EQ(back.Count(), 3);
+    ASSERT_EQ(back.Count(), names.size());
     EXPECT_EQ(back.GetMachineNameList(), names);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(back.Machine(i)->FNotes, notes[i]);
         for (int g = 0; g < 3; ++g) {
             const auto want = allLimits(list.Machine(i)->Group(g));
