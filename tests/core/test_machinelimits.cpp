@@ -269,7 +269,8 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
     pos += setXml("JIS", {"AccuracyForward", "AccuracyReverse", "Repeatability", "LM"}, 5000);
     const QString angular =
         "<PN><mar>abc</mar><rpmax></rpmax><nmax>NAN</nmax></PN>"
-        "<JIS><AccuracyForward>1,5</AccuracyForward><LM> 2.5 </LM></JIS>";
+        "<JIS><AccuracyForward>1,5</AccuracyForward><AccuracyReverse>+-5</AccuracyReverse>"
+        "<Repeatability>+5</Repeatability><LM> 2.5 </LM></JIS>";
     const QString xml = "<?xml version=\"1.0\" encoding=\"utf-16\"?>"
                         "<File MachineCount=\"1\"><Machine><Name>Tokarka</Name>"
                         "<MachineParamsPositioning>" + pos + "</MachineParamsPositioning>"
@@ -351,6 +352,8 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
     EXPECT_EQ(a.FPN.Pn_rpmax, 0.0);
     EXPECT_EQ(a.FPN.Pn_nmax, 0.0);
     EXPECT_EQ(a.FJIS.JIS_Aca, 0.0);
+    EXPECT_EQ(a.FJIS.JIS_ACR, 0.0);  // "+-5": two signs are no number
+    EXPECT_EQ(a.FJIS.JIS_Rep, 5.0);
     EXPECT_EQ(a.FJIS.JIS_LM, 2.5);
 }
 

@@ -386,3 +386,26 @@ TEST(XMLHelper, TextsOfOnlyBlanksTabsAndLineBreaksComeBackWhole)
     EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("E")), QStringLiteral("f"));
     EXPECT_EQ(root.firstChildElement(QStringLiteral("E")).childNodes().size(), 1);
 }
+
+TEST(XMLHelper, ASignIsTakenOnlyAtTheStartOfANumber)
+{
+    struct Case {
+        const char* text;
+        int integer;
+        double real;
+    };
+    const Case cases[] = {
+        {"+5", 5, 5.0},   {"-5", -5, -5.0}, {"+-5", 0, 0.0}, {"-+5", 0, 0.0},
+        {"--5", 0, 0.0},  {"++5", 0, 0.0},  {"5-", 0, 0.0},  {"-$A", -10, 0.0},
+        {"+-$A", 0, 0.0}, {"+-0x10", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        TXMLFileHelper h;
+        const QDomElement root = valueDoc(h, QString::fromLatin1(c.text));
+        ASSERT_FALSE(root.isNull());
+        EXPECT_EQ(TXMLHelper::ReadIntegerValue(root, QStringLiteral("V")), c.integer) << c.text;
+        EXPECT_EQ(TXMLHelper::ReadDoubleValue(root, QStringLiteral("V")), c.real) << c.text;
+        int v = 77;
+        EXPECT_EQ(TXMLHelper::TryStrToInt(QString::fromLatin1(c.text), v), c.integer != 0) << c.text;
+    }
+}
