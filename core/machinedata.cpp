@@ -311,12 +311,17 @@ void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TWarunkiPomiaru& w,
     const TTemperatura_Unit tu = Temperatura_Unit.load();
     target.Wersja = kTagV3;
     target.Data = MachineDataDateTimeText(now, locale);
-    target.Wilgotnosc = WilgToStr(w.Wilgotnosc_max, w.Wilgotnosc_min);
-    target.Cisnienie = CisToStr(Cisnienie_Unit.load(), w.Cisnienie_max, w.Cisnienie_min);
+    const QString notMeasured = QStringLiteral("--");
+    target.Wilgotnosc = w.HumidityMeasured ? WilgToStr(w.Wilgotnosc_max, w.Wilgotnosc_min) : notMeasured;
+    target.Cisnienie = w.PressureMeasured
+                           ? CisToStr(Cisnienie_Unit.load(), w.Cisnienie_max, w.Cisnienie_min)
+                           : notMeasured;
     target.Temperatura_Powietrza =
-        TempToStr(tu, w.Temperatura_Powietrza_max, w.Temperatura_Powietrza_min);
+        w.AirMeasured ? TempToStr(tu, w.Temperatura_Powietrza_max, w.Temperatura_Powietrza_min)
+                      : notMeasured;
     target.Temperatura_Materialu =
-        TempToStr(tu, w.Temperatura_Materialu_max, w.Temperatura_Materialu_min);
+        w.MaterialMeasured ? TempToStr(tu, w.Temperatura_Materialu_max, w.Temperatura_Materialu_min)
+                           : notMeasured;
     target.Temperatura_Odniesienia = TempToStr(tu, w.Temperatura_Odniesienia);
 }
 

@@ -118,6 +118,13 @@ struct TWarunkiPomiaru {
     double Cisnienie_min = 1013.2;
     double Cisnienie_max = 1013.2;
     double Temperatura_Odniesienia = 20.0;
+    // False when no sensor measured the quantity during the run and the
+    // operator gave no value for it: the extremes are then only stand-ins
+    // and the record says "--", as the live display did.
+    bool AirMeasured = true;
+    bool MaterialMeasured = true;
+    bool HumidityMeasured = true;
+    bool PressureMeasured = true;
 };
 
 // Stamps the end of a measurement into `target`: the version-3 tag, the date

@@ -131,8 +131,15 @@ double parseDouble(const QString& text, QChar sep, bool* ok)
     }
     const char* first = s.data();
     const char* last = s.data() + s.size();
-    if (first != last && *first == '+')
+    // One sign, at the start only: from_chars would take the '-' of "+-5".
+    if (first != last && *first == '+') {
         ++first;
+        if (first != last && (*first == '-' || *first == '+')) {
+            if (ok)
+                *ok = false;
+            return 0.0;
+        }
+    }
     double v = 0.0;
     const auto res = std::from_chars(first, last, v, std::chars_format::general);
     const bool good = !s.empty() && res.ec == std::errc() && res.ptr == last;

@@ -5,10 +5,12 @@
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QtEndian>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace zyl {
 
@@ -78,6 +80,63 @@ int hexDigit(QChar c)
     if (u >= u'A' && u <= u'F')
         return u - u'A' + 10;
     return -1;
+}
+
+// The DOM parser drops text made only of blanks, tabs and line breaks, so a
+// name of three blanks would come back empty. A second pass over the same
+// bytes puts such text back into the elements that hold nothing else; the
+// whitespace between elements (the indentation) stays out.
+void restoreWhitespaceTexts(QDomDocument& doc, const QByteArray& bytes)
+{
+    std::vector<QDomElement> elements; // document order, as the reader meets them
+    for (QDomElement e = doc.documentElement(); !e.isNull();) {
+        elements.push_back(e);
+        QDomElement next = e.firstChildElement();
+        while (next.isNull() && !e.isNull()) {
+            next = e.nextSiblingElement();
+            if (next.isNull()) {
+                QDomNode up = e.parentNode();
+                e = up.isElement() ? up.toElement() : QDomElement();
+            }
+        }
+        e = next;
+    }
+
+    struct Open {
+        size_t index;
+        bool hasChildElement;
+        QString text;
+    };
+    std::vector<Open> open;
+    size_t seen = 0;
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (!open.empty())
+                open.back().hasChildElement = true;
+            open.push_back({seen++, false, {}});
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty() && !open.back().hasChildElement)
+                open.back().text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            if (open.empty())
+                return;
+            const Open o = std::move(open.back());
+            open.pop_back();
+            if (o.hasChildElement || o.text.isEmpty() || o.index >= elements.size())
+                break;
+            QDomElement e = elements[o.index];
+            if (!e.hasChildNodes())
+                e.appendChild(doc.createTextNode(o.text));
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -319,6 +378,7 @@ QDomElement TXMLFileHelper::LoadFromStream(QIODevice* stream, const QString& roo
     QDomDocument doc;
     if (!doc.setContent(bytes, false))
         return {};
+    restoreWhitespaceTexts(doc, bytes);
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName() != rootName)
         return {};

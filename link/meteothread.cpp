@@ -82,6 +82,7 @@ void ZerujMeteoMinMax(TMeteoPublikowane& p)
     p.Wilgotnosc_max = -MeteoZnacznik;
     p.Cisnienie_min = MeteoZnacznik;
     p.Cisnienie_max = -MeteoZnacznik;
+    p.AirMeasured = p.MaterialMeasured = p.HumidityMeasured = p.PressureMeasured = false;
 }
 
 void ZerujMeteoMinMax()
@@ -137,6 +138,10 @@ TWarunkiPomiaru WarunkiPomiaru()
     w.Cisnienie_min = p.Cisnienie_min;
     w.Cisnienie_max = p.Cisnienie_max;
     w.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
+    w.AirMeasured = p.AirMeasured;
+    w.MaterialMeasured = p.MaterialMeasured;
+    w.HumidityMeasured = p.HumidityMeasured;
+    w.PressureMeasured = p.PressureMeasured;
     return w;
 }
 
@@ -155,16 +160,23 @@ void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar)
     ++p.Probki;
     if (!pomiar)
         return;
-    auto sledz = [](double v, double& min, double& max) {
+    // A stand-in is no condition of the run: it stays out of the extremes, so
+    // a run without a valid value is recorded as not measured.
+    auto sledz = [](double v, bool standIn, double& min, double& max, bool& measured) {
+        if (standIn)
+            return;
+        measured = true;
         if (v >= max)
             max = v;
         if (v <= min)
             min = v;
     };
-    sledz(w.Temperatura_Powietrza, p.Temperatura_Powietrza_min, p.Temperatura_Powietrza_max);
-    sledz(w.Temperatura_Materialu, p.Temperatura_Materialu_min, p.Temperatura_Materialu_max);
-    sledz(w.Wilgotnosc, p.Wilgotnosc_min, p.Wilgotnosc_max);
-    sledz(w.Cisnienie, p.Cisnienie_min, p.Cisnienie_max);
+    sledz(w.Temperatura_Powietrza, w.AirStandIn, p.Temperatura_Powietrza_min, p.Temperatura_Powietrza_max,
+          p.AirMeasured);
+    sledz(w.Temperatura_Materialu, w.MaterialStandIn, p.Temperatura_Materialu_min, p.Temperatura_Materialu_max,
+          p.MaterialMeasured);
+    sledz(w.Wilgotnosc, w.HumidityStandIn, p.Wilgotnosc_min, p.Wilgotnosc_max, p.HumidityMeasured);
+    sledz(w.Cisnienie, w.PressureStandIn, p.Cisnienie_min, p.Cisnienie_max, p.PressureMeasured);
 }
 
 // ---------------------------------------------------------------- window state
@@ -352,11 +364,13 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     if (s.LinioweWiTemperaturaPowietrzaCheckBox) {
         const bool ok = w.TemperaturaOK[0];
         w.Temperatura_Powietrza = ok ? w.Real_Temperatura_Meteo[0] : MeteoTemperaturaZastepcza;
+        w.AirStandIn = !ok;
         const QString tekst = ok ? temp(w.Temperatura_Powietrza) : dash();
         d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"), tekst));
         d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperatura0ValueLabel"), tekst));
     } else {
         w.Temperatura_Powietrza = s.Def_Temperatura_Powietrza;
+        w.AirStandIn = false;
     }
 
     // Material sensors and their average.
@@ -376,6 +390,7 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     }
     w.TempInRange = TestRange(w, 1, 2) && TestRange(w, 1, 3) && TestRange(w, 2, 3);
 
+    w.MaterialStandIn = s.LinioweWiTemperaturaBazyCheckBox && liczba == 0;
     if (!s.LinioweWiTemperaturaBazyCheckBox) {
         w.Temperatura_Materialu = s.Def_Temperatura_Materialu;
     } else if (liczba > 0) {
@@ -388,6 +403,7 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     }
 
     // Humidity.
+    w.HumidityStandIn = s.LinioweWiWilgotnoscCheckBox && !w.WilgotnoscOK;
     if (!s.LinioweWiWilgotnoscCheckBox) {
         w.Wilgotnosc = s.Def_Wilgotnosc;
     } else if (w.WilgotnoscOK) {
@@ -399,6 +415,7 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     }
 
     // Pressure.
+    w.PressureStandIn = s.LinioweWiCisnienieCheckBox && !w.CisnienieOK;
     if (!s.LinioweWiCisnienieCheckBox) {
         w.Cisnienie = s.Def_Cisnienie;
     } else if (w.CisnienieOK) {

@@ -92,6 +92,13 @@ struct TMeteoPublikowane {
 
     // Samples processed since the program started.
     std::uint64_t Probki = 0;
+
+    // A value measured by a sensor or entered by the operator (not a
+    // stand-in) entered the extremes since they were reset.
+    bool AirMeasured = false;
+    bool MaterialMeasured = false;
+    bool HumidityMeasured = false;
+    bool PressureMeasured = false;
 };
 
 extern Guarded<TMeteoPublikowane> MeteoPublikowane;
@@ -213,6 +220,12 @@ struct TMeteoWynik {
     double Temperatura_Materialu = MeteoTemperaturaZastepcza;
     double Wilgotnosc = MeteoWilgotnoscZastepcza;
     double Cisnienie = MeteoCisnienieZastepcze;
+    // The value above is a stand-in: its sensor is switched on but gave no
+    // valid value.
+    bool AirStandIn = true;
+    bool MaterialStandIn = true;
+    bool HumidityStandIn = true;
+    bool PressureStandIn = true;
     std::array<bool, 4> skyvane_on_tab{};
     bool TempInRange = true;
     std::array<std::int32_t, 4> Bateria_Skyvane{};

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config lld
+  build-essential cmake ninja-build ccache pkg-config lld clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-charts-dev qt6-serialport-dev
   qt6-connectivity-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins
   libqt6svg6 libqt6opengl6-dev libxkbcommon-dev libgl-dev

@@ -898,11 +898,8 @@ TChart::~TChart()
     // Series first, while the scene that holds their items still exists.
     const QList<TChartSeries*> all = series_;
     series_.clear();
-    for (TChartSeries* s : all) {
-        if (QXYSeries* q = s->qtSeries())
-            chart()->removeSeries(q);
-        delete s;
-    }
+    for (TChartSeries* s : all)
+        destroySeries(s);
     if (fullWin_) {
         QWidget* w = fullWin_;
         fullWin_ = nullptr;
@@ -995,10 +992,19 @@ void TChart::removeSeries(TChartSeries* s)
 {
     if (!s || !series_.removeOne(s))
         return;
-    if (QXYSeries* q = s->qtSeries())
-        chart()->removeSeries(q);
-    delete s;
+    destroySeries(s);
     dataDirty();
+}
+
+void TChart::destroySeries(TChartSeries* s)
+{
+    // The chart owns a series only while it holds it: removeSeries hands it
+    // back without a parent, so the wrapper's deletion would not reach it.
+    if (QXYSeries* q = s->qtSeries()) {
+        chart()->removeSeries(q);
+        delete q;
+    }
+    delete s;
 }
 
 void TChart::removeTool(TChartTool* t)

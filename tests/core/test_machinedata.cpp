@@ -346,6 +346,9 @@ TEST(MachineDataXml, RoundTripKeepsEveryFieldInTheTabledElements)
     r.Data = MachineDataDateTimeText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
                                      QLocale(QLocale::Polish, QLocale::Poland));
     r.Informacje[1] = QStringLiteral("Ąę ]]> &amp;");
+    r.Nazwa = QStringLiteral("   ");
+    r.Operator = QStringLiteral("\t");
+    r.Informacje[2] = QStringLiteral("\r\n\n");
 
     TXMLFileHelper writer;
     QDomElement root = writer.BeginSaveToFile();
@@ -470,6 +473,42 @@ TEST(MachineDataRecord, UstawWarunkiStampsDateAndConditionsOnly)
     EXPECT_EQ(r.Nazwa, before.Nazwa);
     EXPECT_EQ(r.Operator, before.Operator);
     EXPECT_EQ(r.Informacje, before.Informacje);
+}
+
+TEST(MachineDataRecord, UstawWarunkiSaysNotMeasuredForEachQuantityNoSensorMeasured)
+{
+    UnitsGuard guard;
+    setDecimalSeparator(u'.');
+    Temperatura_Unit = _stC;
+    Cisnienie_Unit = _hPa;
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+    TWarunkiPomiaru measured;
+    measured.Temperatura_Powietrza_min = 19.5;
+    measured.Temperatura_Powietrza_max = 21.25;
+    TDane_Maszyna all = sampleRecord();
+    DaneMaszynaUstawWarunki(all, measured, now, QLocale::c());
+
+    struct Case {
+        bool TWarunkiPomiaru::*flag;
+        QString TDane_Maszyna::*field;
+    };
+    const Case cases[] = {
+        {&TWarunkiPomiaru::AirMeasured, &TDane_Maszyna::Temperatura_Powietrza},
+        {&TWarunkiPomiaru::MaterialMeasured, &TDane_Maszyna::Temperatura_Materialu},
+        {&TWarunkiPomiaru::HumidityMeasured, &TDane_Maszyna::Wilgotnosc},
+        {&TWarunkiPomiaru::PressureMeasured, &TDane_Maszyna::Cisnienie},
+    };
+    for (const Case& c : cases) {
+        TWarunkiPomiaru w = measured;
+        w.*c.flag = false;
+        TDane_Maszyna r = sampleRecord();
+        DaneMaszynaUstawWarunki(r, w, now, QLocale::c());
+        EXPECT_EQ(r.*c.field, QStringLiteral("--"));
+        EXPECT_NE(all.*c.field, QStringLiteral("--"));
+        r.*c.field = all.*c.field;
+        EXPECT_EQ(r, all);  // every other field as with the quantity measured
+    }
+    EXPECT_EQ(all.Temperatura_Powietrza, QStringLiteral("19.50 - 21.25 \u00B0C"));
 }
 
 TEST(MachineDataRecord, DateTextUsesSlashAndColonWithoutTouchingAnyLocale)

@@ -161,12 +161,13 @@ TEST_F(MachineLimitsTest, NewObjectsHoldNoLimits)
 TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
 {
     const QStringList names = {QStringLiteral("Frezarka \"A\" <&> Zażółć"), QString(),
-                               QStringLiteral("  spaced  \t\u20ac\U0001F600")};
+                               QStringLiteral("  spaced  \t\u20ac\U0001F600"), QStringLiteral("   "),
+                               QStringLiteral("\t")};
     const QStringList notes = {QStringLiteral("line 1\nline 2\n"), QStringLiteral("'only' & notes"),
-                               QString()};
+                               QString(), QStringLiteral("\r\n\r\n"), QStringLiteral(" \t\n ")};
     TMachineList list;
     int n = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         TMachine* m = list.Add();
         m->FName = names[i];
         m->FNotes = notes[i];
@@ -186,9 +187,9 @@ TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
     TMachineList back;
     back.Add()->FName = "stale";  // loading replaces whatever was there
     ASSERT_TRUE(back.LoadFromFile());
-    ASSERT_EQ(back.Count(), 3);
+    ASSERT_EQ(back.Count(), names.size());
     EXPECT_EQ(back.GetMachineNameList(), names);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(back.Machine(i)->FNotes, notes[i]);
         for (int g = 0; g < 3; ++g) {
             const auto want = allLimits(list.Machine(i)->Group(g));
@@ -268,7 +269,8 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
     pos += setXml("JIS", {"AccuracyForward", "AccuracyReverse", "Repeatability", "LM"}, 5000);
     const QString angular =
         "<PN><mar>abc</mar><rpmax></rpmax><nmax>NAN</nmax></PN>"
-        "<JIS><AccuracyForward>1,5</AccuracyForward><LM> 2.5 </LM></JIS>";
+        "<JIS><AccuracyForward>1,5</AccuracyForward><AccuracyReverse>+-5</AccuracyReverse>"
+        "<Repeatability>+5</Repeatability><LM> 2.5 </LM></JIS>";
     const QString xml = "<?xml version=\"1.0\" encoding=\"utf-16\"?>"
                         "<File MachineCount=\"1\"><Machine><Name>Tokarka</Name>"
                         "<MachineParamsPositioning>" + pos + "</MachineParamsPositioning>"
@@ -350,6 +352,8 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
     EXPECT_EQ(a.FPN.Pn_rpmax, 0.0);
     EXPECT_EQ(a.FPN.Pn_nmax, 0.0);
     EXPECT_EQ(a.FJIS.JIS_Aca, 0.0);
+    EXPECT_EQ(a.FJIS.JIS_ACR, 0.0);  // "+-5": two signs are no number
+    EXPECT_EQ(a.FJIS.JIS_Rep, 5.0);
     EXPECT_EQ(a.FJIS.JIS_LM, 2.5);
 }
 

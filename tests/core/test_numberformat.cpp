@@ -55,3 +55,32 @@ TEST(NumberFormat, ParseAcceptsOnlyTheGivenSeparator)
         EXPECT_FALSE(ok) << bad;
     }
 }
+
+TEST(NumberFormat, ASignIsTakenOnlyOnceAndOnlyAtTheStart)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"+5", true, 5.0},       {"-5", true, -5.0},     {" +5 ", true, 5.0},
+        {"-0.5", true, -0.5},    {"+1e+3", true, 1000.0}, {"-1E-3", true, -0.001},
+        {"+-5", false, 0.0},     {"-+5", false, 0.0},    {"++5", false, 0.0},
+        {"--5", false, 0.0},     {"+ 5", false, 0.0},    {"5-", false, 0.0},
+        {"5+", false, 0.0},      {"1-5", false, 0.0},    {"+", false, 0.0},
+        {"-", false, 0.0},       {"1e+-3", false, 0.0},  {"1e-+3", false, 0.0},
+        {"+-1,5", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+            QString text = QString::fromLatin1(c.text);
+            if (sep == u',')
+                text.replace(u'.', u',');
+            bool ok = !c.ok;
+            const double v = parseDouble(text, sep, &ok);
+            EXPECT_EQ(ok, c.ok) << c.text << " sep " << char(sep.unicode());
+            EXPECT_EQ(v, c.value) << c.text << " sep " << char(sep.unicode());
+        }
+    }
+}

@@ -157,6 +157,8 @@ TEST_F(PointFiles, FailedTextLoadLeavesTheListAsItWas)
         "1\r\n\r\n3\r\n",         // an empty line inside
         "1\r\n2;3\r\n",           // two values on one line
         "1\r\n2 mm\r\n",          // a unit after the number
+        "1\r\n+-5\r\n",           // two signs
+        "1\r\n5-\r\n",            // a sign after the digits
     };
     for (const QByteArray& b : bad) {
         SCOPED_TRACE(b.constData());

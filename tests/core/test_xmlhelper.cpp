@@ -328,3 +328,84 @@ TEST(XMLHelper, TextsXmlCannotHoldAreDroppedSoTheDocumentStaysReadable)
     EXPECT_EQ(TXMLHelper::ReadStringValue(back, QStringLiteral("Name")), QStringLiteral("ABC\u00e9\tD"));
     EXPECT_EQ(TXMLHelper::ReadStringAttribute(back, QStringLiteral("Note")), QStringLiteral("ABC\u00e9\tD"));
 }
+
+TEST(XMLHelper, TextsOfOnlyBlanksTabsAndLineBreaksComeBackWhole)
+{
+    const QString texts[] = {
+        QStringLiteral(" "),  QStringLiteral("   "), QStringLiteral("\t"),   QStringLiteral("\n"),
+        QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral(" \t\r\n \n\n\t "),
+        QStringLiteral("  x  "), QStringLiteral("\r\nx\r\n"),
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blanks.dat"));
+    auto fill = [&](QDomElement root) {
+        int i = 0;
+        for (const QString& t : texts) {
+            QDomElement m = root.ownerDocument().createElement(QStringLiteral("M%1").arg(i++));
+            root.appendChild(m);
+            TXMLHelper::AddNewStringValue(m, QStringLiteral("Name"), t);
+            TXMLHelper::AddNewStringValue(m, QStringLiteral("Notes"), t + t);
+        }
+    };
+    auto check = [&](const QDomElement& root, const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_FALSE(root.isNull());
+        int i = 0;
+        for (const QString& t : texts) {
+            const QDomElement m = root.firstChildElement(QStringLiteral("M%1").arg(i++));
+            EXPECT_EQ(TXMLHelper::ReadStringValue(m, QStringLiteral("Name")), t) << i;
+            EXPECT_EQ(TXMLHelper::ReadStringValue(m, QStringLiteral("Notes")), t + t) << i;
+            // The indentation between elements is no text of the parent.
+            EXPECT_TRUE(m.firstChild().isElement()) << i;
+        }
+        EXPECT_TRUE(root.firstChild().isElement());
+    };
+
+    TXMLFileHelper w1;
+    fill(w1.BeginSaveToStream(QStringLiteral("Series")));
+    std::unique_ptr<QBuffer> s = w1.EndSaveToStream();
+    TXMLFileHelper r1;
+    check(r1.LoadFromStream(s.get(), QStringLiteral("Series")), "stream");
+
+    TXMLFileHelper w2;
+    fill(w2.BeginSaveToFile());
+    ASSERT_TRUE(w2.EndSaveToFile(path));
+    TXMLFileHelper r2;
+    check(r2.LoadFromFile(path), "file");
+
+    // Written by hand, raw whitespace and character references alike.
+    TXMLFileHelper r3;
+    const QDomElement root = parse(r3, QStringLiteral("<File>\n  <A>   </A>\n  <B>&#xd;&#xa;</B>\n"
+                                                      "  <C/>\n  <D></D>\n  <E> <F>f</F> </E>\n</File>"));
+    ASSERT_FALSE(root.isNull());
+    EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("A")), QStringLiteral("   "));
+    EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("B")), QStringLiteral("\r\n"));
+    EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("C")), QString());
+    EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("D")), QString());
+    EXPECT_EQ(TXMLHelper::ReadStringValue(root, QStringLiteral("E")), QStringLiteral("f"));
+    EXPECT_EQ(root.firstChildElement(QStringLiteral("E")).childNodes().size(), 1);
+}
+
+TEST(XMLHelper, ASignIsTakenOnlyAtTheStartOfANumber)
+{
+    struct Case {
+        const char* text;
+        int integer;
+        double real;
+    };
+    const Case cases[] = {
+        {"+5", 5, 5.0},   {"-5", -5, -5.0}, {"+-5", 0, 0.0}, {"-+5", 0, 0.0},
+        {"--5", 0, 0.0},  {"++5", 0, 0.0},  {"5-", 0, 0.0},  {"-$A", -10, 0.0},
+        {"+-$A", 0, 0.0}, {"+-0x10", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        TXMLFileHelper h;
+        const QDomElement root = valueDoc(h, QString::fromLatin1(c.text));
+        ASSERT_FALSE(root.isNull());
+        EXPECT_EQ(TXMLHelper::ReadIntegerValue(root, QStringLiteral("V")), c.integer) << c.text;
+        EXPECT_EQ(TXMLHelper::ReadDoubleValue(root, QStringLiteral("V")), c.real) << c.text;
+        int v = 77;
+        EXPECT_EQ(TXMLHelper::TryStrToInt(QString::fromLatin1(c.text), v), c.integer != 0) << c.text;
+    }
+}

@@ -1,6 +1,7 @@
 #include "link/meteothread.h"
 
 #include "core/global.h"
+#include "core/machinedata.h"
 #include "core/material.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -497,6 +498,66 @@ TEST_F(Meteo, ExtremesMoveOnlyDuringAMeasurement)
               QStringLiteral("20.50 - 21.20") + kC);
     EXPECT_EQ(WilgToStr(pub.Wilgotnosc_max, pub.Wilgotnosc_min), QStringLiteral("40 - 42 %"));
     EXPECT_EQ(CisToStr(_hPa, pub.Cisnienie_max, pub.Cisnienie_min), QStringLiteral("1010.0 - 1015.0 hPa"));
+}
+
+TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+    auto record = [&](const TMeteoPublikowane& pub) {
+        TMeteoPublikowane end = pub;
+        ZakonczPomiarMeteoMinMax(end);
+        MeteoPublikowane.set(end);
+        TDane_Maszyna r;
+        DaneMaszynaUstawWarunki(r, WarunkiPomiaru(), now, QLocale::c());
+        return r;
+    };
+
+    // Air valid; material sensors silent; humidity out of range all along;
+    // pressure valid once, then gone.
+    TMeteoPrzetwarzanie p;
+    TMeteoPublikowane pub;
+    ZerujMeteoMinMax(pub);
+    OpublikujMeteo(pub, p.Krok(probka({2100, 0, 0, 0}, 96, 10100)), true);
+    OpublikujMeteo(pub, p.Krok(probka({2150, 0, 0, 0}, 96, 0)), true);
+    EXPECT_DOUBLE_EQ(pub.Wilgotnosc, 50.0);  // the stand-in is still what the compensation uses
+    EXPECT_DOUBLE_EQ(pub.Cisnienie, 1013.2);
+    EXPECT_TRUE(pub.AirMeasured);
+    EXPECT_FALSE(pub.MaterialMeasured);
+    EXPECT_FALSE(pub.HumidityMeasured);
+    EXPECT_TRUE(pub.PressureMeasured);
+    EXPECT_DOUBLE_EQ(pub.Cisnienie_min, 1010.0);
+    EXPECT_DOUBLE_EQ(pub.Cisnienie_max, 1010.0);  // 1013.2 was no reading
+    EXPECT_DOUBLE_EQ(pub.Wilgotnosc_min, MeteoZnacznik);
+    TDane_Maszyna r = record(pub);
+    EXPECT_EQ(r.Temperatura_Powietrza, QStringLiteral("21.00 - 21.50") + kC);
+    EXPECT_EQ(r.Temperatura_Materialu, kDash);
+    EXPECT_EQ(r.Wilgotnosc, kDash);
+    EXPECT_EQ(r.Cisnienie, CisToStr(_hPa, 1010.0, 1010.0));
+
+    // No weather sample in the whole run: nothing was measured.
+    ZerujMeteoMinMax(pub);
+    r = record(pub);
+    for (const QString& t : {r.Temperatura_Powietrza, r.Temperatura_Materialu, r.Wilgotnosc, r.Cisnienie})
+        EXPECT_EQ(t, kDash);
+
+    // The operator's values of switched-off sensors are the run's conditions.
+    TMeteoWejscie we = probka({0, 0, 0, 0}, 0, 0);
+    TMeteoPrzelaczniki& s = we.Przelaczniki;
+    s.LinioweWiTemperaturaPowietrzaCheckBox = false;
+    s.LinioweWiTemperaturaBazyCheckBox = false;
+    s.LinioweWiWilgotnoscCheckBox = false;
+    s.LinioweWiCisnienieCheckBox = false;
+    s.Def_Temperatura_Powietrza = 23.5;
+    s.Def_Temperatura_Materialu = 24.5;
+    s.Def_Wilgotnosc = 33.0;
+    s.Def_Cisnienie = 990.0;
+    ZerujMeteoMinMax(pub);
+    OpublikujMeteo(pub, p.Krok(we), true);
+    r = record(pub);
+    EXPECT_EQ(r.Temperatura_Powietrza, TempToStr(_stC, 23.5, 23.5));
+    EXPECT_EQ(r.Temperatura_Materialu, TempToStr(_stC, 24.5, 24.5));
+    EXPECT_EQ(r.Wilgotnosc, WilgToStr(33.0, 33.0));
+    EXPECT_EQ(r.Cisnienie, CisToStr(_hPa, 990.0, 990.0));
 }
 
 TEST_F(Meteo, MeasurementEndCompletesUntouchedExtremes)

@@ -1,6 +1,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QValueAxis>
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void renderingDrawsSeriesAndTools();
     void fastLineIsReducedAndKeepsSpikes();
     void fullScreenReturnsIntoItsPlace();
+    void removedAndOwnedSeriesAreFreedWithTheirQtSeries();
 };
 
 void TestChart::automaticAndManualRanges()
@@ -512,6 +514,48 @@ void TestChart::fullScreenReturnsIntoItsPlace()
     c2->setFullScreenMode(false);
     QCOMPARE(c2->parentWidget(), &bare);
     QCOMPARE(c2->geometry(), QRect(10, 20, 200, 150));
+}
+
+void TestChart::removedAndOwnedSeriesAreFreedWithTheirQtSeries()
+{
+    QList<QPointer<QObject>> wrappers;
+    QList<QPointer<QAbstractSeries>> qtSeries;
+    int destroyed = 0;
+    auto watch = [&](TChart& chart, TChartSeries* s) {
+        wrappers.append(s);
+        const QList<QAbstractSeries*> all = chart.chart()->series();
+        if (!all.isEmpty() && (qtSeries.isEmpty() || all.last() != qtSeries.last())) {
+            qtSeries.append(all.last());
+            connect(all.last(), &QObject::destroyed, [&destroyed] { ++destroyed; });
+        }
+    };
+    {
+        TChart chart;
+        chart.resize(300, 200);
+        TLineSeries* line = chart.addLineSeries(QStringLiteral("Line"));
+        watch(chart, line);
+        watch(chart, chart.addFastLineSeries(QStringLiteral("Fast")));
+        TPointSeries* points = chart.addPointSeries(QStringLiteral("Points"));
+        watch(chart, points);
+        watch(chart, chart.addArrowSeries(QStringLiteral("Arrows")));
+        QCOMPARE(qtSeries.size(), 3); // arrows are drawn without a Qt series
+        line->add(1, 2);
+        points->add(3, 4);
+
+        chart.removeSeries(line);
+        chart.removeSeries(points);
+        QVERIFY(wrappers[0].isNull());
+        QVERIFY(qtSeries[0].isNull());
+        QVERIFY(qtSeries[2].isNull());
+        QCOMPARE(destroyed, 2);
+        QCOMPARE(chart.chart()->series().size(), 1);
+        QVERIFY(!qtSeries[1].isNull());
+    }
+    for (const auto& w : wrappers)
+        QVERIFY(w.isNull());
+    for (const auto& q : qtSeries)
+        QVERIFY(q.isNull());
+    QCOMPARE(destroyed, 3);
 }
 
 QTEST_MAIN(TestChart)
