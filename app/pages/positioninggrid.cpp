@@ -122,11 +122,30 @@ TFormatOsi PrzygotujFormat(double a, double b)
             }
         }
         f.cyfry = n;
-        f.przyrost = rozpietosc / 10.0;
         f.format = QStringLiteral("#####0.") + QString(n, QLatin1Char('#'));
-        f.formatWykresu = QStringLiteral("%.") + QString::number(n) + QStringLiteral("f");
+        // A tenth of the span put on a round step (1, 2 or 5 times a power
+        // of ten), so the ticks fall on values a reader can use: 0.5, 1.0,
+        // 1.5 rather than 0.45, 0.91, 1.36. The labels carry the decimals
+        // of that step (the trailing "#" of the pattern are optional digits).
+        const double krok = KrokOsi(rozpietosc / 10.0);
+        f.przyrost = krok;
+        const int cyfryKroku = std::clamp(int(std::ceil(-std::log10(krok) - 1e-9)), 0, n);
+        f.formatWykresu = QStringLiteral("%.") + QString::number(cyfryKroku) + QStringLiteral("f");
     }
     return f;
+}
+
+double KrokOsi(double surowy)
+{
+    if (!(surowy > 0.0) || !std::isfinite(surowy))
+        return 1.0;
+    const double potega = std::pow(10.0, std::floor(std::log10(surowy)));
+    for (double m : {1.0, 2.0, 5.0}) {
+        // A raw step a hair above a round one (from the division) keeps it.
+        if (m * potega >= surowy * (1.0 - 1e-9))
+            return m * potega;
+    }
+    return 10.0 * potega;
 }
 
 void UstawFormatOsi(TChartAxis* os, bool numerPunktu)

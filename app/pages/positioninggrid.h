@@ -69,9 +69,13 @@ struct TFormatOsi {
     int cyfry = 0;
 };
 // d = |b - a| / 100; when d > 0: n is the smallest whole number from 1 with
-// 10^-n below d, the increment |b - a| / 10. A span that is not a finite
-// number gives "0" and increment 1.
+// 10^-n below d, the increment |b - a| / 10 put up on a round step
+// (KrokOsi), the chart labels with that step's decimals. A span that is not
+// a finite number gives "0" and increment 1.
 TFormatOsi PrzygotujFormat(double a, double b);
+// The smallest of 1, 2, 5 times a power of ten not below `surowy` (1 for a
+// value that is not positive or not finite).
+double KrokOsi(double surowy);
 // Applies PrzygotujFormat over the axis's current range.
 void UstawFormatOsi(TChartAxis* os, bool numerPunktu);
 

@@ -130,10 +130,8 @@ namespace raport {
 
 QString ChangeSigmaScaler(const QString& tytul, int k)
 {
-    QString t = tytul;
-    t.replace(QLatin1Char('3'), QLatin1Char('2'));
-    t.replace(QLatin1Char('2'), QString::number(k));
-    return t;
+    // The chart parameters dialog names its band group by the same rule.
+    return zyl::ChangeSigmaScaler(tytul, k);
 }
 
 void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
