@@ -720,7 +720,9 @@ private Q_SLOTS:
         fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
         fx.form->ChangeMeasurementPage(1);
         fx.page->MenuPozycjonowanieBitBtnClick();
-        fx.page->PozycjonowanieNumerPunktuMenuItemClick();
+        // By point number, chosen before this page ever drew a computed range.
+        fx.page->PozycjonowanieNumerPunktuMenuItem->setChecked(true);
+        fx.page->PozycjonowanieDystansMenuItem->setChecked(false);
         TC& run = fx.form->Cykl[0];
         const double xa[5] = {0.0, 0.00137, 0.00455, 0.00291, -0.00033};
         for (int k = 0; k < 5; ++k) {
@@ -742,7 +744,7 @@ private Q_SLOTS:
         fx.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
         TChart* c = fx.page->PozycjonowanieWykresChart;
-        for (bool automatyczny : {false, true, false}) {
+        for (bool automatyczny : {true, false, true}) {
             fx.page->WykresPozycjonowanieWyswietl(automatyczny);
             c->refresh();
             const QString tag = automatyczny ? QStringLiteral("automatic") : QStringLiteral("computed");
