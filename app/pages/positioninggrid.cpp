@@ -15,11 +15,13 @@
 
 #include <QtCharts/QChart>
 #include <QtGui/QBrush>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace zyl {
 
@@ -98,6 +100,43 @@ QString ArcsecToDegStr(long long sekundy)
     t += QString::number(sekundy / 3600) + QStringLiteral("\u00B0 ") + QString::number((sekundy % 3600) / 60)
          + QStringLiteral("'");
     return t;
+}
+
+// ---------------------------------------------------------------- result grid
+
+void DopasujKolumnyWynikow(TExtStringGrid& grid)
+{
+    const int kolumny = grid.ColCount();
+    const int wiersze = grid.RowCount();
+    if (kolumny <= 0)
+        return;
+    QFont gruba = grid.font();
+    gruba.setBold(true);
+    const QFontMetrics zwykla(grid.font()), pogrubiona(gruba);
+    std::vector<int> szerokosci(std::size_t(kolumny), 0);
+    int suma = 0;
+    for (int c = 0; c < kolumny; ++c) {
+        int potrzeba = 0;
+        for (int r = 0; r < wiersze; ++r) {
+            const QFontMetrics& fm = (r == 0 || c == 0) ? pogrubiona : zwykla;
+            potrzeba = std::max(potrzeba, fm.horizontalAdvance(grid.Cells(c, r)));
+        }
+        szerokosci[std::size_t(c)] = potrzeba + (c == 0 ? 12 : 8);
+        suma += szerokosci[std::size_t(c)];
+    }
+    const int klient = grid.ClientWidth();
+    if (suma > klient) {
+        // Wider rather than cut: the chart beside the grid gives way.
+        grid.setMinimumWidth(grid.width() - klient + suma);
+    } else if (kolumny > 1) {
+        // What is left goes to the value columns, the last one taking the rest.
+        const int reszta = klient - suma;
+        for (int c = 1; c < kolumny; ++c)
+            szerokosci[std::size_t(c)] += reszta / (kolumny - 1);
+        szerokosci.back() += reszta % (kolumny - 1);
+    }
+    for (int c = 0; c < kolumny; ++c)
+        grid.SetColWidths(c, szerokosci[std::size_t(c)]);
 }
 
 // ---------------------------------------------------------------- chart helpers

@@ -51,6 +51,16 @@ void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, 
 // Installs that painting on `grid` (the grid's own drawing is switched off).
 void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid);
 
+// ---------------------------------------------------------------- result grid
+
+// The report's result grid draws its header row and caption column bold,
+// while the grid's own fit measures every cell in the regular font: a bold
+// header could be wider than its column and be cut. Fits the columns again
+// to the texts as drawn (bold in row 0 and column 0) in the grid's font; when
+// they need more than the client width the grid's minimum width grows to
+// hold them. The columns after the first share what is left.
+void DopasujKolumnyWynikow(TExtStringGrid& grid);
+
 // ---------------------------------------------------------------- texts
 
 // Whole arcseconds as "-" (negative), degrees, "° ", minutes and "'"; the

@@ -645,6 +645,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlWyniki()
     // The page's layout sizes the grid; the font and columns fit that width.
     g->InitAutoResize();
     g->AutoResize(1.0);
+    DopasujKolumnyWynikow(*g);
     g->viewport()->update();
 }
 

@@ -28,6 +28,10 @@
 #include "ui/localize.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
@@ -341,6 +345,67 @@ private Q_SLOTS:
         QCOMPARE(w->seria(S::SredniaPlusUVDI)->active(), vdi);
         QCOMPARE(w->seria(S::LuzZwrotny)->active(), luz);
         QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->title(), tytul);
+    }
+
+    // What a reader sees of the report view: a legend beside the plot with
+    // one whole line per series shown (a band once, not its two halves,
+    // and no zero line), and a result grid whose bold headings and captions
+    // fit their columns without cutting the grid's last column.
+    void legendAndResultHeadingsAreReadable_data()
+    {
+        QTest::addColumn<int>("norma");
+        QTest::addColumn<QStringList>("legenda");
+        QTest::newRow("ISO 2014") << int(_ISO_2014)
+                                  << QStringList{"Forward measurements", "Reverse measurements", "Forward mean",
+                                                 "Forward mean +/-2 Sigma", "Reverse mean",
+                                                 "Reverse mean +/-2 Sigma", "Reversal"};
+        QTest::newRow("VDI") << int(_VDI)
+                             << QStringList{"Forward measurements", "Reverse measurements", "VDI mean",
+                                            "VDI mean +/- U/2", "VDI mean +/- A"};
+        QTest::newRow("NMTBA") << int(_NMTBA)
+                               << QStringList{"Forward measurements", "Reverse measurements", "Bidirectional mean",
+                                              "Bidirectional mean +/-3 Sigma"};
+    }
+    void legendAndResultHeadingsAreReadable()
+    {
+        QFETCH(int, norma);
+        QFETCH(QStringList, legenda);
+        Fixture f(3);
+        f.form->resize(1024, 720);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        for (int raz = 0; raz < 2; ++raz) {
+            f.raport(norma);
+            QCoreApplication::processEvents();
+        }
+
+        QLegend* l = f.page->PozycjonowanieRaportWykresChart->chart()->legend();
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->alignment(), Qt::AlignRight);
+        QStringList widoczne;
+        int najszerszy = 0;
+        const QFontMetrics fm(l->font());
+        for (QLegendMarker* m : l->markers())
+            if (m->isVisible() && m->series()->isVisible()) {
+                widoczne << m->label();
+                najszerszy = std::max(najszerszy, fm.horizontalAdvance(m->label()));
+            }
+        QCOMPARE(widoczne, legenda);
+        QVERIFY2(l->geometry().width() > najszerszy, qPrintable(QString::number(l->geometry().width())));
+
+        TExtStringGrid* g = f.page->PozycjonowanieRaportWynikiStringGrid;
+        QFont gruba = g->font();
+        gruba.setBold(true);
+        const QFontMetrics fb(gruba);
+        int suma = 0;
+        for (int c = 0; c < g->ColCount(); ++c) {
+            suma += g->ColWidths(c);
+            QVERIFY2(g->ColWidths(c) > fb.horizontalAdvance(g->Cells(c, 0)), qPrintable(g->Cells(c, 0)));
+        }
+        for (int r = 0; r < g->RowCount(); ++r)
+            QVERIFY2(g->ColWidths(0) > fb.horizontalAdvance(g->Cells(0, r)), qPrintable(g->Cells(0, r)));
+        QVERIFY2(suma <= g->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(suma).arg(g->viewport()->width())));
     }
 
     // ------------------------------------------------ chart series
