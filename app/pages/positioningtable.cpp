@@ -450,7 +450,9 @@ void TPozycjonowanieTabelaPage::WyswietlanieStatus()
 
 void TPozycjonowanieTabelaPage::statusZSzerokoscia()
 {
-    const TCykl& cykl = form().Cykl;
+    // The runs the tables list: counted as the report counts them.
+    const TCykl* ocenione = cykleRaportu();
+    const TCykl& cykl = ocenione ? *ocenione : form().Cykl;
     TStatusStronyStan s;
     s.strona = number();
     s.runs = cykl.Count();

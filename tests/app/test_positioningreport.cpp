@@ -719,6 +719,10 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), 5);
         TExtStringGrid* g = tabela->PozycjonowanieTabelaStringGrid;
         QCOMPARE(g->RowCount(), kCele + 1);
+        // Its status bar counts the runs as the report does.
+        QVERIFY2(tabela->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")),
+                 qPrintable(tabela->PozycjonowanieTabelaStatusPanele[0]->text()));
+        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(), f.page->PozycjonowanieRaportStatusPanel[0]->text());
         for (int j = 0; j < kCele; ++j) {
             QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
             QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));
