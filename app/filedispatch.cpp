@@ -385,8 +385,15 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
             return false;
         }
         SaveDialog.FileName = path;
-        if (!page->ZapisDanych(path))
+        // The page shows the name of its file (the window caption) while it
+        // saves: it is the file just written from here on, unless the write
+        // fails.
+        const QString poprzedni = OpenDialog.FileName;
+        OpenDialog.FileName = path;
+        if (!page->ZapisDanych(path)) {
+            OpenDialog.FileName = poprzedni;
             return false;
+        }
         bool ok = true;
         if (r->RozszerzenieTowarzyszace) {
             const QString towarzyszacy = TUtils::GetIncrementedFileName(SciezkaTowarzyszaca(
@@ -399,7 +406,6 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
             }
         }
         // Open next starts at the file just written.
-        OpenDialog.FileName = path;
         return ok;
     } catch (...) {
         bladZapisu();

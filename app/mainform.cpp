@@ -11,6 +11,7 @@
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "measure/positioning/offaxis.h"
 #include "app/filedispatch.h"
 #include "app/manual.h"
 #include "app/menucommands.h"
@@ -148,6 +149,12 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
 
     if (!MainForm)
         MainForm = this;
+    // The rotary positioning store corrects every point with it: it lives as
+    // long as the window that owns the stores.
+    if (!RotaryOffAxisGenerator) {
+        RotaryOffAxisGenerator = std::make_unique<TOffAxisGenerator>();
+        m_ownsOffAxis = true;
+    }
     ChangeMeasurementPage(0);
 
     // The window previews every key of its controls.
@@ -158,6 +165,8 @@ TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
+    if (m_ownsOffAxis)
+        RotaryOffAxisGenerator.reset();
 }
 
 TPage* TMainForm::page(int number) const

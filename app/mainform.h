@@ -166,6 +166,8 @@ private:
     QAction* m_konfiguracjaAZP = nullptr;
     int m_pageChanged = 0;
     bool m_machineListFailed = false;
+    // This window made the program-wide RotaryOffAxisGenerator.
+    bool m_ownsOffAxis = false;
 };
 
 // The page table: one line per page, index = page number.

@@ -15,11 +15,13 @@
 
 #include <QtCharts/QChart>
 #include <QtGui/QBrush>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace zyl {
 
@@ -100,6 +102,43 @@ QString ArcsecToDegStr(long long sekundy)
     return t;
 }
 
+// ---------------------------------------------------------------- result grid
+
+void DopasujKolumnyWynikow(TExtStringGrid& grid)
+{
+    const int kolumny = grid.ColCount();
+    const int wiersze = grid.RowCount();
+    if (kolumny <= 0)
+        return;
+    QFont gruba = grid.font();
+    gruba.setBold(true);
+    const QFontMetrics zwykla(grid.font()), pogrubiona(gruba);
+    std::vector<int> szerokosci(std::size_t(kolumny), 0);
+    int suma = 0;
+    for (int c = 0; c < kolumny; ++c) {
+        int potrzeba = 0;
+        for (int r = 0; r < wiersze; ++r) {
+            const QFontMetrics& fm = (r == 0 || c == 0) ? pogrubiona : zwykla;
+            potrzeba = std::max(potrzeba, fm.horizontalAdvance(grid.Cells(c, r)));
+        }
+        szerokosci[std::size_t(c)] = potrzeba + (c == 0 ? 12 : 8);
+        suma += szerokosci[std::size_t(c)];
+    }
+    const int klient = grid.ClientWidth();
+    if (suma > klient) {
+        // Wider rather than cut: the chart beside the grid gives way.
+        grid.setMinimumWidth(grid.width() - klient + suma);
+    } else if (kolumny > 1) {
+        // What is left goes to the value columns, the last one taking the rest.
+        const int reszta = klient - suma;
+        for (int c = 1; c < kolumny; ++c)
+            szerokosci[std::size_t(c)] += reszta / (kolumny - 1);
+        szerokosci.back() += reszta % (kolumny - 1);
+    }
+    for (int c = 0; c < kolumny; ++c)
+        grid.SetColWidths(c, szerokosci[std::size_t(c)]);
+}
+
 // ---------------------------------------------------------------- chart helpers
 
 TFormatOsi PrzygotujFormat(double a, double b)
@@ -122,11 +161,30 @@ TFormatOsi PrzygotujFormat(double a, double b)
             }
         }
         f.cyfry = n;
-        f.przyrost = rozpietosc / 10.0;
         f.format = QStringLiteral("#####0.") + QString(n, QLatin1Char('#'));
-        f.formatWykresu = QStringLiteral("%.") + QString::number(n) + QStringLiteral("f");
+        // A tenth of the span put on a round step (1, 2 or 5 times a power
+        // of ten), so the ticks fall on values a reader can use: 0.5, 1.0,
+        // 1.5 rather than 0.45, 0.91, 1.36. The labels carry the decimals
+        // of that step (the trailing "#" of the pattern are optional digits).
+        const double krok = KrokOsi(rozpietosc / 10.0);
+        f.przyrost = krok;
+        const int cyfryKroku = std::clamp(int(std::ceil(-std::log10(krok) - 1e-9)), 0, n);
+        f.formatWykresu = QStringLiteral("%.") + QString::number(cyfryKroku) + QStringLiteral("f");
     }
     return f;
+}
+
+double KrokOsi(double surowy)
+{
+    if (!(surowy > 0.0) || !std::isfinite(surowy))
+        return 1.0;
+    const double potega = std::pow(10.0, std::floor(std::log10(surowy)));
+    for (double m : {1.0, 2.0, 5.0}) {
+        // A raw step a hair above a round one (from the division) keeps it.
+        if (m * potega >= surowy * (1.0 - 1e-9))
+            return m * potega;
+    }
+    return 10.0 * potega;
 }
 
 void UstawFormatOsi(TChartAxis* os, bool numerPunktu)

@@ -51,6 +51,16 @@ void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, 
 // Installs that painting on `grid` (the grid's own drawing is switched off).
 void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid);
 
+// ---------------------------------------------------------------- result grid
+
+// The report's result grid draws its header row and caption column bold,
+// while the grid's own fit measures every cell in the regular font: a bold
+// header could be wider than its column and be cut. Fits the columns again
+// to the texts as drawn (bold in row 0 and column 0) in the grid's font; when
+// they need more than the client width the grid's minimum width grows to
+// hold them. The columns after the first share what is left.
+void DopasujKolumnyWynikow(TExtStringGrid& grid);
+
 // ---------------------------------------------------------------- texts
 
 // Whole arcseconds as "-" (negative), degrees, "° ", minutes and "'"; the
@@ -69,9 +79,13 @@ struct TFormatOsi {
     int cyfry = 0;
 };
 // d = |b - a| / 100; when d > 0: n is the smallest whole number from 1 with
-// 10^-n below d, the increment |b - a| / 10. A span that is not a finite
-// number gives "0" and increment 1.
+// 10^-n below d, the increment |b - a| / 10 put up on a round step
+// (KrokOsi), the chart labels with that step's decimals. A span that is not
+// a finite number gives "0" and increment 1.
 TFormatOsi PrzygotujFormat(double a, double b);
+// The smallest of 1, 2, 5 times a power of ten not below `surowy` (1 for a
+// value that is not positive or not finite).
+double KrokOsi(double surowy);
 // Applies PrzygotujFormat over the axis's current range.
 void UstawFormatOsi(TChartAxis* os, bool numerPunktu);
 

@@ -1193,9 +1193,10 @@ void TPozycjonowaniePage::ZakonczPomiar()
     // 2.
     if (f.Punkty.Count() > 0)
         LustrujPunkty();
-    // 3.
+    // 3. The overtravel prompt goes too: no approach follows a Stop.
     PozycjonowanieTypPomiaruComboBox->setEnabled(!f.Is_MPS);
-    for (QWidget* w : {static_cast<QWidget*>(PozycjonowanieWyswietlaczZadanaOknoLabel),
+    for (QWidget* w : {static_cast<QWidget*>(PozycjonowanieWyswietlaczLuzZwrotnyLabel),
+                       static_cast<QWidget*>(PozycjonowanieWyswietlaczZadanaOknoLabel),
                        static_cast<QWidget*>(PozycjonowanieWyswietlaczZadanaZaliczonyLabel),
                        static_cast<QWidget*>(PozycjonowanieWyswietlaczZadanaSzukanieLabel),
                        static_cast<QWidget*>(PozycjonowanieWyswietlaczZadanaImage),
@@ -2081,8 +2082,15 @@ void TPozycjonowaniePage::WykresPozycjonowanieWyswietl(bool automatyczny)
 
     TChart* glowny = Wykres[0];
     if (automatyczny) {
-        // 6.
+        // 6. The axes follow the data as points come in: the chart puts the
+        // ticks on round values itself (no step of an earlier range stays),
+        // and point numbers are counted in whole points.
         glowny->leftAxis()->setAutomatic(true);
+        glowny->leftAxis()->setIncrement(0.0);
+        glowny->leftAxis()->setLabelFormat(QString());
+        const bool numery = NumerPunktuOs();
+        glowny->bottomAxis()->setIncrement(numery ? 1.0 : 0.0);
+        glowny->bottomAxis()->setLabelFormat(numery ? QStringLiteral("%.0f") : QString());
     } else {
         // 7.
         glowny->leftAxis()->setAutomatic(false);

@@ -474,7 +474,7 @@ void TPozycjonowanieRaportPage::PoUtworzeniuStron()
         if (!m_hooks.CyklNastepny)
             m_hooks.CyklNastepny = [p] {
                 if (p)
-                    p->PozycjonowanieCyklNastepnyButtonClick(false);
+                    p->PozycjonowanieCyklNastepnyButtonClick(true);
             };
         if (!m_hooks.PozycjonowanieStop)
             m_hooks.PozycjonowanieStop = [p] {
@@ -632,6 +632,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlWyniki()
     // The page's layout sizes the grid; the font and columns fit that width.
     g->InitAutoResize();
     g->AutoResize(1.0);
+    DopasujKolumnyWynikow(*g);
     g->viewport()->update();
 }
 
@@ -836,9 +837,11 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick(
     // The start and second point of the positioning page are kept for the
     // axis kind they were entered for.
     const bool rotary = Is_Rotary_Pomiar.load();
-    auto punkt = [this](const char* nazwa, double& cel) {
+    // The edits show the display unit; the remembered points are base units.
+    const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
+    auto punkt = [this, jednostka](const char* nazwa, double& cel) {
         if (auto* e = form().findChild<TOldRealSpinEdit*>(QString::fromLatin1(nazwa)))
-            cel = e->Value();
+            cel = DystUnitToDyst(jednostka, e->Value());
     };
     TUstawienia& u = Ustawienia();
     punkt("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit",
@@ -855,7 +858,8 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick(
 void TPozycjonowanieRaportPage::PozycjonowanieRaportParametryButtonClick()
 {
     const bool ok = m_hooks.ParametryOn ? m_hooks.ParametryOn(form().PozycjonowanieRaportWidocznosc)
-                                        : WykresPozycjonowanieRaportParametryOn(form().PozycjonowanieRaportWidocznosc);
+                                        : WykresPozycjonowanieRaportParametryOn(form().PozycjonowanieRaportWidocznosc,
+                                                                                CzynnikPasma(Norma()));
     if (ok)
         Odswiez();
 }

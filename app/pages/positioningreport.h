@@ -53,7 +53,8 @@ class TExtStringGrid;
 struct TPozycjonowanieRaportHooks {
     // How an added run comes in (WstawCyklOn).
     std::function<TWstawCykl()> WstawCyklOn;
-    // Measure one more run (the positioning page's next-run button).
+    // Measure one more run (the positioning page's next-run button, pressed:
+    // the targets go into the head's coordinates as for every other run).
     std::function<void()> CyklNastepny;
     // Back to the measurement page (PozycjonowanieStop with false).
     std::function<void()> PozycjonowanieStop;

@@ -9,6 +9,10 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/extstringgrid.h"
 
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCore/QSet>
 #include <QtGui/QColor>
 #include <QtGui/QPen>
 
@@ -130,10 +134,8 @@ namespace raport {
 
 QString ChangeSigmaScaler(const QString& tytul, int k)
 {
-    QString t = tytul;
-    t.replace(QLatin1Char('3'), QLatin1Char('2'));
-    t.replace(QLatin1Char('2'), QString::number(k));
-    return t;
+    // The chart parameters dialog names its band group by the same rule.
+    return zyl::ChangeSigmaScaler(tytul, k);
 }
 
 void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
@@ -202,6 +204,9 @@ TWykresRaportu::TWykresRaportu(TWykresSkladowa skladowa, const QString& nazwa)
         m_serie[std::size_t(i)] = seria;
     }
     m_chart->setLegendVisible(false);
+    // Beside the plot, one series a line: a legend across the top cuts its
+    // titles short once the report shows more than a few series.
+    m_chart->chart()->legend()->setAlignment(Qt::AlignRight);
 }
 
 TXYSeries* TWykresRaportu::xy(TSeriaRaportu s) const
@@ -654,6 +659,22 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
     }
 }
 
+// One legend line per band: the band's own entry names it, its two drawn
+// halves and the zero line stay out of the legend. Qt shows a marker again
+// whenever its series is switched on, so this follows every drawing.
+void UkryjWLegendzie(TWykresRaportu& w)
+{
+    using S = TSeriaRaportu;
+    QSet<QString> ukryte;
+    for (S s : {S::LiniaZera, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu, S::SredniaPlusDoTylu,
+                S::SredniaMinusDoTylu, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
+                S::SredniaPlusUVDI, S::SredniaMinusUVDI, S::SredniaPlusAVDI, S::SredniaMinusAVDI})
+        ukryte.insert(w.seria(s)->title());
+    for (QLegendMarker* m : w.chart()->chart()->legend()->markers())
+        if (ukryte.contains(m->label()))
+            m->setVisible(false);
+}
+
 void SkalujOsie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, const Zakres& zakres,
                 bool raportowy)
 {
@@ -739,6 +760,8 @@ TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& runs, cons
     else
         Przegladanie(W, r, v, st, sx, zakres);
     SkalujOsie(W, r, v, zakres, raportowy);
+    for (TWykresRaportu* w : {v.glowny, v.x, v.y})
+        UkryjWLegendzie(*w);
     wynik.min = zakres.min;
     wynik.max = zakres.max;
     return wynik;

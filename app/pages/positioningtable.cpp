@@ -3,6 +3,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/positioningreport.h"
 #include "app/pages/positioningreportchart.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -272,9 +273,14 @@ void TPozycjonowanieTabelaPage::wypelnij()
         PozycjonowanieTabelaRaportPageControl->setCurrentIndex(0);
 
     // A shown-run index outside the runs leaves the tables with their
-    // headings only.
+    // headings only. Entered from the report, the index counts the runs the
+    // report evaluates (trimmed, in the sign it shows), so those are listed:
+    // with a run trimmed away the stored index would name another run.
     TCykl cykl;
-    PozycjonowanieTabelaCykle(f.Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
+    if (const TCykl* ocenione = cykleRaportu())
+        cykl.Assign(*ocenione);
+    else
+        PozycjonowanieTabelaCykle(f.Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
     const int n = f.Cykl_Wyswietlany;
     const bool jest = n >= 0 && n < cykl.Count();
     const TPunkt pusta;
@@ -326,6 +332,14 @@ void TPozycjonowanieTabelaPage::przygotujStatystyke(const TCykl& cykl, TCykl& wy
     else
         PozycjonowaniePrzygotujStatystyke(cykl, wynik, Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
                                           PunktX1, PunktY0, PunktY1);
+}
+
+const TCykl* TPozycjonowanieTabelaPage::cykleRaportu() const
+{
+    if (m_stronaPowrotu != 4)
+        return nullptr;
+    const auto* raport = qobject_cast<const TPozycjonowanieRaportPage*>(form().page(4));
+    return raport ? &raport->RunsOcenione() : nullptr;
 }
 
 // ---------------------------------------------------------------- entering and leaving
@@ -436,7 +450,9 @@ void TPozycjonowanieTabelaPage::WyswietlanieStatus()
 
 void TPozycjonowanieTabelaPage::statusZSzerokoscia()
 {
-    const TCykl& cykl = form().Cykl;
+    // The runs the tables list: counted as the report counts them.
+    const TCykl* ocenione = cykleRaportu();
+    const TCykl& cykl = ocenione ? *ocenione : form().Cykl;
     TStatusStronyStan s;
     s.strona = number();
     s.runs = cykl.Count();

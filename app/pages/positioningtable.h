@@ -7,7 +7,8 @@
 // positioning pages; Back returns to the page it was entered from.
 //
 // The page owns no data: it reads Cykl and Cykl_Wyswietlany of the main
-// window, in the sign the report shows. A value that was not measured (the
+// window, in the sign the report shows; entered from the report it lists the
+// runs the report evaluates, so both show the same run. A value that was not measured (the
 // 1e12 marker of either sign, or not a number) shows as "--". File
 // Open/Save/Export are the report page's (the positioning file kinds); the
 // page has its own only while that page is not built. Printing belongs to
@@ -166,6 +167,9 @@ private:
     void przygotujStatystyke(const TCykl& cykl, TCykl& wynik) const;
     TPozycjonowaniePlikStores magazyny();
     bool& odwroconeWCyklu();
+    // The runs the report page evaluates when the table was entered from it,
+    // else null (the stored runs are listed).
+    const TCykl* cykleRaportu() const;
     // The report page when it handles the positioning files, else null.
     TPage* stronaRaportu() const;
     void statusZSzerokoscia();

@@ -86,14 +86,9 @@ void TOffAxisGenerator::ChangeStartPoint(double NewStartPoint)
     FDistanceFromStartPoint = 0.0;
     FPreviousPoint = 0.0;
     FPhase += NewStartPoint * kDegToRad;
-    if (FAmplitude == 0.0) {
-        // Optics on the axis: the compensation axis stays at the centre,
-        // which is where it was read, not at 0.
-        FPreviousPoint = FCenterOfCircleMainAxisValue;
-        FX0 = FCenterOfCircleMainAxisValue;
-    } else {
-        FX0 = CalculateOffAxisCompensationPoint(0.0);
-    }
+    // The absolute position at the new start; with no curve (optics on the
+    // axis) there is none to follow and the base point is 0.
+    FX0 = CalculateOffAxisCompensationPoint(0.0);
     FBasePoint = FX0;
 }
 

@@ -23,6 +23,7 @@
 #include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "measure/positioning/offaxis.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
@@ -31,13 +32,16 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtCharts/QValueAxis>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <tuple>
 #include <vector>
 
@@ -299,8 +303,23 @@ private Q_SLOTS:
         QCOMPARE(f.przyrost, 1.0);
         f = PrzygotujFormat(0.0, 0.5);
         QCOMPARE(f.format, QStringLiteral("#####0.###"));
-        QCOMPARE(f.formatWykresu, QStringLiteral("%.3f"));
+        // Labels one increment apart need the increment's decimals only.
+        QCOMPARE(f.formatWykresu, QStringLiteral("%.2f"));
         QVERIFY(std::fabs(f.przyrost - 0.05) < 1e-15);
+        // The increment is a round step of about a tenth of the span.
+        struct Krok {
+            double a, b, przyrost;
+            const char* format;
+        };
+        for (const Krok& k : {Krok{0.0, 4.55, 0.5, "%.1f"}, Krok{-1.3, 3.25, 0.5, "%.1f"},
+                              Krok{0.0, 1.0, 0.1, "%.1f"}, Krok{-3.0, 12.0, 2.0, "%.0f"},
+                              Krok{12.0, -3.0, 2.0, "%.0f"}, Krok{0.0, 0.0137, 0.002, "%.3f"},
+                              Krok{0.0, 1000.0, 100.0, "%.0f"}, Krok{0.0, 30.0, 5.0, "%.0f"}}) {
+            const TFormatOsi g = PrzygotujFormat(k.a, k.b);
+            const QString tag = QStringLiteral("%1..%2: %3").arg(k.a).arg(k.b).arg(g.przyrost);
+            QVERIFY2(std::fabs(g.przyrost - k.przyrost) < 1e-12 * k.przyrost, qPrintable(tag));
+            QCOMPARE(g.formatWykresu, QString::fromLatin1(k.format));
+        }
         f = PrzygotujFormat(0.0, std::nan(""));
         QCOMPARE(f.format, QStringLiteral("0"));
 
@@ -539,6 +558,208 @@ private Q_SLOTS:
         // The runs were filled side by side: no single last run to repeat.
         QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuCyklTabSheet);
         QVERIFY(!fx.page->PozycjonowanieCyklPowtorzButton->isEnabled());
+    }
+
+    // The program-wide off-axis generator lives with the main window: a
+    // rotary test stores its points without an error box, each corrected
+    // for the off-axis optics relative to the first point; the window's end
+    // frees it.
+    void rotaryTestCorrectsItsPointsWithTheWindowsOffAxisGenerator()
+    {
+        {
+            Fixture fx;
+            QVERIFY(RotaryOffAxisGenerator);
+            // Set up as the path dialog does for a rotary program: optics
+            // 50 mm off the axis.
+            TOffAxisGenerator& g = *RotaryOffAxisGenerator;
+            const double kDeg = std::numbers::pi / 180.0;
+            g.SetXMinusAlpha(10.0 + 50.0 * std::sin(-15.0 * kDeg));
+            g.SetX0(10.0 + 50.0 * std::sin(30.0 * kDeg));
+            g.SetXPlusAlpha(10.0 + 50.0 * std::sin(75.0 * kDeg));
+            g.Init();
+            g.ChangeStartPoint(0.0);
+            QVERIFY(std::fabs(g.Amplitude() - 50.0) < 1e-9);
+
+            fx.konfiguruj(_poz_liniowa, 1, true);
+            KonfRotary->setZaliczaniePunktow(1);
+            KonfRotary->setPunkty(1);
+            KonfRotary->setKasujNajazd(false);
+            KonfRotary->setKorekcjaWartosci(false);
+            KonfRotary->setStopPoKazdymCyklu(false);
+            KonfRotary->setMetodaPomiaru(_poz_liniowa);
+            KonfRotary->setLiczbaCykli(1);
+            KonfRotary->setPomiarWPrzod(true);
+            KonfRotary->setCzasPostoju(kLS);
+            KonfRotary->setDrgania(0.5);
+            KonfRotary->setDopuszczalnyBlad(4.0);
+            KonfRotary->setMinimalnyOdstep(4.0);
+            const std::vector<double> T{0.0, 36000.0, 72000.0};  // 0, 10, 20 degrees in arcseconds
+            fx.cele(T);
+            fx.form->ChangeMeasurementPage(1);
+            fx.page->RotaryBitBtnClick();
+            QVERIFY(Is_Rotary_Pomiar.load());
+            fx.page->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(0.0);
+            fx.page->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(36000.0);
+            fx.page->PozycjonowaniePomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+
+            Sygnal s;
+            s.probka(0.0);
+            s.probka(0.0);
+            s.probka(-30.0);
+            for (int i = 0; i < kLS + 3; ++i)
+                s.probka(0.0);
+            const double blad[3] = {0.0, 1.5, -1.2};  // arcseconds
+            s.najazd(18000.0, T[1], blad[1]);
+            s.najazd(54000.0, T[2], blad[2]);  // the last point ends the test
+
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY2(fx.msg.asked.isEmpty(), qPrintable(fx.zapytania().join(u'\n')));
+            const TPunkt& p = fx.form->Cykl[0].Punkt;
+            QCOMPARE(p.Count(), 3);
+            QCOMPARE(p[0].Xa, 0.0);
+            const double odniesienie = g.GetPointIncrementValueOfPerpendicularAxis(0.0);
+            QCOMPARE(g.OffsetOfPerpendicularAxis(), odniesienie);
+            for (int k = 1; k < 3; ++k) {
+                const double i = g.GetPointIncrementValueOfPerpendicularAxis(T[std::size_t(k)] / 3600.0);
+                const double poprawka = std::atan((i - odniesienie) * 2.28128e-6 / 30.0) * 180.0 / std::numbers::pi * 3600.0;
+                QVERIFY(std::fabs(poprawka) > 0.01);  // the correction is not negligible here
+                QVERIFY2(std::fabs(p[k].Xa - (blad[k] - poprawka)) < 1e-6,
+                         qPrintable(QStringLiteral("%1: %2").arg(k).arg(p[k].Xa)));
+            }
+        }
+        QVERIFY(!RotaryOffAxisGenerator);
+    }
+
+    // "Add" on the report page of a mirrored test measures the added run as
+    // the runs before it: on targets in the head's coordinates, with the
+    // deviations' sign of the test, and the Stop after it leaves the
+    // operator's targets as they were.
+    void runAddedOnTheReportPageOfAMirroredTestIsMeasuredAsTheOthers()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        const std::vector<double> T{0.0, -10.0, -20.0, -30.0, -40.0};
+        const std::vector<double> H{0.0, 10.0, 20.0, 30.0, 40.0};  // the head's coordinates
+        fx.cele(T);
+        fx.start(0.0, -10.0);
+        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
+        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
+        Sygnal s;
+        s.probka(0.0);
+        s.probka(0.0);
+        s.probka(-3.0);
+        for (int i = 0; i < kLS + 3; ++i)
+            s.probka(0.0);
+        auto cykl = [&](int c) {
+            if (c == 1)
+                s.najazd(-3.0, H[0], ef[1][0]);
+            for (std::size_t k = 1; k < 5; ++k)
+                s.najazd(H[k] - 5.0, H[k], ef[c][k]);
+            s.najazd(H[4] + 3.0, H[4], er[c][4]);
+            for (int k = 3; k >= 0; --k)
+                s.najazd(H[std::size_t(k)] + 5.0, H[std::size_t(k)], er[c][k]);
+        };
+        cykl(0);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+
+        auto* raport = qobject_cast<TPozycjonowanieRaportPage*>(fx.form->page(4));
+        QVERIFY(raport);
+        raport->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
+        raport->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        raport->PozycjonowanieRaportPrzegladanieDodajButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(fx.form->Punkty[k].Dystans, H[std::size_t(k)]);
+
+        cykl(1);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        for (int c = 0; c < 2; ++c) {
+            const TPunkt& p = fx.form->Cykl[c].Punkt;
+            QCOMPARE(p.Count(), 5);
+            for (int k = 0; k < 5; ++k) {
+                const QString tag = QStringLiteral("run %1, target %2").arg(c).arg(k);
+                QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
+                // A mirrored test: the deviations change sign.
+                QVERIFY2(std::fabs(p[k].Xa + ef[c][k]) < 1e-9, qPrintable(tag));
+                QVERIFY2(std::fabs(p[k].Xr + er[c][k]) < 1e-9, qPrintable(tag));
+            }
+        }
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(fx.form->Punkty[k].Dystans, T[std::size_t(k)]);
+    }
+
+    // Stop takes every prompt of the approach off the display, the
+    // overtravel prompt too.
+    void stopClearsTheOvertravelPrompt()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.cele({0.0, 10.0, 20.0});
+        fx.start(0.0, 20.0);
+        TPozycjonowaniePage& p = *fx.page;
+        p.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, true);
+        QVERIFY(p.PozycjonowanieWyswietlaczLuzZwrotnyLabel->isVisibleTo(&p));
+        p.PozycjonowaniePomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!p.PozycjonowanieWyswietlaczLuzZwrotnyLabel->isVisibleTo(&p));
+    }
+
+    // The live chart's ticks: round values on the deviation axis, whole
+    // numbers on the point-number axis, whether the range is the data's own
+    // (while measuring) or set with its margin.
+    void liveChartTicksAreRoundAndPointNumbersWhole()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
+        fx.form->ChangeMeasurementPage(1);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        // By point number, chosen before this page ever drew a computed range.
+        fx.page->PozycjonowanieNumerPunktuMenuItem->setChecked(true);
+        fx.page->PozycjonowanieDystansMenuItem->setChecked(false);
+        TC& run = fx.form->Cykl[0];
+        const double xa[5] = {0.0, 0.00137, 0.00455, 0.00291, -0.00033};
+        for (int k = 0; k < 5; ++k) {
+            TP& pt = run.Punkt.Add();
+            pt.Dystans = 10.0 * k;
+            pt.Xa = xa[k];
+            pt.Xr = xa[k] - 0.0004;
+            run.Punkt_X.Add();
+            run.Punkt_Y.Add();
+        }
+        auto okragly = [](double krok) {
+            if (!(krok > 0.0))
+                return false;
+            const double m = krok / std::pow(10.0, std::floor(std::log10(krok) + 1e-12));
+            return std::fabs(m - 1.0) < 1e-9 || std::fabs(m - 2.0) < 1e-9 || std::fabs(m - 5.0) < 1e-9;
+        };
+        // Laid out at a size a screen gives it.
+        fx.form->resize(1280, 900);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        TChart* c = fx.page->PozycjonowanieWykresChart;
+        for (bool automatyczny : {true, false, true}) {
+            fx.page->WykresPozycjonowanieWyswietl(automatyczny);
+            c->refresh();
+            const QString tag = automatyczny ? QStringLiteral("automatic") : QStringLiteral("computed");
+            const double pion = c->leftAxis()->qtAxis()->tickInterval();
+            QVERIFY2(okragly(pion), qPrintable(tag + QStringLiteral(": ") + QString::number(pion)));
+            // Anchored at 0, so every tick sits on a multiple of the step.
+            QCOMPARE(c->leftAxis()->qtAxis()->tickAnchor(), 0.0);
+            const double poziom = c->bottomAxis()->qtAxis()->tickInterval();
+            QVERIFY2(poziom >= 1.0 && poziom == std::floor(poziom), qPrintable(tag + QString::number(poziom)));
+            QCOMPARE(c->bottomAxis()->labelText(3.0), QStringLiteral("3"));
+        }
+        // By position the ticks are round too.
+        fx.page->PozycjonowanieDystansMenuItemClick();
+        c->refresh();
+        QVERIFY(okragly(c->bottomAxis()->qtAxis()->tickInterval()));
     }
 
     // ------------------------------------------------ the live chart

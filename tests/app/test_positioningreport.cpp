@@ -8,7 +8,9 @@
 #include "tests/support/mainform_hooks.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/positioningpage.h"
 #include "app/pages/positioningreport.h"
+#include "app/pages/positioningtable.h"
 #include "app/pages/positioningreportchart.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -22,9 +24,14 @@
 #include "measure/positioning/statistics.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/extstringgrid.h"
+#include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
@@ -338,6 +345,67 @@ private Q_SLOTS:
         QCOMPARE(w->seria(S::SredniaPlusUVDI)->active(), vdi);
         QCOMPARE(w->seria(S::LuzZwrotny)->active(), luz);
         QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->title(), tytul);
+    }
+
+    // What a reader sees of the report view: a legend beside the plot with
+    // one whole line per series shown (a band once, not its two halves,
+    // and no zero line), and a result grid whose bold headings and captions
+    // fit their columns without cutting the grid's last column.
+    void legendAndResultHeadingsAreReadable_data()
+    {
+        QTest::addColumn<int>("norma");
+        QTest::addColumn<QStringList>("legenda");
+        QTest::newRow("ISO 2014") << int(_ISO_2014)
+                                  << QStringList{"Forward measurements", "Reverse measurements", "Forward mean",
+                                                 "Forward mean +/-2 Sigma", "Reverse mean",
+                                                 "Reverse mean +/-2 Sigma", "Reversal"};
+        QTest::newRow("VDI") << int(_VDI)
+                             << QStringList{"Forward measurements", "Reverse measurements", "VDI mean",
+                                            "VDI mean +/- U/2", "VDI mean +/- A"};
+        QTest::newRow("NMTBA") << int(_NMTBA)
+                               << QStringList{"Forward measurements", "Reverse measurements", "Bidirectional mean",
+                                              "Bidirectional mean +/-3 Sigma"};
+    }
+    void legendAndResultHeadingsAreReadable()
+    {
+        QFETCH(int, norma);
+        QFETCH(QStringList, legenda);
+        Fixture f(3);
+        f.form->resize(1024, 720);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        for (int raz = 0; raz < 2; ++raz) {
+            f.raport(norma);
+            QCoreApplication::processEvents();
+        }
+
+        QLegend* l = f.page->PozycjonowanieRaportWykresChart->chart()->legend();
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->alignment(), Qt::AlignRight);
+        QStringList widoczne;
+        int najszerszy = 0;
+        const QFontMetrics fm(l->font());
+        for (QLegendMarker* m : l->markers())
+            if (m->isVisible() && m->series()->isVisible()) {
+                widoczne << m->label();
+                najszerszy = std::max(najszerszy, fm.horizontalAdvance(m->label()));
+            }
+        QCOMPARE(widoczne, legenda);
+        QVERIFY2(l->geometry().width() > najszerszy, qPrintable(QString::number(l->geometry().width())));
+
+        TExtStringGrid* g = f.page->PozycjonowanieRaportWynikiStringGrid;
+        QFont gruba = g->font();
+        gruba.setBold(true);
+        const QFontMetrics fb(gruba);
+        int suma = 0;
+        for (int c = 0; c < g->ColCount(); ++c) {
+            suma += g->ColWidths(c);
+            QVERIFY2(g->ColWidths(c) > fb.horizontalAdvance(g->Cells(c, 0)), qPrintable(g->Cells(c, 0)));
+        }
+        for (int r = 0; r < g->RowCount(); ++r)
+            QVERIFY2(g->ColWidths(0) > fb.horizontalAdvance(g->Cells(0, r)), qPrintable(g->Cells(0, r)));
+        QVERIFY2(suma <= g->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(suma).arg(g->viewport()->width())));
     }
 
     // ------------------------------------------------ chart series
@@ -662,6 +730,121 @@ private Q_SLOTS:
         f.page->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
         f.page->PozycjonowanieRaportPrzegladanieDodajButtonClick();
         QCOMPARE(pomiary, 1);
+        f.form->Pliki().setDialogi(nullptr);
+    }
+
+    // With a middle run trimmed away (shorter than the first), the table
+    // page entered from the browse view lists the run the browse view shows.
+    void tablePageShowsTheBrowsedRunWhenAMiddleRunWasTrimmed()
+    {
+        Fixture f(3);
+        TC& krotki = f.form->Cykl[1];
+        krotki.Punkt.Delete(kCele - 1);
+        krotki.Punkt_X.Delete(kCele - 1);
+        krotki.Punkt_Y.Delete(kCele - 1);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(f.page->LiczbaCykli(), 2);
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        // The browse view shows the third stored run.
+        TExtStringGrid* przegladanie = f.page->PozycjonowanieRaportOdchylkaStringGrid;
+        QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
+
+        auto* tabela = qobject_cast<TPozycjonowanieTabelaPage*>(f.form->page(5));
+        QVERIFY(tabela);
+        tabela->PozycjonowanieTabelaPomiarStart();
+        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        TExtStringGrid* g = tabela->PozycjonowanieTabelaStringGrid;
+        QCOMPARE(g->RowCount(), kCele + 1);
+        // Its status bar counts the runs as the report does.
+        QVERIFY2(tabela->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")),
+                 qPrintable(tabela->PozycjonowanieTabelaStatusPanele[0]->text()));
+        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(), f.page->PozycjonowanieRaportStatusPanel[0]->text());
+        for (int j = 0; j < kCele; ++j) {
+            QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
+            QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));
+            QCOMPARE(g->Cells(2, j + 1), przegladanie->Cells(1, j + 1));
+            QCOMPARE(g->Cells(3, j + 1), przegladanie->Cells(2, j + 1));
+        }
+        // Back in the browse view: still that run.
+        tabela->PozycjonowanieTabelaWrocButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
+    }
+
+    // "&Menu" keeps the positioning page's start and second point in base
+    // units, whatever unit the edits show: they come back as entered.
+    void leaveToMenuKeepsThePointsInBaseUnits_data()
+    {
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<int>("jednostka");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("drugi");
+        QTest::addColumn<double>("startBazowy");
+        QTest::addColumn<double>("drugiBazowy");
+        QTest::newRow("degrees") << true << int(_dyst_deg) << 10.0 << 22.5 << 36000.0 << 81000.0;
+        QTest::newRow("arcseconds") << true << int(_asec) << 120.0 << -360.0 << 120.0 << -360.0;
+        QTest::newRow("inch") << false << int(_inch) << 1.5 << 4.0 << 38.1 << 101.6;
+        QTest::newRow("millimetres") << false << int(_mm) << 5.0 << -50.0 << 5.0 << -50.0;
+    }
+    void leaveToMenuKeepsThePointsInBaseUnits()
+    {
+        QFETCH(bool, rotary);
+        QFETCH(int, jednostka);
+        QFETCH(double, start);
+        QFETCH(double, drugi);
+        QFETCH(double, startBazowy);
+        QFETCH(double, drugiBazowy);
+        if (rotary)
+            Kat_Unit = TDystans_Unit(jednostka);
+        else
+            Dystans_Unit = TDystans_Unit(jednostka);
+        Is_Rotary_Pomiar = rotary;
+        Fixture f(2);
+        auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.form->page(3));
+        QVERIFY(pomiar);
+        pomiar->UstawPomiarRotary(rotary);
+        pomiar->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(start);
+        pomiar->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(drugi);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QVERIFY(!Is_Rotary_Pomiar.load());
+        const TUstawienia& u = Ustawienia();
+        const double s0 = rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie;
+        const double s1 = rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie;
+        QVERIFY2(std::fabs(s0 - startBazowy) < 1e-9, qPrintable(QString::number(s0)));
+        QVERIFY2(std::fabs(s1 - drugiBazowy) < 1e-9, qPrintable(QString::number(s1)));
+
+        // The measuring page reads them back as they were entered.
+        Is_Rotary_Pomiar = rotary;
+        pomiar->UstawPomiarRotary(rotary);
+        QVERIFY(std::fabs(pomiar->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->Value() - start) < 1e-9);
+        QVERIFY(std::fabs(pomiar->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->Value() - drugi) < 1e-9);
+        Is_Rotary_Pomiar = false;
+    }
+
+    // Saved under a new name from the report page: the window caption names
+    // the file written.
+    void captionNamesTheFileAfterSaveAs()
+    {
+        QTemporaryDir dir;
+        Fixture f(2);
+        TStaleDialogi dialogi;
+        f.form->Pliki().setDialogi(&dialogi);
+        f.form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+        f.form->Is_Zapisane = false;
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" - untitled")));
+        for (const char* nazwa : {"first.dt2", "second.dt2"}) {
+            dialogi.sciezka = dir.filePath(QString::fromLatin1(nazwa));
+            QVERIFY(f.form->Pliki().ZapiszMenuItemClick(nullptr));
+            QVERIFY(QFileInfo::exists(dialogi.sciezka));
+            QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - ") + QString::fromLatin1(nazwa)),
+                     qPrintable(f.form->windowTitle()));
+            QCOMPARE(activePageMeasurementIndex.load(), 4);
+        }
         f.form->Pliki().setDialogi(nullptr);
     }
 

@@ -132,7 +132,7 @@ TEST(OffAxis, TextsUseTheGivenSeparatorAndDigits)
     EXPECT_EQ(h.Digits(), 15);
 }
 
-TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndKeepTheAxisWhereItWasRead)
+TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndABasePointOfZero)
 {
     TOffAxisGenerator g;
     g.SetOffAxisCompensationAxisName(QStringLiteral("Y"));
@@ -145,8 +145,12 @@ TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndKeepTheAxisWhereItWasRead)
     // A is zero and dp is not greater than dm: phase pi before the shift.
     EXPECT_NEAR(g.Phase() + 45.0 * kDeg, std::numbers::pi, 1e-15);
     g.ChangeStartPoint(30.0);
-    // The header must not send the compensation axis to 0.
-    EXPECT_EQ(g.GetOffAxisCompensationBasePoint(QLatin1Char('.')), QStringLiteral("Y123.400"));
+    // No curve to follow: the start position is 0, not the centre the
+    // readings were taken at.
+    EXPECT_EQ(g.X0(), 0.0);
+    EXPECT_EQ(g.BasePoint(), 0.0);
+    EXPECT_EQ(g.PreviousPoint(), 0.0);
+    EXPECT_EQ(g.GetOffAxisCompensationBasePoint(QLatin1Char('.')), QStringLiteral("Y0.000"));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(g.GetOffAxisCompensationPoint(10.0, QLatin1Char('.')), QStringLiteral("Y0.000"));
     EXPECT_EQ(g.GetPointIncrementValueOfPerpendicularAxis(77.0), 0.0);

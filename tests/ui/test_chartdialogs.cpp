@@ -15,6 +15,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -511,6 +512,28 @@ private Q_SLOTS:
         f.Zapisz(wynik);
         for (const BoxFlag& bf : kBoxFlags)
             QCOMPARE(wynik.*bf.flag, bf.flag != flag);
+    }
+
+    // The band group names the band of the standard chosen: two standard
+    // deviations for ISO 230-2:2014, three for the others, and the title
+    // follows each run of the dialog whatever it showed before.
+    void reportParamsBandTitleFollowsTheStandard()
+    {
+        QCOMPARE(ChangeSigmaScaler(QStringLiteral("Mean \u00B1 3 sigma"), 2), QStringLiteral("Mean \u00B1 2 sigma"));
+        QCOMPARE(ChangeSigmaScaler(QStringLiteral("Mean \u00B1 2 sigma"), 3), QStringLiteral("Mean \u00B1 3 sigma"));
+        QCOMPARE(ChangeSigmaScaler(QStringLiteral("+3 Sigma"), 3), QStringLiteral("+3 Sigma"));
+        Flagi flagi;
+        for (int k : {2, 3, 2}) {
+            QString tytul;
+            Operator spojrz([&tytul] {
+                auto* f = WykresPozycjonowanieRaportParametryForm().data();
+                QVERIFY(f);
+                tytul = f->Srednia3SigmaGroupBox->title();
+                QTest::mouseClick(f->AnulujButton, Qt::LeftButton);
+            });
+            QVERIFY(WykresPozycjonowanieRaportParametryOn(flagi, k));
+            QCOMPARE(tytul, QStringLiteral("Mean \u00B1 %1 sigma").arg(k));
+        }
     }
 
     void reportParamsCancelAndApply()

@@ -60,6 +60,14 @@ QCheckBox* pole(QGroupBox* g, const char* name, const QString& text)
 
 } // namespace
 
+QString ChangeSigmaScaler(const QString& tytul, int k)
+{
+    QString t = tytul;
+    t.replace(QLatin1Char('3'), QLatin1Char('2'));
+    t.replace(QLatin1Char('2'), QString::number(k));
+    return t;
+}
+
 TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryForm(QWidget* parent)
     : QDialog(parent)
 {
@@ -139,6 +147,11 @@ void TWykresPozycjonowanieRaportParametryForm::ZaznaczWszystkie(bool on)
         c->setChecked(on);
 }
 
+void TWykresPozycjonowanieRaportParametryForm::UstawCzynnikPasma(int k)
+{
+    Srednia3SigmaGroupBox->setTitle(ChangeSigmaScaler(Srednia3SigmaGroupBox->title(), k));
+}
+
 bool TWykresPozycjonowanieRaportParametryForm::UstawWartosc(TPozycjonowanieRaportWidocznosc& f)
 {
     Wczytaj(f);
@@ -155,10 +168,11 @@ QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportPa
     return form;
 }
 
-bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi)
+bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi, int czynnikPasma)
 {
     return UruchomOkno(WykresPozycjonowanieRaportParametryForm(), false,
                        [&](TWykresPozycjonowanieRaportParametryForm& f) {
+                           f.UstawCzynnikPasma(czynnikPasma);
                            f.UstawWartosc(flagi);
                            // Applied or cancelled, the window ran: the caller redraws either way.
                            return true;

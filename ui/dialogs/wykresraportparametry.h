@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
 class QCheckBox;
@@ -31,6 +32,11 @@ struct TPozycjonowanieRaportWidocznosc {
     bool operator==(const TPozycjonowanieRaportWidocznosc&) const = default;
 };
 
+// A band title for the band factor k: every "3" becomes "2", then every "2"
+// the decimal text of k, so the title shows the factor in use also after an
+// earlier change ("Mean ± 3 sigma" with k = 2: "Mean ± 2 sigma").
+QString ChangeSigmaScaler(const QString& tytul, int k);
+
 class TWykresPozycjonowanieRaportParametryForm : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +47,9 @@ public:
     void Zapisz(TPozycjonowanieRaportWidocznosc& f) const;
     // Every check box of the window on or off.
     void ZaznaczWszystkie(bool on);
+    // The band group names the band of the chosen standard (k standard
+    // deviations: 2 for ISO 230-2:2014, 3 for the others).
+    void UstawCzynnikPasma(int k);
     // Wczytaj, run the window, Zapisz on Apply. True when applied.
     bool UstawWartosc(TPozycjonowanieRaportWidocznosc& f);
 
@@ -64,10 +73,11 @@ public:
     QPushButton* AnulujButton = nullptr;
 };
 
-// Runs the dialog over the flags. True once the window was shown, whether the
-// operator applied or cancelled; false only when it could not run (the
-// flags are then untouched).
-bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi);
+// Runs the dialog over the flags, its band group named for band factor
+// `czynnikPasma`. True once the window was shown, whether the operator
+// applied or cancelled; false only when it could not run (the flags are then
+// untouched).
+bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi, int czynnikPasma = 3);
 // The living window, if any.
 QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportParametryForm();
 
