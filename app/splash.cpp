@@ -96,9 +96,10 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     SplashLabel2->setGeometry(0, 50, kSzerokosc, 20);
 
     SplashWstepLabel = czerwonaEtykieta(this, "SplashWstepLabel");
-    SplashWstepLabel->setGeometry(12, 80, 390, 20);
+    SplashWstepLabel->setGeometry(12, 80, 430, 20);
     SplashWstepLabel2 = czerwonaEtykieta(this, "SplashWstepLabel2");
-    SplashWstepLabel2->setGeometry(406, 80, 110, 20);
+    SplashWstepLabel2->setGeometry(446, 80, 70, 20);
+    SplashWstepLabel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     SplashProgressBar = new QProgressBar(this);
     SplashProgressBar->setObjectName(QStringLiteral("SplashProgressBar"));
@@ -289,7 +290,7 @@ void TSplashScreen::pokazStanListy()
     if (FFoundDeviceList.isEmpty()) {
         SplashPolaczButton->setText(WyswietlString(QStringLiteral("SplashSzukajPonownie"), QStringLiteral("Search again")));
         ustawStatus(WyswietlString(QStringLiteral("InfoBrakGlowicy"),
-                                   QStringLiteral("No laser head found: start the simulator [F5] or search again.")),
+                                   QStringLiteral("No laser head found: simulator [F5] or search again.")),
                     false);
     } else {
         SplashPolaczButton->setText(m_polaczTekst.isEmpty() ? QStringLiteral("Connect") : m_polaczTekst);
@@ -409,7 +410,7 @@ void TSplashScreen::SplashBitBtnClick()
     if (QScreen* s = screen())
         ikona = qRound(32.0 * s->logicalDotsPerInchX() / 96.0);
     // Never shorter than the group needs with this system's fonts.
-    const int grupa = SplashGroupBox->sizeHint().height();
+    const int grupa = SplashGroupBox->minimumSizeHint().height();
     setFixedSize(kSzerokosc, std::max(SplashRozwinietaWysokosc(ikona), kWysokosc + 2 + grupa + 6));
     m_rozwiniety = true;
     ustawWysokoscGrupy();
