@@ -22,6 +22,7 @@
 #include "link/headio.h"
 #include "link/bttransport.h"
 #include "link/headlink.h"
+#include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/status.h"
@@ -198,6 +199,32 @@ TLiniowaPage* liniowa(TMainForm& form)
     return qobject_cast<TLiniowaPage*>(form.page(2));
 }
 
+TServicePage* serwis(const QPointer<TMainForm>& f)
+{
+    return f ? qobject_cast<TServicePage*>(f->page(TServicePage::Numer)) : nullptr;
+}
+
+// A read-out of the service page's version tab, set on the main thread.
+void pokazWersje(const QPointer<TMainForm>& f, QLabel* TServicePage::*pole, QString tekst)
+{
+    NaGlownymWatkuBezCzekania([f, pole, tekst = std::move(tekst)] {
+        if (TServicePage* s = serwis(f); s && s->*pole)
+            (s->*pole)->setText(tekst);
+    });
+}
+
+// The system number on the menu page and the service page, as an unsigned
+// decimal number (a serial number is never negative).
+void pokazNumerSystemu(const QPointer<TMainForm>& f)
+{
+    const QString tekst = QString::number(quint32(Nr_Systemu.load()));
+    auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
+    if (menu && menu->MenuWersjaSNSystemLabel)
+        menu->MenuWersjaSNSystemLabel->setText(tekst);
+    if (TServicePage* s = serwis(f); s && s->SerwisWersjaSNSystemRealSpinEdit)
+        s->SerwisWersjaSNSystemRealSpinEdit->setText(tekst);
+}
+
 // The signal thread's calls on the main window: the shell's own, and the
 // live display's (the page checks that it is on screen itself).
 class TShellSygnalOkno final : public ISygnalOkno {
@@ -270,6 +297,23 @@ public:
         }
     }
 
+    void WyswietlNumerADC() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSNADCRealSpinEdit, QString::number(quint32(Nr_ADC.load())));
+    }
+    void WyswietlWersjaADC(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaADCValueLabel, TServicePage::TekstWersji4(wersja));
+    }
+    void WyswietlWersjaAVR(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaAVRValueLabel, TServicePage::TekstWersji4(wersja));
+    }
+    void WyswietlWersjaDSP(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaDSPValueLabel, QString::number(wersja));
+    }
+
     TAdcDspViewState viewState() const override
     {
         TAdcDspViewState v;
@@ -324,15 +368,6 @@ private:
     QPointer<TMainForm> m_form;
 };
 
-// The system number on the menu page, as an unsigned decimal number (a
-// serial number is never negative).
-void pokazNumerSystemu(const QPointer<TMainForm>& f)
-{
-    auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
-    if (menu && menu->MenuWersjaSNSystemLabel)
-        menu->MenuWersjaSNSystemLabel->setText(QString::number(quint32(Nr_Systemu.load())));
-}
-
 // The main-processor decoder's displays; it runs on the reader thread, so
 // each is handed to the main thread.
 class TShellSysDisplay final : public ISysDisplay {
@@ -342,6 +377,21 @@ public:
     {
         QPointer<TMainForm> f = m_form;
         NaGlownymWatkuBezCzekania([f] { pokazNumerSystemu(f); });
+    }
+    void WyswietlWersjaSystemu() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSystemValueLabel,
+                    TServicePage::TekstWersji5(headState().WyswietlWersjaSystemu_Value.load()));
+    }
+    void WyswietlWersjaBoard() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaBoardValueLabel,
+                    QString::number(headState().WyswietlWersjaBoard_Value.load()));
+    }
+    void WyswietlSkyvaneSystemNumber() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSkyvaneValueLabel,
+                    TServicePage::TekstWersji5(Skyvane_System_Number.load()));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "app/commandline.h"
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
+#include "app/pages/servicepage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
@@ -226,8 +227,17 @@ private:
         QCOMPARE(head.zlychRamek(), 0);
         QCOMPARE(head.odebrane().front(), TScriptedHead::Klucz(CelSYS, 82));
 
-        // The system number the head reported, on the menu page.
+        // The system number the head reported, on the menu page, and its
+        // versions on the service page.
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
+        auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Numer));
+        QVERIFY(serwis);
+        QCOMPARE(serwis->SerwisWersjaSNSystemRealSpinEdit->text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(serwis->SerwisWersjaSystemValueLabel->text(), QStringLiteral("4.37.07"));  // 0xAABB
+        QTRY_COMPARE(serwis->SerwisWersjaBoardValueLabel->text(), QStringLiteral("0"));
+        QTRY_COMPARE(serwis->SerwisWersjaSNADCRealSpinEdit->text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(serwis->SerwisWersjaADCValueLabel->text(), QStringLiteral("5.7.00"));  // 0xDEAD
+        QTRY_COMPARE(serwis->SerwisWersjaDSPValueLabel->text(), QStringLiteral("9999"));    // 0x270F
         QVERIFY(p.wskaznik());
         QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 2000);
 
@@ -254,6 +264,26 @@ private Q_SLOTS:
     {
         SetLanguageFolders({testsupport::shippedLanguageFolder()});
         QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void versionTexts_data()
+    {
+        QTest::addColumn<int>("wersja");
+        QTest::addColumn<QString>("piec");
+        QTest::addColumn<QString>("cztery");
+        QTest::newRow("zero") << 0 << "0" << "0";
+        QTest::newRow("five digits") << 10203 << "1.02.03" << "1.0.20";
+        QTest::newRow("four digits") << 1203 << "1.20.3" << "1.2.03";
+        QTest::newRow("0xAABB") << 0xAABB << "4.37.07" << "4.3.70";
+    }
+
+    void versionTexts()
+    {
+        QFETCH(int, wersja);
+        QFETCH(QString, piec);
+        QFETCH(QString, cztery);
+        QCOMPARE(TServicePage::TekstWersji5(wersja), piec);
+        QCOMPARE(TServicePage::TekstWersji4(wersja), cztery);
     }
 
     void headTtyOption_data()
