@@ -2,7 +2,8 @@
 // Page 12: the hidden service page. Its notebook holds, for now, the
 // connection tab "Połączenie": the head's greeting log, the device list, the
 // connect, disconnect, reset, load-program and search buttons and the three
-// link radio buttons. The buttons run the connection routines of
+// link radio buttons; and the version tab "Wersja" with the head's serial
+// numbers and firmware versions. The buttons run the connection routines of
 // link/connection.h; what those routines show comes back through the
 // program's IConnectionWindow (app/connectionwindow.h).
 
