@@ -33,6 +33,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 
 #include <atomic>
 #include <optional>
@@ -336,6 +337,8 @@ private Q_SLOTS:
         InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
 
+        // The main window's creation moved the splash's bar to its end.
+        QCOMPARE(p.splash->SplashProgressBar->value(), 10);
         // The named device is the one head found (no FTDI device here).
         QCOMPARE(p.listaSplash(), QStringList{NazwaUrzadzeniaTty(head.slave())});
         startAndHangUp(p, head, QStringLiteral("USBLabel"));
