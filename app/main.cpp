@@ -1,9 +1,11 @@
+#include "app/commandline.h"
 #include "app/mainform.h"
 #include "app/shellwiring.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
 #include "core/messenger.h"
 #include "link/connection.h"
+#include "link/headlink.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/startup.h"
@@ -25,8 +27,14 @@ int main(int argc, char** argv)
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
 
+    const zyl::TOpcjeProgramu opcje = zyl::CzytajOpcjeProgramu(app.arguments());
+    for (const QString& o : opcje.bledy)
+        qWarning("%s needs a value", qPrintable(o));
+    zyl::UstawArgumentyProgramu(opcje.argumenty);
+    zyl::setHeadTty(opcje.headTty);
+
     zyl::TSingleInstance lock;
-    if (!zyl::SprawdzJednaInstancja(lock, app.arguments()))
+    if (!zyl::SprawdzJednaInstancja(lock, opcje.argumenty))
         return 0;
 
     auto* splash = new zyl::TSplashScreen();
@@ -37,6 +45,7 @@ int main(int argc, char** argv)
 
     int rc = 0;
     {
+        zyl::SplashPostep(1);
         zyl::TMainForm window;
         zyl::InstalujPolaczeniaProgramu(window);
         window.FormCreate();

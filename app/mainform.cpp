@@ -16,6 +16,7 @@
 #include "app/manual.h"
 #include "app/menucommands.h"
 #include "app/screenfit.h"
+#include "app/splash.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
@@ -563,6 +564,7 @@ void TMainForm::FormCreate()
 {
     m_serviceKey.Reset();
     setWindowTitle(mainCaption());
+    SplashPostep(2);
 
     const QString documents = DocumentsFolder.isEmpty() ? KatalogDokumentow() : DocumentsFolder;
     krok("ErrBladKataloguGlownego", QStringLiteral("The working folder could not be created in %s."), documents,
@@ -573,15 +575,19 @@ void TMainForm::FormCreate()
 
     // Without machine lists the report only loses its machine choice.
     m_machineListFailed = !UtworzListyMaszyn();
+    SplashPostep(4);
 
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
          settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile()); });
+    SplashPostep(5);
     try {
         MainWczytajJezyk();
     } catch (...) {
     }
+    SplashPostep(6);
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
          settingsFile(), [&] { return ListyPlikow.LoadFromFile(settingsFile()); });
+    SplashPostep(7);
     try {
         UstawKatalogi(*this, Katalog_Glowny);
     } catch (...) {
@@ -592,7 +598,9 @@ void TMainForm::FormCreate()
     Display_Width = u.Display_Width;
     Display_Height = u.Display_Height;
     Wyswietlany_Klawisz = u.Wyswietlany_Klawisz;
+    SplashPostep(9);
     DopasowanieEkranu(*this);
+    SplashPostep(10);
 }
 
 void TMainForm::ZapiszUkladOkna() const

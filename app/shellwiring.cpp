@@ -1,5 +1,6 @@
 #include "app/shellwiring.h"
 
+#include "app/commandline.h"
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
@@ -15,12 +16,18 @@
 #include "core/settings.h"
 #include "link/connection.h"
 #include "link/decoder_adcdsp.h"
+#include "link/decoder_sys.h"
+#include "link/receiver.h"
 #include "link/meteothread.h"
 #include "link/headio.h"
+#include "link/bttransport.h"
 #include "link/headlink.h"
+#include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/status.h"
+#include "platform/bluetooth/btmanager.h"
+#include "platform/bluetooth/rfcommclient.h"
 #include "ui/dialogs/punkty.h"
 #include "ui/dialogs/simulatorform.h"
 #include "ui/dialogs/smalldialogs.h"
@@ -91,7 +98,7 @@ void TStartupShell::ChangeMeasurementPage(int strona)
 
 QStringList TStartupShell::ArgumentyProgramu() const
 {
-    return QCoreApplication::arguments().mid(1);
+    return zyl::ArgumentyProgramu().mid(1);
 }
 
 int StronaPlikuStartowego(TPlikStartowy rodzaj)
@@ -192,6 +199,32 @@ TLiniowaPage* liniowa(TMainForm& form)
     return qobject_cast<TLiniowaPage*>(form.page(2));
 }
 
+TServicePage* serwis(const QPointer<TMainForm>& f)
+{
+    return f ? qobject_cast<TServicePage*>(f->page(TServicePage::Numer)) : nullptr;
+}
+
+// A read-out of the service page's version tab, set on the main thread.
+void pokazWersje(const QPointer<TMainForm>& f, QLabel* TServicePage::*pole, QString tekst)
+{
+    NaGlownymWatkuBezCzekania([f, pole, tekst = std::move(tekst)] {
+        if (TServicePage* s = serwis(f); s && s->*pole)
+            (s->*pole)->setText(tekst);
+    });
+}
+
+// The system number on the menu page and the service page, as an unsigned
+// decimal number (a serial number is never negative).
+void pokazNumerSystemu(const QPointer<TMainForm>& f)
+{
+    const QString tekst = QString::number(quint32(Nr_Systemu.load()));
+    auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
+    if (menu && menu->MenuWersjaSNSystemLabel)
+        menu->MenuWersjaSNSystemLabel->setText(tekst);
+    if (TServicePage* s = serwis(f); s && s->SerwisWersjaSNSystemRealSpinEdit)
+        s->SerwisWersjaSNSystemRealSpinEdit->setText(tekst);
+}
+
 // The signal thread's calls on the main window: the shell's own, and the
 // live display's (the page checks that it is on screen itself).
 class TShellSygnalOkno final : public ISygnalOkno {
@@ -264,6 +297,23 @@ public:
         }
     }
 
+    void WyswietlNumerADC() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSNADCRealSpinEdit, QString::number(quint32(Nr_ADC.load())));
+    }
+    void WyswietlWersjaADC(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaADCValueLabel, TServicePage::TekstWersji4(wersja));
+    }
+    void WyswietlWersjaAVR(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaAVRValueLabel, TServicePage::TekstWersji4(wersja));
+    }
+    void WyswietlWersjaDSP(int wersja) override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaDSPValueLabel, QString::number(wersja));
+    }
+
     TAdcDspViewState viewState() const override
     {
         TAdcDspViewState v;
@@ -318,12 +368,67 @@ private:
     QPointer<TMainForm> m_form;
 };
 
+// The main-processor decoder's displays; it runs on the reader thread, so
+// each is handed to the main thread.
+class TShellSysDisplay final : public ISysDisplay {
+public:
+    explicit TShellSysDisplay(TMainForm& form) : m_form(&form) {}
+    void WyswietlNumerSystemu() override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] { pokazNumerSystemu(f); });
+    }
+    void WyswietlWersjaSystemu() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSystemValueLabel,
+                    TServicePage::TekstWersji5(headState().WyswietlWersjaSystemu_Value.load()));
+    }
+    void WyswietlWersjaBoard() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaBoardValueLabel,
+                    QString::number(headState().WyswietlWersjaBoard_Value.load()));
+    }
+    void WyswietlSkyvaneSystemNumber() override
+    {
+        pokazWersje(m_form, &TServicePage::SerwisWersjaSkyvaneValueLabel,
+                    TServicePage::TekstWersji5(Skyvane_System_Number.load()));
+    }
+
+private:
+    QPointer<TMainForm> m_form;
+};
+
+// The frame reader's displays: the system number of the greeting and the
+// connection log on the service page.
+class TShellReceiverSink final : public IReceiverSink {
+public:
+    explicit TShellReceiverSink(TMainForm& form) : m_form(&form) {}
+    void WyswietlNumerSystemu() override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] { pokazNumerSystemu(f); });
+    }
+    void WyswietlPolaczenieTerminal() override
+    {
+        QPointer<TMainForm> f = m_form;
+        NaGlownymWatkuBezCzekania([f] {
+            if (f)
+                connectionWindow()->WyswietlPolaczenieTerminal();
+        });
+    }
+
+private:
+    QPointer<TMainForm> m_form;
+};
+
 struct TZainstalowane {
     std::unique_ptr<TShellDialogsHost> dialogi;
     std::unique_ptr<TShellPunktyHost> punkty;
     std::unique_ptr<TShellSygnalOkno> sygnal;
-    std::unique_ptr<TSymulatorForm> symulator;
+    QPointer<TSymulatorForm> symulator;  // a tool window of the main window
     QPointer<TLinkIndicator> wskaznik;  // child of the main window
+    QPointer<IBtManager> btManager;     // child of the main window
+    std::unique_ptr<TShellSysDisplay> sysDisplay;
 };
 
 TZainstalowane& zainstalowane()
@@ -333,6 +438,22 @@ TZainstalowane& zainstalowane()
 }
 
 } // namespace
+
+void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient)
+{
+    TZainstalowane& z = zainstalowane();
+    setHeadBluetooth(nullptr, nullptr);
+    if (z.btManager != manager)
+        delete z.btManager.data();
+    z.btManager = manager;
+    if (manager)
+        manager->setParent(&form);
+    if (!manager || !klient)
+        return;
+    klient->setChannel(0);  // the serial-port service, looked up on the head
+    klient->setTimeout(BtLimitPolaczeniaMs);
+    setHeadBluetooth(manager, std::make_shared<TBtTransport>(std::move(klient)));
+}
 
 void InstalujPolaczeniaProgramu(TMainForm& form)
 {
@@ -383,6 +504,10 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     // Connection routines and the link indicator.
     setConnectionWindow(std::make_shared<TConnectionWindow>(form));
     z.wskaznik = new TLinkIndicator(&form);
+    InstalujBluetoothGlowicy(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
+    // A failed line is reported from the frame threads; the window answers
+    // it on the main thread.
+    setUtrataLaczaHook([] { NaGlownymWatkuBezCzekania([] { UtrataLacza(); }); });
 
     // Start-up thread: every connect ends in it.
     TStartupSrodowisko srodowisko;
@@ -405,19 +530,30 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     adcDspLinks().setDisplay(std::make_shared<TShellAdcDspDisplay>(form));
     setMeteoSink(std::make_shared<TShellMeteoSink>(form));
 
+    // The system number and the connection log from the frame reader.
+    z.sysDisplay = std::make_unique<TShellSysDisplay>(form);
+    setSysDisplay(z.sysDisplay.get());
+    setReceiverSink(std::make_shared<TShellReceiverSink>(form));
+
     // The simulator's window, created at start and kept (hidden until the
     // simulator runs).
-    z.symulator = std::make_unique<TSymulatorForm>(Symulator().state());
+    z.symulator = new TSymulatorForm(Symulator().state(), &form);
     z.symulator->setObjectName(QStringLiteral("SymulatorForm"));
-    Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.get()));
+    Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.data()));
 }
 
 void OdinstalujPolaczeniaProgramu()
 {
     TZainstalowane& z = zainstalowane();
     Symulator().setWindow(nullptr);
+    delete z.symulator.data();
     delete z.wskaznik.data();
+    setUtrataLaczaHook({});
+    setHeadBluetooth(nullptr, nullptr);
+    delete z.btManager.data();
     setMeteoSink(nullptr);
+    setReceiverSink(nullptr);
+    setSysDisplay(nullptr);
     adcDspLinks().setDisplay(nullptr);
     setConnectionWindow(nullptr);
     setResetSymulacjiHook({});

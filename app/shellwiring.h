@@ -12,6 +12,8 @@
 
 namespace zyl {
 
+class IBtManager;
+class IRfcommClient;
 class TMainForm;
 
 // Runs f on the application's main thread and waits for it (directly when
@@ -43,6 +45,12 @@ private:
 
 // Page that opens a measurement file of this kind; -1 for none.
 int StronaPlikuStartowego(TPlikStartowy rodzaj);
+
+// The head's Bluetooth link: the manager (it becomes a child of the main
+// window) and the RFCOMM client under the head's transport (serial-port
+// service, no authentication or encryption). InstalujPolaczeniaProgramu
+// installs the system's; tests replace them with their own.
+void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient);
 
 // Installs every hook of the running program on `form`; the uninstall puts
 // the defaults back (before the window goes).

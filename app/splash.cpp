@@ -13,7 +13,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
@@ -94,9 +96,10 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     SplashLabel2->setGeometry(0, 50, kSzerokosc, 20);
 
     SplashWstepLabel = czerwonaEtykieta(this, "SplashWstepLabel");
-    SplashWstepLabel->setGeometry(12, 80, 390, 20);
+    SplashWstepLabel->setGeometry(12, 80, 430, 20);
     SplashWstepLabel2 = czerwonaEtykieta(this, "SplashWstepLabel2");
-    SplashWstepLabel2->setGeometry(406, 80, 110, 20);
+    SplashWstepLabel2->setGeometry(446, 80, 70, 20);
+    SplashWstepLabel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     SplashProgressBar = new QProgressBar(this);
     SplashProgressBar->setObjectName(QStringLiteral("SplashProgressBar"));
@@ -115,16 +118,19 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     SplashBitBtn->setGeometry(kSzerokosc - 44, 150, 32, 30);
     connect(SplashBitBtn, &QPushButton::clicked, this, [this] { SplashBitBtnClick(); });
 
-    // The device group lies below the compact window's edge.
+    // The device group lies below the compact window's edge: the link
+    // filter on top, the list beside its two buttons, laid out by the group.
     SplashGroupBox = new QGroupBox(this);
     SplashGroupBox->setObjectName(QStringLiteral("SplashGroupBox"));
-    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, 106);
+    auto* grupa = new QGridLayout(SplashGroupBox);
+    grupa->setContentsMargins(8, 4, 8, 6);
+    grupa->setHorizontalSpacing(8);
+    grupa->setVerticalSpacing(4);
 
     SplashTypPolaczeniaRadioGroup = new QGroupBox(SplashGroupBox);
     SplashTypPolaczeniaRadioGroup->setObjectName(QStringLiteral("SplashTypPolaczeniaRadioGroup"));
-    SplashTypPolaczeniaRadioGroup->setGeometry(8, 8, kSzerokosc - 40, 40);
     auto* radioLayout = new QHBoxLayout(SplashTypPolaczeniaRadioGroup);
-    radioLayout->setContentsMargins(6, 2, 6, 2);
+    radioLayout->setContentsMargins(6, 0, 6, 0);
     const char* radioNazwy[3] = {"All", "USB", "Bluetooth"};
     for (int i = 0; i < 3; ++i) {
         SplashFiltrRadio[i] = new QRadioButton(QLatin1String(radioNazwy[i]), SplashTypPolaczeniaRadioGroup);
@@ -135,20 +141,30 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     }
     SplashFiltrRadio[0]->setChecked(true);
     SplashTypPolaczeniaRadioGroup->setEnabled(false);
+    grupa->addWidget(SplashTypPolaczeniaRadioGroup, 0, 0, 1, 2);
 
     SplashListBox = new QListWidget(SplashGroupBox);
     SplashListBox->setObjectName(QStringLiteral("SplashListBox"));
-    SplashListBox->setGeometry(8, 52, 320, 50);
+    SplashListBox->setMinimumHeight(2 * SplashListBox->fontMetrics().height() + 8);
+    grupa->addWidget(SplashListBox, 1, 0);
+    grupa->setColumnStretch(0, 1);
+    grupa->setRowStretch(1, 1);
 
+    auto* przyciski = new QVBoxLayout;
+    przyciski->setSpacing(4);
     SplashPolaczButton = new QPushButton(QStringLiteral("Connect"), SplashGroupBox);
     SplashPolaczButton->setObjectName(QStringLiteral("SplashPolaczButton"));
-    SplashPolaczButton->setGeometry(336, 52, 160, 24);
+    SplashPolaczButton->setMinimumWidth(150);
     connect(SplashPolaczButton, &QPushButton::clicked, this, [this] { SplashPolaczButtonClick(); });
+    przyciski->addWidget(SplashPolaczButton);
 
     SplashAnulujButton = new QPushButton(QStringLiteral("Cancel"), SplashGroupBox);
     SplashAnulujButton->setObjectName(QStringLiteral("SplashAnulujButton"));
-    SplashAnulujButton->setGeometry(336, 78, 160, 24);
     connect(SplashAnulujButton, &QPushButton::clicked, this, [this] { SplashAnulujButtonClick(); });
+    przyciski->addWidget(SplashAnulujButton);
+    przyciski->addStretch(1);
+    grupa->addLayout(przyciski, 1, 1);
+    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, 106);
 
     StartConnectionTimer = new QTimer(this);
     StartConnectionTimer->setObjectName(QStringLiteral("StartConnectionTimer"));
@@ -206,7 +222,8 @@ void TSplashScreen::FormShow()
     WczytajJezyk(this);
 
     SplashButton1->setText(SplashButton1->text() + QStringLiteral("[F5]"));
-    SplashWstepLabel->setText(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")));
+    m_polaczTekst = SplashPolaczButton->text();
+    ustawStatus(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
     SplashLabel->setText(kWersja);
     QString notka = SplashLabel2->text();
     if (!notka.isEmpty() && !notka.endsWith(QLatin1Char(' ')))
@@ -253,8 +270,52 @@ void TSplashScreen::StartConnection()
     }
     if (!Is_Symulacja)
         SplashBitBtnClick();
+    pokazStanListy();
     if (!m_timerZakonczony)
         StartConnectionTimer->start();
+}
+
+void TSplashScreen::ustawStatus(const QString& tekst, bool alarm)
+{
+    // Red while the program is at work on the link or reports a failure;
+    // a question to the operator is shown in the window's own text colour.
+    QPalette p = SplashWstepLabel->palette();
+    p.setColor(QPalette::WindowText, alarm ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    SplashWstepLabel->setPalette(p);
+    SplashWstepLabel->setText(tekst);
+}
+
+void TSplashScreen::pokazStanListy()
+{
+    if (FFoundDeviceList.isEmpty()) {
+        SplashPolaczButton->setText(WyswietlString(QStringLiteral("SplashSzukajPonownie"), QStringLiteral("Search again")));
+        ustawStatus(WyswietlString(QStringLiteral("InfoBrakGlowicy"),
+                                   QStringLiteral("No laser head found: simulator [F5] or search again.")),
+                    false);
+    } else {
+        SplashPolaczButton->setText(m_polaczTekst.isEmpty() ? QStringLiteral("Connect") : m_polaczTekst);
+        ustawStatus(WyswietlString(QStringLiteral("InfoWybierzGlowice"), QStringLiteral("Choose a laser head and press Connect.")),
+                    false);
+    }
+}
+
+void TSplashScreen::SzukajPonownie()
+{
+    if (m_timerZakonczony)
+        return;
+    ustawStatus(WyswietlString(QStringLiteral("InfoSzukanieGlowic"), QStringLiteral("Searching for laser heads...")), true);
+    SplashPolaczButton->setEnabled(false);
+    WypelnijListeUrzadzen();
+    // The splash may be on its way out when the search's waits return.
+    SplashPolaczButton->setEnabled(true);
+    FFoundDeviceList.clear();
+    for (int i = 0; i < SplashListBox->count(); ++i)
+        FFoundDeviceList << SplashListBox->item(i)->text();
+    const int wybrany = SplashListBox->currentRow();
+    DeviceFilter(SplashListBox, Filtr());
+    if (wybrany >= 0 && wybrany < SplashListBox->count() && Filtr() == _sf_wszystkie)
+        SplashListBox->setCurrentRow(wybrany);
+    pokazStanListy();
 }
 
 void TSplashScreen::zatrzymajTimer()
@@ -265,6 +326,7 @@ void TSplashScreen::zatrzymajTimer()
 
 void TSplashScreen::polacz()
 {
+    ustawStatus(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
     // The connect routine runs its own event loops; the splash may be gone
     // when it returns, so the hook is held by value.
     const auto hook = m_connect;
@@ -347,14 +409,36 @@ void TSplashScreen::SplashBitBtnClick()
     int ikona = 32;
     if (QScreen* s = screen())
         ikona = qRound(32.0 * s->logicalDotsPerInchX() / 96.0);
-    setFixedSize(kSzerokosc, SplashRozwinietaWysokosc(ikona));
-    const int dol = height() - 2;
-    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, std::max(106, dol - kWysokosc - 2));
+    // Never shorter than the group needs with this system's fonts.
+    const int grupa = SplashGroupBox->minimumSizeHint().height();
+    setFixedSize(kSzerokosc, std::max(SplashRozwinietaWysokosc(ikona), kWysokosc + 2 + grupa + 6));
     m_rozwiniety = true;
+    ustawWysokoscGrupy();
+}
+
+void TSplashScreen::ustawWysokoscGrupy()
+{
+    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, std::max(60, height() - kWysokosc - 8));
+}
+
+void SplashPostep(int pozycja)
+{
+    TSplashScreen* s = SplashScreen();
+    if (!s || !s->SplashProgressBar)
+        return;
+    s->SplashProgressBar->setValue(std::clamp(pozycja, s->SplashProgressBar->minimum(), s->SplashProgressBar->maximum()));
+    // The window is being built on this thread: paint the bar now.
+    if (s->isVisible())
+        s->SplashProgressBar->repaint();
 }
 
 void TSplashScreen::SplashPolaczButtonClick()
 {
+    // Nothing to connect to: search again instead (F5 offers the simulator).
+    if (SplashListBox->count() == 0 && FFoundDeviceList.isEmpty()) {
+        SzukajPonownie();
+        return;
+    }
     state = _sss_connect;
 }
 

@@ -76,6 +76,10 @@ public:
     // Called once after all windows exist: decides how the connection starts.
     void StartConnection();
 
+    // Offers a new search when nothing was found: runs the search again and
+    // shows what it found (the operator's Connect on an empty list).
+    void SzukajPonownie();
+
     // What the connection routines read from the splash.
     TWybraneUrzadzenie WybraneUrzadzenie() const;
     void PokazProbe(const QString& napis);
@@ -128,6 +132,11 @@ private:
     void laduj();
     void zatrzymajTimer();
     void kolorujListe();
+    // Status texts for the list as it stands: with no head, the simulator or
+    // a new search is offered and Connect searches again.
+    void pokazStanListy();
+    void ustawStatus(const QString& tekst, bool alarm);
+    void ustawWysokoscGrupy();
 
     QString m_sciezkaUstawien;
     std::function<void()> m_connect;
@@ -141,7 +150,12 @@ private:
     bool m_pokazany = false;
     bool m_rozwiniety = false;
     bool m_timerZakonczony = false;  // once stopped, never started again
+    QString m_polaczTekst;           // Connect's caption in the window's language
 };
+
+// The main window's creation moves the splash's bar (1 to 10); nothing
+// happens without a splash.
+void SplashPostep(int pozycja);
 
 // The program's one splash (null when there is none).
 QPointer<TSplashScreen>& SplashScreen();

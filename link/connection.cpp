@@ -216,6 +216,20 @@ void SerwisPolaczenieRozlaczButtonClick()
     w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolZam"), QString()));
 }
 
+void UtrataLacza()
+{
+    // A disconnect since the report took the transport away; a connect
+    // since then opened a new link.
+    if (Is_Polaczenie.load() || !headTransport())
+        return;
+    const auto w = okno();
+    w->UstawWskaznikPolaczenia(QString(), false);
+    w->StatusBarRepaint();
+    OdczytSygnaluOff();
+    SerwisPolaczenieRozlaczButtonClick();
+    w->StatusBarRepaint();
+}
+
 void SerwisPolaczenieResetButtonClick()
 {
     OdczytSygnaluOff();

@@ -108,6 +108,11 @@ int SerwisPolaczeniePolaczButtonClick();
 // Stops all transmissions, then the frame sender and reader, and closes the
 // link; Typ_Polaczenie is _brak_polaczenia afterwards.
 void SerwisPolaczenieRozlaczButtonClick();
+// The main thread's answer to a lost link (ZglosUtrateLacza of
+// link/headlink.h): the indicator and the status bar show it at once, the
+// signal thread stops and the disconnect routine closes what is left. Does
+// nothing when the link was closed or reconnected since the report.
+void UtrataLacza();
 // Hardware reset: signal and weather threads stopped, the frame reader put
 // into greeting mode, the connection log cleared, the reset frame sent.
 void SerwisPolaczenieResetButtonClick();

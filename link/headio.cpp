@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "link/clock.h"
+#include "link/headlink.h"
 #include "link/headstate.h"
 
 #include <algorithm>
@@ -41,10 +42,16 @@ bool writeLink(const std::uint8_t* bufor, int n)
     if (!t)
         return false;
     try {
-        std::lock_guard lk(g_writeMx);
-        if (!t->isOpen())
-            return false;
-        return t->write(bufor, n) == n;
+        bool wyslane = false;
+        {
+            std::lock_guard lk(g_writeMx);
+            wyslane = t->isOpen() && t->write(bufor, n) == n;
+        }
+        // A write that failed because the line is gone ends the link now,
+        // not when the keep-alive runs out.
+        if (!wyslane && LaczeUszkodzone(*t))
+            ZglosUtrateLacza(t.get());
+        return wyslane;
     } catch (...) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "link/headio.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
+#include "link/ttytransport.h"
 #include "link/usbdevice.h"
 
 #include <QtCore/QCoreApplication>
@@ -36,9 +37,31 @@ std::atomic<TTyp_Polaczenie> g_ostatnie{_brak_polaczenia};
 std::atomic<bool> g_odpowiedz{false};
 
 // ---------------------------------------------------------------- USB routines as the bus
+constexpr std::int32_t kBaudGlowicy = 3000000;
+
+std::mutex g_ttyMx;
+QString g_tty;  // the serial device named on the command line
+
+// The named serial device's line, or empty when none is offered now.
+QString opisTty()
+{
+    if (Is_Symulacja.load())
+        return {};
+    const QString sciezka = headTty();
+    return sciezka.isEmpty() ? QString() : NazwaUrzadzeniaTty(sciezka);
+}
+
 class TUsbRoutinesBus final : public IHeadUsbBus {
 public:
-    bool CreateDeviceList(std::uint32_t& count) override { return CreateUSBDeviceInfoList(count); }
+    bool CreateDeviceList(std::uint32_t& count) override
+    {
+        bool ok = CreateUSBDeviceInfoList(count);
+        if (!opisTty().isEmpty()) {
+            count = (ok ? count : 0) + 1;
+            ok = true;
+        }
+        return ok;
+    }
 
     QStringList DeviceDescriptions() override
     {
@@ -47,11 +70,15 @@ public:
         QStringList out;
         for (int i = 0; i < n; ++i)
             out << UsbDeviceName(table[std::size_t(i)]);
+        if (const QString tty = opisTty(); !tty.isEmpty())
+            out << tty;
         return out;
     }
 
     std::shared_ptr<IByteTransport> MakeTransport(const QString& description) override
     {
+        if (const QString tty = opisTty(); !tty.isEmpty() && description == tty)
+            return std::make_shared<TTtyTransport>(headTty(), kBaudGlowicy);
         return std::make_shared<TUsbTransport>(description);
     }
 
@@ -63,6 +90,11 @@ public:
 };
 
 TUsbRoutinesBus g_usbRoutines;
+
+std::mutex g_utrataMx;
+std::function<void()> g_utrataHook;
+// A connect is running: its own checks decide about the devices it tries.
+std::atomic<int> g_laczenieIO{0};
 std::atomic<IHeadUsbBus*> g_usbBus{&g_usbRoutines};
 
 // ---------------------------------------------------------------- Bluetooth objects
@@ -277,6 +309,23 @@ TTyp_Polaczenie Ostatnie_Polaczenie()
     return g_ostatnie.load();
 }
 
+void setHeadTty(const QString& path)
+{
+    std::lock_guard lk(g_ttyMx);
+    g_tty = path.trimmed();
+}
+
+QString headTty()
+{
+    std::lock_guard lk(g_ttyMx);
+    return g_tty;
+}
+
+QString NazwaUrzadzeniaTty(const QString& path)
+{
+    return QLatin1String(SlowoProduktu) + QStringLiteral(" (") + path + QLatin1Char(')');
+}
+
 IHeadUsbBus& headUsbBus()
 {
     return *g_usbBus.load();
@@ -333,6 +382,10 @@ std::optional<TBtRadio> FindRadioByAddress(std::uint64_t addr)
 int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_in, std::uint64_t bt_radio,
                const QString& bt_name)
 {
+    struct TWTrakcie {
+        TWTrakcie() { g_laczenieIO.fetch_add(1); }
+        ~TWTrakcie() { g_laczenieIO.fetch_sub(1); }
+    } wTrakcie;
     TTyp_Polaczenie sciezka = typ_polaczenie_in;
     if (Is_Symulacja.load()) {
         sciezka = _polacz_usb;
@@ -462,6 +515,52 @@ void ResetFlagiBledowSystem()
     for (const int rozkaz : {61, 63, 65, 64})
         WysylanieRamka(CelSYS, rozkaz, 0, 0);
     linkClock().sleepMs(kPauzaPoKasowaniuFlagMs);
+}
+
+bool ZglosUtrateLacza(const IByteTransport* transport)
+{
+    if (!transport || g_laczenieIO.load() > 0)
+        return false;
+    const auto t = headTransport();
+    if (t.get() != transport)
+        return false;
+    // Only one report ends the link; the others find it closed already.
+    if (!Is_Polaczenie.exchange(false))
+        return false;
+    Is_System.store(false);
+    Typ_Komunikat.store(_error_polaczenie);
+    std::function<void()> hook;
+    {
+        std::lock_guard lk(g_utrataMx);
+        hook = g_utrataHook;
+    }
+    if (hook) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            qWarning("lost link hook: %s", e.what());
+        }
+    }
+    return true;
+}
+
+void setUtrataLaczaHook(std::function<void()> hook)
+{
+    std::lock_guard lk(g_utrataMx);
+    g_utrataHook = std::move(hook);
+}
+
+bool LaczeUszkodzone(IByteTransport& transport)
+{
+    try {
+        if (!transport.isOpen())
+            return true;
+        std::uint8_t probe = 0;
+        return transport.read(&probe, 0) < 0;
+    } catch (const std::exception& e) {
+        qWarning("link check: %s", e.what());
+        return true;
+    }
 }
 
 bool CzekajPrzetwarzajac(const std::function<bool()>& warunek, std::int64_t limitMs)

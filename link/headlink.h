@@ -97,6 +97,15 @@ public:
     virtual std::uint32_t Handle(const IByteTransport& transport) const = 0;
 };
 
+// A serial device the operator named for the head (a head behind another
+// adapter, a test rig): the USB routines' bus offers it after the FTDI
+// devices, under NazwaUrzadzeniaTty(path), and opens it as a tty at the
+// head's 3,000,000 baud. Not offered in simulation mode. Empty: none.
+void setHeadTty(const QString& path);
+QString headTty();
+// The device list's line of a named serial device.
+QString NazwaUrzadzeniaTty(const QString& path);
+
 IHeadUsbBus& headUsbBus();
 // Null restores the USB routines.
 void setHeadUsbBus(IHeadUsbBus* bus);
@@ -165,6 +174,22 @@ bool btEnumDevices(QStringList& lista);
 // ---------------------------------------------------------------- head commands
 // Queues 176/61, 176/63, 176/65 and 176/64 (data 0, 0) and pauses 50 ms.
 void ResetFlagiBledowSystem();
+
+// ---------------------------------------------------------------- a failed link
+// The transport of the open link failed: a read or write error, the far
+// side hung up, the device was unplugged. The frame reader and writer report
+// it from their threads. The first report for the transport in use ends the
+// link at once: Is_Polaczenie and Is_System false, Typ_Komunikat
+// _error_polaczenie, and the loss hook runs once (on the reporting thread;
+// the shell hands it to the main thread). A report for a transport that is
+// no longer in use, or while no link is open, does nothing. True when this
+// report ended the link.
+bool ZglosUtrateLacza(const IByteTransport* transport);
+// What the program does about a lost link; empty: nothing beyond the flags.
+void setUtrataLaczaHook(std::function<void()> hook);
+// Whether the transport's line failed: it is closed, or a read of nothing
+// reports an error (a hung-up line whose port still counts as open).
+bool LaczeUszkodzone(IByteTransport& transport);
 
 // ---------------------------------------------------------------- waiting
 // Waits until `warunek` holds or `limitMs` passed on linkClock(), handling

@@ -172,6 +172,9 @@ struct TOdczytRamkaZrodla {
     std::function<bool()> zRingu;
     // Runs once when the loop ends (the status word goes back to 0).
     std::function<void()> naKoniec;
+    // The transport failed (a read error, or it closed under the reader);
+    // called on every cycle that finds it so. Empty: the reader just waits.
+    std::function<void(const IByteTransport*)> utrata;
 
     // The program's head link: headTransport() whatever carries it (the
     // Bluetooth transport keeps its own receive ring behind read()).

@@ -2,6 +2,7 @@
 
 #include "link/clock.h"
 #include "link/headio.h"
+#include "link/headlink.h"
 #include "link/headstate.h"
 #include "link/workerjoin.h"
 
@@ -31,6 +32,7 @@ TOdczytRamkaZrodla TOdczytRamkaZrodla::headLink()
     TOdczytRamkaZrodla z;
     z.transport = [] { return headTransport(); };
     z.naKoniec = [] { headState().Read_Flaga.store(0); };
+    z.utrata = [](const IByteTransport* t) { ZglosUtrateLacza(t); };
     return z;
 }
 
@@ -91,9 +93,16 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
                 const auto t = m_zrodla.transport ? m_zrodla.transport() : nullptr;
                 if (m_zrodla.ring)
                     cursor = m_zrodla.ring->startReading();
-                if (t && t->isOpen())
-                    n = t->read(m_bufor.data(), TFrameAssembler::MaxBlock);
+                if (t) {
+                    n = t->isOpen() ? t->read(m_bufor.data(), TFrameAssembler::MaxBlock) : -1;
+                    if (n < 0 && m_zrodla.utrata)
+                        m_zrodla.utrata(t.get());
+                }
             }
+        } catch (const std::exception& e) {
+            qWarning("frame reader: %s", e.what());
+            m_wyjatki.fetch_add(1);
+            n = 0;
         } catch (...) {
             m_wyjatki.fetch_add(1);
             n = 0;

@@ -43,8 +43,9 @@ inline constexpr std::uint16_t SymFlagaGlowicaOnOff = 0x1000;
 // atomics, so the window needs nothing of the link library.
 class TSymulatorState {
 public:
-    // Distance in the head's counts.
-    std::atomic<std::int32_t> SymulowanyDystans{0};
+    // Distance in the head's counts (0.1 nm each); 64 bits, as the sample
+    // frame carries 56, so the window can simulate a whole axis.
+    std::atomic<std::int64_t> SymulowanyDystans{0};
     // The simulated status word (ustawflagi of the window's check boxes).
     std::atomic<std::uint16_t> Flagi{0};
     // Beam power levels of the measurement beam's X and Y detectors.

@@ -10,6 +10,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -54,6 +56,48 @@ TServicePage::TServicePage(TMainForm& form) : TPage(form, Numer, QStringLiteral(
     col->addWidget(SerwisStatusBar);
 
     budujZakladkePolaczenie();
+    budujZakladkeWersja();
+}
+
+QString TServicePage::TekstWersji5(std::int32_t wersja)
+{
+    if (wersja == 0)
+        return QStringLiteral("0");
+    const QString c = QString::number(wersja);
+    return c.mid(0, 1) + QLatin1Char('.') + c.mid(1, 2) + QLatin1Char('.') + c.mid(3, 2);
+}
+
+QString TServicePage::TekstWersji4(std::int32_t wersja)
+{
+    if (wersja == 0)
+        return QStringLiteral("0");
+    const QString c = QString::number(wersja);
+    return c.mid(0, 1) + QLatin1Char('.') + c.mid(1, 1) + QLatin1Char('.') + c.mid(2, 2);
+}
+
+void TServicePage::budujZakladkeWersja()
+{
+    SerwisWersjaTabSheet = new QWidget(SerwisPageControl);
+    SerwisWersjaTabSheet->setObjectName(QStringLiteral("SerwisWersjaTabSheet"));
+    SerwisPageControl->addTab(SerwisWersjaTabSheet, QStringLiteral("Wersja"));
+    auto* form = new QFormLayout(SerwisWersjaTabSheet);
+    auto pole = [&](const char* nazwa, const QString& opis) {
+        auto* l = new QLabel(QStringLiteral("-"), SerwisWersjaTabSheet);
+        l->setObjectName(QLatin1String(nazwa));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* o = new QLabel(opis, SerwisWersjaTabSheet);
+        o->setObjectName(QLatin1String(nazwa) + QStringLiteral("Caption"));
+        form->addRow(o, l);
+        return l;
+    };
+    SerwisWersjaSNSystemRealSpinEdit = pole("SerwisWersjaSNSystemRealSpinEdit", QStringLiteral("Numer seryjny systemu"));
+    SerwisWersjaSystemValueLabel = pole("SerwisWersjaSystemValueLabel", QStringLiteral("Procesor główny"));
+    SerwisWersjaBoardValueLabel = pole("SerwisWersjaBoardValueLabel", QStringLiteral("Płyta"));
+    SerwisWersjaSNADCRealSpinEdit = pole("SerwisWersjaSNADCRealSpinEdit", QStringLiteral("Numer seryjny ADC"));
+    SerwisWersjaADCValueLabel = pole("SerwisWersjaADCValueLabel", QStringLiteral("Logika"));
+    SerwisWersjaAVRValueLabel = pole("SerwisWersjaAVRValueLabel", QStringLiteral("AVR"));
+    SerwisWersjaDSPValueLabel = pole("SerwisWersjaDSPValueLabel", QStringLiteral("Moduł 3D"));
+    SerwisWersjaSkyvaneValueLabel = pole("SerwisWersjaSkyvaneValueLabel", QStringLiteral("Moduł bezprzewodowy"));
 }
 
 void TServicePage::budujZakladkePolaczenie()

@@ -2,13 +2,17 @@
 // Page 12: the hidden service page. Its notebook holds, for now, the
 // connection tab "Połączenie": the head's greeting log, the device list, the
 // connect, disconnect, reset, load-program and search buttons and the three
-// link radio buttons. The buttons run the connection routines of
+// link radio buttons; and the version tab "Wersja" with the head's serial
+// numbers and firmware versions. The buttons run the connection routines of
 // link/connection.h; what those routines show comes back through the
 // program's IConnectionWindow (app/connectionwindow.h).
 
 #include "app/page.h"
 #include "link/connection.h"
 
+#include <cstdint>
+
+class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -46,6 +50,24 @@ public:
     QRadioButton* SerwisPolaczenieRSRadioButton = nullptr;
     QRadioButton* SerwisPolaczenieSymulatorRadioButton = nullptr;
     QProgressBar* SerwisPolaczenieProgressBar = nullptr;
+
+    // ---- version tab: the head's numbers and firmware versions as its
+    // replies bring them
+    QWidget* SerwisWersjaTabSheet = nullptr;
+    QLabel* SerwisWersjaSNSystemRealSpinEdit = nullptr;
+    QLabel* SerwisWersjaSNADCRealSpinEdit = nullptr;
+    QLabel* SerwisWersjaSystemValueLabel = nullptr;
+    QLabel* SerwisWersjaADCValueLabel = nullptr;
+    QLabel* SerwisWersjaAVRValueLabel = nullptr;
+    QLabel* SerwisWersjaDSPValueLabel = nullptr;
+    QLabel* SerwisWersjaBoardValueLabel = nullptr;
+    QLabel* SerwisWersjaSkyvaneValueLabel = nullptr;
+
+    // A five-digit version d1 d2 d3 d4 d5 as "d1.d2d3.d4d5" (10203 is
+    // "1.02.03"); a four-digit one d1 d2 d3 d4 as "d1.d2.d3d4" (1203 is
+    // "1.2.03"). 0 is "0".
+    static QString TekstWersji5(std::int32_t wersja);
+    static QString TekstWersji4(std::int32_t wersja);
 
     // ---- button handlers (public so the shell and tests run them as the
     // operator would)
@@ -85,6 +107,7 @@ public:
 
 private:
     void budujZakladkePolaczenie();
+    void budujZakladkeWersja();
 
     TListaUrzadzen m_urzadzenia;
 };

@@ -181,9 +181,11 @@ private Q_SLOTS:
     void pageHasNoMenuAndNoLinearStatusBar()
     {
         QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
-        QCOMPARE(m_page->SerwisPageControl->count(), 1);
+        QCOMPARE(m_page->SerwisPageControl->count(), 2);
         QCOMPARE(m_page->SerwisPageControl->widget(0), m_page->SerwisPolaczenieTabSheet);
         QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Połączenie"));
+        QCOMPARE(m_page->SerwisPageControl->widget(1), m_page->SerwisWersjaTabSheet);
+        QCOMPARE(m_page->SerwisPageControl->tabText(1), QStringLiteral("Wersja"));
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());

@@ -25,6 +25,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 #include <memory>
 
@@ -335,9 +337,91 @@ private Q_SLOTS:
         QVERIFY(m_log.isEmpty());
         QVERIFY(s->TimerActive());
         QCOMPARE(s->WybraneUrzadzenie().indeks, -1);
-        s->SplashPolaczButtonClick();
+
+        // No head: the status offers the simulator or a new search in the
+        // window's own colour, and Connect searches again instead of trying
+        // a device that is not there.
+        QVERIFY(s->SplashWstepLabel->text().contains(QStringLiteral("F5")));
+        QCOMPARE(s->SplashWstepLabel->palette().color(QPalette::WindowText), s->palette().color(QPalette::WindowText));
+        QCOMPARE(s->SplashPolaczButton->text(), QStringLiteral("Search again"));
+        QCOMPARE(m_devices->wywolan, 1);
+        s->SplashPolaczButton->click();
+        ticks(s, 20);
+        QVERIFY(m_log.isEmpty());
+        QCOMPARE(s->State(), _sss_wait);
+        QCOMPARE(m_devices->wywolan, 2);
+        QVERIFY(s->TimerActive());
+
+        // A head switched on meanwhile: the next search lists it and Connect
+        // connects it.
+        m_devices->pozycje = {heads[2]};
+        QTest::keyClick(s->SplashListBox, Qt::Key_Return);
+        QCOMPARE(m_devices->wywolan, 3);
+        QCOMPARE(s->SplashListBox->count(), 1);
+        QCOMPARE(s->FoundDeviceList(), QStringList{heads[2]});
+        QCOMPARE(s->SplashPolaczButton->text(), QStringLiteral("Connect"));
+        QVERIFY(m_log.isEmpty());
+        s->SplashPolaczButton->click();
         s->StartConnectionTimerTimer();
         QCOMPARE(m_log, connected);
+        QCOMPARE(s->WybraneUrzadzenie().tekst, heads[2]);
+        // Connecting is shown in red again.
+        QCOMPARE(s->SplashWstepLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
+    void nothingFoundThenTheSimulator()
+    {
+        TSplashScreen* s = make({}, 0, QString());
+        s->StartConnection();
+        QTest::keyClick(s, Qt::Key_F5);
+        s->StartConnectionTimerTimer();
+        QCOMPARE(m_log, connected);
+        QCOMPARE(m_devices->wywolan, 1);
+    }
+
+    void theBarAdvancesWhileTheMainWindowIsBuilt()
+    {
+        TSplashScreen* s = make({}, 0, QString());
+        QCOMPARE(s->SplashProgressBar->value(), 0);
+        SplashScreen() = s;
+        QList<int> pozycje;
+        for (int p = 1; p <= 10; ++p) {
+            SplashPostep(p);
+            pozycje << s->SplashProgressBar->value();
+        }
+        QCOMPARE(pozycje, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(s->SplashProgressBar->value(), s->SplashProgressBar->maximum());
+        SplashScreen() = nullptr;
+        SplashPostep(3);  // no splash: nothing happens
+        QCOMPARE(s->SplashProgressBar->value(), 10);
+    }
+
+    void theDeviceGroupIsLaidOutWithoutOverlaps()
+    {
+        TSplashScreen* s = make(heads, 2, QString());
+        s->StartConnection();
+        QVERIFY(s->IsExpanded());
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QGroupBox* g = s->SplashGroupBox;
+        // Everything of the group lies inside the window and below the
+        // group's own title; the filter, the list and the buttons do not
+        // overlap each other.
+        QVERIFY(s->rect().contains(g->geometry()));
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect tytul = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        const QList<QWidget*> czesci{s->SplashTypPolaczeniaRadioGroup, s->SplashListBox, s->SplashPolaczButton,
+                                     s->SplashAnulujButton};
+        for (int i = 0; i < czesci.size(); ++i) {
+            QVERIFY2(g->rect().contains(czesci[i]->geometry()), qPrintable(czesci[i]->objectName()));
+            QVERIFY2(!czesci[i]->geometry().intersects(tytul), qPrintable(czesci[i]->objectName()));
+            for (int j = i + 1; j < czesci.size(); ++j)
+                QVERIFY2(!czesci[i]->geometry().intersects(czesci[j]->geometry()),
+                         qPrintable(czesci[i]->objectName() + QLatin1Char('/') + czesci[j]->objectName()));
+        }
+        QVERIFY(s->SplashListBox->height() >= 2 * s->SplashListBox->fontMetrics().height());
     }
 
     // ---------------------------------------------------------------- simulator

@@ -123,8 +123,9 @@ TEST(RfcommClient, ReceivedBytesReachTheDataHandlerInOrderOnTheClientThread)
 {
     SocketPair sp;
     ASSERT_GE(sp.mine, 0);
-    TRfcommClient client;
+    // The recorder outlives the client: the client's thread calls into it.
     Recorder rec;
+    TRfcommClient client;
     rec.attach(client);
     ASSERT_TRUE(client.adoptConnectedSocket(sp.mine));
     EXPECT_EQ(client.state(), TRfcommState::Connected);
@@ -169,8 +170,9 @@ TEST(RfcommClient, TheDeviceHangingUpEndsTheLink)
 {
     SocketPair sp;
     ASSERT_GE(sp.mine, 0);
-    TRfcommClient client;
+    // The recorder outlives the client: the client's thread calls into it.
     Recorder rec;
+    TRfcommClient client;
     rec.attach(client);
     ASSERT_TRUE(client.adoptConnectedSocket(sp.mine));
     const auto last = pattern(100, 9);
@@ -192,8 +194,9 @@ TEST(RfcommClient, DisconnectEndsTheLinkOnceAndTheDeviceSeesIt)
 {
     SocketPair sp;
     ASSERT_GE(sp.mine, 0);
-    TRfcommClient client;
+    // The recorder outlives the client: the client's thread calls into it.
     Recorder rec;
+    TRfcommClient client;
     rec.attach(client);
     ASSERT_TRUE(client.adoptConnectedSocket(sp.mine));
     client.disconnect();
@@ -208,8 +211,9 @@ TEST(RfcommClient, DisconnectEndsTheLinkOnceAndTheDeviceSeesIt)
 
 TEST(RfcommClient, ConnectRefusesWhatCannotStart)
 {
-    TRfcommClient client;
+    // The recorder outlives the client: the client's thread calls into it.
     Recorder rec;
+    TRfcommClient client;
     rec.attach(client);
     EXPECT_FALSE(client.connect());
     EXPECT_EQ(client.lastError(), TRfcommError::NoAddress);
@@ -240,8 +244,8 @@ TEST(RfcommClient, ConnectRefusesWhatCannotStart)
 TEST(RfcommClient, AConnectToAnAbsentDeviceEndsCleanly)
 {
     for (int channel : {0, 1}) {
-        TRfcommClient client;
         Recorder rec;
+        TRfcommClient client;
         rec.attach(client);
         client.setAddress(0x0002A5F0E1D2ull);
         client.setChannel(channel);

@@ -202,6 +202,9 @@ protected:
 
     TFakeClock m_zegar{1000};
     TFakeOkno m_okno;
+    // The wake-up of the threads a test starts; a member, so it outlives
+    // the threads TearDown stops.
+    TManualResetEvent m_ev;
     TOdczytSygnaluSrodowisko m_env;
     std::mutex m_ramkiMx;
     std::vector<Ramka> m_ramki;
@@ -764,8 +767,7 @@ bool czekaj(F warunek, int ms = 3000)
 
 TEST_F(SignalThread, QuickOffThenOnAlwaysLeavesANewThreadRunning)
 {
-    TManualResetEvent ev;
-    m_env.zdarzenie = &ev;
+    m_env.zdarzenie = &m_ev;
     m_env.czekanieMs = 20;
     activePageMeasurementIndex.store(15);  // keep-alive never runs out here
     setOdczytSygnaluSrodowisko(m_env);
@@ -802,9 +804,8 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
 {
     TFakeRotaryLink link;
     setRotaryLinkState(&link);
-    TManualResetEvent ev;
     TKolejkaGlowna glowny;
-    m_env.zdarzenie = &ev;
+    m_env.zdarzenie = &m_ev;
     m_env.czekanieMs = 20;
     m_env.naGlowny = glowny.invoker();
     activePageMeasurementIndex.store(15);
@@ -817,7 +818,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
     auto stary = OdczytSygnaluThread();
     // Feed samples and play the main thread until the capture ran.
     ASSERT_TRUE(czekaj([&] {
-        ev.set();
+        m_ev.set();
         glowny.obsluz();
         return krok->ile() >= 2;
     }));
@@ -829,7 +830,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
 
     // Let the loop post a call and wait for it; then stop and restart
     // without serving the queue: the old loop must not hold the restart.
-    ev.set();
+    m_ev.set();
     ASSERT_TRUE(czekaj([&] { return glowny.czeka() > 0; }));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(OdczytSygnaluOff());
@@ -857,8 +858,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
 
 TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
 {
-    TManualResetEvent ev;
-    m_env.zdarzenie = &ev;
+    m_env.zdarzenie = &m_ev;
     m_env.czekanieMs = 1;
     setOdczytSygnaluSrodowisko(m_env);
     ASSERT_TRUE(OdczytSygnaluOn());

@@ -12,6 +12,7 @@
 #include "link/simulator.h"
 #include "link/startup.h"
 #include "link/ttytransport.h"
+#include "tests/support/scriptedhead.h"
 
 #include <gtest/gtest.h>
 
@@ -41,130 +42,10 @@ namespace {
 using Klucz = std::pair<int, int>;
 using SteadyClock = std::chrono::steady_clock;
 
-// The head on the master end of a pty: reads 8-byte command frames, checks
-// their CRC, lets a simulator answer them and writes the answer back. A reset
-// frame is answered with the boot text and the greeting, as the simulator's
-// restart queues them.
-class TPtyHead {
+// The head on the master end of a pty.
+class TPtyHead : public testsupport::TScriptedHead {
 public:
-    TPtyHead()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        char name[128] = {};
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0
-            && ptsname_r(m_master, name, sizeof name) == 0)
-            m_slave = QString::fromLocal8Bit(name);
-    }
-    ~TPtyHead()
-    {
-        stop();
-        zerwij();
-    }
-
-    bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
-    QString slave() const { return m_slave; }
-
-    // The head hangs up when it receives this frame.
-    void zerwijPrzy(Klucz k)
-    {
-        std::lock_guard lk(m_mx);
-        m_zerwij = k;
-        m_zerwijUstawione = true;
-    }
-
-    void start()
-    {
-        m_thread = std::jthread([this](std::stop_token st) { petla(st); });
-    }
-    void stop()
-    {
-        if (m_thread.joinable()) {
-            m_thread.request_stop();
-            m_thread.join();
-        }
-    }
-
-    std::vector<Klucz> odebrane() const
-    {
-        std::lock_guard lk(m_mx);
-        return m_odebrane;
-    }
-    int zlychRamek() const { return m_zle.load(); }
-
-private:
-    void zerwij()
-    {
-        std::lock_guard lk(m_fdMx);
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-
-    void petla(const std::stop_token& st)
-    {
-        std::vector<std::uint8_t> bufor;
-        while (!st.stop_requested()) {
-            int fd = -1;
-            {
-                std::lock_guard lk(m_fdMx);
-                fd = m_master;
-            }
-            if (fd < 0)
-                return;
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
-                continue;
-            std::uint8_t b[256];
-            const ssize_t r = ::read(fd, b, sizeof b);
-            if (r <= 0)
-                continue;
-            bufor.insert(bufor.end(), b, b + r);
-            // Resynchronise on the start byte; a command frame is 8 bytes.
-            for (;;) {
-                while (!bufor.empty() && bufor.front() != 0xAA)
-                    bufor.erase(bufor.begin());
-                if (bufor.size() < 8)
-                    break;
-                const std::vector<std::uint8_t> ramka(bufor.begin(), bufor.begin() + 8);
-                bufor.erase(bufor.begin(), bufor.begin() + 8);
-                if (LiczCrc(std::span<const std::uint8_t>(ramka.data(), ramka.size())) != 0) {
-                    ++m_zle;
-                    continue;
-                }
-                if (!odpowiedz(fd, ramka))
-                    return;
-            }
-        }
-    }
-
-    bool odpowiedz(int fd, const std::vector<std::uint8_t>& ramka)
-    {
-        const Klucz k{ramka[1], ramka[2]};
-        {
-            std::lock_guard lk(m_mx);
-            m_odebrane.push_back(k);
-            if (m_zerwijUstawione && m_zerwij == k) {
-                zerwij();
-                return false;
-            }
-        }
-        m_sym.write(ramka.data(), std::int64_t(ramka.size()));
-        if (k == Klucz(CelSYS, 82))
-            m_sym.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
-        const std::vector<std::uint8_t> out = m_sym.takeQueued();
-        return out.empty() || ::write(fd, out.data(), out.size()) == ssize_t(out.size());
-    }
-
-    int m_master = -1;
-    QString m_slave;
-    TSymulator m_sym;
-    mutable std::mutex m_mx;
-    std::mutex m_fdMx;
-    std::vector<Klucz> m_odebrane;
-    Klucz m_zerwij{};
-    bool m_zerwijUstawione = false;
-    std::atomic<int> m_zle{0};
-    std::jthread m_thread;
+    TPtyHead() { otworzPty(); }
 };
 
 class TShell final : public IStartupShell {

@@ -12,12 +12,18 @@
 #include "tests/support/shipped_language.h"
 
 #include <QtTest/QTest>
+#include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 #include <thread>
 
@@ -96,27 +102,91 @@ private Q_SLOTS:
         st.SymulowanyDystans = 777;  // the window starts from zero
         TSymulatorForm f(st);
         QCOMPARE(f.DystansTrackBar1->value(), 0);
-        QCOMPARE(st.SymulowanyDystans.load(), 0);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
 
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.DystansTrackBar1->setFocus();
+        // Fine steps from the arrow keys: 0.01 mm = 100,000 counts each.
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
-        QCOMPARE(st.SymulowanyDystans.load(), 5000);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(100000));
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_Left);
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
-        QCOMPARE(st.SymulowanyDystans.load(), 15000);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(200000));
+        // Coarse steps: 1 mm.
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_PageUp);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(10200000));
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_PageDown);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_PageDown);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(-9800000));
+        QCOMPARE(f.DystansMmSpinBox->value(), -0.98);
+
+        // Every position is 5000 counts, and the ends lie beyond a 500 mm
+        // axis test either way (1 count = 1e-7 mm), inside the 56 bits the
+        // sample frame carries.
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_Home);
-        QCOMPARE(st.SymulowanyDystans.load(), f.DystansTrackBar1->minimum() * 5000);
-        QVERIFY(st.SymulowanyDystans.load() < 0);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(f.DystansTrackBar1->minimum()) * 5000);
+        QVERIFY(st.SymulowanyDystans.load() <= -qint64(500) * 10000000);
+        QTest::keyClick(f.DystansTrackBar1, Qt::Key_End);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(f.DystansTrackBar1->maximum()) * 5000);
+        QVERIFY(st.SymulowanyDystans.load() >= qint64(500) * 10000000);
+        QVERIFY(st.SymulowanyDystans.load() < (qint64(1) << 55));
         f.DystansTrackBar1->setValue(-2);
-        QCOMPARE(st.SymulowanyDystans.load(), -10000);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(-10000));
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("DystansValueLabel"))->text(), QStringLiteral("-10000"));
+
+        // A target typed in millimetres lands exactly on its counts.
+        f.DystansMmSpinBox->setValue(250.5);
+        QCOMPARE(f.DystansTrackBar1->value(), 501000);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(2505000000));
+        f.DystansMmSpinBox->setValue(-0.0005);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(-5000));
 
         // A new window starts from zero again.
         f.FormCreate();
         QCOMPARE(f.DystansTrackBar1->value(), 0);
-        QCOMPARE(st.SymulowanyDystans.load(), 0);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
+        QCOMPARE(f.DystansMmSpinBox->value(), 0.0);
+    }
+
+    void theWheelStepsFineAndCoarse()
+    {
+        TSymulatorState st;
+        TSymulatorForm f(st);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto rad = [&](int notches, Qt::KeyboardModifiers mod) {
+            const QPointF pos = QRectF(f.DystansTrackBar1->rect()).center();
+            QWheelEvent e(pos, f.DystansTrackBar1->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, mod, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(f.DystansTrackBar1, &e);
+        };
+        const int linie = QApplication::wheelScrollLines();
+        rad(1, Qt::NoModifier);
+        QCOMPARE(f.DystansTrackBar1->value(), linie * TSymulatorForm::DystansKrokDrobny);
+        f.DystansTrackBar1->setValue(0);
+        rad(1, Qt::ControlModifier);
+        QCOMPARE(f.DystansTrackBar1->value(), TSymulatorForm::DystansKrokDuzy);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(10000000));  // 1 mm
+        rad(-1, Qt::ControlModifier);
+        rad(-1, Qt::ShiftModifier);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(-10000000));
+    }
+
+    void theWindowStaysAboveItsMainWindow()
+    {
+        TSymulatorState st;
+        QWidget main;
+        auto* f = new TSymulatorForm(st, &main);
+        QVERIFY(f->isWindow());
+        QCOMPARE(f->windowType(), Qt::Tool);
+        QCOMPARE(f->parentWidget(), &main);
+        main.show();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(f->windowHandle());
+        QCOMPARE(f->windowHandle()->transientParent(), main.windowHandle());
     }
 
     void statusBoxesSetTheStatusWord_data()
@@ -148,7 +218,13 @@ private Q_SLOTS:
         auto* b = f.findChild<QCheckBox*>(box);
         QVERIFY(b);
         const bool was = b->isChecked();
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        // On the box itself: a wide window leaves the middle of the widget
+        // beyond a short caption, where a click does nothing.
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect kratka = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, kratka.center());
         QCOMPARE(b->isChecked(), !was);
         QCOMPARE(int(st.Flagi.load()), flagi);
         QCOMPARE(int(f.ustawflagi()), flagi);

@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyl {
 
@@ -43,24 +45,53 @@ QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption)
 
 } // namespace
 
+int TSymulatorForm::PozycjaDlaMm(double mm)
+{
+    // 1 count is 1e-7 mm.
+    const double p = std::nearbyint(mm * 1e7 / double(DystansKrok));
+    return int(std::clamp(p, double(-DystansZakres), double(DystansZakres)));
+}
+
+double TSymulatorForm::MmDlaPozycji(int pozycja)
+{
+    return double(pozycja) * double(DystansKrok) * 1e-7;
+}
+
 TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_state(state)
 {
+    // A tool window of the main window: the window manager keeps it above
+    // its parent, so the operator can move the simulated axis while the
+    // measurement page is on screen.
     setObjectName(QStringLiteral("SymulatorForm"));
     setWindowTitle(QStringLiteral("Simulator"));
 
-    // Distance: steps of 5000 counts either side of zero.
+    // Distance: steps of 5000 counts (0.0005 mm) either side of zero.
     auto* dystansGroup = new QGroupBox(QStringLiteral("Dystans"), this);
     dystansGroup->setObjectName(QStringLiteral("DystansGroupBox"));
-    DystansTrackBar1 = makeSlider(dystansGroup, "DystansTrackBar1", -100, 100);
+    DystansTrackBar1 = makeSlider(dystansGroup, "DystansTrackBar1", -DystansZakres, DystansZakres);
+    DystansTrackBar1->setSingleStep(DystansKrokDrobny);
+    DystansTrackBar1->setPageStep(DystansKrokDuzy);
+    DystansTrackBar1->setTickInterval(DystansZakres / 10);
+    DystansTrackBar1->setMinimumWidth(320);
+    DystansMmSpinBox = new QDoubleSpinBox(dystansGroup);
+    DystansMmSpinBox->setObjectName(QStringLiteral("DystansMmSpinBox"));
+    DystansMmSpinBox->setDecimals(4);
+    DystansMmSpinBox->setRange(MmDlaPozycji(-DystansZakres), MmDlaPozycji(DystansZakres));
+    DystansMmSpinBox->setSingleStep(MmDlaPozycji(DystansKrokDrobny));
+    DystansMmSpinBox->setSuffix(QStringLiteral(" mm"));
+    DystansMmSpinBox->setKeyboardTracking(false);
+    DystansMmSpinBox->setAlignment(Qt::AlignRight);
     m_dystansValue = new QLabel(dystansGroup);
     m_dystansValue->setObjectName(QStringLiteral("DystansValueLabel"));
-    m_dystansValue->setMinimumWidth(m_dystansValue->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")));
+    m_dystansValue->setMinimumWidth(m_dystansValue->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000")));
     m_dystansValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* dystansRow = new QHBoxLayout(dystansGroup);
-    dystansRow->addWidget(DystansTrackBar1, 1);
-    dystansRow->addWidget(m_dystansValue);
+    m_dystansValue->setToolTip(QStringLiteral("counts"));
+    auto* dystansGrid = new QGridLayout(dystansGroup);
+    dystansGrid->addWidget(DystansTrackBar1, 0, 0, 1, 2);
+    dystansGrid->addWidget(DystansMmSpinBox, 1, 0);
+    dystansGrid->addWidget(m_dystansValue, 1, 1);
 
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
     statusGroup->setObjectName(QStringLiteral("StatusGroupBox"));
@@ -124,6 +155,8 @@ TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
     main->addStretch(1);
 
     connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
+    connect(DystansMmSpinBox, &QDoubleSpinBox::valueChanged, this,
+            [this](double mm) { DystansTrackBar1->setValue(PozycjaDlaMm(mm)); });
     // Ticked by the operator or by code alike, as the status word must follow.
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
@@ -156,9 +189,11 @@ void TSymulatorForm::FormCreate()
 
 void TSymulatorForm::DystansTrackBar2Change()
 {
-    const std::int32_t d = DystansTrackBar1->value() * DystansKrok;
+    const std::int64_t d = std::int64_t(DystansTrackBar1->value()) * DystansKrok;
     m_state.SymulowanyDystans = d;
     m_dystansValue->setText(QString::number(d));
+    const QSignalBlocker block(DystansMmSpinBox);
+    DystansMmSpinBox->setValue(MmDlaPozycji(DystansTrackBar1->value()));
 }
 
 void TSymulatorForm::CheckBox1Click()

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,14 +25,25 @@ class TSymulatorForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Counts of distance per step of the distance track bar.
+    // Counts of distance per step of the distance track bar (0.0005 mm).
     static constexpr std::int32_t DystansKrok = 5000;
+    // The track bar covers +-1000 mm, an axis test with room to spare.
+    static constexpr int DystansZakres = 2000000;
+    // Arrow keys and the wheel move 0.01 mm (the wheel three of them per
+    // notch); Page Up/Down and the wheel with Ctrl or Shift 1 mm.
+    static constexpr int DystansKrokDrobny = 20;
+    static constexpr int DystansKrokDuzy = 2000;
+    // The track bar position of a distance in millimetres (nearest step).
+    static int PozycjaDlaMm(double mm);
+    static double MmDlaPozycji(int pozycja);
 
     // `state` must outlive the window.
     explicit TSymulatorForm(TSymulatorState& state, QWidget* parent = nullptr);
     ~TSymulatorForm() override;
 
     QSlider* DystansTrackBar1 = nullptr;
+    // The same distance typed in millimetres.
+    QDoubleSpinBox* DystansMmSpinBox = nullptr;
     QCheckBox* CheckBox1 = nullptr;  // instrument error
     QCheckBox* CheckBox2 = nullptr;  // stabilizacja_warning
     QCheckBox* CheckBox3 = nullptr;  // stabilizacja

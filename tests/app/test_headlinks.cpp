@@ -1,0 +1,393 @@
+// The program's links to a head as an operator meets them: a head on a serial
+// device named with --head-tty, and a Bluetooth head found by a search and
+// connected over RFCOMM (a scripted radio, the real client over a socket
+// pair). Each is found by the splash, connected, started up to the menu
+// page with the head's system number shown, and a hang-up of the head is
+// noticed on the menu page within a second.
+
+#include "app/commandline.h"
+#include "app/mainform.h"
+#include "app/pages/menupage.h"
+#include "app/pages/servicepage.h"
+#include "app/shellwiring.h"
+#include "app/splash.h"
+#include "app/statusbar.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/bttransport.h"
+#include "link/connection.h"
+#include "link/headio.h"
+#include "link/headlink.h"
+#include "link/startup.h"
+#include "platform/bluetooth/btmanager.h"
+#include "platform/bluetooth/rfcommclient.h"
+#include "tests/support/scriptedhead.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+
+#include <atomic>
+#include <optional>
+
+#include <sys/socket.h>
+
+using namespace zyl;
+using zyl::testsupport::TScriptedHead;
+
+namespace {
+
+constexpr quint64 kRadio = 0x00A0B0C0D0E0ull;
+constexpr quint64 kGlowica = 0x0011223344AAull;
+constexpr quint64 kInne = 0x0011223344BBull;
+
+// Radios and devices around them as a search finds them; the discovery ends
+// from the event loop, as the system's does.
+class TFakeBtManager final : public IBtManager {
+public:
+    struct Urzadzenie {
+        quint64 adres;
+        QString nazwa;
+    };
+    QList<TBtRadio> radia;
+    QList<Urzadzenie> urzadzenia;
+    int wyszukiwan = 0;
+
+    QList<TBtRadio> radios() override { return radia; }
+    std::optional<TBtRadio> findRadioByAddress(std::uint64_t address) override
+    {
+        for (const TBtRadio& r : radia)
+            if (r.available && r.address == address)
+                return r;
+        return std::nullopt;
+    }
+    bool startDiscovery(std::uint64_t radio, int timeLimitMs) override
+    {
+        if (timeLimitMs < 1 || m_szuka || !findRadioByAddress(radio))
+            return false;
+        m_szuka = true;
+        ++wyszukiwan;
+        QTimer::singleShot(30, this, [this, radio] {
+            for (const Urzadzenie& u : std::as_const(urzadzenia))
+                Q_EMIT deviceFound(radio, u.adres);
+            m_szuka = false;
+            Q_EMIT discoveryCompleted(radio, true);
+            Q_EMIT allDiscoveriesCompleted();
+        });
+        return true;
+    }
+    void stopDiscovery() override {}
+    bool isDiscovering() const override { return m_szuka; }
+    QString remoteName(std::uint64_t radio, std::uint64_t device) const override
+    {
+        if (radio != kRadio)
+            return {};
+        for (const Urzadzenie& u : urzadzenia)
+            if (u.adres == device)
+                return u.nazwa;
+        return {};
+    }
+    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
+    bool isPaired(std::uint64_t, std::uint64_t) override { return true; }
+
+private:
+    bool m_szuka = false;
+};
+
+// The real RFCOMM client whose connect to the head's address takes one end
+// of a socket pair as the link (the other end is the head); a connect to
+// any other address fails as an absent device does.
+class TSocketPairClient final : public IRfcommClient {
+public:
+    explicit TSocketPairClient(int fd) : m_fd(fd) {}
+    ~TSocketPairClient() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    std::atomic<int> polaczen{0};
+    std::atomic<quint64> adresPolaczenia{0};
+    std::atomic<quint64> radioPolaczenia{0};
+    std::atomic<int> kanal{-1};
+
+    void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
+    std::uint64_t address() const override { return m_in.address(); }
+    void setChannel(int channel) override
+    {
+        kanal = channel;
+        m_in.setChannel(channel);
+    }
+    int channel() const override { return m_in.channel(); }
+    void setTimeout(int ms) override { m_in.setTimeout(ms); }
+    int timeout() const override { return m_in.timeout(); }
+
+    bool connect(std::uint64_t radio) override
+    {
+        ++polaczen;
+        adresPolaczenia = m_in.address();
+        radioPolaczenia = radio;
+        if (m_in.address() != kGlowica || m_fd < 0)
+            return false;
+        const bool ok = m_in.adoptConnectedSocket(m_fd);
+        if (ok)
+            m_fd = -1;
+        return ok;
+    }
+    void disconnect() override { m_in.disconnect(); }
+    TRfcommState state() const override { return m_in.state(); }
+    TRfcommState waitWhileConnecting(int ms) override { return m_in.waitWhileConnecting(ms); }
+    TRfcommError lastError() const override { return m_in.lastError(); }
+    std::int64_t write(const std::uint8_t* data, std::int64_t n) override { return m_in.write(data, n); }
+    void setDataHandler(DataHandler h) override { m_in.setDataHandler(std::move(h)); }
+    void setConnectHandler(ConnectHandler h) override { m_in.setConnectHandler(std::move(h)); }
+    void setDisconnectHandler(DisconnectHandler h) override { m_in.setDisconnectHandler(std::move(h)); }
+
+private:
+    TRfcommClient m_in;
+    int m_fd;
+};
+
+// A program built as main() builds it, around one test's head.
+class TProgram {
+public:
+    explicit TProgram(const QString& folder) : m_folder(folder)
+    {
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        Is_Symulacja = false;
+        Nazwa_Urzadzenia.clear();
+        splash = new TSplashScreen(nullptr, ini());
+        splash->SetTickInterval(10);
+        SplashScreen() = splash;
+        splash->show();
+        form.SettingsPath = ini();
+        form.DocumentsFolder = folder;
+        InstalujPolaczeniaProgramu(form);
+    }
+    ~TProgram()
+    {
+        if (Is_Polaczenie.load())
+            SerwisPolaczenieRozlaczButtonClick();
+        form.close();
+        LoadProgramOff();
+        OdinstalujPolaczeniaProgramu();
+        delete SplashScreen().data();
+        setHeadTty(QString());
+        Is_Symulacja = false;
+        setMessenger(nullptr);
+    }
+
+    QString ini() const { return m_folder + QStringLiteral("/ZYL_Software.ini"); }
+
+    QStringList listaSplash() const
+    {
+        QStringList l;
+        if (splash)
+            for (int i = 0; i < splash->SplashListBox->count(); ++i)
+                l << splash->SplashListBox->item(i)->text();
+        return l;
+    }
+
+    QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
+    QLabel* numerSystemu() { return qobject_cast<TMenuPage*>(form.page(1))->MenuWersjaSNSystemLabel; }
+
+    TScriptedMessenger msg;
+    QPointer<TSplashScreen> splash;
+    TMainForm form;
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+class TestHeadLinks : public QObject {
+    Q_OBJECT
+
+private:
+    // From the splash to the menu page, then the head hangs up.
+    void startAndHangUp(TProgram& p, TScriptedHead& head, const QString& wskaznikKlucz)
+    {
+        p.splash->StartConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 20000);
+        QTRY_VERIFY(SplashScreen().isNull());
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QVERIFY(Is_Polaczenie.load());
+        QTRY_VERIFY(!LastLoadProgramThread()->running());
+        QCOMPARE(LastLoadProgramThread()->wynik(), TStartupWynik::SystemOk);
+        QVERIFY(p.msg.asked.isEmpty());
+        QCOMPARE(head.zlychRamek(), 0);
+        QCOMPARE(head.odebrane().front(), TScriptedHead::Klucz(CelSYS, 82));
+
+        // The system number the head reported, on the menu page, and its
+        // versions on the service page.
+        QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
+        auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Numer));
+        QVERIFY(serwis);
+        QCOMPARE(serwis->SerwisWersjaSNSystemRealSpinEdit->text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(serwis->SerwisWersjaSystemValueLabel->text(), QStringLiteral("4.37.07"));  // 0xAABB
+        QTRY_COMPARE(serwis->SerwisWersjaBoardValueLabel->text(), QStringLiteral("0"));
+        QTRY_COMPARE(serwis->SerwisWersjaSNADCRealSpinEdit->text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(serwis->SerwisWersjaADCValueLabel->text(), QStringLiteral("5.7.00"));  // 0xDEAD
+        QTRY_COMPARE(serwis->SerwisWersjaDSPValueLabel->text(), QStringLiteral("9999"));    // 0x270F
+        QVERIFY(p.wskaznik());
+        QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 2000);
+
+        // The head hangs up while the menu page is shown.
+        QElapsedTimer zegar;
+        zegar.start();
+        head.zerwij();
+        QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 1000);
+        QVERIFY2(zegar.elapsed() < 1000, qPrintable(QString::number(zegar.elapsed())));
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QVERIFY(!Is_System.load());
+        QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
+        QCOMPARE(KolorPanelu(0, StatusBarStanZGlobali(), Qt::gray), StatusCzerwony);
+        // The window closes what is left of the link.
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
+        QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
+        // The indicator stays empty on its own ticks.
+        QTest::qWait(600);
+        QVERIFY(p.wskaznik()->text().isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void versionTexts_data()
+    {
+        QTest::addColumn<int>("wersja");
+        QTest::addColumn<QString>("piec");
+        QTest::addColumn<QString>("cztery");
+        QTest::newRow("zero") << 0 << "0" << "0";
+        QTest::newRow("five digits") << 10203 << "1.02.03" << "1.0.20";
+        QTest::newRow("four digits") << 1203 << "1.20.3" << "1.2.03";
+        QTest::newRow("0xAABB") << 0xAABB << "4.37.07" << "4.3.70";
+    }
+
+    void versionTexts()
+    {
+        QFETCH(int, wersja);
+        QFETCH(QString, piec);
+        QFETCH(QString, cztery);
+        QCOMPARE(TServicePage::TekstWersji5(wersja), piec);
+        QCOMPARE(TServicePage::TekstWersji4(wersja), cztery);
+    }
+
+    void headTtyOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("tty");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("errors");
+        const QString prog = QStringLiteral("zylsoftware");
+        const QString file = QStringLiteral("/tmp/run.dt2");
+        const QString tty = QStringLiteral("/dev/ttyACM0");
+        QTest::newRow("none") << QStringList{prog, file} << QString() << QStringList{prog, file} << QStringList{};
+        QTest::newRow("separate value") << QStringList{prog, QStringLiteral("--head-tty"), tty, file} << tty
+                                        << QStringList{prog, file} << QStringList{};
+        QTest::newRow("joined value") << QStringList{prog, file, QStringLiteral("--head-tty=") + tty} << tty
+                                      << QStringList{prog, file} << QStringList{};
+        QTest::newRow("DBG stays first") << QStringList{prog, QStringLiteral("--head-tty"), tty, QStringLiteral("DBG")}
+                                         << tty << QStringList{prog, QStringLiteral("DBG")} << QStringList{};
+        QTest::newRow("missing value") << QStringList{prog, QStringLiteral("--head-tty")} << QString()
+                                       << QStringList{prog} << QStringList{QStringLiteral("--head-tty")};
+        QTest::newRow("empty joined value") << QStringList{prog, QStringLiteral("--head-tty=")} << QString()
+                                            << QStringList{prog} << QStringList{QStringLiteral("--head-tty")};
+    }
+
+    void headTtyOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, tty);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, errors);
+        const TOpcjeProgramu o = CzytajOpcjeProgramu(args);
+        QCOMPARE(o.headTty, tty);
+        QCOMPARE(o.argumenty, left);
+        QCOMPARE(o.bledy, errors);
+    }
+
+    void headOnANamedTtyConnectsAndAHangUpIsNoticed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TScriptedHead head;
+        QVERIFY(head.otworzPty());
+        head.start();
+        const TOpcjeProgramu o =
+            CzytajOpcjeProgramu({QStringLiteral("zylsoftware"), QStringLiteral("--head-tty"), head.slave()});
+        setHeadTty(o.headTty);
+
+        TProgram p(dir.path());
+        auto* bt = new TFakeBtManager;  // no radio here
+        InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
+        p.form.FormCreate();
+
+        // The main window's creation moved the splash's bar to its end.
+        QCOMPARE(p.splash->SplashProgressBar->value(), 10);
+        // The named device is the one head found (no FTDI device here).
+        QCOMPARE(p.listaSplash(), QStringList{NazwaUrzadzeniaTty(head.slave())});
+        startAndHangUp(p, head, QStringLiteral("USBLabel"));
+        if (QTest::currentTestFailed())
+            return;
+        // In simulation the named device is not offered.
+        Is_Symulacja = true;
+        QStringList lista;
+        usbEnumDevices(lista);
+        QVERIFY(!lista.contains(NazwaUrzadzeniaTty(head.slave())));
+        Is_Symulacja = false;
+    }
+
+    void bluetoothHeadIsFoundAndConnected()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        int fds[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        TScriptedHead head(fds[1]);
+        head.start();
+        setHeadTty(QString());
+
+        TProgram p(dir.path());
+        auto* bt = new TFakeBtManager;
+        bt->radia = {TBtRadio{kRadio, QStringLiteral("hci0"), true}};
+        bt->urzadzenia = {{kInne, QStringLiteral("Phone")}, {kGlowica, QStringLiteral("zyl BT 100001")}};
+        auto klient = std::make_unique<TSocketPairClient>(fds[0]);
+        TSocketPairClient* k = klient.get();
+        InstalujBluetoothGlowicy(p.form, bt, std::move(klient));
+        QCOMPARE(headBtManager(), bt);
+        QVERIFY(headBtTransport());
+        QCOMPARE(k->kanal.load(), 0);  // the serial-port service
+        p.form.FormCreate();
+
+        // The search lists the head (and not the phone) with its addresses.
+        QCOMPARE(bt->wyszukiwan, 1);
+        QCOMPARE(p.listaSplash(), QStringList{QStringLiteral("zyl BT 100001")});
+        QCOMPARE(Ustawienia().bt_address_list, QStringList{QString::number(kGlowica)});
+        QCOMPARE(Ustawienia().bt_radio_list, QStringList{QString::number(kRadio)});
+
+        startAndHangUp(p, head, QStringLiteral("BTLabel"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(k->polaczen.load(), 1);
+        QCOMPARE(k->adresPolaczenia.load(), kGlowica);
+        QCOMPARE(k->radioPolaczenia.load(), kRadio);
+    }
+};
+
+QTEST_MAIN(TestHeadLinks)
+#include "test_headlinks.moc"
