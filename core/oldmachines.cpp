@@ -1,4 +1,5 @@
 #include "core/oldmachines.h"
+#include "core/log.h"
 
 #include "core/lestream.h"
 #include "core/machinelimits.h"
@@ -286,7 +287,8 @@ TMachineListsStart LoadMachineLists(TMachineList& list)
     auto old = std::make_unique<TDaneMaszynaDataModule>();
     try {
         result.OldListFound = old->ReadFromFile();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading the old machine list", e);
         result.OldListError = true;
         return result;
     }
