@@ -251,7 +251,8 @@ bool TDaneMaszynaDataModule::WriteToFile() const
         }
         w.writeI32(n);
         return file.commit();
-    } catch (const StreamError&) {
+    } catch (const StreamError& e) {
+        logCaught(zylCoreFiles(), "saving the old machine list", e);
         return false;
     }
 }

@@ -358,7 +358,8 @@ bool TSymulator::StartThread()
     try {
         m_thread = std::jthread([this](std::stop_token st) { ExecuteDataThread(st); });
         return true;
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        logCaught(zylLinkTransport(), "starting the simulator thread", e);
         return false;
     }
 }
