@@ -4,6 +4,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -126,11 +127,13 @@ bool installErrorLog(const QString& path, qint64 capBytes)
         std::lock_guard<std::mutex> guard(s.lock);
         s.file = std::move(file);
         s.cap = capBytes > 0 ? capBytes : kErrorLogCap;
-        QString start = QStringLiteral("log opened by process ") + QString::number(QCoreApplication::applicationPid());
-        if (!QCoreApplication::applicationName().isEmpty())
-            start = QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion()
-                    + QStringLiteral(": ") + start;
-        writeLine(s, formatLine("START", "zyl", start.simplified()));
+        QStringList who{QCoreApplication::applicationName(), QCoreApplication::applicationVersion()};
+        who.removeIf([](const QString& part) { return part.isEmpty(); });
+        QString start = QStringLiteral("log opened by process ")
+                        + QString::number(QCoreApplication::applicationPid());
+        if (!who.isEmpty())
+            start = who.join(u' ') + QStringLiteral(": ") + start;
+        writeLine(s, formatLine("START", "zyl", start));
     }
     if (!s.installed) {
         QtMessageHandler previous = qInstallMessageHandler(handler);
