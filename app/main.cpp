@@ -3,7 +3,9 @@
 #include "app/shellwiring.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "core/errorlog.h"
 #include "core/messenger.h"
+#include "core/utils.h"
 #include "link/connection.h"
 #include "link/headlink.h"
 #include "link/meteothread.h"
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZYL_Software"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZYL Software"));
+
+    // Warnings and errors of every category also go to a file the user can send.
+    if (zyl::TAppDataHelper::ensureProgramDataFolder())
+        zyl::installErrorLog(zyl::TAppDataHelper::programDataFolder() + QLatin1Char('/')
+                             + QLatin1String(zyl::kErrorLogFileName));
 
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
@@ -65,5 +72,6 @@ int main(int argc, char** argv)
         zyl::OdinstalujPolaczeniaProgramu();
     }
     zyl::setMessenger(nullptr);
+    zyl::removeErrorLog();
     return rc;
 }

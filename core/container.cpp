@@ -1,4 +1,5 @@
 #include "core/container.h"
+#include "core/log.h"
 
 #include "core/lestream.h"
 
@@ -453,7 +454,11 @@ bool TZYLMeasurementFile::LoadFromBytes(QByteArray data)
         if (!m_header.CheckHeader(data))
             return false;
         return m_data.LoadData(data);
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading a measurement file", e);
+        return false;
     } catch (...) {
+        logCaught(zylCoreFiles(), "reading a measurement file");
         return false;
     }
 }
@@ -482,7 +487,11 @@ bool TZYLMeasurementFile::SaveToFile(const QString& path)
         if (file.write(trailer) != trailer.size())
             return false;
         return file.commit();
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "saving a measurement file", e);
+        return false;
     } catch (...) {
+        logCaught(zylCoreFiles(), "saving a measurement file");
         return false;
     }
 }
@@ -508,7 +517,11 @@ bool TZYLMeasurementFile::LoadFromFile(const QString& path)
         }
         file.close();
         return LoadFromBytes(std::move(data));
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "loading a measurement file", e);
+        return false;
     } catch (...) {
+        logCaught(zylCoreFiles(), "loading a measurement file");
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/language.h"
+#include "core/log.h"
 
 #include "core/inidoc.h"
 
@@ -108,7 +109,8 @@ QString WyswietlString(const QString& key, const QString& def)
     try {
         result = Lista_Jezyk().Lookup(key, def);
         result = Rebranding(result);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "reading a language text", e);
         // The text obtained so far.
     }
     return result;
@@ -177,7 +179,8 @@ void SzukajListaJezykow(TLista_Jezyk& lista, QStringList* pliki)
                     pliki->append(path);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "listing the languages", e);
         // What was found so far stands.
     }
 }
@@ -223,7 +226,8 @@ bool WczytajJezykKomunikat(const QString& id)
             return false;
         Lista_Jezyk().Merge(ReadMessageTexts(doc));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "loading a language", e);
         return false;
     }
 }

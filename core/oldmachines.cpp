@@ -1,4 +1,5 @@
 #include "core/oldmachines.h"
+#include "core/log.h"
 
 #include "core/lestream.h"
 #include "core/machinelimits.h"
@@ -250,7 +251,8 @@ bool TDaneMaszynaDataModule::WriteToFile() const
         }
         w.writeI32(n);
         return file.commit();
-    } catch (const StreamError&) {
+    } catch (const StreamError& e) {
+        logCaught(zylCoreFiles(), "saving the old machine list", e);
         return false;
     }
 }
@@ -286,7 +288,8 @@ TMachineListsStart LoadMachineLists(TMachineList& list)
     auto old = std::make_unique<TDaneMaszynaDataModule>();
     try {
         result.OldListFound = old->ReadFromFile();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading the old machine list", e);
         result.OldListError = true;
         return result;
     }

@@ -1,4 +1,5 @@
 #include "core/pointlist.h"
+#include "core/log.h"
 
 #include "core/inidoc.h"
 #include "core/lestream.h"
@@ -111,7 +112,11 @@ bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
                                                                             : parseText(bytes);
         punkty.Assign(loaded);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading a point list", e);
+        return false;
     } catch (...) {
+        logCaught(zylCoreFiles(), "reading a point list");
         return false;
     }
 }
@@ -134,7 +139,11 @@ bool ZapisPunkty(const TPunkt& punkty, const QString& fileName)
             return false;
         }
         return file.commit();
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "saving a point list", e);
+        return false;
     } catch (...) {
+        logCaught(zylCoreFiles(), "saving a point list");
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "core/log.h"
 
 #include "core/datamodel.h"
 #include "core/global.h"
@@ -86,8 +87,11 @@ void czytajWiersz(const TIniDocument& doc, const TUstawienieWiersz& w,
         }
         if (w.Po)
             w.Po();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading a setting", e);
         // One key that fails leaves the others to be read.
+    } catch (...) {
+        logCaught(zylCoreFiles(), "reading a setting");
     }
 }
 
@@ -111,8 +115,11 @@ void zapiszWiersz(TIniDocument& doc, const TUstawienieWiersz& w)
                              nasycony32(SurowaWartoscUstawienia(w, w.Pobierz())));
             break;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "writing a setting", e);
         // The key keeps what the file held.
+    } catch (...) {
+        logCaught(zylCoreFiles(), "writing a setting");
     }
 }
 
@@ -151,7 +158,11 @@ void wczytajPunkty(const TUstawieniaZdarzenia& z)
             porzucListePunktow(*z.Punkty);
         }
         // No file yet: the list stays as it is.
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "reading the point list", e);
+        porzucListePunktow(*z.Punkty);
     } catch (...) {
+        logCaught(zylCoreFiles(), "reading the point list");
         porzucListePunktow(*z.Punkty);
     }
 }
@@ -298,7 +309,11 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka)
     if (z.BiezacePolaczenie) {
         try {
             link = z.BiezacePolaczenie();
+        } catch (const std::exception& e) {
+            logCaught(zylCoreFiles(), "asking the current link type", e);
+            link = _brak_polaczenia;
         } catch (...) {
+            logCaught(zylCoreFiles(), "asking the current link type");
             link = _brak_polaczenia;
         }
     }

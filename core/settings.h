@@ -31,6 +31,7 @@
 // Main thread only.
 
 #include "core/enums.h"
+#include "core/log.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -262,7 +263,10 @@ void wywolaj(const std::function<F>& f, A&&... a)
         return;
     try {
         f(std::forward<A>(a)...);
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "running a settings hook", e);
     } catch (...) {
+        logCaught(zylCore(), "running a settings hook");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/units.h"
+#include "core/log.h"
 
 #include "core/global.h"
 #include "core/mathunit.h"
@@ -219,7 +220,11 @@ QString DystToStr(TDystans_Unit unit, double value)
             return zero();
         const double v = DystToDystUnit(unit, value);
         return formatFixed(v, dystDecimals(unit), 20, decimalSeparator());
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "DystToStr", e);
+        return zero();
     } catch (...) {
+        logCaught(zylCore(), "DystToStr");
         return zero();
     }
 }
@@ -231,7 +236,11 @@ QString PredToStr(TDystans_Unit unit, double value)
         if (decimals < 0 || !std::isfinite(value))
             return zero();
         return formatFixed(DystToDystUnit(unit, value), decimals, 20, decimalSeparator());
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "PredToStr", e);
+        return zero();
     } catch (...) {
+        logCaught(zylCore(), "PredToStr");
         return zero();
     }
 }
@@ -242,7 +251,11 @@ QString PrzyspToStr(double value)
         if (!std::isfinite(value))
             return zero();
         return formatFixed(value, 2, 18, decimalSeparator());
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "PrzyspToStr", e);
+        return zero();
     } catch (...) {
+        logCaught(zylCore(), "PrzyspToStr");
         return zero();
     }
 }
@@ -253,7 +266,11 @@ QString CzasToStr(int decimals, double value)
         if (!std::isfinite(value))
             return zero();
         return formatFixed(value, decimals, 18, decimalSeparator());
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "CzasToStr", e);
+        return zero();
     } catch (...) {
+        logCaught(zylCore(), "CzasToStr");
         return zero();
     }
 }
@@ -280,7 +297,11 @@ QString TempToStr(TTemperatura_Unit unit, double celsius)
         const int decimals = Is_HR_Meteo.load(std::memory_order_relaxed) ? 3 : 2;
         return formatFixed(v, decimals, 6, decimalSeparator()) + QLatin1Char(' ')
             + TEMPERATURA_UNIT_STRING[static_cast<size_t>(unit)].toString();
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "TempToStr", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "TempToStr");
         return dash();
     }
 }
@@ -292,7 +313,11 @@ QString WilgToStr(double humidity)
             return dash();
         const int decimals = Is_HR_Meteo.load(std::memory_order_relaxed) ? 1 : 0;
         return formatFixed(humidity, decimals, 4, decimalSeparator()) + QLatin1Char('%');
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "WilgToStr", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "WilgToStr");
         return dash();
     }
 }
@@ -306,7 +331,11 @@ QString CisToStr(TCisnienie_Unit unit, double hPa)
             pressureDecimals(unit) + (Is_HR_Meteo.load(std::memory_order_relaxed) ? 2 : 0);
         return formatFixed(toPressureUnit(unit, hPa), decimals, 7, decimalSeparator())
             + QLatin1Char(' ') + CISNIENIE_UNIT_STRING[static_cast<size_t>(unit)].toString();
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "CisnToStr", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "CisnToStr");
         return dash();
     }
 }
@@ -326,7 +355,11 @@ QString TempToStr(TTemperatura_Unit unit, double max, double min)
         return formatFixed(min, 2, kPlain, sep) + QStringLiteral(" - ")
             + formatFixed(max, 2, kPlain, sep) + QLatin1Char(' ')
             + TEMPERATURA_UNIT_STRING[static_cast<size_t>(unit)].toString();
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "TempToStr (range)", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "TempToStr (range)");
         return dash();
     }
 }
@@ -339,7 +372,11 @@ QString WilgToStr(double max, double min)
         const QChar sep = decimalSeparator();
         return formatFixed(min, 0, kPlain, sep) + QStringLiteral(" - ")
             + formatFixed(max, 0, kPlain, sep) + QStringLiteral(" %");
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "WilgToStr (range)", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "WilgToStr (range)");
         return dash();
     }
 }
@@ -357,7 +394,11 @@ QString CisToStr(TCisnienie_Unit unit, double max, double min)
         if (isPressureUnit(unit))
             s += QLatin1Char(' ') + CISNIENIE_UNIT_STRING[static_cast<size_t>(unit)].toString();
         return s;
+    } catch (const std::exception& e) {
+        logCaught(zylCore(), "CisnToStr (range)", e);
+        return dash();
     } catch (...) {
+        logCaught(zylCore(), "CisnToStr (range)");
         return dash();
     }
 }

@@ -1,4 +1,5 @@
 #include "link/capture_other.h"
+#include "link/log.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -196,8 +197,11 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru
                 m_strona.KopiujNrPunktu();
                 try {
                     m_strona.ProstoliniowoscStatystyka(m_strona.Is_Mapa_Plaskosci() ? c : -1);
-                } catch (...) {
+                } catch (const std::exception& e) {
+                    logCaught(zylLinkSignal(), "straightness statistics", e);
                     // Statistics of a partial run may fail; the points stay.
+                } catch (...) {
+                    logCaught(zylLinkSignal(), "straightness statistics");
                 }
                 m_strona.WykresProstoliniowoscWyswietl(c, false);
             }
@@ -274,8 +278,11 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
             m_strona.KopiujNrPunktu();
             try {
                 m_strona.ProstoliniowoscStatystyka(c);
-            } catch (...) {
+            } catch (const std::exception& e) {
+                logCaught(zylLinkSignal(), "straightness statistics", e);
                 // Statistics of a partial run may fail; the points stay.
+            } catch (...) {
+                logCaught(zylLinkSignal(), "straightness statistics");
             }
             m_strona.WykresProstoliniowoscWyswietl(c, false);
         }

@@ -1,4 +1,5 @@
 #include "link/fftspectrum.h"
+#include "link/log.h"
 
 #include "core/units.h"
 #include "platform/fft/realfft.h"
@@ -38,8 +39,13 @@ void FFTWylicz(TFFT_Typ typ, const TCykl& cykl, TPunkt& fft)
             fft[j].Xa = 2.0 * wy[std::size_t(j)] / m;
             fft[j].Xr = j > 0 ? -2.0 * wy[std::size_t(m + j)] / m : 0.0;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "the spectrum", e);
         // A length the transform refuses, or no memory: the lines stay empty.
+        for (int j = 0; j < fft.Count(); ++j)
+            fft[j] = TP{};
+    } catch (...) {
+        logCaught(zylLinkSignal(), "the spectrum");
         for (int j = 0; j < fft.Count(); ++j)
             fft[j] = TP{};
     }

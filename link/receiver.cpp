@@ -1,4 +1,5 @@
 #include "link/receiver.h"
+#include "link/log.h"
 
 #include "core/global.h"
 #include "core/inidoc.h"
@@ -234,9 +235,13 @@ void TFrameAssembler::OdczytDanych(const std::uint8_t* bufor_danych, std::int64_
             m_stan += k;
             if (idx + k == len)
                 finish(len);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            logCaught(zylLinkReceiver(), "decoding a frame", e);
             // A decoder or display failed on this frame; the state is already
             // back at a frame boundary, so the rest of the block goes on.
+            ++m_bledy;
+        } catch (...) {
+            logCaught(zylLinkReceiver(), "decoding a frame");
             ++m_bledy;
         }
     }

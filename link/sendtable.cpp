@@ -1,4 +1,5 @@
 #include "link/sendtable.h"
+#include "link/log.h"
 
 #include "link/headio.h"
 
@@ -149,7 +150,12 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
         bool ok = false;
         try {
             ok = writer && writer(copy.data(), int(copy.size()));
+        } catch (const std::exception& e) {
+            logCaught(zylLinkSender(), "writing a frame", e);
+            ++m_writeErrors;
+            ok = false;
         } catch (...) {
+            logCaught(zylLinkSender(), "writing a frame");
             ++m_writeErrors;
             ok = false;
         }
@@ -226,7 +232,11 @@ void TWysylanieRamkaThread::Execute(std::stop_token st)
         IClock& clock = linkClock();
         try {
             m_table.ServicePass(clock, m_writer);
+        } catch (const std::exception& e) {
+            logCaught(zylLinkSender(), "a send pass", e);
+            ++m_loopErrors;
         } catch (...) {
+            logCaught(zylLinkSender(), "a send pass");
             ++m_loopErrors;
         }
         clock.sleepMs(3);
@@ -268,7 +278,11 @@ bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l)
         // The wait for a free slot runs on the snapshot, outside the lock.
         const auto sender = WysylanieRamkaThread();
         return sender && sender->WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSender(), "WysylanieRamka", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSender(), "WysylanieRamka");
         return false;
     }
 }
@@ -278,7 +292,10 @@ void PotwierdzRamke(int cel, int rozkaz)
     try {
         if (const auto sender = WysylanieRamkaThread())
             sender->PotwierdzRamke(cel, rozkaz);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSender(), "PotwierdzRamke", e);
     } catch (...) {
+        logCaught(zylLinkSender(), "PotwierdzRamke");
     }
 }
 
@@ -292,7 +309,11 @@ bool WysylanieRamkaOn()
             g_sender = std::move(sender);
         }
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSender(), "starting the sender", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSender(), "starting the sender");
         return false;
     }
 }
@@ -309,7 +330,11 @@ bool WysylanieRamkaOff()
         if (sender)
             sender->stop();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSender(), "stopping the sender", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSender(), "stopping the sender");
         return false;
     }
 }

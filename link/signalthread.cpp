@@ -1,4 +1,5 @@
 #include "link/signalthread.h"
+#include "link/log.h"
 
 #include "core/language.h"
 #include "core/mathunit.h"
@@ -223,7 +224,11 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
             if (st.stop_requested())
                 break;
             Przebieg(probka);
+        } catch (const std::exception& e) {
+            logCaught(zylLinkSignal(), "a signal pass", e);
+            ++m_bledy;
         } catch (...) {
+            logCaught(zylLinkSignal(), "a signal pass");
             ++m_bledy;
         }
     }
@@ -247,7 +252,11 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
         TWWywolaniu w(this);
         try {
             f();
+        } catch (const std::exception& e) {
+            logCaught(zylLinkSignal(), "a call from the signal thread", e);
+            ++m_bledy;
         } catch (...) {
+            logCaught(zylLinkSignal(), "a call from the signal thread");
             ++m_bledy;
         }
         return true;
@@ -271,7 +280,11 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
             TWWywolaniu ww(this);
             try {
                 f();
+            } catch (const std::exception& e) {
+                logCaught(zylLinkSignal(), "a call from the signal thread", e);
+                ++m_bledy;
             } catch (...) {
+                logCaught(zylLinkSignal(), "a call from the signal thread");
                 ++m_bledy;
             }
         }
@@ -298,7 +311,10 @@ void TOdczytSygnaluThread::NaGlownymBezCzekania(std::function<void()> f)
     auto bezpiecznie = [f = std::move(f)] {
         try {
             f();
+        } catch (const std::exception& e) {
+            logCaught(zylLinkSignal(), "a main-thread call from the signal thread", e);
         } catch (...) {
+            logCaught(zylLinkSignal(), "a main-thread call from the signal thread");
         }
     };
     if (m_env.naGlowny)
@@ -732,7 +748,11 @@ bool OdczytSygnaluOn()
                 b->ZaliczZdalnieSymulacja();
         });
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "starting the signal reading", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSignal(), "starting the signal reading");
         return false;
     }
 }
@@ -744,7 +764,11 @@ bool OdczytSygnaluOff()
         if (auto t = biezacy())
             t->requestStop();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "stopping the signal reading", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSignal(), "stopping the signal reading");
         return false;
     }
 }
@@ -755,7 +779,11 @@ bool OdczytSygnaluReset()
         if (auto t = OdczytSygnaluThread())
             t->Reset();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "resetting the signal reading", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSignal(), "resetting the signal reading");
         return false;
     }
 }
@@ -766,7 +794,11 @@ bool OdczytSygnaluZalicz()
         if (auto t = OdczytSygnaluThread())
             t->Zalicz();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "taking a point", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSignal(), "taking a point");
         return false;
     }
 }
@@ -777,7 +809,11 @@ bool OdczytSygnaluResetXY(TXY_Reset r)
         if (auto t = OdczytSygnaluThread())
             t->ResetXY(r);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkSignal(), "resetting XY", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkSignal(), "resetting XY");
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "link/simulator.h"
+#include "link/log.h"
 
 #include "core/language.h"
 #include "core/messenger.h"
@@ -316,17 +317,35 @@ void TSymulator::DataPass(IClock& clock, std::stop_token st)
         clock.sleepMs(IdleSleepMs);
 }
 
+namespace {
+
+// A pause after a failed pass, so a pass that keeps failing does not spin.
+void idleAfterError()
+{
+    try {
+        linkClock().sleepMs(TSymulator::IdleSleepMs);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "the simulator's pause", e);
+    } catch (...) {
+        logCaught(zylLinkTransport(), "the simulator's pause");
+    }
+}
+
+} // namespace
+
 void TSymulator::ExecuteDataThread(std::stop_token st)
 {
     while (!st.stop_requested()) {
         try {
             DataPass(linkClock(), st);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            logCaught(zylLinkTransport(), "a simulator pass", e);
             ++m_loopErrors;
-            try {
-                linkClock().sleepMs(IdleSleepMs);
-            } catch (...) {
-            }
+            idleAfterError();
+        } catch (...) {
+            logCaught(zylLinkTransport(), "a simulator pass");
+            ++m_loopErrors;
+            idleAfterError();
         }
     }
 }
@@ -339,7 +358,8 @@ bool TSymulator::StartThread()
     try {
         m_thread = std::jthread([this](std::stop_token st) { ExecuteDataThread(st); });
         return true;
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        logCaught(zylLinkTransport(), "starting the simulator thread", e);
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "link/startup.h"
+#include "link/log.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -155,7 +156,11 @@ bool domyslniePolaczony()
         // that failed while its port still counts as open (a pulled cable).
         std::uint8_t probe = 0;
         return t->read(&probe, 0) >= 0;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkStartup(), "checking the connection", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkStartup(), "checking the connection");
         return false;
     }
 }
@@ -186,14 +191,22 @@ void TLoadProgramThread::start(std::function<void()> poKoncu)
         m_thread = std::jthread([this, poKoncu = std::move(poKoncu)] {
             try {
                 Execute();
+            } catch (const std::exception& e) {
+                logCaught(zylLinkStartup(), "the start-up", e);
+                TStartupWynik trwa = TStartupWynik::Trwa;
+                m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
             } catch (...) {
+                logCaught(zylLinkStartup(), "the start-up");
                 TStartupWynik trwa = TStartupWynik::Trwa;
                 m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
             }
             try {
                 if (poKoncu)
                     poKoncu();
+            } catch (const std::exception& e) {
+                logCaught(zylLinkStartup(), "after the start-up", e);
             } catch (...) {
+                logCaught(zylLinkStartup(), "after the start-up");
             }
             m_running.store(false);
         });
@@ -241,7 +254,11 @@ bool TLoadProgramThread::wyslij(int cel, int rozkaz, int dane_h, int dane_l) con
         if (m_env.wyslij)
             return m_env.wyslij(cel, rozkaz, dane_h, dane_l);
         return WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkStartup(), "sending a frame", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkStartup(), "sending a frame");
         return false;
     }
 }
@@ -250,7 +267,11 @@ bool TLoadProgramThread::polaczenieOtwarte() const
 {
     try {
         return m_env.polaczenieOtwarte ? m_env.polaczenieOtwarte() : domyslniePolaczony();
+    } catch (const std::exception& e) {
+        logCaught(zylLinkStartup(), "checking the connection", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkStartup(), "checking the connection");
         return false;
     }
 }
@@ -295,7 +316,10 @@ void TLoadProgramThread::SystemReset()
     try {
         if (const auto t = headTransport(); t && t->isOpen())
             t->purge(true, false);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkStartup(), "purging the line", e);
     } catch (...) {
+        logCaught(zylLinkStartup(), "purging the line");
     }
     Startup_Event.reset();
     WyswietlPolaczenieTerminalSL.Clear();
@@ -572,7 +596,11 @@ bool LoadProgramOn()
         // Freed outside the lock: its thread's last step takes the lock.
         poprzedni.reset();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkStartup(), "starting the start-up", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkStartup(), "starting the start-up");
         return false;
     }
 }

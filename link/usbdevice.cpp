@@ -1,4 +1,5 @@
 #include "link/usbdevice.h"
+#include "link/log.h"
 
 #include "core/global.h"
 #include "link/simulator.h"
@@ -80,7 +81,11 @@ T guarded(T fallback, F f)
 {
     try {
         return f();
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "a USB device call", e);
+        return fallback;
     } catch (...) {
+        logCaught(zylLinkTransport(), "a USB device call");
         return fallback;
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/localize.h"
+#include "ui/log.h"
 
 #include "core/messenger.h"
 
@@ -263,7 +264,8 @@ bool loadLanguage(QWidget* window, const QString& id)
 {
     try {
         return applyFile(window, LanguageFilePath(id), true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "applying a language", e);
         return false;
     }
 }
@@ -310,7 +312,8 @@ bool WczytajJezykForma(QWidget* window, const QString& id)
 {
     try {
         return applyFile(window, LanguageFilePath(id), false);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "applying a language", e);
         return false;
     }
 }

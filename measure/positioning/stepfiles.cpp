@@ -1,4 +1,5 @@
 #include "measure/positioning/stepfiles.h"
+#include "measure/log.h"
 
 #include "core/global.h"
 #include "core/inidoc.h"
@@ -26,7 +27,8 @@ bool saveFile(const QString& fileName, F&& write)
             return false;
         write(static_cast<QIODevice&>(file));
         return file.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "saving a step file", e);
         return false;
     }
 }
@@ -41,7 +43,8 @@ bool readFile(const QString& fileName, F&& read)
             return false;
         read(static_cast<QIODevice&>(file));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "reading a step file", e);
         return false;
     }
 }

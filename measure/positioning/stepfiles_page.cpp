@@ -1,6 +1,7 @@
 // The positioning page's Open, Save and text Export.
 
 #include "measure/positioning/stepfiles.h"
+#include "measure/log.h"
 #include "measure/positioning/pointstore.h"
 
 #include "core/inidoc.h"
@@ -288,7 +289,8 @@ bool eksportuj(TPozycjonowaniePlikStores& stores, const QString& fileName,
         if (file.write(bytes) != bytes.size())
             return false;
         return file.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "saving a step file", e);
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/ftdi/d2xx.h"
+#include "platform/log.h"
 
 #include "platform/ftdi/ttyport.h"
 
@@ -320,7 +321,11 @@ public:
         m_ctx->usb_write_timeout = int(FT_DEFAULT_WRITE_TIMEOUT_MS);
         try {
             m_reader = std::thread([this] { readerLoop(); });
+        } catch (const std::exception& e) {
+            logCaught(zylPlatformFtdi(), "starting the reader thread", e);
+            return failOpen();
         } catch (...) {
+            logCaught(zylPlatformFtdi(), "starting the reader thread");
             return failOpen();
         }
         return FT_OK;
@@ -810,7 +815,11 @@ FT_STATUS withDevice(FT_HANDLE h, F f)
         if (!d)
             return FT_BAD_HANDLE;
         return f(*d);
+    } catch (const std::exception& e) {
+        logCaught(zylPlatformFtdi(), "a call on an open device", e);
+        return FT_INTERNAL_ERROR;
     } catch (...) {
+        logCaught(zylPlatformFtdi(), "a call on an open device");
         return FT_INTERNAL_ERROR;
     }
 }
@@ -847,7 +856,11 @@ FT_STATUS FT_CreateDeviceInfoList(std::uint32_t* numDevs)
         reg().listMade = true;
         *numDevs = std::uint32_t(reg().list.size());
         return FT_OK;
+    } catch (const std::exception& e) {
+        logCaught(zylPlatformFtdi(), "building the device list", e);
+        return FT_INTERNAL_ERROR;
     } catch (...) {
+        logCaught(zylPlatformFtdi(), "building the device list");
         return FT_INTERNAL_ERROR;
     }
 }
@@ -881,7 +894,11 @@ FT_STATUS FT_GetDeviceInfoList(FT_Device_List_Info_Node* list, std::uint32_t cap
             fillNode(list[i], entries[i]);
         *numDevs = n;
         return FT_OK;
+    } catch (const std::exception& e) {
+        logCaught(zylPlatformFtdi(), "reading the device list", e);
+        return FT_INTERNAL_ERROR;
     } catch (...) {
+        logCaught(zylPlatformFtdi(), "reading the device list");
         return FT_INTERNAL_ERROR;
     }
 }
@@ -924,7 +941,12 @@ FT_STATUS FT_OpenEx(const char* arg, std::uint32_t flags, FT_HANDLE* handle)
             return FT_OK;
         }
         return status;
+    } catch (const std::exception& e) {
+        logCaught(zylPlatformFtdi(), "opening a device", e);
+        *handle = 0;
+        return FT_INTERNAL_ERROR;
     } catch (...) {
+        logCaught(zylPlatformFtdi(), "opening a device");
         *handle = 0;
         return FT_INTERNAL_ERROR;
     }
@@ -943,7 +965,11 @@ FT_STATUS FT_Close(FT_HANDLE handle)
             reg().devices.erase(it);
         }
         return d->close();
+    } catch (const std::exception& e) {
+        logCaught(zylPlatformFtdi(), "closing a device", e);
+        return FT_INTERNAL_ERROR;
     } catch (...) {
+        logCaught(zylPlatformFtdi(), "closing a device");
         return FT_INTERNAL_ERROR;
     }
 }

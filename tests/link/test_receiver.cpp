@@ -1,4 +1,5 @@
 #include "link/receiver.h"
+#include "tests/support/logcapture.h"
 
 #include "core/global.h"
 #include "core/inidoc.h"
@@ -409,7 +410,10 @@ TEST_F(ReceiverTest, ADecoderThatThrowsLosesOnlyItsOwnFrame)
     dec.throwNext = 1;
     const Bytes a1 = ramkaAA(176, 7, 1);
     const Bytes a2 = ramkaAA(176, 7, 2);
+    test::TLogCapture log;
     feed(cat({a1, a2}));
+    EXPECT_EQ(log.warnings(),
+              QStringList{QStringLiteral("zyl.link.receiver: decoding a frame: decoder failed")});
     EXPECT_EQ(dec.frames(), (std::vector<Decoded>{{'S', a1}, {'S', a2}}));
     EXPECT_EQ(as.bledy(), 1u);
     EXPECT_EQ(as.Licznik_Danych(), 0);

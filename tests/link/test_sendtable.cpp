@@ -1,5 +1,6 @@
 #include "link/clock.h"
 #include "link/sendtable.h"
+#include "tests/support/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -250,10 +251,15 @@ TEST(SendTable, FailedWriteKeepsItsSend)
 
     // A writer that throws counts as a failed write too.
     int thrown = 0;
-    t.ServicePass(clock, [&](const std::uint8_t*, int) -> bool {
-        ++thrown;
-        throw std::runtime_error("link gone");
-    });
+    {
+        test::TLogCapture log;
+        t.ServicePass(clock, [&](const std::uint8_t*, int) -> bool {
+            ++thrown;
+            throw std::runtime_error("link gone");
+        });
+        // ...and leaves a line naming what failed.
+        EXPECT_EQ(log.warnings(), QStringList{QStringLiteral("zyl.link.sender: writing a frame: link gone")});
+    }
     EXPECT_EQ(thrown, 1);
     EXPECT_EQ(t.writeErrors(), 1u);
     EXPECT_EQ(t.ack(0).sendsLeft, 6);

@@ -4,6 +4,7 @@
 // on the screen.
 
 #include "core/global.h"
+#include "ui/log.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -31,7 +32,11 @@ R UruchomOkno(QPointer<F>& slot, R nieUdane, Body&& body)
     try {
         slot = new F;
         wynik = body(*slot);
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "a single-instance window", e);
+        wynik = nieUdane;
     } catch (...) {
+        logCaught(zylUi(), "a single-instance window");
         wynik = nieUdane;
     }
     delete slot.data();

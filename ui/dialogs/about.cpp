@@ -1,4 +1,5 @@
 #include "ui/dialogs/about.h"
+#include "ui/log.h"
 
 #include "core/global.h"
 #include "ui/dialogs/logo.h"
@@ -155,8 +156,11 @@ void TAboutForm::URLLabelClick()
     const WaitCursor wait;
     try {
         openUrl(url);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "opening a web address", e);
         // A browser that cannot be started is no reason to end the program.
+    } catch (...) {
+        logCaught(zylUi(), "opening a web address");
     }
 }
 
@@ -172,7 +176,12 @@ bool AboutOn(QWidget* parent, const QString& version, const QString& notice)
         // Closing frees the window; should anything keep it, free it here so
         // that the next call builds a new one.
         delete form.data();
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "the about window", e);
+        delete form.data();
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "the about window");
         delete form.data();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/danemaszyna.h"
+#include "ui/log.h"
 
 #include "core/global.h"
 #include "ui/localize.h"
@@ -204,7 +205,12 @@ bool DaneMaszynaOn(TDane_Maszyna& dane, QWidget* parent)
         // the next call finds no window.
         delete form.data();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "the machine data window", e);
+        delete form.data();
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "the machine data window");
         delete form.data();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/danemaszynablad.h"
+#include "ui/log.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -531,7 +532,12 @@ bool DaneMaszynaBladOn(int pageIndex, QWidget* parent)
         form->exec();
         // Freed now, so that the next call finds no window.
         delete form.data();
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "the machine error data window", e);
+        delete form.data();
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "the machine error data window");
         delete form.data();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/logo.h"
+#include "ui/log.h"
 
 #include "core/global.h"
 
@@ -80,7 +81,11 @@ bool loadStretched(TPictureImage* image, const QString& path, const char* format
         image->SetPicture(img);
         image->SetStretch(true);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "loading a logo", e);
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "loading a logo");
         return false;
     }
 }
@@ -125,7 +130,11 @@ bool LoadBMPImage(TPictureImage* image, const QString& path)
         }
         image->SetPicture(canvas);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "drawing a logo", e);
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "drawing a logo");
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/obrocwykres.h"
+#include "ui/log.h"
 #include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
@@ -107,7 +108,11 @@ bool ObrocPunkty(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka)
             return false;
         punkty = std::move(kopia);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "turning the chart points", e);
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "turning the chart points");
         return false;
     }
 }

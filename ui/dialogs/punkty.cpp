@@ -1,4 +1,5 @@
 #include "ui/dialogs/punkty.h"
+#include "ui/log.h"
 
 #include "core/global.h"
 #include "core/language.h"
@@ -637,7 +638,12 @@ bool PunktyOn()
         // Freed now, so that the next call builds the window anew.
         delete form.data();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "the points window", e);
+        delete form.data();
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "the points window");
         delete form.data();
         return false;
     }

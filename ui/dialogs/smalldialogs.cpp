@@ -1,4 +1,5 @@
 #include "ui/dialogs/smalldialogs.h"
+#include "ui/log.h"
 #include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
@@ -279,7 +280,13 @@ void KomunikatOn(int zakres, bool isMarquee)
             form->show();
         }
         form->raise();
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "showing a small window", e);
+        zwolnij(form);
+        g_zewnetrzne.clear();
+        g_poziom = 0;
     } catch (...) {
+        logCaught(zylUi(), "showing a small window");
         zwolnij(form);
         g_zewnetrzne.clear();
         g_poziom = 0;
@@ -543,7 +550,14 @@ bool PrzytnijWynikiOn(int& poczatek, int& koniec)
         form->WyswietlOkno(poczatek, koniec);
         zwolnij(form);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "the trim window", e);
+        poczatek = 0;
+        koniec = 0;
+        zwolnij(form);
+        return false;
     } catch (...) {
+        logCaught(zylUi(), "the trim window");
         poczatek = 0;
         koniec = 0;
         zwolnij(form);
