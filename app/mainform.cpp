@@ -674,6 +674,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+    // The main window is the program: its close ends the event loop even
+    // while another top-level window (the simulator's, a recorder) is still
+    // up, or is hidden afterwards instead of closed, which would otherwise
+    // keep the loop and the single-instance lock alive. exit(), not quit():
+    // the close is decided already, nothing is asked again.
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
