@@ -14,11 +14,14 @@
 #include "app/filedispatch.h"
 #include "app/manual.h"
 #include "app/menucommands.h"
+#include "app/pendingcommands.h"
 #include "app/screenfit.h"
 #include "app/pages/linearpage.h"
+#include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
 #include "core/textformat.h"
+#include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
@@ -145,6 +148,8 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         p->PoUtworzeniuStron();
 
     PodlaczPoleceniaMenu(*this);
+    m_pending = new TPendingCommands(*this);
+    m_pending->Apply();
 
     if (!MainForm)
         MainForm = this;
@@ -205,6 +210,8 @@ void TMainForm::MainNotebookPageChanged()
     p->Shown();
     UstawMenu();
     WyswietlanieStatus();
+    if (m_pending)
+        m_pending->Apply();
 }
 
 // ---------------------------------------------------------------- menu
@@ -213,6 +220,8 @@ QMenu* TMainForm::addTopMenu(const QString& name)
 {
     QMenu* m = menuBar()->addMenu(name);
     m->setObjectName(name);
+    // Recent files show their path, commands not built yet say so.
+    m->setToolTipsVisible(true);
     m_items.insert(name, m->menuAction());
     m_topMenus.append(m);
     return m;
@@ -316,7 +325,8 @@ void TMainForm::buildMenu()
 
     m = addTopMenu(QStringLiteral("PomocMenuItem"));
     m->setTitle(tr("&Help"));
-    addItem(m, QStringLiteral("OProgramieMenuItem"), tr("About..."));
+    connect(addItem(m, QStringLiteral("OProgramieMenuItem"), tr("About...")), &QAction::triggered, this,
+            &TMainForm::OProgramieMenuItemClick);
 
     // Hidden at design, all but CNC.
     for (QMenu* top : std::as_const(m_topMenus))
@@ -471,6 +481,8 @@ void TMainForm::MainWczytajJezyk()
 {
     WczytajJezyk(this);
     setWindowTitle(mainCaption());
+    if (m_pending)
+        m_pending->Apply();
     if (isVisible())
         FormShow();
 }
@@ -495,12 +507,25 @@ void TMainForm::StartMikroSekunda(int ticks)
 
 void TMainForm::MenuKonfiguracjaBitBtnClick()
 {
-    // The configuration window hooks in here once it exists.
+    if (m_hooks.KonfiguracjaOn)
+        m_hooks.KonfiguracjaOn();
 }
 
 void TMainForm::MenuKoniecBitBtnClick()
 {
     close();
+}
+
+void TMainForm::OProgramieMenuItemClick()
+{
+    // The box shows the menu page's version and notice texts.
+    QString wersja;
+    QString nota;
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
+        wersja = menu->MenuWersjaLabel->text();
+        nota = menu->MenuNotaLabel->text();
+    }
+    AboutOn(this, wersja, nota);
 }
 
 void TMainForm::MenuStraightnessAnalysisBitBtnClick()
@@ -613,6 +638,8 @@ void TMainForm::FormShow()
         p->Shown();
     UstawMenu();
     WyswietlanieStatus();
+    // The start-up has installed the program's hooks by now.
+    m_pending->Apply();
 }
 
 void TMainForm::showEvent(QShowEvent* event)

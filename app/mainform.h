@@ -23,6 +23,7 @@ namespace zyl {
 
 class TFileDispatch;
 class TLinioweStatusBar;
+class TPendingCommands;
 
 inline constexpr int kPageCount = 21;
 
@@ -38,6 +39,9 @@ struct TMainFormHooks {
     std::function<void()> rotaryZero;       // the rotary device's zero frame
     std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
     std::function<void()> disconnectHead;   // SerwisPolaczenieRozlaczButtonClick
+    // The configuration window (KonfiguracjaOn); empty until it is built,
+    // and its buttons and menu item stay disabled meanwhile.
+    std::function<void()> KonfiguracjaOn;
 };
 
 class TMainForm : public QMainWindow, public TMainStores {
@@ -82,6 +86,8 @@ public:
     void PlikOtworz(QAction* item);
     // File menu: open, save, export, print of the page on screen.
     TFileDispatch& Pliki() { return *m_pliki; }
+    // Buttons and menu items whose page or window is not built yet.
+    TPendingCommands& pendingCommands() { return *m_pending; }
 
     // ------------------------------------------------ shell routines
     void WylaczTransmisje();
@@ -105,6 +111,8 @@ public:
     void MenuKonfiguracjaBitBtnClick();
     void MenuKoniecBitBtnClick();
     void MenuStraightnessAnalysisBitBtnClick();
+    // Help/About: the About box, modal.
+    void OProgramieMenuItemClick();
     // Restart of the page on screen after a signal error.
     void RestartOknaPomiarowego();
     // A key the window previews (before the focused control): the service
@@ -159,6 +167,7 @@ private:
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
     std::unique_ptr<TFileDispatch> m_pliki;
+    TPendingCommands* m_pending = nullptr;
     std::array<TPage*, kPageCount> m_pages{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
