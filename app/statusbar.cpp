@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "link/clock.h"
+#include "link/headlink.h"
 #include "link/meteothread.h"
 #include "link/sendtable.h"
 #include "link/status.h"
@@ -23,6 +24,12 @@ TStatusBarStan StatusBarStanZGlobali()
 {
     TStatusBarStan s;
     s.Typ_Komunikat = Typ_Komunikat.load();
+    // No link is the message kind that outranks every other; the signal
+    // thread, which derives the kind, runs only while a page reads the head
+    // and without samples notices nothing until its keep-alive, so a page
+    // start's "no error" would otherwise stand while the link is down.
+    if (!Is_System.load() || !Is_Polaczenie.load())
+        s.Typ_Komunikat = _error_polaczenie;
     s.Stabilizacja_warning = Stabilizacja_warning.load();
     s.superSpeedAvailable = superSpeedAvailable.load();
     s.superSpeedEnabled = superSpeedEnabled.load();
