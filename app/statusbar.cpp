@@ -238,15 +238,39 @@ QRect TLinioweStatusBar::prostokatPanelu(int panel) const
     return QRect(panel * w, 0, w, height());
 }
 
+TLinioweStatusBar::TWyglad TLinioweStatusBar::wyglad(const TStatusBarStan& s) const
+{
+    TWyglad w;
+    const QColor szary = palette().color(QPalette::Button);
+    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
+        w.kolory[std::size_t(i)] = KolorPanelu(i, s, szary).rgba();
+        w.teksty << WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)]));
+    }
+    w.odczyt = KolorOdczytu(s).rgba();
+    // The paint writes the program-wide time, whatever state it was given.
+    w.koniecPonownegoLaczenia = s.SkyvaneTempOn && skyvane_reconnect_time.load() != 0;
+    w.rozmiar = size();
+    w.szary = szary.rgba();
+    return w;
+}
+
 void TLinioweStatusBar::StatusBarRepaint()
 {
-    if (isVisible())
-        repaint();
+    if (!isVisible())
+        return;
+    // The signal thread asks after every sample; the bar (and through it the
+    // reading's colour) is painted again only when that changes what it shows.
+    if (m_jestNamalowany && wyglad(stan()) == m_namalowany)
+        return;
+    repaint();
 }
 
 void TLinioweStatusBar::paintEvent(QPaintEvent*)
 {
     const TStatusBarStan s = stan();
+    m_namalowany = wyglad(s);
+    m_jestNamalowany = true;
+    ++m_malowania;
     const QColor szary = palette().color(QPalette::Button);
     QPainter p(this);
     p.fillRect(rect(), szary);
@@ -265,6 +289,8 @@ void TLinioweStatusBar::paintEvent(QPaintEvent*)
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
                    WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)])));
     }
+    if (s.SkyvaneTempOn)
+        m_namalowany.koniecPonownegoLaczenia = false;
 }
 
 void TLinioweStatusBar::mouseReleaseEvent(QMouseEvent* e)

@@ -716,6 +716,42 @@ private Q_SLOTS:
     }
 
     // The bar sits on a panel of the main window; hidden, it is left alone.
+    // Asked after every sample, the bar paints only when what it shows changes.
+    void repaintOnlyWhatChanged()
+    {
+        int odczyt = 0;
+        QColor ostatni;
+        bar->setKolorOdczytuHook([&](const QColor& c) { ++odczyt; ostatni = c; });
+        stan.Typ_Komunikat = _error_rotary_present;
+        bar->StatusBarRepaint();
+        const int malowania = bar->PaintCount();
+        const int odczyty = odczyt;
+        for (int i = 0; i < 50; ++i)
+            bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), malowania);
+        QCOMPARE(odczyt, odczyty);
+
+        // A blink phase that changes a colour, a rotary state that changes
+        // the reading colour, a size: each paints once.
+        stan.Typ_Komunikat = _error_sygnal;
+        bar->StatusBarRepaint();
+        stan.Stabilizacja_warning = true;
+        bar->StatusBarRepaint();
+        bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), malowania + 2);
+        QCOMPARE(fieldColour(bar->grab().toImage(), 2), R);
+        stan.Is_Rotary_Present = true;
+        stan.Is_Rotary_Pomiar = true;
+        bar->StatusBarRepaint();
+        QCOMPARE(ostatni, StatusWyswietlaczPomaranczowy);
+        const int poRotary = bar->PaintCount();
+        bar->resize(700, 26);
+        QTRY_VERIFY(bar->PaintCount() > poRotary);
+        const int poRozmiarze = bar->PaintCount();
+        bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), poRozmiarze);
+    }
+
     void repaintOnlyWhenVisible()
     {
         QWidget host;
