@@ -21,6 +21,7 @@
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
 #include "core/textformat.h"
+#include "ui/controls/formresizer.h"
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
@@ -150,6 +151,28 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     PodlaczPoleceniaMenu(*this);
     m_pending = new TPendingCommands(*this);
     m_pending->Apply();
+
+    // The resizer records every control at the window's smallest size, so
+    // fonts only grow with the window.
+    resize(minimumSize());
+    FormResizer = new TFormResizer(this);
+    FormResizer->setObjectName(QStringLiteral("FormResizer"));
+    FormResizer->ResizeFonts = true;
+    FormResizer->MinFontSize = 8;
+    FormResizer->MaxFontSize = 120;
+    FormResizer->OnPostResize = [this](TFormResizer*, QWidget* control, double W, double H) {
+        FormResizerPostResize(*this, control, W, H);
+    };
+    FormResizer->InitializeForm();
+    // The menu page places its panel and buttons itself, from the page size.
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
+        QList<QWidget*> wlasne = menu->MenuPanel->findChildren<QWidget*>();
+        wlasne << menu->MenuPanel;
+        for (QWidget* w : wlasne) {
+            if (TSingleResizer* r = FormResizer->ResizerOf(w))
+                r->FlexHeight = r->FlexWidth = r->FlexHorizPos = r->FlexVertPos = false;
+        }
+    }
 
     if (!MainForm)
         MainForm = this;
@@ -640,6 +663,18 @@ void TMainForm::FormShow()
     WyswietlanieStatus();
     // The start-up has installed the program's hooks by now.
     m_pending->Apply();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    if (FormResizer)
+        FormResizer->ResizeAll();
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -24,6 +24,7 @@ namespace zyl {
 class TFileDispatch;
 class TLinioweStatusBar;
 class TPendingCommands;
+class TFormResizer;
 
 inline constexpr int kPageCount = 21;
 
@@ -57,6 +58,11 @@ public:
     TLinioweStatusBar* LinioweStatusBar = nullptr;
     // 100 ms point-settling timer; the signal thread starts it.
     QTimer* MikroSekundaTimer = nullptr;
+    // Scales every control and its font with the window against its size at
+    // creation (1024 x 720); the layout corrections follow each control.
+    TFormResizer* FormResizer = nullptr;
+    // Window resized: the resizer over all controls, then the corrections.
+    void FormResize();
 
     TPage* page(int number) const;
     // The page at activePageMeasurementIndex (null outside the table).
@@ -156,6 +162,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
