@@ -15,12 +15,16 @@
 #include "app/filedispatch.h"
 #include "app/manual.h"
 #include "app/menucommands.h"
+#include "app/pendingcommands.h"
 #include "app/screenfit.h"
 #include "app/splash.h"
 #include "app/pages/linearpage.h"
+#include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
 #include "core/textformat.h"
+#include "ui/controls/formresizer.h"
+#include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
@@ -147,6 +151,30 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         p->PoUtworzeniuStron();
 
     PodlaczPoleceniaMenu(*this);
+    m_pending = new TPendingCommands(*this);
+    m_pending->Apply();
+
+    // The resizer records every control at the window's smallest size, so
+    // fonts only grow with the window.
+    resize(minimumSize());
+    FormResizer = new TFormResizer(this);
+    FormResizer->setObjectName(QStringLiteral("FormResizer"));
+    FormResizer->ResizeFonts = true;
+    FormResizer->MinFontSize = 8;
+    FormResizer->MaxFontSize = 120;
+    FormResizer->OnPostResize = [this](TFormResizer*, QWidget* control, double W, double H) {
+        FormResizerPostResize(*this, control, W, H);
+    };
+    FormResizer->InitializeForm();
+    // The menu page places its panel and buttons itself, from the page size.
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
+        QList<QWidget*> wlasne = menu->MenuPanel->findChildren<QWidget*>();
+        wlasne << menu->MenuPanel;
+        for (QWidget* w : wlasne) {
+            if (TSingleResizer* r = FormResizer->ResizerOf(w))
+                r->FlexHeight = r->FlexWidth = r->FlexHorizPos = r->FlexVertPos = false;
+        }
+    }
 
     if (!MainForm)
         MainForm = this;
@@ -215,6 +243,8 @@ void TMainForm::MainNotebookPageChanged()
     p->Shown();
     UstawMenu();
     WyswietlanieStatus();
+    if (m_pending)
+        m_pending->Apply();
 }
 
 // ---------------------------------------------------------------- menu
@@ -223,6 +253,8 @@ QMenu* TMainForm::addTopMenu(const QString& name)
 {
     QMenu* m = menuBar()->addMenu(name);
     m->setObjectName(name);
+    // Recent files show their path, commands not built yet say so.
+    m->setToolTipsVisible(true);
     m_items.insert(name, m->menuAction());
     m_topMenus.append(m);
     return m;
@@ -326,7 +358,8 @@ void TMainForm::buildMenu()
 
     m = addTopMenu(QStringLiteral("PomocMenuItem"));
     m->setTitle(tr("&Help"));
-    addItem(m, QStringLiteral("OProgramieMenuItem"), tr("About..."));
+    connect(addItem(m, QStringLiteral("OProgramieMenuItem"), tr("About...")), &QAction::triggered, this,
+            &TMainForm::OProgramieMenuItemClick);
 
     // Hidden at design, all but CNC.
     for (QMenu* top : std::as_const(m_topMenus))
@@ -481,6 +514,8 @@ void TMainForm::MainWczytajJezyk()
 {
     WczytajJezyk(this);
     setWindowTitle(mainCaption());
+    if (m_pending)
+        m_pending->Apply();
     if (isVisible())
         FormShow();
 }
@@ -505,12 +540,25 @@ void TMainForm::StartMikroSekunda(int ticks)
 
 void TMainForm::MenuKonfiguracjaBitBtnClick()
 {
-    // The configuration window hooks in here once it exists.
+    if (m_hooks.KonfiguracjaOn)
+        m_hooks.KonfiguracjaOn();
 }
 
 void TMainForm::MenuKoniecBitBtnClick()
 {
     close();
+}
+
+void TMainForm::OProgramieMenuItemClick()
+{
+    // The box shows the menu page's version and notice texts.
+    QString wersja;
+    QString nota;
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
+        wersja = menu->MenuWersjaLabel->text();
+        nota = menu->MenuNotaLabel->text();
+    }
+    AboutOn(this, wersja, nota);
 }
 
 void TMainForm::MenuStraightnessAnalysisBitBtnClick()
@@ -630,6 +678,20 @@ void TMainForm::FormShow()
         p->Shown();
     UstawMenu();
     WyswietlanieStatus();
+    // The start-up has installed the program's hooks by now.
+    m_pending->Apply();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    if (FormResizer)
+        FormResizer->ResizeAll();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -691,6 +753,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+    // The main window is the program: its close ends the event loop even
+    // while another top-level window (the simulator's, a recorder) is still
+    // up, or is hidden afterwards instead of closed, which would otherwise
+    // keep the loop and the single-instance lock alive. exit(), not quit():
+    // the close is decided already, nothing is asked again.
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

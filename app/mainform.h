@@ -23,6 +23,8 @@ namespace zyl {
 
 class TFileDispatch;
 class TLinioweStatusBar;
+class TPendingCommands;
+class TFormResizer;
 
 inline constexpr int kPageCount = 21;
 
@@ -38,6 +40,9 @@ struct TMainFormHooks {
     std::function<void()> rotaryZero;       // the rotary device's zero frame
     std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
     std::function<void()> disconnectHead;   // SerwisPolaczenieRozlaczButtonClick
+    // The configuration window (KonfiguracjaOn); empty until it is built,
+    // and its buttons and menu item stay disabled meanwhile.
+    std::function<void()> KonfiguracjaOn;
 };
 
 class TMainForm : public QMainWindow, public TMainStores {
@@ -53,6 +58,11 @@ public:
     TLinioweStatusBar* LinioweStatusBar = nullptr;
     // 100 ms point-settling timer; the signal thread starts it.
     QTimer* MikroSekundaTimer = nullptr;
+    // Scales every control and its font with the window against its size at
+    // creation (1024 x 720); the layout corrections follow each control.
+    TFormResizer* FormResizer = nullptr;
+    // Window resized: the resizer over all controls, then the corrections.
+    void FormResize();
 
     TPage* page(int number) const;
     // The page at activePageMeasurementIndex (null outside the table).
@@ -82,6 +92,8 @@ public:
     void PlikOtworz(QAction* item);
     // File menu: open, save, export, print of the page on screen.
     TFileDispatch& Pliki() { return *m_pliki; }
+    // Buttons and menu items whose page or window is not built yet.
+    TPendingCommands& pendingCommands() { return *m_pending; }
 
     // ------------------------------------------------ shell routines
     void WylaczTransmisje();
@@ -105,6 +117,8 @@ public:
     void MenuKonfiguracjaBitBtnClick();
     void MenuKoniecBitBtnClick();
     void MenuStraightnessAnalysisBitBtnClick();
+    // Help/About: the About box, modal.
+    void OProgramieMenuItemClick();
     // Restart of the page on screen after a signal error.
     void RestartOknaPomiarowego();
     // A key the window previews (before the focused control): the service
@@ -148,6 +162,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -159,6 +174,7 @@ private:
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
     std::unique_ptr<TFileDispatch> m_pliki;
+    TPendingCommands* m_pending = nullptr;
     std::array<TPage*, kPageCount> m_pages{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;

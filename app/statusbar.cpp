@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "link/clock.h"
+#include "link/headlink.h"
 #include "link/meteothread.h"
 #include "link/sendtable.h"
 #include "link/status.h"
@@ -23,6 +24,12 @@ TStatusBarStan StatusBarStanZGlobali()
 {
     TStatusBarStan s;
     s.Typ_Komunikat = Typ_Komunikat.load();
+    // No link is the message kind that outranks every other; the signal
+    // thread, which derives the kind, runs only while a page reads the head
+    // and without samples notices nothing until its keep-alive, so a page
+    // start's "no error" would otherwise stand while the link is down.
+    if (!Is_System.load() || !Is_Polaczenie.load())
+        s.Typ_Komunikat = _error_polaczenie;
     s.Stabilizacja_warning = Stabilizacja_warning.load();
     s.superSpeedAvailable = superSpeedAvailable.load();
     s.superSpeedEnabled = superSpeedEnabled.load();
@@ -231,15 +238,39 @@ QRect TLinioweStatusBar::prostokatPanelu(int panel) const
     return QRect(panel * w, 0, w, height());
 }
 
+TLinioweStatusBar::TWyglad TLinioweStatusBar::wyglad(const TStatusBarStan& s) const
+{
+    TWyglad w;
+    const QColor szary = palette().color(QPalette::Button);
+    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
+        w.kolory[std::size_t(i)] = KolorPanelu(i, s, szary).rgba();
+        w.teksty << WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)]));
+    }
+    w.odczyt = KolorOdczytu(s).rgba();
+    // The paint writes the program-wide time, whatever state it was given.
+    w.koniecPonownegoLaczenia = s.SkyvaneTempOn && skyvane_reconnect_time.load() != 0;
+    w.rozmiar = size();
+    w.szary = szary.rgba();
+    return w;
+}
+
 void TLinioweStatusBar::StatusBarRepaint()
 {
-    if (isVisible())
-        repaint();
+    if (!isVisible())
+        return;
+    // The signal thread asks after every sample; the bar (and through it the
+    // reading's colour) is painted again only when that changes what it shows.
+    if (m_jestNamalowany && wyglad(stan()) == m_namalowany)
+        return;
+    repaint();
 }
 
 void TLinioweStatusBar::paintEvent(QPaintEvent*)
 {
     const TStatusBarStan s = stan();
+    m_namalowany = wyglad(s);
+    m_jestNamalowany = true;
+    ++m_malowania;
     const QColor szary = palette().color(QPalette::Button);
     QPainter p(this);
     p.fillRect(rect(), szary);
@@ -258,6 +289,8 @@ void TLinioweStatusBar::paintEvent(QPaintEvent*)
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
                    WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)])));
     }
+    if (s.SkyvaneTempOn)
+        m_namalowany.koniecPonownegoLaczenia = false;
 }
 
 void TLinioweStatusBar::mouseReleaseEvent(QMouseEvent* e)

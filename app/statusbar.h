@@ -104,8 +104,11 @@ public:
     std::array<int, LiczbaPaneliStatusu> szerokosciPaneli() const;
     QRect prostokatPanelu(int panel) const;
 
-    // Repaint now when visible; otherwise nothing.
+    // Repaint now when visible and something shown has changed (colours,
+    // texts, the reading colour, a finished reconnect); otherwise nothing.
     void StatusBarRepaint();
+    // Paints so far (for the repaint rate).
+    int PaintCount() const { return m_malowania; }
     // The repair action of a field.
     void Napraw(int panel);
 
@@ -126,6 +129,21 @@ private:
     TStatusBarAkcje m_akcje;
     std::function<void(const QColor&)> m_kolorOdczytu;
     std::function<QStringList()> m_pogoda;
+
+    // What a paint shows; a repaint that would show the same is skipped.
+    struct TWyglad {
+        std::array<QRgb, LiczbaPaneliStatusu> kolory{};
+        QRgb odczyt = 0;
+        bool koniecPonownegoLaczenia = false;  // the paint clears the reconnect time
+        QStringList teksty;
+        QSize rozmiar;
+        QRgb szary = 0;
+        bool operator==(const TWyglad&) const = default;
+    };
+    TWyglad wyglad(const TStatusBarStan& s) const;
+    TWyglad m_namalowany;
+    bool m_jestNamalowany = false;
+    int m_malowania = 0;
 };
 
 // ---------------------------------------------------------------- page status bars

@@ -14,9 +14,12 @@
 #include "core/language.h"
 #include "core/settings.h"
 #include "tests/support/shipped_language.h"
+#include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -334,6 +337,33 @@ private Q_SLOTS:
         QVERIFY(!automatyczne->menu());
     }
 
+    void helpAboutOpensTheAboutBoxWithTheMenuPageTexts()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        f.show();
+        auto* menu = qobject_cast<TMenuPage*>(f.page(1));
+        QVERIFY(menu);
+        QString wersja, nota;
+        QWidget* rodzic = nullptr;
+        // The box is modal: read it while it is up, then close it.
+        QTimer::singleShot(0, &f, [&] {
+            if (TAboutForm* a = AboutForm().data()) {
+                wersja = a->VersionLabel->text();
+                nota = a->NoticeLabel->text();
+                rodzic = a->parentWidget();
+                a->close();
+            }
+        });
+        // Offered as a page offers it.
+        f.MenuItemsOn(QStringLiteral("OProgramieMenuItem"), true);
+        f.menuItem(QStringLiteral("OProgramieMenuItem"))->trigger();
+        QCOMPARE(wersja, menu->MenuWersjaLabel->text());
+        QCOMPARE(nota, menu->MenuNotaLabel->text());
+        QCOMPARE(rodzic, &f);
+        QVERIFY(AboutForm().isNull());
+    }
+
     void menuPageButtons()
     {
         Recorder rec;
@@ -342,6 +372,12 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(1);
         auto* analysis = f.findChild<QPushButton*>(QStringLiteral("MenuStraightnessAnalysisBitBtn"));
         QVERIFY(analysis);
+        // Not offered while its page is the empty sheet; once built it opens.
+        QVERIFY(!analysis->isEnabled());
+        QVERIFY(!analysis->toolTip().isEmpty());
+        delete f.ReplacePage(new TRecordingPage(f, 19));
+        f.ChangeMeasurementPage(1);
+        QVERIFY(analysis->isEnabled());
         analysis->click();
         QCOMPARE(activePageMeasurementIndex.load(), 19);
         QVERIFY(f.HackStatusPanel->isVisible());

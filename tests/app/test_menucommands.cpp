@@ -891,6 +891,8 @@ private Q_SLOTS:
     void dynamicStraightnessClicksTheStraightnessButton()
     {
         Okno o;
+        // Both buttons are offered once the straightness page is built.
+        o.strona(7, false);
         o.form->ChangeMeasurementPage(1);
         auto* b = o.form->findChild<QPushButton*>(QStringLiteral("MenuProstoliniowoscBitBtn"));
         QVERIFY(b);

@@ -385,6 +385,41 @@ private Q_SLOTS:
         auto* page = dynamic_cast<TMenuPage*>(f.page(1));
         QCOMPARE(shownLowerRow(*page), (QStringList{"MenuPitchBitBtn", "MenuFFTBitBtn", "DynamicBitBtn"}));
     }
+
+    // The window's resizer runs on every resize: fonts grow with the height,
+    // the grids follow their own rule, the menu page is laid out for the new
+    // width, and the window's own size brings the design back.
+    void resizerScalesFontsAndGridsWithTheWindow()
+    {
+        TMainForm f(quietHooks());
+        QVERIFY(f.FormResizer);
+        f.show();
+        f.ChangeMeasurementPage(1);
+        QTRY_COMPARE(f.size(), QSize(1024, 720));
+        auto* etykieta = f.findChild<QLabel*>(QStringLiteral("MenuWersjaLabel"));
+        auto* siatka = f.findChild<TExtStringGrid*>();
+        QVERIFY(etykieta && siatka);
+        const int rozmiar = etykieta->font().pointSize() > 0 ? etykieta->font().pointSize()
+                                                              : etykieta->font().pixelSize();
+        QVERIFY(rozmiar > 0);
+
+        f.resize(1536, 1080);  // 1.5 times the height
+        QTRY_COMPARE(f.size(), QSize(1536, 1080));
+        auto size = [](const QWidget* w) {
+            return w->font().pointSize() > 0 ? w->font().pointSize() : w->font().pixelSize();
+        };
+        QCOMPARE(size(etykieta), int(rozmiar * 1.5));
+        QCOMPARE(siatka->font().pointSize(), 15);
+        auto* menu = dynamic_cast<TMenuPage*>(f.page(1));
+        QTRY_COMPARE(menu->MenuPanel->width(), f.page(1)->width());
+        QCOMPARE(menu->MenuKoniecBitBtn->width(),
+                 MenuPanelResizeGeometria(f.page(1)->width(), f.Wyswietlany_Klawisz).koniecWidth);
+
+        f.resize(1024, 720);
+        QTRY_COMPARE(f.size(), QSize(1024, 720));
+        QCOMPARE(size(etykieta), rozmiar);
+        QCOMPARE(siatka->font().pointSize(), 10);
+    }
 };
 
 QTEST_MAIN(TestScreenFit)

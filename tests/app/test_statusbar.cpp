@@ -3,6 +3,7 @@
 
 #include "core/global.h"
 #include "core/language.h"
+#include "link/headlink.h"
 #include "link/sendtable.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -480,6 +481,49 @@ private Q_SLOTS:
     }
 
     // Real widgets found by name; absent pages are skipped.
+    // The bar read from the program's state: with the link down it shows
+    // "no link" whatever kind a page start or the signal thread left.
+    void noLinkOutranksTheLastDerivedKind_data()
+    {
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<bool>("polaczenie");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("page start, no link") << false << false << 0 << 1;
+        QTest::newRow("port open, start-up not done") << false << true << 0 << 1;
+        QTest::newRow("link closed, system flag left") << true << false << 6 << 1;
+        QTest::newRow("link up, no error") << true << true << 0 << 0;
+        QTest::newRow("link up, weak signal") << true << true << 6 << 6;
+    }
+    void noLinkOutranksTheLastDerivedKind()
+    {
+        QFETCH(bool, system);
+        QFETCH(bool, polaczenie);
+        QFETCH(int, kind);
+        QFETCH(int, shown);
+        const bool oldSystem = Is_System.load();
+        const bool oldPolaczenie = Is_Polaczenie.load();
+        const TTyp_Komunikat oldKind = Typ_Komunikat.load();
+        Is_System = system;
+        Is_Polaczenie = polaczenie;
+        Typ_Komunikat = TTyp_Komunikat(kind);
+        QCOMPARE(int(StatusBarStanZGlobali().Typ_Komunikat), shown);
+
+        bar->setZrodloStanu({});
+        const QImage img = paint();
+        if (shown == _error_polaczenie) {
+            // Link red, laser, signal, velocity and sensors grey, rotary yellow.
+            const QList<QColor> want{R, Grey, Grey, Grey, Grey, Y};
+            for (int p = 0; p < 6; ++p)
+                QCOMPARE(fieldColour(img, p), want[p]);
+        } else {
+            QCOMPARE(fieldColour(img, 0), G);
+        }
+        Is_System = oldSystem;
+        Is_Polaczenie = oldPolaczenie;
+        Typ_Komunikat = oldKind;
+    }
+
     void widgetAdapter()
     {
         QWidget root;
@@ -672,6 +716,42 @@ private Q_SLOTS:
     }
 
     // The bar sits on a panel of the main window; hidden, it is left alone.
+    // Asked after every sample, the bar paints only when what it shows changes.
+    void repaintOnlyWhatChanged()
+    {
+        int odczyt = 0;
+        QColor ostatni;
+        bar->setKolorOdczytuHook([&](const QColor& c) { ++odczyt; ostatni = c; });
+        stan.Typ_Komunikat = _error_rotary_present;
+        bar->StatusBarRepaint();
+        const int malowania = bar->PaintCount();
+        const int odczyty = odczyt;
+        for (int i = 0; i < 50; ++i)
+            bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), malowania);
+        QCOMPARE(odczyt, odczyty);
+
+        // A blink phase that changes a colour, a rotary state that changes
+        // the reading colour, a size: each paints once.
+        stan.Typ_Komunikat = _error_sygnal;
+        bar->StatusBarRepaint();
+        stan.Stabilizacja_warning = true;
+        bar->StatusBarRepaint();
+        bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), malowania + 2);
+        QCOMPARE(fieldColour(bar->grab().toImage(), 2), R);
+        stan.Is_Rotary_Present = true;
+        stan.Is_Rotary_Pomiar = true;
+        bar->StatusBarRepaint();
+        QCOMPARE(ostatni, StatusWyswietlaczPomaranczowy);
+        const int poRotary = bar->PaintCount();
+        bar->resize(700, 26);
+        QTRY_VERIFY(bar->PaintCount() > poRotary);
+        const int poRozmiarze = bar->PaintCount();
+        bar->StatusBarRepaint();
+        QCOMPARE(bar->PaintCount(), poRozmiarze);
+    }
+
     void repaintOnlyWhenVisible()
     {
         QWidget host;

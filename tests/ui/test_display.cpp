@@ -103,6 +103,20 @@ void TestDisplay::roundingAndRepaints()
     d.SetValue(-1.235001);
     QCOMPARE(d.Value(), -1.24);
     QCOMPARE(d.RepaintCount(), base + 2);
+    // The status bar sets the colours on every paint: the same colour again
+    // repaints nothing, a new one does.
+    const int beforeColours = d.RepaintCount();
+    d.SetFontColor(Qt::yellow);
+    d.SetColor(Qt::black);
+    QCOMPARE(d.RepaintCount(), beforeColours + 2);
+    for (int i = 0; i < 5; ++i) {
+        d.SetFontColor(QColor(255, 255, 0));
+        d.SetColor(Qt::black);
+    }
+    QCOMPARE(d.RepaintCount(), beforeColours + 2);
+    d.SetFontColor(QColor(255, 153, 0));
+    QCOMPARE(d.FontColor(), QColor(255, 153, 0));
+    QCOMPARE(d.RepaintCount(), beforeColours + 3);
     d.SetValue(-2.5);
     d.SetPrecision(0);
     d.SetValue(-2.5); // half away from zero

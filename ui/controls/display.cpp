@@ -167,8 +167,23 @@ void TDisplay::SetPrecision(int n)
 
 void TDisplay::SetDecSep(QChar c) { FDecSep = c; changed(); }
 void TDisplay::SetAngle(bool b) { FAngle = b; changed(); }
-void TDisplay::SetColor(const QColor& c) { FColor = c; changed(); }
-void TDisplay::SetFontColor(const QColor& c) { FFontColor = c; changed(); }
+// The colours are set again on every status bar paint: the big reading is
+// painted again only when one really changes.
+void TDisplay::SetColor(const QColor& c)
+{
+    if (c == FColor)
+        return;
+    FColor = c;
+    changed();
+}
+
+void TDisplay::SetFontColor(const QColor& c)
+{
+    if (c == FFontColor)
+        return;
+    FFontColor = c;
+    changed();
+}
 
 QString TDisplay::DodajSpacje(const QString& text) const
 {

@@ -1,6 +1,13 @@
 #include "ui/controls/formresizer.h"
 
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBox>
 #include <QtWidgets/QLayout>
 
 #include <cmath>
@@ -16,6 +23,22 @@ bool placedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
     return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+// A part its parent places itself: the inner widgets of Qt's composite
+// controls (viewports, scroll bars, tab bars, spin box editors) and the
+// main window's menu bar.
+bool placedByParent(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    const QWidget* parent = w->parentWidget();
+    return parent
+        && (qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QTabWidget*>(parent)
+            || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)
+            || qobject_cast<const QMainWindow*>(parent) || qobject_cast<const QSplitter*>(parent)
+            || qobject_cast<const QToolBox*>(parent) || qobject_cast<const QAbstractScrollArea*>(
+                                                             parent->parentWidget()));
 }
 
 bool isLabelOnChart(const QWidget* w)
@@ -43,6 +66,8 @@ void SetCompFontSize(QObject* component, int size)
     auto* w = qobject_cast<QWidget*>(component);
     if (!w || size <= 0)
         return;
+    if (GetCompFontSize(w) == size)
+        return;  // setting a font again would lay the widget out again
     QFont f = w->font();
     if (f.pixelSize() > 0)
         f.setPixelSize(size);
@@ -84,8 +109,11 @@ TSingleResizer::TSingleResizer(QWidget* control, int maxFontSize, int minFontSiz
 void TSingleResizer::Resize(double W, double H, double ownerWidth, double ownerHeight)
 {
     QWidget* c = FComponent.data();
-    if (!c || placedByLayout(c) || isLabelOnChart(c))
+    if (!c || isLabelOnChart(c))
         return;
+    // Fonts scale everywhere; the place and size only of a widget that
+    // nothing else places (a layout or its composite parent).
+    const bool placed = placedByLayout(c) || placedByParent(c);
     QRect g = c->geometry();
     int left = g.x(), top = g.y(), width = g.width(), height = g.height();
     const bool fonts = SglResizeFonts && FHasFontProp && InitFontSize > 0;
@@ -118,6 +146,8 @@ void TSingleResizer::Resize(double W, double H, double ownerWidth, double ownerH
             SetCompFontSize(c, size);
         }
     }
+    if (placed)
+        return;
     c->setGeometry(left, top, width, height);
     if (GetAutoSizeProperty(c))
         if (auto* label = qobject_cast<QLabel*>(c))

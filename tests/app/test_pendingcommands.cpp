@@ -1,0 +1,314 @@
+// Nothing the operator can press does nothing: a button or menu item whose
+// page or window is not built yet is disabled and says why, page code cannot
+// enable it behind the table's back, and building its target offers it. Every
+// control that is offered does something visible when used.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/linearpage.h"
+#include "app/pendingcommands.h"
+#include "core/global.h"
+#include "core/machinelimits.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "ui/dialogs/punkty.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtGui/QActionGroup>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <algorithm>
+
+using namespace zyl;
+
+namespace {
+
+// A built page: what the page table gets once a page issue is done.
+class TBuiltPage : public TPage {
+public:
+    TBuiltPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Built%1").arg(n)) {}
+};
+
+class TRecordingDialogs : public IPlikDialogi {
+public:
+    int calls = 0;
+    QString Otworz(const TZapytaniePliku&) override { ++calls; return {}; }
+    QString Zapisz(const TZapytaniePliku&) override { ++calls; return {}; }
+};
+
+// The point list dialog's view of the window, as the program installs it.
+class TPunktyHost : public IPunktyHost {
+public:
+    explicit TPunktyHost(TMainForm& f) : m_f(f) {}
+    TPunkt& Punkty() override { return m_f.Punkty; }
+    QString& Katalog_Punkty_Pozycjonowania() override { return m_f.Katalog_Punkty_Pozycjonowania; }
+    int PozycjonowaniePrecyzja() const override { return 3; }
+    void WyswietlMetafile(QLabel*, const QString&) override {}
+    QWidget* OknoGlowne() override { return &m_f; }
+
+private:
+    TMainForm& m_f;
+};
+
+// Closes every modal window that comes up (counting it) and every other
+// window that appears besides the main window.
+class TWindowCatcher : public QObject {
+public:
+    explicit TWindowCatcher(QWidget* main) : m_main(main)
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    int windows = 0;
+    void poll()
+    {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ++windows;
+            m->close();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != m_main && w->isVisible() && !qobject_cast<QMenu*>(w)) {
+                ++windows;
+                w->close();
+            }
+        }
+    }
+
+private:
+    QWidget* m_main;
+    QTimer m_timer;
+};
+
+// What an operator could notice after a click.
+struct Noticed {
+    int page = -1;
+    int pageChanged = 0;
+    int asked = 0;
+    int windows = 0;
+    int frames = 0;
+    int fileDialogs = 0;
+    bool visible = false;
+    int lowerRow = 0;
+    QString checks;
+    bool operator==(const Noticed&) const = default;
+};
+
+QString nazwa(QObject* o)
+{
+    return o->objectName();
+}
+
+} // namespace
+
+class TestPendingCommands : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void pendingControlsAreDisabledAndSayWhy_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("velocity") << "MenuPredkoscBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("straightness") << "MenuProstoliniowoscBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("configuration button") << "MenuKonfiguracjaBitBtn" << "InfoOknoNiedostepne";
+        QTest::newRow("configuration on the live display") << "LinioweKonfiguracjaButton" << "InfoOknoNiedostepne";
+        QTest::newRow("configuration menu item") << "KonfiguracjaMenuItem" << "InfoOknoNiedostepne";
+        QTest::newRow("recording") << "LinioweRejestracjaButton" << "InfoOknoNiedostepne";
+        QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
+        QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";
+    }
+
+    void pendingControlsAreDisabledAndSayWhy()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        TMainForm f(testsupport::quietHooks());
+        const QString hint = WyswietlString(key);
+        QVERIFY2(!hint.isEmpty(), qPrintable(key));
+        QVERIFY(f.pendingCommands().IsPending(control));
+        QCOMPARE(f.pendingCommands().HintOf(control), hint);
+        if (QAction* a = f.menuItem(control)) {
+            // Page code offers the item: it stays disabled and keeps its hint.
+            f.MenuItemsOn(a, true);
+            QVERIFY(!a->isEnabled());
+            QCOMPARE(a->toolTip(), hint);
+        } else {
+            auto* b = f.findChild<QAbstractButton*>(control);
+            QVERIFY(b);
+            b->setEnabled(true);
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->toolTip(), hint);
+        }
+        // The hint survives a language load that sets hints of its own.
+        f.MainWczytajJezyk();
+        QObject* c = f.menuItem(control);
+        if (!c)
+            c = f.findChild<QAbstractButton*>(control);
+        QCOMPARE(c->property("toolTip").toString(), hint);
+    }
+
+    void aBuiltTargetOffersItsControls()
+    {
+        int konfiguracja = 0;
+        TMainFormHooks h = testsupport::quietHooks();
+        h.KonfiguracjaOn = [&] { ++konfiguracja; };
+        TMainForm f(h);
+        f.show();
+        f.ChangeMeasurementPage(1);
+        auto* b = f.findChild<QAbstractButton*>(QStringLiteral("MenuKonfiguracjaBitBtn"));
+        QVERIFY(b->isEnabled());
+        QVERIFY(b->toolTip().isEmpty());
+        b->click();
+        f.findChild<QAbstractButton*>(QStringLiteral("LinioweKonfiguracjaButton"))->click();
+        QCOMPARE(konfiguracja, 2);
+
+        // A page issue replaces the empty sheet: its buttons come back.
+        auto* predkosc = f.findChild<QAbstractButton*>(QStringLiteral("MenuPredkoscBitBtn"));
+        QVERIFY(!predkosc->isEnabled());
+        delete f.ReplacePage(new TBuiltPage(f, 6));
+        f.ChangeMeasurementPage(1);
+        QVERIFY(predkosc->isEnabled());
+        QVERIFY(predkosc->toolTip().isEmpty());
+        QVERIFY(!f.pendingCommands().PendingNames().contains(QStringLiteral("MenuPredkoscBitBtn")));
+
+        // The recorder: offered with its window, enabled by the page with the link.
+        auto* liniowa = qobject_cast<TLiniowaPage*>(f.page(2));
+        auto* rejestracja = f.findChild<QAbstractButton*>(QStringLiteral("LinioweRejestracjaButton"));
+        rejestracja->setEnabled(true);
+        QVERIFY(!rejestracja->isEnabled());
+        int rejestracje = 0;
+        TLiniowaHooks lh = liniowa->hooks();
+        lh.rejestracjaOn = [&] { ++rejestracje; };
+        liniowa->setHooks(lh);
+        f.pendingCommands().Apply();
+        rejestracja->setEnabled(true);
+        rejestracja->click();
+        QCOMPARE(rejestracje, 1);
+
+        // CNC items follow the hooks of their windows.
+        TPoleceniaMenu* cmd = PoleceniaMenu(f);
+        QVERIFY(cmd);
+        QVERIFY(f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
+        cmd->hooks().GcodesOn = [] {};
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
+    }
+
+    // Every control offered on the menu page, the live display and in the
+    // menus of the built pages does something an operator notices.
+    void everyOfferedControlDoesSomething()
+    {
+        TScriptedMessenger msg;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        setMessenger(&msg);
+        int frames = 0;
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [&](int, int, int, int) { ++frames; return true; };
+        TMainForm f(h);
+        // What the program has by the time the menus show.
+        TPunktyHost punkty(f);
+        setPunktyHost(&punkty);
+        MachineList = std::make_unique<TMachineList>();
+        TRecordingDialogs dialogi;
+        f.Pliki().setDialogi(&dialogi);
+        f.show();
+        TWindowCatcher catcher(&f);
+
+        auto noticed = [&] {
+            Noticed n;
+            n.page = activePageMeasurementIndex.load();
+            n.pageChanged = f.pageChangedCount();
+            n.asked = int(msg.asked.size());
+            n.windows = catcher.windows;
+            n.frames = frames;
+            n.fileDialogs = dialogi.calls;
+            n.visible = f.isVisible();
+            n.lowerRow = f.Wyswietlany_Klawisz;
+            for (QAction* a : f.menuBar()->findChildren<QAction*>())
+                n.checks += a->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+            return n;
+        };
+
+        QStringList tried;
+        QStringList silent;
+        auto press = [&](int page, QObject* c, const std::function<void()>& use) {
+            f.ChangeMeasurementPage(page);
+            QCoreApplication::processEvents();
+            const Noticed before = noticed();
+            use();
+            QTest::qWait(20);
+            catcher.poll();
+            tried << QStringLiteral("%1:%2").arg(page).arg(nazwa(c));
+            if (noticed() == before)
+                silent << QStringLiteral("%1:%2").arg(page).arg(nazwa(c));
+            if (!f.isVisible())
+                f.show();
+        };
+        auto isExit = [](QObject* c) {
+            return nazwa(c) == QLatin1String("MenuKoniecBitBtn") || nazwa(c) == QLatin1String("KoniecMenuItem");
+        };
+
+        // Buttons of the menu page and the live display's command row (Exit
+        // at the end: it releases the stores).
+        f.ChangeMeasurementPage(1);
+        QCoreApplication::processEvents();
+        for (QAbstractButton* b : f.page(1)->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(f.page(1)) && b->isEnabled() && !isExit(b))
+                press(1, b, [b] { b->click(); });
+        QWidget* wiersz = f.page(2)->findChild<QWidget*>(QStringLiteral("LinioweKlawiszePanel"));
+        QVERIFY(wiersz);
+        f.ChangeMeasurementPage(2);
+        for (QAbstractButton* b : wiersz->findChildren<QAbstractButton*>())
+            if (b->isEnabled())
+                press(2, b, [b] { b->click(); });
+
+        // Menu items of every page that shows a menu.
+        for (int page = 0; page < kPageCount; ++page) {
+            if (page == 12)
+                continue;  // the hidden service page has no menu
+            f.ChangeMeasurementPage(page);
+            QList<QAction*> items;
+            for (QMenu* m : f.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+                if (!m->menuAction()->isVisible())
+                    continue;
+                for (QAction* a : m->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu() && !isExit(a)
+                        && !(a->isChecked() && a->actionGroup() && a->actionGroup()->isExclusive()))
+                        items << a;  // (choosing the radio item already chosen changes nothing)
+            }
+            for (QAction* a : items)
+                press(page, a, [a] { a->trigger(); });
+        }
+        QVERIFY2(tried.size() > 20, qPrintable(tried.join(QLatin1Char(' '))));
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char(' '))));
+
+        f.ChangeMeasurementPage(1);
+        f.findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
+        QVERIFY(!f.isVisible());
+        f.Pliki().setDialogi(nullptr);
+        setPunktyHost(nullptr);
+        MachineList.reset();
+        setMessenger(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPendingCommands)
+#include "test_pendingcommands.moc"

@@ -1,0 +1,163 @@
+// The program ends when its main window closes, also after a simulator
+// session: the simulator's window is still up when the main window goes and
+// is only hidden afterwards, so the last-window rule alone never fires and the
+// event loop (with the single-instance lock) would live on.
+
+#include "app/mainform.h"
+#include "app/shellwiring.h"
+#include "app/splash.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "link/connection.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+using namespace zyl;
+
+namespace {
+
+class TNoDevices : public ISplashDevices {
+public:
+    int Szukaj(TListaUrzadzen& lista) override
+    {
+        lista.pozycje.clear();
+        lista.wybrany = -1;
+        return 0;
+    }
+};
+
+QWidget* simulatorWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("SymulatorForm"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestProgramExit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+    }
+
+    void closingAfterASimulatorSessionEndsTheEventLoop_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("exitButton");
+        QTest::newRow("Exit button on the menu page") << 1 << true;
+        QTest::newRow("window closed on the live display") << 2 << false;
+    }
+
+    void closingAfterASimulatorSessionEndsTheEventLoop()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, exitButton);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TScriptedMessenger msg;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        setMessenger(&msg);
+        Is_Symulacja = false;
+
+        auto* splash = new TSplashScreen(nullptr, dir.filePath(QStringLiteral("ZYL_Software.ini")));
+        splash->SetDevices(std::make_shared<TNoDevices>());
+        splash->SetTickInterval(10);
+        SplashScreen() = splash;
+        splash->show();
+
+        int rc = -1;
+        bool closed = false;
+        bool simulatorWasUp = false;
+        qint64 closeToExitMs = -1;
+        {
+            TMainForm form;
+            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
+            form.DocumentsFolder = dir.path();
+            InstalujPolaczeniaProgramu(form);
+            form.FormCreate();
+            QTest::keyClick(splash, Qt::Key_F5);
+            splash->StartConnection();
+
+            // The operator's session, run inside the program's own event loop.
+            QElapsedTimer sinceClose;
+            QTimer driver;
+            driver.setInterval(20);
+            int step = 0;
+            connect(&driver, &QTimer::timeout, &form, [&] {
+                QWidget* sim = simulatorWindow();
+                switch (step) {
+                case 0:  // start-up over: main window up, simulator window up
+                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
+                        && !LastLoadProgramThread()->running() && sim && sim->isVisible())
+                        step = 1;
+                    break;
+                case 1:
+                    if (page == 2) {
+                        form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"))->click();
+                        Symulator().state().SymulowanyDystans = 400000;
+                    }
+                    step = 2;
+                    break;
+                default:
+                    if (closed)
+                        break;
+                    simulatorWasUp = sim && sim->isVisible();
+                    closed = true;
+                    sinceClose.start();
+                    if (exitButton)
+                        form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
+                    else
+                        form.close();
+                    break;
+                }
+            });
+            connect(qApp, &QCoreApplication::aboutToQuit, &form, [&] {
+                if (closed)
+                    closeToExitMs = sinceClose.elapsed();
+            });
+            // Without an end the loop is stopped from here, with another code.
+            QTimer::singleShot(25000, qApp, [] { QCoreApplication::exit(7); });
+            driver.start();
+            QCOMPARE(activePageMeasurementIndex.load(), 0);
+            rc = QCoreApplication::exec();
+            driver.stop();
+
+            // What the program's main does after its loop.
+            LoadProgramOff();
+            OdczytSygnaluOff();
+            OdczytMeteoZatrzymaj();
+            OdinstalujPolaczeniaProgramu();
+            QVERIFY(!form.isVisible());
+        }
+        Symulator().stop();
+        Is_Symulacja = false;
+        setMessenger(nullptr);
+
+        QVERIFY(closed);
+        QVERIFY(simulatorWasUp);
+        QCOMPARE(rc, 0);
+        QVERIFY2(closeToExitMs >= 0 && closeToExitMs < 3000, qPrintable(QString::number(closeToExitMs)));
+        QVERIFY(!Is_Polaczenie.load());
+    }
+};
+
+QTEST_MAIN(TestProgramExit)
+#include "test_programexit.moc"
