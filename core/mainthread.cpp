@@ -4,12 +4,14 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace zyl {
 
@@ -17,6 +19,7 @@ namespace {
 
 struct PendingCall {
     std::function<void()> fn;
+    std::thread::id caller;
     std::exception_ptr error;
     bool done = false;
 };
@@ -24,6 +27,9 @@ struct PendingCall {
 std::mutex g_mx;
 std::condition_variable g_cv;  // a call was queued, a call ended, or a wait may be over
 std::deque<std::shared_ptr<PendingCall>> g_pending;
+
+// The callers whose waiting calls this thread is running, innermost last.
+thread_local std::vector<std::thread::id> t_serving;
 
 void runLogged(const std::function<void()>& fn)
 {
@@ -44,6 +50,11 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+bool runningWaitingCallOf(std::thread::id id)
+{
+    return std::find(t_serving.begin(), t_serving.end(), id) != t_serving.end();
+}
+
 void runPendingMainThreadCalls()
 {
     for (;;) {
@@ -55,11 +66,13 @@ void runPendingMainThreadCalls()
             call = std::move(g_pending.front());
             g_pending.pop_front();
         }
+        t_serving.push_back(call->caller);
         try {
             call->fn();
         } catch (...) {
             call->error = std::current_exception();
         }
+        t_serving.pop_back();
         {
             std::lock_guard lk(g_mx);
             call->done = true;
@@ -89,6 +102,7 @@ void runOnMainThread(std::function<void()> fn, MainThreadCall mode)
     }
     auto call = std::make_shared<PendingCall>();
     call->fn = std::move(fn);
+    call->caller = std::this_thread::get_id();
     {
         std::lock_guard lk(g_mx);
         g_pending.push_back(call);

@@ -11,6 +11,7 @@
 // and a worker blocked on such a call while it is being joined cannot deadlock.
 
 #include <functional>
+#include <thread>
 
 namespace zyl {
 
@@ -34,6 +35,10 @@ void runOnMainThread(std::function<void()> fn, MainThreadCall mode = MainThreadC
 // at least every few milliseconds.
 void waitRunningMainThreadCalls(const std::function<bool()>& done);
 void wakeMainThreadWait();
+
+// True while the calling thread runs a waiting call made by thread `id` (that
+// thread is blocked until the call returns, so it must not be waited for).
+bool runningWaitingCallOf(std::thread::id id);
 
 // Runs the waiting calls queued so far (main thread only). The queued event
 // behind each call runs this too; exposed for tests.

@@ -13,9 +13,10 @@ WorkerSlot::WorkerSlot() : m_run(std::make_shared<Run>()) {}
 WorkerSlot::~WorkerSlot()
 {
     requestStop();
-    if (onWorkerThread()) {
-        // The last owner let go on the thread itself: the run's state is
-        // shared with the thread, so it may end after we are gone.
+    if (cannotWaitHere()) {
+        // The last owner let go on the thread itself (or inside its waiting
+        // call): the run's state is shared with the thread, so it may end
+        // after we are gone.
         std::lock_guard lk(m_mx);
         if (m_thread.joinable())
             m_thread.detach();
@@ -59,7 +60,8 @@ bool WorkerSlot::start(Loop loop)
                 m_thread = std::move(t);
                 return true;
             }
-            if (m_thread.get_id() == std::this_thread::get_id())
+            const std::thread::id id = m_thread.get_id();
+            if (id == std::this_thread::get_id() || runningWaitingCallOf(id))
                 return false;
         }
         // Asked to stop but still in its last cycle: wait for it (outside the
@@ -91,7 +93,8 @@ void WorkerSlot::join()
     std::shared_ptr<Run> run;
     {
         std::lock_guard lk(m_mx);
-        if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id())
+        if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id() ||
+            runningWaitingCallOf(m_thread.get_id()))
             return;
         run = m_run;
     }
@@ -116,6 +119,15 @@ bool WorkerSlot::running() const
 {
     std::lock_guard lk(m_mx);
     return m_run->running.load();
+}
+
+bool WorkerSlot::cannotWaitHere() const
+{
+    std::lock_guard lk(m_mx);
+    if (!m_thread.joinable())
+        return false;
+    const std::thread::id id = m_thread.get_id();
+    return id == std::this_thread::get_id() || runningWaitingCallOf(id);
 }
 
 bool WorkerSlot::onWorkerThread() const

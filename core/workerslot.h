@@ -4,9 +4,10 @@
 // The loop gets a stop token and returns when it is asked to stop. Joining
 // on the main thread runs the waiting main-thread calls of workers meanwhile
 // (core/mainthread.h) and nothing else, so a worker blocked on such a call
-// still ends. A thread never waits for itself: from the worker's own thread
-// stop() only asks, join() returns at once, and the destructor lets the
-// thread run out on its own.
+// still ends. A thread never waits for itself: from the worker's own thread,
+// and from inside a waiting call the worker made (it is blocked until that
+// call returns), stop() only asks, join() returns at once, and the
+// destructor lets the thread run out on its own.
 
 #include <atomic>
 #include <functional>
@@ -48,6 +49,9 @@ public:
     bool onWorkerThread() const;
 
 private:
+    // The worker cannot be waited for from here (see above).
+    bool cannotWaitHere() const;
+
     struct Run {
         std::stop_source stop;
         std::atomic<bool> running{false};

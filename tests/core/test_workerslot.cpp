@@ -175,6 +175,28 @@ TEST(WorkerSlot, JoinOnTheMainThreadRunsTheWorkersWaitingCallOnly)
     EXPECT_TRUE(otherEventRan.load());
 }
 
+// The worker's own waiting call stops the worker (a disconnect answered on
+// the main thread): the stop only asks, since the worker waits for the call.
+TEST(WorkerSlot, StopInsideTheWorkersOwnWaitingCallOnlyAsks)
+{
+    WorkerSlot slot;
+    std::atomic<bool> restarted{true}, returned{false};
+    ASSERT_TRUE(slot.start([&](std::stop_token st) {
+        runOnMainThread([&] {
+            slot.stop();
+            restarted = slot.start([](std::stop_token) {});
+        }, MainThreadCall::Wait);
+        returned = st.stop_requested();
+    }));
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (slot.running() && std::chrono::steady_clock::now() < end)
+        runPendingMainThreadCalls();
+    slot.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_FALSE(restarted.load());
+    EXPECT_FALSE(slot.running());
+}
+
 TEST(WorkerSlot, JoinFromAnotherWorkerWaitsWithoutTheMainThread)
 {
     WorkerSlot inner;
