@@ -4,9 +4,9 @@
 #include "app/pages/servicepage.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
+#include "core/mainthread.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtWidgets/QLabel>
@@ -134,15 +134,9 @@ void TConnectionWindow::WyswietlPolaczenieTerminal()
         if (TServicePage* p = stronaSerwisowa(form.data()))
             p->WyswietlPolaczenieTerminal();
     };
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        pokaz();
-        return;
-    }
     // A worker never waits for the window: the main thread may be waiting
     // for that worker to stop.
-    if (form)
-        QMetaObject::invokeMethod(form.data(), pokaz, Qt::QueuedConnection);
+    runOnMainThread(pokaz, MainThreadCall::NowOrPost);
 }
 
 QColor TConnectionWindow::KolorPodswietlenia() const

@@ -12,6 +12,7 @@
 #include "app/pages/intropage.h"
 #include "app/splash.h"
 #include "core/global.h"
+#include "core/mainthread.h"
 #include "core/progress.h"
 #include "core/settings.h"
 #include "link/connection.h"
@@ -41,26 +42,6 @@
 #include <atomic>
 
 namespace zyl {
-
-void NaGlownymWatku(const std::function<void()>& f)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
-}
-
-void NaGlownymWatkuBezCzekania(std::function<void()> f)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
-}
 
 // ---------------------------------------------------------------- start-up windows
 
@@ -207,10 +188,10 @@ TServicePage* serwis(const QPointer<TMainForm>& f)
 // A read-out of the service page's version tab, set on the main thread.
 void pokazWersje(const QPointer<TMainForm>& f, QLabel* TServicePage::*pole, QString tekst)
 {
-    NaGlownymWatkuBezCzekania([f, pole, tekst = std::move(tekst)] {
+    runOnMainThread([f, pole, tekst = std::move(tekst)] {
         if (TServicePage* s = serwis(f); s && s->*pole)
             (s->*pole)->setText(tekst);
-    });
+    }, MainThreadCall::Post);
 }
 
 // The system number on the menu page and the service page, as an unsigned
@@ -264,18 +245,18 @@ public:
     void ShowSymulator() override
     {
         QPointer<TSymulatorForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] {
+        runOnMainThread([f] {
             if (f && !f->isVisible())
                 f->show();
-        });
+        }, MainThreadCall::Post);
     }
     void HideSymulator() override
     {
         QPointer<TSymulatorForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] {
+        runOnMainThread([f] {
             if (f)
                 f->hide();
-        });
+        }, MainThreadCall::Post);
     }
 
 private:
@@ -324,18 +305,18 @@ public:
     void WyswietlXY() override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatku([f] {
+        runOnMainThread([f] {
             if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
                 p->WyswietlXY();
-        });
+        }, MainThreadCall::Wait);
     }
     void WyswietlXYZ() override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] {
+        runOnMainThread([f] {
             if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
                 p->WyswietlXYZ();
-        });
+        }, MainThreadCall::Post);
     }
 
 private:
@@ -358,10 +339,10 @@ public:
     void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w) override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f, w] {
+        runOnMainThread([f, w] {
             if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
                 p->WyswietlMeteoRzeczywiste(w);
-        });
+        }, MainThreadCall::Post);
     }
 
 private:
@@ -376,7 +357,7 @@ public:
     void WyswietlNumerSystemu() override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] { pokazNumerSystemu(f); });
+        runOnMainThread([f] { pokazNumerSystemu(f); }, MainThreadCall::Post);
     }
     void WyswietlWersjaSystemu() override
     {
@@ -406,15 +387,15 @@ public:
     void WyswietlNumerSystemu() override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] { pokazNumerSystemu(f); });
+        runOnMainThread([f] { pokazNumerSystemu(f); }, MainThreadCall::Post);
     }
     void WyswietlPolaczenieTerminal() override
     {
         QPointer<TMainForm> f = m_form;
-        NaGlownymWatkuBezCzekania([f] {
+        runOnMainThread([f] {
             if (f)
                 connectionWindow()->WyswietlPolaczenieTerminal();
-        });
+        }, MainThreadCall::Post);
     }
 
 private:
@@ -507,20 +488,20 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     InstalujBluetoothGlowicy(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
     // A failed line is reported from the frame threads; the window answers
     // it on the main thread.
-    setUtrataLaczaHook([] { NaGlownymWatkuBezCzekania([] { UtrataLacza(); }); });
+    setUtrataLaczaHook([] { runOnMainThread([] { UtrataLacza(); }, MainThreadCall::Post); });
 
     // Start-up thread: every connect ends in it.
     TStartupSrodowisko srodowisko;
     srodowisko.okno = std::make_shared<TStartupShell>(form);
-    srodowisko.naGlownym = [](std::function<void()> f) { NaGlownymWatku(f); };
-    srodowisko.naGlownymBezCzekania = [](std::function<void()> f) { NaGlownymWatkuBezCzekania(std::move(f)); };
+    srodowisko.naGlownym = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Wait); };
+    srodowisko.naGlownymBezCzekania = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     setStartupSrodowisko(std::move(srodowisko));
     InstallLoadProgramHooks();
 
     // Signal thread: display updates are posted, the loop waits where it must.
     z.sygnal = std::make_unique<TShellSygnalOkno>(form);
     TOdczytSygnaluSrodowisko sygnal;
-    sygnal.naGlowny = [](std::function<void()> f) { NaGlownymWatkuBezCzekania(std::move(f)); };
+    sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     sygnal.okno = z.sygnal.get();
     setOdczytSygnaluSrodowisko(std::move(sygnal));
 

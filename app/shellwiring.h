@@ -16,12 +16,6 @@ class IBtManager;
 class IRfcommClient;
 class TMainForm;
 
-// Runs f on the application's main thread and waits for it (directly when
-// already there). Without an application object f runs directly.
-void NaGlownymWatku(const std::function<void()>& f);
-// Posts f to the main thread without waiting.
-void NaGlownymWatkuBezCzekania(std::function<void()> f);
-
 // The start-up thread's view of the windows: splash, intro page, service
 // page, main window.
 class TStartupShell : public IStartupShell {

@@ -3,7 +3,6 @@
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
-#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -446,39 +445,27 @@ TOdczytMeteoThread::~TOdczytMeteoThread()
 
 bool TOdczytMeteoThread::onThread() const
 {
-    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    return m_slot.onWorkerThread();
 }
 
 bool TOdczytMeteoThread::stopRequested() const
 {
-    return m_thread.joinable() && m_thread.get_stop_token().stop_requested();
+    return m_slot.running() && m_slot.stopRequested();
 }
 
 void TOdczytMeteoThread::start()
 {
-    if (m_thread.joinable())
-        return;
-    m_running.store(true);
-    try {
-        m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
-    } catch (...) {
-        m_running.store(false);
-        throw;
-    }
+    m_slot.start([this](std::stop_token st) { Execute(st); });
 }
 
 void TOdczytMeteoThread::requestStop()
 {
-    if (m_thread.joinable())
-        m_thread.request_stop();  // also wakes a pause (condition_variable_any)
+    m_slot.requestStop();  // also wakes a pause (condition_variable_any)
 }
 
 void TOdczytMeteoThread::stop()
 {
-    if (!m_thread.joinable())
-        return;
-    m_thread.request_stop();
-    JoinWorker(m_thread, m_running);
+    m_slot.stop();
 }
 
 void TOdczytMeteoThread::Spij(const std::stop_token& st, int ms)
@@ -548,7 +535,6 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
             m_wyjatki.fetch_add(1);
         }
     }
-    m_running.store(false);
 }
 
 // ---------------------------------------------------------------- the program's thread

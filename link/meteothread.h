@@ -21,6 +21,7 @@
 #include "core/global.h"
 #include "core/machinedata.h"
 #include "core/units.h"
+#include "core/workerslot.h"
 #include "link/event.h"
 #include "link/headstate.h"
 
@@ -296,12 +297,11 @@ public:
     void start();
     // Asks the loop to end and returns at once.
     void requestStop();
-    // Asks the loop to end and waits for it (on the application's main
-    // thread Qt events are processed meanwhile). From the thread itself it
-    // only asks.
+    // Asks the loop to end and waits for it (core/workerslot.h). From the
+    // thread itself it only asks.
     void stop();
 
-    bool running() const { return m_running.load(); }
+    bool running() const { return m_slot.running(); }
     bool stopRequested() const;
     bool onThread() const;
 
@@ -321,11 +321,10 @@ private:
     TMeteoPrzetwarzanie m_przetwarzanie;
     std::mutex m_spijMx;
     std::condition_variable_any m_spijCv;
-    std::atomic<bool> m_running{false};
     std::atomic<std::uint64_t> m_probki{0};
     std::atomic<std::uint64_t> m_przerwy{0};
     std::atomic<std::uint64_t> m_wyjatki{0};
-    std::jthread m_thread;
+    WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // The program's weather thread. The sink is taken by the next OdczytMeteoOn.

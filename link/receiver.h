@@ -7,6 +7,7 @@
 // writes the sniffer and service-terminal lines through a sink, and hands each
 // complete frame to its decoder. Everything it calls runs on the reader thread.
 
+#include "core/workerslot.h"
 #include "link/btring.h"
 #include "link/framedecoders.h"
 #include "link/transport.h"
@@ -193,11 +194,11 @@ public:
     TOdczytRamkaThread& operator=(const TOdczytRamkaThread&) = delete;
 
     void start();
-    // Asks the loop to end and waits for it. On the application's main thread
-    // Qt events are processed meanwhile, so a display call the reader makes to
-    // the main thread cannot deadlock.
+    // Asks the loop to end and waits for it (from the reader itself it only
+    // asks). A waiting main-thread call the reader makes still runs meanwhile
+    // (core/workerslot.h).
     void stop();
-    bool running() const { return m_running.load(); }
+    bool running() const { return m_slot.running(); }
 
     std::uint64_t wyjatki() const { return m_wyjatki.load(); }  // exceptions caught
     std::uint64_t bloki() const { return m_bloki.load(); }      // blocks assembled
@@ -212,11 +213,10 @@ private:
     std::shared_ptr<IReceiverSink> m_sink;
     TFrameAssembler m_asm;
     std::vector<std::uint8_t> m_bufor;
-    std::atomic<bool> m_running{false};
     std::atomic<std::uint64_t> m_wyjatki{0};
     std::atomic<std::uint64_t> m_bloki{0};
     std::atomic<std::uint64_t> m_bajty{0};
-    std::jthread m_thread;
+    WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // The program's reader. The decoders, sink and sources are taken by the next

@@ -4,7 +4,6 @@
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
-#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -54,28 +53,17 @@ TOdczytRamkaThread::~TOdczytRamkaThread()
 
 bool TOdczytRamkaThread::onReaderThread() const
 {
-    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    return m_slot.onWorkerThread();
 }
 
 void TOdczytRamkaThread::start()
 {
-    if (m_thread.joinable())
-        return;
-    m_running.store(true);
-    try {
-        m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
-    } catch (...) {
-        m_running.store(false);
-        throw;
-    }
+    m_slot.start([this](std::stop_token st) { Execute(st); });
 }
 
 void TOdczytRamkaThread::stop()
 {
-    if (!m_thread.joinable())
-        return;
-    m_thread.request_stop();
-    JoinWorker(m_thread, m_running);
+    m_slot.stop();
 }
 
 void TOdczytRamkaThread::Execute(std::stop_token st)
@@ -130,7 +118,6 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
     } catch (...) {
         m_wyjatki.fetch_add(1);
     }
-    m_running.store(false);
 }
 
 namespace {

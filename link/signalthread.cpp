@@ -129,13 +129,7 @@ TOdczytSygnaluThread::TOdczytSygnaluThread(TOdczytSygnaluSrodowisko srodowisko)
 
 TOdczytSygnaluThread::~TOdczytSygnaluThread()
 {
-    requestStop();
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
+    m_slot.stop();  // from the loop itself it only asks
 }
 
 ISygnalOkno& TOdczytSygnaluThread::okno() const
@@ -158,26 +152,17 @@ void TOdczytSygnaluThread::Wyslij(int cel, int rozkaz, int dane_h, int dane_l)
 
 void TOdczytSygnaluThread::start()
 {
-    if (m_thread.joinable())
-        return;
-    m_running.store(true);
-    try {
-        m_thread = std::jthread([this] { Execute(m_stop.get_token()); });
-    } catch (...) {
-        m_running.store(false);
-        throw;
-    }
+    m_slot.start([this](std::stop_token st) { Execute(st); });
 }
 
 void TOdczytSygnaluThread::requestStop()
 {
-    m_stop.request_stop();
+    m_slot.requestStop();
 }
 
 void TOdczytSygnaluThread::join()
 {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+    m_slot.join();
 }
 
 bool TOdczytSygnaluThread::wWywolaniu() const
@@ -232,7 +217,6 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
             ++m_bledy;
         }
     }
-    m_running.store(false);
 }
 
 bool TOdczytSygnaluThread::CzekajNaProbke(const std::stop_token& st)
@@ -244,7 +228,8 @@ bool TOdczytSygnaluThread::CzekajNaProbke(const std::stop_token& st)
 
 bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
 {
-    if (m_stop.stop_requested()) {
+    const std::stop_token st = m_slot.stopToken();
+    if (st.stop_requested()) {
         ++m_porzucone;
         return false;
     }
@@ -262,7 +247,6 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
         return true;
     }
     auto w = std::make_shared<TWywolanie>();
-    const std::stop_token st = m_stop.get_token();
     m_env.naGlowny([this, w, st, f = std::move(f)] {
         {
             std::lock_guard lk(w->mx);
@@ -393,7 +377,7 @@ void TOdczytSygnaluThread::Przebieg(bool probka)
         m_stan.Zdalne_Zaliczenie.store(true);
 
     WykonaniePomiar();
-    if (m_stop.stop_requested())
+    if (m_slot.stopRequested())
         return;
     NaGlownym([this] { OdczytywanieError(); });
 }

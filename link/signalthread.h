@@ -4,12 +4,12 @@
 // while no samples come, and hands every sample to the capture step of the
 // page on screen.
 //
-// Threads. The loop runs on its own std::jthread. Everything that touches the
+// Threads. The loop runs in its own worker slot. Everything that touches the
 // main window runs on the main thread: display-only work is posted without
 // waiting; the value display, the status check and the capture step are
 // posted and the loop waits for them. Both go through one invoker that posts
-// a function to the main thread and returns at once (the app installs one
-// over QMetaObject::invokeMethod with Qt::QueuedConnection); without one the
+// a function to the main thread and returns at once (the app installs
+// runOnMainThread with MainThreadCall::Post); without one the
 // functions run directly on the calling thread (tests). Because the loop does
 // its own waiting, a call that has not begun when the thread is asked to stop
 // is dropped, so the main thread may stop and restart the thread (and wait
@@ -21,6 +21,7 @@
 
 #include "core/enums.h"
 #include "core/global.h"
+#include "core/workerslot.h"
 #include "link/clock.h"
 #include "link/event.h"
 #include "link/headstate.h"
@@ -217,11 +218,11 @@ public:
     void start();
     // Asks the loop to end; a main-thread call that has not begun is dropped.
     void requestStop();
-    bool stopRequested() const { return m_stop.stop_requested(); }
+    bool stopRequested() const { return m_slot.stopRequested(); }
     // Waits for the loop to end (never from the loop itself).
     void join();
     // Started and its loop has not ended.
-    bool running() const { return m_running.load(); }
+    bool running() const { return m_slot.running(); }
 
     // --- from any thread
     void Reset() { m_resetFlag.store(true); }
@@ -291,9 +292,7 @@ private:
 
     std::atomic<std::uint64_t> m_bledy{0};
     std::atomic<std::uint64_t> m_porzucone{0};
-    std::atomic<bool> m_running{false};
-    std::stop_source m_stop;
-    std::jthread m_thread;
+    WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // ---------------------------------------------------------------- the program's thread

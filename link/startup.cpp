@@ -15,7 +15,6 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/signalthread.h"
-#include "link/workerjoin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -174,51 +173,41 @@ TLoadProgramThread::TLoadProgramThread(TStartupSrodowisko srodowisko)
 
 TLoadProgramThread::~TLoadProgramThread()
 {
-    requestStop();
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
-        m_thread.detach();  // the last owner let go on the thread itself
-        return;
-    }
-    join();
+    // On the thread itself (its last owner let go there) this only asks; the
+    // slot lets the thread run out.
+    m_slot.stop();
 }
 
 void TLoadProgramThread::start(std::function<void()> poKoncu)
 {
-    if (m_thread.joinable())
+    if (m_slot.running())
         return;
-    m_running.store(true);
-    try {
-        m_thread = std::jthread([this, poKoncu = std::move(poKoncu)] {
-            try {
-                Execute();
-            } catch (const std::exception& e) {
-                logCaught(zylLinkStartup(), "the start-up", e);
-                TStartupWynik trwa = TStartupWynik::Trwa;
-                m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
-            } catch (...) {
-                logCaught(zylLinkStartup(), "the start-up");
-                TStartupWynik trwa = TStartupWynik::Trwa;
-                m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
-            }
-            try {
-                if (poKoncu)
-                    poKoncu();
-            } catch (const std::exception& e) {
-                logCaught(zylLinkStartup(), "after the start-up", e);
-            } catch (...) {
-                logCaught(zylLinkStartup(), "after the start-up");
-            }
-            m_running.store(false);
-        });
-    } catch (...) {
-        m_running.store(false);
-        throw;
-    }
+    m_slot.start([this, poKoncu = std::move(poKoncu)](std::stop_token) {
+        try {
+            Execute();
+        } catch (const std::exception& e) {
+            logCaught(zylLinkStartup(), "the start-up", e);
+            TStartupWynik trwa = TStartupWynik::Trwa;
+            m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
+        } catch (...) {
+            logCaught(zylLinkStartup(), "the start-up");
+            TStartupWynik trwa = TStartupWynik::Trwa;
+            m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
+        }
+        try {
+            if (poKoncu)
+                poKoncu();
+        } catch (const std::exception& e) {
+            logCaught(zylLinkStartup(), "after the start-up", e);
+        } catch (...) {
+            logCaught(zylLinkStartup(), "after the start-up");
+        }
+    });
 }
 
 void TLoadProgramThread::join()
 {
-    JoinWorker(m_thread, m_running);
+    m_slot.join();
 }
 
 IStartupShell& TLoadProgramThread::okno() const { return *oknoPtr(); }

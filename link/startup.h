@@ -13,6 +13,7 @@
 // InstallHeadDecodersWithReplyLog feed. A late second answer to one item
 // therefore never counts for the next one.
 
+#include "core/workerslot.h"
 #include "link/framedecoders.h"
 
 #include <QtCore/QString>
@@ -191,13 +192,13 @@ public:
     void start(std::function<void()> poKoncu = {});
     // The waits end early and nothing more is sent; the thread then ends
     // without reporting or finishing the start-up.
-    void requestStop() { m_stop.request_stop(); }
-    bool stopRequested() const { return m_stop.stop_requested(); }
-    // Waits for the thread (never from the thread itself). On the
-    // application's main thread Qt events are processed meanwhile, so a
-    // synchronous call the thread makes cannot deadlock.
+    void requestStop() { m_slot.requestStop(); }
+    bool stopRequested() const { return m_slot.stopRequested(); }
+    // Waits for the thread (never from the thread itself). A synchronous
+    // main-thread call the thread makes still runs meanwhile, so it cannot
+    // deadlock (core/workerslot.h).
     void join();
-    bool running() const { return m_running.load(); }
+    bool running() const { return m_slot.running(); }
     TStartupWynik wynik() const { return m_wynik.load(); }
 
     // --- the steps, public for tests; they run on the calling thread
@@ -229,10 +230,8 @@ private:
 
     TStartupSrodowisko m_env;
     std::shared_ptr<IStartupShell> m_noShell;
-    std::stop_source m_stop;
-    std::atomic<bool> m_running{false};
     std::atomic<TStartupWynik> m_wynik{TStartupWynik::Trwa};
-    std::jthread m_thread;
+    WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // ---------------------------------------------------------------- the program's start-up

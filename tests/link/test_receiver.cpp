@@ -2,6 +2,7 @@
 #include "tests/support/logcapture.h"
 
 #include "core/global.h"
+#include "core/mainthread.h"
 #include "core/inidoc.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -909,13 +910,13 @@ TEST(ReaderLoop, BluetoothRingIsReadFromWhereTheReaderStarted)
 
 TEST(ReaderLoop, StoppingFromTheMainThreadWhileTheReaderWaitsForItDoesNotHang)
 {
-    // A decoder that makes a blocking call to the main thread for every frame.
+    // A decoder that makes a blocking call to the main thread for every frame
+    // (through the program's one invoker).
     class TBlockingDecoders : public TRecordingDecoders {
     public:
         void OdczytDanychSYS(const uint8_t* d, int len) override
         {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [] {}, Qt::BlockingQueuedConnection);
+            runOnMainThread([] {}, MainThreadCall::Wait);
             TRecordingDecoders::OdczytDanychSYS(d, len);
         }
     };

@@ -1,10 +1,11 @@
 #include "ui/dialogs/simulatorform.h"
 
+#include "core/mainthread.h"
+
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QMetaObject>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
@@ -236,31 +237,20 @@ QPointer<TSymulatorForm>& SymulatorForm()
     return form;
 }
 
-namespace {
-
-template <class F>
-void onMainThread(F f)
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(f), Qt::AutoConnection);
-}
-
-} // namespace
-
 void TSymulatorFormWindow::ShowSymulator()
 {
-    onMainThread([form = m_form] {
+    runOnMainThread([form = m_form] {
         if (form && form->isHidden())
             form->show();
-    });
+    }, MainThreadCall::NowOrPost);
 }
 
 void TSymulatorFormWindow::HideSymulator()
 {
-    onMainThread([form = m_form] {
+    runOnMainThread([form = m_form] {
         if (form)
             form->hide();
-    });
+    }, MainThreadCall::NowOrPost);
 }
 
 } // namespace zyl

@@ -4,6 +4,7 @@
 
 #include "core/global.h"
 #include "core/language.h"
+#include "core/mainthread.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "ui/controls/progressbar.h"
@@ -304,9 +305,8 @@ void Dodaj()
 
 void KomunikatOff()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [] { KomunikatOff(); }, Qt::QueuedConnection);
+    if (!isMainThread() && QCoreApplication::instance()) {
+        runOnMainThread([] { KomunikatOff(); }, MainThreadCall::Post);
         return;
     }
     QPointer<TKomunikatForm>& form = KomunikatForm();
