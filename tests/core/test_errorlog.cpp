@@ -8,6 +8,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,10 +19,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(testCat, "zyl.test")
 
-// What reached the handler installed before the error log.
+// What reached the handler installed before the error log. Handlers are
+// called from every thread that logs, so the list is guarded.
 QStringList gSeen;
+std::mutex gSeenLock;
 void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& msg)
 {
+    std::lock_guard<std::mutex> guard(gSeenLock);
     gSeen << msg;
 }
 
