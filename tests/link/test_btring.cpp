@@ -154,13 +154,16 @@ TEST(BtRing, ConcurrentReaderNeverSeesBytesOutOfPlace)
     TBtRing ring;
     TBtRing::Cursor c = ring.startReading();
     std::atomic<bool> done{false};
+    std::atomic<uint64_t> gotSoFar{0};
     std::thread producer([&] {
         std::mt19937 rng(7);
         std::uniform_int_distribution<int> size(1, 4000);
         std::uniform_int_distribution<int> burst(0, 10);
         uint64_t k = 0;
         Bytes chunk;
-        for (int i = 0; i < 10000; ++i) {
+        // On a loaded machine the reader may not run before the first 10,000
+        // chunks are written: go on (bounded) until it has taken something.
+        for (int i = 0; i < 10000 || (gotSoFar.load() == 0 && i < 2000000); ++i) {
             const size_t n = size_t(burst(rng) == 0 ? 70000 : size(rng));
             chunk = streamBytes(k, n);
             ring.write(chunk.data(), int64_t(n));
@@ -179,6 +182,7 @@ TEST(BtRing, ConcurrentReaderNeverSeesBytesOutOfPlace)
         for (int64_t i = 0; i < n; ++i)
             wrong += out[size_t(i)] != streamByte(from + uint64_t(i));
         got += uint64_t(std::max<int64_t>(n, 0));
+        gotSoFar.store(got);
     }
     producer.join();
     EXPECT_EQ(wrong, 0u);
