@@ -10,6 +10,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QFileDialog>
 
@@ -390,8 +391,18 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
         // fails.
         const QString poprzedni = OpenDialog.FileName;
         OpenDialog.FileName = path;
-        if (!page->ZapisDanych(path)) {
-            OpenDialog.FileName = poprzedni;
+        bool zapisany = false;
+        {
+            const auto przywroc = qScopeGuard([&] {
+                if (!zapisany)
+                    OpenDialog.FileName = poprzedni;
+            });
+            zapisany = page->ZapisDanych(path);
+        }
+        if (!zapisany) {
+            // The write may have moved to another page, which drew the new name.
+            if (TPage* naEkranie = m_form.activePage())
+                naEkranie->PokazNazwePliku();
             return false;
         }
         bool ok = true;

@@ -309,35 +309,46 @@ void TMainForm::buildMenu()
 
     m = addTopMenu(QStringLiteral("EdycjaMenuItem"));
     m->setTitle(tr("&Edit"));
-    for (const char* n : {"DaneMaszynyMenuItem", "DopuszczalneBledyMaszynMenuItem", "TabelaPomiarowMenuItem",
-                          "PunktyPozycjonowaniaMenuItem", "DlugoscPodstawkaMenuItem", "ProstopadloscMenuItem",
-                          "PrzytnijPomiarMenuItem"})
-        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    // Items carry English texts of their own: pages show them (the status
+    // bars) also when the language file does not reach them.
+    for (const auto& [n, t] : {std::pair{"DaneMaszynyMenuItem", "Machine data..."},
+                               {"DopuszczalneBledyMaszynMenuItem", "Machine tolerance limits..."},
+                               {"TabelaPomiarowMenuItem", "Measurement table"},
+                               {"PunktyPozycjonowaniaMenuItem", "Target points..."},
+                               {"DlugoscPodstawkaMenuItem", "Base length..."},
+                               {"ProstopadloscMenuItem", "Squareness..."},
+                               {"PrzytnijPomiarMenuItem", "Trim measurement..."}})
+        addItem(m, QString::fromLatin1(n), tr(t));
     addItem(m, QStringLiteral("N3"), QStringLiteral("-"));
     connect(addItem(m, QStringLiteral("KonfiguracjaMenuItem"), tr("Configuration...")), &QAction::triggered,
             this, &TMainForm::MenuKonfiguracjaBitBtnClick);
 
     m = addTopMenu(QStringLiteral("PomiarMenuItem"));
     m->setTitle(tr("&Measurement"));
-    for (const char* n : {"KorekcjaWartosciMenuItem", "StopCyklMenuItem", "AutomatycznaZmianaZnakuMenuItem",
-                          "KasujNajazdMenuItem"})
-        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    for (const auto& [n, t] : {std::pair{"KorekcjaWartosciMenuItem", "Value correction"},
+                               {"StopCyklMenuItem", "Stop cycle"},
+                               {"AutomatycznaZmianaZnakuMenuItem", "Automatic sign change"},
+                               {"KasujNajazdMenuItem", "Clear approach"}})
+        addItem(m, QString::fromLatin1(n), tr(t));
     addItem(m, QStringLiteral("N4"), QStringLiteral("-"));
     auto* zaliczenie = new QActionGroup(this);
-    for (const char* n : {"AutomatyczneZaliczenieMenuItem", "CzasoweZaliczenieMenuItem", "ReczneZaliczenieMenuItem"}) {
-        QAction* a = addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    for (const auto& [n, t] : {std::pair{"AutomatyczneZaliczenieMenuItem", "Automatic point acceptance"},
+                               {"CzasoweZaliczenieMenuItem", "Timed point acceptance"},
+                               {"ReczneZaliczenieMenuItem", "Manual point acceptance"}}) {
+        QAction* a = addItem(m, QString::fromLatin1(n), tr(t));
         a->setCheckable(true);
         zaliczenie->addAction(a);
     }
     menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->setChecked(true);
     // Attached under automatic acceptance only on the straightness pages.
-    m_konfiguracjaAZP = new QAction(QStringLiteral("KonfiguracjaAZPMenuItem"), this);
+    m_konfiguracjaAZP = new QAction(tr("Configuration..."), this);
     m_konfiguracjaAZP->setObjectName(QStringLiteral("KonfiguracjaAZPMenuItem"));
     m_items.insert(m_konfiguracjaAZP->objectName(), m_konfiguracjaAZP);
     addItem(m, QStringLiteral("N5"), QStringLiteral("-"));
     auto* punkty = new QActionGroup(this);
-    for (const char* n : {"PunktyAutomatycznieMenuItem", "PunktyListaMenuItem"}) {
-        QAction* a = addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    for (const auto& [n, t] : {std::pair{"PunktyAutomatycznieMenuItem", "Points generated automatically"},
+                               {"PunktyListaMenuItem", "Points from a list"}}) {
+        QAction* a = addItem(m, QString::fromLatin1(n), tr(t));
         a->setCheckable(true);
         punkty->addAction(a);
     }
@@ -345,16 +356,22 @@ void TMainForm::buildMenu()
 
     m = addTopMenu(QStringLiteral("CNCMenuItem"));
     m->setTitle(QStringLiteral("CNC"));
-    for (const char* n : {"GenerujTraseMenuItem", "OnOffCompensationMenuItem", "TabelaKompensacjiMenuItem"})
-        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    for (const auto& [n, t] : {std::pair{"GenerujTraseMenuItem", "Generate path program..."},
+                               {"OnOffCompensationMenuItem", "Compensation on/off"},
+                               {"TabelaKompensacjiMenuItem", "Compensation table..."}})
+        addItem(m, QString::fromLatin1(n), tr(t));
 
     m = addTopMenu(QStringLiteral("WidokMenuItem"));
     m->setTitle(tr("&View"));
-    for (const char* n : {"PokazPiktogramMenuItem", "TabelaOdchylekMenuItem", "TabelaWartosciMenuItem",
-                          "WszystkieCykleMenuItem", "PredkoscSredniaMenuItem", "WykresCzasowyMenuItem"})
-        addItem(m, QString::fromLatin1(n), QString::fromLatin1(n));
+    for (const auto& [n, t] : {std::pair{"PokazPiktogramMenuItem", "Show pictogram"},
+                               {"TabelaOdchylekMenuItem", "Deviation table"},
+                               {"TabelaWartosciMenuItem", "Value table"},
+                               {"WszystkieCykleMenuItem", "All cycles"},
+                               {"PredkoscSredniaMenuItem", "Mean velocity"},
+                               {"WykresCzasowyMenuItem", "Time chart"}})
+        addItem(m, QString::fromLatin1(n), tr(t));
     addItem(m, QStringLiteral("N6"), QStringLiteral("-"));
-    addItem(m, QStringLiteral("PozycjaKursorMenuItem"), QStringLiteral("PozycjaKursorMenuItem"));
+    addItem(m, QStringLiteral("PozycjaKursorMenuItem"), tr("Cursor position"));
 
     m = addTopMenu(QStringLiteral("PomocMenuItem"));
     m->setTitle(tr("&Help"));

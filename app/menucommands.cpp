@@ -581,6 +581,10 @@ void TPoleceniaMenu::OnOffCompensationMenuItemClick()
 
 void TPoleceniaMenu::TabelaKompensacjiMenuItemClick()
 {
+    // Without its window the command is pending, whatever reached it: the
+    // machine data would be asked for nothing.
+    if (!m_hooks.TabelaKompensacjiOn)
+        return;
     if (m_form.Dane_Maszyna.Nazwa.isEmpty()) {
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Question, WyswietlString(QStringLiteral("InfoPyt"), QStringLiteral("Question")),
@@ -591,8 +595,7 @@ void TPoleceniaMenu::TabelaKompensacjiMenuItemClick()
             DaneMaszynyMenuItemClick();
     }
     // The table is offered whatever the answer: the machine data only label it.
-    if (m_hooks.TabelaKompensacjiOn)
-        m_hooks.TabelaKompensacjiOn();
+    m_hooks.TabelaKompensacjiOn();
 }
 
 // ---------------------------------------------------------------- View

@@ -94,6 +94,9 @@ public:
     // Writes the measurement file at `path` (the caller has made sure nothing
     // is overwritten); reports its own failures (false).
     virtual bool ZapisDanych(const QString& path) { Q_UNUSED(path); return false; }
+    // The name of the data file in force changed after the page drew it (a
+    // failed save gives the previous name back): redraw where it shows.
+    virtual void PokazNazwePliku() {}
     // Writes the companion file of RodzajPliku()->RozszerzenieTowarzyszace.
     virtual bool ZapisTowarzyszacy(const QString& path) { Q_UNUSED(path); return false; }
     // Writes the text export at `path`.

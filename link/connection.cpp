@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "link/clock.h"
 #include "link/headdecoders.h"
+#include "link/headlink.h"
 #include "link/startup.h"
 #include "link/headio.h"
 #include "link/meteothread.h"
@@ -153,7 +154,10 @@ int SerwisPolaczeniePolaczButtonClick()
         if (wybrane.indeks >= 0)
             Nazwa_Urzadzenia = Rebranding(wybrane.tekst);
         Nazwa_Urzadzenia.replace(QStringLiteral("ZYL 3D"), QStringLiteral("ZYL-3D"), Qt::CaseInsensitive);
-        u.Typ_Polaczenie_To_Be = Nazwa_Urzadzenia.contains(QLatin1String("BT")) ? _polacz_bt : _polacz_usb;
+        // Heads tell Bluetooth by their name; the named serial device is
+        // opened as a tty whatever its path says.
+        const bool bt = !JestUrzadzeniemTty(Nazwa_Urzadzenia) && Nazwa_Urzadzenia.contains(QLatin1String("BT"));
+        u.Typ_Polaczenie_To_Be = bt ? _polacz_bt : _polacz_usb;
     }
     const TTyp_Polaczenie typ = u.Typ_Polaczenie_To_Be;
 

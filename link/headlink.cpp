@@ -326,6 +326,12 @@ QString NazwaUrzadzeniaTty(const QString& path)
     return QLatin1String(SlowoProduktu) + QStringLiteral(" (") + path + QLatin1Char(')');
 }
 
+bool JestUrzadzeniemTty(const QString& name)
+{
+    const QString sciezka = headTty();
+    return !sciezka.isEmpty() && name == NazwaUrzadzeniaTty(sciezka);
+}
+
 IHeadUsbBus& headUsbBus()
 {
     return *g_usbBus.load();

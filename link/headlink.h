@@ -105,6 +105,9 @@ void setHeadTty(const QString& path);
 QString headTty();
 // The device list's line of a named serial device.
 QString NazwaUrzadzeniaTty(const QString& path);
+// Whether a device list line is the line of the named serial device: such a
+// device is opened as the USB kind whatever its path contains.
+bool JestUrzadzeniemTty(const QString& name);
 
 IHeadUsbBus& headUsbBus();
 // Null restores the USB routines.

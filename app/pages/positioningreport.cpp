@@ -653,10 +653,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportStart(bool raport)
     const bool jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     PozycjonowanieRaportOdchylkaStringGridSzerokosc(widoki(), jednokierunkowy, form().Szerokosc_Scrollbar);
 
-    form().setWindowTitle(WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software"))
-                          + QStringLiteral(" - ")
-                          + WyswietlString(QStringLiteral("CapPoz"), QStringLiteral("Positioning"))
-                          + QStringLiteral(" - ") + tekstNazwyPliku());
+    PokazNazwePliku();
     form().ChangeMeasurementPage(number());
 
     const bool poprzeczne = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
@@ -1101,6 +1098,14 @@ bool TPozycjonowanieRaportPage::ZapisDanych(const QString& path)
     const bool ok = PozycjonowanieZapisDanych(st, path, false, o);
     pokazPierwszyCykl();
     return ok;
+}
+
+void TPozycjonowanieRaportPage::PokazNazwePliku()
+{
+    form().setWindowTitle(WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software"))
+                          + QStringLiteral(" - ")
+                          + WyswietlString(QStringLiteral("CapPoz"), QStringLiteral("Positioning"))
+                          + QStringLiteral(" - ") + tekstNazwyPliku());
 }
 
 bool TPozycjonowanieRaportPage::EksportDanych(const QString& path)

@@ -94,6 +94,7 @@ public:
     const TRodzajEksportu* RodzajEksportu() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool ZapisDanych(const QString& path) override;
+    void PokazNazwePliku() override;
     bool EksportDanych(const QString& path) override;
     // The report layer is not there yet: nothing prints.
     bool MaWydruk() const override { return false; }

@@ -261,10 +261,7 @@ void TPozycjonowanieTabelaPage::zaladuj(TExtStringGrid* grid, const QList<QStrin
 void TPozycjonowanieTabelaPage::wypelnij()
 {
     TMainForm& f = form();
-    const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
-    f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
-                     + L("CapPoz", "Positioning") + QStringLiteral(" - ")
-                     + (plik.isEmpty() ? QStringLiteral("untitled") : plik));
+    PokazNazwePliku();
 
     const bool d3 = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     PozycjonowanieTabelaRaportPageControl->setTabVisible(1, d3);
@@ -548,6 +545,15 @@ bool TPozycjonowanieTabelaPage::ZapisDanych(const QString& path)
     const bool ok = PozycjonowanieZapisDanych(s, path, false, o);
     raportPierwszyCykl();
     return ok;
+}
+
+void TPozycjonowanieTabelaPage::PokazNazwePliku()
+{
+    TMainForm& f = form();
+    const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
+    f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
+                     + L("CapPoz", "Positioning") + QStringLiteral(" - ")
+                     + (plik.isEmpty() ? QStringLiteral("untitled") : plik));
 }
 
 bool TPozycjonowanieTabelaPage::EksportDanych(const QString& path)

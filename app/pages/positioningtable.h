@@ -142,6 +142,7 @@ public:
     const TRodzajEksportu* RodzajEksportu() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool ZapisDanych(const QString& path) override;
+    void PokazNazwePliku() override;
     bool EksportDanych(const QString& path) override;
     bool MaWydruk() const override;
     void PodgladWydruku() override { PozycjonowanieTabelaPodgladButtonClick(); }

@@ -11,6 +11,7 @@
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "tests/support/shipped_language.h"
@@ -22,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 
@@ -112,6 +114,43 @@ private Q_SLOTS:
     {
         Is_Pomiar_Start = false;
         activePageMeasurementIndex = -1;
+    }
+
+    // Before or without the language file the menu items read as the English
+    // file has them, not as their names: the positioning status bar shows
+    // the checked points source and the stop item by these texts.
+    void menuItemsCarryTheirEnglishTextsWithoutALanguage()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        TIniDocument en;
+        QCOMPARE(en.LoadFromFile(testsupport::shippedEnglishPath()), TIniLoadResult::Loaded);
+        const QString sekcja = QStringLiteral("MainForm");
+        auto angielski = [&](const QString& nazwa) {
+            return en.ReadString(sekcja, nazwa + QStringLiteral(".Caption"), QString());
+        };
+        QList<QAction*> pozycje{f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))};
+        for (QAction* gorne : f.menuBar()->actions())
+            if (gorne->menu())
+                pozycje += gorne->menu()->actions();
+        int porownane = 0;
+        for (QAction* a : pozycje) {
+            QVERIFY(a);
+            const QString nazwa = a->objectName();
+            if (a->isSeparator() || angielski(nazwa).isEmpty())
+                continue;
+            QVERIFY2(a->text() != nazwa, qPrintable(nazwa));
+            QCOMPARE(a->text(), angielski(nazwa));
+            ++porownane;
+        }
+        QVERIFY(porownane >= 30);
+
+        auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+        QVERIFY(p);
+        f.menuItem(QStringLiteral("StopCyklMenuItem"))->setChecked(true);
+        p->WyswietlanieStatus();
+        QCOMPARE(p->PanelStatusu(0), QStringLiteral("Points generated automatically"));
+        QCOMPARE(p->PanelStatusu(3), QStringLiteral("Stop cycle"));
     }
 
     void pageTableHasEveryPageAtItsNumber()

@@ -212,6 +212,35 @@ private Q_SLOTS:
         QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
     }
 
+    // A pending command asks nothing, however it is reached: its menu item
+    // triggered by code or a key, or the command called directly.
+    void pendingCompensationTableAsksNothing()
+    {
+        TScriptedMessenger msg;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        setMessenger(&msg);
+        TMainForm f(testsupport::quietHooks());
+        f.Dane_Maszyna.Nazwa.clear();
+        TPoleceniaMenu* cmd = PoleceniaMenu(f);
+        QVERIFY(cmd);
+        const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
+        QVERIFY(f.pendingCommands().IsPending(nazwa));
+        QAction* a = f.menuItem(nazwa);
+        QVERIFY(a && !a->isEnabled());
+        a->trigger();
+        cmd->TabelaKompensacjiMenuItemClick();
+        QCOMPARE(msg.asked.size(), 0);
+
+        // With its window the same call asks first, then opens the table.
+        int tabele = 0;
+        cmd->hooks().TabelaKompensacjiOn = [&] { ++tabele; };
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        cmd->TabelaKompensacjiMenuItemClick();
+        QCOMPARE(msg.asked.size(), 1);
+        QCOMPARE(tabele, 1);
+        setMessenger(nullptr);
+    }
+
     // Every control offered on the menu page, the live display and in the
     // menus of the built pages does something an operator notices.
     void everyOfferedControlDoesSomething()

@@ -826,7 +826,7 @@ private Q_SLOTS:
     }
 
     // Saved under a new name from the report page: the window caption names
-    // the file written.
+    // the file in force, the one last written.
     void captionNamesTheFileAfterSaveAs()
     {
         QTemporaryDir dir;
@@ -845,6 +845,16 @@ private Q_SLOTS:
                      qPrintable(f.form->windowTitle()));
             QCOMPARE(activePageMeasurementIndex.load(), 4);
         }
+        // A save that cannot write leaves the last file in force, and the
+        // caption names it, not the file that was not written.
+        const QString ostatni = dialogi.sciezka;
+        f.msg.asked.clear();
+        dialogi.sciezka = dir.filePath(QStringLiteral("missing/third.dt2"));
+        QVERIFY(!f.form->Pliki().ZapiszMenuItemClick(nullptr));
+        QVERIFY(!QFileInfo::exists(dialogi.sciezka));
+        QCOMPARE(f.msg.asked.size(), 1);
+        QCOMPARE(f.form->Pliki().OpenDialog.FileName, ostatni);
+        QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - second.dt2")), qPrintable(f.form->windowTitle()));
         f.form->Pliki().setDialogi(nullptr);
     }
 

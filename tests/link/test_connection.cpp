@@ -12,6 +12,7 @@
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headio.h"
+#include "link/headlink.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -518,6 +519,55 @@ TEST_F(Connection, BluetoothItemIsConnectedUnderItsNameAndAddresses)
     EXPECT_NE(WysylanieRamkaThread(), nullptr);
     EXPECT_TRUE(OdczytRamkaDziala());
     EXPECT_TRUE(bus.nazwy.isEmpty());
+}
+
+// ================================================================ command-line tty
+TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
+{
+    struct Case {
+        QString tty;      // the path given on the command line
+        QString wybrany;  // the selected line
+        TTyp_Polaczenie typ;
+    };
+    const QString btPath = QStringLiteral("/dev/ttyBT0");
+    const std::vector<Case> cases = {
+        {btPath, NazwaUrzadzeniaTty(btPath), _polacz_usb},
+        {QStringLiteral("/dev/ttyUSB0"), NazwaUrzadzeniaTty(QStringLiteral("/dev/ttyUSB0")), _polacz_usb},
+        // A real Bluetooth head keeps its road while a tty is offered.
+        {btPath, QStringLiteral("ZYL BT 000001"), _polacz_bt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wybrany.toStdString());
+        TFakeClock zegar(50000);
+        setLinkClock(&zegar);
+        setHeadTty(c.tty);
+        bus = TFakeBus{};
+        bus.opisy = {NazwaUrzadzeniaTty(c.tty)};
+        bus.otwarcia = {true};
+        okno = std::make_shared<TOkno>();
+        setConnectionWindow(okno);
+        okno->wybrane = {c.wybrany, 0};
+        auto k = std::make_unique<TFakeKlient>();
+        TFakeKlient* klient = k.get();
+        setHeadBluetooth(nullptr, std::make_shared<TBtTransport>(std::move(k)));
+
+        const int kod = SerwisPolaczeniePolaczButtonClick();
+        setHeadTty(QString());
+        EXPECT_EQ(Ustawienia().Typ_Polaczenie_To_Be, c.typ);
+        if (c.typ == _polacz_usb) {
+            EXPECT_EQ(kod, IOConnectOk);
+            EXPECT_EQ(bus.nazwy, QStringList{c.wybrany});
+            EXPECT_EQ(okno->proby.at(0).second, QStringLiteral("usb (0)"));
+            EXPECT_EQ(klient->polaczenia, 0);
+        } else {
+            EXPECT_TRUE(bus.nazwy.isEmpty());
+            EXPECT_EQ(okno->proby.at(0).second, QStringLiteral("BT (0)"));
+        }
+        WysylanieRamkaOff();
+        OdczytRamkaOff();
+        IO_Disconnect();
+        setLinkClock(nullptr);
+    }
 }
 
 // ================================================================ reset
