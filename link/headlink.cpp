@@ -238,6 +238,21 @@ int polaczUsb(const QString& nazwa)
 int polaczBt(std::uint64_t adres, std::uint64_t radio)
 {
     const auto bt = headBtTransport();
+    // What an exception leaves behind: no half-open link.
+    auto cleanUpAfterException = [&bt] {
+        send_message.store(false);
+        zerujStanLacza();
+        if (bt) {
+            try {
+                bt->close();
+            } catch (const std::exception& e) {
+                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure", e);
+            } catch (...) {
+                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure");
+            }
+        }
+        return IOConnectWyjatek;
+    };
     try {
         WysylanieRamkaOff();
         OdczytRamkaOff();
@@ -299,32 +314,10 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
         return IOConnectNiePolaczony;
     } catch (const std::exception& e) {
         logCaught(zylLinkTransport(), "connecting over Bluetooth", e);
-        send_message.store(false);
-        zerujStanLacza();
-        if (bt) {
-            try {
-                bt->close();
-            } catch (const std::exception& ce) {
-                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure", ce);
-            } catch (...) {
-                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure");
-            }
-        }
-        return IOConnectWyjatek;
+        return cleanUpAfterException();
     } catch (...) {
         logCaught(zylLinkTransport(), "connecting over Bluetooth");
-        send_message.store(false);
-        zerujStanLacza();
-        if (bt) {
-            try {
-                bt->close();
-            } catch (const std::exception& ce) {
-                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure", ce);
-            } catch (...) {
-                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure");
-            }
-        }
-        return IOConnectWyjatek;
+        return cleanUpAfterException();
     }
 }
 
