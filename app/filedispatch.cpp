@@ -1,4 +1,5 @@
 #include "app/filedispatch.h"
+#include "app/log.h"
 
 #include "app/mainform.h"
 #include "core/global.h"
@@ -307,7 +308,12 @@ bool TFileDispatch::czytaj(TPage& page, const QString& path, bool dodaj)
 {
     try {
         return page.OdczytDanych(path, dodaj);
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "reading a data file", e);
+        bladOdczytu();
+        return false;
     } catch (...) {
+        logCaught(zylAppFiles(), "reading a data file");
         bladOdczytu();
         return false;
     }
@@ -344,7 +350,12 @@ bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
         OpenDialog.FileName = path;
         OpenDialog.InitialDir = QFileInfo(path).path();
         return czytaj(*page, path, dodaj);
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "opening a data file", e);
+        bladOdczytu();
+        return false;
     } catch (...) {
+        logCaught(zylAppFiles(), "opening a data file");
         bladOdczytu();
         return false;
     }
@@ -418,7 +429,12 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
         }
         // Open next starts at the file just written.
         return ok;
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "saving a data file", e);
+        bladZapisu();
+        return false;
     } catch (...) {
+        logCaught(zylAppFiles(), "saving a data file");
         bladZapisu();
         return false;
     }
@@ -453,7 +469,12 @@ bool TFileDispatch::EksportMenuItemClick(QObject* sender)
             return false;
         SaveDialog.FileName = path;
         return page->EksportDanych(path);
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "exporting data", e);
+        bladZapisu();
+        return false;
     } catch (...) {
+        logCaught(zylAppFiles(), "exporting data");
         bladZapisu();
         return false;
     }
@@ -468,7 +489,11 @@ void TFileDispatch::PodgladWydrukuMenuItemClick(QObject* sender)
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("PodgladWydrukuMenuItem")));
     try {
         page->PodgladWydruku();
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "the print preview", e);
+        bladWydruku();
     } catch (...) {
+        logCaught(zylAppFiles(), "the print preview");
         bladWydruku();
     }
 }
@@ -484,7 +509,11 @@ void TFileDispatch::DrukujMenuItemClick(QObject* sender)
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("DrukujMenuItem")));
     try {
         page->Drukuj();
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "printing", e);
+        bladWydruku();
     } catch (...) {
+        logCaught(zylAppFiles(), "printing");
         bladWydruku();
     }
 }
@@ -517,7 +546,11 @@ void TFileDispatch::WykresRaport(QWidget* przycisk, bool drukuj,
     bool wyjatek = false;
     try {
         ok = raport(drukuj, WyswietlString(QStringLiteral("InfoWykMPS"), QStringLiteral("MPS chart")));
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "a chart report", e);
+        wyjatek = true;
     } catch (...) {
+        logCaught(zylAppFiles(), "a chart report");
         wyjatek = true;
     }
     if (p)

@@ -1,4 +1,5 @@
 #include "app/lifecycle.h"
+#include "app/log.h"
 
 #include "app/mainstores.h"
 #include "core/machinelimits.h"
@@ -35,7 +36,13 @@ bool UtworzListyMaszyn()
             MachineList = std::make_unique<TMachineList>();
         LoadMachineLists(*MachineList);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "loading the machine lists", e);
+        if (MachineList)
+            MachineList->Clear();
+        return false;
     } catch (...) {
+        logCaught(zylAppFiles(), "loading the machine lists");
         if (MachineList)
             MachineList->Clear();
         return false;

@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "app/log.h"
 #include "app/lifecycle.h"
 
 #include "core/global.h"
@@ -616,7 +617,11 @@ void krok(const char* key, const QString& def, const QString& arg, F&& f)
     bool ok = false;
     try {
         ok = f();
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), key, e);
+        ok = false;
     } catch (...) {
+        logCaught(zylApp(), key);
         ok = false;
     }
     if (!ok)
@@ -647,7 +652,11 @@ void TMainForm::FormCreate()
     SplashPostep(5);
     try {
         MainWczytajJezyk();
+    } catch (const std::exception& e) {
+        // The built-in English texts stay.
+        logCaught(zylApp(), "loading the language", e);
     } catch (...) {
+        logCaught(zylApp(), "loading the language");
     }
     SplashPostep(6);
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
@@ -655,7 +664,11 @@ void TMainForm::FormCreate()
     SplashPostep(7);
     try {
         UstawKatalogi(*this, Katalog_Glowny);
+    } catch (const std::exception& e) {
+        // The dialogs then start in the working folder.
+        logCaught(zylAppFiles(), "setting the file folders", e);
     } catch (...) {
+        logCaught(zylAppFiles(), "setting the file folders");
     }
 
     const TUstawienia& u = Ustawienia();
@@ -736,12 +749,20 @@ void TMainForm::FormClose()
 {
     try {
         ChangeMeasurementPage(1);
+    } catch (const std::exception& e) {
+        // Closing goes on: the rest still has to be saved.
+        logCaught(zylApp(), "leaving the page on close", e);
     } catch (...) {
+        logCaught(zylApp(), "leaving the page on close");
     }
     const bool symulacja = Is_Symulacja.load();
     try {
         m_hooks.disconnectHead();
+    } catch (const std::exception& e) {
+        // Closing goes on: the rest still has to be saved.
+        logCaught(zylApp(), "disconnecting the head on close", e);
     } catch (...) {
+        logCaught(zylApp(), "disconnecting the head on close");
     }
     QThread::msleep(100);
     if (!symulacja) {

@@ -1,4 +1,5 @@
 #include "app/manual.h"
+#include "app/log.h"
 
 #include "core/language.h"
 #include "core/messenger.h"
@@ -43,8 +44,12 @@ bool OtworzInstrukcje(IMessenger& m, const TOtwieraczUrl& otworz, const QString&
     bool otwarta = false;
     try {
         otwarta = otworz ? otworz(url) : QDesktopServices::openUrl(url);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A viewer that cannot be started is reported like a refusal.
+        logCaught(zylApp(), "opening the manual", e);
+        otwarta = false;
+    } catch (...) {
+        logCaught(zylApp(), "opening the manual");
         otwarta = false;
     }
     if (!otwarta)

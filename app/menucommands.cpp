@@ -1,4 +1,5 @@
 #include "app/menucommands.h"
+#include "app/log.h"
 
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
@@ -128,8 +129,11 @@ void WyswietlListeMaszyn(QComboBox* combo, const TMachineList* lista)
             combo->addItems(lista->GetMachineNameList());
         const int i = combo->findText(zapamietana, Qt::MatchExactly | Qt::MatchCaseSensitive);
         combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The report then offers no machine; nothing else depends on it.
+        logCaught(zylApp(), "filling the machine list of the report", e);
+    } catch (...) {
+        logCaught(zylApp(), "filling the machine list of the report");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/screenfit.h"
+#include "app/log.h"
 
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
@@ -70,8 +71,11 @@ void DopasowanieEkranu(TMainForm& form)
             form.Szerokosc_Scrollbar = kSzerokoscScrollbar;
         if (auto* menu = dynamic_cast<TMenuPage*>(form.page(1)))
             menu->MenuPanelResize();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The window keeps the size it has.
+        logCaught(zylApp(), "fitting the window to the screen", e);
+    } catch (...) {
+        logCaught(zylApp(), "fitting the window to the screen");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "link/clock.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
+#include "link/log.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,6 +24,9 @@ std::function<void()> g_rotaryZero;
 // The sender thread and the main thread (reset, detector table) both write:
 // one frame at a time, never interleaved on the wire.
 std::mutex g_writeMx;
+// Both run for every frame: a line that is gone fails each time.
+RepeatLimitedLog g_writeFailures;
+RepeatLimitedLog g_sentLogFailures;
 
 template <class T>
 T snapshot(const T& holder)
@@ -52,7 +56,11 @@ bool writeLink(const std::uint8_t* bufor, int n)
         if (!wyslane && LaczeUszkodzone(*t))
             ZglosUtrateLacza(t.get());
         return wyslane;
+    } catch (const std::exception& e) {
+        g_writeFailures.caught(zylLinkSender(), "writing to the head", e);
+        return false;
     } catch (...) {
+        g_writeFailures.caught(zylLinkSender(), "writing to the head");
         return false;
     }
 }
@@ -126,8 +134,11 @@ bool IO_SendString(const std::uint8_t* bufor, int liczba_danych)
             try {
                 sink->ZapiszWyslaneDane(
                     SniffLiniaWyslane(linkClock().nowMs(), bufor, liczba_danych));
-            } catch (...) {
+            } catch (const std::exception& e) {
                 // A failing log never stops the frame.
+                g_sentLogFailures.caught(zylLinkSender(), "the sent-data log", e);
+            } catch (...) {
+                g_sentLogFailures.caught(zylLinkSender(), "the sent-data log");
             }
         }
     }
@@ -181,7 +192,11 @@ bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const s
     const auto t = headTransport();
     try {
         return t && t->isOpen() && t->purge(true, false);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "purging the line after zeroing", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkTransport(), "purging the line after zeroing");
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headio.h"
+#include "link/log.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/ttytransport.h"
@@ -218,7 +219,14 @@ int polaczUsb(const QString& nazwa)
             t.reset();
         }
         return IOConnectBrakOtwarcia;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "connecting over USB", e);
+        zerujStanLacza();
+        if (t)
+            t->close();
+        return IOConnectWyjatek;
     } catch (...) {
+        logCaught(zylLinkTransport(), "connecting over USB");
         zerujStanLacza();
         if (t)
             t->close();
@@ -230,6 +238,21 @@ int polaczUsb(const QString& nazwa)
 int polaczBt(std::uint64_t adres, std::uint64_t radio)
 {
     const auto bt = headBtTransport();
+    // What an exception leaves behind: no half-open link.
+    auto cleanUpAfterException = [&bt] {
+        send_message.store(false);
+        zerujStanLacza();
+        if (bt) {
+            try {
+                bt->close();
+            } catch (const std::exception& e) {
+                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure", e);
+            } catch (...) {
+                logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure");
+            }
+        }
+        return IOConnectWyjatek;
+    };
     try {
         WysylanieRamkaOff();
         OdczytRamkaOff();
@@ -289,16 +312,12 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
             return IOConnectWTrakcie;
         }
         return IOConnectNiePolaczony;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "connecting over Bluetooth", e);
+        return cleanUpAfterException();
     } catch (...) {
-        send_message.store(false);
-        zerujStanLacza();
-        if (bt) {
-            try {
-                bt->close();
-            } catch (...) {
-            }
-        }
-        return IOConnectWyjatek;
+        logCaught(zylLinkTransport(), "connecting over Bluetooth");
+        return cleanUpAfterException();
     }
 }
 
@@ -380,7 +399,11 @@ std::optional<TBtRadio> FindRadioByAddress(std::uint64_t addr)
         return std::nullopt;
     try {
         return m->findRadioByAddress(addr);
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "finding a Bluetooth radio", e);
+        return std::nullopt;
     } catch (...) {
+        logCaught(zylLinkTransport(), "finding a Bluetooth radio");
         return std::nullopt;
     }
 }
@@ -434,7 +457,11 @@ bool IO_Disconnect()
                 s->stop();
             wynik = true;
         }
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "disconnecting", e);
+        wynik = false;
     } catch (...) {
+        logCaught(zylLinkTransport(), "disconnecting");
         wynik = false;
     }
     Con_Handle.store(0);
@@ -457,7 +484,11 @@ bool usbEnumDevices(QStringList& lista)
                 lista << Rebranding(opis);
         }
         return !opisy.isEmpty();
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "listing USB devices", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkTransport(), "listing USB devices");
         return false;
     }
 }
@@ -511,7 +542,11 @@ bool btEnumDevices(QStringList& lista)
             lista << Rebranding(nazwa);
         }
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkTransport(), "listing Bluetooth devices", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkTransport(), "listing Bluetooth devices");
         return false;
     }
 }
@@ -544,7 +579,7 @@ bool ZglosUtrateLacza(const IByteTransport* transport)
         try {
             hook();
         } catch (const std::exception& e) {
-            qWarning("lost link hook: %s", e.what());
+            logCaught(zylLinkTransport(), "the lost-link hook", e);
         }
     }
     return true;
@@ -564,7 +599,7 @@ bool LaczeUszkodzone(IByteTransport& transport)
         std::uint8_t probe = 0;
         return transport.read(&probe, 0) < 0;
     } catch (const std::exception& e) {
-        qWarning("link check: %s", e.what());
+        logCaught(zylLinkTransport(), "checking the line", e);
         return true;
     }
 }

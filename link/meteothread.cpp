@@ -3,6 +3,7 @@
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
+#include "link/log.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -514,9 +515,14 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
         m_przetwarzanie = TMeteoPrzetwarzanie();
         m_event.reset();
         MeteoPublikowane.update([](TMeteoPublikowane& p) { p.skyvane_on_tab.fill(false); });
+    } catch (const std::exception& e) {
+        logCaught(zylLinkWeather(), "preparing the weather thread", e);
+        m_wyjatki.fetch_add(1);
     } catch (...) {
+        logCaught(zylLinkWeather(), "preparing the weather thread");
         m_wyjatki.fetch_add(1);
     }
+    RepeatLimitedLog passFailures;  // a broken station fails on every sample
     while (!st.stop_requested()) {
         try {
             const bool probka = CzekajNaProbke(st);
@@ -531,7 +537,11 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
                 continue;
             }
             Probka();
+        } catch (const std::exception& e) {
+            passFailures.caught(zylLinkWeather(), "a weather pass", e);
+            m_wyjatki.fetch_add(1);
         } catch (...) {
+            passFailures.caught(zylLinkWeather(), "a weather pass");
             m_wyjatki.fetch_add(1);
         }
     }
@@ -578,7 +588,11 @@ bool OdczytMeteoOn()
             // publish side by side, then look again.
             stary.reset();
         }
+    } catch (const std::exception& e) {
+        logCaught(zylLinkWeather(), "starting the weather thread", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkWeather(), "starting the weather thread");
         return false;
     }
 }
@@ -590,7 +604,11 @@ bool OdczytMeteoOff()
         if (g_meteo)
             g_meteo->requestStop();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkWeather(), "asking the weather thread to stop", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkWeather(), "asking the weather thread to stop");
         return false;
     }
 }
@@ -611,7 +629,11 @@ bool OdczytMeteoZatrzymaj()
         }
         t->stop();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkWeather(), "stopping the weather thread", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkWeather(), "stopping the weather thread");
         return false;
     }
 }

@@ -236,12 +236,12 @@ void TFrameAssembler::OdczytDanych(const std::uint8_t* bufor_danych, std::int64_
             if (idx + k == len)
                 finish(len);
         } catch (const std::exception& e) {
-            logCaught(zylLinkReceiver(), "decoding a frame", e);
+            m_decodeFailures.caught(zylLinkReceiver(), "decoding a frame", e);
             // A decoder or display failed on this frame; the state is already
             // back at a frame boundary, so the rest of the block goes on.
             ++m_bledy;
         } catch (...) {
-            logCaught(zylLinkReceiver(), "decoding a frame");
+            m_decodeFailures.caught(zylLinkReceiver(), "decoding a frame");
             ++m_bledy;
         }
     }

@@ -7,6 +7,7 @@
 // writes the sniffer and service-terminal lines through a sink, and hands each
 // complete frame to its decoder. Everything it calls runs on the reader thread.
 
+#include "core/log.h"
 #include "core/workerslot.h"
 #include "link/btring.h"
 #include "link/framedecoders.h"
@@ -160,6 +161,7 @@ private:
     bool m_greeting = false;  // mode of the last byte handled
     std::uint32_t m_gen = 0;  // mode generation of the last byte handled
     std::uint64_t m_bledy = 0;
+    RepeatLimitedLog m_decodeFailures;  // a broken decoder fails on every frame
 };
 
 // ---------------------------------------------------------------- reader loop

@@ -4,6 +4,7 @@
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
+#include "link/log.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -72,6 +73,7 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
     if (m_zrodla.ring)
         cursor = m_zrodla.ring->startReading();  // what is already there is old
     m_asm.Restart();
+    RepeatLimitedLog readFailures, decodeFailures;  // a dead line fails on every pass
     while (!st.stop_requested()) {
         std::int64_t n = 0;
         try {
@@ -88,10 +90,11 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
                 }
             }
         } catch (const std::exception& e) {
-            qWarning("frame reader: %s", e.what());
+            readFailures.caught(zylLinkReceiver(), "reading from the head", e);
             m_wyjatki.fetch_add(1);
             n = 0;
         } catch (...) {
+            readFailures.caught(zylLinkReceiver(), "reading from the head");
             m_wyjatki.fetch_add(1);
             n = 0;
         }
@@ -105,7 +108,11 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
         Analiza_Danych.store(true);
         try {
             m_asm.OdczytDanych(m_bufor.data(), n);
+        } catch (const std::exception& e) {
+            decodeFailures.caught(zylLinkReceiver(), "assembling frames", e);
+            m_wyjatki.fetch_add(1);
         } catch (...) {
+            decodeFailures.caught(zylLinkReceiver(), "assembling frames");
             m_wyjatki.fetch_add(1);
         }
         Analiza_Danych.store(false);
@@ -115,7 +122,11 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
     try {
         if (m_zrodla.naKoniec)
             m_zrodla.naKoniec();
+    } catch (const std::exception& e) {
+        logCaught(zylLinkReceiver(), "the frame reader's end", e);
+        m_wyjatki.fetch_add(1);
     } catch (...) {
+        logCaught(zylLinkReceiver(), "the frame reader's end");
         m_wyjatki.fetch_add(1);
     }
 }
@@ -164,7 +175,11 @@ bool OdczytRamkaOn()
         r->start();
         g_reader = std::move(r);
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkReceiver(), "starting the frame reader", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkReceiver(), "starting the frame reader");
         return false;
     }
 }
@@ -187,7 +202,11 @@ bool OdczytRamkaOff()
         // main thread, which could itself be asking for the reader.
         r->stop();
         return true;
+    } catch (const std::exception& e) {
+        logCaught(zylLinkReceiver(), "stopping the frame reader", e);
+        return false;
     } catch (...) {
+        logCaught(zylLinkReceiver(), "stopping the frame reader");
         return false;
     }
 }

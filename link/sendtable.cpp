@@ -151,11 +151,11 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
         try {
             ok = writer && writer(copy.data(), int(copy.size()));
         } catch (const std::exception& e) {
-            logCaught(zylLinkSender(), "writing a frame", e);
+            m_writeFailures.caught(zylLinkSender(), "writing a frame", e);
             ++m_writeErrors;
             ok = false;
         } catch (...) {
-            logCaught(zylLinkSender(), "writing a frame");
+            m_writeFailures.caught(zylLinkSender(), "writing a frame");
             ++m_writeErrors;
             ok = false;
         }
@@ -228,15 +228,16 @@ void TWysylanieRamkaThread::stop()
 
 void TWysylanieRamkaThread::Execute(std::stop_token st)
 {
+    RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         IClock& clock = linkClock();
         try {
             m_table.ServicePass(clock, m_writer);
         } catch (const std::exception& e) {
-            logCaught(zylLinkSender(), "a send pass", e);
+            passFailures.caught(zylLinkSender(), "a send pass", e);
             ++m_loopErrors;
         } catch (...) {
-            logCaught(zylLinkSender(), "a send pass");
+            passFailures.caught(zylLinkSender(), "a send pass");
             ++m_loopErrors;
         }
         clock.sleepMs(3);

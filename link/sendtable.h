@@ -6,6 +6,7 @@
 // itself has no thread: TWysylanieRamkaThread drives it, tests drive it pass
 // by pass in virtual time.
 
+#include "core/log.h"
 #include "link/clock.h"
 
 #include <array>
@@ -96,6 +97,7 @@ private:
     std::array<std::uint32_t, kSlots> m_gen{};
     bool m_closed = false;
     std::atomic<std::uint64_t> m_writeErrors{0};
+    RepeatLimitedLog m_writeFailures;  // a gone line fails on every frame
 };
 
 // The frame sender: a thread that services the table every 6 ms.

@@ -203,6 +203,7 @@ void TOdczytSygnaluThread::Inicjalizuj()
 
 void TOdczytSygnaluThread::Execute(std::stop_token st)
 {
+    RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         try {
             const bool probka = CzekajNaProbke(st);
@@ -210,10 +211,10 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
                 break;
             Przebieg(probka);
         } catch (const std::exception& e) {
-            logCaught(zylLinkSignal(), "a signal pass", e);
+            passFailures.caught(zylLinkSignal(), "a signal pass", e);
             ++m_bledy;
         } catch (...) {
-            logCaught(zylLinkSignal(), "a signal pass");
+            passFailures.caught(zylLinkSignal(), "a signal pass");
             ++m_bledy;
         }
     }
@@ -238,10 +239,10 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
         try {
             f();
         } catch (const std::exception& e) {
-            logCaught(zylLinkSignal(), "a call from the signal thread", e);
+            m_callFailures.caught(zylLinkSignal(), "a call from the signal thread", e);
             ++m_bledy;
         } catch (...) {
-            logCaught(zylLinkSignal(), "a call from the signal thread");
+            m_callFailures.caught(zylLinkSignal(), "a call from the signal thread");
             ++m_bledy;
         }
         return true;
@@ -265,10 +266,10 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
             try {
                 f();
             } catch (const std::exception& e) {
-                logCaught(zylLinkSignal(), "a call from the signal thread", e);
+                m_callFailures.caught(zylLinkSignal(), "a call from the signal thread", e);
                 ++m_bledy;
             } catch (...) {
-                logCaught(zylLinkSignal(), "a call from the signal thread");
+                m_callFailures.caught(zylLinkSignal(), "a call from the signal thread");
                 ++m_bledy;
             }
         }
@@ -290,15 +291,20 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
     return w->stan == TWywolanie::Gotowe;
 }
 
+namespace {
+// Not a member: the call may run after the loop is gone.
+RepeatLimitedLog g_asyncCallFailures;
+} // namespace
+
 void TOdczytSygnaluThread::NaGlownymBezCzekania(std::function<void()> f)
 {
     auto bezpiecznie = [f = std::move(f)] {
         try {
             f();
         } catch (const std::exception& e) {
-            logCaught(zylLinkSignal(), "a main-thread call from the signal thread", e);
+            g_asyncCallFailures.caught(zylLinkSignal(), "a main-thread call from the signal thread", e);
         } catch (...) {
-            logCaught(zylLinkSignal(), "a main-thread call from the signal thread");
+            g_asyncCallFailures.caught(zylLinkSignal(), "a main-thread call from the signal thread");
         }
     };
     if (m_env.naGlowny)

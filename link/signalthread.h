@@ -21,6 +21,7 @@
 
 #include "core/enums.h"
 #include "core/global.h"
+#include "core/log.h"
 #include "core/workerslot.h"
 #include "link/clock.h"
 #include "link/event.h"
@@ -292,6 +293,7 @@ private:
 
     std::atomic<std::uint64_t> m_bledy{0};
     std::atomic<std::uint64_t> m_porzucone{0};
+    RepeatLimitedLog m_callFailures;  // display calls run on every pass
     WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 

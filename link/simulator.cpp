@@ -322,12 +322,13 @@ namespace {
 // A pause after a failed pass, so a pass that keeps failing does not spin.
 void idleAfterError()
 {
+    static RepeatLimitedLog pauseFailures;
     try {
         linkClock().sleepMs(TSymulator::IdleSleepMs);
     } catch (const std::exception& e) {
-        logCaught(zylLinkTransport(), "the simulator's pause", e);
+        pauseFailures.caught(zylLinkTransport(), "the simulator's pause", e);
     } catch (...) {
-        logCaught(zylLinkTransport(), "the simulator's pause");
+        pauseFailures.caught(zylLinkTransport(), "the simulator's pause");
     }
 }
 
@@ -335,15 +336,16 @@ void idleAfterError()
 
 void TSymulator::ExecuteDataThread(std::stop_token st)
 {
+    RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         try {
             DataPass(linkClock(), st);
         } catch (const std::exception& e) {
-            logCaught(zylLinkTransport(), "a simulator pass", e);
+            passFailures.caught(zylLinkTransport(), "a simulator pass", e);
             ++m_loopErrors;
             idleAfterError();
         } catch (...) {
-            logCaught(zylLinkTransport(), "a simulator pass");
+            passFailures.caught(zylLinkTransport(), "a simulator pass");
             ++m_loopErrors;
             idleAfterError();
         }

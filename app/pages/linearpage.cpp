@@ -1,4 +1,5 @@
 #include "app/pages/linearpage.h"
+#include "app/log.h"
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -804,7 +805,11 @@ bool TLiniowaPage::isOle(const QString& serwer) const
 {
     try {
         return m_hooks.isOle(serwer);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "asking for the OLE server", e);
+        return false;
     } catch (...) {
+        logCaught(zylApp(), "asking for the OLE server");
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "app/pages/positioninggrid.h"
+#include "app/log.h"
 
 #include <QtGui/QAction>
 
@@ -245,7 +246,11 @@ bool WykresKopiujDoSchowka(TChart* chart)
         // The title's colour goes white as in the original copy.
         c->setTitleBrush(Qt::white);
         chart->copyToClipboard();
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "copying the chart", e);
+        ok = false;
     } catch (...) {
+        logCaught(zylApp(), "copying the chart");
         ok = false;
     }
     c->setBackgroundBrush(tlo);

@@ -1,4 +1,5 @@
 #include "app/pages/positioningtable.h"
+#include "app/log.h"
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -612,7 +613,8 @@ void TPozycjonowanieTabelaPage::wydruk(QPushButton* przycisk, bool drukuj)
         PozycjonowanieTabelaCykle(form().Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
         przygotujStatystyke(cykl, wyrownane);
         ok = m_hooks.raportTabela(drukuj, wyrownane);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the table report", e);
         ok = false;
     }
     if (drukuj && !ok)

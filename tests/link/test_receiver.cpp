@@ -414,7 +414,7 @@ TEST_F(ReceiverTest, ADecoderThatThrowsLosesOnlyItsOwnFrame)
     test::TLogCapture log;
     feed(cat({a1, a2}));
     EXPECT_EQ(log.warnings(),
-              QStringList{QStringLiteral("zyl.link.receiver: decoding a frame: decoder failed")});
+              QStringList{QStringLiteral("zyl.link.receiver: decoding a frame: decoder failed (failure 1 so far)")});
     EXPECT_EQ(dec.frames(), (std::vector<Decoded>{{'S', a1}, {'S', a2}}));
     EXPECT_EQ(as.bledy(), 1u);
     EXPECT_EQ(as.Licznik_Danych(), 0);

@@ -258,7 +258,7 @@ TEST(SendTable, FailedWriteKeepsItsSend)
             throw std::runtime_error("link gone");
         });
         // ...and leaves a line naming what failed.
-        EXPECT_EQ(log.warnings(), QStringList{QStringLiteral("zyl.link.sender: writing a frame: link gone")});
+        EXPECT_EQ(log.warnings(), QStringList{QStringLiteral("zyl.link.sender: writing a frame: link gone (failure 1 so far)")});
     }
     EXPECT_EQ(thrown, 1);
     EXPECT_EQ(t.writeErrors(), 1u);
@@ -266,6 +266,23 @@ TEST(SendTable, FailedWriteKeepsItsSend)
 
     runFor(t, clock, w.fn(), 3000);
     EXPECT_EQ(w.frames.size(), 6u);
+}
+
+TEST(SendTable, AWriteThatThrowsOnEveryPassIsLoggedAtPowersOfTwo)
+{
+    TFakeClock clock;
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(176, 9, 0, 0));
+    test::TLogCapture log;
+    for (int pass = 0; pass < 9; ++pass) {
+        t.ServicePass(clock, [](const std::uint8_t*, int) -> bool { throw std::runtime_error("link gone"); });
+        clock.advance(6);
+    }
+    EXPECT_EQ(t.writeErrors(), 9u);
+    QStringList expected;
+    for (int n : {1, 2, 4, 8})
+        expected << QStringLiteral("zyl.link.sender: writing a frame: link gone (failure %1 so far)").arg(n);
+    EXPECT_EQ(log.warnings(), expected);
 }
 
 TEST(SendTable, AcknowledgeOrReplaceDuringWriteWins)
