@@ -1,4 +1,5 @@
 #include "core/mainthread.h"
+#include "core/log.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -36,9 +37,9 @@ void runLogged(const std::function<void()>& fn)
     try {
         fn();
     } catch (const std::exception& e) {
-        qWarning("main-thread call failed: %s", e.what());
+        logCaught(zylCore(), "a main-thread call", e);
     } catch (...) {
-        qWarning("main-thread call failed with an unknown exception");
+        logCaught(zylCore(), "a main-thread call");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/workerslot.h"
+#include "core/log.h"
 
 #include "core/mainthread.h"
 
@@ -48,9 +49,9 @@ bool WorkerSlot::start(Loop loop)
                     try {
                         loop(run->stop.get_token());
                     } catch (const std::exception& e) {
-                        qWarning("worker loop ended by an exception: %s", e.what());
+                        logCaught(zylCore(), "a worker loop", e);
                     } catch (...) {
-                        qWarning("worker loop ended by an unknown exception");
+                        logCaught(zylCore(), "a worker loop");
                     }
                     run->running.store(false);
                     wakeMainThreadWait();
