@@ -18,6 +18,7 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "link/usbdevice.h"
+#include "tests/support/faketransport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,48 +47,17 @@ bool czekaj(P warunek, int limitMs = 3000)
 }
 
 // ================================================================ fakes
-class TFakeUsb final : public IByteTransport {
-public:
-    explicit TFakeUsb(bool otwiera) : m_otwiera(otwiera) {}
-    bool open() override
-    {
-        std::lock_guard lk(m_mx);
-        m_otwarty = m_otwiera;
-        return m_otwiera;
-    }
-    void close() override
-    {
-        std::lock_guard lk(m_mx);
-        m_otwarty = false;
-    }
-    bool isOpen() const override
-    {
-        std::lock_guard lk(m_mx);
-        return m_otwarty;
-    }
-    std::int64_t write(const std::uint8_t* data, std::int64_t n) override
-    {
-        std::lock_guard lk(m_mx);
-        if (!m_otwarty)
-            return -1;
-        m_zapisy.emplace_back(data, data + n);
-        return n;
-    }
-    std::int64_t bytesAvailable() override { return 0; }
-    std::int64_t read(std::uint8_t*, std::int64_t) override { return 0; }
-    bool purge(bool, bool) override { return true; }
-    std::vector<Bytes> zapisy() const
-    {
-        std::lock_guard lk(m_mx);
-        return m_zapisy;
-    }
+using testsupport::TFakeTransport;
 
-private:
-    const bool m_otwiera;
-    mutable std::mutex m_mx;
-    bool m_otwarty = false;
-    std::vector<Bytes> m_zapisy;
-};
+// A USB device as the bus hands it out: closed until opened, refuses writes
+// while closed.
+std::shared_ptr<TFakeTransport> makeUsb(bool opens)
+{
+    auto t = std::make_shared<TFakeTransport>(QString(), 0);
+    t->openResult = opens ? TFakeTransport::OpenResult::Opens : TFakeTransport::OpenResult::Refuses;
+    t->closedWritesFail = true;
+    return t;
+}
 
 // Each device made opens or not by the script, in order; past its end none
 // opens.
@@ -104,14 +74,14 @@ public:
     {
         nazwy.push_back(description);
         const bool otwiera = zrobione.size() < otwarcia.size() && otwarcia[zrobione.size()];
-        zrobione.push_back(std::make_shared<TFakeUsb>(otwiera));
+        zrobione.push_back(makeUsb(otwiera));
         return zrobione.back();
     }
     std::uint32_t Handle(const IByteTransport& t) const override { return t.isOpen() ? 7 : 0; }
 
     QStringList opisy{QStringLiteral("ZYL 000001")};
     std::vector<bool> otwarcia;
-    std::vector<std::shared_ptr<TFakeUsb>> zrobione;
+    std::vector<std::shared_ptr<TFakeTransport>> zrobione;
     QStringList nazwy;
     std::vector<bool> symulacjaPrzyLiscie;
 };
@@ -575,7 +545,7 @@ TEST_F(Connection, HardwareResetEntersGreetingModeAndSendsTheResetFrame)
 {
     TFakeClock zegar;
     setLinkClock(&zegar);
-    auto lacze = std::make_shared<TFakeUsb>(true);
+    auto lacze = makeUsb(true);
     lacze->open();
     setHeadTransport(lacze);
     Typ_Polaczenie = _polacz_usb;
@@ -586,7 +556,7 @@ TEST_F(Connection, HardwareResetEntersGreetingModeAndSendsTheResetFrame)
     EXPECT_TRUE(Reset_Bios.load());
     EXPECT_EQ(WyswietlPolaczenieTerminalSL.Count(), 0);
     EXPECT_EQ(okno->terminal, 1);
-    EXPECT_EQ(lacze->zapisy(), (std::vector<Bytes>{kReset, kReset}));
+    EXPECT_EQ(lacze->writtenFrames(), (std::vector<Bytes>{kReset, kReset}));
     EndGreetingMode();
     Typ_Polaczenie = _brak_polaczenia;
 }

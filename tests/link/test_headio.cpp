@@ -3,6 +3,7 @@
 #include "link/headio.h"
 #include "link/headstate.h"
 #include "link/sendtable.h"
+#include "tests/support/faketransport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,68 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kReset{0xAA, 0xB0, 0x52, 0x00, 0x00, 0x00, 0x00, 0xB7};
 
-// Records every write with the link clock's time; can be closed, cut short
-// or made to fail.
-class TFakeTransport final : public IByteTransport {
-public:
-    bool open() override
-    {
-        std::lock_guard lk(mx);
-        opened = true;
-        return true;
-    }
-    void close() override
-    {
-        std::lock_guard lk(mx);
-        opened = false;
-    }
-    bool isOpen() const override
-    {
-        std::lock_guard lk(mx);
-        return opened;
-    }
-    std::int64_t write(const std::uint8_t* data, std::int64_t n) override
-    {
-        std::lock_guard lk(mx);
-        ++writeCalls;
-        if (!opened)
-            ++writesWhileClosed;
-        if (writeResult.has_value())
-            return *writeResult;
-        writes.emplace_back(data, data + n);
-        times.push_back(linkClock().nowMs());
-        return n;
-    }
-    std::int64_t bytesAvailable() override { return 0; }
-    std::int64_t read(std::uint8_t*, std::int64_t) override { return 0; }
-    bool purge(bool rx, bool tx) override
-    {
-        std::lock_guard lk(mx);
-        purges.push_back({rx, tx});
-        return purgeResult;
-    }
-
-    std::vector<Bytes> writtenFrames() const
-    {
-        std::lock_guard lk(mx);
-        return writes;
-    }
-    void setOpen(bool o)
-    {
-        std::lock_guard lk(mx);
-        opened = o;
-    }
-
-    mutable std::mutex mx;
-    bool opened = true;
-    std::optional<std::int64_t> writeResult;  // set: every write returns this
-    bool purgeResult = true;
-    int writeCalls = 0;
-    int writesWhileClosed = 0;
-    std::vector<Bytes> writes;
-    std::vector<std::int64_t> times;
-    std::vector<std::pair<bool, bool>> purges;
-};
+using testsupport::TFakeTransport;
 
 class TRecordingSink final : public ISentFrameSink {
 public:
@@ -268,6 +208,7 @@ TEST_F(HeadIo, ResetWritesFrameTwiceWithPausesOfTheLink)
     };
     for (const auto& c : cases) {
         auto t = std::make_shared<TFakeTransport>();
+        t->stampClock = &clock;
         setHeadTransport(t);
         Typ_Polaczenie = c.typ;
         Is_Symulacja = c.symulacja;

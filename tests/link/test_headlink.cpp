@@ -15,6 +15,8 @@
 #include "link/sendtable.h"
 #include "link/usbdevice.h"
 
+#include "tests/support/faketransport.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
@@ -67,69 +69,20 @@ private:
 };
 
 // ================================================================ USB
-enum class Otwarcie { Ok, Odmowa, BladUstawien };
+using testsupport::TFakeTransport;
+using Otwarcie = TFakeTransport::OpenResult;
 
-class TFakeUsb final : public IByteTransport {
-public:
-    TFakeUsb(QString o, std::uint32_t h) : opis(std::move(o)), uchwyt(h) {}
-
-    bool open() override
-    {
-        std::lock_guard lk(mx);
-        ++otwarcia;
-        if (tryb == Otwarcie::Odmowa)
-            return false;
-        otwarty = true;  // a failing set-up leaves the device open
-        return tryb == Otwarcie::Ok;
-    }
-    void close() override
-    {
-        std::lock_guard lk(mx);
-        ++zamkniecia;
-        otwarty = false;
-    }
-    bool isOpen() const override
-    {
-        std::lock_guard lk(mx);
-        return otwarty;
-    }
-    std::int64_t write(const std::uint8_t* data, std::int64_t n) override
-    {
-        std::lock_guard lk(mx);
-        if (!otwarty) {
-            ++zapisyPoZamknieciu;
-            return -1;
-        }
-        if (zapisyZawodza)
-            return -1;
-        zapisy.emplace_back(data, data + n);
-        return n;
-    }
-    std::int64_t bytesAvailable() override { return 0; }
-    std::int64_t read(std::uint8_t*, std::int64_t) override { return 0; }
-    bool purge(bool, bool) override { return true; }
-
-    std::vector<Bytes> zapisane() const
-    {
-        std::lock_guard lk(mx);
-        return zapisy;
-    }
-
-    const QString opis;
-    const std::uint32_t uchwyt;
-    Otwarcie tryb = Otwarcie::Ok;
-    bool zapisyZawodza = false;
-
-    mutable std::mutex mx;
-    bool otwarty = false;
-    int otwarcia = 0;
-    int zamkniecia = 0;
-    int zapisyPoZamknieciu = 0;
-    std::vector<Bytes> zapisy;
-};
+// A USB device as the bus hands it out: closed until opened, refuses writes
+// while closed.
+std::shared_ptr<TFakeTransport> makeUsb(const QString& description, std::uint32_t handle)
+{
+    auto t = std::make_shared<TFakeTransport>(description, handle);
+    t->closedWritesFail = true;
+    return t;
+}
 
 struct TUsbTryb {
-    Otwarcie otwarcie = Otwarcie::Ok;
+    Otwarcie otwarcie = Otwarcie::Opens;
     bool zapisyZawodza = false;
 };
 
@@ -145,26 +98,27 @@ public:
     {
         if (rzucaj)
             throw std::runtime_error("bus");
-        auto d = std::make_shared<TFakeUsb>(description, std::uint32_t(100 + zrobione.size()));
+        auto d = makeUsb(description, std::uint32_t(100 + zrobione.size()));
         const auto it = tryby.find(description);
         if (it != tryby.end()) {
-            d->tryb = it->second.otwarcie;
-            d->zapisyZawodza = it->second.zapisyZawodza;
+            d->openResult = it->second.otwarcie;
+            if (it->second.zapisyZawodza)
+                d->writeResult = -1;
         }
         zrobione.push_back(d);
         return d;
     }
     std::uint32_t Handle(const IByteTransport& t) const override
     {
-        const auto* d = dynamic_cast<const TFakeUsb*>(&t);
-        return d && d->isOpen() ? d->uchwyt : 0;
+        const auto* d = dynamic_cast<const TFakeTransport*>(&t);
+        return d && d->isOpen() ? d->handle : 0;
     }
 
     QStringList zrobioneOpisy() const
     {
         QStringList out;
         for (const auto& d : zrobione)
-            out << d->opis;
+            out << d->name;
         return out;
     }
 
@@ -172,7 +126,7 @@ public:
     bool rzucaj = false;
     QStringList opisy;
     std::map<QString, TUsbTryb> tryby;
-    std::vector<std::shared_ptr<TFakeUsb>> zrobione;
+    std::vector<std::shared_ptr<TFakeTransport>> zrobione;
 };
 
 // ================================================================ Bluetooth
@@ -372,10 +326,10 @@ TEST_F(HeadLink, UsbConnectKeepsOnlyTheDeviceThatTakesTheReset)
         {"no device", true, {}, {}, _polacz_usb, -1, {}, {}},
         {"driver fails", false, {z1}, {}, _polacz_usb, -1, {}, {}},
         {"none matches", true, {QStringLiteral("FT232R"), QStringLiteral("zyl 9")}, {}, _polacz_usb, -5, {}, {}},
-        {"fails to open", true, {z1}, {{z1, {Otwarcie::Odmowa}}}, _polacz_usb, -5, {z1}, {}},
+        {"fails to open", true, {z1}, {{z1, {Otwarcie::Refuses}}}, _polacz_usb, -5, {z1}, {}},
         {"set-up fails, next one taken", true, {z1, QStringLiteral("Other"), z2, z3},
-         {{z1, {Otwarcie::BladUstawien}}}, _polacz_usb, 1, {z1, z2}, z2},
-        {"drops mid-way", true, {z1}, {{z1, {Otwarcie::Ok, true}}}, _polacz_usb, -5, {z1}, {}},
+         {{z1, {Otwarcie::SetUpFails}}}, _polacz_usb, 1, {z1, z2}, z2},
+        {"drops mid-way", true, {z1}, {{z1, {Otwarcie::Opens, true}}}, _polacz_usb, -5, {z1}, {}},
         {"first ok", true, {z1, z2}, {}, _polacz_usb, 1, {z1}, z1},
         {"no link asked for", true, {z1}, {}, _brak_polaczenia, -1, {}, {}},
     };
@@ -392,17 +346,17 @@ TEST_F(HeadLink, UsbConnectKeepsOnlyTheDeviceThatTakesTheReset)
 
         std::shared_ptr<IByteTransport> zostal;
         for (const auto& d : bus.zrobione) {
-            SCOPED_TRACE(d->opis.toStdString());
-            EXPECT_EQ(d->isOpen(), d->opis == c.zostaje);
-            EXPECT_EQ(d->zapisyPoZamknieciu, 0);
-            if (d->opis == c.zostaje)
+            SCOPED_TRACE(d->name.toStdString());
+            EXPECT_EQ(d->isOpen(), d->name == c.zostaje);
+            EXPECT_EQ(d->writesWhileClosed, 0);
+            if (d->name == c.zostaje)
                 zostal = d;
         }
         sprawdzStan(kod, _polacz_usb, zostal);
         if (zostal) {
-            const auto d = std::static_pointer_cast<TFakeUsb>(zostal);
-            EXPECT_EQ(Con_Handle.load(), d->uchwyt);
-            EXPECT_EQ(d->zapisane(), (std::vector<Bytes>{kReset, kReset}));
+            const auto d = std::static_pointer_cast<TFakeTransport>(zostal);
+            EXPECT_EQ(Con_Handle.load(), d->handle);
+            EXPECT_EQ(d->writtenFrames(), (std::vector<Bytes>{kReset, kReset}));
             EXPECT_EQ(Ostatnie_Polaczenie(), _polacz_usb);
         } else {
             EXPECT_EQ(Con_Handle.load(), 0u);
@@ -448,13 +402,13 @@ TEST_F(HeadLink, AConnectClosesTheLinkThatWasOpen)
     EXPECT_FALSE(bus.zrobione[1]->isOpen());
 
     // A failed connect closes the old link too: nothing is left to write to.
-    bus.tryby[QStringLiteral("ZYL 1")] = {Otwarcie::Odmowa};
+    bus.tryby[QStringLiteral("ZYL 1")] = {Otwarcie::Refuses};
     EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectBrakOtwarcia);
     EXPECT_FALSE(bus.zrobione[2]->isOpen());
     EXPECT_EQ(headTransport(), nullptr);
     EXPECT_FALSE(IO_SendString(kReset.data(), int(kReset.size())));
     for (const auto& d : bus.zrobione)
-        EXPECT_EQ(d->zapisyPoZamknieciu, 0);
+        EXPECT_EQ(d->writesWhileClosed, 0);
 }
 
 // ================================================================ Bluetooth connect
@@ -717,7 +671,7 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 // ================================================================ error flags
 TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
 {
-    auto lacze = std::make_shared<TFakeUsb>(QStringLiteral("ZYL"), 1);
+    auto lacze = makeUsb(QStringLiteral("ZYL"), 1);
     ASSERT_TRUE(lacze->open());
     setHeadTransport(lacze);
     Typ_Polaczenie = _polacz_usb;
@@ -727,13 +681,13 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
     ResetFlagiBledowSystem();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     const auto koniec = start + std::chrono::seconds(2);
-    while (lacze->zapisane().size() < 4 && std::chrono::steady_clock::now() < koniec)
+    while (lacze->writtenFrames().size() < 4 && std::chrono::steady_clock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     WysylanieRamkaOff();
     Typ_Polaczenie = _brak_polaczenia;
     setHeadTransport(nullptr);
 
-    const auto zapisy = lacze->zapisane();
+    const auto zapisy = lacze->writtenFrames();
     ASSERT_GE(zapisy.size(), 4u);
     const int rozkazy[] = {61, 63, 65, 64};
     for (int i = 0; i < 4; ++i) {
