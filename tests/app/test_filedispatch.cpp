@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/fakefiledialogs.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -104,29 +105,7 @@ public:
     }
 };
 
-// File dialogs answering from a script. The default save answer is what
-// the real dialog returns when accepted as proposed: folder, name and the
-// default suffix.
-class TScriptedDialogs : public IPlikDialogi {
-public:
-    QList<TZapytaniePliku> opens, saves;
-    std::function<QString(const TZapytaniePliku&)> onOpen = [](const TZapytaniePliku&) { return QString(); };
-    std::function<QString(const TZapytaniePliku&)> onSave = [](const TZapytaniePliku& z) -> QString {
-        return QDir::cleanPath(z.Katalog + u'/' + z.Nazwa
-                               + (z.Rozszerzenie.isEmpty() ? QString() : u'.' + z.Rozszerzenie));
-    };
-
-    QString Otworz(const TZapytaniePliku& z) override
-    {
-        opens << z;
-        return onOpen(z);
-    }
-    QString Zapisz(const TZapytaniePliku& z) override
-    {
-        saves << z;
-        return onSave(z);
-    }
-};
+using TScriptedDialogs = testsupport::TFakeFileDialogs;
 
 // The window with fake pages put in, the dispatch and its seams.
 struct Fixture {
@@ -141,6 +120,8 @@ struct Fixture {
 
     Fixture()
     {
+        // Save dialogs are accepted as proposed unless a test says otherwise.
+        dialogs.onSave = TScriptedDialogs::acceptedAsProposed;
         dispatch.setDialogi(&dialogs);
         dispatch.setDaneMaszyny([this](TDane_Maszyna& d) {
             ++machineDialogs;

@@ -28,6 +28,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QTemporaryDir>
@@ -73,17 +74,7 @@ struct Recorder {
     }
 };
 
-class TDialogi : public IPlikDialogi {
-public:
-    QString sciezka;
-    int zapisy = 0;
-    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
-    QString Zapisz(const TZapytaniePliku&) override
-    {
-        ++zapisy;
-        return sciezka;
-    }
-};
+using TDialogi = testsupport::TFakeFileDialogs;
 
 void resetGlobals()
 {
@@ -455,7 +446,7 @@ private Q_SLOTS:
 
         // Saved through the File menu, read back: the same rows.
         const QString plik = dir.filePath(QStringLiteral("test.dt2"));
-        fx.dialogi.sciezka = plik;
+        fx.dialogi.path = plik;
         QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(nullptr));
         QVERIFY(QFileInfo::exists(plik));
         QVERIFY(fx.form->Is_Zapisane);
@@ -878,18 +869,18 @@ private Q_SLOTS:
         // Yes, but the save dialog is cancelled: nothing is lost, the page stays.
         fx.msg.asked.clear();
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        fx.dialogi.sciezka.clear();
+        fx.dialogi.path.clear();
         QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
-        QCOMPARE(fx.dialogi.zapisy, 1);
+        QCOMPARE(fx.dialogi.saves.size(), 1);
         QCOMPARE(activePageMeasurementIndex.load(), 3);
         QVERIFY(!fx.form->Is_Zapisane);
 
         // Yes with a file: saved, then the menu page.
         fx.msg.asked.clear();
-        fx.dialogi.sciezka = dir.filePath(QStringLiteral("run.dt2"));
+        fx.dialogi.path = dir.filePath(QStringLiteral("run.dt2"));
         QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
         QCOMPARE(fx.zapytania(), QStringList{pytanie});
-        QVERIFY(QFileInfo::exists(fx.dialogi.sciezka));
+        QVERIFY(QFileInfo::exists(fx.dialogi.path));
         QVERIFY(fx.form->Is_Zapisane);
         QCOMPARE(activePageMeasurementIndex.load(), 1);
 

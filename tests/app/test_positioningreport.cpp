@@ -26,6 +26,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
+#include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCharts/QAbstractSeries>
@@ -176,12 +177,7 @@ void resetGlobals()
 }
 
 
-class TStaleDialogi : public IPlikDialogi {
-public:
-    QString sciezka;
-    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
-    QString Zapisz(const TZapytaniePliku&) override { return sciezka; }
-};
+using TStaleDialogi = testsupport::TFakeFileDialogs;
 
 struct Fixture {
     std::unique_ptr<TMainForm> form;
@@ -716,7 +712,7 @@ private Q_SLOTS:
         const QString plik = dir.filePath(QStringLiteral("more.dt2"));
         QVERIFY(f.page->ZapisDanych(plik));
         TStaleDialogi dialogi;
-        dialogi.sciezka = plik;
+        dialogi.path = plik;
         f.form->Pliki().setDialogi(&dialogi);
         int pomiary = 0;
         f.page->hooks().WstawCyklOn = [] { return _cykl_plik; };
@@ -838,20 +834,20 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" - untitled")));
         for (const char* nazwa : {"first.dt2", "second.dt2"}) {
-            dialogi.sciezka = dir.filePath(QString::fromLatin1(nazwa));
+            dialogi.path = dir.filePath(QString::fromLatin1(nazwa));
             QVERIFY(f.form->Pliki().ZapiszMenuItemClick(nullptr));
-            QVERIFY(QFileInfo::exists(dialogi.sciezka));
+            QVERIFY(QFileInfo::exists(dialogi.path));
             QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - ") + QString::fromLatin1(nazwa)),
                      qPrintable(f.form->windowTitle()));
             QCOMPARE(activePageMeasurementIndex.load(), 4);
         }
         // A save that cannot write leaves the last file in force, and the
         // caption names it, not the file that was not written.
-        const QString ostatni = dialogi.sciezka;
+        const QString ostatni = dialogi.path;
         f.msg.asked.clear();
-        dialogi.sciezka = dir.filePath(QStringLiteral("missing/third.dt2"));
+        dialogi.path = dir.filePath(QStringLiteral("missing/third.dt2"));
         QVERIFY(!f.form->Pliki().ZapiszMenuItemClick(nullptr));
-        QVERIFY(!QFileInfo::exists(dialogi.sciezka));
+        QVERIFY(!QFileInfo::exists(dialogi.path));
         QCOMPARE(f.msg.asked.size(), 1);
         QCOMPARE(f.form->Pliki().OpenDialog.FileName, ostatni);
         QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - second.dt2")), qPrintable(f.form->windowTitle()));

@@ -21,6 +21,7 @@
 #include "measure/positioning/statistics.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/localize.h"
+#include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QFile>
@@ -93,17 +94,7 @@ private:
     bool m_pliki;
 };
 
-class TDialogiTestowe : public IPlikDialogi {
-public:
-    QString sciezka;  // empty: cancelled
-    int zapytania = 0;
-    QString Otworz(const TZapytaniePliku&) override { return sciezka; }
-    QString Zapisz(const TZapytaniePliku&) override
-    {
-        ++zapytania;
-        return sciezka;
-    }
-};
+using TDialogiTestowe = testsupport::TFakeFileDialogs;
 
 void resetGlobals()
 {
@@ -591,7 +582,7 @@ private Q_SLOTS:
         setMessenger(&m);
         TDialogiTestowe dialogi;
         if (dialogWybiera)
-            dialogi.sciezka = dir.filePath(QStringLiteral("saved.dt2"));
+            dialogi.path = dir.filePath(QStringLiteral("saved.dt2"));
         Fixture fx;
         fx.form->Pliki().setDialogi(&dialogi);
         fx.form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
@@ -607,7 +598,7 @@ private Q_SLOTS:
             QCOMPARE(m.asked[0].buttons, TMsgButtons::YesNoCancel);
         }
         if (dialogWybiera)
-            QVERIFY(QFile::exists(dialogi.sciezka));
+            QVERIFY(QFile::exists(dialogi.path));
         fx.form->Pliki().setDialogi(nullptr);
     }
 };
