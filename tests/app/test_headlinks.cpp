@@ -24,7 +24,7 @@
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
 #include "tests/support/scriptedhead.h"
-#include "tests/support/shipped_language.h"
+#include "tests/support/startupfixture.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -159,16 +159,9 @@ private:
 // A program built as main() builds it, around one test's head.
 class TProgram {
 public:
-    explicit TProgram(const QString& folder) : m_folder(folder)
+    explicit TProgram(const QString& folder)
+        : start(folder + QStringLiteral("/ZYL_Software.ini"), TMsgAnswer::Ok), m_folder(folder)
     {
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        setMessenger(&msg);
-        Is_Symulacja = false;
-        Nazwa_Urzadzenia.clear();
-        splash = new TSplashScreen(nullptr, ini());
-        splash->SetTickInterval(10);
-        SplashScreen() = splash;
-        splash->show();
         form.SettingsPath = ini();
         form.DocumentsFolder = folder;
         InstalujPolaczeniaProgramu(form);
@@ -180,10 +173,7 @@ public:
         form.close();
         LoadProgramOff();
         OdinstalujPolaczeniaProgramu();
-        delete SplashScreen().data();
         setHeadTty(QString());
-        Is_Symulacja = false;
-        setMessenger(nullptr);
     }
 
     QString ini() const { return m_folder + QStringLiteral("/ZYL_Software.ini"); }
@@ -200,8 +190,9 @@ public:
     QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
     QLabel* numerSystemu() { return qobject_cast<TMenuPage*>(form.page(1))->MenuWersjaSNSystemLabel; }
 
-    TScriptedMessenger msg;
-    QPointer<TSplashScreen> splash;
+    testsupport::TStartupFixture start;
+    TScriptedMessenger& msg = start.msg;
+    QPointer<TSplashScreen>& splash = start.splash;
     TMainForm form;
 
 private:
@@ -263,8 +254,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void versionTexts_data()

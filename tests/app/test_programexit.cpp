@@ -14,7 +14,7 @@
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/startup.h"
-#include "tests/support/shipped_language.h"
+#include "tests/support/startupfixture.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -26,16 +26,6 @@
 using namespace zyl;
 
 namespace {
-
-class TNoDevices : public ISplashDevices {
-public:
-    int Szukaj(TListaUrzadzen& lista) override
-    {
-        lista.pozycje.clear();
-        lista.wybrany = -1;
-        return 0;
-    }
-};
 
 QWidget* simulatorWindow()
 {
@@ -53,8 +43,7 @@ class TestProgramExit : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void closingAfterASimulatorSessionEndsTheEventLoop_data()
@@ -72,16 +61,9 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        TScriptedMessenger msg;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        Is_Symulacja = false;
-
-        auto* splash = new TSplashScreen(nullptr, dir.filePath(QStringLiteral("ZYL_Software.ini")));
-        splash->SetDevices(std::make_shared<TNoDevices>());
-        splash->SetTickInterval(10);
-        SplashScreen() = splash;
-        splash->show();
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        TSplashScreen* splash = start.splash;
 
         int rc = -1;
         bool closed = false;
@@ -148,8 +130,6 @@ private Q_SLOTS:
             QVERIFY(!form.isVisible());
         }
         Symulator().stop();
-        Is_Symulacja = false;
-        setMessenger(nullptr);
 
         QVERIFY(closed);
         QVERIFY(simulatorWasUp);

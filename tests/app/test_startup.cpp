@@ -15,7 +15,7 @@
 #include "link/simulator.h"
 #include "link/startup.h"
 #include "ui/controls/display.h"
-#include "tests/support/shipped_language.h"
+#include "tests/support/startupfixture.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -27,44 +27,23 @@
 
 using namespace zyl;
 
-namespace {
-
-class TNoDevices : public ISplashDevices {
-public:
-    int Szukaj(TListaUrzadzen& lista) override
-    {
-        lista.pozycje.clear();
-        lista.wybrany = -1;
-        return 0;
-    }
-};
-
-} // namespace
-
 class TestStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void simulatorStartReachesTheMenuPage()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        TScriptedMessenger msg;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        Is_Symulacja = false;
-
-        auto* splash = new TSplashScreen(nullptr, dir.filePath(QStringLiteral("ZYL_Software.ini")));
-        splash->SetDevices(std::make_shared<TNoDevices>());
-        splash->SetTickInterval(10);
-        SplashScreen() = splash;
-        splash->show();
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        TScriptedMessenger& msg = start.msg;
+        TSplashScreen* splash = start.splash;
 
         {
             TMainForm form;
@@ -124,8 +103,6 @@ private Q_SLOTS:
             OdinstalujPolaczeniaProgramu();
         }
         Symulator().stop();
-        Is_Symulacja = false;
-        setMessenger(nullptr);
     }
 };
 
