@@ -39,9 +39,9 @@ QLabel* TConnectionWindow::etykieta(int strona, const char* nazwa) const
     return p ? p->findChild<QLabel*>(QLatin1String(nazwa)) : nullptr;
 }
 
-IKonfiguracjaPolaczenia* TConnectionWindow::konfiguracja() const
+IConnectionFields* TConnectionWindow::connectionFields() const
 {
-    return m_konfiguracja ? m_konfiguracja() : nullptr;
+    return m_connectionFields ? m_connectionFields() : nullptr;
 }
 
 void TConnectionWindow::WylaczListeSplash()
@@ -52,7 +52,7 @@ void TConnectionWindow::WylaczListeSplash()
 
 TWybraneUrzadzenie TConnectionWindow::WybraneUrzadzenie() const
 {
-    if (IKonfiguracjaPolaczenia* k = konfiguracja())
+    if (IConnectionFields* k = connectionFields())
         return k->WybraneUrzadzenie();
     if (TSplashScreen* s = SplashScreen())
         return s->WybraneUrzadzenie();
@@ -68,7 +68,7 @@ void TConnectionWindow::PokazProbe(const QString& napis)
         wstep2->setText(napis);
     if (TSplashScreen* s = SplashScreen())
         s->PokazProbe(napis);
-    if (IKonfiguracjaPolaczenia* k = konfiguracja()) {
+    if (IConnectionFields* k = connectionFields()) {
         const QLabel* wstep = etykieta(kStronaWstep, "WstepLabel");
         k->PokazStatusPolaczenia((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
                                  + (wstep2 ? wstep2->text() : napis));
@@ -77,7 +77,7 @@ void TConnectionWindow::PokazProbe(const QString& napis)
 
 void TConnectionWindow::KopiujRadioDoKonfiguracji()
 {
-    IKonfiguracjaPolaczenia* k = konfiguracja();
+    IConnectionFields* k = connectionFields();
     TServicePage* p = ServicePage();
     if (!k || !p)
         return;

@@ -24,9 +24,9 @@ class TMainForm;
 class TServicePage;
 
 // The configuration window's connection fields, while that window is open.
-class IKonfiguracjaPolaczenia {
+class IConnectionFields {
 public:
-    virtual ~IKonfiguracjaPolaczenia() = default;
+    virtual ~IConnectionFields() = default;
     // The selected item of ConnectionDeviceListListBox.
     virtual TWybraneUrzadzenie WybraneUrzadzenie() const = 0;
     // ConnectionStatusEdit and FirmwareUpdateConnectionStateEdit.
@@ -40,9 +40,9 @@ public:
     explicit TConnectionWindow(TMainForm& form);
 
     // The open configuration window, or null; empty: there is none.
-    void setKonfiguracja(std::function<IKonfiguracjaPolaczenia*()> konfiguracja)
+    void setConnectionFields(std::function<IConnectionFields*()> connectionFields)
     {
-        m_konfiguracja = std::move(konfiguracja);
+        m_connectionFields = std::move(connectionFields);
     }
 
     void WylaczListeSplash() override;
@@ -69,10 +69,10 @@ public:
 
 private:
     QLabel* etykieta(int strona, const char* nazwa) const;
-    IKonfiguracjaPolaczenia* konfiguracja() const;
+    IConnectionFields* connectionFields() const;
 
     QPointer<TMainForm> m_form;
-    std::function<IKonfiguracjaPolaczenia*()> m_konfiguracja;
+    std::function<IConnectionFields*()> m_connectionFields;
 };
 
 } // namespace zyl

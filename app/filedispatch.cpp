@@ -227,17 +227,17 @@ QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
     return path + nowy;
 }
 
-QString TQtPlikDialogi::Otworz(const TZapytaniePliku& z)
+QString TQtFileDialogs::Otworz(const TZapytaniePliku& z)
 {
     return pokaz(z, false);
 }
 
-QString TQtPlikDialogi::Zapisz(const TZapytaniePliku& z)
+QString TQtFileDialogs::Zapisz(const TZapytaniePliku& z)
 {
     return pokaz(z, true);
 }
 
-QString TQtPlikDialogi::pokaz(const TZapytaniePliku& z, bool zapis)
+QString TQtFileDialogs::pokaz(const TZapytaniePliku& z, bool zapis)
 {
     QFileDialog d(m_parent, z.Tytul, z.Katalog);
     d.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -263,7 +263,7 @@ TFileDispatch::TFileDispatch(TMainForm& form) : m_form(form) {}
 
 TFileDispatch::~TFileDispatch() = default;
 
-void TFileDispatch::setDialogi(IPlikDialogi* dialogi)
+void TFileDispatch::setDialogi(IFileDialogs* dialogi)
 {
     m_dialogi = dialogi;
 }
@@ -273,12 +273,12 @@ void TFileDispatch::setDaneMaszyny(std::function<void(TDane_Maszyna&)> dialog)
     m_daneMaszyny = std::move(dialog);
 }
 
-IPlikDialogi& TFileDispatch::dialogi()
+IFileDialogs& TFileDispatch::dialogi()
 {
     if (m_dialogi)
         return *m_dialogi;
     if (!m_qtDialogi)
-        m_qtDialogi = std::make_unique<TQtPlikDialogi>(&m_form);
+        m_qtDialogi = std::make_unique<TQtFileDialogs>(&m_form);
     return *m_qtDialogi;
 }
 

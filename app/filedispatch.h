@@ -76,18 +76,18 @@ struct TZapytaniePliku {
 };
 
 // The open and save dialogs; tests script them.
-class IPlikDialogi {
+class IFileDialogs {
 public:
-    virtual ~IPlikDialogi() = default;
+    virtual ~IFileDialogs() = default;
     // The chosen path, or empty when the operator cancelled.
     virtual QString Otworz(const TZapytaniePliku& z) = 0;
     virtual QString Zapisz(const TZapytaniePliku& z) = 0;
 };
 
 // Qt's own (non-native) file dialog, modal over `parent`.
-class TQtPlikDialogi : public IPlikDialogi {
+class TQtFileDialogs : public IFileDialogs {
 public:
-    explicit TQtPlikDialogi(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit TQtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     QString Otworz(const TZapytaniePliku& z) override;
     QString Zapisz(const TZapytaniePliku& z) override;
 
@@ -127,7 +127,7 @@ public:
     TStanDialogu SaveDialog;
 
     // Dialog seam; null restores Qt's dialogs over the main window. Not owned.
-    void setDialogi(IPlikDialogi* dialogi);
+    void setDialogi(IFileDialogs* dialogi);
     // Machine-data dialog seam; empty restores DaneMaszynaOn over the window.
     void setDaneMaszyny(std::function<void(TDane_Maszyna&)> dialog);
 
@@ -156,7 +156,7 @@ public:
                              const std::function<bool(bool, const QString&)>& raport);
 
 private:
-    IPlikDialogi& dialogi();
+    IFileDialogs& dialogi();
     void daneMaszyny();
     // Name key text + "_" + machine, serial number and axis made file-safe.
     QString proponowanaNazwa(QString (*nazwa)()) const;
@@ -165,8 +165,8 @@ private:
     bool czytaj(TPage& page, const QString& path, bool dodaj);
 
     TMainForm& m_form;
-    IPlikDialogi* m_dialogi = nullptr;
-    std::unique_ptr<TQtPlikDialogi> m_qtDialogi;
+    IFileDialogs* m_dialogi = nullptr;
+    std::unique_ptr<TQtFileDialogs> m_qtDialogi;
     std::function<void(TDane_Maszyna&)> m_daneMaszyny;
 };
 

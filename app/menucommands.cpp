@@ -254,13 +254,13 @@ void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze)
 TPoleceniaMenu::TPoleceniaMenu(TMainForm& form) : QObject(&form), m_form(form)
 {
     setObjectName(kNazwaObiektu);
-    setPozycjonowanieMenu(this);
+    setPositioningMenu(this);
 }
 
 TPoleceniaMenu::~TPoleceniaMenu()
 {
-    if (pozycjonowanieMenu() == this)
-        setPozycjonowanieMenu(nullptr);
+    if (positioningMenu() == this)
+        setPositioningMenu(nullptr);
 }
 
 QAction* TPoleceniaMenu::item(const QString& nazwa) const
@@ -339,15 +339,15 @@ bool TPoleceniaMenu::naWierzchu(const QString& kontrolka, const QString& zakladk
     return true;
 }
 
-IPoleceniaStrony* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
+IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
 {
     const int aktywna = activePageMeasurementIndex.load();
     if (std::find(numery.begin(), numery.end(), aktywna) != numery.end()) {
-        if (auto* s = dynamic_cast<IPoleceniaStrony*>(m_form.page(aktywna)))
+        if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(aktywna)))
             return s;
     }
     for (int n : numery) {
-        if (auto* s = dynamic_cast<IPoleceniaStrony*>(m_form.page(n)))
+        if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(n)))
             return s;
     }
     return nullptr;
@@ -384,7 +384,7 @@ void TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick()
     else
         DaneMaszynaBladOn(norma, &m_form);
     WyswietlListeMaszyn();
-    if (IPoleceniaStrony* s = strona({4}))
+    if (IPageCommands* s = strona({4}))
         s->PozycjonowanieRaportWyswietlWyniki();
 }
 
@@ -393,10 +393,10 @@ void TPoleceniaMenu::TabelaPomiarowMenuItemClick()
     const int n = activePageMeasurementIndex.load();
     // The table pages start themselves (5 positioning, 9 straightness).
     if (n >= 3 && n <= 5) {
-        if (IPoleceniaStrony* s = strona({5}))
+        if (IPageCommands* s = strona({5}))
             s->PozycjonowanieTabelaPomiarStart();
     } else if (n >= 7 && n <= 9) {
-        if (IPoleceniaStrony* s = strona({9}))
+        if (IPageCommands* s = strona({9}))
             s->ProstoliniowoscTabelaPomiarStart();
     }
 }
@@ -432,10 +432,10 @@ bool TPoleceniaMenu::PrzytnijPomiarMenuItemClick()
     const bool przyciety = PrzytnijPierwszyCykl(m_form.Cykl, poczatek, koniec);
     const int n = activePageMeasurementIndex.load();
     if (n == 11) {
-        if (IPoleceniaStrony* s = strona({11}))
+        if (IPageCommands* s = strona({11}))
             s->FFTPrzegladanie();
     } else if (n == 15) {
-        if (IPoleceniaStrony* s = strona({15}))
+        if (IPageCommands* s = strona({15}))
             s->DynamicPrzegladanie();
     }
     return przyciety;
@@ -521,7 +521,7 @@ void TPoleceniaMenu::AutomatyczneZaliczenieMenuItemClick()
 void TPoleceniaMenu::KonfiguracjaAZPMenuItemClick()
 {
     zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
-    if (IPoleceniaStrony* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
@@ -682,7 +682,7 @@ void TPoleceniaMenu::PredkoscSredniaMenuItemClick()
 
 void TPoleceniaMenu::PredkoscSredniaZastosuj()
 {
-    if (IPoleceniaStrony* s = strona({6}))
+    if (IPageCommands* s = strona({6}))
         s->WykresPredkoscWyswietl(true);
 }
 
@@ -695,7 +695,7 @@ void TPoleceniaMenu::WykresCzasowyMenuItemClick()
 void TPoleceniaMenu::WykresCzasowyZastosuj()
 {
     ustawWidocznosc(QStringLiteral("FFTCzasPanel"), zaznaczone(QStringLiteral("WykresCzasowyMenuItem")));
-    if (IPoleceniaStrony* s = strona({11}))
+    if (IPageCommands* s = strona({11}))
         s->WykresFFTWyswietl(true, false);
 }
 
@@ -719,7 +719,7 @@ bool TPoleceniaMenu::ProstopadloscBitBtnClick()
 {
     // Switching to a page that is not built would leave the operator on an
     // empty sheet without a way back.
-    IPoleceniaStrony* plaskosc = dynamic_cast<IPoleceniaStrony*>(m_form.page(10));
+    IPageCommands* plaskosc = dynamic_cast<IPageCommands*>(m_form.page(10));
     if (!plaskosc)
         return false;
     TUstawienia& u = Ustawienia();
@@ -789,13 +789,13 @@ void TPoleceniaMenu::StrzalkaPrawoBitBtnClick()
 void TPoleceniaMenu::StraightnessAnalysisMenuButtonClick()
 {
     m_form.ChangeMeasurementPage(1);
-    if (IPoleceniaStrony* s = strona({19}))
+    if (IPageCommands* s = strona({19}))
         s->ZwolnijAnalizeProstoliniowosci();
 }
 
 void TPoleceniaMenu::StraightnessOpticsConfigPngBitBtnClick()
 {
-    if (IPoleceniaStrony* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
@@ -831,7 +831,7 @@ void TPoleceniaMenu::OsPionowaLubPozioma(int os)
     ustaw("OsDrugaWyborPionowaRadioButton", pionowa);
     ustaw("OsPierwszaWyborPoziomaRadioButton", !pionowa);
     ustaw("OsDrugaWyborPoziomaRadioButton", !pionowa);
-    if (IPoleceniaStrony* s = strona({10}))
+    if (IPageCommands* s = strona({10}))
         s->MapaPlaskosciStart(true);
 }
 
@@ -845,14 +845,14 @@ void TPoleceniaMenu::WibrometrComboBoxChange(int index)
 void TPoleceniaMenu::EndPointFittingMenuItemClick()
 {
     Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 0;
-    if (IPoleceniaStrony* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscPrzegladanie();
 }
 
 void TPoleceniaMenu::LeastSquaresMenuItemClick()
 {
     Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 1;
-    if (IPoleceniaStrony* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscPrzegladanie();
 }
 
@@ -874,7 +874,7 @@ void wypelnijCzasyFFT(QComboBox* combo, TFFT_Metoda metoda, int wykladnik)
 
 void TPoleceniaMenu::RadioButton1Click()
 {
-    if (IPoleceniaStrony* s = strona({11}))
+    if (IPageCommands* s = strona({11}))
         s->UstawFFT_Metoda(_fft_pojedynczy);
     wypelnijCzasyFFT(znajdz<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox")), _fft_pojedynczy,
                      Ustawienia().FFT_Pojedynczy_Liczba_Probek);
@@ -883,7 +883,7 @@ void TPoleceniaMenu::RadioButton1Click()
 
 void TPoleceniaMenu::RadioButton2Click()
 {
-    if (IPoleceniaStrony* s = strona({11}))
+    if (IPageCommands* s = strona({11}))
         s->UstawFFT_Metoda(_fft_ciagly);
     wypelnijCzasyFFT(znajdz<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox")), _fft_ciagly,
                      Ustawienia().FFT_Ciagly_Liczba_Probek);
@@ -892,7 +892,7 @@ void TPoleceniaMenu::RadioButton2Click()
 
 void TPoleceniaMenu::WyswietlDoPrzoduCheckBoxClick()
 {
-    IPoleceniaStrony* s = strona({14});
+    IPageCommands* s = strona({14});
     if (!s || !s->Is_PomiarMPS_OK(0) || !s->Is_PomiarMPS_OK(1) || !s->Is_PomiarMPS_OK(2))
         return;
     auto stan = [this](const char* nazwa) {
@@ -908,7 +908,7 @@ void TPoleceniaMenu::ProstoliniowoscOdchylkaClick()
         return;
     std::int32_t& click = Ustawienia().Prostoliniowosc_click;
     click = (((click % 3) + 3) % 3 + 1) % 3;
-    if (IPoleceniaStrony* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({7, 8, 9}))
         s->WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
 }
 

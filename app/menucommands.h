@@ -11,7 +11,7 @@
 // child of the main window (PodlaczPoleceniaMenu creates it and connects the
 // menu items). A command that reaches a control finds it by objectName and
 // does nothing to a control that is not built; a command that needs a page
-// routine calls it through IPoleceniaStrony on the page that has it; dialogs
+// routine calls it through IPageCommands on the page that has it; dialogs
 // of later layers are hooks that stay empty until those layers fill them.
 //
 // Main thread only.
@@ -50,9 +50,9 @@ struct TGridDrawState;
 
 // The page routines the commands call. A page class that has them inherits
 // this as well as TPage; every routine does nothing by default.
-class IPoleceniaStrony {
+class IPageCommands {
 public:
-    virtual ~IPoleceniaStrony() = default;
+    virtual ~IPageCommands() = default;
 
     // Positioning (pages 3 to 5).
     virtual void PozycjonowanieTabelaPomiarStart() {}
@@ -187,7 +187,7 @@ void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze = {});
 
 // ---------------------------------------------------------------- the commands
 
-class TPoleceniaMenu : public QObject, public IPozycjonowanieMenu {
+class TPoleceniaMenu : public QObject, public IPositioningMenu {
     Q_OBJECT
 public:
     // A child of `form`; installs itself as the positioning menu.
@@ -311,7 +311,7 @@ public:
     void MenuZUstawien();
     void MenuDoUstawien() const;
 
-    // IPozycjonowanieMenu
+    // IPositioningMenu
     bool isChecked(PozMenuItem item) const override;
     void run(PozMenuItem item) override;
 
@@ -329,7 +329,7 @@ private:
     bool naWierzchu(const QString& kontrolka, const QString& zakladka) const;
     // The page routines of the page on screen when it is one of `numery`,
     // else of the first of them that has them; null when none has.
-    IPoleceniaStrony* strona(std::initializer_list<int> numery) const;
+    IPageCommands* strona(std::initializer_list<int> numery) const;
     void znakiPozycjonowania(bool dostepne) const;
     void wyswietlanieStatus() const;
 

@@ -157,9 +157,9 @@ private:
     TMainForm& m_form;
 };
 
-class TShellPunktyHost final : public IPunktyHost {
+class TShellPointsDialogHost final : public IPointsDialogHost {
 public:
-    explicit TShellPunktyHost(TMainForm& form) : m_form(form) {}
+    explicit TShellPointsDialogHost(TMainForm& form) : m_form(form) {}
     TPunkt& Punkty() override { return m_form.Punkty; }
     QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
     int PozycjonowaniePrecyzja() const override
@@ -208,9 +208,9 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
 
 // The signal thread's calls on the main window: the shell's own, and the
 // live display's (the page checks that it is on screen itself).
-class TShellSygnalOkno final : public ISygnalOkno {
+class TShellSignalWindow final : public ISignalWindow {
 public:
-    explicit TShellSygnalOkno(TMainForm& form) : m_form(form) {}
+    explicit TShellSignalWindow(TMainForm& form) : m_form(form) {}
     bool ZnakMinus() const override { return LinioweZnakMinus(); }
     void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
     {
@@ -239,7 +239,7 @@ private:
 
 // The simulator window: the simulator shows it when it starts and hides it
 // when it stops, from whatever thread; the window lives on the main thread.
-class TShellSymulatorWindow final : public ISymulatorWindow {
+class TShellSymulatorWindow final : public ISimulatorWindow {
 public:
     explicit TShellSymulatorWindow(TSymulatorForm* form) : m_form(form) {}
     void ShowSymulator() override
@@ -404,8 +404,8 @@ private:
 
 struct TZainstalowane {
     std::unique_ptr<TShellDialogsHost> dialogi;
-    std::unique_ptr<TShellPunktyHost> punkty;
-    std::unique_ptr<TShellSygnalOkno> sygnal;
+    std::unique_ptr<TShellPointsDialogHost> punkty;
+    std::unique_ptr<TShellSignalWindow> sygnal;
     QPointer<TSymulatorForm> symulator;  // a tool window of the main window
     QPointer<TLinkIndicator> wskaznik;  // child of the main window
     QPointer<IBtManager> btManager;     // child of the main window
@@ -443,8 +443,8 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     setProgressSink(&komunikatProgressSink());
     z.dialogi = std::make_unique<TShellDialogsHost>(form);
     setSmallDialogsHost(z.dialogi.get());
-    z.punkty = std::make_unique<TShellPunktyHost>(form);
-    setPunktyHost(z.punkty.get());
+    z.punkty = std::make_unique<TShellPointsDialogHost>(form);
+    setPointsDialogHost(z.punkty.get());
 
     // Settings reader and writer.
     TUstawieniaZdarzenia& u = ZdarzeniaUstawien();
@@ -499,7 +499,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     InstallLoadProgramHooks();
 
     // Signal thread: display updates are posted, the loop waits where it must.
-    z.sygnal = std::make_unique<TShellSygnalOkno>(form);
+    z.sygnal = std::make_unique<TShellSignalWindow>(form);
     TOdczytSygnaluSrodowisko sygnal;
     sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     sygnal.okno = z.sygnal.get();
@@ -541,7 +541,7 @@ void OdinstalujPolaczeniaProgramu()
     setOdczytSygnaluSrodowisko({});
     setStartupSrodowisko({});
     ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
-    setPunktyHost(nullptr);
+    setPointsDialogHost(nullptr);
     setSmallDialogsHost(nullptr);
     setProgressSink(nullptr);
     z = TZainstalowane{};

@@ -20,15 +20,15 @@ std::unique_ptr<TPozycjonowanieKonfiguracja> KonfPoz;
 std::unique_ptr<TPozycjonowanieKonfiguracja> KonfRotary;
 
 namespace {
-IPozycjonowanieMenu* g_menu = nullptr;
+IPositioningMenu* g_menu = nullptr;
 } // namespace
 
-IPozycjonowanieMenu* pozycjonowanieMenu()
+IPositioningMenu* positioningMenu()
 {
     return g_menu;
 }
 
-void setPozycjonowanieMenu(IPozycjonowanieMenu* menu)
+void setPositioningMenu(IPositioningMenu* menu)
 {
     g_menu = menu;
 }
@@ -52,7 +52,7 @@ void TPozycjonowanieKonfiguracja::Kopiuj(TPozycjonowanieKonfiguracja& target) co
 
 void TPozycjonowanieKonfiguracja::ZaladujDoZmiennychGlobalnych(bool rotary) const
 {
-    if (IPozycjonowanieMenu* menu = pozycjonowanieMenu()) {
+    if (IPositioningMenu* menu = positioningMenu()) {
         // 1. Capture mode.
         menu->run(FZaliczaniePunktow == 0 ? PozMenuItem::ReczneZaliczenie
                                           : PozMenuItem::AutomatyczneZaliczenie);

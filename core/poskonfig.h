@@ -37,17 +37,17 @@ enum class PozMenuItem {
     AutomatycznaZmianaZnaku   // automatic sign change
 };
 
-class IPozycjonowanieMenu {
+class IPositioningMenu {
 public:
-    virtual ~IPozycjonowanieMenu() = default;
+    virtual ~IPositioningMenu() = default;
     virtual bool isChecked(PozMenuItem item) const = 0;
     // Runs the item's command exactly as a click would.
     virtual void run(PozMenuItem item) = 0;
 };
 
 // The installed menu, or nullptr (then the menu is left alone). Main thread.
-IPozycjonowanieMenu* pozycjonowanieMenu();
-void setPozycjonowanieMenu(IPozycjonowanieMenu* menu);
+IPositioningMenu* positioningMenu();
+void setPositioningMenu(IPositioningMenu* menu);
 
 // ---------------------------------------------------------------- configuration
 class TPozycjonowanieKonfiguracja {

@@ -40,9 +40,9 @@ struct TCaptureWspolne {
 QString TekstZaDuzoPunktow(int limit);
 
 // ---------------------------------------------------------------- velocity (page 6)
-class IPredkoscStrona {
+class IVelocityCaptureView {
 public:
-    virtual ~IPredkoscStrona() = default;
+    virtual ~IVelocityCaptureView() = default;
     virtual void PomiarPredkoscDodajPunkt(int n, double wartosc) = 0;  // mm/s
     virtual void WykresPredkoscDodajPunkt(int n) = 0;
     virtual void PredkoscStop() = 0;
@@ -53,19 +53,19 @@ public:
     // Samples stored at most; the message shows one more.
     static constexpr int MaksLiczbaProbek = 5999;
 
-    explicit TPomiarPredkosc(IPredkoscStrona& strona, TCaptureWspolne wspolne = {})
+    explicit TPomiarPredkosc(IVelocityCaptureView& strona, TCaptureWspolne wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
-    IPredkoscStrona& m_strona;
+    IVelocityCaptureView& m_strona;
     TCaptureWspolne m_wspolne;
 };
 
 // ---------------------------------------------------------------- straightness (page 7)
-class IProstoliniowoscStrona {
+class IStraightnessCaptureView {
 public:
-    virtual ~IProstoliniowoscStrona() = default;
+    virtual ~IStraightnessCaptureView() = default;
 
     // --- state read
     virtual TProstoliniowosc_Metoda Metoda() const = 0;
@@ -113,7 +113,7 @@ class TPomiarProstoliniowosc : public ICaptureStep {
 public:
     static constexpr int MaksNumerPunktu = 9999;
 
-    explicit TPomiarProstoliniowosc(IProstoliniowoscStrona& strona, TCaptureWspolne wspolne = {})
+    explicit TPomiarProstoliniowosc(IStraightnessCaptureView& strona, TCaptureWspolne wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     // The 3D method or the angular/Wollaston/pitch one, by the page's method.
     void Krok(TStanPomiaru& s) override;
@@ -128,15 +128,15 @@ private:
     void PoPunkcie();
     bool KoniecPunktow(TStanPomiaru& s);
 
-    IProstoliniowoscStrona& m_strona;
+    IStraightnessCaptureView& m_strona;
     TCaptureWspolne m_wspolne;
     bool m_szybko = false;
 };
 
 // ---------------------------------------------------------------- FFT (page 11)
-class IFFTStrona {
+class IFftCaptureView {
 public:
-    virtual ~IFFTStrona() = default;
+    virtual ~IFftCaptureView() = default;
     virtual TFFT_Metoda FFT_Metoda() const = 0;
     virtual int FFT_Pojedynczy_Liczba_Probek() const = 0;  // exponents
     virtual int FFT_Ciagly_Liczba_Probek() const = 0;
@@ -168,7 +168,7 @@ public:
     static constexpr int LiczbaProbekSpoczynku = 2000;
     static constexpr double PasmoSpoczynku = 0.1;  // mm
 
-    explicit TPomiarFFT(IFFTStrona& strona, TCaptureWspolne wspolne = {})
+    explicit TPomiarFFT(IFftCaptureView& strona, TCaptureWspolne wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
@@ -187,7 +187,7 @@ private:
     // index once.
     double Przesuniecie(std::int32_t i, double lambda);
 
-    IFFTStrona& m_strona;
+    IFftCaptureView& m_strona;
     TCaptureWspolne m_wspolne;
     int m_N = 0;
     std::vector<std::int64_t> m_oczekujace;  // samples taken, not yet in a block
@@ -216,9 +216,9 @@ struct TDynamicPobranie {
 TDynamicPobranie PobierzDynamic(bool z3D, int minimum = 10);
 
 // ---------------------------------------------------------------- dynamic (page 15)
-class IDynamicStrona {
+class IDynamicCaptureView {
 public:
-    virtual ~IDynamicStrona() = default;
+    virtual ~IDynamicCaptureView() = default;
     virtual int Dynamic_Liczba_Probek() const = 0;
     virtual void PasekLiczbaDanych(int maksimum, int pozycja) = 0;
     virtual void PasekLiczbaDanychPozycja(int pozycja) = 0;
@@ -230,13 +230,13 @@ public:
 
 class TPomiarDynamic : public ICaptureStep {
 public:
-    explicit TPomiarDynamic(IDynamicStrona& strona, TCaptureWspolne wspolne = {})
+    explicit TPomiarDynamic(IDynamicCaptureView& strona, TCaptureWspolne wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
     int DynamicNrPunktu() const { return m_nr; }
 
 private:
-    IDynamicStrona& m_strona;
+    IDynamicCaptureView& m_strona;
     TCaptureWspolne m_wspolne;
     int m_N = 0;
     int m_nr = 0;
@@ -246,9 +246,9 @@ private:
 // ---------------------------------------------------------------- continuous tests (pages 16-18)
 enum class TTestCiagly { DP, DC, DP3D };
 
-class ICiaglyStrona {
+class IContinuousCaptureView {
 public:
-    virtual ~ICiaglyStrona() = default;
+    virtual ~IContinuousCaptureView() = default;
     virtual void Clear() = 0;                        // ClearDPData / ClearDCData / ClearDP3DData
     virtual void AddPoint(double wartosc) = 0;       // DPAddPoint / DCAddPoint / DP3DAddPoint
     virtual void AddXYPoint(double x, double y) = 0; // DCAddXYPoint / DP3DAddXYPoint
@@ -261,13 +261,13 @@ public:
     static constexpr double PredkoscRuchu = 10.0;   // mm/min
     static constexpr double CzasPostojuMs = 5000.0;
 
-    TPomiarCiagly(TTestCiagly test, ICiaglyStrona& strona, TCaptureWspolne wspolne = {})
+    TPomiarCiagly(TTestCiagly test, IContinuousCaptureView& strona, TCaptureWspolne wspolne = {})
         : m_test(test), m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
     TTestCiagly m_test;
-    ICiaglyStrona& m_strona;
+    IContinuousCaptureView& m_strona;
     TCaptureWspolne m_wspolne;
     bool m_koniec = false;
 };

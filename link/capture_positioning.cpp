@@ -26,7 +26,7 @@ double zaokraglijKrok(double x)
     return r ? r->RoundedValue : x;
 }
 
-bool menu(const IPozycjonowanieStrona& s, PozMenuItem item) { return s.Menu(item); }
+bool menu(const IPositioningCaptureView& s, PozMenuItem item) { return s.Menu(item); }
 
 } // namespace
 
@@ -445,7 +445,7 @@ void TPomiarPozycjonowanie::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
 
     s.Wartosc_Real_Stop = x;
     s.Pomiar_Akcja = _detekcja_ruchu;
-    if (ISygnalRotary* rot = sygnalRotary())
+    if (ISignalRotary* rot = signalRotary())
         rot->SetGyroscopeMode();
     KoniecZaliczenia(s, automatyczne);
 }

@@ -30,9 +30,9 @@ enum class TEtykietaPozycjonowania {
 };
 
 // The positioning page and the main window as the capture sees them.
-class IPozycjonowanieStrona {
+class IPositioningCaptureView {
 public:
-    virtual ~IPozycjonowanieStrona() = default;
+    virtual ~IPositioningCaptureView() = default;
 
     // --- state read
     virtual int LiczbaCykli() const = 0;            // runs in Cykl
@@ -97,7 +97,7 @@ public:
     static constexpr int MaksNumerPunktu = 9999;
     static constexpr int UspienieMs = 50;
 
-    explicit TPomiarPozycjonowanie(IPozycjonowanieStrona& strona) : m_strona(strona) {}
+    explicit TPomiarPozycjonowanie(IPositioningCaptureView& strona) : m_strona(strona) {}
 
     // By Pozycjonowanie_Metoda; other values do nothing.
     void Krok(TStanPomiaru& s) override;
@@ -135,13 +135,13 @@ private:
     double T(int n) const;
     bool MT(const TStanPomiaru& s) const;
 
-    IPozycjonowanieStrona& m_strona;
+    IPositioningCaptureView& m_strona;
 };
 
 // The live linear display's trigger (pages 2 and 12).
-class ILinioweStrona {
+class ILinearCaptureView {
 public:
-    virtual ~ILinioweStrona() = default;
+    virtual ~ILinearCaptureView() = default;
     // Starts the one-shot timer that adds the reading to the live export.
     virtual void DodajWartoscOleTimerStart() = 0;
     virtual void Beep() = 0;
@@ -149,11 +149,11 @@ public:
 
 class TPomiarLiniowe : public ICaptureStep {
 public:
-    explicit TPomiarLiniowe(ILinioweStrona& strona) : m_strona(strona) {}
+    explicit TPomiarLiniowe(ILinearCaptureView& strona) : m_strona(strona) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
-    ILinioweStrona& m_strona;
+    ILinearCaptureView& m_strona;
 };
 
 } // namespace zyl

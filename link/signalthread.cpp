@@ -60,8 +60,8 @@ namespace {
 std::mutex g_krokiMx;
 std::map<int, std::shared_ptr<ICaptureStep>> g_kroki;
 
-ISygnalOkno g_brakOkna;
-std::atomic<ISygnalRotary*> g_rotary{nullptr};
+ISignalWindow g_brakOkna;
+std::atomic<ISignalRotary*> g_rotary{nullptr};
 
 // Set while a thread runs one of the signal thread's main-thread calls.
 thread_local const TOdczytSygnaluThread* t_wWywolaniu = nullptr;
@@ -115,8 +115,8 @@ std::shared_ptr<ICaptureStep> captureStep(int strona)
     return it == g_kroki.end() ? nullptr : it->second;
 }
 
-void setSygnalRotary(ISygnalRotary* rotary) { g_rotary.store(rotary); }
-ISygnalRotary* sygnalRotary() { return g_rotary.load(); }
+void setSignalRotary(ISignalRotary* rotary) { g_rotary.store(rotary); }
+ISignalRotary* signalRotary() { return g_rotary.load(); }
 
 // ---------------------------------------------------------------- the thread
 
@@ -132,7 +132,7 @@ TOdczytSygnaluThread::~TOdczytSygnaluThread()
     m_slot.stop();  // from the loop itself it only asks
 }
 
-ISygnalOkno& TOdczytSygnaluThread::okno() const
+ISignalWindow& TOdczytSygnaluThread::okno() const
 {
     return m_env.okno ? *m_env.okno : g_brakOkna;
 }
@@ -354,7 +354,7 @@ void TOdczytSygnaluThread::Przebieg(bool probka)
     sp.Poziom = odczyt.Poziom;
     poziomSygnaluBrisk.store(double(sp.Poziom));
     {
-        ISygnalOkno* o = &okno();
+        ISignalWindow* o = &okno();
         const std::int32_t poziom = sp.Poziom;
         const std::int32_t flaga = headState().Read_Flaga.load();
         NaGlownymBezCzekania([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
@@ -410,7 +410,7 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
         if (IsTiltorMeasurement.load()) {
             x = TiltorAngleInSek.load();
         } else if (Is_Rotary_Present() && Is_Rotary_Pomiar.load()) {
-            ISygnalRotary* rot = sygnalRotary();
+            ISignalRotary* rot = signalRotary();
             if (Is_Rotary_Kalibracja.load()) {
                 wartosc_kalibracja.store(r * 1000.0);
                 wartoscKata2.store(rot ? rot->KatWzgledny() : 0.0);
@@ -493,7 +493,7 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 
     if ((strona == 2 || strona == 3) && !sygnalOk && Is_Rotary_Present()) {
         // Without a signal the laser cannot carry the rotary device along.
-        if (ISygnalRotary* rot = sygnalRotary()) {
+        if (ISignalRotary* rot = signalRotary()) {
             rot->OdlaczOdLasera();
             if (strona == 2)
                 rot->SendBreakLinkFrame();
@@ -511,7 +511,7 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 
 void TOdczytSygnaluThread::OdczytywanieError()
 {
-    ISygnalOkno& o = okno();
+    ISignalWindow& o = okno();
     bool problem = false;
 
     if (!Is_System.load()) {
@@ -617,7 +617,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
             k.tekst = WyswietlString(QStringLiteral("InfoBrakInterf"),
                                      QStringLiteral("No connection with the laser head"));
         }
-        ISygnalOkno* po = &o;
+        ISignalWindow* po = &o;
         NaGlownymBezCzekania([po, k] { po->WyswietlKomunikatLiniowy(k); });
         m_lastTypKomunikat = typ;
     }

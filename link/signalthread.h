@@ -16,8 +16,8 @@
 // for the old one) while the old one waits for it, without a deadlock.
 //
 // The loop never touches a widget; the main window is seen through
-// ISygnalOkno, the captures through ICaptureStep, the rotary device through
-// ISygnalRotary. Each has a default that does nothing.
+// ISignalWindow, the captures through ICaptureStep, the rotary device through
+// ISignalRotary. Each has a default that does nothing.
 
 #include "core/enums.h"
 #include "core/global.h"
@@ -141,9 +141,9 @@ struct TDPOs {
     double punktStartowy = 0.0;
 };
 
-class ISygnalOkno {
+class ISignalWindow {
 public:
-    virtual ~ISygnalOkno() = default;
+    virtual ~ISignalWindow() = default;
 
     // --- read on the signal thread (keep copies the main thread updates)
     // The linear page's minus-sign button is down.
@@ -178,9 +178,9 @@ public:
 // What the signal thread and the captures use of the rotary device; the
 // rotary layer installs it. Signal thread: AutoRotate, GetCompensatedValue,
 // KatWzgledny, FLinkedWithLaser; main thread: the rest.
-class ISygnalRotary {
+class ISignalRotary {
 public:
-    virtual ~ISygnalRotary() = default;
+    virtual ~ISignalRotary() = default;
     virtual bool FLinkedWithLaser() const = 0;
     virtual void AutoRotate(double asec) = 0;
     virtual double GetCompensatedValue(double asec) = 0;
@@ -189,8 +189,8 @@ public:
     virtual void SendBreakLinkFrame() = 0;
     virtual void SetGyroscopeMode() = 0;
 };
-void setSygnalRotary(ISygnalRotary* rotary);
-ISygnalRotary* sygnalRotary();
+void setSignalRotary(ISignalRotary* rotary);
+ISignalRotary* signalRotary();
 
 // ---------------------------------------------------------------- the thread
 // Posts a function to the main thread without waiting for it.
@@ -198,7 +198,7 @@ using TInvoker = std::function<void(std::function<void()>)>;
 
 struct TOdczytSygnaluSrodowisko {
     TInvoker naGlowny;                     // empty: run directly
-    ISygnalOkno* okno = nullptr;           // null: does nothing
+    ISignalWindow* okno = nullptr;           // null: does nothing
     IClock* zegar = nullptr;               // null: linkClock()
     // Queues a frame to the head; empty: WysylanieRamka.
     std::function<void(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;
@@ -269,7 +269,7 @@ private:
     void NaGlownymBezCzekania(std::function<void()> f);
     void WyswietlanieWartoscPomiarowa();
     void Wyslij(int cel, int rozkaz, int dane_h, int dane_l);
-    ISygnalOkno& okno() const;
+    ISignalWindow& okno() const;
     IClock& zegar() const;
 
     TOdczytSygnaluSrodowisko m_env;

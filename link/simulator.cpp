@@ -382,13 +382,13 @@ bool TSymulator::dataThreadRunning() const
     return m_thread.joinable();
 }
 
-void TSymulator::setWindow(std::shared_ptr<ISymulatorWindow> window)
+void TSymulator::setWindow(std::shared_ptr<ISimulatorWindow> window)
 {
     std::lock_guard lk(m_windowMx);
     m_window = std::move(window);
 }
 
-std::shared_ptr<ISymulatorWindow> TSymulator::window() const
+std::shared_ptr<ISimulatorWindow> TSymulator::window() const
 {
     std::lock_guard lk(m_windowMx);
     return m_window;

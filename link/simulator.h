@@ -55,9 +55,9 @@ public:
 
 // Shows and hides the simulator window; the shell installs one (the window
 // belongs to the main thread, so an implementation queues the call there).
-class ISymulatorWindow {
+class ISimulatorWindow {
 public:
-    virtual ~ISymulatorWindow() = default;
+    virtual ~ISimulatorWindow() = default;
     // Shows the window when it is hidden.
     virtual void ShowSymulator() = 0;
     virtual void HideSymulator() = 0;
@@ -131,7 +131,7 @@ public:
     std::uint64_t passes() const { return m_passes.load(); }
     std::uint64_t loopErrors() const { return m_loopErrors.load(); }
 
-    void setWindow(std::shared_ptr<ISymulatorWindow> window);
+    void setWindow(std::shared_ptr<ISimulatorWindow> window);
     // The random numbers of the beam frame; fixed seed for tests.
     void seed(std::uint32_t s);
 
@@ -155,7 +155,7 @@ private:
     void ExecuteDataThread(std::stop_token st);
     void StopThread();
     bool StartThread();
-    std::shared_ptr<ISymulatorWindow> window() const;
+    std::shared_ptr<ISimulatorWindow> window() const;
 
     TSymulatorState m_ownState;
     TSymulatorState* m_state;
@@ -176,7 +176,7 @@ private:
     std::atomic<std::uint64_t> m_loopErrors{0};
 
     mutable std::mutex m_windowMx;
-    std::shared_ptr<ISymulatorWindow> m_window;
+    std::shared_ptr<ISimulatorWindow> m_window;
 };
 
 // The simulator as the head link's byte transport.

@@ -7,7 +7,7 @@
 // alignment chart of the XY detector, the accelerometer's tilt and rotation,
 // zeroing, the interval recorder and the live spreadsheet export.
 //
-// The signal thread reaches the page through the shell's ISygnalOkno, which
+// The signal thread reaches the page through the shell's ISignalWindow, which
 // forwards the page's calls here (see the public "signal thread" section);
 // the sign is read on the signal thread through LinioweZnakMinus(). The DSP
 // decoder's beam and accelerometer displays come in through WyswietlXY and
@@ -103,7 +103,7 @@ TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit biezaca);
 // Usrednianie3D of an averaging index (-1 for an index outside 0..5).
 int Usrednianie3DLiniowe(int indeks);
 
-class TLiniowaPage : public TPage, public ILinioweStrona {
+class TLiniowaPage : public TPage, public ILinearCaptureView {
     Q_OBJECT
 public:
     explicit TLiniowaPage(TMainForm& form);
@@ -146,7 +146,7 @@ public:
     // The status bar's repair of the laser field writes the message label.
     void UstawKomunikat(const QString& tekst);
 
-    // ------------------------------------------------ ILinioweStrona (capture step)
+    // ------------------------------------------------ ILinearCaptureView (capture step)
     void DodajWartoscOleTimerStart() override;
     void Beep() override;
 

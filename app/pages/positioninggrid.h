@@ -103,7 +103,7 @@ void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria);
 bool WykresKopiujDoSchowka(TChart* chart);
 
 // A chart axis as the axis-range dialog sees it.
-class TOsWykresuPozycjonowania : public IOsWykresu {
+class TOsWykresuPozycjonowania : public IChartAxisView {
 public:
     explicit TOsWykresuPozycjonowania(TChartAxis* os) : m_os(os) {}
     double Minimum() const override;

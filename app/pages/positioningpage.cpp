@@ -187,7 +187,7 @@ TPozycjonowaniePage::TPozycjonowaniePage(TMainForm& form)
 
     m_krok = std::make_shared<TKrokPozycjonowania>(*this);
     setCaptureStep(3, m_krok);
-    setPozycjonowaniePunktStartowy(this);
+    setPositioningStartPoint(this);
     // The window may outlive the page: the tick checks that the page is there.
     QPointer<TPozycjonowaniePage> ja(this);
     form.MikroSekundaKrok = [ja](int pozostalo) {
@@ -202,8 +202,8 @@ TPozycjonowaniePage::~TPozycjonowaniePage()
     // program-wide registrations are taken back here.
     if (captureStep(3) == m_krok)
         setCaptureStep(3, nullptr);
-    if (pozycjonowaniePunktStartowy() == this)
-        setPozycjonowaniePunktStartowy(nullptr);
+    if (positioningStartPoint() == this)
+        setPositioningStartPoint(nullptr);
 }
 
 void TPozycjonowaniePage::setHooks(TPozycjonowanieHooks h)
@@ -1571,7 +1571,7 @@ void TPozycjonowaniePage::MikroSekundaKrok(int pozostalo)
         PozycjonowaniePomiarZaliczenieButton(true);
 }
 
-// ---------------------------------------------------------------- IPozycjonowanieStrona
+// ---------------------------------------------------------------- IPositioningCaptureView
 
 int TPozycjonowaniePage::LiczbaCykli() const { return form().Cykl.Count(); }
 int TPozycjonowaniePage::LiczbaPunktow() const { return form().Punkty.Count(); }
@@ -1581,7 +1581,7 @@ bool TPozycjonowaniePage::Menu(PozMenuItem item) const
 {
     if (const TPoleceniaMenu* m = PoleceniaMenu(form()))
         return m->isChecked(item);
-    if (const IPozycjonowanieMenu* m = pozycjonowanieMenu())
+    if (const IPositioningMenu* m = positioningMenu())
         return m->isChecked(item);
     return false;
 }

@@ -10,7 +10,7 @@
 // test the cycle panel offers the next cycle, a repeat, a new test, the
 // report and the browse view.
 //
-// The page is the capture's IPozycjonowanieStrona; the store behind it is
+// The page is the capture's IPositioningCaptureView; the store behind it is
 // TPozycjonowanieMagazyn over the main window's Punkty and Cykl. When the
 // capture ends the test on the point it is about to store, the end (targets
 // mirrored back, the pilgrim extra target removed, the redraw) waits until
@@ -98,7 +98,7 @@ struct TPozycjonowanieHooks {
     std::function<void(bool)> mpsStart;
 };
 
-class TPozycjonowaniePage : public TPage, public IPozycjonowanieStrona, public IPozycjonowaniePunktStartowy {
+class TPozycjonowaniePage : public TPage, public IPositioningCaptureView, public IPositioningStartPoint {
     Q_OBJECT
 public:
     explicit TPozycjonowaniePage(TMainForm& form);
@@ -156,7 +156,7 @@ public:
     // the Start and accept buttons.
     void MikroSekundaKrok(int pozostalo);
 
-    // ------------------------------------------------ IPozycjonowaniePunktStartowy
+    // ------------------------------------------------ IPositioningStartPoint
     void UstawPunktyStartowe(double start, double drugi) override;
     void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() override;
 
@@ -171,7 +171,7 @@ public:
     bool PozycjonowanieKopiujDoSchowkaMenuItemClick();
     bool NumerPunktuOs() const;
 
-    // ------------------------------------------------ IPozycjonowanieStrona (the capture)
+    // ------------------------------------------------ IPositioningCaptureView (the capture)
     int LiczbaCykli() const override;
     int LiczbaPunktow() const override;
     double Punkt(int n) const override;

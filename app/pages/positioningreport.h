@@ -43,7 +43,7 @@ class QWidget;
 
 namespace zyl {
 
-class IOsWykresu;
+class IChartAxisView;
 class TChart;
 class TExtStringGrid;
 
@@ -69,10 +69,10 @@ struct TPozycjonowanieRaportHooks {
     // Chart parameters dialog over the main chart's flags.
     std::function<bool(TPozycjonowanieRaportWidocznosc&)> ParametryOn;
     // Axis-range dialog of a vertical axis.
-    std::function<bool(IOsWykresu&, bool& autoMax, bool& autoMin)> SkalowanieOsiOn;
+    std::function<bool(IChartAxisView&, bool& autoMax, bool& autoMin)> SkalowanieOsiOn;
 };
 
-class TPozycjonowanieRaportPage : public TPage, public IPoleceniaStrony {
+class TPozycjonowanieRaportPage : public TPage, public IPageCommands {
     Q_OBJECT
 public:
     explicit TPozycjonowanieRaportPage(TMainForm& form);
@@ -99,7 +99,7 @@ public:
     // The report layer is not there yet: nothing prints.
     bool MaWydruk() const override { return false; }
 
-    // ------------------------------------------------ IPoleceniaStrony
+    // ------------------------------------------------ IPageCommands
     void PozycjonowanieRaportWyswietlWyniki() override;
 
     // ------------------------------------------------ page routines

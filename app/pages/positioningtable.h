@@ -87,7 +87,7 @@ struct TPozycjonowanieTabelaHooks {
     std::function<bool(bool drukuj, const TCykl& wyrownane)> raportTabela;
 };
 
-class TPozycjonowanieTabelaPage : public TPage, public IPoleceniaStrony {
+class TPozycjonowanieTabelaPage : public TPage, public IPageCommands {
     Q_OBJECT
 public:
     explicit TPozycjonowanieTabelaPage(TMainForm& form);

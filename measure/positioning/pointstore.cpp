@@ -91,7 +91,7 @@ TPozycjonowanieOpcje TPozycjonowanieOpcje::biezace()
     o.Jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     o.ZProstoliniowoscia = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     o.Rotary = Is_Rotary_Pomiar.load();
-    if (const IPozycjonowanieMenu* menu = pozycjonowanieMenu()) {
+    if (const IPositioningMenu* menu = positioningMenu()) {
         o.KorekcjaWartosci = menu->isChecked(PozMenuItem::KorekcjaWartosci);
         o.PunktyAutomatycznie = menu->isChecked(PozMenuItem::PunktyAutomatycznie);
         o.PunktyLista = menu->isChecked(PozMenuItem::PunktyLista);

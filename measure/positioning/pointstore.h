@@ -127,7 +127,7 @@ bool Is_Punkty_Jednokierunkowy(const TPunkt& punkty, bool jednokierunkowy);
 bool Is_Wartosc_OK(double wartosc, double limit, bool rotary);
 
 // The store as the positioning capture addresses it. The page's
-// IPozycjonowanieStrona forwards LiczbaCykli, LiczbaPunktow, Punkt,
+// IPositioningCaptureView forwards LiczbaCykli, LiczbaPunktow, Punkt,
 // DodajPunktZadany, PomiarPozycjonowanieDodajPunkt (without the transverse
 // arguments, which the store takes from the program-wide averages) and
 // PomiarPozycjonowanieKasujPunkt here.

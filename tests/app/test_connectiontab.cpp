@@ -64,7 +64,7 @@ public:
 };
 
 // The configuration window's connection fields while it is open.
-class TKonfiguracja final : public IKonfiguracjaPolaczenia {
+class TKonfiguracja final : public IConnectionFields {
 public:
     TWybraneUrzadzenie wybrane;
     QStringList statusy;
@@ -409,24 +409,24 @@ private Q_SLOTS:
         QCOMPARE(connectionWindow()->WybraneUrzadzenie().indeks, -1);
 
         // An open configuration window has the say; it mirrors the radios.
-        TKonfiguracja konfiguracja;
-        konfiguracja.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
-        m_okno->setKonfiguracja([&konfiguracja] { return &konfiguracja; });
+        TKonfiguracja connectionFields;
+        connectionFields.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
+        m_okno->setConnectionFields([&connectionFields] { return &connectionFields; });
         QCOMPARE(connectionWindow()->WybraneUrzadzenie().tekst, QStringLiteral("ZYL BT 123456"));
         label(0, "WstepLabel")->setText(QStringLiteral("Intro"));
         connectionWindow()->PokazProbe(QStringLiteral("BT (1)"));
-        QCOMPARE(konfiguracja.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
+        QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
         const std::tuple<QRadioButton*, int> radia[] = {{m_page->SerwisPolaczenieRSRadioButton, 1},
                                                         {m_page->SerwisPolaczenieUSBRadioButton, 0},
                                                         {m_page->SerwisPolaczenieSymulatorRadioButton, 0}};
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
-            konfiguracja.interfejsy.clear();
+            connectionFields.interfejsy.clear();
             connectionWindow()->KopiujRadioDoKonfiguracji();
-            QCOMPARE(konfiguracja.interfejsy, std::vector<int>{pozycja});
+            QCOMPARE(connectionFields.interfejsy, std::vector<int>{pozycja});
         }
-        m_okno->setKonfiguracja({});
+        m_okno->setConnectionFields({});
     }
 
     void shippedLanguageReachesTheTab()

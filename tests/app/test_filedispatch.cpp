@@ -607,7 +607,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QVERIFY(writeFile(tmp.filePath(QStringLiteral("abc.dt2")), "old"));
-        TQtPlikDialogi dialogi;
+        TQtFileDialogs dialogi;
         TZapytaniePliku z;
         z.Tytul = QStringLiteral("Positioning data");
         z.Filtry = QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")};

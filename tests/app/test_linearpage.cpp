@@ -120,7 +120,7 @@ TLiniowaPage* zainstaluj(TMainForm& f)
 }
 
 // What the shell's signal window forwards to the page.
-class TOknoStrony : public ISygnalOkno {
+class TOknoStrony : public ISignalWindow {
 public:
     TOknoStrony(TMainForm& f, TLiniowaPage& p) : m_f(f), m_p(p) {}
     bool ZnakMinus() const override { return LinioweZnakMinus(); }
@@ -184,7 +184,7 @@ void resetGlobals()
     ProstoliniowoscPierwszeUruchomienie = true;
     old_stabilizacja = false;
     setRotaryLinkState(nullptr);
-    setSygnalRotary(nullptr);
+    setSignalRotary(nullptr);
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
     UstawMaterial(_aluminium);
     setDecimalSeparator(QLatin1Char('.'));
@@ -475,7 +475,7 @@ private Q_SLOTS:
         } oknoW(*fx.form, p);
         TManualResetEvent ev;
         TOdczytSygnaluSrodowisko env;
-        env.okno = typ == _wollaston ? static_cast<ISygnalOkno*>(&oknoW) : &okno;
+        env.okno = typ == _wollaston ? static_cast<ISignalWindow*>(&oknoW) : &okno;
         env.wyslij = [](int, int, int, int) {};
         env.zdarzenie = &ev;
         TOdczytSygnaluThread t(env);

@@ -60,7 +60,7 @@ struct Recorder {
 };
 
 // A measurement page that has the page routines and records their calls.
-class TStronaTestowa : public TPage, public IPoleceniaStrony {
+class TStronaTestowa : public TPage, public IPageCommands {
 public:
     TStronaTestowa(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Testowa%1").arg(n)) {}
 
@@ -308,7 +308,7 @@ private Q_SLOTS:
     void loadingAConfigurationSetsTheMenuWithoutOpeningTheList()
     {
         Okno o;
-        QCOMPARE(pozycjonowanieMenu(), static_cast<IPozycjonowanieMenu*>(o.cmd));
+        QCOMPARE(positioningMenu(), static_cast<IPositioningMenu*>(o.cmd));
         TPozycjonowanieKonfiguracja k = TPozycjonowanieKonfiguracja::liniowa();
         k.setZaliczaniePunktow(0);
         k.setPunkty(1);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(*KonfPoz, k);
 
         o.form.reset();
-        QCOMPARE(pozycjonowanieMenu(), nullptr);
+        QCOMPARE(positioningMenu(), nullptr);
     }
 
     // ------------------------------------------------ toggles

@@ -38,7 +38,7 @@ public:
     TBuiltPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Built%1").arg(n)) {}
 };
 
-class TRecordingDialogs : public IPlikDialogi {
+class TRecordingDialogs : public IFileDialogs {
 public:
     int calls = 0;
     QString Otworz(const TZapytaniePliku&) override { ++calls; return {}; }
@@ -46,7 +46,7 @@ public:
 };
 
 // The point list dialog's view of the window, as the program installs it.
-class TPunktyHost : public IPunktyHost {
+class TPunktyHost : public IPointsDialogHost {
 public:
     explicit TPunktyHost(TMainForm& f) : m_f(f) {}
     TPunkt& Punkty() override { return m_f.Punkty; }
@@ -168,9 +168,9 @@ private Q_SLOTS:
 
     void aBuiltTargetOffersItsControls()
     {
-        int konfiguracja = 0;
+        int connectionFields = 0;
         TMainFormHooks h = testsupport::quietHooks();
-        h.KonfiguracjaOn = [&] { ++konfiguracja; };
+        h.KonfiguracjaOn = [&] { ++connectionFields; };
         TMainForm f(h);
         f.show();
         f.ChangeMeasurementPage(1);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(b->toolTip().isEmpty());
         b->click();
         f.findChild<QAbstractButton*>(QStringLiteral("LinioweKonfiguracjaButton"))->click();
-        QCOMPARE(konfiguracja, 2);
+        QCOMPARE(connectionFields, 2);
 
         // A page issue replaces the empty sheet: its buttons come back.
         auto* predkosc = f.findChild<QAbstractButton*>(QStringLiteral("MenuPredkoscBitBtn"));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         TMainForm f(h);
         // What the program has by the time the menus show.
         TPunktyHost punkty(f);
-        setPunktyHost(&punkty);
+        setPointsDialogHost(&punkty);
         MachineList = std::make_unique<TMachineList>();
         TRecordingDialogs dialogi;
         f.Pliki().setDialogi(&dialogi);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         f.findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
         QVERIFY(!f.isVisible());
         f.Pliki().setDialogi(nullptr);
-        setPunktyHost(nullptr);
+        setPointsDialogHost(nullptr);
         MachineList.reset();
         setMessenger(nullptr);
     }

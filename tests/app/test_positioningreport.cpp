@@ -201,7 +201,7 @@ struct Fixture {
         }
         TPozycjonowanieRaportHooks h;
         h.ParametryOn = [](TPozycjonowanieRaportWidocznosc&) { return true; };
-        h.SkalowanieOsiOn = [](IOsWykresu&, bool&, bool&) { return false; };
+        h.SkalowanieOsiOn = [](IChartAxisView&, bool&, bool&) { return false; };
         h.TypPomiaru3D = [this](bool b) { selektor3D.push_back(b); };
         page->setHooks(h);
         msg.answer = [this](const TScriptedMessenger::Asked&) { return odpowiedz; };

@@ -180,7 +180,7 @@ namespace {
 
 // Behaves like the main window's menu: the capture and target commands are
 // radio items, the others toggle their check mark. Records every command.
-class FakeMenu : public IPozycjonowanieMenu {
+class FakeMenu : public IPositioningMenu {
 public:
     std::map<PozMenuItem, bool> checked;
     std::vector<PozMenuItem> runs;
@@ -212,8 +212,8 @@ public:
 
 class MenuInstalled : public testing::Test {
 protected:
-    void SetUp() override { setPozycjonowanieMenu(&menu); }
-    void TearDown() override { setPozycjonowanieMenu(nullptr); }
+    void SetUp() override { setPositioningMenu(&menu); }
+    void TearDown() override { setPositioningMenu(nullptr); }
     FakeMenu menu;
 };
 
@@ -273,7 +273,7 @@ TEST(PozycjonowanieKonfiguracja, KopiujCopiesEveryField)
 
 TEST(PozycjonowanieKonfiguracja, LinearWindowIsHalfTheRoundingStepToFourDecimals)
 {
-    setPozycjonowanieMenu(nullptr);  // no menu: only the capture settings change
+    setPositioningMenu(nullptr);  // no menu: only the capture settings change
     struct Case { double zaokraglenie; double want; };
     const std::vector<Case> cases = {
         {0.00015, 0.0001},  // 0.000075
@@ -297,7 +297,7 @@ TEST(PozycjonowanieKonfiguracja, LinearWindowIsHalfTheRoundingStepToFourDecimals
 
 TEST(PozycjonowanieKonfiguracja, RotaryWindowIsHalfTheSettingsToTwoDecimals)
 {
-    setPozycjonowanieMenu(nullptr);
+    setPositioningMenu(nullptr);
     auto k = TPozycjonowanieKonfiguracja::obrotowa();
     k.ZaladujDoZmiennychGlobalnych(true);
     EXPECT_EQ(Pozycjonowanie_Punkt_Min_Odstep.load(), 1800.0);
@@ -312,7 +312,7 @@ TEST(PozycjonowanieKonfiguracja, RotaryWindowIsHalfTheSettingsToTwoDecimals)
 
 TEST(PozycjonowanieKonfiguracja, CaptureParametersFollowTheFields)
 {
-    setPozycjonowanieMenu(nullptr);
+    setPositioningMenu(nullptr);
     TPozycjonowanieKonfiguracja k;
     k.setPomiar3D(true);
     k.setUsrednianie3D(4);

@@ -49,7 +49,7 @@ void krok(ICaptureStep& k, TStanPomiaru& s, double x = 0.0)
 
 // ---------------------------------------------------------------- velocity
 
-struct TPredkoscFake : IPredkoscStrona {
+struct TPredkoscFake : IVelocityCaptureView {
     std::vector<TZapis> punkty;
     int wykres = 0, stop = 0;
     void PomiarPredkoscDodajPunkt(int n, double w) override { punkty.push_back({n, w, 0, 0}); }
@@ -77,7 +77,7 @@ TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
 
 // ---------------------------------------------------------------- straightness
 
-struct TProstFake : IProstoliniowoscStrona {
+struct TProstFake : IStraightnessCaptureView {
     TProstoliniowosc_Metoda metoda = _prost_katowa;
     bool man = false, aut = false, szybko = false;
     double postoj = 2.0;
@@ -248,7 +248,7 @@ TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionA
 
 // ---------------------------------------------------------------- FFT
 
-struct TFFTFake : IFFTStrona {
+struct TFFTFake : IFftCaptureView {
     TFFT_Metoda metoda = _fft_pojedynczy;
     int pojedynczy = 10, ciagly = 4;
     bool cyrkulacja = false;
@@ -489,7 +489,7 @@ TEST(CaptureDynamicHandOver, BatchesOfTenAndNothingLostWhileTheReaderStores)
         ASSERT_EQ(odebrane[std::size_t(i)], i);
 }
 
-struct TDynamicFake : IDynamicStrona {
+struct TDynamicFake : IDynamicCaptureView {
     int N = 30;
     std::vector<TZapis> punkty;
     int stop = 0, wyswietl = 0;
@@ -530,7 +530,7 @@ TEST(CaptureDynamic, StoresSamplesInOrderAndStopsAtTheRequestedCount)
 
 // ---------------------------------------------------------------- continuous tests
 
-struct TCiaglyFake : ICiaglyStrona {
+struct TCiaglyFake : IContinuousCaptureView {
     std::vector<double> punkty;
     std::vector<std::pair<double, double>> xy;
     int clear = 0, stop = 0;

@@ -33,7 +33,7 @@ using Klucz = std::tuple<int, int, int>;  // c, n, direction
 
 std::string kier(TKierunek_Pomiar k) { return k == _w_przod ? "f" : "b"; }
 
-class TFakeStrona : public IPozycjonowanieStrona {
+class TFakeStrona : public IPositioningCaptureView {
 public:
     // page state
     std::vector<double> punkty;  // Punkty
@@ -214,7 +214,7 @@ protected:
         Is_Rotary_Pomiar.store(false);
         UstawWartoscResult.set({0.0, 100.0});
         Dystans_Punkt_Startowy.store(0.0);
-        setSygnalRotary(nullptr);
+        setSignalRotary(nullptr);
         setMessenger(&m_msg);
     }
     void TearDown() override { setMessenger(nullptr); }
@@ -810,7 +810,7 @@ TEST_F(CapturePositioning, PendulumZeroingAtTheFirstSettleTurnsTheSignForAFallin
 
 TEST(CaptureLinearDisplay, TriggerStartsTheExportTimerBeepsAndClears)
 {
-    struct Strona : ILinioweStrona {
+    struct Strona : ILinearCaptureView {
         std::vector<std::string> log;
         void DodajWartoscOleTimerStart() override { log.push_back("timer"); }
         void Beep() override { log.push_back("beep"); }

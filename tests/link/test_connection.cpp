@@ -189,7 +189,7 @@ public:
             zagniezdzone = SerwisPolaczeniePolaczButtonClick();
         }
     }
-    void KopiujRadioDoKonfiguracji() override { ++konfiguracja; }
+    void KopiujRadioDoKonfiguracji() override { ++connectionFields; }
     void UstawStatusSerwisu(const QString& tekst) override { statusy << tekst; }
     TRadioLacza ZaznaczoneRadio() const override { return radio; }
     void PokazPolaczony(TRadioLacza r) override { polaczony = r; }
@@ -211,7 +211,7 @@ public:
     std::optional<int> zagniezdzone;
 
     int splash = 0;
-    int konfiguracja = 0;
+    int connectionFields = 0;
     int rozlaczony = 0;
     int transmisje = 0;
     int terminal = 0;
@@ -334,7 +334,7 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     EXPECT_TRUE(IsSimulatedUsbHandle(Con_Handle.load()));
     EXPECT_EQ(okno->polaczony, TRadioLacza::Symulator);
     EXPECT_EQ(okno->statusy, QStringList{QStringLiteral("Opened")});
-    EXPECT_EQ(okno->konfiguracja, 1);
+    EXPECT_EQ(okno->connectionFields, 1);
 
     // Sender and reader run; the head was reset twice and restarted.
     EXPECT_NE(WysylanieRamkaThread(), nullptr);
@@ -443,7 +443,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
                 EXPECT_FALSE(d->isOpen());
         }
         EXPECT_EQ(okno->splash, 1);
-        EXPECT_EQ(okno->konfiguracja, 1);
+        EXPECT_EQ(okno->connectionFields, 1);
 
         WysylanieRamkaOff();
         OdczytRamkaOff();

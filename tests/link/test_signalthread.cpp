@@ -29,7 +29,7 @@ struct Ramka {
     bool operator==(const Ramka&) const = default;
 };
 
-class TFakeOkno : public ISygnalOkno {
+class TFakeOkno : public ISignalWindow {
 public:
     mutable std::mutex mx;
     bool minus = false;
@@ -84,7 +84,7 @@ public:
     void WyczyscLinkedWithLaser() override { zLaserem = false; }
 };
 
-class TFakeRotary : public ISygnalRotary {
+class TFakeRotary : public ISignalRotary {
 public:
     bool zLaserem = true;
     std::vector<double> autoRotate;
@@ -152,7 +152,7 @@ protected:
         headState().Zerowanie_Licznik.store(0);
         Analiza_Danych.store(false);
         setRotaryLinkState(nullptr);
-        setSygnalRotary(nullptr);
+        setSignalRotary(nullptr);
         measurement3DWithInterferometer.store(true);
         XY_Kalibracja_X.store(1.0);
         XY_Kalibracja_Y.store(1.0);
@@ -178,7 +178,7 @@ protected:
         OdczytSygnaluZakoncz();
         setOdczytSygnaluSrodowisko({});
         setRotaryLinkState(nullptr);
-        setSygnalRotary(nullptr);
+        setSignalRotary(nullptr);
         for (int p : {2, 3, 12, 16})
             setCaptureStep(p, nullptr);
         Analiza_Danych.store(false);
@@ -386,7 +386,7 @@ TEST_F(SignalThread, RotaryAngleIsCompensatedSmoothedAndOffset)
     TFakeRotaryLink link;
     TFakeRotary rot;
     setRotaryLinkState(&link);
-    setSygnalRotary(&rot);
+    setSignalRotary(&rot);
     Typ_Pomiar.store(_kat);
     Is_Rotary_Pomiar.store(true);
     wartosc_b.store(0.0);
@@ -603,7 +603,7 @@ TEST_F(SignalThread, LinearPageWithoutSignalBreaksTheRotaryLinkEverySample)
     TFakeRotaryLink link;
     TFakeRotary rot;
     setRotaryLinkState(&link);
-    setSygnalRotary(&rot);
+    setSignalRotary(&rot);
     activePageMeasurementIndex.store(2);
     auto t = gotowy();
     headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);

@@ -101,7 +101,7 @@ std::optional<std::uint32_t> parseGreeting(const Bytes& b)
     return std::nullopt;
 }
 
-struct FakeWindow : ISymulatorWindow {
+struct FakeWindow : ISimulatorWindow {
     std::atomic<int> shown{0};
     std::atomic<int> hidden{0};
     void ShowSymulator() override { ++shown; }

@@ -680,7 +680,7 @@ TEST_F(PointStore, ValueAgainstLimit)
 
 namespace {
 
-class MenuFake : public IPozycjonowanieMenu {
+class MenuFake : public IPositioningMenu {
 public:
     bool korekcja = false, automatycznie = false, lista = true;
     bool isChecked(PozMenuItem item) const override
@@ -703,7 +703,7 @@ TEST_F(PointStore, OptionsAreReadFromTheProgramState)
     menu.korekcja = true;
     menu.automatycznie = true;
     menu.lista = false;
-    setPozycjonowanieMenu(&menu);
+    setPositioningMenu(&menu);
     Pozycjonowanie_Metoda.store(_poz_pielgrzym_std);
     Pozycjonowanie_Liczba_Cykl.store(7);
     Pozycjonowanie_Pomiar_Jednokierunkowy.store(true);
@@ -722,7 +722,7 @@ TEST_F(PointStore, OptionsAreReadFromTheProgramState)
     EXPECT_FALSE(o.PunktyLista);
     EXPECT_EQ(o.OffAxis, RotaryOffAxisGenerator.get());
 
-    setPozycjonowanieMenu(nullptr);
+    setPositioningMenu(nullptr);
     RotaryOffAxisGenerator.reset();
     Pozycjonowanie_Metoda.store(_poz_liniowa);
     Pozycjonowanie_Liczba_Cykl.store(3);

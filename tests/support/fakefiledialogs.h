@@ -13,7 +13,7 @@
 
 namespace zyl::testsupport {
 
-class TFakeFileDialogs final : public IPlikDialogi {
+class TFakeFileDialogs final : public IFileDialogs {
 public:
     using Script = std::function<QString(const TZapytaniePliku&)>;
 

@@ -34,7 +34,7 @@ namespace {
 
 // An axis that refuses a range with the minimum above the maximum, as a
 // chart does, and records the order of the writes.
-struct FakeOs : IOsWykresu {
+struct FakeOs : IChartAxisView {
     double min = 0.0;
     double max = 0.0;
     bool aMin = false;

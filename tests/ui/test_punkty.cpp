@@ -37,7 +37,7 @@ namespace {
 QString fragmentPath() { return testsupport::shippedEnglishPath(); }
 
 // The main window as the point window sees it.
-struct Host : IPunktyHost {
+struct Host : IPointsDialogHost {
     TPunkt punkty;
     QString katalog;
     int precyzja = 3;
@@ -51,7 +51,7 @@ struct Host : IPunktyHost {
 };
 
 // The positioning page's start edits: records what the window does to them.
-struct StartHook : IPozycjonowaniePunktStartowy {
+struct StartHook : IPositioningStartPoint {
     QStringList calls;
     void UstawPunktyStartowe(double start, double drugi) override
     {
@@ -184,8 +184,8 @@ private Q_SLOTS:
         SetLanguageErrorReporter([](const QString& c, const QString& t) { qWarning() << c << t; });
         Jezyk_ID = QStringLiteral("en");
         setMessenger(&msg);
-        setPunktyHost(&host);
-        setPozycjonowaniePunktStartowy(&start);
+        setPointsDialogHost(&host);
+        setPositioningStartPoint(&start);
         activePageMeasurementIndex = 3;
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
     }
@@ -193,8 +193,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         setMessenger(nullptr);
-        setPunktyHost(nullptr);
-        setPozycjonowaniePunktStartowy(nullptr);
+        setPointsDialogHost(nullptr);
+        setPositioningStartPoint(nullptr);
         SetLanguageFolders({});
         SetLanguageErrorReporter({});
     }
@@ -696,9 +696,9 @@ private Q_SLOTS:
 
     void punktyOnShowsModallyAndFreesTheWindow()
     {
-        setPunktyHost(nullptr);
+        setPointsDialogHost(nullptr);
         QVERIFY(!PunktyOn());
-        setPunktyHost(&host);
+        setPointsDialogHost(&host);
 
         host.punkty = lista({1.0, 2.0});
         bool seen = false;

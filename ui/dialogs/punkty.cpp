@@ -35,8 +35,8 @@ namespace zyl {
 
 namespace {
 
-IPunktyHost* g_host = nullptr;
-IPozycjonowaniePunktStartowy* g_start = nullptr;
+IPointsDialogHost* g_host = nullptr;
+IPositioningStartPoint* g_start = nullptr;
 
 constexpr int kKolumnaPozycji = 1;
 
@@ -163,13 +163,13 @@ TOldRealSpinEdit* edycja(QWidget* parent, const char* name)
 
 } // namespace
 
-IPunktyHost* punktyHost() { return g_host; }
-void setPunktyHost(IPunktyHost* host) { g_host = host; }
+IPointsDialogHost* pointsDialogHost() { return g_host; }
+void setPointsDialogHost(IPointsDialogHost* host) { g_host = host; }
 
-IPozycjonowaniePunktStartowy* pozycjonowaniePunktStartowy() { return g_start; }
-void setPozycjonowaniePunktStartowy(IPozycjonowaniePunktStartowy* hook) { g_start = hook; }
+IPositioningStartPoint* positioningStartPoint() { return g_start; }
+void setPositioningStartPoint(IPositioningStartPoint* hook) { g_start = hook; }
 
-TPunktyForm::TPunktyForm(IPunktyHost& host, QWidget* parent)
+TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     : QDialog(parent)
     , m_host(host)
 {
@@ -610,7 +610,7 @@ void TPunktyForm::ZastosujButtonClick()
         return;
     }
     m_host.Punkty().Assign(Punkty);
-    if (IPozycjonowaniePunktStartowy* start = pozycjonowaniePunktStartowy()) {
+    if (IPositioningStartPoint* start = positioningStartPoint()) {
         const double pierwszy = DystToDystUnit(m_unit, Punkty[0].Dystans);
         const double drugi = Punkty.Count() > 1 ? DystToDystUnit(m_unit, Punkty[1].Dystans) : 0.0;
         start->UstawPunktyStartowe(pierwszy, drugi);
@@ -627,7 +627,7 @@ QPointer<TPunktyForm>& PunktyForm()
 
 bool PunktyOn()
 {
-    IPunktyHost* host = punktyHost();
+    IPointsDialogHost* host = pointsDialogHost();
     QPointer<TPunktyForm>& form = PunktyForm();
     // A second modal loop over the same window is never started.
     if (!host || Is_Form(form))

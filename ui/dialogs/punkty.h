@@ -27,9 +27,9 @@ class TExtStringGrid;
 class TOldRealSpinEdit;
 
 // What the window needs of the main window; the main window installs it.
-class IPunktyHost {
+class IPointsDialogHost {
 public:
-    virtual ~IPunktyHost() = default;
+    virtual ~IPointsDialogHost() = default;
     // The measurement's target list (TMainForm.Punkty).
     virtual TPunkt& Punkty() = 0;
     // The point file used last (TMainForm.Katalog_Punkty_Pozycjonowania).
@@ -42,13 +42,13 @@ public:
     virtual QWidget* OknoGlowne() = 0;
 };
 
-IPunktyHost* punktyHost();
-void setPunktyHost(IPunktyHost* host);
+IPointsDialogHost* pointsDialogHost();
+void setPointsDialogHost(IPointsDialogHost* host);
 
 // The positioning page's start-point edits, installed by that page.
-class IPozycjonowaniePunktStartowy {
+class IPositioningStartPoint {
 public:
-    virtual ~IPozycjonowaniePunktStartowy() = default;
+    virtual ~IPositioningStartPoint() = default;
     // Values (display unit) for PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit
     // and PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit.
     virtual void UstawPunktyStartowe(double start, double drugi) = 0;
@@ -57,8 +57,8 @@ public:
     virtual void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() = 0;
 };
 
-IPozycjonowaniePunktStartowy* pozycjonowaniePunktStartowy();
-void setPozycjonowaniePunktStartowy(IPozycjonowaniePunktStartowy* hook);
+IPositioningStartPoint* positioningStartPoint();
+void setPositioningStartPoint(IPositioningStartPoint* hook);
 
 // What the open and save dialogs are asked for; filter in Qt's notation.
 struct TPunktyPlikZapytanie {
@@ -77,7 +77,7 @@ class TPunktyForm : public QDialog {
 
 public:
     // Works on a copy of host.Punkty(); `host` must outlive the window.
-    explicit TPunktyForm(IPunktyHost& host, QWidget* parent = nullptr);
+    explicit TPunktyForm(IPointsDialogHost& host, QWidget* parent = nullptr);
     ~TPunktyForm() override;
 
     // The working copy.
@@ -132,7 +132,7 @@ private:
     void ZastosujZmianyKomorek();
     QString WybierzPlik(const TPunktyPlikZapytanie& z);
 
-    IPunktyHost& m_host;
+    IPointsDialogHost& m_host;
     TDystans_Unit m_unit = _mm;
     TPunktyWyborPliku m_wybor;
     bool m_wypelnianie = false;

@@ -82,7 +82,7 @@ QPointer<TSymulatorForm>& SymulatorForm();
 
 // Lets the simulator show and hide the window from any thread: the call is
 // carried out on the main thread (at once when made there).
-class TSymulatorFormWindow final : public ISymulatorWindow {
+class TSymulatorFormWindow final : public ISimulatorWindow {
 public:
     explicit TSymulatorFormWindow(TSymulatorForm* form) : m_form(form) {}
     void ShowSymulator() override;

@@ -149,7 +149,7 @@ bool SkalowanieOsiMinimumNajpierw(double noweMinimum, double biezaceMaksimum)
     return !(noweMinimum > biezaceMaksimum);
 }
 
-void SkalowanieOsiZapisz(IOsWykresu& os, TZakresOsi z, bool autoMin, bool autoMax)
+void SkalowanieOsiZapisz(IChartAxisView& os, TZakresOsi z, bool autoMin, bool autoMax)
 {
     if (SkalowanieOsiMinimumNajpierw(z.min, os.Maximum())) {
         os.SetMinimum(z.min);
@@ -233,7 +233,7 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     WczytajJezyk(this);
 }
 
-void TSkalowanieOsiForm::Przygotuj(const IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool autoMax,
+void TSkalowanieOsiForm::Przygotuj(const IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool autoMax,
                                    bool autoMin, const TSkalowanieOsiKontekst& k)
 {
     const QString naglowek = FormatTextV(
@@ -279,7 +279,7 @@ TZakresOsi TSkalowanieOsiForm::Zakres()
             MaksimumRealSpinEdit->CheckValue(MaksimumRealSpinEdit->Value())};
 }
 
-void TSkalowanieOsiForm::Zastosuj(IOsWykresu& os, bool& autoMax, bool& autoMin)
+void TSkalowanieOsiForm::Zastosuj(IChartAxisView& os, bool& autoMax, bool& autoMin)
 {
     const bool aMax = MaksimumAutoCheckBox->isChecked();
     const bool aMin = MinimumAutoCheckBox->isChecked();
@@ -294,7 +294,7 @@ void TSkalowanieOsiForm::Zatwierdz()
     accept();
 }
 
-bool TSkalowanieOsiForm::UstawWartosc(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax,
+bool TSkalowanieOsiForm::UstawWartosc(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax,
                                       bool& autoMin)
 {
     Przygotuj(os, nazwa, typ, autoMax, autoMin, SkalowanieOsiKontekstBiezacy());
@@ -322,7 +322,7 @@ QPointer<TSkalowanieOsiForm>& SkalowanieOsiForm()
     return form;
 }
 
-bool SkalowanieOsiOn(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin)
+bool SkalowanieOsiOn(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin)
 {
     return UruchomOkno(SkalowanieOsiForm(), false, [&](TSkalowanieOsiForm& f) {
         return f.UstawWartosc(os, nazwa, typ, autoMax, autoMin);

@@ -2,7 +2,7 @@
 // Axis-range dialog of the chart pages: minimum and maximum of one chart axis,
 // or either end left to the chart (automatic).
 //
-// The dialog knows the axis only through IOsWykresu, so it does not depend on
+// The dialog knows the axis only through IChartAxisView, so it does not depend on
 // the chart layer. Values are in the axis's own units, which are the display
 // units the pages plot in (positions, deviations and velocities converted for
 // display); the edits show and take those values as they are.
@@ -29,9 +29,9 @@ namespace zyl {
 class TOldRealSpinEdit;
 
 // A chart axis as the dialog sees it.
-class IOsWykresu {
+class IChartAxisView {
 public:
-    virtual ~IOsWykresu() = default;
+    virtual ~IChartAxisView() = default;
     virtual double Minimum() const = 0;
     virtual double Maximum() const = 0;
     // The chart may refuse a minimum above its maximum (and the reverse):
@@ -105,7 +105,7 @@ bool SkalowanieOsiMinimumNajpierw(double noweMinimum, double biezaceMaksimum);
 // Writes the range in that order, then the automatic flags (after the values,
 // so a chart that clears its automatic flag on a value write still ends with
 // the operator's choice).
-void SkalowanieOsiZapisz(IOsWykresu& os, TZakresOsi z, bool autoMin, bool autoMax);
+void SkalowanieOsiZapisz(IChartAxisView& os, TZakresOsi z, bool autoMin, bool autoMax);
 
 // ---------------------------------------------------------------- window
 
@@ -116,14 +116,14 @@ public:
 
     // Fills the window for one axis: heading, units, limits, the axis's range
     // and the caller's automatic flags.
-    void Przygotuj(const IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool autoMax, bool autoMin,
+    void Przygotuj(const IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool autoMax, bool autoMin,
                    const TSkalowanieOsiKontekst& k);
     // The range the window holds now, kept as the edit rule wants it.
     TZakresOsi Zakres();
     // Writes the window's choice into the axis and the caller's flags.
-    void Zastosuj(IOsWykresu& os, bool& autoMax, bool& autoMin);
+    void Zastosuj(IChartAxisView& os, bool& autoMax, bool& autoMin);
     // Przygotuj for the state now, run the window, Zastosuj on Apply.
-    bool UstawWartosc(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
+    bool UstawWartosc(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
 
     const TSkalowanieOsiEdycja& Edycja() const { return m_edycja; }
 
@@ -152,7 +152,7 @@ private:
 // Runs the dialog for the axis; `nazwa` is 0 (X), 1 (Y) or 2 (Z). True when
 // the operator applied a range; false on Cancel or a failure (the window is
 // then freed and the axis and the flags are as they were).
-bool SkalowanieOsiOn(IOsWykresu& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
+bool SkalowanieOsiOn(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
 // The living window, if any.
 QPointer<TSkalowanieOsiForm>& SkalowanieOsiForm();
 
