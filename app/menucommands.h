@@ -99,7 +99,7 @@ public:
 // Dialogs the commands open. The first group has the program's own dialogs
 // as defaults (tests script them); the second belongs to later layers and
 // does nothing while empty.
-struct TPoleceniaHooks {
+struct TMenuCommandHooks {
     std::function<bool(TDane_Maszyna&, QWidget*)> DaneMaszynaOn;
     std::function<bool(int norma, QWidget*)> DaneMaszynaBladOn;
     std::function<bool()> PunktyOn;
@@ -195,7 +195,7 @@ public:
     ~TPoleceniaMenu() override;
 
     TMainForm& form() const { return m_form; }
-    TPoleceniaHooks& hooks() { return m_hooks; }
+    TMenuCommandHooks& hooks() { return m_hooks; }
 
     // Statistics kind of the straightness fit before a squareness start.
     std::int32_t Prostoliniowosc_Rodzaj_Statystyki_Old = 0;
@@ -334,7 +334,7 @@ private:
     void wyswietlanieStatus() const;
 
     TMainForm& m_form;
-    TPoleceniaHooks m_hooks;
+    TMenuCommandHooks m_hooks;
 };
 
 // The commands object of `form`, or null before PodlaczPoleceniaMenu.

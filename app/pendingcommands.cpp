@@ -118,7 +118,7 @@ bool TPendingCommands::pending(int i) const
         TPoleceniaMenu* m = PoleceniaMenu(m_form);
         if (!m)
             return true;
-        const TPoleceniaHooks& h = m->hooks();
+        const TMenuCommandHooks& h = m->hooks();
         if (w.cel == TCel::GenerujTrase)
             return !h.GcodesOn;
         if (w.cel == TCel::Kompensacja)

@@ -177,7 +177,7 @@ TLiniowaPage::~TLiniowaPage()
     }
 }
 
-void TLiniowaPage::setHooks(TLiniowaHooks h)
+void TLiniowaPage::setHooks(TLinearPageHooks h)
 {
     if (!h.signalOn)
         h.signalOn = [] { return OdczytSygnaluOn(); };

@@ -14,7 +14,7 @@
 // WyswietlXYZ, the weather thread's live values through
 // WyswietlMeteoRzeczywiste. Frames to the head go through the main window's
 // sender (TMainFormHooks::sendFrame); what else reaches outside the page is
-// in TLiniowaHooks.
+// in TLinearPageHooks.
 
 #include "app/menucommands.h"
 #include "app/page.h"
@@ -55,7 +55,7 @@ bool LinioweZnakMinus();
 
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or nothing where there is none yet), tests put recorders in.
-struct TLiniowaHooks {
+struct TLinearPageHooks {
     std::function<bool()> signalOn;      // OdczytSygnaluOn
     std::function<bool()> signalZalicz;  // OdczytSygnaluZalicz (manual accept)
     std::function<bool()> meteoOn;       // OdczytMeteoOn (after the frames 176/121, 176/70)
@@ -109,8 +109,8 @@ public:
     explicit TLiniowaPage(TMainForm& form);
     ~TLiniowaPage() override;
 
-    void setHooks(TLiniowaHooks hooks);
-    const TLiniowaHooks& hooks() const { return m_hooks; }
+    void setHooks(TLinearPageHooks hooks);
+    const TLinearPageHooks& hooks() const { return m_hooks; }
 
     // ------------------------------------------------ TPage
     void Restart() override { LinioweStart(); }
@@ -316,7 +316,7 @@ private:
 
     void ustawZnak(bool plus, bool klik);
 
-    TLiniowaHooks m_hooks;
+    TLinearPageHooks m_hooks;
     QButtonGroup* m_znakGrupa = nullptr;
     TLinioweJustowanie* m_justowanie = nullptr;
     std::shared_ptr<ICaptureStep> m_krok;

@@ -206,7 +206,7 @@ TPozycjonowaniePage::~TPozycjonowaniePage()
         setPositioningStartPoint(nullptr);
 }
 
-void TPozycjonowaniePage::setHooks(TPozycjonowanieHooks h)
+void TPozycjonowaniePage::setHooks(TPositioningPageHooks h)
 {
     if (!h.signalOn)
         h.signalOn = [] { return OdczytSygnaluOn(); };

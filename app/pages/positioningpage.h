@@ -18,7 +18,7 @@
 // ran on.
 //
 // Frames to the head go through the main window's sender; what else reaches
-// outside the page is in TPozycjonowanieHooks.
+// outside the page is in TPositioningPageHooks.
 //
 // Main thread only.
 
@@ -67,7 +67,7 @@ QString UsunJednostkiZeStringa(const QString& tekst);
 
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or nothing where there is none yet), tests put recorders in.
-struct TPozycjonowanieHooks {
+struct TPositioningPageHooks {
     std::function<bool()> signalOn;          // OdczytSygnaluOn
     std::function<bool()> signalZalicz;      // OdczytSygnaluZalicz (manual accept)
     std::function<bool()> meteoOn;           // OdczytMeteoOn (after 176/121, 176/70)
@@ -104,8 +104,8 @@ public:
     explicit TPozycjonowaniePage(TMainForm& form);
     ~TPozycjonowaniePage() override;
 
-    void setHooks(TPozycjonowanieHooks hooks);
-    const TPozycjonowanieHooks& hooks() const { return m_hooks; }
+    void setHooks(TPositioningPageHooks hooks);
+    const TPositioningPageHooks& hooks() const { return m_hooks; }
 
     // ------------------------------------------------ TPage
     // The menu page's positioning and rotary buttons open this page.
@@ -363,7 +363,7 @@ private:
     std::vector<TRysowany>& rysowane(TKierunek_Pomiar k) { return k == _w_przod ? m_przod : m_tyl; }
     void zapiszRysowany(TKierunek_Pomiar k, int p, double x, double t);
 
-    TPozycjonowanieHooks m_hooks;
+    TPositioningPageHooks m_hooks;
     std::unique_ptr<TPozycjonowanieMagazyn> m_magazyn;
     std::shared_ptr<ICaptureStep> m_krok;
     std::vector<TRysowany> m_przod, m_tyl;

@@ -50,7 +50,7 @@ class TExtStringGrid;
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or the least the page can do while the routine's page is not
 // built), tests put recorders in.
-struct TPozycjonowanieRaportHooks {
+struct TPositioningReportHooks {
     // How an added run comes in (WstawCyklOn).
     std::function<TWstawCykl()> WstawCyklOn;
     // Measure one more run (the positioning page's next-run button, pressed:
@@ -78,8 +78,8 @@ public:
     explicit TPozycjonowanieRaportPage(TMainForm& form);
     ~TPozycjonowanieRaportPage() override;
 
-    void setHooks(TPozycjonowanieRaportHooks hooks) { m_hooks = std::move(hooks); }
-    TPozycjonowanieRaportHooks& hooks() { return m_hooks; }
+    void setHooks(TPositioningReportHooks hooks) { m_hooks = std::move(hooks); }
+    TPositioningReportHooks& hooks() { return m_hooks; }
 
     // ------------------------------------------------ TPage
     void PoUtworzeniuStron() override;
@@ -223,7 +223,7 @@ private:
     void typPomiaru3D(bool jest3D);
     QString tekstNazwyPliku() const;
 
-    TPozycjonowanieRaportHooks m_hooks;
+    TPositioningReportHooks m_hooks;
     // The trimmed runs under evaluation and their places in the store.
     TCyklePrzyciete m_ocena;
     // Used when the main window has no command object.

@@ -158,7 +158,7 @@ TPozycjonowanieTabelaPage::TPozycjonowanieTabelaPage(TMainForm& form)
 
 TPozycjonowanieTabelaPage::~TPozycjonowanieTabelaPage() = default;
 
-void TPozycjonowanieTabelaPage::setHooks(TPozycjonowanieTabelaHooks hooks)
+void TPozycjonowanieTabelaPage::setHooks(TPositioningTableHooks hooks)
 {
     m_hooks = std::move(hooks);
     przyciskiWydruku();

@@ -13,7 +13,7 @@
 // Open/Save/Export are the report page's (the positioning file kinds); the
 // page has its own only while that page is not built. Printing belongs to
 // the reports layer: until its entry point is installed
-// (TPozycjonowanieTabelaHooks::raportTabela) the print and preview buttons
+// (TPositioningTableHooks::raportTabela) the print and preview buttons
 // stay disabled with a hint.
 //
 // Main thread only.
@@ -66,7 +66,7 @@ void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWC
 
 // What the page reaches outside itself; an empty member gets the default
 // named with it. Tests and the main window's wiring fill them in.
-struct TPozycjonowanieTabelaHooks {
+struct TPositioningTableHooks {
     // The report page in its browse view (PozycjonowanieRaportStart(false)).
     // Empty: the report page's restart, which starts that view.
     std::function<void()> raportPrzegladanie;
@@ -93,8 +93,8 @@ public:
     explicit TPozycjonowanieTabelaPage(TMainForm& form);
     ~TPozycjonowanieTabelaPage() override;
 
-    void setHooks(TPozycjonowanieTabelaHooks hooks);
-    const TPozycjonowanieTabelaHooks& hooks() const { return m_hooks; }
+    void setHooks(TPositioningTableHooks hooks);
+    const TPositioningTableHooks& hooks() const { return m_hooks; }
 
     // ------------------------------------------------ controls
     QTabWidget* PozycjonowanieTabelaRaportPageControl = nullptr;
@@ -175,7 +175,7 @@ private:
     TPage* stronaRaportu() const;
     void statusZSzerokoscia();
 
-    TPozycjonowanieTabelaHooks m_hooks;
+    TPositioningTableHooks m_hooks;
     int m_stronaPowrotu = 4;
     bool m_startuje = false;
 };

@@ -90,9 +90,9 @@ struct PageHooks {
     bool ole = false, oleStart = false, oleAdd = false;
     int oleAdds = 0;
 
-    TLiniowaHooks hooks()
+    TLinearPageHooks hooks()
     {
-        TLiniowaHooks h;
+        TLinearPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
         h.signalZalicz = [this] { ++zalicz; return true; };
         h.meteoOn = [this] { ++meteoOn; return true; };

@@ -108,7 +108,7 @@ struct Okno {
     {
         form = std::make_unique<TMainForm>(rec.hooks());
         cmd = &PodlaczPoleceniaMenu(*form);
-        TPoleceniaHooks& h = cmd->hooks();
+        TMenuCommandHooks& h = cmd->hooks();
         h.DaneMaszynaOn = [this](TDane_Maszyna&, QWidget*) { dialogi << QStringLiteral("DaneMaszyna"); return true; };
         h.DaneMaszynaBladOn = [this](int n, QWidget*) {
             dialogi << QStringLiteral("DaneMaszynaBlad %1").arg(n);

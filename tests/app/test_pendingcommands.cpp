@@ -196,7 +196,7 @@ private Q_SLOTS:
         rejestracja->setEnabled(true);
         QVERIFY(!rejestracja->isEnabled());
         int rejestracje = 0;
-        TLiniowaHooks lh = liniowa->hooks();
+        TLinearPageHooks lh = liniowa->hooks();
         lh.rejestracjaOn = [&] { ++rejestracje; };
         liniowa->setHooks(lh);
         f.pendingCommands().Apply();

@@ -144,7 +144,7 @@ struct Fixture {
             delete form->ReplacePage(page);
             page->PoUtworzeniuStron();
         }
-        TPozycjonowanieHooks h;
+        TPositioningPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
         h.signalZalicz = [] { return true; };
         h.meteoOn = [] { return true; };

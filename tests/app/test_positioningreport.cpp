@@ -199,7 +199,7 @@ struct Fixture {
             delete form->ReplacePage(page);
             page->PoUtworzeniuStron();
         }
-        TPozycjonowanieRaportHooks h;
+        TPositioningReportHooks h;
         h.ParametryOn = [](TPozycjonowanieRaportWidocznosc&) { return true; };
         h.SkalowanieOsiOn = [](IChartAxisView&, bool&, bool&) { return false; };
         h.TypPomiaru3D = [this](bool b) { selektor3D.push_back(b); };

@@ -288,7 +288,7 @@ private Q_SLOTS:
         run.Punkt_Y.Delete(2);
         fx.form->Cykl_Wyswietlany = 0;
         int przygotowania = 0;
-        TPozycjonowanieTabelaHooks h;
+        TPositioningTableHooks h;
         h.przygotujStatystyke = [&](const TCykl& c, TCykl& w) {
             ++przygotowania;
             w.Assign(c);
@@ -418,7 +418,7 @@ private Q_SLOTS:
 
         // The report's own way into its browse view, when given.
         int przegladanie = 0;
-        TPozycjonowanieTabelaHooks h;
+        TPositioningTableHooks h;
         h.raportPrzegladanie = [&] { ++przegladanie; };
         fx.page->setHooks(h);
         fx.zRaportu();
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QList<bool> wywolania;
         int przebiegi = -1;
         int wlaczonePodczas = 0;
-        TPozycjonowanieTabelaHooks h;
+        TPositioningTableHooks h;
         h.raportTabela = [&](bool druk, const TCykl& w) {
             wywolania << druk;
             przebiegi = w.Count();
