@@ -70,7 +70,7 @@ void TConnectionWindow::PokazProbe(const QString& napis)
         s->PokazProbe(napis);
     if (IConnectionFields* k = connectionFields()) {
         const QLabel* wstep = etykieta(kStronaWstep, "WstepLabel");
-        k->PokazStatusPolaczenia((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
+        k->ShowConnectionStatus((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
                                  + (wstep2 ? wstep2->text() : napis));
     }
 }
@@ -81,7 +81,7 @@ void TConnectionWindow::KopiujRadioDoKonfiguracji()
     TServicePage* p = ServicePage();
     if (!k || !p)
         return;
-    k->UstawInterfejs(p->ZaznaczoneRadio() == TRadioLacza::Bluetooth ? 1 : 0);
+    k->SelectInterface(p->ZaznaczoneRadio() == TRadioLacza::Bluetooth ? 1 : 0);
 }
 
 void TConnectionWindow::UstawStatusSerwisu(const QString& tekst)

@@ -30,9 +30,9 @@ public:
     // The selected item of ConnectionDeviceListListBox.
     virtual TWybraneUrzadzenie WybraneUrzadzenie() const = 0;
     // ConnectionStatusEdit and FirmwareUpdateConnectionStateEdit.
-    virtual void PokazStatusPolaczenia(const QString& tekst) = 0;
+    virtual void ShowConnectionStatus(const QString& tekst) = 0;
     // ConnectionInterfaceRadioGroup's item: 0 USB, 1 Bluetooth.
-    virtual void UstawInterfejs(int pozycja) = 0;
+    virtual void SelectInterface(int pozycja) = 0;
 };
 
 class TConnectionWindow final : public IConnectionWindow {

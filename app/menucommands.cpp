@@ -790,7 +790,7 @@ void TPoleceniaMenu::StraightnessAnalysisMenuButtonClick()
 {
     m_form.ChangeMeasurementPage(1);
     if (IPageCommands* s = strona({19}))
-        s->ZwolnijAnalizeProstoliniowosci();
+        s->ReleaseStraightnessAnalysis();
 }
 
 void TPoleceniaMenu::StraightnessOpticsConfigPngBitBtnClick()

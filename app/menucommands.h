@@ -91,7 +91,7 @@ public:
     // Dynamic recording (page 15).
     virtual void DynamicPrzegladanie() {}
     // Straightness analysis (page 19): frees its frame and the reference.
-    virtual void ZwolnijAnalizeProstoliniowosci() {}
+    virtual void ReleaseStraightnessAnalysis() {}
 };
 
 // ---------------------------------------------------------------- hooks

@@ -149,7 +149,7 @@ namespace {
 class TShellDialogsHost final : public ISmallDialogsHost {
 public:
     explicit TShellDialogsHost(TMainForm& form) : m_form(form) {}
-    QWidget* OknoGlowne() override { return &m_form; }
+    QWidget* OwnerWindow() override { return &m_form; }
     bool IsRotaryPresent() override { return Is_Rotary_Present(); }
     double Predkosc_Posuwu() override { return m_form.Predkosc_Posuwu; }
 
@@ -162,14 +162,14 @@ public:
     explicit TShellPointsDialogHost(TMainForm& form) : m_form(form) {}
     TPunkt& Punkty() override { return m_form.Punkty; }
     QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
-    int PozycjonowaniePrecyzja() const override
+    int PositioningDecimals() const override
     {
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
             return p->Cyfry();
         return 3;
     }
     void WyswietlMetafile(QLabel* obraz, const QString& nazwa) override { zyl::WyswietlMetafile(obraz, nazwa); }
-    QWidget* OknoGlowne() override { return &m_form; }
+    QWidget* OwnerWindow() override { return &m_form; }
 
 private:
     TMainForm& m_form;
@@ -242,7 +242,7 @@ private:
 class TShellSymulatorWindow final : public ISimulatorWindow {
 public:
     explicit TShellSymulatorWindow(TSymulatorForm* form) : m_form(form) {}
-    void ShowSymulator() override
+    void ShowSimulator() override
     {
         QPointer<TSymulatorForm> f = m_form;
         runOnMainThread([f] {
@@ -250,7 +250,7 @@ public:
                 f->show();
         }, MainThreadCall::Post);
     }
-    void HideSymulator() override
+    void HideSimulator() override
     {
         QPointer<TSymulatorForm> f = m_form;
         runOnMainThread([f] {

@@ -47,9 +47,9 @@ bool TPomiarPozycjonowanie::MT(const TStanPomiaru& s) const
 void TPomiarPozycjonowanie::PokazPunkt(int n)
 {
     if (n >= 0 && n < Liczba())
-        m_strona.PokazPunktZadany(PozKorygujWyswietlanie(m_strona.Punkt(n)));
+        m_strona.ShowTargetPoint(PozKorygujWyswietlanie(m_strona.Punkt(n)));
     else
-        m_strona.PokazPunktZadany(std::nullopt);
+        m_strona.ShowTargetPoint(std::nullopt);
 }
 
 void TPomiarPozycjonowanie::Kierunek(const TStanPomiaru& s, bool takzeZero)
@@ -124,7 +124,7 @@ void TPomiarPozycjonowanie::KoniecZaliczenia(TStanPomiaru& s, bool automatyczne)
         s.Wlacz_Zerowanie_Start = _zerowanie_off;
     } else {
         s.Wlacz_Zerowanie_Start = _zerowanie_off;
-        m_strona.UkryjZerowanieButton();
+        m_strona.HideZeroButton();
         LimitPunktow(s);
     }
 }
@@ -196,7 +196,7 @@ void TPomiarPozycjonowanie::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjono
             if (prost) {
                 if (s.Licznik_Punkt_Stop == ls)
                     StartUsrednianie(s, true);
-                else if (!m_strona.MikroSekundaTimerAktywny() && s.Licznik_Punkt_Stop < ls)
+                else if (!m_strona.MicrosecondTimerActive() && s.Licznik_Punkt_Stop < ls)
                     m_strona.UstawMikroSekunda_Licznik(1);  // hold until the averaging has run
             } else {
                 m_strona.UstawMikroSekunda_Licznik(0);
@@ -206,12 +206,12 @@ void TPomiarPozycjonowanie::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjono
             xs = x;
             s.Licznik_Punkt_Stop = 0;
             if (liniowa)
-                m_strona.KursorDomyslny();
+                m_strona.RestoreDefaultCursor();
         }
         if ((s.Licznik_Punkt_Stop >= ls || s.Wlacz_Zerowanie_Start == _zerowanie_zdarzenie) &&
             m_strona.MikroSekunda_Licznik() == 0) {
             if (liniowa)
-                m_strona.KursorDomyslny();
+                m_strona.RestoreDefaultCursor();
             if (s.Wlacz_Zerowanie_Start == _zerowanie_on) {
                 // The first settle zeroes the display; the point comes later.
                 if (liniowa) {
@@ -437,7 +437,7 @@ void TPomiarPozycjonowanie::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
         }
     }
     if (przod && !s.Is_Punkty) {
-        m_strona.DodajPunktZadany(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : zaokraglijKrok(x));
+        m_strona.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : zaokraglijKrok(x));
         PokazPunkt(n);
     }
     if (Zapisz(s))
@@ -612,7 +612,7 @@ void TPomiarPozycjonowanie::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TP
         if (s.Numer_Punktu >= Liczba() && s.Kierunek_Pomiar == _w_przod) {
             // Whole degrees for a rotary axis, whole units otherwise, for
             // manual and automatic acceptance alike.
-            m_strona.DodajPunktZadany(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : std::round(x));
+            m_strona.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : std::round(x));
             PokazPunkt(s.Numer_Punktu);
         }
     };

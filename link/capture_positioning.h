@@ -46,7 +46,7 @@ public:
     // --- the averaging countdown (MikroSekunda_Licznik, MikroSekundaTimer)
     virtual int MikroSekunda_Licznik() const = 0;
     virtual void UstawMikroSekunda_Licznik(int v) = 0;
-    virtual bool MikroSekundaTimerAktywny() const = 0;
+    virtual bool MicrosecondTimerActive() const = 0;
     virtual void StopMikroSekundaTimer() = 0;
     // Shows the averaging bar (maximum and position `msl`) and starts the
     // timer; automatic acceptance also disables the Start button.
@@ -57,7 +57,7 @@ public:
                                                 double X, double Y) = 0;
     virtual void PomiarPozycjonowanieKasujPunkt(int c, int n) = 0;
     // Appends a learnt target to Punkty.
-    virtual void DodajPunktZadany(double dystans) = 0;
+    virtual void AddTargetPoint(double dystans) = 0;
     virtual void WykresPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k) = 0;
     virtual void WykresPozycjonowanieUsunPunktPunkt(int c, int n, TKierunek_Pomiar k) = 0;
     virtual void WykresPozycjonowanieWyswietl(bool wszystko) = 0;
@@ -76,13 +76,13 @@ public:
     virtual void PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna) = 0;
     // The target display: a target in base units (already mirrored for
     // display), or none (0 in the distance unit).
-    virtual void PokazPunktZadany(std::optional<double> zadana) = 0;
+    virtual void ShowTargetPoint(std::optional<double> zadana) = 0;
     // The direction arrow.
     virtual void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) = 0;
-    virtual void KursorDomyslny() = 0;
+    virtual void RestoreDefaultCursor() = 0;
     // The accept button: enabled and shown, or disabled and hidden.
     virtual void PozycjonowaniePomiarZaliczenieButton(bool widoczny) = 0;
-    virtual void UkryjZerowanieButton() = 0;
+    virtual void HideZeroButton() = 0;
     virtual void Beep() = 0;
     // Let the main thread handle its pending messages.
     virtual void PrzetworzKomunikaty() = 0;

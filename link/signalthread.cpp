@@ -413,7 +413,7 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
             ISignalRotary* rot = signalRotary();
             if (Is_Rotary_Kalibracja.load()) {
                 wartosc_kalibracja.store(r * 1000.0);
-                wartoscKata2.store(rot ? rot->KatWzgledny() : 0.0);
+                wartoscKata2.store(rot ? rot->RelativeAngle() : 0.0);
                 x = r;
             } else {
                 const double b = wartosc_b.load();
@@ -494,7 +494,7 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
     if ((strona == 2 || strona == 3) && !sygnalOk && Is_Rotary_Present()) {
         // Without a signal the laser cannot carry the rotary device along.
         if (ISignalRotary* rot = signalRotary()) {
-            rot->OdlaczOdLasera();
+            rot->UnlinkFromLaser();
             if (strona == 2)
                 rot->SendBreakLinkFrame();
         }

@@ -177,15 +177,15 @@ public:
 // ---------------------------------------------------------------- rotary device
 // What the signal thread and the captures use of the rotary device; the
 // rotary layer installs it. Signal thread: AutoRotate, GetCompensatedValue,
-// KatWzgledny, FLinkedWithLaser; main thread: the rest.
+// RelativeAngle, FLinkedWithLaser; main thread: the rest.
 class ISignalRotary {
 public:
     virtual ~ISignalRotary() = default;
     virtual bool FLinkedWithLaser() const = 0;
     virtual void AutoRotate(double asec) = 0;
     virtual double GetCompensatedValue(double asec) = 0;
-    virtual double KatWzgledny() const = 0;   // the device's relative angle
-    virtual void OdlaczOdLasera() = 0;        // FLinkedWithLaser := False
+    virtual double RelativeAngle() const = 0;   // the device's relative angle
+    virtual void UnlinkFromLaser() = 0;        // FLinkedWithLaser := False
     virtual void SendBreakLinkFrame() = 0;
     virtual void SetGyroscopeMode() = 0;
 };

@@ -398,7 +398,7 @@ void TSymulator::ResetSymulacji()
 {
     StopThread();
     if (const auto w = window())
-        w->ShowSymulator();
+        w->ShowSimulator();
     // The greeting goes in before the new thread runs, so no sample frame can
     // come between the boot text and the greeting's system number.
     {
@@ -414,7 +414,7 @@ void TSymulator::stop()
 {
     StopThread();
     if (const auto w = window())
-        w->HideSymulator();
+        w->HideSimulator();
 }
 
 // ---------------------------------------------------------------- TSimulatorTransport

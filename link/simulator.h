@@ -59,8 +59,8 @@ class ISimulatorWindow {
 public:
     virtual ~ISimulatorWindow() = default;
     // Shows the window when it is hidden.
-    virtual void ShowSymulator() = 0;
-    virtual void HideSymulator() = 0;
+    virtual void ShowSimulator() = 0;
+    virtual void HideSimulator() = 0;
 };
 
 class TSymulator final : public ISimulatedHead {

@@ -1301,7 +1301,7 @@ void TPozycjonowaniePage::PozycjonowaniePomiarMenuButtonClick()
 void TPozycjonowaniePage::powrotDoMenu()
 {
     TMainForm& f = form();
-    KursorDomyslny();
+    RestoreDefaultCursor();
     // A test left while it runs ends first, so its targets are the
     // operator's again and no capture runs on under another page.
     auto zakonczTrwajacy = [this] {
@@ -1372,7 +1372,7 @@ void TPozycjonowaniePage::PozycjonowanieTypPomiaruComboBoxChange()
 
 // ---------------------------------------------------------------- edits, digits, status
 
-void TPozycjonowaniePage::UstawPunktyStartowe(double start, double drugi)
+void TPozycjonowaniePage::SetStartPoints(double start, double drugi)
 {
     PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(start);
     PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(drugi);
@@ -1589,7 +1589,7 @@ bool TPozycjonowaniePage::Menu(PozMenuItem item) const
 bool TPozycjonowaniePage::ZnakMinus() const { return LinioweZnakMinus(); }
 int TPozycjonowaniePage::MikroSekunda_Licznik() const { return form().MikroSekunda_Licznik; }
 void TPozycjonowaniePage::UstawMikroSekunda_Licznik(int v) { form().MikroSekunda_Licznik = v; }
-bool TPozycjonowaniePage::MikroSekundaTimerAktywny() const { return form().MikroSekundaTimer->isActive(); }
+bool TPozycjonowaniePage::MicrosecondTimerActive() const { return form().MikroSekundaTimer->isActive(); }
 void TPozycjonowaniePage::StopMikroSekundaTimer() { form().MikroSekundaTimer->stop(); }
 
 void TPozycjonowaniePage::StartUsrednianie(int msl, bool automatyczne)
@@ -1617,9 +1617,9 @@ void TPozycjonowaniePage::PomiarPozycjonowanieKasujPunkt(int c, int n)
     m_magazyn->PomiarPozycjonowanieKasujPunkt(c, n);
 }
 
-void TPozycjonowaniePage::DodajPunktZadany(double dystans)
+void TPozycjonowaniePage::AddTargetPoint(double dystans)
 {
-    m_magazyn->DodajPunktZadany(dystans);
+    m_magazyn->AddTargetPoint(dystans);
 }
 
 void TPozycjonowaniePage::PozycjonowaniePomiarZerowanieButtonClick()
@@ -1652,7 +1652,7 @@ void TPozycjonowaniePage::PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna
         l->setVisible(widoczna);
 }
 
-void TPozycjonowaniePage::PokazPunktZadany(std::optional<double> zadana)
+void TPozycjonowaniePage::ShowTargetPoint(std::optional<double> zadana)
 {
     PozycjonowanieWyswietlaczZadanaDisplay->SetValue(zadana ? DystToDystUnit(TypDystansUnit(_typ_dystans), *zadana)
                                                             : 0.0);
@@ -1665,7 +1665,7 @@ void TPozycjonowaniePage::WyswietlanieKierunekPomiar(TKierunek_Pomiar k)
     PozycjonowanieWyswietlaczZadanaImage->show();
 }
 
-void TPozycjonowaniePage::KursorDomyslny()
+void TPozycjonowaniePage::RestoreDefaultCursor()
 {
     form().unsetCursor();
 }
@@ -1676,7 +1676,7 @@ void TPozycjonowaniePage::PozycjonowaniePomiarZaliczenieButton(bool widoczny)
     PozycjonowaniePomiarZaliczeniePrzycisk->setVisible(widoczny);
 }
 
-void TPozycjonowaniePage::UkryjZerowanieButton()
+void TPozycjonowaniePage::HideZeroButton()
 {
     PozycjonowaniePomiarZerowanieButton->hide();
 }

@@ -157,7 +157,7 @@ public:
     void MikroSekundaKrok(int pozostalo);
 
     // ------------------------------------------------ IPositioningStartPoint
-    void UstawPunktyStartowe(double start, double drugi) override;
+    void SetStartPoints(double start, double drugi) override;
     void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() override;
 
     // ------------------------------------------------ live charts and grids
@@ -179,12 +179,12 @@ public:
     bool ZnakMinus() const override;
     int MikroSekunda_Licznik() const override;
     void UstawMikroSekunda_Licznik(int v) override;
-    bool MikroSekundaTimerAktywny() const override;
+    bool MicrosecondTimerActive() const override;
     void StopMikroSekundaTimer() override;
     void StartUsrednianie(int msl, bool automatyczne) override;
     void PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x, double X, double Y) override;
     void PomiarPozycjonowanieKasujPunkt(int c, int n) override;
-    void DodajPunktZadany(double dystans) override;
+    void AddTargetPoint(double dystans) override;
     void WykresPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k) override;
     void WykresPozycjonowanieUsunPunktPunkt(int c, int n, TKierunek_Pomiar k) override;
     void WykresPozycjonowanieWyswietl(bool automatyczny) override;
@@ -195,11 +195,11 @@ public:
     void LinioweParametryZnakPlusSpeedButtonClick() override;
     void LinioweParametryZnakMinusSpeedButtonClick() override;
     void PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna) override;
-    void PokazPunktZadany(std::optional<double> zadana) override;
+    void ShowTargetPoint(std::optional<double> zadana) override;
     void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) override;
-    void KursorDomyslny() override;
+    void RestoreDefaultCursor() override;
     void PozycjonowaniePomiarZaliczenieButton(bool widoczny) override;
-    void UkryjZerowanieButton() override;
+    void HideZeroButton() override;
     void Beep() override;
     void PrzetworzKomunikaty() override;
     void Uspij(int ms) override;

@@ -350,7 +350,7 @@ double TPozycjonowanieMagazyn::Punkt(int n) const
     return m_punkty[n].Dystans;
 }
 
-void TPozycjonowanieMagazyn::DodajPunktZadany(double dystans)
+void TPozycjonowanieMagazyn::AddTargetPoint(double dystans)
 {
     m_punkty.Add().Dystans = dystans;
 }

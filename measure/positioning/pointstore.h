@@ -128,7 +128,7 @@ bool Is_Wartosc_OK(double wartosc, double limit, bool rotary);
 
 // The store as the positioning capture addresses it. The page's
 // IPositioningCaptureView forwards LiczbaCykli, LiczbaPunktow, Punkt,
-// DodajPunktZadany, PomiarPozycjonowanieDodajPunkt (without the transverse
+// AddTargetPoint, PomiarPozycjonowanieDodajPunkt (without the transverse
 // arguments, which the store takes from the program-wide averages) and
 // PomiarPozycjonowanieKasujPunkt here.
 class TPozycjonowanieMagazyn {
@@ -144,7 +144,7 @@ public:
     // Dystans of target n; NaN when there is no such target.
     double Punkt(int n) const;
     // Appends a learnt target.
-    void DodajPunktZadany(double dystans);
+    void AddTargetPoint(double dystans);
 
     bool PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x);
     bool PomiarPozycjonowanieKasujPunkt(int c, int n);

@@ -71,8 +71,8 @@ public:
     std::vector<int> interfejsy;
 
     TWybraneUrzadzenie WybraneUrzadzenie() const override { return wybrane; }
-    void PokazStatusPolaczenia(const QString& tekst) override { statusy << tekst; }
-    void UstawInterfejs(int pozycja) override { interfejsy.push_back(pozycja); }
+    void ShowConnectionStatus(const QString& tekst) override { statusy << tekst; }
+    void SelectInterface(int pozycja) override { interfejsy.push_back(pozycja); }
 };
 
 QColor kolorTekstu(const QLabel* l)

@@ -94,7 +94,7 @@ public:
     bool Is_PomiarMPS_OK(int) override { return mpsOk; }
     void WykresMPSWyswietl(bool p, bool t) override { log << QStringLiteral("MPS %1 %2").arg(p).arg(t); }
     void DynamicPrzegladanie() override { log << QStringLiteral("DynamicPrzegladanie"); }
-    void ZwolnijAnalizeProstoliniowosci() override { log << QStringLiteral("ZwolnijAnalize"); }
+    void ReleaseStraightnessAnalysis() override { log << QStringLiteral("ZwolnijAnalize"); }
 };
 
 // A form with the commands connected and scripted dialogs.

@@ -51,9 +51,9 @@ public:
     explicit TPunktyHost(TMainForm& f) : m_f(f) {}
     TPunkt& Punkty() override { return m_f.Punkty; }
     QString& Katalog_Punkty_Pozycjonowania() override { return m_f.Katalog_Punkty_Pozycjonowania; }
-    int PozycjonowaniePrecyzja() const override { return 3; }
+    int PositioningDecimals() const override { return 3; }
     void WyswietlMetafile(QLabel*, const QString&) override {}
-    QWidget* OknoGlowne() override { return &m_f; }
+    QWidget* OwnerWindow() override { return &m_f; }
 
 private:
     TMainForm& m_f;

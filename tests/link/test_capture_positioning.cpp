@@ -68,7 +68,7 @@ public:
     bool ZnakMinus() const override { return minus; }
     int MikroSekunda_Licznik() const override { return msl; }
     void UstawMikroSekunda_Licznik(int v) override { msl = v; }
-    bool MikroSekundaTimerAktywny() const override { return timer; }
+    bool MicrosecondTimerActive() const override { return timer; }
     void StopMikroSekundaTimer() override { timer = false; }
     void StartUsrednianie(int m, bool automatyczne) override
     {
@@ -92,7 +92,7 @@ public:
         if (c == 0 && punktyUczone && n < LiczbaPunktow())
             punkty.erase(punkty.begin() + n);
     }
-    void DodajPunktZadany(double d) override
+    void AddTargetPoint(double d) override
     {
         log.push_back("cel " + std::to_string(d));
         punkty.push_back(d);
@@ -137,14 +137,14 @@ public:
         minus = true;
     }
     void PokazEtykiete(TEtykietaPozycjonowania e, bool v) override { etykiety[e] = v; }
-    void PokazPunktZadany(std::optional<double> z) override { pokazaneCele.push_back(z); }
+    void ShowTargetPoint(std::optional<double> z) override { pokazaneCele.push_back(z); }
     void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) override { strzalki.push_back(k); }
-    void KursorDomyslny() override {}
+    void RestoreDefaultCursor() override {}
     void PozycjonowaniePomiarZaliczenieButton(bool v) override
     {
         log.push_back(v ? "akceptuj pokaz" : "akceptuj ukryj");
     }
-    void UkryjZerowanieButton() override {}
+    void HideZeroButton() override {}
     void Beep() override {}
     void PrzetworzKomunikaty() override { log.push_back("komunikaty"); }
     void Uspij(int ms) override { uspienia.push_back(ms); }

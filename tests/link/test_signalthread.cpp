@@ -92,8 +92,8 @@ public:
     bool FLinkedWithLaser() const override { return zLaserem; }
     void AutoRotate(double v) override { autoRotate.push_back(v); }
     double GetCompensatedValue(double v) override { return v + 100.0; }
-    double KatWzgledny() const override { return 42.0; }
-    void OdlaczOdLasera() override
+    double RelativeAngle() const override { return 42.0; }
+    void UnlinkFromLaser() override
     {
         zLaserem = false;
         log.push_back("odlacz");

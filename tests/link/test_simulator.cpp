@@ -104,8 +104,8 @@ std::optional<std::uint32_t> parseGreeting(const Bytes& b)
 struct FakeWindow : ISimulatorWindow {
     std::atomic<int> shown{0};
     std::atomic<int> hidden{0};
-    void ShowSymulator() override { ++shown; }
-    void HideSymulator() override { ++hidden; }
+    void ShowSimulator() override { ++shown; }
+    void HideSimulator() override { ++hidden; }
 };
 
 // Installs a clock for the link and restores the system clock afterwards.

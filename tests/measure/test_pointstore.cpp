@@ -751,7 +751,7 @@ TEST_F(PointStore, TheCaptureFillsTheStoreThroughItsView)
 
     // A learnt forward run: target first, then the point.
     for (double x : {0.0, 10.004, 20.003, 24.0}) {
-        m.DodajPunktZadany(std::round(x));
+        m.AddTargetPoint(std::round(x));
         ASSERT_TRUE(m.PomiarPozycjonowanieDodajPunkt(0, m.LiczbaPunktow() - 1, _w_przod, x));
     }
     // It turned back at the last one: that point is no target.

@@ -45,15 +45,15 @@ struct Host : IPointsDialogHost {
 
     TPunkt& Punkty() override { return punkty; }
     QString& Katalog_Punkty_Pozycjonowania() override { return katalog; }
-    int PozycjonowaniePrecyzja() const override { return precyzja; }
+    int PositioningDecimals() const override { return precyzja; }
     void WyswietlMetafile(QLabel*, const QString& nazwa) override { obrazy << nazwa; }
-    QWidget* OknoGlowne() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 };
 
 // The positioning page's start edits: records what the window does to them.
 struct StartHook : IPositioningStartPoint {
     QStringList calls;
-    void UstawPunktyStartowe(double start, double drugi) override
+    void SetStartPoints(double start, double drugi) override
     {
         calls << QStringLiteral("set %1 %2").arg(start).arg(drugi);
     }

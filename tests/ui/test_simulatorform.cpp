@@ -270,20 +270,20 @@ private Q_SLOTS:
         auto* f = new TSymulatorForm(st);
         TSymulatorFormWindow w(f);
         QVERIFY(f->isHidden());
-        w.ShowSymulator();
+        w.ShowSimulator();
         QVERIFY(f->isVisible());
-        w.HideSymulator();
+        w.HideSimulator();
         QVERIFY(f->isHidden());
 
         // From another thread the call waits for the main thread's loop.
-        std::thread t([&w] { w.ShowSymulator(); });
+        std::thread t([&w] { w.ShowSimulator(); });
         t.join();
         QVERIFY(f->isHidden());
         QTRY_VERIFY(f->isVisible());
 
         delete f;
-        w.ShowSymulator();  // the window is gone: nothing happens
-        w.HideSymulator();
+        w.ShowSimulator();  // the window is gone: nothing happens
+        w.HideSimulator();
         QCoreApplication::processEvents();
     }
 };

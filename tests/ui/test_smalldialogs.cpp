@@ -36,7 +36,7 @@ struct Host : ISmallDialogsHost {
     bool automat = false;
     double posuw = 0.0;
 
-    QWidget* OknoGlowne() override { return okno; }
+    QWidget* OwnerWindow() override { return okno; }
     bool IsRotaryPresent() override { return rotary; }
     double PozKorygujWyswietlanie(double v) override { return mirrored ? 2.0 * start - v : v; }
     double& Dlugosc_Podstawka() override { return dlugosc; }

@@ -324,7 +324,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     zakres(m_unit, &lo, &hi);
     for (TOldRealSpinEdit* e : {ParametryPunktStartowyRealSpinEdit, ParametryDystansRealSpinEdit,
                                 ParametryPunktKoncowyRealSpinEdit, ParametryOdstepRealSpinEdit}) {
-        e->SetPrecision(m_host.PozycjonowaniePrecyzja());
+        e->SetPrecision(m_host.PositioningDecimals());
         e->SetIncrement(1.0);
         e->SetMinValue(lo);
         e->SetMaxValue(hi);
@@ -613,7 +613,7 @@ void TPunktyForm::ZastosujButtonClick()
     if (IPositioningStartPoint* start = positioningStartPoint()) {
         const double pierwszy = DystToDystUnit(m_unit, Punkty[0].Dystans);
         const double drugi = Punkty.Count() > 1 ? DystToDystUnit(m_unit, Punkty[1].Dystans) : 0.0;
-        start->UstawPunktyStartowe(pierwszy, drugi);
+        start->SetStartPoints(pierwszy, drugi);
         start->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
     }
     accept();
@@ -633,7 +633,7 @@ bool PunktyOn()
     if (!host || Is_Form(form))
         return false;
     try {
-        form = new TPunktyForm(*host, host->OknoGlowne());
+        form = new TPunktyForm(*host, host->OwnerWindow());
         form->exec();
         // Freed now, so that the next call builds the window anew.
         delete form.data();

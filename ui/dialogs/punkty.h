@@ -35,11 +35,11 @@ public:
     // The point file used last (TMainForm.Katalog_Punkty_Pozycjonowania).
     virtual QString& Katalog_Punkty_Pozycjonowania() = 0;
     // Decimals of the positioning display; the window's position edits use them.
-    virtual int PozycjonowaniePrecyzja() const = 0;
+    virtual int PositioningDecimals() const = 0;
     // Draws the picture `nazwa` of the picture library into `obraz`.
     virtual void WyswietlMetafile(QLabel* obraz, const QString& nazwa) = 0;
     // The window the dialog belongs to (may be null).
-    virtual QWidget* OknoGlowne() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 };
 
 IPointsDialogHost* pointsDialogHost();
@@ -51,7 +51,7 @@ public:
     virtual ~IPositioningStartPoint() = default;
     // Values (display unit) for PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit
     // and PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit.
-    virtual void UstawPunktyStartowe(double start, double drugi) = 0;
+    virtual void SetStartPoints(double start, double drugi) = 0;
     // The page's handler of a changed start point: takes the start position
     // from its edit (PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange).
     virtual void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() = 0;

@@ -237,7 +237,7 @@ QPointer<TSymulatorForm>& SymulatorForm()
     return form;
 }
 
-void TSymulatorFormWindow::ShowSymulator()
+void TSymulatorFormWindow::ShowSimulator()
 {
     runOnMainThread([form = m_form] {
         if (form && form->isHidden())
@@ -245,7 +245,7 @@ void TSymulatorFormWindow::ShowSymulator()
     }, MainThreadCall::NowOrPost);
 }
 
-void TSymulatorFormWindow::HideSymulator()
+void TSymulatorFormWindow::HideSimulator()
 {
     runOnMainThread([form = m_form] {
         if (form)

@@ -85,8 +85,8 @@ QPointer<TSymulatorForm>& SymulatorForm();
 class TSymulatorFormWindow final : public ISimulatorWindow {
 public:
     explicit TSymulatorFormWindow(TSymulatorForm* form) : m_form(form) {}
-    void ShowSymulator() override;
-    void HideSymulator() override;
+    void ShowSimulator() override;
+    void HideSimulator() override;
 
 private:
     QPointer<TSymulatorForm> m_form;

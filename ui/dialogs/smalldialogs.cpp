@@ -216,7 +216,7 @@ TKomunikatForm::~TKomunikatForm()
 void TKomunikatForm::showEvent(QShowEvent* e)
 {
     ISmallDialogsHost& host = smallDialogsHost();
-    QWidget* glowne = host.OknoGlowne();
+    QWidget* glowne = host.OwnerWindow();
     if (glowne && glowne != this && glowne->isEnabled()) {
         glowne->setEnabled(false);
         m_disabled = glowne;

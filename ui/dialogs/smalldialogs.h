@@ -34,7 +34,7 @@ class ISmallDialogsHost {
 public:
     virtual ~ISmallDialogsHost() = default;
     // Disabled while the progress window shows (may be null).
-    virtual QWidget* OknoGlowne() { return nullptr; }
+    virtual QWidget* OwnerWindow() { return nullptr; }
     // Is_Rotary_Present: the progress window then gets a caption.
     virtual bool IsRotaryPresent() { return false; }
     // PozKorygujWyswietlanie of the positioning page (mirror about the start).
