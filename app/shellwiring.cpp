@@ -224,10 +224,10 @@ public:
         if (TLiniowaPage* p = liniowa(m_form))
             p->WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
-    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override
+    void ShowLinearMessage(const TKomunikatLiniowy& k) override
     {
         if (TLiniowaPage* p = liniowa(m_form))
-            p->WyswietlKomunikatLiniowy(k);
+            p->ShowLinearMessage(k);
     }
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }

@@ -155,7 +155,7 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru
         m_strona.StopMikroSekundaTimer();
         m_strona.UstawMikroSekunda_Licznik(msl);
         m_strona.StartMikroSekundaTimer();
-        m_strona.PasekPostoju(msl, msl);
+        m_strona.DwellBar(msl, msl);
         s.Pomiar_Akcja = Stan6;
         break;
     }
@@ -190,11 +190,11 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru
             KoniecPunktow(s);
         }
         if (!reczne)
-            m_strona.PasekPostojuPozycja(m_strona.MikroSekunda_Licznik());
+            m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
         if (wziety && !m_szybko) {
             PoPunkcie();
             if (n > 0) {
-                m_strona.KopiujNrPunktu();
+                m_strona.CopyPointNumber();
                 try {
                     m_strona.ProstoliniowoscStatystyka(m_strona.Is_Mapa_Plaskosci() ? c : -1);
                 } catch (const std::exception& e) {
@@ -238,8 +238,8 @@ void TPomiarProstoliniowosc::RestartPostoju3D(bool timer)
     m_strona.UstawMikroSekunda_Licznik(msl);
     if (timer)
         m_strona.StartMikroSekundaTimer();
-    m_strona.EtykietaUsredniania(false);
-    m_strona.PasekPostoju(msl, msl);
+    m_strona.AveragingLabel(false);
+    m_strona.DwellBar(msl, msl);
 }
 
 void TPomiarProstoliniowosc::Zalicz3D(TStanPomiaru& s, double X, double Y, bool szybko)
@@ -275,7 +275,7 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
     auto poPunkcie = [&] {
         PoPunkcie();
         if (n > 0) {
-            m_strona.KopiujNrPunktu();
+            m_strona.CopyPointNumber();
             try {
                 m_strona.ProstoliniowoscStatystyka(c);
             } catch (const std::exception& e) {
@@ -289,10 +289,10 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
     };
     auto startUsredniania = [&] {
         const int postoj = int(std::lround(m_strona.CzasPostoju() * 10.0));
-        if (m_strona.MikroSekunda_Licznik() == m_strona.PasekPostojuMaksimum() - postoj) {
+        if (m_strona.MikroSekunda_Licznik() == m_strona.DwellBarMaximum() - postoj) {
             usrednianie_x_3d.store(s.Wartosc_X_Real);
             usrednianie_y_3d.store(s.Wartosc_Y_Real);
-            m_strona.EtykietaUsredniania(true);
+            m_strona.AveragingLabel(true);
         }
     };
 
@@ -340,8 +340,8 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
             wziety = true;
         } else if (man) {
             if (s.Zdalne_Zaliczenie.load()) {
-                m_strona.ZaliczenieButtonWidoczny(false);
-                m_strona.PasekPostojuWidoczny(true);
+                m_strona.AcceptButtonVisible(false);
+                m_strona.DwellBarVisible(true);
                 RestartPostoju3D(true);
                 s.Pomiar_Akcja = Stan9;
             }
@@ -350,7 +350,7 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
                 Zalicz3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), m_szybko);
                 wziety = true;
             }
-            m_strona.PasekPostojuPozycja(m_strona.MikroSekunda_Licznik());
+            m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
         }
         if (wziety && !m_szybko)
             poPunkcie();
@@ -359,12 +359,12 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
     case Stan9:
         startUsredniania();
         if (m_strona.MikroSekunda_Licznik() == 0) {
-            m_strona.ZaliczenieButtonWidoczny(true);
-            m_strona.PasekPostojuWidoczny(false);
+            m_strona.AcceptButtonVisible(true);
+            m_strona.DwellBarVisible(false);
             Zalicz3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), false);
             poPunkcie();
         }
-        m_strona.PasekPostojuPozycja(m_strona.MikroSekunda_Licznik());
+        m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
         break;
     case Stan7:
         if (aut) {
@@ -446,7 +446,7 @@ void TPomiarFFT::Krok(TStanPomiaru& s)
 {
     if (s.Pomiar_Akcja == _pomiar_reset) {
         m_N = DlugoscBloku();
-        m_strona.PasekLiczbaDanych(m_N - 1, 0);
+        m_strona.SampleCountBar(m_N - 1, 0);
         headState().FFT.reset();
         m_oczekujace.clear();
         m_poz = 0;
@@ -477,7 +477,7 @@ void TPomiarFFT::Widmo(TStanPomiaru& s)
     // and then after its samples have been taken, so that samples beyond a
     // block are kept for the next block.
     m_poz = bufor.takeFrom(m_poz, m_oczekujace, FFTLimit40);
-    m_strona.PasekLiczbaDanychPozycja(int(std::min<std::size_t>(m_oczekujace.size(), std::size_t(m_N))));
+    m_strona.SampleCountBarPosition(int(std::min<std::size_t>(m_oczekujace.size(), std::size_t(m_N))));
     if (m_N <= 0 || m_oczekujace.size() < std::size_t(m_N))
         return;
 
@@ -615,14 +615,14 @@ void TPomiarDynamic::Krok(TStanPomiaru& s)
         m_nr = 0;
         m_koniec = false;
         m_strona.PomiarDynamicKasuj();
-        m_strona.PasekLiczbaDanych(m_N - 1, 0);
+        m_strona.SampleCountBar(m_N - 1, 0);
         dynamicHandOver().reset();
         sample_wartosc.store(0.0);
         wartosc_osx.store(0);
         s.Pomiar_Akcja = Stan6;
         break;
     case Stan6: {
-        m_strona.PasekLiczbaDanychPozycja(m_nr);
+        m_strona.SampleCountBarPosition(m_nr);
         if (m_koniec)
             break;
         const TDynamicPobranie p = PobierzDynamic(false);

@@ -85,12 +85,12 @@ public:
     virtual void StartMikroSekundaTimer() = 0;
     virtual void StopMikroSekundaTimer() = 0;
     // The dwell bar: maximum and position; its maximum as shown now.
-    virtual void PasekPostoju(int maksimum, int pozycja) = 0;
-    virtual void PasekPostojuPozycja(int pozycja) = 0;
-    virtual int PasekPostojuMaksimum() const = 0;
-    virtual void PasekPostojuWidoczny(bool widoczny) = 0;
-    virtual void EtykietaUsredniania(bool widoczna) = 0;
-    virtual void ZaliczenieButtonWidoczny(bool widoczny) = 0;
+    virtual void DwellBar(int maksimum, int pozycja) = 0;
+    virtual void DwellBarPosition(int pozycja) = 0;
+    virtual int DwellBarMaximum() const = 0;
+    virtual void DwellBarVisible(bool widoczny) = 0;
+    virtual void AveragingLabel(bool widoczna) = 0;
+    virtual void AcceptButtonVisible(bool widoczny) = 0;
 
     // --- store, chart, statistics
     virtual void PomiarProstoliniowoscDodajPunkt(int c, int n, double wartosc, double x, double y) = 0;
@@ -98,7 +98,7 @@ public:
     virtual void WykresProstoliniowoscWyswietlanieTytul(int c, int n) = 0;
     virtual void WykresProstoliniowoscWyswietl(int c, bool flag) = 0;
     // Copies Cykl into ProstoliniowoscNrPunktu.
-    virtual void KopiujNrPunktu() = 0;
+    virtual void CopyPointNumber() = 0;
     // May throw; the capture ignores it.
     virtual void ProstoliniowoscStatystyka(int c) = 0;
     virtual void ProstoliniowoscStop() = 0;
@@ -142,8 +142,8 @@ public:
     virtual int FFT_Ciagly_Liczba_Probek() const = 0;
     virtual bool Is_cyrkulacja() const = 0;
 
-    virtual void PasekLiczbaDanych(int maksimum, int pozycja) = 0;
-    virtual void PasekLiczbaDanychPozycja(int pozycja) = 0;
+    virtual void SampleCountBar(int maksimum, int pozycja) = 0;
+    virtual void SampleCountBarPosition(int pozycja) = 0;
     virtual void PomiarFFTKasuj() = 0;
     virtual void PomiarFFTDodajPunkt(int n, double dystans, double predkosc, double przyspieszenie) = 0;
     virtual void PomiarFFTUsunPunktyOdKonca(int liczba) = 0;
@@ -220,8 +220,8 @@ class IDynamicCaptureView {
 public:
     virtual ~IDynamicCaptureView() = default;
     virtual int Dynamic_Liczba_Probek() const = 0;
-    virtual void PasekLiczbaDanych(int maksimum, int pozycja) = 0;
-    virtual void PasekLiczbaDanychPozycja(int pozycja) = 0;
+    virtual void SampleCountBar(int maksimum, int pozycja) = 0;
+    virtual void SampleCountBarPosition(int pozycja) = 0;
     virtual void PomiarDynamicKasuj() = 0;
     virtual void PomiarDynamicDodajPunkt(int n, double wartosc) = 0;
     virtual void WykresDynamicWyswietl(bool flag) = 0;

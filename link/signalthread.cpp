@@ -538,7 +538,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
         typ = _error_rotary_present;
     }
     const bool prost3D = strona == 7 && o.ProstoliniowoscMetoda() == _prost_3d;
-    if (!Is_Sygnal_Ok() && !o.IgnorujPoziom()) {
+    if (!Is_Sygnal_Ok() && !o.IgnoreSignalLevel()) {
         if (prost3D && measurement3DWithInterferometer.load()) {
             if (m_stan.Sygnal_Pomiarowy.Poziom > 100) {
                 o.ProstoliniowoscZaliczenieButtonEnabled(true);
@@ -554,13 +554,13 @@ void TOdczytSygnaluThread::OdczytywanieError()
             typ = _error_sygnal;
             m_readWartosc.store(false);
         }
-    } else if (!Is_Polaryzacja_Ok() && !o.PierwszePrzerwanieWiazki()) {
+    } else if (!Is_Polaryzacja_Ok() && !o.FirstBeamBreak()) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _warning_sygnal;
         m_readWartosc.store(true);
     }
-    if (!Is_Predkosc_Ok() && !o.IgnorujZaDuzaPredkosc()) {
+    if (!Is_Predkosc_Ok() && !o.IgnoreExcessiveSpeed()) {
         if (prost3D) {
             m_readWartosc.store(true);
         } else {
@@ -618,7 +618,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
                                      QStringLiteral("No connection with the laser head"));
         }
         ISignalWindow* po = &o;
-        NaGlownymBezCzekania([po, k] { po->WyswietlKomunikatLiniowy(k); });
+        NaGlownymBezCzekania([po, k] { po->ShowLinearMessage(k); });
         m_lastTypKomunikat = typ;
     }
     // Overheated but ready would otherwise restart (and zero) the page on

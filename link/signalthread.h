@@ -155,7 +155,7 @@ public:
 
     // --- posted, not waited for
     virtual void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) {}
-    virtual void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) {}
+    virtual void ShowLinearMessage(const TKomunikatLiniowy& k) {}
 
     // --- main thread, the loop waits
     virtual void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) {}
@@ -165,9 +165,9 @@ public:
     virtual void RestartOknaPomiarowego() {}
     // The service page's disconnect button.
     virtual void SerwisPolaczenieRozlaczButtonClick() {}
-    virtual bool IgnorujPoziom() const { return false; }
-    virtual bool PierwszePrzerwanieWiazki() const { return false; }
-    virtual bool IgnorujZaDuzaPredkosc() const { return false; }
+    virtual bool IgnoreSignalLevel() const { return false; }
+    virtual bool FirstBeamBreak() const { return false; }
+    virtual bool IgnoreExcessiveSpeed() const { return false; }
     virtual bool IsMPS() const { return false; }
     virtual TProstoliniowosc_Metoda ProstoliniowoscMetoda() const { return _prost_katowa; }
     virtual void ProstoliniowoscZaliczenieButtonEnabled(bool on) {}

@@ -1570,7 +1570,7 @@ void TLiniowaPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t
     }
 }
 
-void TLiniowaPage::WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k)
+void TLiniowaPage::ShowLinearMessage(const TKomunikatLiniowy& k)
 {
     LinioweGoraPageControl->setCurrentWidget(k.zakladkaPomiar ? LiniowePomiarTabSheet : LinioweStatusTabSheet);
     LinioweKomunikatALProgressBar->setVisible(k.pokazPasek);

@@ -125,7 +125,7 @@ public:
     // The signal level bars (only while page 2 is on screen).
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     // The status label and the choice between the status and reading tabs.
-    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k);
+    void ShowLinearMessage(const TKomunikatLiniowy& k);
 
     // ------------------------------------------------ DSP and weather displays
     // LinioweXYTabSheet / LinioweAkcelerometrTabSheet is the active tab of

@@ -128,7 +128,7 @@ public:
     {
         m_p.WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
-    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override { m_p.WyswietlKomunikatLiniowy(k); }
+    void ShowLinearMessage(const TKomunikatLiniowy& k) override { m_p.ShowLinearMessage(k); }
     void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override { m_p.WyswietlanieWartoscPomiarowa(w); }
     void RestartOknaPomiarowego() override { m_f.RestartOknaPomiarowego(); }
 

@@ -110,12 +110,12 @@ struct TProstFake : IStraightnessCaptureView {
     void UstawMikroSekunda_Licznik(int v) override { msl = v; }
     void StartMikroSekundaTimer() override { timer = true; }
     void StopMikroSekundaTimer() override { timer = false; }
-    void PasekPostoju(int m, int) override { pasekMax = m; }
-    void PasekPostojuPozycja(int) override {}
-    int PasekPostojuMaksimum() const override { return pasekMax; }
-    void PasekPostojuWidoczny(bool) override {}
-    void EtykietaUsredniania(bool) override {}
-    void ZaliczenieButtonWidoczny(bool) override {}
+    void DwellBar(int m, int) override { pasekMax = m; }
+    void DwellBarPosition(int) override {}
+    int DwellBarMaximum() const override { return pasekMax; }
+    void DwellBarVisible(bool) override {}
+    void AveragingLabel(bool) override {}
+    void AcceptButtonVisible(bool) override {}
     void PomiarProstoliniowoscDodajPunkt(int c, int n, double w, double x, double y) override
     {
         punkty.emplace_back(c, n, w, x, y);
@@ -123,7 +123,7 @@ struct TProstFake : IStraightnessCaptureView {
     void WykresProstoliniowoscDodajPunkt(int, int n) override { rysowane.push_back(n); }
     void WykresProstoliniowoscWyswietlanieTytul(int, int) override {}
     void WykresProstoliniowoscWyswietl(int, bool) override { ++wyswietl; }
-    void KopiujNrPunktu() override {}
+    void CopyPointNumber() override {}
     void ProstoliniowoscStatystyka(int) override
     {
         ++statystyka;
@@ -258,8 +258,8 @@ struct TFFTFake : IFftCaptureView {
     int FFT_Pojedynczy_Liczba_Probek() const override { return pojedynczy; }
     int FFT_Ciagly_Liczba_Probek() const override { return ciagly; }
     bool Is_cyrkulacja() const override { return cyrkulacja; }
-    void PasekLiczbaDanych(int, int) override {}
-    void PasekLiczbaDanychPozycja(int) override {}
+    void SampleCountBar(int, int) override {}
+    void SampleCountBarPosition(int) override {}
     void PomiarFFTKasuj() override
     {
         ++kasuj;
@@ -494,8 +494,8 @@ struct TDynamicFake : IDynamicCaptureView {
     std::vector<TZapis> punkty;
     int stop = 0, wyswietl = 0;
     int Dynamic_Liczba_Probek() const override { return N; }
-    void PasekLiczbaDanych(int, int) override {}
-    void PasekLiczbaDanychPozycja(int) override {}
+    void SampleCountBar(int, int) override {}
+    void SampleCountBarPosition(int) override {}
     void PomiarDynamicKasuj() override { punkty.clear(); }
     void PomiarDynamicDodajPunkt(int n, double w) override { punkty.push_back({n, w, 0, 0}); }
     void WykresDynamicWyswietl(bool) override { ++wyswietl; }

@@ -55,7 +55,7 @@ public:
     bool ZnakMinus() const override { return minus; }
     double WspWollaston() const override { return wollaston; }
     TDPOs DPOs(int) const override { return dp; }
-    void WyswietlKomunikatLiniowy(const TKomunikatLiniowy& k) override
+    void ShowLinearMessage(const TKomunikatLiniowy& k) override
     {
         std::lock_guard lk(mx);
         komunikaty.push_back(k);
@@ -69,7 +69,7 @@ public:
     void MessageBeepOstrzezenie() override { zapisz("beep"); }
     void RestartOknaPomiarowego() override { zapisz("restart"); }
     void SerwisPolaczenieRozlaczButtonClick() override { zapisz("rozlacz"); }
-    bool IgnorujPoziom() const override { return ignorujPoziom; }
+    bool IgnoreSignalLevel() const override { return ignorujPoziom; }
     TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return metoda; }
     void ProstoliniowoscZaliczenieButtonEnabled(bool on) override { zapisz(on ? "akceptuj on" : "akceptuj off"); }
     void StopMikroSekundaTimer() override { zapisz("timer stop"); }
