@@ -18,7 +18,7 @@ namespace zyl {
 
 // ---------------------------------------------------------------- shared
 
-void TCaptureWspolne::ZakonczPomiarMeteoMinMax() const
+void TCaptureCommon::ZakonczPomiarMeteoMinMax() const
 {
     if (zakonczMeteoMinMax)
         zakonczMeteoMinMax();
@@ -26,7 +26,7 @@ void TCaptureWspolne::ZakonczPomiarMeteoMinMax() const
         zyl::ZakonczPomiarMeteoMinMax();
 }
 
-void TCaptureWspolne::Blad(const QString& tekst) const
+void TCaptureCommon::Blad(const QString& tekst) const
 {
     if (pokazBlad)
         pokazBlad(tekst);
@@ -34,7 +34,7 @@ void TCaptureWspolne::Blad(const QString& tekst) const
         ShowError(tekst);
 }
 
-IClock& TCaptureWspolne::Zegar() const
+IClock& TCaptureCommon::Zegar() const
 {
     return zegar ? *zegar : linkClock();
 }
@@ -75,7 +75,7 @@ QString TekstPunktZalicz(int n)
 
 // ---------------------------------------------------------------- velocity
 
-void TPomiarPredkosc::Krok(TStanPomiaru& s)
+void TVelocityCapture::Krok(TStanPomiaru& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
@@ -101,7 +101,7 @@ void TPomiarPredkosc::Krok(TStanPomiaru& s)
 
 // ---------------------------------------------------------------- straightness
 
-void TPomiarProstoliniowosc::Krok(TStanPomiaru& s)
+void TStraightnessCapture::Krok(TStanPomiaru& s)
 {
     if (m_strona.Metoda() == _prost_3d)
         PomiarProstoliniowosc_3D(s);
@@ -109,7 +109,7 @@ void TPomiarProstoliniowosc::Krok(TStanPomiaru& s)
         PomiarProstoliniowosc_Katowa_Wollaston(s);
 }
 
-void TPomiarProstoliniowosc::PomiarProstoliniowoscWyswietlKomunikat(int n)
+void TStraightnessCapture::PomiarProstoliniowoscWyswietlKomunikat(int n)
 {
     const int nr = m_strona.Metoda() == _prost_pitch ? n + 1 : (n == 0 ? 1 : n);
     m_strona.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(nr));
@@ -117,7 +117,7 @@ void TPomiarProstoliniowosc::PomiarProstoliniowoscWyswietlKomunikat(int n)
 
 // End position and point limit after a point was taken; true when the
 // measurement ended.
-bool TPomiarProstoliniowosc::KoniecPunktow(TStanPomiaru& s)
+bool TStraightnessCapture::KoniecPunktow(TStanPomiaru& s)
 {
     if (s.Numer_Punktu >= MaksNumerPunktu) {
         m_strona.ProstoliniowoscStop();
@@ -128,7 +128,7 @@ bool TPomiarProstoliniowosc::KoniecPunktow(TStanPomiaru& s)
 }
 
 // Clears the point picked on the charts.
-void TPomiarProstoliniowosc::PoPunkcie()
+void TStraightnessCapture::PoPunkcie()
 {
     PunktX0 = 0;
     PunktX1 = -1;
@@ -136,7 +136,7 @@ void TPomiarProstoliniowosc::PoPunkcie()
     PunktY1 = -1;
 }
 
-void TPomiarProstoliniowosc::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& s)
+void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& s)
 {
     const int c = m_strona.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
@@ -230,7 +230,7 @@ void TPomiarProstoliniowosc::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru
     s.Zdalne_Zaliczenie.store(false);
 }
 
-void TPomiarProstoliniowosc::RestartPostoju3D(bool timer)
+void TStraightnessCapture::RestartPostoju3D(bool timer)
 {
     const int msl =
         int(std::lround(m_strona.CzasPostoju() + double(ProstoliniowoscCzasUsredeniania3D))) * 10;
@@ -242,7 +242,7 @@ void TPomiarProstoliniowosc::RestartPostoju3D(bool timer)
     m_strona.DwellBar(msl, msl);
 }
 
-void TPomiarProstoliniowosc::Zalicz3D(TStanPomiaru& s, double X, double Y, bool szybko)
+void TStraightnessCapture::Zalicz3D(TStanPomiaru& s, double X, double Y, bool szybko)
 {
     const int c = m_strona.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
@@ -266,7 +266,7 @@ void TPomiarProstoliniowosc::Zalicz3D(TStanPomiaru& s, double X, double Y, bool 
     KoniecPunktow(s);
 }
 
-void TPomiarProstoliniowosc::PomiarProstoliniowosc_3D(TStanPomiaru& s)
+void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
 {
     const int c = m_strona.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
@@ -426,12 +426,12 @@ double DlugoscFaliCyrkulacji()
     return std::isfinite(l) && l > 0 ? l : 0.0;
 }
 
-double TPomiarFFT::Czestotliwosc()
+double TFftCapture::Czestotliwosc()
 {
     return Typ_Polaczenie.load() == _polacz_usb ? 100000.0 : 1000.0;
 }
 
-int TPomiarFFT::DlugoscBloku() const
+int TFftCapture::DlugoscBloku() const
 {
     const int wykladnik = m_strona.FFT_Metoda() == _fft_ciagly ? m_strona.FFT_Ciagly_Liczba_Probek()
                                                                : m_strona.FFT_Pojedynczy_Liczba_Probek();
@@ -442,7 +442,7 @@ int TPomiarFFT::DlugoscBloku() const
     return int(std::min<long long>(n, 1LL << 20));
 }
 
-void TPomiarFFT::Krok(TStanPomiaru& s)
+void TFftCapture::Krok(TStanPomiaru& s)
 {
     if (s.Pomiar_Akcja == _pomiar_reset) {
         m_N = DlugoscBloku();
@@ -469,7 +469,7 @@ void TPomiarFFT::Krok(TStanPomiaru& s)
     s.Zdalne_Zaliczenie.store(false);
 }
 
-void TPomiarFFT::Widmo(TStanPomiaru& s)
+void TFftCapture::Widmo(TStanPomiaru& s)
 {
     (void)s;
     TFFTBuffer& bufor = headState().FFT;
@@ -496,7 +496,7 @@ void TPomiarFFT::Widmo(TStanPomiaru& s)
     }
 }
 
-double TPomiarFFT::Przesuniecie(std::int32_t i, double lambda)
+double TFftCapture::Przesuniecie(std::int32_t i, double lambda)
 {
     const TFFTBuffer& bufor = headState().FFT;
     const double jednostka = lambda * 1e-9 / 4.0;  // metres per count
@@ -507,7 +507,7 @@ double TPomiarFFT::Przesuniecie(std::int32_t i, double lambda)
     return m_suma * 1000.0 - m_wyrownanie;
 }
 
-void TPomiarFFT::Cyrkulacja(TStanPomiaru& s)
+void TFftCapture::Cyrkulacja(TStanPomiaru& s)
 {
     TFFTBuffer& bufor = headState().FFT;
     if (!(s.Lambda_Real > 0))
@@ -607,7 +607,7 @@ TDynamicPobranie PobierzDynamic(bool z3D, int minimum)
 
 // ---------------------------------------------------------------- dynamic
 
-void TPomiarDynamic::Krok(TStanPomiaru& s)
+void TDynamicCapture::Krok(TStanPomiaru& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
@@ -644,7 +644,7 @@ void TPomiarDynamic::Krok(TStanPomiaru& s)
 
 // ---------------------------------------------------------------- continuous tests
 
-void TPomiarCiagly::Krok(TStanPomiaru& s)
+void TContinuousCapture::Krok(TStanPomiaru& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:

@@ -26,7 +26,7 @@ namespace zyl {
 
 // What every recording page shares: the end of a measurement's weather
 // extremes (ZakonczPomiarMeteoMinMax) and the operator's error box.
-struct TCaptureWspolne {
+struct TCaptureCommon {
     std::function<void()> zakonczMeteoMinMax;       // empty: ZakonczPomiarMeteoMinMax()
     std::function<void(const QString&)> pokazBlad;  // empty: ShowError
     IClock* zegar = nullptr;                        // empty: linkClock()
@@ -48,18 +48,18 @@ public:
     virtual void PredkoscStop() = 0;
 };
 
-class TPomiarPredkosc : public ICaptureStep {
+class TVelocityCapture : public ICaptureStep {
 public:
     // Samples stored at most; the message shows one more.
     static constexpr int MaksLiczbaProbek = 5999;
 
-    explicit TPomiarPredkosc(IVelocityCaptureView& strona, TCaptureWspolne wspolne = {})
+    explicit TVelocityCapture(IVelocityCaptureView& strona, TCaptureCommon wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
     IVelocityCaptureView& m_strona;
-    TCaptureWspolne m_wspolne;
+    TCaptureCommon m_wspolne;
 };
 
 // ---------------------------------------------------------------- straightness (page 7)
@@ -109,11 +109,11 @@ public:
     virtual void PrzetworzKomunikaty() = 0;
 };
 
-class TPomiarProstoliniowosc : public ICaptureStep {
+class TStraightnessCapture : public ICaptureStep {
 public:
     static constexpr int MaksNumerPunktu = 9999;
 
-    explicit TPomiarProstoliniowosc(IStraightnessCaptureView& strona, TCaptureWspolne wspolne = {})
+    explicit TStraightnessCapture(IStraightnessCaptureView& strona, TCaptureCommon wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     // The 3D method or the angular/Wollaston/pitch one, by the page's method.
     void Krok(TStanPomiaru& s) override;
@@ -129,7 +129,7 @@ private:
     bool KoniecPunktow(TStanPomiaru& s);
 
     IStraightnessCaptureView& m_strona;
-    TCaptureWspolne m_wspolne;
+    TCaptureCommon m_wspolne;
     bool m_szybko = false;
 };
 
@@ -162,13 +162,13 @@ TFFTProbki PrzeliczBlokFFT(const std::vector<std::int64_t>& surowe, double czest
 // The air wavelength for the circularity mode, nanometres.
 double DlugoscFaliCyrkulacji();
 
-class TPomiarFFT : public ICaptureStep {
+class TFftCapture : public ICaptureStep {
 public:
     // Samples at rest in a row after which a circle side is complete.
     static constexpr int LiczbaProbekSpoczynku = 2000;
     static constexpr double PasmoSpoczynku = 0.1;  // mm
 
-    explicit TPomiarFFT(IFftCaptureView& strona, TCaptureWspolne wspolne = {})
+    explicit TFftCapture(IFftCaptureView& strona, TCaptureCommon wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
@@ -188,7 +188,7 @@ private:
     double Przesuniecie(std::int32_t i, double lambda);
 
     IFftCaptureView& m_strona;
-    TCaptureWspolne m_wspolne;
+    TCaptureCommon m_wspolne;
     int m_N = 0;
     std::vector<std::int64_t> m_oczekujace;  // samples taken, not yet in a block
     std::int32_t m_poz = 0;                  // next buffer index to take
@@ -228,16 +228,16 @@ public:
     virtual void DynamicStop() = 0;
 };
 
-class TPomiarDynamic : public ICaptureStep {
+class TDynamicCapture : public ICaptureStep {
 public:
-    explicit TPomiarDynamic(IDynamicCaptureView& strona, TCaptureWspolne wspolne = {})
+    explicit TDynamicCapture(IDynamicCaptureView& strona, TCaptureCommon wspolne = {})
         : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
     int DynamicNrPunktu() const { return m_nr; }
 
 private:
     IDynamicCaptureView& m_strona;
-    TCaptureWspolne m_wspolne;
+    TCaptureCommon m_wspolne;
     int m_N = 0;
     int m_nr = 0;
     bool m_koniec = false;
@@ -255,20 +255,20 @@ public:
     virtual void Stop() = 0;                         // DPStop / DCStop / DP3DStop
 };
 
-class TPomiarCiagly : public ICaptureStep {
+class TContinuousCapture : public ICaptureStep {
 public:
     static constexpr double BrakRuchu = 4294967295.0;
     static constexpr double PredkoscRuchu = 10.0;   // mm/min
     static constexpr double CzasPostojuMs = 5000.0;
 
-    TPomiarCiagly(TTestCiagly test, IContinuousCaptureView& strona, TCaptureWspolne wspolne = {})
+    TContinuousCapture(TTestCiagly test, IContinuousCaptureView& strona, TCaptureCommon wspolne = {})
         : m_test(test), m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
     TTestCiagly m_test;
     IContinuousCaptureView& m_strona;
-    TCaptureWspolne m_wspolne;
+    TCaptureCommon m_wspolne;
     bool m_koniec = false;
 };
 

@@ -32,19 +32,19 @@ bool menu(const IPositioningCaptureView& s, PozMenuItem item) { return s.Menu(it
 
 // ---------------------------------------------------------------- helpers
 
-double TPomiarPozycjonowanie::T(int n) const
+double TPositioningCapture::T(int n) const
 {
     if (n < 0 || n >= m_strona.LiczbaPunktow())
         return std::numeric_limits<double>::quiet_NaN();
     return m_strona.Punkt(n);
 }
 
-bool TPomiarPozycjonowanie::MT(const TStanPomiaru& s) const
+bool TPositioningCapture::MT(const TStanPomiaru& s) const
 {
     return menu(m_strona, PozMenuItem::ReczneZaliczenie) && s.Zdalne_Zaliczenie.load();
 }
 
-void TPomiarPozycjonowanie::PokazPunkt(int n)
+void TPositioningCapture::PokazPunkt(int n)
 {
     if (n >= 0 && n < Liczba())
         m_strona.ShowTargetPoint(PozKorygujWyswietlanie(m_strona.Punkt(n)));
@@ -52,7 +52,7 @@ void TPomiarPozycjonowanie::PokazPunkt(int n)
         m_strona.ShowTargetPoint(std::nullopt);
 }
 
-void TPomiarPozycjonowanie::Kierunek(const TStanPomiaru& s, bool takzeZero)
+void TPositioningCapture::Kierunek(const TStanPomiaru& s, bool takzeZero)
 {
     // The arrow follows the machine: targets that fall turn it round.
     bool odwroc = false;
@@ -63,7 +63,7 @@ void TPomiarPozycjonowanie::Kierunek(const TStanPomiaru& s, bool takzeZero)
     m_strona.WyswietlanieKierunekPomiar(odwroc ? ZmienZnak(s.Kierunek_Pomiar) : s.Kierunek_Pomiar);
 }
 
-void TPomiarPozycjonowanie::PrzelaczZnak()
+void TPositioningCapture::PrzelaczZnak()
 {
     if (m_strona.ZnakMinus())
         m_strona.LinioweParametryZnakPlusSpeedButtonClick();
@@ -71,14 +71,14 @@ void TPomiarPozycjonowanie::PrzelaczZnak()
         m_strona.LinioweParametryZnakMinusSpeedButtonClick();
 }
 
-void TPomiarPozycjonowanie::UkryjPoPunkcie()
+void TPositioningCapture::UkryjPoPunkcie()
 {
     m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, false);
     m_strona.PokazEtykiete(TEtykietaPozycjonowania::Okno, false);
     m_strona.PokazEtykiete(TEtykietaPozycjonowania::Szukanie, false);
 }
 
-void TPomiarPozycjonowanie::StartUsrednianie(const TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::StartUsrednianie(const TStanPomiaru& s, bool automatyczne)
 {
     usrednianie_x_3d.store(s.Wartosc_X_Real);
     usrednianie_y_3d.store(s.Wartosc_Y_Real);
@@ -87,7 +87,7 @@ void TPomiarPozycjonowanie::StartUsrednianie(const TStanPomiaru& s, bool automat
     m_strona.StartUsrednianie(msl, automatyczne);
 }
 
-bool TPomiarPozycjonowanie::Zapisz(TStanPomiaru& s)
+bool TPositioningCapture::Zapisz(TStanPomiaru& s)
 {
     const int c = s.Aktualny_Cykl;
     const int n = s.Numer_Punktu;
@@ -102,12 +102,12 @@ bool TPomiarPozycjonowanie::Zapisz(TStanPomiaru& s)
     return true;
 }
 
-void TPomiarPozycjonowanie::Rysuj(TStanPomiaru& s)
+void TPositioningCapture::Rysuj(TStanPomiaru& s)
 {
     m_strona.WykresPozycjonowanieDodajPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
 }
 
-void TPomiarPozycjonowanie::LimitPunktow(const TStanPomiaru& s)
+void TPositioningCapture::LimitPunktow(const TStanPomiaru& s)
 {
     if (s.Numer_Punktu < MaksNumerPunktu)
         return;
@@ -117,7 +117,7 @@ void TPomiarPozycjonowanie::LimitPunktow(const TStanPomiaru& s)
                           MaksNumerPunktu + 1));
 }
 
-void TPomiarPozycjonowanie::KoniecZaliczenia(TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::KoniecZaliczenia(TStanPomiaru& s, bool automatyczne)
 {
     if (automatyczne) {
         LimitPunktow(s);
@@ -131,7 +131,7 @@ void TPomiarPozycjonowanie::KoniecZaliczenia(TStanPomiaru& s, bool automatyczne)
 
 // ---------------------------------------------------------------- dispatch
 
-void TPomiarPozycjonowanie::Krok(TStanPomiaru& s)
+void TPositioningCapture::Krok(TStanPomiaru& s)
 {
     switch (Pozycjonowanie_Metoda.load()) {
     case _poz_liniowa:
@@ -151,11 +151,11 @@ void TPomiarPozycjonowanie::Krok(TStanPomiaru& s)
     }
 }
 
-void TPomiarPozycjonowanie::PomiarPozycjonowanie_Wahadlo(TStanPomiaru& s) { Schemat(s, _poz_pendulum); }
-void TPomiarPozycjonowanie::PomiarPozycjonowanie_Pielgrzym2(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_eff); }
-void TPomiarPozycjonowanie::PomiarPozycjonowanie_Pielgrzym3(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_std); }
+void TPositioningCapture::PomiarPozycjonowanie_Wahadlo(TStanPomiaru& s) { Schemat(s, _poz_pendulum); }
+void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym2(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_eff); }
+void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym3(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_std); }
 
-void TPomiarPozycjonowanie::Reset(TStanPomiaru& s)
+void TPositioningCapture::Reset(TStanPomiaru& s)
 {
     s.Wartosc_Real_Stop = s.Wartosc_Real;
     s.Pomiar_Akcja = _pomiar_start;
@@ -168,7 +168,7 @@ void TPomiarPozycjonowanie::Reset(TStanPomiaru& s)
 
 // Acceptance (state 6) of every method: window check, then the automatic
 // settle or the manual trigger.
-void TPomiarPozycjonowanie::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
@@ -253,7 +253,7 @@ void TPomiarPozycjonowanie::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjono
 
 // ---------------------------------------------------------------- linear method
 
-void TPomiarPozycjonowanie::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
+void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
@@ -366,7 +366,7 @@ void TPomiarPozycjonowanie::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
     }
 }
 
-void TPomiarPozycjonowanie::WyjazdLiniowe(TStanPomiaru& s)
+void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
 {
     const bool jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     const int ostatni = Liczba() - 1;
@@ -419,7 +419,7 @@ void TPomiarPozycjonowanie::WyjazdLiniowe(TStanPomiaru& s)
         s.Pomiar_Akcja = _wjazd_w_okno;
 }
 
-void TPomiarPozycjonowanie::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
 {
     const int n = s.Numer_Punktu;
     const bool przod = s.Kierunek_Pomiar == _w_przod;
@@ -452,7 +452,7 @@ void TPomiarPozycjonowanie::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
 
 // ---------------------------------------------------------------- pendulum and pilgrim methods
 
-void TPomiarPozycjonowanie::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
@@ -529,7 +529,7 @@ void TPomiarPozycjonowanie::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda meto
     }
 }
 
-void TPomiarPozycjonowanie::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
 {
     const int ostatniCykl = Pozycjonowanie_Liczba_Cykl.load() - 1;
     int& c = s.Aktualny_Cykl;
@@ -601,7 +601,7 @@ void TPomiarPozycjonowanie::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metod
     }
 }
 
-void TPomiarPozycjonowanie::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
 
@@ -651,7 +651,7 @@ void TPomiarPozycjonowanie::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TP
 
 // ---------------------------------------------------------------- linear display trigger
 
-void TPomiarLiniowe::Krok(TStanPomiaru& s)
+void TLinearCapture::Krok(TStanPomiaru& s)
 {
     m_strona.DodajWartoscOleTimerStart();
     m_strona.Beep();

@@ -91,13 +91,13 @@ public:
 };
 
 // The positioning capture (page 3).
-class TPomiarPozycjonowanie : public ICaptureStep {
+class TPositioningCapture : public ICaptureStep {
 public:
     // The highest point number; reaching it ends the test.
     static constexpr int MaksNumerPunktu = 9999;
     static constexpr int UspienieMs = 50;
 
-    explicit TPomiarPozycjonowanie(IPositioningCaptureView& strona) : m_strona(strona) {}
+    explicit TPositioningCapture(IPositioningCaptureView& strona) : m_strona(strona) {}
 
     // By Pozycjonowanie_Metoda; other values do nothing.
     void Krok(TStanPomiaru& s) override;
@@ -147,9 +147,9 @@ public:
     virtual void Beep() = 0;
 };
 
-class TPomiarLiniowe : public ICaptureStep {
+class TLinearCapture : public ICaptureStep {
 public:
-    explicit TPomiarLiniowe(ILinearCaptureView& strona) : m_strona(strona) {}
+    explicit TLinearCapture(ILinearCaptureView& strona) : m_strona(strona) {}
     void Krok(TStanPomiaru& s) override;
 
 private:

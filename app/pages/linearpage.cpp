@@ -162,7 +162,7 @@ TLiniowaPage::TLiniowaPage(TMainForm& form) : TPage(form, 2, QStringLiteral("Lin
     UstawieniaDoKontrolek();
 
     // The linear capture step: on a trigger the reading goes to the export.
-    m_krok = std::make_shared<TPomiarLiniowe>(*this);
+    m_krok = std::make_shared<TLinearCapture>(*this);
     setCaptureStep(2, m_krok);
     if (!captureStep(12))
         setCaptureStep(12, m_krok);

@@ -152,10 +152,10 @@ public:
 
 private:
     QPointer<TPozycjonowaniePage> m_strona;
-    TPomiarPozycjonowanie m_pomiar;
+    TPositioningCapture m_pomiar;
 };
 
-void TPozycjonowaniePage::KrokPomiaru(TStanPomiaru& s, TPomiarPozycjonowanie& pomiar)
+void TPozycjonowaniePage::KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar)
 {
     m_wKroku = true;
     try {

@@ -315,7 +315,7 @@ private:
     void budujDol(QWidget* parent);
 
     // One capture step; a test ended inside it is ended after it.
-    void KrokPomiaru(TStanPomiaru& s, TPomiarPozycjonowanie& pomiar);
+    void KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar);
     // The end of the test (PozycjonowanieStop after the point in hand).
     void ZakonczPomiar();
 

@@ -31,9 +31,9 @@ struct TZapis {
 struct TWspolneRejestr {
     int meteo = 0;
     std::vector<QString> bledy;
-    TCaptureWspolne wspolne(IClock* zegar = nullptr)
+    TCaptureCommon wspolne(IClock* zegar = nullptr)
     {
-        TCaptureWspolne w;
+        TCaptureCommon w;
         w.zakonczMeteoMinMax = [this] { ++meteo; };
         w.pokazBlad = [this](const QString& t) { bledy.push_back(t); };
         w.zegar = zegar;
@@ -61,7 +61,7 @@ TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
 {
     TPredkoscFake strona;
     TWspolneRejestr r;
-    TPomiarPredkosc k(strona, r.wspolne());
+    TVelocityCapture k(strona, r.wspolne());
     TStanPomiaru s;
     krok(k, s);  // start
     EXPECT_TRUE(strona.punkty.empty());
@@ -150,7 +150,7 @@ TEST_F(CaptureProstoliniowosc, TimeBasedAcceptanceTakesAPointAfterTheDwellThenPa
     TProstFake strona;
     strona.statystykaRzuca = true;  // ignored by the capture
     TWspolneRejestr r;
-    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStraightnessCapture k(strona, r.wspolne());
     TStanPomiaru s;
     krok(k, s);       // reset
     krok(k, s, 7.0);  // state 5: message, dwell 20 ticks
@@ -193,7 +193,7 @@ TEST_F(CaptureProstoliniowosc, FastManualAcceptanceHasNoPauseNoChartAndStopsAtTh
     strona.szybko = true;
     StraightnessDistanceCoordinate = {0.0, 1e9, 1.0};
     TWspolneRejestr r;
-    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStraightnessCapture k(strona, r.wspolne());
     TStanPomiaru s;
     krok(k, s);
     krok(k, s);  // state 5
@@ -217,7 +217,7 @@ TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionA
     strona.metoda = _prost_3d;
     strona.aut = true;
     TWspolneRejestr r;
-    TPomiarProstoliniowosc k(strona, r.wspolne());
+    TStraightnessCapture k(strona, r.wspolne());
     TStanPomiaru s;
     krok(k, s);
     krok(k, s, -0.5);  // state 1
@@ -333,7 +333,7 @@ TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
 {
     TFFTFake strona;
     TWspolneRejestr r;
-    TPomiarFFT k(strona, r.wspolne());
+    TFftCapture k(strona, r.wspolne());
     EXPECT_EQ(k.DlugoscBloku(), 1024);
     Typ_Polaczenie.store(_polacz_usb);
     EXPECT_EQ(k.DlugoscBloku(), 131072);
@@ -363,7 +363,7 @@ TEST_F(CaptureFFT, ContinuousBlocksKeepTheSamplesBeyondABlock)
     strona.metoda = _fft_ciagly;
     strona.ciagly = 4;  // 16 samples
     TWspolneRejestr r;
-    TPomiarFFT k(strona, r.wspolne());
+    TFftCapture k(strona, r.wspolne());
     TStanPomiaru s;
     krok(k, s);
     std::vector<std::int64_t> probki(24);
@@ -389,7 +389,7 @@ TEST_F(CaptureFFT, CircularityUsesTheHeadsWavelengthAndRecordsBothSides)
     TFFTFake strona;
     strona.cyrkulacja = true;
     TWspolneRejestr r;
-    TPomiarFFT k(strona, r.wspolne());
+    TFftCapture k(strona, r.wspolne());
     TStanPomiaru s;
     s.Lambda_Real = 0.0;
     krok(k, s);
@@ -507,7 +507,7 @@ TEST(CaptureDynamic, StoresSamplesInOrderAndStopsAtTheRequestedCount)
     DynamicReset rs;
     TDynamicFake strona;
     TWspolneRejestr r;
-    TPomiarDynamic k(strona, r.wspolne());
+    TDynamicCapture k(strona, r.wspolne());
     TStanPomiaru s;
     zapiszDynamic(500, 5);  // before the start: dropped by the reset
     krok(k, s);
@@ -553,7 +553,7 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
         TCiaglyFake strona;
         TFakeClock zegar;
         TWspolneRejestr r;
-        TPomiarCiagly k(c.test, strona, r.wspolne(&zegar));
+        TContinuousCapture k(c.test, strona, r.wspolne(&zegar));
         TStanPomiaru s;
         krok(k, s);
         EXPECT_EQ(strona.clear, 1);
@@ -575,7 +575,7 @@ TEST(CaptureCiagly, EndsOnlyAfterMovementFollowedByFiveSecondsOfStandstill)
     TCiaglyFake strona;
     TFakeClock zegar(100000);
     TWspolneRejestr r;
-    TPomiarCiagly k(TTestCiagly::DP, strona, r.wspolne(&zegar));
+    TContinuousCapture k(TTestCiagly::DP, strona, r.wspolne(&zegar));
     TStanPomiaru s;
     krok(k, s);
     for (int i = 0; i < 100; ++i) {  // 20 s without movement

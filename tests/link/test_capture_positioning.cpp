@@ -153,7 +153,7 @@ public:
 // The capture with its page and the machine that makes the readings.
 struct Stanowisko {
     TFakeStrona strona;
-    TPomiarPozycjonowanie pomiar{strona};
+    TPositioningCapture pomiar{strona};
     TStanPomiaru s;
     int probki = 0;
 
@@ -815,7 +815,7 @@ TEST(CaptureLinearDisplay, TriggerStartsTheExportTimerBeepsAndClears)
         void DodajWartoscOleTimerStart() override { log.push_back("timer"); }
         void Beep() override { log.push_back("beep"); }
     } strona;
-    TPomiarLiniowe krok(strona);
+    TLinearCapture krok(strona);
     TStanPomiaru s;
     s.Zdalne_Zaliczenie.store(true);
     krok.Krok(s);
