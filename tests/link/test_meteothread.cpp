@@ -84,6 +84,21 @@ protected:
     }
 };
 
+// Every sensor switched off, with the operator's values 23.5 °C air,
+// 24.5 °C material, 33 % and 990 hPa.
+void operatorValuesOnly(TMeteoWejscie& we)
+{
+    TMeteoPrzelaczniki& s = we.Przelaczniki;
+    s.LinioweWiTemperaturaPowietrzaCheckBox = false;
+    s.LinioweWiTemperaturaBazyCheckBox = false;
+    s.LinioweWiWilgotnoscCheckBox = false;
+    s.LinioweWiCisnienieCheckBox = false;
+    s.Def_Temperatura_Powietrza = 23.5;
+    s.Def_Temperatura_Materialu = 24.5;
+    s.Def_Wilgotnosc = 33.0;
+    s.Def_Cisnienie = 990.0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- overrides
@@ -198,15 +213,7 @@ TEST_F(Meteo, UncheckedQuantitiesPublishTheOperatorsValuesAndLeaveTheirLabels)
 {
     TMeteoPrzetwarzanie p;
     TMeteoWejscie we = probka({2150, 2200, 2300, 2400}, 45, 10132);
-    TMeteoPrzelaczniki& s = we.Przelaczniki;
-    s.LinioweWiTemperaturaPowietrzaCheckBox = false;
-    s.LinioweWiTemperaturaBazyCheckBox = false;
-    s.LinioweWiWilgotnoscCheckBox = false;
-    s.LinioweWiCisnienieCheckBox = false;
-    s.Def_Temperatura_Powietrza = 23.5;
-    s.Def_Temperatura_Materialu = 24.5;
-    s.Def_Wilgotnosc = 33.0;
-    s.Def_Cisnienie = 990.0;
+    operatorValuesOnly(we);
     const TMeteoWynik w = p.Krok(we);
     EXPECT_DOUBLE_EQ(w.Temperatura_Powietrza, 23.5);
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, 24.5);
@@ -542,15 +549,7 @@ TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
 
     // The operator's values of switched-off sensors are the run's conditions.
     TMeteoWejscie we = probka({0, 0, 0, 0}, 0, 0);
-    TMeteoPrzelaczniki& s = we.Przelaczniki;
-    s.LinioweWiTemperaturaPowietrzaCheckBox = false;
-    s.LinioweWiTemperaturaBazyCheckBox = false;
-    s.LinioweWiWilgotnoscCheckBox = false;
-    s.LinioweWiCisnienieCheckBox = false;
-    s.Def_Temperatura_Powietrza = 23.5;
-    s.Def_Temperatura_Materialu = 24.5;
-    s.Def_Wilgotnosc = 33.0;
-    s.Def_Cisnienie = 990.0;
+    operatorValuesOnly(we);
     ZerujMeteoMinMax(pub);
     OpublikujMeteo(pub, p.Krok(we), true);
     r = record(pub);
