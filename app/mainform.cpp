@@ -123,14 +123,8 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
             p->UstawKolorOdczytu(c);
     });
     LinioweStatusBar->setPogodaEtykiety([this] {
-        QStringList teksty;
-        for (const char* n : {"LinioweWiTemperatura1ValueLabel", "LinioweWiTemperatura2ValueLabel",
-                              "LinioweWiTemperatura3ValueLabel", "LinioweWiTemperaturaPowietrzaValueLabel",
-                              "LinioweWiCisnienieValueLabel", "LinioweWiWilgotnoscValueLabel"}) {
-            auto* l = findChild<QLabel*>(QString::fromLatin1(n));
-            teksty << (l ? l->text() : QString());
-        }
-        return teksty;
+        auto* p = qobject_cast<TLiniowaPage*>(page(2));
+        return p ? p->TekstyPogody() : QStringList(6);
     });
     statusLayout->addWidget(LinioweStatusBar);
     layout->addWidget(HackStatusPanel);

@@ -37,7 +37,6 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabWidget>
 
 #include <atomic>
 
@@ -215,19 +214,19 @@ public:
     void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
     {
         if (TLiniowaPage* p = liniowa(m_form))
-            p->WyswietlanieWartoscPomiarowa(w);
+            p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
             p->WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
         if (TLiniowaPage* p = liniowa(m_form))
-            p->WyswietlanieSygnalPomiarowy(poziom, flaga);
+            p->controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
     void ShowLinearMessage(const TKomunikatLiniowy& k) override
     {
         if (TLiniowaPage* p = liniowa(m_form))
-            p->ShowLinearMessage(k);
+            p->controller().ShowLinearMessage(k);
     }
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
@@ -272,10 +271,8 @@ public:
     {
         odswiez();
         QObject::connect(form.MainNotebook, &QStackedWidget::currentChanged, &form, [this] { odswiez(); });
-        if (TLiniowaPage* p = liniowa(form)) {
-            if (auto* tabs = p->findChild<QTabWidget*>(QStringLiteral("LiniowePageControl")))
-                QObject::connect(tabs, &QTabWidget::currentChanged, &form, [this] { odswiez(); });
-        }
+        if (TLiniowaPage* p = liniowa(form))
+            QObject::connect(&p->controller(), &TLinearController::lowerTabChanged, &form, [this] { odswiez(); });
     }
 
     void WyswietlNumerADC() override
@@ -315,7 +312,7 @@ public:
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f] {
             if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
-                p->WyswietlXYZ();
+                p->controller().WyswietlXYZ();
         }, MainThreadCall::Post);
     }
 
@@ -323,8 +320,8 @@ private:
     void odswiez()
     {
         TLiniowaPage* p = m_form ? liniowa(*m_form) : nullptr;
-        m_xy = p && p->XYTabAktywny();
-        m_akcelerometr = p && p->AkcelerometrTabAktywny();
+        m_xy = p && p->controller().XYTabAktywny();
+        m_akcelerometr = p && p->controller().AkcelerometrTabAktywny();
     }
 
     QPointer<TMainForm> m_form;
@@ -460,21 +457,21 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     };
     u.UstawJednostki = [&form] {
         if (TLiniowaPage* p = liniowa(form))
-            p->UstawieniaDoKontrolek();
+            p->controller().UstawieniaDoKontrolek();
         form.UstawJednostki();
     };
     u.ZnakWyswietlacza = [&form](bool plus) {
         if (TLiniowaPage* p = liniowa(form)) {
             if (plus)
-                p->LinioweParametryZnakPlusSpeedButtonClick(false);
+                p->controller().LinioweParametryZnakPlusSpeedButtonClick(false);
             else
-                p->LinioweParametryZnakMinusSpeedButtonClick(false);
+                p->controller().LinioweParametryZnakMinusSpeedButtonClick(false);
         }
     };
     u.MaterialZmiana = [&form] {
         if (TLiniowaPage* p = liniowa(form)) {
-            p->UstawieniaDoKontrolek();
-            p->LinioweMaterialTypComboBoxChange();
+            p->controller().UstawieniaDoKontrolek();
+            p->controller().LinioweMaterialTypComboBoxChange();
         }
     };
     u.MenuAktywujStrzalki = [&form](int k) {

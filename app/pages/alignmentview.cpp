@@ -209,6 +209,11 @@ std::pair<TWiazkaXY, TWiazkaXY> TLinioweJustowanie::Wyswietl(int XY_X, int XY_Y,
     return {m, r};
 }
 
+std::pair<TWiazkaXY, TWiazkaXY> TLinioweJustowanie::Wyswietl(const TDetectorXY& d)
+{
+    return Wyswietl(d.x, d.y, d.deltaX, d.deltaY, d.kx, d.ky, d.powerMeasurement, d.powerReference);
+}
+
 void TLinioweJustowanie::SkalujWykres(int skala)
 {
     m_skala = skala;

@@ -82,11 +82,24 @@ struct TWiazkaXY {
     std::optional<QPointF> strzalka;  // arrow end, when off the chart
 };
 
+// The XY detector's values one drawing takes (XY_X, XY_Y, XY_Delta_*,
+// XY_Kalibracja_*, XY_Moc_*).
+struct TDetectorXY {
+    int x = 0;
+    int y = 0;
+    int deltaX = 0;
+    int deltaY = 0;
+    double kx = 1.0;
+    double ky = 1.0;
+    int powerMeasurement = 0;
+    int powerReference = 0;
+};
+
 // ---------------------------------------------------------------- the chart
 
 // Builds the alignment chart's series on `chart` (LiniowePomiarXYChart) and
-// draws the beams on it. The chart owns the series; this object only keeps
-// pointers to them.
+// draws the beams on it. The chart owns the series (found under it by their
+// objectNames); this object only keeps pointers to them.
 class TLinioweJustowanie : public QObject {
     Q_OBJECT
 public:
@@ -95,12 +108,11 @@ public:
 
     explicit TLinioweJustowanie(TChart* chart, QObject* parent = nullptr);
 
-    TChart* chart() const { return m_chart; }
-
     // WyswietlXY: both beams from the given detector values; returns what
     // was drawn (measurement beam first).
     std::pair<TWiazkaXY, TWiazkaXY> Wyswietl(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx,
                                              double ky, int mocPomiarowa, int mocOdniesienia);
+    std::pair<TWiazkaXY, TWiazkaXY> Wyswietl(const TDetectorXY& d);
 
     // LinioweJustowanieSkalujWykres.
     void SkalujWykres(int skala);
@@ -119,6 +131,7 @@ public:
     // Called after Escape left full screen (the button takes picture 0).
     std::function<void(int obrazek)> ObrazekPrzycisku;
 
+private:
     TPointSeries* BluePoint = nullptr;       // LinioweJustowanieBluePointSeries
     TPointSeries* RedPoint = nullptr;        // LinioweJustowanieRedPointSeries
     TPointSeries* BlueOld = nullptr;         // LinioweJustowanieBlueOldSeries
@@ -131,7 +144,6 @@ public:
     TColorLineTool* RedVertical = nullptr;     // LinioweJustowanieVerticalRedLineChartShape
     TFullScreenTool* FullScreen = nullptr;     // FullScreenChartTool
 
-private:
     TWiazkaXY rysuj(TWiazka w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
                     TColorLineTool* pionowa, TArrowSeries* strzalka);
 

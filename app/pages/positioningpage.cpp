@@ -1383,7 +1383,7 @@ void TPozycjonowaniePage::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpin
     const double v = PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->Value();
     Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
     if (TLiniowaPage* lin = liniowa(form()))
-        lin->LinioweParametryPunktStartowyRealSpinEdit->SetValue(v);
+        lin->UstawPunktStartowy(v);
 }
 
 void TPozycjonowaniePage::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(int kierunek)

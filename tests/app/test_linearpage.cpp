@@ -27,8 +27,10 @@
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtTest/QtTest>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -48,6 +50,13 @@ using namespace zyl;
 namespace {
 
 using Frame = std::tuple<int, int, int, int>;
+
+// A control of the page (or a series of a chart) by its objectName.
+template <class T>
+T* ctl(const QObject& parent, const char* name)
+{
+    return &testsupport::child<T>(parent, name);
+}
 
 constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
 
@@ -126,10 +135,13 @@ public:
     bool ZnakMinus() const override { return LinioweZnakMinus(); }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
-        m_p.WyswietlanieSygnalPomiarowy(poziom, flaga);
+        m_p.controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
-    void ShowLinearMessage(const TKomunikatLiniowy& k) override { m_p.ShowLinearMessage(k); }
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override { m_p.WyswietlanieWartoscPomiarowa(w); }
+    void ShowLinearMessage(const TKomunikatLiniowy& k) override { m_p.controller().ShowLinearMessage(k); }
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    {
+        m_p.controller().WyswietlanieWartoscPomiarowa(w);
+    }
     void RestartOknaPomiarowego() override { m_f.RestartOknaPomiarowego(); }
 
 private:
@@ -202,7 +214,7 @@ struct Fixture {
         form = std::make_unique<TMainForm>(rec.hooks());
         page = zainstaluj(*form);
         page->setHooks(ph.hooks());
-        page->UstawieniaDoKontrolek();
+        page->controller().UstawieniaDoKontrolek();
         if (start)
             page->LinioweStart();
         rec.frames.clear();
@@ -210,7 +222,7 @@ struct Fixture {
 
     void quantity(int item)
     {
-        page->LiniowePomiarTypComboBox->setCurrentIndex(item);
+        ctl<QComboBox>(*page, "LiniowePomiarTypComboBox")->setCurrentIndex(item);
         page->LiniowePomiarTypComboBoxChange();
     }
 };
@@ -333,33 +345,33 @@ private Q_SLOTS:
         TChart chart;
         chart.resize(400, 400);
         TLinioweJustowanie j(&chart);
-        QCOMPARE(j.BluePoint->objectName(), QStringLiteral("LinioweJustowanieBluePointSeries"));
-        QCOMPARE(j.RedArrow->objectName(), QStringLiteral("LinioweJustowanieRedArrowSeries"));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->objectName(), QStringLiteral("LinioweJustowanieBluePointSeries"));
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->objectName(), QStringLiteral("LinioweJustowanieRedArrowSeries"));
 
         // Measurement beam inside, reference beam far off to the right.
         auto [m, r] = j.Wyswietl(1000, -500, 9000, 500, 1.0, 1.0, 90, 30);
-        QCOMPARE(j.BluePoint->point(0), QPointF(1000.0, -500.0));
-        QCOMPARE(j.RedPoint->point(0), QPointF(10000.0, 0.0));
-        QCOMPARE(j.BlueHorizontal->value(), -500.0);
-        QCOMPARE(j.BlueVertical->value(), 1000.0);
-        QCOMPARE(j.RedVertical->value(), 10000.0);
-        QVERIFY(!j.BlueArrow->active());
-        QVERIFY(j.RedArrow->active());
-        QCOMPARE(j.RedArrow->arrow(0).start, QPointF(0.0, 0.0));
-        QCOMPARE(j.RedArrow->arrow(0).end, QPointF(0.5 * TLinioweJustowanie::ZakresOsi, 0.0));
-        QCOMPARE(j.BluePoint->color(), QColor(0, 0, 255));
-        QCOMPARE(j.BlueHorizontal->pen().color(), QColor(0, 0, 255));
-        QCOMPARE(j.RedPoint->color(), QColor(140, 192, 140));
-        QCOMPARE(j.RedArrow->color(), QColor(140, 192, 140));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->point(0), QPointF(1000.0, -500.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedPointSeries")->point(0), QPointF(10000.0, 0.0));
+        QCOMPARE(ctl<TColorLineTool>(chart, "LinioweJustowanieHorizontalBlueLineChartShape")->value(), -500.0);
+        QCOMPARE(ctl<TColorLineTool>(chart, "LinioweJustowanieVerticalBlueLineChartShape")->value(), 1000.0);
+        QCOMPARE(ctl<TColorLineTool>(chart, "LinioweJustowanieVerticalRedLineChartShape")->value(), 10000.0);
+        QVERIFY(!ctl<TArrowSeries>(chart, "LinioweJustowanieBlueArrowSeries")->active());
+        QVERIFY(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->active());
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->arrow(0).start, QPointF(0.0, 0.0));
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->arrow(0).end, QPointF(0.5 * TLinioweJustowanie::ZakresOsi, 0.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->color(), QColor(0, 0, 255));
+        QCOMPARE(ctl<TColorLineTool>(chart, "LinioweJustowanieHorizontalBlueLineChartShape")->pen().color(), QColor(0, 0, 255));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedPointSeries")->color(), QColor(140, 192, 140));
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->color(), QColor(140, 192, 140));
         QVERIFY(r.strzalka.has_value());
         QVERIFY(!m.strzalka.has_value());
 
         // Calibration 0: both at the origin, no arrow.
         j.Wyswietl(1000, -500, 9000, 500, 0.0, 1.0, 90, 30);
-        QCOMPARE(j.BluePoint->point(0), QPointF(0.0, 0.0));
-        QCOMPARE(j.RedPoint->point(0), QPointF(0.0, 0.0));
-        QVERIFY(!j.BlueArrow->active());
-        QVERIFY(!j.RedArrow->active());
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->point(0), QPointF(0.0, 0.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedPointSeries")->point(0), QPointF(0.0, 0.0));
+        QVERIFY(!ctl<TArrowSeries>(chart, "LinioweJustowanieBlueArrowSeries")->active());
+        QVERIFY(!ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->active());
     }
 
     void alignmentFullScreenMarksAndScale()
@@ -371,25 +383,25 @@ private Q_SLOTS:
 
         // Outside full screen a click marks nothing.
         j.Oznacz();
-        QCOMPARE(j.BlueOld->count(), 0);
-        QCOMPARE(j.RedOld->count(), 0);
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->count(), 0);
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedOldSeries")->count(), 0);
 
         QCOMPARE(j.PrzelaczPelnyEkran(), 1);
         QVERIFY(j.pelnyEkran());
         QCOMPARE(j.skala(), 2);
-        QCOMPARE(j.BluePoint->pointerSize(), 10);
-        QCOMPARE(j.BlueArrow->penWidth(), 4);
-        QCOMPARE(j.BlueOld->point(0), QPointF(-10000.0, -10000.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->pointerSize(), 10);
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieBlueArrowSeries")->penWidth(), 4);
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->point(0), QPointF(-10000.0, -10000.0));
 
         j.Oznacz();
-        QCOMPARE(j.BlueOld->point(0), QPointF(100.0, 200.0));
-        QCOMPARE(j.RedOld->point(0), QPointF(150.0, 250.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->point(0), QPointF(100.0, 200.0));
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedOldSeries")->point(0), QPointF(150.0, 250.0));
 
         QCOMPARE(j.PrzelaczPelnyEkran(), 0);
         QVERIFY(!j.pelnyEkran());
         QCOMPARE(j.skala(), 1);
-        QCOMPARE(j.BluePoint->pointerSize(), 5);
-        QCOMPARE(j.BlueOld->count(), 0);
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->pointerSize(), 5);
+        QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->count(), 0);
     }
 
     void pageDrawsBeamsFromTheDetectorValues()
@@ -409,12 +421,12 @@ private Q_SLOTS:
         XY_Moc_Y = 20;
         fx.page->WyswietlXY();
         QCOMPARE(sent, QStringLiteral("200,200,76;100,210,20"));
-        QCOMPARE(fx.page->Justowanie()->BluePoint->color(), QColor(0, 0, 255));
+        QCOMPARE(ctl<TPointSeries>(*fx.page, "LinioweJustowanieBluePointSeries")->color(), QColor(0, 0, 255));
 
-        fx.page->LiniowePageControl->setCurrentWidget(fx.page->LinioweXYTabSheet);
-        QVERIFY(fx.page->XYTabAktywny());
-        QVERIFY(!fx.page->AkcelerometrTabAktywny());
-        QVERIFY(!fx.page->LiniowePomiarOsComboBox->isEnabled());
+        ctl<QTabWidget>(*fx.page, "LiniowePageControl")->setCurrentWidget(ctl<QWidget>(*fx.page, "LinioweXYTabSheet"));
+        QVERIFY(fx.page->controller().XYTabAktywny());
+        QVERIFY(!fx.page->controller().AkcelerometrTabAktywny());
+        QVERIFY(!ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->isEnabled());
     }
 
     // ------------------------------------------------ readings
@@ -464,9 +476,9 @@ private Q_SLOTS:
             Wollaston_Unit = TDystans_Unit(unit);
         fx.quantity(item);
         if (minus)
-            QTest::mouseClick(p.LinioweParametryZnakMinusSpeedButton, Qt::LeftButton);
-        p.LinioweParametryPunktStartowyRealSpinEdit->SetValue(start);
-        QTest::keyClick(p.LinioweParametryPunktStartowyRealSpinEdit, Qt::Key_Return);
+            QTest::mouseClick(ctl<QToolButton>(p, "LinioweParametryZnakMinusSpeedButton"), Qt::LeftButton);
+        ctl<TOldRealSpinEdit>(p, "LinioweParametryPunktStartowyRealSpinEdit")->SetValue(start);
+        QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweParametryPunktStartowyRealSpinEdit"), Qt::Key_Return);
 
         TOknoStrony okno(*fx.form, p);
         struct Okno : TOknoStrony {
@@ -484,8 +496,8 @@ private Q_SLOTS:
             t.Przebieg(true);
 
         QCOMPARE(activePageMeasurementIndex.load(), 2);
-        QVERIFY(qAbs(p.LinioweWyswietlaczDisplay->Value() - shown) < 1e-9);
-        QCOMPARE(p.LinioweWyswietlaczJednostkaValueLabel->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
+        QVERIFY(qAbs(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value() - shown) < 1e-9);
+        QCOMPARE(ctl<QLabel>(p, "LinioweWyswietlaczJednostkaValueLabel")->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
     }
 
     void angleReadingInItsUnits()
@@ -504,14 +516,14 @@ private Q_SLOTS:
             t.Przebieg(true);
         const double asec = std::asin(0.1) * 180.0 / M_PI * 3600.0;
         // Arcseconds with 1 digit at most for this unit.
-        QCOMPARE(fx.page->Cyfry(), 1);
-        QVERIFY(qAbs(fx.page->LinioweWyswietlaczDisplay->Value() - std::round(asec * 10.0) / 10.0) < 1e-9);
-        QVERIFY(!fx.page->LinioweWyswietlaczDisplay->Angle());
+        QCOMPARE(fx.page->controller().Cyfry(), 1);
+        QVERIFY(qAbs(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value() - std::round(asec * 10.0) / 10.0) < 1e-9);
+        QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Angle());
 
-        QTest::mouseClick(fx.page->LinioweWyswietlaczJednostkaButton, Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
         QCOMPARE(Kat_Unit.load(), _aurad);
         t.Przebieg(true);
-        QVERIFY(qAbs(fx.page->LinioweWyswietlaczDisplay->Value() - std::round(asec * 4.848136811 * 10.0) / 10.0)
+        QVERIFY(qAbs(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value() - std::round(asec * 4.848136811 * 10.0) / 10.0)
                 < 1e-9);
     }
 
@@ -519,7 +531,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.quantity(_lw_dystans3d);
-        QVERIFY(fx.page->LinioweXDisplay->isVisibleTo(fx.page));
+        QVERIFY(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));
         XY_Delta_X = 1234;
         XY_Delta_Y = -56;
         TOknoStrony okno(*fx.form, *fx.page);
@@ -533,26 +545,26 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             t.Przebieg(true);
         // Micrometres (the deviation unit of millimetres), no decimals at 10 nm.
-        QCOMPARE(fx.page->LinioweXDisplay->Value(), -1234.0);
-        QCOMPARE(fx.page->LinioweYDisplay->Value(), 56.0);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -1234.0);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
 
         fx.quantity(_lw_dystans);
-        QVERIFY(!fx.page->LinioweXDisplay->isVisibleTo(fx.page));
+        QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));
     }
 
     void samplesOfOtherPagesAreIgnored()
     {
         Fixture fx;
-        fx.page->LinioweWyswietlaczDisplay->SetValue(1.0);
+        ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->SetValue(1.0);
         TWartoscPomiarowa w;
         w.strona = 3;
         w.typ = _dystans;
         w.Wartosc_Real = 55.0;
-        fx.page->WyswietlanieWartoscPomiarowa(w);
-        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->Value(), 1.0);
+        fx.page->controller().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value(), 1.0);
         w.strona = 2;
-        fx.page->WyswietlanieWartoscPomiarowa(w);
-        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->Value(), 55.0);
+        fx.page->controller().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value(), 55.0);
     }
 
     void statusAndReadingTabsFollowTheHead()
@@ -561,8 +573,8 @@ private Q_SLOTS:
         headState().Read_Flaga = FlagaGlowicaOn;
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
-        QVERIFY(p.LinioweKomunikatALProgressBar->isVisibleTo(&p));
+        QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
+        QVERIFY(ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->isVisibleTo(&p));
 
         TOknoStrony okno(*fx.form, p);
         TManualResetEvent ev;
@@ -574,24 +586,24 @@ private Q_SLOTS:
         publikuj(0.0, 123);
         t.Przebieg(true);  // reset
         t.Przebieg(true);  // not ready: level and status only
-        QCOMPARE(p.LinioweKomunikatALProgressBar->Position(), 123);
-        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
+        QCOMPARE(ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->Position(), 123);
+        QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
 
         // Ready: the reading tab, its own level bar.
         headState().Read_Flaga = kFlagiOk;
         publikuj(123456789.0, 77);
         for (int i = 0; i < 3; ++i)  // initialise, switch the tab, show on it
             t.Przebieg(true);
-        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LiniowePomiarTabSheet);
-        QCOMPARE(p.LinioweWyswietlaczPoziomALProgressBar->Position(), 77);
-        QCOMPARE(p.LinioweWyswietlaczDisplay->Value(), 12.346);
+        QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LiniowePomiarTabSheet"));
+        QCOMPARE(ctl<TALProgressBar>(p, "LinioweWyswietlaczPoziomALProgressBar")->Position(), 77);
+        QCOMPARE(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value(), 12.346);
 
         // Overheated: back to the status tab with its message, no bar.
         headState().Read_Flaga = kFlagiOk | FlagaPrzegrzanie;
         t.Przebieg(true);
-        QCOMPARE(p.LinioweGoraPageControl->currentWidget(), p.LinioweStatusTabSheet);
-        QVERIFY(!p.LinioweKomunikatALProgressBar->isVisibleTo(&p));
-        QCOMPARE(p.LinioweKomunikatLabel->text(),
+        QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
+        QVERIFY(!ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->isVisibleTo(&p));
+        QCOMPARE(ctl<QLabel>(p, "LinioweKomunikatLabel")->text(),
                  WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat")));
     }
 
@@ -602,7 +614,7 @@ private Q_SLOTS:
         Usrednianie = 3;
         Usrednianie3D = 15;
         Fixture fx(false);
-        fx.page->MenuLinioweBitBtnClick();
+        fx.page->controller().MenuLinioweBitBtnClick();
         const Recorder& r = fx.rec;
         QCOMPARE(Ustawienia().Statystyki.Wyswietlacz, 1);
         QVERIFY(!r.frames.empty());
@@ -623,8 +635,8 @@ private Q_SLOTS:
         QCOMPARE(fx.ph.meteoOn, 1);
         QCOMPARE(fx.rec.resetFlags, 1);
         QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
-        QCOMPARE(fx.page->LinioweGoraPageControl->currentWidget(), fx.page->LiniowePomiarTabSheet);
-        QVERIFY(fx.page->LinioweZerowanieButton->isEnabled());
+        QCOMPARE(ctl<QTabWidget>(*fx.page, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(*fx.page, "LiniowePomiarTabSheet"));
+        QVERIFY(ctl<QPushButton>(*fx.page, "LinioweZerowanieButton")->isEnabled());
         QVERIFY(fx.form->windowTitle().contains(QStringLiteral(" - ")));
     }
 
@@ -634,10 +646,10 @@ private Q_SLOTS:
         Fixture fx(false);
         fx.page->LinioweStart();
         QVERIFY(!WyswietlString(QStringLiteral("InfoBrakInterf")).isEmpty());
-        QCOMPARE(fx.page->LinioweKomunikatLabel->text(), WyswietlString(QStringLiteral("InfoBrakInterf")));
-        QVERIFY(!fx.page->LinioweZerowanieButton->isEnabled());
-        QVERIFY(!fx.page->LinioweRejestracjaButton->isEnabled());
-        QCOMPARE(fx.page->LinioweGoraPageControl->currentWidget(), fx.page->LinioweStatusTabSheet);
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweKomunikatLabel")->text(), WyswietlString(QStringLiteral("InfoBrakInterf")));
+        QVERIFY(!ctl<QPushButton>(*fx.page, "LinioweZerowanieButton")->isEnabled());
+        QVERIFY(!ctl<QPushButton>(*fx.page, "LinioweRejestracjaButton")->isEnabled());
+        QCOMPARE(ctl<QTabWidget>(*fx.page, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(*fx.page, "LinioweStatusTabSheet"));
         QVERIFY(fx.rec.find(Frame(176, 101, 0, 0)) < 0);
         QCOMPARE(fx.ph.meteoOn, 0);
     }
@@ -647,9 +659,9 @@ private Q_SLOTS:
         Fixture fx;
         fx.quantity(_lw_dystans3d_abs);
         QVERIFY(!measurement3DWithInterferometer.load());
-        fx.page->LinioweParametryPunktStartowyRealSpinEdit->SetValue(12.5);
+        ctl<TOldRealSpinEdit>(*fx.page, "LinioweParametryPunktStartowyRealSpinEdit")->SetValue(12.5);
         fx.rec.frames.clear();
-        QTest::mouseClick(fx.page->LinioweMenuButton, Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweMenuButton"), Qt::LeftButton);
         QVERIFY(measurement3DWithInterferometer.load());
         QCOMPARE(fx.rec.frames.front(), Frame(176, 187, 0, 0));
         QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 12.5);
@@ -668,35 +680,35 @@ private Q_SLOTS:
             QCOMPARE(measurement3DWithInterferometer.load(), item != _lw_dystans3d_abs);
             QCOMPARE(Typ_Pomiar.load(), TypPomiaruLiniowego(item));
             QVERIFY(fx.rec.has(Frame(176, item == _lw_predkosc ? 52 : 50, 0, 0)));
-            QCOMPARE(fx.page->LiniowePomiarImage->property("Obrazek").toString(), ObrazekKonfiguracji(item, 0));
+            QCOMPARE(ctl<QLabel>(*fx.page, "LiniowePomiarImage")->property("Obrazek").toString(), ObrazekKonfiguracji(item, 0));
         }
         // Wollaston's horizontal axis is stored as axis 2.
         fx.quantity(_lw_wollaston);
-        fx.page->LiniowePomiarOsComboBox->setCurrentIndex(1);
+        ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->setCurrentIndex(1);
         fx.page->LiniowePomiarOsComboBoxChange();
         QCOMPARE(Os_Pomiar.load(), _os_Z);
-        QCOMPARE(fx.page->LiniowePomiarImage->property("Obrazek").toString(), QStringLiteral("wollaston_h"));
+        QCOMPARE(ctl<QLabel>(*fx.page, "LiniowePomiarImage")->property("Obrazek").toString(), QStringLiteral("wollaston_h"));
     }
 
     void rotaryFixesTheAveraging()
     {
         Fixture fx;
-        fx.page->UsrednianieComboBoxChange(4);
+        fx.page->controller().UsrednianieComboBoxChange(4);
         fx.rec.frames.clear();
         fx.quantity(_lw_rotary);
         QVERIFY(Is_Rotary_Pomiar.load());
-        QVERIFY(!fx.page->UsrednianieComboBox->isEnabled());
-        QCOMPARE(fx.page->UsrednianieComboBox->currentIndex(), 2);
+        QVERIFY(!ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->isEnabled());
+        QCOMPARE(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->currentIndex(), 2);
         QVERIFY(fx.rec.has(Frame(213, 34, 20, 4)));
         QVERIFY(fx.rec.has(Frame(176, 101, 2, 0)));
-        QVERIFY(fx.page->RotaryParamGroupBox->isVisibleTo(fx.page));
-        QVERIFY(fx.page->LinioweWyswietlaczDisplay->Angle());
+        QVERIFY(ctl<QGroupBox>(*fx.page, "RotaryParamGroupBox")->isVisibleTo(fx.page));
+        QVERIFY(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Angle());
 
         fx.quantity(_lw_dystans);
         QVERIFY(!Is_Rotary_Pomiar.load());
-        QVERIFY(fx.page->UsrednianieComboBox->isEnabled());
-        QCOMPARE(fx.page->UsrednianieComboBox->currentIndex(), 2);
-        QVERIFY(!fx.page->LinioweWyswietlaczDisplay->Angle());
+        QVERIFY(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->isEnabled());
+        QCOMPARE(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->currentIndex(), 2);
+        QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Angle());
     }
 
     void averagingFrames_data()
@@ -721,14 +733,14 @@ private Q_SLOTS:
         QFETCH(int, u3d);
         QFETCH(int, word);
         Fixture fx;
-        fx.page->UsrednianieComboBoxChange(2);
+        fx.page->controller().UsrednianieComboBoxChange(2);
         fx.rec.rotary = rotary;
         fx.rec.frames.clear();
-        if (index >= 0 && index < fx.page->UsrednianieComboBox->count()) {
-            fx.page->UsrednianieComboBox->setCurrentIndex(index);
-            Q_EMIT fx.page->UsrednianieComboBox->activated(index);
+        if (index >= 0 && index < ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->count()) {
+            ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->setCurrentIndex(index);
+            Q_EMIT ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->activated(index);
         } else {
-            fx.page->UsrednianieComboBoxChange(index);
+            fx.page->controller().UsrednianieComboBoxChange(index);
         }
         QCOMPARE(int(Usrednianie.load()), u);
         QCOMPARE(int(Usrednianie3D.load()), u3d);
@@ -739,31 +751,31 @@ private Q_SLOTS:
     {
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        p.LinioweMaterialTypComboBox->setCurrentIndex(_aluminium);
-        Q_EMIT p.LinioweMaterialTypComboBox->activated(_aluminium);
+        ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_aluminium);
+        Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_aluminium);
         QCOMPARE(fx.rec.frames.back(), Frame(173, 47, 2450, 0));
-        QCOMPARE(p.LinioweMaterialRozszezalnoscRealSpinEdit->Value(), 24.5);
-        QVERIFY(!p.LinioweMaterialRozszezalnoscRealSpinEdit->isEnabled());
+        QCOMPARE(ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->Value(), 24.5);
+        QVERIFY(!ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->isEnabled());
         QCOMPARE(Ustawienia().LinioweMaterialTypComboBox, 0);
 
-        p.LinioweMaterialTypComboBox->setCurrentIndex(_zerodur);
-        Q_EMIT p.LinioweMaterialTypComboBox->activated(_zerodur);
+        ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_zerodur);
+        Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_zerodur);
         QCOMPARE(fx.rec.frames.back(), Frame(173, 47, 20, 0));
 
         // The user's material: the edit counts, also negative.
-        p.LinioweMaterialTypComboBox->setCurrentIndex(_uzytkownik);
-        Q_EMIT p.LinioweMaterialTypComboBox->activated(_uzytkownik);
-        QVERIFY(p.LinioweMaterialRozszezalnoscRealSpinEdit->isEnabled());
+        ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_uzytkownik);
+        Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_uzytkownik);
+        QVERIFY(ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->isEnabled());
         fx.rec.frames.clear();
-        p.LinioweMaterialRozszezalnoscRealSpinEdit->SetValue(-5.5);
+        ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->SetValue(-5.5);
         p.LinioweMaterialRozszezalnoscRealSpinEditExit();
         QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(173, 47, -550, 0)}));
         QCOMPARE(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik], -5.5e-6);
         QCOMPARE(Wspolczynnik_Rozszerzalnosci_Materialu.load(), -5.5e-6);
 
         // Leaving the edit with another material changes nothing.
-        p.LinioweMaterialTypComboBox->setCurrentIndex(_stal);
-        Q_EMIT p.LinioweMaterialTypComboBox->activated(_stal);
+        ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_stal);
+        Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_stal);
         fx.rec.frames.clear();
         p.LinioweMaterialRozszezalnoscRealSpinEditExit();
         QVERIFY(fx.rec.frames.empty());
@@ -773,7 +785,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.rec.rotary = true;
-        QTest::mouseClick(fx.page->LinioweZerowanieButton, Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweZerowanieButton"), Qt::LeftButton);
         QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 72, 0, 0), Frame(176, 64, 0, 0)}));
         QCOMPARE(fx.rec.rotaryZero, 1);
         QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
@@ -784,20 +796,20 @@ private Q_SLOTS:
         Fixture fx;
         fx.quantity(_lw_dystans3d);
         fx.rec.frames.clear();
-        fx.page->RodzielczoscComboBox->setCurrentIndex(1);
-        Q_EMIT fx.page->RodzielczoscComboBox->activated(1);
+        ctl<QComboBox>(*fx.page, "RodzielczoscComboBox")->setCurrentIndex(1);
+        Q_EMIT ctl<QComboBox>(*fx.page, "RodzielczoscComboBox")->activated(1);
         QVERIFY(Rozszerzona_Precyzja.load());
         QCOMPARE(fx.rec.frames.front(), Frame(176, 72, 0, 0));
         QCOMPARE(fx.rec.resetFlags, 2);  // opening, then the change
-        QCOMPARE(fx.page->LinioweXDisplay->Precision(), 1);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Precision(), 1);
         // More digits allowed at 1 nm: mm 4 + 3.
-        QCOMPARE(fx.page->LinioweWyswietlaczCyfryUpDown->property("maximum").toInt(), 7);
+        QCOMPARE(ctl<QWidget>(*fx.page, "LinioweWyswietlaczCyfryUpDown")->property("maximum").toInt(), 7);
     }
 
     void unitButtonCycles()
     {
         Fixture fx;
-        auto klik = [&] { QTest::mouseClick(fx.page->LinioweWyswietlaczJednostkaButton, Qt::LeftButton); };
+        auto klik = [&] { QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton); };
         klik();
         QCOMPARE(Dystans_Unit.load(), _um);
         klik();
@@ -822,15 +834,15 @@ private Q_SLOTS:
     {
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        QCOMPARE(p.LinioweWyswietlaczCyfryUpDown->property("maximum").toInt(), 5);
+        QCOMPARE(ctl<QWidget>(p, "LinioweWyswietlaczCyfryUpDown")->property("maximum").toInt(), 5);
         for (int i = 0; i < 5; ++i)
-            QTest::mouseClick(p.LinioweWyswietlaczCyfryUpButton, Qt::LeftButton);
-        QCOMPARE(p.Cyfry(), 5);
-        QCOMPARE(p.LinioweWyswietlaczDisplay->Precision(), 5);
-        QCOMPARE(p.LinioweParametryPunktStartowyRealSpinEdit->Precision(), 5);
+            QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryUpButton"), Qt::LeftButton);
+        QCOMPARE(p.controller().Cyfry(), 5);
+        QCOMPARE(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Precision(), 5);
+        QCOMPARE(ctl<TOldRealSpinEdit>(p, "LinioweParametryPunktStartowyRealSpinEdit")->Precision(), 5);
         for (int i = 0; i < 8; ++i)
-            QTest::mouseClick(p.LinioweWyswietlaczCyfryDownButton, Qt::LeftButton);
-        QCOMPARE(p.Cyfry(), 0);
+            QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryDownButton"), Qt::LeftButton);
+        QCOMPARE(p.controller().Cyfry(), 0);
         QCOMPARE(Ustawienia().LinioweWyswietlaczPrecision, 0);
     }
 
@@ -847,10 +859,10 @@ private Q_SLOTS:
         minus->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"));
         minus->setCheckable(true);
 
-        QTest::mouseClick(fx.page->LinioweParametryZnakMinusSpeedButton, Qt::LeftButton);
+        QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton"), Qt::LeftButton);
         QVERIFY(LinioweZnakMinus());
-        QVERIFY(fx.page->LinioweParametryZnakMinusSpeedButton->isChecked());
-        QVERIFY(!fx.page->LinioweParametryZnakPlusSpeedButton->isChecked());
+        QVERIFY(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton")->isChecked());
+        QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweParametryZnakPlusSpeedButton")->isChecked());
         QVERIFY(minus->isChecked());
         QVERIFY(!plus->isChecked());
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
@@ -874,16 +886,16 @@ private Q_SLOTS:
         Cisnienie_Unit = _mmHg;
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        QTest::mouseClick(p.LinioweWiCisnienieCheckBox, Qt::LeftButton);
-        QVERIFY(!p.LinioweWiCisnienieCheckBox->isChecked());
-        QVERIFY(p.LinioweWiCisnienieRealSpinEdit->isVisibleTo(&p));
-        QVERIFY(!p.LinioweWiCisnienieValueLabel->isVisibleTo(&p));
+        QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiCisnienieCheckBox"), Qt::LeftButton);
+        QVERIFY(!ctl<QCheckBox>(p, "LinioweWiCisnienieCheckBox")->isChecked());
+        QVERIFY(ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit")->isVisibleTo(&p));
+        QVERIFY(!ctl<QLabel>(p, "LinioweWiCisnienieValueLabel")->isVisibleTo(&p));
         // The edit shows the stored 1013.2 hPa in mmHg.
-        QCOMPARE(p.LinioweWiCisnienieRealSpinEdit->Value(), 759.96);
+        QCOMPARE(ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit")->Value(), 759.96);
 
         fx.rec.frames.clear();
-        p.LinioweWiCisnienieRealSpinEdit->SetValue(750.0);
-        QTest::keyClick(p.LinioweWiCisnienieRealSpinEdit, Qt::Key_Return);
+        ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit")->SetValue(750.0);
+        QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit"), Qt::Key_Return);
         QVERIFY(qAbs(Ustawienia().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
         QVERIFY(qAbs(MeteoPrzelaczniki.get().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
         const int i = fx.rec.find(Frame(176, 205, 2, 9999));
@@ -897,19 +909,19 @@ private Q_SLOTS:
         Temperatura_Unit = _stF;
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        QTest::mouseClick(p.LinioweWiTemperaturaPowietrzaCheckBox, Qt::LeftButton);
-        QCOMPARE(p.LinioweWiTemperaturaValueLabel[0]->font().strikeOut(), true);
+        QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiTemperaturaPowietrzaCheckBox"), Qt::LeftButton);
+        QCOMPARE(ctl<QLabel>(p, "LinioweWiTemperatura0ValueLabel")->font().strikeOut(), true);
         fx.rec.frames.clear();
-        p.LinioweWiTemperaturaPowietrzaRealSpinEdit->SetValue(77.0);  // 25 deg C
-        QTest::keyClick(p.LinioweWiTemperaturaPowietrzaRealSpinEdit, Qt::Key_Return);
+        ctl<TOldRealSpinEdit>(p, "LinioweWiTemperaturaPowietrzaRealSpinEdit")->SetValue(77.0);  // 25 deg C
+        QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweWiTemperaturaPowietrzaRealSpinEdit"), Qt::Key_Return);
         QVERIFY(qAbs(Ustawienia().Def_Temperatura_Powietrza - 25.0) < 1e-9);
         QVERIFY(fx.rec.has(Frame(176, 201, 2, 2500)));
 
         // The humidity is typed as it is.
-        QTest::mouseClick(p.LinioweWiWilgotnoscCheckBox, Qt::LeftButton);
+        QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiWilgotnoscCheckBox"), Qt::LeftButton);
         fx.rec.frames.clear();
-        p.LinioweWiWilgotnoscRealSpinEdit->SetValue(40.0);
-        QTest::keyClick(p.LinioweWiWilgotnoscRealSpinEdit, Qt::Key_Return);
+        ctl<TOldRealSpinEdit>(p, "LinioweWiWilgotnoscRealSpinEdit")->SetValue(40.0);
+        QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweWiWilgotnoscRealSpinEdit"), Qt::Key_Return);
         QVERIFY(fx.rec.has(Frame(176, 206, 2, 40)));
         QVERIFY(fx.rec.has(Frame(176, 201, 2, 2500)));
     }
@@ -918,16 +930,16 @@ private Q_SLOTS:
     {
         Fixture fx;
         TLiniowaPage& p = *fx.page;
-        fx.page->LinioweWiTemperaturaValueLabelClick(2);
+        fx.page->controller().LinioweWiTemperaturaValueLabelClick(2);
         QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 203, 1, 0)}));
         QVERIFY(!fx.form->WiTemp2_visible);
         QVERIFY(!MeteoPrzelaczniki.get().WiTemp_visible[1]);
-        QVERIFY(p.LinioweWiTemperaturaValueLabel[2]->font().strikeOut());
+        QVERIFY(ctl<QLabel>(p, "LinioweWiTemperatura2ValueLabel")->font().strikeOut());
 
         // Another weather value goes to the head: sensor 2 is excluded again
         // after the base temperature's frames.
         fx.rec.frames.clear();
-        QTest::mouseClick(p.LinioweWiWilgotnoscCheckBox, Qt::LeftButton);
+        QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiWilgotnoscCheckBox"), Qt::LeftButton);
         const int incl = fx.rec.find(Frame(176, 203, 0, 0));
         const int excl = fx.rec.find(Frame(176, 203, 1, 0));
         QVERIFY(incl >= 0);
@@ -936,17 +948,17 @@ private Q_SLOTS:
 
         // Excluding all three clears the base check box: the typed
         // temperature goes to all three sensors.
-        fx.page->LinioweWiTemperaturaValueLabelClick(1);
+        fx.page->controller().LinioweWiTemperaturaValueLabelClick(1);
         fx.rec.frames.clear();
-        fx.page->LinioweWiTemperaturaValueLabelClick(3);
-        QVERIFY(!p.LinioweWiTemperaturaBazyCheckBox->isChecked());
+        fx.page->controller().LinioweWiTemperaturaValueLabelClick(3);
+        QVERIFY(!ctl<QCheckBox>(p, "LinioweWiTemperaturaBazyCheckBox")->isChecked());
         for (int r = 202; r <= 204; ++r)
             QVERIFY(fx.rec.has(Frame(176, r, 2, 2000)));
 
         // Including one again ticks the box, which includes all three.
         fx.rec.frames.clear();
-        fx.page->LinioweWiTemperaturaValueLabelClick(1);
-        QVERIFY(p.LinioweWiTemperaturaBazyCheckBox->isChecked());
+        fx.page->controller().LinioweWiTemperaturaValueLabelClick(1);
+        QVERIFY(ctl<QCheckBox>(p, "LinioweWiTemperaturaBazyCheckBox")->isChecked());
         QVERIFY(fx.form->WiTemp1_visible && fx.form->WiTemp2_visible && fx.form->WiTemp3_visible);
         for (int r = 202; r <= 204; ++r) {
             QVERIFY(fx.rec.has(Frame(176, r, 0, 0)));
@@ -964,9 +976,9 @@ private Q_SLOTS:
         w.Etykiety.push_back({QStringLiteral("LinioweWiTemperatura1ValueLabel"), QStringLiteral("20.00 \u00B0C"),
                               TMeteoKolor::Bez});
         fx.page->WyswietlMeteoRzeczywiste(w);
-        QCOMPARE(fx.page->LinioweWiCisnienieValueLabel->text(), QStringLiteral("1013.2 hPa"));
-        QCOMPARE(fx.page->LinioweWiTemperaturaValueLabel[1]->text(), QStringLiteral("20.00 \u00B0C"));
-        QCOMPARE(fx.page->Syg[1]->property("Obrazek").toString(), QStringLiteral("syg3"));
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweWiCisnienieValueLabel")->text(), QStringLiteral("1013.2 hPa"));
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweWiTemperatura1ValueLabel")->text(), QStringLiteral("20.00 \u00B0C"));
+        QCOMPARE(ctl<QLabel>(*fx.page, "Syg1")->property("Obrazek").toString(), QStringLiteral("syg3"));
     }
 
     void captionsFromTheShippedLanguage()
@@ -975,14 +987,14 @@ private Q_SLOTS:
         QString id = QStringLiteral("en");
         QVERIFY(WczytajJezyk(fx.form.get(), id));
         // The design's Polish material names give way to the English ones.
-        QCOMPARE(fx.page->LinioweMaterialTypComboBox->itemText(_stal), QStringLiteral("Steel"));
-        QCOMPARE(fx.page->LinioweMaterialTypComboBox->itemText(_uzytkownik), QStringLiteral("User"));
-        QCOMPARE(fx.page->LiniowePageControl->tabText(fx.page->LiniowePageControl->indexOf(
-                     fx.page->LinioweAkcelerometrTabSheet)),
+        QCOMPARE(ctl<QComboBox>(*fx.page, "LinioweMaterialTypComboBox")->itemText(_stal), QStringLiteral("Steel"));
+        QCOMPARE(ctl<QComboBox>(*fx.page, "LinioweMaterialTypComboBox")->itemText(_uzytkownik), QStringLiteral("User"));
+        QCOMPARE(ctl<QTabWidget>(*fx.page, "LiniowePageControl")->tabText(ctl<QTabWidget>(*fx.page, "LiniowePageControl")->indexOf(
+                     ctl<QWidget>(*fx.page, "LinioweAkcelerometrTabSheet"))),
                  QStringLiteral("Accelerometer"));
         fx.page->LinioweStart();
-        QCOMPARE(fx.page->LiniowePomiarTypComboBox->itemText(_lw_dystans3d_abs), QStringLiteral("Distance 3D ABS"));
-        QCOMPARE(fx.page->LiniowePomiarOsComboBox->itemText(0), QStringLiteral("X axis"));
+        QCOMPARE(ctl<QComboBox>(*fx.page, "LiniowePomiarTypComboBox")->itemText(_lw_dystans3d_abs), QStringLiteral("Distance 3D ABS"));
+        QCOMPARE(ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->itemText(0), QStringLiteral("X axis"));
     }
 
     // ------------------------------------------------ other displays
@@ -991,12 +1003,12 @@ private Q_SLOTS:
     {
         Fixture fx;
         XYZ_Kat.set({12.345, -3.26});
-        fx.page->WyswietlXYZ();
-        QCOMPARE(fx.page->LinioweNachylenieWartoscLabel->text(), QStringLiteral("-3.3 \u00B0"));
-        QCOMPARE(fx.page->LinioweObrotWartoscLabel->text(), QStringLiteral("12.3 \u00B0"));
+        fx.page->controller().WyswietlXYZ();
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweNachylenieWartoscLabel")->text(), QStringLiteral("-3.3 \u00B0"));
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweObrotWartoscLabel")->text(), QStringLiteral("12.3 \u00B0"));
         setDecimalSeparator(QLatin1Char(','));
-        fx.page->WyswietlXYZ();
-        QCOMPARE(fx.page->LinioweObrotWartoscLabel->text(), QStringLiteral("12,3 \u00B0"));
+        fx.page->controller().WyswietlXYZ();
+        QCOMPARE(ctl<QLabel>(*fx.page, "LinioweObrotWartoscLabel")->text(), QStringLiteral("12,3 \u00B0"));
     }
 
     void readingKeepsItsOwnSeparator()
@@ -1009,8 +1021,8 @@ private Q_SLOTS:
         TWartoscPomiarowa w;
         w.strona = 2;
         w.Wartosc_Real = 2.5;
-        fx.page->WyswietlanieWartoscPomiarowa(w);
-        QCOMPARE(fx.page->LinioweWyswietlaczDisplay->DisplayText(), QStringLiteral("2.500"));
+        fx.page->controller().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->DisplayText(), QStringLiteral("2.500"));
         fx.page->grab();
         QCOMPARE(decimalSeparator(), QLatin1Char(','));
     }
@@ -1023,14 +1035,14 @@ private Q_SLOTS:
         fx.ph.ole = true;
         fx.page->setHooks(fx.ph.hooks());
         fx.page->LinioweStart();
-        QVERIFY(fx.page->LinioweExcelSpeedButton->isEnabled());
+        QVERIFY(ctl<QToolButton>(*fx.page, "LinioweExcelSpeedButton")->isEnabled());
 
         fx.form->KlawiszWstepny(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
         QCOMPARE(fx.ph.zalicz, 1);
 
         // The server does not start: the button comes up with an error.
-        QTest::mouseClick(fx.page->LinioweCalcSpeedButton, Qt::LeftButton);
-        QVERIFY(!fx.page->LinioweCalcSpeedButton->isChecked());
+        QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton"), Qt::LeftButton);
+        QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton")->isChecked());
         QCOMPARE(msg.asked.size(), 1);
         QCOMPARE(msg.asked[0].kind, TMsgKind::Error);
         QVERIFY(msg.asked[0].text.contains(QStringLiteral("Calc (OpenOffice)")));
@@ -1039,22 +1051,22 @@ private Q_SLOTS:
         // releases the button.
         fx.ph.oleStart = true;
         fx.page->setHooks(fx.ph.hooks());
-        QTest::mouseClick(fx.page->LinioweCalcSpeedButton, Qt::LeftButton);
-        QVERIFY(fx.page->LinioweCalcSpeedButton->isChecked());
+        QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton"), Qt::LeftButton);
+        QVERIFY(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton")->isChecked());
         TStanPomiaru stan;
         stan.Zdalne_Zaliczenie = true;
         captureStep(2)->Krok(stan);
         QVERIFY(!stan.Zdalne_Zaliczenie.load());
-        QVERIFY(fx.page->DodajWartoscOleTimer->isActive());
-        fx.page->DodajWartoscOleTimerTimer();
-        QVERIFY(!fx.page->DodajWartoscOleTimer->isActive());
+        QVERIFY(ctl<QTimer>(*fx.page, "DodajWartoscOleTimer")->isActive());
+        fx.page->controller().DodajWartoscOleTimerTimer();
+        QVERIFY(!ctl<QTimer>(*fx.page, "DodajWartoscOleTimer")->isActive());
         QCOMPARE(fx.ph.oleAdds, 1);
-        QVERIFY(!fx.page->LinioweCalcSpeedButton->isChecked());
+        QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton")->isChecked());
         QCOMPARE(msg.asked.size(), 2);
 
         // Angles are not exported.
         fx.quantity(_lw_kat);
-        QVERIFY(!fx.page->LinioweExcelSpeedButton->isEnabled());
+        QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweExcelSpeedButton")->isEnabled());
     }
 };
 

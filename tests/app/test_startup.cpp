@@ -16,6 +16,7 @@
 #include "link/startup.h"
 #include "ui/controls/display.h"
 #include "tests/support/startupfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -86,11 +87,12 @@ private Q_SLOTS:
             QCOMPARE(activePageMeasurementIndex.load(), 2);
             auto* strona = qobject_cast<TLiniowaPage*>(form.page(2));
             QVERIFY(strona);
+            const TDisplay& odczyt = testsupport::child<TDisplay>(*strona, "LinioweWyswietlaczDisplay");
             Symulator().state().SymulowanyDystans = 400000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(strona->LinioweWyswietlaczDisplay->Value()) > 0.01, 10000);
-            const double pierwszy = strona->LinioweWyswietlaczDisplay->Value();
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value()) > 0.01, 10000);
+            const double pierwszy = odczyt.Value();
             Symulator().state().SymulowanyDystans = 800000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(strona->LinioweWyswietlaczDisplay->Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 10000);
             form.ChangeMeasurementPage(1);
 
             // Closing on the menu page asks nothing; the link goes down.

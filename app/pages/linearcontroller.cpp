@@ -1,0 +1,933 @@
+#include "app/pages/linearcontroller.h"
+#include "app/log.h"
+
+#include "app/menucommands.h"
+#include "app/picturelibrary.h"
+#include "app/unitcaptions.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/material.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/textformat.h"
+#include "core/units.h"
+#include "link/headio.h"
+#include "link/headstate.h"
+#include "link/meteothread.h"
+#include "link/sendtable.h"
+#include "link/status.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+std::atomic<bool> g_znakMinus{false};
+
+// Nearest integer, halves to the even neighbour.
+int zaokraglij(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::nearbyint(v));
+}
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+const QString kExcel = QStringLiteral("Excel.Application");
+const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
+
+// Inputs of a controller without a screen: the settings' values.
+class TNoInputs final : public ILinearInputs {
+public:
+    double startPoint() const override { return Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz; }
+    int digits() const override { return Ustawienia().LinioweWyswietlaczPrecision; }
+    int digitsMin() const override { return 0; }
+    int digitsMax() const override { return std::max(0, Ustawienia().LinioweWyswietlaczPrecision); }
+    double weather(TWeatherField) const override { return 0.0; }
+};
+
+} // namespace
+
+bool LinioweZnakMinus()
+{
+    return g_znakMinus.load();
+}
+
+// ---------------------------------------------------------------- pure helpers
+
+TTyp_Pomiar TypPomiaruLiniowego(int item)
+{
+    switch (item) {
+    case _lw_dystans3d:
+    case _lw_dystans3d_abs: return _dystans3d;
+    case _lw_predkosc: return _predkosc;
+    case _lw_kat:
+    case _lw_rotary: return _kat;
+    case _lw_wollaston: return _wollaston;
+    default: return _dystans;
+    }
+}
+
+QString ObrazekKonfiguracji(int item, int os)
+{
+    static const char* const tabela[7][3] = {
+        {"distance_x", "distance_y", "distance_z"},       // distance
+        {"distance_3D_X", "distance_3D_Y", "distance_3D_Z"},  // 3D with the interferometer
+        {"3D_ABS_X", "3D_ABS_Y", "3D_ABS_Z"},             // absolute 3D
+        {"distance_x", "distance_y", "distance_z"},       // velocity
+        {"angular_v", "angular_h", "angular_h"},          // angle
+        {"wollaston_v", "wollaston_h", "wollaston_h"},    // Wollaston
+        {"brisk_v", "brisk_h", "brisk_h"},                // rotary measurement
+    };
+    if (item < 0 || item > 6 || os < 0 || os > 2)
+        return QStringLiteral("distance_x");
+    return QString::fromLatin1(tabela[item][os]);
+}
+
+TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit u)
+{
+    switch (typ) {
+    case _dystans:
+    case _dystans3d:
+        switch (u) {
+        case _mm: return _um;
+        case _um: return _mm;
+        case _inch: return _mils;
+        case _mils: return _inch;
+        default: return u;
+        }
+    case _predkosc:
+        switch (u) {
+        case _mm_s: return _mm_min;
+        case _mm_min: return _m_s;
+        case _m_s: return _m_min;
+        case _m_min: return _mm_s;
+        case _inch_s: return _inch_min;
+        case _inch_min: return _inch_s;
+        default: return u;
+        }
+    case _kat:
+        switch (u) {
+        case _asec: return _aurad;
+        case _aurad: return _dyst_deg;
+        case _dyst_deg: return _asec;
+        default: return u;
+        }
+    case _wollaston:
+        return u;
+    }
+    return u;
+}
+
+int Usrednianie3DLiniowe(int indeks)
+{
+    return indeks < 0 || indeks > 5 ? -1 : Usrednianie3DDla(indeks);
+}
+
+// ---------------------------------------------------------------- construction
+
+TLinearController::TLinearController(ILinearWindow& window, QObject* parent) : QObject(parent), m_okno(window)
+{
+    setObjectName(QStringLiteral("LinearController"));
+    setHooks({});
+    DodajWartoscOleTimer = new QTimer(this);
+    DodajWartoscOleTimer->setObjectName(QStringLiteral("DodajWartoscOleTimer"));
+    DodajWartoscOleTimer->setInterval(100);
+    connect(DodajWartoscOleTimer, &QTimer::timeout, this, &TLinearController::DodajWartoscOleTimerTimer);
+    // The linear capture step: on a trigger the reading goes to the export.
+    m_krok = std::make_shared<TLinearCapture>(*this);
+}
+
+TLinearController::~TLinearController() = default;
+
+void TLinearController::setHooks(TLinearPageHooks h)
+{
+    if (!h.signalOn)
+        h.signalOn = [] { return OdczytSygnaluOn(); };
+    if (!h.signalZalicz)
+        h.signalZalicz = [] { return OdczytSygnaluZalicz(); };
+    if (!h.meteoOn)
+        h.meteoOn = [] { return OdczytMeteoOn(); };
+    if (!h.czekaj)
+        h.czekaj = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
+    if (!h.isOle)
+        h.isOle = [](const QString&) { return false; };  // no spreadsheet server is known yet
+    if (!h.oleUruchomExcel)
+        h.oleUruchomExcel = [] { return false; };
+    if (!h.oleUruchomCalc)
+        h.oleUruchomCalc = [] { return false; };
+    if (!h.oleDodajWartoscExcel)
+        h.oleDodajWartoscExcel = [] { return false; };
+    if (!h.oleDodajWartoscCalc)
+        h.oleDodajWartoscCalc = [] { return false; };
+    if (!h.beep)
+        h.beep = [] { QApplication::beep(); };
+    if (!h.wyswietlPNG)
+        h.wyswietlPNG = [](QLabel* l, const QString& n) { zyl::WyswietlPNG(l, n); };
+    m_hooks = std::move(h);
+}
+
+const ILinearInputs& TLinearController::wejscia() const
+{
+    static const TNoInputs brak;
+    return m_inputs ? *m_inputs : brak;
+}
+
+void TLinearController::UstawieniaDoKontrolek()
+{
+    const TUstawienia& u = Ustawienia();
+
+    const int prec = std::max(0, u.LinioweWyswietlaczPrecision);
+    Q_EMIT digitsMaxChanged(prec);
+    ustawCyfry(prec);
+
+    m_material = JestMaterialem(u.LinioweMaterialTypComboBox) ? u.LinioweMaterialTypComboBox : 0;
+    Q_EMIT materialShown(m_material, Wspolczynnik_Rozszerzalnosci_Materialu_Table[std::size_t(m_material)] * 1e6,
+                         m_material == _uzytkownik);
+
+    const bool plus = u.LinioweParametryZnakPlusSpeedButton;
+    Q_EMIT signShown(plus);
+    g_znakMinus.store(!plus);
+
+    Q_EMIT resolutionChanged(Rozszerzona_Precyzja.load() ? 1 : 0);
+    Q_EMIT averagingChanged(std::clamp(int(Usrednianie.load()), 0, 5));
+
+    // Weather check boxes and the sensors shown.
+    const std::pair<TWeatherField, bool> pola[] = {
+        {TWeatherField::Humidity, u.LinioweWiWilgotnoscCheckBox},
+        {TWeatherField::Pressure, u.LinioweWiCisnienieCheckBox},
+        {TWeatherField::AirTemperature, u.LinioweWiTemperaturaPowietrzaCheckBox},
+        {TWeatherField::MaterialTemperature, u.LinioweWiTemperaturaBazyCheckBox},
+    };
+    for (const auto& [pole, zaznaczony] : pola) {
+        Q_EMIT weatherChecked(pole, zaznaczony);
+        Q_EMIT weatherInputShown(pole, zaznaczony);
+    }
+    Q_EMIT sensorStyled(0, u.LinioweWiTemperaturaPowietrzaCheckBox);
+    for (int k = 1; k <= 3; ++k)
+        Q_EMIT sensorStyled(k, u.LinioweWiTemperaturaBazyCheckBox && czujnikWidoczny(k));
+    MeteoPrzelacznikiZUstawien(u);
+}
+
+// ---------------------------------------------------------------- small helpers
+
+bool TLinearController::wyslij(int cel, int rozkaz, int dane_h, int dane_l) const
+{
+    return m_okno.sendFrame(cel, rozkaz, dane_h, dane_l);
+}
+
+TSerwisDaneLacze TLinearController::lacze() const
+{
+    return {[this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); }, m_hooks.meteoOn, {}};
+}
+
+void TLinearController::SerwisXYOnButtonClick()
+{
+    zyl::SerwisXYOnButtonClick(lacze());
+}
+
+void TLinearController::SerwisXYZOnButtonClick()
+{
+    zyl::SerwisXYZOnButtonClick(lacze());
+}
+
+void TLinearController::SerwisMeteoOnButtonClick()
+{
+    zyl::SerwisMeteoOnButtonClick(lacze());
+}
+
+void TLinearController::Zerowanie()
+{
+    if (m_hooks.zerowanie) {
+        m_hooks.zerowanie();
+        return;
+    }
+    // With the window's sender, so its frames go where the window's go.
+    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
+                 [this] {
+                     if (m_okno.rotaryPresent())
+                         m_okno.rotaryZero();
+                 });
+}
+
+bool TLinearController::isOle(const QString& serwer) const
+{
+    try {
+        return m_hooks.isOle(serwer);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "asking for the OLE server", e);
+        return false;
+    } catch (...) {
+        logCaught(zylApp(), "asking for the OLE server");
+        return false;
+    }
+}
+
+int TLinearController::Cyfry() const
+{
+    return wejscia().digits();
+}
+
+void TLinearController::ustawCyfry(int tag)
+{
+    // The selector's range bounds the digit count also when the maximum
+    // shrinks under it (a coarser unit).
+    const ILinearInputs& in = wejscia();
+    tag = std::clamp(tag, in.digitsMin(), std::max(in.digitsMin(), in.digitsMax()));
+    Q_EMIT digitsChanged(tag);
+    Ustawienia().LinioweWyswietlaczPrecision = tag;
+}
+
+void TLinearController::precyzjaPoprzeczna()
+{
+    Q_EMIT transversePrecisionChanged(Rozszerzona_Precyzja.load() ? 1 : 0);
+}
+
+void TLinearController::ustawSpreadsheet()
+{
+    const bool kat = Typ_Pomiar.load() == _kat;
+    const bool excel = isOle(kExcel) && !kat;
+    const bool calc = isOle(kCalc) && !kat;
+    Q_EMIT spreadsheetEnabled(excel, calc);
+}
+
+// ---------------------------------------------------------------- opening and leaving
+
+void TLinearController::MenuLinioweBitBtnClick()
+{
+    ++Ustawienia().Statystyki.Wyswietlacz;
+    LinioweStart();
+}
+
+void TLinearController::LinioweStart()
+{
+    // 1. Signal thread and the head's streams.
+    m_hooks.signalOn();
+    wyslij(CelSYS, 50, 0, 1);
+    wyslij(CelSYS, 73, 0, 0);
+    SerwisXYOnButtonClick();
+
+    // 2. The page and its quantity.
+    m_okno.changeMeasurementPage(2);
+    LiniowePomiarTypComboBoxChange();
+
+    // 3.
+    const bool system = Is_System.load();
+    Q_EMIT linkAvailable(system);
+    Q_EMIT messageBarShown(false);
+
+    // 4.
+    Q_EMIT quantityListRefresh(m_item);
+    LinioweUstawTypKonfiguracjiLaserOptyka();
+
+    // 5.
+    const TDystans_Unit du = Dystans_Unit.load();
+    Q_EMIT transverseUnitChanged((du == _inch || du == _mils) ? QStringLiteral("mils") : QStringLiteral("\u00B5m"));
+
+    // 6.
+    m_okno.setTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
+                    + L("CapPomLiniow", "Linear measurement"));
+    Q_EMIT menuCaptionChanged(m_okno.isMPS() ? L("ButtonDalej", "Next") : L("ButtonMenu", "Menu"));
+
+    // 7.
+    Q_EMIT messageChanged(QStringLiteral("..."));
+    if (!system || !Is_Glowica_Ok() || Is_Overheat())
+        Q_EMIT upperTabChanged(false);
+
+    // 8, 9.
+    Q_EMIT readingFontRefresh();
+    Q_EMIT transverseShown(m_item == _lw_dystans3d);
+    precyzjaPoprzeczna();
+
+    // 10.
+    Is_Rotary_Pomiar.store(m_item == _lw_rotary);
+
+    // 11.
+    const int rozdzielczosc = Rozszerzona_Precyzja.load() ? 1 : 0;
+    Q_EMIT resolutionChanged(rozdzielczosc);
+    RodzielczoscComboBoxChange(rozdzielczosc, false);
+    Q_EMIT averagingChanged(std::clamp(int(Usrednianie.load()), 0, 5));
+
+    // 12.
+    ustawSpreadsheet();
+
+    // 13.
+    m_okno.applyUnits();
+    LinioweUstawObrazekKonfiguracjiLaserOptyka();
+    Typ_Komunikat.store(_brakbledu);
+
+    // 14.
+    Q_EMIT startPointShown(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz);
+    LinioweParametryPunktStartowyRealSpinEditUpDownChange();
+    SerwisXYZOnButtonClick();
+
+    // 15.
+    if (!Is_System.load()) {
+        Q_EMIT messageChanged(L("InfoBrakInterf", "No connection with the laser head"));
+        return;
+    }
+    wyslij(CelSYS, 101, Usrednianie.load(), 0);
+    wyslij(CelDSP, 34, 20, Usrednianie3D.load());
+    if (Is_Glowica_Ok()) {
+        wyslij(CelSYS, 58, 0, 0);
+        // An overheated head reports itself ready too; its reading stays
+        // hidden, as the status check has it.
+        if (Is_Overheat())
+            Q_EMIT messageChanged(L("InfoLasPrzegrzanie", "laser head overheat"));
+        else
+            Q_EMIT upperTabChanged(true);
+        wyslij(CelSYS, 72, 0, 0);
+        SerwisMeteoOnButtonClick();
+        Zerowanie();
+        wyslij(CelSYS, Typ_Pomiar.load() == _predkosc ? 52 : 50, 0, 0);
+        m_hooks.czekaj(20);
+        SerwisXYOnButtonClick();
+    } else {
+        Q_EMIT messageBarShown(true);
+        Q_EMIT messageChanged(Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                              : L("InfoLaserOff", "Laser head is switched off"));
+        wyslij(CelSYS, 58, 0, 0);
+        wyslij(CelSYS, 50, 0, 0);
+        SerwisMeteoOnButtonClick();
+        Zerowanie();
+    }
+    m_okno.resetErrorFlags();
+    m_hooks.signalOn();
+}
+
+void TLinearController::LinioweMenuButtonClick(double punktStartowy)
+{
+    Is_Rotary_Pomiar.store(false);
+    measurement3DWithInterferometer.store(true);
+    wyslij(CelSYS, 187, 0, 0);
+    if (m_okno.isMPS()) {
+        if (m_hooks.menuPozycjonowanie)
+            m_hooks.menuPozycjonowanie();
+        return;
+    }
+    Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowy;
+    m_okno.changeMeasurementPage(1);
+}
+
+// ---------------------------------------------------------------- quantity, axis, picture
+
+void TLinearController::LiniowePomiarTypComboBoxChange(int item)
+{
+    m_item = item;
+    LiniowePomiarTypComboBoxChange();
+}
+
+void TLinearController::LiniowePomiarTypComboBoxChange()
+{
+    const int item = m_item;
+    const TTyp_Pomiar typ = TypPomiaruLiniowego(item);
+
+    // 1.
+    Typ_Pomiar.store(typ);
+    ustawSpreadsheet();
+
+    // 2.
+    if (item == _lw_dystans3d_abs) {
+        measurement3DWithInterferometer.store(false);
+        wyslij(CelSYS, 187, 1, 0);
+    } else {
+        measurement3DWithInterferometer.store(true);
+        wyslij(CelSYS, 187, 0, 0);
+    }
+
+    // 3.
+    const bool rotary = item == _lw_rotary;
+    Is_Rotary_Pomiar.store(rotary);
+    Q_EMIT readingAngleMode(rotary && Kat_Unit.load() == _asec);
+    Q_EMIT quantityShown(rotary);
+    if (rotary) {
+        Q_EMIT averagingEnabled(false);
+        Q_EMIT averagingChanged(2);
+        UsrednianieComboBoxChange(2);
+    } else {
+        Q_EMIT averagingEnabled(true);
+    }
+
+    // 4.
+    m_okno.applyUnits();
+    Q_EMIT readingFontRefresh();
+
+    // 5.
+    const bool d3 = typ == _dystans3d;
+    Q_EMIT transverseShown(d3);
+    precyzjaPoprzeczna();
+    Q_EMIT transverseQualityShown(d3 && Is_SignalQuality3D_Available.load());
+
+    // 6.
+    LinioweUstawTypKonfiguracjiLaserOptyka();
+
+    // 7.
+    if (Is_Glowica_Ok()) {
+        wyslij(CelSYS, typ == _predkosc ? 52 : 50, 0, 0);
+        if (d3)
+            SerwisXYOnButtonClick();
+    }
+}
+
+void TLinearController::LiniowePomiarOsComboBoxChange(int os)
+{
+    Os_Pomiar.store(static_cast<TOs_Pomiar>(std::clamp(os, 0, 2)));
+    LinioweUstawObrazekKonfiguracjiLaserOptyka();
+}
+
+void TLinearController::LinioweUstawTypKonfiguracjiLaserOptyka()
+{
+    const TTyp_Pomiar typ = TypPomiaruLiniowego(m_item);
+    Q_EMIT axisListChanged(typ == _kat || typ == _wollaston);
+    LiniowePomiarOsComboBoxChange(0);
+}
+
+void TLinearController::LinioweUstawObrazekKonfiguracjiLaserOptyka()
+{
+    if (m_item == _lw_wollaston && Os_Pomiar.load() == _os_Y)
+        Os_Pomiar.store(_os_Z);
+    Q_EMIT pictureChanged(ObrazekKonfiguracji(m_item, int(Os_Pomiar.load())));
+}
+
+void TLinearController::LiniowePageControlChange(TLowerTab tab)
+{
+    m_dolna = tab;
+    Q_EMIT axisChoiceEnabled(tab == TLowerTab::Optics);
+    Q_EMIT lowerTabChanged();
+}
+
+bool TLinearController::XYTabAktywny() const
+{
+    return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Alignment;
+}
+
+bool TLinearController::AkcelerometrTabAktywny() const
+{
+    return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Accelerometer;
+}
+
+// ---------------------------------------------------------------- unit, digits, start point, sign
+
+void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
+{
+    const TTyp_Pomiar typ = Typ_Pomiar.load();
+    switch (typ) {
+    case _dystans:
+    case _dystans3d:
+        Dystans_Unit.store(NastepnaJednostka(typ, Dystans_Unit.load()));
+        break;
+    case _predkosc:
+        Predkosc_Unit.store(NastepnaJednostka(typ, Predkosc_Unit.load()));
+        break;
+    case _kat: {
+        const TDystans_Unit u = NastepnaJednostka(typ, Kat_Unit.load());
+        Kat_Unit.store(u);
+        // Degrees, minutes and seconds only for the rotary device's angle,
+        // as when the quantity is chosen.
+        Q_EMIT readingAngleMode(Is_Rotary_Pomiar.load() && u == _asec);
+        break;
+    }
+    case _wollaston:
+        break;
+    }
+    m_okno.applyUnits();
+    LinioweParametryPunktStartowyRealSpinEditUpDownChange();
+}
+
+void TLinearController::LinioweWyswietlaczCyfryUpDownChangingEx(int kierunek)
+{
+    ustawCyfry(Cyfry() + (kierunek > 0 ? 1 : -1));
+}
+
+void TLinearController::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
+{
+    const double v = wejscia().startPoint();
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans, Is_Rotary_Pomiar.load());
+    const double baza = DystUnitToDyst(u, v);
+    Dystans_Punkt_Startowy.store(baza);
+    Ustawienia().Dystans_Punkt_Startowy = baza;
+    // Kept at once, so a restart of the page after a signal error shows the
+    // start point the operator set rather than the one of the last visit.
+    Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz = v;
+    Q_EMIT startPointChanged(v);
+}
+
+void TLinearController::ustawZnak(bool plus, bool klik)
+{
+    Q_EMIT signChanged(plus);
+    g_znakMinus.store(!plus);
+    ProstoliniowoscZnakKorekrty.store(plus ? 1 : -1);
+    Ustawienia().LinioweParametryZnakPlusSpeedButton = plus;
+    if (klik) {
+        ProstoliniowoscPierwszeUruchomienie = false;
+        ProstoliniowoscCalibrationSign = _scs_undefined;
+        if (m_hooks.kalibracjaZnakuNieznana)
+            m_hooks.kalibracjaZnakuNieznana();
+    }
+}
+
+void TLinearController::LinioweParametryZnakPlusSpeedButtonClick(bool klik)
+{
+    ustawZnak(true, klik);
+}
+
+void TLinearController::LinioweParametryZnakMinusSpeedButtonClick(bool klik)
+{
+    ustawZnak(false, klik);
+}
+
+// ---------------------------------------------------------------- resolution, averaging, material
+
+void TLinearController::RodzielczoscComboBoxChange(int indeks, bool zKontrolki)
+{
+    Rozszerzona_Precyzja.store(indeks == 1);
+    precyzjaPoprzeczna();
+    if (Is_Glowica_Ok())
+        wyslij(CelSYS, 72, 0, 0);
+    if (zKontrolki) {
+        m_okno.applyUnits();
+        m_okno.resetErrorFlags();
+    }
+}
+
+void TLinearController::UsrednianieComboBoxChange(int indeks)
+{
+    const int u3d = Usrednianie3DLiniowe(indeks);
+    if (u3d >= 0) {
+        Usrednianie.store(static_cast<std::uint8_t>(indeks));
+        Usrednianie3D.store(static_cast<std::uint8_t>(u3d));
+    }
+    wyslij(CelDSP, 34, 20, Usrednianie3D.load());
+    wyslij(CelSYS, 101, m_okno.rotaryPresent() ? 1 : Usrednianie.load(), 0);
+    if (m_hooks.rotarySetAveraging)
+        m_hooks.rotarySetAveraging(0);
+}
+
+void TLinearController::LinioweMaterialTypComboBoxChange(int item)
+{
+    m_material = item;
+    LinioweMaterialTypComboBoxChange();
+}
+
+void TLinearController::LinioweMaterialTypComboBoxChange()
+{
+    const int item = m_material;
+    if (!UstawMaterial(item))
+        return;
+    Ustawienia().LinioweMaterialTypComboBox = item;
+    const double wsp = Wspolczynnik_Rozszerzalnosci_Materialu.load();
+    Q_EMIT materialShown(item, wsp * 1e6, item == _uzytkownik);
+    wyslij(CelADC, 47, zaokraglij(wsp * 1e8), 0);
+}
+
+void TLinearController::LinioweMaterialRozszezalnoscRealSpinEditExit(double wspolczynnik)
+{
+    if (m_material != _uzytkownik)
+        return;
+    if (!UstawWspolczynnikUzytkownika(wspolczynnik / 1e6))
+        return;
+    UstawMaterial(_uzytkownik);
+    wyslij(CelADC, 47, zaokraglij(Wspolczynnik_Rozszerzalnosci_Materialu.load() * 1e8), 0);
+}
+
+// ---------------------------------------------------------------- weather
+
+bool TLinearController::czujnikWidoczny(int k) const
+{
+    return k < 1 || k > 3 || m_okno.sensorVisible(k);
+}
+
+void TLinearController::ustawCzujnik(int k, bool widoczny)
+{
+    if (k < 1 || k > 3)
+        return;
+    m_okno.setSensorVisible(k, widoczny);
+    MeteoPrzelaczniki.update([k, widoczny](TMeteoPrzelaczniki& s) { s.WiTemp_visible[std::size_t(k - 1)] = widoczny; });
+}
+
+// The manual values include every material sensor whenever the head
+// measures the base temperature; a sensor the operator excluded stays
+// excluded.
+void TLinearController::wykluczCzujniki()
+{
+    for (int k = 1; k <= 3; ++k)
+        if (!czujnikWidoczny(k))
+            wyslij(CelSYS, 201 + k, 1, 0);
+}
+
+void TLinearController::wyslijPogode()
+{
+    const TJednostkiStan st = JednostkiStanZGlobali();
+    WyslijPogodeReczna(st.pogoda, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
+    if (st.pogoda.TemperaturaBazyCzujnik)
+        wykluczCzujniki();
+}
+
+void TLinearController::pogodaZmieniona()
+{
+    MeteoPrzelacznikiZUstawien(Ustawienia());
+    wyslijPogode();
+}
+
+void TLinearController::LinioweWilgotnoscRealSpinEditChange()
+{
+    Ustawienia().Def_Wilgotnosc = wejscia().weather(TWeatherField::Humidity);
+    pogodaZmieniona();
+}
+
+void TLinearController::LinioweCisnienieRealSpinEditChange()
+{
+    const double v = wejscia().weather(TWeatherField::Pressure);
+    double hPa = v;
+    switch (Cisnienie_Unit.load()) {
+    case _mmHg: hPa = Cis_mmHg_hPa(v); break;
+    case _inHg: hPa = Cis_inHg_hPa(v); break;
+    case _hPa: break;
+    }
+    Ustawienia().Def_Cisnienie = hPa;
+    pogodaZmieniona();
+}
+
+void TLinearController::LinioweTemperaturaPowietrzaRealSpinEditChange()
+{
+    const double v = wejscia().weather(TWeatherField::AirTemperature);
+    Ustawienia().Def_Temperatura_Powietrza = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
+    pogodaZmieniona();
+}
+
+void TLinearController::LinioweTemperaturaMaterialuRealSpinEditChange()
+{
+    const double v = wejscia().weather(TWeatherField::MaterialTemperature);
+    Ustawienia().Def_Temperatura_Materialu = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
+    pogodaZmieniona();
+}
+
+void TLinearController::LinioweWiWilgotnoscCheckBoxClick(bool on)
+{
+    Ustawienia().LinioweWiWilgotnoscCheckBox = on;
+    Q_EMIT weatherInputShown(TWeatherField::Humidity, on);
+    LinioweWilgotnoscRealSpinEditChange();
+}
+
+void TLinearController::LinioweWiCisnienieCheckBoxClick(bool on)
+{
+    Ustawienia().LinioweWiCisnienieCheckBox = on;
+    Q_EMIT weatherInputShown(TWeatherField::Pressure, on);
+    LinioweCisnienieRealSpinEditChange();
+}
+
+void TLinearController::LinioweWiTemperaturaPowietrzaCheckBoxClick(bool on)
+{
+    Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox = on;
+    Q_EMIT weatherInputShown(TWeatherField::AirTemperature, on);
+    Q_EMIT sensorStyled(0, on);
+    LinioweTemperaturaPowietrzaRealSpinEditChange();
+}
+
+void TLinearController::LinioweWiTemperaturaBazyCheckBoxClick(bool on)
+{
+    Ustawienia().LinioweWiTemperaturaBazyCheckBox = on;
+    Q_EMIT weatherInputShown(TWeatherField::MaterialTemperature, on);
+    for (int k = 1; k <= 3; ++k) {
+        Q_EMIT sensorStyled(k, on);
+        if (on)
+            ustawCzujnik(k, true);
+    }
+    LinioweTemperaturaMaterialuRealSpinEditChange();
+}
+
+void TLinearController::LinioweWiTemperaturaValueLabelClick(int k)
+{
+    if (k == 0) {
+        const bool on = !Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox;
+        Q_EMIT weatherChecked(TWeatherField::AirTemperature, on);
+        LinioweWiTemperaturaPowietrzaCheckBoxClick(on);
+        return;
+    }
+    if (k < 1 || k > 3)
+        return;
+    if (czujnikWidoczny(k)) {
+        ustawCzujnik(k, false);
+        wyslij(CelSYS, 201 + k, 1, 0);
+        Q_EMIT sensorStyled(k, false);
+    } else {
+        ustawCzujnik(k, true);
+        wyslij(CelSYS, 201 + k, 0, 0);
+        Q_EMIT sensorStyled(k, true);
+        if (!Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
+            Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, true);
+            LinioweWiTemperaturaBazyCheckBoxClick(true);
+        }
+    }
+    if (!czujnikWidoczny(1) && !czujnikWidoczny(2) && !czujnikWidoczny(3)
+        && Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
+        Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, false);
+        LinioweWiTemperaturaBazyCheckBoxClick(false);
+    }
+}
+
+void TLinearController::UstawCzujnikiBazy(bool wlacz)
+{
+    for (int rozkaz = 202; rozkaz <= 204; ++rozkaz)
+        wyslij(CelSYS, rozkaz, wlacz ? 0 : 1, 0);
+}
+
+void TLinearController::UstawJednostki(IUnitCaptions& ui)
+{
+    // Decimals of the pressure edit follow its unit, so showing a value and
+    // reading it back does not move the operator's value.
+    switch (Cisnienie_Unit.load()) {
+    case _hPa: Q_EMIT pressureDecimals(1); break;
+    case _mmHg: Q_EMIT pressureDecimals(2); break;
+    case _inHg: Q_EMIT pressureDecimals(3); break;
+    }
+    // Captions of every page of the window, then the weather to the head.
+    const TJednostkiStan st = JednostkiStanZGlobali();
+    zyl::UstawJednostki(st, ui, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
+    if (st.pogoda.TemperaturaBazyCzujnik)
+        wykluczCzujniki();
+    ustawCyfry(Cyfry());
+}
+
+// ---------------------------------------------------------------- zeroing, recorder, accept
+
+void TLinearController::LinioweZerowanieButtonClick()
+{
+    Zerowanie();
+}
+
+void TLinearController::LinioweRejestracjaButtonClick()
+{
+    if (m_hooks.rejestracjaOn)
+        m_hooks.rejestracjaOn();
+}
+
+void TLinearController::LinioweZaliczenie()
+{
+    m_hooks.signalZalicz();
+}
+
+// ---------------------------------------------------------------- spreadsheet
+
+void TLinearController::LinioweExcelSpeedButtonClick(bool zaznaczony)
+{
+    m_excel = zaznaczony;
+    if (m_excel && !m_hooks.oleUruchomExcel()) {
+        m_excel = false;
+        Q_EMIT excelChecked(false);
+        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
+                             {QStringLiteral("Excel")}));
+    }
+    if (m_hooks.doPrzodu)
+        m_hooks.doPrzodu();
+}
+
+void TLinearController::LinioweCalcSpeedButtonClick(bool zaznaczony)
+{
+    m_calc = zaznaczony;
+    if (m_calc && !m_hooks.oleUruchomCalc()) {
+        m_calc = false;
+        Q_EMIT calcChecked(false);
+        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
+                             {QStringLiteral("Calc (OpenOffice)")}));
+    }
+    if (m_hooks.doPrzodu)
+        m_hooks.doPrzodu();
+}
+
+void TLinearController::DodajWartoscOleTimerStart()
+{
+    DodajWartoscOleTimer->start();
+}
+
+void TLinearController::Beep()
+{
+    m_hooks.beep();
+}
+
+void TLinearController::DodajWartoscOleTimerTimer()
+{
+    if (m_excel) {
+        m_hooks.oleDodajWartoscExcel();
+    } else if (m_calc && !m_hooks.oleDodajWartoscCalc()) {
+        m_calc = false;
+        Q_EMIT calcChecked(false);
+        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleDod"),
+                                            QStringLiteral("The reading could not be added to %s.")),
+                             {QStringLiteral("Calc (OpenOffice)")}));
+    }
+    DodajWartoscOleTimer->stop();
+}
+
+// ---------------------------------------------------------------- signal thread
+
+void TLinearController::WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w)
+{
+    if (w.strona != 2)
+        return;
+    const double x = w.Wartosc_Real;
+    switch (w.typ) {
+    case _dystans:
+        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
+        break;
+    case _dystans3d: {
+        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
+        const TDystans_Unit u1 = TypDystansUnit(_typ_odchylka, false);
+        Q_EMIT transverseChanged(DystToDystUnit(u1, w.Wartosc_X_Real), DystToDystUnit(u1, w.Wartosc_Y_Real));
+        break;
+    }
+    case _predkosc:
+        Q_EMIT readingChanged(DystToDystUnit(Predkosc_Unit.load(), x));
+        break;
+    case _kat: {
+        const TDystans_Unit u = Kat_Unit.load();
+        if (u == _asec || u == _aurad || u == _dyst_deg)
+            Q_EMIT readingChanged(DystToDystUnit(u, x));
+        break;
+    }
+    case _wollaston:
+        Q_EMIT readingChanged(DystToDystUnit(Wollaston_Unit.load(), x));
+        break;
+    }
+}
+
+void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    if (activePageMeasurementIndex.load() != 2)
+        return;
+    Q_EMIT signalLevel(poziom);
+    if (Is_SignalQuality3D_Available.load() && Typ_Pomiar.load() == _dystans3d) {
+        const TSignalQuality3D q = SignalQuality3D.get();
+        Q_EMIT signalQuality3D(q.MeasurementBeam, q.ReferenceBeam);
+    }
+}
+
+void TLinearController::ShowLinearMessage(const TKomunikatLiniowy& k)
+{
+    Q_EMIT upperTabChanged(k.zakladkaPomiar);
+    Q_EMIT messageBarShown(k.pokazPasek);
+    Q_EMIT messageChanged(k.tekst);
+}
+
+void TLinearController::WyswietlXYZ()
+{
+    const std::array<double, 2> kat = XYZ_Kat.get();
+    const QChar sep = decimalSeparator();
+    Q_EMIT accelerometerChanged(formatFixed(kat[1], 1, 4, sep) + QStringLiteral(" \u00B0"),
+                                formatFixed(kat[0], 1, 4, sep) + QStringLiteral(" \u00B0"));
+}
+
+} // namespace zyl

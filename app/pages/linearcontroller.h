@@ -1,0 +1,296 @@
+#pragma once
+// Page 2's logic: what the live linear display's controls do to the stores
+// and the head (quantity, axis, unit, digits, start point, sign, resolution,
+// averaging, material, manual weather, zeroing, recorder, spreadsheet
+// export), how a sample or a status of the signal thread turns into what the
+// page shows, and the capture step's view. It never touches a widget: it
+// tells the view what changed through its signals, asks the main window
+// through ILinearWindow and reads the operator's inputs through
+// ILinearInputs, so it runs in tests without either.
+
+#include "core/units.h"
+#include "link/capture_positioning.h"
+#include "link/signalthread.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace zyl {
+
+class IUnitCaptions;
+struct TSerwisDaneLacze;
+
+// The linear page's minus-sign button is down (any thread: the signal thread
+// negates its readings by it).
+bool LinioweZnakMinus();
+
+// What the page calls outside itself; an empty member gets the program's own
+// routine (or nothing where there is none yet), tests put recorders in.
+struct TLinearPageHooks {
+    std::function<bool()> signalOn;      // OdczytSygnaluOn
+    std::function<bool()> signalZalicz;  // OdczytSygnaluZalicz (manual accept)
+    std::function<bool()> meteoOn;       // OdczytMeteoOn (after the frames 176/121, 176/70)
+    // Zero the display: the rotary device's zero frame, the head's skip
+    // counter, the zeroing frames and the USB purge. Empty: the page's own,
+    // whose frames go through the main window's sender.
+    std::function<void()> zerowanie;
+    std::function<void(int ms)> czekaj;  // a short pause (empty: sleep)
+    // Shows a picture of the picture library in a label; empty: the
+    // program's picture library.
+    std::function<void(QLabel*, const QString&)> wyswietlPNG;
+    std::function<void()> rejestracjaOn;            // interval recorder (RejestracjaOn)
+    std::function<void(int)> rotarySetAveraging;    // TRotary.SetAveraging
+    std::function<void()> menuPozycjonowanie;       // MPS: the menu page's positioning button
+    // Live spreadsheet export: server registered, start it, add a row.
+    std::function<bool(const QString& server)> isOle;
+    std::function<bool()> oleUruchomExcel;
+    std::function<bool()> oleUruchomCalc;
+    std::function<bool()> oleDodajWartoscExcel;
+    std::function<bool()> oleDodajWartoscCalc;
+    std::function<void()> beep;          // the short beep of an accepted reading
+    std::function<void()> doPrzodu;      // bring the application to the front
+    // Straightness sign calibration becomes undefined (a sign button clicked).
+    std::function<void()> kalibracjaZnakuNieznana;
+};
+
+// Measured-quantity list items.
+enum TLiniowaWielkosc : int {
+    _lw_dystans = 0,
+    _lw_dystans3d = 1,
+    _lw_dystans3d_abs = 2,
+    _lw_predkosc = 3,
+    _lw_kat = 4,
+    _lw_wollaston = 5,
+    _lw_rotary = 6,
+};
+
+// TTyp_Pomiar of a quantity item (out of range: distance).
+TTyp_Pomiar TypPomiaruLiniowego(int item);
+// Picture of the optics configuration for a quantity item and axis.
+QString ObrazekKonfiguracji(int item, int os);
+// Next unit of the unit button for the measured quantity (Wollaston and any
+// unit outside the cycles: unchanged).
+TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit biezaca);
+// Usrednianie3D of an averaging index (-1 for an index outside 0..5).
+int Usrednianie3DLiniowe(int indeks);
+
+// The four manual weather values of the page.
+enum class TWeatherField : int { Humidity, Pressure, AirTemperature, MaterialTemperature };
+
+// The tabs of the lower tab control.
+enum class TLowerTab : int { Optics, Alignment, Accelerometer };
+
+// What the controller asks of the main window; the page gives the window's,
+// tests a recorder.
+class ILinearWindow {
+public:
+    virtual ~ILinearWindow() = default;
+    virtual bool sendFrame(int cel, int rozkaz, int dane_h, int dane_l) = 0;
+    virtual void resetErrorFlags() = 0;
+    virtual bool rotaryPresent() = 0;
+    virtual void rotaryZero() = 0;
+    virtual void changeMeasurementPage(int strona) = 0;
+    // Captions, digits and weather of every page after a unit changed.
+    virtual void applyUnits() = 0;
+    virtual void setTitle(const QString& title) = 0;
+    virtual bool isMPS() const = 0;
+    // Material sensors 1..3 the operator has not excluded (WiTemp*_visible).
+    virtual bool sensorVisible(int k) const = 0;
+    virtual void setSensorVisible(int k, bool visible) = 0;
+};
+
+// The operator's inputs as they stand on screen. The unit captions change
+// some of them by name from outside the page, so the controller reads them
+// when it needs them instead of keeping copies.
+class ILinearInputs {
+public:
+    virtual ~ILinearInputs() = default;
+    virtual double startPoint() const = 0;  // start point edit, position unit
+    virtual int digits() const = 0;         // digit selector's tag
+    virtual int digitsMin() const = 0;
+    virtual int digitsMax() const = 0;
+    // A manual weather edit, in the unit it shows.
+    virtual double weather(TWeatherField f) const = 0;
+};
+
+class TLinearController : public QObject, public ILinearCaptureView {
+    Q_OBJECT
+public:
+    TLinearController(ILinearWindow& window, QObject* parent = nullptr);
+    ~TLinearController() override;
+
+    void setHooks(TLinearPageHooks hooks);
+    const TLinearPageHooks& hooks() const { return m_hooks; }
+    void setInputs(const ILinearInputs* inputs) { m_inputs = inputs; }
+    // The linear capture step (registered by the page for pages 2 and 12).
+    const std::shared_ptr<ICaptureStep>& captureStep() const { return m_krok; }
+
+    // ------------------------------------------------ page routines
+    void LinioweStart();
+    void MenuLinioweBitBtnClick();
+    // `punktStartowy`: the start point edit as the operator leaves it.
+    void LinioweMenuButtonClick(double punktStartowy);
+    void LiniowePomiarTypComboBoxChange();  // the current quantity again
+    void LiniowePomiarTypComboBoxChange(int item);
+    void LiniowePomiarOsComboBoxChange(int os);
+    void LinioweUstawTypKonfiguracjiLaserOptyka();
+    void LinioweUstawObrazekKonfiguracjiLaserOptyka();
+    void LiniowePageControlChange(TLowerTab tab);
+    void LinioweWyswietlaczJednostkaButtonClick();
+    // +1 up, -1 down.
+    void LinioweWyswietlaczCyfryUpDownChangingEx(int kierunek);
+    void LinioweParametryPunktStartowyRealSpinEditUpDownChange();
+    // The sign buttons of all four displays; `klik`: the operator clicked
+    // (not a call from code).
+    void LinioweParametryZnakPlusSpeedButtonClick(bool klik);
+    void LinioweParametryZnakMinusSpeedButtonClick(bool klik);
+    // `indeks`: the resolution list's item; `zKontrolki`: fired by the
+    // control (not from code).
+    void RodzielczoscComboBoxChange(int indeks, bool zKontrolki);
+    // Also the handler of the FFT and dynamic pages' averaging lists: the
+    // firing list's item index.
+    void UsrednianieComboBoxChange(int indeks);
+    void LinioweMaterialTypComboBoxChange();  // the current material again
+    void LinioweMaterialTypComboBoxChange(int item);
+    // `wspolczynnik`: the edit's value, um/(m.degC).
+    void LinioweMaterialRozszezalnoscRealSpinEditExit(double wspolczynnik);
+    void LinioweWilgotnoscRealSpinEditChange();
+    void LinioweCisnienieRealSpinEditChange();
+    void LinioweTemperaturaPowietrzaRealSpinEditChange();
+    void LinioweTemperaturaMaterialuRealSpinEditChange();
+    // `zaznaczony`: the check box as the operator left it.
+    void LinioweWiWilgotnoscCheckBoxClick(bool zaznaczony);
+    void LinioweWiCisnienieCheckBoxClick(bool zaznaczony);
+    void LinioweWiTemperaturaPowietrzaCheckBoxClick(bool zaznaczony);
+    void LinioweWiTemperaturaBazyCheckBoxClick(bool zaznaczony);
+    // Sensor k = 0 (air), 1..3 (material).
+    void LinioweWiTemperaturaValueLabelClick(int k);
+    // Queues 176/202..204 each with (0, 0) when `wlacz`, else (1, 0).
+    void UstawCzujnikiBazy(bool wlacz);
+    void LinioweZerowanieButtonClick();
+    void LinioweRejestracjaButtonClick();
+    void LinioweZaliczenie();
+    // `zaznaczony`: the button as the operator left it.
+    void LinioweExcelSpeedButtonClick(bool zaznaczony);
+    void LinioweCalcSpeedButtonClick(bool zaznaczony);
+    void DodajWartoscOleTimerTimer();
+    // The page's controls from the settings store (after the settings were
+    // read); sends nothing.
+    void UstawieniaDoKontrolek();
+    // The page's part of UstawJednostki: captions through `ui`, the weather
+    // to the head, the digit count within its new range.
+    void UstawJednostki(IUnitCaptions& ui);
+    // The digit count of the reading (the selector's tag).
+    int Cyfry() const;
+
+    // ------------------------------------------------ signal thread (main thread)
+    // The reading of a converted sample; ignores samples of other pages.
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w);
+    // The signal level bars (only while page 2 is on screen).
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
+    // The status label and the choice between the status and reading tabs.
+    void ShowLinearMessage(const TKomunikatLiniowy& k);
+
+    // ------------------------------------------------ DSP displays
+    // The alignment / accelerometer tab is the active lower tab while page 2
+    // is on screen (the decoder's view state).
+    bool XYTabAktywny() const;
+    bool AkcelerometrTabAktywny() const;
+    // Tilt and rotation texts from XYZ_Kat.
+    void WyswietlXYZ();
+
+    // ------------------------------------------------ ILinearCaptureView (capture step)
+    void DodajWartoscOleTimerStart() override;
+    void Beep() override;
+
+    bool excelOn() const { return m_excel; }
+    bool calcOn() const { return m_calc; }
+    int quantity() const { return m_item; }
+
+Q_SIGNALS:
+    // Opening and status.
+    void linkAvailable(bool system);  // zeroing and recorder usable
+    void messageChanged(const QString& text);
+    void messageBarShown(bool shown);
+    void upperTabChanged(bool reading);  // reading tab, else the status tab
+    void menuCaptionChanged(const QString& caption);
+    // Quantity, axis, picture.
+    void quantityListRefresh(int item);  // captions again, `item` chosen
+    void quantityShown(bool rotary);
+    void axisListChanged(bool angular);  // vertical/horizontal, else X/Y/Z; first chosen
+    void axisChoiceEnabled(bool enabled);
+    void lowerTabChanged();
+    void pictureChanged(const QString& name);
+    // The large reading and the 3D head's transverse readings.
+    void readingChanged(double value);
+    void readingAngleMode(bool degreesMinutesSeconds);
+    void readingFontRefresh();
+    void transverseChanged(double x, double y);
+    void transverseShown(bool shown);
+    void transverseQualityShown(bool shown);
+    void transversePrecisionChanged(int decimals);
+    void transverseUnitChanged(const QString& unit);
+    void signalLevel(int level);
+    void signalQuality3D(int measurementBeam, int referenceBeam);
+    void accelerometerChanged(const QString& tilt, const QString& rotation);
+    // Parameters.
+    void digitsMaxChanged(int max);
+    void digitsChanged(int digits);
+    void startPointShown(double value);
+    // The start point changed; other displays show the same number.
+    void startPointChanged(double value);
+    void signShown(bool plus);  // this page's pair only
+    void signChanged(bool plus);  // every display's pair
+    void resolutionChanged(int index);
+    void averagingChanged(int index);
+    void averagingEnabled(bool enabled);
+    void materialShown(int item, double coefficient, bool editable);
+    // Weather: ticked, the head's value shows; else the operator's edit.
+    void weatherChecked(TWeatherField f, bool checked);
+    void weatherInputShown(TWeatherField f, bool measured);
+    void sensorStyled(int k, bool on);
+    void pressureDecimals(int decimals);
+    // Spreadsheet export.
+    void spreadsheetEnabled(bool excel, bool calc);
+    void excelChecked(bool on);
+    void calcChecked(bool on);
+
+private:
+    bool wyslij(int cel, int rozkaz, int dane_h, int dane_l) const;
+    TSerwisDaneLacze lacze() const;
+    void SerwisXYOnButtonClick();
+    void SerwisXYZOnButtonClick();
+    void SerwisMeteoOnButtonClick();
+    void Zerowanie();
+    bool isOle(const QString& serwer) const;
+    const ILinearInputs& wejscia() const;
+
+    void ustawCyfry(int tag);
+    void precyzjaPoprzeczna();
+    void ustawSpreadsheet();
+    void ustawZnak(bool plus, bool klik);
+    void pogodaZmieniona();
+    void wyslijPogode();
+    void wykluczCzujniki();
+    void ustawCzujnik(int k, bool widoczny);
+    bool czujnikWidoczny(int k) const;
+
+    ILinearWindow& m_okno;
+    const ILinearInputs* m_inputs = nullptr;
+    TLinearPageHooks m_hooks;
+    std::shared_ptr<ICaptureStep> m_krok;
+    QTimer* DodajWartoscOleTimer = nullptr;
+    int m_item = _lw_dystans;
+    int m_material = 0;
+    TLowerTab m_dolna = TLowerTab::Optics;
+    bool m_excel = false;
+    bool m_calc = false;
+};
+
+} // namespace zyl
