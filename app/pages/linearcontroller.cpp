@@ -3,12 +3,10 @@
 
 #include "app/menucommands.h"
 #include "app/picturelibrary.h"
-#include "app/unitcaptions.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
 #include "core/messenger.h"
-#include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/textformat.h"
 #include "core/units.h"
@@ -642,165 +640,6 @@ void TLinearController::LinioweMaterialRozszezalnoscRealSpinEditExit(double wspo
     wyslij(CelADC, 47, zaokraglij(Wspolczynnik_Rozszerzalnosci_Materialu.load() * 1e8), 0);
 }
 
-// ---------------------------------------------------------------- weather
-
-bool TLinearController::czujnikWidoczny(int k) const
-{
-    return k < 1 || k > 3 || m_okno.sensorVisible(k);
-}
-
-void TLinearController::ustawCzujnik(int k, bool widoczny)
-{
-    if (k < 1 || k > 3)
-        return;
-    m_okno.setSensorVisible(k, widoczny);
-    MeteoPrzelaczniki.update([k, widoczny](TMeteoPrzelaczniki& s) { s.WiTemp_visible[std::size_t(k - 1)] = widoczny; });
-}
-
-// The manual values include every material sensor whenever the head
-// measures the base temperature; a sensor the operator excluded stays
-// excluded.
-void TLinearController::wykluczCzujniki()
-{
-    for (int k = 1; k <= 3; ++k)
-        if (!czujnikWidoczny(k))
-            wyslij(CelSYS, 201 + k, 1, 0);
-}
-
-void TLinearController::wyslijPogode()
-{
-    const TJednostkiStan st = JednostkiStanZGlobali();
-    WyslijPogodeReczna(st.pogoda, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
-    if (st.pogoda.TemperaturaBazyCzujnik)
-        wykluczCzujniki();
-}
-
-void TLinearController::pogodaZmieniona()
-{
-    MeteoPrzelacznikiZUstawien(Ustawienia());
-    wyslijPogode();
-}
-
-void TLinearController::LinioweWilgotnoscRealSpinEditChange()
-{
-    Ustawienia().Def_Wilgotnosc = wejscia().weather(TWeatherField::Humidity);
-    pogodaZmieniona();
-}
-
-void TLinearController::LinioweCisnienieRealSpinEditChange()
-{
-    const double v = wejscia().weather(TWeatherField::Pressure);
-    double hPa = v;
-    switch (Cisnienie_Unit.load()) {
-    case _mmHg: hPa = Cis_mmHg_hPa(v); break;
-    case _inHg: hPa = Cis_inHg_hPa(v); break;
-    case _hPa: break;
-    }
-    Ustawienia().Def_Cisnienie = hPa;
-    pogodaZmieniona();
-}
-
-void TLinearController::LinioweTemperaturaPowietrzaRealSpinEditChange()
-{
-    const double v = wejscia().weather(TWeatherField::AirTemperature);
-    Ustawienia().Def_Temperatura_Powietrza = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
-    pogodaZmieniona();
-}
-
-void TLinearController::LinioweTemperaturaMaterialuRealSpinEditChange()
-{
-    const double v = wejscia().weather(TWeatherField::MaterialTemperature);
-    Ustawienia().Def_Temperatura_Materialu = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
-    pogodaZmieniona();
-}
-
-void TLinearController::LinioweWiWilgotnoscCheckBoxClick(bool on)
-{
-    Ustawienia().LinioweWiWilgotnoscCheckBox = on;
-    Q_EMIT weatherInputShown(TWeatherField::Humidity, on);
-    LinioweWilgotnoscRealSpinEditChange();
-}
-
-void TLinearController::LinioweWiCisnienieCheckBoxClick(bool on)
-{
-    Ustawienia().LinioweWiCisnienieCheckBox = on;
-    Q_EMIT weatherInputShown(TWeatherField::Pressure, on);
-    LinioweCisnienieRealSpinEditChange();
-}
-
-void TLinearController::LinioweWiTemperaturaPowietrzaCheckBoxClick(bool on)
-{
-    Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox = on;
-    Q_EMIT weatherInputShown(TWeatherField::AirTemperature, on);
-    Q_EMIT sensorStyled(0, on);
-    LinioweTemperaturaPowietrzaRealSpinEditChange();
-}
-
-void TLinearController::LinioweWiTemperaturaBazyCheckBoxClick(bool on)
-{
-    Ustawienia().LinioweWiTemperaturaBazyCheckBox = on;
-    Q_EMIT weatherInputShown(TWeatherField::MaterialTemperature, on);
-    for (int k = 1; k <= 3; ++k) {
-        Q_EMIT sensorStyled(k, on);
-        if (on)
-            ustawCzujnik(k, true);
-    }
-    LinioweTemperaturaMaterialuRealSpinEditChange();
-}
-
-void TLinearController::LinioweWiTemperaturaValueLabelClick(int k)
-{
-    if (k == 0) {
-        const bool on = !Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox;
-        Q_EMIT weatherChecked(TWeatherField::AirTemperature, on);
-        LinioweWiTemperaturaPowietrzaCheckBoxClick(on);
-        return;
-    }
-    if (k < 1 || k > 3)
-        return;
-    if (czujnikWidoczny(k)) {
-        ustawCzujnik(k, false);
-        wyslij(CelSYS, 201 + k, 1, 0);
-        Q_EMIT sensorStyled(k, false);
-    } else {
-        ustawCzujnik(k, true);
-        wyslij(CelSYS, 201 + k, 0, 0);
-        Q_EMIT sensorStyled(k, true);
-        if (!Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
-            Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, true);
-            LinioweWiTemperaturaBazyCheckBoxClick(true);
-        }
-    }
-    if (!czujnikWidoczny(1) && !czujnikWidoczny(2) && !czujnikWidoczny(3)
-        && Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
-        Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, false);
-        LinioweWiTemperaturaBazyCheckBoxClick(false);
-    }
-}
-
-void TLinearController::UstawCzujnikiBazy(bool wlacz)
-{
-    for (int rozkaz = 202; rozkaz <= 204; ++rozkaz)
-        wyslij(CelSYS, rozkaz, wlacz ? 0 : 1, 0);
-}
-
-void TLinearController::UstawJednostki(IUnitCaptions& ui)
-{
-    // Decimals of the pressure edit follow its unit, so showing a value and
-    // reading it back does not move the operator's value.
-    switch (Cisnienie_Unit.load()) {
-    case _hPa: Q_EMIT pressureDecimals(1); break;
-    case _mmHg: Q_EMIT pressureDecimals(2); break;
-    case _inHg: Q_EMIT pressureDecimals(3); break;
-    }
-    // Captions of every page of the window, then the weather to the head.
-    const TJednostkiStan st = JednostkiStanZGlobali();
-    zyl::UstawJednostki(st, ui, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
-    if (st.pogoda.TemperaturaBazyCzujnik)
-        wykluczCzujniki();
-    ustawCyfry(Cyfry());
-}
-
 // ---------------------------------------------------------------- zeroing, recorder, accept
 
 void TLinearController::LinioweZerowanieButtonClick()
@@ -869,65 +708,6 @@ void TLinearController::DodajWartoscOleTimerTimer()
                              {QStringLiteral("Calc (OpenOffice)")}));
     }
     DodajWartoscOleTimer->stop();
-}
-
-// ---------------------------------------------------------------- signal thread
-
-void TLinearController::WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w)
-{
-    if (w.strona != 2)
-        return;
-    const double x = w.Wartosc_Real;
-    switch (w.typ) {
-    case _dystans:
-        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
-        break;
-    case _dystans3d: {
-        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
-        const TDystans_Unit u1 = TypDystansUnit(_typ_odchylka, false);
-        Q_EMIT transverseChanged(DystToDystUnit(u1, w.Wartosc_X_Real), DystToDystUnit(u1, w.Wartosc_Y_Real));
-        break;
-    }
-    case _predkosc:
-        Q_EMIT readingChanged(DystToDystUnit(Predkosc_Unit.load(), x));
-        break;
-    case _kat: {
-        const TDystans_Unit u = Kat_Unit.load();
-        if (u == _asec || u == _aurad || u == _dyst_deg)
-            Q_EMIT readingChanged(DystToDystUnit(u, x));
-        break;
-    }
-    case _wollaston:
-        Q_EMIT readingChanged(DystToDystUnit(Wollaston_Unit.load(), x));
-        break;
-    }
-}
-
-void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
-{
-    Q_UNUSED(flaga);
-    if (activePageMeasurementIndex.load() != 2)
-        return;
-    Q_EMIT signalLevel(poziom);
-    if (Is_SignalQuality3D_Available.load() && Typ_Pomiar.load() == _dystans3d) {
-        const TSignalQuality3D q = SignalQuality3D.get();
-        Q_EMIT signalQuality3D(q.MeasurementBeam, q.ReferenceBeam);
-    }
-}
-
-void TLinearController::ShowLinearMessage(const TKomunikatLiniowy& k)
-{
-    Q_EMIT upperTabChanged(k.zakladkaPomiar);
-    Q_EMIT messageBarShown(k.pokazPasek);
-    Q_EMIT messageChanged(k.tekst);
-}
-
-void TLinearController::WyswietlXYZ()
-{
-    const std::array<double, 2> kat = XYZ_Kat.get();
-    const QChar sep = decimalSeparator();
-    Q_EMIT accelerometerChanged(formatFixed(kat[1], 1, 4, sep) + QStringLiteral(" \u00B0"),
-                                formatFixed(kat[0], 1, 4, sep) + QStringLiteral(" \u00B0"));
 }
 
 } // namespace zyl
