@@ -119,8 +119,8 @@ public:
     virtual void PokazStatusKalibracjiZnaku(const QString& obrazek) { (void)obrazek; }
     // Flatness (page 10): both axis choices vertical (true) or horizontal.
     virtual void UstawOsiePionowe(bool pionowe) { (void)pionowe; }
-    // Flatness before a squareness start: the method list with its item,
-    // then the squareness layout (parameters, start, sigma, elevation and
+    // Flatness before a squareness start: the method list with its item
+    // (the choice enabled, no change signal), then the squareness layout (parameters, start, sigma, elevation and
     // status bar hidden; the compensation table button shown).
     virtual void UstawMetodyProstopadlosci(const QStringList& metody, int wybrana)
     {

@@ -115,14 +115,19 @@ void TPozycjonowanieRaportPage::podlaczWidok()
         m_controller->UstawMaszyne(i);
         PozycjonowanieRaportNormaComboBoxChange();
     });
-    connect(v, &V::pierwszyKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
-    connect(v, &V::poprzedniKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick);
-    connect(v, &V::nastepnyKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick);
-    connect(v, &V::ostatniKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick);
+    connect(v, &V::pierwszyKlik, this,
+            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
+    connect(v, &V::poprzedniKlik, this,
+            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick);
+    connect(v, &V::nastepnyKlik, this,
+            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick);
+    connect(v, &V::ostatniKlik, this,
+            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick);
     connect(v, &V::raportKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieButtonClick);
     connect(v, &V::usunKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieUsunButtonClick);
     connect(v, &V::dodajKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieDodajButtonClick);
-    connect(v, &V::wrocZPrzegladaniaKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick);
+    connect(v, &V::wrocZPrzegladaniaKlik, this,
+            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick);
     connect(v, &V::menuKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick);
     connect(v, &V::wrocZRaportuKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportWrocButtonClick);
     connect(v, &V::parametryKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportParametryButtonClick);

@@ -255,8 +255,10 @@ void TPozycjonowanieRaportView::zbudujPrzyciski()
     PozycjonowanieRaportPrzegladanieOstatniSpeedButton =
         strzalka(p, "PozycjonowanieRaportPrzegladanieOstatniSpeedButton", Qt::DownArrow, tr("Last cycle"));
     PozycjonowanieRaportPrzegladanieButton = przycisk(p, "PozycjonowanieRaportPrzegladanieButton", tr("&Report"));
-    PozycjonowanieRaportPrzegladanieUsunButton = przycisk(p, "PozycjonowanieRaportPrzegladanieUsunButton", tr("&Delete"));
-    PozycjonowanieRaportPrzegladanieDodajButton = przycisk(p, "PozycjonowanieRaportPrzegladanieDodajButton", tr("&Add"));
+    PozycjonowanieRaportPrzegladanieUsunButton =
+        przycisk(p, "PozycjonowanieRaportPrzegladanieUsunButton", tr("&Delete"));
+    PozycjonowanieRaportPrzegladanieDodajButton =
+        przycisk(p, "PozycjonowanieRaportPrzegladanieDodajButton", tr("&Add"));
     PozycjonowanieRaportPrzegladanieWrocButton = przycisk(p, "PozycjonowanieRaportPrzegladanieWrocButton", tr("&Back"));
     PozycjonowanieRaportPrzegladanieMenuButton = przycisk(p, "PozycjonowanieRaportPrzegladanieMenuButton", tr("&Menu"));
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -325,7 +327,8 @@ void TPozycjonowanieRaportView::zbudujMenu()
         a->setCheckable(true);
     PozycjonowanieRaportOsYMenuItem = PozycjonowanieRaportPopupMenu->addAction(tr("Axis &Y"));
     PozycjonowanieRaportOsYMenuItem->setObjectName(QStringLiteral("PozycjonowanieRaportOsYMenuItem"));
-    PozycjonowanieRaportParametryWyswietlaniaMenuItem = PozycjonowanieRaportPopupMenu->addAction(tr("&Display parameters"));
+    PozycjonowanieRaportParametryWyswietlaniaMenuItem =
+        PozycjonowanieRaportPopupMenu->addAction(tr("&Display parameters"));
     PozycjonowanieRaportParametryWyswietlaniaMenuItem->setObjectName(
         QStringLiteral("PozycjonowanieRaportParametryWyswietlaniaMenuItem"));
     PozycjonowanieRaportKopiujDoSchowkaMenuItem = PozycjonowanieRaportPopupMenu->addAction(tr("&Copy to clipboard"));

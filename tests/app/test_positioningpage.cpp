@@ -438,7 +438,8 @@ private Q_SLOTS:
         QVERIFY(raport);
         raport->PozycjonowanieRaportStart(true);
         QCOMPARE(activePageMeasurementIndex.load(), 4);
-        const QStringList wyniki = wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid"));
+        const QStringList wyniki =
+            wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid"));
         QVERIFY(wyniki.size() > 3);
         // The bidirectional mean at the last target: (4.5 + 4.8 + 4.1 + 4.4) / 4 µm.
         QCOMPARE(fx.form->Srednia.Count(), 5);
@@ -456,7 +457,8 @@ private Q_SLOTS:
         QVERIFY(fx.form->Pliki().OtworzMenuItemClick(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))));
         QCOMPARE(fx.form->Cykl.Count(), 2);
         raport->PozycjonowanieRaportStart(true);
-        QCOMPARE(wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid")), wyniki);
+        QCOMPARE(wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid")),
+                 wyniki);
     }
 
     void mirroredOneWayTestStoresItsLastPointOnTheTestsTargets()

@@ -185,7 +185,10 @@ using TStaleDialogi = testsupport::TFakeFileDialogs;
 struct Wykres {
     const QObject* strona;
     TWykresSkladowa skladowa;
-    TChartSeries* seria(S s) const { return &testsupport::child<TChartSeries>(*strona, NazwaSeriiRaportu(s, skladowa)); }
+    TChartSeries* seria(S s) const
+    {
+        return &testsupport::child<TChartSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
+    }
     TArrowSeries* strzalka(S s) const
     {
         return &testsupport::child<TArrowSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
@@ -293,7 +296,8 @@ private Q_SLOTS:
                 QVERIFY(!wiersze.empty());
                 const QString tag = QStringLiteral("standard %1, machine %2").arg(norma).arg(maszyna);
                 QCOMPARE(f.wierszeSiatki(), WierszeTekst(wiersze));
-                TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
+                TExtStringGrid* g =
+                    &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
                 for (int r = 0; r < int(wiersze.size()); ++r) {
                     const QVariant znak = g->Objects(1, r);
                     const bool oznaczony = znak.isValid() && !znak.isNull();
@@ -550,12 +554,16 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         QVERIFY(!f.page->WidokRaportu());
         QCOMPARE(f.form->activePage(), static_cast<TPage*>(f.page));
-        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton").isEnabled());
-        QVERIFY(testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton").isEnabled());
+        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton")
+                     .isEnabled());
+        QVERIFY(testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton")
+                    .isEnabled());
 
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 1);
-        QVERIFY(testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").title().endsWith(QStringLiteral(" - 2")));
+        QVERIFY(testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart")
+                    .title()
+                    .endsWith(QStringLiteral(" - 2")));
         TXYSeries* przod = f.seria(S::PomiarDoPrzodu);
         QCOMPARE(przod->count(), kCele);
         for (int j = 0; j < kCele; ++j)
@@ -578,11 +586,14 @@ private Q_SLOTS:
         double luz = 0;
         for (int j = 0; j < kCele; ++j)
             luz += kXa[1][j] - kXr[1][j];
-        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportLuzLabel").text().contains(DystToStr(_um, luz / kCele)));
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportLuzLabel")
+                    .text()
+                    .contains(DystToStr(_um, luz / kCele)));
 
         f.page->PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 2);
-        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton").isEnabled());
+        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton")
+                     .isEnabled());
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 2);
 
@@ -754,7 +765,8 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 1);
         // The browse view shows the third stored run.
-        TExtStringGrid* przegladanie = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
+        TExtStringGrid* przegladanie =
+            &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
 
         auto* tabela = qobject_cast<TPozycjonowanieTabelaPage*>(f.form->page(5));
@@ -766,7 +778,8 @@ private Q_SLOTS:
         // Its status bar counts the runs as the report does.
         QVERIFY2(tabela->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")),
                  qPrintable(tabela->PozycjonowanieTabelaStatusPanele[0]->text()));
-        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(), testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
+        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(),
+                 testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
         for (int j = 0; j < kCele; ++j) {
             QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
             QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));
@@ -891,7 +904,8 @@ private Q_SLOTS:
         QVERIFY(!testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportDsXLabel").text().isEmpty());
 
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaXStringGrid").RowCount(), kCele + 1);
+        QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaXStringGrid").RowCount(),
+                 kCele + 1);
         // A click on the X chart's run line moves an end point of the line.
         f.page->PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(true, 1);
         QCOMPARE(PunktX0, 1);
@@ -988,7 +1002,9 @@ private Q_SLOTS:
         QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
         QVERIFY(drukuj && !drukuj->isEnabled());
         QCOMPARE(f.page->RodzajPliku()->Rozszerzenie, "dt2");
-        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text().contains(QStringLiteral("2")));
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0")
+                    .text()
+                    .contains(QStringLiteral("2")));
         // Unsaved data: the question decides.
         f.form->Is_Zapisane = false;
         f.odpowiedz = TMsgAnswer::Cancel;

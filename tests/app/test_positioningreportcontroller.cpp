@@ -274,7 +274,8 @@ private Q_SLOTS:
         const auto wiersze = wyniki.at(0).at(0).value<std::vector<TWierszWyniku>>();
         TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(int(_VDI_2617), nullptr);
         o.jednostka = TypDystansUnit(_typ_odchylka, false);
-        QCOMPARE(WierszeTekst(wiersze), WierszeTekst(PozycjonowanieRaportWyswietlWyniki(f.stores.PozycjonowanieCykl_tmp, o)));
+        QCOMPARE(WierszeTekst(wiersze),
+                 WierszeTekst(PozycjonowanieRaportWyswietlWyniki(f.stores.PozycjonowanieCykl_tmp, o)));
         QVERIFY(wiersze.size() > 2);
     }
 

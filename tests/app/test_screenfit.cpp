@@ -262,11 +262,14 @@ private Q_SLOTS:
         QVERIFY(gora.contains(testsupport::child<QPushButton>(*page, "MenuLinioweBitBtn").geometry()));
         QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "RotaryBitBtn").geometry()));
         QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn").geometry()));
-        QVERIFY(!testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn").geometry().intersects(testsupport::child<QPushButton>(*page, "MenuKonfiguracjaBitBtn").geometry()));
+        QVERIFY(!testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn")
+                     .geometry()
+                     .intersects(testsupport::child<QPushButton>(*page, "MenuKonfiguracjaBitBtn").geometry()));
         // Buttons slid out of the row are hidden; everything shown stays on the page.
         for (QWidget* c : testsupport::child<QWidget>(*page, "MenuPanel").findChildren<QWidget*>())
             if (!c->isHidden())
-                QVERIFY2(testsupport::child<QWidget>(*page, "MenuPanel").rect().contains(c->geometry()), qPrintable(c->objectName()));
+                QVERIFY2(testsupport::child<QWidget>(*page, "MenuPanel").rect().contains(c->geometry()),
+                         qPrintable(c->objectName()));
 
         // A wider window: every position follows the new width.
         f.resize(1500, 900);
@@ -329,9 +332,12 @@ private Q_SLOTS:
         testsupport::child<QLabel>(*page, "MenuWersjaLabel").clear();
         f.ChangeMeasurementPage(1);
         QCOMPARE(testsupport::child<QLabel>(*page, "MenuWersjaLabel").text(), QStringLiteral("ver. 2022.10.1"));
-        QVERIFY(testsupport::child<QLabel>(*page, "MenuNotaLabel").text().contains(QString::number(QDate::currentDate().year())));
+        QVERIFY(testsupport::child<QLabel>(*page, "MenuNotaLabel")
+                    .text()
+                    .contains(QString::number(QDate::currentDate().year())));
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")));
-        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"))->parentWidget(), &testsupport::child<QWidget>(*page, "MenuPanel"));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"))->parentWidget(),
+                 &testsupport::child<QWidget>(*page, "MenuPanel"));
     }
 
     void captionsFromTheShippedLanguage()
