@@ -321,6 +321,16 @@ bool TFileDispatch::czytaj(TPage& page, const QString& path, bool dodaj)
 
 bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
 {
+    return otworz(sender && sender->objectName() == QLatin1String("PozycjonowanieRaportPrzegladanieDodajButton"));
+}
+
+bool TFileDispatch::OtworzDodajac()
+{
+    return otworz(true);
+}
+
+bool TFileDispatch::otworz(bool dodaj)
+{
     TPage* page = m_form.activePage();
     // The data on screen are the page's own: its saved-check decides.
     if (!page || !page->SavedCheck())
@@ -328,8 +338,6 @@ bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
     const TRodzajPliku* r = page->RodzajPliku();
     if (!r)
         return false;
-    const bool dodaj =
-        sender && sender->objectName() == QLatin1String("PozycjonowanieRaportPrzegladanieDodajButton");
     try {
         const QString tytul = r->Tytul ? r->Tytul() : QString();
         const QString rozszerzenie = QString::fromLatin1(r->Rozszerzenie);

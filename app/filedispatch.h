@@ -135,6 +135,8 @@ public:
     // button "PozycjonowanieRaportPrzegladanieDodajButton", whose file is
     // added to the runs on screen. False when nothing was read.
     bool OtworzMenuItemClick(QObject* sender = nullptr);
+    // File/Open adding the file's runs to those on screen (the report's add button).
+    bool OtworzDodajac();
     // File/Save when `sender` is the "ZapiszMenuItem" item; Save as for any
     // other sender and for the saved-checks' call with none. True when the
     // file was written.
@@ -163,6 +165,7 @@ private:
     // Folder of the save dialog's last file, else the folder field.
     QString katalogZapisu(QString TMainStores::*katalog) const;
     bool czytaj(TPage& page, const QString& path, bool dodaj);
+    bool otworz(bool dodaj);
 
     TMainForm& m_form;
     IFileDialogs* m_dialogi = nullptr;

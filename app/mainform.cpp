@@ -162,14 +162,8 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     };
     FormResizer->InitializeForm();
     // The menu page places its panel and buttons itself, from the page size.
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
-        QList<QWidget*> wlasne = menu->MenuPanel->findChildren<QWidget*>();
-        wlasne << menu->MenuPanel;
-        for (QWidget* w : wlasne) {
-            if (TSingleResizer* r = FormResizer->ResizerOf(w))
-                r->FlexHeight = r->FlexWidth = r->FlexHorizPos = r->FlexVertPos = false;
-        }
-    }
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+        menu->ZwolnijZeSkalowania(*FormResizer);
 
     if (!MainForm)
         MainForm = this;
@@ -556,6 +550,16 @@ void TMainForm::MenuKonfiguracjaBitBtnClick()
         m_hooks.KonfiguracjaOn();
 }
 
+TPoleceniaMenu* TMainForm::polecenia() const
+{
+    return m_polecenia.data();
+}
+
+void TMainForm::setPolecenia(TPoleceniaMenu* polecenia)
+{
+    m_polecenia = polecenia;
+}
+
 void TMainForm::MenuKoniecBitBtnClick()
 {
     close();
@@ -567,8 +571,8 @@ void TMainForm::OProgramieMenuItemClick()
     QString wersja;
     QString nota;
     if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
-        wersja = menu->MenuWersjaLabel->text();
-        nota = menu->MenuNotaLabel->text();
+        wersja = menu->Wersja();
+        nota = menu->Nota();
     }
     AboutOn(this, wersja, nota);
 }

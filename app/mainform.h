@@ -6,6 +6,7 @@
 #include "app/servicekey.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
 #include <array>
@@ -24,6 +25,7 @@ namespace zyl {
 class TFileDispatch;
 class TLinioweStatusBar;
 class TPendingCommands;
+class TPoleceniaMenu;
 class TFormResizer;
 
 inline constexpr int kPageCount = 21;
@@ -156,6 +158,9 @@ public:
     bool MachineListFailed() const { return m_machineListFailed; }
 
     const TMainFormHooks& hooks() const { return m_hooks; }
+    // The menu commands (PodlaczPoleceniaMenu makes them, once); null before.
+    TPoleceniaMenu* polecenia() const;
+    void setPolecenia(TPoleceniaMenu* polecenia);
     // Calls of the page-changed routine so far.
     int pageChangedCount() const { return m_pageChanged; }
 
@@ -175,6 +180,7 @@ private:
     TServiceKey m_serviceKey;
     std::unique_ptr<TFileDispatch> m_pliki;
     TPendingCommands* m_pending = nullptr;
+    QPointer<TPoleceniaMenu> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;

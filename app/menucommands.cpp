@@ -3,6 +3,7 @@
 
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"
@@ -27,10 +28,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 
@@ -328,17 +327,6 @@ void TPoleceniaMenu::pokazZakladke(const QString& kontrolka, const QString& zakl
     }
 }
 
-bool TPoleceniaMenu::naWierzchu(const QString& kontrolka, const QString& zakladka) const
-{
-    QWidget* sheet = znajdz<QWidget>(zakladka);
-    if (auto* tabs = znajdz<QTabWidget>(kontrolka))
-        return sheet && tabs->currentWidget() == sheet;
-    if (auto* stack = znajdz<QStackedWidget>(kontrolka))
-        return sheet && stack->currentWidget() == sheet;
-    // A page without tabs shows everything it has.
-    return true;
-}
-
 IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
 {
     const int aktywna = activePageMeasurementIndex.load();
@@ -351,6 +339,16 @@ IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
             return s;
     }
     return nullptr;
+}
+
+std::vector<IPageCommands*> TPoleceniaMenu::strony(std::initializer_list<int> numery) const
+{
+    std::vector<IPageCommands*> wynik;
+    for (int n : numery) {
+        if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(n)))
+            wynik.push_back(s);
+    }
+    return wynik;
 }
 
 void TPoleceniaMenu::znakiPozycjonowania(bool dostepne) const
@@ -377,8 +375,8 @@ void TPoleceniaMenu::DaneMaszynyMenuItemClick()
 void TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick()
 {
     int norma = Ustawienia().PozycjonowanieRaportNormaComboBox;
-    if (auto* combo = znajdz<QComboBox>(QStringLiteral("PozycjonowanieRaportNormaComboBox")))
-        norma = combo->currentIndex();
+    if (const IPageCommands* raport = strona({4}); raport && raport->PozycjonowanieRaportNorma() >= 0)
+        norma = raport->PozycjonowanieRaportNorma();
     if (m_hooks.DaneMaszynaBladOn)
         m_hooks.DaneMaszynaBladOn(norma, &m_form);
     else
@@ -613,14 +611,11 @@ void TPoleceniaMenu::PokazPiktogramMenuItemClick()
 void TPoleceniaMenu::PokazPiktogramZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("PokazPiktogramMenuItem"));
-    switch (activePageMeasurementIndex.load()) {
+    switch (const int n = activePageMeasurementIndex.load()) {
     case 16:
-        pokazZakladke(QStringLiteral("DPPageControl"),
-                      on ? QStringLiteral("DPPictogramTabSheet") : QStringLiteral("DPMeasurementTabSheet"));
-        break;
     case 18:
-        pokazZakladke(QStringLiteral("DP3DPageControl"),
-                      on ? QStringLiteral("DP3DPictogramTabSheet") : QStringLiteral("DP3DMeasurementTabSheet"));
+        if (IPageCommands* s = strona({n}))
+            s->PokazPiktogram(on);
         break;
     default:
         pokazZakladke(QStringLiteral("PozycjonowanieMainPageControl"),
@@ -640,14 +635,11 @@ void TPoleceniaMenu::TabelaOdchylekZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("TabelaOdchylekMenuItem"));
     for (const char* n : {"PozycjonowanieOdchylkaStringGrid", "PozycjonowanieOdchylkaXStringGrid",
-                          "PozycjonowanieOdchylkaYStringGrid", "ProstoliniowoscOdchylkaStringGrid"})
+                          "PozycjonowanieOdchylkaYStringGrid"})
         ustawWidocznosc(QString::fromLatin1(n), on);
-    // The report's grids belong to its browse tab.
-    const bool raport = on && naWierzchu(QStringLiteral("PozycjonowanieMenuRaportPageControl"),
-                                         QStringLiteral("PozycjonowanieRaportPrzegladanieTabSheet"));
-    for (const char* n : {"PozycjonowanieRaportOdchylkaStringGrid", "PozycjonowanieRaportOdchylkaXStringGrid",
-                          "PozycjonowanieRaportOdchylkaYStringGrid"})
-        ustawWidocznosc(QString::fromLatin1(n), raport);
+    // The report shows its grids in its browse view only.
+    for (IPageCommands* s : strony({4, 7, 8, 9}))
+        s->TabelaOdchylek(on);
 }
 
 void TPoleceniaMenu::TabelaWartosciMenuItemClick()
@@ -658,7 +650,8 @@ void TPoleceniaMenu::TabelaWartosciMenuItemClick()
 
 void TPoleceniaMenu::TabelaWartosciZastosuj()
 {
-    ustawWidocznosc(QStringLiteral("PredkoscWartosciStringGrid"), zaznaczone(QStringLiteral("TabelaWartosciMenuItem")));
+    if (IPageCommands* s = strona({6}))
+        s->TabelaWartosci(zaznaczone(QStringLiteral("TabelaWartosciMenuItem")));
 }
 
 void TPoleceniaMenu::WszystkieCykleMenuItemClick()
@@ -669,9 +662,7 @@ void TPoleceniaMenu::WszystkieCykleMenuItemClick()
 
 void TPoleceniaMenu::WszystkieCykleZastosuj()
 {
-    const bool on = zaznaczone(QStringLiteral("WszystkieCykleMenuItem"));
-    ustawWidocznosc(QStringLiteral("PozycjonowanieRaportPomiaryDoPrzoduPointSeries"), on);
-    ustawWidocznosc(QStringLiteral("PozycjonowanieRaportPomiaryDoTyluPointSeries"), on);
+    // The report follows the item's mark itself and redraws while on screen.
 }
 
 void TPoleceniaMenu::PredkoscSredniaMenuItemClick()
@@ -694,9 +685,10 @@ void TPoleceniaMenu::WykresCzasowyMenuItemClick()
 
 void TPoleceniaMenu::WykresCzasowyZastosuj()
 {
-    ustawWidocznosc(QStringLiteral("FFTCzasPanel"), zaznaczone(QStringLiteral("WykresCzasowyMenuItem")));
-    if (IPageCommands* s = strona({11}))
+    if (IPageCommands* s = strona({11})) {
+        s->WykresCzasowy(zaznaczone(QStringLiteral("WykresCzasowyMenuItem")));
         s->WykresFFTWyswietl(true, false);
+    }
 }
 
 void TPoleceniaMenu::PozycjaKursorMenuItemClick()
@@ -711,8 +703,8 @@ void TPoleceniaMenu::DSBitBtnClick()
 {
     ProstoliniowoscMetodaZaliczaniaPunktow = 0;
     DynamicStraightness = true;
-    if (auto* b = znajdz<QAbstractButton>(QStringLiteral("MenuProstoliniowoscBitBtn")))
-        b->click();
+    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+        menu->Kliknij(TMenuKlawisz::Prostoliniowosc);
 }
 
 bool TPoleceniaMenu::ProstopadloscBitBtnClick()
@@ -730,23 +722,15 @@ bool TPoleceniaMenu::ProstopadloscBitBtnClick()
     Prostoliniowosc_Rodzaj_Statystyki_Old = u.Prostoliniowosc_Rodzaj_Statystyki;
     u.Prostoliniowosc_Rodzaj_Statystyki = 2;
 
-    if (auto* combo = znajdz<QComboBox>(QStringLiteral("MapaPlaskosciComboBox"))) {
-        const QSignalBlocker blokada(combo);
-        combo->setEnabled(true);
-        combo->clear();
-        combo->addItem(WyswietlString(QStringLiteral("InfoWoll"), QStringLiteral("Wollaston")));
-        combo->addItem(WyswietlString(QStringLiteral("Info3D"), QStringLiteral("3D")));
-    }
     int metoda = 0;
     if (u.Prostoliniowosc_Metoda != _prost_wollaston) {
         Typ_Pomiar = _dystans;
         u.Prostoliniowosc_Metoda = _prost_3d;
         metoda = 1;
     }
-    if (auto* combo = znajdz<QComboBox>(QStringLiteral("MapaPlaskosciComboBox"))) {
-        const QSignalBlocker blokada(combo);
-        combo->setCurrentIndex(metoda);
-    }
+    plaskosc->UstawMetodyProstopadlosci({WyswietlString(QStringLiteral("InfoWoll"), QStringLiteral("Wollaston")),
+                                         WyswietlString(QStringLiteral("Info3D"), QStringLiteral("3D"))},
+                                        metoda);
 
     m_form.Is_Mapa_Plaskosci = true;
     plaskosc->PomiarMapaPlaskosciKasuj(-1);
@@ -756,10 +740,7 @@ bool TPoleceniaMenu::ProstopadloscBitBtnClick()
         m_hooks.ObetnijNazwePlikuOtwarcia();
 
     m_form.ChangeMeasurementPage(10);
-    for (const char* n : {"MapaPlaskosciParametryPanel", "MapaPlaskosciPomiarButton", "MapaPlaskosciSigmaLabel",
-                          "MapaPlaskosciElewacjaLabel", "MapaPlaskosciStatusBar"})
-        ustawWidocznosc(QString::fromLatin1(n), false);
-    ustawWidocznosc(QStringLiteral("MapaPlaskosciTabelaKompensacjiButton"), true);
+    plaskosc->UkladProstopadlosci();
     plaskosc->ProstopadloscStart();
     return true;
 }
@@ -816,23 +797,10 @@ void TPoleceniaMenu::StraightnessSignCalibrationPngBitBtnClick()
 
 void TPoleceniaMenu::OsPionowaLubPozioma(int os)
 {
-    auto ustaw = [this](const char* nazwa, bool zaznaczony) {
-        if (auto* r = znajdz<QRadioButton>(QString::fromLatin1(nazwa))) {
-            // Each axis has its own pair; setting both states needs the
-            // exclusivity off for a moment.
-            const bool wylaczny = r->autoExclusive();
-            r->setAutoExclusive(false);
-            r->setChecked(zaznaczony);
-            r->setAutoExclusive(wylaczny);
-        }
-    };
-    const bool pionowa = os == 0;
-    ustaw("OsPierwszaWyborPionowaRadioButton", pionowa);
-    ustaw("OsDrugaWyborPionowaRadioButton", pionowa);
-    ustaw("OsPierwszaWyborPoziomaRadioButton", !pionowa);
-    ustaw("OsDrugaWyborPoziomaRadioButton", !pionowa);
-    if (IPageCommands* s = strona({10}))
+    if (IPageCommands* s = strona({10})) {
+        s->UstawOsiePionowe(os == 0);
         s->MapaPlaskosciStart(true);
+    }
 }
 
 void TPoleceniaMenu::WibrometrComboBoxChange(int index)
@@ -858,35 +826,32 @@ void TPoleceniaMenu::LeastSquaresMenuItemClick()
 
 namespace {
 
-void wypelnijCzasyFFT(QComboBox* combo, TFFT_Metoda metoda, int wykladnik)
+void wypelnijCzasyFFT(IPageCommands* strona, TFFT_Metoda metoda, int wykladnik)
 {
-    if (!combo)
+    if (!strona)
         return;
-    const QSignalBlocker blokada(combo);
     const QStringList& czasy = czasyFFT(metoda);
-    combo->clear();
-    combo->addItems(czasy);
     // A stored exponent outside the list selects its nearest end.
-    combo->setCurrentIndex(std::clamp(wykladnik - 9, 0, int(czasy.size()) - 1));
+    strona->UstawCzasyFFT(czasy, std::clamp(wykladnik - 9, 0, int(czasy.size()) - 1));
 }
 
 } // namespace
 
 void TPoleceniaMenu::RadioButton1Click()
 {
-    if (IPageCommands* s = strona({11}))
+    IPageCommands* s = strona({11});
+    if (s)
         s->UstawFFT_Metoda(_fft_pojedynczy);
-    wypelnijCzasyFFT(znajdz<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox")), _fft_pojedynczy,
-                     Ustawienia().FFT_Pojedynczy_Liczba_Probek);
+    wypelnijCzasyFFT(s, _fft_pojedynczy, Ustawienia().FFT_Pojedynczy_Liczba_Probek);
     wyswietlanieStatus();
 }
 
 void TPoleceniaMenu::RadioButton2Click()
 {
-    if (IPageCommands* s = strona({11}))
+    IPageCommands* s = strona({11});
+    if (s)
         s->UstawFFT_Metoda(_fft_ciagly);
-    wypelnijCzasyFFT(znajdz<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox")), _fft_ciagly,
-                     Ustawienia().FFT_Ciagly_Liczba_Probek);
+    wypelnijCzasyFFT(s, _fft_ciagly, Ustawienia().FFT_Ciagly_Liczba_Probek);
     wyswietlanieStatus();
 }
 
@@ -895,11 +860,7 @@ void TPoleceniaMenu::WyswietlDoPrzoduCheckBoxClick()
     IPageCommands* s = strona({14});
     if (!s || !s->Is_PomiarMPS_OK(0) || !s->Is_PomiarMPS_OK(1) || !s->Is_PomiarMPS_OK(2))
         return;
-    auto stan = [this](const char* nazwa) {
-        const auto* c = znajdz<QCheckBox>(QString::fromLatin1(nazwa));
-        return c && c->isChecked();
-    };
-    s->WykresMPSWyswietl(stan("WyswietlDoPrzoduCheckBox"), stan("WyswietlDoTyluCheckBox"));
+    s->WykresMPSWyswietl(s->WyswietlDoPrzodu(), s->WyswietlDoTylu());
 }
 
 void TPoleceniaMenu::ProstoliniowoscOdchylkaClick()
@@ -919,18 +880,15 @@ void TPoleceniaMenu::ZaliczeniePunktuOn()
     const bool pomiar = Is_Pomiar_Start.load();
     const bool reczne = zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem"));
     const bool czasowe = zaznaczone(QStringLiteral("CzasoweZaliczenieMenuItem"));
-    for (const char* n : {"PozycjonowaniePomiarZaliczenieButton", "PredkoscPomiarZaliczenieButton",
-                          "ProstoliniowoscPomiarZaliczenieButton"})
-        ustawWidocznosc(QString::fromLatin1(n), reczne && pomiar);
-    ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasLabel"), false);
-    ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasRealSpinEdit"), false);
-    ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasProgressBar"), czasowe && pomiar);
+    ustawWidocznosc(QStringLiteral("PozycjonowaniePomiarZaliczenieButton"), reczne && pomiar);
+    for (IPageCommands* s : strony({6, 7, 8, 9}))
+        s->ZaliczenieWidoczne(reczne && pomiar, czasowe && pomiar);
 }
 
 void TPoleceniaMenu::WyswietlListeMaszyn()
 {
-    zyl::WyswietlListeMaszyn(znajdz<QComboBox>(QStringLiteral("PozycjonowanieRaportMaszynaComboBox")),
-                             MachineList.get());
+    if (IPageCommands* raport = strona({4}))
+        raport->WyswietlListeMaszyn();
 }
 
 QString TPoleceniaMenu::StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign)
@@ -938,7 +896,8 @@ QString TPoleceniaMenu::StraightnessChangeSignCalibrationStatus(TStraightnessCal
     const QString nazwa = ProstoliniowoscPierwszeUruchomienie ? QStringLiteral("StatusError")
                           : sign != _scs_undefined            ? QStringLiteral("StatusOK")
                                                               : QStringLiteral("StatusUndefined");
-    UstawIkonePNG(znajdz<QAbstractButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn")), nazwa);
+    for (IPageCommands* s : strony({7, 8, 9}))
+        s->PokazStatusKalibracjiZnaku(nazwa);
     ProstoliniowoscCalibrationSign = sign;
     return nazwa;
 }
@@ -1063,7 +1022,7 @@ void TPoleceniaMenu::run(PozMenuItem i)
 
 TPoleceniaMenu* PoleceniaMenu(TMainForm& form)
 {
-    return form.findChild<TPoleceniaMenu*>(kNazwaObiektu, Qt::FindDirectChildrenOnly);
+    return form.polecenia();
 }
 
 QMenu* MenuKontekstowe(const QWidget* widget)
@@ -1078,6 +1037,7 @@ TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form)
     if (TPoleceniaMenu* istniejace = PoleceniaMenu(form))
         return *istniejace;
     auto* p = new TPoleceniaMenu(form);
+    form.setPolecenia(p);
 
     for (const char* n : kPrzelaczniki) {
         if (QAction* a = form.menuItem(QString::fromLatin1(n)))
@@ -1120,18 +1080,10 @@ TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form)
     polacz("WykresCzasowyMenuItem", &TPoleceniaMenu::WykresCzasowyZastosuj);
     // PozycjaKursorMenuItem: the mark alone.
 
-    auto przycisk = [&form, p](const char* nazwa, auto metoda) {
-        if (auto* b = form.findChild<QAbstractButton*>(QString::fromLatin1(nazwa)))
-            QObject::connect(b, &QAbstractButton::clicked, p, [p, metoda] { (void)(p->*metoda)(); });
-    };
-    przycisk("DSBitBtn", &TPoleceniaMenu::DSBitBtnClick);
-    przycisk("ProstopadloscBitBtn", &TPoleceniaMenu::ProstopadloscBitBtnClick);
-    przycisk("SerwisMeteoOnButton", &TPoleceniaMenu::SerwisMeteoOnButtonClick);
-    przycisk("SerwisMeteoOffButton", &TPoleceniaMenu::SerwisMeteoOffButtonClick);
-    przycisk("SerwisXYOnButton", &TPoleceniaMenu::SerwisXYOnButtonClick);
-    przycisk("SerwisXYOffButton", &TPoleceniaMenu::SerwisXYOffButtonClick);
-    przycisk("SerwisXYZOnButton", &TPoleceniaMenu::SerwisXYZOnButtonClick);
-    przycisk("SerwisXYZOffButton", &TPoleceniaMenu::SerwisXYZOffButtonClick);
+    if (auto* menu = qobject_cast<TMenuPage*>(form.page(1))) {
+        menu->PodlaczKlawisz(TMenuKlawisz::DS, p, [p] { p->DSBitBtnClick(); });
+        menu->PodlaczKlawisz(TMenuKlawisz::Prostopadlosc, p, [p] { p->ProstopadloscBitBtnClick(); });
+    }
     return *p;
 }
 

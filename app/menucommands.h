@@ -9,10 +9,10 @@
 //
 // TPoleceniaMenu holds the form and carries every command; one lives as a
 // child of the main window (PodlaczPoleceniaMenu creates it and connects the
-// menu items). A command that reaches a control finds it by objectName and
-// does nothing to a control that is not built; a command that needs a page
-// routine calls it through IPageCommands on the page that has it; dialogs
-// of later layers are hooks that stay empty until those layers fill them.
+// menu items). A command that needs a page routine or sets a page's control
+// calls it through IPageCommands on the page that has it (a page not built
+// yet has none: nothing happens); dialogs of later layers are hooks that
+// stay empty until those layers fill them.
 //
 // Main thread only.
 
@@ -22,12 +22,14 @@
 #include <QtCore/QObject>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -57,6 +59,12 @@ public:
     // Positioning (pages 3 to 5).
     virtual void PozycjonowanieTabelaPomiarStart() {}
     virtual void PozycjonowanieRaportWyswietlWyniki() {}
+    // The report's standard (an index of NORMA_NAZWY); -1: the page has none.
+    virtual int PozycjonowanieRaportNorma() const { return -1; }
+    // Refills the report's machine list from MachineList.
+    virtual void WyswietlListeMaszyn() {}
+    // The View menu's deviation-table mark.
+    virtual void TabelaOdchylek(bool widoczna) { (void)widoczna; }
     // Velocity (page 6).
     virtual void WykresPredkoscWyswietl(bool zachowajZoom) { (void)zachowajZoom; }
     // Straightness (pages 7 to 9).
@@ -92,6 +100,43 @@ public:
     virtual void DynamicPrzegladanie() {}
     // Straightness analysis (page 19): frees its frame and the reference.
     virtual void ReleaseStraightnessAnalysis() {}
+
+    // Controls the commands set; a page shows them its own way.
+    // The manual acceptance button and the time acceptance's progress bar
+    // (velocity page 6, straightness pages 7 to 9; the time label and edit
+    // are hidden then).
+    virtual void ZaliczenieWidoczne(bool przycisk, bool postepCzasu)
+    {
+        (void)przycisk;
+        (void)postepCzasu;
+    }
+    // View menu: the values table (velocity), the time chart (vibration),
+    // the pictogram tab instead of the measurement tab (continuous pages).
+    virtual void TabelaWartosci(bool widoczna) { (void)widoczna; }
+    virtual void WykresCzasowy(bool widoczny) { (void)widoczny; }
+    virtual void PokazPiktogram(bool piktogram) { (void)piktogram; }
+    // Straightness: the sign calibration's state picture (a PNG name).
+    virtual void PokazStatusKalibracjiZnaku(const QString& obrazek) { (void)obrazek; }
+    // Flatness (page 10): both axis choices vertical (true) or horizontal.
+    virtual void UstawOsiePionowe(bool pionowe) { (void)pionowe; }
+    // Flatness before a squareness start: the method list with its item
+    // (the choice enabled, no change signal), then the squareness layout (parameters, start, sigma, elevation and
+    // status bar hidden; the compensation table button shown).
+    virtual void UstawMetodyProstopadlosci(const QStringList& metody, int wybrana)
+    {
+        (void)metody;
+        (void)wybrana;
+    }
+    virtual void UkladProstopadlosci() {}
+    // Vibration (page 11): the measuring times offered and the one chosen.
+    virtual void UstawCzasyFFT(const QStringList& czasy, int wybrany)
+    {
+        (void)czasy;
+        (void)wybrany;
+    }
+    // Three-axis test (page 14): the directions ticked for the chart.
+    virtual bool WyswietlDoPrzodu() const { return false; }
+    virtual bool WyswietlDoTylu() const { return false; }
 };
 
 // ---------------------------------------------------------------- hooks
@@ -326,10 +371,11 @@ private:
     // Brings the sheet named `zakladka` to the top of the page control named
     // `kontrolka` (a tab widget or a stacked widget).
     void pokazZakladke(const QString& kontrolka, const QString& zakladka) const;
-    bool naWierzchu(const QString& kontrolka, const QString& zakladka) const;
     // The page routines of the page on screen when it is one of `numery`,
     // else of the first of them that has them; null when none has.
     IPageCommands* strona(std::initializer_list<int> numery) const;
+    // The page routines of every page of `numery` that has them.
+    std::vector<IPageCommands*> strony(std::initializer_list<int> numery) const;
     void znakiPozycjonowania(bool dostepne) const;
     void wyswietlanieStatus() const;
 
@@ -340,9 +386,9 @@ private:
 // The commands object of `form`, or null before PodlaczPoleceniaMenu.
 TPoleceniaMenu* PoleceniaMenu(TMainForm& form);
 // Creates the commands object (once), makes the toggle items checkable with
-// their marks from the settings store, and connects every menu item, the
-// menu page's dynamic-straightness and squareness buttons and the switches
-// of the service page that exist to their commands.
+// their marks from the settings store, and connects every menu item and the
+// menu page's dynamic-straightness and squareness buttons to their commands.
+// The service page's data switches call the Serwis... commands themselves.
 TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form);
 
 // The pop-up menu a grid shows while value correction is on (null: none).

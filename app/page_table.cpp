@@ -7,7 +7,7 @@
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 

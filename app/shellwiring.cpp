@@ -199,8 +199,8 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
 {
     const QString tekst = QString::number(quint32(Nr_Systemu.load()));
     auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
-    if (menu && menu->MenuWersjaSNSystemLabel)
-        menu->MenuWersjaSNSystemLabel->setText(tekst);
+    if (menu)
+        menu->PokazNumerSystemu(tekst);
     if (TServicePage* s = serwis(f); s && s->SerwisWersjaSNSystemRealSpinEdit)
         s->SerwisWersjaSNSystemRealSpinEdit->setText(tekst);
 }

@@ -1,105 +1,92 @@
 #include "app/pages/menupage.h"
 
 #include "app/mainform.h"
+#include "app/pages/menuview.h"
 #include "app/screenfit.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "ui/controls/formresizer.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QEvent>
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 
 namespace zyl {
 
 TMenuPage::TMenuPage(TMainForm& form) : TPage(form, 1, QStringLiteral("MenuMainTabSheet"))
 {
-    MenuPanel = new QWidget(this);
-    MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
-    MenuPanel->installEventFilter(this);
-
-    // The bands first, so the buttons lie above them.
-    auto band = [this](const QString& name) {
-        auto* f = new QFrame(MenuPanel);
-        f->setObjectName(name);
-        f->setFrameShape(QFrame::StyledPanel);
-        f->setFrameShadow(QFrame::Raised);
-        return f;
-    };
-    MenuGoraPanel = band(QStringLiteral("MenuGoraPanel"));
-    MenuDolPanel = band(QStringLiteral("MenuDolPanel"));
-
-    MenuImage = new QLabel(MenuPanel);
-    MenuImage->setObjectName(QStringLiteral("MenuImage"));
-    MenuImage->setAlignment(Qt::AlignCenter);
-
-    TypPolaczeniaLabel = new QLabel(MenuPanel);
-    TypPolaczeniaLabel->setObjectName(QStringLiteral("TypPolaczeniaLabel"));
-    TypPolaczeniaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    MenuLinioweBitBtn = addButton(QStringLiteral("MenuLinioweBitBtn"), tr("Linear"));
-    MenuPozycjonowanieBitBtn = addButton(QStringLiteral("MenuPozycjonowanieBitBtn"), tr("Positioning"));
-    MenuProstoliniowoscBitBtn = addButton(QStringLiteral("MenuProstoliniowoscBitBtn"), tr("Straightness"));
-    DP3DBitBtn = addButton(QStringLiteral("DP3DBitBtn"), tr("Continuous positioning 3D"));
-
-    RotaryBitBtn = addButton(QStringLiteral("RotaryBitBtn"), tr("Rotary"));
-    DPBitBtn = addButton(QStringLiteral("DPBitBtn"), tr("Continuous positioning"));
-    DSBitBtn = addButton(QStringLiteral("DSBitBtn"), tr("Dynamic straightness"));
-    MenuPitchBitBtn = addButton(QStringLiteral("MenuPitchBitBtn"), tr("Pitch"));
-    MenuFFTBitBtn = addButton(QStringLiteral("MenuFFTBitBtn"), tr("Vibration"));
-    DynamicBitBtn = addButton(QStringLiteral("DynamicBitBtn"), tr("Dynamic"));
-    MenuMapaPlaskosciBitBtn = addButton(QStringLiteral("MenuMapaPlaskosciBitBtn"), tr("Flatness"));
-    RownolegloscBitBtn = addButton(QStringLiteral("RownolegloscBitBtn"), tr("Parallelism"));
-    ProstopadloscBitBtn = addButton(QStringLiteral("ProstopadloscBitBtn"), tr("Squareness"));
-    MenuSquarenessDiagonalBitBtn =
-        addButton(QStringLiteral("MenuSquarenessDiagonalBitBtn"), tr("Squareness by diagonals"));
-    DCBitBtn = addButton(QStringLiteral("DCBitBtn"), tr("Circular test"));
-    m_dol = {RotaryBitBtn, DPBitBtn, DSBitBtn, MenuPitchBitBtn, MenuFFTBitBtn, DynamicBitBtn,
-             MenuMapaPlaskosciBitBtn, RownolegloscBitBtn, ProstopadloscBitBtn, MenuSquarenessDiagonalBitBtn,
-             DCBitBtn};
-
-    StrzalkaLewoBitBtn = addButton(QStringLiteral("StrzalkaLewoBitBtn"), QStringLiteral("<"));
-    StrzalkaPrawoBitBtn = addButton(QStringLiteral("StrzalkaPrawoBitBtn"), QStringLiteral(">"));
-    MenuKonfiguracjaBitBtn = addButton(QStringLiteral("MenuKonfiguracjaBitBtn"), tr("Configuration"));
-    MenuKoniecBitBtn = addButton(QStringLiteral("MenuKoniecBitBtn"), tr("Exit"));
-
-    MenuPredkoscBitBtn = addButton(QStringLiteral("MenuPredkoscBitBtn"), tr("Velocity"));
-    MenuStraightnessAnalysisBitBtn =
-        addButton(QStringLiteral("MenuStraightnessAnalysisBitBtn"), tr("Straightness analysis"));
-
-    MenuWersjaLabel = new QLabel(MenuPanel);
-    MenuWersjaLabel->setObjectName(QStringLiteral("MenuWersjaLabel"));
-    MenuWersjaSNSystemLabel = new QLabel(MenuPanel);
-    MenuWersjaSNSystemLabel->setObjectName(QStringLiteral("MenuWersjaSNSystemLabel"));
-    MenuNotaLabel = new QLabel(MenuPanel);
-    MenuNotaLabel->setObjectName(QStringLiteral("MenuNotaLabel"));
-    MenuNotaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_view = new TMenuView(this);
+    m_view->installEventFilter(this);
     UstawWersje();
 
-    connect(StrzalkaLewoBitBtn, &QPushButton::clicked, this, &TMenuPage::StrzalkaLewoBitBtnClick);
-    connect(StrzalkaPrawoBitBtn, &QPushButton::clicked, this, &TMenuPage::StrzalkaPrawoBitBtnClick);
     // The measurement buttons are wired by their pages as those are built.
-    connect(MenuStraightnessAnalysisBitBtn, &QPushButton::clicked, &form,
-            &TMainForm::MenuStraightnessAnalysisBitBtnClick);
-    connect(MenuKonfiguracjaBitBtn, &QPushButton::clicked, &form, &TMainForm::MenuKonfiguracjaBitBtnClick);
-    connect(MenuKoniecBitBtn, &QPushButton::clicked, &form, &TMainForm::MenuKoniecBitBtnClick);
+    connect(m_view, &TMenuView::klikniety, this, [this, &form](TMenuKlawisz k) {
+        switch (k) {
+        case TMenuKlawisz::StrzalkaLewo:
+            StrzalkaLewoBitBtnClick();
+            break;
+        case TMenuKlawisz::StrzalkaPrawo:
+            StrzalkaPrawoBitBtnClick();
+            break;
+        case TMenuKlawisz::StraightnessAnalysis:
+            form.MenuStraightnessAnalysisBitBtnClick();
+            break;
+        case TMenuKlawisz::Konfiguracja:
+            form.MenuKonfiguracjaBitBtnClick();
+            break;
+        case TMenuKlawisz::Koniec:
+            form.MenuKoniecBitBtnClick();
+            break;
+        default:
+            break;
+        }
+    });
 
     MenuPanelResize();
 }
 
-QPushButton* TMenuPage::addButton(const QString& name, const QString& caption)
+void TMenuPage::PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja)
 {
-    auto* b = new QPushButton(caption, MenuPanel);
-    b->setObjectName(name);
-    return b;
+    connect(m_view, &TMenuView::klikniety, kontekst, [k, akcja = std::move(akcja)](TMenuKlawisz klikniety) {
+        if (klikniety == k)
+            akcja();
+    });
+}
+
+void TMenuPage::Kliknij(TMenuKlawisz k)
+{
+    m_view->kliknij(k);
+}
+
+void TMenuPage::ZwolnijZeSkalowania(TFormResizer& resizer) const
+{
+    QList<QWidget*> wlasne = m_view->findChildren<QWidget*>();
+    wlasne << m_view;
+    for (QWidget* w : wlasne) {
+        if (TSingleResizer* r = resizer.ResizerOf(w))
+            r->FlexHeight = r->FlexWidth = r->FlexHorizPos = r->FlexVertPos = false;
+    }
 }
 
 void TMenuPage::UstawWersje()
 {
-    MenuWersjaLabel->setText(QStringLiteral("ver. ") + QLatin1String(kWersjaProgramu));
-    MenuNotaLabel->setText(QStringLiteral("Copyright \u00A9 %1 ZYL. All rights reserved.")
-                               .arg(QDate::currentDate().year()));
+    m_view->pokazWersje(QStringLiteral("ver. ") + QLatin1String(kWersjaProgramu),
+                        QStringLiteral("Copyright \u00A9 %1 ZYL. All rights reserved.")
+                            .arg(QDate::currentDate().year()));
+}
+
+QString TMenuPage::Wersja() const
+{
+    return m_view->wersja();
+}
+
+QString TMenuPage::Nota() const
+{
+    return m_view->nota();
+}
+
+void TMenuPage::PokazNumerSystemu(const QString& tekst)
+{
+    m_view->pokazNumerSystemu(tekst);
 }
 
 void TMenuPage::Shown()
@@ -121,12 +108,12 @@ void TMenuPage::resizeEvent(QResizeEvent* event)
 {
     TPage::resizeEvent(event);
     // The panel fills the page; its own resize lays the buttons out.
-    MenuPanel->setGeometry(rect());
+    m_view->setGeometry(rect());
 }
 
 bool TMenuPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == MenuPanel && event->type() == QEvent::Resize)
+    if (watched == m_view && event->type() == QEvent::Resize)
         MenuPanelResize();
     return TPage::eventFilter(watched, event);
 }
@@ -134,52 +121,16 @@ bool TMenuPage::eventFilter(QObject* watched, QEvent* event)
 void TMenuPage::MenuPanelResize()
 {
     TMainForm& f = form();
-    const int C = width();
-    MenuPanel->move(0, MenuPanel->y());
-
-    // A page narrower than its margins gives empty buttons, never negative sizes.
-    auto place = [](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(x, y, qMax(0, width), qMax(0, height));
-    };
-    const TMenuPoziomo g = MenuPanelResizeGeometria(C, f.Wyswietlany_Klawisz);
-    const TMenuPionowo v = MenuPanelGeometriaPionowa(MenuPanel->height());
+    const TMenuPoziomo g = MenuPanelResizeGeometria(width(), f.Wyswietlany_Klawisz);
+    const TMenuPionowo v = MenuPanelGeometriaPionowa(m_view->height());
     f.Wyswietlany_Klawisz = g.klawisz;
-
-    place(MenuGoraPanel, g.pasLeft, v.goraPanelTop, g.pasWidth, v.goraPanelHeight);
-    place(MenuDolPanel, g.pasLeft, v.dolPanelTop, g.pasWidth, v.dolPanelHeight);
-    place(MenuImage, g.pasLeft, v.obrazTop, g.pasWidth, v.obrazHeight);
-    place(TypPolaczeniaLabel, g.goraLeft[3], v.polaczenieTop, g.a, v.polaczenieHeight);
-
-    const std::array<QPushButton*, 4> gora{MenuLinioweBitBtn, MenuPozycjonowanieBitBtn,
-                                           MenuProstoliniowoscBitBtn, DP3DBitBtn};
-    for (std::size_t i = 0; i < gora.size(); ++i)
-        place(gora[i], g.goraLeft[i], v.goraTop, g.a, v.goraHeight);
-
-    place(StrzalkaLewoBitBtn, g.strzalkaLewoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
-    for (std::size_t i = 0; i < m_dol.size(); ++i) {
-        place(m_dol[i], g.dolLeft[i], v.dolTop, g.b, v.dolHeight);
-        m_dol[i]->setVisible(g.dolVisible[i]);
-    }
-    place(StrzalkaPrawoBitBtn, g.strzalkaPrawoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
-
-    place(MenuKonfiguracjaBitBtn, g.koniecLeft, v.konfiguracjaTop, g.koniecWidth, v.konfiguracjaHeight);
-    place(MenuKoniecBitBtn, g.koniecLeft, v.koniecTop, g.koniecWidth, v.koniecHeight);
-
-    place(MenuPredkoscBitBtn, g.goraLeft[0], v.dodatkoweTop, g.a, v.dodatkoweHeight);
-    place(MenuStraightnessAnalysisBitBtn, g.goraLeft[1], v.dodatkoweTop, g.a, v.dodatkoweHeight);
-
-    place(MenuWersjaLabel, g.goraLeft[0], v.wersjaTop, g.a, v.wersjaHeight);
-    place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.wersjaTop, g.a, v.wersjaHeight);
-    place(MenuNotaLabel, g.goraLeft[2], v.wersjaTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.wersjaHeight);
-
+    m_view->rozmiesc(g, v);
     MenuAktywujStrzalki(g.klawisz);
 }
 
 void TMenuPage::MenuAktywujStrzalki(int wyswietlanyKlawisz)
 {
-    const TStrzalki s = zyl::MenuAktywujStrzalki(wyswietlanyKlawisz);
-    StrzalkaLewoBitBtn->setEnabled(s.lewo);
-    StrzalkaPrawoBitBtn->setEnabled(s.prawo);
+    m_view->pokazStrzalki(zyl::MenuAktywujStrzalki(wyswietlanyKlawisz));
 }
 
 void TMenuPage::PokazKlawisz(int klawisz)

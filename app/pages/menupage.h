@@ -5,17 +5,18 @@
 // The buttons are placed by MenuPanelResize from the page's width (the upper
 // row of four, the lower row of eleven of which three show between the two
 // arrows, exit and configuration under the last upper button); heights follow
-// the page's height.
+// the page's height. The widgets are the view's (menuview.h); other code
+// reaches them through the page's methods.
 
 #include "app/page.h"
 
-#include <array>
-
-class QFrame;
-class QLabel;
-class QPushButton;
+#include <functional>
 
 namespace zyl {
+
+class TFormResizer;
+class TMenuView;
+enum class TMenuKlawisz : int;
 
 // The program's version as the menu page shows it.
 inline constexpr char kWersjaProgramu[] = "2022.10.1";
@@ -24,43 +25,6 @@ class TMenuPage : public TPage {
     Q_OBJECT
 public:
     explicit TMenuPage(TMainForm& form);
-
-    QWidget* MenuPanel = nullptr;
-    QFrame* MenuGoraPanel = nullptr;
-    QFrame* MenuDolPanel = nullptr;
-    QLabel* MenuImage = nullptr;
-    QLabel* MenuWersjaLabel = nullptr;
-    QLabel* MenuWersjaSNSystemLabel = nullptr;
-    QLabel* MenuNotaLabel = nullptr;       // the maker's notice
-    QLabel* TypPolaczeniaLabel = nullptr;  // link indicator, driven by the connection timer
-
-    // Upper row.
-    QPushButton* MenuLinioweBitBtn = nullptr;
-    QPushButton* MenuPozycjonowanieBitBtn = nullptr;
-    QPushButton* MenuProstoliniowoscBitBtn = nullptr;
-    QPushButton* DP3DBitBtn = nullptr;
-    // Lower row, in order.
-    QPushButton* RotaryBitBtn = nullptr;
-    QPushButton* DPBitBtn = nullptr;
-    QPushButton* DSBitBtn = nullptr;
-    QPushButton* MenuPitchBitBtn = nullptr;
-    QPushButton* MenuFFTBitBtn = nullptr;
-    QPushButton* DynamicBitBtn = nullptr;
-    QPushButton* MenuMapaPlaskosciBitBtn = nullptr;
-    QPushButton* RownolegloscBitBtn = nullptr;
-    QPushButton* ProstopadloscBitBtn = nullptr;
-    QPushButton* MenuSquarenessDiagonalBitBtn = nullptr;
-    QPushButton* DCBitBtn = nullptr;
-    QPushButton* StrzalkaLewoBitBtn = nullptr;
-    QPushButton* StrzalkaPrawoBitBtn = nullptr;
-    QPushButton* MenuKonfiguracjaBitBtn = nullptr;
-    QPushButton* MenuKoniecBitBtn = nullptr;
-    // Below the rows.
-    QPushButton* MenuPredkoscBitBtn = nullptr;
-    QPushButton* MenuStraightnessAnalysisBitBtn = nullptr;
-
-    // The lower row in its order (index = position in the row).
-    const std::array<QPushButton*, 11>& DolneKlawisze() const { return m_dol; }
 
     void Shown() override;
     bool ShowsStatusBar() const override { return false; }
@@ -76,15 +40,25 @@ public:
     void StrzalkaPrawoBitBtnClick();
     // Version label and the maker's notice with the current year.
     void UstawWersje();
+    QString Wersja() const;
+    QString Nota() const;
+    // The system number under the version.
+    void PokazNumerSystemu(const QString& tekst);
+
+    // Runs `akcja` on every click of button `k`, while `kontekst` lives.
+    void PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja);
+    // A click on button `k` as the operator makes it.
+    void Kliknij(TMenuKlawisz k);
+    // The page places its panel and buttons itself: the window's resizer
+    // leaves them alone.
+    void ZwolnijZeSkalowania(TFormResizer& resizer) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* addButton(const QString& name, const QString& caption);
-
-    std::array<QPushButton*, 11> m_dol{};
+    TMenuView* m_view = nullptr;
 };
 
 } // namespace zyl

@@ -4,7 +4,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningreportchart.h"
 #include "app/statusbar.h"
 #include "core/global.h"

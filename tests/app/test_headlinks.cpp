@@ -8,6 +8,7 @@
 #include "app/commandline.h"
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
+#include "tests/support/widgetlookup.h"
 #include "app/pages/servicepage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
@@ -188,7 +189,7 @@ public:
     }
 
     QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
-    QLabel* numerSystemu() { return qobject_cast<TMenuPage*>(form.page(1))->MenuWersjaSNSystemLabel; }
+    QLabel* numerSystemu() { return &testsupport::child<QLabel>(*form.page(1), "MenuWersjaSNSystemLabel"); }
 
     testsupport::TStartupFixture start;
     TScriptedMessenger& msg = start.msg;

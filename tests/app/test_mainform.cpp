@@ -6,8 +6,9 @@
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
+#include "tests/support/widgetlookup.h"
 #include "app/pages/positioningpage.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 #include "core/global.h"
@@ -397,8 +398,8 @@ private Q_SLOTS:
         // Offered as a page offers it.
         f.MenuItemsOn(QStringLiteral("OProgramieMenuItem"), true);
         f.menuItem(QStringLiteral("OProgramieMenuItem"))->trigger();
-        QCOMPARE(wersja, menu->MenuWersjaLabel->text());
-        QCOMPARE(nota, menu->MenuNotaLabel->text());
+        QCOMPARE(wersja, testsupport::child<QLabel>(*menu, "MenuWersjaLabel").text());
+        QCOMPARE(nota, testsupport::child<QLabel>(*menu, "MenuNotaLabel").text());
         QCOMPARE(rodzic, &f);
         QVERIFY(AboutForm().isNull());
     }

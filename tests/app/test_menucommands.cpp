@@ -14,11 +14,13 @@
 #include "core/settings.h"
 #include "link/meteothread.h"
 #include "measure/positioning/pointstore.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -95,6 +97,95 @@ public:
     void WykresMPSWyswietl(bool p, bool t) override { log << QStringLiteral("MPS %1 %2").arg(p).arg(t); }
     void DynamicPrzegladanie() override { log << QStringLiteral("DynamicPrzegladanie"); }
     void ReleaseStraightnessAnalysis() override { log << QStringLiteral("ZwolnijAnalize"); }
+
+    // The controls the commands set, shown on the widgets a test added (a
+    // page shows them its own way; these are not logged).
+    template <class W>
+    W* widget(const char* name) const
+    {
+        return findChild<W*>(QString::fromLatin1(name));
+    }
+    void pokaz(const char* name, bool on) const
+    {
+        if (auto* w = widget<QWidget>(name))
+            w->setVisible(on);
+    }
+    int PozycjonowanieRaportNorma() const override
+    {
+        const auto* c = widget<QComboBox>("PozycjonowanieRaportNormaComboBox");
+        return c ? c->currentIndex() : -1;
+    }
+    void WyswietlListeMaszyn() override
+    {
+        zyl::WyswietlListeMaszyn(widget<QComboBox>("PozycjonowanieRaportMaszynaComboBox"), MachineList.get());
+    }
+    void TabelaOdchylek(bool on) override
+    {
+        // The report's grids show in its browse tab only.
+        const auto* tabs = widget<QTabWidget>("PozycjonowanieMenuRaportPageControl");
+        const bool przegladanie = !tabs || tabs->currentWidget()->objectName()
+                                               == QLatin1String("PozycjonowanieRaportPrzegladanieTabSheet");
+        pokaz("PozycjonowanieRaportOdchylkaStringGrid", on && przegladanie);
+        pokaz("ProstoliniowoscOdchylkaStringGrid", on);
+    }
+    void ZaliczenieWidoczne(bool przycisk, bool postep) override
+    {
+        pokaz("ProstoliniowoscPomiarZaliczenieButton", przycisk);
+        pokaz("PredkoscPomiarZaliczenieButton", przycisk);
+        pokaz("ProstoliniowoscPomiarCzasLabel", false);
+        pokaz("ProstoliniowoscPomiarCzasProgressBar", postep);
+    }
+    void WykresCzasowy(bool on) override { pokaz("FFTCzasPanel", on); }
+    void PokazStatusKalibracjiZnaku(const QString& obrazek) override
+    {
+        UstawIkonePNG(widget<QAbstractButton>("StraightnessSignCalibrationPngBitBtn"), obrazek);
+    }
+    void UstawOsiePionowe(bool pionowe) override
+    {
+        auto ustaw = [this](const char* nazwa, bool zaznaczony) {
+            if (auto* r = widget<QRadioButton>(nazwa)) {
+                const bool wylaczny = r->autoExclusive();
+                r->setAutoExclusive(false);
+                r->setChecked(zaznaczony);
+                r->setAutoExclusive(wylaczny);
+            }
+        };
+        ustaw("OsPierwszaWyborPionowaRadioButton", pionowe);
+        ustaw("OsDrugaWyborPionowaRadioButton", pionowe);
+        ustaw("OsPierwszaWyborPoziomaRadioButton", !pionowe);
+        ustaw("OsDrugaWyborPoziomaRadioButton", !pionowe);
+    }
+    void UstawMetodyProstopadlosci(const QStringList& metody, int wybrana) override
+    {
+        if (auto* c = widget<QComboBox>("MapaPlaskosciComboBox")) {
+            c->clear();
+            c->addItems(metody);
+            c->setCurrentIndex(wybrana);
+        }
+    }
+    void UkladProstopadlosci() override
+    {
+        pokaz("MapaPlaskosciParametryPanel", false);
+        pokaz("MapaPlaskosciTabelaKompensacjiButton", true);
+    }
+    void UstawCzasyFFT(const QStringList& czasy, int wybrany) override
+    {
+        if (auto* c = widget<QComboBox>("FFTCzasPomiaruComboBox")) {
+            c->clear();
+            c->addItems(czasy);
+            c->setCurrentIndex(wybrany);
+        }
+    }
+    bool WyswietlDoPrzodu() const override
+    {
+        const auto* c = widget<QCheckBox>("WyswietlDoPrzoduCheckBox");
+        return c && c->isChecked();
+    }
+    bool WyswietlDoTylu() const override
+    {
+        const auto* c = widget<QCheckBox>("WyswietlDoTyluCheckBox");
+        return c && c->isChecked();
+    }
 };
 
 // A form with the commands connected and scripted dialogs.
@@ -894,12 +985,12 @@ private Q_SLOTS:
         // Both buttons are offered once the straightness page is built.
         o.strona(7, false);
         o.form->ChangeMeasurementPage(1);
-        auto* b = o.form->findChild<QPushButton*>(QStringLiteral("MenuProstoliniowoscBitBtn"));
+        auto* b = &testsupport::child<QPushButton>(*o.form->page(1), "MenuProstoliniowoscBitBtn");
         QVERIFY(b);
         QSignalSpy klik(b, &QPushButton::clicked);
         ProstoliniowoscMetodaZaliczaniaPunktow = 2;
         DynamicStraightness = false;
-        o.form->findChild<QPushButton*>(QStringLiteral("DSBitBtn"))->click();
+        testsupport::child<QPushButton>(*o.form->page(1), "DSBitBtn").click();
         QCOMPARE(klik.count(), 1);
         QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 0);
         QVERIFY(DynamicStraightness.load());

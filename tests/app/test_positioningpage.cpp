@@ -11,7 +11,7 @@
 #include "app/menucommands.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/positioningpage.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -28,6 +28,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
 
@@ -437,7 +438,8 @@ private Q_SLOTS:
         QVERIFY(raport);
         raport->PozycjonowanieRaportStart(true);
         QCOMPARE(activePageMeasurementIndex.load(), 4);
-        const QStringList wyniki = wierszeTabeli(raport->PozycjonowanieRaportWynikiStringGrid);
+        const QStringList wyniki =
+            wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid"));
         QVERIFY(wyniki.size() > 3);
         // The bidirectional mean at the last target: (4.5 + 4.8 + 4.1 + 4.4) / 4 µm.
         QCOMPARE(fx.form->Srednia.Count(), 5);
@@ -455,7 +457,8 @@ private Q_SLOTS:
         QVERIFY(fx.form->Pliki().OtworzMenuItemClick(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))));
         QCOMPARE(fx.form->Cykl.Count(), 2);
         raport->PozycjonowanieRaportStart(true);
-        QCOMPARE(wierszeTabeli(raport->PozycjonowanieRaportWynikiStringGrid), wyniki);
+        QCOMPARE(wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid")),
+                 wyniki);
     }
 
     void mirroredOneWayTestStoresItsLastPointOnTheTestsTargets()

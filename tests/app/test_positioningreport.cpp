@@ -9,7 +9,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/positioningpage.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/positioningreportchart.h"
 #include "core/global.h"
@@ -28,12 +28,14 @@
 #include "ui/localize.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -179,9 +181,24 @@ void resetGlobals()
 
 using TStaleDialogi = testsupport::TFakeFileDialogs;
 
+// The series of one report chart, found by their names.
+struct Wykres {
+    const QObject* strona;
+    TWykresSkladowa skladowa;
+    TChartSeries* seria(S s) const
+    {
+        return &testsupport::child<TChartSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
+    }
+    TArrowSeries* strzalka(S s) const
+    {
+        return &testsupport::child<TArrowSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
+    }
+};
+
 struct Fixture {
     std::unique_ptr<TMainForm> form;
     TPozycjonowanieRaportPage* page = nullptr;
+    Wykres glowny() const { return Wykres{page, TWykresSkladowa::Glowny}; }
     TScriptedMessenger msg;
     TMsgAnswer odpowiedz = TMsgAnswer::Yes;
     std::vector<bool> selektor3D;  // what the positioning page's 1D/3D selector was told
@@ -214,24 +231,21 @@ struct Fixture {
 
     TXYSeries* seria(S s, TWykresSkladowa w = TWykresSkladowa::Glowny) const
     {
-        TWykresRaportu* wykres = w == TWykresSkladowa::X   ? page->WykresX.get()
-                                 : w == TWykresSkladowa::Y ? page->WykresY.get()
-                                                           : page->WykresGlowny.get();
-        return wykres->xy(s);
+        return &testsupport::child<TXYSeries>(*page, NazwaSeriiRaportu(s, w));
     }
     // The report view of a standard and a machine, chosen in the combos.
     void raport(int norma, int maszyna = 0)
     {
         page->PozycjonowanieRaportPrzegladanieButtonClick();
-        page->PozycjonowanieRaportMaszynaComboBox->setCurrentIndex(maszyna);
-        page->PozycjonowanieRaportNormaComboBox->setCurrentIndex(norma);
+        testsupport::child<QComboBox>(*page, "PozycjonowanieRaportMaszynaComboBox").setCurrentIndex(maszyna);
+        testsupport::child<QComboBox>(*page, "PozycjonowanieRaportNormaComboBox").setCurrentIndex(norma);
         // A combo already on that item signals nothing: start as its change would.
         page->PozycjonowanieRaportNormaComboBoxChange();
     }
     QStringList wierszeSiatki() const
     {
         QStringList out;
-        TExtStringGrid* g = page->PozycjonowanieRaportWynikiStringGrid;
+        TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*page, "PozycjonowanieRaportWynikiStringGrid");
         for (int r = 0; r < g->RowCount(); ++r)
             out << g->Rows(r).mid(0, 3).join(u'|');
         return out;
@@ -262,7 +276,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.raport(0);
-        QCOMPARE(f.page->PozycjonowanieRaportMaszynaComboBox->count(), 2);
+        QCOMPARE(testsupport::child<QComboBox>(*f.page, "PozycjonowanieRaportMaszynaComboBox").count(), 2);
         int oznaczoneCiasna = 0, nieoznaczoneCiasna = 0;
         for (int maszyna = 0; maszyna < 2; ++maszyna) {
             for (int norma = 0; norma < 12; ++norma) {
@@ -282,7 +296,8 @@ private Q_SLOTS:
                 QVERIFY(!wiersze.empty());
                 const QString tag = QStringLiteral("standard %1, machine %2").arg(norma).arg(maszyna);
                 QCOMPARE(f.wierszeSiatki(), WierszeTekst(wiersze));
-                TExtStringGrid* g = f.page->PozycjonowanieRaportWynikiStringGrid;
+                TExtStringGrid* g =
+                    &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
                 for (int r = 0; r < int(wiersze.size()); ++r) {
                     const QVariant znak = g->Objects(1, r);
                     const bool oznaczony = znak.isValid() && !znak.isNull();
@@ -333,14 +348,14 @@ private Q_SLOTS:
         // Through ISO 2014 first: the title always shows the factor in effect.
         f.raport(_ISO_2014);
         f.raport(norma);
-        TWykresRaportu* w = f.page->WykresGlowny.get();
-        QCOMPARE(w->seria(S::SredniaDoPrzodu)->active(), przod);
-        QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->active(), pasmo);
-        QCOMPARE(w->seria(S::SredniaDwukierunkowa)->active(), dwukier);
-        QCOMPARE(w->seria(S::SredniaVDI)->active(), vdi);
-        QCOMPARE(w->seria(S::SredniaPlusUVDI)->active(), vdi);
-        QCOMPARE(w->seria(S::LuzZwrotny)->active(), luz);
-        QCOMPARE(w->seria(S::SredniaPlusDoPrzodu)->title(), tytul);
+        const Wykres w = f.glowny();
+        QCOMPARE(w.seria(S::SredniaDoPrzodu)->active(), przod);
+        QCOMPARE(w.seria(S::SredniaPlusDoPrzodu)->active(), pasmo);
+        QCOMPARE(w.seria(S::SredniaDwukierunkowa)->active(), dwukier);
+        QCOMPARE(w.seria(S::SredniaVDI)->active(), vdi);
+        QCOMPARE(w.seria(S::SredniaPlusUVDI)->active(), vdi);
+        QCOMPARE(w.seria(S::LuzZwrotny)->active(), luz);
+        QCOMPARE(w.seria(S::SredniaPlusDoPrzodu)->title(), tytul);
     }
 
     // What a reader sees of the report view: a legend beside the plot with
@@ -375,7 +390,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
 
-        QLegend* l = f.page->PozycjonowanieRaportWykresChart->chart()->legend();
+        QLegend* l = testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").chart()->legend();
         QVERIFY(l->isVisible());
         QCOMPARE(l->alignment(), Qt::AlignRight);
         QStringList widoczne;
@@ -389,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(widoczne, legenda);
         QVERIFY2(l->geometry().width() > najszerszy, qPrintable(QString::number(l->geometry().width())));
 
-        TExtStringGrid* g = f.page->PozycjonowanieRaportWynikiStringGrid;
+        TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
         QFont gruba = g->font();
         gruba.setBold(true);
         const QFontMetrics fb(gruba);
@@ -455,7 +470,7 @@ private Q_SLOTS:
             QVERIFY(std::fabs(f.form->Srednia[1].Xa - znak * sredniaWPrzod(3, 1)) < eps);
         }
         // The main chart's left axis covers everything plotted.
-        TChartAxis* lewa = f.page->PozycjonowanieRaportWykresChart->leftAxis();
+        TChartAxis* lewa = testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").leftAxis();
         TXYSeries* plusA = f.seria(S::SredniaPlusAVDI);
         for (int j = 0; j < plusA->count(); ++j)
             QVERIFY(plusA->y(j) <= lewa->maximum());
@@ -514,7 +529,7 @@ private Q_SLOTS:
             else
                 f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
             QCOMPARE(f.page->LiczbaCykli(), 2);
-            for (TChartSeries* s : f.page->PozycjonowanieRaportWykresChart->seriesList())
+            for (TChartSeries* s : testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").seriesList())
                 if (auto* xy = qobject_cast<TXYSeries*>(s))
                     for (const QPointF& p : xy->points())
                         QVERIFY2(std::fabs(p.y()) < 1000, qPrintable(s->objectName()));
@@ -539,21 +554,25 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         QVERIFY(!f.page->WidokRaportu());
         QCOMPARE(f.form->activePage(), static_cast<TPage*>(f.page));
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton->isEnabled());
-        QVERIFY(f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButton->isEnabled());
+        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton")
+                     .isEnabled());
+        QVERIFY(testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton")
+                    .isEnabled());
 
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 1);
-        QVERIFY(f.page->PozycjonowanieRaportWykresChart->title().endsWith(QStringLiteral(" - 2")));
+        QVERIFY(testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart")
+                    .title()
+                    .endsWith(QStringLiteral(" - 2")));
         TXYSeries* przod = f.seria(S::PomiarDoPrzodu);
         QCOMPARE(przod->count(), kCele);
         for (int j = 0; j < kCele; ++j)
             QVERIFY(std::fabs(przod->y(j) - 1000 * kXa[1][j]) < 1e-9);
         // The other runs are points.
         QCOMPARE(f.seria(S::PomiaryDoPrzodu)->count(), 2 * kCele);
-        QCOMPARE(f.page->WykresGlowny->strzalka(S::StrzalkaDoPrzodu)->count(), 1);
+        QCOMPARE(f.glowny().strzalka(S::StrzalkaDoPrzodu)->count(), 1);
         // The grid of the run on screen.
-        TExtStringGrid* g = f.page->PozycjonowanieRaportOdchylkaStringGrid;
+        TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(g->RowCount(), kCele + 1);
         QCOMPARE(g->ColCount(), 3);
         QCOMPARE(g->Cells(1, 3), DystToStr(_um, kXa[1][2]));
@@ -567,11 +586,14 @@ private Q_SLOTS:
         double luz = 0;
         for (int j = 0; j < kCele; ++j)
             luz += kXa[1][j] - kXr[1][j];
-        QVERIFY(f.page->PozycjonowanieRaportLuzLabel->text().contains(DystToStr(_um, luz / kCele)));
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportLuzLabel")
+                    .text()
+                    .contains(DystToStr(_um, luz / kCele)));
 
         f.page->PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 2);
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButton->isEnabled());
+        QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladanieNastepnySpeedButton")
+                     .isEnabled());
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 2);
 
@@ -612,8 +634,8 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
         QCOMPARE(f.form->Cykl.Count(), 0);
         QCOMPARE(f.form->Cykl_Wyswietlany, 0);
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieButton->isEnabled());
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieUsunButton->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPrzegladanieButton").isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPrzegladanieUsunButton").isEnabled());
         QCOMPARE(f.seria(S::PomiarDoPrzodu)->count(), 0);
         f.page->PozycjonowanieRaportPrzegladanieUsunButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 0);
@@ -642,18 +664,18 @@ private Q_SLOTS:
         Pozycjonowanie_Pomiar_Jednokierunkowy = true;
         Fixture f(2);
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QCOMPARE(f.page->PozycjonowanieRaportOdchylkaStringGrid->ColCount(), 2);
-        QVERIFY(f.page->PozycjonowanieRaportLuzLabel->isHidden());
+        QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid").ColCount(), 2);
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportLuzLabel").isHidden());
         QCOMPARE(f.seria(S::PomiarDoTylu)->count(), 0);
-        QCOMPARE(f.page->WykresGlowny->strzalka(S::StrzalkaDoTylu)->count(), 0);
+        QCOMPARE(f.glowny().strzalka(S::StrzalkaDoTylu)->count(), 0);
         f.raport(_ISO_2014);
-        TWykresRaportu* w = f.page->WykresGlowny.get();
+        const Wykres w = f.glowny();
         for (S s : {S::SredniaDoTylu, S::SredniaDwukierunkowa, S::SredniaVDI, S::LuzZwrotny, S::PomiaryDoTylu})
-            QVERIFY(!w->seria(s)->active());
+            QVERIFY(!w.seria(s)->active());
         QCOMPARE(f.seria(S::SredniaDoTylu)->count(), 0);
         // Header, accuracy heading, A up, spacer, repeatability heading, R up,
         // spacer, positional deviation heading, E up.
-        QCOMPARE(f.page->PozycjonowanieRaportWynikiStringGrid->RowCount(), 9);
+        QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid").RowCount(), 9);
     }
 
     // ------------------------------------------------ sign option and files
@@ -743,7 +765,8 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
         QCOMPARE(f.form->Cykl_Wyswietlany, 1);
         // The browse view shows the third stored run.
-        TExtStringGrid* przegladanie = f.page->PozycjonowanieRaportOdchylkaStringGrid;
+        TExtStringGrid* przegladanie =
+            &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
 
         auto* tabela = qobject_cast<TPozycjonowanieTabelaPage*>(f.form->page(5));
@@ -755,7 +778,8 @@ private Q_SLOTS:
         // Its status bar counts the runs as the report does.
         QVERIFY2(tabela->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")),
                  qPrintable(tabela->PozycjonowanieTabelaStatusPanele[0]->text()));
-        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(), f.page->PozycjonowanieRaportStatusPanel[0]->text());
+        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(),
+                 testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
         for (int j = 0; j < kCele; ++j) {
             QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
             QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));
@@ -864,11 +888,11 @@ private Q_SLOTS:
         Fixture f(2, true);
         TCykl zapisane;
         zapisane.Assign(f.form->Cykl);
-        f.page->PozycjonowanieRaportNumerPunktuMenuItem->setChecked(false);
-        f.page->PozycjonowanieRaportDystansMenuItem->setChecked(true);
+        testsupport::child<QAction>(*f.page, "PozycjonowanieRaportNumerPunktuMenuItem").setChecked(false);
+        testsupport::child<QAction>(*f.page, "PozycjonowanieRaportDystansMenuItem").setChecked(true);
         f.raport(_ISO_2014);
-        QVERIFY(f.page->PozycjonowanieRaportPageControl->isTabVisible(1));
-        QVERIFY(f.page->PozycjonowanieRaportPageControl->isTabVisible(2));
+        QVERIFY(testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(1));
+        QVERIFY(testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(2));
         QVERIFY(!f.selektor3D.empty() && f.selektor3D.back());
         TXYSeries* xm = f.seria(S::SredniaDoPrzodu, TWykresSkladowa::X);
         QCOMPARE(xm->count(), kCele);
@@ -877,10 +901,11 @@ private Q_SLOTS:
         // End-point levelling: the first and last mean are on the line.
         QVERIFY(std::fabs(xm->y(0)) < 1e-9);
         QVERIFY(std::fabs(xm->y(kCele - 1)) < 1e-9);
-        QVERIFY(!f.page->PozycjonowanieRaportDsXLabel->text().isEmpty());
+        QVERIFY(!testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportDsXLabel").text().isEmpty());
 
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QCOMPARE(f.page->PozycjonowanieRaportOdchylkaXStringGrid->RowCount(), kCele + 1);
+        QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaXStringGrid").RowCount(),
+                 kCele + 1);
         // A click on the X chart's run line moves an end point of the line.
         f.page->PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(true, 1);
         QCOMPARE(PunktX0, 1);
@@ -892,8 +917,45 @@ private Q_SLOTS:
         // Without transverse components the two tabs are hidden.
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QVERIFY(!f.page->PozycjonowanieRaportPageControl->isTabVisible(1));
+        QVERIFY(!testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(1));
         QVERIFY(!f.selektor3D.back());
+    }
+
+    // The menu commands reach the report through its page: the View menu's
+    // deviation table shows the grids in the browse view only, the limits
+    // dialog opens on the report's standard and refills its machine list.
+    void menuCommandsReachTheReportThroughItsPage()
+    {
+        Fixture f;
+        TPoleceniaMenu* cmd = f.form->polecenia();
+        QVERIFY(cmd);
+        QCOMPARE(PoleceniaMenu(*f.form), cmd);
+        QAction* tabela = f.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
+        auto& grid = testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        tabela->setChecked(false);
+        cmd->TabelaOdchylekZastosuj();
+        QVERIFY(grid.isHidden());
+        tabela->setChecked(true);
+        cmd->TabelaOdchylekZastosuj();
+        QVERIFY(!grid.isHidden());
+        f.raport(_VDI_2617);
+        cmd->TabelaOdchylekZastosuj();
+        QVERIFY(grid.isHidden());
+
+        int norma = -1;
+        cmd->hooks().DaneMaszynaBladOn = [&norma](int n, QWidget*) {
+            norma = n;
+            auto nowa = std::make_unique<TMachine>();
+            nowa->SetName(QStringLiteral("New"));
+            MachineList->MachineDB().push_back(std::move(nowa));
+            return true;
+        };
+        cmd->DopuszczalneBledyMaszynMenuItemClick();
+        QCOMPARE(norma, int(_VDI_2617));
+        auto& maszyny = testsupport::child<QComboBox>(*f.page, "PozycjonowanieRaportMaszynaComboBox");
+        QCOMPARE(maszyny.count(), 3);
+        QCOMPARE(maszyny.currentText(), QStringLiteral("Without limits"));
     }
 
     // ------------------------------------------------ shell
@@ -932,15 +994,17 @@ private Q_SLOTS:
         Fixture f(2);
         f.raport(_ISO_2014);
         QVERIFY(!f.page->MaWydruk());
-        QVERIFY(!f.page->PozycjonowanieRaportDrukujButton->isEnabled());
-        QVERIFY(!f.page->PozycjonowanieRaportPodgladButton->isEnabled());
-        QVERIFY(!f.page->PozycjonowanieRaportDrukujButton->toolTip().isEmpty());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").toolTip().isEmpty());
         QAction* zapisz = f.form->menuItem(QStringLiteral("ZapiszMenuItem"));
         QVERIFY(zapisz && zapisz->isVisible() && zapisz->isEnabled());
         QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
         QVERIFY(drukuj && !drukuj->isEnabled());
         QCOMPARE(f.page->RodzajPliku()->Rozszerzenie, "dt2");
-        QVERIFY(f.page->PozycjonowanieRaportStatusPanel[0]->text().contains(QStringLiteral("2")));
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0")
+                    .text()
+                    .contains(QStringLiteral("2")));
         // Unsaved data: the question decides.
         f.form->Is_Zapisane = false;
         f.odpowiedz = TMsgAnswer::Cancel;
@@ -951,9 +1015,9 @@ private Q_SLOTS:
         // Only the linear method deletes and adds runs.
         Pozycjonowanie_Metoda = _poz_pendulum;
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieUsunButton->isEnabled());
-        QVERIFY(!f.page->PozycjonowanieRaportPrzegladanieDodajButton->isEnabled());
-        QVERIFY(f.page->PozycjonowanieRaportPrzegladanieButton->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPrzegladanieUsunButton").isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPrzegladanieDodajButton").isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPrzegladanieButton").isEnabled());
         // A click in a grid does nothing while a measurement runs.
         Is_Pomiar_Start = true;
         const bool przed = noref;

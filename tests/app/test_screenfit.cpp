@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "tests/support/mainform_hooks.h"
 #include "app/pages/menupage.h"
+#include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -31,9 +32,9 @@ const char* const kDolne[] = {"RotaryBitBtn", "DPBitBtn", "DSBitBtn", "MenuPitch
 QStringList shownLowerRow(const TMenuPage& page)
 {
     QStringList shown;
-    for (QPushButton* b : page.DolneKlawisze())
-        if (!b->isHidden())
-            shown << b->objectName();
+    for (const char* n : kDolne)
+        if (!testsupport::child<QPushButton>(page, n).isHidden())
+            shown << QString::fromLatin1(n);
     return shown;
 }
 
@@ -230,8 +231,8 @@ private Q_SLOTS:
 
         auto x = [&](const char* n) { return f.findChild<QWidget*>(QLatin1String(n))->geometry().x(); };
         auto w = [&](const char* n) { return f.findChild<QWidget*>(QLatin1String(n))->geometry().width(); };
-        QCOMPARE(page->MenuPanel->x(), 0);
-        QCOMPARE(page->MenuPanel->width(), 1104);
+        QCOMPARE(testsupport::child<QWidget>(*page, "MenuPanel").x(), 0);
+        QCOMPARE(testsupport::child<QWidget>(*page, "MenuPanel").width(), 1104);
         QCOMPARE(x("MenuGoraPanel"), 16);
         QCOMPARE(w("MenuGoraPanel"), 1072);
         QCOMPARE(w("MenuDolPanel"), 1072);
@@ -251,21 +252,24 @@ private Q_SLOTS:
         QCOMPARE(w("MenuKoniecBitBtn"), 214);
         QCOMPARE(x("MenuKonfiguracjaBitBtn"), 853);
         QCOMPARE(shownLowerRow(*page), (QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"}));
-        QVERIFY(!page->StrzalkaLewoBitBtn->isEnabled());
-        QVERIFY(page->StrzalkaPrawoBitBtn->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*page, "StrzalkaLewoBitBtn").isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").isEnabled());
 
         // The bands hold their rows; nothing leaves the page.
-        const QRect gora = page->MenuGoraPanel->geometry();
-        const QRect dol = page->MenuDolPanel->geometry();
+        const QRect gora = testsupport::child<QFrame>(*page, "MenuGoraPanel").geometry();
+        const QRect dol = testsupport::child<QFrame>(*page, "MenuDolPanel").geometry();
         QVERIFY(gora.bottom() < dol.top());
-        QVERIFY(gora.contains(page->MenuLinioweBitBtn->geometry()));
-        QVERIFY(dol.contains(page->RotaryBitBtn->geometry()));
-        QVERIFY(dol.contains(page->MenuKoniecBitBtn->geometry()));
-        QVERIFY(!page->MenuKoniecBitBtn->geometry().intersects(page->MenuKonfiguracjaBitBtn->geometry()));
+        QVERIFY(gora.contains(testsupport::child<QPushButton>(*page, "MenuLinioweBitBtn").geometry()));
+        QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "RotaryBitBtn").geometry()));
+        QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn").geometry()));
+        QVERIFY(!testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn")
+                     .geometry()
+                     .intersects(testsupport::child<QPushButton>(*page, "MenuKonfiguracjaBitBtn").geometry()));
         // Buttons slid out of the row are hidden; everything shown stays on the page.
-        for (QWidget* c : page->MenuPanel->findChildren<QWidget*>())
+        for (QWidget* c : testsupport::child<QWidget>(*page, "MenuPanel").findChildren<QWidget*>())
             if (!c->isHidden())
-                QVERIFY2(page->MenuPanel->rect().contains(c->geometry()), qPrintable(c->objectName()));
+                QVERIFY2(testsupport::child<QWidget>(*page, "MenuPanel").rect().contains(c->geometry()),
+                         qPrintable(c->objectName()));
 
         // A wider window: every position follows the new width.
         f.resize(1500, 900);
@@ -284,53 +288,56 @@ private Q_SLOTS:
         showMenuAt(f, 1104);
         auto* page = dynamic_cast<TMenuPage*>(f.page(1));
 
-        page->StrzalkaPrawoBitBtn->click();
+        testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").click();
         QCOMPARE(f.Wyswietlany_Klawisz, 1);
         QCOMPARE(shownLowerRow(*page), (QStringList{"DPBitBtn", "DSBitBtn", "MenuPitchBitBtn"}));
-        QCOMPARE(page->DPBitBtn->x(), 109);
-        QCOMPARE(page->MenuPitchBitBtn->x(), 523);
-        QVERIFY(page->StrzalkaLewoBitBtn->isEnabled());
+        QCOMPARE(testsupport::child<QPushButton>(*page, "DPBitBtn").x(), 109);
+        QCOMPARE(testsupport::child<QPushButton>(*page, "MenuPitchBitBtn").x(), 523);
+        QVERIFY(testsupport::child<QPushButton>(*page, "StrzalkaLewoBitBtn").isEnabled());
 
         for (int i = 0; i < 10; ++i)
-            page->StrzalkaPrawoBitBtn->click();
+            testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").click();
         QCOMPARE(f.Wyswietlany_Klawisz, 8);
         QCOMPARE(shownLowerRow(*page),
                  (QStringList{"ProstopadloscBitBtn", "MenuSquarenessDiagonalBitBtn", "DCBitBtn"}));
-        QCOMPARE(page->ProstopadloscBitBtn->x(), 109);
-        QVERIFY(!page->StrzalkaPrawoBitBtn->isEnabled());
+        QCOMPARE(testsupport::child<QPushButton>(*page, "ProstopadloscBitBtn").x(), 109);
+        QVERIFY(!testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").isEnabled());
 
         // Called directly at the end the handler changes nothing.
         page->StrzalkaPrawoBitBtnClick();
         QCOMPARE(f.Wyswietlany_Klawisz, 8);
 
-        page->StrzalkaLewoBitBtn->click();
+        testsupport::child<QPushButton>(*page, "StrzalkaLewoBitBtn").click();
         QCOMPARE(f.Wyswietlany_Klawisz, 7);
-        QCOMPARE(page->RownolegloscBitBtn->x(), 109);
-        QVERIFY(page->StrzalkaPrawoBitBtn->isEnabled());
+        QCOMPARE(testsupport::child<QPushButton>(*page, "RownolegloscBitBtn").x(), 109);
+        QVERIFY(testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").isEnabled());
 
         for (int i = 0; i < 10; ++i)
             page->StrzalkaLewoBitBtnClick();
         QCOMPARE(f.Wyswietlany_Klawisz, 0);
-        QVERIFY(!page->StrzalkaLewoBitBtn->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*page, "StrzalkaLewoBitBtn").isEnabled());
         QCOMPARE(shownLowerRow(*page), (QStringList{"RotaryBitBtn", "DPBitBtn", "DSBitBtn"}));
 
         // A stored group beyond the row's end shows the last three buttons
         // and leaves no arrow that does nothing.
         page->PokazKlawisz(9);
         QCOMPARE(f.Wyswietlany_Klawisz, 8);
-        QVERIFY(!page->StrzalkaPrawoBitBtn->isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").isEnabled());
     }
 
     void versionAndNotice()
     {
         TMainForm f(quietHooks());
         auto* page = dynamic_cast<TMenuPage*>(f.page(1));
-        page->MenuWersjaLabel->clear();
+        testsupport::child<QLabel>(*page, "MenuWersjaLabel").clear();
         f.ChangeMeasurementPage(1);
-        QCOMPARE(page->MenuWersjaLabel->text(), QStringLiteral("ver. 2022.10.1"));
-        QVERIFY(page->MenuNotaLabel->text().contains(QString::number(QDate::currentDate().year())));
+        QCOMPARE(testsupport::child<QLabel>(*page, "MenuWersjaLabel").text(), QStringLiteral("ver. 2022.10.1"));
+        QVERIFY(testsupport::child<QLabel>(*page, "MenuNotaLabel")
+                    .text()
+                    .contains(QString::number(QDate::currentDate().year())));
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")));
-        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"))->parentWidget(), page->MenuPanel);
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"))->parentWidget(),
+                 &testsupport::child<QWidget>(*page, "MenuPanel"));
     }
 
     void captionsFromTheShippedLanguage()
@@ -411,8 +418,8 @@ private Q_SLOTS:
         QCOMPARE(size(etykieta), int(rozmiar * 1.5));
         QCOMPARE(siatka->font().pointSize(), 15);
         auto* menu = dynamic_cast<TMenuPage*>(f.page(1));
-        QTRY_COMPARE(menu->MenuPanel->width(), f.page(1)->width());
-        QCOMPARE(menu->MenuKoniecBitBtn->width(),
+        QTRY_COMPARE(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(1)->width());
+        QCOMPARE(testsupport::child<QPushButton>(*menu, "MenuKoniecBitBtn").width(),
                  MenuPanelResizeGeometria(f.page(1)->width(), f.Wyswietlany_Klawisz).koniecWidth);
 
         f.resize(1024, 720);

@@ -1,0 +1,146 @@
+#include "app/pages/menuview.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+namespace zyl {
+
+TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MenuPanel"));
+
+    // The bands first, so the buttons lie above them.
+    auto band = [this](const QString& name) {
+        auto* f = new QFrame(this);
+        f->setObjectName(name);
+        f->setFrameShape(QFrame::StyledPanel);
+        f->setFrameShadow(QFrame::Raised);
+        return f;
+    };
+    MenuGoraPanel = band(QStringLiteral("MenuGoraPanel"));
+    MenuDolPanel = band(QStringLiteral("MenuDolPanel"));
+
+    MenuImage = new QLabel(this);
+    MenuImage->setObjectName(QStringLiteral("MenuImage"));
+    MenuImage->setAlignment(Qt::AlignCenter);
+
+    TypPolaczeniaLabel = new QLabel(this);
+    TypPolaczeniaLabel->setObjectName(QStringLiteral("TypPolaczeniaLabel"));
+    TypPolaczeniaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    using K = TMenuKlawisz;
+    dodaj(K::Liniowe, QStringLiteral("MenuLinioweBitBtn"), tr("Linear"));
+    dodaj(K::Pozycjonowanie, QStringLiteral("MenuPozycjonowanieBitBtn"), tr("Positioning"));
+    dodaj(K::Prostoliniowosc, QStringLiteral("MenuProstoliniowoscBitBtn"), tr("Straightness"));
+    dodaj(K::DP3D, QStringLiteral("DP3DBitBtn"), tr("Continuous positioning 3D"));
+
+    dodaj(K::Rotary, QStringLiteral("RotaryBitBtn"), tr("Rotary"));
+    dodaj(K::DP, QStringLiteral("DPBitBtn"), tr("Continuous positioning"));
+    dodaj(K::DS, QStringLiteral("DSBitBtn"), tr("Dynamic straightness"));
+    dodaj(K::Pitch, QStringLiteral("MenuPitchBitBtn"), tr("Pitch"));
+    dodaj(K::FFT, QStringLiteral("MenuFFTBitBtn"), tr("Vibration"));
+    dodaj(K::Dynamic, QStringLiteral("DynamicBitBtn"), tr("Dynamic"));
+    dodaj(K::MapaPlaskosci, QStringLiteral("MenuMapaPlaskosciBitBtn"), tr("Flatness"));
+    dodaj(K::Rownoleglosc, QStringLiteral("RownolegloscBitBtn"), tr("Parallelism"));
+    dodaj(K::Prostopadlosc, QStringLiteral("ProstopadloscBitBtn"), tr("Squareness"));
+    dodaj(K::SquarenessDiagonal, QStringLiteral("MenuSquarenessDiagonalBitBtn"), tr("Squareness by diagonals"));
+    dodaj(K::DC, QStringLiteral("DCBitBtn"), tr("Circular test"));
+
+    dodaj(K::StrzalkaLewo, QStringLiteral("StrzalkaLewoBitBtn"), QStringLiteral("<"));
+    dodaj(K::StrzalkaPrawo, QStringLiteral("StrzalkaPrawoBitBtn"), QStringLiteral(">"));
+    dodaj(K::Konfiguracja, QStringLiteral("MenuKonfiguracjaBitBtn"), tr("Configuration"));
+    dodaj(K::Koniec, QStringLiteral("MenuKoniecBitBtn"), tr("Exit"));
+
+    dodaj(K::Predkosc, QStringLiteral("MenuPredkoscBitBtn"), tr("Velocity"));
+    dodaj(K::StraightnessAnalysis, QStringLiteral("MenuStraightnessAnalysisBitBtn"), tr("Straightness analysis"));
+
+    MenuWersjaLabel = new QLabel(this);
+    MenuWersjaLabel->setObjectName(QStringLiteral("MenuWersjaLabel"));
+    MenuWersjaSNSystemLabel = new QLabel(this);
+    MenuWersjaSNSystemLabel->setObjectName(QStringLiteral("MenuWersjaSNSystemLabel"));
+    MenuNotaLabel = new QLabel(this);
+    MenuNotaLabel->setObjectName(QStringLiteral("MenuNotaLabel"));
+    MenuNotaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QPushButton* TMenuView::dodaj(TMenuKlawisz k, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    m_klawisze[std::size_t(k)] = b;
+    connect(b, &QPushButton::clicked, this, [this, k] { Q_EMIT klikniety(k); });
+    return b;
+}
+
+void TMenuView::kliknij(TMenuKlawisz k)
+{
+    if (QPushButton* b = klawisz(k))
+        b->click();
+}
+
+void TMenuView::rozmiesc(const TMenuPoziomo& g, const TMenuPionowo& v)
+{
+    using K = TMenuKlawisz;
+    move(0, y());
+    // A page narrower than its margins gives empty buttons, never negative sizes.
+    auto place = [](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(x, y, qMax(0, width), qMax(0, height));
+    };
+    place(MenuGoraPanel, g.pasLeft, v.goraPanelTop, g.pasWidth, v.goraPanelHeight);
+    place(MenuDolPanel, g.pasLeft, v.dolPanelTop, g.pasWidth, v.dolPanelHeight);
+    place(MenuImage, g.pasLeft, v.obrazTop, g.pasWidth, v.obrazHeight);
+    place(TypPolaczeniaLabel, g.goraLeft[3], v.polaczenieTop, g.a, v.polaczenieHeight);
+
+    const std::array<K, 4> gora{K::Liniowe, K::Pozycjonowanie, K::Prostoliniowosc, K::DP3D};
+    for (std::size_t i = 0; i < gora.size(); ++i)
+        place(klawisz(gora[i]), g.goraLeft[i], v.goraTop, g.a, v.goraHeight);
+
+    place(klawisz(K::StrzalkaLewo), g.strzalkaLewoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
+    // The lower row runs from Rotary to DC in the enumeration's order.
+    for (std::size_t i = 0; i < std::size(g.dolLeft); ++i) {
+        QPushButton* b = klawisz(K(int(K::Rotary) + int(i)));
+        place(b, g.dolLeft[i], v.dolTop, g.b, v.dolHeight);
+        b->setVisible(g.dolVisible[i]);
+    }
+    place(klawisz(K::StrzalkaPrawo), g.strzalkaPrawoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
+
+    place(klawisz(K::Konfiguracja), g.koniecLeft, v.konfiguracjaTop, g.koniecWidth, v.konfiguracjaHeight);
+    place(klawisz(K::Koniec), g.koniecLeft, v.koniecTop, g.koniecWidth, v.koniecHeight);
+
+    place(klawisz(K::Predkosc), g.goraLeft[0], v.dodatkoweTop, g.a, v.dodatkoweHeight);
+    place(klawisz(K::StraightnessAnalysis), g.goraLeft[1], v.dodatkoweTop, g.a, v.dodatkoweHeight);
+
+    place(MenuWersjaLabel, g.goraLeft[0], v.wersjaTop, g.a, v.wersjaHeight);
+    place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.wersjaTop, g.a, v.wersjaHeight);
+    place(MenuNotaLabel, g.goraLeft[2], v.wersjaTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.wersjaHeight);
+}
+
+void TMenuView::pokazStrzalki(const TStrzalki& s)
+{
+    klawisz(TMenuKlawisz::StrzalkaLewo)->setEnabled(s.lewo);
+    klawisz(TMenuKlawisz::StrzalkaPrawo)->setEnabled(s.prawo);
+}
+
+void TMenuView::pokazWersje(const QString& wersja, const QString& nota)
+{
+    MenuWersjaLabel->setText(wersja);
+    MenuNotaLabel->setText(nota);
+}
+
+QString TMenuView::wersja() const
+{
+    return MenuWersjaLabel->text();
+}
+
+QString TMenuView::nota() const
+{
+    return MenuNotaLabel->text();
+}
+
+void TMenuView::pokazNumerSystemu(const QString& tekst)
+{
+    MenuWersjaSNSystemLabel->setText(tekst);
+}
+
+} // namespace zyl
