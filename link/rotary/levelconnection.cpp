@@ -248,9 +248,9 @@ void TReadTiltorFrameThread::Execute(std::stop_token stop)
             if (newAngle)
                 TiltorAngleInSek.store(*m_buffer.lastAngle());
         } catch (const std::exception& e) {
-            // Reported as a lost link; the loop goes on.
-            m_exceptions.caught(zylLinkLevel(), "the level reader", e);
+            // Reported as a lost link (before it is counted); the loop goes on.
             fail();
+            m_exceptions.caught(zylLinkLevel(), "the level reader", e);
             m_conn.WaitForData(stop, IdleWaitMs);
         }
     }
