@@ -455,9 +455,9 @@ private:
                 continue;
             // Noise, then the line cut in two writes.
             const std::string line = "~~" + angleLine('2', '1', value);
-            (void)!::write(fd, line.data(), 17);
+            (void)!::send(fd, line.data(), 17, MSG_NOSIGNAL);
             std::this_thread::sleep_for(2ms);
-            (void)!::write(fd, line.data() + 17, line.size() - 17);
+            (void)!::send(fd, line.data() + 17, line.size() - 17, MSG_NOSIGNAL);
         }
     }
 
