@@ -9,7 +9,9 @@
 // - Connect(name): links the level of that name found by the last search,
 //   starts a new reader (the old one is stopped and joined first), sets
 //   IsTiltorConnected, clears TiltorError, replaces the base length by the
-//   level's 150 mm through the base-length hooks and starts the poll.
+//   level's 150 mm through the base-length hooks and starts the poll. It
+//   waits for the link (at most TBTConnection::ConnectWaitMs). A connect
+//   while connected keeps the base length saved by the first one.
 // - Disconnect(): stops the poll, stops and joins the reader, ends the link,
 //   clears IsTiltorConnected and IsTiltorMeasurement, and gives the base
 //   length back that the connect replaced.
