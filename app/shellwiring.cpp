@@ -1,5 +1,6 @@
 #include "app/shellwiring.h"
 
+#include "app/captureservices.h"
 #include "app/commandline.h"
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
@@ -503,6 +504,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     TOdczytSygnaluSrodowisko sygnal;
     sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     sygnal.okno = z.sygnal.get();
+    sygnal.uslugi = &appCaptureServices();
     setOdczytSygnaluSrodowisko(std::move(sygnal));
 
     setResetSymulacjiHook([] { ResetSymulacji(); });

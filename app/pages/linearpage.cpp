@@ -1,5 +1,6 @@
 #include "app/pages/linearpage.h"
 #include "app/log.h"
+#include "app/captureservices.h"
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -162,7 +163,7 @@ TLiniowaPage::TLiniowaPage(TMainForm& form) : TPage(form, 2, QStringLiteral("Lin
     UstawieniaDoKontrolek();
 
     // The linear capture step: on a trigger the reading goes to the export.
-    m_krok = std::make_shared<TLinearCapture>(*this);
+    m_krok = std::make_shared<TLinearCapture>(*this, TCaptureCommon::withServices(appCaptureServices()));
     setCaptureStep(2, m_krok);
     if (!captureStep(12))
         setCaptureStep(12, m_krok);
@@ -197,8 +198,6 @@ void TLiniowaPage::setHooks(TLinearPageHooks h)
         h.oleDodajWartoscExcel = [] { return false; };
     if (!h.oleDodajWartoscCalc)
         h.oleDodajWartoscCalc = [] { return false; };
-    if (!h.beep)
-        h.beep = [] { QApplication::beep(); };
     if (!h.wyswietlPNG)
         h.wyswietlPNG = [](QLabel* l, const QString& n) { zyl::WyswietlPNG(l, n); };
     m_hooks = std::move(h);
@@ -1497,11 +1496,6 @@ void TLiniowaPage::LinioweCalcSpeedButtonClick()
 void TLiniowaPage::DodajWartoscOleTimerStart()
 {
     DodajWartoscOleTimer->start();
-}
-
-void TLiniowaPage::Beep()
-{
-    m_hooks.beep();
 }
 
 void TLiniowaPage::DodajWartoscOleTimerTimer()

@@ -76,7 +76,6 @@ struct TLinearPageHooks {
     std::function<bool()> oleUruchomCalc;
     std::function<bool()> oleDodajWartoscExcel;
     std::function<bool()> oleDodajWartoscCalc;
-    std::function<void()> beep;          // the short beep of an accepted reading
     std::function<void()> doPrzodu;      // bring the application to the front
     // Straightness sign calibration becomes undefined (a sign button clicked).
     std::function<void()> kalibracjaZnakuNieznana;
@@ -148,7 +147,6 @@ public:
 
     // ------------------------------------------------ ILinearCaptureView (capture step)
     void DodajWartoscOleTimerStart() override;
-    void Beep() override;
 
     // ------------------------------------------------ page routines
     void LinioweStart();

@@ -1,5 +1,6 @@
 #include "app/pages/positioningpage.h"
 
+#include "app/captureservices.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -141,9 +142,10 @@ QString UsunJednostkiZeStringa(const QString& tekst)
 
 // The page's capture step: the positioning capture, and after it the end of
 // a test that the capture asked for while it had a point in hand.
-class TKrokPozycjonowania : public ICaptureStep {
+class TKrokPozycjonowania : public ICaptureStep, private ICaptureServices {
 public:
-    explicit TKrokPozycjonowania(TPozycjonowaniePage& p) : m_strona(&p), m_pomiar(p) {}
+    explicit TKrokPozycjonowania(TPozycjonowaniePage& p)
+        : m_strona(&p), m_pomiar(p, TCaptureCommon::withServices(*this)) {}
     void Krok(TStanPomiaru& s) override
     {
         if (m_strona)
@@ -151,6 +153,15 @@ public:
     }
 
 private:
+    // The services of the page's hooks at the time of the call.
+    ICaptureServices& uslugi() const
+    {
+        return m_strona && m_strona->m_hooks.uslugi ? *m_strona->m_hooks.uslugi : appCaptureServices();
+    }
+    void beep() override { uslugi().beep(); }
+    void processEvents() override { uslugi().processEvents(); }
+    void sleepMs(int ms) override { uslugi().sleepMs(ms); }
+
     QPointer<TPozycjonowaniePage> m_strona;
     TPositioningCapture m_pomiar;
 };
@@ -220,12 +231,6 @@ void TPozycjonowaniePage::setHooks(TPositioningPageHooks h)
         h.meteoZakoncz = [] { ZakonczPomiarMeteoMinMax(); };
     if (!h.czekaj)
         h.czekaj = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
-    if (!h.uspij)
-        h.uspij = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
-    if (!h.przetworzKomunikaty)
-        h.przetworzKomunikaty = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    if (!h.beep)
-        h.beep = [] { QApplication::beep(); };
     if (!h.rotarySetAveraging)
         h.rotarySetAveraging = [](int) {};  // no rotary device layer yet
     if (!h.podajZadana)
@@ -1681,9 +1686,6 @@ void TPozycjonowaniePage::HideZeroButton()
     PozycjonowaniePomiarZerowanieButton->hide();
 }
 
-void TPozycjonowaniePage::Beep() { m_hooks.beep(); }
-void TPozycjonowaniePage::PrzetworzKomunikaty() { m_hooks.przetworzKomunikaty(); }
-void TPozycjonowaniePage::Uspij(int ms) { m_hooks.uspij(ms); }
 
 // ---------------------------------------------------------------- live charts and grids
 

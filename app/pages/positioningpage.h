@@ -77,9 +77,9 @@ struct TPositioningPageHooks {
     // frame, the head's skip counter, the zeroing frames and the USB purge.
     std::function<void()> zerowanie;
     std::function<void(int ms)> czekaj;      // the start's pause after the poll frame
-    std::function<void(int ms)> uspij;       // the capture's settle pause
-    std::function<void()> przetworzKomunikaty;
-    std::function<void()> beep;
+    // The capture's beep, event processing and settle pause; null: the
+    // program's (appCaptureServices).
+    ICaptureServices* uslugi = nullptr;
     std::function<void(int)> rotarySetAveraging;  // TRotary.SetAveraging
     // The value-correction dialog (PodajZadanaOn): the target confirmed or
     // edited by the operator.
@@ -200,9 +200,6 @@ public:
     void RestoreDefaultCursor() override;
     void PozycjonowaniePomiarZaliczenieButton(bool widoczny) override;
     void HideZeroButton() override;
-    void Beep() override;
-    void PrzetworzKomunikaty() override;
-    void Uspij(int ms) override;
 
     // ------------------------------------------------ state
     TPozycjonowanieMagazyn& Magazyn() { return *m_magazyn; }

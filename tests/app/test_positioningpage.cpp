@@ -152,9 +152,7 @@ struct Fixture {
         h.meteoZakoncz = [] {};
         h.zerowanie = [this] { ++zerowania; };
         h.czekaj = [](int) {};
-        h.uspij = [](int) {};
-        h.przetworzKomunikaty = [] {};
-        h.beep = [] {};
+        h.uslugi = &silentCaptureServices();
         h.wyswietlMetafile = [](QLabel*, const QString&) {};
         h.raportPierwszyCykl = [this] { ++raportPierwszy; };
         page->setHooks(h);
