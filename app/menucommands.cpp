@@ -3,6 +3,7 @@
 
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
+#include "app/pages/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"
@@ -76,6 +77,13 @@ constexpr TZnacznikUstawien kZnacznikiUstawien[] = {
 const QString kNazwaObiektu = QStringLiteral("PoleceniaMenu");
 const char* const kWlasnoscPopup = "zylPopupMenu";
 const char* const kWlasnoscPopupPodlaczone = "zylPopupMenuPodlaczone";
+
+// The positioning page's controller, when the window has that page.
+TPozycjonowanieController* pozycjonowanie(TMainForm& f)
+{
+    auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+    return p ? &p->controller() : nullptr;
+}
 
 void wyslij(const TSerwisDaneLacze& l, int cel, int rozkaz)
 {
@@ -355,8 +363,8 @@ IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
 
 void TPoleceniaMenu::znakiPozycjonowania(bool dostepne) const
 {
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczZnakPlusSpeedButton"), dostepne);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"), dostepne);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->ZnakiDostepne(dostepne);
 }
 
 void TPoleceniaMenu::wyswietlanieStatus() const
@@ -453,10 +461,14 @@ void TPoleceniaMenu::KorekcjaWartosciZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("KorekcjaWartosciMenuItem"));
     AktywnaKonfiguracja().setKorekcjaWartosci(on);
-    auto* grid = znajdz<QWidget>(QStringLiteral("PozycjonowanieOdchylkaStringGrid"));
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->KorekcjaWartosci(on);
+}
+
+void UstawMenuKontekstowe(QWidget* grid, QMenu* popup)
+{
     if (!grid)
         return;
-    QMenu* popup = on ? znajdz<QMenu>(QStringLiteral("PozycjonowanieKorekcjaWartosciPopupMenu")) : nullptr;
     grid->setProperty(kWlasnoscPopup, QVariant::fromValue<QObject*>(popup));
     if (!popup) {
         grid->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -545,8 +557,8 @@ void TPoleceniaMenu::PunktyAutomatycznieMenuItemClick()
 {
     zaznacz(QStringLiteral("PunktyAutomatycznieMenuItem"));
     m_form.UstawMenu();
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit"), true);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"), true);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->EdycjaPunktowStartowych(true);
     AktywnaKonfiguracja().setPunkty(0);
     wyswietlanieStatus();
 }
@@ -561,8 +573,8 @@ void TPoleceniaMenu::PunktyListaMenuItemClick(bool odUzytkownika)
             PunktyOn();
     }
     m_form.UstawMenu();
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit"), false);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"), false);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->EdycjaPunktowStartowych(false);
     AktywnaKonfiguracja().setPunkty(1);
     wyswietlanieStatus();
 }
@@ -623,9 +635,8 @@ void TPoleceniaMenu::PokazPiktogramZastosuj()
                       on ? QStringLiteral("DP3DPictogramTabSheet") : QStringLiteral("DP3DMeasurementTabSheet"));
         break;
     default:
-        pokazZakladke(QStringLiteral("PozycjonowanieMainPageControl"),
-                      on ? QStringLiteral("PozycjonowaniePiktogramTabSheet")
-                         : QStringLiteral("PozycjonowaniePomiarWykresTabSheet"));
+        if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+            c->Piktogram(on);
         break;
     }
 }
@@ -639,9 +650,9 @@ void TPoleceniaMenu::TabelaOdchylekMenuItemClick()
 void TPoleceniaMenu::TabelaOdchylekZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("TabelaOdchylekMenuItem"));
-    for (const char* n : {"PozycjonowanieOdchylkaStringGrid", "PozycjonowanieOdchylkaXStringGrid",
-                          "PozycjonowanieOdchylkaYStringGrid", "ProstoliniowoscOdchylkaStringGrid"})
-        ustawWidocznosc(QString::fromLatin1(n), on);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->SiatkiOdchylekWidoczne(on);
+    ustawWidocznosc(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"), on);
     // The report's grids belong to its browse tab.
     const bool raport = on && naWierzchu(QStringLiteral("PozycjonowanieMenuRaportPageControl"),
                                          QStringLiteral("PozycjonowanieRaportPrzegladanieTabSheet"));
@@ -919,8 +930,9 @@ void TPoleceniaMenu::ZaliczeniePunktuOn()
     const bool pomiar = Is_Pomiar_Start.load();
     const bool reczne = zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem"));
     const bool czasowe = zaznaczone(QStringLiteral("CzasoweZaliczenieMenuItem"));
-    for (const char* n : {"PozycjonowaniePomiarZaliczenieButton", "PredkoscPomiarZaliczenieButton",
-                          "ProstoliniowoscPomiarZaliczenieButton"})
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->PokazPrzyciskZaliczenia(reczne && pomiar);
+    for (const char* n : {"PredkoscPomiarZaliczenieButton", "ProstoliniowoscPomiarZaliczenieButton"})
         ustawWidocznosc(QString::fromLatin1(n), reczne && pomiar);
     ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasLabel"), false);
     ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasRealSpinEdit"), false);

@@ -166,7 +166,7 @@ public:
     int PositioningDecimals() const override
     {
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
-            return p->Cyfry();
+            return p->controller().Cyfry();
         return 3;
     }
     void WyswietlMetafile(QLabel* obraz, const QString& nazwa) override { zyl::WyswietlMetafile(obraz, nazwa); }
@@ -218,7 +218,7 @@ public:
         if (TLiniowaPage* p = liniowa(m_form))
             p->WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
-            p->WyswietlanieWartoscPomiarowa(w);
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {

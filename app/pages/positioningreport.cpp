@@ -479,12 +479,12 @@ void TPozycjonowanieRaportPage::PoUtworzeniuStron()
         if (!m_hooks.PozycjonowanieStop)
             m_hooks.PozycjonowanieStop = [p] {
                 if (p)
-                    p->PozycjonowanieStop(false);
+                    p->controller().PozycjonowanieStop(false);
             };
         if (!m_hooks.UstawPomiarRotaryWylacz)
             m_hooks.UstawPomiarRotaryWylacz = [p] {
                 if (p)
-                    p->UstawPomiarRotary(false);
+                    p->controller().UstawPomiarRotary(false);
             };
     }
 }
@@ -836,15 +836,14 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick(
     const bool rotary = Is_Rotary_Pomiar.load();
     // The edits show the display unit; the remembered points are base units.
     const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
-    auto punkt = [this, jednostka](const char* nazwa, double& cel) {
-        if (auto* e = form().findChild<TOldRealSpinEdit*>(QString::fromLatin1(nazwa)))
-            cel = DystUnitToDyst(jednostka, e->Value());
-    };
     TUstawienia& u = Ustawienia();
-    punkt("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit",
-          rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie);
-    punkt("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit",
-          rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie);
+    if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(form().page(3))) {
+        const auto [start, drugi] = pomiar->controller().PunktyStartowe();
+        (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) =
+            DystUnitToDyst(jednostka, start);
+        (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) =
+            DystUnitToDyst(jednostka, drugi);
+    }
     if (rotary)
         Is_Rotary_Pomiar = false;
     if (m_hooks.UstawPomiarRotaryWylacz)
@@ -1065,10 +1064,9 @@ void TPozycjonowanieRaportPage::typPomiaru3D(bool jest3D)
         m_hooks.TypPomiaru3D(jest3D);
         return;
     }
-    // The positioning page's selector runs its own change handler.
-    if (auto* c = form().findChild<QComboBox*>(QStringLiteral("PozycjonowanieTypPomiaruComboBox")))
-        if (c->count() > 1)
-            c->setCurrentIndex(jest3D ? 1 : 0);
+    // The positioning page's 1D/3D selector.
+    if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(form().page(3)))
+        pomiar->controller().UstawTypPomiaru(jest3D ? 1 : 0);
 }
 
 void TPozycjonowanieRaportPage::pokazPierwszyCykl()
