@@ -364,7 +364,7 @@ IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
 void TPoleceniaMenu::znakiPozycjonowania(bool dostepne) const
 {
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->ZnakiDostepne(dostepne);
+        c->enableSignButtons(dostepne);
 }
 
 void TPoleceniaMenu::wyswietlanieStatus() const
@@ -462,10 +462,10 @@ void TPoleceniaMenu::KorekcjaWartosciZastosuj()
     const bool on = zaznaczone(QStringLiteral("KorekcjaWartosciMenuItem"));
     AktywnaKonfiguracja().setKorekcjaWartosci(on);
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->KorekcjaWartosci(on);
+        c->setValueCorrection(on);
 }
 
-void UstawMenuKontekstowe(QWidget* grid, QMenu* popup)
+void setPopupMenu(QWidget* grid, QMenu* popup)
 {
     if (!grid)
         return;
@@ -558,7 +558,7 @@ void TPoleceniaMenu::PunktyAutomatycznieMenuItemClick()
     zaznacz(QStringLiteral("PunktyAutomatycznieMenuItem"));
     m_form.UstawMenu();
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->EdycjaPunktowStartowych(true);
+        c->enableStartPointEdits(true);
     AktywnaKonfiguracja().setPunkty(0);
     wyswietlanieStatus();
 }
@@ -574,7 +574,7 @@ void TPoleceniaMenu::PunktyListaMenuItemClick(bool odUzytkownika)
     }
     m_form.UstawMenu();
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->EdycjaPunktowStartowych(false);
+        c->enableStartPointEdits(false);
     AktywnaKonfiguracja().setPunkty(1);
     wyswietlanieStatus();
 }
@@ -636,7 +636,7 @@ void TPoleceniaMenu::PokazPiktogramZastosuj()
         break;
     default:
         if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-            c->Piktogram(on);
+            c->showPictogramTab(on);
         break;
     }
 }
@@ -651,7 +651,7 @@ void TPoleceniaMenu::TabelaOdchylekZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("TabelaOdchylekMenuItem"));
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->SiatkiOdchylekWidoczne(on);
+        c->showDeviationGrids(on);
     ustawWidocznosc(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"), on);
     // The report's grids belong to its browse tab.
     const bool raport = on && naWierzchu(QStringLiteral("PozycjonowanieMenuRaportPageControl"),
@@ -931,7 +931,7 @@ void TPoleceniaMenu::ZaliczeniePunktuOn()
     const bool reczne = zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem"));
     const bool czasowe = zaznaczone(QStringLiteral("CzasoweZaliczenieMenuItem"));
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
-        c->PokazPrzyciskZaliczenia(reczne && pomiar);
+        c->showAcceptButton(reczne && pomiar);
     for (const char* n : {"PredkoscPomiarZaliczenieButton", "ProstoliniowoscPomiarZaliczenieButton"})
         ustawWidocznosc(QString::fromLatin1(n), reczne && pomiar);
     ustawWidocznosc(QStringLiteral("ProstoliniowoscPomiarCzasLabel"), false);

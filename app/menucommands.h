@@ -348,6 +348,6 @@ TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form);
 // The pop-up menu a grid shows while value correction is on (null: none).
 QMenu* MenuKontekstowe(const QWidget* widget);
 // Gives `grid` that pop-up menu (null: its default context menu again).
-void UstawMenuKontekstowe(QWidget* grid, QMenu* popup);
+void setPopupMenu(QWidget* grid, QMenu* popup);
 
 } // namespace zyl

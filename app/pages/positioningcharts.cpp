@@ -40,7 +40,7 @@ bool rowne(double a, double b)
 
 } // namespace
 
-void TPozycjonowanieWykresy::buduj(QTabWidget* zakladki, QObject* filtr)
+void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
 {
     static const char* const kWykresy[3] = {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart",
                                             "PozycjonowanieWykresYChart"};
@@ -102,7 +102,7 @@ void TPozycjonowanieWykresy::buduj(QTabWidget* zakladki, QObject* filtr)
     }
 }
 
-int TPozycjonowanieWykresy::ktoraSiatka(const QObject* obiekt) const
+int TPositioningLiveCharts::gridOf(const QObject* obiekt) const
 {
     const auto* w = qobject_cast<const QWidget*>(obiekt);
     if (!w)
@@ -115,40 +115,40 @@ int TPozycjonowanieWykresy::ktoraSiatka(const QObject* obiekt) const
     return -1;
 }
 
-void TPozycjonowanieWykresy::SiatkiWidoczne(bool widoczne)
+void TPositioningLiveCharts::showGrids(bool widoczne)
 {
     for (TExtStringGrid* s : m_odchylka)
         s->setVisible(widoczne);
 }
 
-void TPozycjonowanieWykresy::SzerokoscSiatek()
+void TPositioningLiveCharts::fitGrids()
 {
     for (int i = 0; i < 3; ++i)
-        SzerokoscSiatki(i);
+        fitGrid(i);
 }
 
-void TPozycjonowanieWykresy::SzerokoscSiatki(int i)
+void TPositioningLiveCharts::fitGrid(int i)
 {
     UstawSzerokosciSiatkiOdchylek(*m_odchylka[std::size_t(i)], m_scrollbar,
                                   Pozycjonowanie_Pomiar_Jednokierunkowy.load());
 }
 
-bool TPozycjonowanieWykresy::numerPunktuOs() const
+bool TPositioningLiveCharts::numerPunktuOs() const
 {
     return m_numerPunktu && m_numerPunktu->isChecked();
 }
 
-double TPozycjonowanieWykresy::xCelu(double dystans) const
+double TPositioningLiveCharts::xCelu(double dystans) const
 {
     return DystToDystUnit(TypDystansUnit(_typ_dystans), dystans);
 }
 
-double TPozycjonowanieWykresy::xWykresu(int p, double dystans) const
+double TPositioningLiveCharts::xWykresu(int p, double dystans) const
 {
     return numerPunktuOs() ? double(p + 1) : xCelu(dystans);
 }
 
-QString TPozycjonowanieWykresy::tekstCeluDodawany(double dystans, bool glowny, bool metodaLiniowa) const
+QString TPositioningLiveCharts::tekstCeluDodawany(double dystans, bool glowny, bool metodaLiniowa) const
 {
     if (glowny && Is_Rotary_Pomiar.load()) {
         if (TypDystansUnit(_typ_dystans) == _asec)
@@ -164,13 +164,13 @@ QString TPozycjonowanieWykresy::tekstCeluDodawany(double dystans, bool glowny, b
     return formatFixed(v, m_cyfry);
 }
 
-void TPozycjonowanieWykresy::ustawWiersze(int wiersze)
+void TPositioningLiveCharts::ustawWiersze(int wiersze)
 {
     for (TExtStringGrid* s : m_odchylka)
         s->SetRowCount(std::max(2, wiersze));
 }
 
-void TPozycjonowanieWykresy::zapiszRysowany(TKierunek_Pomiar k, int p, double x, double t)
+void TPositioningLiveCharts::zapiszRysowany(TKierunek_Pomiar k, int p, double x, double t)
 {
     std::vector<TRysowany>& r = rysowane(k);
     if (p < 0)
@@ -180,7 +180,7 @@ void TPozycjonowanieWykresy::zapiszRysowany(TKierunek_Pomiar k, int p, double x,
     r[std::size_t(p)] = TRysowany{true, x, t};
 }
 
-void TPozycjonowanieWykresy::usunPunktSerii(TXYSeries* seria, double x)
+void TPositioningLiveCharts::usunPunktSerii(TXYSeries* seria, double x)
 {
     // The newest of the points at that abscissa (equal abscissae keep their
     // order of adding).
@@ -192,7 +192,7 @@ void TPozycjonowanieWykresy::usunPunktSerii(TXYSeries* seria, double x)
     }
 }
 
-void TPozycjonowanieWykresy::ustawPunktLinii(TXYSeries* seria, double x, double y)
+void TPositioningLiveCharts::ustawPunktLinii(TXYSeries* seria, double x, double y)
 {
     // Used for the mean lines: one point per target, replaced in place.
     for (int i = seria->count() - 1; i >= 0; --i) {
@@ -204,7 +204,7 @@ void TPozycjonowanieWykresy::ustawPunktLinii(TXYSeries* seria, double x, double 
     seria->add(x, y);
 }
 
-void TPozycjonowanieWykresy::Tytul(int c, int n)
+void TPositioningLiveCharts::showTitle(int c, int n)
 {
     const QString data = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     const QString poz = L("InfoWykPoz", "Positioning");
@@ -224,7 +224,7 @@ void TPozycjonowanieWykresy::Tytul(int c, int n)
     }
 }
 
-void TPozycjonowanieWykresy::Osie()
+void TPositioningLiveCharts::showAxes()
 {
     const QString u = DystUnitText(TypDystansUnit(_typ_dystans));
     const QString u1 = DystUnitText(TypDystansUnit(_typ_odchylka));
@@ -242,7 +242,7 @@ void TPozycjonowanieWykresy::Osie()
     m_wykres[2]->bottomAxis()->setTitle(dyst);
 }
 
-void TPozycjonowanieWykresy::ustawNaglowki()
+void TPositioningLiveCharts::ustawNaglowki()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     const QString ut = DystUnitText(u);
@@ -266,7 +266,7 @@ void TPozycjonowanieWykresy::ustawNaglowki()
     }
 }
 
-void TPozycjonowanieWykresy::DodajPunkt(const TCykl& cykl, int c, int p, TKierunek_Pomiar k)
+void TPositioningLiveCharts::addPoint(const TCykl& cykl, int c, int p, TKierunek_Pomiar k)
 {
     if (c < 0 || c >= cykl.Count())
         return;
@@ -356,7 +356,7 @@ void TPozycjonowanieWykresy::DodajPunkt(const TCykl& cykl, int c, int p, TKierun
     }
 }
 
-void TPozycjonowanieWykresy::UsunPunkt(int p, TKierunek_Pomiar k)
+void TPositioningLiveCharts::removePoint(int p, TKierunek_Pomiar k)
 {
     // The point is found by what was drawn for target p, not by its place in
     // the series: the series keep their points in order of abscissa, which
@@ -384,7 +384,7 @@ void TPozycjonowanieWykresy::UsunPunkt(int p, TKierunek_Pomiar k)
     }
 }
 
-void TPozycjonowanieWykresy::Wyswietl(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto)
+void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto)
 {
     // 1.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -401,10 +401,10 @@ void TPozycjonowanieWykresy::Wyswietl(const TCykl& cykl, bool automatyczny, bool
     // 2.
     ustawNaglowki();
     ustawWiersze(2);
-    SzerokoscSiatek();
+    fitGrids();
     // 3.
-    Tytul(0, 0);
-    Osie();
+    showTitle(0, 0);
+    showAxes();
     // 4.
     double mn = 1e12, mx = -1e12;
 
@@ -424,8 +424,8 @@ void TPozycjonowanieWykresy::Wyswietl(const TCykl& cykl, bool automatyczny, bool
         const TC& run = cykl[c];
         // 5.1
         if (prost) {
-            PoziomujProfil(run.Punkt_X, sredniaXx, rodzaj, PunktX0, PunktX1);
-            PoziomujProfil(run.Punkt_Y, sredniaYy, rodzaj, PunktY0, PunktY1);
+            levelProfile(run.Punkt_X, sredniaXx, rodzaj, PunktX0, PunktX1);
+            levelProfile(run.Punkt_Y, sredniaYy, rodzaj, PunktY0, PunktY1);
         } else {
             sredniaXx.Assign(run.Punkt_X);
             sredniaYy.Assign(run.Punkt_Y);

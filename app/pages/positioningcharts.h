@@ -27,35 +27,35 @@ class TLineSeries;
 class TPointSeries;
 class TXYSeries;
 
-class TPozycjonowanieWykresy {
+class TPositioningLiveCharts {
 public:
     // Builds the three tabs (chart and grid each) into `zakladki`; the grids
     // report their resizes and clicks to `filtr`.
-    void buduj(QTabWidget* zakladki, QObject* filtr);
+    void build(QTabWidget* zakladki, QObject* filtr);
 
-    TChart* wykres(int i) const { return m_wykres[std::size_t(i)]; }
-    TExtStringGrid* siatka(int i) const { return m_odchylka[std::size_t(i)]; }
+    TChart* chart(int i) const { return m_wykres[std::size_t(i)]; }
+    TExtStringGrid* grid(int i) const { return m_odchylka[std::size_t(i)]; }
     // The grid whose viewport or child `obiekt` is, or -1.
-    int ktoraSiatka(const QObject* obiekt) const;
+    int gridOf(const QObject* obiekt) const;
 
     // The menu item whose check mark puts point numbers (else positions) on
     // the x axis; `cyfry` the decimals of a target in the grid.
-    void ustawOs(const QAction* numerPunktu) { m_numerPunktu = numerPunktu; }
-    void ustawCyfry(int cyfry) { m_cyfry = cyfry; }
-    void ustawScrollbar(int szerokosc) { m_scrollbar = szerokosc; }
+    void setAxisKindItem(const QAction* numerPunktu) { m_numerPunktu = numerPunktu; }
+    void setDigits(int cyfry) { m_cyfry = cyfry; }
+    void setScrollbarWidth(int szerokosc) { m_scrollbar = szerokosc; }
 
     // Point p of run c in direction k (the runs as stored).
-    void DodajPunkt(const TCykl& cykl, int c, int p, TKierunek_Pomiar k);
+    void addPoint(const TCykl& cykl, int c, int p, TKierunek_Pomiar k);
     // What was drawn for target p in direction k.
-    void UsunPunkt(int p, TKierunek_Pomiar k);
+    void removePoint(int p, TKierunek_Pomiar k);
     // Everything again from the runs; `automatyczny`: the axes follow the
     // data, else the range is set from the data with the Y-axis flags.
-    void Wyswietl(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
-    void Tytul(int c, int n);
-    void Osie();
-    void SzerokoscSiatek();
-    void SzerokoscSiatki(int i);
-    void SiatkiWidoczne(bool widoczne);
+    void redraw(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
+    void showTitle(int c, int n);
+    void showAxes();
+    void fitGrids();
+    void fitGrid(int i);
+    void showGrids(bool widoczne);
 
 private:
     struct TRysowany {

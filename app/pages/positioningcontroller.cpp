@@ -70,7 +70,7 @@ QString UsunJednostkiZeStringa(const QString& tekst)
     return i >= 0 ? tekst.left(i) : tekst;
 }
 
-void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
+void levelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
 {
     double a = 0.0, b = 0.0;
     cel.Clear();
@@ -83,7 +83,7 @@ void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p
         cel.Assign(zrodlo);
 }
 
-QString TekstMetodyPozycjonowania(TPozycjonowanie_Metoda m, bool tytulOkna)
+QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna)
 {
     switch (m) {
     case _poz_liniowa: return L("InfoLin", "Linear");
@@ -105,13 +105,13 @@ TPozycjonowanieController::TPozycjonowanieController(TMainForm& form, QObject* p
     m_magazyn = std::make_unique<TPozycjonowanieMagazyn>(form.Punkty, form.Cykl, [this] { return opcje(); });
     m_widoczna.fill(true);
     m_dostepna.fill(true);
-    for (TPozKontrolka k : {TPozKontrolka::OvertravelLabel, TPozKontrolka::SearchingLabel, TPozKontrolka::WindowLabel,
-                            TPozKontrolka::AcceptedLabel, TPozKontrolka::AveragingBar, TPozKontrolka::BatteryImage,
-                            TPozKontrolka::BatteryLabel})
+    for (TPositioningControl k : {TPositioningControl::OvertravelLabel, TPositioningControl::SearchingLabel, TPositioningControl::WindowLabel,
+                            TPositioningControl::AcceptedLabel, TPositioningControl::AveragingBar, TPositioningControl::BatteryImage,
+                            TPositioningControl::BatteryLabel})
         m_widoczna[std::size_t(k)] = false;
     m_cyfryMax = CyfryPozycji(_mm) + 3;
     ustawCyfry(Ustawienia().PozycjonowanieWyswietlaczMierzonaDisplayPrecision);
-    m_krok = utworzKrok(*this);
+    m_krok = makeCaptureStep(*this);
 }
 
 TPozycjonowanieController::~TPozycjonowanieController() = default;
@@ -142,26 +142,26 @@ void TPozycjonowanieController::setStartPointSource(std::function<std::pair<doub
     m_zrodloPunktow = std::move(zrodlo);
 }
 
-std::pair<double, double> TPozycjonowanieController::PunktyStartowe() const
+std::pair<double, double> TPozycjonowanieController::startPoints() const
 {
     return m_zrodloPunktow ? m_zrodloPunktow() : m_punkty;
 }
 
 // ---------------------------------------------------------------- small helpers
 
-void TPozycjonowanieController::pokaz(TPozKontrolka k, bool widoczna)
+void TPozycjonowanieController::setShown(TPositioningControl k, bool widoczna)
 {
     m_widoczna[std::size_t(k)] = widoczna;
     Q_EMIT controlVisible(k, widoczna);
 }
 
-void TPozycjonowanieController::wlacz(TPozKontrolka k, bool dostepna)
+void TPozycjonowanieController::setEnabledState(TPositioningControl k, bool dostepna)
 {
     m_dostepna[std::size_t(k)] = dostepna;
     Q_EMIT controlEnabled(k, dostepna);
 }
 
-void TPozycjonowanieController::ustawTyp(int indeks)
+void TPozycjonowanieController::setTypeIndex(int indeks)
 {
     m_typ3D = indeks != 0;
     Q_EMIT measurementTypeShown(indeks);
@@ -228,7 +228,7 @@ void TPozycjonowanieController::LustrujPunkty()
 void TPozycjonowanieController::CzytajPunktyStartowe()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = PunktyStartowe();
+    const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
     UstawWartoscResult.set({s0, s1});
@@ -259,12 +259,12 @@ void TPozycjonowanieController::ustawPanelCykli(bool cykle)
     m_panelCykli = cykle;
     Q_EMIT cyclePanelShown(cykle);
     if (cykle) {
-        wlacz(TPozKontrolka::NextButton, m_form.Cykl.Count() < Pozycjonowanie_Liczba_Cykl.load());
+        setEnabledState(TPositioningControl::NextButton, m_form.Cykl.Count() < Pozycjonowanie_Liczba_Cykl.load());
         // The pendulum and pilgrim methods fill all runs side by side: there
         // is no last run to measure again on its own.
         const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
-        wlacz(TPozKontrolka::RepeatButton, liniowa);
-        Q_EMIT controlToolTip(TPozKontrolka::RepeatButton,
+        setEnabledState(TPositioningControl::RepeatButton, liniowa);
+        Q_EMIT controlToolTip(TPositioningControl::RepeatButton,
                             liniowa ? QString()
                                     : WyswietlString(QStringLiteral("InfoPowtorzTylkoLiniowa"),
                                                      QStringLiteral("Only a test by the linear method repeats its last cycle.")));
@@ -274,9 +274,9 @@ void TPozycjonowanieController::ustawPanelCykli(bool cykle)
 void TPozycjonowanieController::pokazPrzyciskZaliczenia()
 {
     const bool widoczny = zaznaczone("ReczneZaliczenieMenuItem") && Is_Pomiar_Start.load();
-    pokaz(TPozKontrolka::AcceptButton, widoczny);
+    setShown(TPositioningControl::AcceptButton, widoczny);
     if (widoczny)
-        wlacz(TPozKontrolka::AcceptButton, true);
+        setEnabledState(TPositioningControl::AcceptButton, true);
 }
 
 bool TPozycjonowanieController::wywolajRaport(void (TPozycjonowanieRaportPage::*metoda)())
@@ -327,8 +327,8 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
     m_magazyn->PomiarPozycjonowanieKasuj();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
-    wlacz(TPozKontrolka::TypeCombo, true);
-    wlacz(TPozKontrolka::DigitsSelector, true);
+    setEnabledState(TPositioningControl::TypeCombo, true);
+    setEnabledState(TPositioningControl::DigitsSelector, true);
     PozycjonowanieStart(true);
 }
 
@@ -337,7 +337,7 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     Typ_Pomiar.store(_kat);
     Is_Rotary_Pomiar.store(true);
     UstawPomiarRotary(true);
-    ustawTyp(0);
+    setTypeIndex(0);
     if (m_pomiarTrwa) {
         Is_Pomiar_Start.store(false);
         ZakonczPomiar();
@@ -345,7 +345,7 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     m_magazyn->PomiarPozycjonowanieKasuj();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
-    wlacz(TPozKontrolka::DigitsSelector, true);
+    setEnabledState(TPositioningControl::DigitsSelector, true);
     PozycjonowanieStart(true);
 }
 
@@ -373,7 +373,7 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
         drugi = u.Dystans_Punkt_Startowy2_Rotary;
     } else {
         KonfPoz->ZaladujDoZmiennychGlobalnych(false);
-        wlacz(TPozKontrolka::StartButton, true);
+        setEnabledState(TPositioningControl::StartButton, true);
         jednostka = DystUnitText(TypDystansUnit(_typ_dystans));
         Q_EMIT unitsShown(jednostka, false, L("InfoDyst", "Distance"));
         start = u.Dystans_Punkt_Startowy_Pozycjonowanie;
@@ -385,12 +385,12 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
 
     // 4.
     PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
-    wlacz(TPozKontrolka::TypeCombo, !rotary);
-    pokaz(TPozKontrolka::TypeCombo, !rotary);
-    pokaz(TPozKontrolka::TypeLabel, !rotary);
-    for (TPozKontrolka k : {TPozKontrolka::StartEdit, TPozKontrolka::SecondEdit, TPozKontrolka::StartLabel,
-                            TPozKontrolka::SecondLabel})
-        pokaz(k, true);
+    setEnabledState(TPositioningControl::TypeCombo, !rotary);
+    setShown(TPositioningControl::TypeCombo, !rotary);
+    setShown(TPositioningControl::TypeLabel, !rotary);
+    for (TPositioningControl k : {TPositioningControl::StartEdit, TPositioningControl::SecondEdit, TPositioningControl::StartLabel,
+                            TPositioningControl::SecondLabel})
+        setShown(k, true);
 }
 
 void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
@@ -407,48 +407,48 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
     }
 
     // 2.
-    pokaz(TPozKontrolka::BatteryImage, rotary);
-    pokaz(TPozKontrolka::BatteryLabel, rotary);
-    if (Widoczna(TPozKontrolka::TypeCombo)) {
-        pokaz(TPozKontrolka::TypeCombo, m3d);
-        pokaz(TPozKontrolka::TypeLabel, m3d);
+    setShown(TPositioningControl::BatteryImage, rotary);
+    setShown(TPositioningControl::BatteryLabel, rotary);
+    if (isShown(TPositioningControl::TypeCombo)) {
+        setShown(TPositioningControl::TypeCombo, m3d);
+        setShown(TPositioningControl::TypeLabel, m3d);
     }
     if (!m3d)
-        ustawTyp(0);
+        setTypeIndex(0);
 
     // 3.
     f.ChangeMeasurementPage(3);
     ustawPanelCykli(false);
     Q_EMIT chartTabShown();
-    pokaz(TPozKontrolka::AveragingBar, false);
-    pokaz(TPozKontrolka::AveragingLabel, true);
-    for (TPozKontrolka k : {TPozKontrolka::OvertravelLabel, TPozKontrolka::StartButton, TPozKontrolka::ZeroButton,
-                            TPozKontrolka::AcceptButton, TPozKontrolka::WindowLabel, TPozKontrolka::AcceptedLabel,
-                            TPozKontrolka::SearchingLabel, TPozKontrolka::DirectionImage})
-        pokaz(k, false);
+    setShown(TPositioningControl::AveragingBar, false);
+    setShown(TPositioningControl::AveragingLabel, true);
+    for (TPositioningControl k : {TPositioningControl::OvertravelLabel, TPositioningControl::StartButton, TPositioningControl::ZeroButton,
+                            TPositioningControl::AcceptButton, TPositioningControl::WindowLabel, TPositioningControl::AcceptedLabel,
+                            TPositioningControl::SearchingLabel, TPositioningControl::DirectionImage})
+        setShown(k, false);
     if (zaznaczone("PokazPiktogramMenuItem"))
         przelaczPiktogram();
-    wlacz(TPozKontrolka::TypeCombo, !mps && !rotary);
-    pokaz(TPozKontrolka::Grids, zaznaczone("TabelaOdchylekMenuItem"));
+    setEnabledState(TPositioningControl::TypeCombo, !mps && !rotary);
+    setShown(TPositioningControl::Grids, zaznaczone("TabelaOdchylekMenuItem"));
 
     // 4.
-    Q_EMIT controlText(TPozKontrolka::StartButton, L("InfoStartBut", "&Start"));
-    Q_EMIT controlText(TPozKontrolka::MessageLabel, QStringLiteral("..."));
-    pokaz(TPozKontrolka::MessageLabel, true);
-    wlacz(TPozKontrolka::StartEdit, true);
+    Q_EMIT controlText(TPositioningControl::StartButton, L("InfoStartBut", "&Start"));
+    Q_EMIT controlText(TPositioningControl::MessageLabel, QStringLiteral("..."));
+    setShown(TPositioningControl::MessageLabel, true);
+    setEnabledState(TPositioningControl::StartEdit, true);
     if (mps) {
-        Q_EMIT controlText(TPozKontrolka::MenuButton, L("ButtonWroc", "Back"));
-        wlacz(TPozKontrolka::TypeCombo, false);
-        ustawTyp(1);
+        Q_EMIT controlText(TPositioningControl::MenuButton, L("ButtonWroc", "Back"));
+        setEnabledState(TPositioningControl::TypeCombo, false);
+        setTypeIndex(1);
     } else {
-        Q_EMIT controlText(TPozKontrolka::MenuButton, L("ButtonMenu", "Menu"));
+        Q_EMIT controlText(TPositioningControl::MenuButton, L("ButtonMenu", "Menu"));
     }
 
     // 5.
     const TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda.load();
     f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
                      + QStringLiteral(" - ") + L("InfoMetPom", "Method") + QStringLiteral(": ")
-                     + TekstMetodyPozycjonowania(metoda, true));
+                     + positioningMethodText(metoda, true));
     Q_EMIT pictureShown(nazwaPiktogramu(metoda, Pozycjonowanie_Pomiar_Jednokierunkowy.load()));
 
     // 6. The grid's popup follows value correction.
@@ -474,10 +474,10 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
         wyslij(CelSYS, 73, 0, 0);
         m_hooks.czekaj(100);
         if (Is_Glowica_Ok()) {
-            pokaz(TPozKontrolka::MessageLabel, false);
+            setShown(TPositioningControl::MessageLabel, false);
             Q_EMIT targetValueShown(0.0);
-            pokaz(TPozKontrolka::StartButton, true);
-            pokaz(TPozKontrolka::ZeroButton, true);
+            setShown(TPositioningControl::StartButton, true);
+            setShown(TPositioningControl::ZeroButton, true);
             pokazPrzyciskZaliczenia();
             if (Is_Pomiar_Start.load()) {
                 TPunkt& punkty = f.Punkty;
@@ -489,13 +489,13 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
                     punkty.Add().Dystans = dalej;
                     m_dodatkowyCel = true;
                 }
-                pokaz(TPozKontrolka::ZeroButton, false);
-                wlacz(TPozKontrolka::StartEdit, false);
-                Q_EMIT controlText(TPozKontrolka::StartButton, L("InfoStopBut", "&Stop"));
+                setShown(TPositioningControl::ZeroButton, false);
+                setEnabledState(TPositioningControl::StartEdit, false);
+                Q_EMIT controlText(TPositioningControl::StartButton, L("InfoStopBut", "&Stop"));
                 f.Is_Zapisane = false;
-                wlacz(TPozKontrolka::TypeCombo, false);
+                setEnabledState(TPositioningControl::TypeCombo, false);
             } else {
-                wlacz(TPozKontrolka::TypeCombo, !mps && !rotary);
+                setEnabledState(TPositioningControl::TypeCombo, !mps && !rotary);
             }
             PozycjonowanieTypPomiaruComboBoxChange();
             const bool prost = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
@@ -503,7 +503,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
                 zyl::SerwisXYOnButtonClick(lacze());
                 zyl::SerwisXYZOffButtonClick(lacze());
             }
-            ustawTyp(prost ? 1 : 0);
+            setTypeIndex(prost ? 1 : 0);
             if (zerowanie) {
                 Zerowanie();
                 wyslij(CelSYS, 50, 0, 0);
@@ -511,7 +511,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
             }
             m_hooks.signalOn();
         } else {
-            Q_EMIT controlText(TPozKontrolka::MessageLabel,
+            Q_EMIT controlText(TPositioningControl::MessageLabel,
                              Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
                                              : L("InfoLaserOff", "Laser head is switched off"));
             wyslij(CelSYS, 60, 0, 0);
@@ -521,7 +521,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
             m_hooks.signalOn();
         }
     } else {
-        Q_EMIT controlText(TPozKontrolka::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
+        Q_EMIT controlText(TPositioningControl::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
     }
 
     // 10.
@@ -545,7 +545,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
         LustrujPunkty();
     Is_Pomiar_Start.store(true);
     m_pomiarTrwa = true;
-    wlacz(TPozKontrolka::DigitsSelector, false);
+    setEnabledState(TPositioningControl::DigitsSelector, false);
     m_form.PozycjonowanieRaportWykres_Y_Min_Auto = true;
     m_form.PozycjonowanieRaportWykres_Y_Max_Auto = true;
     PozycjonowanieStart(true);
@@ -604,17 +604,17 @@ void TPozycjonowanieController::PozycjonowanieCyklNowyButtonClick()
         return;
     const bool rotary = Is_Rotary_Pomiar.load();
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = PunktyStartowe();
+    const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
     TUstawienia& ust = Ustawienia();
     (rotary ? ust.Dystans_Punkt_Startowy_Rotary : ust.Dystans_Punkt_Startowy_Pozycjonowanie) = s0;
     (rotary ? ust.Dystans_Punkt_Startowy2_Rotary : ust.Dystans_Punkt_Startowy2_Pozycjonowanie) = s1;
     const bool m3d = measurement3DWithInterferometer.load();
-    pokaz(TPozKontrolka::TypeCombo, m3d);
-    pokaz(TPozKontrolka::TypeLabel, m3d);
+    setShown(TPositioningControl::TypeCombo, m3d);
+    setShown(TPositioningControl::TypeLabel, m3d);
     if (!m3d)
-        ustawTyp(0);
+        setTypeIndex(0);
     if (rotary)
         RotaryBitBtnClick();
     else
@@ -644,11 +644,11 @@ void TPozycjonowanieController::ZakonczPomiar()
     if (f.Punkty.Count() > 0)
         LustrujPunkty();
     // 3. The overtravel prompt goes too: no approach follows a Stop.
-    wlacz(TPozKontrolka::TypeCombo, !f.Is_MPS);
-    for (TPozKontrolka k : {TPozKontrolka::OvertravelLabel, TPozKontrolka::WindowLabel, TPozKontrolka::AcceptedLabel,
-                            TPozKontrolka::SearchingLabel, TPozKontrolka::DirectionImage, TPozKontrolka::MessageLabel})
-        pokaz(k, false);
-    wlacz(TPozKontrolka::MenuButton, true);
+    setEnabledState(TPositioningControl::TypeCombo, !f.Is_MPS);
+    for (TPositioningControl k : {TPositioningControl::OvertravelLabel, TPositioningControl::WindowLabel, TPositioningControl::AcceptedLabel,
+                            TPositioningControl::SearchingLabel, TPositioningControl::DirectionImage, TPositioningControl::MessageLabel})
+        setShown(k, false);
+    setEnabledState(TPositioningControl::MenuButton, true);
     // 4. The extra target of the standard pilgrim method and its points.
     if (m_dodatkowyCel) {
         TPunkt& punkty = f.Punkty;
@@ -777,7 +777,7 @@ void TPozycjonowanieController::powrotDoMenu()
         return;
     zakonczTrwajacy();
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = PunktyStartowe();
+    const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
     TUstawienia& ust = Ustawienia();
@@ -806,7 +806,7 @@ void TPozycjonowanieController::PozycjonowanieCyklPrzegladajButtonClick()
     raportPierwszyCykl();
 }
 
-void TPozycjonowanieController::TypPomiaruWybrany(int indeks)
+void TPozycjonowanieController::chooseMeasurementType(int indeks)
 {
     m_typ3D = indeks != 0;
     PozycjonowanieTypPomiaruComboBoxChange();

@@ -52,9 +52,9 @@ QString UsunJednostkiZeStringa(const QString& tekst);
 // The slope of a transverse profile removed by the straightness statistic
 // kind (0 the end points p0/p1, 1 least squares); a fit that cannot be made
 // leaves the profile as it is.
-void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
+void levelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
 // The method's name in the window title (`tytulOkna`) or the status bar.
-QString TekstMetodyPozycjonowania(TPozycjonowanie_Metoda m, bool tytulOkna);
+QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna);
 
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or nothing where there is none yet), tests put recorders in.
@@ -90,7 +90,7 @@ struct TPositioningPageHooks {
 };
 
 // The controls whose visibility or state the logic sets (and partly reads).
-enum class TPozKontrolka {
+enum class TPositioningControl {
     StartButton,
     ZeroButton,
     AcceptButton,
@@ -161,10 +161,10 @@ public:
     void PozycjonowanieCyklRaportButtonClick();
     void PozycjonowanieCyklPrzegladajButtonClick();
     // The operator chose 1D (0) or 3D (1).
-    void TypPomiaruWybrany(int indeks);
+    void chooseMeasurementType(int indeks);
     // Sets the 1D/3D selector without its change handler (the report page
     // after a file).
-    void UstawTypPomiaru(int indeks) { ustawTyp(indeks); }
+    void setMeasurementType(int indeks) { setTypeIndex(indeks); }
     // The measured-value display (samples of other pages are ignored).
     void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w);
     // The interval timer's part of each tick: the averaging bar, and at 0
@@ -180,7 +180,7 @@ public:
     void UstawJednostki();
     // The digits and their upper limit as the window's unit routine set the
     // selector (it sets every page's by name).
-    void UstawZakresCyfr(int cyfry, int maksimum);
+    void takeDigitSelector(int cyfry, int maksimum);
     void WyswietlanieStatus();
     // Texts of the status bar's four panels.
     QString PanelStatusu(int i) const;
@@ -188,7 +188,7 @@ public:
     void PozycjonowanieNumerPunktuMenuItemClick();
     void PozycjonowanieDystansMenuItemClick();
     // After the Y-axis dialog of the live chart.
-    void PozycjonowanieOsYZmieniona();
+    void yAxisRangeChanged();
     // A click in column `kolumna` of a deviation grid.
     void PozycjonowanieOdchylkaStringGridMouseUp(int kolumna);
     void PozycjonowanieOdchylkaStringGridSzerokosc();
@@ -196,15 +196,15 @@ public:
 
     // ------------------------------------------------ what other code sets (menu commands)
     // The manual accept button as the acceptance mode and a running test give.
-    void PokazPrzyciskZaliczenia(bool widoczny);
+    void showAcceptButton(bool widoczny);
     // The start and second point edits (a target list makes them read-only).
-    void EdycjaPunktowStartowych(bool dostepna);
-    void ZnakiDostepne(bool dostepne);
-    void SiatkiOdchylekWidoczne(bool widoczne);
+    void enableStartPointEdits(bool dostepna);
+    void enableSignButtons(bool dostepne);
+    void showDeviationGrids(bool widoczne);
     // The pictogram instead of the live chart.
-    void Piktogram(bool widoczny);
+    void showPictogramTab(bool widoczny);
     // The deviation grid's popup while value correction is on.
-    void KorekcjaWartosci(bool wlaczona);
+    void setValueCorrection(bool wlaczona);
 
     // ------------------------------------------------ files
     const TRodzajPliku* RodzajPliku() const;
@@ -255,23 +255,23 @@ public:
     bool PomiarTrwa() const { return m_pomiarTrwa; }
     // The standard pilgrim method's extra target is in the list.
     bool DodatkowyCel() const { return m_dodatkowyCel; }
-    bool Widoczna(TPozKontrolka k) const { return m_widoczna[std::size_t(k)]; }
-    bool Dostepna(TPozKontrolka k) const { return m_dostepna[std::size_t(k)]; }
+    bool isShown(TPositioningControl k) const { return m_widoczna[std::size_t(k)]; }
+    bool isEnabled(TPositioningControl k) const { return m_dostepna[std::size_t(k)]; }
     // The cycle panel (after a test) instead of the measuring buttons.
-    bool PanelCykli() const { return m_panelCykli; }
+    bool showsCyclePanel() const { return m_panelCykli; }
     // 3D selected (with the transverse components).
-    bool Typ3D() const { return m_typ3D; }
+    bool is3D() const { return m_typ3D; }
     // The start and second point as the edits hold them (display unit).
-    std::pair<double, double> PunktyStartowe() const;
+    std::pair<double, double> startPoints() const;
 
     // One capture step; a test ended inside it is ended after it.
     void KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar);
 
 Q_SIGNALS:
-    void controlVisible(zyl::TPozKontrolka k, bool widoczna);
-    void controlEnabled(zyl::TPozKontrolka k, bool dostepna);
-    void controlText(zyl::TPozKontrolka k, const QString& tekst);
-    void controlToolTip(zyl::TPozKontrolka k, const QString& tekst);
+    void controlVisible(zyl::TPositioningControl k, bool widoczna);
+    void controlEnabled(zyl::TPositioningControl k, bool dostepna);
+    void controlText(zyl::TPositioningControl k, const QString& tekst);
+    void controlToolTip(zyl::TPositioningControl k, const QString& tekst);
     void measuredValueShown(double wartosc);
     void targetValueShown(double wartosc);
     void digitsChanged(int cyfry);
@@ -301,7 +301,7 @@ Q_SIGNALS:
     void gridWidthsSet(int szerokoscScrollbar);
 
 private:
-    static std::shared_ptr<ICaptureStep> utworzKrok(TPozycjonowanieController& c);
+    static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
     // The end of the test (PozycjonowanieStop after the point in hand).
     void ZakonczPomiar();
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
@@ -327,9 +327,9 @@ private:
     void raportPierwszyCykl();
     // The window's stores as the positioning file routines take them.
     TPozycjonowaniePlikStores magazynPlikow();
-    void pokaz(TPozKontrolka k, bool widoczna);
-    void wlacz(TPozKontrolka k, bool dostepna);
-    void ustawTyp(int indeks);
+    void setShown(TPositioningControl k, bool widoczna);
+    void setEnabledState(TPositioningControl k, bool dostepna);
+    void setTypeIndex(int indeks);
 
     TMainForm& m_form;
     TPositioningPageHooks m_hooks;
@@ -337,8 +337,8 @@ private:
     std::shared_ptr<ICaptureStep> m_krok;
     std::function<std::pair<double, double>()> m_zrodloPunktow;
     std::pair<double, double> m_punkty{0.0, 100.0};
-    std::array<bool, std::size_t(TPozKontrolka::Count)> m_widoczna{};
-    std::array<bool, std::size_t(TPozKontrolka::Count)> m_dostepna{};
+    std::array<bool, std::size_t(TPositioningControl::Count)> m_widoczna{};
+    std::array<bool, std::size_t(TPositioningControl::Count)> m_dostepna{};
     std::array<QString, 4> m_statusy;
     int m_cyfry = 2;
     int m_cyfryMax = 2;

@@ -71,7 +71,7 @@ void TPozycjonowanieController::KrokPomiaru(TStanPomiaru& s, TPositioningCapture
     }
 }
 
-std::shared_ptr<ICaptureStep> TPozycjonowanieController::utworzKrok(TPozycjonowanieController& c)
+std::shared_ptr<ICaptureStep> TPozycjonowanieController::makeCaptureStep(TPozycjonowanieController& c)
 {
     return std::make_shared<TKrokPozycjonowania>(c);
 }
@@ -95,7 +95,7 @@ void TPozycjonowanieController::SetStartPoints(double start, double drugi)
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange()
 {
-    const double v = PunktyStartowe().first;
+    const double v = startPoints().first;
     Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
     if (TLiniowaPage* lin = liniowa(m_form))
         lin->LinioweParametryPunktStartowyRealSpinEdit->SetValue(v);
@@ -109,13 +109,13 @@ void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChan
 void TPozycjonowanieController::Spacja()
 {
     // The accept button is on the measuring panel, hidden under the cycle panel.
-    if (!m_panelCykli && Widoczna(TPozKontrolka::AcceptButton) && Dostepna(TPozKontrolka::AcceptButton))
+    if (!m_panelCykli && isShown(TPositioningControl::AcceptButton) && isEnabled(TPositioningControl::AcceptButton))
         PozycjonowaniePomiarZaliczenieButtonClick();
 }
 
 void TPozycjonowanieController::Enter()
 {
-    if (!m_panelCykli && Widoczna(TPozKontrolka::StartButton) && Dostepna(TPozKontrolka::StartButton))
+    if (!m_panelCykli && isShown(TPositioningControl::StartButton) && isEnabled(TPositioningControl::StartButton))
         PozycjonowaniePomiarStartButtonClick();
 }
 
@@ -131,14 +131,14 @@ void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TWartoscPomia
 void TPozycjonowanieController::MikroSekundaKrok(int pozostalo)
 {
     // Only an averaging of this page moves the bar.
-    if (!Widoczna(TPozKontrolka::AveragingBar))
+    if (!isShown(TPositioningControl::AveragingBar))
         return;
     Q_EMIT averagingPosition(std::max(0, pozostalo));
     if (pozostalo > 0)
         return;
-    wlacz(TPozKontrolka::StartButton, true);
-    pokaz(TPozKontrolka::AveragingBar, false);
-    pokaz(TPozKontrolka::AveragingLabel, true);
+    setEnabledState(TPositioningControl::StartButton, true);
+    setShown(TPositioningControl::AveragingBar, false);
+    setShown(TPositioningControl::AveragingLabel, true);
     if (zaznaczone("ReczneZaliczenieMenuItem"))
         PozycjonowaniePomiarZaliczenieButton(true);
 }
@@ -167,11 +167,11 @@ void TPozycjonowanieController::StopMikroSekundaTimer() { m_form.MikroSekundaTim
 void TPozycjonowanieController::StartUsrednianie(int msl, bool automatyczne)
 {
     Q_EMIT averagingStarted(msl);
-    pokaz(TPozKontrolka::AveragingLabel, false);
-    pokaz(TPozKontrolka::AveragingBar, true);
+    setShown(TPositioningControl::AveragingLabel, false);
+    setShown(TPositioningControl::AveragingBar, true);
     m_form.StartMikroSekunda(msl);
     if (automatyczne)
-        wlacz(TPozKontrolka::StartButton, false);
+        setEnabledState(TPositioningControl::StartButton, false);
 }
 
 void TPozycjonowanieController::PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x, double X,
@@ -213,10 +213,10 @@ void TPozycjonowanieController::LinioweParametryZnakMinusSpeedButtonClick()
 void TPozycjonowanieController::PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna)
 {
     switch (e) {
-    case TEtykietaPozycjonowania::LuzZwrotny: pokaz(TPozKontrolka::OvertravelLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Szukanie: pokaz(TPozKontrolka::SearchingLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Okno: pokaz(TPozKontrolka::WindowLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Zaliczony: pokaz(TPozKontrolka::AcceptedLabel, widoczna); break;
+    case TEtykietaPozycjonowania::LuzZwrotny: setShown(TPositioningControl::OvertravelLabel, widoczna); break;
+    case TEtykietaPozycjonowania::Szukanie: setShown(TPositioningControl::SearchingLabel, widoczna); break;
+    case TEtykietaPozycjonowania::Okno: setShown(TPositioningControl::WindowLabel, widoczna); break;
+    case TEtykietaPozycjonowania::Zaliczony: setShown(TPositioningControl::AcceptedLabel, widoczna); break;
     }
 }
 
@@ -228,7 +228,7 @@ void TPozycjonowanieController::ShowTargetPoint(std::optional<double> zadana)
 void TPozycjonowanieController::WyswietlanieKierunekPomiar(TKierunek_Pomiar k)
 {
     Q_EMIT directionShown(k);
-    m_widoczna[std::size_t(TPozKontrolka::DirectionImage)] = true;
+    m_widoczna[std::size_t(TPositioningControl::DirectionImage)] = true;
 }
 
 void TPozycjonowanieController::RestoreDefaultCursor()
@@ -238,13 +238,13 @@ void TPozycjonowanieController::RestoreDefaultCursor()
 
 void TPozycjonowanieController::PozycjonowaniePomiarZaliczenieButton(bool widoczny)
 {
-    wlacz(TPozKontrolka::AcceptButton, widoczny);
-    pokaz(TPozKontrolka::AcceptButton, widoczny);
+    setEnabledState(TPositioningControl::AcceptButton, widoczny);
+    setShown(TPositioningControl::AcceptButton, widoczny);
 }
 
 void TPozycjonowanieController::HideZeroButton()
 {
-    pokaz(TPozKontrolka::ZeroButton, false);
+    setShown(TPositioningControl::ZeroButton, false);
 }
 
 } // namespace zyl

@@ -38,34 +38,34 @@ QString bezAmpersandu(QString t)
 
 // ---------------------------------------------------------------- what other code sets
 
-void TPozycjonowanieController::PokazPrzyciskZaliczenia(bool widoczny)
+void TPozycjonowanieController::showAcceptButton(bool widoczny)
 {
-    pokaz(TPozKontrolka::AcceptButton, widoczny);
+    setShown(TPositioningControl::AcceptButton, widoczny);
 }
 
-void TPozycjonowanieController::EdycjaPunktowStartowych(bool dostepna)
+void TPozycjonowanieController::enableStartPointEdits(bool dostepna)
 {
-    wlacz(TPozKontrolka::StartEdit, dostepna);
-    wlacz(TPozKontrolka::SecondEdit, dostepna);
+    setEnabledState(TPositioningControl::StartEdit, dostepna);
+    setEnabledState(TPositioningControl::SecondEdit, dostepna);
 }
 
-void TPozycjonowanieController::ZnakiDostepne(bool dostepne)
+void TPozycjonowanieController::enableSignButtons(bool dostepne)
 {
-    wlacz(TPozKontrolka::SignPlus, dostepne);
-    wlacz(TPozKontrolka::SignMinus, dostepne);
+    setEnabledState(TPositioningControl::SignPlus, dostepne);
+    setEnabledState(TPositioningControl::SignMinus, dostepne);
 }
 
-void TPozycjonowanieController::SiatkiOdchylekWidoczne(bool widoczne)
+void TPozycjonowanieController::showDeviationGrids(bool widoczne)
 {
-    pokaz(TPozKontrolka::Grids, widoczne);
+    setShown(TPositioningControl::Grids, widoczne);
 }
 
-void TPozycjonowanieController::Piktogram(bool widoczny)
+void TPozycjonowanieController::showPictogramTab(bool widoczny)
 {
     Q_EMIT pictogramShown(widoczny);
 }
 
-void TPozycjonowanieController::KorekcjaWartosci(bool wlaczona)
+void TPozycjonowanieController::setValueCorrection(bool wlaczona)
 {
     Q_EMIT valueCorrectionMenu(wlaczona);
 }
@@ -79,7 +79,7 @@ void TPozycjonowanieController::UstawJednostki()
     PozycjonowanieWyswietlaczMierzonaCyfry.store(m_cyfry);
 }
 
-void TPozycjonowanieController::UstawZakresCyfr(int cyfry, int maksimum)
+void TPozycjonowanieController::takeDigitSelector(int cyfry, int maksimum)
 {
     m_cyfry = cyfry;
     m_cyfryMax = maksimum;
@@ -105,7 +105,7 @@ void TPozycjonowanieController::WyswietlanieStatus()
         t += QStringLiteral(" / ") + QString::number(l);
     m_statusy[1] = t;
     m_statusy[2] = L("InfoMetPom", "Method") + QStringLiteral(": ")
-                   + TekstMetodyPozycjonowania(Pozycjonowanie_Metoda.load(), false);
+                   + positioningMethodText(Pozycjonowanie_Metoda.load(), false);
     const QAction* stop = f.menuItem(QStringLiteral("StopCyklMenuItem"));
     m_statusy[3] = stop && stop->isChecked() ? bezAmpersandu(stop->text()) : QString();
     Q_EMIT statusShown(QStringList(m_statusy.begin(), m_statusy.end()));
@@ -161,8 +161,8 @@ void TPozycjonowanieController::WykresPozycjonowanieWyswietl(bool automatyczny)
     const TC& run = cykl[cykl.Count() - 1];
     if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()) {
         const int rodzaj = Ustawienia().Prostoliniowosc_Rodzaj_Statystyki;
-        PoziomujProfil(run.Punkt_X, f.SredniaXx, rodzaj, PunktX0, PunktX1);
-        PoziomujProfil(run.Punkt_Y, f.SredniaYy, rodzaj, PunktY0, PunktY1);
+        levelProfile(run.Punkt_X, f.SredniaXx, rodzaj, PunktX0, PunktX1);
+        levelProfile(run.Punkt_Y, f.SredniaYy, rodzaj, PunktY0, PunktY1);
     } else {
         f.SredniaXx.Assign(run.Punkt_X);
         f.SredniaYy.Assign(run.Punkt_Y);
@@ -202,7 +202,7 @@ void TPozycjonowanieController::PozycjonowanieDystansMenuItemClick()
     WykresPozycjonowanieWyswietl(false);
 }
 
-void TPozycjonowanieController::PozycjonowanieOsYZmieniona()
+void TPozycjonowanieController::yAxisRangeChanged()
 {
     WykresPozycjonowanieWyswietl(false);
 }
@@ -240,7 +240,7 @@ bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
     TPozycjonowaniePlikStores st = magazynPlikow();
     const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(st, path, dodaj);
     if (w.przyjeto()) {
-        ustawTyp(w.selektor3D ? 1 : 0);
+        setTypeIndex(w.selektor3D ? 1 : 0);
         PozycjonowanieTypPomiaruComboBoxChange();
         if (w.punktStartowy)
             Dystans_Punkt_Startowy.store(*w.punktStartowy);
@@ -274,8 +274,8 @@ bool TPozycjonowanieController::EksportDanych(const QString& path)
         for (int i = 0; i < runs.Count(); ++i) {
             TC& r = levelled.Add();
             r.Punkt.Assign(runs[i].Punkt);
-            PoziomujProfil(runs[i].Punkt_X, r.Punkt_X, rodzaj, PunktX0, PunktX1);
-            PoziomujProfil(runs[i].Punkt_Y, r.Punkt_Y, rodzaj, PunktY0, PunktY1);
+            levelProfile(runs[i].Punkt_X, r.Punkt_X, rodzaj, PunktX0, PunktX1);
+            levelProfile(runs[i].Punkt_Y, r.Punkt_Y, rodzaj, PunktY0, PunktY1);
         }
     };
     const bool ok = PozycjonowanieZapisDanych(st, path, true, o);

@@ -94,7 +94,7 @@ void TPozycjonowaniePage::polacz()
             &TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx);
     connect(v, &TPozycjonowanieView::startPointEdited, c,
             &TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange);
-    connect(v, &TPozycjonowanieView::measurementTypeChosen, c, &TPozycjonowanieController::TypPomiaruWybrany);
+    connect(v, &TPozycjonowanieView::measurementTypeChosen, c, &TPozycjonowanieController::chooseMeasurementType);
     // The sign belongs to the live display: its buttons set every page's pair.
     connect(v, &TPozycjonowanieView::signPlusClicked, this, [this] {
         if (auto* lin = qobject_cast<TLiniowaPage*>(form().page(2)))
@@ -130,7 +130,7 @@ void TPozycjonowaniePage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TPozycjonowaniePage::RecentList() { return m_controller->RecentList(); }
 void TPozycjonowaniePage::UstawJednostki()
 {
-    m_controller->UstawZakresCyfr(m_view->digitsTag(), m_view->digitsMaximum());
+    m_controller->takeDigitSelector(m_view->digitsTag(), m_view->digitsMaximum());
     m_controller->UstawJednostki();
 }
 void TPozycjonowaniePage::WyswietlanieStatus() { m_controller->WyswietlanieStatus(); }
@@ -178,7 +178,7 @@ void TPozycjonowaniePage::PozycjonowanieDystansMenuItemClick() { m_controller->P
 void TPozycjonowaniePage::PozycjonowanieOsYMenuItemClick()
 {
     m_view->askYAxisRange(form().PozycjonowanieWykres_Y_Max_Auto, form().PozycjonowanieWykres_Y_Min_Auto);
-    m_controller->PozycjonowanieOsYZmieniona();
+    m_controller->yAxisRangeChanged();
 }
 
 bool TPozycjonowaniePage::PozycjonowanieKopiujDoSchowkaMenuItemClick()

@@ -838,7 +838,7 @@ void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick(
     const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
     TUstawienia& u = Ustawienia();
     if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(form().page(3))) {
-        const auto [start, drugi] = pomiar->controller().PunktyStartowe();
+        const auto [start, drugi] = pomiar->controller().startPoints();
         (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) =
             DystUnitToDyst(jednostka, start);
         (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) =
@@ -1066,7 +1066,7 @@ void TPozycjonowanieRaportPage::typPomiaru3D(bool jest3D)
     }
     // The positioning page's 1D/3D selector.
     if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(form().page(3)))
-        pomiar->controller().UstawTypPomiaru(jest3D ? 1 : 0);
+        pomiar->controller().setMeasurementType(jest3D ? 1 : 0);
 }
 
 void TPozycjonowanieRaportPage::pokazPierwszyCykl()

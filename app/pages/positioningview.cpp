@@ -273,10 +273,10 @@ void TPozycjonowanieView::budujWykresy()
     connect(osY, &QAction::triggered, this, &TPozycjonowanieView::yAxisChosen);
     connect(kopiuj, &QAction::triggered, this, &TPozycjonowanieView::copyChosen);
 
-    m_wykresy.buduj(m_wykresyTabs, this);
-    m_wykresy.ustawOs(m_numerPunktu);
+    m_wykresy.build(m_wykresyTabs, this);
+    m_wykresy.setAxisKindItem(m_numerPunktu);
     for (int i = 0; i < 3; ++i) {
-        TChart* w = m_wykresy.wykres(i);
+        TChart* w = m_wykresy.chart(i);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& pos) { m_popup->popup(w->mapToGlobal(pos)); });
     }
@@ -388,82 +388,82 @@ int TPozycjonowanieView::digitsMaximum() const
 void TPozycjonowanieView::setScrollbarWidth(int szerokosc)
 {
     m_scrollbar = szerokosc;
-    m_wykresy.ustawScrollbar(szerokosc);
+    m_wykresy.setScrollbarWidth(szerokosc);
 }
 
 bool TPozycjonowanieView::askYAxisRange(bool& autoMax, bool& autoMin)
 {
-    return SkalowanieOsiWykresu(m_wykresy.wykres(0)->leftAxis(), 1, autoMax, autoMin);
+    return SkalowanieOsiWykresu(m_wykresy.chart(0)->leftAxis(), 1, autoMax, autoMin);
 }
 
 bool TPozycjonowanieView::copyChartToClipboard()
 {
-    return WykresKopiujDoSchowka(m_wykresy.wykres(0));
+    return WykresKopiujDoSchowka(m_wykresy.chart(0));
 }
 
-QWidget* TPozycjonowanieView::kontrolka(TPozKontrolka k) const
+QWidget* TPozycjonowanieView::widgetOf(TPositioningControl k) const
 {
     switch (k) {
-    case TPozKontrolka::StartButton: return m_startButton;
-    case TPozKontrolka::ZeroButton: return m_zerowanie;
-    case TPozKontrolka::AcceptButton: return m_zaliczenie;
-    case TPozKontrolka::MenuButton: return m_menuButton;
-    case TPozKontrolka::TypeCombo: return m_typ;
-    case TPozKontrolka::TypeLabel: return m_typLabel;
-    case TPozKontrolka::StartEdit: return m_start;
-    case TPozKontrolka::SecondEdit: return m_drugi;
-    case TPozKontrolka::StartLabel: return m_startLabel;
-    case TPozKontrolka::SecondLabel: return m_drugiLabel;
-    case TPozKontrolka::DigitsSelector: return m_cyfry;
-    case TPozKontrolka::MessageLabel: return m_komunikat;
-    case TPozKontrolka::AveragingBar: return m_usrednianie;
-    case TPozKontrolka::AveragingLabel: return m_usrednianieLabel;
-    case TPozKontrolka::BatteryImage: return m_bateria;
-    case TPozKontrolka::BatteryLabel: return m_bateriaWartosc;
-    case TPozKontrolka::OvertravelLabel: return m_luz;
-    case TPozKontrolka::SearchingLabel: return m_szukanie;
-    case TPozKontrolka::WindowLabel: return m_okno;
-    case TPozKontrolka::AcceptedLabel: return m_zaliczony;
-    case TPozKontrolka::DirectionImage: return m_kierunek;
-    case TPozKontrolka::NextButton: return m_nastepny;
-    case TPozKontrolka::RepeatButton: return m_powtorz;
-    case TPozKontrolka::SignPlus: return m_znakPlus;
-    case TPozKontrolka::SignMinus: return m_znakMinus;
-    case TPozKontrolka::Grids:
-    case TPozKontrolka::Count: break;
+    case TPositioningControl::StartButton: return m_startButton;
+    case TPositioningControl::ZeroButton: return m_zerowanie;
+    case TPositioningControl::AcceptButton: return m_zaliczenie;
+    case TPositioningControl::MenuButton: return m_menuButton;
+    case TPositioningControl::TypeCombo: return m_typ;
+    case TPositioningControl::TypeLabel: return m_typLabel;
+    case TPositioningControl::StartEdit: return m_start;
+    case TPositioningControl::SecondEdit: return m_drugi;
+    case TPositioningControl::StartLabel: return m_startLabel;
+    case TPositioningControl::SecondLabel: return m_drugiLabel;
+    case TPositioningControl::DigitsSelector: return m_cyfry;
+    case TPositioningControl::MessageLabel: return m_komunikat;
+    case TPositioningControl::AveragingBar: return m_usrednianie;
+    case TPositioningControl::AveragingLabel: return m_usrednianieLabel;
+    case TPositioningControl::BatteryImage: return m_bateria;
+    case TPositioningControl::BatteryLabel: return m_bateriaWartosc;
+    case TPositioningControl::OvertravelLabel: return m_luz;
+    case TPositioningControl::SearchingLabel: return m_szukanie;
+    case TPositioningControl::WindowLabel: return m_okno;
+    case TPositioningControl::AcceptedLabel: return m_zaliczony;
+    case TPositioningControl::DirectionImage: return m_kierunek;
+    case TPositioningControl::NextButton: return m_nastepny;
+    case TPositioningControl::RepeatButton: return m_powtorz;
+    case TPositioningControl::SignPlus: return m_znakPlus;
+    case TPositioningControl::SignMinus: return m_znakMinus;
+    case TPositioningControl::Grids:
+    case TPositioningControl::Count: break;
     }
     return nullptr;
 }
 
 // ---------------------------------------------------------------- slots
 
-void TPozycjonowanieView::showControl(TPozKontrolka k, bool widoczna)
+void TPozycjonowanieView::showControl(TPositioningControl k, bool widoczna)
 {
-    if (k == TPozKontrolka::Grids) {
-        m_wykresy.SiatkiWidoczne(widoczna);
+    if (k == TPositioningControl::Grids) {
+        m_wykresy.showGrids(widoczna);
         return;
     }
-    if (QWidget* w = kontrolka(k))
+    if (QWidget* w = widgetOf(k))
         w->setVisible(widoczna);
 }
 
-void TPozycjonowanieView::enableControl(TPozKontrolka k, bool dostepna)
+void TPozycjonowanieView::enableControl(TPositioningControl k, bool dostepna)
 {
-    if (QWidget* w = kontrolka(k))
+    if (QWidget* w = widgetOf(k))
         w->setEnabled(dostepna);
 }
 
-void TPozycjonowanieView::setControlText(TPozKontrolka k, const QString& tekst)
+void TPozycjonowanieView::setControlText(TPositioningControl k, const QString& tekst)
 {
-    if (auto* b = qobject_cast<QPushButton*>(kontrolka(k)))
+    if (auto* b = qobject_cast<QPushButton*>(widgetOf(k)))
         b->setText(tekst);
-    else if (auto* l = qobject_cast<QLabel*>(kontrolka(k)))
+    else if (auto* l = qobject_cast<QLabel*>(widgetOf(k)))
         l->setText(tekst);
 }
 
-void TPozycjonowanieView::setControlToolTip(TPozKontrolka k, const QString& tekst)
+void TPozycjonowanieView::setControlToolTip(TPositioningControl k, const QString& tekst)
 {
-    if (QWidget* w = kontrolka(k))
+    if (QWidget* w = widgetOf(k))
         w->setToolTip(tekst);
 }
 
@@ -484,7 +484,7 @@ void TPozycjonowanieView::showDigits(int cyfry)
     m_zadana->SetPrecision(cyfry);
     m_start->SetPrecision(cyfry);
     m_drugi->SetPrecision(cyfry);
-    m_wykresy.ustawCyfry(cyfry);
+    m_wykresy.setDigits(cyfry);
 }
 
 void TPozycjonowanieView::showStartPoints(double start, double drugi)
@@ -567,7 +567,7 @@ void TPozycjonowanieView::showStatus(const QStringList& panele)
 
 void TPozycjonowanieView::setValueCorrectionMenu(bool wlaczona)
 {
-    UstawMenuKontekstowe(m_wykresy.siatka(0), wlaczona ? m_korekcjaPopup : nullptr);
+    setPopupMenu(m_wykresy.grid(0), wlaczona ? m_korekcjaPopup : nullptr);
 }
 
 void TPozycjonowanieView::showAxisKind(bool numerPunktu)
@@ -578,33 +578,33 @@ void TPozycjonowanieView::showAxisKind(bool numerPunktu)
 
 void TPozycjonowanieView::addChartPoint(const TCykl& cykl, int c, int p, TKierunek_Pomiar k)
 {
-    m_wykresy.DodajPunkt(cykl, c, p, k);
+    m_wykresy.addPoint(cykl, c, p, k);
 }
 
 void TPozycjonowanieView::removeChartPoint(int p, TKierunek_Pomiar k)
 {
-    m_wykresy.UsunPunkt(p, k);
+    m_wykresy.removePoint(p, k);
 }
 
 void TPozycjonowanieView::redrawCharts(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto)
 {
-    m_wykresy.Wyswietl(cykl, automatyczny, yMinAuto, yMaxAuto);
+    m_wykresy.redraw(cykl, automatyczny, yMinAuto, yMaxAuto);
 }
 
 void TPozycjonowanieView::showChartTitle(int c, int n)
 {
-    m_wykresy.Tytul(c, n);
+    m_wykresy.showTitle(c, n);
 }
 
 void TPozycjonowanieView::showChartAxes()
 {
-    m_wykresy.Osie();
+    m_wykresy.showAxes();
 }
 
 void TPozycjonowanieView::setGridWidths(int szerokoscScrollbar)
 {
     setScrollbarWidth(szerokoscScrollbar);
-    m_wykresy.SzerokoscSiatek();
+    m_wykresy.fitGrids();
 }
 
 // ---------------------------------------------------------------- events
@@ -625,15 +625,15 @@ bool TPozycjonowanieView::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_statusBar)
             statusBarResize();
         for (int i = 0; i < 3; ++i) {
-            if (watched == m_wykresy.siatka(i)) {
-                m_wykresy.SzerokoscSiatki(i);
+            if (watched == m_wykresy.grid(i)) {
+                m_wykresy.fitGrid(i);
                 break;
             }
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        const int i = m_wykresy.ktoraSiatka(watched);
+        const int i = m_wykresy.gridOf(watched);
         if (i >= 0) {
-            TExtStringGrid* s = m_wykresy.siatka(i);
+            TExtStringGrid* s = m_wykresy.grid(i);
             const auto* me = static_cast<QMouseEvent*>(event);
             const QPoint punkt = s->viewport()->mapFromGlobal(me->globalPosition().toPoint());
             Q_EMIT gridColumnReleased(s->columnAt(punkt.x()));

@@ -2,7 +2,7 @@
 // The widgets of page 3 (the step positioning test): the measured and target
 // displays with the digit selector, the start and second point, 1D/3D and
 // the sign, the target state labels, the averaging bar, the live charts and
-// deviation grids (TPozycjonowanieWykresy), the pictogram, the measuring
+// deviation grids (TPositioningLiveCharts), the pictogram, the measuring
 // buttons and the cycle panel, and the status bar. Every objectName is the
 // component's name, so language files and tests find the widgets; the
 // pointers stay private. The view tells what the operator did through its
@@ -58,10 +58,10 @@ public:
     bool copyChartToClipboard();
 
 public Q_SLOTS:
-    void showControl(zyl::TPozKontrolka k, bool widoczna);
-    void enableControl(zyl::TPozKontrolka k, bool dostepna);
-    void setControlText(zyl::TPozKontrolka k, const QString& tekst);
-    void setControlToolTip(zyl::TPozKontrolka k, const QString& tekst);
+    void showControl(zyl::TPositioningControl k, bool widoczna);
+    void enableControl(zyl::TPositioningControl k, bool dostepna);
+    void setControlText(zyl::TPositioningControl k, const QString& tekst);
+    void setControlToolTip(zyl::TPositioningControl k, const QString& tekst);
     void showMeasuredValue(double wartosc);
     void showTargetValue(double wartosc);
     void showDigits(int cyfry);
@@ -118,10 +118,10 @@ private:
     void budujWykresy();
     void budujDol();
     void statusBarResize();
-    QWidget* kontrolka(TPozKontrolka k) const;
+    QWidget* widgetOf(TPositioningControl k) const;
 
     std::function<void(QLabel*, const QString&)> m_rysuj;
-    TPozycjonowanieWykresy m_wykresy;
+    TPositioningLiveCharts m_wykresy;
     int m_scrollbar = 0;
 
     QFrame* m_panel = nullptr;  // PozycjonowanieWyswietlaczPanel

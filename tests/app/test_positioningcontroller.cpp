@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         SetLanguageFolders({testsupport::shippedLanguageFolder()});
         QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
-        qRegisterMetaType<TPozKontrolka>();
+        qRegisterMetaType<TPositioningControl>();
     }
 
     // Start takes the points from the installed source (display unit) into
@@ -107,25 +107,25 @@ private Q_SLOTS:
         QCOMPARE(Dystans_Punkt_Startowy.load(), 5.0);
         QCOMPARE(fx.zerowania, 1);
         QCOMPARE(fx.signalOn, 2);  // armed before the head check and after the zeroing
-        QVERIFY(!fx.c->Dostepna(TPozKontrolka::DigitsSelector));
-        QVERIFY(!fx.c->Dostepna(TPozKontrolka::StartEdit));
-        QVERIFY(!fx.c->Widoczna(TPozKontrolka::ZeroButton));
-        QVERIFY(fx.c->Widoczna(TPozKontrolka::StartButton));
+        QVERIFY(!fx.c->isEnabled(TPositioningControl::DigitsSelector));
+        QVERIFY(!fx.c->isEnabled(TPositioningControl::StartEdit));
+        QVERIFY(!fx.c->isShown(TPositioningControl::ZeroButton));
+        QVERIFY(fx.c->isShown(TPositioningControl::StartButton));
         bool stop = false;
         for (const QList<QVariant>& a : teksty)
             stop = stop
-                   || (a[0].value<TPozKontrolka>() == TPozKontrolka::StartButton
+                   || (a[0].value<TPositioningControl>() == TPositioningControl::StartButton
                        && a[1].toString() == WyswietlString(QStringLiteral("InfoStopBut")));
         QVERIFY2(stop, "the start button offers Stop");
         bool cyfry = false;
         for (const QList<QVariant>& a : dostepne)
-            cyfry = cyfry || (a[0].value<TPozKontrolka>() == TPozKontrolka::DigitsSelector && !a[1].toBool());
+            cyfry = cyfry || (a[0].value<TPositioningControl>() == TPositioningControl::DigitsSelector && !a[1].toBool());
         QVERIFY(cyfry);
 
         // Stop: the cycle panel, and Enter no longer starts.
         fx.c->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(!Is_Pomiar_Start.load());
-        QVERIFY(fx.c->PanelCykli());
+        QVERIFY(fx.c->showsCyclePanel());
         fx.c->Enter();
         QVERIFY(!Is_Pomiar_Start.load());
     }
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QSignalSpy pokazane(fx.c.get(), &TPozycjonowanieController::startPointsShown);
         fx.c->SetStartPoints(-2.5, 40.0);
         QCOMPARE(pokazane.count(), 1);
-        QCOMPARE(fx.c->PunktyStartowe(), (std::pair<double, double>{-2.5, 40.0}));
+        QCOMPARE(fx.c->startPoints(), (std::pair<double, double>{-2.5, 40.0}));
         fx.c->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
         QCOMPARE(Dystans_Punkt_Startowy.load(), -2.5);
         Dystans_Unit = _inch;  // the edits then hold inches
@@ -165,13 +165,13 @@ private Q_SLOTS:
         QFETCH(bool, zadziala);
         Fixture fx;
         fx.c->PozycjonowaniePomiarZaliczenieButton(dostepny);  // shows and enables together
-        fx.c->PokazPrzyciskZaliczenia(widoczny);
+        fx.c->showAcceptButton(widoczny);
         fx.c->Spacja();
         QCOMPARE(fx.zalicz, zadziala ? 1 : 0);
 
-        fx.c->PokazPrzyciskZaliczenia(false);
+        fx.c->showAcceptButton(false);
         fx.c->HideZeroButton();
-        QVERIFY(!fx.c->Widoczna(TPozKontrolka::ZeroButton));
+        QVERIFY(!fx.c->isShown(TPositioningControl::ZeroButton));
         fx.c->Spacja();
         QCOMPARE(fx.zalicz, zadziala ? 1 : 0);
     }
@@ -191,22 +191,22 @@ private Q_SLOTS:
         fx.c->StartUsrednianie(3, true);
         QCOMPARE(start.count(), 1);
         QCOMPARE(start[0][0].toInt(), 3);
-        QVERIFY(fx.c->Widoczna(TPozKontrolka::AveragingBar));
-        QVERIFY(!fx.c->Widoczna(TPozKontrolka::AveragingLabel));
-        QVERIFY(!fx.c->Dostepna(TPozKontrolka::StartButton));
+        QVERIFY(fx.c->isShown(TPositioningControl::AveragingBar));
+        QVERIFY(!fx.c->isShown(TPositioningControl::AveragingLabel));
+        QVERIFY(!fx.c->isEnabled(TPositioningControl::StartButton));
         QVERIFY(fx.form->MikroSekundaTimer->isActive());
 
         fx.c->MikroSekundaKrok(2);
         QCOMPARE(pozycje.count(), 1);
         QCOMPARE(pozycje[0][0].toInt(), 2);
-        QVERIFY(!fx.c->Dostepna(TPozKontrolka::StartButton));
+        QVERIFY(!fx.c->isEnabled(TPositioningControl::StartButton));
         fx.c->MikroSekundaKrok(-1);  // shown as 0
         QCOMPARE(pozycje[1][0].toInt(), 0);
-        QVERIFY(fx.c->Dostepna(TPozKontrolka::StartButton));
-        QVERIFY(!fx.c->Widoczna(TPozKontrolka::AveragingBar));
-        QVERIFY(fx.c->Widoczna(TPozKontrolka::AveragingLabel));
-        QVERIFY(fx.c->Widoczna(TPozKontrolka::AcceptButton));
-        QVERIFY(fx.c->Dostepna(TPozKontrolka::AcceptButton));
+        QVERIFY(fx.c->isEnabled(TPositioningControl::StartButton));
+        QVERIFY(!fx.c->isShown(TPositioningControl::AveragingBar));
+        QVERIFY(fx.c->isShown(TPositioningControl::AveragingLabel));
+        QVERIFY(fx.c->isShown(TPositioningControl::AcceptButton));
+        QVERIFY(fx.c->isEnabled(TPositioningControl::AcceptButton));
         fx.form->MikroSekundaTimer->stop();
     }
 
@@ -235,13 +235,13 @@ private Q_SLOTS:
     {
         Fixture fx;
         QSignalSpy zakladki(fx.c.get(), &TPozycjonowanieController::transverseTabsShown);
-        fx.c->TypPomiaruWybrany(1);
-        QVERIFY(fx.c->Typ3D());
+        fx.c->chooseMeasurementType(1);
+        QVERIFY(fx.c->is3D());
         QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
         QCOMPARE(zakladki.count(), 1);
         QVERIFY(zakladki[0][0].toBool());
-        fx.c->UstawTypPomiaru(0);
-        QVERIFY(!fx.c->Typ3D());
+        fx.c->setMeasurementType(0);
+        QVERIFY(!fx.c->is3D());
         QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
         QCOMPARE(zakladki.count(), 1);
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
