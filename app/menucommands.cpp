@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
+#include "app/pages/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"
@@ -75,6 +76,13 @@ constexpr TZnacznikUstawien kZnacznikiUstawien[] = {
 const QString kNazwaObiektu = QStringLiteral("PoleceniaMenu");
 const char* const kWlasnoscPopup = "zylPopupMenu";
 const char* const kWlasnoscPopupPodlaczone = "zylPopupMenuPodlaczone";
+
+// The positioning page's controller, when the window has that page.
+TPozycjonowanieController* pozycjonowanie(TMainForm& f)
+{
+    auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+    return p ? &p->controller() : nullptr;
+}
 
 void wyslij(const TSerwisDaneLacze& l, int cel, int rozkaz)
 {
@@ -289,44 +297,6 @@ void TPoleceniaMenu::zaznacz(const QString& nazwa)
     }
 }
 
-template <class T>
-T* TPoleceniaMenu::znajdz(const QString& nazwa) const
-{
-    return m_form.findChild<T*>(nazwa);
-}
-
-void TPoleceniaMenu::ustawWidocznosc(const QString& nazwa, bool widoczny) const
-{
-    QObject* o = znajdz<QObject>(nazwa);
-    if (!o)
-        return;
-    if (auto* w = qobject_cast<QWidget*>(o))
-        w->setVisible(widoczny);
-    else if (o->property("visible").isValid())  // chart series and the like
-        o->setProperty("visible", widoczny);
-}
-
-void TPoleceniaMenu::ustawDostepnosc(const QString& nazwa, bool dostepny) const
-{
-    if (auto* w = znajdz<QWidget>(nazwa))
-        w->setEnabled(dostepny);
-}
-
-void TPoleceniaMenu::pokazZakladke(const QString& kontrolka, const QString& zakladka) const
-{
-    QWidget* sheet = znajdz<QWidget>(zakladka);
-    if (!sheet)
-        return;
-    if (auto* tabs = znajdz<QTabWidget>(kontrolka)) {
-        const int i = tabs->indexOf(sheet);
-        if (i >= 0)
-            tabs->setCurrentIndex(i);
-    } else if (auto* stack = znajdz<QStackedWidget>(kontrolka)) {
-        if (stack->indexOf(sheet) >= 0)
-            stack->setCurrentWidget(sheet);
-    }
-}
-
 IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
 {
     const int aktywna = activePageMeasurementIndex.load();
@@ -353,8 +323,8 @@ std::vector<IPageCommands*> TPoleceniaMenu::strony(std::initializer_list<int> nu
 
 void TPoleceniaMenu::znakiPozycjonowania(bool dostepne) const
 {
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczZnakPlusSpeedButton"), dostepne);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"), dostepne);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->enableSignButtons(dostepne);
 }
 
 void TPoleceniaMenu::wyswietlanieStatus() const
@@ -451,10 +421,14 @@ void TPoleceniaMenu::KorekcjaWartosciZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("KorekcjaWartosciMenuItem"));
     AktywnaKonfiguracja().setKorekcjaWartosci(on);
-    auto* grid = znajdz<QWidget>(QStringLiteral("PozycjonowanieOdchylkaStringGrid"));
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->setValueCorrection(on);
+}
+
+void setPopupMenu(QWidget* grid, QMenu* popup)
+{
     if (!grid)
         return;
-    QMenu* popup = on ? znajdz<QMenu>(QStringLiteral("PozycjonowanieKorekcjaWartosciPopupMenu")) : nullptr;
     grid->setProperty(kWlasnoscPopup, QVariant::fromValue<QObject*>(popup));
     if (!popup) {
         grid->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -543,8 +517,8 @@ void TPoleceniaMenu::PunktyAutomatycznieMenuItemClick()
 {
     zaznacz(QStringLiteral("PunktyAutomatycznieMenuItem"));
     m_form.UstawMenu();
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit"), true);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"), true);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->enableStartPointEdits(true);
     AktywnaKonfiguracja().setPunkty(0);
     wyswietlanieStatus();
 }
@@ -559,8 +533,8 @@ void TPoleceniaMenu::PunktyListaMenuItemClick(bool odUzytkownika)
             PunktyOn();
     }
     m_form.UstawMenu();
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit"), false);
-    ustawDostepnosc(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"), false);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->enableStartPointEdits(false);
     AktywnaKonfiguracja().setPunkty(1);
     wyswietlanieStatus();
 }
@@ -618,9 +592,8 @@ void TPoleceniaMenu::PokazPiktogramZastosuj()
             s->PokazPiktogram(on);
         break;
     default:
-        pokazZakladke(QStringLiteral("PozycjonowanieMainPageControl"),
-                      on ? QStringLiteral("PozycjonowaniePiktogramTabSheet")
-                         : QStringLiteral("PozycjonowaniePomiarWykresTabSheet"));
+        if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+            c->showPictogramTab(on);
         break;
     }
 }
@@ -634,9 +607,8 @@ void TPoleceniaMenu::TabelaOdchylekMenuItemClick()
 void TPoleceniaMenu::TabelaOdchylekZastosuj()
 {
     const bool on = zaznaczone(QStringLiteral("TabelaOdchylekMenuItem"));
-    for (const char* n : {"PozycjonowanieOdchylkaStringGrid", "PozycjonowanieOdchylkaXStringGrid",
-                          "PozycjonowanieOdchylkaYStringGrid"})
-        ustawWidocznosc(QString::fromLatin1(n), on);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->showDeviationGrids(on);
     // The report shows its grids in its browse view only.
     for (IPageCommands* s : strony({4, 7, 8, 9}))
         s->TabelaOdchylek(on);
@@ -880,7 +852,8 @@ void TPoleceniaMenu::ZaliczeniePunktuOn()
     const bool pomiar = Is_Pomiar_Start.load();
     const bool reczne = zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem"));
     const bool czasowe = zaznaczone(QStringLiteral("CzasoweZaliczenieMenuItem"));
-    ustawWidocznosc(QStringLiteral("PozycjonowaniePomiarZaliczenieButton"), reczne && pomiar);
+    if (TPozycjonowanieController* c = pozycjonowanie(m_form))
+        c->showAcceptButton(reczne && pomiar);
     for (IPageCommands* s : strony({6, 7, 8, 9}))
         s->ZaliczenieWidoczne(reczne && pomiar, czasowe && pomiar);
 }

@@ -364,13 +364,6 @@ private:
     QAction* item(const QString& nazwa) const;
     void przelacz(const QString& nazwa);
     void zaznacz(const QString& nazwa);
-    template <class T>
-    T* znajdz(const QString& nazwa) const;
-    void ustawWidocznosc(const QString& nazwa, bool widoczny) const;
-    void ustawDostepnosc(const QString& nazwa, bool dostepny) const;
-    // Brings the sheet named `zakladka` to the top of the page control named
-    // `kontrolka` (a tab widget or a stacked widget).
-    void pokazZakladke(const QString& kontrolka, const QString& zakladka) const;
     // The page routines of the page on screen when it is one of `numery`,
     // else of the first of them that has them; null when none has.
     IPageCommands* strona(std::initializer_list<int> numery) const;
@@ -393,5 +386,7 @@ TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form);
 
 // The pop-up menu a grid shows while value correction is on (null: none).
 QMenu* MenuKontekstowe(const QWidget* widget);
+// Gives `grid` that pop-up menu (null: its default context menu again).
+void setPopupMenu(QWidget* grid, QMenu* popup);
 
 } // namespace zyl

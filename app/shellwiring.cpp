@@ -1,5 +1,6 @@
 #include "app/shellwiring.h"
 
+#include "app/captureservices.h"
 #include "app/commandline.h"
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
@@ -164,7 +165,7 @@ public:
     int PositioningDecimals() const override
     {
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
-            return p->Cyfry();
+            return p->controller().Cyfry();
         return 3;
     }
     void WyswietlMetafile(QLabel* obraz, const QString& nazwa) override { zyl::WyswietlMetafile(obraz, nazwa); }
@@ -216,7 +217,7 @@ public:
         if (TLiniowaPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
-            p->WyswietlanieWartoscPomiarowa(w);
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
@@ -500,6 +501,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     TOdczytSygnaluSrodowisko sygnal;
     sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     sygnal.okno = z.sygnal.get();
+    sygnal.uslugi = &appCaptureServices();
     setOdczytSygnaluSrodowisko(std::move(sygnal));
 
     setResetSymulacjiHook([] { ResetSymulacji(); });

@@ -18,27 +18,6 @@ namespace zyl {
 
 // ---------------------------------------------------------------- shared
 
-void TCaptureCommon::ZakonczPomiarMeteoMinMax() const
-{
-    if (zakonczMeteoMinMax)
-        zakonczMeteoMinMax();
-    else
-        zyl::ZakonczPomiarMeteoMinMax();
-}
-
-void TCaptureCommon::Blad(const QString& tekst) const
-{
-    if (pokazBlad)
-        pokazBlad(tekst);
-    else
-        ShowError(tekst);
-}
-
-IClock& TCaptureCommon::Zegar() const
-{
-    return zegar ? *zegar : linkClock();
-}
-
 QString TekstZaDuzoPunktow(int limit)
 {
     return FormatTextV(WyswietlString(QStringLiteral("ErrZaDuzLiczPunkt"),
@@ -150,7 +129,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& 
         break;
     case Stan5: {
         PomiarProstoliniowoscWyswietlKomunikat(n);
-        m_strona.PrzetworzKomunikaty();
+        m_wspolne.Uslugi().processEvents();
         const int msl = int(std::lround(m_strona.CzasPostoju())) * 10;
         m_strona.StopMikroSekundaTimer();
         m_strona.UstawMikroSekunda_Licznik(msl);
@@ -173,7 +152,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& 
             wziety = true;
         } else if (reczne ? s.Zdalne_Zaliczenie.load() : m_strona.MikroSekunda_Licznik() == 0) {
             PomiarProstoliniowoscWyswietlKomunikat(n);
-            m_strona.Beep();
+            m_wspolne.Uslugi().beep();
             m_strona.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, 0.0, 0.0);
             if (!szybko)
                 m_strona.WykresProstoliniowoscDodajPunkt(c, n);
@@ -248,7 +227,7 @@ void TStraightnessCapture::Zalicz3D(TStanPomiaru& s, double X, double Y, bool sz
     int& n = s.Numer_Punktu;
     if (!szybko) {
         m_strona.ProstoliniowoscWyswietlKomunikat(TekstPunktZalicz(n + 1));
-        m_strona.Beep();
+        m_wspolne.Uslugi().beep();
     }
     m_strona.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, X, Y);
     if (!szybko)
@@ -310,7 +289,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
         s.szybkieZaliczanieProstoliniowosc = m_szybko;
         if (!m_szybko) {
             m_strona.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(n + 1));
-            m_strona.PrzetworzKomunikaty();
+            m_wspolne.Uslugi().processEvents();
         }
         s.Pomiar_Akcja = Stan5;
         break;

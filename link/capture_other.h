@@ -13,6 +13,7 @@
 // 9 _zalicz_punkt_zdalnie.
 
 #include "core/enums.h"
+#include "link/captureservices.h"
 #include "link/clock.h"
 #include "link/signalthread.h"
 
@@ -23,18 +24,6 @@
 #include <vector>
 
 namespace zyl {
-
-// What every recording page shares: the end of a measurement's weather
-// extremes (ZakonczPomiarMeteoMinMax) and the operator's error box.
-struct TCaptureCommon {
-    std::function<void()> zakonczMeteoMinMax;       // empty: ZakonczPomiarMeteoMinMax()
-    std::function<void(const QString&)> pokazBlad;  // empty: ShowError
-    IClock* zegar = nullptr;                        // empty: linkClock()
-
-    void ZakonczPomiarMeteoMinMax() const;
-    void Blad(const QString& tekst) const;
-    IClock& Zegar() const;
-};
 
 // "Too many points" with the limit shown.
 QString TekstZaDuzoPunktow(int limit);
@@ -105,8 +94,6 @@ public:
 
     // --- display
     virtual void ProstoliniowoscWyswietlKomunikat(const QString& tekst) = 0;
-    virtual void Beep() = 0;
-    virtual void PrzetworzKomunikaty() = 0;
 };
 
 class TStraightnessCapture : public ICaptureStep {

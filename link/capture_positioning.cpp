@@ -201,7 +201,7 @@ void TPositioningCapture::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowa
             } else {
                 m_strona.UstawMikroSekunda_Licznik(0);
             }
-            m_strona.Uspij(UspienieMs);
+            m_wspolne.Uslugi().sleepMs(UspienieMs);
         } else {
             xs = x;
             s.Licznik_Punkt_Stop = 0;
@@ -349,7 +349,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
             if (s.Kierunek_Pomiar == _w_przod)
                 m_strona.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, s.Numer_Punktu);
             m_strona.WykresPozycjonowanieUsunPunktPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
-            m_strona.PrzetworzKomunikaty();
+            m_wspolne.Uslugi().processEvents();
             s.Pomiar_Akcja = _zaliczenie_punktu;
             PozycjonowaniePonownaKorekcjaWartosci.store(false);
         }
@@ -426,7 +426,7 @@ void TPositioningCapture::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
     const double x = s.Wartosc_Real;
 
     m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, true);
-    m_strona.Beep();
+    m_wspolne.Uslugi().beep();
 
     if (s.Aktualny_Cykl >= Pozycjonowanie_Liczba_Cykl.load() - 1) {
         if (Pozycjonowanie_Pomiar_Jednokierunkowy.load()) {
@@ -606,7 +606,7 @@ void TPositioningCapture::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPoz
     const double x = s.Wartosc_Real;
 
     m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, true);
-    m_strona.Beep();
+    m_wspolne.Uslugi().beep();
 
     auto uczCel = [&] {
         if (s.Numer_Punktu >= Liczba() && s.Kierunek_Pomiar == _w_przod) {
@@ -654,7 +654,7 @@ void TPositioningCapture::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPoz
 void TLinearCapture::Krok(TStanPomiaru& s)
 {
     m_strona.DodajWartoscOleTimerStart();
-    m_strona.Beep();
+    m_wspolne.Uslugi().beep();
     s.Zdalne_Zaliczenie.store(false);
 }
 

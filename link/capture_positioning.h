@@ -15,9 +15,11 @@
 // see the page only through the interfaces below.
 
 #include "core/poskonfig.h"
+#include "link/captureservices.h"
 #include "link/signalthread.h"
 
 #include <optional>
+#include <utility>
 
 namespace zyl {
 
@@ -83,11 +85,6 @@ public:
     // The accept button: enabled and shown, or disabled and hidden.
     virtual void PozycjonowaniePomiarZaliczenieButton(bool widoczny) = 0;
     virtual void HideZeroButton() = 0;
-    virtual void Beep() = 0;
-    // Let the main thread handle its pending messages.
-    virtual void PrzetworzKomunikaty() = 0;
-    // Sleep on the main thread (paces the automatic settle).
-    virtual void Uspij(int ms) = 0;
 };
 
 // The positioning capture (page 3).
@@ -97,7 +94,8 @@ public:
     static constexpr int MaksNumerPunktu = 9999;
     static constexpr int UspienieMs = 50;
 
-    explicit TPositioningCapture(IPositioningCaptureView& strona) : m_strona(strona) {}
+    explicit TPositioningCapture(IPositioningCaptureView& strona, TCaptureCommon wspolne = {})
+        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
 
     // By Pozycjonowanie_Metoda; other values do nothing.
     void Krok(TStanPomiaru& s) override;
@@ -136,6 +134,7 @@ private:
     bool MT(const TStanPomiaru& s) const;
 
     IPositioningCaptureView& m_strona;
+    TCaptureCommon m_wspolne;
 };
 
 // The live linear display's trigger (pages 2 and 12).
@@ -144,16 +143,17 @@ public:
     virtual ~ILinearCaptureView() = default;
     // Starts the one-shot timer that adds the reading to the live export.
     virtual void DodajWartoscOleTimerStart() = 0;
-    virtual void Beep() = 0;
 };
 
 class TLinearCapture : public ICaptureStep {
 public:
-    explicit TLinearCapture(ILinearCaptureView& strona) : m_strona(strona) {}
+    explicit TLinearCapture(ILinearCaptureView& strona, TCaptureCommon wspolne = {})
+        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
     void Krok(TStanPomiaru& s) override;
 
 private:
     ILinearCaptureView& m_strona;
+    TCaptureCommon m_wspolne;
 };
 
 } // namespace zyl

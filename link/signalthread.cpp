@@ -1,4 +1,5 @@
 #include "link/signalthread.h"
+#include "link/captureservices.h"
 #include "link/log.h"
 
 #include "core/language.h"
@@ -519,7 +520,8 @@ void TOdczytSygnaluThread::OdczytywanieError()
         Is_Polaczenie.store(false);
         Typ_Komunikat.store(_error_polaczenie);
         o.StatusBarRepaint();
-        o.MessageBeepOstrzezenie();
+        // The warning beep of a lost link.
+        (m_env.uslugi ? *m_env.uslugi : silentCaptureServices()).beep();
         m_readWartosc.store(false);
         return;
     }

@@ -141,6 +141,8 @@ struct TDPOs {
     double punktStartowy = 0.0;
 };
 
+class ICaptureServices;
+
 class ISignalWindow {
 public:
     virtual ~ISignalWindow() = default;
@@ -161,7 +163,6 @@ public:
     virtual void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) {}
     virtual void RefreshRotaryBatteryInfo() {}
     virtual void StatusBarRepaint() {}
-    virtual void MessageBeepOstrzezenie() {}
     virtual void RestartOknaPomiarowego() {}
     // The service page's disconnect button.
     virtual void SerwisPolaczenieRozlaczButtonClick() {}
@@ -199,6 +200,7 @@ using TInvoker = std::function<void(std::function<void()>)>;
 struct TOdczytSygnaluSrodowisko {
     TInvoker naGlowny;                     // empty: run directly
     ISignalWindow* okno = nullptr;           // null: does nothing
+    ICaptureServices* uslugi = nullptr;      // the warning beep; null: silent
     IClock* zegar = nullptr;               // null: linkClock()
     // Queues a frame to the head; empty: WysylanieRamka.
     std::function<void(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;

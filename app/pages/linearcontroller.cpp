@@ -1,4 +1,5 @@
 #include "app/pages/linearcontroller.h"
+#include "app/captureservices.h"
 #include "app/log.h"
 
 #include "app/menucommands.h"
@@ -145,7 +146,7 @@ TLinearController::TLinearController(ILinearWindow& window, QObject* parent) : Q
     DodajWartoscOleTimer->setInterval(100);
     connect(DodajWartoscOleTimer, &QTimer::timeout, this, &TLinearController::DodajWartoscOleTimerTimer);
     // The linear capture step: on a trigger the reading goes to the export.
-    m_krok = std::make_shared<TLinearCapture>(*this);
+    m_krok = std::make_shared<TLinearCapture>(*this, TCaptureCommon::withServices(m_uslugi));
 }
 
 TLinearController::~TLinearController() = default;
@@ -691,9 +692,19 @@ void TLinearController::DodajWartoscOleTimerStart()
     DodajWartoscOleTimer->start();
 }
 
-void TLinearController::Beep()
+void TLinearController::THookServices::beep()
 {
-    m_hooks.beep();
+    m_c.m_hooks.beep();
+}
+
+void TLinearController::THookServices::processEvents()
+{
+    appCaptureServices().processEvents();
+}
+
+void TLinearController::THookServices::sleepMs(int ms)
+{
+    appCaptureServices().sleepMs(ms);
 }
 
 void TLinearController::DodajWartoscOleTimerTimer()

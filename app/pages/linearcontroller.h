@@ -10,6 +10,7 @@
 
 #include "core/units.h"
 #include "link/capture_positioning.h"
+#include "link/captureservices.h"
 #include "link/signalthread.h"
 
 #include <QtCore/QObject>
@@ -207,7 +208,6 @@ public:
 
     // ------------------------------------------------ ILinearCaptureView (capture step)
     void DodajWartoscOleTimerStart() override;
-    void Beep() override;
 
     bool excelOn() const { return m_excel; }
     bool calcOn() const { return m_calc; }
@@ -284,6 +284,19 @@ private:
     ILinearWindow& m_okno;
     const ILinearInputs* m_inputs = nullptr;
     TLinearPageHooks m_hooks;
+    // The step's services: the beep goes through the page's hook, the rest
+    // to the program's services.
+    class THookServices final : public ICaptureServices {
+    public:
+        explicit THookServices(TLinearController& c) : m_c(c) {}
+        void beep() override;
+        void processEvents() override;
+        void sleepMs(int ms) override;
+
+    private:
+        TLinearController& m_c;
+    };
+    THookServices m_uslugi{*this};
     std::shared_ptr<ICaptureStep> m_krok;
     QTimer* DodajWartoscOleTimer = nullptr;
     int m_item = _lw_dystans;

@@ -74,22 +74,21 @@ void TPozycjonowanieRaportPage::wypelnijShell()
     // The positioning page's edits show the display unit; the remembered
     // points are base units.
     s.zapamietajPunktyStartowe = [&f](bool rotary) {
+        auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+        if (!pomiar)
+            return;
         const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
-        auto punkt = [&f, jednostka](const char* nazwa, double& cel) {
-            if (auto* e = f.findChild<TOldRealSpinEdit*>(QString::fromLatin1(nazwa)))
-                cel = DystUnitToDyst(jednostka, e->Value());
-        };
+        const auto [start, drugi] = pomiar->controller().startPoints();
         TUstawienia& u = Ustawienia();
-        punkt("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit",
-              rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie);
-        punkt("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit",
-              rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie);
+        (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) =
+            DystUnitToDyst(jednostka, start);
+        (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) =
+            DystUnitToDyst(jednostka, drugi);
     };
-    // The positioning page's 1D/3D selector runs its own change handler.
+    // The positioning page's 1D/3D selector.
     s.typPomiaru3D = [&f](bool jest3D) {
-        if (auto* c = f.findChild<QComboBox*>(QStringLiteral("PozycjonowanieTypPomiaruComboBox")))
-            if (c->count() > 1)
-                c->setCurrentIndex(jest3D ? 1 : 0);
+        if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.page(3)))
+            pomiar->controller().setMeasurementType(jest3D ? 1 : 0);
     };
 }
 
@@ -294,12 +293,12 @@ void TPozycjonowanieRaportPage::PoUtworzeniuStron()
         if (!h.PozycjonowanieStop)
             h.PozycjonowanieStop = [p] {
                 if (p)
-                    p->PozycjonowanieStop(false);
+                    p->controller().PozycjonowanieStop(false);
             };
         if (!h.UstawPomiarRotaryWylacz)
             h.UstawPomiarRotaryWylacz = [p] {
                 if (p)
-                    p->UstawPomiarRotary(false);
+                    p->controller().UstawPomiarRotary(false);
             };
     }
 }

@@ -96,20 +96,6 @@ public:
     void setHooks(TPositioningTableHooks hooks);
     const TPositioningTableHooks& hooks() const { return m_hooks; }
 
-    // ------------------------------------------------ controls
-    QTabWidget* PozycjonowanieTabelaRaportPageControl = nullptr;
-    QWidget* PozycjonowanieTabelaXTabSheet = nullptr;
-    QWidget* PozycjonowanieTabelaYTabSheet = nullptr;
-    QWidget* PozycjonowanieTabelaZTabSheet = nullptr;
-    TExtStringGrid* PozycjonowanieTabelaStringGrid = nullptr;   // main axis
-    TExtStringGrid* PozycjonowanieTabelaXStringGrid = nullptr;  // transverse X
-    TExtStringGrid* PozycjonowanieTabelaYStringGrid = nullptr;  // transverse Y
-    QPushButton* PozycjonowanieTabelaWrocButton = nullptr;
-    QPushButton* PozycjonowanieTabelaPodgladButton = nullptr;
-    QPushButton* PozycjonowanieTabelaDrukujButton = nullptr;
-    QWidget* PozycjonowanieTabelaStatusBar = nullptr;
-    std::array<QLabel*, 3> PozycjonowanieTabelaStatusPanele{};
-
     // ------------------------------------------------ page routines
     // Builds the tables of run Cykl_Wyswietlany and shows the page; the page
     // on screen (3 or 4) is remembered for Back.
@@ -174,6 +160,21 @@ private:
     // The report page when it handles the positioning files, else null.
     TPage* stronaRaportu() const;
     void statusZSzerokoscia();
+
+    // The controls (objectNames as the fields are named; the status panels
+    // "PozycjonowanieTabelaStatusPanel0" to 2).
+    QTabWidget* PozycjonowanieTabelaRaportPageControl = nullptr;
+    QWidget* PozycjonowanieTabelaXTabSheet = nullptr;
+    QWidget* PozycjonowanieTabelaYTabSheet = nullptr;
+    QWidget* PozycjonowanieTabelaZTabSheet = nullptr;
+    TExtStringGrid* PozycjonowanieTabelaStringGrid = nullptr;   // main axis
+    TExtStringGrid* PozycjonowanieTabelaXStringGrid = nullptr;  // transverse X
+    TExtStringGrid* PozycjonowanieTabelaYStringGrid = nullptr;  // transverse Y
+    QPushButton* PozycjonowanieTabelaWrocButton = nullptr;
+    QPushButton* PozycjonowanieTabelaPodgladButton = nullptr;
+    QPushButton* PozycjonowanieTabelaDrukujButton = nullptr;
+    QWidget* PozycjonowanieTabelaStatusBar = nullptr;
+    std::array<QLabel*, 3> PozycjonowanieTabelaStatusPanele{};
 
     TPositioningTableHooks m_hooks;
     int m_stronaPowrotu = 4;

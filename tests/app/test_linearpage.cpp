@@ -112,7 +112,6 @@ struct PageHooks {
         h.oleUruchomCalc = [this] { return oleStart; };
         h.oleDodajWartoscExcel = [this] { ++oleAdds; return oleAdd; };
         h.oleDodajWartoscCalc = [this] { ++oleAdds; return oleAdd; };
-        h.beep = [] {};
         return h;
     }
 };

@@ -150,8 +150,8 @@ private Q_SLOTS:
         QVERIFY(p);
         f.menuItem(QStringLiteral("StopCyklMenuItem"))->setChecked(true);
         p->WyswietlanieStatus();
-        QCOMPARE(p->PanelStatusu(0), QStringLiteral("Points generated automatically"));
-        QCOMPARE(p->PanelStatusu(3), QStringLiteral("Stop cycle"));
+        QCOMPARE(p->controller().PanelStatusu(0), QStringLiteral("Points generated automatically"));
+        QCOMPARE(p->controller().PanelStatusu(3), QStringLiteral("Stop cycle"));
     }
 
     void pageTableHasEveryPageAtItsNumber()

@@ -5,6 +5,7 @@
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"
@@ -36,6 +37,7 @@
 #include <vector>
 
 using namespace zyl;
+using testsupport::child;
 
 namespace {
 
@@ -222,6 +224,14 @@ struct Okno {
             form->ChangeMeasurementPage(n);
         return p;
     }
+    // The window's own positioning page (its controls are reached by name).
+    TPozycjonowaniePage* pozycjonowanie(bool wybierz = true)
+    {
+        auto* p = qobject_cast<TPozycjonowaniePage*>(form->page(3));
+        if (p && wybierz)
+            form->ChangeMeasurementPage(3);
+        return p;
+    }
     QAction* a(const char* name) const { return form->menuItem(QString::fromLatin1(name)); }
     // A click on an item the page's menu offers (a disabled item ignores it).
     void klik(QAction* item)
@@ -337,9 +347,10 @@ private Q_SLOTS:
     void targetSourceGroupOpensTheListOnlyFromTheMenu()
     {
         Okno o;
-        TStronaTestowa* p = o.strona(3);
-        auto* start = p->dodaj<QWidget>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit"));
-        auto* drugi = p->dodaj<QWidget>(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"));
+        TPozycjonowaniePage* p = o.pozycjonowanie();
+        QVERIFY(p);
+        auto* start = &child<QWidget>(*p, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
+        auto* drugi = &child<QWidget>(*p, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
 
         o.cmd->PunktyListaMenuItemClick(false);  // from code
         QVERIFY(o.dialogi.isEmpty());
@@ -379,9 +390,10 @@ private Q_SLOTS:
         QFETCH(bool, poKasuj);
         QFETCH(bool, poZaliczeniu);
         Okno o;
-        TStronaTestowa* p = o.strona(3);
-        auto* plus = p->dodaj<QPushButton>(QStringLiteral("PozycjonowanieWyswietlaczZnakPlusSpeedButton"));
-        auto* minus = p->dodaj<QPushButton>(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"));
+        TPozycjonowaniePage* p = o.pozycjonowanie();
+        QVERIFY(p);
+        auto* plus = &child<QWidget>(*p, "PozycjonowanieWyswietlaczZnakPlusSpeedButton");
+        auto* minus = &child<QWidget>(*p, "PozycjonowanieWyswietlaczZnakMinusSpeedButton");
 
         o.klik(zaliczenie);
         o.a("KasujNajazdMenuItem")->setChecked(!kasuj);
@@ -473,9 +485,10 @@ private Q_SLOTS:
     void valueCorrectionGivesTheGridItsPopup()
     {
         Okno o;
-        TStronaTestowa* p = o.strona(3);
-        auto* grid = p->dodaj<QWidget>(QStringLiteral("PozycjonowanieOdchylkaStringGrid"));
-        auto* popup = p->dodaj<QMenu>(QStringLiteral("PozycjonowanieKorekcjaWartosciPopupMenu"));
+        TPozycjonowaniePage* p = o.pozycjonowanie();
+        QVERIFY(p);
+        auto* grid = &child<QWidget>(*p, "PozycjonowanieOdchylkaStringGrid");
+        auto* popup = &child<QMenu>(*p, "PozycjonowanieKorekcjaWartosciPopupMenu");
         o.a("KorekcjaWartosciMenuItem")->setChecked(false);
         o.klik("KorekcjaWartosciMenuItem");
         QCOMPARE(MenuKontekstowe(grid), popup);
@@ -497,8 +510,9 @@ private Q_SLOTS:
         tabs->addTab(wykres, QStringLiteral("chart"));
         tabs->addTab(przegl, QStringLiteral("browse"));
         auto* raportGrid = raport->dodaj<QWidget>(QStringLiteral("PozycjonowanieRaportOdchylkaStringGrid"));
-        TStronaTestowa* poz = o.strona(3);
-        auto* grid = poz->dodaj<QWidget>(QStringLiteral("PozycjonowanieOdchylkaStringGrid"));
+        TPozycjonowaniePage* poz = o.pozycjonowanie();
+        QVERIFY(poz);
+        auto* grid = &child<QWidget>(*poz, "PozycjonowanieOdchylkaStringGrid");
         grid->hide();
         raportGrid->hide();
 
@@ -526,13 +540,10 @@ private Q_SLOTS:
         QCOMPARE(fft->log, QStringList{QStringLiteral("FFTWykres 1 0")});
 
         // The pictogram switch picks the positioning page's tab.
-        auto* pc = poz->dodaj<QTabWidget>(QStringLiteral("PozycjonowanieMainPageControl"));
-        auto* pomiar = new QWidget;
-        pomiar->setObjectName(QStringLiteral("PozycjonowaniePomiarWykresTabSheet"));
-        auto* piktogram = new QWidget;
-        piktogram->setObjectName(QStringLiteral("PozycjonowaniePiktogramTabSheet"));
-        pc->addTab(pomiar, QStringLiteral("m"));
-        pc->addTab(piktogram, QStringLiteral("p"));
+        o.form->ChangeMeasurementPage(3);
+        auto* pc = &child<QTabWidget>(*poz, "PozycjonowanieMainPageControl");
+        auto* pomiar = &child<QWidget>(*poz, "PozycjonowaniePomiarWykresTabSheet");
+        auto* piktogram = &child<QWidget>(*poz, "PozycjonowaniePiktogramTabSheet");
         o.a("PokazPiktogramMenuItem")->setChecked(false);
         o.klik("PokazPiktogramMenuItem");
         QCOMPARE(pc->currentWidget(), piktogram);
@@ -584,10 +595,11 @@ private Q_SLOTS:
         QFETCH(bool, przyciski);
         QFETCH(bool, pasekCzasu);
         Okno o;
-        TStronaTestowa* poz = o.strona(3, false);
+        TPozycjonowaniePage* poz = o.pozycjonowanie(false);
+        QVERIFY(poz);
         TStronaTestowa* prost = o.strona(7);
         // The velocity page is not built: its button is simply not there.
-        QList<QWidget*> buttons{poz->dodaj<QPushButton>(QStringLiteral("PozycjonowaniePomiarZaliczenieButton")),
+        QList<QWidget*> buttons{&child<QPushButton>(*poz, "PozycjonowaniePomiarZaliczenieButton"),
                                 prost->dodaj<QPushButton>(QStringLiteral("ProstoliniowoscPomiarZaliczenieButton"))};
         auto* czasLabel = prost->dodaj<QLabel>(QStringLiteral("ProstoliniowoscPomiarCzasLabel"));
         auto* pasek = prost->dodaj<QWidget>(QStringLiteral("ProstoliniowoscPomiarCzasProgressBar"));

@@ -31,6 +31,7 @@
 #include "tests/support/widgetlookup.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -48,6 +49,7 @@
 #include <vector>
 
 using namespace zyl;
+using testsupport::child;
 
 namespace {
 
@@ -153,9 +155,7 @@ struct Fixture {
         h.meteoZakoncz = [] {};
         h.zerowanie = [this] { ++zerowania; };
         h.czekaj = [](int) {};
-        h.uspij = [](int) {};
-        h.przetworzKomunikaty = [] {};
-        h.beep = [] {};
+        h.uslugi = &silentCaptureServices();
         h.wyswietlMetafile = [](QLabel*, const QString&) {};
         h.raportPierwszyCykl = [this] { ++raportPierwszy; };
         page->setHooks(h);
@@ -201,8 +201,8 @@ struct Fixture {
         QVERIFY(b);
         b->click();
         QCOMPARE(activePageMeasurementIndex.load(), 3);
-        page->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(punktStartowy);
-        page->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(drugiPunkt);
+        child<TOldRealSpinEdit>(*page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(punktStartowy);
+        child<TOldRealSpinEdit>(*page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").SetValue(drugiPunkt);
         page->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
     }
@@ -401,20 +401,20 @@ private Q_SLOTS:
         // The targets stay where they were; the cycle panel without Next.
         for (int k = 0; k < 5; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, T[std::size_t(k)]);
-        QCOMPARE(p.PozycjonowanieMenuPageControl->currentWidget(), p.PozycjonowanieMenuCyklTabSheet);
-        QVERIFY(!p.PozycjonowanieCyklNastepnyButton->isEnabled());
+        QCOMPARE(child<QStackedWidget>(p, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(p, "PozycjonowanieMenuCyklTabSheet"));
+        QVERIFY(!child<QPushButton>(p, "PozycjonowanieCyklNastepnyButton").isEnabled());
         QVERIFY(!fx.form->Is_Zapisane);
         // The live grid shows the last cycle in micrometres.
-        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->RowCount(), 6);
-        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->Cells(1, 3), DystToStr(_um, ef[1][2]));
-        QCOMPARE(p.PozycjonowanieOdchylkaStringGrid->Cells(2, 5), DystToStr(_um, er[1][4]));
-        QCOMPARE(p.PomiarDoTylu[0]->count(), 5);
-        QCOMPARE(p.PomiaryDoPrzodu[0]->count(), 10);
+        QCOMPARE(child<TExtStringGrid>(p, "PozycjonowanieOdchylkaStringGrid").RowCount(), 6);
+        QCOMPARE(child<TExtStringGrid>(p, "PozycjonowanieOdchylkaStringGrid").Cells(1, 3), DystToStr(_um, ef[1][2]));
+        QCOMPARE(child<TExtStringGrid>(p, "PozycjonowanieOdchylkaStringGrid").Cells(2, 5), DystToStr(_um, er[1][4]));
+        QCOMPARE(child<TLineSeries>(p, "PozycjonowaniePomiarDoTyluLineSeries").count(), 5);
+        QCOMPARE(child<TPointSeries>(p, "PozycjonowaniePomiaryDoPrzoduLineSeries").count(), 10);
         // Menus and status after the test.
         QVERIFY(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
         QVERIFY(!fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
-        QCOMPARE(p.PanelStatusu(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
-        QCOMPARE(p.PanelStatusu(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
+        QCOMPARE(p.controller().PanelStatusu(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
+        QCOMPARE(p.controller().PanelStatusu(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
                                         + WyswietlString(QStringLiteral("InfoLin")));
     }
 
@@ -469,7 +469,7 @@ private Q_SLOTS:
         fx.start(0.0, -10.0);
         // Running: the targets in the head's coordinates.
         QCOMPARE(fx.form->Punkty[3].Dystans, 30.0);
-        QVERIFY(fx.page->PomiarTrwa());
+        QVERIFY(fx.page->controller().PomiarTrwa());
 
         Sygnal s;
         s.probka(0.0);
@@ -495,9 +495,9 @@ private Q_SLOTS:
         // After Stop the targets are the operator's again.
         for (int k = 0; k < 4; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, dystans[k]);
-        QVERIFY(!fx.page->PomiarTrwa());
+        QVERIFY(!fx.page->controller().PomiarTrwa());
         // One-way: two grid columns.
-        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->ColCount(), 2);
+        QCOMPARE(child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").ColCount(), 2);
         // Next mirrors the targets again for the new cycle.
         fx.page->PozycjonowanieCyklNastepnyButtonClick(true);
         QCOMPARE(fx.form->Punkty[2].Dystans, 20.0);
@@ -516,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Punkty.Count(), 6);
         QCOMPARE(fx.form->Punkty[5].Dystans, 42.0);
         // The service page's return restarts the page: still one extra target.
-        fx.page->PozycjonowanieStart(true);
+        fx.page->controller().PozycjonowanieStart(true);
         QCOMPARE(fx.form->Punkty.Count(), 6);
 
         Sygnal s;
@@ -537,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(fx.form->Punkty.Count(), 5);
-        QVERIFY(!fx.page->DodatkowyCel());
+        QVERIFY(!fx.page->controller().DodatkowyCel());
         const TPunkt& p = fx.form->Cykl[0].Punkt;
         QCOMPARE(p.Count(), 5);
         QVERIFY(std::fabs(p[4].Xr + 0.005) < 1e-9);
@@ -547,11 +547,11 @@ private Q_SLOTS:
             QVERIFY(Is_Zmierzona(p[k].Xr));
         }
         // Nothing of the extra target is drawn.
-        for (double x : xSerii(fx.page->PomiaryDoPrzodu[0]))
+        for (double x : xSerii(&child<TPointSeries>(*fx.page, "PozycjonowaniePomiaryDoPrzoduLineSeries")))
             QVERIFY(x <= 5.0);  // point-number axis: 1..5
         // The runs were filled side by side: no single last run to repeat.
-        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuCyklTabSheet);
-        QVERIFY(!fx.page->PozycjonowanieCyklPowtorzButton->isEnabled());
+        QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuCyklTabSheet"));
+        QVERIFY(!child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
     }
 
     // The program-wide off-axis generator lives with the main window: a
@@ -592,8 +592,8 @@ private Q_SLOTS:
             fx.form->ChangeMeasurementPage(1);
             fx.page->RotaryBitBtnClick();
             QVERIFY(Is_Rotary_Pomiar.load());
-            fx.page->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(0.0);
-            fx.page->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(36000.0);
+            child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(0.0);
+            child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").SetValue(36000.0);
             fx.page->PozycjonowaniePomiarStartButtonClick();
             QVERIFY(Is_Pomiar_Start.load());
 
@@ -697,11 +697,11 @@ private Q_SLOTS:
         fx.cele({0.0, 10.0, 20.0});
         fx.start(0.0, 20.0);
         TPozycjonowaniePage& p = *fx.page;
-        p.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, true);
-        QVERIFY(p.PozycjonowanieWyswietlaczLuzZwrotnyLabel->isVisibleTo(&p));
+        p.controller().PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, true);
+        QVERIFY(child<QLabel>(p, "PozycjonowanieWyswietlaczLuzZwrotnyLabel").isVisibleTo(&p));
         p.PozycjonowaniePomiarStartButtonClick();  // Stop
         QVERIFY(!Is_Pomiar_Start.load());
-        QVERIFY(!p.PozycjonowanieWyswietlaczLuzZwrotnyLabel->isVisibleTo(&p));
+        QVERIFY(!child<QLabel>(p, "PozycjonowanieWyswietlaczLuzZwrotnyLabel").isVisibleTo(&p));
     }
 
     // The live chart's ticks: round values on the deviation axis, whole
@@ -715,8 +715,8 @@ private Q_SLOTS:
         fx.form->ChangeMeasurementPage(1);
         fx.page->MenuPozycjonowanieBitBtnClick();
         // By point number, chosen before this page ever drew a computed range.
-        fx.page->PozycjonowanieNumerPunktuMenuItem->setChecked(true);
-        fx.page->PozycjonowanieDystansMenuItem->setChecked(false);
+        child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
+        child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);
         TC& run = fx.form->Cykl[0];
         const double xa[5] = {0.0, 0.00137, 0.00455, 0.00291, -0.00033};
         for (int k = 0; k < 5; ++k) {
@@ -737,9 +737,9 @@ private Q_SLOTS:
         fx.form->resize(1280, 900);
         fx.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
-        TChart* c = fx.page->PozycjonowanieWykresChart;
+        TChart* c = &child<TChart>(*fx.page, "PozycjonowanieWykresChart");
         for (bool automatyczny : {true, false, true}) {
-            fx.page->WykresPozycjonowanieWyswietl(automatyczny);
+            fx.page->controller().WykresPozycjonowanieWyswietl(automatyczny);
             c->refresh();
             const QString tag = automatyczny ? QStringLiteral("automatic") : QStringLiteral("computed");
             const double pion = c->leftAxis()->qtAxis()->tickInterval();
@@ -774,30 +774,30 @@ private Q_SLOTS:
             pt.Xr = 1e12;
             run.Punkt_X.Add();
             run.Punkt_Y.Add();
-            fx.page->WykresPozycjonowanieDodajPunkt(0, k, _w_przod);
+            fx.page->controller().WykresPozycjonowanieDodajPunkt(0, k, _w_przod);
         }
         for (int k = 2; k >= 0; --k) {
             run.Punkt[k].Xr = 0.002 * k + 0.0005;
-            fx.page->WykresPozycjonowanieDodajPunkt(0, k, _w_tyl);
+            fx.page->controller().WykresPozycjonowanieDodajPunkt(0, k, _w_tyl);
         }
-        TXYSeries* tyl = fx.page->PomiarDoTylu[0];
+        TXYSeries* tyl = &child<TLineSeries>(*fx.page, "PozycjonowaniePomiarDoTyluLineSeries");
         QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, -10.0, 0.0}));
 
         // The reverse point of target 1 goes, whatever its place in the series.
-        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 1, _w_tyl);
+        fx.page->controller().WykresPozycjonowanieUsunPunktPunkt(0, 1, _w_tyl);
         QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, 0.0}));
-        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->Cells(2, 2), QString());
-        QVERIFY(!fx.page->PozycjonowanieOdchylkaStringGrid->Cells(2, 3).isEmpty());
+        QCOMPARE(child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").Cells(2, 2), QString());
+        QVERIFY(!child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").Cells(2, 3).isEmpty());
         // Added again, it is back in its place.
-        fx.page->WykresPozycjonowanieDodajPunkt(0, 1, _w_tyl);
+        fx.page->controller().WykresPozycjonowanieDodajPunkt(0, 1, _w_tyl);
         QCOMPARE(xSerii(tyl), (std::vector<double>{-20.0, -10.0, 0.0}));
         // The forward point of the last target (first in the series) goes the same way.
-        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
-        QCOMPARE(xSerii(fx.page->PomiarDoPrzodu[0]), (std::vector<double>{-10.0, 0.0}));
-        QCOMPARE(fx.page->PozycjonowanieOdchylkaStringGrid->RowCount(), 3);
+        fx.page->controller().WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
+        QCOMPARE(xSerii(&child<TLineSeries>(*fx.page, "PozycjonowaniePomiarDoPrzoduLineSeries")), (std::vector<double>{-10.0, 0.0}));
+        QCOMPARE(child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").RowCount(), 3);
         // Removing what is not drawn does nothing.
-        fx.page->WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
-        QCOMPARE(fx.page->PomiarDoPrzodu[0]->count(), 2);
+        fx.page->controller().WykresPozycjonowanieUsunPunktPunkt(0, 2, _w_przod);
+        QCOMPARE(child<TLineSeries>(*fx.page, "PozycjonowaniePomiarDoPrzoduLineSeries").count(), 2);
     }
 
     void reverseSignOfTheReportNeverStaysInTheRuns()
@@ -836,7 +836,7 @@ private Q_SLOTS:
             }
         QCOMPARE(fx.form->Cykl[1].Punkt[2].Xr, 1e12);
         // The live chart draws them in that sign.
-        QVERIFY(std::fabs(fx.page->PomiaryDoPrzodu[0]->y(0) - 1.0) < 1e-9);
+        QVERIFY(std::fabs(child<TPointSeries>(*fx.page, "PozycjonowaniePomiaryDoPrzoduLineSeries").y(0) - 1.0) < 1e-9);
     }
 
     // ------------------------------------------------ leaving, restart, files
@@ -862,7 +862,7 @@ private Q_SLOTS:
 
         // Cancel: the page and its runs stay.
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
-        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QTest::mouseClick(&child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton"), Qt::LeftButton);
         QCOMPARE(fx.zapytania(), QStringList{pytanie});
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Warning);
         QCOMPARE(activePageMeasurementIndex.load(), 3);
@@ -873,7 +873,7 @@ private Q_SLOTS:
         fx.msg.asked.clear();
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
         fx.dialogi.path.clear();
-        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QTest::mouseClick(&child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton"), Qt::LeftButton);
         QCOMPARE(fx.dialogi.saves.size(), 1);
         QCOMPARE(activePageMeasurementIndex.load(), 3);
         QVERIFY(!fx.form->Is_Zapisane);
@@ -881,7 +881,7 @@ private Q_SLOTS:
         // Yes with a file: saved, then the menu page.
         fx.msg.asked.clear();
         fx.dialogi.path = dir.filePath(QStringLiteral("run.dt2"));
-        QTest::mouseClick(fx.page->PozycjonowanieCyklMenuButton, Qt::LeftButton);
+        QTest::mouseClick(&child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton"), Qt::LeftButton);
         QCOMPARE(fx.zapytania(), QStringList{pytanie});
         QVERIFY(QFileInfo::exists(fx.dialogi.path));
         QVERIFY(fx.form->Is_Zapisane);
@@ -925,15 +925,15 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), 3);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);  // back in the operator's coordinates
-        QVERIFY(!fx.page->PomiarTrwa());
-        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuCyklTabSheet);
-        QVERIFY(fx.page->PozycjonowanieCyklPowtorzButton->isEnabled());
+        QVERIFY(!fx.page->controller().PomiarTrwa());
+        QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuCyklTabSheet"));
+        QVERIFY(child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
         // Saved (or empty) runs: the page opens afresh.
         fx.form->Is_Zapisane = true;
         fx.form->RestartOknaPomiarowego();
         QCOMPARE(fx.form->Cykl.Count(), 1);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
-        QCOMPARE(fx.page->PozycjonowanieMenuPageControl->currentWidget(), fx.page->PozycjonowanieMenuPomiarTabSheet);
+        QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuPomiarTabSheet"));
     }
 
     void saveAndReopenGiveTheSameRuns()
@@ -990,7 +990,7 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Punkty.Count(), 4);
         QCOMPARE(fx.form->Punkty[3].Dystans, -37.5);
         QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
-        QCOMPARE(fx.page->PozycjonowanieTypPomiaruComboBox->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(*fx.page, "PozycjonowanieTypPomiaruComboBox").currentIndex(), 0);
 
         // Appending a file whose runs differ in length is refused.
         fx.form->Cykl[0].Punkt.Delete(3);
@@ -1019,19 +1019,19 @@ private Q_SLOTS:
         fx.cele({0.0, 10.0});
         fx.start(0.0, 10.0);
         TPozycjonowaniePage& p = *fx.page;
-        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
-        p.StartUsrednianie(3, false);
-        p.PozycjonowaniePomiarZaliczenieButton(false);
-        QVERIFY(p.PozycjonowanieUsrednianieProgressBar->isVisibleTo(&p));
-        QCOMPARE(p.PozycjonowanieUsrednianieProgressBar->Position(), 3);
+        QVERIFY(child<QPushButton>(p, "PozycjonowaniePomiarZaliczenieButton").isVisibleTo(&p));
+        p.controller().StartUsrednianie(3, false);
+        p.controller().PozycjonowaniePomiarZaliczenieButton(false);
+        QVERIFY(child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").isVisibleTo(&p));
+        QCOMPARE(child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").Position(), 3);
         fx.form->MikroSekundaTimerTimer();
-        QCOMPARE(p.PozycjonowanieUsrednianieProgressBar->Position(), 2);
-        QVERIFY(!p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
+        QCOMPARE(child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").Position(), 2);
+        QVERIFY(!child<QPushButton>(p, "PozycjonowaniePomiarZaliczenieButton").isVisibleTo(&p));
         fx.form->MikroSekundaTimerTimer();
         fx.form->MikroSekundaTimerTimer();
-        QVERIFY(!p.PozycjonowanieUsrednianieProgressBar->isVisibleTo(&p));
-        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isVisibleTo(&p));
-        QVERIFY(p.PozycjonowaniePomiarZaliczeniePrzycisk->isEnabled());
+        QVERIFY(!child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").isVisibleTo(&p));
+        QVERIFY(child<QPushButton>(p, "PozycjonowaniePomiarZaliczenieButton").isVisibleTo(&p));
+        QVERIFY(child<QPushButton>(p, "PozycjonowaniePomiarZaliczenieButton").isEnabled());
         QVERIFY(!fx.form->MikroSekundaTimer->isActive());
     }
 };

@@ -49,6 +49,7 @@
 #include <vector>
 
 using namespace zyl;
+using testsupport::child;
 
 namespace {
 
@@ -773,13 +774,13 @@ private Q_SLOTS:
         QVERIFY(tabela);
         tabela->PozycjonowanieTabelaPomiarStart();
         QCOMPARE(activePageMeasurementIndex.load(), 5);
-        TExtStringGrid* g = tabela->PozycjonowanieTabelaStringGrid;
+        TExtStringGrid* g = &child<TExtStringGrid>(*tabela, "PozycjonowanieTabelaStringGrid");
         QCOMPARE(g->RowCount(), kCele + 1);
         // Its status bar counts the runs as the report does.
-        QVERIFY2(tabela->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")),
-                 qPrintable(tabela->PozycjonowanieTabelaStatusPanele[0]->text()));
-        QCOMPARE(tabela->PozycjonowanieTabelaStatusPanele[0]->text(),
-                 testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
+        QVERIFY2(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text().contains(QStringLiteral("2")),
+                 qPrintable(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text()));
+        QCOMPARE(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text(),
+                 child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
         for (int j = 0; j < kCele; ++j) {
             QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
             QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));
@@ -824,9 +825,9 @@ private Q_SLOTS:
         Fixture f(2);
         auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.form->page(3));
         QVERIFY(pomiar);
-        pomiar->UstawPomiarRotary(rotary);
-        pomiar->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->SetValue(start);
-        pomiar->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->SetValue(drugi);
+        pomiar->controller().UstawPomiarRotary(rotary);
+        child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(start);
+        child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").SetValue(drugi);
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
         QCOMPARE(activePageMeasurementIndex.load(), 1);
@@ -839,9 +840,9 @@ private Q_SLOTS:
 
         // The measuring page reads them back as they were entered.
         Is_Rotary_Pomiar = rotary;
-        pomiar->UstawPomiarRotary(rotary);
-        QVERIFY(std::fabs(pomiar->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit->Value() - start) < 1e-9);
-        QVERIFY(std::fabs(pomiar->PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit->Value() - drugi) < 1e-9);
+        pomiar->controller().UstawPomiarRotary(rotary);
+        QVERIFY(std::fabs(child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").Value() - start) < 1e-9);
+        QVERIFY(std::fabs(child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").Value() - drugi) < 1e-9);
         Is_Rotary_Pomiar = false;
     }
 

@@ -23,6 +23,7 @@
 #include "ui/localize.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -36,6 +37,7 @@
 #include <vector>
 
 using namespace zyl;
+using testsupport::child;
 
 namespace {
 
@@ -150,7 +152,7 @@ struct Fixture {
         form->ChangeMeasurementPage(4);
         page->PozycjonowanieTabelaPomiarStart();
     }
-    TExtStringGrid* g() const { return page->PozycjonowanieTabelaStringGrid; }
+    TExtStringGrid* g() const { return &child<TExtStringGrid>(*page, "PozycjonowanieTabelaStringGrid"); }
 };
 
 QStringList wiersz(const TExtStringGrid* g, int r)
@@ -298,12 +300,12 @@ private Q_SLOTS:
         };
         fx.page->setHooks(h);
         fx.zRaportu();
-        QVERIFY(fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(1));
-        QVERIFY(fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(2));
+        QVERIFY(child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(1));
+        QVERIFY(child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(2));
         QVERIFY(przygotowania >= 1);
 
-        const TExtStringGrid* x = fx.page->PozycjonowanieTabelaXStringGrid;
-        const TExtStringGrid* y = fx.page->PozycjonowanieTabelaYStringGrid;
+        const TExtStringGrid* x = &child<TExtStringGrid>(*fx.page, "PozycjonowanieTabelaXStringGrid");
+        const TExtStringGrid* y = &child<TExtStringGrid>(*fx.page, "PozycjonowanieTabelaYStringGrid");
         QCOMPARE(x->RowCount(), 4);
         QCOMPARE(x->Cells(1, 0), QStringLiteral("Distance [mm]"));
         // Column 1 the measured position, the values after levelling.
@@ -325,8 +327,8 @@ private Q_SLOTS:
         const QStringList przed = wiersz(x, 2);
         fx.form->Cykl[0].Punkt_X[1].Dystans = 99.0;
         fx.page->Restart();
-        QVERIFY(!fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(1));
-        QVERIFY(!fx.page->PozycjonowanieTabelaRaportPageControl->isTabVisible(2));
+        QVERIFY(!child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(1));
+        QVERIFY(!child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(2));
         QCOMPARE(wiersz(x, 2), przed);
     }
 
@@ -403,7 +405,7 @@ private Q_SLOTS:
         // A restart on the table page keeps where it came from.
         fx.form->RestartOknaPomiarowego();
         QCOMPARE(activePageMeasurementIndex.load(), 5);
-        fx.page->PozycjonowanieTabelaWrocButton->click();
+        child<QPushButton>(*fx.page, "PozycjonowanieTabelaWrocButton").click();
         QCOMPARE(activePageMeasurementIndex.load(), 4);
         QCOMPARE(fx.strona4->restarty, 1);
 
@@ -411,7 +413,7 @@ private Q_SLOTS:
         fx.form->ChangeMeasurementPage(3);
         polecenia.TabelaPomiarowMenuItemClick();
         QCOMPARE(activePageMeasurementIndex.load(), 5);
-        fx.page->PozycjonowanieTabelaWrocButton->click();
+        child<QPushButton>(*fx.page, "PozycjonowanieTabelaWrocButton").click();
         QCOMPARE(activePageMeasurementIndex.load(), 3);
         QCOMPARE(fx.strona3->restarty, 0);
         QCOMPARE(fx.strona4->restarty, 1);
@@ -444,9 +446,9 @@ private Q_SLOTS:
         Fixture fx;
         fx.znanyTest();
         fx.zRaportu();
-        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[0]->text().contains(QStringLiteral("2")));
-        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[1]->text().contains(QStringLiteral("3")));
-        QVERIFY(fx.page->PozycjonowanieTabelaStatusPanele[2]->text().contains(L("InfoLin")));
+        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel0").text().contains(QStringLiteral("2")));
+        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel1").text().contains(QStringLiteral("3")));
+        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel2").text().contains(L("InfoLin")));
     }
 
     // ------------------------------------------------ printing
@@ -459,8 +461,8 @@ private Q_SLOTS:
         fx.znanyTest();
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("M1");
         fx.zRaportu();
-        QPushButton* podglad = fx.page->PozycjonowanieTabelaPodgladButton;
-        QPushButton* drukuj = fx.page->PozycjonowanieTabelaDrukujButton;
+        QPushButton* podglad = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaPodgladButton");
+        QPushButton* drukuj = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaDrukujButton");
         QVERIFY(!fx.page->MaWydruk());
         QVERIFY(!podglad->isEnabled() && !drukuj->isEnabled());
         QCOMPARE(drukuj->toolTip(), L("InfoWydrukNiedostepny"));

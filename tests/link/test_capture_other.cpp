@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "link/headio.h"
 #include "link/headstate.h"
+#include "tests/support/fakecaptureservices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,14 @@ struct TZapis {
 struct TWspolneRejestr {
     int meteo = 0;
     std::vector<QString> bledy;
+    testsupport::TRecordingCaptureServices uslugi;
     TCaptureCommon wspolne(IClock* zegar = nullptr)
     {
         TCaptureCommon w;
         w.zakonczMeteoMinMax = [this] { ++meteo; };
         w.pokazBlad = [this](const QString& t) { bledy.push_back(t); };
         w.zegar = zegar;
+        w.uslugi = &uslugi;
         return w;
     }
 };
@@ -132,8 +135,6 @@ struct TProstFake : IStraightnessCaptureView {
     }
     void ProstoliniowoscStop() override { ++stop; }
     void ProstoliniowoscWyswietlKomunikat(const QString& t) override { komunikaty.push_back(t); }
-    void Beep() override {}
-    void PrzetworzKomunikaty() override {}
 };
 
 class CaptureProstoliniowosc : public ::testing::Test {
@@ -155,10 +156,12 @@ TEST_F(CaptureProstoliniowosc, TimeBasedAcceptanceTakesAPointAfterTheDwellThenPa
     krok(k, s);       // reset
     krok(k, s, 7.0);  // state 5: message, dwell 20 ticks
     EXPECT_EQ(strona.msl, 20);
+    EXPECT_EQ(r.uslugi.processed, 1) << "the message is shown before the dwell starts";
     krok(k, s, 7.0);  // state 6, n = 0: reference point, drawn
     ASSERT_EQ(strona.punkty.size(), 1u);
     EXPECT_EQ(strona.punkty[0], std::make_tuple(2, 0, 0.0, 0.0, 0.0));
     EXPECT_EQ(strona.rysowane, std::vector<int>{0});
+    EXPECT_EQ(r.uslugi.beeps, 0) << "the reference point is silent";
 
     int ticks = 0;
     while (strona.punkty.size() < 2 && ticks < 100) {
@@ -169,6 +172,7 @@ TEST_F(CaptureProstoliniowosc, TimeBasedAcceptanceTakesAPointAfterTheDwellThenPa
     EXPECT_EQ(ticks, 20);
     ASSERT_EQ(strona.punkty.size(), 2u);
     EXPECT_EQ(strona.punkty[1], std::make_tuple(2, 1, 7.5, 0.0, 0.0));
+    EXPECT_EQ(r.uslugi.beeps, 1) << "an accepted point beeps";
     EXPECT_GE(strona.statystyka, 1);
 
     // Pause: 5 ticks before the next point's message.

@@ -3,6 +3,7 @@
 // reading the capture sees, as the head's display would.
 
 #include "link/capture_positioning.h"
+#include "tests/support/fakecaptureservices.h"
 
 #include "core/messenger.h"
 
@@ -54,7 +55,6 @@ public:
     std::map<Klucz, double> wCyklu;  // the run store after removals
     std::vector<std::optional<double>> pokazaneCele;
     std::vector<TKierunek_Pomiar> strzalki;
-    std::vector<int> uspienia;
     std::map<TEtykietaPozycjonowania, bool> etykiety;
     int zerowania = 0;
 
@@ -145,15 +145,14 @@ public:
         log.push_back(v ? "akceptuj pokaz" : "akceptuj ukryj");
     }
     void HideZeroButton() override {}
-    void Beep() override {}
-    void PrzetworzKomunikaty() override { log.push_back("komunikaty"); }
-    void Uspij(int ms) override { uspienia.push_back(ms); }
 };
 
 // The capture with its page and the machine that makes the readings.
 struct Stanowisko {
     TFakeStrona strona;
-    TPositioningCapture pomiar{strona};
+    // Event processing writes "komunikaty" into the page's log, in order.
+    testsupport::TRecordingCaptureServices uslugi{&strona.log};
+    TPositioningCapture pomiar{strona, TCaptureCommon::withServices(uslugi)};
     TStanPomiaru s;
     int probki = 0;
 
@@ -259,8 +258,8 @@ TEST_F(CapturePositioning, LinearOneWayWithTargetListRunsEveryRunForwardAndStops
     for (const TZapis& p : r.strona.zapisane)
         EXPECT_NEAR(p.x, r.strona.punkty[std::size_t(p.n)], 1e-9);
     // The settle sleeps on the main thread once per settled sample.
-    ASSERT_FALSE(r.strona.uspienia.empty());
-    EXPECT_TRUE(std::all_of(r.strona.uspienia.begin(), r.strona.uspienia.end(),
+    ASSERT_FALSE(r.uslugi.sleeps.empty());
+    EXPECT_TRUE(std::all_of(r.uslugi.sleeps.begin(), r.uslugi.sleeps.end(),
                             [](int ms) { return ms == 50; }));
 }
 
@@ -813,9 +812,9 @@ TEST(CaptureLinearDisplay, TriggerStartsTheExportTimerBeepsAndClears)
     struct Strona : ILinearCaptureView {
         std::vector<std::string> log;
         void DodajWartoscOleTimerStart() override { log.push_back("timer"); }
-        void Beep() override { log.push_back("beep"); }
     } strona;
-    TLinearCapture krok(strona);
+    testsupport::TRecordingCaptureServices uslugi{&strona.log, true};
+    TLinearCapture krok(strona, TCaptureCommon::withServices(uslugi));
     TStanPomiaru s;
     s.Zdalne_Zaliczenie.store(true);
     krok.Krok(s);

@@ -3,6 +3,7 @@
 // started, stopped and restarted against a hand-driven "main thread".
 
 #include "link/signalthread.h"
+#include "link/captureservices.h"
 
 #include "link/headevents.h"
 #include "link/headlink.h"
@@ -29,7 +30,8 @@ struct Ramka {
     bool operator==(const Ramka&) const = default;
 };
 
-class TFakeOkno : public ISignalWindow {
+// Also the services: the warning beep lands in the same log.
+class TFakeOkno : public ISignalWindow, public ICaptureServices {
 public:
     mutable std::mutex mx;
     bool minus = false;
@@ -66,7 +68,9 @@ public:
         wartosci.push_back(w);
     }
     void StatusBarRepaint() override { zapisz("repaint"); }
-    void MessageBeepOstrzezenie() override { zapisz("beep"); }
+    void beep() override { zapisz("beep"); }
+    void processEvents() override {}
+    void sleepMs(int) override {}
     void RestartOknaPomiarowego() override { zapisz("restart"); }
     void SerwisPolaczenieRozlaczButtonClick() override { zapisz("rozlacz"); }
     bool IgnoreSignalLevel() const override { return ignorujPoziom; }
@@ -168,6 +172,7 @@ protected:
 
         m_env.zegar = &m_zegar;
         m_env.okno = &m_okno;
+        m_env.uslugi = &m_okno;
         m_env.wyslij = [this](int c, int r, int h, int l) {
             std::lock_guard lk(m_ramkiMx);
             m_ramki.push_back({c, r, h, l});

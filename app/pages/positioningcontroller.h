@@ -1,0 +1,353 @@
+#pragma once
+// The logic of page 3 (the step positioning test): opening the page for a
+// linear or rotary axis, the start, next, repeat and new test, the end of a
+// test, the status texts, the files, and the capture view the positioning
+// capture of the signal thread talks to. It holds no widget: what the
+// operator sees changes through the signals below (TPozycjonowanieView
+// shows them), and the few states the logic reads back (which controls are
+// shown, the digits, the 1D/3D choice) are kept here. The start and second
+// point are read from their edits through a source the page installs;
+// without one the values last shown are used.
+//
+// The store behind the capture is TPozycjonowanieMagazyn over the main
+// window's Punkty and Cykl. When the capture ends the test on the point it
+// is about to store, the end (targets mirrored back, the pilgrim extra
+// target removed, the redraw) waits until that point is stored, so the point
+// is computed from the targets the test ran on.
+//
+// Frames to the head go through the main window's sender; what else reaches
+// outside is in TPositioningPageHooks. Main thread only.
+
+#include "app/menucommands.h"
+#include "core/enums.h"
+#include "link/capture_positioning.h"
+#include "link/signalthread.h"
+#include "measure/positioning/pointstore.h"
+#include "ui/dialogs/punkty.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QLabel;
+
+namespace zyl {
+
+class TMainForm;
+class TPage;
+class TPozycjonowanieRaportPage;
+class TRecentFileList;
+struct TPozycjonowaniePlikStores;
+struct TRodzajPliku;
+struct TRodzajEksportu;
+
+// A caption without its unit: everything from the first "[" on removed.
+QString UsunJednostkiZeStringa(const QString& tekst);
+
+// The slope of a transverse profile removed by the straightness statistic
+// kind (0 the end points p0/p1, 1 least squares); a fit that cannot be made
+// leaves the profile as it is.
+void levelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
+// The method's name in the window title (`tytulOkna`) or the status bar.
+QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna);
+
+// What the page calls outside itself; an empty member gets the program's own
+// routine (or nothing where there is none yet), tests put recorders in.
+struct TPositioningPageHooks {
+    std::function<bool()> signalOn;          // OdczytSygnaluOn
+    std::function<bool()> signalZalicz;      // OdczytSygnaluZalicz (manual accept)
+    std::function<bool()> meteoOn;           // OdczytMeteoOn (after 176/121, 176/70)
+    std::function<void()> meteoZeruj;        // ZerujMeteoMinMax
+    std::function<void()> meteoZakoncz;      // ZakonczPomiarMeteoMinMax
+    // Zero the display (IO_Zerowanie). Empty: the rotary device's zero
+    // frame, the head's skip counter, the zeroing frames and the USB purge.
+    std::function<void()> zerowanie;
+    std::function<void(int ms)> czekaj;      // the start's pause after the poll frame
+    // The capture's beep, event processing and settle pause; null: the
+    // program's (appCaptureServices).
+    ICaptureServices* uslugi = nullptr;
+    std::function<void(int)> rotarySetAveraging;  // TRotary.SetAveraging
+    // The value-correction dialog (PodajZadanaOn): the target confirmed or
+    // edited by the operator.
+    std::function<double(double)> podajZadana;
+    // Draws a picture of the picture library; empty: the library's own.
+    std::function<void(QLabel*, const QString&)> wyswietlMetafile;
+    // The report page (page 4): its first run in the browse view (after a
+    // file was opened or saved), its report view, and leaving to the menu.
+    // Empty: the report page's routine of that name when it has one as an
+    // invokable method; leaving to the menu falls back to the page's own.
+    std::function<void()> raportPierwszyCykl;
+    std::function<void()> raport;
+    std::function<void()> menu;
+    // The MPS page's start (page 14) after an MPS axis; empty: its invokable
+    // "MPSStart" when there is one.
+    std::function<void(bool)> mpsStart;
+};
+
+// The controls whose visibility or state the logic sets (and partly reads).
+enum class TPositioningControl {
+    StartButton,
+    ZeroButton,
+    AcceptButton,
+    MenuButton,
+    TypeCombo,
+    TypeLabel,
+    StartEdit,
+    SecondEdit,
+    StartLabel,
+    SecondLabel,
+    DigitsSelector,
+    MessageLabel,
+    AveragingBar,
+    AveragingLabel,
+    BatteryImage,
+    BatteryLabel,
+    OvertravelLabel,
+    SearchingLabel,
+    WindowLabel,
+    AcceptedLabel,
+    DirectionImage,
+    NextButton,
+    RepeatButton,
+    SignPlus,
+    SignMinus,
+    Grids,  // the three deviation grids
+    Count
+};
+
+class TPozycjonowanieController : public QObject, public IPositioningCaptureView, public IPositioningStartPoint {
+    Q_OBJECT
+public:
+    explicit TPozycjonowanieController(TMainForm& form, QObject* parent = nullptr);
+    ~TPozycjonowanieController() override;
+
+    void setHooks(TPositioningPageHooks hooks);
+    const TPositioningPageHooks& hooks() const { return m_hooks; }
+    // Where the start and second point (display unit) are read from.
+    void setStartPointSource(std::function<std::pair<double, double>()> zrodlo);
+    // The capture step of page 3 (the page registers it).
+    std::shared_ptr<ICaptureStep> KrokPrzechwytywania() const { return m_krok; }
+    TMainForm& form() const { return m_form; }
+
+    // ------------------------------------------------ opening and the test
+    void PoUtworzeniuStron(TPage& strona);
+    void MenuPozycjonowanieBitBtnClick();
+    void RotaryBitBtnClick();
+    void UstawPomiarRotary(bool rotary);
+    void PozycjonowanieStart(bool zerowanie);
+    void PozycjonowaniePomiarStartButtonClick();
+    void PozycjonowaniePomiarZaliczenieButtonClick();
+    void PozycjonowanieKorygujWartoscMenuItemClick();
+    // `przycisk`: the operator pressed Next (the capture's automatic next
+    // cycle passes false).
+    void PozycjonowanieCyklNastepnyButtonClick(bool przycisk = true);
+    void PozycjonowanieCyklPowtorzButtonClick();
+    void PozycjonowanieCyklNowyButtonClick();
+    void PozycjonowanieKoniecKonfiguracja(bool reset);
+    // After a signal error: an interrupted test ends as at Stop and unsaved
+    // runs stay; otherwise the page opens afresh for its axis kind.
+    void Restart();
+    // The saved-check: Yes saves (staying when the save does not happen),
+    // No discards, Cancel stays.
+    bool Is_PozycjonowanieZapis_OK();
+    void PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(int kierunek);
+    void PozycjonowanieTypPomiaruComboBoxChange();
+    void PozycjonowaniePomiarMenuButtonClick();
+    void PozycjonowanieCyklRaportButtonClick();
+    void PozycjonowanieCyklPrzegladajButtonClick();
+    // The operator chose 1D (0) or 3D (1).
+    void chooseMeasurementType(int indeks);
+    // Sets the 1D/3D selector without its change handler (the report page
+    // after a file).
+    void setMeasurementType(int indeks) { setTypeIndex(indeks); }
+    // The measured-value display (samples of other pages are ignored).
+    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w);
+    // The interval timer's part of each tick: the averaging bar, and at 0
+    // the Start and accept buttons.
+    void MikroSekundaKrok(int pozostalo);
+    // Space and Enter of the main window.
+    void Spacja();
+    void Enter();
+
+    // ------------------------------------------------ menus, status, units
+    void UstawMenu();
+    TRecentFileList* RecentList();
+    void UstawJednostki();
+    // The digits and their upper limit as the window's unit routine set the
+    // selector (it sets every page's by name).
+    void takeDigitSelector(int cyfry, int maksimum);
+    void WyswietlanieStatus();
+    // Texts of the status bar's four panels.
+    QString PanelStatusu(int i) const;
+    // The live chart's x axis: point numbers (true) or positions.
+    void PozycjonowanieNumerPunktuMenuItemClick();
+    void PozycjonowanieDystansMenuItemClick();
+    // After the Y-axis dialog of the live chart.
+    void yAxisRangeChanged();
+    // A click in column `kolumna` of a deviation grid.
+    void PozycjonowanieOdchylkaStringGridMouseUp(int kolumna);
+    void PozycjonowanieOdchylkaStringGridSzerokosc();
+    void WykresPozycjonowanieWyswietlanieOsie();
+
+    // ------------------------------------------------ what other code sets (menu commands)
+    // The manual accept button as the acceptance mode and a running test give.
+    void showAcceptButton(bool widoczny);
+    // The start and second point edits (a target list makes them read-only).
+    void enableStartPointEdits(bool dostepna);
+    void enableSignButtons(bool dostepne);
+    void showDeviationGrids(bool widoczne);
+    // The pictogram instead of the live chart.
+    void showPictogramTab(bool widoczny);
+    // The deviation grid's popup while value correction is on.
+    void setValueCorrection(bool wlaczona);
+
+    // ------------------------------------------------ files
+    const TRodzajPliku* RodzajPliku() const;
+    const TRodzajEksportu* RodzajEksportu() const;
+    bool OdczytDanych(const QString& path, bool dodaj);
+    bool ZapisDanych(const QString& path);
+    bool EksportDanych(const QString& path);
+
+    // ------------------------------------------------ IPositioningStartPoint
+    void SetStartPoints(double start, double drugi) override;
+    void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() override;
+
+    // ------------------------------------------------ IPositioningCaptureView (the capture)
+    int LiczbaCykli() const override;
+    int LiczbaPunktow() const override;
+    double Punkt(int n) const override;
+    bool Menu(PozMenuItem item) const override;
+    bool ZnakMinus() const override;
+    int MikroSekunda_Licznik() const override;
+    void UstawMikroSekunda_Licznik(int v) override;
+    bool MicrosecondTimerActive() const override;
+    void StopMikroSekundaTimer() override;
+    void StartUsrednianie(int msl, bool automatyczne) override;
+    void PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x, double X, double Y) override;
+    void PomiarPozycjonowanieKasujPunkt(int c, int n) override;
+    void AddTargetPoint(double dystans) override;
+    void WykresPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k) override;
+    void WykresPozycjonowanieUsunPunktPunkt(int c, int n, TKierunek_Pomiar k) override;
+    void WykresPozycjonowanieWyswietl(bool automatyczny) override;
+    void WykresPozycjonowanieWyswietlanieTytul(int c, int n) override;
+    void PozycjonowanieStop(bool reset) override;
+    void PozycjonowanieNastepnyCykl() override;
+    void PozycjonowaniePomiarZerowanieButtonClick() override;
+    void LinioweParametryZnakPlusSpeedButtonClick() override;
+    void LinioweParametryZnakMinusSpeedButtonClick() override;
+    void PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna) override;
+    void ShowTargetPoint(std::optional<double> zadana) override;
+    void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) override;
+    void RestoreDefaultCursor() override;
+    void PozycjonowaniePomiarZaliczenieButton(bool widoczny) override;
+    void HideZeroButton() override;
+
+    // ------------------------------------------------ state
+    TPozycjonowanieMagazyn& Magazyn() { return *m_magazyn; }
+    // The digit count of the displays (the selector's tag).
+    int Cyfry() const { return m_cyfry; }
+    // The targets are in the head's coordinates (a test runs or was cut off).
+    bool PomiarTrwa() const { return m_pomiarTrwa; }
+    // The standard pilgrim method's extra target is in the list.
+    bool DodatkowyCel() const { return m_dodatkowyCel; }
+    bool isShown(TPositioningControl k) const { return m_widoczna[std::size_t(k)]; }
+    bool isEnabled(TPositioningControl k) const { return m_dostepna[std::size_t(k)]; }
+    // The cycle panel (after a test) instead of the measuring buttons.
+    bool showsCyclePanel() const { return m_panelCykli; }
+    // 3D selected (with the transverse components).
+    bool is3D() const { return m_typ3D; }
+    // The start and second point as the edits hold them (display unit).
+    std::pair<double, double> startPoints() const;
+
+    // One capture step; a test ended inside it is ended after it.
+    void KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar);
+
+Q_SIGNALS:
+    void controlVisible(zyl::TPositioningControl k, bool widoczna);
+    void controlEnabled(zyl::TPositioningControl k, bool dostepna);
+    void controlText(zyl::TPositioningControl k, const QString& tekst);
+    void controlToolTip(zyl::TPositioningControl k, const QString& tekst);
+    void measuredValueShown(double wartosc);
+    void targetValueShown(double wartosc);
+    void digitsChanged(int cyfry);
+    void startPointsShown(double start, double drugi);
+    // The unit in the captions, angle display, and the name of the x axis.
+    void unitsShown(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);
+    void measurementTypeShown(int indeks);
+    void transverseTabsShown(bool widoczne);
+    void cyclePanelShown(bool cykle);
+    // The chart tab in front, its first (main axis) tab selected.
+    void chartTabShown();
+    void pictogramShown(bool widoczny);
+    void pictureShown(const QString& nazwa);
+    void directionShown(zyl::TKierunek_Pomiar k);
+    void averagingStarted(int maksimum);
+    void averagingPosition(int pozycja);
+    void statusShown(const QStringList& panele);
+    void valueCorrectionMenu(bool wlaczona);
+    void axisKindShown(bool numerPunktu);
+    // The live charts and grids: a point of run c at target p, its removal,
+    // everything again, the title and the axis captions.
+    void chartPointAdded(const zyl::TCykl& cykl, int c, int p, zyl::TKierunek_Pomiar k);
+    void chartPointRemoved(int p, zyl::TKierunek_Pomiar k);
+    void chartRedrawn(const zyl::TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
+    void chartTitleShown(int c, int n);
+    void chartAxesShown();
+    void gridWidthsSet(int szerokoscScrollbar);
+
+private:
+    static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
+    // The end of the test (PozycjonowanieStop after the point in hand).
+    void ZakonczPomiar();
+    bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
+    void Zerowanie();
+    // The service data switches with this window's frame sender.
+    TSerwisDaneLacze lacze() const;
+    void SerwisMeteoOnButtonClick();
+    TPozycjonowanieOpcje opcje() const;
+    bool zaznaczone(const char* pozycja) const;
+    void przelaczPiktogram();
+    // Targets into the head's coordinates and back (a mirror is its own inverse).
+    void LustrujPunkty();
+    // Start and second point from the edits into UstawWartoscResult and
+    // Dystans_Punkt_Startowy.
+    void CzytajPunktyStartowe();
+    // The sign reversal of the report taken off the stored runs.
+    void PrzywrocZnakPomiaru();
+    void ustawCyfry(int tag);
+    void ustawPanelCykli(bool cykle);
+    void pokazPrzyciskZaliczenia();
+    void powrotDoMenu();
+    bool wywolajRaport(void (TPozycjonowanieRaportPage::*metoda)());
+    void raportPierwszyCykl();
+    // The window's stores as the positioning file routines take them.
+    TPozycjonowaniePlikStores magazynPlikow();
+    void setShown(TPositioningControl k, bool widoczna);
+    void setEnabledState(TPositioningControl k, bool dostepna);
+    void setTypeIndex(int indeks);
+
+    TMainForm& m_form;
+    TPositioningPageHooks m_hooks;
+    std::unique_ptr<TPozycjonowanieMagazyn> m_magazyn;
+    std::shared_ptr<ICaptureStep> m_krok;
+    std::function<std::pair<double, double>()> m_zrodloPunktow;
+    std::pair<double, double> m_punkty{0.0, 100.0};
+    std::array<bool, std::size_t(TPositioningControl::Count)> m_widoczna{};
+    std::array<bool, std::size_t(TPositioningControl::Count)> m_dostepna{};
+    std::array<QString, 4> m_statusy;
+    int m_cyfry = 2;
+    int m_cyfryMax = 2;
+    bool m_panelCykli = false;
+    bool m_typ3D = false;
+    bool m_wKroku = false;
+    bool m_stopOczekuje = false;
+    bool m_pomiarTrwa = false;
+    bool m_dodatkowyCel = false;
+};
+
+} // namespace zyl
