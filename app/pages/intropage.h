@@ -12,11 +12,12 @@ class TIntroPage : public TPage {
 public:
     explicit TIntroPage(TMainForm& form);
 
-    QLabel* WstepLabel = nullptr;
-    QLabel* WstepLabel2 = nullptr;
-
     void Shown() override;
     bool ShowsStatusBar() const override { return false; }
+
+private:
+    QLabel* WstepLabel = nullptr;
+    QLabel* WstepLabel2 = nullptr;
 };
 
 } // namespace zyl

@@ -7,7 +7,7 @@
 #include "app/shellquestions.h"
 #include "app/menucommands.h"
 #include "app/pages/linearpage.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "app/pages/positioninggrid.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"

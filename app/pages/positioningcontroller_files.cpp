@@ -6,7 +6,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
-#include "app/pages/positioningreport.h"
+#include "app/pages/positioningreportpage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"

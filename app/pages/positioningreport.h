@@ -1,3 +1,0 @@
-#pragma once
-// The positioning report page under its former header name.
-#include "app/pages/positioningreportpage.h"
