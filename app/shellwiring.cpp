@@ -72,9 +72,9 @@ void TStartupShell::UstawSerwisStatusBar(const QString& tekst)
     connectionWindow()->UstawStatusSerwisu(tekst);
 }
 
-void TStartupShell::ChangeMeasurementPage(int strona)
+void TStartupShell::ShowMenuPage()
 {
-    m_form.ChangeMeasurementPage(strona);
+    m_form.ChangeMeasurementPage(1);
 }
 
 QStringList TStartupShell::ArgumentyProgramu() const
