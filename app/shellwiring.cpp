@@ -64,12 +64,12 @@ void TStartupShell::WyswietlaniePostep(int pozycja)
 
 void TStartupShell::WyswietlPolaczenieTerminal()
 {
-    connectionWindow()->WyswietlPolaczenieTerminal();
+    reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
 }
 
 void TStartupShell::UstawSerwisStatusBar(const QString& tekst)
 {
-    connectionWindow()->UstawStatusSerwisu(tekst);
+    reportLinkEvent({TLinkEventKind::StatusText, tekst});
 }
 
 void TStartupShell::ShowMenuPage()
@@ -394,7 +394,7 @@ public:
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f] {
             if (f)
-                connectionWindow()->WyswietlPolaczenieTerminal();
+                reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         }, MainThreadCall::Post);
     }
 
@@ -483,7 +483,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     };
 
     // Connection routines and the link indicator.
-    setConnectionWindow(std::make_shared<TConnectionWindow>(form));
+    setConnectionHost(std::make_shared<TConnectionWindow>(form));
     z.wskaznik = new TLinkIndicator(&form);
     InstalujBluetoothGlowicy(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
     // A failed line is reported from the frame threads; the window answers
@@ -536,7 +536,7 @@ void OdinstalujPolaczeniaProgramu()
     setReceiverSink(nullptr);
     setSysDisplay(nullptr);
     adcDspLinks().setDisplay(nullptr);
-    setConnectionWindow(nullptr);
+    setConnectionHost(nullptr);
     setResetSymulacjiHook({});
     setOdczytSygnaluSrodowisko({});
     setStartupSrodowisko({});

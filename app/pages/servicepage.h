@@ -5,7 +5,7 @@
 // link radio buttons; and the version tab "Wersja" with the head's serial
 // numbers and firmware versions. The buttons run the connection routines of
 // link/connection.h; what those routines show comes back through the
-// program's IConnectionWindow (app/connectionwindow.h).
+// program's connection host (app/connectionwindow.h).
 
 #include "app/page.h"
 #include "link/connection.h"

@@ -154,7 +154,7 @@ private Q_SLOTS:
         m_page = new TServicePage(*m_form);
         delete m_form->ReplacePage(m_page);
         m_okno = std::make_shared<TConnectionWindow>(*m_form);
-        setConnectionWindow(m_okno);
+        setConnectionHost(m_okno);
     }
 
     void cleanup()
@@ -164,7 +164,7 @@ private Q_SLOTS:
         OdczytRamkaOff();
         IO_Disconnect();
         Symulator().stop();
-        setConnectionWindow(nullptr);
+        setConnectionHost(nullptr);
         m_okno.reset();
         m_form.reset();
         m_page = nullptr;
@@ -351,7 +351,7 @@ private Q_SLOTS:
         WyswietlPolaczenieTerminalSL.Clear();
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("first"));
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("second"));
-        connectionWindow()->WyswietlPolaczenieTerminal();
+        reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         QListWidget* log = m_page->SerwisPolaczenieListBox;
         QCOMPARE(log->count(), 2);
         QCOMPARE(log->item(1)->text(), QStringLiteral("second"));
@@ -360,7 +360,7 @@ private Q_SLOTS:
         // From a worker the display is posted, never run on its thread.
         std::thread watek([] {
             WyswietlPolaczenieTerminalSL.Add(QStringLiteral("third"));
-            connectionWindow()->WyswietlPolaczenieTerminal();
+            reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         });
         watek.join();
         QCOMPARE(log->count(), 2);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->SerwisPolaczenieListBox->count(), 0);
         // The simulator greets; its system number closes the greeting.
         QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
-        connectionWindow()->WyswietlPolaczenieTerminal();
+        reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());
         QCOMPARE(linie.last(), QString::number(Nr_Systemu.load()));
@@ -396,25 +396,25 @@ private Q_SLOTS:
         QCOMPARE(lista->currentRow(), 1);
         QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
         QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
-        TWybraneUrzadzenie w = connectionWindow()->WybraneUrzadzenie();
+        TWybraneUrzadzenie w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 1);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
 
         // The operator picks the other head.
         lista->setCurrentRow(0);
-        w = connectionWindow()->WybraneUrzadzenie();
+        w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 0);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000001"));
         lista->clearSelection();
-        QCOMPARE(connectionWindow()->WybraneUrzadzenie().indeks, -1);
+        QCOMPARE(connectionHost()->SelectedDevice().indeks, -1);
 
         // An open configuration window has the say; it mirrors the radios.
         TKonfiguracja connectionFields;
         connectionFields.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
         m_okno->setConnectionFields([&connectionFields] { return &connectionFields; });
-        QCOMPARE(connectionWindow()->WybraneUrzadzenie().tekst, QStringLiteral("ZYL BT 123456"));
+        QCOMPARE(connectionHost()->SelectedDevice().tekst, QStringLiteral("ZYL BT 123456"));
         label(0, "WstepLabel")->setText(QStringLiteral("Intro"));
-        connectionWindow()->PokazProbe(QStringLiteral("BT (1)"));
+        reportLinkEvent({TLinkEventKind::Attempt, QStringLiteral("BT (1)")});
         QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
         const std::tuple<QRadioButton*, int> radia[] = {{m_page->SerwisPolaczenieRSRadioButton, 1},
@@ -423,7 +423,7 @@ private Q_SLOTS:
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
             connectionFields.interfejsy.clear();
-            connectionWindow()->KopiujRadioDoKonfiguracji();
+            reportLinkEvent({TLinkEventKind::AttemptsEnded});
             QCOMPARE(connectionFields.interfejsy, std::vector<int>{pozycja});
         }
         m_okno->setConnectionFields({});

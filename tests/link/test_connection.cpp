@@ -176,34 +176,38 @@ private:
     bool m_biegnie = false;
 };
 
-// Records what the routines show and answers with the window's state.
-class TOkno final : public IConnectionWindow {
+// Records the link events the routines report and answers with the
+// operator's choice.
+class TOkno final : public IConnectionHost {
 public:
-    void WylaczListeSplash() override { ++splash; }
-    TWybraneUrzadzenie WybraneUrzadzenie() const override { return wybrane; }
-    void PokazProbe(const QString& napis) override
+    TWybraneUrzadzenie SelectedDevice() const override { return wybrane; }
+    TRadioLacza ChosenLink() const override { return radio; }
+    void linkEvent(const TLinkEvent& e) override
     {
-        proby.push_back({linkClock().nowMs(), napis});
-        if (wZagniezdzeniu) {
-            wZagniezdzeniu = false;
-            zagniezdzone = SerwisPolaczeniePolaczButtonClick();
+        switch (e.kind) {
+        case TLinkEventKind::ConnectStarted: ++splash; break;
+        case TLinkEventKind::Attempt:
+            proby.push_back({linkClock().nowMs(), e.text});
+            if (wZagniezdzeniu) {
+                wZagniezdzeniu = false;
+                zagniezdzone = SerwisPolaczeniePolaczButtonClick();
+            }
+            break;
+        case TLinkEventKind::AttemptsEnded: ++connectionFields; break;
+        case TLinkEventKind::StatusText: statusy << e.text; break;
+        case TLinkEventKind::Connected: polaczony = e.link; break;
+        case TLinkEventKind::Disconnected: ++rozlaczony; break;
+        case TLinkEventKind::SearchAvailable: szukaj.push_back(e.flag); break;
+        case TLinkEventKind::Disconnecting:
+            ++transmisje;
+            watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && OdczytRamkaDziala();
+            break;
+        case TLinkEventKind::Reconnecting: wstep << e.text; break;
+        case TLinkEventKind::ConnectionLogChanged: ++terminal; break;
+        case TLinkEventKind::LinkIndicator: wskaznik.push_back({e.text, e.flag}); break;
+        case TLinkEventKind::HeadStatusChanged: ++repaint; break;
         }
     }
-    void KopiujRadioDoKonfiguracji() override { ++connectionFields; }
-    void UstawStatusSerwisu(const QString& tekst) override { statusy << tekst; }
-    TRadioLacza ZaznaczoneRadio() const override { return radio; }
-    void PokazPolaczony(TRadioLacza r) override { polaczony = r; }
-    void PokazRozlaczony() override { ++rozlaczony; }
-    void WlaczSzukaj(bool w) override { szukaj.push_back(w); }
-    void WylaczTransmisje() override
-    {
-        ++transmisje;
-        watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && OdczytRamkaDziala();
-    }
-    void WyswietlWstep(const QString& tekst) override { wstep << tekst; }
-    void WyswietlPolaczenieTerminal() override { ++terminal; }
-    void UstawWskaznikPolaczenia(const QString& tekst, bool p) override { wskaznik.push_back({tekst, p}); }
-    void StatusBarRepaint() override { ++repaint; }
 
     TWybraneUrzadzenie wybrane;
     TRadioLacza radio = TRadioLacza::USB;
@@ -236,7 +240,7 @@ protected:
         Is_Symulacja = false;
         Nazwa_Urzadzenia.clear();
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setHeadUsbBus(&bus);
@@ -261,7 +265,7 @@ protected:
         setHeadUsbBus(nullptr);
         setHeadBluetooth(nullptr, nullptr);
         setHeadTransport(nullptr);
-        setConnectionWindow(nullptr);
+        setConnectionHost(nullptr);
         setLoadProgramHook({});
         setLoadProgramTerminateHook({});
         setMessenger(nullptr);
@@ -399,7 +403,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         bus = TFakeBus{};
         bus.otwarcia = c.otwarcia;
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         msg.asked.clear();
         Nazwa_Urzadzenia = c.urzadzenie;
         auto k = std::make_unique<TFakeKlient>();
@@ -515,7 +519,7 @@ TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
         bus.opisy = {NazwaUrzadzeniaTty(c.tty)};
         bus.otwarcia = {true};
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         okno->wybrane = {c.wybrany, 0};
         auto k = std::make_unique<TFakeKlient>();
         TFakeKlient* klient = k.get();
