@@ -9,6 +9,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/serviceview.h"
 #include "app/pages/intropage.h"
 #include "app/splash.h"
 #include "core/global.h"
@@ -186,11 +187,11 @@ TServicePage* serwis(const QPointer<TMainForm>& f)
 }
 
 // A read-out of the service page's version tab, set on the main thread.
-void pokazWersje(const QPointer<TMainForm>& f, QLabel* TServicePage::*pole, QString tekst)
+void pokazWersje(const QPointer<TMainForm>& f, TServiceVersionField pole, QString tekst)
 {
     runOnMainThread([f, pole, tekst = std::move(tekst)] {
-        if (TServicePage* s = serwis(f); s && s->*pole)
-            (s->*pole)->setText(tekst);
+        if (TServicePage* s = serwis(f))
+            s->PokazWersje(pole, tekst);
     }, MainThreadCall::Post);
 }
 
@@ -202,8 +203,8 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
     auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
     if (menu && menu->MenuWersjaSNSystemLabel)
         menu->MenuWersjaSNSystemLabel->setText(tekst);
-    if (TServicePage* s = serwis(f); s && s->SerwisWersjaSNSystemRealSpinEdit)
-        s->SerwisWersjaSNSystemRealSpinEdit->setText(tekst);
+    if (TServicePage* s = serwis(f))
+        s->PokazWersje(TServiceVersionField::SystemSerial, tekst);
 }
 
 // The signal thread's calls on the main window: the shell's own, and the
@@ -280,19 +281,19 @@ public:
 
     void WyswietlNumerADC() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSNADCRealSpinEdit, QString::number(quint32(Nr_ADC.load())));
+        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(Nr_ADC.load())));
     }
     void WyswietlWersjaADC(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaADCValueLabel, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Adc, TServicePage::TekstWersji4(wersja));
     }
     void WyswietlWersjaAVR(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaAVRValueLabel, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Avr, TServicePage::TekstWersji4(wersja));
     }
     void WyswietlWersjaDSP(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaDSPValueLabel, QString::number(wersja));
+        pokazWersje(m_form, TServiceVersionField::Dsp, QString::number(wersja));
     }
 
     TAdcDspViewState viewState() const override
@@ -361,17 +362,17 @@ public:
     }
     void WyswietlWersjaSystemu() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSystemValueLabel,
+        pokazWersje(m_form, TServiceVersionField::System,
                     TServicePage::TekstWersji5(headState().WyswietlWersjaSystemu_Value.load()));
     }
     void WyswietlWersjaBoard() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaBoardValueLabel,
+        pokazWersje(m_form, TServiceVersionField::Board,
                     QString::number(headState().WyswietlWersjaBoard_Value.load()));
     }
     void WyswietlSkyvaneSystemNumber() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSkyvaneValueLabel,
+        pokazWersje(m_form, TServiceVersionField::Wireless,
                     TServicePage::TekstWersji5(Skyvane_System_Number.load()));
     }
 

@@ -19,6 +19,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/simulator.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/shipped_language.h"
 #include "ui/localize.h"
 
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace zyl;
+using zyl::testsupport::child;
 
 namespace {
 
@@ -125,8 +127,8 @@ private:
 
     void polaczSymulator()
     {
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
-        m_page->SerwisPolaczeniePolaczButton->click();
+        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
+        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
         QVERIFY(Is_Polaczenie.load());
     }
 
@@ -181,11 +183,11 @@ private Q_SLOTS:
     void pageHasNoMenuAndNoLinearStatusBar()
     {
         QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
-        QCOMPARE(m_page->SerwisPageControl->count(), 2);
-        QCOMPARE(m_page->SerwisPageControl->widget(0), m_page->SerwisPolaczenieTabSheet);
-        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Połączenie"));
-        QCOMPARE(m_page->SerwisPageControl->widget(1), m_page->SerwisWersjaTabSheet);
-        QCOMPARE(m_page->SerwisPageControl->tabText(1), QStringLiteral("Wersja"));
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").count(), 2);
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").widget(0), &child<QWidget>(*m_page, "SerwisPolaczenieTabSheet"));
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(0), QStringLiteral("Połączenie"));
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").widget(1), &child<QWidget>(*m_page, "SerwisWersjaTabSheet"));
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(1), QStringLiteral("Wersja"));
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
@@ -197,18 +199,18 @@ private Q_SLOTS:
             QVERIFY2(!m_form->menuItem(QLatin1String(top))->isVisible(), top);
 
         // Nothing connected yet: only disconnect is off.
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isChecked());
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isChecked());
     }
 
     void connectAndDisconnectWithTheButtons()
     {
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
         QVERIFY(Is_Symulacja.load());
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
 
-        m_page->SerwisPolaczeniePolaczButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
         QVERIFY(Is_Polaczenie.load());
         QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
@@ -216,21 +218,21 @@ private Q_SLOTS:
         QVERIFY(OdczytRamkaDziala());
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
 
-        QVERIFY(!m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
-        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
-                                m_page->SerwisPolaczenieSymulatorRadioButton})
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
+        for (QRadioButton* r : {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), &child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"),
+                                &child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(!r->isEnabled(), qPrintable(r->objectName()));
-        QVERIFY(m_page->SerwisPolaczenieSymulatorRadioButton->isChecked());
-        QVERIFY(!m_page->SerwisPolaczenieUSBRadioButton->isChecked());
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").isChecked());
+        QVERIFY(!child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isChecked());
+        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
 
         // A second connect cannot be asked for while the link is open.
-        m_page->SerwisPolaczeniePolaczButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
 
-        m_page->SerwisPolaczenieRozlaczButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").click();
         // Every transmission of the head was stopped first.
         QCOMPARE(std::count(m_frames.begin(), m_frames.end(), Frame{176, 60, 0, 0}), 2);
         QCOMPARE(m_signalOff, 1);
@@ -238,18 +240,18 @@ private Q_SLOTS:
         QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
         QVERIFY(WysylanieRamkaThread() == nullptr);
         QVERIFY(!OdczytRamkaDziala());
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
-                                m_page->SerwisPolaczenieSymulatorRadioButton})
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
+        for (QRadioButton* r : {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), &child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"),
+                                &child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(r->isEnabled(), qPrintable(r->objectName()));
         // Still the simulator: no search, simulation on for the next connect.
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
         QVERIFY(Is_Symulacja.load());
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection closed"));
+        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection closed"));
 
-        m_page->SerwisPolaczenieUSBRadioButton->click();
-        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").click();
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
     }
 
     void failedConnectReportsTheCodeAndKeepsTheButtons()
@@ -261,7 +263,7 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         m_page->UstawUrzadzenia({{QStringLiteral("ZYL 000001")}, 0});
 
-        m_page->SerwisPolaczeniePolaczButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
         QCOMPARE(bus.proby, 3);
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
         QCOMPARE(m_msg.asked.size(), 1);
@@ -270,11 +272,11 @@ private Q_SLOTS:
         const QString blad = WyswietlString(QStringLiteral("ErrOtwPolacz"));
         QVERIFY(!blad.isEmpty());
         QCOMPARE(m_msg.asked[0].text, blad);
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), blad);
+        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), blad);
         QVERIFY(!Is_Polaczenie.load());
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isEnabled());
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isEnabled());
     }
 
     void indicatorShowsTheLinkAndBlinks()
@@ -309,7 +311,7 @@ private Q_SLOTS:
                 QVERIFY(kolory[i] != kolory[i - 1]);
         }
 
-        m_page->SerwisPolaczenieRozlaczButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").click();
         indicator.TypPolaczeniaTimerTimer();
         QCOMPARE(wskaznik->text(), QString());
 
@@ -327,7 +329,7 @@ private Q_SLOTS:
     {
         int ladowania = 0;
         setLoadProgramHook([&ladowania] { ++ladowania; });
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
 
         TLinkIndicator indicator(m_form.get());
         indicator.setTypPolaczeniaTick([] {});
@@ -337,12 +339,12 @@ private Q_SLOTS:
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(0, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
         QTest::qWait(700);
         QCOMPARE(ladowania, 1);
 
         // The load button starts the start-up again; connect alone does not.
-        m_page->SerwisPolaczenieLoadButton->click();
+        child<QPushButton>(*m_page, "SerwisPolaczenieLoadButton").click();
         QCOMPARE(ladowania, 2);
     }
 
@@ -352,7 +354,7 @@ private Q_SLOTS:
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("first"));
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("second"));
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
-        QListWidget* log = m_page->SerwisPolaczenieListBox;
+        QListWidget* log = &child<QListWidget>(*m_page, "SerwisPolaczenieListBox");
         QCOMPARE(log->count(), 2);
         QCOMPARE(log->item(1)->text(), QStringLiteral("second"));
         QCOMPARE(log->currentRow(), 1);
@@ -368,8 +370,8 @@ private Q_SLOTS:
         QCOMPARE(log->currentRow(), 2);
 
         polaczSymulator();
-        m_page->SerwisPolaczenieResetButton->click();
-        QCOMPARE(m_page->SerwisPolaczenieListBox->count(), 0);
+        child<QPushButton>(*m_page, "SerwisPolaczenieResetButton").click();
+        QCOMPARE(child<QListWidget>(*m_page, "SerwisPolaczenieListBox").count(), 0);
         // The simulator greets; its system number closes the greeting.
         QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
@@ -389,13 +391,13 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         Nazwa_Urzadzenia = QStringLiteral("ZYL-000002");
 
-        m_page->SerwisPolaczenieSzukajButton->click();
-        QListWidget* lista = m_page->SerwisPolaczenieUrzadzeniaListBox;
+        child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").click();
+        QListWidget* lista = &child<QListWidget>(*m_page, "SerwisPolaczenieUrzadzeniaListBox");
         QCOMPARE(lista->count(), 2);
         QCOMPARE(lista->item(0)->text(), QStringLiteral("ZYL 000001"));
         QCOMPARE(lista->currentRow(), 1);
         QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
-        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
         TWybraneUrzadzenie w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 1);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
@@ -417,9 +419,9 @@ private Q_SLOTS:
         reportLinkEvent({TLinkEventKind::Attempt, QStringLiteral("BT (1)")});
         QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
-        const std::tuple<QRadioButton*, int> radia[] = {{m_page->SerwisPolaczenieRSRadioButton, 1},
-                                                        {m_page->SerwisPolaczenieUSBRadioButton, 0},
-                                                        {m_page->SerwisPolaczenieSymulatorRadioButton, 0}};
+        const std::tuple<QRadioButton*, int> radia[] = {{&child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"), 1},
+                                                        {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), 0},
+                                                        {&child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton"), 0}};
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
             connectionFields.interfejsy.clear();
@@ -433,10 +435,10 @@ private Q_SLOTS:
     {
         QString id = QStringLiteral("en");
         QVERIFY(WczytajJezyk(m_form.get(), id));
-        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Connection"));
-        QCOMPARE(m_page->SerwisPolaczeniePolaczButton->text(), QStringLiteral("Connect"));
-        QCOMPARE(m_page->SerwisPolaczenieRozlaczButton->text(), QStringLiteral("Disconnect"));
-        QCOMPARE(m_page->SerwisPolaczenieSymulatorRadioButton->text(), QStringLiteral("&Simulator"));
+        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(0), QStringLiteral("Connection"));
+        QCOMPARE(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").text(), QStringLiteral("Connect"));
+        QCOMPARE(child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").text(), QStringLiteral("Disconnect"));
+        QCOMPARE(child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").text(), QStringLiteral("&Simulator"));
     }
 };
 

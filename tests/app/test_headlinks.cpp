@@ -23,6 +23,7 @@
 #include "link/startup.h"
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/scriptedhead.h"
 #include "tests/support/startupfixture.h"
 
@@ -41,6 +42,7 @@
 #include <sys/socket.h>
 
 using namespace zyl;
+using zyl::testsupport::child;
 using zyl::testsupport::TScriptedHead;
 
 namespace {
@@ -224,12 +226,12 @@ private:
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
         auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Numer));
         QVERIFY(serwis);
-        QCOMPARE(serwis->SerwisWersjaSNSystemRealSpinEdit->text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(serwis->SerwisWersjaSystemValueLabel->text(), QStringLiteral("4.37.07"));  // 0xAABB
-        QTRY_COMPARE(serwis->SerwisWersjaBoardValueLabel->text(), QStringLiteral("0"));
-        QTRY_COMPARE(serwis->SerwisWersjaSNADCRealSpinEdit->text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(serwis->SerwisWersjaADCValueLabel->text(), QStringLiteral("5.7.00"));  // 0xDEAD
-        QTRY_COMPARE(serwis->SerwisWersjaDSPValueLabel->text(), QStringLiteral("9999"));    // 0x270F
+        QCOMPARE(child<QLabel>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaBoardValueLabel").text(), QStringLiteral("0"));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"));  // 0xDEAD
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"));    // 0x270F
         QVERIFY(p.wskaznik());
         QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 2000);
 
