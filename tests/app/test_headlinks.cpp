@@ -23,6 +23,7 @@
 #include "link/startup.h"
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
+#include "tests/support/fakebtmanager.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/scriptedhead.h"
 #include "tests/support/startupfixture.h"
@@ -50,59 +51,6 @@ namespace {
 constexpr quint64 kRadio = 0x00A0B0C0D0E0ull;
 constexpr quint64 kGlowica = 0x0011223344AAull;
 constexpr quint64 kInne = 0x0011223344BBull;
-
-// Radios and devices around them as a search finds them; the discovery ends
-// from the event loop, as the system's does.
-class TFakeBtManager final : public IBtManager {
-public:
-    struct Urzadzenie {
-        quint64 adres;
-        QString nazwa;
-    };
-    QList<TBtRadio> radia;
-    QList<Urzadzenie> urzadzenia;
-    int wyszukiwan = 0;
-
-    QList<TBtRadio> radios() override { return radia; }
-    std::optional<TBtRadio> findRadioByAddress(std::uint64_t address) override
-    {
-        for (const TBtRadio& r : radia)
-            if (r.available && r.address == address)
-                return r;
-        return std::nullopt;
-    }
-    bool startDiscovery(std::uint64_t radio, int timeLimitMs) override
-    {
-        if (timeLimitMs < 1 || m_szuka || !findRadioByAddress(radio))
-            return false;
-        m_szuka = true;
-        ++wyszukiwan;
-        QTimer::singleShot(30, this, [this, radio] {
-            for (const Urzadzenie& u : std::as_const(urzadzenia))
-                Q_EMIT deviceFound(radio, u.adres);
-            m_szuka = false;
-            Q_EMIT discoveryCompleted(radio, true);
-            Q_EMIT allDiscoveriesCompleted();
-        });
-        return true;
-    }
-    void stopDiscovery() override {}
-    bool isDiscovering() const override { return m_szuka; }
-    QString remoteName(std::uint64_t radio, std::uint64_t device) const override
-    {
-        if (radio != kRadio)
-            return {};
-        for (const Urzadzenie& u : urzadzenia)
-            if (u.adres == device)
-                return u.nazwa;
-        return {};
-    }
-    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
-    bool isPaired(std::uint64_t, std::uint64_t) override { return true; }
-
-private:
-    bool m_szuka = false;
-};
 
 // The real RFCOMM client whose connect to the head's address takes one end
 // of a socket pair as the link (the other end is the head); a connect to
@@ -325,7 +273,7 @@ private Q_SLOTS:
         setHeadTty(o.headTty);
 
         TProgram p(dir.path());
-        auto* bt = new TFakeBtManager;  // no radio here
+        auto* bt = new testsupport::TFakeBtManager;  // no radio here
         InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
 
@@ -355,9 +303,11 @@ private Q_SLOTS:
         setHeadTty(QString());
 
         TProgram p(dir.path());
-        auto* bt = new TFakeBtManager;
+        auto* bt = new testsupport::TFakeBtManager;
         bt->radia = {TBtRadio{kRadio, QStringLiteral("hci0"), true}};
-        bt->urzadzenia = {{kInne, QStringLiteral("Phone")}, {kGlowica, QStringLiteral("zyl BT 100001")}};
+        bt->devices = {{kInne, QStringLiteral("Phone"), kRadio}, {kGlowica, QStringLiteral("zyl BT 100001"), kRadio}};
+        bt->paired = true;
+        bt->reportAfterMs = 30;
         auto klient = std::make_unique<TSocketPairClient>(fds[0]);
         TSocketPairClient* k = klient.get();
         InstalujBluetoothGlowicy(p.form, bt, std::move(klient));
@@ -367,7 +317,7 @@ private Q_SLOTS:
         p.form.FormCreate();
 
         // The search lists the head (and not the phone) with its addresses.
-        QCOMPARE(bt->wyszukiwan, 1);
+        QCOMPARE(int(bt->starts.size()), 1);
         QCOMPARE(p.listaSplash(), QStringList{QStringLiteral("zyl BT 100001")});
         QCOMPARE(Ustawienia().bt_address_list, QStringList{QString::number(kGlowica)});
         QCOMPARE(Ustawienia().bt_radio_list, QStringList{QString::number(kRadio)});

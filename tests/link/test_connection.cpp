@@ -18,6 +18,7 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "link/usbdevice.h"
+#include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
 
 #include <gtest/gtest.h>
@@ -130,51 +131,11 @@ private:
 
 constexpr std::uint64_t kRadio = 0x00AABBCCDD01;
 
-class TFakeManager final : public IBtManager {
-public:
-    struct Urzadzenie {
-        std::uint64_t adres;
-        QString nazwa;
-    };
-    QList<TBtRadio> radios() override { return {TBtRadio{kRadio, QStringLiteral("hci0"), true}}; }
-    std::optional<TBtRadio> findRadioByAddress(std::uint64_t a) override
-    {
-        if (a == kRadio)
-            return TBtRadio{kRadio, QStringLiteral("hci0"), true};
-        return std::nullopt;
-    }
-    bool startDiscovery(std::uint64_t radio, int) override
-    {
-        m_biegnie = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, radio] {
-                for (const Urzadzenie& u : urzadzenia)
-                    Q_EMIT deviceFound(radio, u.adres);
-                m_biegnie = false;
-                Q_EMIT discoveryCompleted(radio, true);
-                Q_EMIT allDiscoveriesCompleted();
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    void stopDiscovery() override {}
-    bool isDiscovering() const override { return m_biegnie; }
-    QString remoteName(std::uint64_t, std::uint64_t device) const override
-    {
-        for (const Urzadzenie& u : urzadzenia)
-            if (u.adres == device)
-                return u.nazwa;
-        return {};
-    }
-    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
-    bool isPaired(std::uint64_t, std::uint64_t) override { return false; }
-
-    QList<Urzadzenie> urzadzenia;
-
-private:
-    bool m_biegnie = false;
-};
+// The machine's one radio.
+void zJednymRadiem(testsupport::TFakeBtManager& m)
+{
+    m.radia = {TBtRadio{kRadio, QStringLiteral("hci0"), true}};
+}
 
 // Records the link events the routines report and answers with the
 // operator's choice.
@@ -471,7 +432,8 @@ TEST_F(Connection, AConnectInsideAConnectDoesNothing)
 // ================================================================ Bluetooth item
 TEST_F(Connection, BluetoothItemIsConnectedUnderItsNameAndAddresses)
 {
-    TFakeManager manager;
+    testsupport::TFakeBtManager manager;
+    zJednymRadiem(manager);
     auto k = std::make_unique<TFakeKlient>();
     TFakeKlient* klient = k.get();
     setHeadBluetooth(&manager, std::make_shared<TBtTransport>(std::move(k)));
@@ -593,9 +555,10 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
 {
     TFakeClock zegar;
     setLinkClock(&zegar);
-    TFakeManager manager;
+    testsupport::TFakeBtManager manager;
+    zJednymRadiem(manager);
     setHeadBluetooth(&manager, nullptr);
-    manager.urzadzenia = {{1, QStringLiteral("ZYL BT 123456")}, {2, QStringLiteral("ZYL BT 654321")}};
+    manager.devices = {{1, QStringLiteral("ZYL BT 123456")}, {2, QStringLiteral("ZYL BT 654321")}};
     bus.opisy = {QStringLiteral("ZYL 123456"), QStringLiteral("FT232R")};
     Is_Symulacja = true;
 
@@ -622,7 +585,7 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
     EXPECT_TRUE(Nazwa_Urzadzenia.isEmpty());
 
     // Nothing found: an empty list and no device name.
-    manager.urzadzenia.clear();
+    manager.devices.clear();
     bus.opisy.clear();
     EnumDevices(lista, QStringLiteral("ZYL 123456"), _sc_all);
     EXPECT_TRUE(lista.pozycje.isEmpty());
