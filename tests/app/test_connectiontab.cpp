@@ -95,6 +95,13 @@ private:
     int m_signalOff = 0;
     TScriptedMessenger m_msg;
 
+    // A widget of the page under test by its objectName.
+    template <class T>
+    T& tab(const char* name)
+    {
+        return child<T>(*m_page, name);
+    }
+
     TMainFormHooks hooks()
     {
         TMainFormHooks h;
@@ -127,8 +134,8 @@ private:
 
     void polaczSymulator()
     {
-        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
-        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(Is_Polaczenie.load());
     }
 
@@ -183,11 +190,11 @@ private Q_SLOTS:
     void pageHasNoMenuAndNoLinearStatusBar()
     {
         QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").count(), 2);
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").widget(0), &child<QWidget>(*m_page, "SerwisPolaczenieTabSheet"));
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(0), QStringLiteral("Połączenie"));
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").widget(1), &child<QWidget>(*m_page, "SerwisWersjaTabSheet"));
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(1), QStringLiteral("Wersja"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").count(), 2);
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(0), &tab<QWidget>("SerwisPolaczenieTabSheet"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Połączenie"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(1), &tab<QWidget>("SerwisWersjaTabSheet"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(1), QStringLiteral("Wersja"));
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
@@ -199,18 +206,18 @@ private Q_SLOTS:
             QVERIFY2(!m_form->menuItem(QLatin1String(top))->isVisible(), top);
 
         // Nothing connected yet: only disconnect is off.
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
-        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isChecked());
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isChecked());
     }
 
     void connectAndDisconnectWithTheButtons()
     {
-        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
         QVERIFY(Is_Symulacja.load());
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
 
-        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
         QVERIFY(Is_Polaczenie.load());
         QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
@@ -218,21 +225,22 @@ private Q_SLOTS:
         QVERIFY(OdczytRamkaDziala());
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
 
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
-        for (QRadioButton* r : {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), &child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"),
-                                &child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton")})
+        QVERIFY(!tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
+        for (QRadioButton* r : {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieRSRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(!r->isEnabled(), qPrintable(r->objectName()));
-        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").isChecked());
-        QVERIFY(!child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isChecked());
-        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").isChecked());
+        QVERIFY(!tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isChecked());
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
 
         // A second connect cannot be asked for while the link is open.
-        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
 
-        child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").click();
+        tab<QPushButton>("SerwisPolaczenieRozlaczButton").click();
         // Every transmission of the head was stopped first.
         QCOMPARE(std::count(m_frames.begin(), m_frames.end(), Frame{176, 60, 0, 0}), 2);
         QCOMPARE(m_signalOff, 1);
@@ -240,18 +248,19 @@ private Q_SLOTS:
         QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
         QVERIFY(WysylanieRamkaThread() == nullptr);
         QVERIFY(!OdczytRamkaDziala());
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
-        for (QRadioButton* r : {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), &child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"),
-                                &child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton")})
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        for (QRadioButton* r : {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieRSRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(r->isEnabled(), qPrintable(r->objectName()));
         // Still the simulator: no search, simulation on for the next connect.
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
         QVERIFY(Is_Symulacja.load());
-        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection closed"));
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection closed"));
 
-        child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").click();
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
+        tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").click();
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
     }
 
     void failedConnectReportsTheCodeAndKeepsTheButtons()
@@ -263,7 +272,7 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         m_page->UstawUrzadzenia({{QStringLiteral("ZYL 000001")}, 0});
 
-        child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QCOMPARE(bus.proby, 3);
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
         QCOMPARE(m_msg.asked.size(), 1);
@@ -272,11 +281,11 @@ private Q_SLOTS:
         const QString blad = WyswietlString(QStringLiteral("ErrOtwPolacz"));
         QVERIFY(!blad.isEmpty());
         QCOMPARE(m_msg.asked[0].text, blad);
-        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), blad);
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), blad);
         QVERIFY(!Is_Polaczenie.load());
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").isEnabled());
-        QVERIFY(!child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").isEnabled());
-        QVERIFY(child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton").isEnabled());
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isEnabled());
     }
 
     void indicatorShowsTheLinkAndBlinks()
@@ -311,7 +320,7 @@ private Q_SLOTS:
                 QVERIFY(kolory[i] != kolory[i - 1]);
         }
 
-        child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").click();
+        tab<QPushButton>("SerwisPolaczenieRozlaczButton").click();
         indicator.TypPolaczeniaTimerTimer();
         QCOMPARE(wskaznik->text(), QString());
 
@@ -329,7 +338,7 @@ private Q_SLOTS:
     {
         int ladowania = 0;
         setLoadProgramHook([&ladowania] { ++ladowania; });
-        child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
 
         TLinkIndicator indicator(m_form.get());
         indicator.setTypPolaczeniaTick([] {});
@@ -339,12 +348,12 @@ private Q_SLOTS:
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(0, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
-        QCOMPARE(child<QStatusBar>(*m_page, "SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
         QTest::qWait(700);
         QCOMPARE(ladowania, 1);
 
         // The load button starts the start-up again; connect alone does not.
-        child<QPushButton>(*m_page, "SerwisPolaczenieLoadButton").click();
+        tab<QPushButton>("SerwisPolaczenieLoadButton").click();
         QCOMPARE(ladowania, 2);
     }
 
@@ -354,7 +363,7 @@ private Q_SLOTS:
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("first"));
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("second"));
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
-        QListWidget* log = &child<QListWidget>(*m_page, "SerwisPolaczenieListBox");
+        QListWidget* log = &tab<QListWidget>("SerwisPolaczenieListBox");
         QCOMPARE(log->count(), 2);
         QCOMPARE(log->item(1)->text(), QStringLiteral("second"));
         QCOMPARE(log->currentRow(), 1);
@@ -370,8 +379,8 @@ private Q_SLOTS:
         QCOMPARE(log->currentRow(), 2);
 
         polaczSymulator();
-        child<QPushButton>(*m_page, "SerwisPolaczenieResetButton").click();
-        QCOMPARE(child<QListWidget>(*m_page, "SerwisPolaczenieListBox").count(), 0);
+        tab<QPushButton>("SerwisPolaczenieResetButton").click();
+        QCOMPARE(tab<QListWidget>("SerwisPolaczenieListBox").count(), 0);
         // The simulator greets; its system number closes the greeting.
         QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
@@ -391,13 +400,13 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         Nazwa_Urzadzenia = QStringLiteral("ZYL-000002");
 
-        child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").click();
-        QListWidget* lista = &child<QListWidget>(*m_page, "SerwisPolaczenieUrzadzeniaListBox");
+        tab<QPushButton>("SerwisPolaczenieSzukajButton").click();
+        QListWidget* lista = &tab<QListWidget>("SerwisPolaczenieUrzadzeniaListBox");
         QCOMPARE(lista->count(), 2);
         QCOMPARE(lista->item(0)->text(), QStringLiteral("ZYL 000001"));
         QCOMPARE(lista->currentRow(), 1);
         QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
-        QVERIFY(child<QPushButton>(*m_page, "SerwisPolaczenieSzukajButton").isEnabled());
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
         TWybraneUrzadzenie w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 1);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
@@ -419,9 +428,9 @@ private Q_SLOTS:
         reportLinkEvent({TLinkEventKind::Attempt, QStringLiteral("BT (1)")});
         QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
-        const std::tuple<QRadioButton*, int> radia[] = {{&child<QRadioButton>(*m_page, "SerwisPolaczenieRSRadioButton"), 1},
-                                                        {&child<QRadioButton>(*m_page, "SerwisPolaczenieUSBRadioButton"), 0},
-                                                        {&child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton"), 0}};
+        const std::tuple<QRadioButton*, int> radia[] = {{&tab<QRadioButton>("SerwisPolaczenieRSRadioButton"), 1},
+                                                        {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"), 0},
+                                                        {&tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton"), 0}};
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
             connectionFields.interfejsy.clear();
@@ -435,10 +444,10 @@ private Q_SLOTS:
     {
         QString id = QStringLiteral("en");
         QVERIFY(WczytajJezyk(m_form.get(), id));
-        QCOMPARE(child<QTabWidget>(*m_page, "SerwisPageControl").tabText(0), QStringLiteral("Connection"));
-        QCOMPARE(child<QPushButton>(*m_page, "SerwisPolaczeniePolaczButton").text(), QStringLiteral("Connect"));
-        QCOMPARE(child<QPushButton>(*m_page, "SerwisPolaczenieRozlaczButton").text(), QStringLiteral("Disconnect"));
-        QCOMPARE(child<QRadioButton>(*m_page, "SerwisPolaczenieSymulatorRadioButton").text(), QStringLiteral("&Simulator"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Connection"));
+        QCOMPARE(tab<QPushButton>("SerwisPolaczeniePolaczButton").text(), QStringLiteral("Connect"));
+        QCOMPARE(tab<QPushButton>("SerwisPolaczenieRozlaczButton").text(), QStringLiteral("Disconnect"));
+        QCOMPARE(tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").text(), QStringLiteral("&Simulator"));
     }
 };
 
