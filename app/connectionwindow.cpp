@@ -44,13 +44,31 @@ IConnectionFields* TConnectionWindow::connectionFields() const
     return m_connectionFields ? m_connectionFields() : nullptr;
 }
 
+void TConnectionWindow::linkEvent(const TLinkEvent& e)
+{
+    switch (e.kind) {
+    case TLinkEventKind::ConnectStarted: WylaczListeSplash(); break;
+    case TLinkEventKind::Attempt: PokazProbe(e.text); break;
+    case TLinkEventKind::AttemptsEnded: KopiujRadioDoKonfiguracji(); break;
+    case TLinkEventKind::Connected: PokazPolaczony(e.link); break;
+    case TLinkEventKind::Disconnecting: WylaczTransmisje(); break;
+    case TLinkEventKind::Disconnected: PokazRozlaczony(); break;
+    case TLinkEventKind::StatusText: UstawStatusSerwisu(e.text); break;
+    case TLinkEventKind::Reconnecting: WyswietlWstep(e.text); break;
+    case TLinkEventKind::SearchAvailable: WlaczSzukaj(e.flag); break;
+    case TLinkEventKind::ConnectionLogChanged: WyswietlPolaczenieTerminal(); break;
+    case TLinkEventKind::LinkIndicator: UstawWskaznikPolaczenia(e.text, e.flag); break;
+    case TLinkEventKind::HeadStatusChanged: StatusBarRepaint(); break;
+    }
+}
+
 void TConnectionWindow::WylaczListeSplash()
 {
     if (TSplashScreen* s = SplashScreen())
         s->WylaczListe();
 }
 
-TWybraneUrzadzenie TConnectionWindow::WybraneUrzadzenie() const
+TWybraneUrzadzenie TConnectionWindow::SelectedDevice() const
 {
     if (IConnectionFields* k = connectionFields())
         return k->WybraneUrzadzenie();
@@ -90,7 +108,7 @@ void TConnectionWindow::UstawStatusSerwisu(const QString& tekst)
         p->UstawStatus(tekst);
 }
 
-TRadioLacza TConnectionWindow::ZaznaczoneRadio() const
+TRadioLacza TConnectionWindow::ChosenLink() const
 {
     if (TServicePage* p = ServicePage())
         return p->ZaznaczoneRadio();

@@ -1,13 +1,13 @@
 #pragma once
-// The program's side of the connection routines (link/connection.h): what a
-// connect, a disconnect, a reset, a search and the link indicator's tick show
-// on the windows. Every window is looked up when it is needed and may be
+// The program's side of the connection routines (link/connection.h): it
+// answers what they ask and shows their link events (link/linkevents.h) on
+// the windows. Every window is looked up when it is needed and may be
 // missing: the splash (SplashScreen()), the intro page's labels, the service
 // page (page 12), the link indicator `TypPolaczeniaLabel` on the menu panel,
 // the head status bar, and the configuration window while it is open.
 //
-// Main thread only, except WyswietlPolaczenieTerminal, which a worker may
-// call: it is then posted to the main thread.
+// Main thread only, except the ConnectionLogChanged event, which a worker
+// may report: it is then posted to the main thread.
 
 #include "link/connection.h"
 
@@ -35,7 +35,7 @@ public:
     virtual void SelectInterface(int pozycja) = 0;
 };
 
-class TConnectionWindow final : public IConnectionWindow {
+class TConnectionWindow final : public IConnectionHost {
 public:
     explicit TConnectionWindow(TMainForm& form);
 
@@ -45,20 +45,9 @@ public:
         m_connectionFields = std::move(connectionFields);
     }
 
-    void WylaczListeSplash() override;
-    TWybraneUrzadzenie WybraneUrzadzenie() const override;
-    void PokazProbe(const QString& napis) override;
-    void KopiujRadioDoKonfiguracji() override;
-    void UstawStatusSerwisu(const QString& tekst) override;
-    TRadioLacza ZaznaczoneRadio() const override;
-    void PokazPolaczony(TRadioLacza radio) override;
-    void PokazRozlaczony() override;
-    void WlaczSzukaj(bool wlacz) override;
-    void WylaczTransmisje() override;
-    void WyswietlWstep(const QString& tekst) override;
-    void WyswietlPolaczenieTerminal() override;
-    void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony) override;
-    void StatusBarRepaint() override;
+    TWybraneUrzadzenie SelectedDevice() const override;
+    TRadioLacza ChosenLink() const override;
+    void linkEvent(const TLinkEvent& event) override;
 
     // The service page at its number, or null while another page stands there.
     TServicePage* ServicePage() const;
@@ -68,6 +57,20 @@ public:
     QColor KolorTla() const;
 
 private:
+    // Where each event shows.
+    void WylaczListeSplash();
+    void PokazProbe(const QString& napis);
+    void KopiujRadioDoKonfiguracji();
+    void UstawStatusSerwisu(const QString& tekst);
+    void PokazPolaczony(TRadioLacza radio);
+    void PokazRozlaczony();
+    void WlaczSzukaj(bool wlacz);
+    void WylaczTransmisje();
+    void WyswietlWstep(const QString& tekst);
+    void WyswietlPolaczenieTerminal();
+    void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony);
+    void StatusBarRepaint();
+
     QLabel* etykieta(int strona, const char* nazwa) const;
     IConnectionFields* connectionFields() const;
 

@@ -137,7 +137,11 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
 
     buildMenu();
 
-    m_pages = CreatePages(*this);
+    const auto table = CreatePages(*this);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        m_pages[i] = table[i].page;
+        m_captureModes[i] = table[i].mode;
+    }
     for (int i = 0; i < kPageCount; ++i) {
         Q_ASSERT(m_pages[std::size_t(i)] && m_pages[std::size_t(i)]->number() == i);
         MainNotebook->addWidget(m_pages[std::size_t(i)]);
@@ -224,7 +228,9 @@ void TMainForm::ChangeMeasurementPage(int number)
 void TMainForm::MainNotebookPageChanged()
 {
     ++m_pageChanged;
-    activePageMeasurementIndex = MainNotebook->currentIndex();
+    const int n = MainNotebook->currentIndex();
+    activePageMeasurementIndex = n;
+    activeCaptureMode = n >= 0 && n < kPageCount ? m_captureModes[std::size_t(n)] : TCaptureMode::none;
     TPage* p = activePage();
     if (!p)
         return;

@@ -4,6 +4,7 @@
 #include "app/mainstores.h"
 #include "app/page.h"
 #include "app/servicekey.h"
+#include "core/capturemode.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -182,6 +183,7 @@ private:
     TPendingCommands* m_pending = nullptr;
     QPointer<TPoleceniaMenu> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
+    std::array<TCaptureMode, kPageCount> m_captureModes{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
     QMenu* m_menuPlik = nullptr;
@@ -192,8 +194,15 @@ private:
     bool m_ownsOffAxis = false;
 };
 
+// One line of the page table: the page and the capture mode set while it is
+// on screen.
+struct TPageEntry {
+    TPage* page = nullptr;
+    TCaptureMode mode = TCaptureMode::none;
+};
+
 // The page table: one line per page, index = page number.
-std::array<TPage*, kPageCount> CreatePages(TMainForm& form);
+std::array<TPageEntry, kPageCount> CreatePages(TMainForm& form);
 
 // The program's main window (null before it exists).
 extern TMainForm* MainForm;

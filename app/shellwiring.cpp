@@ -10,6 +10,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/serviceview.h"
 #include "app/pages/intropage.h"
 #include "app/splash.h"
 #include "core/global.h"
@@ -64,17 +65,17 @@ void TStartupShell::WyswietlaniePostep(int pozycja)
 
 void TStartupShell::WyswietlPolaczenieTerminal()
 {
-    connectionWindow()->WyswietlPolaczenieTerminal();
+    reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
 }
 
 void TStartupShell::UstawSerwisStatusBar(const QString& tekst)
 {
-    connectionWindow()->UstawStatusSerwisu(tekst);
+    reportLinkEvent({TLinkEventKind::StatusText, tekst});
 }
 
-void TStartupShell::ChangeMeasurementPage(int strona)
+void TStartupShell::ShowMenuPage()
 {
-    m_form.ChangeMeasurementPage(strona);
+    m_form.ChangeMeasurementPage(1);
 }
 
 QStringList TStartupShell::ArgumentyProgramu() const
@@ -186,11 +187,11 @@ TServicePage* serwis(const QPointer<TMainForm>& f)
 }
 
 // A read-out of the service page's version tab, set on the main thread.
-void pokazWersje(const QPointer<TMainForm>& f, QLabel* TServicePage::*pole, QString tekst)
+void pokazWersje(const QPointer<TMainForm>& f, TServiceVersionField pole, QString tekst)
 {
     runOnMainThread([f, pole, tekst = std::move(tekst)] {
-        if (TServicePage* s = serwis(f); s && s->*pole)
-            (s->*pole)->setText(tekst);
+        if (TServicePage* s = serwis(f))
+            s->PokazWersje(pole, tekst);
     }, MainThreadCall::Post);
 }
 
@@ -202,8 +203,8 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
     auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
     if (menu)
         menu->PokazNumerSystemu(tekst);
-    if (TServicePage* s = serwis(f); s && s->SerwisWersjaSNSystemRealSpinEdit)
-        s->SerwisWersjaSNSystemRealSpinEdit->setText(tekst);
+    if (TServicePage* s = serwis(f))
+        s->PokazWersje(TServiceVersionField::SystemSerial, tekst);
 }
 
 // The signal thread's calls on the main window: the shell's own, and the
@@ -278,19 +279,19 @@ public:
 
     void WyswietlNumerADC() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSNADCRealSpinEdit, QString::number(quint32(Nr_ADC.load())));
+        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(Nr_ADC.load())));
     }
     void WyswietlWersjaADC(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaADCValueLabel, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Adc, TServicePage::TekstWersji4(wersja));
     }
     void WyswietlWersjaAVR(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaAVRValueLabel, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Avr, TServicePage::TekstWersji4(wersja));
     }
     void WyswietlWersjaDSP(int wersja) override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaDSPValueLabel, QString::number(wersja));
+        pokazWersje(m_form, TServiceVersionField::Dsp, QString::number(wersja));
     }
 
     TAdcDspViewState viewState() const override
@@ -359,17 +360,17 @@ public:
     }
     void WyswietlWersjaSystemu() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSystemValueLabel,
+        pokazWersje(m_form, TServiceVersionField::System,
                     TServicePage::TekstWersji5(headState().WyswietlWersjaSystemu_Value.load()));
     }
     void WyswietlWersjaBoard() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaBoardValueLabel,
+        pokazWersje(m_form, TServiceVersionField::Board,
                     QString::number(headState().WyswietlWersjaBoard_Value.load()));
     }
     void WyswietlSkyvaneSystemNumber() override
     {
-        pokazWersje(m_form, &TServicePage::SerwisWersjaSkyvaneValueLabel,
+        pokazWersje(m_form, TServiceVersionField::Wireless,
                     TServicePage::TekstWersji5(Skyvane_System_Number.load()));
     }
 
@@ -392,7 +393,7 @@ public:
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f] {
             if (f)
-                connectionWindow()->WyswietlPolaczenieTerminal();
+                reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         }, MainThreadCall::Post);
     }
 
@@ -481,7 +482,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     };
 
     // Connection routines and the link indicator.
-    setConnectionWindow(std::make_shared<TConnectionWindow>(form));
+    setConnectionHost(std::make_shared<TConnectionWindow>(form));
     z.wskaznik = new TLinkIndicator(&form);
     InstalujBluetoothGlowicy(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
     // A failed line is reported from the frame threads; the window answers
@@ -535,7 +536,7 @@ void OdinstalujPolaczeniaProgramu()
     setReceiverSink(nullptr);
     setSysDisplay(nullptr);
     adcDspLinks().setDisplay(nullptr);
-    setConnectionWindow(nullptr);
+    setConnectionHost(nullptr);
     setResetSymulacjiHook({});
     setOdczytSygnaluSrodowisko({});
     setStartupSrodowisko({});

@@ -27,7 +27,7 @@ public:
     void WyswietlaniePostep(int pozycja) override;
     void WyswietlPolaczenieTerminal() override;
     void UstawSerwisStatusBar(const QString& tekst) override;
-    void ChangeMeasurementPage(int strona) override;
+    void ShowMenuPage() override;
     QStringList ArgumentyProgramu() const override;
     void OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik) override;
     void UsunSplash() override;

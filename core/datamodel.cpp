@@ -267,7 +267,7 @@ void TPunkt::SaveToTxt(QStringList& lines, QChar decimalSep) const
 
 RunLayout RunLayout::current()
 {
-    return {activePageMeasurementIndex.load(), Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()};
+    return {activeCaptureMode.load(), Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()};
 }
 
 bool transverseCondition() { return RunLayout::current().transverse(); }
@@ -287,7 +287,7 @@ void TC::LoadFromStream(LEReader& r, const RunLayout& layout)
     if (layout.transverse()) {
         Punkt_X.LoadFromStream(r);
         Punkt_Y.LoadFromStream(r);
-    } else if (RunLayout::isPositioningPage(layout.page)) {
+    } else if (holdsPositioningRuns(layout.mode)) {
         // Positioning without straightness: the transverse views show the main axis.
         Punkt_X.Assign(Punkt);
         Punkt_Y.Assign(Punkt);

@@ -18,6 +18,7 @@
 //
 // Not thread-safe: main thread only.
 
+#include "core/capturemode.h"
 #include "core/lestream.h"
 
 #include <QtCore/QIODevice>
@@ -119,16 +120,14 @@ private:
 // gets on loading. Taken from the program state unless a caller reads or
 // writes a file for a page other than the one on screen.
 struct RunLayout {
-    int page = 0;              // measurement page number
-    bool straightness = false; // positioning with straightness
+    TCaptureMode mode = TCaptureMode::none; // kind of page the runs belong to
+    bool straightness = false;              // positioning with straightness
 
     // The program state now (page on screen, positioning-with-straightness).
     static RunLayout current();
 
-    // Positioning, positioning report, positioning table, three-axis pages.
-    static bool isPositioningPage(int page) { return page == 3 || page == 4 || page == 5 || page == 14; }
     // The stream of a run holds Punkt_X and Punkt_Y.
-    bool transverse() const { return straightness && isPositioningPage(page); }
+    bool transverse() const { return straightness && holdsPositioningRuns(mode); }
 };
 
 // The transverse condition of the program state now.

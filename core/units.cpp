@@ -1,6 +1,7 @@
 #include "core/units.h"
 #include "core/log.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/mathunit.h"
 #include "core/numberformat.h"
@@ -41,13 +42,12 @@ int dystDecimals(TDystans_Unit unit)
     const bool ext = Rozszerzona_Precyzja.load(std::memory_order_relaxed);
     switch (unit) {
     case _mm: {
-        const int page = activePageMeasurementIndex.load(std::memory_order_relaxed);
-        if (page >= 3 && page <= 5)
+        if (isPositioningView(activeCaptureMode.load(std::memory_order_relaxed)))
             return PozycjonowanieWyswietlaczMierzonaCyfry.load(std::memory_order_relaxed);
         return ext ? 6 : 4;
     }
     case _um:
-        if (ext && !(activePageMeasurementIndex.load(std::memory_order_relaxed) == 7
+        if (ext && !(activeCaptureMode.load(std::memory_order_relaxed) == TCaptureMode::straightness
                      && ProstoliniowoscMetoda3D.load(std::memory_order_relaxed)))
             return 3;
         return 1;

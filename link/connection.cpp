@@ -36,7 +36,7 @@ constexpr int kPauzaPrzedStartemMs = 100;
 constexpr std::uint32_t kKoniecSkyvaneMs = 120000;
 
 std::mutex g_mx;
-std::shared_ptr<IConnectionWindow> g_okno;
+std::shared_ptr<IConnectionHost> g_okno;
 std::function<void()> g_loadProgram;
 std::function<bool()> g_loadProgramTerminate;
 
@@ -44,19 +44,24 @@ std::atomic<bool> g_laczenie{false};
 bool g_mrugniecie = false;  // main thread
 std::once_flag g_dekodery;
 
-IConnectionWindow& noWindow()
+IConnectionHost& noHost()
 {
-    static IConnectionWindow none;
+    static IConnectionHost none;
     return none;
 }
 
-// The installed window, kept alive for the caller's use.
-std::shared_ptr<IConnectionWindow> okno()
+// The installed host, kept alive for the caller's use.
+std::shared_ptr<IConnectionHost> okno()
 {
     std::lock_guard lk(g_mx);
     if (g_okno)
         return g_okno;
-    return std::shared_ptr<IConnectionWindow>(std::shared_ptr<IConnectionWindow>{}, &noWindow());
+    return std::shared_ptr<IConnectionHost>(std::shared_ptr<IConnectionHost>{}, &noHost());
+}
+
+void tell(IConnectionHost& w, TLinkEventKind kind, QString text = {}, bool flag = false)
+{
+    w.linkEvent(TLinkEvent{kind, std::move(text), flag});
 }
 
 void przetworzZdarzenia()
@@ -93,15 +98,20 @@ QString TListaUrzadzen::wybranyTekst() const
     return wybrany >= 0 && wybrany < pozycje.size() ? pozycje[wybrany] : QString();
 }
 
-void setConnectionWindow(std::shared_ptr<IConnectionWindow> okno)
+void setConnectionHost(std::shared_ptr<IConnectionHost> host)
 {
     std::lock_guard lk(g_mx);
-    g_okno = std::move(okno);
+    g_okno = std::move(host);
 }
 
-std::shared_ptr<IConnectionWindow> connectionWindow()
+std::shared_ptr<IConnectionHost> connectionHost()
 {
     return okno();
+}
+
+void reportLinkEvent(const TLinkEvent& event)
+{
+    okno()->linkEvent(event);
 }
 
 void setLoadProgramHook(std::function<void()> hook)
@@ -142,7 +152,7 @@ int SerwisPolaczeniePolaczButtonClick()
     if (zakoncz && zakoncz())
         zegar.sleepMs(kPauzaPoZakonczeniuStartuMs);
 
-    w->WylaczListeSplash();
+    tell(*w, TLinkEventKind::ConnectStarted);
     Typ_Polaczenie.store(_brak_polaczenia);
 
     const bool symulacja = Is_Symulacja.load();
@@ -150,7 +160,7 @@ int SerwisPolaczeniePolaczButtonClick()
     if (symulacja) {
         u.Typ_Polaczenie_To_Be = _polacz_usb;
     } else {
-        wybrane = w->WybraneUrzadzenie();
+        wybrane = w->SelectedDevice();
         if (wybrane.indeks >= 0)
             Nazwa_Urzadzenia = Rebranding(wybrane.tekst);
         Nazwa_Urzadzenia.replace(QStringLiteral("ZYL 3D"), QStringLiteral("ZYL-3D"), Qt::CaseInsensitive);
@@ -163,7 +173,7 @@ int SerwisPolaczeniePolaczButtonClick()
 
     int wynik = IOConnectBrakUrzadzen;
     for (int n = 0; n < kProby; ++n) {
-        w->PokazProbe(NapisProby(typ, n));
+        tell(*w, TLinkEventKind::Attempt, NapisProby(typ, n));
         if (typ == _polacz_usb) {
             przetworzZdarzenia();
             wynik = IO_Connect(_polacz_usb, 0, 0, symulacja ? QStringLiteral("ZYL") : Nazwa_Urzadzenia);
@@ -182,11 +192,11 @@ int SerwisPolaczeniePolaczButtonClick()
     if (wynik != IOConnectOk)
         Typ_Polaczenie.store(_brak_polaczenia);
 
-    w->KopiujRadioDoKonfiguracji();
+    tell(*w, TLinkEventKind::AttemptsEnded);
 
     if (wynik != IOConnectOk) {
         const QString tekst = WyswietlString(QStringLiteral("ErrOtwPolacz"), QString());
-        w->UstawStatusSerwisu(tekst);
+        tell(*w, TLinkEventKind::StatusText, tekst);
         messenger().ask(TMsgKind::Error,
                         WyswietlString(QStringLiteral("ErrInfo"), QString()) + QStringLiteral(" (")
                             + QString::number(wynik) + QLatin1Char(')'),
@@ -197,8 +207,10 @@ int SerwisPolaczeniePolaczButtonClick()
     const TRadioLacza radio = Typ_Polaczenie.load() == _polacz_bt ? TRadioLacza::Bluetooth
                               : Is_Symulacja.load()                ? TRadioLacza::Symulator
                                                                    : TRadioLacza::USB;
-    w->PokazPolaczony(radio);
-    w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
+    TLinkEvent polaczony{TLinkEventKind::Connected};
+    polaczony.link = radio;
+    w->linkEvent(polaczony);
+    tell(*w, TLinkEventKind::StatusText, WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
     // The start-up matches each reply to its item through this reply log.
     std::call_once(g_dekodery, [] { InstallHeadDecodersWithReplyLog(); });
     WysylanieRamkaOn();
@@ -210,14 +222,14 @@ int SerwisPolaczeniePolaczButtonClick()
 void SerwisPolaczenieRozlaczButtonClick()
 {
     const auto w = okno();
-    w->WylaczTransmisje();
+    tell(*w, TLinkEventKind::Disconnecting);
     linkClock().sleepMs(kPauzaPrzedRozlaczeniemMs);
     WysylanieRamkaOff();
     OdczytRamkaOff();
     IO_Disconnect();
-    w->PokazRozlaczony();
+    tell(*w, TLinkEventKind::Disconnected);
     SerwisPolaczenieUSBRadioButtonClick();
-    w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolZam"), QString()));
+    tell(*w, TLinkEventKind::StatusText, WyswietlString(QStringLiteral("InfoPolZam"), QString()));
 }
 
 void UtrataLacza()
@@ -227,11 +239,11 @@ void UtrataLacza()
     if (Is_Polaczenie.load() || !headTransport())
         return;
     const auto w = okno();
-    w->UstawWskaznikPolaczenia(QString(), false);
-    w->StatusBarRepaint();
+    tell(*w, TLinkEventKind::LinkIndicator);
+    tell(*w, TLinkEventKind::HeadStatusChanged);
     OdczytSygnaluOff();
     SerwisPolaczenieRozlaczButtonClick();
-    w->StatusBarRepaint();
+    tell(*w, TLinkEventKind::HeadStatusChanged);
 }
 
 void SerwisPolaczenieResetButtonClick()
@@ -241,18 +253,18 @@ void SerwisPolaczenieResetButtonClick()
     linkClock().sleepMs(kPauzaPrzedResetemMs);
     EnterGreetingMode();
     WyswietlPolaczenieTerminalSL.Clear();
-    okno()->WyswietlPolaczenieTerminal();
+    tell(*okno(), TLinkEventKind::ConnectionLogChanged);
     IO_Reset();
 }
 
 void SerwisPolaczenieUSBRadioButtonClick()
 {
     const auto w = okno();
-    if (w->ZaznaczoneRadio() == TRadioLacza::Symulator) {
-        w->WlaczSzukaj(false);
+    if (w->ChosenLink() == TRadioLacza::Symulator) {
+        tell(*w, TLinkEventKind::SearchAvailable, {}, false);
         Is_Symulacja.store(true);
     } else {
-        w->WlaczSzukaj(true);
+        tell(*w, TLinkEventKind::SearchAvailable, {}, true);
     }
 }
 
@@ -265,9 +277,9 @@ bool SerwisUSBResetButtonClick()
 void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista)
 {
     const auto w = okno();
-    w->WlaczSzukaj(false);
+    tell(*w, TLinkEventKind::SearchAvailable, {}, false);
     EnumDevices(lista, Nazwa_Urzadzenia, _sc_all);
-    w->WlaczSzukaj(true);
+    tell(*w, TLinkEventKind::SearchAvailable, {}, true);
 }
 
 void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection typ)
@@ -331,8 +343,8 @@ int PolaczenieTimerTimer()
 {
     const auto w = okno();
     const QString tekst = WyswietlString(QStringLiteral("InfoLaczSys"), QString());
-    w->WyswietlWstep(tekst);
-    w->UstawStatusSerwisu(tekst);
+    tell(*w, TLinkEventKind::Reconnecting, tekst);
+    tell(*w, TLinkEventKind::StatusText, tekst);
     przetworzZdarzenia();
     const int wynik = SerwisPolaczeniePolaczButtonClick();
     LadowanieProgramuClick();
@@ -363,9 +375,9 @@ void TypPolaczeniaTimerTimer()
         else if (Typ_Polaczenie.load() == _polacz_bt)
             tekst = WyswietlString(QStringLiteral("BTLabel"), QString());
         g_mrugniecie = !g_mrugniecie;
-        w->UstawWskaznikPolaczenia(tekst, g_mrugniecie);
+        tell(*w, TLinkEventKind::LinkIndicator, tekst, g_mrugniecie);
     } else {
-        w->UstawWskaznikPolaczenia(QString(), false);
+        tell(*w, TLinkEventKind::LinkIndicator);
     }
 
     switch (Typ_Komunikat.load()) {
@@ -375,7 +387,7 @@ void TypPolaczeniaTimerTimer()
     case _error_predkosc_sygnal:
     case _error_overheat:
         Stabilizacja_warning.store(!Stabilizacja_warning.load());
-        w->StatusBarRepaint();
+        tell(*w, TLinkEventKind::HeadStatusChanged);
         break;
     default: break;
     }
@@ -388,7 +400,7 @@ void TypPolaczeniaTimerTimer()
             skyvane_reconnect_time.store(0);
         } else if (!SkyvaneTempOn()) {
             skyvane_reconnect_status.store(!skyvane_reconnect_status.load());
-            w->StatusBarRepaint();
+            tell(*w, TLinkEventKind::HeadStatusChanged);
         }
     }
 }

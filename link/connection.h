@@ -4,8 +4,9 @@
 // choice, the device search, the reconnect after the configuration window,
 // and the link indicator's tick. All of it runs on the main thread.
 //
-// The window's pieces (buttons, labels, device list boxes, status bars) are
-// reached through IConnectionWindow, whose default does nothing; message
+// The routines report what happens as link events (link/linkevents.h) and
+// ask the program what the operator chose through IConnectionChoice; both
+// reach the installed IConnectionHost, whose default does nothing. Message
 // boxes go through IMessenger (core/messenger.h). The Bluetooth data event is
 // the head transport's receive ring with the observer of link/headlink.h.
 //
@@ -17,6 +18,7 @@
 
 #include "core/enums.h"
 #include "link/headlink.h"
+#include "link/linkevents.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -41,53 +43,33 @@ struct TWybraneUrzadzenie {
     int indeks = -1;  // -1: nothing selected
 };
 
-// The service page's three link radio buttons.
-enum class TRadioLacza { USB, Bluetooth, Symulator };
-
-// The main window's pieces that the connection routines touch.
-class IConnectionWindow {
+// What the connection routines ask the program.
+class IConnectionChoice {
 public:
-    virtual ~IConnectionWindow() = default;
-
-    // The splash's device list is disabled while a connect runs (when the
-    // splash exists).
-    virtual void WylaczListeSplash() {}
-    // The device list a connect takes its device from: the configuration
-    // window's when it exists, else the splash's, else the service page's.
-    // Its Bluetooth items stand first, parallel to the settings' bt_* lists.
-    virtual TWybraneUrzadzenie WybraneUrzadzenie() const { return {}; }
-    // Each try's caption ("usb (0)", "BT (1)"...): intro label, splash label
-    // and the configuration window's connection fields.
-    virtual void PokazProbe(const QString& napis) {}
-    // Mirrors the link radio buttons into the configuration window's
-    // interface choice (when that window exists).
-    virtual void KopiujRadioDoKonfiguracji() {}
-    // The service page's status bar text.
-    virtual void UstawStatusSerwisu(const QString& tekst) {}
-    // The link radio button that is checked.
-    virtual TRadioLacza ZaznaczoneRadio() const { return TRadioLacza::USB; }
-    // Connected: "Połącz", the link radio buttons and "&Szukaj..." disabled,
-    // "Rozłącz" enabled, `radio` checked and the other two unchecked.
-    virtual void PokazPolaczony(TRadioLacza radio) {}
-    // Disconnected: "Rozłącz" disabled, "Połącz" and the radio buttons enabled.
-    virtual void PokazRozlaczony() {}
-    // "&Szukaj..." enabled or not.
-    virtual void WlaczSzukaj(bool wlacz) {}
-    // Stops every transmission of the head (the menu page's stop).
-    virtual void WylaczTransmisje() {}
-    // A text on the intro page (and the configuration window's status).
-    virtual void WyswietlWstep(const QString& tekst) {}
-    // The connection log (WyswietlPolaczenieTerminalSL) changed.
-    virtual void WyswietlPolaczenieTerminal() {}
-    // The link indicator on the menu panel: its text (empty: none) and the
-    // blink phase (true: highlight colour).
-    virtual void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony) {}
-    virtual void StatusBarRepaint() {}
+    virtual ~IConnectionChoice() = default;
+    // The device a connect takes: the selected item of the configuration
+    // window's list when it exists, else the splash's, else the service
+    // page's. The lists' Bluetooth items stand first, parallel to the
+    // settings' bt_* lists.
+    virtual TWybraneUrzadzenie SelectedDevice() const { return {}; }
+    // The link the operator chose (the service page's radio buttons).
+    virtual TRadioLacza ChosenLink() const { return TRadioLacza::USB; }
 };
 
-// Null restores the default that does nothing.
-void setConnectionWindow(std::shared_ptr<IConnectionWindow> okno);
-std::shared_ptr<IConnectionWindow> connectionWindow();
+// What the program installs for the connection routines: the answers and
+// the sink of their link events. The default answers as above and shows
+// nothing.
+class IConnectionHost : public IConnectionChoice, public ILinkEventSink {
+public:
+    void linkEvent(const TLinkEvent&) override {}
+};
+
+// Null restores the default.
+void setConnectionHost(std::shared_ptr<IConnectionHost> host);
+std::shared_ptr<IConnectionHost> connectionHost();
+// Hands `event` to the installed host; for the program's own reports of
+// the link (the start-up thread's log and status texts).
+void reportLinkEvent(const TLinkEvent& event);
 
 // Starts the start-up thread (LoadProgramOn); empty: nothing is started.
 void setLoadProgramHook(std::function<void()> hook);

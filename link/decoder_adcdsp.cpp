@@ -1,5 +1,6 @@
 #include "link/decoder_adcdsp.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/material.h"
 #include "link/clock.h"
@@ -18,10 +19,6 @@ std::atomic<bool> Flaga_AD5620{false};
 std::atomic<bool> Flaga_Xlinx_Version{false};
 
 namespace {
-
-// Pages the decoders look at.
-constexpr int kPageLiniowe = 2;
-constexpr int kPageSerwis = 12;
 
 // Head protocol numbers; bytes named by their position in the frame.
 int U16(const std::uint8_t* d, int i) { return (int(d[i]) << 8) | d[i + 1]; }
@@ -281,7 +278,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         markReplyArrived();
         break;
     case 51:
-        if (activePageMeasurementIndex.load() == kPageSerwis)
+        if (activeCaptureMode.load() == TCaptureMode::service)
             display->SetSerwisTemporaryLabel(D(U16(d, 3)) + QStringLiteral("\r\n") + D(U16(d, 5)) +
                                              QStringLiteral("\r\n") + D(U16(d, 7)) +
                                              QStringLiteral("\r\n") + D(U16(d, 9)));
@@ -438,7 +435,7 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
     XY_Moc_Y = v.Moc_Y;
     SignalQuality3D.set(TSignalQuality3D{d[13], d[14]});
 
-    const int page = activePageMeasurementIndex.load();
+    const TCaptureMode mode = activeCaptureMode.load();
     const double kx = XY_Kalibracja_X.load();
     const double ky = XY_Kalibracja_Y.load();
     if (kx != 0.0 && ky != 0.0) {
@@ -458,7 +455,7 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
                 display.RepaintSerwisNewXYChart();
             }
         }
-        if (page == kPageSerwis && (view.serwisXYTab || view.serwisCalibration3DTab)) {
+        if (mode == TCaptureMode::service && (view.serwisXYTab || view.serwisCalibration3DTab)) {
             m_links.beamCalibration()->SetBeamPositions(x1, y1, x2, y2);
             display.WyswietlXY_Serwis(v);
         }
@@ -466,7 +463,7 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
 
     const std::int64_t now = linkClock().nowMs();
     if (now - m_lastXYDisplayMs > kXYDisplayIntervalMs) {
-        if ((page == kPageLiniowe && view.linioweXYTab) || view.offaxisFormOpen || page == kPageSerwis)
+        if ((mode == TCaptureMode::linear && view.linioweXYTab) || view.offaxisFormOpen || mode == TCaptureMode::service)
             display.WyswietlXY();
         m_lastXYDisplayMs = now;
     }
@@ -488,8 +485,8 @@ void TDspDecoder::headInclination(const std::uint8_t* d, IAdcDspDisplay& display
     tiltAngles(x, y, z, kat);
     XYZ_Kat.set(kat);
 
-    const int page = activePageMeasurementIndex.load();
-    if (page == kPageSerwis && view.serwisXYZTab) {
+    const TCaptureMode mode = activeCaptureMode.load();
+    if (mode == TCaptureMode::service && view.serwisXYZTab) {
         m_xyzHead.G0 = g0;
         m_xyzHead.G1 = g1;
         m_xyzHead.G2 = g2;
@@ -497,7 +494,7 @@ void TDspDecoder::headInclination(const std::uint8_t* d, IAdcDspDisplay& display
         m_xyzHead.Nachylenie = kat[1];
         display.WyswietlXYZ_Serwis(m_xyzHead, m_xyzOptics);
     }
-    if (page == kPageLiniowe && view.linioweAkcelerometrTab)
+    if (mode == TCaptureMode::linear && view.linioweAkcelerometrTab)
         display.WyswietlXYZ();
 }
 
@@ -515,8 +512,8 @@ void TDspDecoder::opticsInclination(const std::uint8_t* d, IAdcDspDisplay& displ
     else
         kat = XYZ_Kat_optyka.get();
 
-    const int page = activePageMeasurementIndex.load();
-    if (page == kPageSerwis && view.serwisOptykaTab) {
+    const TCaptureMode mode = activeCaptureMode.load();
+    if (mode == TCaptureMode::service && view.serwisOptykaTab) {
         m_xyzOptics.G0 = g0;
         m_xyzOptics.G1 = g1;
         m_xyzOptics.G2 = g2;
@@ -525,7 +522,7 @@ void TDspDecoder::opticsInclination(const std::uint8_t* d, IAdcDspDisplay& displ
         m_xyzOptics.Bateria = d[9];
         display.WyswietlXYZ_Serwis(m_xyzHead, m_xyzOptics);
     }
-    if (page == kPageLiniowe && view.linioweAkcelerometrTab)
+    if (mode == TCaptureMode::linear && view.linioweAkcelerometrTab)
         display.WyswietlXYZ();
 }
 

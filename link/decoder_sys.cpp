@@ -1,5 +1,6 @@
 #include "link/decoder_sys.h"
 
+#include "core/capturemode.h"
 #include "link/headevents.h"
 #include "link/sendtable.h"
 #include "link/status.h"
@@ -22,7 +23,6 @@ constexpr int kRamkaAD = 28;       // the same for 0xAD with its transverse valu
 constexpr int kRamkaAB = 117;      // packed block
 constexpr std::uint16_t kBrak3D = 0x7FFF;
 constexpr int kPunktyWykresuMax = 1000;
-constexpr int kStronaSerwis = 12;
 
 // ---- big-endian fields
 
@@ -460,11 +460,12 @@ void TSysDecoder::optykaPamiec(const std::uint8_t* d)
     std::array<QString, 4> slowa;
     for (int k = 0; k < 4; ++k)
         slowa[std::size_t(k)] = QString::number(d[5 + 2 * k] | d[6 + 2 * k] << 8);
-    const int strona = d[4];
-    if (strona == 0) {
+    // The optics memory block the four words come from.
+    const int blok = d[4];
+    if (blok == 0) {
         for (int k = 0; k < 4; ++k)
             disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1), slowa[std::size_t(k)]);
-    } else if (strona == 2) {
+    } else if (blok == 2) {
         disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData5Edit"), slowa[0]);
         disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData6Edit"), slowa[1]);
         disp.UstawTekst(QStringLiteral("SerwisOptykaKalibracjaTypEdit"), slowa[2]);
@@ -475,7 +476,7 @@ void TSysDecoder::optykaPamiec(const std::uint8_t* d)
 
 void TSysDecoder::wykresZYL(const std::uint8_t* d)
 {
-    if (activePageMeasurementIndex.load() != kStronaSerwis)
+    if (activeCaptureMode.load() != TCaptureMode::service)
         return;
     ISysDisplay& disp = display();
     const bool nagrywaj = Nagrywaj.load();

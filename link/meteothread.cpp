@@ -1,5 +1,6 @@
 #include "link/meteothread.h"
 
+#include "core/capturemode.h"
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
@@ -18,8 +19,6 @@ Guarded<TMeteoPublikowane> MeteoPublikowane;
 Guarded<TMeteoPrzelaczniki> MeteoPrzelaczniki;
 
 namespace {
-
-constexpr int kPageSerwis = 12;
 
 // History rows.
 constexpr std::size_t kWierszWilgotnosc = 4;
@@ -492,7 +491,7 @@ void TOdczytMeteoThread::Probka()
     we.Odczyt = m_state.Meteo.get();
     we.Uzytkownik = m_state.MeteoUzytkownik.get();
     we.Przelaczniki = MeteoPrzelaczniki.get();
-    we.SerwisMeteo = activePageMeasurementIndex.load() == kPageSerwis && we.Przelaczniki.SerwisMeteoTabSheet;
+    we.SerwisMeteo = activeCaptureMode.load() == TCaptureMode::service && we.Przelaczniki.SerwisMeteoTabSheet;
     we.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
     we.Temperatura_Unit = Temperatura_Unit.load();
     we.Cisnienie_Unit = Cisnienie_Unit.load();

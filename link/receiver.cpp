@@ -1,6 +1,7 @@
 #include "link/receiver.h"
 #include "link/log.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "link/clock.h"
@@ -17,10 +18,6 @@ std::atomic<bool> Analiza_Danych{false};
 TConnectionLog WyswietlPolaczenieTerminalSL;
 
 namespace {
-
-// Page numbers the assembler looks at.
-constexpr int StronaSerwis = 12;
-constexpr int StronaDynamic = 15;
 
 // The count of bad frames starts again after this value.
 constexpr std::int32_t CRCErrorLimit = 1000000;
@@ -142,7 +139,7 @@ std::int32_t PoliczBladCRC(IReceiverSink& sink, bool dynamicCRC)
     const std::int32_t shown = CRCError.load() + 1;
     CRCError.store(shown);
     sink.PokazCRCError(shown);
-    if (dynamicCRC && activePageMeasurementIndex.load() == StronaDynamic && Is_Pomiar_Start.load())
+    if (dynamicCRC && activeCaptureMode.load() == TCaptureMode::dynamic && Is_Pomiar_Start.load())
         sink.DynamicUstawCRC(false);
     if (shown > CRCErrorLimit)
         CRCError.store(0);
@@ -310,7 +307,7 @@ void TFrameAssembler::finishAA()
                                     + hexText(RamkaDlugoscAA));
         }
     }
-    if (activePageMeasurementIndex.load() == StronaSerwis) {
+    if (activeCaptureMode.load() == TCaptureMode::service) {
         const QString text = hexText(RamkaDlugoscAA);
         if (cel == CelSYS && (daneSYS || rozkaz == 8)) {
             if (sink.TerminalWyswietlajDane())

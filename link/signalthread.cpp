@@ -322,7 +322,8 @@ void TOdczytSygnaluThread::Przebieg(bool probka)
             return;  // the reader is busy with received bytes: not a silent head
         if (m_transmisjaLicznik > 0) {
             Wyslij(CelSYS, 73, 0, 0);
-            if (activePageMeasurementIndex.load() != 15)
+            // The dynamic recording keeps the head quiet on purpose.
+            if (activeCaptureMode.load() != TCaptureMode::dynamic)
                 --m_transmisjaLicznik;
         }
         if (m_transmisjaLicznik <= 0) {
@@ -393,7 +394,7 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
 {
     const double r = m_stan.Sygnal_Pomiarowy.Wartosc * 1e-10;
     const TTyp_Pomiar typ = Typ_Pomiar.load();
-    const int strona = activePageMeasurementIndex.load();
+    const TCaptureMode tryb = activeCaptureMode.load();
     double& x = m_stan.Wartosc_Real;
 
     switch (typ) {
@@ -438,9 +439,9 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
         break;
     }
 
-    if (strona == 16 || strona == 18) {
-        const TDPOs os = okno().DPOs(strona);
-        const double znak = strona == 16 ? DPDisplaySign.load() : DP3DDisplaySign.load();
+    if (isDiagonalTest(tryb)) {
+        const TDPOs os = okno().DPOs(tryb);
+        const double znak = tryb == TCaptureMode::diagonal ? DPDisplaySign.load() : DP3DDisplaySign.load();
         x = znak * (os.znakRuchu * x) + os.punktStartowy;
     } else {
         if (okno().ZnakMinus())
@@ -474,12 +475,12 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
 
 void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 {
-    const int strona = activePageMeasurementIndex.load();
+    const TCaptureMode tryb = activeCaptureMode.load();
     const bool sygnalOk = Is_Sygnal_Ok();
     const double x = m_stan.Wartosc_Real;
 
     TWartoscPomiarowa w;
-    w.strona = strona;
+    w.strona = activePageMeasurementIndex.load();
     w.typ = Typ_Pomiar.load();
     w.Wartosc_Real = x;
     w.pozycjonowanie = PozKorygujWyswietlanie(x);
@@ -492,15 +493,16 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
     w.DPDistanceValue = m_stan.Sygnal_Pomiarowy.DPDistanceValue;
     w.DPOldDistanceValue = m_stan.Sygnal_Pomiarowy.DPOldDistanceValue;
 
-    if ((strona == 2 || strona == 3) && !sygnalOk && Is_Rotary_Present()) {
+    if ((tryb == TCaptureMode::linear || tryb == TCaptureMode::positioning) && !sygnalOk
+        && Is_Rotary_Present()) {
         // Without a signal the laser cannot carry the rotary device along.
         if (ISignalRotary* rot = signalRotary()) {
             rot->UnlinkFromLaser();
-            if (strona == 2)
+            if (tryb == TCaptureMode::linear)
                 rot->SendBreakLinkFrame();
         }
     }
-    if (strona == 12) {
+    if (tryb == TCaptureMode::service) {
         wartoscKata.store(x);
         const std::int64_t teraz = zegar().nowMs();
         w.opoznienieMs = teraz - m_readoutLagTest;
@@ -525,8 +527,8 @@ void TOdczytSygnaluThread::OdczytywanieError()
         m_readWartosc.store(false);
         return;
     }
-    const int strona = activePageMeasurementIndex.load();
-    if (strona == 12 || (strona == 2 && o.IsMPS())) {
+    const TCaptureMode tryb = activeCaptureMode.load();
+    if (tryb == TCaptureMode::service || (tryb == TCaptureMode::linear && o.IsMPS())) {
         m_readWartosc.store(true);
         return;
     }
@@ -539,7 +541,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
         problem = true;
         typ = _error_rotary_present;
     }
-    const bool prost3D = strona == 7 && o.ProstoliniowoscMetoda() == _prost_3d;
+    const bool prost3D = tryb == TCaptureMode::straightness && o.ProstoliniowoscMetoda() == _prost_3d;
     if (!Is_Sygnal_Ok() && !o.IgnoreSignalLevel()) {
         if (prost3D && measurement3DWithInterferometer.load()) {
             if (m_stan.Sygnal_Pomiarowy.Poziom > 100) {
@@ -599,7 +601,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
     }
     Typ_Komunikat.store(typ);
 
-    if (strona == 2 && typ != m_lastTypKomunikat) {
+    if (tryb == TCaptureMode::linear && typ != m_lastTypKomunikat) {
         TKomunikatLiniowy k;
         const bool system = Is_System.load();
         k.zakladkaPomiar = system && Is_Glowica_Ok() && !Is_Overheat();
@@ -642,8 +644,10 @@ void TOdczytSygnaluThread::OdczytywanieError()
 
 void TOdczytSygnaluThread::WykonaniePomiar()
 {
+    // The step of the page on screen; the page number is only its key.
     const int strona = activePageMeasurementIndex.load();
-    if (strona == 2 || strona == 12) {
+    const TCaptureMode tryb = activeCaptureMode.load();
+    if (tryb == TCaptureMode::linear || tryb == TCaptureMode::service) {
         if (!m_stan.Zdalne_Zaliczenie.load())
             return;
         if (auto krok = captureStep(strona))

@@ -19,6 +19,7 @@
 // ISignalWindow, the captures through ICaptureStep, the rotary device through
 // ISignalRotary. Each has a default that does nothing.
 
+#include "core/capturemode.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/log.h"
@@ -94,9 +95,9 @@ struct TStanPomiaru {
 };
 
 // One page's capture: one call per converted sample, on the main thread.
-// Each measurement page registers its own (positioning 3, velocity 6,
-// straightness 7, FFT 11, dynamic 15, continuous tests 16-18); a page with
-// several methods picks the method inside its step. A step starts afresh
+// Each measurement page registers its own under its page number, a key the
+// link only looks up for the page on screen; a page with several methods
+// picks the method inside its step. A step starts afresh
 // when it finds Pomiar_Akcja at _pomiar_reset, which the dispatch sets at
 // the first sample of every new measurement.
 class ICaptureStep {
@@ -105,15 +106,16 @@ public:
     virtual void Krok(TStanPomiaru& s) = 0;
 };
 
-// The capture step of a page (pages 2 and 12 run theirs only on a trigger,
-// the others while a measurement runs). Null removes it. Any thread.
+// The capture step of a page (in the linear and service capture modes it
+// runs only on a trigger, in the others while a measurement runs). Null
+// removes it. Any thread.
 void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step);
 std::shared_ptr<ICaptureStep> captureStep(int strona);
 
 // ---------------------------------------------------------------- main window
 // What the value display shows (one record per sample).
 struct TWartoscPomiarowa {
-    int strona = 0;
+    int strona = 0;                      // page on screen (its key for the window)
     TTyp_Pomiar typ = _dystans;
     double Wartosc_Real = 0.0;           // base units
     double pozycjonowanie = 0.0;         // PozKorygujWyswietlanie(Wartosc_Real)
@@ -152,8 +154,8 @@ public:
     virtual bool ZnakMinus() const { return false; }
     virtual double WspOptykiKatowej() const { return 30.0; }
     virtual double WspWollaston() const { return 1.0; }
-    // Page 16: DPConfig, page 18: DP3DConfig.
-    virtual TDPOs DPOs(int strona) const { return {}; }
+    // The diagonal test's DPConfig, the 3D one's DP3DConfig.
+    virtual TDPOs DPOs(TCaptureMode tryb) const { return {}; }
 
     // --- posted, not waited for
     virtual void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) {}

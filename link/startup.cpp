@@ -1,6 +1,7 @@
 #include "link/startup.h"
 #include "link/log.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -426,8 +427,8 @@ void TLoadProgramThread::Zakoncz()
 {
     const auto o = oknoPtr();
     naGlownym([&] {
-        if (activePageMeasurementIndex.load() == 0)
-            o->ChangeMeasurementPage(1);
+        if (activeCaptureMode.load() == TCaptureMode::intro)
+            o->ShowMenuPage();
     });
 
     if (!g_plikStartowyOtwarty.exchange(true)) {

@@ -124,8 +124,8 @@ public:
     // When the configuration window exists: ConnectionConnectButton
     // disabled, ApplyButton and CancelButton enabled.
     virtual void KonfiguracjaPoStarcie() {}
-    // TMainForm.ChangeMeasurementPage.
-    virtual void ChangeMeasurementPage(int /*strona*/) {}
+    // The menu page in place of the intro (TMainForm.ChangeMeasurementPage).
+    virtual void ShowMenuPage() {}
     // The program's command-line arguments (without the program itself).
     virtual QStringList ArgumentyProgramu() const { return {}; }
     // Sets the open dialog's file name, opens the kind's page and reads the

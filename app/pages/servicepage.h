@@ -5,22 +5,17 @@
 // link radio buttons; and the version tab "Wersja" with the head's serial
 // numbers and firmware versions. The buttons run the connection routines of
 // link/connection.h; what those routines show comes back through the
-// program's IConnectionWindow (app/connectionwindow.h).
+// program's connection host (app/connectionwindow.h).
 
 #include "app/page.h"
 #include "link/connection.h"
 
 #include <cstdint>
 
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-
 namespace zyl {
+
+class TServiceView;
+enum class TServiceVersionField;
 
 class TServicePage : public TPage {
     Q_OBJECT
@@ -32,36 +27,6 @@ public:
     // The page has no menu (the default hides every item) and no linear
     // status bar: it has its own.
     bool ShowsStatusBar() const override { return false; }
-
-    QTabWidget* SerwisPageControl = nullptr;
-    QStatusBar* SerwisStatusBar = nullptr;
-
-    // ---- connection tab
-    QWidget* SerwisPolaczenieTabSheet = nullptr;
-    QListWidget* SerwisPolaczenieListBox = nullptr;
-    QListWidget* SerwisPolaczenieUrzadzeniaListBox = nullptr;
-    QPushButton* SerwisPolaczeniePolaczButton = nullptr;
-    QPushButton* SerwisPolaczenieRozlaczButton = nullptr;
-    QPushButton* SerwisPolaczenieResetButton = nullptr;
-    QPushButton* SerwisPolaczenieLoadButton = nullptr;
-    QPushButton* SerwisPolaczenieSzukajButton = nullptr;
-    QPushButton* SerwisUSBResetButton = nullptr;
-    QRadioButton* SerwisPolaczenieUSBRadioButton = nullptr;
-    QRadioButton* SerwisPolaczenieRSRadioButton = nullptr;
-    QRadioButton* SerwisPolaczenieSymulatorRadioButton = nullptr;
-    QProgressBar* SerwisPolaczenieProgressBar = nullptr;
-
-    // ---- version tab: the head's numbers and firmware versions as its
-    // replies bring them
-    QWidget* SerwisWersjaTabSheet = nullptr;
-    QLabel* SerwisWersjaSNSystemRealSpinEdit = nullptr;
-    QLabel* SerwisWersjaSNADCRealSpinEdit = nullptr;
-    QLabel* SerwisWersjaSystemValueLabel = nullptr;
-    QLabel* SerwisWersjaADCValueLabel = nullptr;
-    QLabel* SerwisWersjaAVRValueLabel = nullptr;
-    QLabel* SerwisWersjaDSPValueLabel = nullptr;
-    QLabel* SerwisWersjaBoardValueLabel = nullptr;
-    QLabel* SerwisWersjaSkyvaneValueLabel = nullptr;
 
     // A five-digit version d1 d2 d3 d4 d5 as "d1.d2d3.d4d5" (10203 is
     // "1.02.03"); a four-digit one d1 d2 d3 d4 as "d1.d2.d3d4" (1203 is
@@ -104,11 +69,11 @@ public:
     void WyswietlPolaczenieTerminal();
     // Start-up progress, 0..100.
     void WyswietlaniePostep(int pozycja);
+    // A read-out of the version tab.
+    void PokazWersje(TServiceVersionField pole, const QString& tekst);
 
 private:
-    void budujZakladkePolaczenie();
-    void budujZakladkeWersja();
-
+    TServiceView* m_view = nullptr;
     TListaUrzadzen m_urzadzenia;
 };
 

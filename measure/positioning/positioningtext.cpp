@@ -5,19 +5,19 @@
 
 namespace zyl {
 
-bool Is_KontekstKatowy(bool rotary, int page, TTyp_Dynamic dynamicView,
+bool Is_KontekstKatowy(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
                        TProstoliniowosc_Metoda prostoliniowoscMetoda)
 {
     if (rotary)
         return true;
-    if (page == 15 && dynamicView == _dynamic_kat)
+    if (mode == TCaptureMode::dynamic && dynamicView == _dynamic_kat)
         return true;
-    return (page == 7 || page == 9) && prostoliniowoscMetoda == _prost_pitch;
+    return isStraightnessView(mode) && prostoliniowoscMetoda == _prost_pitch;
 }
 
 TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind)
 {
-    const bool katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), activePageMeasurementIndex.load(),
+    const bool katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), activeCaptureMode.load(),
                                           DynamicWyswietlanie.load(),
                                           Ustawienia().Prostoliniowosc_Metoda);
     return TypDystansUnit(kind, katowy);

@@ -7,6 +7,7 @@
 // for a rotary axis; a limit of 0 or less (or NaN) means no limit and is
 // shown as "--".
 
+#include "core/capturemode.h"
 #include "core/enums.h"
 #include "core/units.h"
 
@@ -18,9 +19,9 @@ namespace zyl {
 inline constexpr QStringView kBrakWartosci = u"--";
 
 // Whether positions and deviations are angles: a rotary axis, the dynamic
-// page (15) showing angles, or the pitch/yaw straightness method on the
-// straightness pages (7 and 9).
-bool Is_KontekstKatowy(bool rotary, int page, TTyp_Dynamic dynamicView,
+// page showing angles, or the pitch/yaw straightness method on the
+// straightness page or its table.
+bool Is_KontekstKatowy(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
                        TProstoliniowosc_Metoda prostoliniowoscMetoda);
 
 // The display unit of a position or deviation for the program state now

@@ -81,7 +81,7 @@ QString readComment(QIODevice& dev)
 TStepFileState TStepFileState::current()
 {
     TStepFileState s;
-    s.page = activePageMeasurementIndex.load();
+    s.mode = activeCaptureMode.load();
     s.straightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     s.rotary = Is_Rotary_Pomiar.load();
     s.katUnit = Kat_Unit.load();
@@ -180,7 +180,7 @@ bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& met
         TDane_Maszyna_V1 block;
         r.readRaw(block.Bytes.data(), TDane_Maszyna_V1::Size);
         DaneMaszynaDostosuj(header, block);
-        if (after.page >= 3 && after.page <= 5) {
+        if (isPositioningView(after.mode)) {
             if (header.Dane == u"0")
                 after.straightness = false;
             else if (header.Dane == u"1")

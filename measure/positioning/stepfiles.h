@@ -48,7 +48,7 @@ inline constexpr double kPositioningFileScale = 1000.0;
 
 // The program state a cycle file is read under and which reading it sets.
 struct TStepFileState {
-    int page = 0;                // page on screen (activePageMeasurementIndex)
+    TCaptureMode mode = TCaptureMode::none; // kind of the page on screen
     bool straightness = false;   // Pozycjonowanie_Pozycjonowanie_Prostoliniowosc
     bool rotary = false;         // Is_Rotary_Pomiar
     TDystans_Unit katUnit = _asec; // Kat_Unit
@@ -57,7 +57,7 @@ struct TStepFileState {
     // Writes the two values a reader sets (straightness, katUnit) back into
     // the program state.
     void apply() const;
-    RunLayout layout() const { return {page, straightness}; }
+    RunLayout layout() const { return {mode, straightness}; }
 };
 
 // ---------------------------------------------------------------- stream forms
@@ -103,7 +103,7 @@ bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestr
                     QString& comment);
 
 // Reads the older flatness layout; always registers its machine data. On
-// pages 3 to 5 the straightness flag follows the converted Dane ("0").
+// the positioning page, its report or table the straightness flag follows the converted Dane ("0").
 bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,
                                   int& v, TDane_Maszyna& rejestracja, TStepFileState& state);
 bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& metoda, int& h,

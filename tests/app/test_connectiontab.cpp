@@ -19,6 +19,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/simulator.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/shipped_language.h"
 #include "ui/localize.h"
 
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace zyl;
+using zyl::testsupport::child;
 
 namespace {
 
@@ -93,6 +95,13 @@ private:
     int m_signalOff = 0;
     TScriptedMessenger m_msg;
 
+    // A widget of the page under test by its objectName.
+    template <class T>
+    T& tab(const char* name)
+    {
+        return child<T>(*m_page, name);
+    }
+
     TMainFormHooks hooks()
     {
         TMainFormHooks h;
@@ -125,8 +134,8 @@ private:
 
     void polaczSymulator()
     {
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
-        m_page->SerwisPolaczeniePolaczButton->click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(Is_Polaczenie.load());
     }
 
@@ -154,7 +163,7 @@ private Q_SLOTS:
         m_page = new TServicePage(*m_form);
         delete m_form->ReplacePage(m_page);
         m_okno = std::make_shared<TConnectionWindow>(*m_form);
-        setConnectionWindow(m_okno);
+        setConnectionHost(m_okno);
     }
 
     void cleanup()
@@ -164,7 +173,7 @@ private Q_SLOTS:
         OdczytRamkaOff();
         IO_Disconnect();
         Symulator().stop();
-        setConnectionWindow(nullptr);
+        setConnectionHost(nullptr);
         m_okno.reset();
         m_form.reset();
         m_page = nullptr;
@@ -181,11 +190,11 @@ private Q_SLOTS:
     void pageHasNoMenuAndNoLinearStatusBar()
     {
         QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
-        QCOMPARE(m_page->SerwisPageControl->count(), 2);
-        QCOMPARE(m_page->SerwisPageControl->widget(0), m_page->SerwisPolaczenieTabSheet);
-        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Połączenie"));
-        QCOMPARE(m_page->SerwisPageControl->widget(1), m_page->SerwisWersjaTabSheet);
-        QCOMPARE(m_page->SerwisPageControl->tabText(1), QStringLiteral("Wersja"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").count(), 2);
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(0), &tab<QWidget>("SerwisPolaczenieTabSheet"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Połączenie"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(1), &tab<QWidget>("SerwisWersjaTabSheet"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(1), QStringLiteral("Wersja"));
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
@@ -197,18 +206,18 @@ private Q_SLOTS:
             QVERIFY2(!m_form->menuItem(QLatin1String(top))->isVisible(), top);
 
         // Nothing connected yet: only disconnect is off.
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isChecked());
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isChecked());
     }
 
     void connectAndDisconnectWithTheButtons()
     {
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
         QVERIFY(Is_Symulacja.load());
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
 
-        m_page->SerwisPolaczeniePolaczButton->click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
         QVERIFY(Is_Polaczenie.load());
         QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
@@ -216,21 +225,22 @@ private Q_SLOTS:
         QVERIFY(OdczytRamkaDziala());
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
 
-        QVERIFY(!m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
-        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
-                                m_page->SerwisPolaczenieSymulatorRadioButton})
+        QVERIFY(!tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
+        for (QRadioButton* r : {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieRSRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(!r->isEnabled(), qPrintable(r->objectName()));
-        QVERIFY(m_page->SerwisPolaczenieSymulatorRadioButton->isChecked());
-        QVERIFY(!m_page->SerwisPolaczenieUSBRadioButton->isChecked());
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").isChecked());
+        QVERIFY(!tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isChecked());
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
 
         // A second connect cannot be asked for while the link is open.
-        m_page->SerwisPolaczeniePolaczButton->click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QVERIFY(m_msg.asked.isEmpty());
 
-        m_page->SerwisPolaczenieRozlaczButton->click();
+        tab<QPushButton>("SerwisPolaczenieRozlaczButton").click();
         // Every transmission of the head was stopped first.
         QCOMPARE(std::count(m_frames.begin(), m_frames.end(), Frame{176, 60, 0, 0}), 2);
         QCOMPARE(m_signalOff, 1);
@@ -238,18 +248,19 @@ private Q_SLOTS:
         QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
         QVERIFY(WysylanieRamkaThread() == nullptr);
         QVERIFY(!OdczytRamkaDziala());
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        for (QRadioButton* r : {m_page->SerwisPolaczenieUSBRadioButton, m_page->SerwisPolaczenieRSRadioButton,
-                                m_page->SerwisPolaczenieSymulatorRadioButton})
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        for (QRadioButton* r : {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieRSRadioButton"),
+                                &tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton")})
             QVERIFY2(r->isEnabled(), qPrintable(r->objectName()));
         // Still the simulator: no search, simulation on for the next connect.
-        QVERIFY(!m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
         QVERIFY(Is_Symulacja.load());
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection closed"));
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection closed"));
 
-        m_page->SerwisPolaczenieUSBRadioButton->click();
-        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
+        tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").click();
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
     }
 
     void failedConnectReportsTheCodeAndKeepsTheButtons()
@@ -261,7 +272,7 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         m_page->UstawUrzadzenia({{QStringLiteral("ZYL 000001")}, 0});
 
-        m_page->SerwisPolaczeniePolaczButton->click();
+        tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QCOMPARE(bus.proby, 3);
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
         QCOMPARE(m_msg.asked.size(), 1);
@@ -270,11 +281,11 @@ private Q_SLOTS:
         const QString blad = WyswietlString(QStringLiteral("ErrOtwPolacz"));
         QVERIFY(!blad.isEmpty());
         QCOMPARE(m_msg.asked[0].text, blad);
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), blad);
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), blad);
         QVERIFY(!Is_Polaczenie.load());
-        QVERIFY(m_page->SerwisPolaczeniePolaczButton->isEnabled());
-        QVERIFY(!m_page->SerwisPolaczenieRozlaczButton->isEnabled());
-        QVERIFY(m_page->SerwisPolaczenieUSBRadioButton->isEnabled());
+        QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
+        QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
+        QVERIFY(tab<QRadioButton>("SerwisPolaczenieUSBRadioButton").isEnabled());
     }
 
     void indicatorShowsTheLinkAndBlinks()
@@ -309,7 +320,7 @@ private Q_SLOTS:
                 QVERIFY(kolory[i] != kolory[i - 1]);
         }
 
-        m_page->SerwisPolaczenieRozlaczButton->click();
+        tab<QPushButton>("SerwisPolaczenieRozlaczButton").click();
         indicator.TypPolaczeniaTimerTimer();
         QCOMPARE(wskaznik->text(), QString());
 
@@ -327,7 +338,7 @@ private Q_SLOTS:
     {
         int ladowania = 0;
         setLoadProgramHook([&ladowania] { ++ladowania; });
-        m_page->SerwisPolaczenieSymulatorRadioButton->click();
+        tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
 
         TLinkIndicator indicator(m_form.get());
         indicator.setTypPolaczeniaTick([] {});
@@ -337,12 +348,12 @@ private Q_SLOTS:
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(0, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
-        QCOMPARE(m_page->SerwisStatusBar->currentMessage(), QStringLiteral("Connection opened"));
+        QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
         QTest::qWait(700);
         QCOMPARE(ladowania, 1);
 
         // The load button starts the start-up again; connect alone does not.
-        m_page->SerwisPolaczenieLoadButton->click();
+        tab<QPushButton>("SerwisPolaczenieLoadButton").click();
         QCOMPARE(ladowania, 2);
     }
 
@@ -351,8 +362,8 @@ private Q_SLOTS:
         WyswietlPolaczenieTerminalSL.Clear();
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("first"));
         WyswietlPolaczenieTerminalSL.Add(QStringLiteral("second"));
-        connectionWindow()->WyswietlPolaczenieTerminal();
-        QListWidget* log = m_page->SerwisPolaczenieListBox;
+        reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
+        QListWidget* log = &tab<QListWidget>("SerwisPolaczenieListBox");
         QCOMPARE(log->count(), 2);
         QCOMPARE(log->item(1)->text(), QStringLiteral("second"));
         QCOMPARE(log->currentRow(), 1);
@@ -360,7 +371,7 @@ private Q_SLOTS:
         // From a worker the display is posted, never run on its thread.
         std::thread watek([] {
             WyswietlPolaczenieTerminalSL.Add(QStringLiteral("third"));
-            connectionWindow()->WyswietlPolaczenieTerminal();
+            reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         });
         watek.join();
         QCOMPARE(log->count(), 2);
@@ -368,11 +379,11 @@ private Q_SLOTS:
         QCOMPARE(log->currentRow(), 2);
 
         polaczSymulator();
-        m_page->SerwisPolaczenieResetButton->click();
-        QCOMPARE(m_page->SerwisPolaczenieListBox->count(), 0);
+        tab<QPushButton>("SerwisPolaczenieResetButton").click();
+        QCOMPARE(tab<QListWidget>("SerwisPolaczenieListBox").count(), 0);
         // The simulator greets; its system number closes the greeting.
         QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
-        connectionWindow()->WyswietlPolaczenieTerminal();
+        reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());
         QCOMPARE(linie.last(), QString::number(Nr_Systemu.load()));
@@ -389,41 +400,41 @@ private Q_SLOTS:
         setHeadUsbBus(&bus);
         Nazwa_Urzadzenia = QStringLiteral("ZYL-000002");
 
-        m_page->SerwisPolaczenieSzukajButton->click();
-        QListWidget* lista = m_page->SerwisPolaczenieUrzadzeniaListBox;
+        tab<QPushButton>("SerwisPolaczenieSzukajButton").click();
+        QListWidget* lista = &tab<QListWidget>("SerwisPolaczenieUrzadzeniaListBox");
         QCOMPARE(lista->count(), 2);
         QCOMPARE(lista->item(0)->text(), QStringLiteral("ZYL 000001"));
         QCOMPARE(lista->currentRow(), 1);
         QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
-        QVERIFY(m_page->SerwisPolaczenieSzukajButton->isEnabled());
-        TWybraneUrzadzenie w = connectionWindow()->WybraneUrzadzenie();
+        QVERIFY(tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
+        TWybraneUrzadzenie w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 1);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
 
         // The operator picks the other head.
         lista->setCurrentRow(0);
-        w = connectionWindow()->WybraneUrzadzenie();
+        w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 0);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000001"));
         lista->clearSelection();
-        QCOMPARE(connectionWindow()->WybraneUrzadzenie().indeks, -1);
+        QCOMPARE(connectionHost()->SelectedDevice().indeks, -1);
 
         // An open configuration window has the say; it mirrors the radios.
         TKonfiguracja connectionFields;
         connectionFields.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
         m_okno->setConnectionFields([&connectionFields] { return &connectionFields; });
-        QCOMPARE(connectionWindow()->WybraneUrzadzenie().tekst, QStringLiteral("ZYL BT 123456"));
+        QCOMPARE(connectionHost()->SelectedDevice().tekst, QStringLiteral("ZYL BT 123456"));
         label(0, "WstepLabel")->setText(QStringLiteral("Intro"));
-        connectionWindow()->PokazProbe(QStringLiteral("BT (1)"));
+        reportLinkEvent({TLinkEventKind::Attempt, QStringLiteral("BT (1)")});
         QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
-        const std::tuple<QRadioButton*, int> radia[] = {{m_page->SerwisPolaczenieRSRadioButton, 1},
-                                                        {m_page->SerwisPolaczenieUSBRadioButton, 0},
-                                                        {m_page->SerwisPolaczenieSymulatorRadioButton, 0}};
+        const std::tuple<QRadioButton*, int> radia[] = {{&tab<QRadioButton>("SerwisPolaczenieRSRadioButton"), 1},
+                                                        {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"), 0},
+                                                        {&tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton"), 0}};
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
             connectionFields.interfejsy.clear();
-            connectionWindow()->KopiujRadioDoKonfiguracji();
+            reportLinkEvent({TLinkEventKind::AttemptsEnded});
             QCOMPARE(connectionFields.interfejsy, std::vector<int>{pozycja});
         }
         m_okno->setConnectionFields({});
@@ -433,10 +444,10 @@ private Q_SLOTS:
     {
         QString id = QStringLiteral("en");
         QVERIFY(WczytajJezyk(m_form.get(), id));
-        QCOMPARE(m_page->SerwisPageControl->tabText(0), QStringLiteral("Connection"));
-        QCOMPARE(m_page->SerwisPolaczeniePolaczButton->text(), QStringLiteral("Connect"));
-        QCOMPARE(m_page->SerwisPolaczenieRozlaczButton->text(), QStringLiteral("Disconnect"));
-        QCOMPARE(m_page->SerwisPolaczenieSymulatorRadioButton->text(), QStringLiteral("&Simulator"));
+        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Connection"));
+        QCOMPARE(tab<QPushButton>("SerwisPolaczeniePolaczButton").text(), QStringLiteral("Connect"));
+        QCOMPARE(tab<QPushButton>("SerwisPolaczenieRozlaczButton").text(), QStringLiteral("Disconnect"));
+        QCOMPARE(tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").text(), QStringLiteral("&Simulator"));
     }
 };
 

@@ -24,6 +24,8 @@
 #include "link/startup.h"
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
+#include "tests/support/fakebtmanager.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/scriptedhead.h"
 #include "tests/support/startupfixture.h"
 
@@ -42,6 +44,7 @@
 #include <sys/socket.h>
 
 using namespace zyl;
+using zyl::testsupport::child;
 using zyl::testsupport::TScriptedHead;
 
 namespace {
@@ -49,59 +52,6 @@ namespace {
 constexpr quint64 kRadio = 0x00A0B0C0D0E0ull;
 constexpr quint64 kGlowica = 0x0011223344AAull;
 constexpr quint64 kInne = 0x0011223344BBull;
-
-// Radios and devices around them as a search finds them; the discovery ends
-// from the event loop, as the system's does.
-class TFakeBtManager final : public IBtManager {
-public:
-    struct Urzadzenie {
-        quint64 adres;
-        QString nazwa;
-    };
-    QList<TBtRadio> radia;
-    QList<Urzadzenie> urzadzenia;
-    int wyszukiwan = 0;
-
-    QList<TBtRadio> radios() override { return radia; }
-    std::optional<TBtRadio> findRadioByAddress(std::uint64_t address) override
-    {
-        for (const TBtRadio& r : radia)
-            if (r.available && r.address == address)
-                return r;
-        return std::nullopt;
-    }
-    bool startDiscovery(std::uint64_t radio, int timeLimitMs) override
-    {
-        if (timeLimitMs < 1 || m_szuka || !findRadioByAddress(radio))
-            return false;
-        m_szuka = true;
-        ++wyszukiwan;
-        QTimer::singleShot(30, this, [this, radio] {
-            for (const Urzadzenie& u : std::as_const(urzadzenia))
-                Q_EMIT deviceFound(radio, u.adres);
-            m_szuka = false;
-            Q_EMIT discoveryCompleted(radio, true);
-            Q_EMIT allDiscoveriesCompleted();
-        });
-        return true;
-    }
-    void stopDiscovery() override {}
-    bool isDiscovering() const override { return m_szuka; }
-    QString remoteName(std::uint64_t radio, std::uint64_t device) const override
-    {
-        if (radio != kRadio)
-            return {};
-        for (const Urzadzenie& u : urzadzenia)
-            if (u.adres == device)
-                return u.nazwa;
-        return {};
-    }
-    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
-    bool isPaired(std::uint64_t, std::uint64_t) override { return true; }
-
-private:
-    bool m_szuka = false;
-};
 
 // The real RFCOMM client whose connect to the head's address takes one end
 // of a socket pair as the link (the other end is the head); a connect to
@@ -225,12 +175,12 @@ private:
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
         auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Numer));
         QVERIFY(serwis);
-        QCOMPARE(serwis->SerwisWersjaSNSystemRealSpinEdit->text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(serwis->SerwisWersjaSystemValueLabel->text(), QStringLiteral("4.37.07"));  // 0xAABB
-        QTRY_COMPARE(serwis->SerwisWersjaBoardValueLabel->text(), QStringLiteral("0"));
-        QTRY_COMPARE(serwis->SerwisWersjaSNADCRealSpinEdit->text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(serwis->SerwisWersjaADCValueLabel->text(), QStringLiteral("5.7.00"));  // 0xDEAD
-        QTRY_COMPARE(serwis->SerwisWersjaDSPValueLabel->text(), QStringLiteral("9999"));    // 0x270F
+        QCOMPARE(child<QLabel>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaBoardValueLabel").text(), QStringLiteral("0"));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"));  // 0xDEAD
+        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"));    // 0x270F
         QVERIFY(p.wskaznik());
         QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 2000);
 
@@ -324,7 +274,7 @@ private Q_SLOTS:
         setHeadTty(o.headTty);
 
         TProgram p(dir.path());
-        auto* bt = new TFakeBtManager;  // no radio here
+        auto* bt = new testsupport::TFakeBtManager;  // no radio here
         InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
 
@@ -354,9 +304,11 @@ private Q_SLOTS:
         setHeadTty(QString());
 
         TProgram p(dir.path());
-        auto* bt = new TFakeBtManager;
+        auto* bt = new testsupport::TFakeBtManager;
         bt->radia = {TBtRadio{kRadio, QStringLiteral("hci0"), true}};
-        bt->urzadzenia = {{kInne, QStringLiteral("Phone")}, {kGlowica, QStringLiteral("zyl BT 100001")}};
+        bt->devices = {{kInne, QStringLiteral("Phone"), kRadio}, {kGlowica, QStringLiteral("zyl BT 100001"), kRadio}};
+        bt->paired = true;
+        bt->reportAfterMs = 30;
         auto klient = std::make_unique<TSocketPairClient>(fds[0]);
         TSocketPairClient* k = klient.get();
         InstalujBluetoothGlowicy(p.form, bt, std::move(klient));
@@ -366,7 +318,7 @@ private Q_SLOTS:
         p.form.FormCreate();
 
         // The search lists the head (and not the phone) with its addresses.
-        QCOMPARE(bt->wyszukiwan, 1);
+        QCOMPARE(int(bt->starts.size()), 1);
         QCOMPARE(p.listaSplash(), QStringList{QStringLiteral("zyl BT 100001")});
         QCOMPARE(Ustawienia().bt_address_list, QStringList{QString::number(kGlowica)});
         QCOMPARE(Ustawienia().bt_radio_list, QStringList{QString::number(kRadio)});

@@ -11,6 +11,7 @@
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -216,6 +217,8 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(5);
         QCOMPARE(f.MainNotebook->currentIndex(), 5);
         QCOMPARE(activePageMeasurementIndex.load(), 5);
+        // The mode belongs to the table's line, whatever page stands there.
+        QCOMPARE(activeCaptureMode.load(), TCaptureMode::positioningResults);
         QCOMPARE(f.pageChangedCount(), before + 1);
         QCOMPARE(page5->shown, 1);
         QCOMPARE(page5->menus, 1);
@@ -223,6 +226,7 @@ private Q_SLOTS:
 
         f.ChangeMeasurementPage(0);
         QCOMPARE(activePageMeasurementIndex.load(), 0);
+        QCOMPARE(activeCaptureMode.load(), TCaptureMode::intro);
         QCOMPARE(f.pageChangedCount(), before + 2);
         QVERIFY(!f.HackStatusPanel->isVisible());
         QCOMPARE(page5->shown, 1);
@@ -231,7 +235,28 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(21);
         f.ChangeMeasurementPage(-1);
         QCOMPARE(f.MainNotebook->currentIndex(), 0);
+        QCOMPARE(activeCaptureMode.load(), TCaptureMode::intro);
         QCOMPARE(f.pageChangedCount(), before + 2);
+    }
+
+    void pageChangeSetsTheCaptureModeOfItsTableLine()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const struct {
+            int page;
+            TCaptureMode mode;
+        } cases[] = {
+            {7, TCaptureMode::straightness},  {9, TCaptureMode::straightnessResults},
+            {14, TCaptureMode::multiAxisPositioning}, {15, TCaptureMode::dynamic},
+            {16, TCaptureMode::diagonal},     {18, TCaptureMode::diagonal3D},
+            {10, TCaptureMode::none},         {1, TCaptureMode::none},
+        };
+        for (const auto& c : cases) {
+            f.ChangeMeasurementPage(c.page);
+            QCOMPARE(activePageMeasurementIndex.load(), c.page);
+            QCOMPARE(activeCaptureMode.load(), c.mode);
+        }
     }
 
     void menuPageStopsTransmissionsEachTime()

@@ -115,19 +115,19 @@ struct SinkInstalled {
 };
 
 struct ProgramState {
-    ProgramState(int page, bool straightness)
-        : m_page(activePageMeasurementIndex.load()),
+    ProgramState(TCaptureMode mode, bool straightness)
+        : m_mode(activeCaptureMode.load()),
           m_flag(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
     {
-        activePageMeasurementIndex = page;
+        activeCaptureMode = mode;
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
     }
     ~ProgramState()
     {
-        activePageMeasurementIndex = m_page;
+        activeCaptureMode = m_mode;
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = m_flag;
     }
-    int m_page;
+    TCaptureMode m_mode;
     bool m_flag;
 };
 
@@ -232,7 +232,7 @@ TEST(DataModel, ShortAndLyingStreamsThrowKeepingWholeItemsReadBefore)
         QBuffer buf(&data);
         buf.open(QIODevice::ReadOnly);
         TCykl cykl;
-        EXPECT_THROW(cykl.LoadFromStream(buf, RunLayout{7, false}), StreamError);
+        EXPECT_THROW(cykl.LoadFromStream(buf, RunLayout{TCaptureMode::straightness, false}), StreamError);
         ASSERT_EQ(cykl.Count(), 2);
         EXPECT_EQ(cykl[1].Punkt[0].Dystans, 20);
         EXPECT_EQ(sink.depth, 0);
@@ -285,14 +285,14 @@ TEST(DataModel, RunListAndSampleLoadsShowOneWindowEvenWithLongPassesInside)
     cykl.Add().Punkt = makePass(3, 0);
     cykl.Add().Punkt = makePass(20001, 100);
     cykl.Add().Punkt = makePass(1, 200);
-    QByteArray data = written([&](QIODevice& d) { cykl.SaveToStream(d, RunLayout{7, false}); });
+    QByteArray data = written([&](QIODevice& d) { cykl.SaveToStream(d, RunLayout{TCaptureMode::straightness, false}); });
 
     RecordingSink sink;
     SinkInstalled installed(&sink);
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     TCykl back;
-    back.LoadFromStream(buf, RunLayout{7, false});
+    back.LoadFromStream(buf, RunLayout{TCaptureMode::straightness, false});
     ASSERT_EQ(back.Count(), 3);
     EXPECT_EQ(back[1].Punkt, cykl[1].Punkt);
     EXPECT_EQ(sink.opens, std::vector<int>{3});
@@ -332,19 +332,19 @@ TEST(DataModel, RunCarriesTransversePassesOnlyUnderTheTransverseCondition)
     const int allThree = mainOnly + 2 * (4 + 24);
 
     struct Case {
-        int page;
+        TCaptureMode mode;
         bool flag;
         int size;
         enum { Read, Copies, Untouched } xy;
     };
     const Case cases[] = {
-        {3, true, allThree, Case::Read},   {14, true, allThree, Case::Read},
-        {3, false, mainOnly, Case::Copies}, {5, false, mainOnly, Case::Copies},
-        {7, true, mainOnly, Case::Untouched}, {7, false, mainOnly, Case::Untouched},
+        {TCaptureMode::positioning, true, allThree, Case::Read},   {TCaptureMode::multiAxisPositioning, true, allThree, Case::Read},
+        {TCaptureMode::positioning, false, mainOnly, Case::Copies}, {TCaptureMode::positioningResults, false, mainOnly, Case::Copies},
+        {TCaptureMode::straightness, true, mainOnly, Case::Untouched}, {TCaptureMode::straightness, false, mainOnly, Case::Untouched},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " flag " << c.flag);
-        ProgramState state(c.page, c.flag);
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " flag " << c.flag);
+        ProgramState state(c.mode, c.flag);
         EXPECT_EQ(transverseCondition(), c.xy == Case::Read);
         QByteArray data = written([&](QIODevice& d) { run.SaveToStream(d); });
         EXPECT_EQ(data.size(), c.size);
@@ -376,13 +376,13 @@ TEST(DataModel, RunCarriesTransversePassesOnlyUnderTheTransverseCondition)
     }
 
     // A file for another page than the one on screen uses that page's layout.
-    ProgramState state(7, true);
-    EXPECT_EQ(written([&](QIODevice& d) { run.SaveToStream(d, RunLayout{4, true}); }).size(), allThree);
+    ProgramState state(TCaptureMode::straightness, true);
+    EXPECT_EQ(written([&](QIODevice& d) { run.SaveToStream(d, RunLayout{TCaptureMode::positioningResults, true}); }).size(), allThree);
 }
 
 TEST(DataModel, RunListRoundTripAndDeepCopies)
 {
-    ProgramState state(3, true);
+    ProgramState state(TCaptureMode::positioning, true);
     TCykl cykl;
     for (int r = 0; r < 3; ++r) {
         TC& run = cykl.Add();

@@ -1,5 +1,6 @@
 #include "core/units.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/numberformat.h"
 
@@ -16,7 +17,7 @@ namespace {
 class GlobalsGuard {
 public:
     GlobalsGuard()
-        : sep_(decimalSeparator()), page_(activePageMeasurementIndex.load()),
+        : sep_(decimalSeparator()), mode_(activeCaptureMode.load()),
           ext_(Rozszerzona_Precyzja.load()), dyst_(Dystans_Unit.load()),
           pred_(Predkosc_Unit.load()), przysp_(Przyspieszenie_Unit.load()),
           kat_(Kat_Unit.load()), woll_(Wollaston_Unit.load()),
@@ -28,7 +29,7 @@ public:
     ~GlobalsGuard()
     {
         setDecimalSeparator(sep_);
-        activePageMeasurementIndex = page_;
+        activeCaptureMode = mode_;
         Rozszerzona_Precyzja = ext_;
         Dystans_Unit = dyst_;
         Predkosc_Unit = pred_;
@@ -46,7 +47,7 @@ public:
 
 private:
     QChar sep_;
-    int page_;
+    TCaptureMode mode_;
     bool ext_;
     TDystans_Unit dyst_, pred_, przysp_, kat_, woll_;
     TTemperatura_Unit temp_;
@@ -177,7 +178,7 @@ TEST(Units, DystToStrTable)
 {
     GlobalsGuard guard;
     struct Case {
-        int page;
+        TCaptureMode mode;
         bool extended;
         bool method3d;
         int digits; // positioning digit selector
@@ -186,45 +187,45 @@ TEST(Units, DystToStrTable)
         const char* text;
     };
     const Case cases[] = {
-        {2, false, false, 4, _mm, 1.23456789, "1.2346"},
-        {2, true, false, 4, _mm, 1.23456789, "1.234568"},
-        {3, false, false, 2, _mm, 1.23456789, "1.23"},
-        {4, true, false, 2, _mm, 1.23456789, "1.23"},
-        {5, false, false, 0, _mm, 1.23456789, "1"},
-        {6, false, false, 0, _mm, 1.23456789, "1.2346"},
-        {3, false, false, 2, _um, 0.00123456, "1.2"}, // digit setting is for mm only
-        {2, false, false, 4, _um, 0.00123456, "1.2"},
-        {2, true, false, 4, _um, 0.00123456, "1.235"},
-        {7, true, true, 4, _um, 0.00123456, "1.2"},
-        {7, true, false, 4, _um, 0.00123456, "1.235"},
-        {2, true, true, 4, _um, 0.00123456, "1.235"}, // 3D counts on page 7 only
-        {2, false, false, 4, _inch, 25.4, "1.000000"},
-        {2, true, false, 4, _mils, 0.0254, "1.00"},
-        {2, false, false, 4, _asec, 12.34, "12"},
-        {2, true, false, 4, _asec, 12.34, "12.3"},
-        {2, false, false, 4, _aurad, 1.0, "5"},
-        {2, true, false, 4, _aurad, 1.0, "4.8"},
-        {2, false, false, 4, _dyst_deg, 3600.0, "1.000"},
-        {2, true, false, 4, _dyst_deg, 3600.0, "1.00000"},
-        {2, false, false, 4, _dyst_mdeg, 3.6, "1.00"},
-        {2, true, false, 4, _dyst_mdeg, 3.6, "1.0000"},
-        {2, false, false, 4, _mm, -0.00001, "0.0000"},
-        {2, false, false, 4, _mm, -1234.5, "-1234.5000"},
-        {2, false, false, 4, _mm_s, 5.0, "0"},
-        {2, false, false, 4, _m_min, 5.0, "0"},
-        {2, false, false, 4, static_cast<TDystans_Unit>(14), 5.0, "0"},
-        {2, false, false, 4, _mm, kNaN, "0"},
-        {2, false, false, 4, _um, std::numeric_limits<double>::infinity(), "0"},
+        {TCaptureMode::linear, false, false, 4, _mm, 1.23456789, "1.2346"},
+        {TCaptureMode::linear, true, false, 4, _mm, 1.23456789, "1.234568"},
+        {TCaptureMode::positioning, false, false, 2, _mm, 1.23456789, "1.23"},
+        {TCaptureMode::positioningResults, true, false, 2, _mm, 1.23456789, "1.23"},
+        {TCaptureMode::positioningResults, false, false, 0, _mm, 1.23456789, "1"},
+        {TCaptureMode::none, false, false, 0, _mm, 1.23456789, "1.2346"},
+        {TCaptureMode::positioning, false, false, 2, _um, 0.00123456, "1.2"}, // digit setting is for mm only
+        {TCaptureMode::linear, false, false, 4, _um, 0.00123456, "1.2"},
+        {TCaptureMode::linear, true, false, 4, _um, 0.00123456, "1.235"},
+        {TCaptureMode::straightness, true, true, 4, _um, 0.00123456, "1.2"},
+        {TCaptureMode::straightness, true, false, 4, _um, 0.00123456, "1.235"},
+        {TCaptureMode::linear, true, true, 4, _um, 0.00123456, "1.235"}, // 3D counts on the straightness page only
+        {TCaptureMode::linear, false, false, 4, _inch, 25.4, "1.000000"},
+        {TCaptureMode::linear, true, false, 4, _mils, 0.0254, "1.00"},
+        {TCaptureMode::linear, false, false, 4, _asec, 12.34, "12"},
+        {TCaptureMode::linear, true, false, 4, _asec, 12.34, "12.3"},
+        {TCaptureMode::linear, false, false, 4, _aurad, 1.0, "5"},
+        {TCaptureMode::linear, true, false, 4, _aurad, 1.0, "4.8"},
+        {TCaptureMode::linear, false, false, 4, _dyst_deg, 3600.0, "1.000"},
+        {TCaptureMode::linear, true, false, 4, _dyst_deg, 3600.0, "1.00000"},
+        {TCaptureMode::linear, false, false, 4, _dyst_mdeg, 3.6, "1.00"},
+        {TCaptureMode::linear, true, false, 4, _dyst_mdeg, 3.6, "1.0000"},
+        {TCaptureMode::linear, false, false, 4, _mm, -0.00001, "0.0000"},
+        {TCaptureMode::linear, false, false, 4, _mm, -1234.5, "-1234.5000"},
+        {TCaptureMode::linear, false, false, 4, _mm_s, 5.0, "0"},
+        {TCaptureMode::linear, false, false, 4, _m_min, 5.0, "0"},
+        {TCaptureMode::linear, false, false, 4, static_cast<TDystans_Unit>(14), 5.0, "0"},
+        {TCaptureMode::linear, false, false, 4, _mm, kNaN, "0"},
+        {TCaptureMode::linear, false, false, 4, _um, std::numeric_limits<double>::infinity(), "0"},
     };
     for (QChar sep : kSeparators) {
         setDecimalSeparator(sep);
         for (const auto& c : cases) {
-            activePageMeasurementIndex = c.page;
+            activeCaptureMode = c.mode;
             Rozszerzona_Precyzja = c.extended;
             ProstoliniowoscMetoda3D = c.method3d;
             PozycjonowanieWyswietlaczMierzonaCyfry = c.digits;
             EXPECT_EQ(DystToStr(c.unit, c.value), withSep(c.text, sep))
-                << "page " << c.page << " ext " << c.extended << " unit " << c.unit << " sep "
+                << "mode " << int(c.mode) << " ext " << c.extended << " unit " << c.unit << " sep "
                 << sep.toLatin1();
         }
     }

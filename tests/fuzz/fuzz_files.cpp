@@ -150,7 +150,7 @@ void read(TFileReader which, const QByteArray& bytes, bool flag)
         b.setData(bytes);
         b.open(QIODevice::ReadOnly);
         TStepFileState state;
-        state.page = flag ? 3 : 7;
+        state.mode = flag ? TCaptureMode::positioning : TCaptureMode::straightness;
         zylFuzzSink += std::size_t(ReadCycleStream(b, state).runs.Count());
         break;
     }
@@ -170,7 +170,7 @@ void read(TFileReader which, const QByteArray& bytes, bool flag)
         TCykl runs;
         TDane_Maszyna header;
         TStepFileState state;
-        state.page = flag ? 4 : 9;
+        state.mode = flag ? TCaptureMode::positioningResults : TCaptureMode::straightnessResults;
         int metoda = 0, h = 0, v = 0;
         zylFuzzSink += std::size_t(OdczytDaneCykl_MapaPlaskosci(runs, writeFile(QStringLiteral("flat.dat"), bytes),
                                                            metoda, h, v, header, state));

@@ -301,7 +301,7 @@ int writeFileSeeds(const QString& dir, const QString& work)
             QBuffer b;
             b.open(QIODevice::ReadWrite);
             RunLayout layout;
-            layout.page = 3;
+            layout.mode = TCaptureMode::positioning;
             layout.straightness = transverse;
             WriteCycleStream(b, runs, record, transverse ? QStringLiteral("comment") : QString(), layout);
             QByteArray input;
@@ -310,7 +310,7 @@ int writeFileSeeds(const QString& dir, const QString& work)
             n += save(QStringLiteral("%1/09-cycle-%2").arg(dir).arg(int(transverse)), input) ? 1 : 0;
         }
         put(TFileReader::FlatnessCycle,
-            viaFile(QStringLiteral("flat.dat"), [&](const QString& path) { ZapisDaneCykl(runs, path, QString(), record, RunLayout{9, false}); }),
+            viaFile(QStringLiteral("flat.dat"), [&](const QString& path) { ZapisDaneCykl(runs, path, QString(), record, RunLayout{TCaptureMode::straightnessResults, false}); }),
             "cycle");
     }
     put(TFileReader::PointFile,

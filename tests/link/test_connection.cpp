@@ -18,6 +18,7 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "link/usbdevice.h"
+#include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
 
 #include <gtest/gtest.h>
@@ -130,80 +131,44 @@ private:
 
 constexpr std::uint64_t kRadio = 0x00AABBCCDD01;
 
-class TFakeManager final : public IBtManager {
+// The machine's one radio.
+void zJednymRadiem(testsupport::TFakeBtManager& m)
+{
+    m.radia = {TBtRadio{kRadio, QStringLiteral("hci0"), true}};
+}
+
+// Records the link events the routines report and answers with the
+// operator's choice.
+class TOkno final : public IConnectionHost {
 public:
-    struct Urzadzenie {
-        std::uint64_t adres;
-        QString nazwa;
-    };
-    QList<TBtRadio> radios() override { return {TBtRadio{kRadio, QStringLiteral("hci0"), true}}; }
-    std::optional<TBtRadio> findRadioByAddress(std::uint64_t a) override
+    TWybraneUrzadzenie SelectedDevice() const override { return wybrane; }
+    TRadioLacza ChosenLink() const override { return radio; }
+    void linkEvent(const TLinkEvent& e) override
     {
-        if (a == kRadio)
-            return TBtRadio{kRadio, QStringLiteral("hci0"), true};
-        return std::nullopt;
-    }
-    bool startDiscovery(std::uint64_t radio, int) override
-    {
-        m_biegnie = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, radio] {
-                for (const Urzadzenie& u : urzadzenia)
-                    Q_EMIT deviceFound(radio, u.adres);
-                m_biegnie = false;
-                Q_EMIT discoveryCompleted(radio, true);
-                Q_EMIT allDiscoveriesCompleted();
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    void stopDiscovery() override {}
-    bool isDiscovering() const override { return m_biegnie; }
-    QString remoteName(std::uint64_t, std::uint64_t device) const override
-    {
-        for (const Urzadzenie& u : urzadzenia)
-            if (u.adres == device)
-                return u.nazwa;
-        return {};
-    }
-    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
-    bool isPaired(std::uint64_t, std::uint64_t) override { return false; }
-
-    QList<Urzadzenie> urzadzenia;
-
-private:
-    bool m_biegnie = false;
-};
-
-// Records what the routines show and answers with the window's state.
-class TOkno final : public IConnectionWindow {
-public:
-    void WylaczListeSplash() override { ++splash; }
-    TWybraneUrzadzenie WybraneUrzadzenie() const override { return wybrane; }
-    void PokazProbe(const QString& napis) override
-    {
-        proby.push_back({linkClock().nowMs(), napis});
-        if (wZagniezdzeniu) {
-            wZagniezdzeniu = false;
-            zagniezdzone = SerwisPolaczeniePolaczButtonClick();
+        switch (e.kind) {
+        case TLinkEventKind::ConnectStarted: ++splash; break;
+        case TLinkEventKind::Attempt:
+            proby.push_back({linkClock().nowMs(), e.text});
+            if (wZagniezdzeniu) {
+                wZagniezdzeniu = false;
+                zagniezdzone = SerwisPolaczeniePolaczButtonClick();
+            }
+            break;
+        case TLinkEventKind::AttemptsEnded: ++connectionFields; break;
+        case TLinkEventKind::StatusText: statusy << e.text; break;
+        case TLinkEventKind::Connected: polaczony = e.link; break;
+        case TLinkEventKind::Disconnected: ++rozlaczony; break;
+        case TLinkEventKind::SearchAvailable: szukaj.push_back(e.flag); break;
+        case TLinkEventKind::Disconnecting:
+            ++transmisje;
+            watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && OdczytRamkaDziala();
+            break;
+        case TLinkEventKind::Reconnecting: wstep << e.text; break;
+        case TLinkEventKind::ConnectionLogChanged: ++terminal; break;
+        case TLinkEventKind::LinkIndicator: wskaznik.push_back({e.text, e.flag}); break;
+        case TLinkEventKind::HeadStatusChanged: ++repaint; break;
         }
     }
-    void KopiujRadioDoKonfiguracji() override { ++connectionFields; }
-    void UstawStatusSerwisu(const QString& tekst) override { statusy << tekst; }
-    TRadioLacza ZaznaczoneRadio() const override { return radio; }
-    void PokazPolaczony(TRadioLacza r) override { polaczony = r; }
-    void PokazRozlaczony() override { ++rozlaczony; }
-    void WlaczSzukaj(bool w) override { szukaj.push_back(w); }
-    void WylaczTransmisje() override
-    {
-        ++transmisje;
-        watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && OdczytRamkaDziala();
-    }
-    void WyswietlWstep(const QString& tekst) override { wstep << tekst; }
-    void WyswietlPolaczenieTerminal() override { ++terminal; }
-    void UstawWskaznikPolaczenia(const QString& tekst, bool p) override { wskaznik.push_back({tekst, p}); }
-    void StatusBarRepaint() override { ++repaint; }
 
     TWybraneUrzadzenie wybrane;
     TRadioLacza radio = TRadioLacza::USB;
@@ -236,7 +201,7 @@ protected:
         Is_Symulacja = false;
         Nazwa_Urzadzenia.clear();
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setHeadUsbBus(&bus);
@@ -261,7 +226,7 @@ protected:
         setHeadUsbBus(nullptr);
         setHeadBluetooth(nullptr, nullptr);
         setHeadTransport(nullptr);
-        setConnectionWindow(nullptr);
+        setConnectionHost(nullptr);
         setLoadProgramHook({});
         setLoadProgramTerminateHook({});
         setMessenger(nullptr);
@@ -399,7 +364,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         bus = TFakeBus{};
         bus.otwarcia = c.otwarcia;
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         msg.asked.clear();
         Nazwa_Urzadzenia = c.urzadzenie;
         auto k = std::make_unique<TFakeKlient>();
@@ -467,7 +432,8 @@ TEST_F(Connection, AConnectInsideAConnectDoesNothing)
 // ================================================================ Bluetooth item
 TEST_F(Connection, BluetoothItemIsConnectedUnderItsNameAndAddresses)
 {
-    TFakeManager manager;
+    testsupport::TFakeBtManager manager;
+    zJednymRadiem(manager);
     auto k = std::make_unique<TFakeKlient>();
     TFakeKlient* klient = k.get();
     setHeadBluetooth(&manager, std::make_shared<TBtTransport>(std::move(k)));
@@ -515,7 +481,7 @@ TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
         bus.opisy = {NazwaUrzadzeniaTty(c.tty)};
         bus.otwarcia = {true};
         okno = std::make_shared<TOkno>();
-        setConnectionWindow(okno);
+        setConnectionHost(okno);
         okno->wybrane = {c.wybrany, 0};
         auto k = std::make_unique<TFakeKlient>();
         TFakeKlient* klient = k.get();
@@ -589,9 +555,10 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
 {
     TFakeClock zegar;
     setLinkClock(&zegar);
-    TFakeManager manager;
+    testsupport::TFakeBtManager manager;
+    zJednymRadiem(manager);
     setHeadBluetooth(&manager, nullptr);
-    manager.urzadzenia = {{1, QStringLiteral("ZYL BT 123456")}, {2, QStringLiteral("ZYL BT 654321")}};
+    manager.devices = {{1, QStringLiteral("ZYL BT 123456")}, {2, QStringLiteral("ZYL BT 654321")}};
     bus.opisy = {QStringLiteral("ZYL 123456"), QStringLiteral("FT232R")};
     Is_Symulacja = true;
 
@@ -618,7 +585,7 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
     EXPECT_TRUE(Nazwa_Urzadzenia.isEmpty());
 
     // Nothing found: an empty list and no device name.
-    manager.urzadzenia.clear();
+    manager.devices.clear();
     bus.opisy.clear();
     EnumDevices(lista, QStringLiteral("ZYL 123456"), _sc_all);
     EXPECT_TRUE(lista.pozycje.isEmpty());

@@ -1,5 +1,6 @@
 #include "link/decoder_adcdsp.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -189,7 +190,7 @@ protected:
         links.setAck([this](int cel, int rozkaz) { acks.emplace_back(cel, rozkaz); });
         setLinkClock(&clock);
 
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::none;
         XY_Offset_X = 0;
         XY_Offset_Y = 0;
         XY_Kalibracja_X = 1.0;
@@ -234,7 +235,7 @@ struct Case {
     Frame frame;
     Check check;
     bool marksReply = false;
-    int page = 0;
+    TCaptureMode mode = TCaptureMode::none;
 };
 
 // ---------------------------------------------------------------- ADC board
@@ -348,9 +349,9 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
          true},
         {"temporary label on the service page", adc(51).be16(3, 1).be16(5, 2).be16(7, 3).be16(9, 65535),
          [](const RecordingDisplay& d) { EXPECT_EQ(d.texts.at("Temporary"), QStringLiteral("1\r\n2\r\n3\r\n65535")); },
-         false, 12},
+         false, TCaptureMode::service},
         {"temporary label elsewhere", adc(51).be16(3, 1),
-         [](const RecordingDisplay& d) { EXPECT_EQ(d.count("Temporary"), 0); }, false, 2},
+         [](const RecordingDisplay& d) { EXPECT_EQ(d.count("Temporary"), 0); }, false, TCaptureMode::linear},
         {"expansion coefficient", adc(53).be16(3, 0xFFFF),
          [](const RecordingDisplay&) { EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), -1e-8); }},
         {"expansion coefficient positive", adc(53).be16(3, 1200),
@@ -378,7 +379,7 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        activePageMeasurementIndex = c.page;
+        activeCaptureMode = c.mode;
         run(c.frame);
         c.check(*display);
         EXPECT_TRUE(Ack_Event.isSet());
@@ -569,8 +570,8 @@ TEST_F(AdcDspDecoderTest, EveryCommandWithExtremePayloadsDecodesOnTheDefaultLink
     bare.setAck([&](int, int) { ++acked; });
     TAdcDecoder a(bare);
     TDspDecoder d(bare);
-    for (int page : {0, 2, 12}) {
-        activePageMeasurementIndex = page;
+    for (TCaptureMode mode : {TCaptureMode::none, TCaptureMode::linear, TCaptureMode::service}) {
+        activeCaptureMode = mode;
         for (int fill : {0x00, 0xFF, 0x80}) {
             for (int rozkaz = 0; rozkaz < 256; ++rozkaz) {
                 Frame fa = adc(rozkaz), fd = dsp(rozkaz);
@@ -614,7 +615,7 @@ TEST_F(AdcDspDecoderTest, BeamValuesFollowTheSignRule)
 
 TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
 {
-    activePageMeasurementIndex = 12;
+    activeCaptureMode = TCaptureMode::service;
     display->view.serwisXYTab = true;
     display->view.serwisNewXYChartRecording = true;
     for (int which = 0; which < 2; ++which) {
@@ -646,21 +647,21 @@ TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
 
     struct T {
         const char* name;
-        int page;
+        TCaptureMode mode;
         bool xyTab, calTab, xyzTab;
         bool expectBeam;
     };
     const T table[] = {
-        {"service XY tab", 12, true, false, false, true},
-        {"service 3D calibration tab", 12, false, true, false, true},
-        {"service XYZ tab", 12, false, false, true, false},
-        {"live page with the XY tab flag", 2, true, false, false, false},
+        {"service XY tab", TCaptureMode::service, true, false, false, true},
+        {"service 3D calibration tab", TCaptureMode::service, false, true, false, true},
+        {"service XYZ tab", TCaptureMode::service, false, false, true, false},
+        {"live page with the XY tab flag", TCaptureMode::linear, true, false, false, false},
     };
     for (const T& t : table) {
         SCOPED_TRACE(t.name);
         beam->calls.clear();
         display->calls.clear();
-        activePageMeasurementIndex = t.page;
+        activeCaptureMode = t.mode;
         display->view = {};
         display->view.serwisXYTab = t.xyTab;
         display->view.serwisCalibration3DTab = t.calTab;
@@ -702,7 +703,7 @@ TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 
 TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
 {
-    activePageMeasurementIndex = 2;
+    activeCaptureMode = TCaptureMode::linear;
     display->view.linioweXYTab = true;
     run(dsp(1));
     EXPECT_EQ(display->count("WyswietlXY"), 1);
@@ -716,21 +717,21 @@ TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
     // Not wanted where nothing shows the beams.
     struct W {
         const char* name;
-        int page;
+        TCaptureMode mode;
         bool linioweXY, offaxis;
         bool shown;
     };
     const W table[] = {
-        {"live page, other tab", 2, false, false, false},
-        {"menu page", 0, true, false, false},
-        {"off-axis window", 0, false, true, true},
-        {"service page", 12, false, false, true},
+        {"live page, other tab", TCaptureMode::linear, false, false, false},
+        {"menu page", TCaptureMode::none, true, false, false},
+        {"off-axis window", TCaptureMode::none, false, true, true},
+        {"service page", TCaptureMode::service, false, false, true},
     };
     for (const W& w : table) {
         SCOPED_TRACE(w.name);
         display->calls.clear();
         clock.advance(100);
-        activePageMeasurementIndex = w.page;
+        activeCaptureMode = w.mode;
         display->view = {};
         display->view.linioweXYTab = w.linioweXY;
         display->view.offaxisFormOpen = w.offaxis;
@@ -783,7 +784,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationAngles)
 TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
 {
     XYZ_Zakres_Y = 1000.0;
-    activePageMeasurementIndex = 12;
+    activeCaptureMode = TCaptureMode::service;
     display->view.serwisXYZTab = true;
     run(dsp(2).be16(3, 11).be16(5, 1000).be16(7, 0));
     ASSERT_EQ(display->count("WyswietlXYZ_Serwis"), 1);
@@ -794,7 +795,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
     EXPECT_EQ(display->count("WyswietlXYZ"), 0);
 
     display->calls.clear();
-    activePageMeasurementIndex = 2;
+    activeCaptureMode = TCaptureMode::linear;
     display->view = {};
     display->view.linioweAkcelerometrTab = true;
     run(dsp(2));
@@ -810,7 +811,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
 TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 {
     // G0 = 512 -> x 0.5; G1 (z) = 0xFFF -> 0; G2 (y) = 1024 -> limited to 0.9999.
-    activePageMeasurementIndex = 12;
+    activeCaptureMode = TCaptureMode::service;
     display->view.serwisOptykaTab = true;
     run(dsp(50).be16(3, 512).be16(5, 0xFFF).be16(7, 1024).bytes(9, {77}));
     auto kat = XYZ_Kat_optyka.get();
@@ -843,7 +844,7 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 
 TEST_F(AdcDspDecoderTest, OpticsInclinationOnTheLiveAccelerometerTab)
 {
-    activePageMeasurementIndex = 2;
+    activeCaptureMode = TCaptureMode::linear;
     display->view.linioweAkcelerometrTab = true;
     run(dsp(50).be16(7, 100));
     EXPECT_EQ(display->count("WyswietlXYZ"), 1);
@@ -856,7 +857,7 @@ TEST_F(AdcDspDecoderTest, LinksFallBackToDoNothingWhenCleared)
     links.setEeprom2D(nullptr);
     links.setCalibrationManager(nullptr);
     links.setBeamCalibration(nullptr);
-    activePageMeasurementIndex = 12;
+    activeCaptureMode = TCaptureMode::service;
     run(dsp(168));
     run(dsp(174));
     run(dsp(1).be16(3, 5));

@@ -1,4 +1,5 @@
 #include "link/decoder_sys.h"
+#include "core/capturemode.h"
 #include "link/headevents.h"
 #include "link/status.h"
 
@@ -139,7 +140,7 @@ protected:
         analiza_danych_dynamic.store(false);
         Dane_Kalibracja.set({});
         Dane_Kalibracja_OK.set({});
-        activePageMeasurementIndex.store(0);
+        activeCaptureMode.store(TCaptureMode::intro);
         Nagrywaj.store(false);
     }
     void TearDown() override
@@ -746,7 +747,7 @@ TEST_F(SysDecoderTest, ServiceSignalChartOnlyOnServicePage)
     decode(ramka(0));
     EXPECT_TRUE(disp.series.empty());
 
-    activePageMeasurementIndex.store(12);
+    activeCaptureMode.store(TCaptureMode::service);
     state->ZYLOdzwiezWykresStep.store(10);
     Nagrywaj.store(true);
     decode(ramka(0));

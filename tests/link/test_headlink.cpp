@@ -15,6 +15,7 @@
 #include "link/sendtable.h"
 #include "link/usbdevice.h"
 
+#include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
 
 #include <gtest/gtest.h>
@@ -199,64 +200,6 @@ constexpr std::uint64_t kRadioA = 0x00AABBCCDD01;
 constexpr std::uint64_t kRadioB = 0x00AABBCCDD02;
 constexpr std::uint64_t kGlowica = 0x001122334455;
 
-class TFakeManager final : public IBtManager {
-public:
-    struct Urzadzenie {
-        std::uint64_t radio;
-        std::uint64_t adres;
-        QString nazwa;
-    };
-
-    QList<TBtRadio> radios() override { return radia; }
-    std::optional<TBtRadio> findRadioByAddress(std::uint64_t address) override
-    {
-        for (const TBtRadio& r : radia)
-            if (r.available && r.address == address)
-                return r;
-        return std::nullopt;
-    }
-    bool startDiscovery(std::uint64_t radio, int timeLimitMs) override
-    {
-        if (!findRadioByAddress(radio))
-            return false;
-        starty.push_back({radio, timeLimitMs});
-        ++biegnace;
-        // Reported later, from the event loop, as the stack does.
-        QMetaObject::invokeMethod(
-            this,
-            [this, radio] {
-                for (const Urzadzenie& u : urzadzenia)
-                    if (u.radio == radio)
-                        Q_EMIT deviceFound(radio, u.adres);
-                if (konczy) {
-                    --biegnace;
-                    Q_EMIT discoveryCompleted(radio, true);
-                    if (biegnace == 0)
-                        Q_EMIT allDiscoveriesCompleted();
-                }
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    void stopDiscovery() override {}
-    bool isDiscovering() const override { return biegnace > 0; }
-    QString remoteName(std::uint64_t radio, std::uint64_t device) const override
-    {
-        for (const Urzadzenie& u : urzadzenia)
-            if (u.radio == radio && u.adres == device)
-                return u.nazwa;
-        return {};
-    }
-    bool requestPairing(std::uint64_t, std::uint64_t) override { return false; }
-    bool isPaired(std::uint64_t, std::uint64_t) override { return false; }
-
-    QList<TBtRadio> radia{{kRadioA, QStringLiteral("hci0"), true}, {kRadioB, QStringLiteral("hci1"), false}};
-    QList<Urzadzenie> urzadzenia;
-    bool konczy = true;
-    int biegnace = 0;
-    std::vector<std::pair<std::uint64_t, int>> starty;
-};
-
 // ================================================================ fixture
 class HeadLink : public ::testing::Test {
 protected:
@@ -270,6 +213,7 @@ protected:
         auto k = std::make_unique<TFakeKlient>();
         klient = k.get();
         bt = std::make_shared<TBtTransport>(std::move(k));
+        manager.radia = {{kRadioA, QStringLiteral("hci0"), true}, {kRadioB, QStringLiteral("hci1"), false}};
         setHeadBluetooth(&manager, bt);
     }
     void TearDown() override
@@ -299,7 +243,7 @@ protected:
 
     TScenariusz zegar;
     TFakeBus bus;
-    TFakeManager manager;
+    testsupport::TFakeBtManager manager;
     TFakeKlient* klient = nullptr;
     std::shared_ptr<TBtTransport> bt;
 
@@ -564,11 +508,11 @@ TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
 // ================================================================ Bluetooth search
 TEST_F(HeadLink, BluetoothSearchListsHeadsByProductWord)
 {
-    manager.urzadzenia = {
-        {kRadioA, 1, QStringLiteral("zyl bt 000111")},
-        {kRadioA, 2, QStringLiteral("Phone")},
-        {kRadioA, 3, QStringLiteral("ZYL-3D BT 000222")},
-        {kRadioB, 4, QStringLiteral("ZYL BT 000444")},  // radio B is off
+    manager.devices = {
+        {1, QStringLiteral("zyl bt 000111"), kRadioA},
+        {2, QStringLiteral("Phone"), kRadioA},
+        {3, QStringLiteral("ZYL-3D BT 000222"), kRadioA},
+        {4, QStringLiteral("ZYL BT 000444"), kRadioB},  // radio B is off
     };
     Ustawienia().bt_name_list = {QStringLiteral("stale")};
     Ustawienia().bt_radio_list = {QStringLiteral("7")};
@@ -578,8 +522,8 @@ TEST_F(HeadLink, BluetoothSearchListsHeadsByProductWord)
     const std::int64_t t0 = zegar.nowMs();
     EXPECT_TRUE(btEnumDevices(lista));
     EXPECT_LT(zegar.nowMs() - t0, 1000);  // the discovery's end ends the wait
-    ASSERT_EQ(manager.starty.size(), 1u);
-    EXPECT_EQ(manager.starty[0], (std::pair<std::uint64_t, int>{kRadioA, 7000}));
+    ASSERT_EQ(manager.starts.size(), 1u);
+    EXPECT_EQ(manager.starts[0], (std::pair<std::uint64_t, int>{kRadioA, 7000}));
 
     EXPECT_EQ(lista, (QStringList{QStringLiteral("kept"), QStringLiteral("zyl bt 000111"),
                                   QStringLiteral("ZYL 3D BT 000222")}));
@@ -592,8 +536,8 @@ TEST_F(HeadLink, BluetoothSearchListsHeadsByProductWord)
 
 TEST_F(HeadLink, BluetoothSearchWaitsAtMostTwentySeconds)
 {
-    manager.konczy = false;
-    manager.urzadzenia = {{kRadioA, 5, QStringLiteral("ZYL BT 5")}};
+    manager.finishes = false;
+    manager.devices = {{5, QStringLiteral("ZYL BT 5"), kRadioA}};
     QStringList lista;
     const std::int64_t t0 = zegar.nowMs();
     EXPECT_TRUE(btEnumDevices(lista));

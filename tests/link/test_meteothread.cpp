@@ -1,5 +1,6 @@
 #include "link/meteothread.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/machinedata.h"
 #include "core/material.h"
@@ -71,7 +72,7 @@ protected:
         Temperatura_Unit = _stC;
         Cisnienie_Unit = _hPa;
         Is_Pomiar_Start = false;
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::intro;
         MeteoPublikowane.set(TMeteoPublikowane{});
         MeteoPrzelaczniki.set(TMeteoPrzelaczniki{});
     }
@@ -80,7 +81,7 @@ protected:
         OdczytMeteoZatrzymaj();
         setMeteoSink(nullptr);
         Is_Pomiar_Start = false;
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::intro;
     }
 };
 

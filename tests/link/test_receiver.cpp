@@ -1,6 +1,7 @@
 #include "link/receiver.h"
 #include "tests/support/logcapture.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/inidoc.h"
@@ -195,7 +196,7 @@ protected:
         EndGreetingMode();
         CRCError = 0;
         Nr_Systemu = 0;
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::intro;
         Is_Pomiar_Start = false;
         Startup_Event.reset();
         WyswietlPolaczenieTerminalSL.Clear();
@@ -213,7 +214,7 @@ protected:
         SniffFiltrDane = saved[5];
         SniffFiltrCRC = saved[6];
         SniffFiltrRamkaPowitalna = saved[7];
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::intro;
         CRCError = 0;
     }
     void feed(const Bytes& b) { as.OdczytDanych(b.data(), int64_t(b.size())); }
@@ -304,7 +305,7 @@ TEST_F(ReceiverTest, BadCrcDuringADynamicMeasurementTellsTheDynamicPage)
 {
     Bytes bad = ramkaAA(176, 7);
     bad[15] ^= 0x80;
-    activePageMeasurementIndex = 15;
+    activeCaptureMode = TCaptureMode::dynamic;
     feed(bad);
     EXPECT_TRUE(sink.dynamicCrc.empty());  // page shown but no measurement
     Is_Pomiar_Start = true;
@@ -493,7 +494,7 @@ TEST_F(ReceiverTest, ServiceTerminalShowsFramesOnlyOnTheServicePage)
     EXPECT_TRUE(sink.dane.isEmpty());
     EXPECT_TRUE(sink.ramki.isEmpty());
 
-    activePageMeasurementIndex = 12;
+    activeCaptureMode = TCaptureMode::service;
     feed(cat({data7, data8, sys5, adc7}));
     EXPECT_EQ(sink.dane, (QStringList{hexLine(data7), hexLine(data8)}));
     EXPECT_EQ(sink.zapis, (QStringList{hexLine(data7), hexLine(data8)}));

@@ -2,6 +2,7 @@
 // through the frame assembler and the real decoders into the signal thread's
 // loop body, which converts them and hands them to the page's capture step.
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "link/clock.h"
 #include "link/headdecoders.h"
@@ -32,7 +33,8 @@ protected:
     {
         Is_System.store(true);
         Is_Polaczenie.store(true);
-        activePageMeasurementIndex.store(3);
+        activePageMeasurementIndex.store(3);  // the key of the step below
+        activeCaptureMode.store(TCaptureMode::positioning);
         Is_Pomiar_Start.store(true);
         Typ_Pomiar.store(_dystans);
         Dystans_Punkt_Startowy.store(0.0);

@@ -5,6 +5,7 @@
 #include "link/signalthread.h"
 #include "link/captureservices.h"
 
+#include "core/capturemode.h"
 #include "link/headevents.h"
 #include "link/headlink.h"
 #include "link/receiver.h"
@@ -24,6 +25,14 @@ using namespace zyl;
 namespace {
 
 constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+
+// The page on screen as the main window sets it: the number keys the page's
+// capture step, the mode steers the thread.
+void naStronie(int strona, TCaptureMode tryb)
+{
+    activePageMeasurementIndex.store(strona);
+    activeCaptureMode.store(tryb);
+}
 
 struct Ramka {
     int cel, rozkaz, h, l;
@@ -56,7 +65,7 @@ public:
 
     bool ZnakMinus() const override { return minus; }
     double WspWollaston() const override { return wollaston; }
-    TDPOs DPOs(int) const override { return dp; }
+    TDPOs DPOs(TCaptureMode) const override { return dp; }
     void ShowLinearMessage(const TKomunikatLiniowy& k) override
     {
         std::lock_guard lk(mx);
@@ -146,7 +155,7 @@ protected:
     {
         Is_System.store(true);
         Is_Polaczenie.store(true);
-        activePageMeasurementIndex.store(3);
+        naStronie(3, TCaptureMode::positioning);
         Is_Pomiar_Start.store(false);
         Typ_Pomiar.store(_dystans);
         Typ_Komunikat.store(_error_polaczenie);
@@ -256,13 +265,13 @@ TEST_F(SignalThread, AfterSamplesTheBudgetIsTenTimeOuts)
 TEST_F(SignalThread, DynamicPageNeverUsesUpTheBudgetAndDecodingIsNotSilence)
 {
     TOdczytSygnaluThread t(m_env);
-    activePageMeasurementIndex.store(15);
+    naStronie(15, TCaptureMode::dynamic);
     for (int i = 0; i < 200; ++i)
         t.Przebieg(false);
     EXPECT_EQ(ramki(kKeepAlive), 200);
     EXPECT_FALSE(t.stopRequested());
 
-    activePageMeasurementIndex.store(3);
+    naStronie(3, TCaptureMode::positioning);
     Analiza_Danych.store(true);
     for (int i = 0; i < 100; ++i)
         t.Przebieg(false);
@@ -349,19 +358,19 @@ TEST_F(SignalThread, ConversionGivesTheBaseUnitOfEachQuantity)
         double probka;
         bool minus;
         double start;
-        int strona;
+        TCaptureMode tryb;
         double wynik;
     };
     const double kat = 206264.8 * std::asin(0.001);
     const Przypadek przypadki[] = {
-        {"distance", _dystans, 1.2345e10, false, 0.0, 3, 1234.5},
-        {"distance with start", _dystans, 1.2345e10, false, 10.0, 3, 1244.5},
-        {"distance negated", _dystans, 1.2345e10, true, 10.0, 3, -1224.5},
-        {"3D distance", _dystans3d, 2e9, false, 1.0, 2, 201.0},
-        {"velocity", _predkosc, 2e4, false, 10.0, 6, 2.0},
-        {"angle: optics, no offset", _kat, 3e5, false, 10.0, 2, kat},
-        {"Wollaston", _wollaston, 1e7, false, 10.0, 7, 2.5},
-        {"DP: sign and start, no minus", _dystans, 1.2345e10, true, 10.0, 16, 1334.5},
+        {"distance", _dystans, 1.2345e10, false, 0.0, TCaptureMode::positioning, 1234.5},
+        {"distance with start", _dystans, 1.2345e10, false, 10.0, TCaptureMode::positioning, 1244.5},
+        {"distance negated", _dystans, 1.2345e10, true, 10.0, TCaptureMode::positioning, -1224.5},
+        {"3D distance", _dystans3d, 2e9, false, 1.0, TCaptureMode::linear, 201.0},
+        {"velocity", _predkosc, 2e4, false, 10.0, TCaptureMode::none, 2.0},
+        {"angle: optics, no offset", _kat, 3e5, false, 10.0, TCaptureMode::linear, kat},
+        {"Wollaston", _wollaston, 1e7, false, 10.0, TCaptureMode::straightness, 2.5},
+        {"DP: sign and start, no minus", _dystans, 1.2345e10, true, 10.0, TCaptureMode::diagonal, 1334.5},
     };
     m_okno.wollaston = 2.5;
     m_okno.dp = {-1.0, 100.0};
@@ -370,7 +379,7 @@ TEST_F(SignalThread, ConversionGivesTheBaseUnitOfEachQuantity)
         Typ_Pomiar.store(p.typ);
         m_okno.minus = p.minus;
         Dystans_Punkt_Startowy.store(p.start);
-        activePageMeasurementIndex.store(p.strona);
+        activeCaptureMode.store(p.tryb);
         TOdczytSygnaluThread t(m_env);
         t.stan().Sygnal_Pomiarowy.Wartosc = p.probka;
         t.WyliczanieWartoscPomiarowa();
@@ -379,7 +388,7 @@ TEST_F(SignalThread, ConversionGivesTheBaseUnitOfEachQuantity)
     Typ_Pomiar.store(_kat);
     IsTiltorMeasurement.store(true);
     TiltorAngleInSek.store(12.5);
-    activePageMeasurementIndex.store(2);
+    naStronie(2, TCaptureMode::linear);
     m_okno.minus = false;
     TOdczytSygnaluThread t(m_env);
     t.WyliczanieWartoscPomiarowa();
@@ -397,7 +406,7 @@ TEST_F(SignalThread, RotaryAngleIsCompensatedSmoothedAndOffset)
     wartosc_b.store(0.0);
     wartosc_r.store(30.0);
     Dystans_Punkt_Startowy.store(1000.0);
-    activePageMeasurementIndex.store(3);
+    naStronie(3, TCaptureMode::positioning);
 
     TOdczytSygnaluThread t(m_env);
     t.stan().Sygnal_Pomiarowy.Wartosc = 3e5;  // 0.03 mm on a 30 mm arm
@@ -519,7 +528,7 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
     Is_System.store(true);
 
     // The service page only reads.
-    activePageMeasurementIndex.store(12);
+    naStronie(12, TCaptureMode::service);
     headState().Read_Flaga.store(0);
     Typ_Komunikat.store(_warning_sygnal);
     Is_Pomiar_Start.store(true);
@@ -529,7 +538,7 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
     EXPECT_TRUE(Is_Pomiar_Start.load());
 
     // Ignoring the level.
-    activePageMeasurementIndex.store(3);
+    naStronie(3, TCaptureMode::positioning);
     headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
     m_okno.ignorujPoziom = true;
     t.OdczytywanieError();
@@ -537,7 +546,7 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
     m_okno.ignorujPoziom = false;
 
     // 3D straightness with the interferometer: the level drives the accept button.
-    activePageMeasurementIndex.store(7);
+    naStronie(7, TCaptureMode::straightness);
     m_okno.metoda = _prost_3d;
     t.stan().Pomiar_Akcja = _zaliczenie_punktu;
     t.stan().Sygnal_Pomiarowy.Poziom = 50;
@@ -551,7 +560,7 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
     EXPECT_EQ(m_okno.ile("akceptuj on"), 1);
 
     // Rotary measurement without the laser link.
-    activePageMeasurementIndex.store(3);
+    naStronie(3, TCaptureMode::positioning);
     headState().Read_Flaga.store(kFlagiOk);
     Is_Rotary_Pomiar.store(true);
     link.zLaserem = false;
@@ -563,7 +572,7 @@ TEST_F(SignalThread, HeadBackInOrderRestartsThePageOnceAndTheLinearLabelFollowsT
 {
     TFakeRotaryLink link;
     setRotaryLinkState(&link);
-    activePageMeasurementIndex.store(2);
+    naStronie(2, TCaptureMode::linear);
     old_stabilizacja = false;
     TOdczytSygnaluThread t(m_env);
 
@@ -609,7 +618,7 @@ TEST_F(SignalThread, LinearPageWithoutSignalBreaksTheRotaryLinkEverySample)
     TFakeRotary rot;
     setRotaryLinkState(&link);
     setSignalRotary(&rot);
-    activePageMeasurementIndex.store(2);
+    naStronie(2, TCaptureMode::linear);
     auto t = gotowy();
     headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
     t->Przebieg(true);  // shows the value, then the status check blocks reading
@@ -640,7 +649,7 @@ TEST_F(SignalThread, RemoteAcceptanceIsOneTriggerPerLatchAndIsAcknowledged)
 {
     TFakeRotaryLink link;
     setRotaryLinkState(&link);
-    activePageMeasurementIndex.store(2);
+    naStronie(2, TCaptureMode::linear);
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(2, krok);
     auto t = gotowy();
@@ -774,7 +783,7 @@ TEST_F(SignalThread, QuickOffThenOnAlwaysLeavesANewThreadRunning)
 {
     m_env.zdarzenie = &m_ev;
     m_env.czekanieMs = 20;
-    activePageMeasurementIndex.store(15);  // keep-alive never runs out here
+    naStronie(15, TCaptureMode::dynamic);  // keep-alive never runs out here
     setOdczytSygnaluSrodowisko(m_env);
 
     ASSERT_TRUE(OdczytSygnaluOn());
@@ -813,7 +822,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
     m_env.zdarzenie = &m_ev;
     m_env.czekanieMs = 20;
     m_env.naGlowny = glowny.invoker();
-    activePageMeasurementIndex.store(15);
+    naStronie(15, TCaptureMode::dynamic);
     Is_Pomiar_Start.store(true);
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(15, krok);
@@ -876,7 +885,7 @@ TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
     EXPECT_EQ(OdczytSygnaluThread(), nullptr);
     // A new start after the self-stop runs again.
     Is_System.store(true);
-    activePageMeasurementIndex.store(15);
+    naStronie(15, TCaptureMode::dynamic);
     ASSERT_TRUE(OdczytSygnaluOn());
     EXPECT_TRUE(OdczytSygnaluThread());
 }

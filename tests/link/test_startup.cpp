@@ -2,6 +2,7 @@
 // frame sender and reader running, the start-up thread started the way the
 // connect routine starts it.
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "link/clock.h"
@@ -66,7 +67,7 @@ public:
     void WyswietlPolaczenieTerminal() override {}
     void UstawSerwisStatusBar(const QString& t) override { add(QStringLiteral("status ") + t); }
     void KonfiguracjaPoStarcie() override { add(QStringLiteral("config")); }
-    void ChangeMeasurementPage(int s) override { add(QStringLiteral("page ") + QString::number(s)); }
+    void ShowMenuPage() override { add(QStringLiteral("page 1")); }
     QStringList ArgumentyProgramu() const override { return argumenty; }
     void OtworzPlikStartowy(TPlikStartowy r, const QString& plik) override
     {
@@ -232,7 +233,7 @@ protected:
         m_typ = Typ_Polaczenie.load();
         m_sym = Is_Symulacja.load();
         m_polaczenie = Is_Polaczenie.load();
-        m_strona = activePageMeasurementIndex.load();
+        m_tryb = activeCaptureMode.load();
         PlikStartowyZapomnij();
 
         // Values the simulator does not send, so a test can tell it wrote them.
@@ -248,7 +249,7 @@ protected:
         Is_Dynamic3D_Available = false;
         Temperatura_Odniesienia = 0.0;
         Is_System = false;
-        activePageMeasurementIndex = 0;
+        activeCaptureMode = TCaptureMode::intro;
 
         link = std::make_shared<TScriptedLink>(sym);
         link->open();
@@ -287,7 +288,7 @@ protected:
         Typ_Polaczenie = m_typ;
         Is_Symulacja = m_sym;
         Is_Polaczenie = m_polaczenie;
-        activePageMeasurementIndex = m_strona;
+        activeCaptureMode = m_tryb;
     }
 
     // Starts the start-up as the connect routine does and waits for its end.
@@ -314,7 +315,7 @@ private:
     TTyp_Polaczenie m_typ = _brak_polaczenia;
     bool m_sym = false;
     bool m_polaczenie = false;
-    int m_strona = 0;
+    TCaptureMode m_tryb = TCaptureMode::intro;
 };
 
 // The whole handshake with the real waits: every item answered at once.
@@ -529,7 +530,7 @@ TEST_F(StartupTest, WithoutLinkTheStartUpFinishesAndOpensTheCommandLineFileOnce)
     // A reconnect with another page on screen: no page change, no file.
     shell = std::make_shared<TRecordingShell>();
     shell->argumenty = {QStringLiteral("/data/run.dt4")};
-    activePageMeasurementIndex = 5;
+    activeCaptureMode = TCaptureMode::positioningResults;
     t = uruchom(krotkieCzasy());
     ASSERT_TRUE(t);
     const QStringList zd = shell->zdarzeniaKopia();

@@ -56,7 +56,7 @@ protected:
     {
         QBuffer b;
         b.open(QIODevice::WriteOnly);
-        cykl.SaveToStream(b, RunLayout{3, true});
+        cykl.SaveToStream(b, RunLayout{TCaptureMode::positioning, true});
         return b.data();
     }
 
@@ -470,7 +470,7 @@ TEST_F(PointStore, TrimmingWorksOnACopyAndASaveKeepsTheMeasuredValues)
     QBuffer b(&bytes);
     b.open(QIODevice::ReadOnly);
     TCykl wczytany;
-    wczytany.LoadFromStream(b, RunLayout{3, true});
+    wczytany.LoadFromStream(b, RunLayout{TCaptureMode::positioning, true});
     EXPECT_EQ(Xr(wczytany[0]), (std::vector<double>{N, N, 0.004}));
     EXPECT_EQ(Bledy(), 0);
 }

@@ -3,6 +3,7 @@
 #include "measure/positioning/positioningtext.h"
 #include "measure/positioning/resulttable.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/numberformat.h"
 #include "core/poskonfig.h"
@@ -86,7 +87,7 @@ protected:
         oneWay = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
         dyst = Dystans_Unit.load();
         kat = Kat_Unit.load();
-        page = activePageMeasurementIndex.load();
+        mode = activeCaptureMode.load();
         dyn = DynamicWyswietlanie.load();
         metoda = Ustawienia().Prostoliniowosc_Metoda;
         ext = Rozszerzona_Precyzja.load();
@@ -101,7 +102,7 @@ protected:
         Pozycjonowanie_Pomiar_Jednokierunkowy = oneWay;
         Dystans_Unit = dyst;
         Kat_Unit = kat;
-        activePageMeasurementIndex = page;
+        activeCaptureMode = mode;
         DynamicWyswietlanie = dyn;
         Ustawienia().Prostoliniowosc_Metoda = metoda;
         Rozszerzona_Precyzja = ext;
@@ -120,7 +121,7 @@ protected:
     QChar sep;
     bool rotary = false, oneWay = false, ext = false;
     TDystans_Unit dyst = _mm, kat = _asec;
-    int page = 0;
+    TCaptureMode mode = TCaptureMode::intro;
     TTyp_Dynamic dyn = _dynamic_dystans;
     TProstoliniowosc_Metoda metoda = _prost_katowa;
 };
@@ -133,24 +134,24 @@ TEST_F(ResultTable, AngularContextAndDisplayUnit)
 {
     struct {
         bool rotary;
-        int page;
+        TCaptureMode mode;
         TTyp_Dynamic dyn;
         TProstoliniowosc_Metoda metoda;
         bool angular;
     } cases[] = {
-        {true, 4, _dynamic_dystans, _prost_katowa, true},
-        {false, 4, _dynamic_kat, _prost_pitch, false},    // those views belong to other pages
-        {false, 15, _dynamic_kat, _prost_katowa, true},
-        {false, 15, _dynamic_predkosc, _prost_katowa, false},
-        {false, 7, _dynamic_dystans, _prost_pitch, true},
-        {false, 9, _dynamic_dystans, _prost_pitch, true},
-        {false, 7, _dynamic_dystans, _prost_3d, false},
+        {true, TCaptureMode::positioningResults, _dynamic_dystans, _prost_katowa, true},
+        {false, TCaptureMode::positioningResults, _dynamic_kat, _prost_pitch, false},    // those views belong to other pages
+        {false, TCaptureMode::dynamic, _dynamic_kat, _prost_katowa, true},
+        {false, TCaptureMode::dynamic, _dynamic_predkosc, _prost_katowa, false},
+        {false, TCaptureMode::straightness, _dynamic_dystans, _prost_pitch, true},
+        {false, TCaptureMode::straightnessResults, _dynamic_dystans, _prost_pitch, true},
+        {false, TCaptureMode::straightness, _dynamic_dystans, _prost_3d, false},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(Is_KontekstKatowy(k.rotary, k.page, k.dyn, k.metoda), k.angular)
-            << k.rotary << " page " << k.page;
+        EXPECT_EQ(Is_KontekstKatowy(k.rotary, k.mode, k.dyn, k.metoda), k.angular)
+            << k.rotary << " mode " << int(k.mode);
         Is_Rotary_Pomiar = k.rotary;
-        activePageMeasurementIndex = k.page;
+        activeCaptureMode = k.mode;
         DynamicWyswietlanie = k.dyn;
         Ustawienia().Prostoliniowosc_Metoda = k.metoda;
         Kat_Unit = _dyst_deg;
@@ -182,7 +183,7 @@ TEST_F(ResultTable, RowTexts)
 
     // Program state: a rotary test in arcseconds.
     Is_Rotary_Pomiar = true;
-    activePageMeasurementIndex = 4;
+    activeCaptureMode = TCaptureMode::positioningResults;
     Kat_Unit = _asec;
     EXPECT_EQ(WartToStr(QStringLiteral("B"), 2.0, 3.0), QStringLiteral("B|2|3"));
 }
@@ -394,7 +395,7 @@ TEST_F(ResultTable, RotaryTestUsesTheAngularGroupInArcseconds)
 
     Is_Rotary_Pomiar = true;
     Pozycjonowanie_Pomiar_Jednokierunkowy = false;
-    activePageMeasurementIndex = 4;
+    activeCaptureMode = TCaptureMode::positioningResults;
     Kat_Unit = _asec;
     const TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(0, &m);
     EXPECT_TRUE(o.rotary);
@@ -415,7 +416,7 @@ TEST_F(ResultTable, RotaryTestUsesTheAngularGroupInArcseconds)
 TEST_F(ResultTable, UnitCaptionFollowsTheDistanceUnit)
 {
     Is_Rotary_Pomiar = false;
-    activePageMeasurementIndex = 4;
+    activeCaptureMode = TCaptureMode::positioningResults;
     Dystans_Unit = _inch;
     Pozycjonowanie_Pomiar_Jednokierunkowy = true;
     const TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(2, nullptr);

@@ -1,6 +1,7 @@
 #include "measure/positioning/pointstore.h"
 #include "measure/positioning/stepfiles.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -179,7 +180,7 @@ QByteArray readAll(const QString& path)
 
 // Program state the readers consult and set, restored after each test.
 struct GlobalsGuard {
-    int page = activePageMeasurementIndex.load();
+    TCaptureMode mode = activeCaptureMode.load();
     bool straightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     bool rotary = Is_Rotary_Pomiar.load();
     TDystans_Unit kat = Kat_Unit.load();
@@ -189,7 +190,7 @@ struct GlobalsGuard {
     QChar sep = decimalSeparator();
     ~GlobalsGuard()
     {
-        activePageMeasurementIndex = page;
+        activeCaptureMode = mode;
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
         Is_Rotary_Pomiar = rotary;
         Kat_Unit = kat;
@@ -276,43 +277,43 @@ TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
         bool transverseCopies; // Punkt_X of run 0 is a copy of Punkt
         QString comment;
     };
-    const TStepFileState page3{3, true, false, _aurad};
+    const TStepFileState page3{TCaptureMode::positioning, true, false, _aurad};
     std::vector<Case> cases;
     {
         Bytes b;
         b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}, {5, 3, 4}});
-        cases.push_back({"1D positioning, no comment", b.data(), page3, {3, false, false, _aurad}, 1,
+        cases.push_back({"1D positioning, no comment", b.data(), page3, {TCaptureMode::positioning, false, false, _aurad}, 1,
                          false, true, QString()});
     }
-    cases.push_back({"positioning with straightness", transverseFixture(), {3, false, false, _asec},
-                     {3, true, false, _asec}, 2, true, false, QString()});
-    cases.push_back({"MPS axis file", transverseFixture(), {14, false, false, _asec},
-                     {14, true, false, _asec}, 2, true, false, QString()});
+    cases.push_back({"positioning with straightness", transverseFixture(), {TCaptureMode::positioning, false, false, _asec},
+                     {TCaptureMode::positioning, true, false, _asec}, 2, true, false, QString()});
+    cases.push_back({"MPS axis file", transverseFixture(), {TCaptureMode::multiAxisPositioning, false, false, _asec},
+                     {TCaptureMode::multiAxisPositioning, true, false, _asec}, 2, true, false, QString()});
     {
         Bytes b;
         b.header(QStringLiteral("3")).i32(1).list({{0, 1, 2}}).comment(" ");
         cases.push_back({"DP3D companion on the straightness page: flag kept", b.data(),
-                         {7, true, false, _asec}, {7, true, false, _asec}, 1, false, false,
+                         {TCaptureMode::straightness, true, false, _asec}, {TCaptureMode::straightness, true, false, _asec}, 1, false, false,
                          QStringLiteral(" ")});
     }
     {
         Bytes b;
         b.header(QString()).i32(1).list({{0, 1, 2}}).comment(EncodeWindows1250(longComment));
-        cases.push_back({"empty Dane, comment of 100 characters", b.data(), {7, true, false, _asec},
-                         {7, false, false, _asec}, 1, false, false, longComment});
+        cases.push_back({"empty Dane, comment of 100 characters", b.data(), {TCaptureMode::straightness, true, false, _asec},
+                         {TCaptureMode::straightness, false, false, _asec}, 1, false, false, longComment});
     }
     {
         Bytes b;
         b.header(QStringLiteral("5")).i32(1).list({{0, 1, 2}}).comment(QByteArray(255, 'c'), 255);
         cases.push_back({"comment longer than 100 bytes reads its first 100", b.data(),
-                         {10, false, false, _asec}, {10, false, false, _asec}, 1, false, false,
+                         {TCaptureMode::none, false, false, _asec}, {TCaptureMode::none, false, false, _asec}, 1, false, false,
                          QString(100, u'c')});
     }
     {
         Bytes b;
         b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}}).raw(QByteArray(100, 'z'));
         cases.push_back({"fewer than 101 trailing bytes: empty comment", b.data(),
-                         {7, false, false, _asec}, {7, false, false, _asec}, 1, false, false, QString()});
+                         {TCaptureMode::straightness, false, false, _asec}, {TCaptureMode::straightness, false, false, _asec}, 1, false, false, QString()});
     }
     for (const auto& [dane, unit] : {std::pair{"00", _asec}, std::pair{"01", _aurad},
                                      std::pair{"02", _dyst_deg}, std::pair{"0", _dyst_deg},
@@ -321,13 +322,13 @@ TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
         b.header(QString::fromLatin1(dane)).i32(1).list({{0, 1, 2}});
         // The rotary reader starts with the flag off (a rotary test has no
         // transverse lists); the second character gives the angle unit.
-        cases.push_back({dane, b.data(), {3, false, true, _mm}, {3, false, true, unit}, 1, false,
+        cases.push_back({dane, b.data(), {TCaptureMode::positioning, false, true, _mm}, {TCaptureMode::positioning, false, true, unit}, 1, false,
                          true, QString()});
     }
     {
         Bytes b;
         b.header(QStringLiteral("0")).i32(0);
-        cases.push_back({"no runs", b.data(), {3, true, false, _asec}, {3, false, false, _asec}, 0,
+        cases.push_back({"no runs", b.data(), {TCaptureMode::positioning, true, false, _asec}, {TCaptureMode::positioning, false, false, _asec}, 0,
                          false, false, QString()});
     }
 
@@ -373,7 +374,7 @@ TEST_F(StepFiles, CycleFileWithOlderHeaderLayoutsReads)
     b.i32(2).list({{0, 1, 2}}).list({}).comment(aoc);
     TCykl runs;
     QString comment;
-    TStepFileState state{10, true, false, _asec};
+    TStepFileState state{TCaptureMode::none, true, false, _asec};
     TDane_Maszyna reg;
     ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("v2.dt5"), b.data()), &reg, comment, state));
     EXPECT_EQ(comment, QString::fromLatin1(aoc));
@@ -394,7 +395,7 @@ TEST_F(StepFiles, EveryCutOfACycleFileBeforeTheEndOfItsRunsFailsAndChangesNothin
     headerOnly.header(QStringLiteral("1"));
     const int runsStart = headerOnly.size();
 
-    activePageMeasurementIndex = 3;
+    activeCaptureMode = TCaptureMode::positioning;
     Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
     Is_Rotary_Pomiar = false;
     Kat_Unit = _aurad;
@@ -454,7 +455,7 @@ TEST_F(StepFiles, LyingCountsAndMissingFilesFail)
         SCOPED_TRACE(c.name);
         TCykl runs;
         QString comment;
-        TStepFileState state{3, true, false, _asec};
+        TStepFileState state{TCaptureMode::positioning, true, false, _asec};
         EXPECT_FALSE(OdczytDaneCykl(runs, file(QStringLiteral("lie.dt2"), c.bytes), nullptr, comment, state));
         EXPECT_EQ(runs.Count(), 0);
         EXPECT_TRUE(state.straightness);
@@ -481,11 +482,11 @@ TEST_F(StepFiles, CycleFileWriterProducesTheLayoutByteForByte)
 
     // Transverse layout, no comment: exactly the hand-built file.
     const QString p = path(QStringLiteral("w.dt2"));
-    ASSERT_TRUE(ZapisDaneCykl(runs, p, QString(), header, RunLayout{3, true}));
+    ASSERT_TRUE(ZapisDaneCykl(runs, p, QString(), header, RunLayout{TCaptureMode::positioning, true}));
     EXPECT_EQ(readAll(p), transverseFixture());
 
     // Straightness page: the main lists only, and the comment block.
-    ASSERT_TRUE(ZapisDaneCykl(runs, p, QStringLiteral("Zażółć"), header, RunLayout{7, true}));
+    ASSERT_TRUE(ZapisDaneCykl(runs, p, QStringLiteral("Zażółć"), header, RunLayout{TCaptureMode::straightness, true}));
     Bytes b;
     b.header(QStringLiteral("1"));
     b.i32(2).list({{0, 1.5, -2.5}, {10, 3.0, 1e15}}).list({{0, 4.0, 5.0}, {10, 6.0, 7.0}});
@@ -507,9 +508,9 @@ TEST_F(StepFiles, CycleFileWriterProducesTheLayoutByteForByte)
 TEST_F(StepFiles, CycleFileRoundTripsUnderEachLayout)
 {
     for (const TStepFileState& st :
-         {TStepFileState{3, true, false, _asec}, TStepFileState{14, true, false, _asec},
-          TStepFileState{3, false, false, _asec}, TStepFileState{7, false, false, _asec}}) {
-        SCOPED_TRACE(st.page * 10 + st.straightness);
+         {TStepFileState{TCaptureMode::positioning, true, false, _asec}, TStepFileState{TCaptureMode::multiAxisPositioning, true, false, _asec},
+          TStepFileState{TCaptureMode::positioning, false, false, _asec}, TStepFileState{TCaptureMode::straightness, false, false, _asec}}) {
+        SCOPED_TRACE(int(st.mode) * 10 + st.straightness);
         TCykl runs;
         for (int i = 0; i < 3; ++i) {
             TC& r = runs.Add();
@@ -552,7 +553,7 @@ TEST_F(StepFiles, WritesThatCannotBeMadeFail)
     v.Add(1.0);
     const TDane_Maszyna header = sampleHeader(QStringLiteral("0"));
     const QString missingDir = path(QStringLiteral("no/such/dir/x.bin"));
-    EXPECT_FALSE(ZapisDaneCykl(runs, missingDir, QString(), header, RunLayout{3, false}));
+    EXPECT_FALSE(ZapisDaneCykl(runs, missingDir, QString(), header, RunLayout{TCaptureMode::positioning, false}));
     EXPECT_FALSE(ZapisDanePunkt(runs[0].Punkt, missingDir, header));
     EXPECT_FALSE(ZapisDanePredkosc(v, missingDir, header));
     EXPECT_FALSE(ZapisDanePunkt(runs[0].Punkt, m_dir.path(), header));  // a folder, not a file
@@ -573,7 +574,7 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
     {
         TCykl runs;
         QString comment;
-        TStepFileState st{10, false, false, _asec};
+        TStepFileState st{TCaptureMode::none, false, false, _asec};
         EXPECT_FALSE(OdczytDaneCykl(runs, p, nullptr, comment, st));
     }
 
@@ -581,8 +582,8 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         TStepFileState before;
         bool flagAfter;
     };
-    for (const Case& c : {Case{{10, true, false, _asec}, true}, Case{{3, true, false, _asec}, false}}) {
-        SCOPED_TRACE(c.before.page);
+    for (const Case& c : {Case{{TCaptureMode::none, true, false, _asec}, true}, Case{{TCaptureMode::positioning, true, false, _asec}, false}}) {
+        SCOPED_TRACE(int(c.before.mode));
         TCykl runs;
         int metoda = -1, h = -1, v = -1;
         TDane_Maszyna reg;
@@ -609,7 +610,7 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         int metoda = -1, h = -1, v = -1;
         TDane_Maszyna reg = sampleHeader(QStringLiteral("x"));
         const TDane_Maszyna before = reg;
-        TStepFileState st{3, true, false, _asec};
+        TStepFileState st{TCaptureMode::positioning, true, false, _asec};
         EXPECT_FALSE(OdczytDaneCykl_MapaPlaskosci(runs, file(QStringLiteral("oldcut.dt5"), b.data().left(cut)),
                                                   metoda, h, v, reg, st));
         EXPECT_EQ(runs.Count(), 1);
@@ -729,7 +730,7 @@ TEST_F(StepFiles, OpeningAPositioningFileReplacesTheMeasurement)
         st.measure(1, 3);
         st.IsReversedErrorSign = true;
         const QString p = file(QStringLiteral("open.dt2"), positioningFile(c.dane, 2, 4));
-        TStepFileState state{3, true, c.rotary, _aurad};
+        TStepFileState state{TCaptureMode::positioning, true, c.rotary, _aurad};
 
         const TPozycjonowanieOdczytWynik res = PozycjonowanieOdczytDanych(st.s, p, false, state);
         EXPECT_TRUE(messages().isEmpty());
@@ -772,7 +773,7 @@ TEST_F(StepFiles, FailedOpenLeavesStoresAndProgramStateAlone)
                           Case{"first run without points", emptyFirst.data(), false}}) {
         SCOPED_TRACE(c.name);
         m_msg.asked.clear();
-        activePageMeasurementIndex = 4;
+        activeCaptureMode = TCaptureMode::positioningResults;
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
         Is_Rotary_Pomiar = false;
         Kat_Unit = _aurad;
@@ -810,7 +811,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         st.measure(2, 10);
         TCykl before;
         before.Assign(st.Cykl);
-        TStepFileState state{4, false, false, _asec};
+        TStepFileState state{TCaptureMode::positioningResults, false, false, _asec};
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("eleven.dt2"), positioningFile(QStringLiteral("0"), 1, 11)), true, state);
         EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Odrzucono);
@@ -835,7 +836,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         st.IsReversedErrorSign = true;
         st.Is_Zapisane = true;
         const TDane_Maszyna dmBefore = st.Dane_Maszyna;
-        TStepFileState state{4, false, false, _asec};
+        TStepFileState state{TCaptureMode::positioningResults, false, false, _asec};
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("four.dt2"), positioningFile(QStringLiteral("0"), 3, 4)), true, state);
         EXPECT_TRUE(messages().isEmpty());
@@ -855,7 +856,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
     // Nothing on screen: any length is appended.
     {
         PageStores st;
-        TStepFileState state{4, false, false, _asec};
+        TStepFileState state{TCaptureMode::positioningResults, false, false, _asec};
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("any.dt2"), positioningFile(QStringLiteral("0"), 2, 7)), true, state);
         EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Dodano);
@@ -874,11 +875,11 @@ TEST_F(StepFiles, SavingWritesThePositioningLayoutAndReopensTheSameRuns)
         QString dane;
         bool reversedOnScreen;
     };
-    for (const Case& c : {Case{"linear 1D", {3, false, false, _asec}, QStringLiteral("0"), false},
-                          Case{"linear 1D, report shows reversed signs", {4, false, false, _asec},
+    for (const Case& c : {Case{"linear 1D", {TCaptureMode::positioning, false, false, _asec}, QStringLiteral("0"), false},
+                          Case{"linear 1D, report shows reversed signs", {TCaptureMode::positioningResults, false, false, _asec},
                                QStringLiteral("0"), true},
-                          Case{"rotary in µrad", {3, false, true, _aurad}, QStringLiteral("01"), false},
-                          Case{"linear 3D", {5, true, false, _asec}, QStringLiteral("1"), false}}) {
+                          Case{"rotary in µrad", {TCaptureMode::positioning, false, true, _aurad}, QStringLiteral("01"), false},
+                          Case{"linear 3D", {TCaptureMode::positioningResults, true, false, _asec}, QStringLiteral("1"), false}}) {
         SCOPED_TRACE(c.name);
         m_msg.asked.clear();
         PageStores st;
@@ -943,7 +944,7 @@ TEST_F(StepFiles, FailedSaveShowsItsMessageAndLeavesTheSavedFlag)
     PageStores st;
     st.measure(1, 2);
     st.Is_Zapisane = false;
-    const TStepFileState state{3, false, false, _asec};
+    const TStepFileState state{TCaptureMode::positioning, false, false, _asec};
     EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.dt2")), false, {}, state));
     EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.txt")), true, {}, state));
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane"),
@@ -956,7 +957,7 @@ TEST_F(StepFiles, FailedSaveShowsItsMessageAndLeavesTheSavedFlag)
 
 TEST_F(StepFiles, TextExportWritesTabSeparatedWindows1250WithTheUsersSeparator)
 {
-    activePageMeasurementIndex = 4;
+    activeCaptureMode = TCaptureMode::positioningResults;
     setDecimalSeparator(u'.');
     PageStores st;
     st.Cykl.Add().Punkt = pass({{0, 0.0012, -0.0034}, {10.5, 0.002, 0.001}, {21, 0, 0}});
@@ -965,7 +966,7 @@ TEST_F(StepFiles, TextExportWritesTabSeparatedWindows1250WithTheUsersSeparator)
     TPozycjonowanieZapisOpcje opt;
     opt.separator = u',';
     const QString p = path(QStringLiteral("export.txt"));
-    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{4, false, false, _asec}));
+    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{TCaptureMode::positioningResults, false, false, _asec}));
     EXPECT_FALSE(st.Is_Zapisane);  // an export is no save
 
     const QByteArray bytes = readAll(p);
@@ -1003,7 +1004,7 @@ TEST_F(StepFiles, TextExportWritesTabSeparatedWindows1250WithTheUsersSeparator)
 
 TEST_F(StepFiles, TextExportOfA3DTestAddsTheLevelledTransverseTables)
 {
-    activePageMeasurementIndex = 4;
+    activeCaptureMode = TCaptureMode::positioningResults;
     setDecimalSeparator(u',');
     TCykl runs;
     TC& r = runs.Add();
@@ -1042,7 +1043,7 @@ TEST_F(StepFiles, TextExportOfA3DTestAddsTheLevelledTransverseTables)
         out.Assign(levelled);
     };
     const QString p = path(QStringLiteral("export3d.txt"));
-    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{4, false, false, _asec}));
+    ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{TCaptureMode::positioningResults, false, false, _asec}));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(readAll(p).contains("1.\t10,0000\t-5,1\t0,0\r\n"));
 }

@@ -2,6 +2,7 @@
 #include "ui/dialogs/skalowanieosi.h"
 #include "ui/dialogs/wykresraportparametry.h"
 
+#include "core/capturemode.h"
 #include "core/datamodel.h"
 #include "core/enums.h"
 #include "core/global.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         Kat_Unit.store(_asec);
         Predkosc_Unit.store(_mm_s);
         Is_Rotary_Pomiar.store(false);
-        activePageMeasurementIndex.store(3);
+        activeCaptureMode.store(TCaptureMode::positioning);
         TObrocWykresForm::UstawOstatnioWzgledemSrodka(true);
     }
 
@@ -215,7 +216,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("os");
         QTest::addColumn<int>("typ");
-        QTest::addColumn<int>("strona");
+        QTest::addColumn<int>("tryb");
         QTest::addColumn<bool>("katowy");
         QTest::addColumn<int>("dystans");
         QTest::addColumn<int>("kat");
@@ -223,24 +224,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("jednostka");
         QTest::addColumn<int>("cyfry");
         const int mm = _mm, inch = _inch, asec = _asec, deg = _dyst_deg, mms = _mm_s;
-        QTest::newRow("X position") << 0 << int(_dystans) << 3 << false << mm << asec << mms << "mm" << 4;
-        QTest::newRow("Y deviation") << 1 << int(_dystans) << 3 << false << mm << asec << mms << "\u00B5m" << 1;
-        QTest::newRow("Z deviation") << 2 << int(_dystans) << 10 << false << mm << asec << mms << "\u00B5m" << 1;
-        QTest::newRow("Y on dynamic page") << 1 << int(_dystans) << 15 << false << mm << asec << mms << "mm" << 4;
-        QTest::newRow("X inch") << 0 << int(_dystans) << 3 << false << inch << asec << mms << "inch" << 6;
-        QTest::newRow("Y inch") << 1 << int(_dystans) << 3 << false << inch << asec << mms << "mils" << 2;
-        QTest::newRow("X rotary deg") << 0 << int(_dystans) << 3 << true << mm << deg << mms << "deg" << 4;
-        QTest::newRow("Y rotary deg") << 1 << int(_dystans) << 3 << true << mm << deg << mms << "mdeg" << 2;
-        QTest::newRow("velocity m/min") << 1 << int(_predkosc) << 6 << false << mm << asec << int(_m_min) << "m/min" << 6;
-        QTest::newRow("velocity unset") << 1 << int(_predkosc) << 6 << false << mm << asec << mm << "in/min" << 6;
-        QTest::newRow("acceleration") << 1 << int(_dystans3d) << 15 << false << mm << asec << mms << "m/s^2" << 4;
-        QTest::newRow("angle position") << 1 << int(_kat) << 15 << true << mm << asec << mms << "asec" << 1;
+        QTest::newRow("X position") << 0 << int(_dystans) << int(TCaptureMode::positioning) << false << mm << asec << mms << "mm" << 4;
+        QTest::newRow("Y deviation") << 1 << int(_dystans) << int(TCaptureMode::positioning) << false << mm << asec << mms << "\u00B5m" << 1;
+        QTest::newRow("Z deviation") << 2 << int(_dystans) << int(TCaptureMode::none) << false << mm << asec << mms << "\u00B5m" << 1;
+        QTest::newRow("Y on dynamic page") << 1 << int(_dystans) << int(TCaptureMode::dynamic) << false << mm << asec << mms << "mm" << 4;
+        QTest::newRow("X inch") << 0 << int(_dystans) << int(TCaptureMode::positioning) << false << inch << asec << mms << "inch" << 6;
+        QTest::newRow("Y inch") << 1 << int(_dystans) << int(TCaptureMode::positioning) << false << inch << asec << mms << "mils" << 2;
+        QTest::newRow("X rotary deg") << 0 << int(_dystans) << int(TCaptureMode::positioning) << true << mm << deg << mms << "deg" << 4;
+        QTest::newRow("Y rotary deg") << 1 << int(_dystans) << int(TCaptureMode::positioning) << true << mm << deg << mms << "mdeg" << 2;
+        QTest::newRow("velocity m/min") << 1 << int(_predkosc) << int(TCaptureMode::none) << false << mm << asec << int(_m_min) << "m/min" << 6;
+        QTest::newRow("velocity unset") << 1 << int(_predkosc) << int(TCaptureMode::none) << false << mm << asec << mm << "in/min" << 6;
+        QTest::newRow("acceleration") << 1 << int(_dystans3d) << int(TCaptureMode::dynamic) << false << mm << asec << mms << "m/s^2" << 4;
+        QTest::newRow("angle position") << 1 << int(_kat) << int(TCaptureMode::dynamic) << true << mm << asec << mms << "asec" << 1;
     }
     void unitChoice()
     {
         QFETCH(int, os);
         QFETCH(int, typ);
-        QFETCH(int, strona);
+        QFETCH(int, tryb);
         QFETCH(bool, katowy);
         QFETCH(int, dystans);
         QFETCH(int, kat);
@@ -250,7 +251,7 @@ private Q_SLOTS:
         Dystans_Unit.store(static_cast<TDystans_Unit>(dystans));
         Kat_Unit.store(static_cast<TDystans_Unit>(kat));
         TSkalowanieOsiKontekst k;
-        k.strona = strona;
+        k.tryb = static_cast<TCaptureMode>(tryb);
         k.katowy = katowy;
         k.predkosc = static_cast<TDystans_Unit>(predkosc);
         const TSkalowanieOsiEdycja e = SkalowanieOsiEdycja(os, static_cast<TTyp_Pomiar>(typ), k);
@@ -260,11 +261,11 @@ private Q_SLOTS:
 
     void axisContextFromState()
     {
-        activePageMeasurementIndex.store(15);
+        activeCaptureMode.store(TCaptureMode::dynamic);
         DynamicWyswietlanie.store(_dynamic_kat);
         Predkosc_Unit.store(_inch_s);
         TSkalowanieOsiKontekst k = SkalowanieOsiKontekstBiezacy();
-        QCOMPARE(k.strona, 15);
+        QCOMPARE(k.tryb, TCaptureMode::dynamic);
         QVERIFY(k.katowy);
         QCOMPARE(k.predkosc, _inch_s);
         DynamicWyswietlanie.store(_dynamic_dystans);

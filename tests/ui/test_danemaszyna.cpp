@@ -1,5 +1,6 @@
 #include "ui/dialogs/danemaszyna.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "ui/localize.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(m_languageErrors.isEmpty());
     }
 
-    void init() { activePageMeasurementIndex = 0; }
+    void init() { activeCaptureMode = TCaptureMode::intro; }
 
     void fillsFromRecordInTheCurrentLanguage()
     {
@@ -190,19 +191,19 @@ private Q_SLOTS:
 
     void enterStopsAtTheLineLimit_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("mode");
         QTest::addColumn<int>("limit");
-        QTest::newRow("positioning") << 3 << 4;
-        QTest::newRow("DP") << 16 << 3;
-        QTest::newRow("dynamic") << 17 << 4;
-        QTest::newRow("DP3D") << 18 << 3;
+        QTest::newRow("positioning") << int(TCaptureMode::positioning) << 4;
+        QTest::newRow("DP") << int(TCaptureMode::diagonal) << 3;
+        QTest::newRow("dynamic") << int(TCaptureMode::none) << 4;
+        QTest::newRow("DP3D") << int(TCaptureMode::diagonal3D) << 3;
     }
 
     void enterStopsAtTheLineLimit()
     {
-        QFETCH(int, page);
+        QFETCH(int, mode);
         QFETCH(int, limit);
-        activePageMeasurementIndex = page;
+        activeCaptureMode = static_cast<TCaptureMode>(mode);
         TDane_Maszyna rec;
         TDaneMaszynaForm f(rec);
         QPlainTextEdit* memo = f.InformacjeMemo;

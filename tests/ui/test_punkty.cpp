@@ -1,5 +1,6 @@
 #include "ui/dialogs/punkty.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         setMessenger(&msg);
         setPointsDialogHost(&host);
         setPositioningStartPoint(&start);
-        activePageMeasurementIndex = 3;
+        activeCaptureMode = TCaptureMode::positioning;
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/danemaszyna.h"
 #include "ui/log.h"
 
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "ui/localize.h"
 
@@ -20,9 +21,6 @@
 namespace zyl {
 
 namespace {
-
-constexpr int kPageDP = 16;
-constexpr int kPageDP3D = 18;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -120,9 +118,9 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     FillFromRecord();
 }
 
-int TDaneMaszynaForm::MemoLineLimit(int page)
+int TDaneMaszynaForm::MemoLineLimit(TCaptureMode mode)
 {
-    return page == kPageDP || page == kPageDP3D ? 3 : 4;
+    return isDiagonalTest(mode) ? 3 : 4;
 }
 
 void TDaneMaszynaForm::FillFromRecord()
@@ -160,7 +158,7 @@ bool TDaneMaszynaForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == InformacjeMemo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && MemoLineCount() >= MemoLineLimit(activePageMeasurementIndex.load()))
+            && MemoLineCount() >= MemoLineLimit(activeCaptureMode.load()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 // the measurement on screen (machine, serial number, axis, operator, company,
 // notes) and sees the conditions stamped at the end of the measurement.
 
+#include "core/capturemode.h"
 #include "core/machinedata.h"
 
 #include <QtCore/QPointer>
@@ -24,9 +25,9 @@ public:
     // come from the current language.
     explicit TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent = nullptr);
 
-    // Lines the notes memo may be given with Enter: 3 on the DP and DP3D
-    // pages (16 and 18), else 4.
-    static int MemoLineLimit(int page);
+    // Lines the notes memo may be given with Enter: 3 on the two diagonal
+    // tests, else 4.
+    static int MemoLineLimit(TCaptureMode mode);
 
     QLineEdit* TypMaszynyEdit = nullptr;
     QLineEdit* NumerSeryjnyEdit = nullptr;

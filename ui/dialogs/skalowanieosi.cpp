@@ -47,8 +47,8 @@ TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
 TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy()
 {
     TSkalowanieOsiKontekst k;
-    k.strona = activePageMeasurementIndex.load();
-    k.katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), k.strona, DynamicWyswietlanie.load(),
+    k.tryb = activeCaptureMode.load();
+    k.katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), k.tryb, DynamicWyswietlanie.load(),
                                  Ustawienia().Prostoliniowosc_Metoda);
     k.predkosc = Predkosc_Unit.load();
     return k;
@@ -113,7 +113,7 @@ TSkalowanieOsiEdycja SkalowanieOsiEdycja(int os, TTyp_Pomiar typ, const TSkalowa
     case _kat:
         return SkalowanieOsiEdycjaJednostki(TypDystansUnit(_typ_dystans, k.katowy));
     default: {
-        const bool pozycja = os == _os_X || (os == _os_Y && k.strona == 15);
+        const bool pozycja = os == _os_X || (os == _os_Y && k.tryb == TCaptureMode::dynamic);
         return SkalowanieOsiEdycjaJednostki(
             TypDystansUnit(pozycja ? _typ_dystans : _typ_odchylka, k.katowy));
     }

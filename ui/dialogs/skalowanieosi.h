@@ -13,6 +13,7 @@
 //
 // Main thread only.
 
+#include "core/capturemode.h"
 #include "core/enums.h"
 #include "core/units.h"
 
@@ -57,13 +58,14 @@ struct TSkalowanieOsiEdycja {
 
 // The program state the unit of an axis depends on.
 struct TSkalowanieOsiKontekst {
-    int strona = 0;        // measurement page on screen
+    TCaptureMode tryb = TCaptureMode::none;  // kind of the page on screen
     bool katowy = false;   // positions and deviations are angles
     TDystans_Unit predkosc = _mm_s;  // velocity unit
 };
 
-// The state now: activePageMeasurementIndex, the angle context (rotary axis,
-// the dynamic page showing angles, pitch/yaw straightness on pages 7 and 9)
+// The state now: the page's capture mode, the angle context (rotary axis,
+// the dynamic page showing angles, pitch/yaw straightness on the straightness
+// page or its table)
 // and Predkosc_Unit.
 TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy();
 
