@@ -9,6 +9,7 @@
 #include "link/headlink.h"
 #include "link/startup.h"
 #include "link/headio.h"
+#include "link/linkcontext.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -35,15 +36,6 @@ constexpr int kPauzaPrzedResetemMs = 100;
 constexpr int kPauzaPrzedStartemMs = 100;
 constexpr std::uint32_t kKoniecSkyvaneMs = 120000;
 
-std::mutex g_mx;
-std::shared_ptr<IConnectionWindow> g_okno;
-std::function<void()> g_loadProgram;
-std::function<bool()> g_loadProgramTerminate;
-
-std::atomic<bool> g_laczenie{false};
-bool g_mrugniecie = false;  // main thread
-std::once_flag g_dekodery;
-
 IConnectionWindow& noWindow()
 {
     static IConnectionWindow none;
@@ -53,9 +45,9 @@ IConnectionWindow& noWindow()
 // The installed window, kept alive for the caller's use.
 std::shared_ptr<IConnectionWindow> okno()
 {
-    std::lock_guard lk(g_mx);
-    if (g_okno)
-        return g_okno;
+    std::lock_guard lk(linkContext().connectionMx);
+    if (linkContext().connectionWindow)
+        return linkContext().connectionWindow;
     return std::shared_ptr<IConnectionWindow>(std::shared_ptr<IConnectionWindow>{}, &noWindow());
 }
 
@@ -77,7 +69,7 @@ std::uint64_t adresZListy(const QStringList& lista, int i)
 
 // Clears the flag when the connect routine leaves, however it leaves.
 struct TStraznikLaczenia {
-    ~TStraznikLaczenia() { g_laczenie.store(false); }
+    ~TStraznikLaczenia() { linkContext().connecting.store(false); }
 };
 
 // Puts the simulation flag back when a search leaves.
@@ -95,8 +87,8 @@ QString TListaUrzadzen::wybranyTekst() const
 
 void setConnectionWindow(std::shared_ptr<IConnectionWindow> okno)
 {
-    std::lock_guard lk(g_mx);
-    g_okno = std::move(okno);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().connectionWindow = std::move(okno);
 }
 
 std::shared_ptr<IConnectionWindow> connectionWindow()
@@ -106,14 +98,14 @@ std::shared_ptr<IConnectionWindow> connectionWindow()
 
 void setLoadProgramHook(std::function<void()> hook)
 {
-    std::lock_guard lk(g_mx);
-    g_loadProgram = std::move(hook);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().loadProgramHook = std::move(hook);
 }
 
 void setLoadProgramTerminateHook(std::function<bool()> hook)
 {
-    std::lock_guard lk(g_mx);
-    g_loadProgramTerminate = std::move(hook);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().loadProgramTerminateHook = std::move(hook);
 }
 
 QString NapisProby(TTyp_Polaczenie typ, int n)
@@ -126,7 +118,7 @@ int SerwisPolaczeniePolaczButtonClick()
 {
     // The waits below handle events, so a timer or a button could ask for a
     // second connect inside this one.
-    if (g_laczenie.exchange(true))
+    if (linkContext().connecting.exchange(true))
         return IOConnectBrakUrzadzen;
     TStraznikLaczenia straznik;
 
@@ -136,8 +128,8 @@ int SerwisPolaczeniePolaczButtonClick()
 
     std::function<bool()> zakoncz;
     {
-        std::lock_guard lk(g_mx);
-        zakoncz = g_loadProgramTerminate;
+        std::lock_guard lk(linkContext().connectionMx);
+        zakoncz = linkContext().loadProgramTerminateHook;
     }
     if (zakoncz && zakoncz())
         zegar.sleepMs(kPauzaPoZakonczeniuStartuMs);
@@ -200,7 +192,7 @@ int SerwisPolaczeniePolaczButtonClick()
     w->PokazPolaczony(radio);
     w->UstawStatusSerwisu(WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
     // The start-up matches each reply to its item through this reply log.
-    std::call_once(g_dekodery, [] { InstallHeadDecodersWithReplyLog(); });
+    std::call_once(linkContext().replyLogDecodersInstalled, [] { InstallHeadDecodersWithReplyLog(); });
     WysylanieRamkaOn();
     OdczytRamkaOn();
     zegar.sleepMs(kPauzaPoStarcieWatkowMs);
@@ -344,8 +336,8 @@ void LadowanieProgramuClick()
     linkClock().sleepMs(kPauzaPrzedStartemMs);
     std::function<void()> start;
     {
-        std::lock_guard lk(g_mx);
-        start = g_loadProgram;
+        std::lock_guard lk(linkContext().connectionMx);
+        start = linkContext().loadProgramHook;
     }
     if (start)
         start();
@@ -362,8 +354,8 @@ void TypPolaczeniaTimerTimer()
             tekst = WyswietlString(QStringLiteral("USBLabel"), QString());
         else if (Typ_Polaczenie.load() == _polacz_bt)
             tekst = WyswietlString(QStringLiteral("BTLabel"), QString());
-        g_mrugniecie = !g_mrugniecie;
-        w->UstawWskaznikPolaczenia(tekst, g_mrugniecie);
+        linkContext().indicatorBlink = !linkContext().indicatorBlink;
+        w->UstawWskaznikPolaczenia(tekst, linkContext().indicatorBlink);
     } else {
         w->UstawWskaznikPolaczenia(QString(), false);
     }

@@ -3,6 +3,7 @@
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
+#include "link/linkcontext.h"
 #include "link/log.h"
 
 #include <QtCore/QCoreApplication>
@@ -549,39 +550,33 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
 
 // ---------------------------------------------------------------- the program's thread
 
-namespace {
-
-std::mutex g_meteoMx;
-std::unique_ptr<TOdczytMeteoThread> g_meteo;
-std::shared_ptr<IMeteoSink> g_meteoSink;
-
-} // namespace
-
 void setMeteoSink(std::shared_ptr<IMeteoSink> sink)
 {
-    std::lock_guard lk(g_meteoMx);
-    g_meteoSink = std::move(sink);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.meteoMx);
+    c.meteoSink = std::move(sink);
 }
 
 bool OdczytMeteoOn()
 {
     try {
         for (;;) {
-            std::unique_ptr<TOdczytMeteoThread> stary;
+            std::shared_ptr<TOdczytMeteoThread> stary;
             {
-                std::lock_guard lk(g_meteoMx);
-                if (g_meteo && g_meteo->onThread())
+                TLinkContext& c = linkContext();
+                std::lock_guard lk(c.meteoMx);
+                if (c.meteo && c.meteo->onThread())
                     return false;  // the thread cannot replace itself
-                if (g_meteo && g_meteo->running() && !g_meteo->stopRequested())
+                if (c.meteo && c.meteo->running() && !c.meteo->stopRequested())
                     return true;
-                if (!g_meteo || !g_meteo->running()) {
-                    g_meteo.reset();  // ended already: joins at once
-                    auto t = std::make_unique<TOdczytMeteoThread>(g_meteoSink);
+                if (!c.meteo || !c.meteo->running()) {
+                    c.meteo.reset();  // ended already: joins at once
+                    auto t = std::make_shared<TOdczytMeteoThread>(c.meteoSink);
                     t->start();
-                    g_meteo = std::move(t);
+                    c.meteo = std::move(t);
                     return true;
                 }
-                stary = std::move(g_meteo);
+                stary = std::move(c.meteo);
             }
             // One asked to end may still be in its last cycle: wait for it
             // (outside the lock) so that two threads never process and
@@ -600,9 +595,10 @@ bool OdczytMeteoOn()
 bool OdczytMeteoOff()
 {
     try {
-        std::lock_guard lk(g_meteoMx);
-        if (g_meteo)
-            g_meteo->requestStop();
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.meteoMx);
+        if (c.meteo)
+            c.meteo->requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "asking the weather thread to stop", e);
@@ -616,16 +612,17 @@ bool OdczytMeteoOff()
 bool OdczytMeteoZatrzymaj()
 {
     try {
-        std::unique_ptr<TOdczytMeteoThread> t;
+        std::shared_ptr<TOdczytMeteoThread> t;
         {
-            std::lock_guard lk(g_meteoMx);
-            if (!g_meteo)
+            TLinkContext& c = linkContext();
+            std::lock_guard lk(c.meteoMx);
+            if (!c.meteo)
                 return true;
-            if (g_meteo->onThread()) {
-                g_meteo->requestStop();
+            if (c.meteo->onThread()) {
+                c.meteo->requestStop();
                 return false;
             }
-            t = std::move(g_meteo);
+            t = std::move(c.meteo);
         }
         t->stop();
         return true;
@@ -640,8 +637,9 @@ bool OdczytMeteoZatrzymaj()
 
 bool OdczytMeteoDziala()
 {
-    std::lock_guard lk(g_meteoMx);
-    return g_meteo && g_meteo->running() && !g_meteo->stopRequested();
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.meteoMx);
+    return c.meteo && c.meteo->running() && !c.meteo->stopRequested();
 }
 
 } // namespace zyl

@@ -1,5 +1,6 @@
 #include "link/sendtable.h"
 #include "link/log.h"
+#include "link/linkcontext.h"
 
 #include "link/headio.h"
 
@@ -262,15 +263,11 @@ void TWysylanieRamkaThread::WyczyscBuforACK()
 
 // ---------------------------------------------------------------- the program's sender
 
-namespace {
-std::mutex g_senderMx;
-std::shared_ptr<TWysylanieRamkaThread> g_sender;
-} // namespace
-
 std::shared_ptr<TWysylanieRamkaThread> WysylanieRamkaThread()
 {
-    std::lock_guard lk(g_senderMx);
-    return g_sender;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.senderMx);
+    return c.sender;
 }
 
 bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l)
@@ -303,11 +300,12 @@ void PotwierdzRamke(int cel, int rozkaz)
 bool WysylanieRamkaOn()
 {
     try {
-        std::lock_guard lk(g_senderMx);
-        if (!g_sender) {
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.senderMx);
+        if (!c.sender) {
             auto sender = std::make_shared<TWysylanieRamkaThread>();
             sender->start();
-            g_sender = std::move(sender);
+            c.sender = std::move(sender);
         }
         return true;
     } catch (const std::exception& e) {
@@ -324,9 +322,10 @@ bool WysylanieRamkaOff()
     try {
         std::shared_ptr<TWysylanieRamkaThread> sender;
         {
-            std::lock_guard lk(g_senderMx);
-            sender = std::move(g_sender);
-            g_sender.reset();
+            TLinkContext& c = linkContext();
+            std::lock_guard lk(c.senderMx);
+            sender = std::move(c.sender);
+            c.sender.reset();
         }
         if (sender)
             sender->stop();

@@ -7,6 +7,7 @@
 #include "link/decoder_sys.h"
 #include "link/headevents.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
 
@@ -57,11 +58,7 @@ double PozKorygujZnak(double v)
 
 namespace {
 
-std::mutex g_krokiMx;
-std::map<int, std::shared_ptr<ICaptureStep>> g_kroki;
-
 ISignalWindow g_brakOkna;
-std::atomic<ISignalRotary*> g_rotary{nullptr};
 
 // Set while a thread runs one of the signal thread's main-thread calls.
 thread_local const TOdczytSygnaluThread* t_wWywolaniu = nullptr;
@@ -101,22 +98,24 @@ std::int64_t zaokraglij(double v)
 
 void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step)
 {
-    std::lock_guard lk(g_krokiMx);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.captureStepsMx);
     if (step)
-        g_kroki[strona] = std::move(step);
+        c.captureSteps[strona] = std::move(step);
     else
-        g_kroki.erase(strona);
+        c.captureSteps.erase(strona);
 }
 
 std::shared_ptr<ICaptureStep> captureStep(int strona)
 {
-    std::lock_guard lk(g_krokiMx);
-    auto it = g_kroki.find(strona);
-    return it == g_kroki.end() ? nullptr : it->second;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.captureStepsMx);
+    auto it = c.captureSteps.find(strona);
+    return it == c.captureSteps.end() ? nullptr : it->second;
 }
 
-void setSignalRotary(ISignalRotary* rotary) { g_rotary.store(rotary); }
-ISignalRotary* signalRotary() { return g_rotary.load(); }
+void setSignalRotary(ISignalRotary* rotary) { linkContext().signalRotary.store(rotary); }
+ISignalRotary* signalRotary() { return linkContext().signalRotary.load(); }
 
 // ---------------------------------------------------------------- the thread
 
@@ -666,39 +665,33 @@ void TOdczytSygnaluThread::WykonaniePomiar()
 
 namespace {
 
-std::mutex g_sterowanieMx;  // On, Off, Zakoncz and the environment
-TOdczytSygnaluSrodowisko g_srodowisko;
-// Threads asked to stop and not joined yet (one whose main-thread call is
-// running on the caller's thread cannot be waited for there).
-std::vector<std::shared_ptr<TOdczytSygnaluThread>> g_wycofane;
-
-std::mutex g_biezacyMx;  // the current thread, read from any thread
-std::shared_ptr<TOdczytSygnaluThread> g_biezacy;
-
 std::shared_ptr<TOdczytSygnaluThread> biezacy()
 {
-    std::lock_guard lk(g_biezacyMx);
-    return g_biezacy;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.signalMx);
+    return c.signal;
 }
 
 void ustawBiezacy(std::shared_ptr<TOdczytSygnaluThread> t)
 {
-    std::lock_guard lk(g_biezacyMx);
-    g_biezacy = std::move(t);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.signalMx);
+    c.signal = std::move(t);
 }
 
 // Joins the retired threads that can be waited for from here.
 void dolaczWycofane()
 {
-    auto it = g_wycofane.begin();
-    while (it != g_wycofane.end()) {
+    TLinkContext& c = linkContext();
+    auto it = c.retiredSignals.begin();
+    while (it != c.retiredSignals.end()) {
         if ((*it)->wWywolaniu()) {
             ++it;
             continue;
         }
         (*it)->requestStop();
         (*it)->join();
-        it = g_wycofane.erase(it);
+        it = c.retiredSignals.erase(it);
     }
 }
 
@@ -706,8 +699,9 @@ void dolaczWycofane()
 
 void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
 {
-    std::lock_guard lk(g_sterowanieMx);
-    g_srodowisko = std::move(srodowisko);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.signalControlMx);
+    c.signalEnvironment = std::move(srodowisko);
 }
 
 std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread()
@@ -719,18 +713,19 @@ std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread()
 bool OdczytSygnaluOn()
 {
     try {
-        std::lock_guard lk(g_sterowanieMx);
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.signalControlMx);
         auto t = biezacy();
         if (t && t->running() && !t->stopRequested())
             return true;
         if (t) {
             t->requestStop();
-            g_wycofane.push_back(t);
+            c.retiredSignals.push_back(t);
             ustawBiezacy(nullptr);
         }
         // The old loop must be gone before a new one reads the same samples.
         dolaczWycofane();
-        auto nowy = std::make_shared<TOdczytSygnaluThread>(g_srodowisko);
+        auto nowy = std::make_shared<TOdczytSygnaluThread>(c.signalEnvironment);
         nowy->start();
         ustawBiezacy(nowy);
         setZaliczZdalnieSymulacja([] {
@@ -750,7 +745,8 @@ bool OdczytSygnaluOn()
 bool OdczytSygnaluOff()
 {
     try {
-        std::lock_guard lk(g_sterowanieMx);
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.signalControlMx);
         if (auto t = biezacy())
             t->requestStop();
         return true;
@@ -810,10 +806,11 @@ bool OdczytSygnaluResetXY(TXY_Reset r)
 
 void OdczytSygnaluZakoncz()
 {
-    std::lock_guard lk(g_sterowanieMx);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.signalControlMx);
     if (auto t = biezacy()) {
         t->requestStop();
-        g_wycofane.push_back(t);
+        c.retiredSignals.push_back(t);
         ustawBiezacy(nullptr);
     }
     dolaczWycofane();

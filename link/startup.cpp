@@ -10,6 +10,7 @@
 #include "link/headevents.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/headstate.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
@@ -126,11 +127,7 @@ TPlikStartowy RodzajPlikuStartowego(const QString& plik)
     return TPlikStartowy::Brak;
 }
 
-namespace {
-std::atomic<bool> g_plikStartowyOtwarty{false};
-} // namespace
-
-void PlikStartowyZapomnij() { g_plikStartowyOtwarty.store(false); }
+void PlikStartowyZapomnij() { linkContext().startupFileOpened.store(false); }
 
 // ---------------------------------------------------------------- windows
 
@@ -430,7 +427,7 @@ void TLoadProgramThread::Zakoncz()
             o->ChangeMeasurementPage(1);
     });
 
-    if (!g_plikStartowyOtwarty.exchange(true)) {
+    if (!linkContext().startupFileOpened.exchange(true)) {
         QStringList argumenty;
         naGlownym([&] { argumenty = o->ArgumentyProgramu(); });
         if (!argumenty.isEmpty()) {
@@ -529,19 +526,11 @@ void TLoadProgramThread::Execute()
 
 // ---------------------------------------------------------------- the program's start-up
 
-namespace {
-
-std::mutex g_mx;
-TStartupSrodowisko g_env;
-std::shared_ptr<TLoadProgramThread> g_biezacy;  // running
-std::shared_ptr<TLoadProgramThread> g_ostatni;  // last started
-
-} // namespace
-
 void setStartupSrodowisko(TStartupSrodowisko srodowisko)
 {
-    std::lock_guard lk(g_mx);
-    g_env = std::move(srodowisko);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.startupMx);
+    c.startupEnvironment = std::move(srodowisko);
 }
 
 bool LoadProgramOn()
@@ -550,12 +539,13 @@ bool LoadProgramOn()
         TStartupSrodowisko env;
         std::shared_ptr<TLoadProgramThread> stary;
         {
-            std::lock_guard lk(g_mx);
-            env = g_env;
-            if (g_biezacy && g_biezacy->running()) {
-                if (!g_biezacy->stopRequested())
+            TLinkContext& c = linkContext();
+            std::lock_guard lk(c.startupMx);
+            env = c.startupEnvironment;
+            if (c.startup && c.startup->running()) {
+                if (!c.startup->stopRequested())
                     return true;
-                stary = g_biezacy;
+                stary = c.startup;
             }
         }
         if (env.okno)
@@ -568,18 +558,19 @@ bool LoadProgramOn()
 
         std::shared_ptr<TLoadProgramThread> poprzedni;
         {
-            std::lock_guard lk(g_mx);
-            if (g_biezacy && g_biezacy->running() && !g_biezacy->stopRequested())
+            TLinkContext& c = linkContext();
+            std::lock_guard lk(c.startupMx);
+            if (c.startup && c.startup->running() && !c.startup->stopRequested())
                 return true;
             auto t = std::make_shared<TLoadProgramThread>(std::move(env));
-            poprzedni = std::move(g_ostatni);
-            g_biezacy = t;
-            g_ostatni = t;
+            poprzedni = std::move(c.lastStartup);
+            c.startup = t;
+            c.lastStartup = t;
             TLoadProgramThread* self = t.get();
-            t->start([self] {
-                std::lock_guard lk2(g_mx);
-                if (g_biezacy.get() == self)
-                    g_biezacy.reset();
+            t->start([self, &c] {
+                std::lock_guard lk2(c.startupMx);
+                if (c.startup.get() == self)
+                    c.startup.reset();
             });
         }
         // Freed outside the lock: its thread's last step takes the lock.
@@ -596,17 +587,19 @@ bool LoadProgramOn()
 
 void LoadProgramTerminate()
 {
-    std::lock_guard lk(g_mx);
-    if (g_biezacy)
-        g_biezacy->requestStop();
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.startupMx);
+    if (c.startup)
+        c.startup->requestStop();
 }
 
 void LoadProgramOff()
 {
     std::shared_ptr<TLoadProgramThread> t;
     {
-        std::lock_guard lk(g_mx);
-        t = g_ostatni;
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.startupMx);
+        t = c.lastStartup;
     }
     if (t) {
         t->requestStop();
@@ -616,14 +609,16 @@ void LoadProgramOff()
 
 std::shared_ptr<TLoadProgramThread> LoadProgramThread()
 {
-    std::lock_guard lk(g_mx);
-    return g_biezacy;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.startupMx);
+    return c.startup;
 }
 
 std::shared_ptr<TLoadProgramThread> LastLoadProgramThread()
 {
-    std::lock_guard lk(g_mx);
-    return g_ostatni;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.startupMx);
+    return c.lastStartup;
 }
 
 void InstallLoadProgramHooks()

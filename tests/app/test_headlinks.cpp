@@ -20,6 +20,7 @@
 #include "link/connection.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/startup.h"
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
@@ -159,9 +160,11 @@ private:
 // A program built as main() builds it, around one test's head.
 class TProgram {
 public:
-    explicit TProgram(const QString& folder)
+    // `headTty`: the serial device named on the command line.
+    explicit TProgram(const QString& folder, const QString& headTty = {})
         : start(folder + QStringLiteral("/ZYL_Software.ini"), TMsgAnswer::Ok), m_folder(folder)
     {
+        setHeadTty(headTty);
         form.SettingsPath = ini();
         form.DocumentsFolder = folder;
         InstalujPolaczeniaProgramu(form);
@@ -173,7 +176,6 @@ public:
         form.close();
         LoadProgramOff();
         OdinstalujPolaczeniaProgramu();
-        setHeadTty(QString());
     }
 
     QString ini() const { return m_folder + QStringLiteral("/ZYL_Software.ini"); }
@@ -190,6 +192,8 @@ public:
     QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
     QLabel* numerSystemu() { return qobject_cast<TMenuPage*>(form.page(1))->MenuWersjaSNSystemLabel; }
 
+    // First: the program's link is this test's alone and ends after the window.
+    TLinkContextScope link;
     testsupport::TStartupFixture start;
     TScriptedMessenger& msg = start.msg;
     QPointer<TSplashScreen>& splash = start.splash;
@@ -320,9 +324,7 @@ private Q_SLOTS:
         head.start();
         const TOpcjeProgramu o =
             CzytajOpcjeProgramu({QStringLiteral("zylsoftware"), QStringLiteral("--head-tty"), head.slave()});
-        setHeadTty(o.headTty);
-
-        TProgram p(dir.path());
+        TProgram p(dir.path(), o.headTty);
         auto* bt = new TFakeBtManager;  // no radio here
         InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
@@ -350,7 +352,6 @@ private Q_SLOTS:
         QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         TScriptedHead head(fds[1]);
         head.start();
-        setHeadTty(QString());
 
         TProgram p(dir.path());
         auto* bt = new TFakeBtManager;

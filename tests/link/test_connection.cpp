@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "link/linkcontext.h"
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headio.h"
@@ -257,16 +258,9 @@ protected:
         WysylanieRamkaOff();
         OdczytRamkaOff();
         IO_Disconnect();
-        setLinkClock(nullptr);
-        setHeadUsbBus(nullptr);
-        setHeadBluetooth(nullptr, nullptr);
-        setHeadTransport(nullptr);
-        setConnectionWindow(nullptr);
-        setLoadProgramHook({});
-        setLoadProgramTerminateHook({});
+        setHeadBluetooth(nullptr, nullptr);  // lets go of the client's data observer
         setMessenger(nullptr);
         SetSimulatedHead(nullptr);
-        setResetSymulacjiHook({});
         Lista_Jezyk().Clear();
         Is_Symulacja = m_sym;
         Ustawienia() = m_ustawienia;
@@ -276,6 +270,7 @@ protected:
     std::shared_ptr<TOkno> okno;
     TScriptedMessenger msg;
     TFakeBus bus;
+    TLinkContextScope linkScope;  // last: the link ends before the bus and the window go
 
 private:
     bool m_sym = false;

@@ -2,6 +2,7 @@
 #include "link/clock.h"
 #include "link/headio.h"
 #include "link/headstate.h"
+#include "link/linkcontext.h"
 #include "link/sendtable.h"
 #include "tests/support/faketransport.h"
 
@@ -30,12 +31,12 @@ public:
     std::vector<QString> lines;
 };
 
-// Saves and restores the program-wide state these tests change.
+// A link context of its own; saves and restores the other program-wide
+// state these tests change.
 class HeadIo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_typ = Typ_Polaczenie.load();
         m_sym = Is_Symulacja.load();
         m_sniff = {SniffMonitor.load(), SniffFiltrWyslane.load(), SniffFiltrADC.load(),
                    SniffFiltrSYS.load(), SniffFiltrDSP.load()};
@@ -48,12 +49,6 @@ protected:
     void TearDown() override
     {
         WysylanieRamkaOff();
-        setLinkClock(nullptr);
-        setHeadTransport(nullptr);
-        setSentFrameSink(nullptr);
-        setResetSymulacjiHook({});
-        setRotaryZeroHook({});
-        Typ_Polaczenie = m_typ;
         Is_Symulacja = m_sym;
         SniffMonitor = m_sniff[0];
         SniffFiltrWyslane = m_sniff[1];
@@ -64,9 +59,9 @@ protected:
 
     TFakeClock clock{5000};
     std::shared_ptr<TFakeTransport> transport;
+    TLinkContextScope linkScope;  // last: its threads end before the clock goes
 
 private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
     bool m_sym = false;
     std::array<bool, 5> m_sniff{};
 };

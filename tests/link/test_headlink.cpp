@@ -7,6 +7,7 @@
 
 #include "core/global.h"
 #include "core/settings.h"
+#include "link/linkcontext.h"
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -276,11 +277,7 @@ protected:
     {
         WysylanieRamkaOff();
         OdczytRamkaOff();
-        setHeadBluetooth(nullptr, nullptr);
-        setHeadUsbBus(nullptr);
-        setHeadTransport(nullptr);
-        setLinkClock(nullptr);
-        Typ_Polaczenie = _brak_polaczenia;
+        setHeadBluetooth(nullptr, nullptr);  // lets go of the client's data observer
         Is_Polaczenie = false;
         Con_Handle = 0;
         Is_Symulacja = m_sym;
@@ -302,6 +299,7 @@ protected:
     TFakeManager manager;
     TFakeKlient* klient = nullptr;
     std::shared_ptr<TBtTransport> bt;
+    TLinkContextScope linkScope;  // last: the link ends before the fakes go
 
 private:
     bool m_sym = false;
@@ -645,8 +643,8 @@ TEST_F(HeadLink, UsbListHoldsDevicesWithTheProductWord)
 // device the list stays empty.
 TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 {
+    TLinkContextScope linkScope;  // the USB routines, no link open
     const bool sym = Is_Symulacja.load();
-    setHeadUsbBus(nullptr);
 
     Is_Symulacja = true;
     QStringList lista;
@@ -671,6 +669,7 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 // ================================================================ error flags
 TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
 {
+    TLinkContextScope linkScope;
     auto lacze = makeUsb(QStringLiteral("ZYL"), 1);
     ASSERT_TRUE(lacze->open());
     setHeadTransport(lacze);
@@ -684,8 +683,6 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
     while (lacze->writtenFrames().size() < 4 && std::chrono::steady_clock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     WysylanieRamkaOff();
-    Typ_Polaczenie = _brak_polaczenia;
-    setHeadTransport(nullptr);
 
     const auto zapisy = lacze->writtenFrames();
     ASSERT_GE(zapisy.size(), 4u);

@@ -1,4 +1,5 @@
 #include "link/meteothread.h"
+#include "link/linkcontext.h"
 
 #include "core/global.h"
 #include "core/machinedata.h"
@@ -78,10 +79,11 @@ protected:
     void TearDown() override
     {
         OdczytMeteoZatrzymaj();
-        setMeteoSink(nullptr);
         Is_Pomiar_Start = false;
         activePageMeasurementIndex = 0;
     }
+
+    TLinkContextScope linkScope;  // the weather thread and its sink are this test's
 };
 
 // Every sensor switched off, with the operator's values 23.5 °C air,

@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/inidoc.h"
+#include "link/linkcontext.h"
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -203,7 +204,6 @@ protected:
     }
     void TearDown() override
     {
-        setLinkClock(nullptr);
         EndGreetingMode();
         SniffMonitor = saved[0];
         SniffFiltrOdebrane = saved[1];
@@ -218,6 +218,8 @@ protected:
     }
     void feed(const Bytes& b) { as.OdczytDanych(b.data(), int64_t(b.size())); }
 
+    // First: the assembler below reads its greeting mode. No thread runs here.
+    TLinkContextScope linkScope;
     std::array<bool, 8> saved{};
     TFakeClock clock{1000};
     TRecordingDecoders dec;
@@ -945,6 +947,7 @@ TEST(ReaderLoop, StoppingFromTheMainThreadWhileTheReaderWaitsForItDoesNotHang)
 
 TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
 {
+    TLinkContextScope context;
     auto link = std::make_shared<TScriptedTransport>();
     auto dec = std::make_shared<TRecordingDecoders>();
     setHeadTransport(link);
@@ -974,8 +977,4 @@ TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
     ASSERT_TRUE(waitFor([&] { return dec->count() == 2; }));
     EXPECT_TRUE(OdczytRamkaOff());
     EXPECT_EQ(dec->frames().back(), (Decoded{'S', f}));
-
-    setReceiverDecoders(nullptr);
-    setHeadTransport(nullptr);
-    Typ_Polaczenie = _brak_polaczenia;
 }

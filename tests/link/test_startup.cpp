@@ -7,6 +7,7 @@
 #include "link/clock.h"
 #include "link/connection.h"
 #include "link/decoder_adcdsp.h"
+#include "link/linkcontext.h"
 #include "link/headdecoders.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -229,7 +230,6 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_typ = Typ_Polaczenie.load();
         m_sym = Is_Symulacja.load();
         m_polaczenie = Is_Polaczenie.load();
         m_strona = activePageMeasurementIndex.load();
@@ -274,17 +274,10 @@ protected:
     void TearDown() override
     {
         LoadProgramOff();
-        setLoadProgramHook({});
-        setLoadProgramTerminateHook({});
-        setStartupSrodowisko({});
         OdczytRamkaOff();
         WysylanieRamkaOff();
-        setReceiverDecoders(nullptr);
-        setHeadTransport(nullptr);
-        setResetSymulacjiHook({});
         sym.stop();
         EndGreetingMode();
-        Typ_Polaczenie = m_typ;
         Is_Symulacja = m_sym;
         Is_Polaczenie = m_polaczenie;
         activePageMeasurementIndex = m_strona;
@@ -309,9 +302,9 @@ protected:
     TSymulator sym;
     std::shared_ptr<TScriptedLink> link;
     std::shared_ptr<TRecordingShell> shell;
+    TLinkContextScope linkScope;  // last: the link's threads end before the head goes
 
 private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
     bool m_sym = false;
     bool m_polaczenie = false;
     int m_strona = 0;

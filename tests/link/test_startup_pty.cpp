@@ -6,6 +6,7 @@
 #include "link/headevents.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/headstate.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -82,7 +83,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(head.ok());
-        m_typ = Typ_Polaczenie.load();
         m_sym = Is_Symulacja.load();
         m_polaczenie = Is_Polaczenie.load();
         Nr_Systemu = 0;
@@ -108,13 +108,10 @@ protected:
     {
         OdczytRamkaOff();
         WysylanieRamkaOff();
-        setReceiverDecoders(nullptr);
-        setHeadTransport(nullptr);
         if (tty)
             tty->close();
         head.stop();
         EndGreetingMode();
-        Typ_Polaczenie = m_typ;
         Is_Symulacja = m_sym;
         Is_Polaczenie = m_polaczenie;
     }
@@ -132,9 +129,9 @@ protected:
     TPtyHead head;
     std::shared_ptr<TTtyTransport> tty;
     std::shared_ptr<TShell> shell;
+    TLinkContextScope linkScope;  // last: the link's threads end before the head goes
 
 private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
     bool m_sym = false;
     bool m_polaczenie = false;
 };
