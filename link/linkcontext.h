@@ -13,6 +13,7 @@
 // Outside link/ only tests include this header (for the scope).
 
 #include "core/enums.h"
+#include "core/workerslot.h"
 #include "link/clock.h"
 #include "link/connection.h"
 #include "link/decoder_sys.h"
@@ -91,7 +92,7 @@ public:
     // ---- the receiver (receiver.cpp, receiver_loop.cpp)
     std::mutex modeMx;  // greeting-mode changes against the assembler's end of greeting
     std::atomic<std::uint32_t> modeGeneration{0};
-    std::mutex readerMx;  // guards reader .. readerSources
+    std::mutex readerMx;  // guards decoders .. readerSources
     std::shared_ptr<IFrameDecoders> decoders;
     std::shared_ptr<IReceiverSink> receiverSink;
     bool readerSourcesSet = false;
@@ -111,30 +112,25 @@ public:
     std::map<int, std::shared_ptr<ICaptureStep>> captureSteps;
 
     // ---- weather (meteothread.cpp)
-    std::mutex meteoMx;  // guards meteoSink and meteo
+    std::mutex meteoMx;  // guards meteoSink
     std::shared_ptr<IMeteoSink> meteoSink;
 
     // ---- signal thread (signalthread.cpp)
-    std::mutex signalControlMx;  // On, Off, Zakoncz and the environment
+    std::mutex signalControlMx;  // guards signalEnvironment
     TOdczytSygnaluSrodowisko signalEnvironment;
 
     // ---- start-up (startup.cpp)
     std::atomic<bool> startupFileOpened{false};
-    std::mutex startupMx;  // guards the environment and the two threads
+    std::mutex startupMx;  // guards startupEnvironment
     TStartupSrodowisko startupEnvironment;
 
-    // ---- the worker threads: last, so they end before the slots above go
-    std::mutex senderMx;
-    std::shared_ptr<TWysylanieRamkaThread> sender;  // under senderMx
-    std::shared_ptr<TOdczytRamkaThread> reader;  // under readerMx
-    std::shared_ptr<TOdczytMeteoThread> meteo;   // under meteoMx
-    // Signal threads asked to stop and not joined yet (one whose main-thread
-    // call is running on the caller's thread cannot be waited for there).
-    std::vector<std::shared_ptr<TOdczytSygnaluThread>> retiredSignals;  // under signalControlMx
-    std::mutex signalMx;  // the current signal thread, read from any thread
-    std::shared_ptr<TOdczytSygnaluThread> signal;
-    std::shared_ptr<TLoadProgramThread> startup;      // running, under startupMx
-    std::shared_ptr<TLoadProgramThread> lastStartup;  // last started, under startupMx
+    // ---- the worker threads, each with its own lock: last, so they end
+    // (start-up first, frame sender last) before the slots above go
+    RestartableWorker<TWysylanieRamkaThread> sender;
+    RestartableWorker<TOdczytRamkaThread> reader;
+    RestartableWorker<TOdczytMeteoThread> meteo;
+    RestartableWorker<TOdczytSygnaluThread> signal;
+    RestartableWorker<TLoadProgramThread> startup;  // stays current after it ended
 };
 
 // The current context: the program's own unless a test made another current.

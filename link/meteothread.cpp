@@ -445,11 +445,6 @@ TOdczytMeteoThread::~TOdczytMeteoThread()
     stop();
 }
 
-bool TOdczytMeteoThread::onThread() const
-{
-    return m_slot.onWorkerThread();
-}
-
 bool TOdczytMeteoThread::stopRequested() const
 {
     return m_slot.running() && m_slot.stopRequested();
@@ -560,29 +555,14 @@ void setMeteoSink(std::shared_ptr<IMeteoSink> sink)
 bool OdczytMeteoOn()
 {
     try {
-        for (;;) {
-            std::shared_ptr<TOdczytMeteoThread> stary;
-            {
-                TLinkContext& c = linkContext();
-                std::lock_guard lk(c.meteoMx);
-                if (c.meteo && c.meteo->onThread())
-                    return false;  // the thread cannot replace itself
-                if (c.meteo && c.meteo->running() && !c.meteo->stopRequested())
-                    return true;
-                if (!c.meteo || !c.meteo->running()) {
-                    c.meteo.reset();  // ended already: joins at once
-                    auto t = std::make_shared<TOdczytMeteoThread>(c.meteoSink);
-                    t->start();
-                    c.meteo = std::move(t);
-                    return true;
-                }
-                stary = std::move(c.meteo);
-            }
-            // One asked to end may still be in its last cycle: wait for it
-            // (outside the lock) so that two threads never process and
-            // publish side by side, then look again.
-            stary.reset();
-        }
+        // One asked to end may still be in its last cycle: it is waited for
+        // first, so two threads never process and publish side by side. False
+        // from the thread itself: it cannot replace itself.
+        TLinkContext& c = linkContext();
+        return c.meteo.start([&c] {
+            std::lock_guard lk(c.meteoMx);
+            return std::make_shared<TOdczytMeteoThread>(c.meteoSink);
+        });
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "starting the weather thread", e);
         return false;
@@ -595,10 +575,7 @@ bool OdczytMeteoOn()
 bool OdczytMeteoOff()
 {
     try {
-        TLinkContext& c = linkContext();
-        std::lock_guard lk(c.meteoMx);
-        if (c.meteo)
-            c.meteo->requestStop();
+        linkContext().meteo.requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "asking the weather thread to stop", e);
@@ -612,20 +589,7 @@ bool OdczytMeteoOff()
 bool OdczytMeteoZatrzymaj()
 {
     try {
-        std::shared_ptr<TOdczytMeteoThread> t;
-        {
-            TLinkContext& c = linkContext();
-            std::lock_guard lk(c.meteoMx);
-            if (!c.meteo)
-                return true;
-            if (c.meteo->onThread()) {
-                c.meteo->requestStop();
-                return false;
-            }
-            t = std::move(c.meteo);
-        }
-        t->stop();
-        return true;
+        return linkContext().meteo.stop();  // from the thread itself it only asks
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "stopping the weather thread", e);
         return false;
@@ -637,9 +601,7 @@ bool OdczytMeteoZatrzymaj()
 
 bool OdczytMeteoDziala()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.meteoMx);
-    return c.meteo && c.meteo->running() && !c.meteo->stopRequested();
+    return linkContext().meteo.active() != nullptr;
 }
 
 } // namespace zyl

@@ -53,11 +53,6 @@ TOdczytRamkaThread::~TOdczytRamkaThread()
     stop();
 }
 
-bool TOdczytRamkaThread::onReaderThread() const
-{
-    return m_slot.onWorkerThread();
-}
-
 void TOdczytRamkaThread::start()
 {
     m_slot.start([this](std::stop_token st) { Execute(st); });
@@ -157,18 +152,13 @@ void setReceiverSources(TOdczytRamkaZrodla zrodla)
 bool OdczytRamkaOn()
 {
     try {
+        // False from the reader itself: a reader cannot replace itself.
         TLinkContext& c = linkContext();
-        std::lock_guard lk(c.readerMx);
-        if (c.reader && c.reader->onReaderThread())
-            return false;  // a reader cannot replace itself
-        if (c.reader && c.reader->running())
-            return true;
-        c.reader.reset();
-        auto r = std::make_shared<TOdczytRamkaThread>(
-            c.readerSourcesSet ? c.readerSources : TOdczytRamkaZrodla::headLink(), c.decoders, c.receiverSink);
-        r->start();
-        c.reader = std::move(r);
-        return true;
+        return c.reader.start([&c] {
+            std::lock_guard lk(c.readerMx);
+            return std::make_shared<TOdczytRamkaThread>(
+                c.readerSourcesSet ? c.readerSources : TOdczytRamkaZrodla::headLink(), c.decoders, c.receiverSink);
+        });
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "starting the frame reader", e);
         return false;
@@ -181,22 +171,10 @@ bool OdczytRamkaOn()
 bool OdczytRamkaOff()
 {
     try {
-        std::shared_ptr<TOdczytRamkaThread> r;
-        {
-            TLinkContext& c = linkContext();
-            std::lock_guard lk(c.readerMx);
-            if (!c.reader)
-                return true;
-            if (c.reader->onReaderThread()) {
-                c.reader->stop();  // only asks
-                return false;
-            }
-            r = std::move(c.reader);
-        }
-        // Waited for outside the lock: the reader's display calls may need the
-        // main thread, which could itself be asking for the reader.
-        r->stop();
-        return true;
+        // Waited for outside any lock: the reader's display calls may need the
+        // main thread, which could itself be asking for the reader. From the
+        // reader itself it only asks (false).
+        return linkContext().reader.stop();
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "stopping the frame reader", e);
         return false;
@@ -208,9 +186,8 @@ bool OdczytRamkaOff()
 
 bool OdczytRamkaDziala()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.readerMx);
-    return c.reader && c.reader->running();
+    const auto r = linkContext().reader.current();
+    return r && r->running();
 }
 
 } // namespace zyl

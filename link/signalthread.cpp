@@ -663,40 +663,6 @@ void TOdczytSygnaluThread::WykonaniePomiar()
 
 // ---------------------------------------------------------------- the program's thread
 
-namespace {
-
-std::shared_ptr<TOdczytSygnaluThread> biezacy()
-{
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.signalMx);
-    return c.signal;
-}
-
-void ustawBiezacy(std::shared_ptr<TOdczytSygnaluThread> t)
-{
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.signalMx);
-    c.signal = std::move(t);
-}
-
-// Joins the retired threads that can be waited for from here.
-void dolaczWycofane()
-{
-    TLinkContext& c = linkContext();
-    auto it = c.retiredSignals.begin();
-    while (it != c.retiredSignals.end()) {
-        if ((*it)->wWywolaniu()) {
-            ++it;
-            continue;
-        }
-        (*it)->requestStop();
-        (*it)->join();
-        it = c.retiredSignals.erase(it);
-    }
-}
-
-} // namespace
-
 void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
 {
     TLinkContext& c = linkContext();
@@ -706,28 +672,21 @@ void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
 
 std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread()
 {
-    auto t = biezacy();
-    return t && t->running() && !t->stopRequested() ? t : nullptr;
+    return linkContext().signal.active();
 }
 
 bool OdczytSygnaluOn()
 {
     try {
+        // The old loop must be gone before a new one reads the same samples;
+        // one whose main-thread call runs here is joined later.
         TLinkContext& c = linkContext();
-        std::lock_guard lk(c.signalControlMx);
-        auto t = biezacy();
-        if (t && t->running() && !t->stopRequested())
-            return true;
-        if (t) {
-            t->requestStop();
-            c.retiredSignals.push_back(t);
-            ustawBiezacy(nullptr);
-        }
-        // The old loop must be gone before a new one reads the same samples.
-        dolaczWycofane();
-        auto nowy = std::make_shared<TOdczytSygnaluThread>(c.signalEnvironment);
-        nowy->start();
-        ustawBiezacy(nowy);
+        const bool started = c.signal.start([&c] {
+            std::lock_guard lk(c.signalControlMx);
+            return std::make_shared<TOdczytSygnaluThread>(c.signalEnvironment);
+        });
+        if (!started)
+            return false;
         setZaliczZdalnieSymulacja([] {
             if (auto b = OdczytSygnaluThread())
                 b->ZaliczZdalnieSymulacja();
@@ -745,10 +704,7 @@ bool OdczytSygnaluOn()
 bool OdczytSygnaluOff()
 {
     try {
-        TLinkContext& c = linkContext();
-        std::lock_guard lk(c.signalControlMx);
-        if (auto t = biezacy())
-            t->requestStop();
+        linkContext().signal.requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkSignal(), "stopping the signal reading", e);
@@ -806,14 +762,7 @@ bool OdczytSygnaluResetXY(TXY_Reset r)
 
 void OdczytSygnaluZakoncz()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.signalControlMx);
-    if (auto t = biezacy()) {
-        t->requestStop();
-        c.retiredSignals.push_back(t);
-        ustawBiezacy(nullptr);
-    }
-    dolaczWycofane();
+    linkContext().signal.stop();
 }
 
 } // namespace zyl

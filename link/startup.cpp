@@ -220,10 +220,17 @@ TReplyLog& TLoadProgramThread::log() const { return m_env.log ? *m_env.log : rep
 
 void TLoadProgramThread::naGlownym(const std::function<void()>& f) const
 {
+    // Checked where it runs: a main thread that stops this thread and waits
+    // for it runs the call inside that wait, and no window work may happen
+    // in the middle of a stop (a stopped start-up reports nothing anyway).
+    const std::function<void()> unlessStopping = [this, &f] {
+        if (!stopRequested())
+            f();
+    };
     if (m_env.naGlownym)
-        m_env.naGlownym(f);
+        m_env.naGlownym(unlessStopping);
     else
-        f();
+        unlessStopping();
 }
 
 void TLoadProgramThread::naGlownymBezCzekania(std::function<void()> f) const
@@ -536,46 +543,20 @@ void setStartupSrodowisko(TStartupSrodowisko srodowisko)
 bool LoadProgramOn()
 {
     try {
+        TLinkContext& c = linkContext();
+        if (c.startup.active())
+            return true;
         TStartupSrodowisko env;
-        std::shared_ptr<TLoadProgramThread> stary;
         {
-            TLinkContext& c = linkContext();
             std::lock_guard lk(c.startupMx);
             env = c.startupEnvironment;
-            if (c.startup && c.startup->running()) {
-                if (!c.startup->stopRequested())
-                    return true;
-                stary = c.startup;
-            }
         }
         if (env.okno)
             env.okno->WyswietlSplash(WyswietlString(QStringLiteral("InfoOdczParamKal"),
                                                     QStringLiteral("Reading the system parameters...")));
-        // A start-up that was asked to stop ends within one wait step; the
-        // new connect must not go without its own.
-        if (stary)
-            stary->join();
-
-        std::shared_ptr<TLoadProgramThread> poprzedni;
-        {
-            TLinkContext& c = linkContext();
-            std::lock_guard lk(c.startupMx);
-            if (c.startup && c.startup->running() && !c.startup->stopRequested())
-                return true;
-            auto t = std::make_shared<TLoadProgramThread>(std::move(env));
-            poprzedni = std::move(c.lastStartup);
-            c.startup = t;
-            c.lastStartup = t;
-            TLoadProgramThread* self = t.get();
-            t->start([self, &c] {
-                std::lock_guard lk2(c.startupMx);
-                if (c.startup.get() == self)
-                    c.startup.reset();
-            });
-        }
-        // Freed outside the lock: its thread's last step takes the lock.
-        poprzedni.reset();
-        return true;
+        // A start-up that was asked to stop ends within one wait step and is
+        // waited for first: the new connect must not go without its own.
+        return c.startup.start([&env] { return std::make_shared<TLoadProgramThread>(std::move(env)); });
     } catch (const std::exception& e) {
         logCaught(zylLinkStartup(), "starting the start-up", e);
         return false;
@@ -587,38 +568,23 @@ bool LoadProgramOn()
 
 void LoadProgramTerminate()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.startupMx);
-    if (c.startup)
-        c.startup->requestStop();
+    linkContext().startup.requestStop();
 }
 
 void LoadProgramOff()
 {
-    std::shared_ptr<TLoadProgramThread> t;
-    {
-        TLinkContext& c = linkContext();
-        std::lock_guard lk(c.startupMx);
-        t = c.lastStartup;
-    }
-    if (t) {
-        t->requestStop();
-        t->join();
-    }
+    linkContext().startup.stop(true);  // the last one stays for its result
 }
 
 std::shared_ptr<TLoadProgramThread> LoadProgramThread()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.startupMx);
-    return c.startup;
+    const auto t = linkContext().startup.current();
+    return t && t->running() ? t : nullptr;
 }
 
 std::shared_ptr<TLoadProgramThread> LastLoadProgramThread()
 {
-    TLinkContext& c = linkContext();
-    std::lock_guard lk(c.startupMx);
-    return c.lastStartup;
+    return linkContext().startup.current();
 }
 
 void InstallLoadProgramHooks()
