@@ -136,8 +136,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void cleanupTestCase() { SetLanguageFolders({}); }

@@ -265,8 +265,7 @@ class TestPositioningPage : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
     void init() { resetGlobals(); }
 

@@ -20,6 +20,7 @@
 #include "link/simulator.h"
 #include "link/usbdevice.h"
 #include "tests/support/faketransport.h"
+#include "tests/support/globalstate.h"
 
 #include <gtest/gtest.h>
 
@@ -231,11 +232,9 @@ class Connection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sym = Is_Symulacja.load();
-        m_ustawienia = Ustawienia();
-        m_nazwa = Nazwa_Urzadzenia;
-        Is_Symulacja = false;
-        Nazwa_Urzadzenia.clear();
+        globals.keep(Ustawienia());
+        globals.set(Is_Symulacja, false);
+        globals.set(Nazwa_Urzadzenia, QString());
         okno = std::make_shared<TOkno>();
         setConnectionWindow(okno);
         setMessenger(&msg);
@@ -262,20 +261,13 @@ protected:
         setMessenger(nullptr);
         SetSimulatedHead(nullptr);
         Lista_Jezyk().Clear();
-        Is_Symulacja = m_sym;
-        Ustawienia() = m_ustawienia;
-        Nazwa_Urzadzenia = m_nazwa;
     }
 
     std::shared_ptr<TOkno> okno;
     TScriptedMessenger msg;
     TFakeBus bus;
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the link ends before the bus and the window go
-
-private:
-    bool m_sym = false;
-    TUstawienia m_ustawienia;
-    QString m_nazwa;
 };
 
 // ================================================================ simulation end to end

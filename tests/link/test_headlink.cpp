@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/settings.h"
 #include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -263,9 +264,8 @@ class HeadLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sym = Is_Symulacja.load();
-        m_ustawienia = Ustawienia();
-        Is_Symulacja = false;
+        globals.keep(Ustawienia());
+        globals.set(Is_Symulacja, false);
         setLinkClock(&zegar);
         setHeadUsbBus(&bus);
         auto k = std::make_unique<TFakeKlient>();
@@ -280,8 +280,6 @@ protected:
         setHeadBluetooth(nullptr, nullptr);  // lets go of the client's data observer
         Is_Polaczenie = false;
         Con_Handle = 0;
-        Is_Symulacja = m_sym;
-        Ustawienia() = m_ustawienia;
     }
 
     // What every connect must leave, by its result.
@@ -299,11 +297,8 @@ protected:
     TFakeManager manager;
     TFakeKlient* klient = nullptr;
     std::shared_ptr<TBtTransport> bt;
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the link ends before the fakes go
-
-private:
-    bool m_sym = false;
-    TUstawienia m_ustawienia;
 };
 
 // ================================================================ USB connect
@@ -644,7 +639,8 @@ TEST_F(HeadLink, UsbListHoldsDevicesWithTheProductWord)
 TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 {
     TLinkContextScope linkScope;  // the USB routines, no link open
-    const bool sym = Is_Symulacja.load();
+    testsupport::TGlobalState globals;
+    globals.keep(Is_Symulacja);
 
     Is_Symulacja = true;
     QStringList lista;
@@ -663,7 +659,6 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
 
     D2xxSetEnvironment(TD2xxEnvironment{});
-    Is_Symulacja = sym;
 }
 
 // ================================================================ error flags

@@ -1,4 +1,5 @@
 #include "link/receiver.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/logcapture.h"
 
 #include "core/global.h"
@@ -189,10 +190,10 @@ class ReceiverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = {SniffMonitor.load(), SniffFiltrOdebrane.load(), SniffFiltrADC.load(),
-                 SniffFiltrDSP.load(), SniffFiltrSYS.load(), SniffFiltrDane.load(),
-                 SniffFiltrCRC.load(), SniffFiltrRamkaPowitalna.load()};
-        SniffMonitor = false;
+        for (auto* f : {&SniffFiltrOdebrane, &SniffFiltrADC, &SniffFiltrDSP, &SniffFiltrSYS, &SniffFiltrDane,
+                        &SniffFiltrCRC, &SniffFiltrRamkaPowitalna})
+            globals.keep(*f);
+        globals.set(SniffMonitor, false);
         EndGreetingMode();
         CRCError = 0;
         Nr_Systemu = 0;
@@ -205,14 +206,6 @@ protected:
     void TearDown() override
     {
         EndGreetingMode();
-        SniffMonitor = saved[0];
-        SniffFiltrOdebrane = saved[1];
-        SniffFiltrADC = saved[2];
-        SniffFiltrDSP = saved[3];
-        SniffFiltrSYS = saved[4];
-        SniffFiltrDane = saved[5];
-        SniffFiltrCRC = saved[6];
-        SniffFiltrRamkaPowitalna = saved[7];
         activePageMeasurementIndex = 0;
         CRCError = 0;
     }
@@ -220,7 +213,7 @@ protected:
 
     // First: the assembler below reads its greeting mode. No thread runs here.
     TLinkContextScope linkScope;
-    std::array<bool, 8> saved{};
+    testsupport::TGlobalState globals;
     TFakeClock clock{1000};
     TRecordingDecoders dec;
     TRecordingSink sink;

@@ -8,6 +8,7 @@
 #include "link/connection.h"
 #include "link/decoder_adcdsp.h"
 #include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/headdecoders.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -230,9 +231,9 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sym = Is_Symulacja.load();
-        m_polaczenie = Is_Polaczenie.load();
-        m_strona = activePageMeasurementIndex.load();
+        globals.keep(Is_Symulacja);
+        globals.keep(Is_Polaczenie);
+        globals.keep(activePageMeasurementIndex);
         PlikStartowyZapomnij();
 
         // Values the simulator does not send, so a test can tell it wrote them.
@@ -278,9 +279,6 @@ protected:
         WysylanieRamkaOff();
         sym.stop();
         EndGreetingMode();
-        Is_Symulacja = m_sym;
-        Is_Polaczenie = m_polaczenie;
-        activePageMeasurementIndex = m_strona;
     }
 
     // Starts the start-up as the connect routine does and waits for its end.
@@ -302,12 +300,8 @@ protected:
     TSymulator sym;
     std::shared_ptr<TScriptedLink> link;
     std::shared_ptr<TRecordingShell> shell;
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the link's threads end before the head goes
-
-private:
-    bool m_sym = false;
-    bool m_polaczenie = false;
-    int m_strona = 0;
 };
 
 // The whole handshake with the real waits: every item answered at once.

@@ -7,6 +7,7 @@
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/headstate.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -83,8 +84,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(head.ok());
-        m_sym = Is_Symulacja.load();
-        m_polaczenie = Is_Polaczenie.load();
+        globals.keep(Is_Symulacja);
+        globals.keep(Is_Polaczenie);
         Nr_Systemu = 0;
         Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
@@ -112,8 +113,6 @@ protected:
             tty->close();
         head.stop();
         EndGreetingMode();
-        Is_Symulacja = m_sym;
-        Is_Polaczenie = m_polaczenie;
     }
 
     TStartupWynik uruchom()
@@ -129,11 +128,8 @@ protected:
     TPtyHead head;
     std::shared_ptr<TTtyTransport> tty;
     std::shared_ptr<TShell> shell;
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the link's threads end before the head goes
-
-private:
-    bool m_sym = false;
-    bool m_polaczenie = false;
 };
 
 TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
