@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/numberformat.h"
 #include "core/progress.h"
+#include "tests/support/globalstate.h"
 
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
@@ -116,19 +117,11 @@ struct SinkInstalled {
 
 struct ProgramState {
     ProgramState(int page, bool straightness)
-        : m_page(activePageMeasurementIndex.load()),
-          m_flag(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
     {
-        activePageMeasurementIndex = page;
-        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
+        m_globals.set(activePageMeasurementIndex, page);
+        m_globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, straightness);
     }
-    ~ProgramState()
-    {
-        activePageMeasurementIndex = m_page;
-        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = m_flag;
-    }
-    int m_page;
-    bool m_flag;
+    testsupport::TGlobalState m_globals;
 };
 
 } // namespace
