@@ -15,6 +15,8 @@
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace zyl {
 
@@ -61,6 +63,147 @@ private:
     mutable std::mutex m_mx;
     std::shared_ptr<Run> m_run;
     std::thread m_thread;
+};
+
+// The current worker of one kind, where each start makes a new worker object
+// (a class that runs its loop in a WorkerSlot of its own). It holds the
+// bookkeeping every such "On / Off / stop and wait" routine needs:
+//  - start() keeps a worker that runs and was not asked to stop; one asked to
+//    stop is waited for first, outside the lock (its last cycle may still
+//    call into the routines that use this), so two loops never run side by
+//    side and a quick stop and start always leaves a new one running;
+//  - a worker that cannot be waited for from the calling thread (the caller
+//    runs a call the worker is waiting for) is kept aside and joined by a
+//    later start() or stop();
+//  - a worker never replaces or waits for itself: from its own thread start()
+//    is false once it was asked to stop, and stop() only asks.
+// W provides start(), requestStop(), join(), running(), stopRequested() and
+// onWorkerThread(); and canBeJoinedHere() when it hands calls to the main
+// thread in a way of its own (false while the caller runs such a call the
+// worker waits for; WorkerSlot::join already knows the waiting calls of
+// core/mainthread.h).
+template <class W>
+class RestartableWorker {
+public:
+    using Make = std::function<std::shared_ptr<W>()>;
+
+    RestartableWorker() = default;
+    RestartableWorker(const RestartableWorker&) = delete;
+    RestartableWorker& operator=(const RestartableWorker&) = delete;
+
+    // The worker started last, also one that has ended or was asked to stop
+    // (null before the first start and after stop()).
+    std::shared_ptr<W> current() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_current;
+    }
+    // The current worker while its loop runs and it was not asked to stop.
+    std::shared_ptr<W> active() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_current && m_current->running() && !m_current->stopRequested() ? m_current : nullptr;
+    }
+
+    // Starts make()'s worker unless one is active (see above). Throws what
+    // make() or W::start() throw.
+    bool start(const Make& make)
+    {
+        for (;;) {
+            std::vector<std::shared_ptr<W>> waitFor;
+            {
+                std::lock_guard lk(m_mx);
+                if (m_current && m_current->running() && !m_current->stopRequested())
+                    return true;
+                if (m_current && m_current->onWorkerThread())
+                    return false;
+                retireCurrent();
+                takeWaitable(waitFor);
+                if (waitFor.empty()) {
+                    auto w = make();
+                    w->start();
+                    m_current = std::move(w);
+                    return true;
+                }
+            }
+            joinAll(waitFor);
+        }
+    }
+
+    // Asks the current worker to stop; returns at once.
+    void requestStop()
+    {
+        std::lock_guard lk(m_mx);
+        if (m_current)
+            m_current->requestStop();
+    }
+
+    // Asks the current worker to stop and waits for it and for the earlier
+    // ones that can be waited for here. `keepCurrent`: the ended worker stays
+    // current (its results are read later). False from the worker's own
+    // thread, where it only asks.
+    bool stop(bool keepCurrent = false)
+    {
+        std::vector<std::shared_ptr<W>> waitFor;
+        bool own = false;
+        {
+            std::lock_guard lk(m_mx);
+            if (m_current) {
+                m_current->requestStop();
+                if (m_current->onWorkerThread())
+                    own = true;
+                else if (keepCurrent)
+                    waitFor.push_back(m_current);
+                else
+                    retireCurrent();
+            }
+            takeWaitable(waitFor);
+        }
+        joinAll(waitFor);
+        return !own;
+    }
+
+private:
+    void retireCurrent()
+    {
+        if (!m_current)
+            return;
+        m_current->requestStop();
+        m_retired.push_back(std::move(m_current));
+        m_current.reset();
+    }
+    // Moves the retired workers that need no waiting or can be waited for
+    // here into `out`.
+    void takeWaitable(std::vector<std::shared_ptr<W>>& out)
+    {
+        for (auto it = m_retired.begin(); it != m_retired.end();) {
+            const auto& w = *it;
+            if (!w->running() || (!w->onWorkerThread() && canBeJoinedHere(*w))) {
+                out.push_back(std::move(*it));
+                it = m_retired.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    static bool canBeJoinedHere(const W& w)
+    {
+        if constexpr (requires { w.canBeJoinedHere(); })
+            return w.canBeJoinedHere();
+        else
+            return true;
+    }
+    // Outside the lock; the last references go here as well.
+    static void joinAll(std::vector<std::shared_ptr<W>>& workers)
+    {
+        for (auto& w : workers)
+            w->join();
+        workers.clear();
+    }
+
+    mutable std::mutex m_mx;
+    std::shared_ptr<W> m_current;
+    std::vector<std::shared_ptr<W>> m_retired;  // asked to stop, not joined yet
 };
 
 } // namespace zyl

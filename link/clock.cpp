@@ -1,4 +1,5 @@
 #include "link/clock.h"
+#include "link/linkcontext.h"
 
 #include <chrono>
 #include <thread>
@@ -41,11 +42,14 @@ void TFakeClock::advance(int64_t ms)
 
 namespace {
 TSystemClock g_system;
-std::atomic<IClock*> g_clock{&g_system};
 } // namespace
 
-IClock& linkClock() { return *g_clock.load(); }
+IClock& linkClock()
+{
+    IClock* c = linkContext().clock.load();
+    return c ? *c : g_system;
+}
 
-void setLinkClock(IClock* clock) { g_clock.store(clock ? clock : &g_system); }
+void setLinkClock(IClock* clock) { linkContext().clock.store(clock); }
 
 } // namespace zyl

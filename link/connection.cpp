@@ -9,6 +9,7 @@
 #include "link/headlink.h"
 #include "link/startup.h"
 #include "link/headio.h"
+#include "link/linkcontext.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -35,15 +36,6 @@ constexpr int kPauzaPrzedResetemMs = 100;
 constexpr int kPauzaPrzedStartemMs = 100;
 constexpr std::uint32_t kKoniecSkyvaneMs = 120000;
 
-std::mutex g_mx;
-std::shared_ptr<IConnectionHost> g_okno;
-std::function<void()> g_loadProgram;
-std::function<bool()> g_loadProgramTerminate;
-
-std::atomic<bool> g_laczenie{false};
-bool g_mrugniecie = false;  // main thread
-std::once_flag g_dekodery;
-
 IConnectionHost& noHost()
 {
     static IConnectionHost none;
@@ -53,9 +45,9 @@ IConnectionHost& noHost()
 // The installed host, kept alive for the caller's use.
 std::shared_ptr<IConnectionHost> okno()
 {
-    std::lock_guard lk(g_mx);
-    if (g_okno)
-        return g_okno;
+    std::lock_guard lk(linkContext().connectionMx);
+    if (linkContext().connectionHost)
+        return linkContext().connectionHost;
     return std::shared_ptr<IConnectionHost>(std::shared_ptr<IConnectionHost>{}, &noHost());
 }
 
@@ -82,7 +74,7 @@ std::uint64_t adresZListy(const QStringList& lista, int i)
 
 // Clears the flag when the connect routine leaves, however it leaves.
 struct TStraznikLaczenia {
-    ~TStraznikLaczenia() { g_laczenie.store(false); }
+    ~TStraznikLaczenia() { linkContext().connecting.store(false); }
 };
 
 // Puts the simulation flag back when a search leaves.
@@ -100,8 +92,8 @@ QString TListaUrzadzen::wybranyTekst() const
 
 void setConnectionHost(std::shared_ptr<IConnectionHost> host)
 {
-    std::lock_guard lk(g_mx);
-    g_okno = std::move(host);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().connectionHost = std::move(host);
 }
 
 std::shared_ptr<IConnectionHost> connectionHost()
@@ -116,14 +108,14 @@ void reportLinkEvent(const TLinkEvent& event)
 
 void setLoadProgramHook(std::function<void()> hook)
 {
-    std::lock_guard lk(g_mx);
-    g_loadProgram = std::move(hook);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().loadProgramHook = std::move(hook);
 }
 
 void setLoadProgramTerminateHook(std::function<bool()> hook)
 {
-    std::lock_guard lk(g_mx);
-    g_loadProgramTerminate = std::move(hook);
+    std::lock_guard lk(linkContext().connectionMx);
+    linkContext().loadProgramTerminateHook = std::move(hook);
 }
 
 QString NapisProby(TTyp_Polaczenie typ, int n)
@@ -136,7 +128,7 @@ int SerwisPolaczeniePolaczButtonClick()
 {
     // The waits below handle events, so a timer or a button could ask for a
     // second connect inside this one.
-    if (g_laczenie.exchange(true))
+    if (linkContext().connecting.exchange(true))
         return IOConnectBrakUrzadzen;
     TStraznikLaczenia straznik;
 
@@ -146,8 +138,8 @@ int SerwisPolaczeniePolaczButtonClick()
 
     std::function<bool()> zakoncz;
     {
-        std::lock_guard lk(g_mx);
-        zakoncz = g_loadProgramTerminate;
+        std::lock_guard lk(linkContext().connectionMx);
+        zakoncz = linkContext().loadProgramTerminateHook;
     }
     if (zakoncz && zakoncz())
         zegar.sleepMs(kPauzaPoZakonczeniuStartuMs);
@@ -212,7 +204,7 @@ int SerwisPolaczeniePolaczButtonClick()
     w->linkEvent(polaczony);
     tell(*w, TLinkEventKind::StatusText, WyswietlString(QStringLiteral("InfoPolOtw"), QString()));
     // The start-up matches each reply to its item through this reply log.
-    std::call_once(g_dekodery, [] { InstallHeadDecodersWithReplyLog(); });
+    std::call_once(linkContext().replyLogDecodersInstalled, [] { InstallHeadDecodersWithReplyLog(); });
     WysylanieRamkaOn();
     OdczytRamkaOn();
     zegar.sleepMs(kPauzaPoStarcieWatkowMs);
@@ -356,8 +348,8 @@ void LadowanieProgramuClick()
     linkClock().sleepMs(kPauzaPrzedStartemMs);
     std::function<void()> start;
     {
-        std::lock_guard lk(g_mx);
-        start = g_loadProgram;
+        std::lock_guard lk(linkContext().connectionMx);
+        start = linkContext().loadProgramHook;
     }
     if (start)
         start();
@@ -374,8 +366,8 @@ void TypPolaczeniaTimerTimer()
             tekst = WyswietlString(QStringLiteral("USBLabel"), QString());
         else if (Typ_Polaczenie.load() == _polacz_bt)
             tekst = WyswietlString(QStringLiteral("BTLabel"), QString());
-        g_mrugniecie = !g_mrugniecie;
-        tell(*w, TLinkEventKind::LinkIndicator, tekst, g_mrugniecie);
+        linkContext().indicatorBlink = !linkContext().indicatorBlink;
+        tell(*w, TLinkEventKind::LinkIndicator, tekst, linkContext().indicatorBlink);
     } else {
         tell(*w, TLinkEventKind::LinkIndicator);
     }

@@ -2,6 +2,7 @@
 
 #include "core/capturemode.h"
 #include "link/headevents.h"
+#include "link/linkcontext.h"
 #include "link/sendtable.h"
 #include "link/status.h"
 
@@ -140,17 +141,13 @@ QDate dataLubDomyslna(int dzien, int miesiac, int rok)
 // ---- process-wide sink and signal-thread hook
 
 ISysDisplay g_brakWyswietlania;
-std::atomic<ISysDisplay*> g_display{nullptr};
-
-std::mutex g_zaliczMx;
-std::function<void()> g_zalicz;
 
 void zaliczDomyslnie()
 {
     std::function<void()> f;
     {
-        std::lock_guard lk(g_zaliczMx);
-        f = g_zalicz;
+        std::lock_guard lk(linkContext().remoteTakeMx);
+        f = linkContext().remoteTakeHook;
     }
     if (f)
         f();
@@ -160,16 +157,16 @@ void zaliczDomyslnie()
 
 ISysDisplay& sysDisplay()
 {
-    ISysDisplay* d = g_display.load();
+    ISysDisplay* d = linkContext().sysDisplay.load();
     return d ? *d : g_brakWyswietlania;
 }
 
-void setSysDisplay(ISysDisplay* display) { g_display.store(display); }
+void setSysDisplay(ISysDisplay* display) { linkContext().sysDisplay.store(display); }
 
 void setZaliczZdalnieSymulacja(std::function<void()> f)
 {
-    std::lock_guard lk(g_zaliczMx);
-    g_zalicz = std::move(f);
+    std::lock_guard lk(linkContext().remoteTakeMx);
+    linkContext().remoteTakeHook = std::move(f);
 }
 
 // ---------------------------------------------------------------- decoder

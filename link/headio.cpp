@@ -4,6 +4,7 @@
 #include "link/clock.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
+#include "link/linkcontext.h"
 #include "link/log.h"
 
 #include <algorithm>
@@ -11,19 +12,14 @@
 
 namespace zyl {
 
-std::atomic<TTyp_Polaczenie> Typ_Polaczenie{_brak_polaczenia};
+TCurrentLinkType Typ_Polaczenie;
+
+TTyp_Polaczenie TCurrentLinkType::load() const { return linkContext().linkType.load(); }
+void TCurrentLinkType::store(TTyp_Polaczenie typ) { linkContext().linkType.store(typ); }
+TTyp_Polaczenie TCurrentLinkType::exchange(TTyp_Polaczenie typ) { return linkContext().linkType.exchange(typ); }
 
 namespace {
 
-std::mutex g_linkMx;  // guards the holders below (not the writes)
-std::shared_ptr<IByteTransport> g_transport;
-std::shared_ptr<ISentFrameSink> g_sink;
-std::function<void()> g_resetSymulacji;
-std::function<void()> g_rotaryZero;
-
-// The sender thread and the main thread (reset, detector table) both write:
-// one frame at a time, never interleaved on the wire.
-std::mutex g_writeMx;
 // Both run for every frame: a line that is gone fails each time.
 RepeatLimitedLog g_writeFailures;
 RepeatLimitedLog g_sentLogFailures;
@@ -31,7 +27,7 @@ RepeatLimitedLog g_sentLogFailures;
 template <class T>
 T snapshot(const T& holder)
 {
-    std::lock_guard lk(g_linkMx);
+    std::lock_guard lk(linkContext().linkMx);
     return holder;
 }
 
@@ -48,7 +44,7 @@ bool writeLink(const std::uint8_t* bufor, int n)
     try {
         bool wyslane = false;
         {
-            std::lock_guard lk(g_writeMx);
+            std::lock_guard lk(linkContext().writeMx);
             wyslane = t->isOpen() && t->write(bufor, n) == n;
         }
         // A write that failed because the line is gone ends the link now,
@@ -69,31 +65,35 @@ bool writeLink(const std::uint8_t* bufor, int n)
 
 void setHeadTransport(std::shared_ptr<IByteTransport> transport)
 {
-    std::lock_guard lk(g_linkMx);
-    g_transport = std::move(transport);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkMx);
+    c.transport = std::move(transport);
 }
 
 std::shared_ptr<IByteTransport> headTransport()
 {
-    return snapshot(g_transport);
+    return snapshot(linkContext().transport);
 }
 
 void setSentFrameSink(std::shared_ptr<ISentFrameSink> sink)
 {
-    std::lock_guard lk(g_linkMx);
-    g_sink = std::move(sink);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkMx);
+    c.sentFrameSink = std::move(sink);
 }
 
 void setResetSymulacjiHook(std::function<void()> hook)
 {
-    std::lock_guard lk(g_linkMx);
-    g_resetSymulacji = std::move(hook);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkMx);
+    c.resetSimulationHook = std::move(hook);
 }
 
 void setRotaryZeroHook(std::function<void()> hook)
 {
-    std::lock_guard lk(g_linkMx);
-    g_rotaryZero = std::move(hook);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkMx);
+    c.rotaryZeroHook = std::move(hook);
 }
 
 QString SniffLiniaWyslane(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych)
@@ -130,7 +130,7 @@ bool IO_SendString(const std::uint8_t* bufor, int liczba_danych)
     if (!bufor || liczba_danych <= 0)
         return false;
     if (SniffWyslanePrzepusc(bufor, liczba_danych)) {
-        if (const auto sink = snapshot(g_sink)) {
+        if (const auto sink = snapshot(linkContext().sentFrameSink)) {
             try {
                 sink->ZapiszWyslaneDane(
                     SniffLiniaWyslane(linkClock().nowMs(), bufor, liczba_danych));
@@ -163,7 +163,7 @@ void IO_Reset()
         writeLink(reset.data(), int(reset.size()));
         clock.sleepMs(50);
         if (Is_Symulacja.load()) {
-            if (const auto hook = snapshot(g_resetSymulacji))
+            if (const auto hook = snapshot(linkContext().resetSimulationHook))
                 hook();
         }
         break;
@@ -175,7 +175,7 @@ void IO_Reset()
 bool IO_Zerowanie()
 {
     return IO_Zerowanie([](int c, int r, int h, int l) { return WysylanieRamka(c, r, h, l); },
-                        snapshot(g_rotaryZero));
+                        snapshot(linkContext().rotaryZeroHook));
 }
 
 bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const std::function<void()>& rotaryZero)

@@ -17,8 +17,21 @@
 namespace zyl {
 
 // The link in use; every write and read of the head link branches on it.
-// No link until a connect succeeds.
-extern std::atomic<TTyp_Polaczenie> Typ_Polaczenie;
+// No link until a connect succeeds. Kept by the current link context
+// (link/linkcontext.h); this reads and writes it there.
+class TCurrentLinkType {
+public:
+    TTyp_Polaczenie load() const;
+    void store(TTyp_Polaczenie typ);
+    TTyp_Polaczenie exchange(TTyp_Polaczenie typ);
+    TTyp_Polaczenie operator=(TTyp_Polaczenie typ)
+    {
+        store(typ);
+        return typ;
+    }
+    operator TTyp_Polaczenie() const { return load(); }
+};
+extern TCurrentLinkType Typ_Polaczenie;
 
 // The transport of the open head link (null when none is installed). Callers
 // get a snapshot that stays valid while they use it.

@@ -7,6 +7,7 @@
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headio.h"
+#include "link/linkcontext.h"
 #include "link/log.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -33,15 +34,8 @@ constexpr int kPauzaPoResecieUsbMs = 50;
 constexpr int kPauzaPoRozlaczeniuBtMs = 100;
 constexpr int kPauzaPoKasowaniuFlagMs = 50;
 
-std::atomic<TTyp_Polaczenie> g_ostatnie{_brak_polaczenia};
-// The head's first answer came while send_message was set.
-std::atomic<bool> g_odpowiedz{false};
-
 // ---------------------------------------------------------------- USB routines as the bus
 constexpr std::int32_t kBaudGlowicy = 3000000;
-
-std::mutex g_ttyMx;
-QString g_tty;  // the serial device named on the command line
 
 // The named serial device's line, or empty when none is offered now.
 QString opisTty()
@@ -92,25 +86,14 @@ public:
 
 TUsbRoutinesBus g_usbRoutines;
 
-std::mutex g_utrataMx;
-std::function<void()> g_utrataHook;
-// A connect is running: its own checks decide about the devices it tries.
-std::atomic<int> g_laczenieIO{0};
-std::atomic<IHeadUsbBus*> g_usbBus{&g_usbRoutines};
-
 // ---------------------------------------------------------------- Bluetooth objects
-std::mutex g_btMx;
-QPointer<IBtManager> g_manager;
-std::shared_ptr<TBtTransport> g_bt;
-std::vector<TFoundDevice> g_found;  // main thread
-
 // The client's data event: while a connect waits, the first chunk is the
 // head's answer to the reset frames. The bytes themselves are already in the
 // transport's receive ring.
 void btDaneOdebrane(std::int64_t /*size*/)
 {
     if (send_message.load()) {
-        g_odpowiedz.store(true);
+        linkContext().headAnswered.store(true);
         Reset_Event.set();
     }
 }
@@ -286,14 +269,14 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
         if (stan == TRfcommState::Connected) {
             static const TWysylanie_Ramka reset = BuildFrame(CelSYS, 82, 0, 0);
             Reset_Event.reset();
-            g_odpowiedz.store(false);
+            linkContext().headAnswered.store(false);
             send_message.store(true);
             for (int k = 0; k < 3; ++k) {
                 bt->write(reset.data(), std::int64_t(reset.size()));
                 if (k < 2)
                     zegar.sleepMs(BtPauzaResetuMs);
             }
-            CzekajPrzetwarzajac([] { return g_odpowiedz.load(); }, BtLimitOdpowiedziMs);
+            CzekajPrzetwarzajac([] { return linkContext().headAnswered.load(); }, BtLimitOdpowiedziMs);
             send_message.store(false);
             const bool odpowiedz = CzekajPrzetwarzajac([] { return Reset_Event.isSet(); }, BtLimitResetEventMs);
             if (odpowiedz && klient.state() == TRfcommState::Connected) {
@@ -325,19 +308,21 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
 
 TTyp_Polaczenie Ostatnie_Polaczenie()
 {
-    return g_ostatnie.load();
+    return linkContext().lastLinkType.load();
 }
 
 void setHeadTty(const QString& path)
 {
-    std::lock_guard lk(g_ttyMx);
-    g_tty = path.trimmed();
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.ttyMx);
+    c.tty = path.trimmed();
 }
 
 QString headTty()
 {
-    std::lock_guard lk(g_ttyMx);
-    return g_tty;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.ttyMx);
+    return c.tty;
 }
 
 QString NazwaUrzadzeniaTty(const QString& path)
@@ -353,21 +338,23 @@ bool JestUrzadzeniemTty(const QString& name)
 
 IHeadUsbBus& headUsbBus()
 {
-    return *g_usbBus.load();
+    IHeadUsbBus* bus = linkContext().usbBus.load();
+    return bus ? *bus : g_usbRoutines;
 }
 
 void setHeadUsbBus(IHeadUsbBus* bus)
 {
-    g_usbBus.store(bus ? bus : &g_usbRoutines);
+    linkContext().usbBus.store(bus);
 }
 
 void setHeadBluetooth(IBtManager* manager, std::shared_ptr<TBtTransport> transport)
 {
     std::shared_ptr<TBtTransport> stary;
     {
-        std::lock_guard lk(g_btMx);
-        g_manager = manager;
-        stary = std::exchange(g_bt, transport);
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.btMx);
+        c.btManager = manager;
+        stary = std::exchange(c.btTransport, transport);
     }
     if (stary && stary != transport)
         stary->setReceiveObserver({});
@@ -377,19 +364,21 @@ void setHeadBluetooth(IBtManager* manager, std::shared_ptr<TBtTransport> transpo
 
 IBtManager* headBtManager()
 {
-    std::lock_guard lk(g_btMx);
-    return g_manager.data();
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.btMx);
+    return c.btManager.data();
 }
 
 std::shared_ptr<TBtTransport> headBtTransport()
 {
-    std::lock_guard lk(g_btMx);
-    return g_bt;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.btMx);
+    return c.btTransport;
 }
 
 std::vector<TFoundDevice> btFoundDeviceList()
 {
-    return g_found;
+    return linkContext().foundDevices;
 }
 
 std::optional<TBtRadio> FindRadioByAddress(std::uint64_t addr)
@@ -412,8 +401,8 @@ int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_i
                const QString& bt_name)
 {
     struct TWTrakcie {
-        TWTrakcie() { g_laczenieIO.fetch_add(1); }
-        ~TWTrakcie() { g_laczenieIO.fetch_sub(1); }
+        TWTrakcie() { linkContext().connectsRunning.fetch_add(1); }
+        ~TWTrakcie() { linkContext().connectsRunning.fetch_sub(1); }
     } wTrakcie;
     TTyp_Polaczenie sciezka = typ_polaczenie_in;
     if (Is_Symulacja.load()) {
@@ -429,7 +418,7 @@ int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_i
     case _brak_polaczenia: break;
     }
     if (wynik == IOConnectOk)
-        g_ostatnie.store(sciezka);
+        linkContext().lastLinkType.store(sciezka);
     return wynik;
 }
 
@@ -497,7 +486,7 @@ bool btEnumDevices(QStringList& lista)
 {
     TUstawienia& u = Ustawienia();
     try {
-        g_found.clear();
+        linkContext().foundDevices.clear();
         const QPointer<IBtManager> m = headBtManager();
         if (!m) {
             u.bt_name_list.clear();
@@ -509,7 +498,7 @@ bool btEnumDevices(QStringList& lista)
             // The handler lives as long as this search.
             QObject kontekst;
             QObject::connect(m.data(), &IBtManager::deviceFound, &kontekst, [](quint64 radio, quint64 urzadzenie) {
-                g_found.push_back(TFoundDevice::Create(std::int64_t(radio), std::int64_t(urzadzenie)));
+                linkContext().foundDevices.push_back(TFoundDevice::Create(std::int64_t(radio), std::int64_t(urzadzenie)));
             });
             bool dostepne = false;
             bool wystartowalo = false;
@@ -529,7 +518,7 @@ bool btEnumDevices(QStringList& lista)
         u.bt_address_list.clear();
         if (!m)
             return false;
-        for (const TFoundDevice& f : g_found) {
+        for (const TFoundDevice& f : linkContext().foundDevices) {
             const auto radio = FindRadioByAddress(std::uint64_t(f.radioAddress));
             if (!radio)
                 continue;
@@ -560,7 +549,7 @@ void ResetFlagiBledowSystem()
 
 bool ZglosUtrateLacza(const IByteTransport* transport)
 {
-    if (!transport || g_laczenieIO.load() > 0)
+    if (!transport || linkContext().connectsRunning.load() > 0)
         return false;
     const auto t = headTransport();
     if (t.get() != transport)
@@ -572,8 +561,9 @@ bool ZglosUtrateLacza(const IByteTransport* transport)
     Typ_Komunikat.store(_error_polaczenie);
     std::function<void()> hook;
     {
-        std::lock_guard lk(g_utrataMx);
-        hook = g_utrataHook;
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.linkLossMx);
+        hook = c.linkLossHook;
     }
     if (hook) {
         try {
@@ -587,8 +577,9 @@ bool ZglosUtrateLacza(const IByteTransport* transport)
 
 void setUtrataLaczaHook(std::function<void()> hook)
 {
-    std::lock_guard lk(g_utrataMx);
-    g_utrataHook = std::move(hook);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkLossMx);
+    c.linkLossHook = std::move(hook);
 }
 
 bool LaczeUszkodzone(IByteTransport& transport)

@@ -4,6 +4,7 @@
 #include "core/material.h"
 #include "core/settings.h"
 #include "link/headevents.h"
+#include "link/linkcontext.h"
 #include "link/log.h"
 
 #include <QtCore/QCoreApplication>
@@ -443,11 +444,6 @@ TOdczytMeteoThread::~TOdczytMeteoThread()
     stop();
 }
 
-bool TOdczytMeteoThread::onThread() const
-{
-    return m_slot.onWorkerThread();
-}
-
 bool TOdczytMeteoThread::stopRequested() const
 {
     return m_slot.running() && m_slot.stopRequested();
@@ -548,45 +544,24 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
 
 // ---------------------------------------------------------------- the program's thread
 
-namespace {
-
-std::mutex g_meteoMx;
-std::unique_ptr<TOdczytMeteoThread> g_meteo;
-std::shared_ptr<IMeteoSink> g_meteoSink;
-
-} // namespace
-
 void setMeteoSink(std::shared_ptr<IMeteoSink> sink)
 {
-    std::lock_guard lk(g_meteoMx);
-    g_meteoSink = std::move(sink);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.meteoMx);
+    c.meteoSink = std::move(sink);
 }
 
 bool OdczytMeteoOn()
 {
     try {
-        for (;;) {
-            std::unique_ptr<TOdczytMeteoThread> stary;
-            {
-                std::lock_guard lk(g_meteoMx);
-                if (g_meteo && g_meteo->onThread())
-                    return false;  // the thread cannot replace itself
-                if (g_meteo && g_meteo->running() && !g_meteo->stopRequested())
-                    return true;
-                if (!g_meteo || !g_meteo->running()) {
-                    g_meteo.reset();  // ended already: joins at once
-                    auto t = std::make_unique<TOdczytMeteoThread>(g_meteoSink);
-                    t->start();
-                    g_meteo = std::move(t);
-                    return true;
-                }
-                stary = std::move(g_meteo);
-            }
-            // One asked to end may still be in its last cycle: wait for it
-            // (outside the lock) so that two threads never process and
-            // publish side by side, then look again.
-            stary.reset();
-        }
+        // One asked to end may still be in its last cycle: it is waited for
+        // first, so two threads never process and publish side by side. False
+        // from the thread itself: it cannot replace itself.
+        TLinkContext& c = linkContext();
+        return c.meteo.start([&c] {
+            std::lock_guard lk(c.meteoMx);
+            return std::make_shared<TOdczytMeteoThread>(c.meteoSink);
+        });
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "starting the weather thread", e);
         return false;
@@ -599,9 +574,7 @@ bool OdczytMeteoOn()
 bool OdczytMeteoOff()
 {
     try {
-        std::lock_guard lk(g_meteoMx);
-        if (g_meteo)
-            g_meteo->requestStop();
+        linkContext().meteo.requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "asking the weather thread to stop", e);
@@ -615,19 +588,7 @@ bool OdczytMeteoOff()
 bool OdczytMeteoZatrzymaj()
 {
     try {
-        std::unique_ptr<TOdczytMeteoThread> t;
-        {
-            std::lock_guard lk(g_meteoMx);
-            if (!g_meteo)
-                return true;
-            if (g_meteo->onThread()) {
-                g_meteo->requestStop();
-                return false;
-            }
-            t = std::move(g_meteo);
-        }
-        t->stop();
-        return true;
+        return linkContext().meteo.stop();  // from the thread itself it only asks
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "stopping the weather thread", e);
         return false;
@@ -639,8 +600,7 @@ bool OdczytMeteoZatrzymaj()
 
 bool OdczytMeteoDziala()
 {
-    std::lock_guard lk(g_meteoMx);
-    return g_meteo && g_meteo->running() && !g_meteo->stopRequested();
+    return linkContext().meteo.active() != nullptr;
 }
 
 } // namespace zyl

@@ -300,10 +300,11 @@ public:
     // Asks the loop to end and waits for it (core/workerslot.h). From the
     // thread itself it only asks.
     void stop();
+    void join() { m_slot.join(); }
 
     bool running() const { return m_slot.running(); }
     bool stopRequested() const;
-    bool onThread() const;
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
 
     std::uint64_t probki() const { return m_probki.load(); }    // samples processed
     std::uint64_t przerwy() const { return m_przerwy.load(); }  // waits in vain

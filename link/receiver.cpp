@@ -6,6 +6,7 @@
 #include "core/inidoc.h"
 #include "link/clock.h"
 #include "link/headevents.h"
+#include "link/linkcontext.h"
 #include "link/sendtable.h"  // targets of the head
 
 #include <algorithm>
@@ -26,8 +27,6 @@ constexpr std::int32_t CRCErrorLimit = 1000000;
 // assembler notices even a second reset that arrives while it is still in
 // greeting mode. The mutex keeps the assembler's own exit from undoing a
 // reset that was requested at the same moment.
-std::mutex g_modeMx;
-std::atomic<std::uint32_t> g_modeGen{0};
 
 // CRC-8 of the head: poly 0x31, preset 0xFF, MSB first, no final XOR.
 constexpr std::array<std::uint8_t, 256> makeCrcTable()
@@ -75,15 +74,15 @@ class TNoSink final : public IReceiverSink {};
 
 void EnterGreetingMode()
 {
-    std::lock_guard lk(g_modeMx);
-    g_modeGen.fetch_add(1);
+    std::lock_guard lk(linkContext().modeMx);
+    linkContext().modeGeneration.fetch_add(1);
     Reset_Bios.store(true);
 }
 
 void EndGreetingMode()
 {
-    std::lock_guard lk(g_modeMx);
-    g_modeGen.fetch_add(1);
+    std::lock_guard lk(linkContext().modeMx);
+    linkContext().modeGeneration.fetch_add(1);
     Reset_Bios.store(false);
 }
 
@@ -151,7 +150,7 @@ std::int32_t PoliczBladCRC(IReceiverSink& sink, bool dynamicCRC)
 TFrameAssembler::TFrameAssembler(IFrameDecoders* decoders, IReceiverSink* sink)
     : m_dec(decoders), m_sink(sink ? sink : &noReceiverSink())
 {
-    m_gen = g_modeGen.load();
+    m_gen = linkContext().modeGeneration.load();
     m_greeting = Reset_Bios.load();
     m_tekst.reserve(MaxGreetingText);
 }
@@ -168,7 +167,7 @@ void TFrameAssembler::syncMode()
     // Read the flag before the generation: EnterGreetingMode bumps the
     // generation first, so a new flag always comes with its new generation.
     const bool greeting = Reset_Bios.load();
-    const std::uint32_t gen = g_modeGen.load();
+    const std::uint32_t gen = linkContext().modeGeneration.load();
     if (greeting != m_greeting || gen != m_gen) {
         // A mode change never continues a half-read frame or greeting.
         Restart();
@@ -430,8 +429,8 @@ void TFrameAssembler::greetingNumber()
     // Leave greeting mode unless a new reset was asked for meanwhile.
     bool done = false;
     {
-        std::lock_guard lk(g_modeMx);
-        if (g_modeGen.load() == m_gen) {
+        std::lock_guard lk(linkContext().modeMx);
+        if (linkContext().modeGeneration.load() == m_gen) {
             Reset_Bios.store(false);
             m_greeting = false;
             done = true;

@@ -200,12 +200,15 @@ public:
     // asks). A waiting main-thread call the reader makes still runs meanwhile
     // (core/workerslot.h).
     void stop();
+    void requestStop() { m_slot.requestStop(); }
+    void join() { m_slot.join(); }
     bool running() const { return m_slot.running(); }
+    bool stopRequested() const { return m_slot.stopRequested(); }
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
 
     std::uint64_t wyjatki() const { return m_wyjatki.load(); }  // exceptions caught
     std::uint64_t bloki() const { return m_bloki.load(); }      // blocks assembled
     std::uint64_t bajty() const { return m_bajty.load(); }      // bytes assembled
-    bool onReaderThread() const;
 
 private:
     void Execute(std::stop_token st);

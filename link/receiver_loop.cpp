@@ -4,6 +4,7 @@
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
+#include "link/linkcontext.h"
 #include "link/log.h"
 
 #include <QtCore/QCoreApplication>
@@ -50,11 +51,6 @@ TOdczytRamkaThread::TOdczytRamkaThread(TOdczytRamkaZrodla zrodla,
 TOdczytRamkaThread::~TOdczytRamkaThread()
 {
     stop();
-}
-
-bool TOdczytRamkaThread::onReaderThread() const
-{
-    return m_slot.onWorkerThread();
 }
 
 void TOdczytRamkaThread::start()
@@ -131,50 +127,38 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
     }
 }
 
-namespace {
-
-std::mutex g_readerMx;
-std::unique_ptr<TOdczytRamkaThread> g_reader;
-std::shared_ptr<IFrameDecoders> g_decoders;
-std::shared_ptr<IReceiverSink> g_sink;
-bool g_zrodlaSet = false;
-TOdczytRamkaZrodla g_zrodla;
-
-} // namespace
-
 void setReceiverDecoders(std::shared_ptr<IFrameDecoders> decoders)
 {
-    std::lock_guard lk(g_readerMx);
-    g_decoders = std::move(decoders);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.readerMx);
+    c.decoders = std::move(decoders);
 }
 
 void setReceiverSink(std::shared_ptr<IReceiverSink> sink)
 {
-    std::lock_guard lk(g_readerMx);
-    g_sink = std::move(sink);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.readerMx);
+    c.receiverSink = std::move(sink);
 }
 
 void setReceiverSources(TOdczytRamkaZrodla zrodla)
 {
-    std::lock_guard lk(g_readerMx);
-    g_zrodla = std::move(zrodla);
-    g_zrodlaSet = true;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.readerMx);
+    c.readerSources = std::move(zrodla);
+    c.readerSourcesSet = true;
 }
 
 bool OdczytRamkaOn()
 {
     try {
-        std::lock_guard lk(g_readerMx);
-        if (g_reader && g_reader->onReaderThread())
-            return false;  // a reader cannot replace itself
-        if (g_reader && g_reader->running())
-            return true;
-        g_reader.reset();
-        auto r = std::make_unique<TOdczytRamkaThread>(
-            g_zrodlaSet ? g_zrodla : TOdczytRamkaZrodla::headLink(), g_decoders, g_sink);
-        r->start();
-        g_reader = std::move(r);
-        return true;
+        // False from the reader itself: a reader cannot replace itself.
+        TLinkContext& c = linkContext();
+        return c.reader.start([&c] {
+            std::lock_guard lk(c.readerMx);
+            return std::make_shared<TOdczytRamkaThread>(
+                c.readerSourcesSet ? c.readerSources : TOdczytRamkaZrodla::headLink(), c.decoders, c.receiverSink);
+        });
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "starting the frame reader", e);
         return false;
@@ -187,21 +171,10 @@ bool OdczytRamkaOn()
 bool OdczytRamkaOff()
 {
     try {
-        std::unique_ptr<TOdczytRamkaThread> r;
-        {
-            std::lock_guard lk(g_readerMx);
-            if (!g_reader)
-                return true;
-            if (g_reader->onReaderThread()) {
-                g_reader->stop();  // only asks
-                return false;
-            }
-            r = std::move(g_reader);
-        }
-        // Waited for outside the lock: the reader's display calls may need the
-        // main thread, which could itself be asking for the reader.
-        r->stop();
-        return true;
+        // Waited for outside any lock: the reader's display calls may need the
+        // main thread, which could itself be asking for the reader. From the
+        // reader itself it only asks (false).
+        return linkContext().reader.stop();
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "stopping the frame reader", e);
         return false;
@@ -213,8 +186,8 @@ bool OdczytRamkaOff()
 
 bool OdczytRamkaDziala()
 {
-    std::lock_guard lk(g_readerMx);
-    return g_reader && g_reader->running();
+    const auto r = linkContext().reader.current();
+    return r && r->running();
 }
 
 } // namespace zyl

@@ -1,5 +1,6 @@
 #include "link/sendtable.h"
 #include "link/log.h"
+#include "link/linkcontext.h"
 
 #include "link/headio.h"
 
@@ -209,21 +210,30 @@ TWysylanieRamkaThread::~TWysylanieRamkaThread()
 
 void TWysylanieRamkaThread::start()
 {
-    if (m_thread.joinable())
+    if (m_slot.running())
         return;
     // The table is new and empty: frames of an earlier sender are never sent,
     // and nothing queued after start() is wiped by the loop.
-    m_thread = std::jthread([this](std::stop_token st) { Execute(st); });
+    m_slot.start([this](std::stop_token st) { Execute(st); });
+}
+
+void TWysylanieRamkaThread::requestStop()
+{
+    m_table.Close();
+    m_slot.requestStop();
+}
+
+void TWysylanieRamkaThread::join()
+{
+    m_slot.join();
+    if (!m_slot.running())
+        m_table.Clear();
 }
 
 void TWysylanieRamkaThread::stop()
 {
-    m_table.Close();
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
-    m_table.Clear();
+    requestStop();
+    join();
 }
 
 void TWysylanieRamkaThread::Execute(std::stop_token st)
@@ -262,15 +272,9 @@ void TWysylanieRamkaThread::WyczyscBuforACK()
 
 // ---------------------------------------------------------------- the program's sender
 
-namespace {
-std::mutex g_senderMx;
-std::shared_ptr<TWysylanieRamkaThread> g_sender;
-} // namespace
-
 std::shared_ptr<TWysylanieRamkaThread> WysylanieRamkaThread()
 {
-    std::lock_guard lk(g_senderMx);
-    return g_sender;
+    return linkContext().sender.current();
 }
 
 bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l)
@@ -303,13 +307,7 @@ void PotwierdzRamke(int cel, int rozkaz)
 bool WysylanieRamkaOn()
 {
     try {
-        std::lock_guard lk(g_senderMx);
-        if (!g_sender) {
-            auto sender = std::make_shared<TWysylanieRamkaThread>();
-            sender->start();
-            g_sender = std::move(sender);
-        }
-        return true;
+        return linkContext().sender.start([] { return std::make_shared<TWysylanieRamkaThread>(); });
     } catch (const std::exception& e) {
         logCaught(zylLinkSender(), "starting the sender", e);
         return false;
@@ -322,14 +320,7 @@ bool WysylanieRamkaOn()
 bool WysylanieRamkaOff()
 {
     try {
-        std::shared_ptr<TWysylanieRamkaThread> sender;
-        {
-            std::lock_guard lk(g_senderMx);
-            sender = std::move(g_sender);
-            g_sender.reset();
-        }
-        if (sender)
-            sender->stop();
+        linkContext().sender.stop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkSender(), "stopping the sender", e);

@@ -7,6 +7,7 @@
 // by pass in virtual time.
 
 #include "core/log.h"
+#include "core/workerslot.h"
 #include "link/clock.h"
 
 #include <array>
@@ -110,9 +111,15 @@ public:
     TWysylanieRamkaThread& operator=(const TWysylanieRamkaThread&) = delete;
 
     void start();
-    // Closes the table (pending frames are dropped), stops the loop and joins it.
+    // Closes the table (pending frames are dropped), stops the loop and joins
+    // it; from the loop's own thread it only asks.
     void stop();
-    bool running() const { return m_thread.joinable(); }
+    // stop() in two halves: close the table and ask; wait and clear the table.
+    void requestStop();
+    void join();
+    bool running() const { return m_slot.running(); }
+    bool stopRequested() const { return m_slot.stopRequested(); }
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
 
     bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l);
     void PotwierdzRamke(int cel, int rozkaz);
@@ -128,7 +135,7 @@ private:
     TSendTable m_table;
     TFrameWriter m_writer;
     std::atomic<std::uint64_t> m_loopErrors{0};
-    std::jthread m_thread;
+    WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // The program's sender, or null when none runs.

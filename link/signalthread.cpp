@@ -8,6 +8,7 @@
 #include "link/decoder_sys.h"
 #include "link/headevents.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
 
@@ -58,11 +59,7 @@ double PozKorygujZnak(double v)
 
 namespace {
 
-std::mutex g_krokiMx;
-std::map<int, std::shared_ptr<ICaptureStep>> g_kroki;
-
 ISignalWindow g_brakOkna;
-std::atomic<ISignalRotary*> g_rotary{nullptr};
 
 // Set while a thread runs one of the signal thread's main-thread calls.
 thread_local const TOdczytSygnaluThread* t_wWywolaniu = nullptr;
@@ -102,22 +99,24 @@ std::int64_t zaokraglij(double v)
 
 void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step)
 {
-    std::lock_guard lk(g_krokiMx);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.captureStepsMx);
     if (step)
-        g_kroki[strona] = std::move(step);
+        c.captureSteps[strona] = std::move(step);
     else
-        g_kroki.erase(strona);
+        c.captureSteps.erase(strona);
 }
 
 std::shared_ptr<ICaptureStep> captureStep(int strona)
 {
-    std::lock_guard lk(g_krokiMx);
-    auto it = g_kroki.find(strona);
-    return it == g_kroki.end() ? nullptr : it->second;
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.captureStepsMx);
+    auto it = c.captureSteps.find(strona);
+    return it == c.captureSteps.end() ? nullptr : it->second;
 }
 
-void setSignalRotary(ISignalRotary* rotary) { g_rotary.store(rotary); }
-ISignalRotary* signalRotary() { return g_rotary.load(); }
+void setSignalRotary(ISignalRotary* rotary) { linkContext().signalRotary.store(rotary); }
+ISignalRotary* signalRotary() { return linkContext().signalRotary.load(); }
 
 // ---------------------------------------------------------------- the thread
 
@@ -670,75 +669,30 @@ void TOdczytSygnaluThread::WykonaniePomiar()
 
 // ---------------------------------------------------------------- the program's thread
 
-namespace {
-
-std::mutex g_sterowanieMx;  // On, Off, Zakoncz and the environment
-TOdczytSygnaluSrodowisko g_srodowisko;
-// Threads asked to stop and not joined yet (one whose main-thread call is
-// running on the caller's thread cannot be waited for there).
-std::vector<std::shared_ptr<TOdczytSygnaluThread>> g_wycofane;
-
-std::mutex g_biezacyMx;  // the current thread, read from any thread
-std::shared_ptr<TOdczytSygnaluThread> g_biezacy;
-
-std::shared_ptr<TOdczytSygnaluThread> biezacy()
-{
-    std::lock_guard lk(g_biezacyMx);
-    return g_biezacy;
-}
-
-void ustawBiezacy(std::shared_ptr<TOdczytSygnaluThread> t)
-{
-    std::lock_guard lk(g_biezacyMx);
-    g_biezacy = std::move(t);
-}
-
-// Joins the retired threads that can be waited for from here.
-void dolaczWycofane()
-{
-    auto it = g_wycofane.begin();
-    while (it != g_wycofane.end()) {
-        if ((*it)->wWywolaniu()) {
-            ++it;
-            continue;
-        }
-        (*it)->requestStop();
-        (*it)->join();
-        it = g_wycofane.erase(it);
-    }
-}
-
-} // namespace
-
 void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
 {
-    std::lock_guard lk(g_sterowanieMx);
-    g_srodowisko = std::move(srodowisko);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.signalControlMx);
+    c.signalEnvironment = std::move(srodowisko);
 }
 
 std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread()
 {
-    auto t = biezacy();
-    return t && t->running() && !t->stopRequested() ? t : nullptr;
+    return linkContext().signal.active();
 }
 
 bool OdczytSygnaluOn()
 {
     try {
-        std::lock_guard lk(g_sterowanieMx);
-        auto t = biezacy();
-        if (t && t->running() && !t->stopRequested())
-            return true;
-        if (t) {
-            t->requestStop();
-            g_wycofane.push_back(t);
-            ustawBiezacy(nullptr);
-        }
-        // The old loop must be gone before a new one reads the same samples.
-        dolaczWycofane();
-        auto nowy = std::make_shared<TOdczytSygnaluThread>(g_srodowisko);
-        nowy->start();
-        ustawBiezacy(nowy);
+        // The old loop must be gone before a new one reads the same samples;
+        // one whose main-thread call runs here is joined later.
+        TLinkContext& c = linkContext();
+        const bool started = c.signal.start([&c] {
+            std::lock_guard lk(c.signalControlMx);
+            return std::make_shared<TOdczytSygnaluThread>(c.signalEnvironment);
+        });
+        if (!started)
+            return false;
         setZaliczZdalnieSymulacja([] {
             if (auto b = OdczytSygnaluThread())
                 b->ZaliczZdalnieSymulacja();
@@ -756,9 +710,7 @@ bool OdczytSygnaluOn()
 bool OdczytSygnaluOff()
 {
     try {
-        std::lock_guard lk(g_sterowanieMx);
-        if (auto t = biezacy())
-            t->requestStop();
+        linkContext().signal.requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkSignal(), "stopping the signal reading", e);
@@ -816,13 +768,7 @@ bool OdczytSygnaluResetXY(TXY_Reset r)
 
 void OdczytSygnaluZakoncz()
 {
-    std::lock_guard lk(g_sterowanieMx);
-    if (auto t = biezacy()) {
-        t->requestStop();
-        g_wycofane.push_back(t);
-        ustawBiezacy(nullptr);
-    }
-    dolaczWycofane();
+    linkContext().signal.stop();
 }
 
 } // namespace zyl

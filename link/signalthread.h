@@ -228,6 +228,10 @@ public:
     void join();
     // Started and its loop has not ended.
     bool running() const { return m_slot.running(); }
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
+    // False while the calling thread runs one of this thread's main-thread
+    // calls (the loop waits for it, so it cannot be waited for here).
+    bool canBeJoinedHere() const { return !wWywolaniu(); }
 
     // --- from any thread
     void Reset() { m_resetFlag.store(true); }

@@ -11,6 +11,7 @@
 #include "link/headevents.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/headstate.h"
 #include "link/meteothread.h"
 #include "link/receiver.h"
@@ -127,11 +128,7 @@ TPlikStartowy RodzajPlikuStartowego(const QString& plik)
     return TPlikStartowy::Brak;
 }
 
-namespace {
-std::atomic<bool> g_plikStartowyOtwarty{false};
-} // namespace
-
-void PlikStartowyZapomnij() { g_plikStartowyOtwarty.store(false); }
+void PlikStartowyZapomnij() { linkContext().startupFileOpened.store(false); }
 
 // ---------------------------------------------------------------- windows
 
@@ -224,10 +221,17 @@ TReplyLog& TLoadProgramThread::log() const { return m_env.log ? *m_env.log : rep
 
 void TLoadProgramThread::naGlownym(const std::function<void()>& f) const
 {
+    // Checked where it runs: a main thread that stops this thread and waits
+    // for it runs the call inside that wait, and no window work may happen
+    // in the middle of a stop (a stopped start-up reports nothing anyway).
+    const std::function<void()> unlessStopping = [this, &f] {
+        if (!stopRequested())
+            f();
+    };
     if (m_env.naGlownym)
-        m_env.naGlownym(f);
+        m_env.naGlownym(unlessStopping);
     else
-        f();
+        unlessStopping();
 }
 
 void TLoadProgramThread::naGlownymBezCzekania(std::function<void()> f) const
@@ -431,7 +435,7 @@ void TLoadProgramThread::Zakoncz()
             o->ShowMenuPage();
     });
 
-    if (!g_plikStartowyOtwarty.exchange(true)) {
+    if (!linkContext().startupFileOpened.exchange(true)) {
         QStringList argumenty;
         naGlownym([&] { argumenty = o->ArgumentyProgramu(); });
         if (!argumenty.isEmpty()) {
@@ -530,62 +534,30 @@ void TLoadProgramThread::Execute()
 
 // ---------------------------------------------------------------- the program's start-up
 
-namespace {
-
-std::mutex g_mx;
-TStartupSrodowisko g_env;
-std::shared_ptr<TLoadProgramThread> g_biezacy;  // running
-std::shared_ptr<TLoadProgramThread> g_ostatni;  // last started
-
-} // namespace
-
 void setStartupSrodowisko(TStartupSrodowisko srodowisko)
 {
-    std::lock_guard lk(g_mx);
-    g_env = std::move(srodowisko);
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.startupMx);
+    c.startupEnvironment = std::move(srodowisko);
 }
 
 bool LoadProgramOn()
 {
     try {
+        TLinkContext& c = linkContext();
+        if (c.startup.active())
+            return true;
         TStartupSrodowisko env;
-        std::shared_ptr<TLoadProgramThread> stary;
         {
-            std::lock_guard lk(g_mx);
-            env = g_env;
-            if (g_biezacy && g_biezacy->running()) {
-                if (!g_biezacy->stopRequested())
-                    return true;
-                stary = g_biezacy;
-            }
+            std::lock_guard lk(c.startupMx);
+            env = c.startupEnvironment;
         }
         if (env.okno)
             env.okno->WyswietlSplash(WyswietlString(QStringLiteral("InfoOdczParamKal"),
                                                     QStringLiteral("Reading the system parameters...")));
-        // A start-up that was asked to stop ends within one wait step; the
-        // new connect must not go without its own.
-        if (stary)
-            stary->join();
-
-        std::shared_ptr<TLoadProgramThread> poprzedni;
-        {
-            std::lock_guard lk(g_mx);
-            if (g_biezacy && g_biezacy->running() && !g_biezacy->stopRequested())
-                return true;
-            auto t = std::make_shared<TLoadProgramThread>(std::move(env));
-            poprzedni = std::move(g_ostatni);
-            g_biezacy = t;
-            g_ostatni = t;
-            TLoadProgramThread* self = t.get();
-            t->start([self] {
-                std::lock_guard lk2(g_mx);
-                if (g_biezacy.get() == self)
-                    g_biezacy.reset();
-            });
-        }
-        // Freed outside the lock: its thread's last step takes the lock.
-        poprzedni.reset();
-        return true;
+        // A start-up that was asked to stop ends within one wait step and is
+        // waited for first: the new connect must not go without its own.
+        return c.startup.start([&env] { return std::make_shared<TLoadProgramThread>(std::move(env)); });
     } catch (const std::exception& e) {
         logCaught(zylLinkStartup(), "starting the start-up", e);
         return false;
@@ -597,34 +569,23 @@ bool LoadProgramOn()
 
 void LoadProgramTerminate()
 {
-    std::lock_guard lk(g_mx);
-    if (g_biezacy)
-        g_biezacy->requestStop();
+    linkContext().startup.requestStop();
 }
 
 void LoadProgramOff()
 {
-    std::shared_ptr<TLoadProgramThread> t;
-    {
-        std::lock_guard lk(g_mx);
-        t = g_ostatni;
-    }
-    if (t) {
-        t->requestStop();
-        t->join();
-    }
+    linkContext().startup.stop(true);  // the last one stays for its result
 }
 
 std::shared_ptr<TLoadProgramThread> LoadProgramThread()
 {
-    std::lock_guard lk(g_mx);
-    return g_biezacy;
+    const auto t = linkContext().startup.current();
+    return t && t->running() ? t : nullptr;
 }
 
 std::shared_ptr<TLoadProgramThread> LastLoadProgramThread()
 {
-    std::lock_guard lk(g_mx);
-    return g_ostatni;
+    return linkContext().startup.current();
 }
 
 void InstallLoadProgramHooks()

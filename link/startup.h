@@ -199,6 +199,7 @@ public:
     // deadlock (core/workerslot.h).
     void join();
     bool running() const { return m_slot.running(); }
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
     TStartupWynik wynik() const { return m_wynik.load(); }
 
     // --- the steps, public for tests; they run on the calling thread

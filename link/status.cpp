@@ -1,6 +1,7 @@
 #include "link/status.h"
 
 #include "link/headstate.h"
+#include "link/linkcontext.h"
 #include "link/sendtable.h"
 
 #include <atomic>
@@ -11,7 +12,6 @@ namespace {
 
 std::int32_t flaga() { return headState().Read_Flaga.load(); }
 
-std::atomic<IRotaryLinkState*> g_rotary{nullptr};
 
 // More than this many ms between two sightings of the latched bit start a new event.
 constexpr std::int64_t kZdalneOdstepMs = 10;
@@ -64,11 +64,11 @@ bool Is_Zdalne_Zaliczenie()
 
 // ---------------------------------------------------------------- rotary device
 
-void setRotaryLinkState(IRotaryLinkState* state) { g_rotary.store(state); }
+void setRotaryLinkState(IRotaryLinkState* state) { linkContext().rotaryLinkState.store(state); }
 
 bool Is_Rotary_Present()
 {
-    IRotaryLinkState* r = g_rotary.load();
+    IRotaryLinkState* r = linkContext().rotaryLinkState.load();
     if (!r)
         return false;
     if (r->FConnected())
@@ -79,7 +79,7 @@ bool Is_Rotary_Present()
 
 bool Is_Rotary_Link()
 {
-    IRotaryLinkState* r = g_rotary.load();
+    IRotaryLinkState* r = linkContext().rotaryLinkState.load();
     return r && r->FLinkedWithLaser() && r->FConnected();
 }
 

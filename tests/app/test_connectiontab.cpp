@@ -16,6 +16,7 @@
 #include "link/connection.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/simulator.h"
@@ -88,6 +89,8 @@ class TestConnectionTab : public QObject {
     Q_OBJECT
 
 private:
+    // The link of one test: made in init(), ended in cleanup().
+    std::unique_ptr<TLinkContextScope> m_link;
     std::unique_ptr<TMainForm> m_form;
     TServicePage* m_page = nullptr;
     std::shared_ptr<TConnectionWindow> m_okno;
@@ -142,8 +145,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void cleanupTestCase() { SetLanguageFolders({}); }
@@ -157,6 +159,7 @@ private Q_SLOTS:
         m_msg.asked.clear();
         m_msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&m_msg);
+        m_link = std::make_unique<TLinkContextScope>();
         setResetSymulacjiHook([] { ResetSymulacji(); });
 
         m_form = std::make_unique<TMainForm>(hooks());
@@ -173,14 +176,10 @@ private Q_SLOTS:
         OdczytRamkaOff();
         IO_Disconnect();
         Symulator().stop();
-        setConnectionHost(nullptr);
+        m_link.reset();  // the window, hooks, bus and clock go with the test's link
         m_okno.reset();
         m_form.reset();
         m_page = nullptr;
-        setLoadProgramHook({});
-        setResetSymulacjiHook({});
-        setHeadUsbBus(nullptr);
-        setLinkClock(nullptr);
         setMessenger(nullptr);
         WyswietlPolaczenieTerminalSL.Clear();
         Is_Symulacja = false;

@@ -174,8 +174,7 @@ class TestFileDispatch : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void init()

@@ -21,6 +21,7 @@
 #include "link/connection.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/startup.h"
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
@@ -110,9 +111,11 @@ private:
 // A program built as main() builds it, around one test's head.
 class TProgram {
 public:
-    explicit TProgram(const QString& folder)
+    // `headTty`: the serial device named on the command line.
+    explicit TProgram(const QString& folder, const QString& headTty = {})
         : start(folder + QStringLiteral("/ZYL_Software.ini"), TMsgAnswer::Ok), m_folder(folder)
     {
+        setHeadTty(headTty);
         form.SettingsPath = ini();
         form.DocumentsFolder = folder;
         InstalujPolaczeniaProgramu(form);
@@ -124,7 +127,6 @@ public:
         form.close();
         LoadProgramOff();
         OdinstalujPolaczeniaProgramu();
-        setHeadTty(QString());
     }
 
     QString ini() const { return m_folder + QStringLiteral("/ZYL_Software.ini"); }
@@ -141,6 +143,8 @@ public:
     QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
     QLabel* numerSystemu() { return &testsupport::child<QLabel>(*form.page(1), "MenuWersjaSNSystemLabel"); }
 
+    // First: the program's link is this test's alone and ends after the window.
+    TLinkContextScope link;
     testsupport::TStartupFixture start;
     TScriptedMessenger& msg = start.msg;
     QPointer<TSplashScreen>& splash = start.splash;
@@ -271,9 +275,7 @@ private Q_SLOTS:
         head.start();
         const TOpcjeProgramu o =
             CzytajOpcjeProgramu({QStringLiteral("zylsoftware"), QStringLiteral("--head-tty"), head.slave()});
-        setHeadTty(o.headTty);
-
-        TProgram p(dir.path());
+        TProgram p(dir.path(), o.headTty);
         auto* bt = new testsupport::TFakeBtManager;  // no radio here
         InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
@@ -301,7 +303,6 @@ private Q_SLOTS:
         QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         TScriptedHead head(fds[1]);
         head.start();
-        setHeadTty(QString());
 
         TProgram p(dir.path());
         auto* bt = new testsupport::TFakeBtManager;

@@ -15,6 +15,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "link/linkcontext.h"
 #include "link/headevents.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
@@ -194,8 +195,6 @@ void resetGlobals()
     ProstoliniowoscZnakKorekrty = 1;
     ProstoliniowoscPierwszeUruchomienie = true;
     old_stabilizacja = false;
-    setRotaryLinkState(nullptr);
-    setSignalRotary(nullptr);
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
     UstawMaterial(_aluminium);
     setDecimalSeparator(QLatin1Char('.'));
@@ -203,6 +202,7 @@ void resetGlobals()
 
 // A window with the page open and its own recorders.
 struct Fixture {
+    TLinkContextScope link;  // first: no rotary device, and the link ends after the window
     Recorder rec;
     PageHooks ph;
     std::unique_ptr<TMainForm> form;

@@ -40,8 +40,7 @@ class TestManual : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void pathIsBesideTheProgram();

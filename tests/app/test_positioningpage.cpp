@@ -266,8 +266,7 @@ class TestPositioningPage : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
     void init() { resetGlobals(); }
 

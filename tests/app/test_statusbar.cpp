@@ -8,6 +8,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 
+#include "tests/support/globalstate.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QMap>
@@ -83,9 +84,8 @@ class TestStatusBar : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
         Jezyk_ID = QStringLiteral("en");
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
         QVERIFY(!WyswietlString(QStringLiteral("StatusBarConn")).isEmpty());
     }
 
@@ -252,8 +252,7 @@ private Q_SLOTS:
         for (int x = r.left(); x <= r.right(); ++x)
             dark |= empty.pixelColor(x, r.center().y()).lightness() < 60;
         QVERIFY(!dark);
-        SetLanguageFolders({testsupport::shippedLanguageFolder()});
-        QVERIFY(WczytajJezykKomunikat(QStringLiteral("en")));
+        QVERIFY(testsupport::useShippedEnglish());
     }
 
     void panelUnderX()
@@ -501,12 +500,11 @@ private Q_SLOTS:
         QFETCH(bool, polaczenie);
         QFETCH(int, kind);
         QFETCH(int, shown);
-        const bool oldSystem = Is_System.load();
-        const bool oldPolaczenie = Is_Polaczenie.load();
-        const TTyp_Komunikat oldKind = Typ_Komunikat.load();
-        Is_System = system;
-        Is_Polaczenie = polaczenie;
-        Typ_Komunikat = TTyp_Komunikat(kind);
+        // Put back also when a comparison below fails and leaves early.
+        testsupport::TGlobalState globals;
+        globals.set(Is_System, system);
+        globals.set(Is_Polaczenie, polaczenie);
+        globals.set(Typ_Komunikat, TTyp_Komunikat(kind));
         QCOMPARE(int(StatusBarStanZGlobali().Typ_Komunikat), shown);
 
         bar->setZrodloStanu({});
@@ -519,9 +517,6 @@ private Q_SLOTS:
         } else {
             QCOMPARE(fieldColour(img, 0), G);
         }
-        Is_System = oldSystem;
-        Is_Polaczenie = oldPolaczenie;
-        Typ_Komunikat = oldKind;
     }
 
     void widgetAdapter()

@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/numberformat.h"
 #include "core/progress.h"
+#include "tests/support/globalstate.h"
 
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
@@ -116,19 +117,11 @@ struct SinkInstalled {
 
 struct ProgramState {
     ProgramState(TCaptureMode mode, bool straightness)
-        : m_mode(activeCaptureMode.load()),
-          m_flag(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
     {
-        activeCaptureMode = mode;
-        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
+        m_globals.set(activeCaptureMode, mode);
+        m_globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, straightness);
     }
-    ~ProgramState()
-    {
-        activeCaptureMode = m_mode;
-        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = m_flag;
-    }
-    TCaptureMode m_mode;
-    bool m_flag;
+    testsupport::TGlobalState m_globals;
 };
 
 } // namespace

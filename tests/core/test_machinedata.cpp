@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/units.h"
 #include "core/xmlhelper.h"
+#include "tests/support/globalstate.h"
 
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
@@ -396,15 +397,13 @@ namespace {
 
 // Sets program-wide choices for one test and puts them back.
 struct UnitsGuard {
-    TTemperatura_Unit t = Temperatura_Unit.load();
-    TCisnienie_Unit p = Cisnienie_Unit.load();
-    QChar sep = decimalSeparator();
-    ~UnitsGuard()
+    UnitsGuard()
     {
-        Temperatura_Unit = t;
-        Cisnienie_Unit = p;
-        setDecimalSeparator(sep);
+        globals.keep(Temperatura_Unit);
+        globals.keep(Cisnienie_Unit);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
     }
+    testsupport::TGlobalState globals;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/poskonfig.h"
 #include "core/units.h"
 #include "core/utils.h"
+#include "tests/support/globalstate.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -30,69 +31,49 @@ namespace {
 // Every program-wide value the settings touch, so each test leaves them as
 // it found them.
 struct Migawka {
-    TUstawienia ustawienia = Ustawienia();
-    QString jezyk = Jezyk_ID, logo = SciezkaDoLogo, urzadzenie = Nazwa_Urzadzenia,
-            katalog = Katalog_Glowny;
-    bool update = checkForUpdate, pierwsze = PierwszeUruchomienieProstoliniowosciKatowe;
-    bool precyzja = Rozszerzona_Precyzja;
-    TTyp_Pomiar typ = Typ_Pomiar;
-    TOs_Pomiar os = Os_Pomiar;
-    TTyp_Pomiar_3D typ3d = Typ_Pomiar_3D;
-    std::uint8_t usr = Usrednianie, usr3d = Usrednianie3D;
-    TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda;
-    TDystans_Unit dyst = Dystans_Unit, pred = Predkosc_Unit, przysp = Przyspieszenie_Unit,
-                  kat = Kat_Unit, woll = Wollaston_Unit;
-    TTemperatura_Unit temp = Temperatura_Unit;
-    TCisnienie_Unit cis = Cisnienie_Unit;
-    std::int32_t mzp = ProstoliniowoscMetodaZaliczaniaPunktow,
-                 czas3d = ProstoliniowoscCzasUsredeniania3D;
-    TStraightness3DAvg avg = straightness3DAvg;
-    bool sniff[11] = {SniffMonitor,  SniffZapis,    SniffAutoStart, SniffFiltrWyslane,
-                      SniffFiltrOdebrane, SniffFiltrADC, SniffFiltrDSP, SniffFiltrSYS,
-                      SniffFiltrDane, SniffFiltrCRC, SniffFiltrRamkaPowitalna};
-    double tempOdn = Temperatura_Odniesienia;
-    std::array<double, LiczbaMaterialow> materialy = Wspolczynnik_Rozszerzalnosci_Materialu_Table;
-    std::unique_ptr<TPozycjonowanieKonfiguracja> poz = std::move(KonfPoz),
-                                                 rot = std::move(KonfRotary);
+    Migawka()
+    {
+        g.keep(Ustawienia());
+        g.keep(Jezyk_ID);
+        g.keep(SciezkaDoLogo);
+        g.keep(Nazwa_Urzadzenia);
+        g.keep(Katalog_Glowny);
+        g.keep(checkForUpdate);
+        g.keep(PierwszeUruchomienieProstoliniowosciKatowe);
+        g.keep(Rozszerzona_Precyzja);
+        g.keep(Typ_Pomiar);
+        g.keep(Os_Pomiar);
+        g.keep(Typ_Pomiar_3D);
+        g.keep(Usrednianie);
+        g.keep(Usrednianie3D);
+        g.keep(Pozycjonowanie_Metoda);
+        for (auto* u : {&Dystans_Unit, &Predkosc_Unit, &Przyspieszenie_Unit, &Kat_Unit, &Wollaston_Unit})
+            g.keep(*u);
+        g.keep(Temperatura_Unit);
+        g.keep(Cisnienie_Unit);
+        g.keep(ProstoliniowoscMetodaZaliczaniaPunktow);
+        g.keep(ProstoliniowoscCzasUsredeniania3D);
+        g.keep(straightness3DAvg);
+        for (auto* f : {&SniffMonitor, &SniffZapis, &SniffAutoStart, &SniffFiltrWyslane, &SniffFiltrOdebrane,
+                        &SniffFiltrADC, &SniffFiltrDSP, &SniffFiltrSYS, &SniffFiltrDane, &SniffFiltrCRC,
+                        &SniffFiltrRamkaPowitalna})
+            g.keep(*f);
+        g.keep(Temperatura_Odniesienia);
+        g.keep(Wspolczynnik_Rozszerzalnosci_Materialu_Table);
+    }
 
     void przywroc()
     {
-        Ustawienia() = ustawienia;
-        Jezyk_ID = jezyk;
-        SciezkaDoLogo = logo;
-        Nazwa_Urzadzenia = urzadzenie;
-        Katalog_Glowny = katalog;
-        checkForUpdate = update;
-        PierwszeUruchomienieProstoliniowosciKatowe = pierwsze;
-        Rozszerzona_Precyzja = precyzja;
-        Typ_Pomiar = typ;
-        Os_Pomiar = os;
-        Typ_Pomiar_3D = typ3d;
-        Usrednianie = usr;
-        Usrednianie3D = usr3d;
-        Pozycjonowanie_Metoda = metoda;
-        Dystans_Unit = dyst;
-        Predkosc_Unit = pred;
-        Przyspieszenie_Unit = przysp;
-        Kat_Unit = kat;
-        Wollaston_Unit = woll;
-        Temperatura_Unit = temp;
-        Cisnienie_Unit = cis;
-        ProstoliniowoscMetodaZaliczaniaPunktow = mzp;
-        ProstoliniowoscCzasUsredeniania3D = czas3d;
-        straightness3DAvg = avg;
-        std::atomic<bool>* s[11] = {&SniffMonitor,  &SniffZapis,    &SniffAutoStart,
-                                    &SniffFiltrWyslane, &SniffFiltrOdebrane, &SniffFiltrADC,
-                                    &SniffFiltrDSP, &SniffFiltrSYS, &SniffFiltrDane,
-                                    &SniffFiltrCRC, &SniffFiltrRamkaPowitalna};
-        for (int i = 0; i < 11; ++i)
-            *s[i] = sniff[i];
-        Temperatura_Odniesienia = tempOdn;
-        Wspolczynnik_Rozszerzalnosci_Materialu_Table = materialy;
+        g.restore();
         KonfPoz = std::move(poz);
         KonfRotary = std::move(rot);
         ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
     }
+
+    testsupport::TGlobalState g;
+    // Owned objects are moved aside, not copied.
+    std::unique_ptr<TPozycjonowanieKonfiguracja> poz = std::move(KonfPoz),
+                                                 rot = std::move(KonfRotary);
 };
 
 class Settings : public ::testing::Test {

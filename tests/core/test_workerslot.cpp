@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -273,4 +274,130 @@ TEST(MainThreadInvoker, WaitingCallFromAWorkerRunsOnTheMainThreadAndPassesItsErr
     worker.join();
     EXPECT_EQ(value.load(), 7);
     EXPECT_EQ(error, "no window");
+}
+
+// ---------------------------------------------------------------- restartable worker
+
+namespace {
+
+// A worker object of the kind RestartableWorker keeps: its loop runs until
+// asked to stop, then, if `hold` is set, until it is released.
+class TestWorker {
+public:
+    explicit TestWorker(CountingLoop& count, std::function<void(TestWorker&)> body = {})
+        : m_count(count), m_body(std::move(body))
+    {
+    }
+    void start()
+    {
+        m_slot.start([this](std::stop_token st) {
+            if (m_body)
+                m_body(*this);
+            m_count.loop()(st);
+            while (hold.load())
+                std::this_thread::sleep_for(200us);
+        });
+    }
+    void requestStop() { m_slot.requestStop(); }
+    void join() { m_slot.join(); }
+    bool running() const { return m_slot.running(); }
+    bool stopRequested() const { return m_slot.stopRequested(); }
+    bool onWorkerThread() const { return m_slot.onWorkerThread(); }
+    bool canBeJoinedHere() const { return joinableHere.load(); }
+
+    std::atomic<bool> hold{false};
+    std::atomic<bool> joinableHere{true};
+
+private:
+    CountingLoop& m_count;
+    std::function<void(TestWorker&)> m_body;
+    WorkerSlot m_slot;  // last
+};
+
+} // namespace
+
+TEST(RestartableWorker, KeepsARunningWorkerAndReplacesAStoppingOneAfterItEnded)
+{
+    CountingLoop c;
+    RestartableWorker<TestWorker> w;
+    const auto make = [&c] { return std::make_shared<TestWorker>(c); };
+    EXPECT_EQ(w.current(), nullptr);
+    ASSERT_TRUE(w.start(make));
+    const auto first = w.current();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(w.active(), first);
+    ASSERT_TRUE(w.start(make));
+    EXPECT_EQ(w.current(), first) << "a running worker is kept";
+
+    for (int i = 0; i < 20; ++i) {
+        const auto old = w.current();
+        w.requestStop();
+        EXPECT_EQ(w.active(), nullptr) << i;
+        ASSERT_TRUE(w.start(make)) << i;
+        EXPECT_NE(w.current(), old) << i;
+        EXPECT_FALSE(old->running()) << "the old loop ended before the new one started";
+    }
+    const auto last = w.current();
+    EXPECT_TRUE(w.stop());
+    EXPECT_FALSE(last->running());
+    EXPECT_EQ(c.mostAtOnce.load(), 1);
+    EXPECT_EQ(c.runs.load(), 21);
+    EXPECT_EQ(w.current(), nullptr);
+    EXPECT_TRUE(w.stop()) << "nothing to stop is no failure";
+
+    // Kept: the ended worker stays for its results.
+    ASSERT_TRUE(w.start(make));
+    const auto kept = w.current();
+    EXPECT_TRUE(w.stop(true));
+    EXPECT_EQ(w.current(), kept);
+    EXPECT_FALSE(kept->running());
+    EXPECT_EQ(w.active(), nullptr);
+}
+
+TEST(RestartableWorker, OneThatCannotBeWaitedForHereIsKeptAsideAndJoinedLater)
+{
+    CountingLoop c;
+    RestartableWorker<TestWorker> w;
+    ASSERT_TRUE(w.start([&c] { return std::make_shared<TestWorker>(c); }));
+    const auto old = w.current();
+    old->hold = true;
+    old->joinableHere = false;  // the caller runs a call this worker waits for
+    w.requestStop();
+
+    // The restart does not wait for it (that would never end).
+    ASSERT_TRUE(w.start([&c] { return std::make_shared<TestWorker>(c); }));
+    const auto fresh = w.current();
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(old->running());
+    EXPECT_TRUE(fresh->running());
+
+    // Once it can be waited for, the next stop joins both.
+    old->joinableHere = true;
+    old->hold = false;
+    EXPECT_TRUE(w.stop());
+    EXPECT_FALSE(old->running());
+    EXPECT_FALSE(fresh->running());
+}
+
+TEST(RestartableWorker, FromItsOwnThreadAWorkerOnlyAsksAndNeverReplacesItself)
+{
+    CountingLoop c;
+    RestartableWorker<TestWorker> w;
+    std::atomic<int> startWhileRunning{-1}, stopped{-1}, startAfterStop{-1};
+    const auto make = [&] {
+        return std::make_shared<TestWorker>(c, [&](TestWorker&) {
+            startWhileRunning = w.start([&c] { return std::make_shared<TestWorker>(c); });
+            stopped = w.stop();
+            startAfterStop = w.start([&c] { return std::make_shared<TestWorker>(c); });
+        });
+    };
+    ASSERT_TRUE(w.start(make));
+    const auto first = w.current();
+    ASSERT_TRUE(eventually([&] { return !first->running(); }));
+    EXPECT_EQ(startWhileRunning.load(), 1) << "it runs: nothing to start";
+    EXPECT_EQ(stopped.load(), 0) << "it only asked";
+    EXPECT_EQ(startAfterStop.load(), 0) << "it cannot replace itself";
+    EXPECT_EQ(w.current(), first);
+    EXPECT_EQ(c.runs.load(), 1);
+    EXPECT_TRUE(w.stop());
 }

@@ -6,6 +6,7 @@
 
 #include "core/global.h"
 #include "link/headio.h"
+#include "link/linkcontext.h"
 #include "link/headstate.h"
 #include "tests/support/fakecaptureservices.h"
 
@@ -297,11 +298,9 @@ protected:
         Typ_Polaczenie.store(_polacz_bt);
         headState().FFT.reset();
     }
-    void TearDown() override
-    {
-        Typ_Polaczenie.store(_brak_polaczenia);
-        headState().FFT.reset();
-    }
+    void TearDown() override { headState().FFT.reset(); }
+
+    TLinkContextScope linkScope;
 };
 
 TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)

@@ -6,6 +6,7 @@
 #include "tests/support/fakecaptureservices.h"
 
 #include "core/messenger.h"
+#include "link/linkcontext.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,6 @@ protected:
         Is_Rotary_Pomiar.store(false);
         UstawWartoscResult.set({0.0, 100.0});
         Dystans_Punkt_Startowy.store(0.0);
-        setSignalRotary(nullptr);
         setMessenger(&m_msg);
     }
     void TearDown() override { setMessenger(nullptr); }
@@ -227,6 +227,7 @@ protected:
     }
 
     TScriptedMessenger m_msg;
+    TLinkContextScope m_link;  // no rotary device
 };
 
 // ---------------------------------------------------------------- linear method

@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "link/linkcontext.h"
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headio.h"
@@ -20,6 +21,7 @@
 #include "link/usbdevice.h"
 #include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
+#include "tests/support/globalstate.h"
 
 #include <gtest/gtest.h>
 
@@ -195,11 +197,9 @@ class Connection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sym = Is_Symulacja.load();
-        m_ustawienia = Ustawienia();
-        m_nazwa = Nazwa_Urzadzenia;
-        Is_Symulacja = false;
-        Nazwa_Urzadzenia.clear();
+        globals.keep(Ustawienia());
+        globals.set(Is_Symulacja, false);
+        globals.set(Nazwa_Urzadzenia, QString());
         okno = std::make_shared<TOkno>();
         setConnectionHost(okno);
         setMessenger(&msg);
@@ -222,30 +222,17 @@ protected:
         WysylanieRamkaOff();
         OdczytRamkaOff();
         IO_Disconnect();
-        setLinkClock(nullptr);
-        setHeadUsbBus(nullptr);
-        setHeadBluetooth(nullptr, nullptr);
-        setHeadTransport(nullptr);
-        setConnectionHost(nullptr);
-        setLoadProgramHook({});
-        setLoadProgramTerminateHook({});
+        setHeadBluetooth(nullptr, nullptr);  // lets go of the client's data observer
         setMessenger(nullptr);
         SetSimulatedHead(nullptr);
-        setResetSymulacjiHook({});
         Lista_Jezyk().Clear();
-        Is_Symulacja = m_sym;
-        Ustawienia() = m_ustawienia;
-        Nazwa_Urzadzenia = m_nazwa;
     }
 
     std::shared_ptr<TOkno> okno;
     TScriptedMessenger msg;
     TFakeBus bus;
-
-private:
-    bool m_sym = false;
-    TUstawienia m_ustawienia;
-    QString m_nazwa;
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: the link ends before the bus and the window go
 };
 
 // ================================================================ simulation end to end

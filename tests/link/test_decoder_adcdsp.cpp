@@ -1,4 +1,5 @@
 #include "link/decoder_adcdsp.h"
+#include "link/linkcontext.h"
 
 #include "core/capturemode.h"
 #include "core/global.h"
@@ -208,7 +209,6 @@ protected:
         Ack_Event.reset();
         acks.clear();
     }
-    void TearDown() override { setLinkClock(nullptr); }
 
     void run(const Frame& f)
     {
@@ -219,6 +219,7 @@ protected:
     }
 
     TFakeClock clock{1000};
+    TLinkContextScope linkScope;  // the clock above is this test's
     TAdcDspLinks links;
     TAdcDecoder adcDecoder{links};
     TDspDecoder dspDecoder{links};

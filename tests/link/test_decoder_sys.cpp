@@ -1,5 +1,6 @@
 #include "link/decoder_sys.h"
 #include "core/capturemode.h"
+#include "link/linkcontext.h"
 #include "link/headevents.h"
 #include "link/status.h"
 
@@ -143,11 +144,7 @@ protected:
         activeCaptureMode.store(TCaptureMode::intro);
         Nagrywaj.store(false);
     }
-    void TearDown() override
-    {
-        dynamicHandOver().reset();
-        setLinkClock(nullptr);
-    }
+    void TearDown() override { dynamicHandOver().reset(); }
     void decode(const Bytes& f) { dec->Decode(f.data(), int(f.size())); }
     TSygnal_Pomiarowy sample() const { return state->Read_Sygnal_Pomiarowy.get().sygnal; }
     std::vector<std::int64_t> fft() const
@@ -164,6 +161,7 @@ protected:
     }
 
     TFakeClock clock{1000};
+    TLinkContextScope linkScope;  // the clock above is this test's
     std::unique_ptr<THeadState> state;
     std::unique_ptr<TSysDecoder> dec;
     RecordingDisplay disp;

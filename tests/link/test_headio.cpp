@@ -2,8 +2,10 @@
 #include "link/clock.h"
 #include "link/headio.h"
 #include "link/headstate.h"
+#include "link/linkcontext.h"
 #include "link/sendtable.h"
 #include "tests/support/faketransport.h"
+#include "tests/support/globalstate.h"
 
 #include <gtest/gtest.h>
 
@@ -30,45 +32,26 @@ public:
     std::vector<QString> lines;
 };
 
-// Saves and restores the program-wide state these tests change.
+// A link context of its own; the other program-wide values these tests
+// change are put back after each.
 class HeadIo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_typ = Typ_Polaczenie.load();
-        m_sym = Is_Symulacja.load();
-        m_sniff = {SniffMonitor.load(), SniffFiltrWyslane.load(), SniffFiltrADC.load(),
-                   SniffFiltrSYS.load(), SniffFiltrDSP.load()};
-        SniffMonitor = false;
-        Is_Symulacja = false;
+        for (auto* f : {&SniffFiltrWyslane, &SniffFiltrADC, &SniffFiltrSYS, &SniffFiltrDSP})
+            globals.keep(*f);
+        globals.set(SniffMonitor, false);
+        globals.set(Is_Symulacja, false);
         transport = std::make_shared<TFakeTransport>();
         setHeadTransport(transport);
         setLinkClock(&clock);
     }
-    void TearDown() override
-    {
-        WysylanieRamkaOff();
-        setLinkClock(nullptr);
-        setHeadTransport(nullptr);
-        setSentFrameSink(nullptr);
-        setResetSymulacjiHook({});
-        setRotaryZeroHook({});
-        Typ_Polaczenie = m_typ;
-        Is_Symulacja = m_sym;
-        SniffMonitor = m_sniff[0];
-        SniffFiltrWyslane = m_sniff[1];
-        SniffFiltrADC = m_sniff[2];
-        SniffFiltrSYS = m_sniff[3];
-        SniffFiltrDSP = m_sniff[4];
-    }
+    void TearDown() override { WysylanieRamkaOff(); }
 
     TFakeClock clock{5000};
     std::shared_ptr<TFakeTransport> transport;
-
-private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
-    bool m_sym = false;
-    std::array<bool, 5> m_sniff{};
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: its threads end before the clock goes
 };
 
 // Polls (real time) until pred holds or the limit passes.

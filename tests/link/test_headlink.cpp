@@ -7,6 +7,8 @@
 
 #include "core/global.h"
 #include "core/settings.h"
+#include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/bttransport.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -205,9 +207,8 @@ class HeadLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sym = Is_Symulacja.load();
-        m_ustawienia = Ustawienia();
-        Is_Symulacja = false;
+        globals.keep(Ustawienia());
+        globals.set(Is_Symulacja, false);
         setLinkClock(&zegar);
         setHeadUsbBus(&bus);
         auto k = std::make_unique<TFakeKlient>();
@@ -220,15 +221,9 @@ protected:
     {
         WysylanieRamkaOff();
         OdczytRamkaOff();
-        setHeadBluetooth(nullptr, nullptr);
-        setHeadUsbBus(nullptr);
-        setHeadTransport(nullptr);
-        setLinkClock(nullptr);
-        Typ_Polaczenie = _brak_polaczenia;
+        setHeadBluetooth(nullptr, nullptr);  // lets go of the client's data observer
         Is_Polaczenie = false;
         Con_Handle = 0;
-        Is_Symulacja = m_sym;
-        Ustawienia() = m_ustawienia;
     }
 
     // What every connect must leave, by its result.
@@ -246,10 +241,8 @@ protected:
     testsupport::TFakeBtManager manager;
     TFakeKlient* klient = nullptr;
     std::shared_ptr<TBtTransport> bt;
-
-private:
-    bool m_sym = false;
-    TUstawienia m_ustawienia;
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: the link ends before the fakes go
 };
 
 // ================================================================ USB connect
@@ -589,8 +582,9 @@ TEST_F(HeadLink, UsbListHoldsDevicesWithTheProductWord)
 // device the list stays empty.
 TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 {
-    const bool sym = Is_Symulacja.load();
-    setHeadUsbBus(nullptr);
+    TLinkContextScope linkScope;  // the USB routines, no link open
+    testsupport::TGlobalState globals;
+    globals.keep(Is_Symulacja);
 
     Is_Symulacja = true;
     QStringList lista;
@@ -609,12 +603,12 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
 
     D2xxSetEnvironment(TD2xxEnvironment{});
-    Is_Symulacja = sym;
 }
 
 // ================================================================ error flags
 TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
 {
+    TLinkContextScope linkScope;
     auto lacze = makeUsb(QStringLiteral("ZYL"), 1);
     ASSERT_TRUE(lacze->open());
     setHeadTransport(lacze);
@@ -628,8 +622,6 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
     while (lacze->writtenFrames().size() < 4 && std::chrono::steady_clock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     WysylanieRamkaOff();
-    Typ_Polaczenie = _brak_polaczenia;
-    setHeadTransport(nullptr);
 
     const auto zapisy = lacze->writtenFrames();
     ASSERT_GE(zapisy.size(), 4u);

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "link/ttytransport.h"
 #include "../support/pty.h"
@@ -51,10 +52,7 @@ protected:
     void TearDown() override
     {
         OdczytRamkaOff();
-        setUtrataLaczaHook({});
-        setHeadTransport(nullptr);
         tty->close();
-        Typ_Polaczenie.store(_brak_polaczenia);
         Is_Polaczenie.store(false);
         Is_System.store(false);
     }
@@ -69,6 +67,7 @@ protected:
     PtyPair pty;
     std::shared_ptr<TTtyTransport> tty;
     std::atomic<int> zgloszenia{0};
+    TLinkContextScope linkScope;  // last: the reader ends before the counter goes
 };
 
 TEST_F(LinkLoss, TheReaderNoticesAHangUpAtOnceAndReportsItOnce)

@@ -1,4 +1,5 @@
 #include "link/meteothread.h"
+#include "link/linkcontext.h"
 
 #include "core/capturemode.h"
 #include "core/global.h"
@@ -79,10 +80,11 @@ protected:
     void TearDown() override
     {
         OdczytMeteoZatrzymaj();
-        setMeteoSink(nullptr);
         Is_Pomiar_Start = false;
         activeCaptureMode = TCaptureMode::intro;
     }
+
+    TLinkContextScope linkScope;  // the weather thread and its sink are this test's
 };
 
 // Every sensor switched off, with the operator's values 23.5 °C air,

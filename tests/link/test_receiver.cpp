@@ -1,10 +1,12 @@
 #include "link/receiver.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/logcapture.h"
 
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/inidoc.h"
+#include "link/linkcontext.h"
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -189,10 +191,10 @@ class ReceiverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = {SniffMonitor.load(), SniffFiltrOdebrane.load(), SniffFiltrADC.load(),
-                 SniffFiltrDSP.load(), SniffFiltrSYS.load(), SniffFiltrDane.load(),
-                 SniffFiltrCRC.load(), SniffFiltrRamkaPowitalna.load()};
-        SniffMonitor = false;
+        for (auto* f : {&SniffFiltrOdebrane, &SniffFiltrADC, &SniffFiltrDSP, &SniffFiltrSYS, &SniffFiltrDane,
+                        &SniffFiltrCRC, &SniffFiltrRamkaPowitalna})
+            globals.keep(*f);
+        globals.set(SniffMonitor, false);
         EndGreetingMode();
         CRCError = 0;
         Nr_Systemu = 0;
@@ -204,22 +206,15 @@ protected:
     }
     void TearDown() override
     {
-        setLinkClock(nullptr);
         EndGreetingMode();
-        SniffMonitor = saved[0];
-        SniffFiltrOdebrane = saved[1];
-        SniffFiltrADC = saved[2];
-        SniffFiltrDSP = saved[3];
-        SniffFiltrSYS = saved[4];
-        SniffFiltrDane = saved[5];
-        SniffFiltrCRC = saved[6];
-        SniffFiltrRamkaPowitalna = saved[7];
         activeCaptureMode = TCaptureMode::intro;
         CRCError = 0;
     }
     void feed(const Bytes& b) { as.OdczytDanych(b.data(), int64_t(b.size())); }
 
-    std::array<bool, 8> saved{};
+    // First: the assembler below reads its greeting mode. No thread runs here.
+    TLinkContextScope linkScope;
+    testsupport::TGlobalState globals;
     TFakeClock clock{1000};
     TRecordingDecoders dec;
     TRecordingSink sink;
@@ -946,6 +941,7 @@ TEST(ReaderLoop, StoppingFromTheMainThreadWhileTheReaderWaitsForItDoesNotHang)
 
 TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
 {
+    TLinkContextScope context;
     auto link = std::make_shared<TScriptedTransport>();
     auto dec = std::make_shared<TRecordingDecoders>();
     setHeadTransport(link);
@@ -975,8 +971,4 @@ TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
     ASSERT_TRUE(waitFor([&] { return dec->count() == 2; }));
     EXPECT_TRUE(OdczytRamkaOff());
     EXPECT_EQ(dec->frames().back(), (Decoded{'S', f}));
-
-    setReceiverDecoders(nullptr);
-    setHeadTransport(nullptr);
-    Typ_Polaczenie = _brak_polaczenia;
 }

@@ -5,6 +5,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "link/clock.h"
+#include "link/linkcontext.h"
 #include "link/headdecoders.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
@@ -44,11 +45,7 @@ protected:
         env.zegar = &zegar;
         env.wyslij = [this](int c, int r, int, int) { wyslane.push_back(c * 256 + r); };
     }
-    void TearDown() override
-    {
-        setCaptureStep(3, nullptr);
-        Is_Pomiar_Start.store(false);
-    }
+    void TearDown() override { Is_Pomiar_Start.store(false); }
 
     // Queues command cel/rozkaz to the simulator as the send table would.
     void polecenie(std::uint8_t cel, std::uint8_t rozkaz)
@@ -66,6 +63,9 @@ protected:
             asm_.OdczytDanych(buf, n);
     }
 
+    // First: the assembler below reads its greeting mode, the capture step
+    // is this test's alone.
+    TLinkContextScope linkScope;
     TFakeClock zegar{0};
     TSymulator sym;
     THeadDecoders dekodery;

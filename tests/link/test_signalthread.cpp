@@ -8,6 +8,7 @@
 #include "core/capturemode.h"
 #include "link/headevents.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
 #include "link/receiver.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,6 @@ protected:
         headState().Read_Flaga.store(kFlagiOk);
         headState().Zerowanie_Licznik.store(0);
         Analiza_Danych.store(false);
-        setRotaryLinkState(nullptr);
-        setSignalRotary(nullptr);
         measurement3DWithInterferometer.store(true);
         XY_Kalibracja_X.store(1.0);
         XY_Kalibracja_Y.store(1.0);
@@ -175,8 +174,6 @@ protected:
         DPDisplaySign.store(1);
         old_stabilizacja = true;
         mod_test = false;
-        for (int p : {2, 3, 12, 16})
-            setCaptureStep(p, nullptr);
         publikuj(0.0);
 
         m_env.zegar = &m_zegar;
@@ -190,11 +187,6 @@ protected:
     void TearDown() override
     {
         OdczytSygnaluZakoncz();
-        setOdczytSygnaluSrodowisko({});
-        setRotaryLinkState(nullptr);
-        setSignalRotary(nullptr);
-        for (int p : {2, 3, 12, 16})
-            setCaptureStep(p, nullptr);
         Analiza_Danych.store(false);
     }
 
@@ -222,6 +214,9 @@ protected:
     TOdczytSygnaluSrodowisko m_env;
     std::mutex m_ramkiMx;
     std::vector<Ramka> m_ramki;
+    // Last: capture steps, rotary and environment are this test's alone,
+    // and its threads end before the members above go.
+    TLinkContextScope m_link;
 };
 
 const Ramka kKeepAlive{176, 73, 0, 0};

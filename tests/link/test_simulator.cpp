@@ -1,4 +1,5 @@
 #include "link/simulator.h"
+#include "link/linkcontext.h"
 
 #include "core/global.h"
 #include "link/clock.h"
@@ -108,10 +109,10 @@ struct FakeWindow : ISimulatorWindow {
     void HideSimulator() override { ++hidden; }
 };
 
-// Installs a clock for the link and restores the system clock afterwards.
+// A link context of its own with the given clock.
 struct ClockGuard {
     explicit ClockGuard(IClock* c) { setLinkClock(c); }
-    ~ClockGuard() { setLinkClock(nullptr); }
+    TLinkContextScope scope;
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "link/clock.h"
 #include "link/connection.h"
 #include "link/decoder_adcdsp.h"
+#include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/headdecoders.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -230,10 +232,9 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_typ = Typ_Polaczenie.load();
-        m_sym = Is_Symulacja.load();
-        m_polaczenie = Is_Polaczenie.load();
-        m_tryb = activeCaptureMode.load();
+        globals.keep(Is_Symulacja);
+        globals.keep(Is_Polaczenie);
+        globals.keep(activeCaptureMode);
         PlikStartowyZapomnij();
 
         // Values the simulator does not send, so a test can tell it wrote them.
@@ -275,20 +276,10 @@ protected:
     void TearDown() override
     {
         LoadProgramOff();
-        setLoadProgramHook({});
-        setLoadProgramTerminateHook({});
-        setStartupSrodowisko({});
         OdczytRamkaOff();
         WysylanieRamkaOff();
-        setReceiverDecoders(nullptr);
-        setHeadTransport(nullptr);
-        setResetSymulacjiHook({});
         sym.stop();
         EndGreetingMode();
-        Typ_Polaczenie = m_typ;
-        Is_Symulacja = m_sym;
-        Is_Polaczenie = m_polaczenie;
-        activeCaptureMode = m_tryb;
     }
 
     // Starts the start-up as the connect routine does and waits for its end.
@@ -310,12 +301,8 @@ protected:
     TSymulator sym;
     std::shared_ptr<TScriptedLink> link;
     std::shared_ptr<TRecordingShell> shell;
-
-private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
-    bool m_sym = false;
-    bool m_polaczenie = false;
-    TCaptureMode m_tryb = TCaptureMode::intro;
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: the link's threads end before the head goes
 };
 
 // The whole handshake with the real waits: every item answered at once.

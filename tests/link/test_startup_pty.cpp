@@ -6,6 +6,8 @@
 #include "link/headevents.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/linkcontext.h"
+#include "tests/support/globalstate.h"
 #include "link/headstate.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -82,9 +84,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(head.ok());
-        m_typ = Typ_Polaczenie.load();
-        m_sym = Is_Symulacja.load();
-        m_polaczenie = Is_Polaczenie.load();
+        globals.keep(Is_Symulacja);
+        globals.keep(Is_Polaczenie);
         Nr_Systemu = 0;
         Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
@@ -108,15 +109,10 @@ protected:
     {
         OdczytRamkaOff();
         WysylanieRamkaOff();
-        setReceiverDecoders(nullptr);
-        setHeadTransport(nullptr);
         if (tty)
             tty->close();
         head.stop();
         EndGreetingMode();
-        Typ_Polaczenie = m_typ;
-        Is_Symulacja = m_sym;
-        Is_Polaczenie = m_polaczenie;
     }
 
     TStartupWynik uruchom()
@@ -132,11 +128,8 @@ protected:
     TPtyHead head;
     std::shared_ptr<TTtyTransport> tty;
     std::shared_ptr<TShell> shell;
-
-private:
-    TTyp_Polaczenie m_typ = _brak_polaczenia;
-    bool m_sym = false;
-    bool m_polaczenie = false;
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: the link's threads end before the head goes
 };
 
 TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)

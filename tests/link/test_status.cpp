@@ -1,5 +1,6 @@
 #include "link/headstate.h"
 #include "link/status.h"
+#include "link/linkcontext.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ struct FakeRotary : IRotaryLinkState {
 
 TEST(RotaryStatus, PresenceAndLink)
 {
-    setRotaryLinkState(nullptr);
+    TLinkContextScope linkScope;  // no rotary device
     EXPECT_FALSE(Is_Rotary_Present());
     EXPECT_FALSE(Is_Rotary_Link());
 
@@ -145,7 +146,6 @@ TEST(RotaryStatus, PresenceAndLink)
     EXPECT_TRUE(r.linked);  // only the presence check drops the link
     EXPECT_FALSE(Is_Rotary_Present());
     EXPECT_FALSE(r.linked);
-    setRotaryLinkState(nullptr);
 }
 
 // ---------------------------------------------------------------- pin options

@@ -9,6 +9,7 @@
 #include "core/poskonfig.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "tests/support/globalstate.h"
 
 #include <gtest/gtest.h>
 
@@ -81,31 +82,16 @@ class ResultTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sep = decimalSeparator();
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
         setDecimalSeparator(u'.');
-        rotary = Is_Rotary_Pomiar.load();
-        oneWay = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
-        dyst = Dystans_Unit.load();
-        kat = Kat_Unit.load();
-        mode = activeCaptureMode.load();
-        dyn = DynamicWyswietlanie.load();
-        metoda = Ustawienia().Prostoliniowosc_Metoda;
-        ext = Rozszerzona_Precyzja.load();
-        Rozszerzona_Precyzja = false;
-        Dystans_Unit = _mm;
-        Kat_Unit = _asec;
-    }
-    void TearDown() override
-    {
-        setDecimalSeparator(sep);
-        Is_Rotary_Pomiar = rotary;
-        Pozycjonowanie_Pomiar_Jednokierunkowy = oneWay;
-        Dystans_Unit = dyst;
-        Kat_Unit = kat;
-        activeCaptureMode = mode;
-        DynamicWyswietlanie = dyn;
-        Ustawienia().Prostoliniowosc_Metoda = metoda;
-        Rozszerzona_Precyzja = ext;
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(Pozycjonowanie_Pomiar_Jednokierunkowy);
+        globals.keep(activeCaptureMode);
+        globals.keep(DynamicWyswietlanie);
+        globals.keep(Ustawienia().Prostoliniowosc_Metoda);
+        globals.set(Rozszerzona_Precyzja, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Kat_Unit, _asec);
     }
 
     static TWynikiOpcje Options(TNorma norma, const TMachine* m = nullptr, bool oneWayTest = false)
@@ -118,12 +104,7 @@ protected:
         return o;
     }
 
-    QChar sep;
-    bool rotary = false, oneWay = false, ext = false;
-    TDystans_Unit dyst = _mm, kat = _asec;
-    TCaptureMode mode = TCaptureMode::intro;
-    TTyp_Dynamic dyn = _dynamic_dystans;
-    TProstoliniowosc_Metoda metoda = _prost_katowa;
+    testsupport::TGlobalState globals;
 };
 
 } // namespace

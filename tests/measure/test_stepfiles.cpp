@@ -3,6 +3,7 @@
 
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "tests/support/globalstate.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/lestream.h"
@@ -180,25 +181,18 @@ QByteArray readAll(const QString& path)
 
 // Program state the readers consult and set, restored after each test.
 struct GlobalsGuard {
-    TCaptureMode mode = activeCaptureMode.load();
-    bool straightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
-    bool rotary = Is_Rotary_Pomiar.load();
-    TDystans_Unit kat = Kat_Unit.load();
-    TDystans_Unit dyst = Dystans_Unit.load();
-    bool ext = Rozszerzona_Precyzja.load();
-    int cyfry = PozycjonowanieWyswietlaczMierzonaCyfry.load();
-    QChar sep = decimalSeparator();
-    ~GlobalsGuard()
+    GlobalsGuard()
     {
-        activeCaptureMode = mode;
-        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = straightness;
-        Is_Rotary_Pomiar = rotary;
-        Kat_Unit = kat;
-        Dystans_Unit = dyst;
-        Rozszerzona_Precyzja = ext;
-        PozycjonowanieWyswietlaczMierzonaCyfry = cyfry;
-        setDecimalSeparator(sep);
+        globals.keep(activeCaptureMode);
+        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(Kat_Unit);
+        globals.keep(Dystans_Unit);
+        globals.keep(Rozszerzona_Precyzja);
+        globals.keep(PozycjonowanieWyswietlaczMierzonaCyfry);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
     }
+    testsupport::TGlobalState globals;
 };
 
 class StepFiles : public ::testing::Test {

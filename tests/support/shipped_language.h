@@ -2,6 +2,8 @@
 // The language files shipped with the program, for tests that localise
 // windows with the real English texts.
 
+#include "core/language.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
@@ -27,6 +29,13 @@ inline QString shippedLanguageFolder()
 inline QString shippedEnglishPath()
 {
     return shippedLanguageFolder() + QStringLiteral("/ZYL_Software_English.lng");
+}
+
+// The shipped language folder with English loaded; false when it did not load.
+inline bool useShippedEnglish()
+{
+    SetLanguageFolders({shippedLanguageFolder()});
+    return WczytajJezykKomunikat(QStringLiteral("en"));
 }
 
 } // namespace zyl::testsupport

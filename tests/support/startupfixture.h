@@ -16,13 +16,6 @@
 
 namespace zyl::testsupport {
 
-// The shipped language folder with English loaded; false when it did not load.
-inline bool useShippedEnglish()
-{
-    SetLanguageFolders({shippedLanguageFolder()});
-    return WczytajJezykKomunikat(QStringLiteral("en"));
-}
-
 // A splash device search that finds nothing, so F5 picks the simulator.
 class TNoSplashDevices final : public ISplashDevices {
 public:
