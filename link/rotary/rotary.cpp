@@ -12,6 +12,11 @@
 
 namespace zyl::rotary {
 
+// The signal thread's per-sample work reads and writes these without a lock.
+static_assert(std::atomic<double>::is_always_lock_free);
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+static_assert(std::atomic<TRotaryMode>::is_always_lock_free);
+
 namespace {
 
 // Tenths of an arcsecond as the link carries them; halves to even.
@@ -184,8 +189,12 @@ void TRotary::SendZeroFrame()
     m_oldError.store(0.0);
     // The averaged angle starts again from 0 after the forced zeros.
     m_oldCompensated.store(0.0);
-    m_zeroAbsolute.store(m_absolute.load());
-    m_previousAbsolute.store(0.0);
+    // The turn count compares the next angle with where the device stands
+    // now; against 0 a zeroing in the last quarter turn would count a turn
+    // back at the next frame.
+    const double here = m_absolute.load();
+    m_zeroAbsolute.store(here);
+    m_previousAbsolute.store(here);
     m_rotationCounter.store(0);
     m_setZeroPositionCounter.store(ZeroedSamples);
 }
@@ -534,8 +543,9 @@ void TRotary::SetRawRelativeVirtualValue(double absolute)
 
 void TRotary::SetRotateAckEvent()
 {
-    FRotateAckEvent.set();
+    // The lag first: whoever waits for the event reads it next.
     m_lagCounter.store(now() - m_lagCounter.load());
+    FRotateAckEvent.set();
 }
 
 void TRotary::SetAckLagTestFrame()
