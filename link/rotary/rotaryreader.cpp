@@ -52,6 +52,7 @@ void TReadFrameThread::Execute(std::stop_token st)
     m_assembler.Reset();
     while (!st.stop_requested()) {
         const std::uint64_t seen = m_connection.DataSequence();
+        m_passes.fetch_add(1, std::memory_order_relaxed);
         bool read = false;
         try {
             read = ReadPass();

@@ -37,6 +37,8 @@ public:
     std::uint64_t LoopFailures() const { return m_failures.count(); }
     std::uint64_t Frames() const { return m_frames.load(); }
     std::uint64_t CrcErrors() const { return m_crcErrors.load(); }
+    // Passes of the thread's loop (it sleeps between them until woken).
+    std::uint64_t LoopPasses() const { return m_passes.load(); }
 
     // Tests: how often an idle reader looks at the watchdog.
     void SetIdleWakeMs(int ms) { m_idleWakeMs.store(ms); }
@@ -49,6 +51,7 @@ private:
     std::vector<std::uint8_t> FBuforOdczytu;
     std::atomic<std::uint64_t> m_frames{0};
     std::atomic<std::uint64_t> m_crcErrors{0};
+    std::atomic<std::uint64_t> m_passes{0};
     std::atomic<int> m_idleWakeMs{IdleWakeMs};
     RepeatLimitedLog m_failures;
 

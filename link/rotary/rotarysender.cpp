@@ -205,6 +205,7 @@ void TSendFrameThread::Execute(std::stop_token st)
             std::lock_guard lk(m_mx);
             seen = m_generation;
         }
+        m_passes.fetch_add(1, std::memory_order_relaxed);
         try {
             SendPass();
         } catch (const std::exception& e) {

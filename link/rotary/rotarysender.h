@@ -85,6 +85,8 @@ public:
     // Failures of the loop caught so far, and queueings refused by a full table.
     std::uint64_t LoopFailures() const { return m_failures.count(); }
     std::uint64_t FullTableRefusals() const { return m_fullRefusals.load(); }
+    // Passes of the thread's loop (it sleeps between them until woken).
+    std::uint64_t LoopPasses() const { return m_passes.load(); }
 
     void SetFullTableWaitMs(int ms) { m_fullWaitMs.store(ms); }
 
@@ -112,6 +114,7 @@ private:
     std::atomic<std::uint64_t> m_sent17{0};
     std::atomic<std::uint64_t> m_ack17{0};
     std::atomic<std::uint64_t> m_fullRefusals{0};
+    std::atomic<std::uint64_t> m_passes{0};
     std::atomic<int> m_fullWaitMs{kFullTableWaitMs};
     RepeatLimitedLog m_failures;
     RepeatLimitedLog m_fullLog;

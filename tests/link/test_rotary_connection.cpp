@@ -242,6 +242,33 @@ TEST(RotaryConnection, ASenderFailureIsReportedAsALostLink)
     EXPECT_EQ(wire->writtenBytes()[2], 2);
 }
 
+TEST(RotaryConnection, IdleThreadsSleepUntilSomethingHappens)
+{
+    auto wire = std::make_shared<TFakeRotaryWire>();
+    TRotary r(nullptr, fakeLayerFactory(wire));
+    // No device: neither thread polls (a reader wake a second for the watchdog).
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(r.ReadFrameThread().LoopPasses(), 2u);
+    EXPECT_LE(r.SendFrameThread().LoopPasses(), 1u);
+    EXPECT_FALSE(r.GetValueTimerActive());
+    EXPECT_FALSE(r.InitParamsTimerActive());
+
+    // Linked and quiet: the same.
+    ASSERT_TRUE(r.Connection().Connect(rotaryDevice(QStringLiteral("ROTARY 100001"))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto reads = r.ReadFrameThread().LoopPasses();
+    const auto sends = r.SendFrameThread().LoopPasses();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(r.ReadFrameThread().LoopPasses() - reads, 1u);
+    EXPECT_EQ(r.SendFrameThread().LoopPasses() - sends, 0u);
+
+    // Data and frames wake them at once.
+    r.SendGetAbsolutePosition();
+    ASSERT_TRUE(wire->waitWritten(16, std::chrono::milliseconds(500)));
+    wire->deliver(positionFrame(2, 4.5));
+    ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 4.5; }, 500));
+}
+
 // ---------------------------------------------------------------- the Bluetooth layer
 
 namespace {
