@@ -364,7 +364,7 @@ bool LoadFirmwareFile(const QString& path, TFirmwareImage& image, TFirmwareFileF
             fault = {0, QStringLiteral("the file is larger than %1 MB").arg(kFirmwareMaxFileBytes >> 20)};
             return false;
         }
-        text = f.read(kFirmwareMaxFileBytes + 1);
+        text = f.readAll();
         if (f.error() != QFileDevice::NoError) {
             fault = {0, QStringLiteral("the file cannot be read: %1").arg(f.errorString())};
             return false;
