@@ -290,6 +290,12 @@ QString FirmwareStartCaption(TFirmwareKind kind)
     return QStringLiteral("Program");
 }
 
+QString FirmwareFileDialogFilter()
+{
+    return QStringLiteral("DSP files (*.x03);;Old DSP files (*.x00);;AVR files (*.hex);;MCS files (*.mcs);;"
+                          "ZigBee files (*.zig)");
+}
+
 QString FirmwareDspSuffix(TFirmwareKind kind)
 {
     if (kind == TFirmwareKind::Dsp)

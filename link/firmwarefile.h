@@ -43,6 +43,8 @@ TFirmwareKind FirmwareFileKind(const QString& path);
 // The start button's caption for the kind: "Program DSP", "Program DSP 3D",
 // "Program FPGA", "Program AVR", "Program ZigBee"; "Program" for None.
 QString FirmwareStartCaption(TFirmwareKind kind);
+// The file dialog's filter, in Qt's form: DSP, old DSP, AVR, MCS, ZigBee files.
+QString FirmwareFileDialogFilter();
 // "x00" or "x03": the suffix of the kind's DSP generation; empty otherwise.
 QString FirmwareDspSuffix(TFirmwareKind kind);
 

@@ -504,6 +504,11 @@ bool TFirmwareUpdate::Start()
     if (!m_prepared || Running())
         return false;
     m_prepared = false;  // one upload per check of the file
+    if (Is_Symulacja.load()) {
+        m_outcome = TFirmwareOutcome::Simulation;
+        m_observer.FirmwareStatus(TFirmwareText::Simulation, FirmwareTextString(TFirmwareText::Simulation));
+        return false;
+    }
     return m_worker.start([this](std::stop_token st) { Run(std::move(st)); });
 }
 

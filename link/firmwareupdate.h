@@ -144,7 +144,8 @@ public:
     const TFirmwareImage& image() const { return m_image; }
 
     // Step 2, after the head link is disconnected: starts the worker. False
-    // when nothing is prepared or an upload runs.
+    // when nothing is prepared, an upload runs, or simulation was switched on
+    // meanwhile (the status line says so).
     bool Start();
     // Asks the running upload to stop; it ends with Cancelled (the device is
     // closed). Returns at once.

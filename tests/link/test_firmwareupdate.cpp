@@ -430,7 +430,14 @@ TEST_F(FirmwareUpdate, NothingStartsInSimulationOrWithoutAFile)
     EXPECT_FALSE(m_update.Prepare(m_dir.filePath("missing.x03")));
     EXPECT_EQ(m_obs.lastStatus(), TFirmwareText::BadFile);
     EXPECT_FALSE(m_update.Start());
+    // Simulation switched on between the check and the start.
+    ASSERT_TRUE(m_update.Prepare(good));
+    Is_Symulacja = true;
+    EXPECT_FALSE(m_update.Start());
+    EXPECT_EQ(m_obs.lastStatus(), TFirmwareText::Simulation);
+    Is_Symulacja = false;
     EXPECT_EQ(m_portsMade, 0);
+    m_obs.statuses.pop_back();
     // Each status has a text of its own.
     std::set<QString> texts;
     for (const auto& s : m_obs.statuses)
