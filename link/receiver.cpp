@@ -1,4 +1,5 @@
 #include "link/receiver.h"
+#include "link/crc8.h"
 #include "link/log.h"
 
 #include "core/capturemode.h"
@@ -28,26 +29,9 @@ constexpr std::int32_t CRCErrorLimit = 1000000;
 // greeting mode. The mutex keeps the assembler's own exit from undoing a
 // reset that was requested at the same moment.
 
-// CRC-8 of the head: poly 0x31, preset 0xFF, MSB first, no final XOR.
-constexpr std::array<std::uint8_t, 256> makeCrcTable()
-{
-    std::array<std::uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-        auto c = std::uint8_t(i);
-        for (int b = 0; b < 8; ++b)
-            c = (c & 0x80) ? std::uint8_t((c << 1) ^ 0x31) : std::uint8_t(c << 1);
-        t[std::size_t(i)] = c;
-    }
-    return t;
-}
-constexpr auto kCrcTable = makeCrcTable();
-
 std::uint8_t crc8(const std::uint8_t* p, int n)
 {
-    std::uint8_t crc = 0xFF;
-    for (int i = 0; i < n; ++i)
-        crc = kCrcTable[crc ^ p[i]];
-    return crc;
+    return crc8Update(p, std::size_t(n < 0 ? 0 : n));
 }
 
 constexpr char kHex[] = "0123456789ABCDEF";

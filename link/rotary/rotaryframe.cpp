@@ -1,33 +1,14 @@
 #include "link/rotary/rotaryframe.h"
+#include "link/crc8.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace zyl::rotary {
 
-namespace {
-
-constexpr std::array<std::uint8_t, 256> makeCrcTable()
-{
-    std::array<std::uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-        auto c = std::uint8_t(i);
-        for (int b = 0; b < 8; ++b)
-            c = (c & 0x80) ? std::uint8_t((c << 1) ^ 0x31) : std::uint8_t(c << 1);
-        t[std::size_t(i)] = c;
-    }
-    return t;
-}
-
-constexpr auto kCrcTable = makeCrcTable();
-
-} // namespace
-
 std::uint8_t RotaryCrc(const std::uint8_t* data, std::size_t n, std::uint8_t crc)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        crc = kCrcTable[crc ^ data[i]];
-    return crc;
+    return crc8Update(data, n, crc);
 }
 
 TRamka BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
