@@ -166,51 +166,20 @@ extern std::atomic<std::int32_t> Zakres_Wskaznik_Max;  // 1
 extern std::atomic<std::int32_t> DPDisplaySign;        // 1
 extern std::atomic<std::int32_t> DP3DDisplaySign;      // 1
 
-// ---------------------------------------------------------------- head identity and parameters
-// Written by the frame reader of the head link.
-extern std::atomic<std::int32_t> Nr_Systemu;
-extern std::atomic<std::int32_t> Nr_ADC;
-extern std::atomic<std::int32_t> Faza_ZYL;
-extern std::atomic<double> Lambda;    // 632.9912526 nm
-extern std::atomic<double> Lambda2;   // 632.9912526 nm
-extern std::atomic<std::int32_t> XY_Offset_X;
-extern std::atomic<std::int32_t> XY_Offset_Y;
-extern std::atomic<double> XY_Kalibracja_X;  // 1.0
-extern std::atomic<double> XY_Kalibracja_Y;  // 1.0
+// ---------------------------------------------------------------- head readings and link counters
+// Written by the frame reader of the head link. The head's identity and
+// calibration live in the head state object (link/headstate.h); these are
+// live readings (beam position and power, signal quality, speed mode) and
+// the link's own counters.
 extern std::atomic<std::int32_t> XY_X;
 extern std::atomic<std::int32_t> XY_Y;
 extern std::atomic<std::int32_t> XY_Delta_X;  // 1000
 extern std::atomic<std::int32_t> XY_Delta_Y;  // 2000
 extern std::atomic<std::int32_t> XY_Moc_X;    // 25
 extern std::atomic<std::int32_t> XY_Moc_Y;    // 25
-extern std::atomic<std::int32_t> XYZ_G0_min;
-extern std::atomic<std::int32_t> XYZ_G0_max;
-extern std::atomic<std::int32_t> XYZ_G1_min;
-extern std::atomic<std::int32_t> XYZ_G1_max;
-extern std::atomic<std::int32_t> XYZ_G2_min;
-extern std::atomic<std::int32_t> XYZ_G2_max;
-extern std::atomic<double> XYZ_Offset_X;
-extern std::atomic<double> XYZ_Offset_Y;
-extern std::atomic<double> XYZ_Offset_Z;
-extern std::atomic<double> XYZ_Zakres_X;  // 1.0
-extern std::atomic<double> XYZ_Zakres_Y;  // 1.0
-extern std::atomic<double> XYZ_Zakres_Z;  // 1.0
-extern Guarded<std::array<double, 2>> XYZ_Kat;         // degrees
-extern Guarded<std::array<double, 2>> XYZ_Kat_optyka;  // degrees
-extern std::atomic<double> OutputStd;  // 1.0
-extern std::atomic<double> MidLevel;   // 1.0
-extern std::atomic<std::int32_t> OutputStdAQB;         // 1000
-extern std::atomic<std::int32_t> OutputStdHysteresis;  // 10
-extern std::atomic<bool> Is_Dynamic3D_Available;
-extern std::atomic<bool> Is_Absolute3D_Available;
-extern std::atomic<bool> Is_SignalQuality3D_Available;
-extern std::atomic<bool> superSpeedAvailable;
 extern std::atomic<bool> superSpeedEnabled;
 extern Guarded<TSignalQuality3D> SignalQuality3D;
-extern Guarded<std::array<std::uint8_t, DaneKalibracjaSize>> Dane_Kalibracja;
-extern Guarded<std::array<bool, DaneKalibracjaOkSize>> Dane_Kalibracja_OK;
 extern std::atomic<std::int32_t> CRCError;
-extern std::atomic<std::int32_t> Skyvane_System_Number;
 extern std::atomic<std::uint32_t> skyvane_reconnect_time;
 extern std::atomic<bool> skyvane_reconnect_status;
 

@@ -1,9 +1,10 @@
 #pragma once
 // The head's live state as the frame reader leaves it: the status word, the
 // latest measurement and weather samples, the FFT sample buffer, the service
-// values of the main processor and the operator's weather values held in the
-// head. Values the frame reader also keeps in core/global.h (identity,
-// calibration block, dynamic buffers ...) stay there.
+// values of the main processor, the operator's weather values held in the
+// head, and the head's identity and calibration. Values the frame reader also
+// keeps in core/global.h (live beam position, signal quality, link counters,
+// dynamic buffers ...) stay there.
 //
 // Samples are handed to waiting threads as snapshots: the reader thread
 // publishes a whole record under a lock, bumps its sequence number, and only
@@ -287,6 +288,46 @@ public:
 
     // FFT samples.
     TFFTBuffer FFT;
+
+    // Identity: which head, which converter board and optics, what it can do.
+    std::atomic<std::int32_t> Nr_Systemu{0};
+    std::atomic<std::int32_t> Nr_ADC{0};
+    std::atomic<std::int32_t> Faza_ZYL{0};
+    std::atomic<std::int32_t> Skyvane_System_Number{0};
+    std::atomic<bool> Is_Dynamic3D_Available{false};
+    std::atomic<bool> Is_Absolute3D_Available{false};
+    std::atomic<bool> Is_SignalQuality3D_Available{false};
+    std::atomic<bool> superSpeedAvailable{false};
+
+    // Calibration: wavelengths, detector offsets, scales and ranges, optics
+    // angles, output levels, and the raw calibration block with the flags of
+    // the items received so far.
+    std::atomic<double> Lambda{632.9912526};   // nm
+    std::atomic<double> Lambda2{632.9912526};  // nm
+    std::atomic<std::int32_t> XY_Offset_X{0};
+    std::atomic<std::int32_t> XY_Offset_Y{0};
+    std::atomic<double> XY_Kalibracja_X{1.0};
+    std::atomic<double> XY_Kalibracja_Y{1.0};
+    std::atomic<std::int32_t> XYZ_G0_min{0};
+    std::atomic<std::int32_t> XYZ_G0_max{0};
+    std::atomic<std::int32_t> XYZ_G1_min{0};
+    std::atomic<std::int32_t> XYZ_G1_max{0};
+    std::atomic<std::int32_t> XYZ_G2_min{0};
+    std::atomic<std::int32_t> XYZ_G2_max{0};
+    std::atomic<double> XYZ_Offset_X{0.0};
+    std::atomic<double> XYZ_Offset_Y{0.0};
+    std::atomic<double> XYZ_Offset_Z{0.0};
+    std::atomic<double> XYZ_Zakres_X{1.0};
+    std::atomic<double> XYZ_Zakres_Y{1.0};
+    std::atomic<double> XYZ_Zakres_Z{1.0};
+    Guarded<std::array<double, 2>> XYZ_Kat;         // degrees
+    Guarded<std::array<double, 2>> XYZ_Kat_optyka;  // degrees
+    std::atomic<double> OutputStd{1.0};
+    std::atomic<double> MidLevel{1.0};
+    std::atomic<std::int32_t> OutputStdAQB{1000};
+    std::atomic<std::int32_t> OutputStdHysteresis{10};
+    Guarded<std::array<std::uint8_t, DaneKalibracjaSize>> Dane_Kalibracja;
+    Guarded<std::array<bool, DaneKalibracjaOkSize>> Dane_Kalibracja_OK;
 
     // The zeroing: the next ZerowanieLiczbaProbek single samples are skipped.
     void Zerowanie() { Zerowanie_Licznik.store(ZerowanieLiczbaProbek); }

@@ -31,12 +31,9 @@ TEST(GlobalInitialValues, MatchTheProgramStart)
     EXPECT_EQ(prostoliniowosc_domierzany_punkt, -1);
     EXPECT_EQ(Usrednianie3D.load(), 5);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 1);
-    EXPECT_DOUBLE_EQ(Lambda.load(), 632.9912526);
     EXPECT_EQ(XY_Delta_X.load(), 1000);
     EXPECT_EQ(XY_Delta_Y.load(), 2000);
     EXPECT_EQ(XY_Moc_Y.load(), 25);
-    EXPECT_EQ(OutputStdAQB.load(), 1000);
-    EXPECT_EQ(OutputStdHysteresis.load(), 10);
     EXPECT_TRUE(SniffZapis && SniffFiltrSYS && !SniffFiltrDane);
     EXPECT_EQ(ProstoliniowoscZnakKorekrty.load(), 1);
     EXPECT_EQ(ProstoliniowoscCzasUsredeniania3D, 3);
@@ -48,8 +45,6 @@ TEST(GlobalInitialValues, MatchTheProgramStart)
     EXPECT_EQ(Read_Bufor_Dynamic.size(), 160667u);
     EXPECT_EQ(Dynamic3DBuffer.size(), 160567u);
     EXPECT_EQ(Read_Bufor_Dynamic[160666], 0);
-    EXPECT_EQ(Dane_Kalibracja.get().size(), 336u);
-    EXPECT_EQ(Dane_Kalibracja_OK.get().size(), 43u);
     EXPECT_TRUE(NewMeasurement && noref && XYZOptykaKalibracjaTest);
     EXPECT_EQ(KonfPoz, nullptr);
 }
