@@ -199,7 +199,7 @@ void pokazWersje(const QPointer<TMainForm>& f, TServiceVersionField pole, QStrin
 // decimal number (a serial number is never negative).
 void pokazNumerSystemu(const QPointer<TMainForm>& f)
 {
-    const QString tekst = QString::number(quint32(Nr_Systemu.load()));
+    const QString tekst = QString::number(quint32(headState().Nr_Systemu.load()));
     auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
     if (menu)
         menu->PokazNumerSystemu(tekst);
@@ -279,7 +279,7 @@ public:
 
     void WyswietlNumerADC() override
     {
-        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(Nr_ADC.load())));
+        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(headState().Nr_ADC.load())));
     }
     void WyswietlWersjaADC(int wersja) override
     {
@@ -371,7 +371,7 @@ public:
     void WyswietlSkyvaneSystemNumber() override
     {
         pokazWersje(m_form, TServiceVersionField::Wireless,
-                    TServicePage::TekstWersji5(Skyvane_System_Number.load()));
+                    TServicePage::TekstWersji5(headState().Skyvane_System_Number.load()));
     }
 
 private:

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -31,7 +32,7 @@ TStatusBarStan StatusBarStanZGlobali()
     if (!Is_System.load() || !Is_Polaczenie.load())
         s.Typ_Komunikat = _error_polaczenie;
     s.Stabilizacja_warning = Stabilizacja_warning.load();
-    s.superSpeedAvailable = superSpeedAvailable.load();
+    s.superSpeedAvailable = headState().superSpeedAvailable.load();
     s.superSpeedEnabled = superSpeedEnabled.load();
     const TMeteoPublikowane meteo = MeteoPublikowane.get();
     s.SkyvaneTempOn = SkyvaneTempOn(meteo);

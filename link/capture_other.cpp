@@ -398,10 +398,10 @@ double DlugoscFaliCyrkulacji()
     // The head reports its air wavelength in nanometres (the reply carries
     // it in femtometres). Until it has, the vacuum wavelength stands in:
     // the two differ by the refraction of air, about 3e-4.
-    const double l2 = Lambda2.load();
+    const double l2 = headState().Lambda2.load();
     if (std::isfinite(l2) && l2 > 0)
         return l2;
-    const double l = Lambda.load();
+    const double l = headState().Lambda.load();
     return std::isfinite(l) && l > 0 ? l : 0.0;
 }
 

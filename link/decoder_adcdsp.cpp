@@ -219,10 +219,10 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         break;
     }
     case 15:
-        Lambda = S32(d, 3) / 1000000.0;
-        XY_Offset_X = S16(d, 7);
-        XY_Offset_Y = S16(d, 9);
-        Lambda2 = S32(d, 11) / 1000000.0;
+        headState().Lambda = S32(d, 3) / 1000000.0;
+        headState().XY_Offset_X = S16(d, 7);
+        headState().XY_Offset_Y = S16(d, 9);
+        headState().Lambda2 = S32(d, 11) / 1000000.0;
         display->WyswietlLambda();
         display->WyswietlUstawieniaXY();
         markReplyArrived();
@@ -231,18 +231,18 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         const int g0min = U16(d, 3), g0max = U16(d, 5);
         const int g1min = U16(d, 7), g1max = U16(d, 9);
         const int g2min = U16(d, 11), g2max = U16(d, 13);
-        XYZ_G0_min = g0min;
-        XYZ_G0_max = g0max;
-        XYZ_G1_min = g1min;
-        XYZ_G1_max = g1max;
-        XYZ_G2_min = g2min;
-        XYZ_G2_max = g2max;
-        XYZ_Offset_X = (g0max + g0min) / 2.0;
-        XYZ_Offset_Y = (g1max + g1min) / 2.0;
-        XYZ_Offset_Z = (g2max + g2min) / 2.0;
-        XYZ_Zakres_X = (g0max - g0min) / 2.0;
-        XYZ_Zakres_Y = (g1max - g1min) / 2.0;
-        XYZ_Zakres_Z = (g2max - g2min) / 2.0;
+        headState().XYZ_G0_min = g0min;
+        headState().XYZ_G0_max = g0max;
+        headState().XYZ_G1_min = g1min;
+        headState().XYZ_G1_max = g1max;
+        headState().XYZ_G2_min = g2min;
+        headState().XYZ_G2_max = g2max;
+        headState().XYZ_Offset_X = (g0max + g0min) / 2.0;
+        headState().XYZ_Offset_Y = (g1max + g1min) / 2.0;
+        headState().XYZ_Offset_Z = (g2max + g2min) / 2.0;
+        headState().XYZ_Zakres_X = (g0max - g0min) / 2.0;
+        headState().XYZ_Zakres_Y = (g1max - g1min) / 2.0;
+        headState().XYZ_Zakres_Z = (g2max - g2min) / 2.0;
         display->WyswietlUstawieniaXYZ();
         markReplyArrived();
         break;
@@ -261,14 +261,14 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
     }
     case 21: {
         const double k = U16(d, 3) / 10.0;
-        XY_Kalibracja_X = k;
-        XY_Kalibracja_Y = k;
+        headState().XY_Kalibracja_X = k;
+        headState().XY_Kalibracja_Y = k;
         display->WyswietlUstawieniaXY();
         markReplyArrived();
         break;
     }
     case 44:
-        Nr_ADC = std::int32_t(U32(d, 3));
+        headState().Nr_ADC = std::int32_t(U32(d, 3));
         display->WyswietlNumerADC();
         markReplyArrived();
         break;
@@ -293,7 +293,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         Flaga_AD5620 = d[4] != 0;
         break;
     case 66:
-        MidLevel = U16(d, 3) / 1219.5;
+        headState().MidLevel = U16(d, 3) / 1219.5;
         display->ShowMidlevel();
         break;
     case 68:
@@ -336,9 +336,9 @@ void TDspDecoder::Decode(const std::uint8_t* d)
         const int wersja = U16(d, 3);
         display->WyswietlWersjaDSP(wersja);
         const bool nowy = wersja >= 5000 && wersja <= 10000;
-        Is_Dynamic3D_Available = nowy;
-        Is_Absolute3D_Available = nowy && wersja >= 5556;
-        Is_SignalQuality3D_Available = nowy && wersja >= 5656;
+        headState().Is_Dynamic3D_Available = nowy;
+        headState().Is_Absolute3D_Available = nowy && wersja >= 5556;
+        headState().Is_SignalQuality3D_Available = nowy && wersja >= 5656;
         markReplyArrived();
         break;
     }
@@ -354,7 +354,7 @@ void TDspDecoder::Decode(const std::uint8_t* d)
         display->SetSerwisNewXYFlip3D(d[3] == 17);
         break;
     case 59:
-        superSpeedAvailable = d[4] == 17 || d[4] == 12;
+        headState().superSpeedAvailable = d[4] == 17 || d[4] == 12;
         superSpeedEnabled = d[4] == 17;
         display->ShowSuperSpeedMode();
         break;
@@ -421,8 +421,8 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
                                const TAdcDspViewState& view)
 {
     TXYSerwisValues v;
-    v.X = beamValue(U16(d, 3) - XY_Offset_X.load());
-    v.Y = beamValue(U16(d, 5) - XY_Offset_Y.load());
+    v.X = beamValue(U16(d, 3) - headState().XY_Offset_X.load());
+    v.Y = beamValue(U16(d, 5) - headState().XY_Offset_Y.load());
     v.delta_X = beamValue(U16(d, 7));
     v.delta_Y = beamValue(U16(d, 9));
     v.Moc_X = d[11];
@@ -436,8 +436,8 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
     SignalQuality3D.set(TSignalQuality3D{d[13], d[14]});
 
     const TCaptureMode mode = activeCaptureMode.load();
-    const double kx = XY_Kalibracja_X.load();
-    const double ky = XY_Kalibracja_Y.load();
+    const double kx = headState().XY_Kalibracja_X.load();
+    const double ky = headState().XY_Kalibracja_Y.load();
     if (kx != 0.0 && ky != 0.0) {
         const double x1 = v.X / kx;
         const double y1 = v.Y / ky;
@@ -476,14 +476,14 @@ void TDspDecoder::headInclination(const std::uint8_t* d, IAdcDspDisplay& display
     const auto axis = [](int g, double offset, double range) {
         return range > 0.0 ? limitUnit((g - offset) / range) : 0.0;
     };
-    const double x = axis(g0, XYZ_Offset_X.load(), XYZ_Zakres_X.load());
-    const double y = axis(g1, XYZ_Offset_Y.load(), XYZ_Zakres_Y.load());
-    const double z = axis(g2, XYZ_Offset_Z.load(), XYZ_Zakres_Z.load());
+    const double x = axis(g0, headState().XYZ_Offset_X.load(), headState().XYZ_Zakres_X.load());
+    const double y = axis(g1, headState().XYZ_Offset_Y.load(), headState().XYZ_Zakres_Y.load());
+    const double z = axis(g2, headState().XYZ_Offset_Z.load(), headState().XYZ_Zakres_Z.load());
 
     // Preset "not computed"; its rotation reads -999 after the sign change.
     std::array<double, 2> kat{-999.0, 999.0};
     tiltAngles(x, y, z, kat);
-    XYZ_Kat.set(kat);
+    headState().XYZ_Kat.set(kat);
 
     const TCaptureMode mode = activeCaptureMode.load();
     if (mode == TCaptureMode::service && view.serwisXYZTab) {
@@ -508,9 +508,9 @@ void TDspDecoder::opticsInclination(const std::uint8_t* d, IAdcDspDisplay& displ
 
     std::array<double, 2> kat{};
     if (tiltAngles(x, y, z, kat))
-        XYZ_Kat_optyka.set(kat);
+        headState().XYZ_Kat_optyka.set(kat);
     else
-        kat = XYZ_Kat_optyka.get();
+        kat = headState().XYZ_Kat_optyka.get();
 
     const TCaptureMode mode = activeCaptureMode.load();
     if (mode == TCaptureMode::service && view.serwisOptykaTab) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -232,13 +233,13 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
 
     case 73: status73(d); break;
     case 56:
-        Nr_Systemu.store(std::int32_t(u32(d, 3)));
+        headState().Nr_Systemu.store(std::int32_t(u32(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlNumerSystemu();
         break;
     case 68: optykaAdres(d); break;
     case 79:
-        Skyvane_System_Number.store(std::int32_t(u24(d, 3)));
+        headState().Skyvane_System_Number.store(std::int32_t(u24(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlSkyvaneSystemNumber();
         break;
@@ -258,7 +259,7 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
         disp.WyswietlUstawieniaPID();
         break;
     case 163:
-        OutputStd.store(u16(d, 3) / 10.0);
+        headState().OutputStd.store(u16(d, 3) / 10.0);
         disp.ShowOutputStd();
         break;
     case 164:
@@ -278,7 +279,7 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
         disp.WyswietlLiczbaUruchomienSystemu();
         break;
     case 181:
-        Faza_ZYL.store(std::int32_t(u16(d, 3)));
+        headState().Faza_ZYL.store(std::int32_t(u16(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlFazaZYL();
         break;
@@ -286,7 +287,7 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
     case 195: datyKalibracji(d, true); break;
     case 200: meteoUzytkownika(d); break;
     case 241:
-        OutputStdHysteresis.store(std::int32_t(u16(d, 3)));
+        headState().OutputStdHysteresis.store(std::int32_t(u16(d, 3)));
         disp.ShowOutputStdHysteresis();
         break;
     default:  // 189 and anything unknown: acknowledged only
@@ -429,13 +430,13 @@ void TSysDecoder::kalibracja(const std::uint8_t* d)
     const int item = offset >> 3;
     if (item >= DaneKalibracjaOkSize || offset + 8 > DaneKalibracjaSize)
         return;
-    if (Dane_Kalibracja_OK.at(item))
+    if (headState().Dane_Kalibracja_OK.at(item))
         return;  // a repeated reply
-    Dane_Kalibracja.update([&](auto& a) {
+    headState().Dane_Kalibracja.update([&](auto& a) {
         for (int k = 0; k < 8; ++k)
             a[std::size_t(offset + k)] = d[3 + k];
     });
-    Dane_Kalibracja_OK.setAt(item, true);
+    headState().Dane_Kalibracja_OK.setAt(item, true);
     display().ZapiszOdebraneDane(QString::number(item));
 }
 

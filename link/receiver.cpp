@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -408,7 +409,7 @@ void TFrameAssembler::greetingNumber()
     const std::uint32_t nr = (std::uint32_t(m_data[0]) << 24) | (std::uint32_t(m_data[1]) << 16)
                              | (std::uint32_t(m_data[2]) << 8) | std::uint32_t(m_data[3]);
     m_stan = 0;
-    Nr_Systemu.store(std::int32_t(nr));
+    headState().Nr_Systemu.store(std::int32_t(nr));
 
     // Leave greeting mode unless a new reset was asked for meanwhile.
     bool done = false;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <vector>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -449,8 +450,8 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
             x += Dystans_Punkt_Startowy.load();
     }
 
-    const double kx = XY_Kalibracja_X.load();
-    const double ky = XY_Kalibracja_Y.load();
+    const double kx = headState().XY_Kalibracja_X.load();
+    const double ky = headState().XY_Kalibracja_Y.load();
     double wx = 0.0;
     double wy = 0.0;
     if (kx == 0.0 || ky == 0.0) {

@@ -467,7 +467,7 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     const bool d3 = typ == _dystans3d;
     Q_EMIT transverseShown(d3);
     precyzjaPoprzeczna();
-    Q_EMIT transverseQualityShown(d3 && Is_SignalQuality3D_Available.load());
+    Q_EMIT transverseQualityShown(d3 && headState().Is_SignalQuality3D_Available.load());
 
     // 6.
     LinioweUstawTypKonfiguracjiLaserOptyka();

@@ -9,6 +9,7 @@
 #include "ui/controls/realspinedit.h"
 
 #include <QtWidgets/QAbstractButton>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -208,8 +209,8 @@ void TLiniowaPage::WyswietlXY()
     d.y = XY_Y.load();
     d.deltaX = XY_Delta_X.load();
     d.deltaY = XY_Delta_Y.load();
-    d.kx = XY_Kalibracja_X.load();
-    d.ky = XY_Kalibracja_Y.load();
+    d.kx = headState().XY_Kalibracja_X.load();
+    d.ky = headState().XY_Kalibracja_Y.load();
     d.powerMeasurement = XY_Moc_X.load();
     d.powerReference = XY_Moc_Y.load();
     const auto [m, r] = m_view->drawBeams(d);

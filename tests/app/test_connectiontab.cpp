@@ -38,6 +38,7 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 using zyl::testsupport::child;
@@ -385,7 +386,7 @@ private Q_SLOTS:
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());
-        QCOMPARE(linie.last(), QString::number(Nr_Systemu.load()));
+        QCOMPARE(linie.last(), QString::number(headState().Nr_Systemu.load()));
         QCOMPARE(log->count(), int(linie.size()));
         for (int i = 0; i < log->count(); ++i)
             QCOMPARE(log->item(i)->text(), linie[i]);

@@ -138,7 +138,7 @@ void resetGlobals()
     Is_Rotary_Pomiar = false;
     measurement3DWithInterferometer = true;
     Dystans_Punkt_Startowy = 0.0;
-    Is_SignalQuality3D_Available = false;
+    headState().Is_SignalQuality3D_Available = false;
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
     UstawMaterial(_aluminium);
 }

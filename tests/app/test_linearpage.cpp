@@ -184,14 +184,14 @@ void resetGlobals()
     measurement3DWithInterferometer = true;
     Dystans_Punkt_Startowy = 0.0;
     UstawWartoscResult.set({0.0, 100.0});
-    XY_Kalibracja_X = 1.0;
-    XY_Kalibracja_Y = 1.0;
+    headState().XY_Kalibracja_X = 1.0;
+    headState().XY_Kalibracja_Y = 1.0;
     XY_X = 0;
     XY_Y = 0;
     XY_Delta_X = 0;
     XY_Delta_Y = 0;
     IsTiltorMeasurement = false;
-    Is_SignalQuality3D_Available = false;
+    headState().Is_SignalQuality3D_Available = false;
     ProstoliniowoscZnakKorekrty = 1;
     ProstoliniowoscPierwszeUruchomienie = true;
     old_stabilizacja = false;
@@ -414,8 +414,8 @@ private Q_SLOTS:
         XY_Y = 800;
         XY_Delta_X = -200;
         XY_Delta_Y = 40;
-        XY_Kalibracja_X = 2.0;
-        XY_Kalibracja_Y = 4.0;
+        headState().XY_Kalibracja_X = 2.0;
+        headState().XY_Kalibracja_Y = 4.0;
         XY_Moc_X = 76;
         XY_Moc_Y = 20;
         fx.page->WyswietlXY();
@@ -1001,7 +1001,7 @@ private Q_SLOTS:
     void accelerometerLabels()
     {
         Fixture fx;
-        XYZ_Kat.set({12.345, -3.26});
+        headState().XYZ_Kat.set({12.345, -3.26});
         fx.page->controller().WyswietlXYZ();
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweNachylenieWartoscLabel")->text(), QStringLiteral("-3.3 \u00B0"));
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweObrotWartoscLabel")->text(), QStringLiteral("12.3 \u00B0"));

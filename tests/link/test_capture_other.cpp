@@ -388,7 +388,7 @@ TEST_F(CaptureFFT, ContinuousBlocksKeepTheSamplesBeyondABlock)
 
 TEST_F(CaptureFFT, CircularityUsesTheHeadsWavelengthAndRecordsBothSides)
 {
-    Lambda2.store(632.9912526);
+    headState().Lambda2.store(632.9912526);
     TFFTFake strona;
     strona.cyrkulacja = true;
     TWspolneRejestr r;

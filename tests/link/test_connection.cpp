@@ -30,6 +30,7 @@
 #include <optional>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 namespace zyl {
 namespace {
@@ -298,9 +299,9 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     EXPECT_TRUE(sym->dataThreadRunning());
 
     // The decoders are installed: a queued command's reply lands.
-    Nr_Systemu = 0;
+    headState().Nr_Systemu = 0;
     ASSERT_TRUE(WysylanieRamka(CelSYS, 56, 0, 0));
-    EXPECT_TRUE(czekaj([] { return Nr_Systemu.load() == std::int32_t(0xDEADC0DE); }));
+    EXPECT_TRUE(czekaj([] { return headState().Nr_Systemu.load() == std::int32_t(0xDEADC0DE); }));
     EXPECT_TRUE(czekaj([] { return WysylanieRamkaThread()->table().pendingCount() == 0; }));
 
     SerwisPolaczenieRozlaczButtonClick();

@@ -192,18 +192,18 @@ protected:
         setLinkClock(&clock);
 
         activeCaptureMode = TCaptureMode::none;
-        XY_Offset_X = 0;
-        XY_Offset_Y = 0;
-        XY_Kalibracja_X = 1.0;
-        XY_Kalibracja_Y = 1.0;
-        XYZ_Offset_X = 0.0;
-        XYZ_Offset_Y = 0.0;
-        XYZ_Offset_Z = 0.0;
-        XYZ_Zakres_X = 1.0;
-        XYZ_Zakres_Y = 1.0;
-        XYZ_Zakres_Z = 1.0;
-        XYZ_Kat.set({0.0, 0.0});
-        XYZ_Kat_optyka.set({0.0, 0.0});
+        headState().XY_Offset_X = 0;
+        headState().XY_Offset_Y = 0;
+        headState().XY_Kalibracja_X = 1.0;
+        headState().XY_Kalibracja_Y = 1.0;
+        headState().XYZ_Offset_X = 0.0;
+        headState().XYZ_Offset_Y = 0.0;
+        headState().XYZ_Offset_Z = 0.0;
+        headState().XYZ_Zakres_X = 1.0;
+        headState().XYZ_Zakres_Y = 1.0;
+        headState().XYZ_Zakres_Z = 1.0;
+        headState().XYZ_Kat.set({0.0, 0.0});
+        headState().XYZ_Kat_optyka.set({0.0, 0.0});
         headState().ZYLOdswiezWykres = 0;
         headState().Dane_Odpowiedz_OK = false;
         Ack_Event.reset();
@@ -286,33 +286,33 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
         {"wavelengths and XY offsets",
          adc(15).bytes(3, {0x25, 0xB7, 0xC3, 0x00}).be16(7, 0xFF38).be16(9, 100).be32(11, 0x25B94E10),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(Lambda.load(), 632.8);
-             EXPECT_DOUBLE_EQ(Lambda2.load(), 632.901136);
-             EXPECT_EQ(XY_Offset_X.load(), -200);
-             EXPECT_EQ(XY_Offset_Y.load(), 100);
+             EXPECT_DOUBLE_EQ(headState().Lambda.load(), 632.8);
+             EXPECT_DOUBLE_EQ(headState().Lambda2.load(), 632.901136);
+             EXPECT_EQ(headState().XY_Offset_X.load(), -200);
+             EXPECT_EQ(headState().XY_Offset_Y.load(), 100);
              EXPECT_EQ(d.count("WyswietlLambda"), 1);
              EXPECT_EQ(d.count("WyswietlUstawieniaXY"), 1);
          },
          true},
         {"negative wavelength word is signed", adc(15).be32(3, 0xFFFFFFFF).be32(11, 0x80000000),
          [](const RecordingDisplay&) {
-             EXPECT_DOUBLE_EQ(Lambda.load(), -0.000001);
-             EXPECT_DOUBLE_EQ(Lambda2.load(), -2147.483648);
+             EXPECT_DOUBLE_EQ(headState().Lambda.load(), -0.000001);
+             EXPECT_DOUBLE_EQ(headState().Lambda2.load(), -2147.483648);
          },
          true},
         {"accelerometer limits",
          adc(17).be16(3, 1000).be16(5, 3000).be16(7, 0).be16(9, 65535).be16(11, 3000).be16(13, 1000),
          [](const RecordingDisplay& d) {
-             EXPECT_EQ(XYZ_G0_min.load(), 1000);
-             EXPECT_EQ(XYZ_G0_max.load(), 3000);
-             EXPECT_EQ(XYZ_G1_max.load(), 65535);
-             EXPECT_EQ(XYZ_G2_min.load(), 3000);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_X.load(), 2000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_X.load(), 1000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_Y.load(), 32767.5);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_Y.load(), 32767.5);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_Z.load(), 2000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_Z.load(), -1000.0);
+             EXPECT_EQ(headState().XYZ_G0_min.load(), 1000);
+             EXPECT_EQ(headState().XYZ_G0_max.load(), 3000);
+             EXPECT_EQ(headState().XYZ_G1_max.load(), 65535);
+             EXPECT_EQ(headState().XYZ_G2_min.load(), 3000);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_X.load(), 2000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_X.load(), 1000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_Y.load(), 32767.5);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_Y.load(), 32767.5);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_Z.load(), 2000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_Z.load(), -1000.0);
              EXPECT_EQ(d.count("WyswietlUstawieniaXYZ"), 1);
          },
          true},
@@ -331,14 +331,14 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
          true},
         {"XY factor", adc(21).be16(3, 1234),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 123.4);
-             EXPECT_DOUBLE_EQ(XY_Kalibracja_Y.load(), 123.4);
+             EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 123.4);
+             EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_Y.load(), 123.4);
              EXPECT_EQ(d.count("WyswietlUstawieniaXY"), 1);
          },
          true},
         {"ADC number", adc(44).be32(3, 12345678),
          [](const RecordingDisplay& d) {
-             EXPECT_EQ(Nr_ADC.load(), 12345678);
+             EXPECT_EQ(headState().Nr_ADC.load(), 12345678);
              EXPECT_EQ(d.count("WyswietlNumerADC"), 1);
          },
          true},
@@ -361,7 +361,7 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
          [](const RecordingDisplay&) { EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 655.35); }},
         {"mid level", adc(66).be16(3, 2439),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(MidLevel.load(), 2.0);
+             EXPECT_DOUBLE_EQ(headState().MidLevel.load(), 2.0);
              EXPECT_EQ(d.count("ShowMidlevel"), 1);
          }},
         {"PBS coefficient -100", adc(72).bytes(3, {0xFF, 0x9C}),
@@ -425,18 +425,18 @@ TEST_F(AdcDspDecoderTest, DspServiceRepliesAreShownAndAcknowledged)
         {"flip not ticked", dsp(56).bytes(3, {16}), [](const RecordingDisplay& d) { EXPECT_EQ(d.numbers.at("Flip"), 0); }},
         {"super speed enabled", dsp(59).bytes(4, {17}),
          [](const RecordingDisplay& d) {
-             EXPECT_TRUE(superSpeedAvailable.load());
+             EXPECT_TRUE(headState().superSpeedAvailable.load());
              EXPECT_TRUE(superSpeedEnabled.load());
              EXPECT_EQ(d.count("ShowSuperSpeedMode"), 1);
          }},
         {"super speed available", dsp(59).bytes(3, {17, 12}),
          [](const RecordingDisplay&) {
-             EXPECT_TRUE(superSpeedAvailable.load());
+             EXPECT_TRUE(headState().superSpeedAvailable.load());
              EXPECT_FALSE(superSpeedEnabled.load());
          }},
         {"super speed absent", dsp(59).bytes(3, {17, 0}),
          [](const RecordingDisplay&) {
-             EXPECT_FALSE(superSpeedAvailable.load());
+             EXPECT_FALSE(headState().superSpeedAvailable.load());
              EXPECT_FALSE(superSpeedEnabled.load());
          }},
         {"lock 0", dsp(149).bytes(3, {170}), [](const RecordingDisplay& d) { EXPECT_EQ(d.texts.at("Lock"), "lock status: 0"); }},
@@ -498,13 +498,13 @@ TEST_F(AdcDspDecoderTest, DspVersionSetsCapabilitiesExactlyAtTheBoundaries)
         for (bool before : {false, true}) {
             SCOPED_TRACE(testing::Message() << v.version << " after flags " << before);
             SetUp();
-            Is_Dynamic3D_Available = before;
-            Is_Absolute3D_Available = before;
-            Is_SignalQuality3D_Available = before;
+            headState().Is_Dynamic3D_Available = before;
+            headState().Is_Absolute3D_Available = before;
+            headState().Is_SignalQuality3D_Available = before;
             run(dsp(3).be16(3, v.version));
-            EXPECT_EQ(Is_Dynamic3D_Available.load(), v.dynamic);
-            EXPECT_EQ(Is_Absolute3D_Available.load(), v.absolute);
-            EXPECT_EQ(Is_SignalQuality3D_Available.load(), v.quality);
+            EXPECT_EQ(headState().Is_Dynamic3D_Available.load(), v.dynamic);
+            EXPECT_EQ(headState().Is_Absolute3D_Available.load(), v.absolute);
+            EXPECT_EQ(headState().Is_SignalQuality3D_Available.load(), v.quality);
             EXPECT_EQ(display->numbers.at("DSP"), v.version);
             EXPECT_TRUE(headState().Dane_Odpowiedz_OK.load());
             EXPECT_EQ(acks, (std::vector<std::pair<int, int>>{{213, 3}}));
@@ -602,8 +602,8 @@ TEST_F(AdcDspDecoderTest, BeamValuesFollowTheSignRule)
     for (const B& b : table) {
         SCOPED_TRACE(testing::Message() << b.raw << " offset " << b.offset);
         SetUp();
-        XY_Offset_X = b.offset;
-        XY_Offset_Y = b.offset;
+        headState().XY_Offset_X = b.offset;
+        headState().XY_Offset_Y = b.offset;
         run(dsp(1).be16(3, b.raw).be16(5, b.raw).be16(7, b.raw).be16(9, b.raw));
         EXPECT_EQ(XY_X.load(), b.expected);
         EXPECT_EQ(XY_Y.load(), b.expected);
@@ -621,8 +621,8 @@ TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
     display->view.serwisNewXYChartRecording = true;
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
-        XY_Kalibracja_X = which == 0 ? 0.0 : 5.0;
-        XY_Kalibracja_Y = which == 0 ? 5.0 : 0.0;
+        headState().XY_Kalibracja_X = which == 0 ? 0.0 : 5.0;
+        headState().XY_Kalibracja_Y = which == 0 ? 5.0 : 0.0;
         run(dsp(1).be16(3, 100).be16(5, 200).be16(7, 10).be16(9, 20).bytes(11, {30, 40, 50, 60}));
         EXPECT_EQ(XY_X.load(), 100);
         EXPECT_EQ(XY_Y.load(), 200);
@@ -642,8 +642,8 @@ TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
 
 TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
 {
-    XY_Kalibracja_X = 2.0;
-    XY_Kalibracja_Y = 4.0;
+    headState().XY_Kalibracja_X = 2.0;
+    headState().XY_Kalibracja_Y = 4.0;
     const Frame f = dsp(1).be16(3, 100).be16(5, 200).be16(7, 10).be16(9, 20).bytes(11, {30, 40, 1, 2});
 
     struct T {
@@ -686,8 +686,8 @@ TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
 
 TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 {
-    XY_Kalibracja_X = 1.0;
-    XY_Kalibracja_Y = 1.0;
+    headState().XY_Kalibracja_X = 1.0;
+    headState().XY_Kalibracja_Y = 1.0;
     display->view.serwisNewXYChartRecording = true;
     for (int i = 0; i < 25; ++i)
         run(dsp(1).be16(3, i).be16(7, 1));
@@ -747,12 +747,12 @@ double deg(double r) { return r * 180.0 / std::numbers::pi; }
 
 TEST_F(AdcDspDecoderTest, HeadInclinationAngles)
 {
-    XYZ_Offset_X = 2000.0;
-    XYZ_Offset_Y = 2000.0;
-    XYZ_Offset_Z = 2000.0;
-    XYZ_Zakres_X = 1000.0;
-    XYZ_Zakres_Y = 1000.0;
-    XYZ_Zakres_Z = 1000.0;
+    headState().XYZ_Offset_X = 2000.0;
+    headState().XYZ_Offset_Y = 2000.0;
+    headState().XYZ_Offset_Z = 2000.0;
+    headState().XYZ_Zakres_X = 1000.0;
+    headState().XYZ_Zakres_Y = 1000.0;
+    headState().XYZ_Zakres_Z = 1000.0;
     const double lim = 0.9999;
     struct I {
         const char* name;
@@ -770,21 +770,21 @@ TEST_F(AdcDspDecoderTest, HeadInclinationAngles)
     for (const I& t : table) {
         SCOPED_TRACE(t.name);
         run(dsp(2).be16(3, t.g0).be16(5, t.g1).be16(7, t.g2));
-        const auto kat = XYZ_Kat.get();
+        const auto kat = headState().XYZ_Kat.get();
         EXPECT_NEAR(kat[0], t.obrot, 1e-9);
         EXPECT_NEAR(kat[1], t.nachylenie, 1e-9);
     }
 
     // An axis without a range counts as 0.
-    XYZ_Zakres_Y = 0.0;
-    XYZ_Zakres_Z = -5.0;
+    headState().XYZ_Zakres_Y = 0.0;
+    headState().XYZ_Zakres_Z = -5.0;
     run(dsp(2).be16(3, 2500).be16(5, 3000).be16(7, 3000));
-    EXPECT_EQ(XYZ_Kat.get(), (std::array<double, 2>{-999.0, 999.0}));
+    EXPECT_EQ(headState().XYZ_Kat.get(), (std::array<double, 2>{-999.0, 999.0}));
 }
 
 TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
 {
-    XYZ_Zakres_Y = 1000.0;
+    headState().XYZ_Zakres_Y = 1000.0;
     activeCaptureMode = TCaptureMode::service;
     display->view.serwisXYZTab = true;
     run(dsp(2).be16(3, 11).be16(5, 1000).be16(7, 0));
@@ -815,7 +815,7 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
     activeCaptureMode = TCaptureMode::service;
     display->view.serwisOptykaTab = true;
     run(dsp(50).be16(3, 512).be16(5, 0xFFF).be16(7, 1024).bytes(9, {77}));
-    auto kat = XYZ_Kat_optyka.get();
+    auto kat = headState().XYZ_Kat_optyka.get();
     EXPECT_NEAR(kat[0], -0.0, 1e-12);
     EXPECT_NEAR(kat[1], deg(std::atan(0.5 / 0.9999)), 1e-9);
     ASSERT_EQ(display->count("WyswietlXYZ_Serwis"), 1);
@@ -827,20 +827,20 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 
     // 2048 reads -2047 (negative y): rotation atan(z/y) + 180, sign changed.
     run(dsp(50).be16(3, 0).be16(5, 1024).be16(7, 2048));
-    kat = XYZ_Kat_optyka.get();
+    kat = headState().XYZ_Kat_optyka.get();
     const double y = -2047 / 1024.0 < -0.9999 ? -0.9999 : -2047 / 1024.0;
     EXPECT_NEAR(kat[0], -(deg(std::atan(0.9999 / y)) + 180.0), 1e-9);
     EXPECT_NEAR(kat[1], 0.0, 1e-12);
     EXPECT_EQ(display->xyzOptics.G2, -2047);
 
     // y = z = 0: the angles keep their previous values (no preset here).
-    const auto before = XYZ_Kat_optyka.get();
+    const auto before = headState().XYZ_Kat_optyka.get();
     run(dsp(50).be16(3, 900).be16(5, 0).be16(7, 0xFFF));
-    EXPECT_EQ(XYZ_Kat_optyka.get(), before);
+    EXPECT_EQ(headState().XYZ_Kat_optyka.get(), before);
     EXPECT_EQ(display->xyzOptics.Obrot, before[0]);
 
     // The head's angles are untouched by the optics.
-    EXPECT_EQ(XYZ_Kat.get(), (std::array<double, 2>{0.0, 0.0}));
+    EXPECT_EQ(headState().XYZ_Kat.get(), (std::array<double, 2>{0.0, 0.0}));
 }
 
 TEST_F(AdcDspDecoderTest, OpticsInclinationOnTheLiveAccelerometerTab)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
@@ -139,8 +140,8 @@ protected:
         Ack_Event.reset();
         dynamicHandOver().reset();
         analiza_danych_dynamic.store(false);
-        Dane_Kalibracja.set({});
-        Dane_Kalibracja_OK.set({});
+        headState().Dane_Kalibracja.set({});
+        headState().Dane_Kalibracja_OK.set({});
         activeCaptureMode.store(TCaptureMode::intro);
         Nagrywaj.store(false);
     }
@@ -492,10 +493,10 @@ TEST_F(SysDecoderTest, OutOfRangeIndicesNeverWriteOutsideTheBuffers)
         f[std::size_t(3 + k)] = std::uint8_t(0xA0 + k);
     f[14] = 255;
     decode(f);
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(31));
-    EXPECT_EQ(Dane_Kalibracja.at(255), 0xA0);
-    EXPECT_EQ(Dane_Kalibracja.at(262), 0xA7);
-    EXPECT_EQ(Dane_Kalibracja.at(263), 0);
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(31));
+    EXPECT_EQ(headState().Dane_Kalibracja.at(255), 0xA0);
+    EXPECT_EQ(headState().Dane_Kalibracja.at(262), 0xA7);
+    EXPECT_EQ(headState().Dane_Kalibracja.at(263), 0);
 }
 
 TEST_F(SysDecoderTest, FramesTooShortForTheirCommandAreDropped)
@@ -616,9 +617,9 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
     };
     THeadState& s = *state;
     const std::vector<Case> cases = {
-        {56, {{3, 0xFE}, {4, 0xDC}, {5, 0xBA}, {6, 0x98}}, [] { return Nr_Systemu.load(); },
+        {56, {{3, 0xFE}, {4, 0xDC}, {5, 0xBA}, {6, 0x98}}, [] { return headState().Nr_Systemu.load(); },
          std::int32_t(0xFEDCBA98u), {"WyswietlNumerSystemu"}, true},
-        {79, {{3, 0x12}, {4, 0x34}, {5, 0x56}, {6, 0xFF}}, [] { return Skyvane_System_Number.load(); },
+        {79, {{3, 0x12}, {4, 0x34}, {5, 0x56}, {6, 0xFF}}, [] { return headState().Skyvane_System_Number.load(); },
          0x123456, {"WyswietlSkyvaneSystemNumber"}, true},
         {83, {{3, 0x30}, {4, 0x39}, {5, 0x00}, {6, 0x07}},
          [&] { return s.WyswietlWersjaSystemu_Value.load() * 100000 + s.WyswietlWersjaBoard_Value.load(); },
@@ -626,7 +627,7 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
         {161, {{3, 0x01}, {4, 0x02}, {5, 0xFF}, {6, 0xFE}},
          [&] { return s.WyswietlLaserP.load() * 100000 + s.WyswietlLaserD.load(); },
          std::int64_t(258) * 100000 + 65534, {"WyswietlUstawieniaPID"}, false},
-        {163, {{3, 0x04}, {4, 0xD2}}, [] { return std::int64_t(OutputStd.load() * 1000 + 0.5); }, 123400,
+        {163, {{3, 0x04}, {4, 0xD2}}, [] { return std::int64_t(headState().OutputStd.load() * 1000 + 0.5); }, 123400,
          {"ShowOutputStd"}, false},
         {164, {{3, 0}, {4, 1}, {5, 0}, {6, 2}, {7, 0}, {8, 3}, {9, 0x80}, {10, 4}},
          [&] {
@@ -638,8 +639,8 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
          std::int32_t(0x80000001u), {"WyswietlCzasPracySystemu"}, false},
         {170, {{3, 0xFF}, {4, 0xFF}}, [&] { return s.LiczbaUruchomienSystemu.load(); }, 65535,
          {"WyswietlLiczbaUruchomienSystemu"}, false},
-        {181, {{3, 0x03}, {4, 0x84}}, [] { return Faza_ZYL.load(); }, 900, {"WyswietlFazaZYL"}, true},
-        {241, {{3, 0x00}, {4, 0x19}}, [] { return OutputStdHysteresis.load(); }, 25,
+        {181, {{3, 0x03}, {4, 0x84}}, [] { return headState().Faza_ZYL.load(); }, 900, {"WyswietlFazaZYL"}, true},
+        {241, {{3, 0x00}, {4, 0x19}}, [] { return headState().OutputStdHysteresis.load(); }, 25,
          {"ShowOutputStdHysteresis"}, false},
     };
     for (const Case& c : cases) {
@@ -655,7 +656,7 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
         EXPECT_EQ(s.Dane_Odpowiedz_OK.load(), c.odpowiedz);
     }
     // No reply marks calibration item 0 as received.
-    EXPECT_FALSE(Dane_Kalibracja_OK.at(0));
+    EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(0));
 }
 
 TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)
@@ -673,15 +674,15 @@ TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)
     decode(g);  // repeated item: ignored
     g[14] = 16;
     decode(g);
-    const auto dane = Dane_Kalibracja.get();
+    const auto dane = headState().Dane_Kalibracja.get();
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(dane[std::size_t(k)], k + 1);
         EXPECT_EQ(dane[std::size_t(16 + k)], 0xEE);
     }
     EXPECT_EQ(dane[8], 0);
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(0));
-    EXPECT_FALSE(Dane_Kalibracja_OK.at(1));
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(2));
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(0));
+    EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(1));
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(2));
     EXPECT_EQ(disp.log, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("2")}));
     EXPECT_EQ(acks.size(), 4u);
 }

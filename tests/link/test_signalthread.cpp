@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
@@ -166,8 +167,8 @@ protected:
         headState().Zerowanie_Licznik.store(0);
         Analiza_Danych.store(false);
         measurement3DWithInterferometer.store(true);
-        XY_Kalibracja_X.store(1.0);
-        XY_Kalibracja_Y.store(1.0);
+        headState().XY_Kalibracja_X.store(1.0);
+        headState().XY_Kalibracja_Y.store(1.0);
         IsTiltorMeasurement.store(false);
         Is_Rotary_Pomiar.store(false);
         Is_Rotary_Kalibracja.store(false);
@@ -430,8 +431,8 @@ TEST_F(SignalThread, TransverseReadingsFollowTheDetectorMode)
     XY_Delta_Y.store(2000);
     XY_X.store(100);
     XY_Y.store(-50);
-    XY_Kalibracja_X.store(2.0);
-    XY_Kalibracja_Y.store(4.0);
+    headState().XY_Kalibracja_X.store(2.0);
+    headState().XY_Kalibracja_Y.store(4.0);
     TOdczytSygnaluThread t(m_env);
 
     measurement3DWithInterferometer.store(true);
@@ -457,8 +458,8 @@ TEST_F(SignalThread, TransverseReadingsFollowTheDetectorMode)
     EXPECT_DOUBLE_EQ(t.stan().Wartosc_X_Real, 0.3);
 
     for (auto kal : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
-        XY_Kalibracja_X.store(kal.first);
-        XY_Kalibracja_Y.store(kal.second);
+        headState().XY_Kalibracja_X.store(kal.first);
+        headState().XY_Kalibracja_Y.store(kal.second);
         t.WyliczanieWartoscPomiarowa();
         EXPECT_EQ(t.Wartosc_X(), 0.0);
         EXPECT_EQ(t.Wartosc_Y(), 0.0);

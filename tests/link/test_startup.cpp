@@ -238,16 +238,16 @@ protected:
         PlikStartowyZapomnij();
 
         // Values the simulator does not send, so a test can tell it wrote them.
-        Nr_Systemu = 0;
-        Nr_ADC = 0;
+        headState().Nr_Systemu = 0;
+        headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
-        Lambda = 0.0;
-        XYZ_G0_min = -1;
-        XYZ_G1_max = -1;
+        headState().Lambda = 0.0;
+        headState().XYZ_G0_min = -1;
+        headState().XYZ_G1_max = -1;
         Zakres_Wskaznik_Min = -1;
         Zakres_Wskaznik_Max = -1;
-        XY_Kalibracja_X = 0.0;
-        Is_Dynamic3D_Available = false;
+        headState().XY_Kalibracja_X = 0.0;
+        headState().Is_Dynamic3D_Available = false;
         Temperatura_Odniesienia = 0.0;
         Is_System = false;
         activeCaptureMode = TCaptureMode::intro;
@@ -319,16 +319,16 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
     EXPECT_LT(ms, 3000);                // no item waited for a second send
 
     // The simulator's replies, decoded into the program's values.
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
     EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
-    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
-    EXPECT_TRUE(Is_Dynamic3D_Available.load());  // DSP version 9999
-    EXPECT_DOUBLE_EQ(Lambda.load(), 0x25BAAE58 / 1000000.0);
-    EXPECT_EQ(XYZ_G0_min.load(), 0xAABB);
-    EXPECT_EQ(XYZ_G1_max.load(), 0xAABB);
+    EXPECT_EQ(headState().Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_TRUE(headState().Is_Dynamic3D_Available.load());  // DSP version 9999
+    EXPECT_DOUBLE_EQ(headState().Lambda.load(), 0x25BAAE58 / 1000000.0);
+    EXPECT_EQ(headState().XYZ_G0_min.load(), 0xAABB);
+    EXPECT_EQ(headState().XYZ_G1_max.load(), 0xAABB);
     EXPECT_EQ(Zakres_Wskaznik_Min.load(), 0xCC);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
-    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 10.0);
     // One of the five frames sent without waiting between items 5 and 6.
     EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 20.0);
 
@@ -391,7 +391,7 @@ TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
     const auto koniec = SteadyClock::now() + std::chrono::seconds(2);
     while (replyLog().seq(CelSYS, 56) == przed && SteadyClock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
 }
 
 // Failures inside the chain: the later items are not asked for, the last

@@ -86,10 +86,10 @@ protected:
         ASSERT_TRUE(head.ok());
         globals.keep(Is_Symulacja);
         globals.keep(Is_Polaczenie);
-        Nr_Systemu = 0;
-        Nr_ADC = 0;
+        headState().Nr_Systemu = 0;
+        headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
-        XY_Kalibracja_X = 0.0;
+        headState().XY_Kalibracja_X = 0.0;
         Zakres_Wskaznik_Max = -1;
         Is_System = false;
 
@@ -143,10 +143,10 @@ TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
 
     // The greeting arrived over the line and was parsed as such.
     EXPECT_TRUE(WyswietlPolaczenieTerminalSL.Lines().contains(QString::number(0x03016300)));
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
     EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
-    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
-    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    EXPECT_EQ(headState().Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 10.0);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
     EXPECT_EQ(shell->wstepKopia().last(), QStringLiteral("System ready"));
     EXPECT_TRUE(shell->bledyKopia().isEmpty());
