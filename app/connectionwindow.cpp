@@ -1,6 +1,8 @@
 #include "app/connectionwindow.h"
 
 #include "app/mainform.h"
+#include "app/pages/intropage.h"
+#include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
@@ -16,6 +18,7 @@ namespace zyl {
 namespace {
 
 constexpr int kStronaWstep = 0;
+constexpr int kStronaMenu = 1;
 
 TServicePage* stronaSerwisowa(TMainForm* form)
 {
@@ -31,12 +34,9 @@ TServicePage* TConnectionWindow::ServicePage() const
     return stronaSerwisowa(m_form.data());
 }
 
-QLabel* TConnectionWindow::etykieta(int strona, const char* nazwa) const
+TIntroPage* TConnectionWindow::stronaWstepu() const
 {
-    if (!m_form)
-        return nullptr;
-    TPage* p = m_form->page(strona);
-    return p ? p->findChild<QLabel*>(QLatin1String(nazwa)) : nullptr;
+    return m_form ? qobject_cast<TIntroPage*>(m_form->page(kStronaWstep)) : nullptr;
 }
 
 IConnectionFields* TConnectionWindow::connectionFields() const
@@ -81,15 +81,14 @@ TWybraneUrzadzenie TConnectionWindow::SelectedDevice() const
 
 void TConnectionWindow::PokazProbe(const QString& napis)
 {
-    QLabel* wstep2 = etykieta(kStronaWstep, "WstepLabel2");
-    if (wstep2)
-        wstep2->setText(napis);
+    TIntroPage* wstep = stronaWstepu();
+    if (wstep)
+        wstep->PokazProbe(napis);
     if (TSplashScreen* s = SplashScreen())
         s->PokazProbe(napis);
     if (IConnectionFields* k = connectionFields()) {
-        const QLabel* wstep = etykieta(kStronaWstep, "WstepLabel");
-        k->ShowConnectionStatus((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
-                                 + (wstep2 ? wstep2->text() : napis));
+        k->ShowConnectionStatus((wstep ? wstep->Wstep() : QString()) + QStringLiteral("    ")
+                                 + (wstep ? wstep->Proba() : napis));
     }
 }
 
@@ -166,8 +165,8 @@ QColor TConnectionWindow::KolorPodswietlenia() const
 QColor TConnectionWindow::KolorTla() const
 {
     if (m_form) {
-        if (const auto* panel = m_form->findChild<QWidget*>(QStringLiteral("MenuPanel")))
-            return panel->palette().color(panel->backgroundRole());
+        if (const auto* menu = qobject_cast<TMenuPage*>(m_form->page(kStronaMenu)))
+            return menu->KolorTla();
         return m_form->palette().color(QPalette::Window);
     }
     return QGuiApplication::palette().color(QPalette::Window);
@@ -191,10 +190,8 @@ void TConnectionWindow::UstawWskaznikPolaczenia(const QString& tekst, bool podsw
 
 void TConnectionWindow::StatusBarRepaint()
 {
-    if (!m_form)
-        return;
-    for (TLinioweStatusBar* bar : m_form->findChildren<TLinioweStatusBar*>())
-        bar->StatusBarRepaint();
+    if (m_form && m_form->LinioweStatusBar)
+        m_form->LinioweStatusBar->StatusBarRepaint();
 }
 
 } // namespace zyl

@@ -16,11 +16,11 @@
 
 #include <functional>
 
-class QLabel;
 
 namespace zyl {
 
 class TMainForm;
+class TIntroPage;
 class TServicePage;
 
 // The configuration window's connection fields, while that window is open.
@@ -71,7 +71,7 @@ private:
     void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony);
     void StatusBarRepaint();
 
-    QLabel* etykieta(int strona, const char* nazwa) const;
+    TIntroPage* stronaWstepu() const;
     IConnectionFields* connectionFields() const;
 
     QPointer<TMainForm> m_form;

@@ -19,6 +19,7 @@
 #include "app/pendingcommands.h"
 #include "app/screenfit.h"
 #include "app/splash.h"
+#include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/servicepage.h"
@@ -496,10 +497,8 @@ void TMainForm::WylaczTransmisje()
 
 void TMainForm::WyswietlWstep(const QString& text)
 {
-    if (TPage* p = page(0); p && !text.isEmpty()) {
-        if (auto* label = p->findChild<QLabel*>(QStringLiteral("WstepLabel")))
-            label->setText(text);
-    }
+    if (auto* p = qobject_cast<TIntroPage*>(page(0)); p && !text.isEmpty())
+        p->PokazWstep(text);
 }
 
 void TMainForm::WyswietlanieStatus()

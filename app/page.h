@@ -73,6 +73,9 @@ public:
     // Enter starts; the window decides whether the key goes on.
     virtual void Spacja() {}
     virtual void Enter() {}
+    // The live display's sign changed (true: "+"): a page with a sign pair
+    // of its own shows it, without a click. Pages without one do nothing.
+    virtual void PokazZnak(bool plus) { Q_UNUSED(plus); }
 
     // ------------------------------------------------ File menu
     // The page's measurement file kind; null: Open only runs the saved-check,

@@ -26,6 +26,26 @@ TIntroPage::TIntroPage(TMainForm& form) : TPage(form, 0, QStringLiteral("WstepMa
     inner->addWidget(WstepLabel2);
 }
 
+void TIntroPage::PokazWstep(const QString& tekst)
+{
+    WstepLabel->setText(tekst);
+}
+
+QString TIntroPage::Wstep() const
+{
+    return WstepLabel->text();
+}
+
+void TIntroPage::PokazProbe(const QString& tekst)
+{
+    WstepLabel2->setText(tekst);
+}
+
+QString TIntroPage::Proba() const
+{
+    return WstepLabel2->text();
+}
+
 void TIntroPage::Shown()
 {
     // An empty text keeps the label and clears the connection status fields.

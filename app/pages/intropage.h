@@ -15,6 +15,12 @@ public:
     void Shown() override;
     bool ShowsStatusBar() const override { return false; }
 
+    // The intro text, and under it the connect routine's try caption.
+    void PokazWstep(const QString& tekst);
+    QString Wstep() const;
+    void PokazProbe(const QString& tekst);
+    QString Proba() const;
+
 private:
     QLabel* WstepLabel = nullptr;
     QLabel* WstepLabel2 = nullptr;

@@ -3,24 +3,17 @@
 #include "app/mainform.h"
 #include "app/pages/alignmentview.h"
 #include "app/pages/linearview.h"
+#include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
+#include "app/pages/positioningpage.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "link/signalthread.h"
-#include "ui/controls/realspinedit.h"
-
-#include <QtWidgets/QAbstractButton>
 #include "link/headstate.h"
 
 namespace zyl {
 
 namespace {
-
-const char* const kPlus[] = {"LinioweParametryZnakPlusSpeedButton", "PozycjonowanieWyswietlaczZnakPlusSpeedButton",
-                             "ProstoliniowoscWyswietlaczZnakPlusSpeedButton",
-                             "PredkoscWyswietlaczZnakPlusSpeedButton"};
-const char* const kMinus[] = {"LinioweParametryZnakMinusSpeedButton", "PozycjonowanieWyswietlaczZnakMinusSpeedButton",
-                              "ProstoliniowoscWyswietlaczZnakMinusSpeedButton",
-                              "PredkoscWyswietlaczZnakMinusSpeedButton"};
 
 // The main window as the controller sees it.
 class TLinearPageWindow final : public ILinearWindow {
@@ -177,10 +170,8 @@ const TLinearPageHooks& TLiniowaPage::hooks() const
 
 void TLiniowaPage::PoUtworzeniuStron()
 {
-    if (TPage* menu = form().page(1)) {
-        if (auto* b = menu->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn")))
-            connect(b, &QAbstractButton::clicked, m_controller, [this] { m_controller->MenuLinioweBitBtnClick(); });
-    }
+    if (auto* menu = qobject_cast<TMenuPage*>(form().page(1)))
+        menu->PodlaczKlawisz(TMenuKlawisz::Liniowe, m_controller, [this] { m_controller->MenuLinioweBitBtnClick(); });
 }
 
 void TLiniowaPage::UstawJednostki()
@@ -243,27 +234,23 @@ QStringList TLiniowaPage::TekstyPogody() const
     return m_view->weatherTexts();
 }
 
+void TLiniowaPage::PokazZnak(bool plus)
+{
+    m_view->showSign(plus);
+}
+
 void TLiniowaPage::pokazZnakWszedzie(bool plus)
 {
-    const char* const* wcisniete = plus ? kPlus : kMinus;
-    const char* const* zwolnione = plus ? kMinus : kPlus;
-    for (int i = 0; i < 4; ++i) {
-        for (auto* b : form().findChildren<QAbstractButton*>(QString::fromLatin1(zwolnione[i]))) {
-            const QSignalBlocker blok(b);
-            b->setChecked(false);
-        }
-        for (auto* b : form().findChildren<QAbstractButton*>(QString::fromLatin1(wcisniete[i]))) {
-            const QSignalBlocker blok(b);
-            b->setChecked(true);
-        }
+    for (int n = 0; n < kPageCount; ++n) {
+        if (TPage* p = form().page(n))
+            p->PokazZnak(plus);
     }
 }
 
 void TLiniowaPage::pokazPunktStartowyWszedzie(double v)
 {
-    for (auto* e : form().findChildren<TCustomRealSpinEdit*>(
-             QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit")))
-        e->SetValue(v);
+    if (auto* p = qobject_cast<TPozycjonowaniePage*>(form().page(3)))
+        p->controller().showStartPoint(v);
 }
 
 // ---------------------------------------------------------------- the operator's controls

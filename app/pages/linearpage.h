@@ -45,6 +45,8 @@ public:
     void PoUtworzeniuStron() override;
     void UstawJednostki() override;
     void Spacja() override;
+    // This page's pair shows the sign (no click).
+    void PokazZnak(bool plus) override;
 
     // ------------------------------------------------ displays reached from outside
     // Redraws the two beams from XY_X, XY_Y, XY_Delta_*, XY_Kalibracja_*,
@@ -90,7 +92,7 @@ public:
 
 private:
     void polacz();
-    // Every display's sign pair shows the sign (the other pages' by name).
+    // Every page's sign pair shows the sign (TPage::PokazZnak).
     void pokazZnakWszedzie(bool plus);
     // The positioning page's start point edit shows the same number.
     void pokazPunktStartowyWszedzie(double v);

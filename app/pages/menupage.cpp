@@ -89,6 +89,11 @@ void TMenuPage::PokazNumerSystemu(const QString& tekst)
     m_view->pokazNumerSystemu(tekst);
 }
 
+QColor TMenuPage::KolorTla() const
+{
+    return m_view->kolorTla();
+}
+
 void TMenuPage::Shown()
 {
     TMainForm& f = form();

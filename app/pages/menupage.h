@@ -10,6 +10,8 @@
 
 #include "app/page.h"
 
+#include <QtGui/QColor>
+
 #include <functional>
 
 namespace zyl {
@@ -44,6 +46,8 @@ public:
     QString Nota() const;
     // The system number under the version.
     void PokazNumerSystemu(const QString& tekst);
+    // The panel's background colour (the link indicator blinks in it).
+    QColor KolorTla() const;
 
     // Runs `akcja` on every click of button `k`, while `kontekst` lives.
     void PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja);

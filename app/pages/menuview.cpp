@@ -1,5 +1,6 @@
 #include "app/pages/menuview.h"
 
+#include <QtGui/QPalette>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -141,6 +142,11 @@ QString TMenuView::nota() const
 void TMenuView::pokazNumerSystemu(const QString& tekst)
 {
     MenuWersjaSNSystemLabel->setText(tekst);
+}
+
+QColor TMenuView::kolorTla() const
+{
+    return palette().color(backgroundRole());
 }
 
 } // namespace zyl

@@ -9,6 +9,7 @@
 
 #include "app/screenfit.h"
 
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -62,6 +63,8 @@ public:
     QString wersja() const;
     QString nota() const;
     void pokazNumerSystemu(const QString& tekst);
+    // The panel's own background colour.
+    QColor kolorTla() const;
     // A click on a button as the operator makes it (its handlers run).
     void kliknij(TMenuKlawisz k);
 

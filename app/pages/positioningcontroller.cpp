@@ -7,6 +7,8 @@
 #include "app/shellquestions.h"
 #include "app/menucommands.h"
 #include "app/pages/linearpage.h"
+#include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioninggrid.h"
 #include "app/unitcaptions.h"
@@ -32,7 +34,6 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
-#include <QtWidgets/QAbstractButton>
 
 #include <algorithm>
 
@@ -306,11 +307,9 @@ void TPozycjonowanieController::przelaczPiktogram()
 
 void TPozycjonowanieController::PoUtworzeniuStron(TPage& strona)
 {
-    if (TPage* menu = m_form.page(1)) {
-        if (auto* b = menu->findChild<QAbstractButton*>(QStringLiteral("MenuPozycjonowanieBitBtn")))
-            connect(b, &QAbstractButton::clicked, &strona, [this] { MenuPozycjonowanieBitBtnClick(); });
-        if (auto* b = menu->findChild<QAbstractButton*>(QStringLiteral("RotaryBitBtn")))
-            connect(b, &QAbstractButton::clicked, &strona, [this] { RotaryBitBtnClick(); });
+    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+        menu->PodlaczKlawisz(TMenuKlawisz::Pozycjonowanie, &strona, [this] { MenuPozycjonowanieBitBtnClick(); });
+        menu->PodlaczKlawisz(TMenuKlawisz::Rotary, &strona, [this] { RotaryBitBtnClick(); });
     }
 }
 

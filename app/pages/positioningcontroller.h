@@ -200,6 +200,10 @@ public:
     // The start and second point edits (a target list makes them read-only).
     void enableStartPointEdits(bool dostepna);
     void enableSignButtons(bool dostepne);
+    // The live display's sign (true: "+") and start point (display unit),
+    // shown on this page's pair and edit; nothing else changes.
+    void showSign(bool plus);
+    void showStartPoint(double start);
     void showDeviationGrids(bool widoczne);
     // The pictogram instead of the live chart.
     void showPictogramTab(bool widoczny);
@@ -276,6 +280,8 @@ Q_SIGNALS:
     void targetValueShown(double wartosc);
     void digitsChanged(int cyfry);
     void startPointsShown(double start, double drugi);
+    void startPointShown(double start);
+    void signShown(bool plus);
     // The unit in the captions, angle display, and the name of the x axis.
     void unitsShown(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);
     void measurementTypeShown(int indeks);

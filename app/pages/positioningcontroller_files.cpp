@@ -55,6 +55,17 @@ void TPozycjonowanieController::enableSignButtons(bool dostepne)
     setEnabledState(TPositioningControl::SignMinus, dostepne);
 }
 
+void TPozycjonowanieController::showSign(bool plus)
+{
+    Q_EMIT signShown(plus);
+}
+
+void TPozycjonowanieController::showStartPoint(double start)
+{
+    m_punkty.first = start;
+    Q_EMIT startPointShown(start);
+}
+
 void TPozycjonowanieController::showDeviationGrids(bool widoczne)
 {
     setShown(TPositioningControl::Grids, widoczne);

@@ -56,6 +56,8 @@ void TPozycjonowaniePage::polacz()
     connect(c, &TPozycjonowanieController::targetValueShown, v, &TPozycjonowanieView::showTargetValue);
     connect(c, &TPozycjonowanieController::digitsChanged, v, &TPozycjonowanieView::showDigits);
     connect(c, &TPozycjonowanieController::startPointsShown, v, &TPozycjonowanieView::showStartPoints);
+    connect(c, &TPozycjonowanieController::startPointShown, v, &TPozycjonowanieView::showStartPoint);
+    connect(c, &TPozycjonowanieController::signShown, v, &TPozycjonowanieView::showSign);
     connect(c, &TPozycjonowanieController::unitsShown, v, &TPozycjonowanieView::showUnits);
     connect(c, &TPozycjonowanieController::measurementTypeShown, v, &TPozycjonowanieView::showMeasurementType);
     connect(c, &TPozycjonowanieController::transverseTabsShown, v, &TPozycjonowanieView::showTransverseTabs);
@@ -136,6 +138,7 @@ void TPozycjonowaniePage::UstawJednostki()
 void TPozycjonowaniePage::WyswietlanieStatus() { m_controller->WyswietlanieStatus(); }
 void TPozycjonowaniePage::Spacja() { m_controller->Spacja(); }
 void TPozycjonowaniePage::Enter() { m_controller->Enter(); }
+void TPozycjonowaniePage::PokazZnak(bool plus) { m_controller->showSign(plus); }
 const TRodzajPliku* TPozycjonowaniePage::RodzajPliku() const { return m_controller->RodzajPliku(); }
 const TRodzajEksportu* TPozycjonowaniePage::RodzajEksportu() const { return m_controller->RodzajEksportu(); }
 bool TPozycjonowaniePage::OdczytDanych(const QString& path, bool dodaj) { return m_controller->OdczytDanych(path, dodaj); }

@@ -47,6 +47,7 @@ public:
     void WyswietlanieStatus() override;
     void Spacja() override;
     void Enter() override;
+    void PokazZnak(bool plus) override;
     const TRodzajPliku* RodzajPliku() const override;
     const TRodzajEksportu* RodzajEksportu() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

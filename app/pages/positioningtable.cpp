@@ -4,6 +4,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/positioningpage.h"
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningreportchart.h"
 #include "app/statusbar.h"
@@ -21,10 +22,8 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSignalBlocker>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -91,9 +90,11 @@ void poszerzKolumny(TExtStringGrid& grid)
     }
 }
 
-QComboBox* typPomiaru(TMainForm& f)
+// The measuring page's controller, which holds the 1D/3D choice.
+TPozycjonowanieController* pomiar(TMainForm& f)
 {
-    return f.findChild<QComboBox*>(QStringLiteral("PozycjonowanieTypPomiaruComboBox"));
+    auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+    return p ? &p->controller() : nullptr;
 }
 
 } // namespace
@@ -525,10 +526,8 @@ bool TPozycjonowanieTabelaPage::OdczytDanych(const QString& path, bool dodaj)
     TPozycjonowaniePlikStores s = magazyny();
     const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(s, path, dodaj);
     if (w.przyjeto()) {
-        if (QComboBox* combo = typPomiaru(form())) {
-            const QSignalBlocker b(combo);
-            combo->setCurrentIndex(w.selektor3D ? 1 : 0);
-        }
+        if (TPozycjonowanieController* c = pomiar(form()))
+            c->setMeasurementType(w.selektor3D ? 1 : 0);
         if (w.punktStartowy)
             Dystans_Punkt_Startowy = *w.punktStartowy;
     }
@@ -564,8 +563,8 @@ bool TPozycjonowanieTabelaPage::EksportDanych(const QString& path)
     TPozycjonowaniePlikStores s = magazyny();
     TPozycjonowanieZapisOpcje o;
     o.separator = decimalSeparator();
-    const QComboBox* combo = typPomiaru(form());
-    o.selektor3D = combo && combo->currentIndex() == 1;
+    const TPozycjonowanieController* c = pomiar(form());
+    o.selektor3D = c && c->is3D();
     o.przygotujStatystyke = [this](const TCykl& cykl, TCykl& wynik) { przygotujStatystyke(cykl, wynik); };
     const bool ok = PozycjonowanieZapisDanych(s, path, true, o);
     raportPierwszyCykl();

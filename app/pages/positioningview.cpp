@@ -493,6 +493,19 @@ void TPozycjonowanieView::showStartPoints(double start, double drugi)
     m_drugi->SetValue(drugi);
 }
 
+void TPozycjonowanieView::showStartPoint(double start)
+{
+    m_start->SetValue(start);
+}
+
+void TPozycjonowanieView::showSign(bool plus)
+{
+    const QSignalBlocker bp(m_znakPlus);
+    const QSignalBlocker bm(m_znakMinus);
+    m_znakPlus->setChecked(plus);
+    m_znakMinus->setChecked(!plus);
+}
+
 void TPozycjonowanieView::showUnits(const QString& jednostka, bool katSekundy, const QString& nazwaOsi)
 {
     m_mierzona->SetAngle(katSekundy);

@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "app/pages/alignmentview.h"
 #include "app/pages/linearpage.h"
+#include "app/pages/positioningpage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
@@ -127,6 +128,14 @@ TLiniowaPage* zainstaluj(TMainForm& f)
     delete f.ReplacePage(p);
     return p;
 }
+
+// A later page with a sign pair of its own: records what it was told to show.
+class TStronaZeZnakiem : public TPage {
+public:
+    TStronaZeZnakiem(TMainForm& f, int n) : TPage(f, n, QStringLiteral("ZnakTestTabSheet")) {}
+    void PokazZnak(bool plus) override { znaki << plus; }
+    QList<bool> znaki;
+};
 
 // What the shell's signal window forwards to the page.
 class TOknoStrony : public ISignalWindow {
@@ -848,15 +857,14 @@ private Q_SLOTS:
     void signButtonsOfAllDisplays()
     {
         Fixture fx;
-        // Another page's pair, as the positioning page will have it.
-        auto* obcy = new QWidget(fx.form->page(3));
-        auto* plus = new QToolButton(obcy);
-        plus->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZnakPlusSpeedButton"));
-        plus->setCheckable(true);
-        plus->setChecked(true);
-        auto* minus = new QToolButton(obcy);
-        minus->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZnakMinusSpeedButton"));
-        minus->setCheckable(true);
+        // The positioning page's pair, and a later page's through its TPage seam.
+        QVERIFY(qobject_cast<TPozycjonowaniePage*>(fx.form->page(3)));
+        auto* plus = ctl<QToolButton>(*fx.form->page(3), "PozycjonowanieWyswietlaczZnakPlusSpeedButton");
+        auto* minus = ctl<QToolButton>(*fx.form->page(3), "PozycjonowanieWyswietlaczZnakMinusSpeedButton");
+        QVERIFY(plus->isChecked());
+        QVERIFY(!minus->isChecked());
+        auto* pozniejsza = new TStronaZeZnakiem(*fx.form, 7);
+        delete fx.form->ReplacePage(pozniejsza);
 
         QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton"), Qt::LeftButton);
         QVERIFY(LinioweZnakMinus());
@@ -864,6 +872,7 @@ private Q_SLOTS:
         QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweParametryZnakPlusSpeedButton")->isChecked());
         QVERIFY(minus->isChecked());
         QVERIFY(!plus->isChecked());
+        QCOMPARE(pozniejsza->znaki, QList<bool>{false});
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
         QVERIFY(!ProstoliniowoscPierwszeUruchomienie);
         QVERIFY(!Ustawienia().LinioweParametryZnakPlusSpeedButton);
@@ -874,8 +883,25 @@ private Q_SLOTS:
         QVERIFY(!LinioweZnakMinus());
         QVERIFY(plus->isChecked());
         QVERIFY(!minus->isChecked());
+        QCOMPARE(pozniejsza->znaki, (QList<bool>{false, true}));
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
         QVERIFY(ProstoliniowoscPierwszeUruchomienie);
+    }
+
+    void startPointGoesToThePositioningEdit()
+    {
+        Fixture fx;
+        auto* poz = qobject_cast<TPozycjonowaniePage*>(fx.form->page(3));
+        QVERIFY(poz);
+        auto* drugi = ctl<TOldRealSpinEdit>(*poz, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
+        const double drugiPrzed = drugi->Value();
+        auto* edycja = ctl<TOldRealSpinEdit>(*fx.page, "LinioweParametryPunktStartowyRealSpinEdit");
+        edycja->SetValue(12.5);
+        QTest::keyClick(edycja, Qt::Key_Return);
+        QCOMPARE(ctl<TOldRealSpinEdit>(*poz, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit")->Value(), 12.5);
+        QCOMPARE(poz->controller().startPoints().first, 12.5);
+        // The second point stays as it was.
+        QCOMPARE(drugi->Value(), drugiPrzed);
     }
 
     // ------------------------------------------------ weather

@@ -10,6 +10,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/emptypage.h"
+#include "app/pages/positioningpage.h"
 #include "app/pages/positioningtable.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -29,6 +30,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -544,6 +546,41 @@ private Q_SLOTS:
         fx.form->Cykl_Wyswietlany = 1;
         fx.zRaportu();
         QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
+    }
+
+    void measurementTypeFollowsTheFileOnTheMeasuringPage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString plik = dir.filePath(QStringLiteral("run3d.dt2"));
+        const QString eksport1D = dir.filePath(QStringLiteral("a.txt"));
+        const QString eksport3D = dir.filePath(QStringLiteral("b.txt"));
+        Fixture fx;
+        // The measuring page itself at page 3: it holds the 1D/3D choice.
+        auto* poz = new TPozycjonowaniePage(*fx.form);
+        delete fx.form->ReplacePage(poz);
+        fx.znanyTest();
+        fx.zRaportu();
+
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
+        QVERIFY(fx.page->ZapisDanych(plik));
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+        poz->controller().setMeasurementType(0);
+        fx.form->Cykl.Clear();
+        fx.form->Is_Zapisane = false;
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+        QVERIFY(poz->controller().is3D());
+        QCOMPARE(child<QComboBox>(*poz, "PozycjonowanieTypPomiaruComboBox").currentIndex(), 1);
+
+        // The export writes the transverse values only for 3D.
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+        poz->controller().setMeasurementType(0);
+        QVERIFY(fx.page->EksportDanych(eksport1D));
+        poz->controller().setMeasurementType(1);
+        QVERIFY(fx.page->EksportDanych(eksport3D));
+        QFile a(eksport1D), b(eksport3D);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll().size() < b.readAll().size());
     }
 
     void filesGoToReportPage()
