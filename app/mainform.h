@@ -24,9 +24,9 @@ class QTimer;
 namespace zyl {
 
 class TFileDispatch;
-class TLinioweStatusBar;
+class TLinearStatusBar;
 class TPendingCommands;
-class TPoleceniaMenu;
+class TMenuCommands;
 class TFormResizer;
 
 inline constexpr int kPageCount = 21;
@@ -58,7 +58,7 @@ public:
     QStackedWidget* MainNotebook = nullptr;
     // Holder of the linear status bar, shown under every measurement page.
     QWidget* HackStatusPanel = nullptr;
-    TLinioweStatusBar* LinioweStatusBar = nullptr;
+    TLinearStatusBar* LinioweStatusBar = nullptr;
     // 100 ms point-settling timer; the signal thread starts it.
     QTimer* MikroSekundaTimer = nullptr;
     // Scales every control and its font with the window against its size at
@@ -89,12 +89,12 @@ public:
     void MenuBelkaOn();
     // Hangs the configuration of automatic acceptance under its item (the
     // straightness pages); UstawMenu takes it off again on every page.
-    void KonfiguracjaAZPAttach();
+    void AttachAzpConfiguration();
     void PrzypiszListePlikowMenu(const TRecentFileList& list);
     void DodajPlikDoListy(TRecentFileList& list, const QString& path);
     void PlikOtworz(QAction* item);
     // File menu: open, save, export, print of the page on screen.
-    TFileDispatch& Pliki() { return *m_pliki; }
+    TFileDispatch& Pliki() { return *m_files; }
     // Buttons and menu items whose page or window is not built yet.
     TPendingCommands& pendingCommands() { return *m_pending; }
 
@@ -113,10 +113,10 @@ public:
     void MikroSekundaTimerTimer();
     // Starts the settling pause of `ticks` timer ticks (signal thread, through
     // the main thread).
-    void StartMikroSekunda(int ticks);
+    void StartMicrosecond(int ticks);
     // The positioning page's part of each tick (its averaging bar, Start and
     // accept buttons): called with the ticks left; 0 means settled.
-    std::function<void(int)> MikroSekundaKrok;
+    std::function<void(int)> MicrosecondStep;
     void MenuKonfiguracjaBitBtnClick();
     void MenuKoniecBitBtnClick();
     void MenuStraightnessAnalysisBitBtnClick();
@@ -127,7 +127,7 @@ public:
     // A key the window previews (before the focused control): the service
     // key, Space (accept a point; swallowed), Enter (start), F1 (manual).
     // True when the key is used up here.
-    bool KlawiszWstepny(const QKeyEvent& e);
+    bool PreviewKey(const QKeyEvent& e);
     // F1: the local manual.
     void FormHelp();
     // The hidden service page; the page on screen is kept to return to.
@@ -136,7 +136,7 @@ public:
 
     // ------------------------------------------------ life cycle
     // Settings file read at creation and written on close; empty: the
-    // program's own (SciezkaUstawien()).
+    // program's own (SettingsFilePath()).
     QString SettingsPath;
     // Folder the working folder is made in; empty: the user's documents.
     QString DocumentsFolder;
@@ -146,7 +146,7 @@ public:
     void FormCreate();
     // The window's size state and the menu page's first button into the
     // settings before they are written.
-    void ZapiszUkladOkna() const;
+    void SaveWindowLayout() const;
     // Runs when the start-up shows the window and after a language reload.
     void FormShow();
     // Whether the window may close: the page's saved-check, then (except on
@@ -159,9 +159,9 @@ public:
     bool MachineListFailed() const { return m_machineListFailed; }
 
     const TMainFormHooks& hooks() const { return m_hooks; }
-    // The menu commands (PodlaczPoleceniaMenu makes them, once); null before.
-    TPoleceniaMenu* polecenia() const;
-    void setPolecenia(TPoleceniaMenu* polecenia);
+    // The menu commands (ConnectMenuCommands makes them, once); null before.
+    TMenuCommands* polecenia() const;
+    void setPolecenia(TMenuCommands* polecenia);
     // Calls of the page-changed routine so far.
     int pageChangedCount() const { return m_pageChanged; }
 
@@ -179,15 +179,15 @@ private:
 
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
-    std::unique_ptr<TFileDispatch> m_pliki;
+    std::unique_ptr<TFileDispatch> m_files;
     TPendingCommands* m_pending = nullptr;
-    QPointer<TPoleceniaMenu> m_polecenia;
+    QPointer<TMenuCommands> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
     std::array<TCaptureMode, kPageCount> m_captureModes{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
-    QMenu* m_menuPlik = nullptr;
-    QAction* m_konfiguracjaAZP = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_azpConfiguration = nullptr;
     int m_pageChanged = 0;
     bool m_machineListFailed = false;
     // This window made the program-wide RotaryOffAxisGenerator.

@@ -36,7 +36,7 @@ QString TIntroPage::Wstep() const
     return WstepLabel->text();
 }
 
-void TIntroPage::PokazProbe(const QString& tekst)
+void TIntroPage::ShowAttempt(const QString& tekst)
 {
     WstepLabel2->setText(tekst);
 }

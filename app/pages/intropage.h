@@ -18,7 +18,7 @@ public:
     // The intro text, and under it the connect routine's try caption.
     void PokazWstep(const QString& tekst);
     QString Wstep() const;
-    void PokazProbe(const QString& tekst);
+    void ShowAttempt(const QString& tekst);
     QString Proba() const;
 
 private:

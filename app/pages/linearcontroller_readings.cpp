@@ -16,7 +16,7 @@ namespace zyl {
 
 // ---------------------------------------------------------------- signal thread
 
-void TLinearController::WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w)
+void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != 2)
         return;
@@ -58,10 +58,10 @@ void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::in
     }
 }
 
-void TLinearController::ShowLinearMessage(const TKomunikatLiniowy& k)
+void TLinearController::ShowLinearMessage(const TLinearMessage& k)
 {
-    Q_EMIT upperTabChanged(k.zakladkaPomiar);
-    Q_EMIT messageBarShown(k.pokazPasek);
+    Q_EMIT upperTabChanged(k.measurementTab);
+    Q_EMIT messageBarShown(k.showBar);
     Q_EMIT messageChanged(k.tekst);
 }
 

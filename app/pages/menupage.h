@@ -21,7 +21,7 @@ class TMenuView;
 enum class TMenuKlawisz : int;
 
 // The program's version as the menu page shows it.
-inline constexpr char kWersjaProgramu[] = "2022.10.1";
+inline constexpr char kProgramVersion[] = "2022.10.1";
 
 class TMenuPage : public TPage {
     Q_OBJECT
@@ -37,17 +37,17 @@ public:
     // Arrow states for the first visible button of the lower row.
     void MenuAktywujStrzalki(int wyswietlanyKlawisz);
     // Shows the lower row from button `klawisz` (the settings' stored group).
-    void PokazKlawisz(int klawisz);
+    void ShowKey(int klawisz);
     void StrzalkaLewoBitBtnClick();
     void StrzalkaPrawoBitBtnClick();
     // Version label and the maker's notice with the current year.
-    void UstawWersje();
+    void SetVersion();
     QString Wersja() const;
     QString Nota() const;
     // The system number under the version.
     void PokazNumerSystemu(const QString& tekst);
     // The panel's background colour (the link indicator blinks in it).
-    QColor KolorTla() const;
+    QColor BackgroundColour() const;
 
     // Runs `akcja` on every click of button `k`, while `kontekst` lives.
     void PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja);

@@ -87,24 +87,24 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, QString> texts;
     std::map<std::string, double> numbers;
-    TStanLaserValues stan;
-    TUstawieniaADCTemperaturaValues temp;
-    TUstawieniaADCValues adc;
-    TXYSerwisValues xy;
-    TXYZSerwisValues xyzHead, xyzOptics;
+    TLaserStateValues stan;
+    TAdcTemperatureSettingsValues temp;
+    TAdcSettingsValues adc;
+    TXYServiceValues xy;
+    TXYZServiceValues xyzHead, xyzOptics;
     std::vector<Point> points;
     std::vector<std::array<double, 4>> calibrated;
 
     int count(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 
     TAdcDspViewState viewState() const override { return view; }
-    void WyswietlStanLaser(const TStanLaserValues& v) override { calls.push_back("WyswietlStanLaser"); stan = v; }
-    void WyswietlUstawieniaADCTemperatura(const TUstawieniaADCTemperaturaValues& v) override
+    void WyswietlStanLaser(const TLaserStateValues& v) override { calls.push_back("WyswietlStanLaser"); stan = v; }
+    void WyswietlUstawieniaADCTemperatura(const TAdcTemperatureSettingsValues& v) override
     {
         calls.push_back("WyswietlUstawieniaADCTemperatura");
         temp = v;
     }
-    void WyswietlUstawieniaADC(const TUstawieniaADCValues& v) override { calls.push_back("WyswietlUstawieniaADC"); adc = v; }
+    void WyswietlUstawieniaADC(const TAdcSettingsValues& v) override { calls.push_back("WyswietlUstawieniaADC"); adc = v; }
     void WyswietlLambda() override { calls.push_back("WyswietlLambda"); }
     void WyswietlUstawieniaXY() override { calls.push_back("WyswietlUstawieniaXY"); }
     void WyswietlUstawieniaXYZ() override { calls.push_back("WyswietlUstawieniaXYZ"); }
@@ -114,31 +114,31 @@ public:
     void WyswietlWersjaAVR(int v) override { calls.push_back("WyswietlWersjaAVR"); numbers["AVR"] = v; }
     void ShowMidlevel() override { calls.push_back("ShowMidlevel"); }
     void SetSerwisTemporaryLabel(const QString& t) override { calls.push_back("Temporary"); texts["Temporary"] = t; }
-    void SetSerwisADCPBSCoeff(double v) override { calls.push_back("PBS"); numbers["PBS"] = v; }
-    void SetSerwisBeamStrength(const QString& a, const QString& b, const QString& c, const QString& d) override
+    void SetServiceADCPBSCoeff(double v) override { calls.push_back("PBS"); numbers["PBS"] = v; }
+    void SetServiceBeamStrength(const QString& a, const QString& b, const QString& c, const QString& d) override
     {
         calls.push_back("BeamStrength");
         texts["BeamStrength"] = a + "|" + b + "|" + c + "|" + d;
     }
     void WyswietlWersjaDSP(int v) override { calls.push_back("WyswietlWersjaDSP"); numbers["DSP"] = v; }
-    void SetSerwisXY3DFreq(int v) override { calls.push_back("Freq"); numbers["Freq"] = v; }
-    void SetSerwisXY3DFiltrationCoeff(int v) override { calls.push_back("Filtr"); numbers["Filtr"] = v; }
-    void SetSerwisNewXYFlip3D(bool v) override { calls.push_back("Flip"); numbers["Flip"] = v; }
+    void SetServiceXY3DFreq(int v) override { calls.push_back("Freq"); numbers["Freq"] = v; }
+    void SetServiceXY3DFiltrationCoeff(int v) override { calls.push_back("Filtr"); numbers["Filtr"] = v; }
+    void SetServiceNewXYFlip3D(bool v) override { calls.push_back("Flip"); numbers["Flip"] = v; }
     void ShowSuperSpeedMode() override { calls.push_back("ShowSuperSpeedMode"); }
     void SetSerwisNewXYCheckLockLabel(const QString& t) override { calls.push_back("Lock"); texts["Lock"] = t; }
     void SetSerwisNewXYProcessorInfoLabel(const QString& t) override { calls.push_back("Cpu"); texts["Cpu"] = t; }
-    void AddSerwisNewXYPoint(int s, double x, double y) override { points.push_back({s, x, y}); }
-    void SetSerwisNewXYOffset(double v) override { calls.push_back("Offset"); numbers["Offset"] = v; }
-    void SetSerwisNewXYScale(double v) override { calls.push_back("Scale"); numbers["Scale"] = v; }
+    void AddServiceNewXYPoint(int s, double x, double y) override { points.push_back({s, x, y}); }
+    void SetServiceNewXYOffset(double v) override { calls.push_back("Offset"); numbers["Offset"] = v; }
+    void SetServiceNewXYScale(double v) override { calls.push_back("Scale"); numbers["Scale"] = v; }
     void SetSerwisNewXYDataLabel(const QString& t) override { calls.push_back("Data"); texts["Data"] = t; }
-    void AddSerwisNewXYCalibratedPoint(double a, double b, double c, double d) override
+    void AddServiceNewXYCalibratedPoint(double a, double b, double c, double d) override
     {
         calibrated.push_back({a, b, c, d});
     }
     void RepaintSerwisNewXYChart() override { calls.push_back("Repaint"); }
-    void WyswietlXY_Serwis(const TXYSerwisValues& v) override { calls.push_back("WyswietlXY_Serwis"); xy = v; }
+    void WyswietlXY_Serwis(const TXYServiceValues& v) override { calls.push_back("WyswietlXY_Serwis"); xy = v; }
     void WyswietlXY() override { calls.push_back("WyswietlXY"); }
-    void WyswietlXYZ_Serwis(const TXYZSerwisValues& h, const TXYZSerwisValues& o) override
+    void WyswietlXYZ_Serwis(const TXYZServiceValues& h, const TXYZServiceValues& o) override
     {
         calls.push_back("WyswietlXYZ_Serwis");
         xyzHead = h;
@@ -617,8 +617,8 @@ TEST_F(AdcDspDecoderTest, BeamValuesFollowTheSignRule)
 TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
 {
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisXYTab = true;
-    display->view.serwisNewXYChartRecording = true;
+    display->view.serviceXYTab = true;
+    display->view.serviceNewXYChartRecording = true;
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
         headState().XY_Kalibracja_X = which == 0 ? 0.0 : 5.0;
@@ -664,9 +664,9 @@ TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
         display->calls.clear();
         activeCaptureMode = t.mode;
         display->view = {};
-        display->view.serwisXYTab = t.xyTab;
-        display->view.serwisCalibration3DTab = t.calTab;
-        display->view.serwisXYZTab = t.xyzTab;
+        display->view.serviceXYTab = t.xyTab;
+        display->view.serviceCalibration3DTab = t.calTab;
+        display->view.serviceXYZTab = t.xyzTab;
         run(f);
         EXPECT_EQ(display->texts.at("Data"),
                   QStringLiteral("X1: 50.00\r\nY1: 50.00\r\nX2: 55.00\r\nY2: 55.00\r\nX sl: 30\r\nY sl: 40"));
@@ -688,14 +688,14 @@ TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 {
     headState().XY_Kalibracja_X = 1.0;
     headState().XY_Kalibracja_Y = 1.0;
-    display->view.serwisNewXYChartRecording = true;
+    display->view.serviceNewXYChartRecording = true;
     for (int i = 0; i < 25; ++i)
         run(dsp(1).be16(3, i).be16(7, 1));
     ASSERT_EQ(display->calibrated.size(), 25u);
     EXPECT_EQ(display->calibrated[24], (std::array<double, 4>{24, 0, 25, 0}));
     EXPECT_EQ(display->count("Repaint"), 2);
 
-    display->view.serwisNewXYChartRecording = false;
+    display->view.serviceNewXYChartRecording = false;
     for (int i = 0; i < 10; ++i)
         run(dsp(1));
     EXPECT_EQ(display->calibrated.size(), 25u);
@@ -705,7 +705,7 @@ TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
 {
     activeCaptureMode = TCaptureMode::linear;
-    display->view.linioweXYTab = true;
+    display->view.linearXYTab = true;
     run(dsp(1));
     EXPECT_EQ(display->count("WyswietlXY"), 1);
     clock.advance(30);
@@ -734,7 +734,7 @@ TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
         clock.advance(100);
         activeCaptureMode = w.mode;
         display->view = {};
-        display->view.linioweXYTab = w.linioweXY;
+        display->view.linearXYTab = w.linioweXY;
         display->view.offaxisFormOpen = w.offaxis;
         run(dsp(1));
         EXPECT_EQ(display->count("WyswietlXY"), w.shown ? 1 : 0);
@@ -786,7 +786,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
 {
     headState().XYZ_Zakres_Y = 1000.0;
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisXYZTab = true;
+    display->view.serviceXYZTab = true;
     run(dsp(2).be16(3, 11).be16(5, 1000).be16(7, 0));
     ASSERT_EQ(display->count("WyswietlXYZ_Serwis"), 1);
     EXPECT_EQ(display->xyzHead.G0, 11);
@@ -798,7 +798,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
     display->calls.clear();
     activeCaptureMode = TCaptureMode::linear;
     display->view = {};
-    display->view.linioweAkcelerometrTab = true;
+    display->view.linearAccelerometerTab = true;
     run(dsp(2));
     EXPECT_EQ(display->count("WyswietlXYZ"), 1);
     EXPECT_EQ(display->count("WyswietlXYZ_Serwis"), 0);
@@ -813,7 +813,7 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 {
     // G0 = 512 -> x 0.5; G1 (z) = 0xFFF -> 0; G2 (y) = 1024 -> limited to 0.9999.
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisOptykaTab = true;
+    display->view.serviceOpticsTab = true;
     run(dsp(50).be16(3, 512).be16(5, 0xFFF).be16(7, 1024).bytes(9, {77}));
     auto kat = headState().XYZ_Kat_optyka.get();
     EXPECT_NEAR(kat[0], -0.0, 1e-12);
@@ -846,7 +846,7 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 TEST_F(AdcDspDecoderTest, OpticsInclinationOnTheLiveAccelerometerTab)
 {
     activeCaptureMode = TCaptureMode::linear;
-    display->view.linioweAkcelerometrTab = true;
+    display->view.linearAccelerometerTab = true;
     run(dsp(50).be16(7, 100));
     EXPECT_EQ(display->count("WyswietlXYZ"), 1);
     EXPECT_EQ(display->count("WyswietlXYZ_Serwis"), 0);

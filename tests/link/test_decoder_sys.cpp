@@ -106,17 +106,17 @@ struct RecordingDisplay : ISysDisplay {
     void ShowOutputStd() override { calls.push_back("ShowOutputStd"); }
     void ShowOutputStdHysteresis() override { calls.push_back("ShowOutputStdHysteresis"); }
     void ObliczOptykaData() override { calls.push_back("ObliczOptykaData"); }
-    void UstawTekst(const QString& k, const QString& t) override
+    void PutText(const QString& k, const QString& t) override
     {
         boxes[k] = t;
         calls.push_back("UstawTekst");
     }
     QString Tekst(const QString& k) override { return boxes.count(k) ? boxes[k] : QString(); }
-    void ZYLSeriesDodaj(double x, double y) override { series.emplace_back(x, y); }
-    int ZYLSeriesLiczba() override { return int(series.size()); }
-    void ZYLSeriesUsunNajstarsze(int n) override { series.erase(series.begin(), series.begin() + n); }
-    void SerwisZYLChartOdswiez() override { ++repaints; }
-    void ZapiszJakoscSygnalu(const QString& l) override { jakosc.push_back(l); }
+    void AddZYLSeriesPoint(double x, double y) override { series.emplace_back(x, y); }
+    int ZYLSeriesCount() override { return int(series.size()); }
+    void RemoveOldestZYLSeriesPoint(int n) override { series.erase(series.begin(), series.begin() + n); }
+    void RefreshServiceZYLChart() override { ++repaints; }
+    void StoreSignalQuality(const QString& l) override { jakosc.push_back(l); }
     void ZapiszOdebraneDane(const QString& b) override { log.push_back(b); }
 };
 
@@ -168,7 +168,7 @@ protected:
     RecordingDisplay disp;
     std::vector<std::pair<int, int>> acks;
     int zalicz = 0;
-    TPinOpcje piny;
+    TPinOptions piny;
 };
 
 // ---------------------------------------------------------------- single samples
@@ -352,7 +352,7 @@ TEST_F(SysDecoderTest, FftBufferStopsAtItsLimitButStatusGoesOn)
         {9, FFTLimit4, false},
         {12, FFTLimit40 - 1, true},
         {12, FFTLimit40, false},
-        {12, BuforFFTSize, false},
+        {12, FftBufferSize, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -371,7 +371,7 @@ TEST_F(SysDecoderTest, FftBufferStopsAtItsLimitButStatusGoesOn)
         EXPECT_EQ(state->Read_Flaga.load(), flaga);
     }
     EXPECT_FALSE(state->FFT.setIndex(-1));
-    EXPECT_FALSE(state->FFT.setIndex(BuforFFTSize + 1));
+    EXPECT_FALSE(state->FFT.setIndex(FftBufferSize + 1));
 }
 
 TEST_F(SysDecoderTest, FftPacingWakesEvery65thFrameOrEvery8thBlock)
@@ -439,18 +439,18 @@ TEST_F(SysDecoderTest, DynamicBufferFullMarksIndex)
     decode(ramkaAC(13, 0, 0, 5, {0, 0, 0}));
     EXPECT_EQ(dynamicHandOver().index(), DynamicLimit + 3);
     decode(ramkaAC(13, 0, 0, 6, {0, 0, 0}));
-    EXPECT_EQ(dynamicHandOver().index(), DynamicPelny);
+    EXPECT_EQ(dynamicHandOver().index(), DynamicFull);
 
     Read_Index_Dynamic.store(DynamicLimit);
     decode(ramkaAC(13, 0, 0x0008, 9, {0, 0, 0}));
-    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicPelny);
+    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicFull);
     EXPECT_EQ(Read_Bufor_Dynamic[std::size_t(DynamicLimit)], 5);  // from the frame before
     EXPECT_EQ(state->Read_Flaga.load(), 0x0008);
     EXPECT_EQ(ReadIndexDynamic3D.load(), 0);  // 13 leaves the 3D index alone
 
     Read_Index_Dynamic.store(DynamicLimit);
     decode(ramkaAD(24, 9, {0, 0, 0}, 0x000A, 0xFFF6));
-    EXPECT_EQ(ReadIndexDynamic3D.load(), DynamicPelny);
+    EXPECT_EQ(ReadIndexDynamic3D.load(), DynamicFull);
 }
 
 TEST_F(SysDecoderTest, Dynamic3DPoints)
@@ -484,7 +484,7 @@ TEST_F(SysDecoderTest, OutOfRangeIndicesNeverWriteOutsideTheBuffers)
     Read_Index_Dynamic.store(-3);
     const std::int64_t before = Read_Bufor_Dynamic[0];
     decode(ramkaAC(13, 0, 0, 12345, {0, 0, 0}));
-    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicPelny);
+    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicFull);
     EXPECT_EQ(Read_Bufor_Dynamic[0], before);
 
     // Calibration offset 255: item 31, bytes 255..262, inside the block.
@@ -510,7 +510,7 @@ TEST_F(SysDecoderTest, FramesTooShortForTheirCommandAreDropped)
     Bytes krotka = ramkaAA(189);
     dec->Decode(krotka.data(), 15);
     dec->Decode(nullptr, 16);
-    EXPECT_EQ(dec->odrzucone(), 5u);
+    EXPECT_EQ(dec->rejected(), 5u);
     EXPECT_EQ(state->FFT.index(), 0);
     EXPECT_EQ(dynamicHandOver().index(), 0);
     EXPECT_EQ(state->Read_Flaga.load(), 0);
@@ -792,7 +792,7 @@ TEST_F(SysDecoderTest, PinOptionsFromCommand191)
         f[3] = std::uint8_t(pin);
         decode(f);
     }
-    for (int k = 0; k < LiczbaPinow; ++k)
+    for (int k = 0; k < PinCount; ++k)
         EXPECT_EQ(piny.istnieje(k), k == 2) << k;
     EXPECT_TRUE(acks.empty());
 }
@@ -836,7 +836,7 @@ TEST_F(SysDecoderTest, CalibrationDatesFallBackWhenInvalid)
 
 TEST_F(SysDecoderTest, OperatorWeatherValuesByFlags)
 {
-    EXPECT_EQ(state->MeteoUzytkownik.get().User_Cisnienie_Meteo, MeteoNieUstawione);
+    EXPECT_EQ(state->MeteoUzytkownik.get().User_Cisnienie_Meteo, WeatherNotSet);
     Bytes f = ramkaAA(200);
     for (int k = 0; k < 4; ++k)
         put(f, 4 + 2 * k, std::uint64_t(2000 + k), 2);
@@ -848,9 +848,9 @@ TEST_F(SysDecoderTest, OperatorWeatherValuesByFlags)
         decode(f);
         const auto m = state->MeteoUzytkownik.get();
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(m.User_Temperatura_Meteo[std::size_t(k)], (flagi >> k & 1) ? 2000 + k : MeteoNieUstawione);
-        EXPECT_EQ(m.User_Cisnienie_Meteo, (flagi & 0x10) ? 10130 : MeteoNieUstawione);
-        EXPECT_EQ(m.User_Wilgotnosc_Meteo, (flagi & 0x20) ? 45 : MeteoNieUstawione);
+            EXPECT_EQ(m.User_Temperatura_Meteo[std::size_t(k)], (flagi >> k & 1) ? 2000 + k : WeatherNotSet);
+        EXPECT_EQ(m.User_Cisnienie_Meteo, (flagi & 0x10) ? 10130 : WeatherNotSet);
+        EXPECT_EQ(m.User_Wilgotnosc_Meteo, (flagi & 0x20) ? 45 : WeatherNotSet);
     }
 }
 

@@ -172,10 +172,10 @@ public:
     void WyswietlRamkaTerminal(const QString& t) override { ramki << t; }
     void WyswietlDaneTerminal(const QString& t) override { dane << t; }
     void ZapisDaneTerminal(const QString& t) override { zapis << t; }
-    void PokazCRCError(int32_t v) override { crcShown.push_back(v); }
+    void ShowCRCError(int32_t v) override { crcShown.push_back(v); }
     void DynamicUstawCRC(bool ok) override { dynamicCrc.push_back(ok); }
-    bool TerminalWyswietlajDane() const override { return show; }
-    bool TerminalZapisDane() const override { return save; }
+    bool TerminalShowData() const override { return show; }
+    bool TerminalStoreData() const override { return save; }
 
     QStringList sniffer, ramki, dane, zapis;
     int logShown = 0;
@@ -836,9 +836,9 @@ bool waitFor(Pred p, int ms = 3000)
     return true;
 }
 
-TOdczytRamkaZrodla fromTransport(std::shared_ptr<TScriptedTransport> t, std::atomic<int>* ends)
+TFrameReaderSources fromTransport(std::shared_ptr<TScriptedTransport> t, std::atomic<int>* ends)
 {
-    TOdczytRamkaZrodla z;
+    TFrameReaderSources z;
     z.transport = [t] { return t; };
     z.naKoniec = [ends] { ++*ends; };
     return z;
@@ -863,7 +863,7 @@ TEST(ReaderLoop, ReadsTheLinkKeepsGoingAfterErrorsAndEndsCleanly)
         EXPECT_TRUE(reader.running());
         ASSERT_TRUE(waitFor([&] { return dec->count() == 2; }));
         EXPECT_EQ(dec->frames(), (std::vector<Decoded>{{'S', f1}, {'A', f2}}));
-        EXPECT_EQ(reader.wyjatki(), 3u);
+        EXPECT_EQ(reader.exceptions(), 3u);
         reader.stop();
         EXPECT_FALSE(reader.running());
         EXPECT_EQ(ends.load(), 1);
@@ -879,9 +879,9 @@ TEST(ReaderLoop, BluetoothRingIsReadFromWhereTheReaderStarted)
     ring.write(old.data(), int64_t(old.size()));  // before the reader: not read
     auto dec = std::make_shared<TRecordingDecoders>();
     std::atomic<int> cycles{0};
-    TOdczytRamkaZrodla z;
+    TFrameReaderSources z;
     z.ring = &ring;
-    z.zRingu = [&cycles] { ++cycles; return true; };
+    z.fromRing = [&cycles] { ++cycles; return true; };
     TOdczytRamkaThread reader(z, dec, nullptr);
     reader.start();
     ASSERT_TRUE(waitFor([&] { return cycles.load() > 0; }));  // the cursor is placed
@@ -947,16 +947,16 @@ TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
     setHeadTransport(link);
     Typ_Polaczenie = _polacz_usb;
     setReceiverDecoders(dec);
-    setReceiverSources(TOdczytRamkaZrodla::headLink());
+    setReceiverSources(TFrameReaderSources::headLink());
 
     ASSERT_TRUE(OdczytRamkaOn());
     EXPECT_TRUE(OdczytRamkaOn());  // one reader only
-    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_TRUE(FrameReaderRunning());
     link->push(ramkaAA(213, 1));
     ASSERT_TRUE(waitFor([&] { return dec->count() == 1; }));
     headState().Read_Flaga = 0x0009;
     EXPECT_TRUE(OdczytRamkaOff());
-    EXPECT_FALSE(OdczytRamkaDziala());
+    EXPECT_FALSE(FrameReaderRunning());
     EXPECT_EQ(headState().Read_Flaga.load(), 0);
     EXPECT_TRUE(OdczytRamkaOff());  // none running: nothing to do
 
