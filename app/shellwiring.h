@@ -5,6 +5,7 @@
 // window and the small dialogs' host. Tests build a TMainForm without any of
 // this and install only what they drive.
 
+#include "app/accessories.h"
 #include "link/startup.h"
 
 #include <functional>
@@ -45,6 +46,12 @@ int StronaPlikuStartowego(TPlikStartowy rodzaj);
 // service, no authentication or encryption). InstalujPolaczeniaProgramu
 // installs the system's; tests replace them with their own.
 void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient);
+
+// The rotary device and the electronic level on the head's Bluetooth manager,
+// held by `form` with every hook that uses them (the ones held before go
+// first). InstalujPolaczeniaProgramu makes them over Bluetooth; tests reach
+// their devices through `links`.
+void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links = {});
 
 // Installs every hook of the running program on `form`; the uninstall puts
 // the defaults back (before the window goes).

@@ -131,7 +131,7 @@ void TPozycjonowanieController::setHooks(TPositioningPageHooks h)
     if (!h.czekaj)
         h.czekaj = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
     if (!h.rotarySetAveraging)
-        h.rotarySetAveraging = [](int) {};  // no rotary device layer yet
+        h.rotarySetAveraging = [](int) {};  // no rotary device installed
     if (!h.podajZadana)
         h.podajZadana = [](double v) { return PodajZadanaOn(v); };
     m_hooks = std::move(h);

@@ -7,6 +7,7 @@
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/positioningreportpage.h"
+#include "app/pages/rotarybattery.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -53,6 +54,16 @@ void TPozycjonowanieController::enableSignButtons(bool dostepne)
 {
     setEnabledState(TPositioningControl::SignPlus, dostepne);
     setEnabledState(TPositioningControl::SignMinus, dostepne);
+}
+
+void TPozycjonowanieController::RefreshRotaryBatteryInfo(int poziom)
+{
+    Q_EMIT controlText(TPositioningControl::BatteryLabel, RotaryBatteryText(poziom));
+    const int indeks = RotaryBatteryIndex(poziom);
+    if (indeks == m_bateriaIndeks)
+        return;
+    m_bateriaIndeks = indeks;
+    Q_EMIT batteryPictureShown(RotaryBatteryPicture(indeks));
 }
 
 void TPozycjonowanieController::showDeviationGrids(bool widoczne)
