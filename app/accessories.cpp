@@ -21,14 +21,14 @@ namespace zyl {
 
 namespace {
 
-TLiniowaPage* liniowa(TMainForm* f)
+TLinearPage* liniowa(TMainForm* f)
 {
-    return f ? qobject_cast<TLiniowaPage*>(f->page(2)) : nullptr;
+    return f ? qobject_cast<TLinearPage*>(f->page(2)) : nullptr;
 }
 
-TPozycjonowaniePage* pozycjonowanie(TMainForm* f)
+TPositioningPage* pozycjonowanie(TMainForm* f)
 {
-    return f ? qobject_cast<TPozycjonowaniePage*>(f->page(3)) : nullptr;
+    return f ? qobject_cast<TPositioningPage*>(f->page(3)) : nullptr;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ TAccessories::TAccessories(TMainForm& form, IBtManager* manager, TAccessoryLinks
     });
 
     // "Alfa_coeff" of the settings: the device takes a negative index as 0.
-    ZdarzeniaUstawien().RotaryUsrednianie = [r](int usrednianie) { r->SetAveraging(std::max(0, usrednianie)); };
+    SettingsEvents().RotaryAveraging = [r](int usrednianie) { r->SetAveraging(std::max(0, usrednianie)); };
 
     installPageHooks(true);
 
@@ -75,8 +75,8 @@ TAccessories::~TAccessories()
     rotary::TRotary* r = m_rotary.get();
     m_rotary->Connection().SetLinkLostHandler({});
     installPageHooks(false);
-    TUstawieniaZdarzenia& u = ZdarzeniaUstawien();
-    u.RotaryUsrednianie = nullptr;
+    TSettingsEvents& u = SettingsEvents();
+    u.RotaryAveraging = nullptr;
     setRotaryZeroHook({});
     if (rotaryLinkState() == r)
         setRotaryLinkState(nullptr);
@@ -84,7 +84,7 @@ TAccessories::~TAccessories()
         setSignalRotary(nullptr);
     // The signal thread may hold the pointer in the middle of a pass.
     if (OdczytSygnaluThread())
-        OdczytSygnaluZakoncz();
+        SignalThreadFinish();
 
     try {
         m_rotary->Disconnect();
@@ -103,12 +103,12 @@ void TAccessories::installPageHooks(bool install)
         usrednianie = [r](int i) { r->SetAveraging(i); };
     else
         usrednianie = [](int) {};
-    if (TLiniowaPage* p = liniowa(m_form)) {
+    if (TLinearPage* p = liniowa(m_form)) {
         TLinearPageHooks h = p->hooks();
         h.rotarySetAveraging = usrednianie;
         p->setHooks(std::move(h));
     }
-    if (TPozycjonowaniePage* p = pozycjonowanie(m_form)) {
+    if (TPositioningPage* p = pozycjonowanie(m_form)) {
         TPositioningPageHooks h = p->hooks();
         h.rotarySetAveraging = usrednianie;
         p->setHooks(std::move(h));
@@ -129,9 +129,9 @@ void TAccessories::RefreshRotaryBatteryInfo()
     if (!Is_Rotary_Present())
         return;
     const int poziom = m_rotary->BatteryLevel();
-    if (TLiniowaPage* p = liniowa(m_form))
+    if (TLinearPage* p = liniowa(m_form))
         p->controller().RefreshRotaryBatteryInfo(poziom);
-    if (TPozycjonowaniePage* p = pozycjonowanie(m_form))
+    if (TPositioningPage* p = pozycjonowanie(m_form))
         p->controller().RefreshRotaryBatteryInfo(poziom);
 }
 

@@ -65,7 +65,7 @@ public:
     void RotaryLinkSpeedButtonClick();
     // The rotary self-calibration (true: r and beta found). Empty until the
     // calibration is built: a link is then refused and the operator told so.
-    void setCalibration(std::function<bool()> kalibracja) { m_kalibracja = std::move(kalibracja); }
+    void setCalibration(std::function<bool()> calibrationBlock) { m_kalibracja = std::move(calibrationBlock); }
 
 private:
     void installPageHooks(bool install);

@@ -16,9 +16,9 @@ QStringList g_argumenty;
 
 } // namespace
 
-TOpcjeProgramu CzytajOpcjeProgramu(const QStringList& argumenty)
+TCommandLineOptions ReadCommandLineOptions(const QStringList& argumenty)
 {
-    TOpcjeProgramu o;
+    TCommandLineOptions o;
     for (int i = 0; i < argumenty.size(); ++i) {
         const QString& a = argumenty[i];
         if (i > 0 && a == kHeadTty) {
@@ -42,14 +42,14 @@ TOpcjeProgramu CzytajOpcjeProgramu(const QStringList& argumenty)
     return o;
 }
 
-void UstawArgumentyProgramu(const QStringList& argumenty)
+void SetProgramArguments(const QStringList& argumenty)
 {
     std::lock_guard lk(g_mx);
     g_argumenty = argumenty;
     g_ustawione = true;
 }
 
-QStringList ArgumentyProgramu()
+QStringList ProgramArguments()
 {
     {
         std::lock_guard lk(g_mx);

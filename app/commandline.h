@@ -11,17 +11,17 @@
 
 namespace zyl {
 
-struct TOpcjeProgramu {
+struct TCommandLineOptions {
     QStringList argumenty;  // the program's path first, without our options
     QString headTty;        // empty: none named
     QStringList bledy;      // options given without their value
 };
 
-TOpcjeProgramu CzytajOpcjeProgramu(const QStringList& argumenty);
+TCommandLineOptions ReadCommandLineOptions(const QStringList& argumenty);
 
 // The arguments as the program reads them (set once by main); until set,
 // the application's own.
-void UstawArgumentyProgramu(const QStringList& argumenty);
-QStringList ArgumentyProgramu();
+void SetProgramArguments(const QStringList& argumenty);
+QStringList ProgramArguments();
 
 } // namespace zyl

@@ -15,11 +15,11 @@ namespace zyl {
 
 namespace {
 
-constexpr int kStronaWstep = 0;
+constexpr int kIntroPage = 0;
 
 TServicePage* stronaSerwisowa(TMainForm* form)
 {
-    return form ? qobject_cast<TServicePage*>(form->page(TServicePage::Numer)) : nullptr;
+    return form ? qobject_cast<TServicePage*>(form->page(TServicePage::Number)) : nullptr;
 }
 
 } // namespace
@@ -47,28 +47,28 @@ IConnectionFields* TConnectionWindow::connectionFields() const
 void TConnectionWindow::linkEvent(const TLinkEvent& e)
 {
     switch (e.kind) {
-    case TLinkEventKind::ConnectStarted: WylaczListeSplash(); break;
-    case TLinkEventKind::Attempt: PokazProbe(e.text); break;
-    case TLinkEventKind::AttemptsEnded: KopiujRadioDoKonfiguracji(); break;
-    case TLinkEventKind::Connected: PokazPolaczony(e.link); break;
+    case TLinkEventKind::ConnectStarted: DisableSplashList(); break;
+    case TLinkEventKind::Attempt: ShowAttempt(e.text); break;
+    case TLinkEventKind::AttemptsEnded: CopyRadioToConfiguration(); break;
+    case TLinkEventKind::Connected: ShowConnected(e.link); break;
     case TLinkEventKind::Disconnecting: WylaczTransmisje(); break;
-    case TLinkEventKind::Disconnected: PokazRozlaczony(); break;
-    case TLinkEventKind::StatusText: UstawStatusSerwisu(e.text); break;
+    case TLinkEventKind::Disconnected: ShowDisconnected(); break;
+    case TLinkEventKind::StatusText: SetServiceStatus(e.text); break;
     case TLinkEventKind::Reconnecting: WyswietlWstep(e.text); break;
-    case TLinkEventKind::SearchAvailable: WlaczSzukaj(e.flag); break;
+    case TLinkEventKind::SearchAvailable: EnableSearch(e.flag); break;
     case TLinkEventKind::ConnectionLogChanged: WyswietlPolaczenieTerminal(); break;
-    case TLinkEventKind::LinkIndicator: UstawWskaznikPolaczenia(e.text, e.flag); break;
+    case TLinkEventKind::LinkIndicator: SetLinkIndicator(e.text, e.flag); break;
     case TLinkEventKind::HeadStatusChanged: StatusBarRepaint(); break;
     }
 }
 
-void TConnectionWindow::WylaczListeSplash()
+void TConnectionWindow::DisableSplashList()
 {
     if (TSplashScreen* s = SplashScreen())
-        s->WylaczListe();
+        s->DisableList();
 }
 
-TWybraneUrzadzenie TConnectionWindow::SelectedDevice() const
+TSelectedDevice TConnectionWindow::SelectedDevice() const
 {
     if (IConnectionFields* k = connectionFields())
         return k->WybraneUrzadzenie();
@@ -79,58 +79,58 @@ TWybraneUrzadzenie TConnectionWindow::SelectedDevice() const
     return {};
 }
 
-void TConnectionWindow::PokazProbe(const QString& napis)
+void TConnectionWindow::ShowAttempt(const QString& napis)
 {
-    QLabel* wstep2 = etykieta(kStronaWstep, "WstepLabel2");
+    QLabel* wstep2 = etykieta(kIntroPage, "WstepLabel2");
     if (wstep2)
         wstep2->setText(napis);
     if (TSplashScreen* s = SplashScreen())
-        s->PokazProbe(napis);
+        s->ShowAttempt(napis);
     if (IConnectionFields* k = connectionFields()) {
-        const QLabel* wstep = etykieta(kStronaWstep, "WstepLabel");
+        const QLabel* wstep = etykieta(kIntroPage, "WstepLabel");
         k->ShowConnectionStatus((wstep ? wstep->text() : QString()) + QStringLiteral("    ")
                                  + (wstep2 ? wstep2->text() : napis));
     }
 }
 
-void TConnectionWindow::KopiujRadioDoKonfiguracji()
+void TConnectionWindow::CopyRadioToConfiguration()
 {
     IConnectionFields* k = connectionFields();
     TServicePage* p = ServicePage();
     if (!k || !p)
         return;
-    k->SelectInterface(p->ZaznaczoneRadio() == TRadioLacza::Bluetooth ? 1 : 0);
+    k->SelectInterface(p->CheckedRadio() == TLinkRadio::Bluetooth ? 1 : 0);
 }
 
-void TConnectionWindow::UstawStatusSerwisu(const QString& tekst)
+void TConnectionWindow::SetServiceStatus(const QString& tekst)
 {
     if (TServicePage* p = ServicePage())
-        p->UstawStatus(tekst);
+        p->SetStatus(tekst);
 }
 
-TRadioLacza TConnectionWindow::ChosenLink() const
+TLinkRadio TConnectionWindow::ChosenLink() const
 {
     if (TServicePage* p = ServicePage())
-        return p->ZaznaczoneRadio();
-    return TRadioLacza::USB;
+        return p->CheckedRadio();
+    return TLinkRadio::USB;
 }
 
-void TConnectionWindow::PokazPolaczony(TRadioLacza radio)
+void TConnectionWindow::ShowConnected(TLinkRadio radio)
 {
     if (TServicePage* p = ServicePage())
-        p->PokazPolaczony(radio);
+        p->ShowConnected(radio);
 }
 
-void TConnectionWindow::PokazRozlaczony()
+void TConnectionWindow::ShowDisconnected()
 {
     if (TServicePage* p = ServicePage())
-        p->PokazRozlaczony();
+        p->ShowDisconnected();
 }
 
-void TConnectionWindow::WlaczSzukaj(bool wlacz)
+void TConnectionWindow::EnableSearch(bool wlacz)
 {
     if (TServicePage* p = ServicePage())
-        p->WlaczSzukaj(wlacz);
+        p->EnableSearch(wlacz);
 }
 
 void TConnectionWindow::WylaczTransmisje()
@@ -148,22 +148,22 @@ void TConnectionWindow::WyswietlWstep(const QString& tekst)
 void TConnectionWindow::WyswietlPolaczenieTerminal()
 {
     const QPointer<TMainForm> form = m_form;
-    auto pokaz = [form] {
+    auto showDialog = [form] {
         if (TServicePage* p = stronaSerwisowa(form.data()))
             p->WyswietlPolaczenieTerminal();
     };
     // A worker never waits for the window: the main thread may be waiting
     // for that worker to stop.
-    runOnMainThread(pokaz, MainThreadCall::NowOrPost);
+    runOnMainThread(showDialog, MainThreadCall::NowOrPost);
 }
 
-QColor TConnectionWindow::KolorPodswietlenia() const
+QColor TConnectionWindow::HighlightColour() const
 {
     const QPalette paleta = m_form ? m_form->palette() : QGuiApplication::palette();
     return paleta.color(QPalette::Highlight);
 }
 
-QColor TConnectionWindow::KolorTla() const
+QColor TConnectionWindow::BackgroundColour() const
 {
     if (m_form) {
         if (const auto* panel = m_form->findChild<QWidget*>(QStringLiteral("MenuPanel")))
@@ -173,7 +173,7 @@ QColor TConnectionWindow::KolorTla() const
     return QGuiApplication::palette().color(QPalette::Window);
 }
 
-void TConnectionWindow::UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony)
+void TConnectionWindow::SetLinkIndicator(const QString& tekst, bool podswietlony)
 {
     if (!m_form)
         return;
@@ -185,7 +185,7 @@ void TConnectionWindow::UstawWskaznikPolaczenia(const QString& tekst, bool podsw
         return;
     // Text in the panel's own colour vanishes: the label blinks.
     QPalette paleta = label->palette();
-    paleta.setColor(QPalette::WindowText, podswietlony ? KolorPodswietlenia() : KolorTla());
+    paleta.setColor(QPalette::WindowText, podswietlony ? HighlightColour() : BackgroundColour());
     label->setPalette(paleta);
 }
 
@@ -193,7 +193,7 @@ void TConnectionWindow::StatusBarRepaint()
 {
     if (!m_form)
         return;
-    for (TLinioweStatusBar* bar : m_form->findChildren<TLinioweStatusBar*>())
+    for (TLinearStatusBar* bar : m_form->findChildren<TLinearStatusBar*>())
         bar->StatusBarRepaint();
 }
 

@@ -28,7 +28,7 @@ class IConnectionFields {
 public:
     virtual ~IConnectionFields() = default;
     // The selected item of ConnectionDeviceListListBox.
-    virtual TWybraneUrzadzenie WybraneUrzadzenie() const = 0;
+    virtual TSelectedDevice WybraneUrzadzenie() const = 0;
     // ConnectionStatusEdit and FirmwareUpdateConnectionStateEdit.
     virtual void ShowConnectionStatus(const QString& tekst) = 0;
     // ConnectionInterfaceRadioGroup's item: 0 USB, 1 Bluetooth.
@@ -45,30 +45,30 @@ public:
         m_connectionFields = std::move(connectionFields);
     }
 
-    TWybraneUrzadzenie SelectedDevice() const override;
-    TRadioLacza ChosenLink() const override;
+    TSelectedDevice SelectedDevice() const override;
+    TLinkRadio ChosenLink() const override;
     void linkEvent(const TLinkEvent& event) override;
 
     // The service page at its number, or null while another page stands there.
     TServicePage* ServicePage() const;
     // The indicator's two blink colours: the palette's highlight colour and
     // the menu panel's background.
-    QColor KolorPodswietlenia() const;
-    QColor KolorTla() const;
+    QColor HighlightColour() const;
+    QColor BackgroundColour() const;
 
 private:
     // Where each event shows.
-    void WylaczListeSplash();
-    void PokazProbe(const QString& napis);
-    void KopiujRadioDoKonfiguracji();
-    void UstawStatusSerwisu(const QString& tekst);
-    void PokazPolaczony(TRadioLacza radio);
-    void PokazRozlaczony();
-    void WlaczSzukaj(bool wlacz);
+    void DisableSplashList();
+    void ShowAttempt(const QString& napis);
+    void CopyRadioToConfiguration();
+    void SetServiceStatus(const QString& tekst);
+    void ShowConnected(TLinkRadio radio);
+    void ShowDisconnected();
+    void EnableSearch(bool wlacz);
     void WylaczTransmisje();
     void WyswietlWstep(const QString& tekst);
     void WyswietlPolaczenieTerminal();
-    void UstawWskaznikPolaczenia(const QString& tekst, bool podswietlony);
+    void SetLinkIndicator(const QString& tekst, bool podswietlony);
     void StatusBarRepaint();
 
     QLabel* etykieta(int strona, const char* nazwa) const;

@@ -122,68 +122,68 @@ private:
 
 // ---------------------------------------------------------------- the kinds
 
-namespace RodzajePlikow {
-const TRodzajPliku Pozycjonowanie{tPozDane, tPoz, "dt2", &TMainStores::Katalog_Pozycjonowanie, false, nullptr};
-const TRodzajPliku Rotary{tRotaryDane, tRotary, "dt11", &TMainStores::Katalog_Rotary, false, nullptr};
-const TRodzajPliku Predkosc{tPredDane, tPred, "dt3", &TMainStores::Katalog_Predkosc, false, nullptr};
-const TRodzajPliku Prostoliniowosc{tProstDane, tProst, "dt4", &TMainStores::Katalog_Prostoliniowosc, false, nullptr};
-const TRodzajPliku MapaPlaskosci{tMapPlaskDane, tMapPlask, "dt5", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
-const TRodzajPliku Rownoleglosc{tRownoleglDane, tRownolegl, "dt8", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
-const TRodzajPliku Prostopadlosc{tProstopadDane, tProstopad, "dt6", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
-const TRodzajPliku FFT{tFFTDane, tFFT, "dt7", &TMainStores::Katalog_FFT, false, nullptr};
-const TRodzajPliku MPS{tMPSDane, tMPS, "dt9", &TMainStores::Katalog_MPS, false, nullptr};
-const TRodzajPliku Dynamic{tDynamicDane, tDynamic, "dt10", &TMainStores::Katalog_Dynamic, false, nullptr};
-const TRodzajPliku DP{tDPDane, tDP, "dt12", &TMainStores::Katalog_DP, true, nullptr};
-const TRodzajPliku DC{tDCDane, tDC, "dt13", &TMainStores::Katalog_DC, true, nullptr};
-const TRodzajPliku DP3D{tDP3DDane, tDP3D, "dt14", &TMainStores::Katalog_DP3D, true, "dt4"};
-} // namespace RodzajePlikow
+namespace FileKinds {
+const TFileKind Pozycjonowanie{tPozDane, tPoz, "dt2", &TMainStores::Katalog_Pozycjonowanie, false, nullptr};
+const TFileKind Rotary{tRotaryDane, tRotary, "dt11", &TMainStores::Katalog_Rotary, false, nullptr};
+const TFileKind Predkosc{tPredDane, tPred, "dt3", &TMainStores::Katalog_Predkosc, false, nullptr};
+const TFileKind Prostoliniowosc{tProstDane, tProst, "dt4", &TMainStores::Katalog_Prostoliniowosc, false, nullptr};
+const TFileKind MapaPlaskosci{tMapPlaskDane, tMapPlask, "dt5", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TFileKind Rownoleglosc{tRownoleglDane, tRownolegl, "dt8", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TFileKind Prostopadlosc{tProstopadDane, tProstopad, "dt6", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
+const TFileKind FFT{tFFTDane, tFFT, "dt7", &TMainStores::Katalog_FFT, false, nullptr};
+const TFileKind MPS{tMPSDane, tMPS, "dt9", &TMainStores::Katalog_MPS, false, nullptr};
+const TFileKind Dynamic{tDynamicDane, tDynamic, "dt10", &TMainStores::Katalog_Dynamic, false, nullptr};
+const TFileKind DP{tDPDane, tDP, "dt12", &TMainStores::Katalog_DP, true, nullptr};
+const TFileKind DC{tDCDane, tDC, "dt13", &TMainStores::Katalog_DC, true, nullptr};
+const TFileKind DP3D{tDP3DDane, tDP3D, "dt14", &TMainStores::Katalog_DP3D, true, "dt4"};
+} // namespace FileKinds
 
-namespace RodzajeEksportu {
-const TRodzajEksportu Pozycjonowanie{tPozDane, tPozDane, tPoz, &TMainStores::Katalog_Pozycjonowanie};
-const TRodzajEksportu Predkosc{tPredDane, tPredDane, tPred, &TMainStores::Katalog_Predkosc};
-const TRodzajEksportu Prostoliniowosc{tProstDane, tProstDane, tProst, &TMainStores::Katalog_Prostoliniowosc};
-const TRodzajEksportu MapaPlaskosci{tMapPlaskDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
-const TRodzajEksportu Rownoleglosc{tRownoleglDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
-const TRodzajEksportu Prostopadlosc{tProstopadDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
-const TRodzajEksportu FFT{tFFTDane, tFFTDane, tFFT, &TMainStores::Katalog_FFT};
-const TRodzajEksportu Dynamic{tDynamicDane, tDynamicDane, tDynamic, &TMainStores::Katalog_Dynamic};
-const TRodzajEksportu DP{tDPDane, tDPDane, tDP, &TMainStores::Katalog_DP};
-const TRodzajEksportu DC{tDCDane, tDCDane, tDC, &TMainStores::Katalog_DC};
-const TRodzajEksportu DP3D{tDP3DDane, tDP3DDane, tDP3D, &TMainStores::Katalog_DP3D};
-} // namespace RodzajeEksportu
+namespace ExportKinds {
+const TExportKind Pozycjonowanie{tPozDane, tPozDane, tPoz, &TMainStores::Katalog_Pozycjonowanie};
+const TExportKind Predkosc{tPredDane, tPredDane, tPred, &TMainStores::Katalog_Predkosc};
+const TExportKind Prostoliniowosc{tProstDane, tProstDane, tProst, &TMainStores::Katalog_Prostoliniowosc};
+const TExportKind MapaPlaskosci{tMapPlaskDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TExportKind Rownoleglosc{tRownoleglDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TExportKind Prostopadlosc{tProstopadDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
+const TExportKind FFT{tFFTDane, tFFTDane, tFFT, &TMainStores::Katalog_FFT};
+const TExportKind Dynamic{tDynamicDane, tDynamicDane, tDynamic, &TMainStores::Katalog_Dynamic};
+const TExportKind DP{tDPDane, tDPDane, tDP, &TMainStores::Katalog_DP};
+const TExportKind DC{tDCDane, tDCDane, tDC, &TMainStores::Katalog_DC};
+const TExportKind DP3D{tDP3DDane, tDP3DDane, tDP3D, &TMainStores::Katalog_DP3D};
+} // namespace ExportKinds
 
-const TRodzajPliku& RodzajPlikuPozycjonowania()
+const TFileKind& PositioningFileKind()
 {
-    return Is_Rotary_Pomiar.load() ? RodzajePlikow::Rotary : RodzajePlikow::Pozycjonowanie;
+    return Is_Rotary_Pomiar.load() ? FileKinds::Rotary : FileKinds::Pozycjonowanie;
 }
 
-const TRodzajPliku& RodzajPlikuMapyPlaskosci()
+const TFileKind& FlatnessMapFileKind()
 {
     switch (typ_pomiaru_rownoleglosc) {
     case _rownoleglosc:
-        return RodzajePlikow::Rownoleglosc;
+        return FileKinds::Rownoleglosc;
     case _prostopadlosc:
-        return RodzajePlikow::Prostopadlosc;
+        return FileKinds::Prostopadlosc;
     default:
-        return RodzajePlikow::MapaPlaskosci;
+        return FileKinds::MapaPlaskosci;
     }
 }
 
-const TRodzajEksportu& RodzajEksportuMapyPlaskosci()
+const TExportKind& FlatnessMapExportKind()
 {
     switch (typ_pomiaru_rownoleglosc) {
     case _rownoleglosc:
-        return RodzajeEksportu::Rownoleglosc;
+        return ExportKinds::Rownoleglosc;
     case _prostopadlosc:
-        return RodzajeEksportu::Prostopadlosc;
+        return ExportKinds::Prostopadlosc;
     default:
-        return RodzajeEksportu::MapaPlaskosci;
+        return ExportKinds::MapaPlaskosci;
     }
 }
 
 // ---------------------------------------------------------------- dialogs
 
-QStringList FiltryQt(const QString& delphiFilter)
+QStringList QtFilters(const QString& delphiFilter)
 {
     QString tekst = delphiFilter;
     while (tekst.startsWith(u'|'))
@@ -215,7 +215,7 @@ QStringList FiltryQt(const QString& delphiFilter)
     return out;
 }
 
-QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
+QString CompanionPath(const QString& path, const QString& zRozszerzenia,
                             const QString& rozszerzenie)
 {
     // Only the suffix changes: a folder named like the extension stays.
@@ -227,28 +227,28 @@ QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
     return path + nowy;
 }
 
-QString TQtFileDialogs::Otworz(const TZapytaniePliku& z)
+QString TQtFileDialogs::AskOpenPath(const TFileRequest& z)
 {
-    return pokaz(z, false);
+    return showDialog(z, false);
 }
 
-QString TQtFileDialogs::Zapisz(const TZapytaniePliku& z)
+QString TQtFileDialogs::Save(const TFileRequest& z)
 {
-    return pokaz(z, true);
+    return showDialog(z, true);
 }
 
-QString TQtFileDialogs::pokaz(const TZapytaniePliku& z, bool zapis)
+QString TQtFileDialogs::showDialog(const TFileRequest& z, bool zapis)
 {
-    QFileDialog d(m_parent, z.Tytul, z.Katalog);
+    QFileDialog d(m_parent, z.DialogTitle, z.StartFolder);
     d.setOption(QFileDialog::DontUseNativeDialog, true);
-    d.setNameFilters(z.Filtry.isEmpty() ? QStringList{QStringLiteral("*")} : z.Filtry);
-    if (!z.Filtry.isEmpty())
-        d.selectNameFilter(z.Filtry.first());
+    d.setNameFilters(z.FilterList.isEmpty() ? QStringList{QStringLiteral("*")} : z.FilterList);
+    if (!z.FilterList.isEmpty())
+        d.selectNameFilter(z.FilterList.first());
     d.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (zapis) {
-        d.setDefaultSuffix(z.Rozszerzenie);
-        d.setOption(QFileDialog::DontConfirmOverwrite, !z.PotwierdzNadpisanie);
+        d.setDefaultSuffix(z.FileExtension);
+        d.setOption(QFileDialog::DontConfirmOverwrite, !z.ConfirmOverwrite);
     }
     if (!z.Nazwa.isEmpty())
         d.selectFile(z.Nazwa);
@@ -263,48 +263,48 @@ TFileDispatch::TFileDispatch(TMainForm& form) : m_form(form) {}
 
 TFileDispatch::~TFileDispatch() = default;
 
-void TFileDispatch::setDialogi(IFileDialogs* dialogi)
+void TFileDispatch::setDialogs(IFileDialogs* dialogi)
 {
-    m_dialogi = dialogi;
+    m_dialogs = dialogi;
 }
 
-void TFileDispatch::setDaneMaszyny(std::function<void(TDane_Maszyna&)> dialog)
+void TFileDispatch::setMachineData(std::function<void(TDane_Maszyna&)> dialog)
 {
-    m_daneMaszyny = std::move(dialog);
+    m_machineData = std::move(dialog);
 }
 
 IFileDialogs& TFileDispatch::dialogi()
 {
-    if (m_dialogi)
-        return *m_dialogi;
-    if (!m_qtDialogi)
-        m_qtDialogi = std::make_unique<TQtFileDialogs>(&m_form);
-    return *m_qtDialogi;
+    if (m_dialogs)
+        return *m_dialogs;
+    if (!m_qtDialogs)
+        m_qtDialogs = std::make_unique<TQtFileDialogs>(&m_form);
+    return *m_qtDialogs;
 }
 
-void TFileDispatch::daneMaszyny()
+void TFileDispatch::machineData()
 {
-    if (m_daneMaszyny)
-        m_daneMaszyny(m_form.Dane_Maszyna);
+    if (m_machineData)
+        m_machineData(m_form.Dane_Maszyna);
     else
         DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
 }
 
-QString TFileDispatch::proponowanaNazwa(QString (*nazwa)()) const
+QString TFileDispatch::proposedName(QString (*nazwa)()) const
 {
     const TDane_Maszyna& d = m_form.Dane_Maszyna;
     const QString maszyna = RemoveSpecChar(d.Nazwa + u'_' + d.Nr_Seryjny + u'_' + d.Os);
     return nazwa ? nazwa() + u'_' + maszyna : maszyna;
 }
 
-QString TFileDispatch::katalogZapisu(QString TMainStores::*katalog) const
+QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const
 {
     if (!SaveDialog.FileName.isEmpty())
         return QFileInfo(SaveDialog.FileName).path();
     return katalogPola(m_form, katalog);
 }
 
-bool TFileDispatch::czytaj(TPage& page, const QString& path, bool dodaj)
+bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
 {
     try {
         return page.OdczytDanych(path, dodaj);
@@ -335,29 +335,29 @@ bool TFileDispatch::otworz(bool dodaj)
     // The data on screen are the page's own: its saved-check decides.
     if (!page || !page->SavedCheck())
         return false;
-    const TRodzajPliku* r = page->RodzajPliku();
+    const TFileKind* r = page->FileKind();
     if (!r)
         return false;
     try {
-        const QString tytul = r->Tytul ? r->Tytul() : QString();
-        const QString rozszerzenie = QString::fromLatin1(r->Rozszerzenie);
-        TZapytaniePliku z;
-        z.Tytul = tytulDialogu(tytul);
-        z.Filtry = FiltryQt(filtrRodzaju(tytul, rozszerzenie) + (r->BezFileAll ? QString() : tekstFileAll()));
+        const QString tytul = r->DialogTitle ? r->DialogTitle() : QString();
+        const QString rozszerzenie = QString::fromLatin1(r->FileExtension);
+        TFileRequest z;
+        z.DialogTitle = tytulDialogu(tytul);
+        z.FilterList = QtFilters(filtrRodzaju(tytul, rozszerzenie) + (r->WithoutAllFiles ? QString() : tekstFileAll()));
         if (OpenDialog.FileName.isEmpty()) {
-            OpenDialog.InitialDir = katalogPola(m_form, r->Katalog);
-            z.Katalog = OpenDialog.InitialDir;
+            OpenDialog.InitialDir = katalogPola(m_form, r->StartFolder);
+            z.StartFolder = OpenDialog.InitialDir;
         } else {
             const QFileInfo fi(OpenDialog.FileName);
-            z.Katalog = fi.path();
+            z.StartFolder = fi.path();
             z.Nazwa = fi.fileName();
         }
-        const QString path = dialogi().Otworz(z);
+        const QString path = dialogi().AskOpenPath(z);
         if (path.isEmpty())
             return false;
         OpenDialog.FileName = path;
         OpenDialog.InitialDir = QFileInfo(path).path();
-        return czytaj(*page, path, dodaj);
+        return readDataFile(*page, path, dodaj);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "opening a data file", e);
         bladOdczytu();
@@ -374,28 +374,28 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
     TPage* page = m_form.activePage();
     if (!page)
         return false;
-    const TRodzajPliku* r = page->RodzajPliku();
+    const TFileKind* r = page->FileKind();
     if (!r)
         return false;
     // Save as and the saved-checks always confirm the machine data; Save
     // asks for them only when the machine has no name yet.
     const bool zapisz = sender && sender == m_form.menuItem(QStringLiteral("ZapiszMenuItem"));
     try {
-        const QString tytul = r->Tytul ? r->Tytul() : QString();
-        const QString rozszerzenie = QString::fromLatin1(r->Rozszerzenie);
-        TZapytaniePliku z;
-        z.Tytul = tytulDialogu(tytul);
-        z.Katalog = katalogZapisu(r->Katalog);
-        SaveDialog.InitialDir = z.Katalog;
-        z.Filtry = FiltryQt(filtrRodzaju(tytul, rozszerzenie) + (r->BezFileAll ? QString() : tekstFileAll()));
+        const QString tytul = r->DialogTitle ? r->DialogTitle() : QString();
+        const QString rozszerzenie = QString::fromLatin1(r->FileExtension);
+        TFileRequest z;
+        z.DialogTitle = tytulDialogu(tytul);
+        z.StartFolder = saveFolder(r->StartFolder);
+        SaveDialog.InitialDir = z.StartFolder;
+        z.FilterList = QtFilters(filtrRodzaju(tytul, rozszerzenie) + (r->WithoutAllFiles ? QString() : tekstFileAll()));
         if (!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty())
-            daneMaszyny();
-        z.Nazwa = proponowanaNazwa(r->Nazwa);
-        z.Rozszerzenie = rozszerzenie;
+            machineData();
+        z.Nazwa = proposedName(r->Nazwa);
+        z.FileExtension = rozszerzenie;
         // Nothing is ever overwritten, so the dialog has nothing to confirm.
-        z.PotwierdzNadpisanie = false;
+        z.ConfirmOverwrite = false;
 
-        const QString wybrana = dialogi().Zapisz(z);
+        const QString wybrana = dialogi().Save(z);
         if (wybrana.isEmpty())
             return false;
         const QString path = TUtils::GetIncrementedFileName(wybrana);
@@ -416,23 +416,23 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
                 if (!zapisany)
                     OpenDialog.FileName = poprzedni;
             });
-            zapisany = page->ZapisDanych(path);
+            zapisany = page->SaveDataFile(path);
         }
         if (!zapisany) {
             // The write may have moved to another page, which drew the new name.
             if (TPage* naEkranie = m_form.activePage())
-                naEkranie->PokazNazwePliku();
+                naEkranie->ShowFileName();
             return false;
         }
         bool ok = true;
-        if (r->RozszerzenieTowarzyszace) {
-            const QString towarzyszacy = TUtils::GetIncrementedFileName(SciezkaTowarzyszaca(
-                path, rozszerzenie, QString::fromLatin1(r->RozszerzenieTowarzyszace)));
+        if (r->CompanionExtension) {
+            const QString towarzyszacy = TUtils::GetIncrementedFileName(CompanionPath(
+                path, rozszerzenie, QString::fromLatin1(r->CompanionExtension)));
             if (towarzyszacy.isEmpty()) {
                 bladZapisu();
                 ok = false;
             } else {
-                ok = page->ZapisTowarzyszacy(towarzyszacy);
+                ok = page->CompanionSave(towarzyszacy);
             }
         }
         // Open next starts at the file just written.
@@ -454,29 +454,29 @@ bool TFileDispatch::EksportMenuItemClick(QObject* sender)
     TPage* page = m_form.activePage();
     if (!page)
         return false;
-    const TRodzajEksportu* e = page->RodzajEksportu();
+    const TExportKind* e = page->ExportKind();
     if (!e)
         return false;
     try {
-        TZapytaniePliku z;
-        z.Tytul = tytulDialogu(e->Tytul ? e->Tytul() : QString()) + QLatin1String(" - ")
+        TFileRequest z;
+        z.DialogTitle = tytulDialogu(e->DialogTitle ? e->DialogTitle() : QString()) + QLatin1String(" - ")
                   + WyswietlString(QStringLiteral("InfoEksp"), QStringLiteral("Export"));
-        const QString filtr = e->Filtr ? e->Filtr() : QString();
-        z.Filtry = FiltryQt(filtrRodzaju(filtr, QStringLiteral("txt")) + tekstFileAll());
-        z.Katalog = katalogZapisu(e->Katalog);
-        SaveDialog.InitialDir = z.Katalog;
+        const QString filtr = e->Filter ? e->Filter() : QString();
+        z.FilterList = QtFilters(filtrRodzaju(filtr, QStringLiteral("txt")) + tekstFileAll());
+        z.StartFolder = saveFolder(e->StartFolder);
+        SaveDialog.InitialDir = z.StartFolder;
         if (m_form.Dane_Maszyna.Nazwa.isEmpty() && pytanieDaneMaszyny())
-            daneMaszyny();
-        z.Nazwa = proponowanaNazwa(e->Nazwa);
-        z.Rozszerzenie = QStringLiteral("txt");
+            machineData();
+        z.Nazwa = proposedName(e->Nazwa);
+        z.FileExtension = QStringLiteral("txt");
         // The export is written under the chosen name as it is.
-        z.PotwierdzNadpisanie = true;
+        z.ConfirmOverwrite = true;
 
-        const QString path = dialogi().Zapisz(z);
+        const QString path = dialogi().Save(z);
         if (path.isEmpty())
             return false;
         SaveDialog.FileName = path;
-        return page->EksportDanych(path);
+        return page->ExportData(path);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "exporting data", e);
         bladZapisu();
@@ -492,11 +492,11 @@ void TFileDispatch::PodgladWydrukuMenuItemClick(QObject* sender)
 {
     Q_UNUSED(sender);
     TPage* page = m_form.activePage();
-    if (!page || !page->MaWydruk())
+    if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("PodgladWydrukuMenuItem")));
     try {
-        page->PodgladWydruku();
+        page->PrintPreview();
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "the print preview", e);
         bladWydruku();
@@ -510,13 +510,13 @@ void TFileDispatch::DrukujMenuItemClick(QObject* sender)
 {
     Q_UNUSED(sender);
     if (m_form.Dane_Maszyna.Nazwa.isEmpty() && pytanieDaneMaszyny())
-        daneMaszyny();
+        machineData();
     TPage* page = m_form.activePage();
-    if (!page || !page->MaWydruk())
+    if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("DrukujMenuItem")));
     try {
-        page->Drukuj();
+        page->PrintPage();
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "printing", e);
         bladWydruku();
@@ -539,7 +539,7 @@ bool TFileDispatch::PlikOtworz(const QString& path)
     if (!page || !page->SavedCheck())
         return false;
     OpenDialog.FileName = path;
-    return czytaj(*page, path, false);
+    return readDataFile(*page, path, false);
 }
 
 void TFileDispatch::WykresRaport(QWidget* przycisk, bool drukuj,

@@ -1,7 +1,7 @@
 #pragma once
 // The File menu of the main window: Open, Save, Save as, Export, Print,
 // Print preview and the recent-file items, each handed to the page on screen
-// through its file kind (TPage::RodzajPliku, RodzajEksportu) and its reader,
+// through its file kind (TPage::FileKind, ExportKind) and its reader,
 // writer, export and print routines.
 //
 // The open and save dialogs keep their file name and folder from one use to
@@ -27,52 +27,52 @@ struct TDane_Maszyna;
 
 // ---------------------------------------------------------------- the kinds
 
-namespace RodzajePlikow {
-extern const TRodzajPliku Pozycjonowanie;  // pages 3-5, linear axis: dt2
-extern const TRodzajPliku Rotary;          // pages 3-5, rotary axis: dt11
-extern const TRodzajPliku Predkosc;        // page 6: dt3
-extern const TRodzajPliku Prostoliniowosc; // pages 7-9: dt4
-extern const TRodzajPliku MapaPlaskosci;   // page 10, flatness: dt5
-extern const TRodzajPliku Rownoleglosc;    // page 10, parallelism: dt8
-extern const TRodzajPliku Prostopadlosc;   // page 10, squareness: dt6
-extern const TRodzajPliku FFT;             // page 11: dt7
-extern const TRodzajPliku MPS;             // page 14: dt9
-extern const TRodzajPliku Dynamic;         // page 15: dt10
-extern const TRodzajPliku DP;              // page 16: dt12
-extern const TRodzajPliku DC;              // page 17: dt13
-extern const TRodzajPliku DP3D;            // page 18: dt14, companion dt4
-} // namespace RodzajePlikow
+namespace FileKinds {
+extern const TFileKind Pozycjonowanie;  // pages 3-5, linear axis: dt2
+extern const TFileKind Rotary;          // pages 3-5, rotary axis: dt11
+extern const TFileKind Predkosc;        // page 6: dt3
+extern const TFileKind Prostoliniowosc; // pages 7-9: dt4
+extern const TFileKind MapaPlaskosci;   // page 10, flatness: dt5
+extern const TFileKind Rownoleglosc;    // page 10, parallelism: dt8
+extern const TFileKind Prostopadlosc;   // page 10, squareness: dt6
+extern const TFileKind FFT;             // page 11: dt7
+extern const TFileKind MPS;             // page 14: dt9
+extern const TFileKind Dynamic;         // page 15: dt10
+extern const TFileKind DP;              // page 16: dt12
+extern const TFileKind DC;              // page 17: dt13
+extern const TFileKind DP3D;            // page 18: dt14, companion dt4
+} // namespace FileKinds
 
-namespace RodzajeEksportu {
-extern const TRodzajEksportu Pozycjonowanie;  // pages 3-5, linear and rotary axis alike
-extern const TRodzajEksportu Predkosc;
-extern const TRodzajEksportu Prostoliniowosc;
-extern const TRodzajEksportu MapaPlaskosci;   // page 10, flatness
-extern const TRodzajEksportu Rownoleglosc;    // page 10, parallelism (flatness filter and name)
-extern const TRodzajEksportu Prostopadlosc;   // page 10, squareness (flatness filter and name)
-extern const TRodzajEksportu FFT;
-extern const TRodzajEksportu Dynamic;
-extern const TRodzajEksportu DP;
-extern const TRodzajEksportu DC;
-extern const TRodzajEksportu DP3D;
-} // namespace RodzajeEksportu
+namespace ExportKinds {
+extern const TExportKind Pozycjonowanie;  // pages 3-5, linear and rotary axis alike
+extern const TExportKind Predkosc;
+extern const TExportKind Prostoliniowosc;
+extern const TExportKind MapaPlaskosci;   // page 10, flatness
+extern const TExportKind Rownoleglosc;    // page 10, parallelism (flatness filter and name)
+extern const TExportKind Prostopadlosc;   // page 10, squareness (flatness filter and name)
+extern const TExportKind FFT;
+extern const TExportKind Dynamic;
+extern const TExportKind DP;
+extern const TExportKind DC;
+extern const TExportKind DP3D;
+} // namespace ExportKinds
 
 // Pages 3-5: the rotary kind while Is_Rotary_Pomiar is set, else the linear one.
-const TRodzajPliku& RodzajPlikuPozycjonowania();
+const TFileKind& PositioningFileKind();
 // Page 10 by typ_pomiaru_rownoleglosc: parallelism, squareness, else flatness.
-const TRodzajPliku& RodzajPlikuMapyPlaskosci();
-const TRodzajEksportu& RodzajEksportuMapyPlaskosci();
+const TFileKind& FlatnessMapFileKind();
+const TExportKind& FlatnessMapExportKind();
 
 // ---------------------------------------------------------------- dialogs
 
 // What a file dialog is asked to show.
-struct TZapytaniePliku {
-    QString Tytul;
-    QStringList Filtry;      // entries "Text (*.dt2)"; the first is selected
-    QString Katalog;         // initial folder; empty: the dialog's choice
+struct TFileRequest {
+    QString DialogTitle;
+    QStringList FilterList;      // entries "Text (*.dt2)"; the first is selected
+    QString StartFolder;         // initial folder; empty: the dialog's choice
     QString Nazwa;           // suggested or last file name, without folder
-    QString Rozszerzenie;    // default suffix without its dot (save only)
-    bool PotwierdzNadpisanie = false;  // save: ask before replacing a file
+    QString FileExtension;    // default suffix without its dot (save only)
+    bool ConfirmOverwrite = false;  // save: ask before replacing a file
 };
 
 // The open and save dialogs; tests script them.
@@ -80,30 +80,30 @@ class IFileDialogs {
 public:
     virtual ~IFileDialogs() = default;
     // The chosen path, or empty when the operator cancelled.
-    virtual QString Otworz(const TZapytaniePliku& z) = 0;
-    virtual QString Zapisz(const TZapytaniePliku& z) = 0;
+    virtual QString AskOpenPath(const TFileRequest& z) = 0;
+    virtual QString Save(const TFileRequest& z) = 0;
 };
 
 // Qt's own (non-native) file dialog, modal over `parent`.
 class TQtFileDialogs : public IFileDialogs {
 public:
     explicit TQtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
-    QString Otworz(const TZapytaniePliku& z) override;
-    QString Zapisz(const TZapytaniePliku& z) override;
+    QString AskOpenPath(const TFileRequest& z) override;
+    QString Save(const TFileRequest& z) override;
 
 private:
-    QString pokaz(const TZapytaniePliku& z, bool zapis);
+    QString showDialog(const TFileRequest& z, bool zapis);
     QWidget* m_parent;
 };
 
 // A Delphi-style filter ("Text (*.a)|*.a|All files (*.*)|*.*") as Qt filter
 // entries; "*.*" becomes "*".
-QStringList FiltryQt(const QString& delphiFilter);
+QStringList QtFilters(const QString& delphiFilter);
 
 // The path of the companion file: a final ".dt14" (any case) becomes
 // `rozszerzenie`; a path without that suffix gets it appended, so the
 // companion never takes the file's own name.
-QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
+QString CompanionPath(const QString& path, const QString& zRozszerzenia,
                             const QString& rozszerzenie);
 
 // ---------------------------------------------------------------- dispatch
@@ -111,7 +111,7 @@ QString SciezkaTowarzyszaca(const QString& path, const QString& zRozszerzenia,
 class TFileDispatch {
 public:
     // What a dialog remembers between uses.
-    struct TStanDialogu {
+    struct TDialogState {
         QString FileName;    // full path of the last file; empty at start
         QString InitialDir;  // folder the dialog opens in when FileName is empty
     };
@@ -123,13 +123,13 @@ public:
     TFileDispatch(const TFileDispatch&) = delete;
     TFileDispatch& operator=(const TFileDispatch&) = delete;
 
-    TStanDialogu OpenDialog;
-    TStanDialogu SaveDialog;
+    TDialogState OpenDialog;
+    TDialogState SaveDialog;
 
     // Dialog seam; null restores Qt's dialogs over the main window. Not owned.
-    void setDialogi(IFileDialogs* dialogi);
+    void setDialogs(IFileDialogs* dialogi);
     // Machine-data dialog seam; empty restores DaneMaszynaOn over the window.
-    void setDaneMaszyny(std::function<void(TDane_Maszyna&)> dialog);
+    void setMachineData(std::function<void(TDane_Maszyna&)> dialog);
 
     // File/Open; `sender` is the menu item or the positioning report's add
     // button "PozycjonowanieRaportPrzegladanieDodajButton", whose file is
@@ -159,18 +159,18 @@ public:
 
 private:
     IFileDialogs& dialogi();
-    void daneMaszyny();
+    void machineData();
     // Name key text + "_" + machine, serial number and axis made file-safe.
-    QString proponowanaNazwa(QString (*nazwa)()) const;
+    QString proposedName(QString (*nazwa)()) const;
     // Folder of the save dialog's last file, else the folder field.
-    QString katalogZapisu(QString TMainStores::*katalog) const;
-    bool czytaj(TPage& page, const QString& path, bool dodaj);
+    QString saveFolder(QString TMainStores::*katalog) const;
+    bool readDataFile(TPage& page, const QString& path, bool dodaj);
     bool otworz(bool dodaj);
 
     TMainForm& m_form;
-    IFileDialogs* m_dialogi = nullptr;
-    std::unique_ptr<TQtFileDialogs> m_qtDialogi;
-    std::function<void(TDane_Maszyna&)> m_daneMaszyny;
+    IFileDialogs* m_dialogs = nullptr;
+    std::unique_ptr<TQtFileDialogs> m_qtDialogs;
+    std::function<void(TDane_Maszyna&)> m_machineData;
 };
 
 } // namespace zyl

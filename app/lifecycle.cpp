@@ -14,7 +14,7 @@
 
 namespace zyl {
 
-QString UtworzKatalogGlowny(const QString& documents, const QString& programFile)
+QString CreateMainFolder(const QString& documents, const QString& programFile)
 {
     const QString name = QFileInfo(programFile).completeBaseName();
     QString folder = QDir(documents).filePath(name);
@@ -24,12 +24,12 @@ QString UtworzKatalogGlowny(const QString& documents, const QString& programFile
     return folder;
 }
 
-QString KatalogDokumentow()
+QString DocumentsDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-bool UtworzListyMaszyn()
+bool CreateMachineLists()
 {
     try {
         if (!MachineList)
@@ -49,9 +49,9 @@ bool UtworzListyMaszyn()
     }
 }
 
-void UstawKatalogi(TMainStores& s, const QString& katalogGlowny)
+void SetFolders(TMainStores& s, const QString& katalogGlowny)
 {
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
     const QString wyniki = katalogGlowny + QStringLiteral("Measurement results/");
     auto pick = [&](const QString& read) { return read.isEmpty() ? wyniki : read; };
 
@@ -69,9 +69,9 @@ void UstawKatalogi(TMainStores& s, const QString& katalogGlowny)
     s.Katalog_DP3D = u.Katalog_DP3D;
 }
 
-void ZapiszKatalogi(const TMainStores& s)
+void SaveFolders(const TMainStores& s)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     u.UserMeasurementDirectory = s.UserMeasurementDirectory;
     u.Katalog_Pozycjonowanie = s.Katalog_Pozycjonowanie;
     u.Katalog_Predkosc = s.Katalog_Predkosc;

@@ -12,21 +12,21 @@ struct TMainStores;
 // The working folder: a folder named like the program file (its name without
 // the extension) inside `documents`, with "Measurement results" beneath; both
 // are created when missing. Returns the folder with a trailing '/'.
-QString UtworzKatalogGlowny(const QString& documents, const QString& programFile);
+QString CreateMainFolder(const QString& documents, const QString& programFile);
 
 // The user's documents folder of this platform.
-QString KatalogDokumentow();
+QString DocumentsDir();
 
 // Creates MachineList and loads it (converting the old list while the limit
 // file is missing). False when that failed; the list is then empty.
-bool UtworzListyMaszyn();
+bool CreateMachineLists();
 
 // Copies the folders read from the settings into the stores and fills the
 // ones left empty with the working folder's "Measurement results"; the
 // folders of the measurement kinds then follow UserMeasurementDirectory.
-void UstawKatalogi(TMainStores& stores, const QString& katalogGlowny);
+void SetFolders(TMainStores& stores, const QString& katalogGlowny);
 
 // Copies the stores' folders back into the settings before they are written.
-void ZapiszKatalogi(const TMainStores& stores);
+void SaveFolders(const TMainStores& stores);
 
 } // namespace zyl

@@ -9,27 +9,27 @@ namespace zyl {
 TLinkIndicator::TLinkIndicator(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("LinkIndicator"));
-    setTypPolaczeniaTick({});
-    setPolaczenieTick({});
+    setLinkTypeTick({});
+    setConnectionTick({});
 
     TypPolaczeniaTimer = new QTimer(this);
     TypPolaczeniaTimer->setObjectName(QStringLiteral("TypPolaczeniaTimer"));
-    TypPolaczeniaTimer->setInterval(InterwalMs);
+    TypPolaczeniaTimer->setInterval(IntervalMs);
     connect(TypPolaczeniaTimer, &QTimer::timeout, this, &TLinkIndicator::TypPolaczeniaTimerTimer);
     TypPolaczeniaTimer->start();
 
     PolaczenieTimer = new QTimer(this);
     PolaczenieTimer->setObjectName(QStringLiteral("PolaczenieTimer"));
-    PolaczenieTimer->setInterval(InterwalMs);
+    PolaczenieTimer->setInterval(IntervalMs);
     connect(PolaczenieTimer, &QTimer::timeout, this, &TLinkIndicator::PolaczenieTimerTimer);
 }
 
-void TLinkIndicator::setTypPolaczeniaTick(std::function<void()> tick)
+void TLinkIndicator::setLinkTypeTick(std::function<void()> tick)
 {
-    m_typPolaczenia = tick ? std::move(tick) : [] { zyl::TypPolaczeniaTimerTimer(); };
+    m_linkType = tick ? std::move(tick) : [] { zyl::TypPolaczeniaTimerTimer(); };
 }
 
-void TLinkIndicator::setPolaczenieTick(std::function<void()> tick)
+void TLinkIndicator::setConnectionTick(std::function<void()> tick)
 {
     m_polaczenie = tick ? std::move(tick) : [] { zyl::PolaczenieTimerTimer(); };
 }
@@ -41,7 +41,7 @@ void TLinkIndicator::StartPolaczenieTimer()
 
 void TLinkIndicator::TypPolaczeniaTimerTimer()
 {
-    m_typPolaczenia();
+    m_linkType();
 }
 
 void TLinkIndicator::PolaczenieTimerTimer()

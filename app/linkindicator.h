@@ -15,7 +15,7 @@ namespace zyl {
 class TLinkIndicator : public QObject {
     Q_OBJECT
 public:
-    static constexpr int InterwalMs = 500;
+    static constexpr int IntervalMs = 500;
 
     // Created with the main window, as its child.
     explicit TLinkIndicator(QObject* parent = nullptr);
@@ -31,11 +31,11 @@ public:
     void PolaczenieTimerTimer();
 
     // The routines behind the ticks; empty restores the connection routines.
-    void setTypPolaczeniaTick(std::function<void()> tick);
-    void setPolaczenieTick(std::function<void()> tick);
+    void setLinkTypeTick(std::function<void()> tick);
+    void setConnectionTick(std::function<void()> tick);
 
 private:
-    std::function<void()> m_typPolaczenia;
+    std::function<void()> m_linkType;
     std::function<void()> m_polaczenie;
 };
 

@@ -34,14 +34,14 @@ int main(int argc, char** argv)
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
 
-    const zyl::TOpcjeProgramu opcje = zyl::CzytajOpcjeProgramu(app.arguments());
+    const zyl::TCommandLineOptions opcje = zyl::ReadCommandLineOptions(app.arguments());
     for (const QString& o : opcje.bledy)
         qWarning("%s needs a value", qPrintable(o));
-    zyl::UstawArgumentyProgramu(opcje.argumenty);
+    zyl::SetProgramArguments(opcje.argumenty);
     zyl::setHeadTty(opcje.headTty);
 
     zyl::TSingleInstance lock;
-    if (!zyl::SprawdzJednaInstancja(lock, opcje.argumenty))
+    if (!zyl::CheckSingleInstance(lock, opcje.argumenty))
         return 0;
 
     auto* splash = new zyl::TSplashScreen();
@@ -52,9 +52,9 @@ int main(int argc, char** argv)
 
     int rc = 0;
     {
-        zyl::SplashPostep(1);
+        zyl::SplashProgress(1);
         zyl::TMainForm window;
-        zyl::InstalujPolaczeniaProgramu(window);
+        zyl::InstallProgramLinks(window);
         window.FormCreate();
         messageBoxes.setParent(&window);
 
@@ -65,11 +65,11 @@ int main(int argc, char** argv)
         // Nothing may call into the window once it is gone.
         zyl::LoadProgramOff();
         zyl::OdczytSygnaluOff();
-        zyl::OdczytMeteoZatrzymaj();
+        zyl::WeatherReaderStop();
         if (zyl::TSplashScreen* s = zyl::SplashScreen())
             delete s;
         messageBoxes.setParent(nullptr);
-        zyl::OdinstalujPolaczeniaProgramu();
+        zyl::UninstallProgramLinks();
     }
     zyl::setMessenger(nullptr);
     zyl::removeErrorLog();

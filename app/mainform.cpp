@@ -73,7 +73,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!m_hooks.sendFrame)
         m_hooks.sendFrame = [](int c, int r, int h, int l) { return WysylanieRamka(c, r, h, l); };
     if (!m_hooks.serviceOff)
-        m_hooks.serviceOff = [] { WylaczDaneSerwisowe(); };
+        m_hooks.serviceOff = [] { StopServiceData(); };
     if (!m_hooks.resetErrorFlags)
         m_hooks.resetErrorFlags = [] { ResetFlagiBledowSystem(); };
     if (!m_hooks.signalOff)
@@ -92,7 +92,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!m_hooks.disconnectHead)
         m_hooks.disconnectHead = [] { SerwisPolaczenieRozlaczButtonClick(); };
 
-    m_pliki = std::make_unique<TFileDispatch>(*this);
+    m_files = std::make_unique<TFileDispatch>(*this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(mainCaption());
     setMinimumSize(1024, 720);
@@ -109,31 +109,31 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     HackStatusPanel->setObjectName(QStringLiteral("HackStatusPanel"));
     auto* statusLayout = new QVBoxLayout(HackStatusPanel);
     statusLayout->setContentsMargins(0, 0, 0, 0);
-    LinioweStatusBar = new TLinioweStatusBar(HackStatusPanel);
+    LinioweStatusBar = new TLinearStatusBar(HackStatusPanel);
     LinioweStatusBar->setObjectName(QStringLiteral("LinioweStatusBar"));
-    LinioweStatusBar->setAkcje(TStatusBarAkcje{
+    LinioweStatusBar->setActions(TStatusBarActions{
         .KonfiguracjaOn = [this] { MenuKonfiguracjaBitBtnClick(); },
         .RestartOknaPomiarowego = [this] { RestartOknaPomiarowego(); },
-        .LinioweKomunikat =
+        .LinearMessage =
             [this](const QString& t) {
-                if (auto* p = qobject_cast<TLiniowaPage*>(page(2)))
-                    p->UstawKomunikat(t);
+                if (auto* p = qobject_cast<TLinearPage*>(page(2)))
+                    p->SetMessage(t);
             },
-        .RotaryLinkKlik =
+        .RotaryLinkClick =
             [this] {
                 if (m_akcesoria)
                     m_akcesoria->RotaryLinkSpeedButtonClick();
             },
-        .WyslijRamke = [this](int c, int r, int h, int l) { return m_hooks.sendFrame(c, r, h, l); },
-        .Czekaj = {},
+        .SendFrame = [this](int c, int r, int h, int l) { return m_hooks.sendFrame(c, r, h, l); },
+        .WaitAction = {},
         .Tick = {},
     });
-    LinioweStatusBar->setKolorOdczytuHook([this](const QColor& c) {
-        if (auto* p = qobject_cast<TLiniowaPage*>(page(2)))
-            p->UstawKolorOdczytu(c);
+    LinioweStatusBar->setReadingColourHook([this](const QColor& c) {
+        if (auto* p = qobject_cast<TLinearPage*>(page(2)))
+            p->SetReadingColour(c);
     });
-    LinioweStatusBar->setPogodaEtykiety([this] {
-        auto* p = qobject_cast<TLiniowaPage*>(page(2));
+    LinioweStatusBar->setWeatherLabels([this] {
+        auto* p = qobject_cast<TLinearPage*>(page(2));
         return p ? p->TekstyPogody() : QStringList(6);
     });
     statusLayout->addWidget(LinioweStatusBar);
@@ -157,9 +157,9 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         MainNotebook->addWidget(m_pages[std::size_t(i)]);
     }
     for (TPage* p : m_pages)
-        p->PoUtworzeniuStron();
+        p->AfterPagesCreated();
 
-    PodlaczPoleceniaMenu(*this);
+    ConnectMenuCommands(*this);
     m_pending = new TPendingCommands(*this);
     m_pending->Apply();
 
@@ -293,25 +293,25 @@ void TMainForm::buildMenu()
 
     QMenu* m = addTopMenu(QStringLiteral("PlikMenuItem"));
     m->setTitle(tr("&File"));
-    m_menuPlik = m;
+    m_fileMenu = m;
     QAction* a = addItem(m, QStringLiteral("OtworzMenuItem"), tr("Open..."));
     a->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->OtworzMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->OtworzMenuItemClick(a); });
     a = addItem(m, QStringLiteral("ZapiszMenuItem"), tr("Save"));
     a->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->ZapiszMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->ZapiszMenuItemClick(a); });
     a = addItem(m, QStringLiteral("ZapiszJakoMenuItem"), tr("Save as..."));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->ZapiszMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->ZapiszMenuItemClick(a); });
     addItem(m, QStringLiteral("N13"), QStringLiteral("-"));
     addItem(m, QStringLiteral("UstawieniaDrukarkiMenuItem"), tr("Printer setup..."));
     a = addItem(m, QStringLiteral("DrukujMenuItem"), tr("Print..."));
     a->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->DrukujMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->DrukujMenuItemClick(a); });
     a = addItem(m, QStringLiteral("PodgladWydrukuMenuItem"), tr("Print preview"));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->PodgladWydrukuMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->PodgladWydrukuMenuItemClick(a); });
     addItem(m, QStringLiteral("N1"), QStringLiteral("-"));
     a = addItem(m, QStringLiteral("EksportMenuItem"), tr("Export..."));
-    connect(a, &QAction::triggered, this, [this, a] { m_pliki->EksportMenuItemClick(a); });
+    connect(a, &QAction::triggered, this, [this, a] { m_files->EksportMenuItemClick(a); });
     addItem(m, QStringLiteral("PlikListaMenuItem"), QStringLiteral("-"))->setEnabled(false);
     for (int i = 0; i < 4; ++i) {
         QAction* a = addItem(m, QStringLiteral("Plik%1MainMenu").arg(i), QStringLiteral("Plik_%1").arg(i));
@@ -355,9 +355,9 @@ void TMainForm::buildMenu()
     }
     menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->setChecked(true);
     // Attached under automatic acceptance only on the straightness pages.
-    m_konfiguracjaAZP = new QAction(tr("Configuration..."), this);
-    m_konfiguracjaAZP->setObjectName(QStringLiteral("KonfiguracjaAZPMenuItem"));
-    m_items.insert(m_konfiguracjaAZP->objectName(), m_konfiguracjaAZP);
+    m_azpConfiguration = new QAction(tr("Configuration..."), this);
+    m_azpConfiguration->setObjectName(QStringLiteral("KonfiguracjaAZPMenuItem"));
+    m_items.insert(m_azpConfiguration->objectName(), m_azpConfiguration);
     addItem(m, QStringLiteral("N5"), QStringLiteral("-"));
     auto* punkty = new QActionGroup(this);
     for (const auto& [n, t] : {std::pair{"PunktyAutomatycznieMenuItem", "Points generated automatically"},
@@ -409,7 +409,7 @@ void TMainForm::UstawMenu()
     QAction* automatyczne = menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
     if (automatyczne && automatyczne->menu()) {
         QMenu* sub = automatyczne->menu();
-        sub->removeAction(m_konfiguracjaAZP);
+        sub->removeAction(m_azpConfiguration);
         automatyczne->setMenu(nullptr);
         sub->deleteLater();
     }
@@ -417,13 +417,13 @@ void TMainForm::UstawMenu()
         p->UstawMenu();
 }
 
-void TMainForm::KonfiguracjaAZPAttach()
+void TMainForm::AttachAzpConfiguration()
 {
     QAction* automatyczne = menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
     if (!automatyczne || automatyczne->menu())
         return;
     auto* sub = new QMenu(this);
-    sub->addAction(m_konfiguracjaAZP);
+    sub->addAction(m_azpConfiguration);
     automatyczne->setMenu(sub);
 }
 
@@ -499,7 +499,7 @@ void TMainForm::DodajPlikDoListy(TRecentFileList& list, const QString& path)
 void TMainForm::PlikOtworz(QAction* item)
 {
     // The page on screen's saved-check runs first.
-    m_pliki->PlikOtworz(item);
+    m_files->PlikOtworz(item);
 }
 
 // ---------------------------------------------------------------- shell routines
@@ -557,13 +557,13 @@ void TMainForm::MikroSekundaTimerTimer()
     usrednianie_y_3d = 0.95 * usrednianie_y_3d.load() + 0.05 * usredniana_wartosc_y_3d.load();
     if (MikroSekunda_Licznik > 0)
         --MikroSekunda_Licznik;
-    if (MikroSekundaKrok)
-        MikroSekundaKrok(MikroSekunda_Licznik);
+    if (MicrosecondStep)
+        MicrosecondStep(MikroSekunda_Licznik);
     if (MikroSekunda_Licznik == 0)
         MikroSekundaTimer->stop();
 }
 
-void TMainForm::StartMikroSekunda(int ticks)
+void TMainForm::StartMicrosecond(int ticks)
 {
     MikroSekunda_Licznik = ticks;
     MikroSekundaTimer->start();
@@ -575,12 +575,12 @@ void TMainForm::MenuKonfiguracjaBitBtnClick()
         m_hooks.KonfiguracjaOn();
 }
 
-TPoleceniaMenu* TMainForm::polecenia() const
+TMenuCommands* TMainForm::polecenia() const
 {
     return m_polecenia.data();
 }
 
-void TMainForm::setPolecenia(TPoleceniaMenu* polecenia)
+void TMainForm::setPolecenia(TMenuCommands* polecenia)
 {
     m_polecenia = polecenia;
 }
@@ -621,7 +621,7 @@ void TMainForm::RestartOknaPomiarowego()
 
 QString TMainForm::settingsFile() const
 {
-    return SettingsPath.isEmpty() ? SciezkaUstawien() : SettingsPath;
+    return SettingsPath.isEmpty() ? SettingsFilePath() : SettingsPath;
 }
 
 namespace {
@@ -657,22 +657,22 @@ void TMainForm::FormCreate()
 {
     m_serviceKey.Reset();
     setWindowTitle(mainCaption());
-    SplashPostep(2);
+    SplashProgress(2);
 
-    const QString documents = DocumentsFolder.isEmpty() ? KatalogDokumentow() : DocumentsFolder;
+    const QString documents = DocumentsFolder.isEmpty() ? DocumentsDir() : DocumentsFolder;
     krok("ErrBladKataloguGlownego", QStringLiteral("The working folder could not be created in %s."), documents,
          [&] {
-             Katalog_Glowny = UtworzKatalogGlowny(documents, QCoreApplication::applicationFilePath());
+             Katalog_Glowny = CreateMainFolder(documents, QCoreApplication::applicationFilePath());
              return QFileInfo(Katalog_Glowny).isDir();
          });
 
     // Without machine lists the report only loses its machine choice.
-    m_machineListFailed = !UtworzListyMaszyn();
-    SplashPostep(4);
+    m_machineListFailed = !CreateMachineLists();
+    SplashProgress(4);
 
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
          settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile()); });
-    SplashPostep(5);
+    SplashProgress(5);
     try {
         MainWczytajJezyk();
     } catch (const std::exception& e) {
@@ -681,12 +681,12 @@ void TMainForm::FormCreate()
     } catch (...) {
         logCaught(zylApp(), "loading the language");
     }
-    SplashPostep(6);
+    SplashProgress(6);
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] { return ListyPlikow.LoadFromFile(settingsFile()); });
-    SplashPostep(7);
+         settingsFile(), [&] { return FileLists.LoadFromFile(settingsFile()); });
+    SplashProgress(7);
     try {
-        UstawKatalogi(*this, Katalog_Glowny);
+        SetFolders(*this, Katalog_Glowny);
     } catch (const std::exception& e) {
         // The dialogs then start in the working folder.
         logCaught(zylAppFiles(), "setting the file folders", e);
@@ -694,19 +694,19 @@ void TMainForm::FormCreate()
         logCaught(zylAppFiles(), "setting the file folders");
     }
 
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
     Display_Auto_Rozdzielczosc = u.Display_Auto_Rozdzielczosc;
     Display_Width = u.Display_Width;
     Display_Height = u.Display_Height;
     Wyswietlany_Klawisz = u.Wyswietlany_Klawisz;
-    SplashPostep(9);
+    SplashProgress(9);
     DopasowanieEkranu(*this);
-    SplashPostep(10);
+    SplashProgress(10);
 }
 
-void TMainForm::ZapiszUkladOkna() const
+void TMainForm::SaveWindowLayout() const
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     // What the operator left on screen; before the window was shown, the fit.
     const bool maks = isVisible() ? isMaximized() : Display_Auto_Rozdzielczosc;
     u.Display_Auto_Rozdzielczosc = maks;
@@ -722,7 +722,7 @@ void TMainForm::FormShow()
     // The service page's link choice follows simulation mode.
     if (Is_Symulacja.load()) {
         if (auto* serwis = qobject_cast<TServicePage*>(page(12)))
-            serwis->ZaznaczRadio(TRadioLacza::Symulator);
+            serwis->CheckRadio(TLinkRadio::Symulator);
     }
     SerwisPolaczenieUSBRadioButtonClick();
     // Each page refreshes what it shows when it is selected; the page on
@@ -792,13 +792,13 @@ void TMainForm::FormClose()
         m_akcesoria->Disconnect();
     QThread::msleep(100);
     if (!symulacja) {
-        ZapiszKatalogi(*this);
-        ZapiszUkladOkna();
+        SaveFolders(*this);
+        SaveWindowLayout();
         krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
              [&] { return ZapiszUstawieniaRejestr(settingsFile()); });
     }
     krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
-         [&] { return ListyPlikow.SaveToFile(settingsFile()); });
+         [&] { return FileLists.SaveToFile(settingsFile()); });
 
     for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma, &SigmaX,
                       &SigmaY, &ProstoliniowoscSrednia, &FFT})
@@ -834,19 +834,19 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (w->window() != this || (focus ? w != focus : w != this))
         return QMainWindow::eventFilter(watched, event);
-    return KlawiszWstepny(*static_cast<QKeyEvent*>(event));
+    return PreviewKey(*static_cast<QKeyEvent*>(event));
 }
 
-bool TMainForm::KlawiszWstepny(const QKeyEvent& e)
+bool TMainForm::PreviewKey(const QKeyEvent& e)
 {
-    switch (m_serviceKey.Klawisz(e)) {
-    case TServiceKey::TWynik::Cyfra:
-    case TServiceKey::TWynik::Pominieta:
+    switch (m_serviceKey.PressKey(e)) {
+    case TServiceKey::TOutcome::DigitKey:
+    case TServiceKey::TOutcome::Skipped:
         return false;
-    case TServiceKey::TWynik::Kompletna:
+    case TServiceKey::TOutcome::Complete:
         WejdzTrybSerwisowy();
         return false;
-    case TServiceKey::TWynik::Przerwana:
+    case TServiceKey::TOutcome::EntryAborted:
         break;
     }
     TPage* p = activePage();
@@ -855,7 +855,7 @@ bool TMainForm::KlawiszWstepny(const QKeyEvent& e)
         // Accepts a point by hand where the page has one; never reaches a
         // focused button.
         if (p)
-            p->Spacja();
+            p->SpaceKey();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -872,7 +872,7 @@ bool TMainForm::KlawiszWstepny(const QKeyEvent& e)
 
 void TMainForm::FormHelp()
 {
-    OtworzInstrukcje(messenger());
+    OpenManual(messenger());
 }
 
 void TMainForm::TiltorTimerTimer()

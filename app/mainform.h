@@ -25,9 +25,9 @@ namespace zyl {
 
 class TAccessories;
 class TFileDispatch;
-class TLinioweStatusBar;
+class TLinearStatusBar;
 class TPendingCommands;
-class TPoleceniaMenu;
+class TMenuCommands;
 class TFormResizer;
 
 inline constexpr int kPageCount = 21;
@@ -59,7 +59,7 @@ public:
     QStackedWidget* MainNotebook = nullptr;
     // Holder of the linear status bar, shown under every measurement page.
     QWidget* HackStatusPanel = nullptr;
-    TLinioweStatusBar* LinioweStatusBar = nullptr;
+    TLinearStatusBar* LinioweStatusBar = nullptr;
     // 100 ms point-settling timer; the signal thread starts it.
     QTimer* MikroSekundaTimer = nullptr;
     // Scales every control and its font with the window against its size at
@@ -90,12 +90,12 @@ public:
     void MenuBelkaOn();
     // Hangs the configuration of automatic acceptance under its item (the
     // straightness pages); UstawMenu takes it off again on every page.
-    void KonfiguracjaAZPAttach();
+    void AttachAzpConfiguration();
     void PrzypiszListePlikowMenu(const TRecentFileList& list);
     void DodajPlikDoListy(TRecentFileList& list, const QString& path);
     void PlikOtworz(QAction* item);
     // File menu: open, save, export, print of the page on screen.
-    TFileDispatch& Pliki() { return *m_pliki; }
+    TFileDispatch& Pliki() { return *m_files; }
     // Buttons and menu items whose page or window is not built yet.
     TPendingCommands& pendingCommands() { return *m_pending; }
 
@@ -114,10 +114,10 @@ public:
     void MikroSekundaTimerTimer();
     // Starts the settling pause of `ticks` timer ticks (signal thread, through
     // the main thread).
-    void StartMikroSekunda(int ticks);
+    void StartMicrosecond(int ticks);
     // The positioning page's part of each tick (its averaging bar, Start and
     // accept buttons): called with the ticks left; 0 means settled.
-    std::function<void(int)> MikroSekundaKrok;
+    std::function<void(int)> MicrosecondStep;
     void MenuKonfiguracjaBitBtnClick();
     void MenuKoniecBitBtnClick();
     void MenuStraightnessAnalysisBitBtnClick();
@@ -128,7 +128,7 @@ public:
     // A key the window previews (before the focused control): the service
     // key, Space (accept a point; swallowed), Enter (start), F1 (manual).
     // True when the key is used up here.
-    bool KlawiszWstepny(const QKeyEvent& e);
+    bool PreviewKey(const QKeyEvent& e);
     // F1: the local manual.
     void FormHelp();
     // One tick of the electronic level's 100 ms poll (the level owns the timer).
@@ -139,7 +139,7 @@ public:
 
     // ------------------------------------------------ life cycle
     // Settings file read at creation and written on close; empty: the
-    // program's own (SciezkaUstawien()).
+    // program's own (SettingsFilePath()).
     QString SettingsPath;
     // Folder the working folder is made in; empty: the user's documents.
     QString DocumentsFolder;
@@ -149,7 +149,7 @@ public:
     void FormCreate();
     // The window's size state and the menu page's first button into the
     // settings before they are written.
-    void ZapiszUkladOkna() const;
+    void SaveWindowLayout() const;
     // Runs when the start-up shows the window and after a language reload.
     void FormShow();
     // Whether the window may close: the page's saved-check, then (except on
@@ -168,9 +168,9 @@ public:
     TAccessories* akcesoria() const { return m_akcesoria.get(); }
     // Frees the accessories held (their hooks go with them), then holds these.
     void setAkcesoria(std::unique_ptr<TAccessories> akcesoria);
-    // The menu commands (PodlaczPoleceniaMenu makes them, once); null before.
-    TPoleceniaMenu* polecenia() const;
-    void setPolecenia(TPoleceniaMenu* polecenia);
+    // The menu commands (ConnectMenuCommands makes them, once); null before.
+    TMenuCommands* polecenia() const;
+    void setPolecenia(TMenuCommands* polecenia);
     // Calls of the page-changed routine so far.
     int pageChangedCount() const { return m_pageChanged; }
 
@@ -188,16 +188,16 @@ private:
 
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
-    std::unique_ptr<TFileDispatch> m_pliki;
+    std::unique_ptr<TFileDispatch> m_files;
     std::unique_ptr<TAccessories> m_akcesoria;
     TPendingCommands* m_pending = nullptr;
-    QPointer<TPoleceniaMenu> m_polecenia;
+    QPointer<TMenuCommands> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
     std::array<TCaptureMode, kPageCount> m_captureModes{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
-    QMenu* m_menuPlik = nullptr;
-    QAction* m_konfiguracjaAZP = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_azpConfiguration = nullptr;
     int m_pageChanged = 0;
     bool m_machineListFailed = false;
     // This window made the program-wide RotaryOffAxisGenerator.

@@ -48,20 +48,20 @@ struct TMainStores {
         Katalog_Rejestracja;
 
     // ------------------------------------------------ recent files (four entries each)
-    TRecentFiles ListyPlikow;
-    TRecentFileList& Lista_Pliki_Pozycjonowanie = ListyPlikow.List(TRecentKind::Positioning);
-    TRecentFileList& Lista_Pliki_Predkosc = ListyPlikow.List(TRecentKind::Velocity);
-    TRecentFileList& Lista_Pliki_Prostoliniowosc = ListyPlikow.List(TRecentKind::Straighness);
-    TRecentFileList& Lista_Pliki_Mapa_Plaskosci = ListyPlikow.List(TRecentKind::Flatness);
-    TRecentFileList& Lista_Pliki_Rownoleglosc = ListyPlikow.List(TRecentKind::Parallelism);
-    TRecentFileList& Lista_Pliki_Prostopadlosc = ListyPlikow.List(TRecentKind::Squarness);
-    TRecentFileList& Lista_Pliki_MPS = ListyPlikow.List(TRecentKind::MPS);
-    TRecentFileList& Lista_Pliki_FFT = ListyPlikow.List(TRecentKind::FFT);
-    TRecentFileList& Lista_Pliki_Dynamic = ListyPlikow.List(TRecentKind::Dynamic);
-    TRecentFileList& Lista_Pliki_Rotary = ListyPlikow.List(TRecentKind::Rotary);
-    TRecentFileList& Lista_Pliki_DP = ListyPlikow.List(TRecentKind::DP);
-    TRecentFileList& Lista_Pliki_DC = ListyPlikow.List(TRecentKind::DC);
-    TRecentFileList& Lista_Pliki_DP3D = ListyPlikow.List(TRecentKind::DP3D);
+    TRecentFiles FileLists;
+    TRecentFileList& Lista_Pliki_Pozycjonowanie = FileLists.List(TRecentKind::Positioning);
+    TRecentFileList& Lista_Pliki_Predkosc = FileLists.List(TRecentKind::Velocity);
+    TRecentFileList& Lista_Pliki_Prostoliniowosc = FileLists.List(TRecentKind::Straighness);
+    TRecentFileList& Lista_Pliki_Mapa_Plaskosci = FileLists.List(TRecentKind::Flatness);
+    TRecentFileList& Lista_Pliki_Rownoleglosc = FileLists.List(TRecentKind::Parallelism);
+    TRecentFileList& Lista_Pliki_Prostopadlosc = FileLists.List(TRecentKind::Squarness);
+    TRecentFileList& Lista_Pliki_MPS = FileLists.List(TRecentKind::MPS);
+    TRecentFileList& Lista_Pliki_FFT = FileLists.List(TRecentKind::FFT);
+    TRecentFileList& Lista_Pliki_Dynamic = FileLists.List(TRecentKind::Dynamic);
+    TRecentFileList& Lista_Pliki_Rotary = FileLists.List(TRecentKind::Rotary);
+    TRecentFileList& Lista_Pliki_DP = FileLists.List(TRecentKind::DP);
+    TRecentFileList& Lista_Pliki_DC = FileLists.List(TRecentKind::DC);
+    TRecentFileList& Lista_Pliki_DP3D = FileLists.List(TRecentKind::DP3D);
 
     // ------------------------------------------------ service key and layout
     std::int32_t Panel_Przed_Serwis = 0;
@@ -82,7 +82,7 @@ struct TMainStores {
     bool IsReversedErrorSign = false;
 
     // Series of the positioning report chart shown (report printing reads them).
-    TPozycjonowanieRaportWidocznosc PozycjonowanieRaportWidocznosc;
+    TPositioningReportVisibility PositioningReportVisibility;
 
     // Ranges of the slope-corrected transverse means of a 3D test.
     TPozycjonowanieDs3D forwardH, backwardH, forwardV, backwardV;

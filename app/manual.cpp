@@ -22,16 +22,16 @@ void ostrzez(IMessenger& m, const QString& tekst)
 
 } // namespace
 
-QString SciezkaInstrukcji(const QString& folderProgramu)
+QString ManualPath(const QString& folderProgramu)
 {
     const QString folder =
         folderProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : folderProgramu;
     return QDir(folder).filePath(QStringLiteral("Documents/Instruction_ZYL_3D.pdf"));
 }
 
-bool OtworzInstrukcje(IMessenger& m, const TOtwieraczUrl& otworz, const QString& folderProgramu)
+bool OpenManual(IMessenger& m, const TUrlOpenerFn& otworz, const QString& folderProgramu)
 {
-    const QString sciezka = QDir::cleanPath(QFileInfo(SciezkaInstrukcji(folderProgramu)).absoluteFilePath());
+    const QString sciezka = QDir::cleanPath(QFileInfo(ManualPath(folderProgramu)).absoluteFilePath());
     const QString pokazana = QDir::toNativeSeparators(sciezka);
     if (!QFileInfo(sciezka).isFile()) {
         ostrzez(m, FormatTextV(WyswietlString(QStringLiteral("ErrBrakInstrukcji"),

@@ -14,17 +14,17 @@ class IMessenger;
 
 // Hands a URL to the desktop (QDesktopServices::openUrl unless replaced;
 // tests record the URL instead). True when the desktop took it.
-using TOtwieraczUrl = std::function<bool(const QUrl&)>;
+using TUrlOpenerFn = std::function<bool(const QUrl&)>;
 
 // <folderProgramu>/Documents/Instruction_ZYL_3D.pdf; an empty folder means
 // QCoreApplication::applicationDirPath().
-QString SciezkaInstrukcji(const QString& folderProgramu = QString());
+QString ManualPath(const QString& folderProgramu = QString());
 
 // Opens the manual. Only that local file is ever handed on, as a file: URL.
 // A missing file, or one the desktop cannot open, is reported to the
 // operator through `m` (a warning naming the path) instead of nothing
 // happening. True when the desktop took the file.
-bool OtworzInstrukcje(IMessenger& m, const TOtwieraczUrl& otworz = {},
+bool OpenManual(IMessenger& m, const TUrlOpenerFn& otworz = {},
                       const QString& folderProgramu = QString());
 
 } // namespace zyl

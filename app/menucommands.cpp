@@ -42,7 +42,7 @@ namespace zyl {
 namespace {
 
 // Items that toggle their own check mark.
-constexpr const char* kPrzelaczniki[] = {
+constexpr const char* kSwitches[] = {
     "KorekcjaWartosciMenuItem", "StopCyklMenuItem",       "AutomatycznaZmianaZnakuMenuItem",
     "KasujNajazdMenuItem",      "PokazPiktogramMenuItem", "TabelaOdchylekMenuItem",
     "TabelaWartosciMenuItem",   "WszystkieCykleMenuItem", "PredkoscSredniaMenuItem",
@@ -52,42 +52,42 @@ constexpr const char* kPrzelaczniki[] = {
 // Check marks kept in the settings store.
 struct TZnacznikUstawien {
     const char* nazwa;
-    bool TUstawienia::*pole;
+    bool TSettingsValues::*pole;
 };
-constexpr TZnacznikUstawien kZnacznikiUstawien[] = {
-    {"StopCyklMenuItem", &TUstawienia::StopCyklMenuItem},
-    {"KorekcjaWartosciMenuItem", &TUstawienia::KorekcjaWartosciMenuItem},
-    {"AutomatycznaZmianaZnakuMenuItem", &TUstawienia::AutomatycznaZmianaZnakuMenuItem},
-    {"KasujNajazdMenuItem", &TUstawienia::KasujNajazdMenuItem},
-    {"AutomatyczneZaliczenieMenuItem", &TUstawienia::AutomatyczneZaliczenieMenuItem},
-    {"CzasoweZaliczenieMenuItem", &TUstawienia::CzasoweZaliczenieMenuItem},
-    {"ReczneZaliczenieMenuItem", &TUstawienia::ReczneZaliczenieMenuItem},
-    {"PunktyAutomatycznieMenuItem", &TUstawienia::PunktyAutomatycznieMenuItem},
-    {"PunktyListaMenuItem", &TUstawienia::PunktyListaMenuItem},
-    {"PokazPiktogramMenuItem", &TUstawienia::PokazPiktogramMenuItem},
-    {"TabelaOdchylekMenuItem", &TUstawienia::TabelaOdchylekMenuItem},
-    {"TabelaWartosciMenuItem", &TUstawienia::TabelaWartosciMenuItem},
-    {"WszystkieCykleMenuItem", &TUstawienia::WszystkieCykleMenuItem},
-    {"PredkoscSredniaMenuItem", &TUstawienia::PredkoscSredniaMenuItem},
-    {"WykresCzasowyMenuItem", &TUstawienia::WykresCzasowyMenuItem},
-    {"PozycjaKursorMenuItem", &TUstawienia::PozycjaKursorMenuItem},
+constexpr TZnacznikUstawien kSettingMarkers[] = {
+    {"StopCyklMenuItem", &TSettingsValues::StopCyklMenuItem},
+    {"KorekcjaWartosciMenuItem", &TSettingsValues::KorekcjaWartosciMenuItem},
+    {"AutomatycznaZmianaZnakuMenuItem", &TSettingsValues::AutomatycznaZmianaZnakuMenuItem},
+    {"KasujNajazdMenuItem", &TSettingsValues::KasujNajazdMenuItem},
+    {"AutomatyczneZaliczenieMenuItem", &TSettingsValues::AutomatyczneZaliczenieMenuItem},
+    {"CzasoweZaliczenieMenuItem", &TSettingsValues::CzasoweZaliczenieMenuItem},
+    {"ReczneZaliczenieMenuItem", &TSettingsValues::ReczneZaliczenieMenuItem},
+    {"PunktyAutomatycznieMenuItem", &TSettingsValues::PunktyAutomatycznieMenuItem},
+    {"PunktyListaMenuItem", &TSettingsValues::PunktyListaMenuItem},
+    {"PokazPiktogramMenuItem", &TSettingsValues::PokazPiktogramMenuItem},
+    {"TabelaOdchylekMenuItem", &TSettingsValues::TabelaOdchylekMenuItem},
+    {"TabelaWartosciMenuItem", &TSettingsValues::TabelaWartosciMenuItem},
+    {"WszystkieCykleMenuItem", &TSettingsValues::WszystkieCykleMenuItem},
+    {"PredkoscSredniaMenuItem", &TSettingsValues::PredkoscSredniaMenuItem},
+    {"WykresCzasowyMenuItem", &TSettingsValues::WykresCzasowyMenuItem},
+    {"PozycjaKursorMenuItem", &TSettingsValues::PozycjaKursorMenuItem},
 };
 
-const QString kNazwaObiektu = QStringLiteral("PoleceniaMenu");
-const char* const kWlasnoscPopup = "zylPopupMenu";
-const char* const kWlasnoscPopupPodlaczone = "zylPopupMenuPodlaczone";
+const QString kObjectName = QStringLiteral("PoleceniaMenu");
+const char* const kPopupProperty = "zylPopupMenu";
+const char* const kPopupConnectedProperty = "zylPopupMenuPodlaczone";
 
 // The positioning page's controller, when the window has that page.
 TPozycjonowanieController* pozycjonowanie(TMainForm& f)
 {
-    auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+    auto* p = qobject_cast<TPositioningPage*>(f.page(3));
     return p ? &p->controller() : nullptr;
 }
 
-void wyslij(const TSerwisDaneLacze& l, int cel, int rozkaz)
+void wyslij(const TServiceDataLink& l, int cel, int rozkaz)
 {
-    if (l.WyslijRamke)
-        l.WyslijRamke(cel, rozkaz, 0, 0);
+    if (l.SendFrame)
+        l.SendFrame(cel, rozkaz, 0, 0);
     else
         WysylanieRamka(cel, rozkaz, 0, 0);
 }
@@ -105,7 +105,7 @@ const QStringList& czasyFFT(TFFT_Metoda metoda)
 
 // ---------------------------------------------------------------- headless routines
 
-bool PrzytnijPierwszyCykl(TCykl& cykl, int poczatek, int koniec)
+bool TrimFirstCycle(TCykl& cykl, int poczatek, int koniec)
 {
     if (cykl.Count() < 1)
         return false;
@@ -144,27 +144,27 @@ void WyswietlListeMaszyn(QComboBox* combo, const TMachineList* lista)
     }
 }
 
-const std::array<const char*, kWibrometrPozycje>& WibrometrZegary()
+const std::array<const char*, kVibrometerItems>& VibrometerClocks()
 {
-    static constexpr std::array<const char*, kWibrometrPozycje> zegary{
+    static constexpr std::array<const char*, kVibrometerItems> zegary{
         "100 MHz", "50 MHz",  "25 MHz",  "16,7 MHz", "12,5 MHz", "10 MHz",  "8,3 MHz", "7,1 MHz",
         "6,2 MHz", "5,5 MHz", "5  MHz",  "4,5 MHz",  "4,1 MHz",  "3,8 MHz", "3,6 MHz", "3,3 MHz",
     };
     return zegary;
 }
 
-void WypelnijWibrometr(QComboBox* combo)
+void FillVibrometer(QComboBox* combo)
 {
     if (!combo)
         return;
     const QSignalBlocker blokada(combo);
     combo->clear();
-    for (const char* z : WibrometrZegary())
+    for (const char* z : VibrometerClocks())
         combo->addItem(QString::fromLatin1(z));
-    combo->setCurrentIndex(kWibrometrDomyslny);
+    combo->setCurrentIndex(kVibrometerDefault);
 }
 
-TPozycjonowanieKonfiguracja& AktywnaKonfiguracja()
+TPozycjonowanieKonfiguracja& ActiveConfiguration()
 {
     if (!KonfPoz)
         KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
@@ -175,10 +175,10 @@ TPozycjonowanieKonfiguracja& AktywnaKonfiguracja()
 
 // ---------------------------------------------------------------- report result grid
 
-TStylKomorkiWynikow PozycjonowanieRaportWynikiStyl(int kolumna, int wiersz, bool skupiona, bool znacznik,
+TResultCellStyle PositioningReportResultsStyle(int kolumna, int wiersz, bool skupiona, bool znacznik,
                                                    const QPalette& paleta)
 {
-    TStylKomorkiWynikow s;
+    TResultCellStyle s;
     if (kolumna == 0 || wiersz == 0) {
         s.pogrubiona = true;
         s.tlo = paleta.color(QPalette::Button);
@@ -207,8 +207,8 @@ void PozycjonowanieRaportWynikiStringGridDrawCell(TExtStringGrid& grid, QPainter
         return;
     const QVariant obiekt = grid.Objects(kolumna, wiersz);
     const bool znacznik = obiekt.isValid() && !obiekt.isNull();
-    const TStylKomorkiWynikow s =
-        PozycjonowanieRaportWynikiStyl(kolumna, wiersz, stan.Focused && !stan.Fixed, znacznik, grid.palette());
+    const TResultCellStyle s =
+        PositioningReportResultsStyle(kolumna, wiersz, stan.Focused && !stan.Fixed, znacznik, grid.palette());
     QFont font = grid.font();
     font.setBold(s.pogrubiona);
     painter->setFont(font);
@@ -217,7 +217,7 @@ void PozycjonowanieRaportWynikiStringGridDrawCell(TExtStringGrid& grid, QPainter
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, grid.Cells(kolumna, wiersz));
 }
 
-void UstawRysowanieWynikowRaportu(TExtStringGrid* grid)
+void SetReportResultsDrawing(TExtStringGrid* grid)
 {
     if (!grid)
         return;
@@ -229,14 +229,14 @@ void UstawRysowanieWynikowRaportu(TExtStringGrid* grid)
 
 // ---------------------------------------------------------------- weather and optics data switches
 
-bool SerwisMeteoOnButtonClick(const TSerwisDaneLacze& lacze)
+bool SerwisMeteoOnButtonClick(const TServiceDataLink& lacze)
 {
     wyslij(lacze, 176, 121);
     wyslij(lacze, 176, 70);
     return lacze.OdczytMeteoOn ? lacze.OdczytMeteoOn() : OdczytMeteoOn();
 }
 
-bool SerwisMeteoOffButtonClick(const TSerwisDaneLacze& lacze)
+bool SerwisMeteoOffButtonClick(const TServiceDataLink& lacze)
 {
     const bool ok = lacze.OdczytMeteoOff ? lacze.OdczytMeteoOff() : OdczytMeteoOff();
     wyslij(lacze, 176, 122);
@@ -244,12 +244,12 @@ bool SerwisMeteoOffButtonClick(const TSerwisDaneLacze& lacze)
     return ok;
 }
 
-void SerwisXYOnButtonClick(const TSerwisDaneLacze& lacze) { wyslij(lacze, 176, 88); }
-void SerwisXYOffButtonClick(const TSerwisDaneLacze& lacze) { wyslij(lacze, 176, 89); }
-void SerwisXYZOnButtonClick(const TSerwisDaneLacze& lacze) { wyslij(lacze, 176, 93); }
-void SerwisXYZOffButtonClick(const TSerwisDaneLacze& lacze) { wyslij(lacze, 176, 94); }
+void SerwisXYOnButtonClick(const TServiceDataLink& lacze) { wyslij(lacze, 176, 88); }
+void SerwisXYOffButtonClick(const TServiceDataLink& lacze) { wyslij(lacze, 176, 89); }
+void SerwisXYZOnButtonClick(const TServiceDataLink& lacze) { wyslij(lacze, 176, 93); }
+void SerwisXYZOffButtonClick(const TServiceDataLink& lacze) { wyslij(lacze, 176, 94); }
 
-void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze)
+void StopServiceData(const TServiceDataLink& lacze)
 {
     SerwisMeteoOffButtonClick(lacze);
     SerwisXYOffButtonClick(lacze);
@@ -258,30 +258,30 @@ void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze)
 
 // ---------------------------------------------------------------- the commands object
 
-TPoleceniaMenu::TPoleceniaMenu(TMainForm& form) : QObject(&form), m_form(form)
+TMenuCommands::TMenuCommands(TMainForm& form) : QObject(&form), m_form(form)
 {
-    setObjectName(kNazwaObiektu);
+    setObjectName(kObjectName);
     setPositioningMenu(this);
 }
 
-TPoleceniaMenu::~TPoleceniaMenu()
+TMenuCommands::~TMenuCommands()
 {
     if (positioningMenu() == this)
         setPositioningMenu(nullptr);
 }
 
-QAction* TPoleceniaMenu::item(const QString& nazwa) const
+QAction* TMenuCommands::item(const QString& nazwa) const
 {
     return m_form.menuItem(nazwa);
 }
 
-bool TPoleceniaMenu::zaznaczone(const QString& nazwa) const
+bool TMenuCommands::zaznaczone(const QString& nazwa) const
 {
     const QAction* a = item(nazwa);
     return a && a->isChecked();
 }
 
-void TPoleceniaMenu::przelacz(const QString& nazwa)
+void TMenuCommands::przelacz(const QString& nazwa)
 {
     if (QAction* a = item(nazwa)) {
         a->setCheckable(true);
@@ -289,7 +289,7 @@ void TPoleceniaMenu::przelacz(const QString& nazwa)
     }
 }
 
-void TPoleceniaMenu::zaznacz(const QString& nazwa)
+void TMenuCommands::zaznacz(const QString& nazwa)
 {
     if (QAction* a = item(nazwa)) {
         a->setCheckable(true);
@@ -297,7 +297,7 @@ void TPoleceniaMenu::zaznacz(const QString& nazwa)
     }
 }
 
-IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
+IPageCommands* TMenuCommands::strona(std::initializer_list<int> numery) const
 {
     const int aktywna = activePageMeasurementIndex.load();
     if (std::find(numery.begin(), numery.end(), aktywna) != numery.end()) {
@@ -311,7 +311,7 @@ IPageCommands* TPoleceniaMenu::strona(std::initializer_list<int> numery) const
     return nullptr;
 }
 
-std::vector<IPageCommands*> TPoleceniaMenu::strony(std::initializer_list<int> numery) const
+std::vector<IPageCommands*> TMenuCommands::strony(std::initializer_list<int> numery) const
 {
     std::vector<IPageCommands*> wynik;
     for (int n : numery) {
@@ -321,20 +321,20 @@ std::vector<IPageCommands*> TPoleceniaMenu::strony(std::initializer_list<int> nu
     return wynik;
 }
 
-void TPoleceniaMenu::znakiPozycjonowania(bool dostepne) const
+void TMenuCommands::positioningSigns(bool dostepne) const
 {
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->enableSignButtons(dostepne);
 }
 
-void TPoleceniaMenu::wyswietlanieStatus() const
+void TMenuCommands::displayStatus() const
 {
     m_form.WyswietlanieStatus();
 }
 
 // ---------------------------------------------------------------- Edit
 
-void TPoleceniaMenu::DaneMaszynyMenuItemClick()
+void TMenuCommands::DaneMaszynyMenuItemClick()
 {
     if (m_hooks.DaneMaszynaOn)
         m_hooks.DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
@@ -342,9 +342,9 @@ void TPoleceniaMenu::DaneMaszynyMenuItemClick()
         DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
 }
 
-void TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick()
+void TMenuCommands::DopuszczalneBledyMaszynMenuItemClick()
 {
-    int norma = Ustawienia().PozycjonowanieRaportNormaComboBox;
+    int norma = ProgramSettings().PozycjonowanieRaportNormaComboBox;
     if (const IPageCommands* raport = strona({4}); raport && raport->PozycjonowanieRaportNorma() >= 0)
         norma = raport->PozycjonowanieRaportNorma();
     if (m_hooks.DaneMaszynaBladOn)
@@ -356,7 +356,7 @@ void TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick()
         s->PozycjonowanieRaportWyswietlWyniki();
 }
 
-void TPoleceniaMenu::TabelaPomiarowMenuItemClick()
+void TMenuCommands::TabelaPomiarowMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
     // The table pages start themselves (5 positioning, 9 straightness).
@@ -369,25 +369,25 @@ void TPoleceniaMenu::TabelaPomiarowMenuItemClick()
     }
 }
 
-void TPoleceniaMenu::PunktyPozycjonowaniaMenuItemClick()
+void TMenuCommands::PunktyPozycjonowaniaMenuItemClick()
 {
     if (m_hooks.PunktyOn)
         m_hooks.PunktyOn();
     else
         PunktyOn();
-    wyswietlanieStatus();
+    displayStatus();
 }
 
-void TPoleceniaMenu::DlugoscPodstawkaMenuItemClick()
+void TMenuCommands::DlugoscPodstawkaMenuItemClick()
 {
     if (m_hooks.DlugoscPodstawkaOn)
         m_hooks.DlugoscPodstawkaOn();
     else
         DlugoscPodstawkaOn();
-    wyswietlanieStatus();
+    displayStatus();
 }
 
-bool TPoleceniaMenu::PrzytnijPomiarMenuItemClick()
+bool TMenuCommands::PrzytnijPomiarMenuItemClick()
 {
     if (m_form.Cykl.Count() < 1)
         return false;
@@ -397,7 +397,7 @@ bool TPoleceniaMenu::PrzytnijPomiarMenuItemClick()
         m_hooks.PrzytnijWynikiOn(poczatek, koniec);
     else
         PrzytnijWynikiOn(poczatek, koniec);
-    const bool przyciety = PrzytnijPierwszyCykl(m_form.Cykl, poczatek, koniec);
+    const bool przyciety = TrimFirstCycle(m_form.Cykl, poczatek, koniec);
     const int n = activePageMeasurementIndex.load();
     if (n == 11) {
         if (IPageCommands* s = strona({11}))
@@ -411,16 +411,16 @@ bool TPoleceniaMenu::PrzytnijPomiarMenuItemClick()
 
 // ---------------------------------------------------------------- Measurement
 
-void TPoleceniaMenu::KorekcjaWartosciMenuItemClick()
+void TMenuCommands::KorekcjaWartosciMenuItemClick()
 {
     przelacz(QStringLiteral("KorekcjaWartosciMenuItem"));
-    KorekcjaWartosciZastosuj();
+    ApplyValueCorrection();
 }
 
-void TPoleceniaMenu::KorekcjaWartosciZastosuj()
+void TMenuCommands::ApplyValueCorrection()
 {
     const bool on = zaznaczone(QStringLiteral("KorekcjaWartosciMenuItem"));
-    AktywnaKonfiguracja().setKorekcjaWartosci(on);
+    ActiveConfiguration().setKorekcjaWartosci(on);
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->setValueCorrection(on);
 }
@@ -429,101 +429,101 @@ void setPopupMenu(QWidget* grid, QMenu* popup)
 {
     if (!grid)
         return;
-    grid->setProperty(kWlasnoscPopup, QVariant::fromValue<QObject*>(popup));
+    grid->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(popup));
     if (!popup) {
         grid->setContextMenuPolicy(Qt::DefaultContextMenu);
         return;
     }
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    if (!grid->property(kWlasnoscPopupPodlaczone).toBool()) {
-        grid->setProperty(kWlasnoscPopupPodlaczone, true);
+    if (!grid->property(kPopupConnectedProperty).toBool()) {
+        grid->setProperty(kPopupConnectedProperty, true);
         QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [grid](const QPoint& pos) {
-            if (QMenu* m = MenuKontekstowe(grid))
+            if (QMenu* m = ContextMenus(grid))
                 m->popup(grid->mapToGlobal(pos));
         });
     }
 }
 
-void TPoleceniaMenu::StopCyklMenuItemClick()
+void TMenuCommands::StopCyklMenuItemClick()
 {
     przelacz(QStringLiteral("StopCyklMenuItem"));
-    StopCyklZastosuj();
+    ApplyStopCycle();
 }
 
-void TPoleceniaMenu::StopCyklZastosuj()
+void TMenuCommands::ApplyStopCycle()
 {
-    AktywnaKonfiguracja().setStopPoKazdymCyklu(zaznaczone(QStringLiteral("StopCyklMenuItem")));
-    wyswietlanieStatus();
+    ActiveConfiguration().setStopAfterEachCycle(zaznaczone(QStringLiteral("StopCyklMenuItem")));
+    displayStatus();
 }
 
-void TPoleceniaMenu::AutomatycznaZmianaZnakuMenuItemClick()
+void TMenuCommands::AutomatycznaZmianaZnakuMenuItemClick()
 {
     przelacz(QStringLiteral("AutomatycznaZmianaZnakuMenuItem"));
-    AutomatycznaZmianaZnakuZastosuj();
+    ApplyAutomaticSignChange();
 }
 
-void TPoleceniaMenu::AutomatycznaZmianaZnakuZastosuj()
+void TMenuCommands::ApplyAutomaticSignChange()
 {
-    AktywnaKonfiguracja().setAutomatycznaZmianaZnaku(zaznaczone(QStringLiteral("AutomatycznaZmianaZnakuMenuItem")));
+    ActiveConfiguration().setAutomaticSignChange(zaznaczone(QStringLiteral("AutomatycznaZmianaZnakuMenuItem")));
 }
 
-void TPoleceniaMenu::KasujNajazdMenuItemClick()
+void TMenuCommands::KasujNajazdMenuItemClick()
 {
     przelacz(QStringLiteral("KasujNajazdMenuItem"));
-    KasujNajazdZastosuj();
+    ApplyClearApproach();
 }
 
-void TPoleceniaMenu::KasujNajazdZastosuj()
+void TMenuCommands::ApplyClearApproach()
 {
     const bool kasuj = zaznaczone(QStringLiteral("KasujNajazdMenuItem"));
-    znakiPozycjonowania((zaznaczone(QStringLiteral("AutomatyczneZaliczenieMenuItem")) && kasuj)
+    positioningSigns((zaznaczone(QStringLiteral("AutomatyczneZaliczenieMenuItem")) && kasuj)
                         || zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem")));
-    AktywnaKonfiguracja().setKasujNajazd(kasuj);
+    ActiveConfiguration().setClearApproach(kasuj);
 }
 
-void TPoleceniaMenu::AutomatyczneZaliczenieMenuItemClick()
+void TMenuCommands::AutomatyczneZaliczenieMenuItemClick()
 {
     zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
     ZaliczeniePunktuOn();
-    znakiPozycjonowania(zaznaczone(QStringLiteral("KasujNajazdMenuItem")));
-    AktywnaKonfiguracja().setZaliczaniePunktow(1);
-    wyswietlanieStatus();
+    positioningSigns(zaznaczone(QStringLiteral("KasujNajazdMenuItem")));
+    ActiveConfiguration().setPointAcceptance(1);
+    displayStatus();
 }
 
-void TPoleceniaMenu::KonfiguracjaAZPMenuItemClick()
+void TMenuCommands::KonfiguracjaAZPMenuItemClick()
 {
     zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
     if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
-void TPoleceniaMenu::CzasoweZaliczenieMenuItemClick()
+void TMenuCommands::CzasoweZaliczenieMenuItemClick()
 {
     zaznacz(QStringLiteral("CzasoweZaliczenieMenuItem"));
     ZaliczeniePunktuOn();
-    wyswietlanieStatus();
+    displayStatus();
 }
 
-void TPoleceniaMenu::ReczneZaliczenieMenuItemClick()
+void TMenuCommands::ReczneZaliczenieMenuItemClick()
 {
     zaznacz(QStringLiteral("ReczneZaliczenieMenuItem"));
     ZaliczeniePunktuOn();
-    znakiPozycjonowania(true);
-    AktywnaKonfiguracja().setZaliczaniePunktow(0);
-    wyswietlanieStatus();
+    positioningSigns(true);
+    ActiveConfiguration().setPointAcceptance(0);
+    displayStatus();
 }
 
-void TPoleceniaMenu::PunktyAutomatycznieMenuItemClick()
+void TMenuCommands::PunktyAutomatycznieMenuItemClick()
 {
     zaznacz(QStringLiteral("PunktyAutomatycznieMenuItem"));
     m_form.UstawMenu();
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->enableStartPointEdits(true);
-    AktywnaKonfiguracja().setPunkty(0);
-    wyswietlanieStatus();
+    ActiveConfiguration().setPunkty(0);
+    displayStatus();
 }
 
-void TPoleceniaMenu::PunktyListaMenuItemClick(bool odUzytkownika)
+void TMenuCommands::PunktyListaMenuItemClick(bool odUzytkownika)
 {
     zaznacz(QStringLiteral("PunktyListaMenuItem"));
     if (odUzytkownika) {
@@ -535,13 +535,13 @@ void TPoleceniaMenu::PunktyListaMenuItemClick(bool odUzytkownika)
     m_form.UstawMenu();
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->enableStartPointEdits(false);
-    AktywnaKonfiguracja().setPunkty(1);
-    wyswietlanieStatus();
+    ActiveConfiguration().setPunkty(1);
+    displayStatus();
 }
 
 // ---------------------------------------------------------------- CNC
 
-void TPoleceniaMenu::GenerujTraseMenuItemClick()
+void TMenuCommands::GenerujTraseMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
     const auto& dialog = (n == 16 || n == 18) ? m_hooks.DPGcodesOn : m_hooks.GcodesOn;
@@ -549,13 +549,13 @@ void TPoleceniaMenu::GenerujTraseMenuItemClick()
         dialog();
 }
 
-void TPoleceniaMenu::OnOffCompensationMenuItemClick()
+void TMenuCommands::OnOffCompensationMenuItemClick()
 {
     if (m_hooks.OnOffCompensationFormOn)
         m_hooks.OnOffCompensationFormOn();
 }
 
-void TPoleceniaMenu::TabelaKompensacjiMenuItemClick()
+void TMenuCommands::TabelaKompensacjiMenuItemClick()
 {
     // Without its window the command is pending, whatever reached it: the
     // machine data would be asked for nothing.
@@ -576,13 +576,13 @@ void TPoleceniaMenu::TabelaKompensacjiMenuItemClick()
 
 // ---------------------------------------------------------------- View
 
-void TPoleceniaMenu::PokazPiktogramMenuItemClick()
+void TMenuCommands::PokazPiktogramMenuItemClick()
 {
     przelacz(QStringLiteral("PokazPiktogramMenuItem"));
-    PokazPiktogramZastosuj();
+    ApplyShowPictogram();
 }
 
-void TPoleceniaMenu::PokazPiktogramZastosuj()
+void TMenuCommands::ApplyShowPictogram()
 {
     const bool on = zaznaczone(QStringLiteral("PokazPiktogramMenuItem"));
     switch (const int n = activePageMeasurementIndex.load()) {
@@ -598,13 +598,13 @@ void TPoleceniaMenu::PokazPiktogramZastosuj()
     }
 }
 
-void TPoleceniaMenu::TabelaOdchylekMenuItemClick()
+void TMenuCommands::TabelaOdchylekMenuItemClick()
 {
     przelacz(QStringLiteral("TabelaOdchylekMenuItem"));
-    TabelaOdchylekZastosuj();
+    ApplyDeviationTable();
 }
 
-void TPoleceniaMenu::TabelaOdchylekZastosuj()
+void TMenuCommands::ApplyDeviationTable()
 {
     const bool on = zaznaczone(QStringLiteral("TabelaOdchylekMenuItem"));
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
@@ -614,48 +614,48 @@ void TPoleceniaMenu::TabelaOdchylekZastosuj()
         s->TabelaOdchylek(on);
 }
 
-void TPoleceniaMenu::TabelaWartosciMenuItemClick()
+void TMenuCommands::TabelaWartosciMenuItemClick()
 {
     przelacz(QStringLiteral("TabelaWartosciMenuItem"));
-    TabelaWartosciZastosuj();
+    ApplyValueTable();
 }
 
-void TPoleceniaMenu::TabelaWartosciZastosuj()
+void TMenuCommands::ApplyValueTable()
 {
     if (IPageCommands* s = strona({6}))
         s->TabelaWartosci(zaznaczone(QStringLiteral("TabelaWartosciMenuItem")));
 }
 
-void TPoleceniaMenu::WszystkieCykleMenuItemClick()
+void TMenuCommands::WszystkieCykleMenuItemClick()
 {
     przelacz(QStringLiteral("WszystkieCykleMenuItem"));
-    WszystkieCykleZastosuj();
+    ApplyAllCycles();
 }
 
-void TPoleceniaMenu::WszystkieCykleZastosuj()
+void TMenuCommands::ApplyAllCycles()
 {
     // The report follows the item's mark itself and redraws while on screen.
 }
 
-void TPoleceniaMenu::PredkoscSredniaMenuItemClick()
+void TMenuCommands::PredkoscSredniaMenuItemClick()
 {
     przelacz(QStringLiteral("PredkoscSredniaMenuItem"));
-    PredkoscSredniaZastosuj();
+    ApplyAverageVelocity();
 }
 
-void TPoleceniaMenu::PredkoscSredniaZastosuj()
+void TMenuCommands::ApplyAverageVelocity()
 {
     if (IPageCommands* s = strona({6}))
         s->WykresPredkoscWyswietl(true);
 }
 
-void TPoleceniaMenu::WykresCzasowyMenuItemClick()
+void TMenuCommands::WykresCzasowyMenuItemClick()
 {
     przelacz(QStringLiteral("WykresCzasowyMenuItem"));
-    WykresCzasowyZastosuj();
+    ApplyTimeChart();
 }
 
-void TPoleceniaMenu::WykresCzasowyZastosuj()
+void TMenuCommands::ApplyTimeChart()
 {
     if (IPageCommands* s = strona({11})) {
         s->WykresCzasowy(zaznaczone(QStringLiteral("WykresCzasowyMenuItem")));
@@ -663,7 +663,7 @@ void TPoleceniaMenu::WykresCzasowyZastosuj()
     }
 }
 
-void TPoleceniaMenu::PozycjaKursorMenuItemClick()
+void TMenuCommands::PozycjaKursorMenuItemClick()
 {
     // The charts read the mark when they draw their cursor.
     przelacz(QStringLiteral("PozycjaKursorMenuItem"));
@@ -671,7 +671,7 @@ void TPoleceniaMenu::PozycjaKursorMenuItemClick()
 
 // ---------------------------------------------------------------- menu page
 
-void TPoleceniaMenu::DSBitBtnClick()
+void TMenuCommands::DSBitBtnClick()
 {
     ProstoliniowoscMetodaZaliczaniaPunktow = 0;
     DynamicStraightness = true;
@@ -679,14 +679,14 @@ void TPoleceniaMenu::DSBitBtnClick()
         menu->Kliknij(TMenuKlawisz::Prostoliniowosc);
 }
 
-bool TPoleceniaMenu::ProstopadloscBitBtnClick()
+bool TMenuCommands::ProstopadloscBitBtnClick()
 {
     // Switching to a page that is not built would leave the operator on an
     // empty sheet without a way back.
     IPageCommands* plaskosc = dynamic_cast<IPageCommands*>(m_form.page(10));
     if (!plaskosc)
         return false;
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
 
     ++u.Statystyki.Prostopadlosc;
     m_form.Prostoliniowosc_Mapa_Plaskosci = true;
@@ -708,16 +708,16 @@ bool TPoleceniaMenu::ProstopadloscBitBtnClick()
     plaskosc->PomiarMapaPlaskosciKasuj(-1);
     Is_Pomiar_Start = false;
     m_form.Cykl_Wyswietlany = 0;
-    if (m_hooks.ObetnijNazwePlikuOtwarcia)
-        m_hooks.ObetnijNazwePlikuOtwarcia();
+    if (m_hooks.TrimOpenFileName)
+        m_hooks.TrimOpenFileName();
 
     m_form.ChangeMeasurementPage(10);
     plaskosc->UkladProstopadlosci();
-    plaskosc->ProstopadloscStart();
+    plaskosc->SquarenessStart();
     return true;
 }
 
-void TPoleceniaMenu::StrzalkaLewoBitBtnClick()
+void TMenuCommands::StrzalkaLewoBitBtnClick()
 {
     if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
         menu->StrzalkaLewoBitBtnClick();
@@ -727,7 +727,7 @@ void TPoleceniaMenu::StrzalkaLewoBitBtnClick()
         --m_form.Wyswietlany_Klawisz;
 }
 
-void TPoleceniaMenu::StrzalkaPrawoBitBtnClick()
+void TMenuCommands::StrzalkaPrawoBitBtnClick()
 {
     if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
         menu->StrzalkaPrawoBitBtnClick();
@@ -739,25 +739,25 @@ void TPoleceniaMenu::StrzalkaPrawoBitBtnClick()
 
 // ---------------------------------------------------------------- page controls
 
-void TPoleceniaMenu::StraightnessAnalysisMenuButtonClick()
+void TMenuCommands::StraightnessAnalysisMenuButtonClick()
 {
     m_form.ChangeMeasurementPage(1);
     if (IPageCommands* s = strona({19}))
         s->ReleaseStraightnessAnalysis();
 }
 
-void TPoleceniaMenu::StraightnessOpticsConfigPngBitBtnClick()
+void TMenuCommands::StraightnessOpticsConfigPngBitBtnClick()
 {
     if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
-void TPoleceniaMenu::StraightnessSignCalibrationPngBitBtnClick()
+void TMenuCommands::StraightnessSignCalibrationPngBitBtnClick()
 {
     if (!m_hooks.StraightnessSignCalibration)
         return;
     const TStraightnessCalibrationSign sign = m_hooks.StraightnessSignCalibration();
-    const auto& znak = m_hooks.ZnakWyswietlacza ? m_hooks.ZnakWyswietlacza : ZdarzeniaUstawien().ZnakWyswietlacza;
+    const auto& znak = m_hooks.DisplaySign ? m_hooks.DisplaySign : SettingsEvents().DisplaySign;
     // The optics turn the sign round: a "+" calibration selects the minus
     // sign of the displays, and the reverse.
     if (znak && sign == _scs_plus)
@@ -767,7 +767,7 @@ void TPoleceniaMenu::StraightnessSignCalibrationPngBitBtnClick()
     StraightnessChangeSignCalibrationStatus(sign);
 }
 
-void TPoleceniaMenu::OsPionowaLubPozioma(int os)
+void TMenuCommands::OsPionowaLubPozioma(int os)
 {
     if (IPageCommands* s = strona({10})) {
         s->UstawOsiePionowe(os == 0);
@@ -775,23 +775,23 @@ void TPoleceniaMenu::OsPionowaLubPozioma(int os)
     }
 }
 
-void TPoleceniaMenu::WibrometrComboBoxChange(int index)
+void TMenuCommands::WibrometrComboBoxChange(int index)
 {
-    if (index < 0 || index >= kWibrometrPozycje)
+    if (index < 0 || index >= kVibrometerItems)
         return;
     m_form.hooks().sendFrame(176, 183, index, 0);
 }
 
-void TPoleceniaMenu::EndPointFittingMenuItemClick()
+void TMenuCommands::EndPointFittingMenuItemClick()
 {
-    Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 0;
+    ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
     if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscPrzegladanie();
 }
 
-void TPoleceniaMenu::LeastSquaresMenuItemClick()
+void TMenuCommands::LeastSquaresMenuItemClick()
 {
-    Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 1;
+    ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 1;
     if (IPageCommands* s = strona({7, 8, 9}))
         s->ProstoliniowoscPrzegladanie();
 }
@@ -802,32 +802,32 @@ void wypelnijCzasyFFT(IPageCommands* strona, TFFT_Metoda metoda, int wykladnik)
 {
     if (!strona)
         return;
-    const QStringList& czasy = czasyFFT(metoda);
+    const QStringList& timings = czasyFFT(metoda);
     // A stored exponent outside the list selects its nearest end.
-    strona->UstawCzasyFFT(czasy, std::clamp(wykladnik - 9, 0, int(czasy.size()) - 1));
+    strona->UstawCzasyFFT(timings, std::clamp(wykladnik - 9, 0, int(timings.size()) - 1));
 }
 
 } // namespace
 
-void TPoleceniaMenu::RadioButton1Click()
+void TMenuCommands::RadioButton1Click()
 {
     IPageCommands* s = strona({11});
     if (s)
-        s->UstawFFT_Metoda(_fft_pojedynczy);
-    wypelnijCzasyFFT(s, _fft_pojedynczy, Ustawienia().FFT_Pojedynczy_Liczba_Probek);
-    wyswietlanieStatus();
+        s->SetFftMethod(_fft_pojedynczy);
+    wypelnijCzasyFFT(s, _fft_pojedynczy, ProgramSettings().FFT_Pojedynczy_Liczba_Probek);
+    displayStatus();
 }
 
-void TPoleceniaMenu::RadioButton2Click()
+void TMenuCommands::RadioButton2Click()
 {
     IPageCommands* s = strona({11});
     if (s)
-        s->UstawFFT_Metoda(_fft_ciagly);
-    wypelnijCzasyFFT(s, _fft_ciagly, Ustawienia().FFT_Ciagly_Liczba_Probek);
-    wyswietlanieStatus();
+        s->SetFftMethod(_fft_ciagly);
+    wypelnijCzasyFFT(s, _fft_ciagly, ProgramSettings().FFT_Ciagly_Liczba_Probek);
+    displayStatus();
 }
 
-void TPoleceniaMenu::WyswietlDoPrzoduCheckBoxClick()
+void TMenuCommands::WyswietlDoPrzoduCheckBoxClick()
 {
     IPageCommands* s = strona({14});
     if (!s || !s->Is_PomiarMPS_OK(0) || !s->Is_PomiarMPS_OK(1) || !s->Is_PomiarMPS_OK(2))
@@ -835,11 +835,11 @@ void TPoleceniaMenu::WyswietlDoPrzoduCheckBoxClick()
     s->WykresMPSWyswietl(s->WyswietlDoPrzodu(), s->WyswietlDoTylu());
 }
 
-void TPoleceniaMenu::ProstoliniowoscOdchylkaClick()
+void TMenuCommands::ProstoliniowoscOdchylkaClick()
 {
     if (Is_Pomiar_Start.load())
         return;
-    std::int32_t& click = Ustawienia().Prostoliniowosc_click;
+    std::int32_t& click = ProgramSettings().Prostoliniowosc_click;
     click = (((click % 3) + 3) % 3 + 1) % 3;
     if (IPageCommands* s = strona({7, 8, 9}))
         s->WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
@@ -847,7 +847,7 @@ void TPoleceniaMenu::ProstoliniowoscOdchylkaClick()
 
 // ---------------------------------------------------------------- shared routines
 
-void TPoleceniaMenu::ZaliczeniePunktuOn()
+void TMenuCommands::ZaliczeniePunktuOn()
 {
     const bool pomiar = Is_Pomiar_Start.load();
     const bool reczne = zaznaczone(QStringLiteral("ReczneZaliczenieMenuItem"));
@@ -858,13 +858,13 @@ void TPoleceniaMenu::ZaliczeniePunktuOn()
         s->ZaliczenieWidoczne(reczne && pomiar, czasowe && pomiar);
 }
 
-void TPoleceniaMenu::WyswietlListeMaszyn()
+void TMenuCommands::WyswietlListeMaszyn()
 {
     if (IPageCommands* raport = strona({4}))
         raport->WyswietlListeMaszyn();
 }
 
-QString TPoleceniaMenu::StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign)
+QString TMenuCommands::StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign)
 {
     const QString nazwa = ProstoliniowoscPierwszeUruchomienie ? QStringLiteral("StatusError")
                           : sign != _scs_undefined            ? QStringLiteral("StatusOK")
@@ -875,13 +875,13 @@ QString TPoleceniaMenu::StraightnessChangeSignCalibrationStatus(TStraightnessCal
     return nazwa;
 }
 
-double TPoleceniaMenu::GetMainFormWidthScale() const
+double TMenuCommands::GetMainFormWidthScale() const
 {
     const int minimum = m_form.minimumWidth();
     return minimum > 0 ? double(m_form.width()) / double(minimum) : 1.0;
 }
 
-void TPoleceniaMenu::ReverseErrorSign()
+void TMenuCommands::ReverseErrorSign()
 {
     zyl::ReverseErrorSign(m_form.Cykl);
     m_form.IsReversedErrorSign = true;
@@ -889,25 +889,25 @@ void TPoleceniaMenu::ReverseErrorSign()
 
 // ---------------------------------------------------------------- weather and optics data
 
-TSerwisDaneLacze TPoleceniaMenu::lacze() const
+TServiceDataLink TMenuCommands::lacze() const
 {
-    return TSerwisDaneLacze{m_form.hooks().sendFrame, m_hooks.OdczytMeteoOn, m_hooks.OdczytMeteoOff};
+    return TServiceDataLink{m_form.hooks().sendFrame, m_hooks.OdczytMeteoOn, m_hooks.OdczytMeteoOff};
 }
 
-bool TPoleceniaMenu::SerwisMeteoOnButtonClick() { return zyl::SerwisMeteoOnButtonClick(lacze()); }
-bool TPoleceniaMenu::SerwisMeteoOffButtonClick() { return zyl::SerwisMeteoOffButtonClick(lacze()); }
-void TPoleceniaMenu::SerwisXYOnButtonClick() { zyl::SerwisXYOnButtonClick(lacze()); }
-void TPoleceniaMenu::SerwisXYOffButtonClick() { zyl::SerwisXYOffButtonClick(lacze()); }
-void TPoleceniaMenu::SerwisXYZOnButtonClick() { zyl::SerwisXYZOnButtonClick(lacze()); }
-void TPoleceniaMenu::SerwisXYZOffButtonClick() { zyl::SerwisXYZOffButtonClick(lacze()); }
-void TPoleceniaMenu::WylaczDaneSerwisowe() { zyl::WylaczDaneSerwisowe(lacze()); }
+bool TMenuCommands::SerwisMeteoOnButtonClick() { return zyl::SerwisMeteoOnButtonClick(lacze()); }
+bool TMenuCommands::SerwisMeteoOffButtonClick() { return zyl::SerwisMeteoOffButtonClick(lacze()); }
+void TMenuCommands::SerwisXYOnButtonClick() { zyl::SerwisXYOnButtonClick(lacze()); }
+void TMenuCommands::SerwisXYOffButtonClick() { zyl::SerwisXYOffButtonClick(lacze()); }
+void TMenuCommands::SerwisXYZOnButtonClick() { zyl::SerwisXYZOnButtonClick(lacze()); }
+void TMenuCommands::SerwisXYZOffButtonClick() { zyl::SerwisXYZOffButtonClick(lacze()); }
+void TMenuCommands::StopServiceData() { zyl::StopServiceData(lacze()); }
 
 // ---------------------------------------------------------------- menu state
 
-void TPoleceniaMenu::MenuZUstawien()
+void TMenuCommands::MenuFromSettings()
 {
-    const TUstawienia& u = Ustawienia();
-    for (const TZnacznikUstawien& z : kZnacznikiUstawien) {
+    const TSettingsValues& u = ProgramSettings();
+    for (const TZnacznikUstawien& z : kSettingMarkers) {
         QAction* a = item(QString::fromLatin1(z.nazwa));
         if (!a)
             continue;
@@ -920,10 +920,10 @@ void TPoleceniaMenu::MenuZUstawien()
     }
 }
 
-void TPoleceniaMenu::MenuDoUstawien() const
+void TMenuCommands::MenuToSettings() const
 {
-    TUstawienia& u = Ustawienia();
-    for (const TZnacznikUstawien& z : kZnacznikiUstawien) {
+    TSettingsValues& u = ProgramSettings();
+    for (const TZnacznikUstawien& z : kSettingMarkers) {
         if (const QAction* a = item(QString::fromLatin1(z.nazwa)))
             u.*z.pole = a->isChecked();
     }
@@ -931,24 +931,24 @@ void TPoleceniaMenu::MenuDoUstawien() const
 
 namespace {
 
-const char* nazwaPozycji(PozMenuItem i)
+const char* nazwaPozycji(TPositioningMenuItem i)
 {
     switch (i) {
-    case PozMenuItem::ReczneZaliczenie:
+    case TPositioningMenuItem::ManualAccept:
         return "ReczneZaliczenieMenuItem";
-    case PozMenuItem::AutomatyczneZaliczenie:
+    case TPositioningMenuItem::AutomaticAccept:
         return "AutomatyczneZaliczenieMenuItem";
-    case PozMenuItem::PunktyLista:
+    case TPositioningMenuItem::PointsFromList:
         return "PunktyListaMenuItem";
-    case PozMenuItem::PunktyAutomatycznie:
+    case TPositioningMenuItem::AutomaticPoints:
         return "PunktyAutomatycznieMenuItem";
-    case PozMenuItem::KasujNajazd:
+    case TPositioningMenuItem::KasujNajazd:
         return "KasujNajazdMenuItem";
-    case PozMenuItem::KorekcjaWartosci:
+    case TPositioningMenuItem::KorekcjaWartosci:
         return "KorekcjaWartosciMenuItem";
-    case PozMenuItem::StopPoKazdymCyklu:
+    case TPositioningMenuItem::StopPoKazdymCyklu:
         return "StopCyklMenuItem";
-    case PozMenuItem::AutomatycznaZmianaZnaku:
+    case TPositioningMenuItem::AutomatycznaZmianaZnaku:
         return "AutomatycznaZmianaZnakuMenuItem";
     }
     return "";
@@ -956,36 +956,36 @@ const char* nazwaPozycji(PozMenuItem i)
 
 } // namespace
 
-bool TPoleceniaMenu::isChecked(PozMenuItem i) const
+bool TMenuCommands::isChecked(TPositioningMenuItem i) const
 {
     return zaznaczone(QString::fromLatin1(nazwaPozycji(i)));
 }
 
-void TPoleceniaMenu::run(PozMenuItem i)
+void TMenuCommands::run(TPositioningMenuItem i)
 {
     switch (i) {
-    case PozMenuItem::ReczneZaliczenie:
+    case TPositioningMenuItem::ManualAccept:
         ReczneZaliczenieMenuItemClick();
         break;
-    case PozMenuItem::AutomatyczneZaliczenie:
+    case TPositioningMenuItem::AutomaticAccept:
         AutomatyczneZaliczenieMenuItemClick();
         break;
-    case PozMenuItem::PunktyLista:
+    case TPositioningMenuItem::PointsFromList:
         PunktyListaMenuItemClick(false);
         break;
-    case PozMenuItem::PunktyAutomatycznie:
+    case TPositioningMenuItem::AutomaticPoints:
         PunktyAutomatycznieMenuItemClick();
         break;
-    case PozMenuItem::KasujNajazd:
+    case TPositioningMenuItem::KasujNajazd:
         KasujNajazdMenuItemClick();
         break;
-    case PozMenuItem::KorekcjaWartosci:
+    case TPositioningMenuItem::KorekcjaWartosci:
         KorekcjaWartosciMenuItemClick();
         break;
-    case PozMenuItem::StopPoKazdymCyklu:
+    case TPositioningMenuItem::StopPoKazdymCyklu:
         StopCyklMenuItemClick();
         break;
-    case PozMenuItem::AutomatycznaZmianaZnaku:
+    case TPositioningMenuItem::AutomatycznaZmianaZnaku:
         AutomatycznaZmianaZnakuMenuItemClick();
         break;
     }
@@ -993,64 +993,64 @@ void TPoleceniaMenu::run(PozMenuItem i)
 
 // ---------------------------------------------------------------- wiring
 
-TPoleceniaMenu* PoleceniaMenu(TMainForm& form)
+TMenuCommands* PoleceniaMenu(TMainForm& form)
 {
     return form.polecenia();
 }
 
-QMenu* MenuKontekstowe(const QWidget* widget)
+QMenu* ContextMenus(const QWidget* widget)
 {
     if (!widget)
         return nullptr;
-    return qobject_cast<QMenu*>(widget->property(kWlasnoscPopup).value<QObject*>());
+    return qobject_cast<QMenu*>(widget->property(kPopupProperty).value<QObject*>());
 }
 
-TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form)
+TMenuCommands& ConnectMenuCommands(TMainForm& form)
 {
-    if (TPoleceniaMenu* istniejace = PoleceniaMenu(form))
+    if (TMenuCommands* istniejace = PoleceniaMenu(form))
         return *istniejace;
-    auto* p = new TPoleceniaMenu(form);
+    auto* p = new TMenuCommands(form);
     form.setPolecenia(p);
 
-    for (const char* n : kPrzelaczniki) {
+    for (const char* n : kSwitches) {
         if (QAction* a = form.menuItem(QString::fromLatin1(n)))
             a->setCheckable(true);
     }
-    p->MenuZUstawien();
+    p->MenuFromSettings();
 
     // A menu click has already flipped a toggle's mark and checked a radio
     // item: the click runs what follows from it.
-    auto polacz = [&form, p](const char* nazwa, auto metoda) {
+    auto connectHead = [&form, p](const char* nazwa, auto metoda) {
         if (QAction* a = form.menuItem(QString::fromLatin1(nazwa)))
             QObject::connect(a, &QAction::triggered, p, [p, metoda] { (p->*metoda)(); });
     };
-    polacz("DaneMaszynyMenuItem", &TPoleceniaMenu::DaneMaszynyMenuItemClick);
-    polacz("DopuszczalneBledyMaszynMenuItem", &TPoleceniaMenu::DopuszczalneBledyMaszynMenuItemClick);
-    polacz("TabelaPomiarowMenuItem", &TPoleceniaMenu::TabelaPomiarowMenuItemClick);
-    polacz("PunktyPozycjonowaniaMenuItem", &TPoleceniaMenu::PunktyPozycjonowaniaMenuItemClick);
-    polacz("DlugoscPodstawkaMenuItem", &TPoleceniaMenu::DlugoscPodstawkaMenuItemClick);
-    polacz("ProstopadloscMenuItem", &TPoleceniaMenu::ProstopadloscMenuItemClick);
-    polacz("PrzytnijPomiarMenuItem", &TPoleceniaMenu::PrzytnijPomiarMenuItemClick);
-    polacz("KorekcjaWartosciMenuItem", &TPoleceniaMenu::KorekcjaWartosciZastosuj);
-    polacz("StopCyklMenuItem", &TPoleceniaMenu::StopCyklZastosuj);
-    polacz("AutomatycznaZmianaZnakuMenuItem", &TPoleceniaMenu::AutomatycznaZmianaZnakuZastosuj);
-    polacz("KasujNajazdMenuItem", &TPoleceniaMenu::KasujNajazdZastosuj);
-    polacz("AutomatyczneZaliczenieMenuItem", &TPoleceniaMenu::AutomatyczneZaliczenieMenuItemClick);
-    polacz("KonfiguracjaAZPMenuItem", &TPoleceniaMenu::KonfiguracjaAZPMenuItemClick);
-    polacz("CzasoweZaliczenieMenuItem", &TPoleceniaMenu::CzasoweZaliczenieMenuItemClick);
-    polacz("ReczneZaliczenieMenuItem", &TPoleceniaMenu::ReczneZaliczenieMenuItemClick);
-    polacz("PunktyAutomatycznieMenuItem", &TPoleceniaMenu::PunktyAutomatycznieMenuItemClick);
+    connectHead("DaneMaszynyMenuItem", &TMenuCommands::DaneMaszynyMenuItemClick);
+    connectHead("DopuszczalneBledyMaszynMenuItem", &TMenuCommands::DopuszczalneBledyMaszynMenuItemClick);
+    connectHead("TabelaPomiarowMenuItem", &TMenuCommands::TabelaPomiarowMenuItemClick);
+    connectHead("PunktyPozycjonowaniaMenuItem", &TMenuCommands::PunktyPozycjonowaniaMenuItemClick);
+    connectHead("DlugoscPodstawkaMenuItem", &TMenuCommands::DlugoscPodstawkaMenuItemClick);
+    connectHead("ProstopadloscMenuItem", &TMenuCommands::ProstopadloscMenuItemClick);
+    connectHead("PrzytnijPomiarMenuItem", &TMenuCommands::PrzytnijPomiarMenuItemClick);
+    connectHead("KorekcjaWartosciMenuItem", &TMenuCommands::ApplyValueCorrection);
+    connectHead("StopCyklMenuItem", &TMenuCommands::ApplyStopCycle);
+    connectHead("AutomatycznaZmianaZnakuMenuItem", &TMenuCommands::ApplyAutomaticSignChange);
+    connectHead("KasujNajazdMenuItem", &TMenuCommands::ApplyClearApproach);
+    connectHead("AutomatyczneZaliczenieMenuItem", &TMenuCommands::AutomatyczneZaliczenieMenuItemClick);
+    connectHead("KonfiguracjaAZPMenuItem", &TMenuCommands::KonfiguracjaAZPMenuItemClick);
+    connectHead("CzasoweZaliczenieMenuItem", &TMenuCommands::CzasoweZaliczenieMenuItemClick);
+    connectHead("ReczneZaliczenieMenuItem", &TMenuCommands::ReczneZaliczenieMenuItemClick);
+    connectHead("PunktyAutomatycznieMenuItem", &TMenuCommands::PunktyAutomatycznieMenuItemClick);
     if (QAction* a = form.menuItem(QStringLiteral("PunktyListaMenuItem")))
         QObject::connect(a, &QAction::triggered, p, [p] { p->PunktyListaMenuItemClick(true); });
-    polacz("GenerujTraseMenuItem", &TPoleceniaMenu::GenerujTraseMenuItemClick);
-    polacz("OnOffCompensationMenuItem", &TPoleceniaMenu::OnOffCompensationMenuItemClick);
-    polacz("TabelaKompensacjiMenuItem", &TPoleceniaMenu::TabelaKompensacjiMenuItemClick);
-    polacz("PokazPiktogramMenuItem", &TPoleceniaMenu::PokazPiktogramZastosuj);
-    polacz("TabelaOdchylekMenuItem", &TPoleceniaMenu::TabelaOdchylekZastosuj);
-    polacz("TabelaWartosciMenuItem", &TPoleceniaMenu::TabelaWartosciZastosuj);
-    polacz("WszystkieCykleMenuItem", &TPoleceniaMenu::WszystkieCykleZastosuj);
-    polacz("PredkoscSredniaMenuItem", &TPoleceniaMenu::PredkoscSredniaZastosuj);
-    polacz("WykresCzasowyMenuItem", &TPoleceniaMenu::WykresCzasowyZastosuj);
+    connectHead("GenerujTraseMenuItem", &TMenuCommands::GenerujTraseMenuItemClick);
+    connectHead("OnOffCompensationMenuItem", &TMenuCommands::OnOffCompensationMenuItemClick);
+    connectHead("TabelaKompensacjiMenuItem", &TMenuCommands::TabelaKompensacjiMenuItemClick);
+    connectHead("PokazPiktogramMenuItem", &TMenuCommands::ApplyShowPictogram);
+    connectHead("TabelaOdchylekMenuItem", &TMenuCommands::ApplyDeviationTable);
+    connectHead("TabelaWartosciMenuItem", &TMenuCommands::ApplyValueTable);
+    connectHead("WszystkieCykleMenuItem", &TMenuCommands::ApplyAllCycles);
+    connectHead("PredkoscSredniaMenuItem", &TMenuCommands::ApplyAverageVelocity);
+    connectHead("WykresCzasowyMenuItem", &TMenuCommands::ApplyTimeChart);
     // PozycjaKursorMenuItem: the mark alone.
 
     if (auto* menu = qobject_cast<TMenuPage*>(form.page(1))) {

@@ -7,8 +7,8 @@
 // straightness sign calibration, the owner-draw of the report's result grid,
 // and the weather-station and optics data switches.
 //
-// TPoleceniaMenu holds the form and carries every command; one lives as a
-// child of the main window (PodlaczPoleceniaMenu creates it and connects the
+// TMenuCommands holds the form and carries every command; one lives as a
+// child of the main window (ConnectMenuCommands creates it and connects the
 // menu items). A command that needs a page routine or sets a page's control
 // calls it through IPageCommands on the page that has it (a page not built
 // yet has none: nothing happens); dialogs of later layers are hooks that
@@ -59,7 +59,7 @@ public:
     // Positioning (pages 3 to 5).
     virtual void PozycjonowanieTabelaPomiarStart() {}
     virtual void PozycjonowanieRaportWyswietlWyniki() {}
-    // The report's standard (an index of NORMA_NAZWY); -1: the page has none.
+    // The report's standard (an index of STANDARD_NAMES); -1: the page has none.
     virtual int PozycjonowanieRaportNorma() const { return -1; }
     // Refills the report's machine list from MachineList.
     virtual void WyswietlListeMaszyn() {}
@@ -80,9 +80,9 @@ public:
     virtual void MapaPlaskosciStart(bool restart) { (void)restart; }
     virtual void PomiarMapaPlaskosciKasuj(int linia) { (void)linia; }
     // Builds the squareness frame inside MapaPlaskosciPanel.
-    virtual void ProstopadloscStart() {}
+    virtual void SquarenessStart() {}
     // Vibration (page 11).
-    virtual void UstawFFT_Metoda(TFFT_Metoda metoda) { (void)metoda; }
+    virtual void SetFftMethod(TFFT_Metoda metoda) { (void)metoda; }
     virtual void WykresFFTWyswietl(bool zachowajZoom, bool oblicz)
     {
         (void)zachowajZoom;
@@ -129,9 +129,9 @@ public:
     }
     virtual void UkladProstopadlosci() {}
     // Vibration (page 11): the measuring times offered and the one chosen.
-    virtual void UstawCzasyFFT(const QStringList& czasy, int wybrany)
+    virtual void UstawCzasyFFT(const QStringList& timings, int wybrany)
     {
-        (void)czasy;
+        (void)timings;
         (void)wybrany;
     }
     // Three-axis test (page 14): the directions ticked for the chart.
@@ -162,9 +162,9 @@ struct TMenuCommandHooks {
     std::function<TStraightnessCalibrationSign()> StraightnessSignCalibration;
     // The sign buttons' handlers of the live display, called from code
     // (true: "+"). Empty: the settings reader's hook of the same meaning.
-    std::function<void(bool plus)> ZnakWyswietlacza;
+    std::function<void(bool plus)> DisplaySign;
     // The open dialog's file name cut to its folder (squareness start).
-    std::function<void()> ObetnijNazwePlikuOtwarcia;
+    std::function<void()> TrimOpenFileName;
 };
 
 // ---------------------------------------------------------------- headless routines
@@ -173,7 +173,7 @@ struct TMenuCommandHooks {
 // poczatek..koniec (Dystans, Xa, Xr). False, and nothing changed, when there
 // is no run 0 or the range is not inside the list or not poczatek < koniec.
 // The transverse lists and the other runs stay.
-bool PrzytnijPierwszyCykl(TCykl& cykl, int poczatek, int koniec);
+bool TrimFirstCycle(TCykl& cykl, int poczatek, int koniec);
 
 // Refills `combo` with the machine names of `lista` and selects the name it
 // showed before, or item 0 when that name is gone. Never throws; the change
@@ -181,18 +181,18 @@ bool PrzytnijPierwszyCykl(TCykl& cykl, int poczatek, int koniec);
 void WyswietlListeMaszyn(QComboBox* combo, const TMachineList* lista);
 
 // The vibrometer clock list of the dynamic page (index = the value sent).
-inline constexpr int kWibrometrPozycje = 16;
-inline constexpr int kWibrometrDomyslny = 2;  // "25 MHz"
-const std::array<const char*, kWibrometrPozycje>& WibrometrZegary();
-void WypelnijWibrometr(QComboBox* combo);
+inline constexpr int kVibrometerItems = 16;
+inline constexpr int kVibrometerDefault = 2;  // "25 MHz"
+const std::array<const char*, kVibrometerItems>& VibrometerClocks();
+void FillVibrometer(QComboBox* combo);
 
 // The configuration the positioning commands write: KonfRotary while
 // Is_Rotary_Pomiar is set, else KonfPoz (created when missing).
-TPozycjonowanieKonfiguracja& AktywnaKonfiguracja();
+TPozycjonowanieKonfiguracja& ActiveConfiguration();
 
 // ---------------------------------------------------------------- report result grid
 
-struct TStylKomorkiWynikow {
+struct TResultCellStyle {
     bool pogrubiona = false;
     QColor tlo;
     QColor tekst;
@@ -200,44 +200,44 @@ struct TStylKomorkiWynikow {
 
 // Colours and weight of a cell of the positioning report's result grid.
 // `znacznik`: the cell carries a mark (a value beyond its tolerance).
-TStylKomorkiWynikow PozycjonowanieRaportWynikiStyl(int kolumna, int wiersz, bool skupiona, bool znacznik,
+TResultCellStyle PositioningReportResultsStyle(int kolumna, int wiersz, bool skupiona, bool znacznik,
                                                    const QPalette& paleta);
 // The owner-draw: fills the cell and draws its text centred on one line.
 void PozycjonowanieRaportWynikiStringGridDrawCell(TExtStringGrid& grid, QPainter* painter, int kolumna,
                                                   int wiersz, const QRect& rect, const TGridDrawState& stan);
 // Installs that owner-draw on `grid` (the default drawing is switched off).
-void UstawRysowanieWynikowRaportu(TExtStringGrid* grid);
+void SetReportResultsDrawing(TExtStringGrid* grid);
 
 // ---------------------------------------------------------------- weather and optics data switches
 
 // What the switches use; an empty member gets the program's own routine.
-struct TSerwisDaneLacze {
-    std::function<bool(int, int, int, int)> WyslijRamke;  // WysylanieRamka
+struct TServiceDataLink {
+    std::function<bool(int, int, int, int)> SendFrame;  // WysylanieRamka
     std::function<bool()> OdczytMeteoOn;
     std::function<bool()> OdczytMeteoOff;
 };
 
 // Frames 176/121 and 176/70, then the weather-station thread; false when the
 // thread could not be started.
-bool SerwisMeteoOnButtonClick(const TSerwisDaneLacze& lacze = {});
+bool SerwisMeteoOnButtonClick(const TServiceDataLink& lacze = {});
 // The weather-station thread asked to end, then frames 176/122 and 176/71.
-bool SerwisMeteoOffButtonClick(const TSerwisDaneLacze& lacze = {});
-void SerwisXYOnButtonClick(const TSerwisDaneLacze& lacze = {});    // 176/88
-void SerwisXYOffButtonClick(const TSerwisDaneLacze& lacze = {});   // 176/89
-void SerwisXYZOnButtonClick(const TSerwisDaneLacze& lacze = {});   // 176/93
-void SerwisXYZOffButtonClick(const TSerwisDaneLacze& lacze = {});  // 176/94
+bool SerwisMeteoOffButtonClick(const TServiceDataLink& lacze = {});
+void SerwisXYOnButtonClick(const TServiceDataLink& lacze = {});    // 176/88
+void SerwisXYOffButtonClick(const TServiceDataLink& lacze = {});   // 176/89
+void SerwisXYZOnButtonClick(const TServiceDataLink& lacze = {});   // 176/93
+void SerwisXYZOffButtonClick(const TServiceDataLink& lacze = {});  // 176/94
 // Weather station, XY and XYZ data off: what stopping all transmissions
 // switches off.
-void WylaczDaneSerwisowe(const TSerwisDaneLacze& lacze = {});
+void StopServiceData(const TServiceDataLink& lacze = {});
 
 // ---------------------------------------------------------------- the commands
 
-class TPoleceniaMenu : public QObject, public IPositioningMenu {
+class TMenuCommands : public QObject, public IPositioningMenu {
     Q_OBJECT
 public:
     // A child of `form`; installs itself as the positioning menu.
-    explicit TPoleceniaMenu(TMainForm& form);
-    ~TPoleceniaMenu() override;
+    explicit TMenuCommands(TMainForm& form);
+    ~TMenuCommands() override;
 
     TMainForm& form() const { return m_form; }
     TMenuCommandHooks& hooks() { return m_hooks; }
@@ -258,16 +258,16 @@ public:
     bool PrzytnijPomiarMenuItemClick();
 
     // ------------------------------------------------ Measurement
-    // Toggles: the check mark is inverted, then applied. The ...Zastosuj
+    // Toggles: the check mark is inverted, then applied. The ...ApplyEdits
     // routines apply the mark as it is (a menu click has inverted it).
     void KorekcjaWartosciMenuItemClick();
-    void KorekcjaWartosciZastosuj();
+    void ApplyValueCorrection();
     void StopCyklMenuItemClick();
-    void StopCyklZastosuj();
+    void ApplyStopCycle();
     void AutomatycznaZmianaZnakuMenuItemClick();
-    void AutomatycznaZmianaZnakuZastosuj();
+    void ApplyAutomaticSignChange();
     void KasujNajazdMenuItemClick();
-    void KasujNajazdZastosuj();
+    void ApplyClearApproach();
     // Radio groups: the item is checked (the others of its group go off).
     void AutomatyczneZaliczenieMenuItemClick();
     void KonfiguracjaAZPMenuItemClick();
@@ -285,17 +285,17 @@ public:
 
     // ------------------------------------------------ View (toggles)
     void PokazPiktogramMenuItemClick();
-    void PokazPiktogramZastosuj();
+    void ApplyShowPictogram();
     void TabelaOdchylekMenuItemClick();
-    void TabelaOdchylekZastosuj();
+    void ApplyDeviationTable();
     void TabelaWartosciMenuItemClick();
-    void TabelaWartosciZastosuj();
+    void ApplyValueTable();
     void WszystkieCykleMenuItemClick();
-    void WszystkieCykleZastosuj();
+    void ApplyAllCycles();
     void PredkoscSredniaMenuItemClick();
-    void PredkoscSredniaZastosuj();
+    void ApplyAverageVelocity();
     void WykresCzasowyMenuItemClick();
-    void WykresCzasowyZastosuj();
+    void ApplyTimeChart();
     void PozycjaKursorMenuItemClick();
 
     // ------------------------------------------------ menu page
@@ -347,18 +347,18 @@ public:
     void SerwisXYOffButtonClick();
     void SerwisXYZOnButtonClick();
     void SerwisXYZOffButtonClick();
-    void WylaczDaneSerwisowe();
-    TSerwisDaneLacze lacze() const;
+    void StopServiceData();
+    TServiceDataLink lacze() const;
 
     // ------------------------------------------------ menu state
     bool zaznaczone(const QString& nazwa) const;
     // Check marks from the settings store, and back.
-    void MenuZUstawien();
-    void MenuDoUstawien() const;
+    void MenuFromSettings();
+    void MenuToSettings() const;
 
     // IPositioningMenu
-    bool isChecked(PozMenuItem item) const override;
-    void run(PozMenuItem item) override;
+    bool isChecked(TPositioningMenuItem item) const override;
+    void run(TPositioningMenuItem item) override;
 
 private:
     QAction* item(const QString& nazwa) const;
@@ -369,23 +369,23 @@ private:
     IPageCommands* strona(std::initializer_list<int> numery) const;
     // The page routines of every page of `numery` that has them.
     std::vector<IPageCommands*> strony(std::initializer_list<int> numery) const;
-    void znakiPozycjonowania(bool dostepne) const;
-    void wyswietlanieStatus() const;
+    void positioningSigns(bool dostepne) const;
+    void displayStatus() const;
 
     TMainForm& m_form;
     TMenuCommandHooks m_hooks;
 };
 
-// The commands object of `form`, or null before PodlaczPoleceniaMenu.
-TPoleceniaMenu* PoleceniaMenu(TMainForm& form);
+// The commands object of `form`, or null before ConnectMenuCommands.
+TMenuCommands* PoleceniaMenu(TMainForm& form);
 // Creates the commands object (once), makes the toggle items checkable with
 // their marks from the settings store, and connects every menu item and the
 // menu page's dynamic-straightness and squareness buttons to their commands.
 // The service page's data switches call the Serwis... commands themselves.
-TPoleceniaMenu& PodlaczPoleceniaMenu(TMainForm& form);
+TMenuCommands& ConnectMenuCommands(TMainForm& form);
 
 // The pop-up menu a grid shows while value correction is on (null: none).
-QMenu* MenuKontekstowe(const QWidget* widget);
+QMenu* ContextMenus(const QWidget* widget);
 // Gives `grid` that pop-up menu (null: its default context menu again).
 void setPopupMenu(QWidget* grid, QMenu* popup);
 

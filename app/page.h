@@ -15,25 +15,25 @@ struct TMainStores;
 // A page's kind of measurement file for File/Open and File/Save. The texts
 // are functions so each message key stays a literal at its lookup; the
 // standard kinds are in app/filedispatch.h.
-struct TRodzajPliku {
+struct TFileKind {
     // Text of the title key: a format text taking the extension (without its
     // dot), e.g. "Positioning data (*.%s)|*.%s"; formatted, the filter entry.
-    QString (*Tytul)() = nullptr;
+    QString (*DialogTitle)() = nullptr;
     // Text of the name key: the first part of the suggested file name.
     QString (*Nazwa)() = nullptr;
-    const char* Rozszerzenie = "";        // "dt2"
-    QString TMainStores::*Katalog = nullptr;  // folder field of the kind's dialogs
-    bool BezFileAll = false;               // the filter offers the kind only
+    const char* FileExtension = "";        // "dt2"
+    QString TMainStores::*StartFolder = nullptr;  // folder field of the kind's dialogs
+    bool WithoutAllFiles = false;               // the filter offers the kind only
     // Extension of a companion file written after the file itself, or null.
-    const char* RozszerzenieTowarzyszace = nullptr;
+    const char* CompanionExtension = nullptr;
 };
 
 // A page's text export for File/Export (always "txt").
-struct TRodzajEksportu {
-    QString (*Tytul)() = nullptr;   // title key text; the dialog title is its part before "("
-    QString (*Filtr)() = nullptr;   // title key text the filter is formatted from
+struct TExportKind {
+    QString (*DialogTitle)() = nullptr;   // title key text; the dialog title is its part before "("
+    QString (*Filter)() = nullptr;   // title key text the filter is formatted from
     QString (*Nazwa)() = nullptr;   // name key text of the suggested name
-    QString TMainStores::*Katalog = nullptr;
+    QString TMainStores::*StartFolder = nullptr;
 };
 
 class TPage : public QWidget {
@@ -47,7 +47,7 @@ public:
     TMainForm& form() const { return m_form; }
 
     // Every page of the table exists (connect to other pages' controls here).
-    virtual void PoUtworzeniuStron() {}
+    virtual void AfterPagesCreated() {}
     // The page was selected (after activePageMeasurementIndex is set, before
     // the menu and status texts are refreshed).
     virtual void Shown() {}
@@ -64,47 +64,47 @@ public:
     // Recent-file list of the page's file kind; null when the page has none.
     virtual TRecentFileList* RecentList() { return nullptr; }
     // Opens a measurement file of the page's kind (a recent-file item).
-    virtual void OtworzPlik(const QString& path) { Q_UNUSED(path); }
+    virtual void OpenDataFile(const QString& path) { Q_UNUSED(path); }
     // Unit captions and digit limits changed.
     virtual void UstawJednostki() {}
     // Status texts of the page.
     virtual void WyswietlanieStatus() {}
     // Hot keys outside the service key: Space accepts a point by hand,
     // Enter starts; the window decides whether the key goes on.
-    virtual void Spacja() {}
+    virtual void SpaceKey() {}
     virtual void Enter() {}
 
     // ------------------------------------------------ File menu
     // The page's measurement file kind; null: Open only runs the saved-check,
     // Save does nothing.
-    virtual const TRodzajPliku* RodzajPliku() const { return nullptr; }
+    virtual const TFileKind* FileKind() const { return nullptr; }
     // The page's text export; null: Export does nothing.
-    virtual const TRodzajEksportu* RodzajEksportu() const { return nullptr; }
+    virtual const TExportKind* ExportKind() const { return nullptr; }
     // Reads a file of the page's kind; `dodaj` adds its runs to those on
     // screen. Reports its own failures (false); an exception that escapes is
     // reported by the caller. Without an override, a plain open goes to
-    // OtworzPlik.
+    // OpenDataFile.
     virtual bool OdczytDanych(const QString& path, bool dodaj)
     {
         if (dodaj)
             return false;
-        OtworzPlik(path);
+        OpenDataFile(path);
         return true;
     }
     // Writes the measurement file at `path` (the caller has made sure nothing
     // is overwritten); reports its own failures (false).
-    virtual bool ZapisDanych(const QString& path) { Q_UNUSED(path); return false; }
+    virtual bool SaveDataFile(const QString& path) { Q_UNUSED(path); return false; }
     // The name of the data file in force changed after the page drew it (a
     // failed save gives the previous name back): redraw where it shows.
-    virtual void PokazNazwePliku() {}
-    // Writes the companion file of RodzajPliku()->RozszerzenieTowarzyszace.
-    virtual bool ZapisTowarzyszacy(const QString& path) { Q_UNUSED(path); return false; }
+    virtual void ShowFileName() {}
+    // Writes the companion file of FileKind()->CompanionExtension.
+    virtual bool CompanionSave(const QString& path) { Q_UNUSED(path); return false; }
     // Writes the text export at `path`.
-    virtual bool EksportDanych(const QString& path) { Q_UNUSED(path); return false; }
+    virtual bool ExportData(const QString& path) { Q_UNUSED(path); return false; }
     // Whether File/Print and File/Print preview reach a report of this page.
-    virtual bool MaWydruk() const { return false; }
-    virtual void PodgladWydruku() {}
-    virtual void Drukuj() {}
+    virtual bool HasPrint() const { return false; }
+    virtual void PrintPreview() {}
+    virtual void PrintPage() {}
 
 private:
     TMainForm& m_form;

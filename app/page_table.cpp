@@ -22,10 +22,10 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
     return {{
         {new TIntroPage(f), TCaptureMode::intro},                                //  0 intro text
         {new TMenuPage(f), TCaptureMode::none},                                  //  1 main menu
-        {new TLiniowaPage(f), TCaptureMode::linear},                             //  2 live linear display
-        {new TPozycjonowaniePage(f), TCaptureMode::positioning},                 //  3 positioning
-        {new TPozycjonowanieRaportPage(f), TCaptureMode::positioningResults},    //  4 positioning report
-        {new TPozycjonowanieTabelaPage(f), TCaptureMode::positioningResults},    //  5 positioning table
+        {new TLinearPage(f), TCaptureMode::linear},                             //  2 live linear display
+        {new TPositioningPage(f), TCaptureMode::positioning},                 //  3 positioning
+        {new TPositioningReportPage(f), TCaptureMode::positioningResults},    //  4 positioning report
+        {new TPositioningTablePage(f), TCaptureMode::positioningResults},    //  5 positioning table
         {empty(6, "PredkoscMainTabSheet"), TCaptureMode::none},                  //  6 velocity
         {empty(7, "ProstoliniowoscMainTabSheet"), TCaptureMode::straightness},   //  7 straightness
         {empty(8, "Prostoliniowosc3DMainTabSheet"), TCaptureMode::none},         //  8 straightness 3D chart

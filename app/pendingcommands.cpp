@@ -55,11 +55,11 @@ constexpr TWpis kTabela[] = {
     {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
     {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
-constexpr int kWpisy = int(std::size(kTabela));
+constexpr int kEntries = int(std::size(kTabela));
 
 int wpis(const QString& nazwa)
 {
-    for (int i = 0; i < kWpisy; ++i)
+    for (int i = 0; i < kEntries; ++i)
         if (nazwa == QLatin1String(kTabela[i].nazwa))
             return i;
     return -1;
@@ -109,13 +109,13 @@ bool TPendingCommands::pending(int i) const
     case TCel::Konfiguracja:
         return !m_form.hooks().KonfiguracjaOn;
     case TCel::Rejestracja: {
-        auto* p = qobject_cast<TLiniowaPage*>(m_form.page(2));
-        return !p || !p->hooks().rejestracjaOn;
+        auto* p = qobject_cast<TLinearPage*>(m_form.page(2));
+        return !p || !p->hooks().recordingOn;
     }
     case TCel::GenerujTrase:
     case TCel::Kompensacja:
     case TCel::TabelaKompensacji: {
-        TPoleceniaMenu* m = PoleceniaMenu(m_form);
+        TMenuCommands* m = PoleceniaMenu(m_form);
         if (!m)
             return true;
         const TMenuCommandHooks& h = m->hooks();
@@ -165,7 +165,7 @@ bool TPendingCommands::IsPending(const QString& name) const
 QStringList TPendingCommands::PendingNames() const
 {
     QStringList r;
-    for (int i = 0; i < kWpisy; ++i)
+    for (int i = 0; i < kEntries; ++i)
         if (pending(i))
             r << QLatin1String(kTabela[i].nazwa);
     return r;
@@ -211,7 +211,7 @@ void TPendingCommands::Apply()
             ++it;
         }
     }
-    for (int i = 0; i < kWpisy; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         if (!pending(i))
             continue;
         QObject* c = control(i);

@@ -26,41 +26,41 @@ namespace {
 
 std::atomic<bool> g_zaladowana{false};
 
-const char* katalogRodzaju(TRodzajObrazka rodzaj)
+const char* katalogRodzaju(TPictureKind rodzaj)
 {
     switch (rodzaj) {
-    case TRodzajObrazka::Bitmapa:
+    case TPictureKind::Bitmap:
         return "bitmap";
-    case TRodzajObrazka::Metafile:
+    case TPictureKind::Metafile:
         return "metafile";
-    case TRodzajObrazka::PNG:
+    case TPictureKind::PNG:
         break;
     }
     return "png";
 }
 
-const char* nazwaRodzaju(TRodzajObrazka rodzaj)
+const char* nazwaRodzaju(TPictureKind rodzaj)
 {
     switch (rodzaj) {
-    case TRodzajObrazka::Bitmapa:
+    case TPictureKind::Bitmap:
         return "bitmap";
-    case TRodzajObrazka::Metafile:
+    case TPictureKind::Metafile:
         return "metafile";
-    case TRodzajObrazka::PNG:
+    case TPictureKind::PNG:
         break;
     }
     return "PNG";
 }
 
 // Pixmaps are GUI objects: the loaders run on the main thread.
-bool doPixmapy(QPixmap& cel, TRodzajObrazka rodzaj, const QString& nazwa)
+bool doPixmapy(QPixmap& cel, TPictureKind rodzaj, const QString& nazwa)
 {
     const QImage obraz = Obrazek(rodzaj, nazwa);
     cel = obraz.isNull() ? QPixmap() : QPixmap::fromImage(obraz);
     return !cel.isNull();
 }
 
-bool doKontrolki(QLabel* image, TRodzajObrazka rodzaj, const QString& nazwa)
+bool doKontrolki(QLabel* image, TPictureKind rodzaj, const QString& nazwa)
 {
     if (!image)
         return false;
@@ -74,44 +74,44 @@ bool doKontrolki(QLabel* image, TRodzajObrazka rodzaj, const QString& nazwa)
 
 } // namespace
 
-bool ZaladujBibliotekeObrazow()
+bool LoadPictureLibrary()
 {
     if (!g_zaladowana.exchange(true))
         zaladujZasobyObrazow();
     return true;
 }
 
-void ZwolnijBibliotekeObrazow()
+void FreePictureLibrary()
 {
     if (g_zaladowana.exchange(false))
         zwolnijZasobyObrazow();
 }
 
-bool BibliotekaObrazowZaladowana()
+bool PictureLibraryLoaded()
 {
     return g_zaladowana.load();
 }
 
-QString SciezkaObrazka(TRodzajObrazka rodzaj, const QString& nazwa)
+QString PicturePath(TPictureKind rodzaj, const QString& nazwa)
 {
     return QStringLiteral(":/pictures/%1/%2").arg(QLatin1String(katalogRodzaju(rodzaj)), nazwa);
 }
 
-bool JestObrazek(TRodzajObrazka rodzaj, const QString& nazwa)
+bool PictureExists(TPictureKind rodzaj, const QString& nazwa)
 {
     // A name, never a path: "../png/x" must not reach a picture of another kind.
-    if (nazwa.isEmpty() || nazwa.contains(u'/') || nazwa.contains(u'\\') || !ZaladujBibliotekeObrazow())
+    if (nazwa.isEmpty() || nazwa.contains(u'/') || nazwa.contains(u'\\') || !LoadPictureLibrary())
         return false;
-    return QFile::exists(SciezkaObrazka(rodzaj, nazwa));
+    return QFile::exists(PicturePath(rodzaj, nazwa));
 }
 
-QImage Obrazek(TRodzajObrazka rodzaj, const QString& nazwa)
+QImage Obrazek(TPictureKind rodzaj, const QString& nazwa)
 {
-    if (!JestObrazek(rodzaj, nazwa)) {
+    if (!PictureExists(rodzaj, nazwa)) {
         qWarning("Picture library: no %s picture \"%s\"", nazwaRodzaju(rodzaj), qUtf8Printable(nazwa));
         return {};
     }
-    QImage obraz(SciezkaObrazka(rodzaj, nazwa));
+    QImage obraz(PicturePath(rodzaj, nazwa));
     if (obraz.isNull())
         qWarning("Picture library: the %s picture \"%s\" does not decode", nazwaRodzaju(rodzaj),
                  qUtf8Printable(nazwa));
@@ -120,30 +120,30 @@ QImage Obrazek(TRodzajObrazka rodzaj, const QString& nazwa)
 
 bool WyswietlBitmapa(QPixmap& bitmap, const QString& nazwa)
 {
-    return doPixmapy(bitmap, TRodzajObrazka::Bitmapa, nazwa);
+    return doPixmapy(bitmap, TPictureKind::Bitmap, nazwa);
 }
 
 bool WyswietlMetafile(QPixmap& metafile, const QString& nazwa)
 {
-    return doPixmapy(metafile, TRodzajObrazka::Metafile, nazwa);
+    return doPixmapy(metafile, TPictureKind::Metafile, nazwa);
 }
 
 bool WyswietlPNG(QPixmap& png, const QString& nazwa)
 {
-    return doPixmapy(png, TRodzajObrazka::PNG, nazwa);
+    return doPixmapy(png, TPictureKind::PNG, nazwa);
 }
 
 bool WyswietlMetafile(QLabel* image, const QString& nazwa)
 {
-    return doKontrolki(image, TRodzajObrazka::Metafile, nazwa);
+    return doKontrolki(image, TPictureKind::Metafile, nazwa);
 }
 
 bool WyswietlPNG(QLabel* image, const QString& nazwa)
 {
-    return doKontrolki(image, TRodzajObrazka::PNG, nazwa);
+    return doKontrolki(image, TPictureKind::PNG, nazwa);
 }
 
-QIcon IkonaPNG(const QString& nazwa)
+QIcon PngIcon(const QString& nazwa)
 {
     QPixmap p;
     if (!WyswietlPNG(p, nazwa))
@@ -151,11 +151,11 @@ QIcon IkonaPNG(const QString& nazwa)
     return QIcon(p);
 }
 
-bool UstawIkonePNG(QAbstractButton* button, const QString& nazwa)
+bool SetPngIcon(QAbstractButton* button, const QString& nazwa)
 {
     if (!button)
         return false;
-    const QIcon ikona = IkonaPNG(nazwa);
+    const QIcon ikona = PngIcon(nazwa);
     button->setIcon(ikona);
     button->update();
     return !ikona.isNull();

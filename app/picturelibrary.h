@@ -20,22 +20,22 @@ class QLabel;
 
 namespace zyl {
 
-enum class TRodzajObrazka { Bitmapa, Metafile, PNG };
+enum class TPictureKind { Bitmap, Metafile, PNG };
 
 // Makes the library available (once; later calls only report). True when the
 // pictures can be read.
-bool ZaladujBibliotekeObrazow();
+bool LoadPictureLibrary();
 // Releases it (the main window's close); the next use loads it again.
-void ZwolnijBibliotekeObrazow();
-bool BibliotekaObrazowZaladowana();
+void FreePictureLibrary();
+bool PictureLibraryLoaded();
 
 // Resource path of a picture (":/pictures/png/StatusOK").
-QString SciezkaObrazka(TRodzajObrazka rodzaj, const QString& nazwa);
+QString PicturePath(TPictureKind rodzaj, const QString& nazwa);
 // Whether the library holds the picture (loads the library when needed).
-bool JestObrazek(TRodzajObrazka rodzaj, const QString& nazwa);
+bool PictureExists(TPictureKind rodzaj, const QString& nazwa);
 // The picture; a null image (and a warning) when the library lacks it or it
 // does not decode.
-QImage Obrazek(TRodzajObrazka rodzaj, const QString& nazwa);
+QImage Obrazek(TPictureKind rodzaj, const QString& nazwa);
 
 // The loaders. Each sets its target to the picture, or to an empty picture
 // when the library lacks it, and tells which.
@@ -49,8 +49,8 @@ bool WyswietlPNG(QLabel* image, const QString& nazwa);
 
 // A PNG of the library as an icon (the window's PNG collection); an empty
 // icon when it is missing.
-QIcon IkonaPNG(const QString& nazwa);
+QIcon PngIcon(const QString& nazwa);
 // The button's picture := the PNG `nazwa` (empty when missing); repainted.
-bool UstawIkonePNG(QAbstractButton* button, const QString& nazwa);
+bool SetPngIcon(QAbstractButton* button, const QString& nazwa);
 
 } // namespace zyl

@@ -24,33 +24,33 @@ int obetnij(double v) { return static_cast<int>(std::trunc(v)); }
 
 // ---------------------------------------------------------------- screen fit
 
-TDopasowanieEkranu DopasowanieEkranuDecyzja(QSize ekran, bool autoRozdzielczosc, int displayWidth,
+TScreenFitDecision ScreenFitDecision(QSize ekran, bool autoRozdzielczosc, int displayWidth,
                                             int displayHeight)
 {
-    TDopasowanieEkranu d;
+    TScreenFitDecision d;
     d.width = displayWidth;
     d.height = displayHeight;
     if (autoRozdzielczosc) {
-        d.maksymalizuj = true;
+        d.shouldMaximise = true;
         return d;
     }
     if (ekran.width() >= displayWidth && ekran.height() >= displayHeight)
         return d;
-    d.maksymalizuj = true;
-    d.ustawFlage = true;
+    d.shouldMaximise = true;
+    d.setFlag = true;
     return d;
 }
 
-void ZastosujDopasowanieEkranu(QWidget& window, TMainStores& s, QSize ekran)
+void ApplyScreenFit(QWidget& window, TMainStores& s, QSize ekran)
 {
-    s.Szerokosc_Scrollbar = kSzerokoscScrollbar;
-    const TDopasowanieEkranu d =
-        DopasowanieEkranuDecyzja(ekran, s.Display_Auto_Rozdzielczosc, s.Display_Width, s.Display_Height);
-    if (d.ustawFlage)
+    s.Szerokosc_Scrollbar = kScrollbarWidth;
+    const TScreenFitDecision d =
+        ScreenFitDecision(ekran, s.Display_Auto_Rozdzielczosc, s.Display_Width, s.Display_Height);
+    if (d.setFlag)
         s.Display_Auto_Rozdzielczosc = true;
     const Qt::WindowStates bez = window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized
                                                           | Qt::WindowFullScreen);
-    if (d.maksymalizuj) {
+    if (d.shouldMaximise) {
         // The state alone: a hidden window opens maximised when it is shown.
         window.setWindowState(bez | Qt::WindowMaximized);
     } else {
@@ -66,9 +66,9 @@ void DopasowanieEkranu(TMainForm& form)
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen)
-            ZastosujDopasowanieEkranu(form, form, screen->availableGeometry().size());
+            ApplyScreenFit(form, form, screen->availableGeometry().size());
         else
-            form.Szerokosc_Scrollbar = kSzerokoscScrollbar;
+            form.Szerokosc_Scrollbar = kScrollbarWidth;
         if (auto* menu = dynamic_cast<TMenuPage*>(form.page(1)))
             menu->MenuPanelResize();
     } catch (const std::exception& e) {
@@ -81,15 +81,15 @@ void DopasowanieEkranu(TMainForm& form)
 
 // ---------------------------------------------------------------- menu page
 
-int MenuKlawiszWZakresie(int wyswietlanyKlawisz)
+int MenuKeyInRange(int wyswietlanyKlawisz)
 {
-    return std::clamp(wyswietlanyKlawisz, 0, kMenuOstatniKlawisz);
+    return std::clamp(wyswietlanyKlawisz, 0, kMenuLastKey);
 }
 
-TMenuPoziomo MenuPanelResizeGeometria(int C, int wyswietlanyKlawisz)
+TMenuHorizontalLayout MenuPanelResizeGeometry(int C, int wyswietlanyKlawisz)
 {
-    TMenuPoziomo g;
-    g.klawisz = MenuKlawiszWZakresie(wyswietlanyKlawisz);
+    TMenuHorizontalLayout g;
+    g.klawisz = MenuKeyInRange(wyswietlanyKlawisz);
     g.pasLeft = 16;
     g.pasWidth = C - 32;
 
@@ -98,64 +98,64 @@ TMenuPoziomo MenuPanelResizeGeometria(int C, int wyswietlanyKlawisz)
     g.goraLeft = {16, a + 32, 2 * a + 48, 3 * a + 64};
 
     g.b = (3 * a - (2 * a / 3)) / 3;
-    g.strzalkaWidth = a / 3;
-    g.strzalkaLewoLeft = 16;
+    g.arrowWidth = a / 3;
+    g.leftArrowLeft = 16;
     // The row starts so that button `klawisz` sits 8 pixels right of the left
     // arrow; every button then follows the previous one 8 pixels apart.
-    int left = g.strzalkaLewoLeft + g.strzalkaWidth - g.klawisz * (g.b + 8) + 8;
-    for (int i = 0; i < kMenuDolneKlawisze; ++i) {
-        g.dolLeft[std::size_t(i)] = left;
-        g.dolVisible[std::size_t(i)] = i >= g.klawisz && i <= g.klawisz + kMenuWidoczneKlawisze - 1;
+    int left = g.leftArrowLeft + g.arrowWidth - g.klawisz * (g.b + 8) + 8;
+    for (int i = 0; i < kMenuBottomKeys; ++i) {
+        g.bottomLeft[std::size_t(i)] = left;
+        g.bottomVisible[std::size_t(i)] = i >= g.klawisz && i <= g.klawisz + kMenuVisibleKeys - 1;
         left += g.b + 8;
     }
-    g.strzalkaPrawoLeft = g.goraLeft[3] - g.strzalkaWidth - 16;
+    g.rightArrowLeft = g.goraLeft[3] - g.arrowWidth - 16;
 
     const int w = a;  // DP3DBitBtn's width
-    g.koniecLeft = g.goraLeft[3] + w / 12;
-    g.koniecWidth = w - (2 * w / 12);
+    g.exitLeft = g.goraLeft[3] + w / 12;
+    g.exitWidth = w - (2 * w / 12);
     return g;
 }
 
-TMenuPionowo MenuPanelGeometriaPionowa(int clientHeight)
+TMenuVerticalLayout MenuPanelVerticalGeometry(int clientHeight)
 {
-    const double H = double(clientHeight) / kMenuProjektWysokosc;
+    const double H = double(clientHeight) / kMenuDesignHeight;
     auto s = [H](int design) { return static_cast<int>(std::lround(design * H)); };
-    TMenuPionowo v;
-    v.polaczenieTop = s(8);
-    v.polaczenieHeight = s(20);
-    v.obrazTop = s(30);
-    v.obrazHeight = s(130);
-    v.goraPanelTop = s(168);
-    v.goraPanelHeight = s(196);
-    v.goraTop = s(176);
-    v.goraHeight = s(180);
-    v.dolPanelTop = s(372);
-    v.dolPanelHeight = s(150);
-    v.dolTop = s(380);
-    v.dolHeight = s(134);
-    v.konfiguracjaTop = s(380);
-    v.konfiguracjaHeight = s(63);
-    v.koniecTop = s(451);
-    v.koniecHeight = s(63);
-    v.dodatkoweTop = s(530);
-    v.dodatkoweHeight = s(32);
-    v.wersjaTop = s(575);
-    v.wersjaHeight = s(22);
+    TMenuVerticalLayout v;
+    v.connectionTop = s(8);
+    v.connectionHeight = s(20);
+    v.pictureTop = s(30);
+    v.pictureHeight = s(130);
+    v.topPanelTop = s(168);
+    v.topPanelHeight = s(196);
+    v.topTop = s(176);
+    v.topHeight = s(180);
+    v.bottomPanelTop = s(372);
+    v.bottomPanelHeight = s(150);
+    v.bottomTop = s(380);
+    v.bottomHeight = s(134);
+    v.configurationTop = s(380);
+    v.configurationHeight = s(63);
+    v.exitTop = s(451);
+    v.exitHeight = s(63);
+    v.extraTop = s(530);
+    v.extraHeight = s(32);
+    v.versionTop = s(575);
+    v.versionHeight = s(22);
     return v;
 }
 
-TStrzalki MenuAktywujStrzalki(int k)
+TMenuArrows MenuAktywujStrzalki(int k)
 {
-    return TStrzalki{k > 0, k < kMenuOstatniKlawisz};
+    return TMenuArrows{k > 0, k < kMenuLastKey};
 }
 
 // ---------------------------------------------------------------- after the resizer
 
-int PoResizeCzcionkaSiatki(double H) { return obetnij(H * 10); }
+int AfterResizeGridFont(double H) { return obetnij(H * 10); }
 
-int PoResizeWysokoscStatusBar(double H) { return obetnij(H * 19); }
+int AfterResizeStatusBarHeight(double H) { return obetnij(H * 19); }
 
-int PoResizeSzerokoscDPParametry(int width, double W)
+int AfterResizeDPParametersWidth(int width, double W)
 {
     if (W > 1.7)
         return obetnij(width / (W - 0.7));
@@ -166,7 +166,7 @@ int PoResizeSzerokoscDPParametry(int width, double W)
     return width;
 }
 
-int PoResizeSzerokoscDCParametry(int width, double W)
+int AfterResizeDCParametersWidth(int width, double W)
 {
     if (W > 1.2)
         return obetnij(width / (W - 0.2));
@@ -180,7 +180,7 @@ QRect PoResizeUpdatePanel(QRect panel, int menuDolBottom, int menuPanelWidth)
     return QRect(menuPanelWidth - w - 16, menuDolBottom + 5, w, h);
 }
 
-TUpdateButtons PoResizeUpdateButtons(QSize updatePanel, double W, double H)
+TUpdateButtons AfterResizeUpdateButtons(QSize updatePanel, double W, double H)
 {
     const int h = obetnij(H * 25);
     const int w = obetnij((W - 0.4) * 75);
@@ -196,13 +196,13 @@ void FormResizerPostResize(TMainForm& form, QWidget* control, double W, double H
     if (control) {
         const QString name = control->objectName();
         if (qobject_cast<TExtStringGrid*>(control)) {
-            if (const int size = PoResizeCzcionkaSiatki(H); size > 0) {
+            if (const int size = AfterResizeGridFont(H); size > 0) {
                 QFont f = control->font();
                 f.setPointSize(size);
                 control->setFont(f);
             }
         } else if (name == QLatin1String("LinioweStatusBar")) {
-            control->setFixedHeight(PoResizeWysokoscStatusBar(H));
+            control->setFixedHeight(AfterResizeStatusBarHeight(H));
         } else if (name == QLatin1String("LinioweZoomPngBitBtn")) {
             control->setFixedSize(32, 32);
         } else if (name == QLatin1String("UpdatePanel")) {
@@ -214,7 +214,7 @@ void FormResizerPostResize(TMainForm& form, QWidget* control, double W, double H
         } else if (name == QLatin1String("UpdateYesButton") || name == QLatin1String("UpdateNoButton")) {
             QWidget* parent = control->parentWidget();
             if (parent && parent->objectName() == QLatin1String("UpdatePanel")) {
-                const TUpdateButtons b = PoResizeUpdateButtons(parent->size(), W, H);
+                const TUpdateButtons b = AfterResizeUpdateButtons(parent->size(), W, H);
                 if (auto* yes = parent->findChild<QWidget*>(QStringLiteral("UpdateYesButton")))
                     yes->setGeometry(b.yes);
                 if (auto* no = parent->findChild<QWidget*>(QStringLiteral("UpdateNoButton")))
@@ -241,11 +241,11 @@ void FormResizerPostResize(TMainForm& form, QWidget* control, double W, double H
         if (control
             && (control->objectName() == QLatin1String("DPParametersStringGrid")
                 || control->objectName() == QLatin1String("DP3DParametersStringGrid")))
-            control->resize(PoResizeSzerokoscDPParametry(control->width(), W), control->height());
+            control->resize(AfterResizeDPParametersWidth(control->width(), W), control->height());
         break;
     case 17:
         if (control && control->objectName() == QLatin1String("DCParametersStringGrid"))
-            control->resize(PoResizeSzerokoscDCParametry(control->width(), W), control->height());
+            control->resize(AfterResizeDCParametersWidth(control->width(), W), control->height());
         break;
     default:
         break;

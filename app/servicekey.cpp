@@ -10,7 +10,7 @@ namespace zyl {
 namespace {
 
 // Longer "keys" are a damaged setting rather than something typed by hand.
-constexpr qsizetype kNajdluzszyKlucz = 64;
+constexpr qsizetype kLongestKey = 64;
 
 // Keys that are only held with another one; on layouts where digits need
 // Shift they come before every digit and must not break the sequence.
@@ -36,15 +36,15 @@ bool tylkoModyfikator(int qtKey)
 
 } // namespace
 
-TServiceKey::TServiceKey(TZrodloKlucza zrodlo)
-    : m_zrodlo(std::move(zrodlo))
+TServiceKey::TServiceKey(TKeySource zrodlo)
+    : m_source(std::move(zrodlo))
 {
 }
 
 bool TServiceKey::PoprawnyKlucz(const QString& klucz)
 {
     const QString k = klucz.trimmed();
-    if (k.isEmpty() || k.size() > kNajdluzszyKlucz)
+    if (k.isEmpty() || k.size() > kLongestKey)
         return false;
     for (const QChar c : k) {
         // ASCII digits only: other scripts' digits cannot be typed as key codes.
@@ -54,69 +54,69 @@ bool TServiceKey::PoprawnyKlucz(const QString& klucz)
     return true;
 }
 
-QString TServiceKey::AktualnyKlucz() const
+QString TServiceKey::CurrentKey() const
 {
-    return (m_zrodlo ? m_zrodlo() : Ustawienia().KluczSerwisowy).trimmed();
+    return (m_source ? m_source() : ProgramSettings().ServiceKeyCode).trimmed();
 }
 
 void TServiceKey::Reset()
 {
-    m_numer = 0;
+    m_keyNumber = 0;
     m_password.clear();
-    m_klucz.clear();
+    m_key.clear();
 }
 
-TServiceKey::TWynik TServiceKey::Klawisz(int qtKey, bool keypad)
+TServiceKey::TOutcome TServiceKey::PressKey(int qtKey, bool keypad)
 {
     // Qt reports keypad digits with the main keyboard's codes plus a flag.
     Q_UNUSED(keypad);
     if (tylkoModyfikator(qtKey))
-        return TWynik::Pominieta;
+        return TOutcome::Skipped;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return Cyfra(qtKey - Qt::Key_0);
-    return Cyfra(-1);
+        return DigitKey(qtKey - Qt::Key_0);
+    return DigitKey(-1);
 }
 
-TServiceKey::TWynik TServiceKey::Klawisz(const QKeyEvent& e)
+TServiceKey::TOutcome TServiceKey::PressKey(const QKeyEvent& e)
 {
-    return Klawisz(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+    return PressKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
 }
 
-TServiceKey::TWynik TServiceKey::KlawiszKod(int kod)
+TServiceKey::TOutcome TServiceKey::KeyCode(int kod)
 {
     if (kod >= '0' && kod <= '9')
-        return Cyfra(kod - '0');
+        return DigitKey(kod - '0');
     if (kod >= '0' + 48 && kod <= '9' + 48)
-        return Cyfra(kod - '0' - 48);
-    return Cyfra(-1);
+        return DigitKey(kod - '0' - 48);
+    return DigitKey(-1);
 }
 
-TServiceKey::TWynik TServiceKey::Cyfra(int cyfra)
+TServiceKey::TOutcome TServiceKey::DigitKey(int cyfra)
 {
-    const QString klucz = AktualnyKlucz();
+    const QString klucz = CurrentKey();
     if (!PoprawnyKlucz(klucz)) {
         Reset();
-        return TWynik::Przerwana;
+        return TOutcome::EntryAborted;
     }
     // Digits typed against an earlier key mean nothing for the new one.
-    if (m_numer > 0 && klucz != m_klucz)
+    if (m_keyNumber > 0 && klucz != m_key)
         Reset();
-    if (m_numer == 0)
-        m_klucz = klucz;
+    if (m_keyNumber == 0)
+        m_key = klucz;
 
-    ++m_numer;
-    const int oczekiwana = klucz.at(m_numer - 1).unicode() - u'0';
+    ++m_keyNumber;
+    const int oczekiwana = klucz.at(m_keyNumber - 1).unicode() - u'0';
     if (cyfra != oczekiwana) {
         // The breaking key does not start a new sequence.
         Reset();
-        return TWynik::Przerwana;
+        return TOutcome::EntryAborted;
     }
     m_password.append(QChar(u'0' + cyfra));
     if (m_password == klucz) {
         Reset();
-        return TWynik::Kompletna;
+        return TOutcome::Complete;
     }
-    return TWynik::Cyfra;
+    return TOutcome::DigitKey;
 }
 
 } // namespace zyl

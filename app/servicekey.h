@@ -7,7 +7,7 @@
 // it; a key that breaks the sequence is never counted as its first digit, so
 // after a wrong digit the whole key has to be typed again from the start.
 //
-// The key is the setting "Service_Key" (Ustawienia().KluczSerwisowy), read
+// The key is the setting "Service_Key" (ProgramSettings().ServiceKeyCode), read
 // at every key press so that a changed setting applies at once. Only a
 // non-empty run of the digits 0-9 (blanks around it ignored) is a key; any
 // other setting disables the service mode rather than letting a trivial
@@ -26,30 +26,30 @@ namespace zyl {
 
 class TServiceKey {
 public:
-    enum class TWynik {
-        Cyfra,      // the next digit of the key: the key goes on to its control
-        Przerwana,  // not the next digit: the count restarts and the caller
+    enum class TOutcome {
+        DigitKey,      // the next digit of the key: the key goes on to its control
+        EntryAborted,  // not the next digit: the count restarts and the caller
                     // handles the key itself (Space, Enter)
-        Kompletna,  // the last digit: enter the service mode (the count restarts)
-        Pominieta,  // a modifier alone (Shift, Ctrl, Alt, ...): neither
+        Complete,  // the last digit: enter the service mode (the count restarts)
+        Skipped,  // a modifier alone (Shift, Ctrl, Alt, ...): neither
                     // continues nor breaks the sequence
     };
 
     // Where the key comes from; by default the settings store.
-    using TZrodloKlucza = std::function<QString()>;
-    explicit TServiceKey(TZrodloKlucza zrodlo = {});
+    using TKeySource = std::function<QString()>;
+    explicit TServiceKey(TKeySource zrodlo = {});
 
     // A key as Qt reports it (QKeyEvent::key(); `keypad` when the event
     // carries Qt::KeypadModifier). Digits match on either keyboard.
-    TWynik Klawisz(int qtKey, bool keypad = false);
+    TOutcome PressKey(int qtKey, bool keypad = false);
     // The same for a key press as the window previews it.
-    TWynik Klawisz(const QKeyEvent& e);
+    TOutcome PressKey(const QKeyEvent& e);
     // A key by its virtual-key code: the digit's character code ('0'..'9')
     // on the main keyboard, that code + 48 on the numeric keypad.
-    TWynik KlawiszKod(int kod);
+    TOutcome KeyCode(int kod);
 
     // Digits of the key typed so far.
-    std::int32_t Numer_Znaku_Password() const { return m_numer; }
+    std::int32_t Numer_Znaku_Password() const { return m_keyNumber; }
     // Forgets the digits typed so far.
     void Reset();
 
@@ -59,13 +59,13 @@ public:
 
 private:
     // `cyfra` is -1 for a key that is not a digit.
-    TWynik Cyfra(int cyfra);
-    QString AktualnyKlucz() const;
+    TOutcome DigitKey(int cyfra);
+    QString CurrentKey() const;
 
-    TZrodloKlucza m_zrodlo;
-    std::int32_t m_numer = 0;  // Numer_Znaku_Password
+    TKeySource m_source;
+    std::int32_t m_keyNumber = 0;  // Numer_Znaku_Password
     QString m_password;        // Password: the digits matched so far
-    QString m_klucz;           // the key those digits were matched against
+    QString m_key;           // the key those digits were matched against
 };
 
 } // namespace zyl

@@ -46,7 +46,7 @@ namespace zyl {
 
 // ---------------------------------------------------------------- start-up windows
 
-void TStartupShell::WyswietlSplash(const QString& tekst)
+void TStartupShell::ShowSplash(const QString& tekst)
 {
     if (TSplashScreen* s = SplashScreen(); s && s->SplashWstepLabel)
         s->SplashWstepLabel->setText(tekst);
@@ -78,44 +78,44 @@ void TStartupShell::ShowMenuPage()
     m_form.ChangeMeasurementPage(1);
 }
 
-QStringList TStartupShell::ArgumentyProgramu() const
+QStringList TStartupShell::ProgramArguments() const
 {
-    return zyl::ArgumentyProgramu().mid(1);
+    return zyl::ProgramArguments().mid(1);
 }
 
-int StronaPlikuStartowego(TPlikStartowy rodzaj)
+int StartupFilePage(TStartupFileKind rodzaj)
 {
     switch (rodzaj) {
-    case TPlikStartowy::Pozycjonowanie:
-    case TPlikStartowy::Rotary:
+    case TStartupFileKind::Pozycjonowanie:
+    case TStartupFileKind::Rotary:
         return 3;
-    case TPlikStartowy::Predkosc:
+    case TStartupFileKind::Predkosc:
         return 6;
-    case TPlikStartowy::Prostoliniowosc:
+    case TStartupFileKind::Prostoliniowosc:
         return 7;
-    case TPlikStartowy::MapaPlaskosci:
-    case TPlikStartowy::Prostopadlosc:
-    case TPlikStartowy::Rownoleglosc:
+    case TStartupFileKind::MapaPlaskosci:
+    case TStartupFileKind::Prostopadlosc:
+    case TStartupFileKind::Rownoleglosc:
         return 10;
-    case TPlikStartowy::FFT:
+    case TStartupFileKind::FFT:
         return 11;
-    case TPlikStartowy::Dynamic:
+    case TStartupFileKind::Dynamic:
         return 15;
-    case TPlikStartowy::Brak:
+    case TStartupFileKind::NoneSet:
         break;
     }
     return -1;
 }
 
-void TStartupShell::OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik)
+void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik)
 {
-    const int strona = StronaPlikuStartowego(rodzaj);
+    const int strona = StartupFilePage(rodzaj);
     if (strona < 0)
         return;
     // The positioning page opens for its axis kind before the file is read.
-    auto* pozycjonowanie = qobject_cast<TPozycjonowaniePage*>(m_form.page(3));
+    auto* pozycjonowanie = qobject_cast<TPositioningPage*>(m_form.page(3));
     if (strona == 3 && pozycjonowanie) {
-        if (rodzaj == TPlikStartowy::Rotary)
+        if (rodzaj == TStartupFileKind::Rotary)
             pozycjonowanie->RotaryBitBtnClick();
         else
             pozycjonowanie->MenuPozycjonowanieBitBtnClick();
@@ -123,10 +123,10 @@ void TStartupShell::OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik
         m_form.ChangeMeasurementPage(strona);
     }
     if (TPage* p = m_form.page(strona))
-        p->OtworzPlik(plik);
+        p->OpenDataFile(plik);
 }
 
-void TStartupShell::UsunSplash()
+void TStartupShell::RemoveSplash()
 {
     QPointer<TSplashScreen>& s = SplashScreen();
     if (!s)
@@ -137,7 +137,7 @@ void TStartupShell::UsunSplash()
     okno->deleteLater();
 }
 
-void TStartupShell::PokazGlowneOkno()
+void TStartupShell::ShowMainWindow()
 {
     if (!m_form.isVisible())
         m_form.show();
@@ -165,7 +165,7 @@ public:
     QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
     int PositioningDecimals() const override
     {
-        if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
+        if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
             return p->controller().Cyfry();
         return 3;
     }
@@ -176,14 +176,14 @@ private:
     TMainForm& m_form;
 };
 
-TLiniowaPage* liniowa(TMainForm& form)
+TLinearPage* liniowa(TMainForm& form)
 {
-    return qobject_cast<TLiniowaPage*>(form.page(2));
+    return qobject_cast<TLinearPage*>(form.page(2));
 }
 
 TServicePage* serwis(const QPointer<TMainForm>& f)
 {
-    return f ? qobject_cast<TServicePage*>(f->page(TServicePage::Numer)) : nullptr;
+    return f ? qobject_cast<TServicePage*>(f->page(TServicePage::Number)) : nullptr;
 }
 
 // A read-out of the service page's version tab, set on the main thread.
@@ -199,7 +199,7 @@ void pokazWersje(const QPointer<TMainForm>& f, TServiceVersionField pole, QStrin
 // decimal number (a serial number is never negative).
 void pokazNumerSystemu(const QPointer<TMainForm>& f)
 {
-    const QString tekst = QString::number(quint32(Nr_Systemu.load()));
+    const QString tekst = QString::number(quint32(headState().Nr_Systemu.load()));
     auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
     if (menu)
         menu->PokazNumerSystemu(tekst);
@@ -212,22 +212,22 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
 class TShellSignalWindow final : public ISignalWindow {
 public:
     explicit TShellSignalWindow(TMainForm& form) : m_form(form) {}
-    bool ZnakMinus() const override { return LinioweZnakMinus(); }
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    bool MinusSign() const override { return LinearMinusSign(); }
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
-        if (TLiniowaPage* p = liniowa(m_form))
+        if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (auto* p = qobject_cast<TPozycjonowaniePage*>(m_form.page(3)))
+        if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
-        if (TLiniowaPage* p = liniowa(m_form))
+        if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
-    void ShowLinearMessage(const TKomunikatLiniowy& k) override
+    void ShowLinearMessage(const TLinearMessage& k) override
     {
-        if (TLiniowaPage* p = liniowa(m_form))
+        if (TLinearPage* p = liniowa(m_form))
             p->controller().ShowLinearMessage(k);
     }
     void RefreshRotaryBatteryInfo() override
@@ -278,21 +278,21 @@ public:
     {
         odswiez();
         QObject::connect(form.MainNotebook, &QStackedWidget::currentChanged, &form, [this] { odswiez(); });
-        if (TLiniowaPage* p = liniowa(form))
+        if (TLinearPage* p = liniowa(form))
             QObject::connect(&p->controller(), &TLinearController::lowerTabChanged, &form, [this] { odswiez(); });
     }
 
     void WyswietlNumerADC() override
     {
-        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(Nr_ADC.load())));
+        pokazWersje(m_form, TServiceVersionField::AdcSerial, QString::number(quint32(headState().Nr_ADC.load())));
     }
     void WyswietlWersjaADC(int wersja) override
     {
-        pokazWersje(m_form, TServiceVersionField::Adc, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Adc, TServicePage::VersionText4(wersja));
     }
     void WyswietlWersjaAVR(int wersja) override
     {
-        pokazWersje(m_form, TServiceVersionField::Avr, TServicePage::TekstWersji4(wersja));
+        pokazWersje(m_form, TServiceVersionField::Avr, TServicePage::VersionText4(wersja));
     }
     void WyswietlWersjaDSP(int wersja) override
     {
@@ -302,15 +302,15 @@ public:
     TAdcDspViewState viewState() const override
     {
         TAdcDspViewState v;
-        v.linioweXYTab = m_xy.load();
-        v.linioweAkcelerometrTab = m_akcelerometr.load();
+        v.linearXYTab = m_xy.load();
+        v.linearAccelerometerTab = m_akcelerometr.load();
         return v;
     }
     void WyswietlXY() override
     {
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f] {
-            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+            if (TLinearPage* p = f ? liniowa(*f) : nullptr)
                 p->WyswietlXY();
         }, MainThreadCall::Wait);
     }
@@ -318,7 +318,7 @@ public:
     {
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f] {
-            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+            if (TLinearPage* p = f ? liniowa(*f) : nullptr)
                 p->controller().WyswietlXYZ();
         }, MainThreadCall::Post);
     }
@@ -326,9 +326,9 @@ public:
 private:
     void odswiez()
     {
-        TLiniowaPage* p = m_form ? liniowa(*m_form) : nullptr;
-        m_xy = p && p->controller().XYTabAktywny();
-        m_akcelerometr = p && p->controller().AkcelerometrTabAktywny();
+        TLinearPage* p = m_form ? liniowa(*m_form) : nullptr;
+        m_xy = p && p->controller().XYTabActive();
+        m_akcelerometr = p && p->controller().AccelerometerTabActive();
     }
 
     QPointer<TMainForm> m_form;
@@ -337,14 +337,14 @@ private:
 };
 
 // The weather thread's live-display values, queued to the page.
-class TShellMeteoSink final : public IMeteoSink {
+class TShellMeteoSink final : public IWeatherSink {
 public:
     explicit TShellMeteoSink(TMainForm& form) : m_form(&form) {}
-    void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w) override
+    void WyswietlMeteoRzeczywiste(const TWeatherDisplay& w) override
     {
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f, w] {
-            if (TLiniowaPage* p = f ? liniowa(*f) : nullptr)
+            if (TLinearPage* p = f ? liniowa(*f) : nullptr)
                 p->WyswietlMeteoRzeczywiste(w);
         }, MainThreadCall::Post);
     }
@@ -366,7 +366,7 @@ public:
     void WyswietlWersjaSystemu() override
     {
         pokazWersje(m_form, TServiceVersionField::System,
-                    TServicePage::TekstWersji5(headState().WyswietlWersjaSystemu_Value.load()));
+                    TServicePage::VersionText5(headState().WyswietlWersjaSystemu_Value.load()));
     }
     void WyswietlWersjaBoard() override
     {
@@ -376,7 +376,7 @@ public:
     void WyswietlSkyvaneSystemNumber() override
     {
         pokazWersje(m_form, TServiceVersionField::Wireless,
-                    TServicePage::TekstWersji5(Skyvane_System_Number.load()));
+                    TServicePage::VersionText5(headState().Skyvane_System_Number.load()));
     }
 
 private:
@@ -425,7 +425,7 @@ TZainstalowane& zainstalowane()
 
 } // namespace
 
-void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient)
+void InstallHeadBluetooth(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient)
 {
     TZainstalowane& z = zainstalowane();
     setHeadBluetooth(nullptr, nullptr);
@@ -443,7 +443,7 @@ void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_
     if (!manager || !klient)
         return;
     klient->setChannel(0);  // the serial-port service, looked up on the head
-    klient->setTimeout(BtLimitPolaczeniaMs);
+    klient->setTimeout(BtConnectLimitMs);
     setHeadBluetooth(manager, std::make_shared<TBtTransport>(std::move(klient)));
 }
 
@@ -456,84 +456,84 @@ void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links)
     form.setAkcesoria(std::make_unique<TAccessories>(form, z.btManager.data(), std::move(links)));
 }
 
-void InstalujPolaczeniaProgramu(TMainForm& form)
+void InstallProgramLinks(TMainForm& form)
 {
     TZainstalowane& z = zainstalowane();
 
-    setProgressSink(&komunikatProgressSink());
+    setProgressSink(&messageProgressSink());
     z.dialogi = std::make_unique<TShellDialogsHost>(form);
     setSmallDialogsHost(z.dialogi.get());
     z.punkty = std::make_unique<TShellPointsDialogHost>(form);
     setPointsDialogHost(z.punkty.get());
 
     // Settings reader and writer.
-    TUstawieniaZdarzenia& u = ZdarzeniaUstawien();
+    TSettingsEvents& u = SettingsEvents();
     u.Punkty = &form.Punkty;
-    u.BiezacePolaczenie = [] { return Ostatnie_Polaczenie(); };
+    u.CurrentConnection = [] { return LastConnection(); };
     u.ListaUrzadzen = [] {
         if (TSplashScreen* s = SplashScreen())
-            s->WypelnijListeUrzadzen();
+            s->FillDeviceList();
     };
     u.Polaczenie = [&form](TTyp_Polaczenie typ) {
         if (auto* serwis = qobject_cast<TServicePage*>(form.page(12)))
-            serwis->WybierzLacze(typ);
+            serwis->ChooseLink(typ);
     };
     u.UstawJednostki = [&form] {
-        if (TLiniowaPage* p = liniowa(form))
-            p->controller().UstawieniaDoKontrolek();
+        if (TLinearPage* p = liniowa(form))
+            p->controller().SettingsToControls();
         form.UstawJednostki();
     };
-    u.ZnakWyswietlacza = [&form](bool plus) {
-        if (TLiniowaPage* p = liniowa(form)) {
+    u.DisplaySign = [&form](bool plus) {
+        if (TLinearPage* p = liniowa(form)) {
             if (plus)
                 p->controller().LinioweParametryZnakPlusSpeedButtonClick(false);
             else
                 p->controller().LinioweParametryZnakMinusSpeedButtonClick(false);
         }
     };
-    u.MaterialZmiana = [&form] {
-        if (TLiniowaPage* p = liniowa(form)) {
-            p->controller().UstawieniaDoKontrolek();
+    u.MaterialChanged = [&form] {
+        if (TLinearPage* p = liniowa(form)) {
+            p->controller().SettingsToControls();
             p->controller().LinioweMaterialTypComboBoxChange();
         }
     };
     u.MenuAktywujStrzalki = [&form](int k) {
         if (auto* menu = qobject_cast<TMenuPage*>(form.page(1)))
-            menu->PokazKlawisz(k);
+            menu->ShowKey(k);
     };
 
     // Connection routines and the link indicator.
     setConnectionHost(std::make_shared<TConnectionWindow>(form));
     z.wskaznik = new TLinkIndicator(&form);
-    InstalujBluetoothGlowicy(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
+    InstallHeadBluetooth(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
     // The rotary device and the level on the same manager; before the
     // settings are read (the rotary averaging is one of them).
     InstalujAkcesoria(form);
     // A failed line is reported from the frame threads; the window answers
     // it on the main thread.
-    setUtrataLaczaHook([] { runOnMainThread([] { UtrataLacza(); }, MainThreadCall::Post); });
+    setLinkLossHook([] { runOnMainThread([] { LinkLost(); }, MainThreadCall::Post); });
 
     // Start-up thread: every connect ends in it.
-    TStartupSrodowisko srodowisko;
+    TStartupEnvironment srodowisko;
     srodowisko.okno = std::make_shared<TStartupShell>(form);
-    srodowisko.naGlownym = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Wait); };
-    srodowisko.naGlownymBezCzekania = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
-    setStartupSrodowisko(std::move(srodowisko));
+    srodowisko.onMainThread = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Wait); };
+    srodowisko.onMainThreadNoWait = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
+    setStartupEnvironment(std::move(srodowisko));
     InstallLoadProgramHooks();
 
     // Signal thread: display updates are posted, the loop waits where it must.
     z.sygnal = std::make_unique<TShellSignalWindow>(form);
-    TOdczytSygnaluSrodowisko sygnal;
+    TSignalThreadEnvironment sygnal;
     sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };
     sygnal.okno = z.sygnal.get();
     sygnal.uslugi = &appCaptureServices();
-    setOdczytSygnaluSrodowisko(std::move(sygnal));
+    setSignalThreadEnvironment(std::move(sygnal));
 
-    setResetSymulacjiHook([] { ResetSymulacji(); });
+    setSimulationResetHook([] { ResetSymulacji(); });
 
     // DSP displays and the weather values of the live display.
     adcDspLinks().setDisplay(std::make_shared<TShellAdcDspDisplay>(form));
-    setMeteoSink(std::make_shared<TShellMeteoSink>(form));
+    setWeatherSink(std::make_shared<TShellMeteoSink>(form));
 
     // The system number and the connection log from the frame reader.
     z.sysDisplay = std::make_unique<TShellSysDisplay>(form);
@@ -547,7 +547,7 @@ void InstalujPolaczeniaProgramu(TMainForm& form)
     Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.data()));
 }
 
-void OdinstalujPolaczeniaProgramu()
+void UninstallProgramLinks()
 {
     TZainstalowane& z = zainstalowane();
     // The accessories before the Bluetooth manager they were made on.
@@ -556,18 +556,18 @@ void OdinstalujPolaczeniaProgramu()
     Symulator().setWindow(nullptr);
     delete z.symulator.data();
     delete z.wskaznik.data();
-    setUtrataLaczaHook({});
+    setLinkLossHook({});
     setHeadBluetooth(nullptr, nullptr);
     delete z.btManager.data();
-    setMeteoSink(nullptr);
+    setWeatherSink(nullptr);
     setReceiverSink(nullptr);
     setSysDisplay(nullptr);
     adcDspLinks().setDisplay(nullptr);
     setConnectionHost(nullptr);
-    setResetSymulacjiHook({});
-    setOdczytSygnaluSrodowisko({});
-    setStartupSrodowisko({});
-    ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+    setSimulationResetHook({});
+    setSignalThreadEnvironment({});
+    setStartupEnvironment({});
+    SettingsEvents() = TSettingsEvents{};
     setPointsDialogHost(nullptr);
     setSmallDialogsHost(nullptr);
     setProgressSink(nullptr);

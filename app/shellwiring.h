@@ -23,39 +23,39 @@ class TStartupShell : public IStartupShell {
 public:
     explicit TStartupShell(TMainForm& form) : m_form(form) {}
 
-    void WyswietlSplash(const QString& tekst) override;
+    void ShowSplash(const QString& tekst) override;
     void WyswietlanieNapisWstep(const QString& tekst) override;
     void WyswietlaniePostep(int pozycja) override;
     void WyswietlPolaczenieTerminal() override;
     void UstawSerwisStatusBar(const QString& tekst) override;
     void ShowMenuPage() override;
-    QStringList ArgumentyProgramu() const override;
-    void OtworzPlikStartowy(TPlikStartowy rodzaj, const QString& plik) override;
-    void UsunSplash() override;
-    void PokazGlowneOkno() override;
+    QStringList ProgramArguments() const override;
+    void OpenStartupFile(TStartupFileKind rodzaj, const QString& plik) override;
+    void RemoveSplash() override;
+    void ShowMainWindow() override;
 
 private:
     TMainForm& m_form;
 };
 
 // Page that opens a measurement file of this kind; -1 for none.
-int StronaPlikuStartowego(TPlikStartowy rodzaj);
+int StartupFilePage(TStartupFileKind rodzaj);
 
 // The head's Bluetooth link: the manager (it becomes a child of the main
 // window) and the RFCOMM client under the head's transport (serial-port
-// service, no authentication or encryption). InstalujPolaczeniaProgramu
+// service, no authentication or encryption). InstallProgramLinks
 // installs the system's; tests replace them with their own.
-void InstalujBluetoothGlowicy(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient);
+void InstallHeadBluetooth(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient);
 
 // The rotary device and the electronic level on the head's Bluetooth manager,
 // held by `form` with every hook that uses them (the ones held before go
-// first). InstalujPolaczeniaProgramu makes them over Bluetooth; tests reach
+// first). InstallProgramLinks makes them over Bluetooth; tests reach
 // their devices through `links`.
 void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links = {});
 
 // Installs every hook of the running program on `form`; the uninstall puts
 // the defaults back (before the window goes).
-void InstalujPolaczeniaProgramu(TMainForm& form);
-void OdinstalujPolaczeniaProgramu();
+void InstallProgramLinks(TMainForm& form);
+void UninstallProgramLinks();
 
 } // namespace zyl

@@ -40,7 +40,7 @@ bool TSingleInstance::TryAcquire()
     return m_held;
 }
 
-bool SprawdzJednaInstancja(TSingleInstance& lock, const QStringList& args)
+bool CheckSingleInstance(TSingleInstance& lock, const QStringList& args)
 {
     if (lock.TryAcquire())
         return true;

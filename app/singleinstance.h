@@ -46,6 +46,6 @@ private:
 // first argument (args[1], args[0] being the program) is not exactly "DBG",
 // tells the operator "ZYL Software is already running!" through messenger()
 // and returns false: the caller ends the process at once.
-bool SprawdzJednaInstancja(TSingleInstance& lock, const QStringList& args);
+bool CheckSingleInstance(TSingleInstance& lock, const QStringList& args);
 
 } // namespace zyl

@@ -29,12 +29,12 @@ namespace zyl {
 
 namespace {
 
-constexpr int kSzerokosc = 528;
-constexpr int kWysokosc = 198;
+constexpr int kSplashWidth = 528;
+constexpr int kSplashHeight = 198;
 constexpr int kTickMs = 100;
-constexpr int kTickowNaSekunde = 10;
-constexpr int kTickowDoPolaczenia = 60;
-const QString kWersja = QStringLiteral("ZYL Software ver. 2022.10.1");
+constexpr int kTicksPerSecond = 10;
+constexpr int kTicksToConnect = 60;
+const QString kVersion = QStringLiteral("ZYL Software ver. 2022.10.1");
 
 QLabel* czerwonaEtykieta(QWidget* parent, const char* name)
 {
@@ -57,13 +57,13 @@ QPointer<TSplashScreen>& SplashScreen()
     return s;
 }
 
-int TLinkSplashDevices::Szukaj(TListaUrzadzen& lista)
+int TLinkSplashDevices::Search(TDeviceList& lista)
 {
     EnumDevices(lista, Nazwa_Urzadzenia, _sc_all);
-    return int(std::min(Ustawienia().bt_name_list.size(), lista.pozycje.size()));
+    return int(std::min(ProgramSettings().bt_name_list.size(), lista.pozycje.size()));
 }
 
-int SplashRozwinietaWysokosc(int szerokoscIkony)
+int SplashExpandedHeight(int szerokoscIkony)
 {
     if (szerokoscIkony == 32)
         return 310;
@@ -73,13 +73,13 @@ int SplashRozwinietaWysokosc(int szerokoscIkony)
 
 TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_sciezkaUstawien(sciezkaUstawien),
+      m_settingsPath(sciezkaUstawien),
       m_connect([] { SerwisPolaczeniePolaczButtonClick(); }),
       m_load([] { LadowanieProgramuClick(); }),
       m_devices(std::make_shared<TLinkSplashDevices>())
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    setFixedSize(kSzerokosc, kWysokosc);
+    setFixedSize(kSplashWidth, kSplashHeight);
 
     SplashLabel = new QLabel(this);
     SplashLabel->setObjectName(QStringLiteral("SplashLabel"));
@@ -88,12 +88,12 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     duza.setBold(true);
     duza.setPointSize(16);
     SplashLabel->setFont(duza);
-    SplashLabel->setGeometry(0, 12, kSzerokosc, 34);
+    SplashLabel->setGeometry(0, 12, kSplashWidth, 34);
 
     SplashLabel2 = new QLabel(this);
     SplashLabel2->setObjectName(QStringLiteral("SplashLabel2"));
     SplashLabel2->setAlignment(Qt::AlignCenter);
-    SplashLabel2->setGeometry(0, 50, kSzerokosc, 20);
+    SplashLabel2->setGeometry(0, 50, kSplashWidth, 20);
 
     SplashWstepLabel = czerwonaEtykieta(this, "SplashWstepLabel");
     SplashWstepLabel->setGeometry(12, 80, 430, 20);
@@ -106,7 +106,7 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     SplashProgressBar->setRange(0, 10);
     SplashProgressBar->setValue(0);
     SplashProgressBar->setTextVisible(false);
-    SplashProgressBar->setGeometry(12, 108, kSzerokosc - 24, 18);
+    SplashProgressBar->setGeometry(12, 108, kSplashWidth - 24, 18);
 
     SplashButton1 = new QPushButton(QStringLiteral("Simulator"), this);
     SplashButton1->setObjectName(QStringLiteral("SplashButton1"));
@@ -115,7 +115,7 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
 
     SplashBitBtn = new QPushButton(QStringLiteral("\u25BE"), this);
     SplashBitBtn->setObjectName(QStringLiteral("SplashBitBtn"));
-    SplashBitBtn->setGeometry(kSzerokosc - 44, 150, 32, 30);
+    SplashBitBtn->setGeometry(kSplashWidth - 44, 150, 32, 30);
     connect(SplashBitBtn, &QPushButton::clicked, this, [this] { SplashBitBtnClick(); });
 
     // The device group lies below the compact window's edge: the link
@@ -133,13 +133,13 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     radioLayout->setContentsMargins(6, 0, 6, 0);
     const char* radioNazwy[3] = {"All", "USB", "Bluetooth"};
     for (int i = 0; i < 3; ++i) {
-        SplashFiltrRadio[i] = new QRadioButton(QLatin1String(radioNazwy[i]), SplashTypPolaczeniaRadioGroup);
-        SplashFiltrRadio[i]->setObjectName(QStringLiteral("SplashTypPolaczeniaRadio%1").arg(i));
-        radioLayout->addWidget(SplashFiltrRadio[i]);
-        connect(SplashFiltrRadio[i], &QRadioButton::clicked, this,
+        SplashFilterRadio[i] = new QRadioButton(QLatin1String(radioNazwy[i]), SplashTypPolaczeniaRadioGroup);
+        SplashFilterRadio[i]->setObjectName(QStringLiteral("SplashTypPolaczeniaRadio%1").arg(i));
+        radioLayout->addWidget(SplashFilterRadio[i]);
+        connect(SplashFilterRadio[i], &QRadioButton::clicked, this,
                 [this] { SplashTypPolaczeniaRadioGroupClick(); });
     }
-    SplashFiltrRadio[0]->setChecked(true);
+    SplashFilterRadio[0]->setChecked(true);
     SplashTypPolaczeniaRadioGroup->setEnabled(false);
     grupa->addWidget(SplashTypPolaczeniaRadioGroup, 0, 0, 1, 2);
 
@@ -164,7 +164,7 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     przyciski->addWidget(SplashAnulujButton);
     przyciski->addStretch(1);
     grupa->addLayout(przyciski, 1, 1);
-    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, 106);
+    SplashGroupBox->setGeometry(12, kSplashHeight + 2, kSplashWidth - 24, 106);
 
     StartConnectionTimer = new QTimer(this);
     StartConnectionTimer->setObjectName(QStringLiteral("StartConnectionTimer"));
@@ -199,8 +199,8 @@ bool TSplashScreen::TimerActive() const
 void TSplashScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!m_pokazany) {
-        m_pokazany = true;
+    if (!m_wasShown) {
+        m_wasShown = true;
         FormShow();
     }
 }
@@ -212,7 +212,7 @@ void TSplashScreen::FormShow()
 
     // The settings are read later with the main window; the language is
     // needed now.
-    const QString sciezka = m_sciezkaUstawien.isEmpty() ? SciezkaUstawien() : m_sciezkaUstawien;
+    const QString sciezka = m_settingsPath.isEmpty() ? SettingsFilePath() : m_settingsPath;
     {
         TIniDocument doc;
         if (!sciezka.isEmpty())
@@ -222,9 +222,9 @@ void TSplashScreen::FormShow()
     WczytajJezyk(this);
 
     SplashButton1->setText(SplashButton1->text() + QStringLiteral("[F5]"));
-    m_polaczTekst = SplashPolaczButton->text();
-    ustawStatus(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
-    SplashLabel->setText(kWersja);
+    m_connectText = SplashPolaczButton->text();
+    setStatusText(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
+    SplashLabel->setText(kVersion);
     QString notka = SplashLabel2->text();
     if (!notka.isEmpty() && !notka.endsWith(QLatin1Char(' ')))
         notka += QLatin1Char(' ');
@@ -232,19 +232,19 @@ void TSplashScreen::FormShow()
     state = _sss_wait;
 }
 
-void TSplashScreen::WypelnijListeUrzadzen()
+void TSplashScreen::FillDeviceList()
 {
-    TListaUrzadzen lista;
+    TDeviceList lista;
     for (int i = 0; i < SplashListBox->count(); ++i)
         lista.pozycje << SplashListBox->item(i)->text();
     lista.wybrany = SplashListBox->currentRow();
-    const int n = m_devices ? m_devices->Szukaj(lista) : 0;
-    m_liczbaBT = std::clamp(n, 0, int(lista.pozycje.size()));
+    const int n = m_devices ? m_devices->Search(lista) : 0;
+    m_bluetoothCount = std::clamp(n, 0, int(lista.pozycje.size()));
     SplashListBox->clear();
     SplashListBox->addItems(lista.pozycje);
     if (lista.wybrany >= 0 && lista.wybrany < SplashListBox->count())
         SplashListBox->setCurrentRow(lista.wybrany);
-    kolorujListe();
+    colourList();
 }
 
 void TSplashScreen::StartConnection()
@@ -257,25 +257,25 @@ void TSplashScreen::StartConnection()
     SplashTypPolaczeniaRadioGroup->setEnabled(true);
 
     if (state == _sss_cancel) {
-        laduj();
+        loadProgram();
         return;
     }
     if (SplashListBox->count() == 1) {
         SplashButton1->setEnabled(false);
         const auto load = m_load;
-        polacz();
+        connectHead();
         if (load)
             load();
         return;
     }
     if (!Is_Symulacja)
         SplashBitBtnClick();
-    pokazStanListy();
-    if (!m_timerZakonczony)
+    showListState();
+    if (!m_timerFinished)
         StartConnectionTimer->start();
 }
 
-void TSplashScreen::ustawStatus(const QString& tekst, bool alarm)
+void TSplashScreen::setStatusText(const QString& tekst, bool alarm)
 {
     // Red while the program is at work on the link or reports a failure;
     // a question to the operator is shown in the window's own text colour.
@@ -285,48 +285,48 @@ void TSplashScreen::ustawStatus(const QString& tekst, bool alarm)
     SplashWstepLabel->setText(tekst);
 }
 
-void TSplashScreen::pokazStanListy()
+void TSplashScreen::showListState()
 {
     if (FFoundDeviceList.isEmpty()) {
         SplashPolaczButton->setText(WyswietlString(QStringLiteral("SplashSzukajPonownie"), QStringLiteral("Search again")));
-        ustawStatus(WyswietlString(QStringLiteral("InfoBrakGlowicy"),
+        setStatusText(WyswietlString(QStringLiteral("InfoBrakGlowicy"),
                                    QStringLiteral("No laser head found: simulator [F5] or search again.")),
                     false);
     } else {
-        SplashPolaczButton->setText(m_polaczTekst.isEmpty() ? QStringLiteral("Connect") : m_polaczTekst);
-        ustawStatus(WyswietlString(QStringLiteral("InfoWybierzGlowice"), QStringLiteral("Choose a laser head and press Connect.")),
+        SplashPolaczButton->setText(m_connectText.isEmpty() ? QStringLiteral("Connect") : m_connectText);
+        setStatusText(WyswietlString(QStringLiteral("InfoWybierzGlowice"), QStringLiteral("Choose a laser head and press Connect.")),
                     false);
     }
 }
 
-void TSplashScreen::SzukajPonownie()
+void TSplashScreen::SearchAgain()
 {
-    if (m_timerZakonczony)
+    if (m_timerFinished)
         return;
-    ustawStatus(WyswietlString(QStringLiteral("InfoSzukanieGlowic"), QStringLiteral("Searching for laser heads...")), true);
+    setStatusText(WyswietlString(QStringLiteral("InfoSzukanieGlowic"), QStringLiteral("Searching for laser heads...")), true);
     SplashPolaczButton->setEnabled(false);
-    WypelnijListeUrzadzen();
+    FillDeviceList();
     // The splash may be on its way out when the search's waits return.
     SplashPolaczButton->setEnabled(true);
     FFoundDeviceList.clear();
     for (int i = 0; i < SplashListBox->count(); ++i)
         FFoundDeviceList << SplashListBox->item(i)->text();
     const int wybrany = SplashListBox->currentRow();
-    DeviceFilter(SplashListBox, Filtr());
-    if (wybrany >= 0 && wybrany < SplashListBox->count() && Filtr() == _sf_wszystkie)
+    DeviceFilter(SplashListBox, Filter());
+    if (wybrany >= 0 && wybrany < SplashListBox->count() && Filter() == _sf_all)
         SplashListBox->setCurrentRow(wybrany);
-    pokazStanListy();
+    showListState();
 }
 
-void TSplashScreen::zatrzymajTimer()
+void TSplashScreen::stopTimer()
 {
     StartConnectionTimer->stop();
-    m_timerZakonczony = true;
+    m_timerFinished = true;
 }
 
-void TSplashScreen::polacz()
+void TSplashScreen::connectHead()
 {
-    ustawStatus(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
+    setStatusText(WyswietlString(QStringLiteral("InfoLaczSys"), QStringLiteral("Connecting to the system...")), true);
     // The connect routine runs its own event loops; the splash may be gone
     // when it returns, so the hook is held by value.
     const auto hook = m_connect;
@@ -334,7 +334,7 @@ void TSplashScreen::polacz()
         hook();
 }
 
-void TSplashScreen::laduj()
+void TSplashScreen::loadProgram()
 {
     const auto hook = m_load;
     if (hook)
@@ -343,14 +343,14 @@ void TSplashScreen::laduj()
 
 void TSplashScreen::StartConnectionTimerTimer()
 {
-    if (m_timerZakonczony)
+    if (m_timerFinished)
         return;
     ++counter;
     const auto load = m_load;
 
     if (Is_Symulacja) {
-        zatrzymajTimer();
-        polacz();
+        stopTimer();
+        connectHead();
         if (load)
             load();
         return;
@@ -358,13 +358,13 @@ void TSplashScreen::StartConnectionTimerTimer()
 
     const QListWidgetItem* item = SplashListBox->currentItem();
     if (item && item->isSelected() && !Nazwa_Urzadzenia.isEmpty() && item->text() == Nazwa_Urzadzenia) {
-        if (counter % kTickowNaSekunde == 0) {
+        if (counter % kTicksPerSecond == 0) {
             SplashWstepLabel2->setText(QString::number(czas));
             --czas;
         }
-        if (counter % kTickowDoPolaczenia == 0) {
-            zatrzymajTimer();
-            polacz();
+        if (counter % kTicksToConnect == 0) {
+            stopTimer();
+            connectHead();
             if (load)
                 load();
             return;
@@ -374,13 +374,13 @@ void TSplashScreen::StartConnectionTimerTimer()
     switch (state) {
     case _sss_connect:
         SplashButton1->setEnabled(false);
-        zatrzymajTimer();
-        polacz();
+        stopTimer();
+        connectHead();
         if (load)
             load();
         break;
     case _sss_cancel:
-        zatrzymajTimer();
+        stopTimer();
         if (load)
             load();
         break;
@@ -411,17 +411,17 @@ void TSplashScreen::SplashBitBtnClick()
         ikona = qRound(32.0 * s->logicalDotsPerInchX() / 96.0);
     // Never shorter than the group needs with this system's fonts.
     const int grupa = SplashGroupBox->minimumSizeHint().height();
-    setFixedSize(kSzerokosc, std::max(SplashRozwinietaWysokosc(ikona), kWysokosc + 2 + grupa + 6));
-    m_rozwiniety = true;
-    ustawWysokoscGrupy();
+    setFixedSize(kSplashWidth, std::max(SplashExpandedHeight(ikona), kSplashHeight + 2 + grupa + 6));
+    m_expanded = true;
+    setGroupHeight();
 }
 
-void TSplashScreen::ustawWysokoscGrupy()
+void TSplashScreen::setGroupHeight()
 {
-    SplashGroupBox->setGeometry(12, kWysokosc + 2, kSzerokosc - 24, std::max(60, height() - kWysokosc - 8));
+    SplashGroupBox->setGeometry(12, kSplashHeight + 2, kSplashWidth - 24, std::max(60, height() - kSplashHeight - 8));
 }
 
-void SplashPostep(int pozycja)
+void SplashProgress(int pozycja)
 {
     TSplashScreen* s = SplashScreen();
     if (!s || !s->SplashProgressBar)
@@ -436,7 +436,7 @@ void TSplashScreen::SplashPolaczButtonClick()
 {
     // Nothing to connect to: search again instead (F5 offers the simulator).
     if (SplashListBox->count() == 0 && FFoundDeviceList.isEmpty()) {
-        SzukajPonownie();
+        SearchAgain();
         return;
     }
     state = _sss_connect;
@@ -447,50 +447,50 @@ void TSplashScreen::SplashAnulujButtonClick()
     state = _sss_cancel;
 }
 
-TSplashFiltr TSplashScreen::Filtr() const
+TSplashFilter TSplashScreen::Filter() const
 {
     for (int i = 0; i < 3; ++i)
-        if (SplashFiltrRadio[i]->isChecked())
-            return TSplashFiltr(i);
-    return _sf_wszystkie;
+        if (SplashFilterRadio[i]->isChecked())
+            return TSplashFilter(i);
+    return _sf_all;
 }
 
 void TSplashScreen::SplashTypPolaczeniaRadioGroupClick()
 {
-    DeviceFilter(SplashListBox, Filtr());
+    DeviceFilter(SplashListBox, Filter());
 }
 
-void TSplashScreen::DeviceFilter(QListWidget* lista, TSplashFiltr filtr)
+void TSplashScreen::DeviceFilter(QListWidget* lista, TSplashFilter filtr)
 {
     lista->clear();
     lista->addItems(FFoundDeviceList);
-    const int n = std::clamp(m_liczbaBT, 0, lista->count());
+    const int n = std::clamp(m_bluetoothCount, 0, lista->count());
     switch (filtr) {
-    case _sf_wszystkie:
+    case _sf_all:
         break;
     case _sf_usb:
-        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+        ProgramSettings().Typ_Polaczenie_To_Be = _polacz_usb;
         for (int i = 0; i < n; ++i)
             delete lista->takeItem(0);
         break;
     case _sf_bt:
-        Ustawienia().Typ_Polaczenie_To_Be = _polacz_bt;
+        ProgramSettings().Typ_Polaczenie_To_Be = _polacz_bt;
         while (lista->count() > n)
             delete lista->takeItem(lista->count() - 1);
         break;
     }
     if (lista == SplashListBox)
-        kolorujListe();
+        colourList();
 }
 
-void TSplashScreen::kolorujListe()
+void TSplashScreen::colourList()
 {
     // Bluetooth heads blue, USB heads red.
-    const TSplashFiltr filtr = Filtr();
+    const TSplashFilter filtr = Filter();
     for (int i = 0; i < SplashListBox->count(); ++i) {
         bool bt = false;
         switch (filtr) {
-        case _sf_wszystkie: bt = i < m_liczbaBT; break;
+        case _sf_all: bt = i < m_bluetoothCount; break;
         case _sf_usb: bt = false; break;
         case _sf_bt: bt = true; break;
         }
@@ -498,9 +498,9 @@ void TSplashScreen::kolorujListe()
     }
 }
 
-TWybraneUrzadzenie TSplashScreen::WybraneUrzadzenie() const
+TSelectedDevice TSplashScreen::WybraneUrzadzenie() const
 {
-    TWybraneUrzadzenie w;
+    TSelectedDevice w;
     const QListWidgetItem* item = SplashListBox->currentItem();
     if (item && item->isSelected()) {
         w.tekst = item->text();
@@ -509,12 +509,12 @@ TWybraneUrzadzenie TSplashScreen::WybraneUrzadzenie() const
     return w;
 }
 
-void TSplashScreen::PokazProbe(const QString& napis)
+void TSplashScreen::ShowAttempt(const QString& napis)
 {
     SplashWstepLabel2->setText(napis);
 }
 
-void TSplashScreen::WylaczListe()
+void TSplashScreen::DisableList()
 {
     SplashListBox->setEnabled(false);
 }

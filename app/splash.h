@@ -35,29 +35,29 @@ public:
     // Fills `lista` with the heads found (Bluetooth heads first, then USB
     // heads) and selects the remembered one when it is there. Returns how
     // many Bluetooth heads stand at the head of the list.
-    virtual int Szukaj(TListaUrzadzen& lista) = 0;
+    virtual int Search(TDeviceList& lista) = 0;
 };
 
 // The link layer's search: EnumDevices over every link with the remembered
 // device name; the Bluetooth count is the settings' bt_name_list.
 class TLinkSplashDevices : public ISplashDevices {
 public:
-    int Szukaj(TListaUrzadzen& lista) override;
+    int Search(TDeviceList& lista) override;
 };
 
 enum TSplashScreenState : int { _sss_wait = 0, _sss_connect = 1, _sss_cancel = 2 };
 
 // The device filter's items.
-enum TSplashFiltr : int { _sf_wszystkie = 0, _sf_usb = 1, _sf_bt = 2 };
+enum TSplashFilter : int { _sf_all = 0, _sf_usb = 1, _sf_bt = 2 };
 
 // Client height of the expanded window for the system icon width.
-int SplashRozwinietaWysokosc(int szerokoscIkony);
+int SplashExpandedHeight(int szerokoscIkony);
 
 class TSplashScreen : public QWidget {
     Q_OBJECT
 
 public:
-    // `sciezkaUstawien` empty: the program's settings file (SciezkaUstawien()).
+    // `sciezkaUstawien` empty: the program's settings file (SettingsFilePath()).
     explicit TSplashScreen(QWidget* parent = nullptr, const QString& sciezkaUstawien = QString());
     ~TSplashScreen() override;
 
@@ -72,24 +72,24 @@ public:
 
     // Searches the heads and fills the list (the settings reader's device
     // list step runs this while the main window is built).
-    void WypelnijListeUrzadzen();
+    void FillDeviceList();
     // Called once after all windows exist: decides how the connection starts.
     void StartConnection();
 
     // Offers a new search when nothing was found: runs the search again and
     // shows what it found (the operator's Connect on an empty list).
-    void SzukajPonownie();
+    void SearchAgain();
 
     // What the connection routines read from the splash.
-    TWybraneUrzadzenie WybraneUrzadzenie() const;
-    void PokazProbe(const QString& napis);
-    void WylaczListe();
+    TSelectedDevice WybraneUrzadzenie() const;
+    void ShowAttempt(const QString& napis);
+    void DisableList();
 
     TSplashScreenState State() const { return state; }
     int Czas() const { return czas; }
     int Counter() const { return counter; }
-    int LiczbaBT() const { return m_liczbaBT; }
-    bool IsExpanded() const { return m_rozwiniety; }
+    int BluetoothCount() const { return m_bluetoothCount; }
+    bool IsExpanded() const { return m_expanded; }
     bool TimerActive() const;
     const QStringList& FoundDeviceList() const { return FFoundDeviceList; }
 
@@ -102,8 +102,8 @@ public:
     void StartConnectionTimerTimer();
     void StartSimulator();
     // Refills `lista` from the found list by `filtr`.
-    void DeviceFilter(QListWidget* lista, TSplashFiltr filtr);
-    TSplashFiltr Filtr() const;
+    void DeviceFilter(QListWidget* lista, TSplashFilter filtr);
+    TSplashFilter Filter() const;
 
     QLabel* SplashLabel = nullptr;
     QLabel* SplashLabel2 = nullptr;
@@ -117,7 +117,7 @@ public:
     QGroupBox* SplashGroupBox = nullptr;
     QPushButton* SplashBitBtn = nullptr;
     QGroupBox* SplashTypPolaczeniaRadioGroup = nullptr;
-    QRadioButton* SplashFiltrRadio[3] = {nullptr, nullptr, nullptr};
+    QRadioButton* SplashFilterRadio[3] = {nullptr, nullptr, nullptr};
     QTimer* StartConnectionTimer = nullptr;
 
 protected:
@@ -128,17 +128,17 @@ protected:
 
 private:
     void FormShow();
-    void polacz();
-    void laduj();
-    void zatrzymajTimer();
-    void kolorujListe();
+    void connectHead();
+    void loadProgram();
+    void stopTimer();
+    void colourList();
     // Status texts for the list as it stands: with no head, the simulator or
     // a new search is offered and Connect searches again.
-    void pokazStanListy();
-    void ustawStatus(const QString& tekst, bool alarm);
-    void ustawWysokoscGrupy();
+    void showListState();
+    void setStatusText(const QString& tekst, bool alarm);
+    void setGroupHeight();
 
-    QString m_sciezkaUstawien;
+    QString m_settingsPath;
     std::function<void()> m_connect;
     std::function<void()> m_load;
     std::shared_ptr<ISplashDevices> m_devices;
@@ -146,16 +146,16 @@ private:
     TSplashScreenState state = _sss_wait;
     int counter = 0;
     int czas = 5;
-    int m_liczbaBT = 0;
-    bool m_pokazany = false;
-    bool m_rozwiniety = false;
-    bool m_timerZakonczony = false;  // once stopped, never started again
-    QString m_polaczTekst;           // Connect's caption in the window's language
+    int m_bluetoothCount = 0;
+    bool m_wasShown = false;
+    bool m_expanded = false;
+    bool m_timerFinished = false;  // once stopped, never started again
+    QString m_connectText;           // Connect's caption in the window's language
 };
 
 // The main window's creation moves the splash's bar (1 to 10); nothing
 // happens without a splash.
-void SplashPostep(int pozycja);
+void SplashProgress(int pozycja);
 
 // The program's one splash (null when there is none).
 QPointer<TSplashScreen>& SplashScreen();

@@ -17,12 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include "link/headstate.h"
 
 namespace zyl {
 
-TStatusBarStan StatusBarStanZGlobali()
+TStatusBarState StatusBarStateFromGlobals()
 {
-    TStatusBarStan s;
+    TStatusBarState s;
     s.Typ_Komunikat = Typ_Komunikat.load();
     // No link is the message kind that outranks every other; the signal
     // thread, which derives the kind, runs only while a page reads the head
@@ -31,11 +32,11 @@ TStatusBarStan StatusBarStanZGlobali()
     if (!Is_System.load() || !Is_Polaczenie.load())
         s.Typ_Komunikat = _error_polaczenie;
     s.Stabilizacja_warning = Stabilizacja_warning.load();
-    s.superSpeedAvailable = superSpeedAvailable.load();
+    s.superSpeedAvailable = headState().superSpeedAvailable.load();
     s.superSpeedEnabled = superSpeedEnabled.load();
-    const TMeteoPublikowane meteo = MeteoPublikowane.get();
-    s.SkyvaneTempOn = SkyvaneTempOn(meteo);
-    s.TempInRange = meteo.TempInRange;
+    const TWeatherPublished weatherFrame = WeatherPublishedSlot.get();
+    s.SkyvaneTempOn = SkyvaneTempOn(weatherFrame);
+    s.TempInRange = weatherFrame.TempInRange;
     s.skyvane_reconnect_time = skyvane_reconnect_time.load();
     s.skyvane_reconnect_status = skyvane_reconnect_status.load();
     s.Is_Rotary_Present = Is_Rotary_Present();
@@ -44,24 +45,24 @@ TStatusBarStan StatusBarStanZGlobali()
     return s;
 }
 
-QColor KolorPanelu(int panel, const TStatusBarStan& s, const QColor& szary)
+QColor PanelColour(int panel, const TStatusBarState& s, const QColor& szary)
 {
     const int k = s.Typ_Komunikat;
     // Blinking fields alternate with red on the blink phase.
-    auto migaj = [&](const QColor& inny) { return s.Stabilizacja_warning ? StatusCzerwony : inny; };
-    const QColor v = (s.superSpeedAvailable && s.superSpeedEnabled) ? StatusPomaranczowy : StatusZielony;
+    auto migaj = [&](const QColor& inny) { return s.Stabilizacja_warning ? StatusRed : inny; };
+    const QColor v = (s.superSpeedAvailable && s.superSpeedEnabled) ? StatusOrange : StatusGreen;
 
     switch (panel) {
     case 0:
-        return k == _error_polaczenie ? StatusCzerwony : StatusZielony;
+        return k == _error_polaczenie ? StatusRed : StatusGreen;
     case 1:
         switch (k) {
         case _error_polaczenie: return szary;
-        case _error_glowica_on: return StatusCzerwony;
+        case _error_glowica_on: return StatusRed;
         case _error_stabilizacja: return migaj(szary);
-        case _warning_stabilizacja: return StatusZolty;
-        case _error_overheat: return migaj(StatusZolty);
-        default: return StatusZielony;
+        case _warning_stabilizacja: return StatusYellow;
+        case _error_overheat: return migaj(StatusYellow);
+        default: return StatusGreen;
         }
     case 2:
         switch (k) {
@@ -71,8 +72,8 @@ QColor KolorPanelu(int panel, const TStatusBarStan& s, const QColor& szary)
         case _error_overheat: return szary;
         case _error_sygnal:
         case _error_predkosc_sygnal: return migaj(szary);
-        case _warning_sygnal: return StatusZolty;
-        default: return StatusZielony;
+        case _warning_sygnal: return StatusYellow;
+        default: return StatusGreen;
         }
     case 3:
         switch (k) {
@@ -82,43 +83,43 @@ QColor KolorPanelu(int panel, const TStatusBarStan& s, const QColor& szary)
         case _error_overheat: return szary;
         case _error_predkosc: return migaj(szary);
         // Opposite phase to the signal field, so the two flash in turn.
-        case _error_predkosc_sygnal: return s.Stabilizacja_warning ? szary : StatusCzerwony;
+        case _error_predkosc_sygnal: return s.Stabilizacja_warning ? szary : StatusRed;
         default: return v;
         }
     case 4:
         if (k == _error_polaczenie)
             return szary;
         if (s.SkyvaneTempOn)
-            return s.TempInRange ? StatusZielony : StatusPomaranczowy;
-        return (s.skyvane_reconnect_time != 0 && s.skyvane_reconnect_status) ? StatusZielony
-                                                                             : StatusZolty;
+            return s.TempInRange ? StatusGreen : StatusOrange;
+        return (s.skyvane_reconnect_time != 0 && s.skyvane_reconnect_status) ? StatusGreen
+                                                                             : StatusYellow;
     case 5:
         if (k == _error_polaczenie || k == _error_rotary_link)
-            return StatusZolty;
+            return StatusYellow;
         if (k == _error_rotary_present || !s.Is_Rotary_Present)
             return szary;
-        return s.Is_Rotary_Link ? StatusZielony : StatusZolty;
+        return s.Is_Rotary_Link ? StatusGreen : StatusYellow;
     default:
         return szary;
     }
 }
 
-QColor KolorOdczytu(const TStatusBarStan& s)
+QColor ReadingColour(const TStatusBarState& s)
 {
     return (s.Is_Rotary_Present && s.Is_Rotary_Pomiar && !s.Is_Rotary_Link)
-               ? StatusWyswietlaczPomaranczowy
-               : StatusZolty;
+               ? StatusDisplayOrange
+               : StatusYellow;
 }
 
-int PanelPodX(int x, const std::array<int, LiczbaPaneliStatusu>& szerokosci)
+int PanelUnderX(int x, const std::array<int, StatusPanelCount>& szerokosci)
 {
     int prawa = 0;
-    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
+    for (int i = 0; i < StatusPanelCount; ++i) {
         prawa += szerokosci[std::size_t(i)];
         if (prawa > x)
             return i;
     }
-    return LiczbaPaneliStatusu - 1;
+    return StatusPanelCount - 1;
 }
 
 // ---------------------------------------------------------------- hint table
@@ -167,7 +168,7 @@ QString RowT(const QString& txt, int maxCol1, int maxCol2)
            + wRamce(c2, maxCol2, false) + QStringLiteral("|");
 }
 
-QString TabelkaZTekstow(const std::array<QString, 6>& texts)
+QString TableFromTexts(const std::array<QString, 6>& texts)
 {
     int maxPos = 0;
     int maxPo = 0;
@@ -189,9 +190,9 @@ QString TabelkaZTekstow(const std::array<QString, 6>& texts)
 
 QString tabelka(int nr_panelu, const QStringList& pogodaEtykiety)
 {
-    if (nr_panelu < 0 || nr_panelu >= LiczbaPaneliStatusu)
+    if (nr_panelu < 0 || nr_panelu >= StatusPanelCount)
         return QString();
-    const QString prefix = QString::fromLatin1(StatusPanelPodpowiedz[std::size_t(nr_panelu)]);
+    const QString prefix = QString::fromLatin1(StatusPanelHint[std::size_t(nr_panelu)]);
     std::array<QString, 6> t;
     t[0] = WyswietlString(QStringLiteral("StatusHeader"));
     for (int i = 1; i <= 5; ++i)
@@ -201,76 +202,76 @@ QString tabelka(int nr_panelu, const QStringList& pogodaEtykiety)
         t[4] = QStringLiteral("T1 %1  T2 %2  T3 %3").arg(e(0), e(1), e(2));
         t[5] = QStringLiteral("AT %1  P %2  H %3").arg(e(3), e(4), e(5));
     }
-    return TabelkaZTekstow(t);
+    return TableFromTexts(t);
 }
 
 // ---------------------------------------------------------------- the bar
 
-TLinioweStatusBar::TLinioweStatusBar(QWidget* parent) : QWidget(parent)
+TLinearStatusBar::TLinearStatusBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LinioweStatusBar"));
     setFixedHeight(26);
-    setMinimumWidth(LiczbaPaneliStatusu * 50);
+    setMinimumWidth(StatusPanelCount * 50);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
 }
 
-void TLinioweStatusBar::setZrodloStanu(std::function<TStatusBarStan()> zrodlo)
+void TLinearStatusBar::setStateSource(std::function<TStatusBarState()> zrodlo)
 {
-    m_zrodlo = std::move(zrodlo);
+    m_source = std::move(zrodlo);
 }
 
-TStatusBarStan TLinioweStatusBar::stan() const
+TStatusBarState TLinearStatusBar::stan() const
 {
-    return m_zrodlo ? m_zrodlo() : StatusBarStanZGlobali();
+    return m_source ? m_source() : StatusBarStateFromGlobals();
 }
 
-std::array<int, LiczbaPaneliStatusu> TLinioweStatusBar::szerokosciPaneli() const
+std::array<int, StatusPanelCount> TLinearStatusBar::panelWidths() const
 {
-    std::array<int, LiczbaPaneliStatusu> w{};
-    w.fill(width() / LiczbaPaneliStatusu);
+    std::array<int, StatusPanelCount> w{};
+    w.fill(width() / StatusPanelCount);
     return w;
 }
 
-QRect TLinioweStatusBar::prostokatPanelu(int panel) const
+QRect TLinearStatusBar::panelRect(int panel) const
 {
-    const int w = width() / LiczbaPaneliStatusu;
+    const int w = width() / StatusPanelCount;
     return QRect(panel * w, 0, w, height());
 }
 
-TLinioweStatusBar::TWyglad TLinioweStatusBar::wyglad(const TStatusBarStan& s) const
+TLinearStatusBar::TLook TLinearStatusBar::appearance(const TStatusBarState& s) const
 {
-    TWyglad w;
+    TLook w;
     const QColor szary = palette().color(QPalette::Button);
-    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
-        w.kolory[std::size_t(i)] = KolorPanelu(i, s, szary).rgba();
-        w.teksty << WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)]));
+    for (int i = 0; i < StatusPanelCount; ++i) {
+        w.kolory[std::size_t(i)] = PanelColour(i, s, szary).rgba();
+        w.teksty << WyswietlString(QString::fromLatin1(StatusPanelKey[std::size_t(i)]));
     }
-    w.odczyt = KolorOdczytu(s).rgba();
+    w.odczyt = ReadingColour(s).rgba();
     // The paint writes the program-wide time, whatever state it was given.
-    w.koniecPonownegoLaczenia = s.SkyvaneTempOn && skyvane_reconnect_time.load() != 0;
+    w.reconnectEnding = s.SkyvaneTempOn && skyvane_reconnect_time.load() != 0;
     w.rozmiar = size();
     w.szary = szary.rgba();
     return w;
 }
 
-void TLinioweStatusBar::StatusBarRepaint()
+void TLinearStatusBar::StatusBarRepaint()
 {
     if (!isVisible())
         return;
     // The signal thread asks after every sample; the bar (and through it the
     // reading's colour) is painted again only when that changes what it shows.
-    if (m_jestNamalowany && wyglad(stan()) == m_namalowany)
+    if (m_isPainted && appearance(stan()) == m_painted)
         return;
     repaint();
 }
 
-void TLinioweStatusBar::paintEvent(QPaintEvent*)
+void TLinearStatusBar::paintEvent(QPaintEvent*)
 {
-    const TStatusBarStan s = stan();
-    m_namalowany = wyglad(s);
-    m_jestNamalowany = true;
-    ++m_malowania;
+    const TStatusBarState s = stan();
+    m_painted = appearance(s);
+    m_isPainted = true;
+    ++m_paints;
     const QColor szary = palette().color(QPalette::Button);
     QPainter p(this);
     p.fillRect(rect(), szary);
@@ -279,67 +280,67 @@ void TLinioweStatusBar::paintEvent(QPaintEvent*)
     f.setPointSize(14);
     p.setFont(f);
     p.setPen(palette().color(QPalette::ButtonText));
-    for (int i = 0; i < LiczbaPaneliStatusu; ++i) {
-        const QRect r = prostokatPanelu(i);
-        p.fillRect(r, KolorPanelu(i, s, szary));
+    for (int i = 0; i < StatusPanelCount; ++i) {
+        const QRect r = panelRect(i);
+        p.fillRect(r, PanelColour(i, s, szary));
         if (i == 4 && s.SkyvaneTempOn)
             skyvane_reconnect_time = 0;  // a sensor reports: the reconnect is over
-        if (i == 5 && m_kolorOdczytu)
-            m_kolorOdczytu(KolorOdczytu(s));
+        if (i == 5 && m_readingColour)
+            m_readingColour(ReadingColour(s));
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
-                   WyswietlString(QString::fromLatin1(StatusPanelKlucz[std::size_t(i)])));
+                   WyswietlString(QString::fromLatin1(StatusPanelKey[std::size_t(i)])));
     }
     if (s.SkyvaneTempOn)
-        m_namalowany.koniecPonownegoLaczenia = false;
+        m_painted.reconnectEnding = false;
 }
 
-void TLinioweStatusBar::mouseReleaseEvent(QMouseEvent* e)
+void TLinearStatusBar::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Napraw(PanelPodX(int(e->position().x()), szerokosciPaneli()));
+        Repair(PanelUnderX(int(e->position().x()), panelWidths()));
     QWidget::mouseReleaseEvent(e);
 }
 
-void TLinioweStatusBar::czekaj(int ms)
+void TLinearStatusBar::czekaj(int ms)
 {
-    if (m_akcje.Czekaj) {
-        m_akcje.Czekaj(ms);
+    if (m_actions.WaitAction) {
+        m_actions.WaitAction(ms);
         return;
     }
     QThread::msleep(ms);
     QCoreApplication::processEvents();
 }
 
-bool TLinioweStatusBar::wyslij(int cel, int rozkaz, int h, int l)
+bool TLinearStatusBar::wyslij(int cel, int rozkaz, int h, int l)
 {
-    return m_akcje.WyslijRamke ? m_akcje.WyslijRamke(cel, rozkaz, h, l)
+    return m_actions.SendFrame ? m_actions.SendFrame(cel, rozkaz, h, l)
                                : WysylanieRamka(cel, rozkaz, h, l);
 }
 
-void TLinioweStatusBar::Napraw(int panel)
+void TLinearStatusBar::Repair(int panel)
 {
-    const TStatusBarStan s = stan();
+    const TStatusBarState s = stan();
     const int k = s.Typ_Komunikat;
     auto restart = [&] {
-        if (m_akcje.RestartOknaPomiarowego)
-            m_akcje.RestartOknaPomiarowego();
+        if (m_actions.RestartOknaPomiarowego)
+            m_actions.RestartOknaPomiarowego();
     };
     switch (panel) {
     case 0:
-        if (k == _error_polaczenie && m_akcje.KonfiguracjaOn)
-            m_akcje.KonfiguracjaOn();
+        if (k == _error_polaczenie && m_actions.KonfiguracjaOn)
+            m_actions.KonfiguracjaOn();
         break;
     case 1:
         if (k == _warning_stabilizacja) {
-            wyslij(CelSYS, 144, 0, 0);
-            wyslij(CelADC, 100, 10, 0);
+            wyslij(TargetSYS, 144, 0, 0);
+            wyslij(TargetADC, 100, 10, 0);
         } else if (k == _error_glowica_on) {
-            wyslij(CelSYS, 145, 0, 0);
+            wyslij(TargetSYS, 145, 0, 0);
             czekaj(50);
             czekaj(50);
             restart();
-            if (m_akcje.LinioweKomunikat)
-                m_akcje.LinioweKomunikat(WyswietlString(QStringLiteral("InfoLasTrakWygrz")));
+            if (m_actions.LinearMessage)
+                m_actions.LinearMessage(WyswietlString(QStringLiteral("InfoLasTrakWygrz")));
         }
         break;
     case 2:
@@ -349,10 +350,10 @@ void TLinioweStatusBar::Napraw(int panel)
         break;
     case 4:
         if (!s.SkyvaneTempOn) {
-            wyslij(CelSYS, 127, 0, 0);
+            wyslij(TargetSYS, 127, 0, 0);
             czekaj(50);
             czekaj(50);
-            std::uint32_t t = m_akcje.Tick ? m_akcje.Tick()
+            std::uint32_t t = m_actions.Tick ? m_actions.Tick()
                                            : std::uint32_t(linkClock().nowMs());
             // 0 means "no reconnect under way".
             skyvane_reconnect_time = t == 0 ? 1u : t;
@@ -360,8 +361,8 @@ void TLinioweStatusBar::Napraw(int panel)
         break;
     case 5:
         if (k == _error_rotary_link) {
-            if (m_akcje.RotaryLinkKlik)
-                m_akcje.RotaryLinkKlik();
+            if (m_actions.RotaryLinkClick)
+                m_actions.RotaryLinkClick();
             restart();
         }
         break;
@@ -370,26 +371,26 @@ void TLinioweStatusBar::Napraw(int panel)
     }
 }
 
-QString TLinioweStatusBar::podpowiedz(int panel) const
+QString TLinearStatusBar::podpowiedz(int panel) const
 {
-    QString t = tabelka(panel, m_pogoda ? m_pogoda() : QStringList());
+    QString t = tabelka(panel, m_weather ? m_weather() : QStringList());
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
 }
 
-bool TLinioweStatusBar::event(QEvent* e)
+bool TLinearStatusBar::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(e);
         const int x = he->pos().x();
-        const int w = width() / LiczbaPaneliStatusu;
-        if (w > 0 && x >= 0 && x < w * LiczbaPaneliStatusu) {
+        const int w = width() / StatusPanelCount;
+        if (w > 0 && x >= 0 && x < w * StatusPanelCount) {
             const int panel = x / w;
             QFont f(QStringLiteral("Lucida Console"));
             f.setStyleHint(QFont::Monospace);
             f.setPointSize(9);
             QToolTip::setFont(f);
-            QToolTip::showText(he->globalPos(), podpowiedz(panel), this, prostokatPanelu(panel), 5000);
+            QToolTip::showText(he->globalPos(), podpowiedz(panel), this, panelRect(panel), 5000);
         } else {
             QToolTip::hideText();
         }
@@ -474,19 +475,19 @@ QList<int> zReszta(int cw, QList<int> w)
 
 } // namespace
 
-std::optional<TPasekStronyStatus> WyswietlanieStatus(const TStatusStronyStan& s, int cw)
+std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, int cw)
 {
     const QString lastTxt = QString::number(s.last);
-    TPasekStronyStatus p;
+    TPageStatusPanels p;
     switch (s.strona) {
     case 3: {
         p.nazwa = QStringLiteral("PozycjonowanieStatusBar");
         QString cykle = QString::number(s.runs);
         if (s.Pozycjonowanie_Liczba_Cykl >= s.runs)
             cykle += QStringLiteral(" / ") + QString::number(s.Pozycjonowanie_Liczba_Cykl);
-        p.teksty = {bezAmpersandu(s.zrodloPunktow), zWartoscia("InfoLiczCykl", cykle),
+        p.teksty = {bezAmpersandu(s.pointSource), zWartoscia("InfoLiczCykl", cykle),
                     zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda)),
-                    s.stopCykl ? bezAmpersandu(s.stopCyklCaption) : QString()};
+                    s.stopCycle ? bezAmpersandu(s.stopCycleCaption) : QString()};
         p.szerokosci = zReszta(cw, {cw / 3, cw / 6, cw / 4});
         return p;
     }
@@ -513,10 +514,10 @@ std::optional<TPasekStronyStatus> WyswietlanieStatus(const TStatusStronyStan& s,
             || s.Prostoliniowosc_Metoda == 3) {
             trzeci = zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki));
         } else {
-            const QString ut = DystUnitText(s.jednostkaPozycji);
+            const QString ut = DystUnitText(s.positionUnit);
             trzeci = zWartoscia("InfoDlugPodst",
                                 QString::number(zaokraglijParzyscie(
-                                    DystToDystUnit(s.jednostkaPozycji, s.Dlugosc_Podstawka)))
+                                    DystToDystUnit(s.positionUnit, s.Dlugosc_Podstawka)))
                                     + QLatin1Char(' ') + ut);
         }
         p.teksty = {zWartoscia("InfoLiczPunkt", punkty),

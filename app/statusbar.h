@@ -20,7 +20,7 @@
 namespace zyl {
 
 // Everything one paint of the bar reads.
-struct TStatusBarStan {
+struct TStatusBarState {
     TTyp_Komunikat Typ_Komunikat = _error_polaczenie;
     bool Stabilizacja_warning = false;
     bool superSpeedAvailable = false;
@@ -35,36 +35,36 @@ struct TStatusBarStan {
 };
 
 // The current program-wide values.
-TStatusBarStan StatusBarStanZGlobali();
+TStatusBarState StatusBarStateFromGlobals();
 
-inline constexpr int LiczbaPaneliStatusu = 6;
+inline constexpr int StatusPanelCount = 6;
 // Drawn text key and hint key prefix of each field.
-inline constexpr std::array<const char*, LiczbaPaneliStatusu> StatusPanelKlucz = {
+inline constexpr std::array<const char*, StatusPanelCount> StatusPanelKey = {
     "StatusBarConn", "StatusBarLaser", "StatusBarSignal",
     "StatusBarVel",  "StatusBarSensors", "StatusBarRotLink"};
-inline constexpr std::array<const char*, LiczbaPaneliStatusu> StatusPanelPodpowiedz = {
+inline constexpr std::array<const char*, StatusPanelCount> StatusPanelHint = {
     "StatusCon", "StatusLas", "StatusSig", "StatusVel", "StatusSen", "StatusRot"};
 
 // Field colours; grey is the palette's button face.
-inline const QColor StatusCzerwony{255, 0, 0};
-inline const QColor StatusZielony{0, 128, 0};
-inline const QColor StatusZolty{255, 255, 0};
-inline const QColor StatusPomaranczowy{255, 165, 0};
-inline const QColor StatusWyswietlaczPomaranczowy{255, 153, 0};
+inline const QColor StatusRed{255, 0, 0};
+inline const QColor StatusGreen{0, 128, 0};
+inline const QColor StatusYellow{255, 255, 0};
+inline const QColor StatusOrange{255, 165, 0};
+inline const QColor StatusDisplayOrange{255, 153, 0};
 
 // Fill colour of field `panel` (0..5; other numbers give grey).
-QColor KolorPanelu(int panel, const TStatusBarStan& s, const QColor& szary);
+QColor PanelColour(int panel, const TStatusBarState& s, const QColor& szary);
 // Font colour of the two large readings: display orange while a rotary
 // measurement waits for an unlinked rotary device, yellow otherwise.
-QColor KolorOdczytu(const TStatusBarStan& s);
+QColor ReadingColour(const TStatusBarState& s);
 
 // Field under x for fields of the given widths: the first whose right edge
 // lies beyond x; past the last field the last one.
-int PanelPodX(int x, const std::array<int, LiczbaPaneliStatusu>& szerokosci);
+int PanelUnderX(int x, const std::array<int, StatusPanelCount>& szerokosci);
 
 // Hint table of one field. `texts` are the header and the five rows; each
 // holds two columns split at the first "|". Lines are joined by CR LF.
-QString TabelkaZTekstow(const std::array<QString, 6>& texts);
+QString TableFromTexts(const std::array<QString, 6>& texts);
 // The header line of the table (title line, CR LF, rule line) and one row.
 QString HeaderT(const QString& txt, int maxCol1, int maxCol2);
 QString RowT(const QString& txt, int maxCol1, int maxCol2);
@@ -75,42 +75,42 @@ QString tabelka(int nr_panelu, const QStringList& pogodaEtykiety = {});
 
 // What a click on a field may do beyond queueing frames; the main window
 // and the linear page fill these in.
-struct TStatusBarAkcje {
+struct TStatusBarActions {
     std::function<void()> KonfiguracjaOn;
     std::function<void()> RestartOknaPomiarowego;
-    std::function<void(const QString&)> LinioweKomunikat;  // LinioweKomunikatLabel
-    std::function<void()> RotaryLinkKlik;                  // RotaryLinkSpeedButton
+    std::function<void(const QString&)> LinearMessage;  // LinioweKomunikatLabel
+    std::function<void()> RotaryLinkClick;                  // RotaryLinkSpeedButton
     // Queues a frame; empty: WysylanieRamka.
-    std::function<bool(int, int, int, int)> WyslijRamke;
+    std::function<bool(int, int, int, int)> SendFrame;
     // A pause that keeps the window alive; empty: 50 ms sleep and event processing.
-    std::function<void(int)> Czekaj;
+    std::function<void(int)> WaitAction;
     // Millisecond tick for the weather-station reconnect; empty: monotonic clock.
     std::function<std::uint32_t()> Tick;
 };
 
-class TLinioweStatusBar : public QWidget {
+class TLinearStatusBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TLinioweStatusBar(QWidget* parent = nullptr);
+    explicit TLinearStatusBar(QWidget* parent = nullptr);
 
     // Source of the state painted; empty restores the program-wide values.
-    void setZrodloStanu(std::function<TStatusBarStan()> zrodlo);
-    void setAkcje(TStatusBarAkcje akcje) { m_akcje = std::move(akcje); }
+    void setStateSource(std::function<TStatusBarState()> zrodlo);
+    void setActions(TStatusBarActions akcje) { m_actions = std::move(akcje); }
     // Called with the reading colour whenever the rotary field is painted.
-    void setKolorOdczytuHook(std::function<void(const QColor&)> hook) { m_kolorOdczytu = std::move(hook); }
+    void setReadingColourHook(std::function<void(const QColor&)> hook) { m_readingColour = std::move(hook); }
     // Captions for the sensors field's hint rows (see tabelka).
-    void setPogodaEtykiety(std::function<QStringList()> f) { m_pogoda = std::move(f); }
+    void setWeatherLabels(std::function<QStringList()> f) { m_weather = std::move(f); }
 
-    std::array<int, LiczbaPaneliStatusu> szerokosciPaneli() const;
-    QRect prostokatPanelu(int panel) const;
+    std::array<int, StatusPanelCount> panelWidths() const;
+    QRect panelRect(int panel) const;
 
     // Repaint now when visible and something shown has changed (colours,
     // texts, the reading colour, a finished reconnect); otherwise nothing.
     void StatusBarRepaint();
     // Paints so far (for the repaint rate).
-    int PaintCount() const { return m_malowania; }
+    int PaintCount() const { return m_paints; }
     // The repair action of a field.
-    void Napraw(int panel);
+    void Repair(int panel);
 
     // The hint shown for a field: the table with LF line ends.
     QString podpowiedz(int panel) const;
@@ -121,51 +121,51 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    TStatusBarStan stan() const;
+    TStatusBarState stan() const;
     void czekaj(int ms);
     bool wyslij(int cel, int rozkaz, int h, int l);
 
-    std::function<TStatusBarStan()> m_zrodlo;
-    TStatusBarAkcje m_akcje;
-    std::function<void(const QColor&)> m_kolorOdczytu;
-    std::function<QStringList()> m_pogoda;
+    std::function<TStatusBarState()> m_source;
+    TStatusBarActions m_actions;
+    std::function<void(const QColor&)> m_readingColour;
+    std::function<QStringList()> m_weather;
 
     // What a paint shows; a repaint that would show the same is skipped.
-    struct TWyglad {
-        std::array<QRgb, LiczbaPaneliStatusu> kolory{};
+    struct TLook {
+        std::array<QRgb, StatusPanelCount> kolory{};
         QRgb odczyt = 0;
-        bool koniecPonownegoLaczenia = false;  // the paint clears the reconnect time
+        bool reconnectEnding = false;  // the paint clears the reconnect time
         QStringList teksty;
         QSize rozmiar;
         QRgb szary = 0;
-        bool operator==(const TWyglad&) const = default;
+        bool operator==(const TLook&) const = default;
     };
-    TWyglad wyglad(const TStatusBarStan& s) const;
-    TWyglad m_namalowany;
-    bool m_jestNamalowany = false;
-    int m_malowania = 0;
+    TLook appearance(const TStatusBarState& s) const;
+    TLook m_painted;
+    bool m_isPainted = false;
+    int m_paints = 0;
 };
 
 // ---------------------------------------------------------------- page status bars
 
 // What the status bar of a measurement page shows; the page on screen fills
 // it in (its run store, menus and settings) and applies the result.
-struct TStatusStronyStan {
+struct TPageStatusState {
     int strona = 0;          // activePageMeasurementIndex
     int runs = 0;            // runs in the run store
     int last = 0;            // points of the last run (when runs > 0)
     // positioning
-    QString zrodloPunktow;   // caption of the checked target-source menu item
+    QString pointSource;   // caption of the checked target-source menu item
     int Pozycjonowanie_Liczba_Cykl = 0;
     int Pozycjonowanie_Metoda = 0;
-    bool stopCykl = false;   // StopCyklMenuItem checked
-    QString stopCyklCaption;
+    bool stopCycle = false;   // StopCyklMenuItem checked
+    QString stopCycleCaption;
     // straightness
     int Prostoliniowosc_Metoda = 0;
     int Prostoliniowosc_Rodzaj_Statystyki = 0;
     bool Is_PomiarProstoliniowosc_OK = false;
     double Dlugosc_Podstawka = 0.0;          // base unit
-    TDystans_Unit jednostkaPozycji = _mm;    // TypDystansUnit(_typ_dystans, ...)
+    TDystans_Unit positionUnit = _mm;    // TypDystansUnit(_typ_dystans, ...)
     // flatness
     int Mapa_Plaskosci_Metoda = 0;
     int Cykl_Wyswietlany = 0;
@@ -178,7 +178,7 @@ struct TStatusStronyStan {
     TTyp_Polaczenie Typ_Polaczenie = _brak_polaczenia;
 };
 
-struct TPasekStronyStatus {
+struct TPageStatusPanels {
     QString nazwa;            // objectName of the page's status bar
     QStringList teksty;       // panel texts
     QList<int> szerokosci;    // panel widths; empty: leave them as they are
@@ -186,6 +186,6 @@ struct TPasekStronyStatus {
 
 // The status bar texts and widths of the page in `s.strona` for a bar of
 // client width `cw`; nothing for pages without a status line.
-std::optional<TPasekStronyStatus> WyswietlanieStatus(const TStatusStronyStan& s, int cw);
+std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, int cw);
 
 } // namespace zyl

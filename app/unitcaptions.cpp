@@ -19,7 +19,7 @@
 
 namespace zyl {
 
-int CyfryPozycji(TDystans_Unit u)
+int PositionDigits(TDystans_Unit u)
 {
     switch (u) {
     case _mm: return 4;
@@ -30,7 +30,7 @@ int CyfryPozycji(TDystans_Unit u)
     }
 }
 
-int CyfryKata(TDystans_Unit u)
+int AngleDigits(TDystans_Unit u)
 {
     switch (u) {
     case _mm: return 1;
@@ -44,7 +44,7 @@ int CyfryKata(TDystans_Unit u)
     }
 }
 
-int CyfryPredkosci(TDystans_Unit u)
+int VelocityDigits(TDystans_Unit u)
 {
     switch (u) {
     case _mm_s: return 3;
@@ -57,9 +57,9 @@ int CyfryPredkosci(TDystans_Unit u)
     }
 }
 
-TJednostkiStan JednostkiStanZGlobali()
+TUnitsState UnitsStateFromGlobals()
 {
-    TJednostkiStan s;
+    TUnitsState s;
     s.Typ_Pomiar = Typ_Pomiar.load();
     s.Dystans_Unit = Dystans_Unit.load();
     s.Predkosc_Unit = Predkosc_Unit.load();
@@ -72,16 +72,16 @@ TJednostkiStan JednostkiStanZGlobali()
     s.Temperatura_Unit = Temperatura_Unit.load();
     s.Rozszerzona_Precyzja = Rozszerzona_Precyzja.load();
     s.Is_Rotary_Present = Is_Rotary_Present();
-    s.Dystans_Punkt_Startowy = Ustawienia().Dystans_Punkt_Startowy;
-    const TMeteoPrzelaczniki m = MeteoPrzelaczniki.get();
+    s.Dystans_Punkt_Startowy = ProgramSettings().Dystans_Punkt_Startowy;
+    const TWeatherSwitches m = WeatherSwitchesSlot.get();
     s.pogoda.Def_Wilgotnosc = m.Def_Wilgotnosc;
     s.pogoda.Def_Cisnienie = m.Def_Cisnienie;
     s.pogoda.Def_Temperatura_Powietrza = m.Def_Temperatura_Powietrza;
     s.pogoda.Def_Temperatura_Materialu = m.Def_Temperatura_Materialu;
-    s.pogoda.WilgotnoscCzujnik = m.LinioweWiWilgotnoscCheckBox;
-    s.pogoda.CisnienieCzujnik = m.LinioweWiCisnienieCheckBox;
-    s.pogoda.TemperaturaPowietrzaCzujnik = m.LinioweWiTemperaturaPowietrzaCheckBox;
-    s.pogoda.TemperaturaBazyCzujnik = m.LinioweWiTemperaturaBazyCheckBox;
+    s.pogoda.HumiditySensor = m.LinioweWiWilgotnoscCheckBox;
+    s.pogoda.PressureSensor = m.LinioweWiCisnienieCheckBox;
+    s.pogoda.AirTemperatureSensor = m.LinioweWiTemperaturaPowietrzaCheckBox;
+    s.pogoda.BaseTemperatureSensor = m.LinioweWiTemperaturaBazyCheckBox;
     return s;
 }
 
@@ -122,31 +122,31 @@ double temperaturaWJednostce(TTemperatura_Unit u, double c)
 
 } // namespace
 
-void WyslijPogodeReczna(const TPogodaReczna& p, const TWyslijRamke& wyslij)
+void SendManualWeather(const TManualWeather& p, const TSendFrameFn& wyslij)
 {
     auto send = [&](int rozkaz, int h, int l) {
         if (wyslij)
-            wyslij(CelSYS, rozkaz, h, l);
+            wyslij(TargetSYS, rozkaz, h, l);
         else
-            WysylanieRamka(CelSYS, rozkaz, h, l);
+            WysylanieRamka(TargetSYS, rozkaz, h, l);
     };
     auto flaga = [](bool czujnik) { return czujnik ? 0 : 2; };
 
     const double cis = wZakresie(p.Def_Cisnienie, 700.0, 1150.0, 1013.2);
-    send(205, flaga(p.CisnienieCzujnik), zaokraglij(cis * 10.0));
+    send(205, flaga(p.PressureSensor), zaokraglij(cis * 10.0));
     send(200, 0, 0);
 
     const double wil = wZakresie(p.Def_Wilgotnosc, 5.0, 95.0, 50.0);
-    send(206, flaga(p.WilgotnoscCzujnik), zaokraglij(wil));
+    send(206, flaga(p.HumiditySensor), zaokraglij(wil));
     send(200, 0, 0);
 
     const double tp = wZakresie(p.Def_Temperatura_Powietrza, 0.0, 55.0, 20.0);
-    send(201, flaga(p.TemperaturaPowietrzaCzujnik), zaokraglij(tp * 100.0));
+    send(201, flaga(p.AirTemperatureSensor), zaokraglij(tp * 100.0));
     send(200, 0, 0);
 
     const double tb = wZakresie(p.Def_Temperatura_Materialu, 0.0, 55.0, 20.0);
     for (int rozkaz = 202; rozkaz <= 204; ++rozkaz) {
-        if (p.TemperaturaBazyCzujnik)
+        if (p.BaseTemperatureSensor)
             send(rozkaz, 0, 0);
         else
             send(rozkaz, 2, zaokraglij(tb * 100.0));
@@ -154,11 +154,11 @@ void WyslijPogodeReczna(const TPogodaReczna& p, const TWyslijRamke& wyslij)
     send(200, 0, 0);
 }
 
-void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRamke& wyslij)
+void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn& wyslij)
 {
     const bool E = s.Rozszerzona_Precyzja;
     auto conv = [&](double x) { return DystToDystUnit(s.u, x); };
-    auto zakres = [&](TEditUstawienia& e) {
+    auto zakres = [&](TEditSettings& e) {
         e.increment = 1.0;
         e.min = conv(-50000.0);
         e.max = conv(50000.0);
@@ -194,9 +194,9 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
     };
     // The linear page for lengths.
     auto linioweDlugosc = [&] {
-        ui.setDigitsMax(linDigits, CyfryPozycji(s.Dystans_Unit) + (E ? 3 : 1));
+        ui.setDigitsMax(linDigits, PositionDigits(s.Dystans_Unit) + (E ? 3 : 1));
         ui.setText(linUnit, DystUnitText(s.Dystans_Unit));
-        TEditUstawienia e;
+        TEditSettings e;
         e.precision = ui.digitsTag(linDigits);
         zakres(e);
         e.value = conv(s.Dystans_Punkt_Startowy);
@@ -207,37 +207,37 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
     switch (s.Typ_Pomiar) {
     case _dystans: {
         linioweDlugosc();
-        ui.setDigitsMax(posDigits, CyfryPozycji(s.u) + 3);
+        ui.setDigitsMax(posDigits, PositionDigits(s.u) + 3);
         const int pp = ui.precision(posDisplay);
         ui.setDigitsTag(posDigits, pp);
         podpisyDlugosci();
-        TEditUstawienia e;
+        TEditSettings e;
         e.precision = pp;
         zakres(e);
-        TEditUstawienia e2 = e;
+        TEditSettings e2 = e;
         e.value = conv(s.Dystans_Punkt_Startowy);
         ui.setEdit(posStart, e);
         ui.setEdit(posSecond, e2);
-        ui.setDigitsMax(prDigits, CyfryPozycji(s.u) + (E ? 2 : 0));
+        ui.setDigitsMax(prDigits, PositionDigits(s.u) + (E ? 2 : 0));
         break;
     }
     case _dystans3d: {
         linioweDlugosc();
-        ui.setDigitsMax(posDigits, CyfryPozycji(s.u));
+        ui.setDigitsMax(posDigits, PositionDigits(s.u));
         podpisyDlugosci();
-        TEditUstawienia e;
-        e.precision = CyfryPozycji(s.u);
+        TEditSettings e;
+        e.precision = PositionDigits(s.u);
         zakres(e);
         e.value = conv(s.Dystans_Punkt_Startowy);
         ui.setEdit(posStart, e);
-        ui.setDigitsMax(prDigits, CyfryPozycji(s.u));
+        ui.setDigitsMax(prDigits, PositionDigits(s.u));
         break;
     }
     case _predkosc: {
-        const int d = CyfryPredkosci(s.Predkosc_Unit);
+        const int d = VelocityDigits(s.Predkosc_Unit);
         const QString ut = DystUnitText(s.Predkosc_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
-        TEditUstawienia e;
+        TEditSettings e;
         e.precision = d;
         ui.setEdit(linStart, e);
         ui.setText(linUnit, ut);
@@ -249,9 +249,9 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
         break;
     }
     case _kat: {
-        const int d = CyfryKata(s.Kat_Unit);
+        const int d = AngleDigits(s.Kat_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
-        TEditUstawienia e;
+        TEditSettings e;
         e.precision = d + (E ? 1 : 0);
         ui.setEdit(linStart, e);
         ui.setText(linUnit, DystUnitText(s.Kat_Unit));
@@ -260,12 +260,12 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
         ui.setText(prUnit, DystUnitText(s.Kat_Unit));
         if (s.Is_Rotary_Present) {
             const double L = s.Kat_Unit == _aurad ? 6283185308.0 : 1296000000.0;
-            TEditUstawienia p;
+            TEditSettings p;
             p.precision = d + 1;
             p.increment = 1.0;
             p.min = -conv(L);
             p.max = conv(L);
-            TEditUstawienia p2 = p;
+            TEditSettings p2 = p;
             p.value = conv(s.Dystans_Punkt_Startowy);
             ui.setEdit(posStart, p);
             ui.setEdit(posSecond, p2);
@@ -273,9 +273,9 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
         break;
     }
     case _wollaston: {
-        const int d = CyfryKata(s.Wollaston_Unit);
+        const int d = AngleDigits(s.Wollaston_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
-        TEditUstawienia e;
+        TEditSettings e;
         e.precision = d;
         ui.setEdit(linStart, e);
         ui.setText(linUnit, DystUnitText(s.Wollaston_Unit));
@@ -287,28 +287,28 @@ void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRam
     }
 
     // Manual weather inputs, shown in the operator's units.
-    const TPogodaReczna& w = s.pogoda;
-    TEditUstawienia hum;
+    const TManualWeather& w = s.pogoda;
+    TEditSettings hum;
     hum.min = 5.0;
     hum.max = 95.0;
     hum.value = w.Def_Wilgotnosc;
     ui.setEdit(QStringLiteral("LinioweWiWilgotnoscRealSpinEdit"), hum);
-    TEditUstawienia cis;
+    TEditSettings cis;
     cis.min = cisnienieWJednostce(s.Cisnienie_Unit, 700.0);
     cis.max = cisnienieWJednostce(s.Cisnienie_Unit, 1150.0);
     cis.value = cisnienieWJednostce(s.Cisnienie_Unit, w.Def_Cisnienie);
     ui.setEdit(QStringLiteral("LinioweWiCisnienieRealSpinEdit"), cis);
-    TEditUstawienia tp;
+    TEditSettings tp;
     tp.min = temperaturaWJednostce(s.Temperatura_Unit, 0.0);
     tp.max = temperaturaWJednostce(s.Temperatura_Unit, 55.0);
-    TEditUstawienia tb = tp;
+    TEditSettings tb = tp;
     tp.value = temperaturaWJednostce(s.Temperatura_Unit, w.Def_Temperatura_Powietrza);
     tb.value = temperaturaWJednostce(s.Temperatura_Unit, w.Def_Temperatura_Materialu);
     ui.setEdit(QStringLiteral("LinioweWiTemperaturaPowietrzaRealSpinEdit"), tp);
     ui.setEdit(QStringLiteral("LinioweWiTemperaturaBazyRealSpinEdit"), tb);
 
     // The head gets the values in its own units, whatever the operator sees.
-    WyslijPogodeReczna(w, wyslij);
+    SendManualWeather(w, wyslij);
 }
 
 // ---------------------------------------------------------------- widget adapter
@@ -363,7 +363,7 @@ void TWidgetUnitCaptions::setPrecision(const QString& name, int precision)
         o->setProperty("Precision", precision);
 }
 
-void TWidgetUnitCaptions::setEdit(const QString& name, const TEditUstawienia& e)
+void TWidgetUnitCaptions::setEdit(const QString& name, const TEditSettings& e)
 {
     auto* ed = qobject_cast<TCustomRealSpinEdit*>(find(name));
     if (!ed)

@@ -17,12 +17,12 @@ namespace zyl {
 
 // Decimals by unit. A unit outside a table (a hand-edited settings file)
 // gets the table's base unit: mm, mm or mm/s.
-int CyfryPozycji(TDystans_Unit u);     // mm 4, um 1, inch 6, mils 2
-int CyfryKata(TDystans_Unit u);        // mm 1, um 1, inch 0, mils 0, asec 1, urad 1, deg 4
-int CyfryPredkosci(TDystans_Unit u);   // mm/s 3, mm/min 4, m/s 5, m/min 6, in/s 5, in/min 6
+int PositionDigits(TDystans_Unit u);     // mm 4, um 1, inch 6, mils 2
+int AngleDigits(TDystans_Unit u);        // mm 1, um 1, inch 0, mils 0, asec 1, urad 1, deg 4
+int VelocityDigits(TDystans_Unit u);   // mm/s 3, mm/min 4, m/s 5, m/min 6, in/s 5, in/min 6
 
 // Settings of a real spin edit; unset fields stay as they are.
-struct TEditUstawienia {
+struct TEditSettings {
     std::optional<int> precision;
     std::optional<double> increment;
     std::optional<double> min;
@@ -40,7 +40,7 @@ public:
     virtual void setDigitsTag(const QString& name, int tag) = 0;
     virtual int precision(const QString& name) const = 0;                      // reading display
     virtual void setPrecision(const QString& name, int precision) = 0;
-    virtual void setEdit(const QString& name, const TEditUstawienia& e) = 0;   // real spin edit
+    virtual void setEdit(const QString& name, const TEditSettings& e) = 0;   // real spin edit
     virtual void setEnabled(const QString& name, bool enabled) = 0;
 };
 
@@ -58,7 +58,7 @@ public:
     void setDigitsTag(const QString& name, int tag) override;
     int precision(const QString& name) const override;
     void setPrecision(const QString& name, int precision) override;
-    void setEdit(const QString& name, const TEditUstawienia& e) override;
+    void setEdit(const QString& name, const TEditSettings& e) override;
     void setEnabled(const QString& name, bool enabled) override;
 
 private:
@@ -68,19 +68,19 @@ private:
 
 // The operator's weather values (base units: %, hPa, deg C) and whether the
 // head uses its own sensor for each (check box ticked).
-struct TPogodaReczna {
+struct TManualWeather {
     double Def_Wilgotnosc = 50.0;
     double Def_Cisnienie = 1013.2;
     double Def_Temperatura_Powietrza = 20.0;
     double Def_Temperatura_Materialu = 20.0;
-    bool WilgotnoscCzujnik = true;
-    bool CisnienieCzujnik = true;
-    bool TemperaturaPowietrzaCzujnik = true;
-    bool TemperaturaBazyCzujnik = true;
+    bool HumiditySensor = true;
+    bool PressureSensor = true;
+    bool AirTemperatureSensor = true;
+    bool BaseTemperatureSensor = true;
 };
 
 // Everything UstawJednostki reads.
-struct TJednostkiStan {
+struct TUnitsState {
     TTyp_Pomiar Typ_Pomiar = _dystans;
     TDystans_Unit Dystans_Unit = _mm;
     TDystans_Unit Predkosc_Unit = _mm_s;
@@ -93,14 +93,14 @@ struct TJednostkiStan {
     bool Rozszerzona_Precyzja = false;
     bool Is_Rotary_Present = false;
     double Dystans_Punkt_Startowy = 0.0;  // base unit
-    TPogodaReczna pogoda;
+    TManualWeather pogoda;
 };
 
 // The current program-wide values.
-TJednostkiStan JednostkiStanZGlobali();
+TUnitsState UnitsStateFromGlobals();
 
 // Queues a frame to the head (target, command, data words).
-using TWyslijRamke = std::function<bool(int cel, int rozkaz, int dane_h, int dane_l)>;
+using TSendFrameFn = std::function<bool(int cel, int rozkaz, int dane_h, int dane_l)>;
 
 // Sends the manual weather values to the head in base units whatever the
 // operator sees: pressure in 0.1 hPa, temperatures in 0.01 deg C, humidity in
@@ -108,10 +108,10 @@ using TWyslijRamke = std::function<bool(int cel, int rozkaz, int dane_h, int dan
 // the head uses its sensor, 2 for the typed value; each followed by 176/200.
 // Order: pressure, humidity, air temperature, base temperature (sensors 1-3).
 // An empty sender uses WysylanieRamka.
-void WyslijPogodeReczna(const TPogodaReczna& p, const TWyslijRamke& wyslij = {});
+void SendManualWeather(const TManualWeather& p, const TSendFrameFn& wyslij = {});
 
 // Refreshes unit captions, digit limits and manual weather inputs for the
 // current quantity and units, then resends the weather values.
-void UstawJednostki(const TJednostkiStan& s, IUnitCaptions& ui, const TWyslijRamke& wyslij = {});
+void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn& wyslij = {});
 
 } // namespace zyl

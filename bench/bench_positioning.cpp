@@ -50,7 +50,7 @@ void BM_AllStandards_100x10(benchmark::State& state)
 {
     const TCykl c = MakeRuns(100, 10);
     const TMachine m = MakeMachine();
-    TWynikiOpcje o;
+    TResultOptions o;
     o.maszyna = &m;
     o.jednostka = _um;
     for (auto _ : state) {

@@ -46,7 +46,7 @@ Bytes frame(std::uint8_t rozkaz, std::uint32_t n)
     for (std::size_t i = 0; i < d.size(); ++i)
         d[i] = std::uint8_t(n >> (i % 4 * 8));
     d[10] = 80;  // battery, byte 13
-    const TRamka f = BuildRotaryFrame(TypRotary, rozkaz, d);
+    const TSimFrame f = BuildRotaryFrame(TypRotary, rozkaz, d);
     return Bytes(f.begin(), f.end());
 }
 

@@ -18,25 +18,25 @@ void BM_SignalSample(benchmark::State& state)
     zyl::Is_Polaczenie.store(true);
     zyl::activePageMeasurementIndex.store(2);
     zyl::Typ_Pomiar.store(zyl::_dystans);
-    zyl::headState().Read_Flaga.store(zyl::FlagaGlowicaOk | zyl::FlagaSygnalOk
-                                      | zyl::FlagaGlowicaOn);
+    zyl::headState().Read_Flaga.store(zyl::FlagHeadOk | zyl::FlagSignalOk
+                                      | zyl::FlagHeadOn);
     zyl::TFakeClock clock(1000);
-    zyl::TOdczytSygnaluSrodowisko env;
+    zyl::TSignalThreadEnvironment env;
     env.zegar = &clock;
     env.wyslij = [](int, int, int, int) {};
     zyl::TOdczytSygnaluThread t(env);
     // The first sample resets the thread, the second initialises it.
-    t.Przebieg(true);
-    t.Przebieg(true);
+    t.RunPass(true);
+    t.RunPass(true);
     double v = 0.0;
     for (auto _ : state) {
         v += 1.0;
-        zyl::headState().Read_Sygnal_Pomiarowy.publish([&](zyl::TOdczytPomiaru& o) {
+        zyl::headState().Read_Sygnal_Pomiarowy.publish([&](zyl::TMeasurementReading& o) {
             o.sygnal.Wartosc = v;
             o.sygnal.Typ = 22;
             o.sygnal.Poziom = 200;
         });
-        t.Przebieg(true);
+        t.RunPass(true);
         benchmark::DoNotOptimize(t.Read_Wartosc());
     }
     state.SetItemsProcessed(state.iterations());

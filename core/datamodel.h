@@ -34,11 +34,11 @@
 namespace zyl {
 
 // The marker of a value not measured (a reverse value the run never reached).
-inline constexpr double kNieZmierzona = 1e12;
+inline constexpr double kNotMeasuredYet = 1e12;
 // Whether the value was measured: false for the marker of either sign
 // (showing the deviations with the opposite sign negates the marker too) and
 // for NaN.
-inline bool Is_Zmierzona(double v) { return std::fabs(v) < kNieZmierzona; }
+inline bool IsMeasured(double v) { return std::fabs(v) < kNotMeasuredYet; }
 
 // A text that is not a number where a number is expected.
 class ConvertError : public std::runtime_error {

@@ -104,7 +104,7 @@ bool Is_Form(const QPointer<T>& p)
 QString RemoveSpecChar(const QString& text);
 
 // ---------------------------------------------------------------- sizes
-inline constexpr int BuforDynamicSize = 160667;    // indices 0..160666
+inline constexpr int DynamicBufferSize = 160667;    // indices 0..160666
 inline constexpr int Dynamic3DBufferSize = 160567; // indices 0..160566
 inline constexpr int DaneKalibracjaSize = 336;     // indices 0..335
 inline constexpr int DaneKalibracjaOkSize = 43;    // indices 0..42
@@ -115,7 +115,7 @@ struct TDynamic3DSample {
     double Y = 0.0;
 };
 
-using TBufor_Dynamic = std::array<std::int64_t, BuforDynamicSize>;
+using TBufor_Dynamic = std::array<std::int64_t, DynamicBufferSize>;
 using TDynamic3DBuffer = std::array<TDynamic3DSample, Dynamic3DBufferSize>;
 
 // ---------------------------------------------------------------- program and language

@@ -305,7 +305,7 @@ QString MachineDataDateTimeText(const QDateTime& when, const QLocale& locale)
         + locale.toString(when.time(), timeFormat);
 }
 
-void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TWarunkiPomiaru& w,
+void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementConditions& w,
                              const QDateTime& now, const QLocale& locale)
 {
     const TTemperatura_Unit tu = Temperatura_Unit.load();

@@ -108,7 +108,7 @@ void DaneMaszynaDodaj(TDane_Maszyna& target, const TDane_Maszyna& record);
 
 // Weather extremes of the run just finished, as the weather-station thread
 // keeps them (degrees C, %, hPa), and the reference temperature.
-struct TWarunkiPomiaru {
+struct TMeasurementConditions {
     double Temperatura_Powietrza_min = 20.0;
     double Temperatura_Powietrza_max = 20.0;
     double Temperatura_Materialu_min = 20.0;
@@ -130,9 +130,9 @@ struct TWarunkiPomiaru {
 // Stamps the end of a measurement into `target`: the version-3 tag, the date
 // and time `now`, and the conditions as texts in the current units. Machine,
 // operator, notes and Dane are left alone.
-void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TWarunkiPomiaru& warunki,
+void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementConditions& warunki,
                              const QDateTime& now, const QLocale& locale = QLocale::system());
-inline void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TWarunkiPomiaru& warunki)
+inline void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementConditions& warunki)
 {
     DaneMaszynaUstawWarunki(target, warunki, QDateTime::currentDateTime());
 }

@@ -4,31 +4,31 @@
 
 namespace zyl {
 
-std::array<double, LiczbaMaterialow> Wspolczynnik_Rozszerzalnosci_Materialu_Table =
+std::array<double, MaterialCount> Wspolczynnik_Rozszerzalnosci_Materialu_Table =
     Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
 std::atomic<double> Wspolczynnik_Rozszerzalnosci_Materialu{
     Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny[_aluminium]};
 std::atomic<double> Temperatura_Odniesienia{20.0};
 
-bool JestMaterialem(int typ)
+bool IsMaterial(int typ)
 {
     return typ >= _aluminium && typ <= _uzytkownik;
 }
 
-double WspolczynnikMaterialu(int typ)
+double MaterialFactor(int typ)
 {
-    return Wspolczynnik_Rozszerzalnosci_Materialu_Table[std::size_t(JestMaterialem(typ) ? typ : _aluminium)];
+    return Wspolczynnik_Rozszerzalnosci_Materialu_Table[std::size_t(IsMaterial(typ) ? typ : _aluminium)];
 }
 
-bool UstawMaterial(int typ)
+bool SetMaterial(int typ)
 {
-    if (!JestMaterialem(typ))
+    if (!IsMaterial(typ))
         return false;
-    Wspolczynnik_Rozszerzalnosci_Materialu.store(WspolczynnikMaterialu(typ));
+    Wspolczynnik_Rozszerzalnosci_Materialu.store(MaterialFactor(typ));
     return true;
 }
 
-bool UstawWspolczynnikUzytkownika(double wspolczynnik)
+bool SetUserFactor(double wspolczynnik)
 {
     if (!std::isfinite(wspolczynnik))
         return false;

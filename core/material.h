@@ -26,16 +26,16 @@ enum TTyp_Material : int {
     _uzytkownik = 9,    // the user's own coefficient
 };
 
-inline constexpr int LiczbaMaterialow = 10;
+inline constexpr int MaterialCount = 10;
 
 // Coefficients per kelvin as the program starts, by TTyp_Material.
-inline constexpr std::array<double, LiczbaMaterialow> Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny = {
+inline constexpr std::array<double, MaterialCount> Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny = {
     24.5e-6, 17.4e-6, 22.6e-6, 11.7e-6, 8.5e-6, 8.0e-6, 12.0e-6, 1.9e-6, 0.2e-6, 11.7e-6,
 };
 
 // Per kelvin, by TTyp_Material; entry _uzytkownik changes with the user's
 // value. Main thread only.
-extern std::array<double, LiczbaMaterialow> Wspolczynnik_Rozszerzalnosci_Materialu_Table;
+extern std::array<double, MaterialCount> Wspolczynnik_Rozszerzalnosci_Materialu_Table;
 
 // The coefficient in use, per kelvin (starts at that of _aluminium).
 extern std::atomic<double> Wspolczynnik_Rozszerzalnosci_Materialu;
@@ -44,15 +44,15 @@ extern std::atomic<double> Wspolczynnik_Rozszerzalnosci_Materialu;
 extern std::atomic<double> Temperatura_Odniesienia;
 
 // True for 0.._uzytkownik.
-bool JestMaterialem(int typ);
+bool IsMaterial(int typ);
 // The table entry of `typ`; a value outside the table gives that of
 // _aluminium (the program's starting material).
-double WspolczynnikMaterialu(int typ);
+double MaterialFactor(int typ);
 // The coefficient in use := the table entry of `typ`; false (nothing
 // changed) for a value outside the table.
-bool UstawMaterial(int typ);
+bool SetMaterial(int typ);
 // Entry _uzytkownik := `wspolczynnik` (per kelvin); a value that is not a
 // finite number is refused.
-bool UstawWspolczynnikUzytkownika(double wspolczynnik);
+bool SetUserFactor(double wspolczynnik);
 
 } // namespace zyl

@@ -172,31 +172,31 @@ QString PoprawPrecyzje(const QString& text, QChar sep, int decimals)
     return text.left(decimals == 0 ? at : at + 1 + decimals);
 }
 
-TWynikGenerowania GenerujPunkty(const TParametryGenerowania& p)
+TPointListResult GeneratePoints(const TPointListParameters& p)
 {
-    TWynikGenerowania w;
-    const auto fail = [&w](TBladGenerowania b) {
+    TPointListResult w;
+    const auto fail = [&w](TPointListError b) {
         w.Blad = b;
         return w;
     };
     const double S = p.Start;
 
-    if (p.ZOdstepu) {
+    if (p.FromStep) {
         const double P = p.Odstep;
         double D = p.Dystans;
-        double E = p.Koniec;
-        if (p.ZDystansu && D == 0.0)
-            return fail(TBladGenerowania::DystansZero);
+        double E = p.LastPosition;
+        if (p.FromDistance && D == 0.0)
+            return fail(TPointListError::DistanceZero);
         if (!(P > 0.0))
-            return fail(TBladGenerowania::OdstepNiedodatni);
-        if (p.ZDystansu && !(std::fabs(D) > std::fabs(P)))
-            return fail(TBladGenerowania::DystansNieWiekszyOdstep);
-        if (p.ZDystansu) {
+            return fail(TPointListError::StepNotPositive);
+        if (p.FromDistance && !(std::fabs(D) > std::fabs(P)))
+            return fail(TPointListError::DistanceNotAboveStep);
+        if (p.FromDistance) {
             E = S + D;
-            w.Koniec = E;
+            w.LastPosition = E;
         } else {
             if (E == S)
-                return fail(TBladGenerowania::KoniecRownyStart);
+                return fail(TPointListError::EndEqualsStart);
             D = std::fabs(E - S);
             w.Dystans = D;
         }
@@ -204,34 +204,34 @@ TWynikGenerowania GenerujPunkty(const TParametryGenerowania& p)
         const double sign = E > S ? 1.0 : -1.0;
         for (int c = 0;; ++c) {
             const double krok = c * P;
-            w.Pozycje.push_back(S + sign * krok);
+            w.PointPositions.push_back(S + sign * krok);
             // c x P "reaching" the distance absorbs the rounding of c x P.
-            if (c >= kMaxKrokow
+            if (c >= kMaxSteps
                 || TUtils::CompareDoubleValues(krok, absD, TDoubleRelationship::GreaterOrEqual))
                 break;
         }
-        w.LiczbaPunktow = static_cast<int>(w.Pozycje.size());
+        w.PointCount = static_cast<int>(w.PointPositions.size());
         return w;
     }
 
-    const int n = std::clamp(p.LiczbaPunktow, kMinLiczbaPunktow, kMaxLiczbaPunktow);
-    if (p.ZDystansu && p.Dystans == 0.0)
-        return fail(TBladGenerowania::DystansZero);
-    if (!p.ZDystansu && p.Koniec == S)
-        return fail(TBladGenerowania::KoniecRownyStart);
+    const int n = std::clamp(p.PointCount, kMinPointCount, kMaxPointCount);
+    if (p.FromDistance && p.Dystans == 0.0)
+        return fail(TPointListError::DistanceZero);
+    if (!p.FromDistance && p.LastPosition == S)
+        return fail(TPointListError::EndEqualsStart);
     double krok;
-    if (p.ZDystansu) {
+    if (p.FromDistance) {
         krok = p.Dystans / (n - 1);
     } else {
-        krok = (p.Koniec - S) / (n - 1);
-        w.Dystans = std::fabs(p.Koniec - S);
+        krok = (p.LastPosition - S) / (n - 1);
+        w.Dystans = std::fabs(p.LastPosition - S);
     }
     w.Odstep = std::fabs(krok);
-    w.Pozycje.reserve(static_cast<size_t>(n));
+    w.PointPositions.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n - 1; ++i)
-        w.Pozycje.push_back(S + i * krok);
+        w.PointPositions.push_back(S + i * krok);
     // The last point exactly at the distance or end, free of the step's rounding.
-    w.Pozycje.push_back(p.ZDystansu ? S + p.Dystans : p.Koniec);
+    w.PointPositions.push_back(p.FromDistance ? S + p.Dystans : p.LastPosition);
     return w;
 }
 

@@ -42,11 +42,11 @@ bool ZapisPunkty(const TPunkt& punkty, const QString& fileName);
 
 // The same two with the file first, as the settings code calls them for the
 // list kept between runs.
-inline bool WczytajPunkty(const QString& path, TPunkt& out) { return OdczytPunkty(out, path); }
-inline bool ZapiszPunkty(const QString& path, const TPunkt& in) { return ZapisPunkty(in, path); }
+inline bool LoadPoints(const QString& path, TPunkt& out) { return OdczytPunkty(out, path); }
+inline bool SavePoints(const QString& path, const TPunkt& in) { return ZapisPunkty(in, path); }
 
 // Name of the list kept between runs, inside the working folder.
-inline constexpr char kPlikPunktowDomyslnych[] = "defp.txt";
+inline constexpr char kDefaultPointsFile[] = "defp.txt";
 
 // Inserts `wartosc` into a list kept in ascending order of Dystans (binary
 // search). Nothing is inserted when a point with exactly that value exists.
@@ -61,46 +61,46 @@ QString PoprawPrecyzje(const QString& text, QChar sep, int decimals);
 
 // ---------------------------------------------------------------- generation
 
-// The most steps of the step mode: at most kMaxKrokow + 1 points.
-inline constexpr int kMaxKrokow = 10000;
+// The most steps of the step mode: at most kMaxSteps + 1 points.
+inline constexpr int kMaxSteps = 10000;
 // Range of the number of points.
-inline constexpr int kMinLiczbaPunktow = 2;
-inline constexpr int kMaxLiczbaPunktow = 10000;
+inline constexpr int kMinPointCount = 2;
+inline constexpr int kMaxPointCount = 10000;
 
-enum class TBladGenerowania {
-    Brak,
-    DystansZero,             // the distance is 0
-    OdstepNiedodatni,        // the step is not greater than 0
-    DystansNieWiekszyOdstep, // |distance| is not greater than the step
-    KoniecRownyStart,        // the end point equals the start point
+enum class TPointListError {
+    NoneSet,
+    DistanceZero,             // the distance is 0
+    StepNotPositive,        // the step is not greater than 0
+    DistanceNotAboveStep, // |distance| is not greater than the step
+    EndEqualsStart,        // the end point equals the start point
 };
 
 // Everything in the display unit.
-struct TParametryGenerowania {
+struct TPointListParameters {
     double Start = 0.0;
     double Dystans = 0.0;
-    double Koniec = 0.0;
+    double LastPosition = 0.0;
     double Odstep = 0.0;
-    int LiczbaPunktow = 5;
-    bool ZDystansu = true; // "Dystans" chosen, else "Punkt koncowy"
-    bool ZOdstepu = true;  // "Odstęp" chosen, else "Liczba punktów"
+    int PointCount = 5;
+    bool FromDistance = true; // "Dystans" chosen, else "Punkt koncowy"
+    bool FromStep = true;  // "Odstęp" chosen, else "Liczba punktów"
 };
 
-struct TWynikGenerowania {
-    TBladGenerowania Blad = TBladGenerowania::Brak;
-    std::vector<double> Pozycje; // display unit, in order; empty on error
+struct TPointListResult {
+    TPointListError Blad = TPointListError::NoneSet;
+    std::vector<double> PointPositions; // display unit, in order; empty on error
     // Values the window shows afterwards (only those that are set).
     std::optional<double> Dystans;
-    std::optional<double> Koniec;
+    std::optional<double> LastPosition;
     std::optional<double> Odstep;
-    std::optional<int> LiczbaPunktow;
+    std::optional<int> PointCount;
 
-    bool ok() const { return Blad == TBladGenerowania::Brak; }
+    bool ok() const { return Blad == TPointListError::NoneSet; }
 };
 
 // Step mode: start, start +- step, ... up to the first point at or beyond the
-// distance (at most kMaxKrokow + 1 points). Number mode: exactly
-// LiczbaPunktow points from the start to the distance or end point.
-TWynikGenerowania GenerujPunkty(const TParametryGenerowania& p);
+// distance (at most kMaxSteps + 1 points). Number mode: exactly
+// PointCount points from the start to the distance or end point.
+TPointListResult GeneratePoints(const TPointListParameters& p);
 
 } // namespace zyl

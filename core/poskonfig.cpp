@@ -54,24 +54,24 @@ void TPozycjonowanieKonfiguracja::ZaladujDoZmiennychGlobalnych(bool rotary) cons
 {
     if (IPositioningMenu* menu = positioningMenu()) {
         // 1. Capture mode.
-        menu->run(FZaliczaniePunktow == 0 ? PozMenuItem::ReczneZaliczenie
-                                          : PozMenuItem::AutomatyczneZaliczenie);
+        menu->run(FZaliczaniePunktow == 0 ? TPositioningMenuItem::ManualAccept
+                                          : TPositioningMenuItem::AutomaticAccept);
         // 2. Target source.
         if (FPunkty != 0) {
-            if (!menu->isChecked(PozMenuItem::PunktyLista))
-                menu->run(PozMenuItem::PunktyLista);
+            if (!menu->isChecked(TPositioningMenuItem::PointsFromList))
+                menu->run(TPositioningMenuItem::PointsFromList);
         } else {
-            menu->run(PozMenuItem::PunktyAutomatycznie);
+            menu->run(TPositioningMenuItem::AutomaticPoints);
         }
         // 3. Toggles: a command flips its item, so run it only on a difference.
-        const auto align = [menu](PozMenuItem item, bool wanted) {
+        const auto align = [menu](TPositioningMenuItem item, bool wanted) {
             if (menu->isChecked(item) != wanted)
                 menu->run(item);
         };
-        align(PozMenuItem::KasujNajazd, FKasujNajazd);
-        align(PozMenuItem::KorekcjaWartosci, FKorekcjaWartosci);
-        align(PozMenuItem::StopPoKazdymCyklu, FStopPoKazdymCyklu);
-        align(PozMenuItem::AutomatycznaZmianaZnaku, FAutomatycznaZmianaZnaku);
+        align(TPositioningMenuItem::KasujNajazd, FKasujNajazd);
+        align(TPositioningMenuItem::KorekcjaWartosci, FKorekcjaWartosci);
+        align(TPositioningMenuItem::StopPoKazdymCyklu, FStopPoKazdymCyklu);
+        align(TPositioningMenuItem::AutomatycznaZmianaZnaku, FAutomatycznaZmianaZnaku);
     }
 
     // 4. Capture parameters.

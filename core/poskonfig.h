@@ -26,11 +26,11 @@ extern std::atomic<bool> Pozycjonowanie_Rozszerzony_Raport;
 
 // ---------------------------------------------------------------- menu seam
 // Positioning menu commands of the main window.
-enum class PozMenuItem {
-    ReczneZaliczenie,         // manual capture
-    AutomatyczneZaliczenie,   // automatic capture
-    PunktyLista,              // targets from the point list
-    PunktyAutomatycznie,      // targets generated automatically
+enum class TPositioningMenuItem {
+    ManualAccept,         // manual capture
+    AutomaticAccept,   // automatic capture
+    PointsFromList,              // targets from the point list
+    AutomaticPoints,      // targets generated automatically
     KasujNajazd,              // drop the run-up
     KorekcjaWartosci,         // correct the target value
     StopPoKazdymCyklu,        // stop after each cycle
@@ -40,9 +40,9 @@ enum class PozMenuItem {
 class IPositioningMenu {
 public:
     virtual ~IPositioningMenu() = default;
-    virtual bool isChecked(PozMenuItem item) const = 0;
+    virtual bool isChecked(TPositioningMenuItem item) const = 0;
     // Runs the item's command exactly as a click would.
-    virtual void run(PozMenuItem item) = 0;
+    virtual void run(TPositioningMenuItem item) = 0;
 };
 
 // The installed menu, or nullptr (then the menu is left alone). Main thread.
@@ -68,39 +68,39 @@ public:
     void ZaladujDoZmiennychGlobalnych(bool rotary) const;
 
     std::int32_t ZaliczaniePunktow() const { return FZaliczaniePunktow; }
-    void setZaliczaniePunktow(std::int32_t v) { FZaliczaniePunktow = v; }
+    void setPointAcceptance(std::int32_t v) { FZaliczaniePunktow = v; }
     std::int32_t Punkty() const { return FPunkty; }
     void setPunkty(std::int32_t v) { FPunkty = v; }
     bool KasujNajazd() const { return FKasujNajazd; }
-    void setKasujNajazd(bool v) { FKasujNajazd = v; }
+    void setClearApproach(bool v) { FKasujNajazd = v; }
     bool KorekcjaWartosci() const { return FKorekcjaWartosci; }
     void setKorekcjaWartosci(bool v) { FKorekcjaWartosci = v; }
     bool StopPoKazdymCyklu() const { return FStopPoKazdymCyklu; }
-    void setStopPoKazdymCyklu(bool v) { FStopPoKazdymCyklu = v; }
+    void setStopAfterEachCycle(bool v) { FStopPoKazdymCyklu = v; }
     bool Pomiar3D() const { return F3D; }
-    void setPomiar3D(bool v) { F3D = v; }
+    void setMeasurement3D(bool v) { F3D = v; }
     std::int32_t Usrednianie3D() const { return FUsrednianie3D; }
-    void setUsrednianie3D(std::int32_t v) { FUsrednianie3D = v; }
+    void setAveraging3D(std::int32_t v) { FUsrednianie3D = v; }
     bool PomiarWPrzod() const { return FPomiarWPrzod; }
-    void setPomiarWPrzod(bool v) { FPomiarWPrzod = v; }
+    void setMeasurementForward(bool v) { FPomiarWPrzod = v; }
     bool AutomatycznaZmianaZnaku() const { return FAutomatycznaZmianaZnaku; }
-    void setAutomatycznaZmianaZnaku(bool v) { FAutomatycznaZmianaZnaku = v; }
+    void setAutomaticSignChange(bool v) { FAutomatycznaZmianaZnaku = v; }
     std::int32_t MetodaPomiaru() const { return FMetodaPomiaru; }
-    void setMetodaPomiaru(std::int32_t v) { FMetodaPomiaru = v; }
+    void setMeasurementMethod(std::int32_t v) { FMetodaPomiaru = v; }
     std::int32_t LiczbaCykli() const { return FLiczbaCykli; }
-    void setLiczbaCykli(std::int32_t v) { FLiczbaCykli = v; }
+    void setCycleCount(std::int32_t v) { FLiczbaCykli = v; }
     double MinimalnyOdstep() const { return FMinimalnyOdstep; }
-    void setMinimalnyOdstep(double v) { FMinimalnyOdstep = v; }
+    void setMinimumSpacing(double v) { FMinimalnyOdstep = v; }
     double Drgania() const { return FDrgania; }
-    void setDrgania(double v) { FDrgania = v; }
+    void setVibration(double v) { FDrgania = v; }
     std::int32_t CzasPostoju() const { return FCzasPostoju; }
-    void setCzasPostoju(std::int32_t v) { FCzasPostoju = v; }
+    void setStandstillTime(std::int32_t v) { FCzasPostoju = v; }
     double DopuszczalnyBlad() const { return FDopuszczalnyBlad; }
-    void setDopuszczalnyBlad(double v) { FDopuszczalnyBlad = v; }
+    void setPermissibleError(double v) { FDopuszczalnyBlad = v; }
     double Zaokraglenie() const { return FZaokraglenie; }
-    void setZaokraglenie(double v) { FZaokraglenie = v; }
+    void setRounding(double v) { FZaokraglenie = v; }
     bool RozszerzonyRaport() const { return FRozszerzonyRaport; }
-    void setRozszerzonyRaport(bool v) { FRozszerzonyRaport = v; }
+    void setExtendedReport(bool v) { FRozszerzonyRaport = v; }
 
     friend bool operator==(const TPozycjonowanieKonfiguracja&,
                            const TPozycjonowanieKonfiguracja&) = default;

@@ -22,7 +22,7 @@ const QString kOptions = QStringLiteral("Options");
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
-double skala(const TUstawienieWiersz& w)
+double skala(const TSettingRow& w)
 {
     return kPow10[w.Cyfry < 0 ? 0 : (w.Cyfry > 9 ? 9 : w.Cyfry)];
 }
@@ -47,43 +47,43 @@ void zapewnijKonfiguracje()
         KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
 }
 
-void czytajWiersz(const TIniDocument& doc, const TUstawienieWiersz& w,
-                  const TUstawieniaZdarzenia& z)
+void czytajWiersz(const TIniDocument& doc, const TSettingRow& w,
+                  const TSettingsEvents& z)
 {
-    if (w.TylkoZapis)
+    if (w.WriteOnlyRow)
         return;
     try {
         if (w.Przed)
             w.Przed();
-        if (!w.CzytajGdy || w.CzytajGdy()) {
+        if (!w.ReadWhen || w.ReadWhen()) {
             switch (w.Rodzaj) {
-            case TRodzajUstawienia::Tekst:
-                w.UstawTekst(doc.ReadString(w.Sekcja, w.Klucz, w.DomyslnyTekst));
+            case TSettingKind::Tekst:
+                w.PutText(doc.ReadString(w.SectionName, w.Klucz, w.DefaultText));
                 break;
-            case TRodzajUstawienia::Logiczna:
-                w.Ustaw(doc.ReadBool(w.Sekcja, w.Klucz, w.Domyslna != 0) ? 1.0 : 0.0);
+            case TSettingKind::BooleanSetting:
+                w.Put(doc.ReadBool(w.SectionName, w.Klucz, w.Default != 0) ? 1.0 : 0.0);
                 break;
-            case TRodzajUstawienia::Punkt: {
+            case TSettingKind::Punkt: {
                 const std::int64_t def =
-                    w.DomyslnaZBiezacej ? SurowaWartoscUstawienia(w, w.Pobierz()) : w.Domyslna;
-                const double v = w.Zakres ? ReadDoubleCheck(doc, w.Sekcja, w.Klucz, double(w.Min),
+                    w.DefaultFromCurrent ? RawSettingValue(w, w.Pobierz()) : w.Default;
+                const double v = w.Zakres ? ReadDoubleCheck(doc, w.SectionName, w.Klucz, double(w.Min),
                                                             double(w.Max), double(def))
-                                          : double(doc.ReadInt64(w.Sekcja, w.Klucz, def));
-                w.Ustaw(v / skala(w));
+                                          : double(doc.ReadInt64(w.SectionName, w.Klucz, def));
+                w.Put(v / skala(w));
                 break;
             }
-            case TRodzajUstawienia::Calkowita:
-            case TRodzajUstawienia::Skalowana: {
+            case TSettingKind::IntegerSetting:
+            case TSettingKind::ScaledSetting: {
                 const int def = nasycony32(
-                    w.DomyslnaZBiezacej ? SurowaWartoscUstawienia(w, w.Pobierz()) : w.Domyslna);
-                const int v = w.Zakres ? ReadIntegerCheck(doc, w.Sekcja, w.Klucz, nasycony32(w.Min),
+                    w.DefaultFromCurrent ? RawSettingValue(w, w.Pobierz()) : w.Default);
+                const int v = w.Zakres ? ReadIntegerCheck(doc, w.SectionName, w.Klucz, nasycony32(w.Min),
                                                           nasycony32(w.Max), def)
-                                       : doc.ReadInteger(w.Sekcja, w.Klucz, def);
-                w.Ustaw(double(v) / skala(w));
+                                       : doc.ReadInteger(w.SectionName, w.Klucz, def);
+                w.Put(double(v) / skala(w));
                 break;
             }
             }
-            wywolaj(z.WierszOdczytany, w);
+            wywolaj(z.RowRead, w);
         }
         if (w.Po)
             w.Po();
@@ -95,24 +95,24 @@ void czytajWiersz(const TIniDocument& doc, const TUstawienieWiersz& w,
     }
 }
 
-void zapiszWiersz(TIniDocument& doc, const TUstawienieWiersz& w)
+void zapiszWiersz(TIniDocument& doc, const TSettingRow& w)
 {
     try {
-        const QString& klucz = w.KluczZapisu.isEmpty() ? w.Klucz : w.KluczZapisu;
+        const QString& klucz = w.WriteKey.isEmpty() ? w.Klucz : w.WriteKey;
         switch (w.Rodzaj) {
-        case TRodzajUstawienia::Tekst:
-            doc.WriteString(w.Sekcja, klucz, w.PobierzTekst());
+        case TSettingKind::Tekst:
+            doc.WriteString(w.SectionName, klucz, w.GetText());
             break;
-        case TRodzajUstawienia::Logiczna:
-            doc.WriteBool(w.Sekcja, klucz, w.Pobierz() != 0.0);
+        case TSettingKind::BooleanSetting:
+            doc.WriteBool(w.SectionName, klucz, w.Pobierz() != 0.0);
             break;
-        case TRodzajUstawienia::Punkt:
-            doc.WriteInt64(w.Sekcja, klucz, SurowaWartoscUstawienia(w, w.Pobierz()));
+        case TSettingKind::Punkt:
+            doc.WriteInt64(w.SectionName, klucz, RawSettingValue(w, w.Pobierz()));
             break;
-        case TRodzajUstawienia::Calkowita:
-        case TRodzajUstawienia::Skalowana:
-            doc.WriteInteger(w.Sekcja, klucz,
-                             nasycony32(SurowaWartoscUstawienia(w, w.Pobierz())));
+        case TSettingKind::IntegerSetting:
+        case TSettingKind::ScaledSetting:
+            doc.WriteInteger(w.SectionName, klucz,
+                             nasycony32(RawSettingValue(w, w.Pobierz())));
             break;
         }
     } catch (const std::exception& e) {
@@ -127,13 +127,13 @@ QString plikPunktow()
 {
     if (Katalog_Glowny.isEmpty())
         return QString();
-    return QDir(Katalog_Glowny).filePath(QString::fromLatin1(kPlikPunktowDomyslnych));
+    return QDir(Katalog_Glowny).filePath(QString::fromLatin1(kDefaultPointsFile));
 }
 
 // A list that cannot be used: back to targets learnt in the first run.
 void porzucListePunktow(TPunkt& punkty)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     punkty.Clear();
     u.PunktyAutomatycznieMenuItem = true;
     u.PunktyListaMenuItem = false;
@@ -141,9 +141,9 @@ void porzucListePunktow(TPunkt& punkty)
     KonfRotary->setPunkty(0);
 }
 
-void wczytajPunkty(const TUstawieniaZdarzenia& z)
+void wczytajPunkty(const TSettingsEvents& z)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     if (!z.Punkty || u.PunktyAutomatycznieMenuItem)
         return;
     const QString plik = plikPunktow();
@@ -169,36 +169,36 @@ void wczytajPunkty(const TUstawieniaZdarzenia& z)
 
 } // namespace
 
-TUstawienia& Ustawienia()
+TSettingsValues& ProgramSettings()
 {
-    static TUstawienia u;
+    static TSettingsValues u;
     return u;
 }
 
-TUstawieniaZdarzenia& ZdarzeniaUstawien()
+TSettingsEvents& SettingsEvents()
 {
-    static TUstawieniaZdarzenia z;
+    static TSettingsEvents z;
     return z;
 }
 
-const TUstawienieWiersz* ZnajdzUstawienie(const QString& sekcja, const QString& klucz)
+const TSettingRow* FindSetting(const QString& sekcja, const QString& klucz)
 {
-    for (const TUstawienieWiersz& w : TabelaUstawien()) {
-        if (w.Sekcja.compare(sekcja, Qt::CaseInsensitive) == 0
+    for (const TSettingRow& w : SettingsTable()) {
+        if (w.SectionName.compare(sekcja, Qt::CaseInsensitive) == 0
             && w.Klucz.compare(klucz, Qt::CaseInsensitive) == 0)
             return &w;
     }
     return nullptr;
 }
 
-std::int64_t SurowaWartoscUstawienia(const TUstawienieWiersz& w, double wartosc)
+std::int64_t RawSettingValue(const TSettingRow& w, double wartosc)
 {
     if (!std::isfinite(wartosc))
-        return w.Domyslna;
+        return w.Default;
     // Half to even on the decimal value, so 1013.25 hPa is 10132, whatever
     // the binary product of 1013.25 x 10 happens to be.
     const double r = std::nearbyint(TUtils::RoundHalfEven(wartosc, w.Cyfry) * skala(w));
-    const bool szeroki = w.Rodzaj == TRodzajUstawienia::Punkt;
+    const bool szeroki = w.Rodzaj == TSettingKind::Punkt;
     const double lo = szeroki ? -9223372036854775808.0 : double(std::numeric_limits<int>::min());
     const double hi = szeroki ? 9223372036854775808.0 : double(std::numeric_limits<int>::max());
     if (r <= lo)
@@ -208,7 +208,7 @@ std::int64_t SurowaWartoscUstawienia(const TUstawienieWiersz& w, double wartosc)
     return static_cast<std::int64_t>(r);
 }
 
-int Usrednianie3DDla(int usrednianie)
+int Averaging3DFor(int usrednianie)
 {
     static constexpr int kTabela[] = {1, 2, 4, 15, 50, 200};
     if (usrednianie < 0)
@@ -244,25 +244,25 @@ double ReadDoubleCheck(const TIniDocument& doc, const QString& section, const QS
     return v;
 }
 
-QString SciezkaUstawien()
+QString SettingsFilePath()
 {
     const QString folder = TAppDataHelper::programDataFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + QLatin1String(kPlikUstawien);
+    return folder + QLatin1Char('/') + QLatin1String(kSettingsFile);
 }
 
 bool OdczytajUstawieniaRejestr(const QString& sciezka)
 {
-    const QString path = sciezka.isEmpty() ? SciezkaUstawien() : sciezka;
+    const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     TIniDocument doc;
     bool ok = true;
     if (!path.isEmpty() && doc.LoadFromFile(path) == TIniLoadResult::Failed)
         ok = false;  // every key takes its default
 
     zapewnijKonfiguracje();
-    TUstawienia& u = Ustawienia();
-    const TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+    TSettingsValues& u = ProgramSettings();
+    const TSettingsEvents& z = SettingsEvents();
 
     // Connection: the link to use next and the remembered device.
     const auto typ = static_cast<TTyp_Polaczenie>(
@@ -277,7 +277,7 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka)
         QStringList{doc.ReadString(kOptions, QStringLiteral("BT_Name"), QStringLiteral("QRT52"))};
     wywolaj(z.ListaUrzadzen);
 
-    for (const TUstawienieWiersz& w : TabelaUstawien())
+    for (const TSettingRow& w : SettingsTable())
         czytajWiersz(doc, w, z);
 
     wywolaj(z.UstawJednostki);
@@ -287,12 +287,12 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka)
 
 bool ZapiszUstawieniaRejestr(const QString& sciezka)
 {
-    const QString path = sciezka.isEmpty() ? SciezkaUstawien() : sciezka;
+    const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     if (path.isEmpty())
         return false;
 
-    const TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
-    wywolaj(z.PrzedZapisem);
+    const TSettingsEvents& z = SettingsEvents();
+    wywolaj(z.BeforeSave);
 
     TIniDocument doc;
     // A file that is there but cannot be read would lose every key we do not
@@ -301,14 +301,14 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka)
         return false;
 
     zapewnijKonfiguracje();
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
 
-    doc.WriteString(kOptions, QStringLiteral("App_Ver"), QString::fromLatin1(kWersjaUstawien));
+    doc.WriteString(kOptions, QStringLiteral("App_Ver"), QString::fromLatin1(kSettingsVersion));
 
     TTyp_Polaczenie link = _brak_polaczenia;
-    if (z.BiezacePolaczenie) {
+    if (z.CurrentConnection) {
         try {
-            link = z.BiezacePolaczenie();
+            link = z.CurrentConnection();
         } catch (const std::exception& e) {
             logCaught(zylCoreFiles(), "asking the current link type", e);
             link = _brak_polaczenia;
@@ -335,7 +335,7 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka)
     doc.WriteString(kOptions, QStringLiteral("BT_Connection"), radio);
     doc.WriteString(kOptions, QStringLiteral("BT_Name"), nazwa);
 
-    for (const TUstawienieWiersz& w : TabelaUstawien())
+    for (const TSettingRow& w : SettingsTable())
         zapiszWiersz(doc, w);
 
     // The target list kept between runs; its failure does not stop the settings.

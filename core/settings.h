@@ -1,7 +1,7 @@
 #pragma once
 // The per-user settings file: what the program remembers between runs.
 //
-// One ini file, <app data>/ZYL_Software/ZYL_Software.ini (SciezkaUstawien()),
+// One ini file, <app data>/ZYL_Software/ZYL_Software.ini (SettingsFilePath()),
 // read when the main window is created and written when it closes. Real
 // numbers are stored as rounded integers of a fixed decimal scale (halves to
 // even) and read back through clamping readers; Booleans are "1"/"0" (any
@@ -14,16 +14,16 @@
 // Where the values live:
 //  - values with a program-wide variable in core (global.h, units.h,
 //    poskonfig.h) are read into and written from that variable directly;
-//  - everything else lives in the store TUstawienia (Ustawienia()), under the
+//  - everything else lives in the store TSettingsValues (ProgramSettings()), under the
 //    name of the variable or control it stands for. Pages and windows built
 //    later take their controls' initial values from the store when they are
 //    created, and copy their controls back into the store before the writer
-//    runs (the hook PrzedZapisem is the place for that). While the pages
+//    runs (the hook BeforeSave is the place for that). While the pages
 //    exist, the reader pushes what it applies into them through the hooks
-//    below (WierszOdczytany for every key, the named hooks for the handlers
+//    below (RowRead for every key, the named hooks for the handlers
 //    the reader runs).
 //
-// Every key is one row of TabelaUstawien(); reader and writer both walk it in
+// Every key is one row of SettingsTable(); reader and writer both walk it in
 // the file's key order. A few keys come before the table (connection, device
 // and Bluetooth keys) and are handled by the reader's and writer's first
 // steps.
@@ -44,14 +44,14 @@ namespace zyl {
 
 class TIniDocument;
 class TPunkt;
-struct TUstawienieWiersz;
+struct TSettingRow;
 
 // Written as "App_Ver", the first key of every write.
-inline constexpr char kWersjaUstawien[] = "2022.10.1";
+inline constexpr char kSettingsVersion[] = "2022.10.1";
 // File name inside TAppDataHelper::programDataFolder().
-inline constexpr char kPlikUstawien[] = "ZYL_Software.ini";
+inline constexpr char kSettingsFile[] = "ZYL_Software.ini";
 // Digits that open the service mode when the file names none.
-inline constexpr char kDomyslnyKluczSerwisowy[] = "47125830";
+inline constexpr char kDefaultServiceKey[] = "47125830";
 
 // Use counters of the measurement kinds (section "Statistics").
 struct TStatystyki {
@@ -73,7 +73,7 @@ struct TStatystyki {
 // Settings that have no program-wide variable of their own yet: fields of
 // the main window, states of its controls and menu items, and globals of
 // later layers. Initial values are the designed states of the controls.
-struct TUstawienia {
+struct TSettingsValues {
     // ------------------------------------------------------------ connection
     TTyp_Polaczenie Typ_Polaczenie_To_Be = _polacz_usb;  // link for the next connect
     // Parallel one-entry lists made by the reader (radio address, device
@@ -152,13 +152,13 @@ struct TUstawienia {
 
     // ------------------------------------------------------------ main window
     std::int32_t Wyswietlany_Klawisz = 0;  // first visible menu button
-    QString DaneMaszynaOperator;           // Dane_Maszyna: operator
-    QString DaneMaszynaFirma;              // Dane_Maszyna: company
+    QString MachineDataOperator;           // Dane_Maszyna: operator
+    QString MachineDataCompany;              // Dane_Maszyna: company
     // Read into both positioning displays; written from the measured one.
-    std::int32_t PozycjonowanieWyswietlaczMierzonaDisplayPrecision = 2;
+    std::int32_t PositioningMeasuredDisplayPrecision = 2;
     // Read into the linear digit selector (maximum and tag); the page writes
     // the linear display's precision back.
-    std::int32_t LinioweWyswietlaczPrecision = 2;
+    std::int32_t LinearDisplayPrecision = 2;
     bool ReverseError = false;
 
     // ------------------------------------------------------------ menu check marks
@@ -203,18 +203,18 @@ struct TUstawienia {
     bool SerwisPierwszePrzerwanieWiazkiCheckBox = false;
     // The digits typed on the main window that open the service mode
     // ("Service_Key"); never shown or logged.
-    QString KluczSerwisowy = QString::fromLatin1(kDomyslnyKluczSerwisowy);
+    QString ServiceKeyCode = QString::fromLatin1(kDefaultServiceKey);
 
     TStatystyki Statystyki;
 };
 
 // The program's one store.
-TUstawienia& Ustawienia();
+TSettingsValues& ProgramSettings();
 
 // Routines of later layers that the reader and writer run at fixed points.
 // All optional: an empty hook is skipped. An exception from a hook is caught
 // and costs only the step it belongs to.
-struct TUstawieniaZdarzenia {
+struct TSettingsEvents {
     // --- reading, in the order they run
     // The remembered link: check its radio button (1 Bluetooth, else USB) and
     // run the link group's click handler.
@@ -226,20 +226,20 @@ struct TUstawieniaZdarzenia {
     // After each table key has been applied (not for a key left unread): push
     // the value into the control it belongs to, when that exists. A check
     // box whose state changes runs its click handler there.
-    std::function<void(const TUstawienieWiersz&)> WierszOdczytany;
+    std::function<void(const TSettingRow&)> RowRead;
     // "Display_Value_Sign": the "+" (true) or "-" sign button's handler.
-    std::function<void(bool plus)> ZnakWyswietlacza;
+    std::function<void(bool plus)> DisplaySign;
     // After the user material's coefficient: the material box's change handler.
-    std::function<void()> MaterialZmiana;
+    std::function<void()> MaterialChanged;
     // After "Positioning_Norm_number": the report's standard of that index.
-    std::function<void(int norma)> NormaRaportu;
+    std::function<void(int norma)> ReportStandard;
     // After "Displayed_Button": show the menu button group starting there.
     std::function<void(int klawisz)> MenuAktywujStrzalki;
     // After "Alfa_coeff": the rotary device's averaging (Usrednianie - 1;
     // the device takes a negative value as 0).
-    std::function<void(int usrednianie)> RotaryUsrednianie;
+    std::function<void(int usrednianie)> RotaryAveraging;
     // After "Meteo_Averange": the weather smoothing scroll bar's handler.
-    std::function<void(int pozycja)> MeteoUsrednianieZmiana;
+    std::function<void(int pozycja)> WeatherAveragingChanged;
     // After the table: refresh every unit caption and value.
     std::function<void()> UstawJednostki;
 
@@ -250,9 +250,9 @@ struct TUstawieniaZdarzenia {
 
     // --- writing
     // The head link now in use; without a hook, none (_brak_polaczenia).
-    std::function<TTyp_Polaczenie()> BiezacePolaczenie;
+    std::function<TTyp_Polaczenie()> CurrentConnection;
     // Runs first: copy the live controls into the store.
-    std::function<void()> PrzedZapisem;
+    std::function<void()> BeforeSave;
 };
 
 // Runs an installed hook; what it throws stays with it (costs only its step).
@@ -271,67 +271,67 @@ void wywolaj(const std::function<F>& f, A&&... a)
 }
 
 // The installed hooks (the shell installs them; tests replace them).
-TUstawieniaZdarzenia& ZdarzeniaUstawien();
+TSettingsEvents& SettingsEvents();
 
 // ---------------------------------------------------------------- the table
 
-enum class TRodzajUstawienia {
-    Calkowita,   // 32-bit integer as it is
-    Skalowana,   // real number, the file holds it x 10^Cyfry rounded (32-bit)
+enum class TSettingKind {
+    IntegerSetting,   // 32-bit integer as it is
+    ScaledSetting,   // real number, the file holds it x 10^Cyfry rounded (32-bit)
     Punkt,       // real number, the file holds millionths (64-bit)
-    Logiczna,    // "1" / "0"
+    BooleanSetting,    // "1" / "0"
     Tekst,
 };
 
-struct TUstawienieWiersz {
-    QString Sekcja;
+struct TSettingRow {
+    QString SectionName;
     QString Klucz;
-    TRodzajUstawienia Rodzaj = TRodzajUstawienia::Calkowita;
+    TSettingKind Rodzaj = TSettingKind::IntegerSetting;
     bool Zakres = false;       // the stored integer is clamped to Min..Max on reading
     std::int64_t Min = 0;
     std::int64_t Max = 0;
-    std::int64_t Domyslna = 0; // stored integer of a missing key (Logiczna: 0 / 1)
-    QString DomyslnyTekst;     // Tekst
-    int Cyfry = 0;             // Skalowana, Punkt: decimal scale of the file
+    std::int64_t Default = 0; // stored integer of a missing key (BooleanSetting: 0 / 1)
+    QString DefaultText;     // Tekst
+    int Cyfry = 0;             // ScaledSetting, Punkt: decimal scale of the file
 
     // The value, already divided by the scale: the reader's target and the
-    // writer's source. Numbers and Booleans go through Pobierz / Ustaw
-    // (Booleans as 0 / 1), texts through PobierzTekst / UstawTekst.
+    // writer's source. Numbers and Booleans go through Pobierz / Put
+    // (Booleans as 0 / 1), texts through GetText / PutText.
     std::function<double()> Pobierz;
-    std::function<void(double)> Ustaw;
-    std::function<QString()> PobierzTekst;
-    std::function<void(const QString&)> UstawTekst;
+    std::function<void(double)> Put;
+    std::function<QString()> GetText;
+    std::function<void(const QString&)> PutText;
 
     // Spelling the writer gives the key when the file does not hold it yet
     // (the key is matched without regard to case, so both name one key).
-    QString KluczZapisu;
+    QString WriteKey;
     // The default of a missing key is the current value (as the writer
-    // would store it), not Domyslna.
-    bool DomyslnaZBiezacej = false;
+    // would store it), not Default.
+    bool DefaultFromCurrent = false;
     // The key is read only while this holds.
-    std::function<bool()> CzytajGdy;
+    std::function<bool()> ReadWhen;
     // Reading: runs before the key and after it (derived values, handlers).
     std::function<void()> Przed;
     std::function<void()> Po;
     // Written, never read.
-    bool TylkoZapis = false;
+    bool WriteOnlyRow = false;
     // The writer's source is not what the reader fills (by design).
-    bool ZapisZInnegoZrodla = false;
+    bool WrittenElsewhere = false;
 };
 
 // Every key after the connection keys, in the file's order.
-const std::vector<TUstawienieWiersz>& TabelaUstawien();
+const std::vector<TSettingRow>& SettingsTable();
 // The row of a key (case ignored), or nullptr.
-const TUstawienieWiersz* ZnajdzUstawienie(const QString& sekcja, const QString& klucz);
+const TSettingRow* FindSetting(const QString& sekcja, const QString& klucz);
 
 // The stored integer for `wartosc` under `w`'s scale: rounded half to even on
 // the decimal value, saturated to the stored width; not a number gives the
 // row's default.
-std::int64_t SurowaWartoscUstawienia(const TUstawienieWiersz& w, double wartosc);
+std::int64_t RawSettingValue(const TSettingRow& w, double wartosc);
 
 // `Usrednianie3D` for an averaging index 0..5 (1, 2, 4, 15, 50, 200); an
 // index out of range is clamped.
-int Usrednianie3DDla(int usrednianie);
+int Averaging3DFor(int usrednianie);
 
 // ---------------------------------------------------------------- readers
 
@@ -348,11 +348,11 @@ double ReadDoubleCheck(const TIniDocument& doc, const QString& section, const QS
 
 // <app data>/ZYL_Software/ZYL_Software.ini; empty when there is no app-data
 // folder.
-QString SciezkaUstawien();
+QString SettingsFilePath();
 
 // Reads every key and applies it at once (missing keys take their defaults),
 // then runs UstawJednostki and, when the target source is the point list,
-// loads the list kept in the working folder. `sciezka` empty: SciezkaUstawien().
+// loads the list kept in the working folder. `sciezka` empty: SettingsFilePath().
 // Never creates the folder. False when the file exists but cannot be read
 // (every key then takes its default).
 bool OdczytajUstawieniaRejestr(const QString& sciezka = QString());
@@ -360,7 +360,7 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka = QString());
 // Writes every key (loading the current file first, so keys not written
 // survive) and saves it atomically, creating the folder when missing; saves
 // the main window's target list to the working folder when it holds points.
-// `sciezka` empty: SciezkaUstawien(). False when the settings file could not
+// `sciezka` empty: SettingsFilePath(). False when the settings file could not
 // be written, the file then keeps its previous content (also when the file
 // exists but cannot be read: writing would lose its other keys).
 bool ZapiszUstawieniaRejestr(const QString& sciezka = QString());

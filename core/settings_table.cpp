@@ -78,85 +78,85 @@ public:
     void sekcja(const QString& s) { m_sekcja = s; }
 
     // int a..b
-    TUstawienieWiersz& calk(const char* klucz, std::int64_t min, std::int64_t max,
+    TSettingRow& calk(const char* klucz, std::int64_t min, std::int64_t max,
                             std::int64_t def, Dostep d)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Calkowita, std::move(d));
+        TSettingRow& w = nowy(klucz, TSettingKind::IntegerSetting, std::move(d));
         w.Zakres = true;
         w.Min = min;
         w.Max = max;
-        w.Domyslna = def;
+        w.Default = def;
         return w;
     }
     // int, no clamp
-    TUstawienieWiersz& calkBez(const char* klucz, std::int64_t def, Dostep d)
+    TSettingRow& calkBez(const char* klucz, std::int64_t def, Dostep d)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Calkowita, std::move(d));
-        w.Domyslna = def;
+        TSettingRow& w = nowy(klucz, TSettingKind::IntegerSetting, std::move(d));
+        w.Default = def;
         return w;
     }
     // int a..b, x 10^cyfry
-    TUstawienieWiersz& skal(const char* klucz, std::int64_t min, std::int64_t max,
+    TSettingRow& skal(const char* klucz, std::int64_t min, std::int64_t max,
                             std::int64_t def, int cyfry, Dostep d)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Skalowana, std::move(d));
+        TSettingRow& w = nowy(klucz, TSettingKind::ScaledSetting, std::move(d));
         w.Zakres = true;
         w.Min = min;
         w.Max = max;
-        w.Domyslna = def;
+        w.Default = def;
         w.Cyfry = cyfry;
         return w;
     }
     // a real number stored rounded, no clamp
-    TUstawienieWiersz& skalBez(const char* klucz, std::int64_t def, Dostep d)
+    TSettingRow& skalBez(const char* klucz, std::int64_t def, Dostep d)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Skalowana, std::move(d));
-        w.Domyslna = def;
+        TSettingRow& w = nowy(klucz, TSettingKind::ScaledSetting, std::move(d));
+        w.Default = def;
         return w;
     }
-    TUstawienieWiersz& logiczna(const char* klucz, bool def, Dostep d)
+    TSettingRow& logiczna(const char* klucz, bool def, Dostep d)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Logiczna, std::move(d));
-        w.Domyslna = def ? 1 : 0;
+        TSettingRow& w = nowy(klucz, TSettingKind::BooleanSetting, std::move(d));
+        w.Default = def ? 1 : 0;
         return w;
     }
-    TUstawienieWiersz& tekst(const char* klucz, QString& var, const QString& def = QString())
+    TSettingRow& tekst(const char* klucz, QString& var, const QString& def = QString())
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Tekst, {});
-        w.DomyslnyTekst = def;
-        w.PobierzTekst = [&var] { return var; };
-        w.UstawTekst = [&var](const QString& v) { var = v; };
+        TSettingRow& w = nowy(klucz, TSettingKind::Tekst, {});
+        w.DefaultText = def;
+        w.GetText = [&var] { return var; };
+        w.PutText = [&var](const QString& v) { var = v; };
         return w;
     }
     // Millionths as a 64-bit integer, clamped to +-5e10 (+-50 000 units).
-    TUstawienieWiersz& punkt(const char* klucz, double& var)
+    TSettingRow& punkt(const char* klucz, double& var)
     {
-        TUstawienieWiersz& w = nowy(klucz, TRodzajUstawienia::Punkt, zm(var));
+        TSettingRow& w = nowy(klucz, TSettingKind::Punkt, zm(var));
         w.Zakres = true;
         w.Min = -50'000'000'000LL;
         w.Max = 50'000'000'000LL;
-        w.Domyslna = 0;
+        w.Default = 0;
         w.Cyfry = 6;
         return w;
     }
 
-    std::vector<TUstawienieWiersz> wynik() { return std::move(m_wiersze); }
+    std::vector<TSettingRow> wynik() { return std::move(m_wiersze); }
 
 private:
-    TUstawienieWiersz& nowy(const char* klucz, TRodzajUstawienia r, Dostep d)
+    TSettingRow& nowy(const char* klucz, TSettingKind r, Dostep d)
     {
-        TUstawienieWiersz w;
-        w.Sekcja = m_sekcja;
+        TSettingRow w;
+        w.SectionName = m_sekcja;
         w.Klucz = QString::fromLatin1(klucz);
         w.Rodzaj = r;
         w.Pobierz = std::move(d.pobierz);
-        w.Ustaw = std::move(d.ustaw);
+        w.Put = std::move(d.ustaw);
         m_wiersze.push_back(std::move(w));
         return m_wiersze.back();
     }
 
     QString m_sekcja;
-    std::vector<TUstawienieWiersz> m_wiersze;
+    std::vector<TSettingRow> m_wiersze;
 };
 
 bool metryczna()
@@ -165,10 +165,10 @@ bool metryczna()
     return d == _mm || d == _um;
 }
 
-std::vector<TUstawienieWiersz> zbuduj()
+std::vector<TSettingRow> assemble()
 {
-    TUstawienia& u = Ustawienia();
-    const TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+    TSettingsValues& u = ProgramSettings();
+    const TSettingsEvents& z = SettingsEvents();
     Tabela t;
 
     // ------------------------------------------------------------ Options, first part
@@ -192,8 +192,8 @@ std::vector<TUstawienieWiersz> zbuduj()
     {
         // Wollaston readings in inch units whenever distances are; the
         // acceleration unit follows the distance unit and has no key.
-        TUstawienieWiersz& w = t.calk("Wollaston_Unit", 0, 13, 1, zm(Wollaston_Unit));
-        w.CzytajGdy = metryczna;
+        TSettingRow& w = t.calk("Wollaston_Unit", 0, 13, 1, zm(Wollaston_Unit));
+        w.ReadWhen = metryczna;
         w.Po = [] {
             const bool m = metryczna();
             if (!m)
@@ -239,54 +239,54 @@ std::vector<TUstawienieWiersz> zbuduj()
     t.punkt("Distance_Start_Point_Rotary", u.Dystans_Punkt_Startowy_Rotary);
     t.punkt("Distance_Second_Point_Rotary", u.Dystans_Punkt_Startowy2_Rotary);
     t.logiczna("Display_Value_Sign", true, zm(u.LinioweParametryZnakPlusSpeedButton)).Po =
-        [&u, &z] { wywolaj(z.ZnakWyswietlacza, u.LinioweParametryZnakPlusSpeedButton); };
+        [&u, &z] { wywolaj(z.DisplaySign, u.LinioweParametryZnakPlusSpeedButton); };
     t.calk("Material_Expansion_Coefficient", 0, 9, 3, zm(u.LinioweMaterialTypComboBox));
     {
         // 10 x the coefficient edit's bounds (-30..30 x 1e-6) as designed.
-        TUstawienieWiersz& w = t.skal("Material_Expansion_Coefficient_User", -300, 300, 0, 7,
+        TSettingRow& w = t.skal("Material_Expansion_Coefficient_User", -300, 300, 0, 7,
                                       zm(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik]));
-        w.DomyslnaZBiezacej = true;
-        w.Po = [&z] { wywolaj(z.MaterialZmiana); };
+        w.DefaultFromCurrent = true;
+        w.Po = [&z] { wywolaj(z.MaterialChanged); };
     }
 
     // ------------------------------------------------------------ positioning, linear axis
     t.sekcja(kPointParameter);
     t.skal("Positioning_Point_Distance", 0, 10000, 800, 3,
-           konf(KonfPoz, &K::MinimalnyOdstep, &K::setMinimalnyOdstep));
-    t.skal("Positioning_Point_Vibration", 0, 10000, 20, 3, konf(KonfPoz, &K::Drgania, &K::setDrgania));
+           konf(KonfPoz, &K::MinimalnyOdstep, &K::setMinimumSpacing));
+    t.skal("Positioning_Point_Vibration", 0, 10000, 20, 3, konf(KonfPoz, &K::Drgania, &K::setVibration));
     t.calk("Positioning_Point_Check_Number", 5, 50, 10,
-           konf(KonfPoz, &K::CzasPostoju, &K::setCzasPostoju));
+           konf(KonfPoz, &K::CzasPostoju, &K::setStandstillTime));
     t.calk("Positioning_Point3D_Averaging", 1, 10, 3,
-           konf(KonfPoz, &K::Usrednianie3D, &K::setUsrednianie3D));
+           konf(KonfPoz, &K::Usrednianie3D, &K::setAveraging3D));
     t.skal("Positioning_Point_Error_Window", 0, 10000, 800, 3,
-           konf(KonfPoz, &K::DopuszczalnyBlad, &K::setDopuszczalnyBlad));
+           konf(KonfPoz, &K::DopuszczalnyBlad, &K::setPermissibleError));
     t.skal("Positioning_Point_Round", 0, 99999990, 10, 1,
-           konf(KonfPoz, &K::Zaokraglenie, &K::setZaokraglenie));
+           konf(KonfPoz, &K::Zaokraglenie, &K::setRounding));
 
     t.sekcja(kOptions);
     t.logiczna("Positioning_Extended_Report", false,
-               konf(KonfPoz, &K::RozszerzonyRaport, &K::setRozszerzonyRaport));
-    t.logiczna("Positioning_Straighness", false, konf(KonfPoz, &K::Pomiar3D, &K::setPomiar3D));
+               konf(KonfPoz, &K::RozszerzonyRaport, &K::setExtendedReport));
+    t.logiczna("Positioning_Straighness", false, konf(KonfPoz, &K::Pomiar3D, &K::setMeasurement3D));
     t.logiczna("Positioning_One_Way_Measurement", false,
-               konf(KonfPoz, &K::PomiarWPrzod, &K::setPomiarWPrzod));
-    t.calk("Positioning_Cycles_Number", 1, 10000, 3, konf(KonfPoz, &K::LiczbaCykli, &K::setLiczbaCykli));
+               konf(KonfPoz, &K::PomiarWPrzod, &K::setMeasurementForward));
+    t.calk("Positioning_Cycles_Number", 1, 10000, 3, konf(KonfPoz, &K::LiczbaCykli, &K::setCycleCount));
 
     // ------------------------------------------------------------ positioning, rotary axis (arcseconds)
     t.sekcja(kPointParameter);
-    t.skalBez("Rotary_Point_Distance", 3600, konf(KonfRotary, &K::MinimalnyOdstep, &K::setMinimalnyOdstep));
-    t.skalBez("Rotary_Point_Vibration", 90, konf(KonfRotary, &K::Drgania, &K::setDrgania));
+    t.skalBez("Rotary_Point_Distance", 3600, konf(KonfRotary, &K::MinimalnyOdstep, &K::setMinimumSpacing));
+    t.skalBez("Rotary_Point_Vibration", 90, konf(KonfRotary, &K::Drgania, &K::setVibration));
     t.calk("Rotary_Point_Check_Number", 5, 50, 40,
-           konf(KonfRotary, &K::CzasPostoju, &K::setCzasPostoju));
+           konf(KonfRotary, &K::CzasPostoju, &K::setStandstillTime));
     t.skalBez("Rotary_Point_Error_Window", 1800,
-              konf(KonfRotary, &K::DopuszczalnyBlad, &K::setDopuszczalnyBlad));
+              konf(KonfRotary, &K::DopuszczalnyBlad, &K::setPermissibleError));
 
     t.sekcja(kOptions);
     t.logiczna("Rotary_Extended_Report", false,
-               konf(KonfRotary, &K::RozszerzonyRaport, &K::setRozszerzonyRaport));
-    t.logiczna("Rotary_Straighness", false, konf(KonfRotary, &K::Pomiar3D, &K::setPomiar3D));
+               konf(KonfRotary, &K::RozszerzonyRaport, &K::setExtendedReport));
+    t.logiczna("Rotary_Straighness", false, konf(KonfRotary, &K::Pomiar3D, &K::setMeasurement3D));
     t.logiczna("Rotary_One_Way_Measurement", false,
-               konf(KonfRotary, &K::PomiarWPrzod, &K::setPomiarWPrzod));
-    t.calk("Rotary_Cycles_Number", 1, 10000, 3, konf(KonfRotary, &K::LiczbaCykli, &K::setLiczbaCykli));
+               konf(KonfRotary, &K::PomiarWPrzod, &K::setMeasurementForward));
+    t.calk("Rotary_Cycles_Number", 1, 10000, 3, konf(KonfRotary, &K::LiczbaCykli, &K::setCycleCount));
 
     // ------------------------------------------------------------ straightness
     t.sekcja(kPointParameter);
@@ -309,37 +309,37 @@ std::vector<TUstawienieWiersz> zbuduj()
     // Items of the report's standard box: the twelve TNorma values.
     t.calk("Positioning_Norm_number", 0, EnumRange<TNorma>::last, 0,
            zm(u.PozycjonowanieRaportNormaComboBox))
-        .Po = [&u, &z] { wywolaj(z.NormaRaportu, int(u.PozycjonowanieRaportNormaComboBox)); };
+        .Po = [&u, &z] { wywolaj(z.ReportStandard, int(u.PozycjonowanieRaportNormaComboBox)); };
     t.skal("Base_Lenght", 100, 500000, 100000, 3, zm(u.Dlugosc_Podstawka));
-    t.skal("Wollaston_Coeff", 500, 20000, 9100, 2, zm(u.Wsp_Wollaston)).KluczZapisu =
+    t.skal("Wollaston_Coeff", 500, 20000, 9100, 2, zm(u.Wsp_Wollaston)).WriteKey =
         QStringLiteral("Wollaston_coeff");
     t.skal("Ethalon_Error", -1200, 1200, 0, 1, zm(u.Blad_Wzorca));
     t.skal("Angular_Optics_Coeff", 500, 100000, 3000, 2, zm(u.Wsp_Optyki_Katowej));
     {
         // The menu page shows its buttons in groups of three.
-        TUstawienieWiersz& w = t.calk("Displayed_Button", 0, 11, 0, zm(u.Wyswietlany_Klawisz));
-        w.Ustaw = [&u](double v) { u.Wyswietlany_Klawisz = (zDouble<std::int32_t>(v) / 3) * 3; };
+        TSettingRow& w = t.calk("Displayed_Button", 0, 11, 0, zm(u.Wyswietlany_Klawisz));
+        w.Put = [&u](double v) { u.Wyswietlany_Klawisz = (zDouble<std::int32_t>(v) / 3) * 3; };
         w.Po = [&u, &z] { wywolaj(z.MenuAktywujStrzalki, int(u.Wyswietlany_Klawisz)); };
     }
-    t.tekst("Operator_name", u.DaneMaszynaOperator);
-    t.tekst("Firm_name", u.DaneMaszynaFirma);
+    t.tekst("Operator_name", u.MachineDataOperator);
+    t.tekst("Firm_name", u.MachineDataCompany);
     t.calk("Alfa_coeff", 0, 5, 2, zm(Usrednianie)).Po = [&z] {
         const int a = Usrednianie.load();
-        wywolaj(z.RotaryUsrednianie, a - 1);
-        Usrednianie3D = static_cast<std::uint8_t>(Usrednianie3DDla(a));
+        wywolaj(z.RotaryAveraging, a - 1);
+        Usrednianie3D = static_cast<std::uint8_t>(Averaging3DFor(a));
     };
-    t.calk("PosPrecision", 0, 10, 2, zm(u.PozycjonowanieWyswietlaczMierzonaDisplayPrecision));
-    t.calk("LinPrecision", 0, 10, 2, zm(u.LinioweWyswietlaczPrecision));
+    t.calk("PosPrecision", 0, 10, 2, zm(u.PositioningMeasuredDisplayPrecision));
+    t.calk("LinPrecision", 0, 10, 2, zm(u.LinearDisplayPrecision));
     t.logiczna("Stop_Every_Cycle", false, zm(u.StopCyklMenuItem));
     t.logiczna("Target_Position_Correction", false, zm(u.KorekcjaWartosciMenuItem));
     t.logiczna("Auto_Sign", true, zm(u.AutomatycznaZmianaZnakuMenuItem));
     t.logiczna("Delete_Foray", false, zm(u.KasujNajazdMenuItem)).Po = [&u] {
         // Both configurations follow the positioning menu.
         for (K* k : {KonfPoz.get(), KonfRotary.get()}) {
-            k->setStopPoKazdymCyklu(u.StopCyklMenuItem);
+            k->setStopAfterEachCycle(u.StopCyklMenuItem);
             k->setKorekcjaWartosci(u.KorekcjaWartosciMenuItem);
-            k->setAutomatycznaZmianaZnaku(u.AutomatycznaZmianaZnakuMenuItem);
-            k->setKasujNajazd(u.KasujNajazdMenuItem);
+            k->setAutomaticSignChange(u.AutomatycznaZmianaZnakuMenuItem);
+            k->setClearApproach(u.KasujNajazdMenuItem);
             k->setPunkty(u.PunktyAutomatycznieMenuItem ? 0 : 1);
         }
         u.PunktyListaMenuItem = !u.PunktyAutomatycznieMenuItem;
@@ -357,9 +357,9 @@ std::vector<TUstawienieWiersz> zbuduj()
                       u.ReczneZaliczenieMenuItem = i == 2;
                   }});
     t.calk("Positioning_Target_Points_Automatic", 0, 1, 0,
-           konf(KonfPoz, &K::ZaliczaniePunktow, &K::setZaliczaniePunktow));
+           konf(KonfPoz, &K::ZaliczaniePunktow, &K::setPointAcceptance));
     t.calk("Rotary_Target_Points_Automatic", 0, 1, 0,
-           konf(KonfRotary, &K::ZaliczaniePunktow, &K::setZaliczaniePunktow));
+           konf(KonfRotary, &K::ZaliczaniePunktow, &K::setPointAcceptance));
     t.logiczna("Show_Pictogram", false, zm(u.PokazPiktogramMenuItem));
     t.logiczna("Show_Error_Table", true, zm(u.TabelaOdchylekMenuItem));
     t.logiczna("Show_Value_Table", true, zm(u.TabelaWartosciMenuItem));
@@ -384,24 +384,24 @@ std::vector<TUstawienieWiersz> zbuduj()
     zPartnerem("Show_FFT_Time", false, u.FFTCzasMenuItem, u.FFTCzasNumerPunktuMenuItem);
     t.logiczna("PosReverseError", false, zm(u.ReverseError));
     t.logiczna("CheckForUpdate", false, zm(checkForUpdate));
-    t.tekst("Service_Key", u.KluczSerwisowy, QString::fromLatin1(kDomyslnyKluczSerwisowy));
+    t.tekst("Service_Key", u.ServiceKeyCode, QString::fromLatin1(kDefaultServiceKey));
 
     // ------------------------------------------------------------ Service Parameter
     t.sekcja(kServiceParameter);
     {
         // Bounds of the smoothing scroll bar as designed.
-        TUstawienieWiersz& w = t.calk("Meteo_Averange", 0, 50, 40, zm(u.SerwisMeteoUsrednianieScrollBar));
+        TSettingRow& w = t.calk("Meteo_Averange", 0, 50, 40, zm(u.SerwisMeteoUsrednianieScrollBar));
         w.Przed = [&u] { u.SerwisMeteoUsrednianieCheckBox = false; };
-        w.Po = [&u, &z] { wywolaj(z.MeteoUsrednianieZmiana, int(u.SerwisMeteoUsrednianieScrollBar)); };
+        w.Po = [&u, &z] { wywolaj(z.WeatherAveragingChanged, int(u.SerwisMeteoUsrednianieScrollBar)); };
     }
-    t.logiczna("Meteo_Averange_CheckBox", false, zm(u.SerwisMeteoUsrednianieCheckBox)).TylkoZapis = true;
+    t.logiczna("Meteo_Averange_CheckBox", false, zm(u.SerwisMeteoUsrednianieCheckBox)).WriteOnlyRow = true;
     t.logiczna("Signal_Level_Ignore", false, zm(u.SerwisUstawieniaIgnorujPoziomCheckBox));
     t.logiczna("Overspeed_Flag_Ignore", false, zm(u.SerwisUstawieniaIgnorujZaDuzaPredkoscCheckBox));
     t.logiczna("Signal_Interrupt_Ignore", false, zm(u.SerwisPierwszePrzerwanieWiazkiCheckBox));
     {
         // Reading starts the frame sniffer (monitor and record); only the
         // service page's auto-start box makes the next start do it again.
-        TUstawienieWiersz& w = t.logiczna(
+        TSettingRow& w = t.logiczna(
             "AutoStart", false,
             Dostep{[] { return SniffAutoStart.load() ? 1.0 : 0.0; },
                    [](double v) {
@@ -409,7 +409,7 @@ std::vector<TUstawienieWiersz> zbuduj()
                        if (v != 0.0)
                            SniffZapis = true;
                    }});
-        w.ZapisZInnegoZrodla = true;
+        w.WrittenElsewhere = true;
     }
     t.logiczna("FiltrWyslane", true, zm(SniffFiltrWyslane));
     t.logiczna("FiltrOdebrane", true, zm(SniffFiltrOdebrane));
@@ -441,9 +441,9 @@ std::vector<TUstawienieWiersz> zbuduj()
 
 } // namespace
 
-const std::vector<TUstawienieWiersz>& TabelaUstawien()
+const std::vector<TSettingRow>& SettingsTable()
 {
-    static const std::vector<TUstawienieWiersz> tabela = zbuduj();
+    static const std::vector<TSettingRow> tabela = assemble();
     return tabela;
 }
 

@@ -18,7 +18,7 @@ namespace zyl {
 
 // ---------------------------------------------------------------- shared
 
-QString TekstZaDuzoPunktow(int limit)
+QString TooManyPointsText(int limit)
 {
     return FormatTextV(WyswietlString(QStringLiteral("ErrZaDuzLiczPunkt"),
                                       QStringLiteral("Too many points. The maximum number of points is %d.")),
@@ -54,7 +54,7 @@ QString TekstPunktZalicz(int n)
 
 // ---------------------------------------------------------------- velocity
 
-void TVelocityCapture::Krok(TStanPomiaru& s)
+void TVelocityCapture::StepTick(TMeasurementState& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
@@ -62,14 +62,14 @@ void TVelocityCapture::Krok(TStanPomiaru& s)
         s.Pomiar_Akcja = _zaliczenie_punktu;
         break;
     case _zaliczenie_punktu:
-        if (s.Numer_Punktu >= MaksLiczbaProbek)
+        if (s.Numer_Punktu >= MaxSampleCount)
             break;  // already full: the page is stopping
-        m_strona.PomiarPredkoscDodajPunkt(s.Numer_Punktu, s.Wartosc_Real);
-        m_strona.WykresPredkoscDodajPunkt(s.Numer_Punktu);
+        m_capturePage.PomiarPredkoscDodajPunkt(s.Numer_Punktu, s.Wartosc_Real);
+        m_capturePage.WykresPredkoscDodajPunkt(s.Numer_Punktu);
         ++s.Numer_Punktu;
-        if (s.Numer_Punktu >= MaksLiczbaProbek) {
-            m_strona.PredkoscStop();
-            m_wspolne.Blad(TekstZaDuzoPunktow(MaksLiczbaProbek + 1));
+        if (s.Numer_Punktu >= MaxSampleCount) {
+            m_capturePage.PredkoscStop();
+            m_common.Blad(TooManyPointsText(MaxSampleCount + 1));
         }
         break;
     default:
@@ -80,9 +80,9 @@ void TVelocityCapture::Krok(TStanPomiaru& s)
 
 // ---------------------------------------------------------------- straightness
 
-void TStraightnessCapture::Krok(TStanPomiaru& s)
+void TStraightnessCapture::StepTick(TMeasurementState& s)
 {
-    if (m_strona.Metoda() == _prost_3d)
+    if (m_capturePage.Method() == _prost_3d)
         PomiarProstoliniowosc_3D(s);
     else
         PomiarProstoliniowosc_Katowa_Wollaston(s);
@@ -90,24 +90,24 @@ void TStraightnessCapture::Krok(TStanPomiaru& s)
 
 void TStraightnessCapture::PomiarProstoliniowoscWyswietlKomunikat(int n)
 {
-    const int nr = m_strona.Metoda() == _prost_pitch ? n + 1 : (n == 0 ? 1 : n);
-    m_strona.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(nr));
+    const int nr = m_capturePage.Method() == _prost_pitch ? n + 1 : (n == 0 ? 1 : n);
+    m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(nr));
 }
 
 // End position and point limit after a point was taken; true when the
 // measurement ended.
-bool TStraightnessCapture::KoniecPunktow(TStanPomiaru& s)
+bool TStraightnessCapture::PointsEnd(TMeasurementState& s)
 {
-    if (s.Numer_Punktu >= MaksNumerPunktu) {
-        m_strona.ProstoliniowoscStop();
-        m_wspolne.Blad(TekstZaDuzoPunktow(MaksNumerPunktu + 1));
+    if (s.Numer_Punktu >= MaxPointNumber) {
+        m_capturePage.ProstoliniowoscStop();
+        m_common.Blad(TooManyPointsText(MaxPointNumber + 1));
         return true;
     }
     return false;
 }
 
 // Clears the point picked on the charts.
-void TStraightnessCapture::PoPunkcie()
+void TStraightnessCapture::AfterPoint()
 {
     PunktX0 = 0;
     PunktX1 = -1;
@@ -115,90 +115,90 @@ void TStraightnessCapture::PoPunkcie()
     PunktY1 = -1;
 }
 
-void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& s)
+void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s)
 {
-    const int c = m_strona.Cykl_Wyswietlany();
+    const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
         s.Pomiar_Akcja = Stan5;
         s.Zdalne_Zaliczenie.store(false);
-        m_szybko = m_strona.SzybkieZaliczanie();
-        s.szybkieZaliczanieProstoliniowosc = m_szybko;
+        m_quick = m_capturePage.QuickAccept();
+        s.szybkieZaliczanieProstoliniowosc = m_quick;
         break;
     case Stan5: {
         PomiarProstoliniowoscWyswietlKomunikat(n);
-        m_wspolne.Uslugi().processEvents();
-        const int msl = int(std::lround(m_strona.CzasPostoju())) * 10;
-        m_strona.StopMikroSekundaTimer();
-        m_strona.UstawMikroSekunda_Licznik(msl);
-        m_strona.StartMikroSekundaTimer();
-        m_strona.DwellBar(msl, msl);
+        m_common.Uslugi().processEvents();
+        const int msl = int(std::lround(m_capturePage.CzasPostoju())) * 10;
+        m_capturePage.StopMicrosecondTimer();
+        m_capturePage.SetMicrosecondCounter(msl);
+        m_capturePage.StartMicrosecondTimer();
+        m_capturePage.DwellBar(msl, msl);
         s.Pomiar_Akcja = Stan6;
         break;
     }
     case Stan6: {
         bool wziety = false;
-        const bool reczne = m_strona.ReczneZaliczenie() || m_strona.AutomatyczneZaliczenie();
+        const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
         // Time-based acceptance always draws and never takes the fast path.
-        const bool szybko = reczne && m_szybko;
+        const bool szybko = reczne && m_quick;
         if (n == 0) {
-            m_strona.PomiarProstoliniowoscDodajPunkt(c, 0, 0.0, 0.0, 0.0);
+            m_capturePage.PomiarProstoliniowoscDodajPunkt(c, 0, 0.0, 0.0, 0.0);
             if (!szybko)
-                m_strona.WykresProstoliniowoscDodajPunkt(c, 0);
+                m_capturePage.WykresProstoliniowoscDodajPunkt(c, 0);
             n = 1;
             s.Zdalne_Zaliczenie.store(false);
             wziety = true;
-        } else if (reczne ? s.Zdalne_Zaliczenie.load() : m_strona.MikroSekunda_Licznik() == 0) {
+        } else if (reczne ? s.Zdalne_Zaliczenie.load() : m_capturePage.MikroSekunda_Licznik() == 0) {
             PomiarProstoliniowoscWyswietlKomunikat(n);
-            m_wspolne.Uslugi().beep();
-            m_strona.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, 0.0, 0.0);
+            m_common.Uslugi().beep();
+            m_capturePage.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, 0.0, 0.0);
             if (!szybko)
-                m_strona.WykresProstoliniowoscDodajPunkt(c, n);
-            m_strona.WykresProstoliniowoscWyswietlanieTytul(c, n);
+                m_capturePage.WykresProstoliniowoscDodajPunkt(c, n);
+            m_capturePage.WykresProstoliniowoscWyswietlanieTytul(c, n);
             s.Pomiar_Akcja = Stan7;
             wziety = true;
             if (StraightnessDistanceCoordinate.IsPointReachedEndPosition(n))
-                m_strona.ProstoliniowoscStop();
+                m_capturePage.ProstoliniowoscStop();
             if (szybko) {
                 s.Pomiar_Akcja = Stan6;
                 ++n;
                 s.Zdalne_Zaliczenie.store(false);
             }
-            KoniecPunktow(s);
+            PointsEnd(s);
         }
         if (!reczne)
-            m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
-        if (wziety && !m_szybko) {
-            PoPunkcie();
+            m_capturePage.DwellBarPosition(m_capturePage.MikroSekunda_Licznik());
+        if (wziety && !m_quick) {
+            AfterPoint();
             if (n > 0) {
-                m_strona.CopyPointNumber();
+                m_capturePage.CopyPointNumber();
                 try {
-                    m_strona.ProstoliniowoscStatystyka(m_strona.Is_Mapa_Plaskosci() ? c : -1);
+                    m_capturePage.ProstoliniowoscStatystyka(m_capturePage.Is_Mapa_Plaskosci() ? c : -1);
                 } catch (const std::exception& e) {
                     logCaught(zylLinkSignal(), "straightness statistics", e);
                     // Statistics of a partial run may fail; the points stay.
                 } catch (...) {
                     logCaught(zylLinkSignal(), "straightness statistics");
                 }
-                m_strona.WykresProstoliniowoscWyswietl(c, false);
+                m_capturePage.WykresProstoliniowoscWyswietl(c, false);
             }
         }
         break;
     }
     case Stan7:
-        m_strona.StopMikroSekundaTimer();
-        if (m_szybko) {
-            m_strona.UstawMikroSekunda_Licznik(0);
+        m_capturePage.StopMicrosecondTimer();
+        if (m_quick) {
+            m_capturePage.SetMicrosecondCounter(0);
         } else {
-            m_strona.UstawMikroSekunda_Licznik(5);
-            m_strona.StartMikroSekundaTimer();
+            m_capturePage.SetMicrosecondCounter(5);
+            m_capturePage.StartMicrosecondTimer();
         }
         s.Pomiar_Akcja = Stan8;
         break;
     case Stan8:
-        if (m_strona.MikroSekunda_Licznik() == 0) {
+        if (m_capturePage.MikroSekunda_Licznik() == 0) {
             ++n;
             s.Pomiar_Akcja = Stan5;
         }
@@ -209,30 +209,30 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& 
     s.Zdalne_Zaliczenie.store(false);
 }
 
-void TStraightnessCapture::RestartPostoju3D(bool timer)
+void TStraightnessCapture::RestartStandstill3D(bool timer)
 {
     const int msl =
-        int(std::lround(m_strona.CzasPostoju() + double(ProstoliniowoscCzasUsredeniania3D))) * 10;
-    m_strona.StopMikroSekundaTimer();
-    m_strona.UstawMikroSekunda_Licznik(msl);
+        int(std::lround(m_capturePage.CzasPostoju() + double(ProstoliniowoscCzasUsredeniania3D))) * 10;
+    m_capturePage.StopMicrosecondTimer();
+    m_capturePage.SetMicrosecondCounter(msl);
     if (timer)
-        m_strona.StartMikroSekundaTimer();
-    m_strona.AveragingLabel(false);
-    m_strona.DwellBar(msl, msl);
+        m_capturePage.StartMicrosecondTimer();
+    m_capturePage.AveragingLabel(false);
+    m_capturePage.DwellBar(msl, msl);
 }
 
-void TStraightnessCapture::Zalicz3D(TStanPomiaru& s, double X, double Y, bool szybko)
+void TStraightnessCapture::Accept3D(TMeasurementState& s, double X, double Y, bool szybko)
 {
-    const int c = m_strona.Cykl_Wyswietlany();
+    const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
     if (!szybko) {
-        m_strona.ProstoliniowoscWyswietlKomunikat(TekstPunktZalicz(n + 1));
-        m_wspolne.Uslugi().beep();
+        m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPunktZalicz(n + 1));
+        m_common.Uslugi().beep();
     }
-    m_strona.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, X, Y);
+    m_capturePage.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, X, Y);
     if (!szybko)
-        m_strona.WykresProstoliniowoscDodajPunkt(c, n);
-    m_strona.WykresProstoliniowoscWyswietlanieTytul(c, n);
+        m_capturePage.WykresProstoliniowoscDodajPunkt(c, n);
+    m_capturePage.WykresProstoliniowoscWyswietlanieTytul(c, n);
     s.Wartosc_Real_Stop = s.Wartosc_Real;
     s.Pomiar_Akcja = Stan7;
     if (szybko) {
@@ -241,37 +241,37 @@ void TStraightnessCapture::Zalicz3D(TStanPomiaru& s, double X, double Y, bool sz
         s.Zdalne_Zaliczenie.store(false);
     }
     if (StraightnessDistanceCoordinate.IsPointReachedEndPosition(n))
-        m_strona.ProstoliniowoscStop();
-    KoniecPunktow(s);
+        m_capturePage.ProstoliniowoscStop();
+    PointsEnd(s);
 }
 
-void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
+void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
 {
-    const int c = m_strona.Cykl_Wyswietlany();
+    const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
-    const bool aut = m_strona.AutomatyczneZaliczenie();
-    const bool man = m_strona.ReczneZaliczenie();
+    const bool aut = m_capturePage.AutomaticAccept();
+    const bool man = m_capturePage.ManualAccept();
     auto poPunkcie = [&] {
-        PoPunkcie();
+        AfterPoint();
         if (n > 0) {
-            m_strona.CopyPointNumber();
+            m_capturePage.CopyPointNumber();
             try {
-                m_strona.ProstoliniowoscStatystyka(c);
+                m_capturePage.ProstoliniowoscStatystyka(c);
             } catch (const std::exception& e) {
                 logCaught(zylLinkSignal(), "straightness statistics", e);
                 // Statistics of a partial run may fail; the points stay.
             } catch (...) {
                 logCaught(zylLinkSignal(), "straightness statistics");
             }
-            m_strona.WykresProstoliniowoscWyswietl(c, false);
+            m_capturePage.WykresProstoliniowoscWyswietl(c, false);
         }
     };
     auto startUsredniania = [&] {
-        const int postoj = int(std::lround(m_strona.CzasPostoju() * 10.0));
-        if (m_strona.MikroSekunda_Licznik() == m_strona.DwellBarMaximum() - postoj) {
+        const int postoj = int(std::lround(m_capturePage.CzasPostoju() * 10.0));
+        if (m_capturePage.MikroSekunda_Licznik() == m_capturePage.DwellBarMaximum() - postoj) {
             usrednianie_x_3d.store(s.Wartosc_X_Real);
             usrednianie_y_3d.store(s.Wartosc_Y_Real);
-            m_strona.AveragingLabel(true);
+            m_capturePage.AveragingLabel(true);
         }
     };
 
@@ -279,17 +279,17 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
     case _pomiar_reset:
         n = 0;
         s.Pomiar_Akcja = Stan1;
-        m_strona.StopMikroSekundaTimer();
-        m_strona.UstawMikroSekunda_Licznik(0);
+        m_capturePage.StopMicrosecondTimer();
+        m_capturePage.SetMicrosecondCounter(0);
         s.Zdalne_Zaliczenie.store(false);
         break;
     case Stan1:
         s.Wartosc_Real_Stop = s.Wartosc_Real;
-        m_szybko = m_strona.SzybkieZaliczanie();
-        s.szybkieZaliczanieProstoliniowosc = m_szybko;
-        if (!m_szybko) {
-            m_strona.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(n + 1));
-            m_wspolne.Uslugi().processEvents();
+        m_quick = m_capturePage.QuickAccept();
+        s.szybkieZaliczanieProstoliniowosc = m_quick;
+        if (!m_quick) {
+            m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPrzesOdb(n + 1));
+            m_common.Uslugi().processEvents();
         }
         s.Pomiar_Akcja = Stan5;
         break;
@@ -309,56 +309,56 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
         } else {
             s.Pomiar_Akcja = Stan6;
         }
-        RestartPostoju3D(!m_szybko);
+        RestartStandstill3D(!m_quick);
         break;
     case Stan6: {
         startUsredniania();
         bool wziety = false;
         if (aut) {
-            Zalicz3D(s, s.Wartosc_X_Real, s.Wartosc_Y_Real, m_szybko);
+            Accept3D(s, s.Wartosc_X_Real, s.Wartosc_Y_Real, m_quick);
             wziety = true;
         } else if (man) {
             if (s.Zdalne_Zaliczenie.load()) {
-                m_strona.AcceptButtonVisible(false);
-                m_strona.DwellBarVisible(true);
-                RestartPostoju3D(true);
+                m_capturePage.AcceptButtonVisible(false);
+                m_capturePage.DwellBarVisible(true);
+                RestartStandstill3D(true);
                 s.Pomiar_Akcja = Stan9;
             }
         } else {
-            if (m_strona.MikroSekunda_Licznik() == 0) {
-                Zalicz3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), m_szybko);
+            if (m_capturePage.MikroSekunda_Licznik() == 0) {
+                Accept3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), m_quick);
                 wziety = true;
             }
-            m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
+            m_capturePage.DwellBarPosition(m_capturePage.MikroSekunda_Licznik());
         }
-        if (wziety && !m_szybko)
+        if (wziety && !m_quick)
             poPunkcie();
         break;
     }
     case Stan9:
         startUsredniania();
-        if (m_strona.MikroSekunda_Licznik() == 0) {
-            m_strona.AcceptButtonVisible(true);
-            m_strona.DwellBarVisible(false);
-            Zalicz3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), false);
+        if (m_capturePage.MikroSekunda_Licznik() == 0) {
+            m_capturePage.AcceptButtonVisible(true);
+            m_capturePage.DwellBarVisible(false);
+            Accept3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), false);
             poPunkcie();
         }
-        m_strona.DwellBarPosition(m_strona.MikroSekunda_Licznik());
+        m_capturePage.DwellBarPosition(m_capturePage.MikroSekunda_Licznik());
         break;
     case Stan7:
         if (aut) {
-            if (std::abs(s.Wartosc_Real - s.Wartosc_Real_Stop) > m_strona.Prostoliniowosc_Punkt_Drgania())
+            if (std::abs(s.Wartosc_Real - s.Wartosc_Real_Stop) > m_capturePage.Prostoliniowosc_Punkt_Drgania())
                 s.Pomiar_Akcja = Stan8;
         } else {
-            m_strona.StopMikroSekundaTimer();
-            m_strona.UstawMikroSekunda_Licznik(5);
-            if (!m_szybko)
-                m_strona.StartMikroSekundaTimer();
+            m_capturePage.StopMicrosecondTimer();
+            m_capturePage.SetMicrosecondCounter(5);
+            if (!m_quick)
+                m_capturePage.StartMicrosecondTimer();
             s.Pomiar_Akcja = Stan8;
         }
         break;
     case Stan8:
-        if (aut || m_strona.MikroSekunda_Licznik() == 0) {
+        if (aut || m_capturePage.MikroSekunda_Licznik() == 0) {
             ++n;
             s.Pomiar_Akcja = Stan5;
         }
@@ -371,10 +371,10 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TStanPomiaru& s)
 
 // ---------------------------------------------------------------- FFT
 
-TFFTProbki PrzeliczBlokFFT(const std::vector<std::int64_t>& surowe, double f)
+TFftSamples ComputeFftBlock(const std::vector<std::int64_t>& surowe, double f)
 {
     const std::size_t n = surowe.size();
-    TFFTProbki w;
+    TFftSamples w;
     w.d.resize(n);
     w.v.assign(n, 0.0);
     w.a.assign(n, 0.0);
@@ -393,27 +393,27 @@ TFFTProbki PrzeliczBlokFFT(const std::vector<std::int64_t>& surowe, double f)
     return w;
 }
 
-double DlugoscFaliCyrkulacji()
+double CirculationWavelength()
 {
     // The head reports its air wavelength in nanometres (the reply carries
     // it in femtometres). Until it has, the vacuum wavelength stands in:
     // the two differ by the refraction of air, about 3e-4.
-    const double l2 = Lambda2.load();
+    const double l2 = headState().Lambda2.load();
     if (std::isfinite(l2) && l2 > 0)
         return l2;
-    const double l = Lambda.load();
+    const double l = headState().Lambda.load();
     return std::isfinite(l) && l > 0 ? l : 0.0;
 }
 
-double TFftCapture::Czestotliwosc()
+double TFftCapture::Frequency()
 {
     return Typ_Polaczenie.load() == _polacz_usb ? 100000.0 : 1000.0;
 }
 
-int TFftCapture::DlugoscBloku() const
+int TFftCapture::BlockLength() const
 {
-    const int wykladnik = m_strona.FFT_Metoda() == _fft_ciagly ? m_strona.FFT_Ciagly_Liczba_Probek()
-                                                               : m_strona.FFT_Pojedynczy_Liczba_Probek();
+    const int wykladnik = m_capturePage.FFT_Metoda() == _fft_ciagly ? m_capturePage.FFT_Ciagly_Liczba_Probek()
+                                                               : m_capturePage.FFT_Pojedynczy_Liczba_Probek();
     long long n = 1LL << std::clamp(wykladnik, 0, 24);
     if (Typ_Polaczenie.load() == _polacz_usb)
         n *= 128;
@@ -421,76 +421,76 @@ int TFftCapture::DlugoscBloku() const
     return int(std::min<long long>(n, 1LL << 20));
 }
 
-void TFftCapture::Krok(TStanPomiaru& s)
+void TFftCapture::StepTick(TMeasurementState& s)
 {
     if (s.Pomiar_Akcja == _pomiar_reset) {
-        m_N = DlugoscBloku();
-        m_strona.SampleCountBar(m_N - 1, 0);
+        m_N = BlockLength();
+        m_capturePage.SampleCountBar(m_N - 1, 0);
         headState().FFT.reset();
-        m_oczekujace.clear();
-        m_poz = 0;
-        m_strona2 = false;
-        m_nrPunktu = 0;
-        m_poczatek = 0;
-        m_sumaDo = 0;
-        m_suma = 0.0;
-        m_wyrownanie = 0.0;
-        m_spoczynek = 0;
-        m_przedzial = false;
-        s.Lambda_Real = DlugoscFaliCyrkulacji();
-        s.Pomiar_Akcja = m_strona.Is_cyrkulacja() ? Stan1 : Stan6;
+        m_waiting.clear();
+        m_pos = 0;
+        m_page2 = false;
+        m_pointNumber = 0;
+        m_begin = 0;
+        m_sumUntil = 0;
+        m_sum = 0.0;
+        m_alignmentShift = 0.0;
+        m_rest = 0;
+        m_interval = false;
+        s.Lambda_Real = CirculationWavelength();
+        s.Pomiar_Akcja = m_capturePage.Is_cyrkulacja() ? Stan1 : Stan6;
         return;
     }
-    if (m_strona.Is_cyrkulacja())
-        Cyrkulacja(s);
+    if (m_capturePage.Is_cyrkulacja())
+        Circulation(s);
     else if (s.Pomiar_Akcja == Stan6)
-        Widmo(s);
+        Spectrum(s);
     s.Zdalne_Zaliczenie.store(false);
 }
 
-void TFftCapture::Widmo(TStanPomiaru& s)
+void TFftCapture::Spectrum(TMeasurementState& s)
 {
     (void)s;
     TFFTBuffer& bufor = headState().FFT;
     // Take every new sample; the buffer restarts only when it is nearly full,
     // and then after its samples have been taken, so that samples beyond a
     // block are kept for the next block.
-    m_poz = bufor.takeFrom(m_poz, m_oczekujace, FFTLimit40);
-    m_strona.SampleCountBarPosition(int(std::min<std::size_t>(m_oczekujace.size(), std::size_t(m_N))));
-    if (m_N <= 0 || m_oczekujace.size() < std::size_t(m_N))
+    m_pos = bufor.takeFrom(m_pos, m_waiting, FFTLimit40);
+    m_capturePage.SampleCountBarPosition(int(std::min<std::size_t>(m_waiting.size(), std::size_t(m_N))));
+    if (m_N <= 0 || m_waiting.size() < std::size_t(m_N))
         return;
 
-    std::vector<std::int64_t> blok(m_oczekujace.begin(), m_oczekujace.begin() + m_N);
-    m_oczekujace.erase(m_oczekujace.begin(), m_oczekujace.begin() + m_N);
-    const TFFTProbki p = PrzeliczBlokFFT(blok, Czestotliwosc());
-    m_strona.PomiarFFTKasuj();
+    std::vector<std::int64_t> blok(m_waiting.begin(), m_waiting.begin() + m_N);
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + m_N);
+    const TFftSamples p = ComputeFftBlock(blok, Frequency());
+    m_capturePage.PomiarFFTKasuj();
     for (int i = 0; i < m_N; ++i)
-        m_strona.PomiarFFTDodajPunkt(i, p.d[std::size_t(i)], p.v[std::size_t(i)], p.a[std::size_t(i)]);
-    m_strona.WykresFFTWyswietl(false, true);
-    if (m_strona.FFT_Metoda() != _fft_ciagly) {
+        m_capturePage.PomiarFFTDodajPunkt(i, p.d[std::size_t(i)], p.v[std::size_t(i)], p.a[std::size_t(i)]);
+    m_capturePage.WykresFFTWyswietl(false, true);
+    if (m_capturePage.FFT_Metoda() != _fft_ciagly) {
         m_N = 0;  // one block only
-        m_oczekujace.clear();
-        m_wspolne.ZakonczPomiarMeteoMinMax();
-        m_strona.FFTStop();
+        m_waiting.clear();
+        m_common.ZakonczPomiarMeteoMinMax();
+        m_capturePage.FFTStop();
     }
 }
 
-double TFftCapture::Przesuniecie(std::int32_t i, double lambda)
+double TFftCapture::Shift(std::int32_t i, double lambda)
 {
     const TFFTBuffer& bufor = headState().FFT;
     const double jednostka = lambda * 1e-9 / 4.0;  // metres per count
-    for (; m_sumaDo <= i; ++m_sumaDo) {
-        const auto przyrost = std::int16_t(std::uint16_t(bufor.at(m_sumaDo) & 0xFFFF));
-        m_suma += double(przyrost) * jednostka;
+    for (; m_sumUntil <= i; ++m_sumUntil) {
+        const auto przyrost = std::int16_t(std::uint16_t(bufor.at(m_sumUntil) & 0xFFFF));
+        m_sum += double(przyrost) * jednostka;
     }
-    return m_suma * 1000.0 - m_wyrownanie;
+    return m_sum * 1000.0 - m_alignmentShift;
 }
 
-void TFftCapture::Cyrkulacja(TStanPomiaru& s)
+void TFftCapture::Circulation(TMeasurementState& s)
 {
     TFFTBuffer& bufor = headState().FFT;
     if (!(s.Lambda_Real > 0))
-        s.Lambda_Real = DlugoscFaliCyrkulacji();
+        s.Lambda_Real = CirculationWavelength();
     const double lambda = s.Lambda_Real;
     const std::int32_t idx = bufor.index();
 
@@ -500,21 +500,21 @@ void TFftCapture::Cyrkulacja(TStanPomiaru& s)
         double suma = 0.0;
         for (std::int32_t i = 0; i < 4; ++i)
             suma += double(std::int16_t(std::uint16_t(bufor.at(i) & 0xFFFF))) * lambda * 1e-9 / 4.0;
-        m_wyrownanie = suma * 1000.0 / 4.0;
-        m_suma = 0.0;
-        m_sumaDo = 0;
-        m_spoczynek = 0;
+        m_alignmentShift = suma * 1000.0 / 4.0;
+        m_sum = 0.0;
+        m_sumUntil = 0;
+        m_rest = 0;
         s.Pomiar_Akcja = Stan7;
         s.Zdalne_Zaliczenie.store(false);
-        if (!m_strona2)
-            m_nrPunktu = 0;
+        if (!m_page2)
+            m_pointNumber = 0;
     }
     if (s.Pomiar_Akcja == Stan7) {
         bool ruch = false;
-        for (std::int32_t i = m_sumaDo; i < idx; ++i) {
-            const double d = Przesuniecie(i, lambda);
+        for (std::int32_t i = m_sumUntil; i < idx; ++i) {
+            const double d = Shift(i, lambda);
             if (d > PasmoSpoczynku || d < -PasmoSpoczynku) {
-                m_poczatek = i;
+                m_begin = i;
                 ruch = true;
                 break;
             }
@@ -526,47 +526,47 @@ void TFftCapture::Cyrkulacja(TStanPomiaru& s)
     }
     if (s.Pomiar_Akcja != Stan9)
         return;
-    for (; m_poczatek < idx; ++m_poczatek) {
-        const double d = Przesuniecie(m_poczatek, lambda);
+    for (; m_begin < idx; ++m_begin) {
+        const double d = Shift(m_begin, lambda);
         if (d > -PasmoSpoczynku && d < PasmoSpoczynku) {
-            if (m_spoczynek > LiczbaProbekSpoczynku) {
-                if (m_strona2) {
-                    m_strona.FFTStop();
+            if (m_rest > RestSampleCount) {
+                if (m_page2) {
+                    m_capturePage.FFTStop();
                 } else {
-                    m_strona.PomiarFFTUsunPunktyOdKonca(m_spoczynek);
-                    m_nrPunktu -= m_spoczynek;
+                    m_capturePage.PomiarFFTUsunPunktyOdKonca(m_rest);
+                    m_pointNumber -= m_rest;
                 }
                 // The rest of the buffer holds samples at rest only.
                 bufor.reset();
-                m_poczatek = 0;
-                m_sumaDo = 0;
-                m_suma = 0.0;
-                m_spoczynek = 0;
+                m_begin = 0;
+                m_sumUntil = 0;
+                m_sum = 0.0;
+                m_rest = 0;
                 s.Pomiar_Akcja = Stan1;
-                m_strona2 = !m_strona2;
-                m_przedzial = false;
+                m_page2 = !m_page2;
+                m_interval = false;
                 return;
             }
-            ++m_spoczynek;
-            m_przedzial = true;
+            ++m_rest;
+            m_interval = true;
         } else {
-            m_spoczynek = 0;
-            m_przedzial = false;
+            m_rest = 0;
+            m_interval = false;
         }
-        if (!m_strona2)
-            m_strona.PomiarFFTDodajPunkt(m_nrPunktu, d, 0.0, 0.0);
+        if (!m_page2)
+            m_capturePage.PomiarFFTDodajPunkt(m_pointNumber, d, 0.0, 0.0);
         else
-            m_strona.PomiarFFTDodajPunkt(m_nrPunktu, 0.0, d, 0.0);
-        m_strona.WykresFFTDodajPunkt(m_nrPunktu);
-        m_nrPunktu += m_strona2 ? -1 : 1;
+            m_capturePage.PomiarFFTDodajPunkt(m_pointNumber, 0.0, d, 0.0);
+        m_capturePage.WykresFFTDodajPunkt(m_pointNumber);
+        m_pointNumber += m_page2 ? -1 : 1;
     }
 }
 
 // ---------------------------------------------------------------- dynamic buffers
 
-TDynamicPobranie PobierzDynamic(bool z3D, int minimum)
+TDynamicSamplesTaken TakeDynamic(bool z3D, int minimum)
 {
-    TDynamicPobranie w;
+    TDynamicSamplesTaken w;
     // Copy and restart under the buffer's lock: the frame reader cannot
     // store between the two, so no sample is lost.
     dynamicHandOver().read([&](std::span<const std::int64_t> probki, std::span<const TDynamic3DSample> xy) {
@@ -576,7 +576,7 @@ TDynamicPobranie PobierzDynamic(bool z3D, int minimum)
         }
         if (z3D && xy.size() >= std::size_t(minimum)) {
             w.xy.assign(xy.begin(), xy.end());
-            w.sa3D = true;
+            w.has3D = true;
             ReadIndexDynamic3D.store(0, std::memory_order_release);
         }
         return 0;
@@ -586,32 +586,32 @@ TDynamicPobranie PobierzDynamic(bool z3D, int minimum)
 
 // ---------------------------------------------------------------- dynamic
 
-void TDynamicCapture::Krok(TStanPomiaru& s)
+void TDynamicCapture::StepTick(TMeasurementState& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
-        m_N = m_strona.Dynamic_Liczba_Probek();
-        m_nr = 0;
+        m_N = m_capturePage.Dynamic_Liczba_Probek();
+        m_captureNumber = 0;
         m_koniec = false;
-        m_strona.PomiarDynamicKasuj();
-        m_strona.SampleCountBar(m_N - 1, 0);
+        m_capturePage.PomiarDynamicKasuj();
+        m_capturePage.SampleCountBar(m_N - 1, 0);
         dynamicHandOver().reset();
         sample_wartosc.store(0.0);
         wartosc_osx.store(0);
         s.Pomiar_Akcja = Stan6;
         break;
     case Stan6: {
-        m_strona.SampleCountBarPosition(m_nr);
+        m_capturePage.SampleCountBarPosition(m_captureNumber);
         if (m_koniec)
             break;
-        const TDynamicPobranie p = PobierzDynamic(false);
+        const TDynamicSamplesTaken p = TakeDynamic(false);
         for (const std::int64_t v : p.probki)
-            m_strona.PomiarDynamicDodajPunkt(m_nr++, double(v) * SkalaProbki);
-        if (!p.probki.empty() && m_nr >= m_N - 1) {
+            m_capturePage.PomiarDynamicDodajPunkt(m_captureNumber++, double(v) * SkalaProbki);
+        if (!p.probki.empty() && m_captureNumber >= m_N - 1) {
             m_koniec = true;
-            m_strona.WykresDynamicWyswietl(false);
-            m_wspolne.ZakonczPomiarMeteoMinMax();
-            m_strona.DynamicStop();
+            m_capturePage.WykresDynamicWyswietl(false);
+            m_common.ZakonczPomiarMeteoMinMax();
+            m_capturePage.DynamicStop();
         }
         break;
     }
@@ -623,38 +623,38 @@ void TDynamicCapture::Krok(TStanPomiaru& s)
 
 // ---------------------------------------------------------------- continuous tests
 
-void TContinuousCapture::Krok(TStanPomiaru& s)
+void TContinuousCapture::StepTick(TMeasurementState& s)
 {
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         m_koniec = false;
-        m_strona.Clear();
+        m_capturePage.Clear();
         dynamicHandOver().reset();
         s.Pomiar_Akcja = Stan6;
-        s.DynamicMeasurementStopTimeout = BrakRuchu;
+        s.DynamicMeasurementStopTimeout = NoMotion;
         break;
     case Stan6: {
         if (m_koniec)
             break;
-        const TDynamicPobranie p = PobierzDynamic(m_test != TTestCiagly::DP);
-        const double skala = m_test == TTestCiagly::DC ? SkalaProbki / 2.0 : SkalaProbki;
+        const TDynamicSamplesTaken p = TakeDynamic(m_test != TContinuousTestKind::DP);
+        const double skala = m_test == TContinuousTestKind::DC ? SkalaProbki / 2.0 : SkalaProbki;
         for (const std::int64_t v : p.probki)
-            m_strona.AddPoint(double(v) * skala);
+            m_capturePage.AddPoint(double(v) * skala);
         for (const TDynamic3DSample& xy : p.xy)
-            m_strona.AddXYPoint(xy.X, xy.Y);
-        if (m_test == TTestCiagly::DP3D && p.sa3D && !p.xy.empty()) {
+            m_capturePage.AddXYPoint(xy.X, xy.Y);
+        if (m_test == TContinuousTestKind::DP3D && p.has3D && !p.xy.empty()) {
             DP3DX.store(p.xy.front().X);
             DP3DY.store(p.xy.front().Y);
         }
 
         const double v = std::abs(DystToDystUnit(
             _mm_min, s.Sygnal_Pomiarowy.DPDistanceValue - s.Sygnal_Pomiarowy.DPOldDistanceValue));
-        const double teraz = double(m_wspolne.Zegar().nowMs());
-        if (v > PredkoscRuchu) {
+        const double teraz = double(m_common.CaptureClock().nowMs());
+        if (v > MotionVelocity) {
             s.DynamicMeasurementStopTimeout = teraz;
-        } else if (teraz - s.DynamicMeasurementStopTimeout > CzasPostojuMs) {
+        } else if (teraz - s.DynamicMeasurementStopTimeout > StandstillMs) {
             m_koniec = true;
-            m_strona.Stop();
+            m_capturePage.Stop();
         }
         break;
     }

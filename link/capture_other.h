@@ -26,7 +26,7 @@
 namespace zyl {
 
 // "Too many points" with the limit shown.
-QString TekstZaDuzoPunktow(int limit);
+QString TooManyPointsText(int limit);
 
 // ---------------------------------------------------------------- velocity (page 6)
 class IVelocityCaptureView {
@@ -40,15 +40,15 @@ public:
 class TVelocityCapture : public ICaptureStep {
 public:
     // Samples stored at most; the message shows one more.
-    static constexpr int MaksLiczbaProbek = 5999;
+    static constexpr int MaxSampleCount = 5999;
 
     explicit TVelocityCapture(IVelocityCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
-    void Krok(TStanPomiaru& s) override;
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
+    void StepTick(TMeasurementState& s) override;
 
 private:
-    IVelocityCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    IVelocityCaptureView& m_capturePage;
+    TCaptureCommon m_common;
 };
 
 // ---------------------------------------------------------------- straightness (page 7)
@@ -57,10 +57,10 @@ public:
     virtual ~IStraightnessCaptureView() = default;
 
     // --- state read
-    virtual TProstoliniowosc_Metoda Metoda() const = 0;
-    virtual bool ReczneZaliczenie() const = 0;        // MAN
-    virtual bool AutomatyczneZaliczenie() const = 0;  // AUT
-    virtual bool SzybkieZaliczanie() const = 0;       // CheckBox1
+    virtual TProstoliniowosc_Metoda Method() const = 0;
+    virtual bool ManualAccept() const = 0;        // MAN
+    virtual bool AutomaticAccept() const = 0;  // AUT
+    virtual bool QuickAccept() const = 0;       // CheckBox1
     virtual int Cykl_Wyswietlany() const = 0;
     virtual bool Is_Mapa_Plaskosci() const = 0;
     virtual double CzasPostoju() const = 0;           // dwell time, seconds
@@ -70,9 +70,9 @@ public:
 
     // --- the dwell countdown (MikroSekunda_Licznik, 100 ms ticks)
     virtual int MikroSekunda_Licznik() const = 0;
-    virtual void UstawMikroSekunda_Licznik(int v) = 0;
-    virtual void StartMikroSekundaTimer() = 0;
-    virtual void StopMikroSekundaTimer() = 0;
+    virtual void SetMicrosecondCounter(int v) = 0;
+    virtual void StartMicrosecondTimer() = 0;
+    virtual void StopMicrosecondTimer() = 0;
     // The dwell bar: maximum and position; its maximum as shown now.
     virtual void DwellBar(int maksimum, int pozycja) = 0;
     virtual void DwellBarPosition(int pozycja) = 0;
@@ -98,26 +98,26 @@ public:
 
 class TStraightnessCapture : public ICaptureStep {
 public:
-    static constexpr int MaksNumerPunktu = 9999;
+    static constexpr int MaxPointNumber = 9999;
 
     explicit TStraightnessCapture(IStraightnessCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
     // The 3D method or the angular/Wollaston/pitch one, by the page's method.
-    void Krok(TStanPomiaru& s) override;
+    void StepTick(TMeasurementState& s) override;
 
-    void PomiarProstoliniowosc_Katowa_Wollaston(TStanPomiaru& s);
-    void PomiarProstoliniowosc_3D(TStanPomiaru& s);
+    void PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s);
+    void PomiarProstoliniowosc_3D(TMeasurementState& s);
     void PomiarProstoliniowoscWyswietlKomunikat(int n);
 
 private:
-    void RestartPostoju3D(bool timer);
-    void Zalicz3D(TStanPomiaru& s, double X, double Y, bool szybko);
-    void PoPunkcie();
-    bool KoniecPunktow(TStanPomiaru& s);
+    void RestartStandstill3D(bool timer);
+    void Accept3D(TMeasurementState& s, double X, double Y, bool szybko);
+    void AfterPoint();
+    bool PointsEnd(TMeasurementState& s);
 
-    IStraightnessCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
-    bool m_szybko = false;
+    IStraightnessCaptureView& m_capturePage;
+    TCaptureCommon m_common;
+    bool m_quick = false;
 };
 
 // ---------------------------------------------------------------- FFT (page 11)
@@ -141,66 +141,66 @@ public:
 
 // Distance, velocity and acceleration of a block of raw samples (1e-10 m
 // each) taken at `czestotliwosc` samples per second: mm, mm/s, m/s².
-struct TFFTProbki {
+struct TFftSamples {
     std::vector<double> d, v, a;
 };
-TFFTProbki PrzeliczBlokFFT(const std::vector<std::int64_t>& surowe, double czestotliwosc);
+TFftSamples ComputeFftBlock(const std::vector<std::int64_t>& surowe, double czestotliwosc);
 
 // The air wavelength for the circularity mode, nanometres.
-double DlugoscFaliCyrkulacji();
+double CirculationWavelength();
 
 class TFftCapture : public ICaptureStep {
 public:
     // Samples at rest in a row after which a circle side is complete.
-    static constexpr int LiczbaProbekSpoczynku = 2000;
+    static constexpr int RestSampleCount = 2000;
     static constexpr double PasmoSpoczynku = 0.1;  // mm
 
     explicit TFftCapture(IFftCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
-    void Krok(TStanPomiaru& s) override;
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
+    void StepTick(TMeasurementState& s) override;
 
     // Block length of the current method and link.
-    int DlugoscBloku() const;
-    static double Czestotliwosc();
+    int BlockLength() const;
+    static double Frequency();
 
     // Circularity state, for the page and tests.
-    bool StronaPomiaru() const { return m_strona2; }
-    int NrPunktuCyrkulacji() const { return m_nrPunktu; }
+    bool StronaPomiaru() const { return m_page2; }
+    int NrPunktuCyrkulacji() const { return m_pointNumber; }
 
 private:
-    void Widmo(TStanPomiaru& s);
-    void Cyrkulacja(TStanPomiaru& s);
+    void Spectrum(TMeasurementState& s);
+    void Circulation(TMeasurementState& s);
     // Displacement (mm) at buffer index i; the running sum includes each
     // index once.
-    double Przesuniecie(std::int32_t i, double lambda);
+    double Shift(std::int32_t i, double lambda);
 
-    IFftCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    IFftCaptureView& m_capturePage;
+    TCaptureCommon m_common;
     int m_N = 0;
-    std::vector<std::int64_t> m_oczekujace;  // samples taken, not yet in a block
-    std::int32_t m_poz = 0;                  // next buffer index to take
+    std::vector<std::int64_t> m_waiting;  // samples taken, not yet in a block
+    std::int32_t m_pos = 0;                  // next buffer index to take
 
     // circularity
-    bool m_strona2 = false;          // StronaPomiaru
-    int m_nrPunktu = 0;              // NrPunktuCyrkulacji
-    std::int32_t m_poczatek = 0;     // PoczatekBufora
-    std::int32_t m_sumaDo = 0;       // indices summed so far
-    double m_suma = 0.0;             // dystans_temp (metres)
-    double m_wyrownanie = 0.0;
-    int m_spoczynek = 0;             // LiczbaPunktowDoUsuniecia
-    bool m_przedzial = false;
+    bool m_page2 = false;          // StronaPomiaru
+    int m_pointNumber = 0;              // NrPunktuCyrkulacji
+    std::int32_t m_begin = 0;     // PoczatekBufora
+    std::int32_t m_sumUntil = 0;       // indices summed so far
+    double m_sum = 0.0;             // dystans_temp (metres)
+    double m_alignmentShift = 0.0;
+    int m_rest = 0;             // LiczbaPunktowDoUsuniecia
+    bool m_interval = false;
 };
 
 // ---------------------------------------------------------------- dynamic buffers
 // Takes what the frame reader has stored under the buffer's lock and
 // restarts the buffer there, so that nothing arriving meanwhile is lost.
 // Fewer than `minimum` waiting samples (or pairs) are left for the next call.
-struct TDynamicPobranie {
+struct TDynamicSamplesTaken {
     std::vector<std::int64_t> probki;
     std::vector<TDynamic3DSample> xy;
-    bool sa3D = false;  // xy holds a taken batch
+    bool has3D = false;  // xy holds a taken batch
 };
-TDynamicPobranie PobierzDynamic(bool z3D, int minimum = 10);
+TDynamicSamplesTaken TakeDynamic(bool z3D, int minimum = 10);
 
 // ---------------------------------------------------------------- dynamic (page 15)
 class IDynamicCaptureView {
@@ -218,20 +218,20 @@ public:
 class TDynamicCapture : public ICaptureStep {
 public:
     explicit TDynamicCapture(IDynamicCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
-    void Krok(TStanPomiaru& s) override;
-    int DynamicNrPunktu() const { return m_nr; }
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
+    void StepTick(TMeasurementState& s) override;
+    int DynamicNrPunktu() const { return m_captureNumber; }
 
 private:
-    IDynamicCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    IDynamicCaptureView& m_capturePage;
+    TCaptureCommon m_common;
     int m_N = 0;
-    int m_nr = 0;
+    int m_captureNumber = 0;
     bool m_koniec = false;
 };
 
 // ---------------------------------------------------------------- continuous tests (pages 16-18)
-enum class TTestCiagly { DP, DC, DP3D };
+enum class TContinuousTestKind { DP, DC, DP3D };
 
 class IContinuousCaptureView {
 public:
@@ -244,18 +244,18 @@ public:
 
 class TContinuousCapture : public ICaptureStep {
 public:
-    static constexpr double BrakRuchu = 4294967295.0;
-    static constexpr double PredkoscRuchu = 10.0;   // mm/min
-    static constexpr double CzasPostojuMs = 5000.0;
+    static constexpr double NoMotion = 4294967295.0;
+    static constexpr double MotionVelocity = 10.0;   // mm/min
+    static constexpr double StandstillMs = 5000.0;
 
-    TContinuousCapture(TTestCiagly test, IContinuousCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_test(test), m_strona(strona), m_wspolne(std::move(wspolne)) {}
-    void Krok(TStanPomiaru& s) override;
+    TContinuousCapture(TContinuousTestKind test, IContinuousCaptureView& strona, TCaptureCommon wspolne = {})
+        : m_test(test), m_capturePage(strona), m_common(std::move(wspolne)) {}
+    void StepTick(TMeasurementState& s) override;
 
 private:
-    TTestCiagly m_test;
-    IContinuousCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    TContinuousTestKind m_test;
+    IContinuousCaptureView& m_capturePage;
+    TCaptureCommon m_common;
     bool m_koniec = false;
 };
 

@@ -26,7 +26,7 @@ double zaokraglijKrok(double x)
     return r ? r->RoundedValue : x;
 }
 
-bool menu(const IPositioningCaptureView& s, PozMenuItem item) { return s.Menu(item); }
+bool menu(const IPositioningCaptureView& s, TPositioningMenuItem item) { return s.Menu(item); }
 
 } // namespace
 
@@ -34,25 +34,25 @@ bool menu(const IPositioningCaptureView& s, PozMenuItem item) { return s.Menu(it
 
 double TPositioningCapture::T(int n) const
 {
-    if (n < 0 || n >= m_strona.LiczbaPunktow())
+    if (n < 0 || n >= m_capturePage.PointCount())
         return std::numeric_limits<double>::quiet_NaN();
-    return m_strona.Punkt(n);
+    return m_capturePage.Punkt(n);
 }
 
-bool TPositioningCapture::MT(const TStanPomiaru& s) const
+bool TPositioningCapture::MT(const TMeasurementState& s) const
 {
-    return menu(m_strona, PozMenuItem::ReczneZaliczenie) && s.Zdalne_Zaliczenie.load();
+    return menu(m_capturePage, TPositioningMenuItem::ManualAccept) && s.Zdalne_Zaliczenie.load();
 }
 
-void TPositioningCapture::PokazPunkt(int n)
+void TPositioningCapture::ShowPoint(int n)
 {
     if (n >= 0 && n < Liczba())
-        m_strona.ShowTargetPoint(PozKorygujWyswietlanie(m_strona.Punkt(n)));
+        m_capturePage.ShowTargetPoint(PozKorygujWyswietlanie(m_capturePage.Punkt(n)));
     else
-        m_strona.ShowTargetPoint(std::nullopt);
+        m_capturePage.ShowTargetPoint(std::nullopt);
 }
 
-void TPositioningCapture::Kierunek(const TStanPomiaru& s, bool takzeZero)
+void TPositioningCapture::MoveDirection(const TMeasurementState& s, bool takzeZero)
 {
     // The arrow follows the machine: targets that fall turn it round.
     bool odwroc = false;
@@ -60,78 +60,78 @@ void TPositioningCapture::Kierunek(const TStanPomiaru& s, bool takzeZero)
         const double d = T(Liczba() - 1) - T(0);
         odwroc = takzeZero ? d <= 0.0 : d < 0.0;
     }
-    m_strona.WyswietlanieKierunekPomiar(odwroc ? ZmienZnak(s.Kierunek_Pomiar) : s.Kierunek_Pomiar);
+    m_capturePage.WyswietlanieKierunekPomiar(odwroc ? ZmienZnak(s.Kierunek_Pomiar) : s.Kierunek_Pomiar);
 }
 
-void TPositioningCapture::PrzelaczZnak()
+void TPositioningCapture::ToggleSign()
 {
-    if (m_strona.ZnakMinus())
-        m_strona.LinioweParametryZnakPlusSpeedButtonClick();
+    if (m_capturePage.MinusSign())
+        m_capturePage.LinioweParametryZnakPlusSpeedButtonClick();
     else
-        m_strona.LinioweParametryZnakMinusSpeedButtonClick();
+        m_capturePage.LinioweParametryZnakMinusSpeedButtonClick();
 }
 
-void TPositioningCapture::UkryjPoPunkcie()
+void TPositioningCapture::HideAfterPoint()
 {
-    m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, false);
-    m_strona.PokazEtykiete(TEtykietaPozycjonowania::Okno, false);
-    m_strona.PokazEtykiete(TEtykietaPozycjonowania::Szukanie, false);
+    m_capturePage.ShowLabel(TPositioningLabel::PointAccepted, false);
+    m_capturePage.ShowLabel(TPositioningLabel::InWindow, false);
+    m_capturePage.ShowLabel(TPositioningLabel::Searching, false);
 }
 
-void TPositioningCapture::StartUsrednianie(const TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::StartAveraging(const TMeasurementState& s, bool automatyczne)
 {
     usrednianie_x_3d.store(s.Wartosc_X_Real);
     usrednianie_y_3d.store(s.Wartosc_Y_Real);
     const int msl = Pozycjonowanie_Punkt3D_Usednianie.load() * 10;
-    m_strona.UstawMikroSekunda_Licznik(msl);
-    m_strona.StartUsrednianie(msl, automatyczne);
+    m_capturePage.SetMicrosecondCounter(msl);
+    m_capturePage.StartAveraging(msl, automatyczne);
 }
 
-bool TPositioningCapture::Zapisz(TStanPomiaru& s)
+bool TPositioningCapture::Save(TMeasurementState& s)
 {
     const int c = s.Aktualny_Cykl;
     const int n = s.Numer_Punktu;
     // The store addresses runs and targets by index and allows no more than
-    // MaksNumerPunktu + 1 points: anything else ends the test unstored.
-    if (c < 0 || c >= m_strona.LiczbaCykli() || n < 0 || n >= Liczba() || n > MaksNumerPunktu) {
-        m_strona.PozycjonowanieStop(false);
+    // MaxPointNumber + 1 points: anything else ends the test unstored.
+    if (c < 0 || c >= m_capturePage.LiczbaCykli() || n < 0 || n >= Liczba() || n > MaxPointNumber) {
+        m_capturePage.PozycjonowanieStop(false);
         return false;
     }
-    m_strona.PomiarPozycjonowanieDodajPunkt(c, n, s.Kierunek_Pomiar, s.Wartosc_Real,
+    m_capturePage.PomiarPozycjonowanieDodajPunkt(c, n, s.Kierunek_Pomiar, s.Wartosc_Real,
                                             usrednianie_x_3d.load(), usrednianie_y_3d.load());
     return true;
 }
 
-void TPositioningCapture::Rysuj(TStanPomiaru& s)
+void TPositioningCapture::Rysuj(TMeasurementState& s)
 {
-    m_strona.WykresPozycjonowanieDodajPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
+    m_capturePage.WykresPozycjonowanieDodajPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
 }
 
-void TPositioningCapture::LimitPunktow(const TStanPomiaru& s)
+void TPositioningCapture::PointLimit(const TMeasurementState& s)
 {
-    if (s.Numer_Punktu < MaksNumerPunktu)
+    if (s.Numer_Punktu < MaxPointNumber)
         return;
-    m_strona.PozycjonowanieStop(false);
+    m_capturePage.PozycjonowanieStop(false);
     ShowError(FormatTextV(WyswietlString(QStringLiteral("ErrZaDuzLiczPunkt"),
                                          QStringLiteral("Too many points. The maximum is %d.")),
-                          MaksNumerPunktu + 1));
+                          MaxPointNumber + 1));
 }
 
-void TPositioningCapture::KoniecZaliczenia(TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::AcceptanceEnd(TMeasurementState& s, bool automatyczne)
 {
     if (automatyczne) {
-        LimitPunktow(s);
+        PointLimit(s);
         s.Wlacz_Zerowanie_Start = _zerowanie_off;
     } else {
         s.Wlacz_Zerowanie_Start = _zerowanie_off;
-        m_strona.HideZeroButton();
-        LimitPunktow(s);
+        m_capturePage.HideZeroButton();
+        PointLimit(s);
     }
 }
 
 // ---------------------------------------------------------------- dispatch
 
-void TPositioningCapture::Krok(TStanPomiaru& s)
+void TPositioningCapture::StepTick(TMeasurementState& s)
 {
     switch (Pozycjonowanie_Metoda.load()) {
     case _poz_liniowa:
@@ -151,16 +151,16 @@ void TPositioningCapture::Krok(TStanPomiaru& s)
     }
 }
 
-void TPositioningCapture::PomiarPozycjonowanie_Wahadlo(TStanPomiaru& s) { Schemat(s, _poz_pendulum); }
-void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym2(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_eff); }
-void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym3(TStanPomiaru& s) { Schemat(s, _poz_pielgrzym_std); }
+void TPositioningCapture::PomiarPozycjonowanie_Wahadlo(TMeasurementState& s) { Pattern(s, _poz_pendulum); }
+void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym2(TMeasurementState& s) { Pattern(s, _poz_pielgrzym_eff); }
+void TPositioningCapture::PomiarPozycjonowanie_Pielgrzym3(TMeasurementState& s) { Pattern(s, _poz_pielgrzym_std); }
 
-void TPositioningCapture::Reset(TStanPomiaru& s)
+void TPositioningCapture::Reset(TMeasurementState& s)
 {
     s.Wartosc_Real_Stop = s.Wartosc_Real;
     s.Pomiar_Akcja = _pomiar_start;
-    m_strona.StopMikroSekundaTimer();
-    m_strona.UstawMikroSekunda_Licznik(0);
+    m_capturePage.StopMicrosecondTimer();
+    m_capturePage.SetMicrosecondCounter(0);
     s.Zdalne_Zaliczenie.store(false);
     if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
         WlaczUsrednianie3D.store(true);
@@ -168,7 +168,7 @@ void TPositioningCapture::Reset(TStanPomiaru& s)
 
 // Acceptance (state 6) of every method: window check, then the automatic
 // settle or the manual trigger.
-void TPositioningCapture::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::Acceptance(TMeasurementState& s, bool liniowa, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
@@ -176,91 +176,91 @@ void TPositioningCapture::Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowa
     const bool przod = s.Kierunek_Pomiar == _w_przod;
 
     if (s.Aktualny_Cykl == 0 && n == 0 && przod)
-        m_strona.PokazEtykiete(s.Is_Punkty ? TEtykietaPozycjonowania::Okno : TEtykietaPozycjonowania::Szukanie,
+        m_capturePage.ShowLabel(s.Is_Punkty ? TPositioningLabel::InWindow : TPositioningLabel::Searching,
                                true);
 
     const bool sprawdzOkno = liniowa ? (s.Is_Punkty || !przod) : n < Liczba();
     if (sprawdzOkno && std::fabs(x - T(n)) > Pozycjonowanie_Punkt_Dopuszczalny_Blad.load()) {
-        m_strona.PokazEtykiete(TEtykietaPozycjonowania::Okno, false);
+        m_capturePage.ShowLabel(TPositioningLabel::InWindow, false);
         s.Pomiar_Akcja = _wjazd_w_okno;
         s.Zdalne_Zaliczenie.store(false);
         return;
     }
 
     const bool prost = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
-    const bool kn = menu(m_strona, PozMenuItem::KasujNajazd);
-    if (menu(m_strona, PozMenuItem::AutomatyczneZaliczenie)) {
+    const bool kn = menu(m_capturePage, TPositioningMenuItem::KasujNajazd);
+    if (menu(m_capturePage, TPositioningMenuItem::AutomaticAccept)) {
         const int ls = Pozycjonowanie_Punkt_Liczba_Sprawdzen.load();
         if (!(std::fabs(xs - x) >= Pozycjonowanie_Punkt_Drgania.load())) {
             ++s.Licznik_Punkt_Stop;
             if (prost) {
                 if (s.Licznik_Punkt_Stop == ls)
-                    StartUsrednianie(s, true);
-                else if (!m_strona.MicrosecondTimerActive() && s.Licznik_Punkt_Stop < ls)
-                    m_strona.UstawMikroSekunda_Licznik(1);  // hold until the averaging has run
+                    StartAveraging(s, true);
+                else if (!m_capturePage.MicrosecondTimerActive() && s.Licznik_Punkt_Stop < ls)
+                    m_capturePage.SetMicrosecondCounter(1);  // hold until the averaging has run
             } else {
-                m_strona.UstawMikroSekunda_Licznik(0);
+                m_capturePage.SetMicrosecondCounter(0);
             }
-            m_wspolne.Uslugi().sleepMs(UspienieMs);
+            m_common.Uslugi().sleepMs(PauseMs);
         } else {
             xs = x;
             s.Licznik_Punkt_Stop = 0;
             if (liniowa)
-                m_strona.RestoreDefaultCursor();
+                m_capturePage.RestoreDefaultCursor();
         }
         if ((s.Licznik_Punkt_Stop >= ls || s.Wlacz_Zerowanie_Start == _zerowanie_zdarzenie) &&
-            m_strona.MikroSekunda_Licznik() == 0) {
+            m_capturePage.MikroSekunda_Licznik() == 0) {
             if (liniowa)
-                m_strona.RestoreDefaultCursor();
+                m_capturePage.RestoreDefaultCursor();
             if (s.Wlacz_Zerowanie_Start == _zerowanie_on) {
                 // The first settle zeroes the display; the point comes later.
                 if (liniowa) {
                     if (!kn)
-                        m_strona.PozycjonowaniePomiarZerowanieButtonClick();
+                        m_capturePage.PozycjonowaniePomiarZerowanieButtonClick();
                     s.Wlacz_Zerowanie_Start = _zerowanie_zdarzenie;
                 } else {
                     if (!(x - xs >= 0.0))
-                        PrzelaczZnak();
-                    m_strona.PozycjonowaniePomiarZerowanieButtonClick();
+                        ToggleSign();
+                    m_capturePage.PozycjonowaniePomiarZerowanieButtonClick();
                     s.Wlacz_Zerowanie_Start = _zerowanie_off;
                 }
             } else if (liniowa) {
-                ZaliczLiniowe(s, true);
+                AcceptLinear(s, true);
             } else {
-                ZaliczSchemat(s, true, metoda);
+                AcceptPattern(s, true, metoda);
             }
         }
-    } else if (menu(m_strona, PozMenuItem::ReczneZaliczenie) && s.Zdalne_Zaliczenie.load()) {
+    } else if (menu(m_capturePage, TPositioningMenuItem::ManualAccept) && s.Zdalne_Zaliczenie.load()) {
         if (prost) {
             if (WlaczUsrednianie3D.load()) {
-                StartUsrednianie(s, false);
+                StartAveraging(s, false);
                 WlaczUsrednianie3D.store(false);
-                m_strona.PozycjonowaniePomiarZaliczenieButton(false);
+                m_capturePage.PozycjonowaniePomiarZaliczenieButton(false);
             }
         } else {
-            m_strona.UstawMikroSekunda_Licznik(0);
+            m_capturePage.SetMicrosecondCounter(0);
         }
         // The trigger stays pending while the averaging runs.
-        if (m_strona.MikroSekunda_Licznik() == 0) {
+        if (m_capturePage.MikroSekunda_Licznik() == 0) {
             WlaczUsrednianie3D.store(true);
             if (liniowa)
-                ZaliczLiniowe(s, false);
+                AcceptLinear(s, false);
             else
-                ZaliczSchemat(s, false, metoda);
+                AcceptPattern(s, false, metoda);
         }
     }
 }
 
 // ---------------------------------------------------------------- linear method
 
-void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
+void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
     const double mo = Pozycjonowanie_Punkt_Min_Odstep.load();
     const double db = Pozycjonowanie_Punkt_Dopuszczalny_Blad.load();
     const double dr = Pozycjonowanie_Punkt_Drgania.load();
-    const bool kn = menu(m_strona, PozMenuItem::KasujNajazd);
+    const bool kn = menu(m_capturePage, TPositioningMenuItem::KasujNajazd);
     const bool mt = MT(s);
 
     switch (s.Pomiar_Akcja) {
@@ -269,10 +269,10 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
         break;
 
     case _pomiar_start:
-        s.Aktualny_Cykl = m_strona.LiczbaCykli() - 1;
+        s.Aktualny_Cykl = m_capturePage.LiczbaCykli() - 1;
         s.Numer_Punktu = 0;
         s.Is_Punkty = Liczba() >= 1;
-        PokazPunkt(0);
+        ShowPoint(0);
         s.Kierunek_Pomiar = _w_przod;
         if (s.Aktualny_Cykl == 0) {
             s.Wlacz_Zerowanie_Start = _zerowanie_on;
@@ -280,7 +280,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
                 s.Pomiar_Akcja = _zaliczenie_punktu;
             } else {
                 s.Pomiar_Akcja = _pierwsze_naciagniecie;
-                m_strona.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, true);
+                m_capturePage.ShowLabel(TPositioningLabel::LuzZwrotny, true);
             }
             xs = x;
         } else {
@@ -295,12 +295,12 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
 
     case _pierwsze_naciagniecie:
         if (std::fabs(x - xs) > mo || mt) {
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, false);
+            m_capturePage.ShowLabel(TPositioningLabel::LuzZwrotny, false);
             s.Pomiar_Akcja = _pierwsze_naciagniecie_powrot;
             // The overtravel goes against the measuring direction: a
             // positive one means the display counts the wrong way.
             if (!mt && x - xs > 0.0)
-                PrzelaczZnak();
+                ToggleSign();
         }
         break;
 
@@ -312,14 +312,14 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
     case _wjazd_w_okno:
         if (s.Is_Punkty || s.Kierunek_Pomiar == _w_tyl) {
             if (!(std::fabs(x - T(s.Numer_Punktu)) >= db) || mt) {
-                m_strona.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, false);
-                m_strona.PokazEtykiete(TEtykietaPozycjonowania::Okno, true);
+                m_capturePage.ShowLabel(TPositioningLabel::LuzZwrotny, false);
+                m_capturePage.ShowLabel(TPositioningLabel::InWindow, true);
                 xs = x;
                 s.Pomiar_Akcja = _zaliczenie_punktu;
             }
         } else {
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, false);
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::Szukanie, true);
+            m_capturePage.ShowLabel(TPositioningLabel::LuzZwrotny, false);
+            m_capturePage.ShowLabel(TPositioningLabel::Searching, true);
             if (s.Wlacz_Zerowanie_Start == _zerowanie_on && std::fabs(x - xs) > mo) {
                 xs = x;
                 s.Pomiar_Akcja = _zaliczenie_punktu;
@@ -330,26 +330,26 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
                 xs = x;  // the reference follows a machine that moves backward
             }
         }
-        Kierunek(s, false);
-        m_strona.WykresPozycjonowanieWyswietlanieTytul(s.Aktualny_Cykl, s.Numer_Punktu);
+        MoveDirection(s, false);
+        m_capturePage.WykresPozycjonowanieWyswietlanieTytul(s.Aktualny_Cykl, s.Numer_Punktu);
         s.Licznik_Punkt_Stop = 0;
         break;
 
     case _zaliczenie_punktu:
-        Akceptacja(s, true, _poz_liniowa);
+        Acceptance(s, true, _poz_liniowa);
         break;
 
     case _detekcja_ruchu:
         if (std::fabs(x - xs) > dr || (s.Is_Punkty && mt && kn)) {
-            UkryjPoPunkcie();
+            HideAfterPoint();
             xs = x;
             s.Pomiar_Akcja = _wyjazd_z_okna;
         }
         if (PozycjonowaniePonownaKorekcjaWartosci.load()) {
             if (s.Kierunek_Pomiar == _w_przod)
-                m_strona.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, s.Numer_Punktu);
-            m_strona.WykresPozycjonowanieUsunPunktPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
-            m_wspolne.Uslugi().processEvents();
+                m_capturePage.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, s.Numer_Punktu);
+            m_capturePage.WykresPozycjonowanieUsunPunktPunkt(s.Aktualny_Cykl, s.Numer_Punktu, s.Kierunek_Pomiar);
+            m_common.Uslugi().processEvents();
             s.Pomiar_Akcja = _zaliczenie_punktu;
             PozycjonowaniePonownaKorekcjaWartosci.store(false);
         }
@@ -357,7 +357,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
 
     case _wyjazd_z_okna:
         if (std::fabs(x - T(s.Numer_Punktu)) > mo || kn)
-            WyjazdLiniowe(s);
+            LinearRunOut(s);
         s.Zdalne_Zaliczenie.store(false);
         break;
 
@@ -366,7 +366,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TStanPomiaru& s)
     }
 }
 
-void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
+void TPositioningCapture::LinearRunOut(TMeasurementState& s)
 {
     const bool jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     const int ostatni = Liczba() - 1;
@@ -377,7 +377,7 @@ void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
             if (n >= ostatni) {
                 if (jednokierunkowy) {
                     ++s.Aktualny_Cykl;
-                    m_strona.PozycjonowanieNastepnyCykl();
+                    m_capturePage.PozycjonowanieNastepnyCykl();
                     s.Pomiar_Akcja = _pomiar_start;
                 } else {
                     s.Kierunek_Pomiar = _w_tyl;  // the reverse run starts at the same target
@@ -387,13 +387,13 @@ void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
             }
         } else if (n <= 0) {
             ++s.Aktualny_Cykl;
-            m_strona.PozycjonowanieNastepnyCykl();
+            m_capturePage.PozycjonowanieNastepnyCykl();
             s.Pomiar_Akcja = _pomiar_start;
         } else {
             --n;
         }
         s.Wartosc_Real_Stop = s.Wartosc_Real;
-        PokazPunkt(n);
+        ShowPoint(n);
     } else {
         // Learning forward: the run goes on while the machine moves forward;
         // when it turns back, the point taken at the turn is not a target.
@@ -401,17 +401,17 @@ void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
             ++n;
         } else {
             if (n > 0)
-                m_strona.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, n);
-            m_strona.WykresPozycjonowanieWyswietl(true);
+                m_capturePage.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, n);
+            m_capturePage.WykresPozycjonowanieWyswietl(true);
             if (jednokierunkowy) {
                 ++s.Aktualny_Cykl;
-                m_strona.PozycjonowanieNastepnyCykl();
+                m_capturePage.PozycjonowanieNastepnyCykl();
                 s.Pomiar_Akcja = _pomiar_start;
             } else {
                 if (n > 0)
                     --n;
                 s.Kierunek_Pomiar = _w_tyl;
-                PokazPunkt(n);
+                ShowPoint(n);
             }
         }
     }
@@ -419,40 +419,40 @@ void TPositioningCapture::WyjazdLiniowe(TStanPomiaru& s)
         s.Pomiar_Akcja = _wjazd_w_okno;
 }
 
-void TPositioningCapture::ZaliczLiniowe(TStanPomiaru& s, bool automatyczne)
+void TPositioningCapture::AcceptLinear(TMeasurementState& s, bool automatyczne)
 {
     const int n = s.Numer_Punktu;
     const bool przod = s.Kierunek_Pomiar == _w_przod;
     const double x = s.Wartosc_Real;
 
-    m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, true);
-    m_wspolne.Uslugi().beep();
+    m_capturePage.ShowLabel(TPositioningLabel::PointAccepted, true);
+    m_common.Uslugi().beep();
 
     if (s.Aktualny_Cykl >= Pozycjonowanie_Liczba_Cykl.load() - 1) {
         if (Pozycjonowanie_Pomiar_Jednokierunkowy.load()) {
             if (n == Liczba() - 1 && przod)
-                m_strona.PozycjonowanieStop(false);
+                m_capturePage.PozycjonowanieStop(false);
         } else if (n == 0 && !przod) {
-            m_strona.PozycjonowanieStop(false);
+            m_capturePage.PozycjonowanieStop(false);
         }
     }
     if (przod && !s.Is_Punkty) {
-        m_strona.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : zaokraglijKrok(x));
-        PokazPunkt(n);
+        m_capturePage.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : zaokraglijKrok(x));
+        ShowPoint(n);
     }
-    if (Zapisz(s))
+    if (Save(s))
         Rysuj(s);
 
     s.Wartosc_Real_Stop = x;
     s.Pomiar_Akcja = _detekcja_ruchu;
     if (ISignalRotary* rot = signalRotary())
         rot->SetGyroscopeMode();
-    KoniecZaliczenia(s, automatyczne);
+    AcceptanceEnd(s, automatyczne);
 }
 
 // ---------------------------------------------------------------- pendulum and pilgrim methods
 
-void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::Pattern(TMeasurementState& s, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
     double& xs = s.Wartosc_Real_Stop;
@@ -470,7 +470,7 @@ void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda
         s.Aktualny_Cykl = 0;
         s.Numer_Punktu = 0;
         s.Is_Punkty = Liczba() >= 1;
-        PokazPunkt(0);
+        ShowPoint(0);
         s.Kierunek_Pomiar = _w_przod;
         s.Wlacz_Zerowanie_Start = _zerowanie_on;
         s.Pomiar_Akcja = _pierwszy_ruch;
@@ -483,7 +483,7 @@ void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda
 
     case _wjazd_w_okno:
         if (s.Numer_Punktu > Liczba() - 1 && s.Kierunek_Pomiar == _w_przod) {
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::Szukanie, true);
+            m_capturePage.ShowLabel(TPositioningLabel::Searching, true);
             if (x - xs > mo || mt) {
                 xs = x;
                 s.Pomiar_Akcja = _zaliczenie_punktu;
@@ -491,23 +491,23 @@ void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda
                 xs = x;
             }
         } else if (!(std::fabs(x - T(s.Numer_Punktu)) >= db) || mt) {
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, false);
-            m_strona.PokazEtykiete(TEtykietaPozycjonowania::Okno, true);
+            m_capturePage.ShowLabel(TPositioningLabel::LuzZwrotny, false);
+            m_capturePage.ShowLabel(TPositioningLabel::InWindow, true);
             xs = x;
             s.Pomiar_Akcja = _zaliczenie_punktu;
         }
-        Kierunek(s, true);
-        m_strona.WykresPozycjonowanieWyswietlanieTytul(s.Aktualny_Cykl, s.Numer_Punktu);
+        MoveDirection(s, true);
+        m_capturePage.WykresPozycjonowanieWyswietlanieTytul(s.Aktualny_Cykl, s.Numer_Punktu);
         s.Licznik_Punkt_Stop = 0;
         break;
 
     case _zaliczenie_punktu:
-        Akceptacja(s, false, metoda);
+        Acceptance(s, false, metoda);
         break;
 
     case _detekcja_ruchu:
         if (std::fabs(x - xs) > dr) {
-            UkryjPoPunkcie();
+            HideAfterPoint();
             xs = x;
             s.Pomiar_Akcja = _wyjazd_z_okna;
         }
@@ -515,7 +515,7 @@ void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda
 
     case _wyjazd_z_okna:
         if (std::fabs(x - T(s.Numer_Punktu)) > mo) {
-            WyjazdSchemat(s, metoda);
+            PatternRunOut(s, metoda);
             xs = x;
             s.Pomiar_Akcja = _wjazd_w_okno;
         }
@@ -529,7 +529,7 @@ void TPositioningCapture::Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda
     }
 }
 
-void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::PatternRunOut(TMeasurementState& s, TPozycjonowanie_Metoda metoda)
 {
     const int ostatniCykl = Pozycjonowanie_Liczba_Cykl.load() - 1;
     int& c = s.Aktualny_Cykl;
@@ -544,7 +544,7 @@ void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda 
             if (c == ostatniCykl) {
                 c = 0;
                 ++n;
-                PokazPunkt(n);
+                ShowPoint(n);
             } else {
                 ++c;
             }
@@ -562,7 +562,7 @@ void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda 
         } else if (c == ostatniCykl) {
             c = 0;
             ++n;
-            PokazPunkt(n);
+            ShowPoint(n);
             s.Kierunek_Pomiar = _w_przod;
         } else {
             ++c;
@@ -573,26 +573,26 @@ void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda 
             if (c == ostatniCykl) {
                 c = 0;
                 ++n;
-                PokazPunkt(n);
+                ShowPoint(n);
             } else {
                 ++c;
             }
             s.Kierunek_Pomiar = _w_przod;
         } else if (przod) {
             --n;
-            PokazPunkt(n);
+            ShowPoint(n);
             s.Kierunek_Pomiar = _w_tyl;
         } else if (c == ostatniCykl) {
-            if (n == Liczba() - 2 && !menu(m_strona, PozMenuItem::PunktyAutomatycznie))
-                m_strona.PozycjonowanieStop(false);
+            if (n == Liczba() - 2 && !menu(m_capturePage, TPositioningMenuItem::AutomaticPoints))
+                m_capturePage.PozycjonowanieStop(false);
             c = 0;
             n += 2;
-            PokazPunkt(n);
+            ShowPoint(n);
             s.Kierunek_Pomiar = _w_przod;
         } else {
             ++c;
             ++n;
-            PokazPunkt(n);
+            ShowPoint(n);
             s.Kierunek_Pomiar = _w_przod;
         }
         break;
@@ -601,31 +601,31 @@ void TPositioningCapture::WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda 
     }
 }
 
-void TPositioningCapture::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPozycjonowanie_Metoda metoda)
+void TPositioningCapture::AcceptPattern(TMeasurementState& s, bool automatyczne, TPozycjonowanie_Metoda metoda)
 {
     const double x = s.Wartosc_Real;
 
-    m_strona.PokazEtykiete(TEtykietaPozycjonowania::Zaliczony, true);
-    m_wspolne.Uslugi().beep();
+    m_capturePage.ShowLabel(TPositioningLabel::PointAccepted, true);
+    m_common.Uslugi().beep();
 
     auto uczCel = [&] {
         if (s.Numer_Punktu >= Liczba() && s.Kierunek_Pomiar == _w_przod) {
             // Whole degrees for a rotary axis, whole units otherwise, for
             // manual and automatic acceptance alike.
-            m_strona.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : std::round(x));
-            PokazPunkt(s.Numer_Punktu);
+            m_capturePage.AddTargetPoint(Is_Rotary_Pomiar.load() ? pelnyStopien(x) : std::round(x));
+            ShowPoint(s.Numer_Punktu);
         }
     };
     auto koniecTestu = [&] {
         if (s.Is_Punkty && s.Numer_Punktu >= Liczba() - 1 &&
             s.Aktualny_Cykl >= Pozycjonowanie_Liczba_Cykl.load() - 1 && s.Kierunek_Pomiar == _w_tyl)
-            m_strona.PozycjonowanieStop(false);
+            m_capturePage.PozycjonowanieStop(false);
     };
 
     switch (metoda) {
     case _poz_pendulum: {
         uczCel();
-        const bool zapisany = Zapisz(s);
+        const bool zapisany = Save(s);
         koniecTestu();
         if (zapisany)
             Rysuj(s);
@@ -634,27 +634,27 @@ void TPositioningCapture::ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPoz
     case _poz_pielgrzym_eff:
         koniecTestu();
         uczCel();
-        if (Zapisz(s))
+        if (Save(s))
             Rysuj(s);
         break;
     default:  // pilgrim-3 ends in its order of targets
         uczCel();
-        if (Zapisz(s))
+        if (Save(s))
             Rysuj(s);
         break;
     }
 
     s.Wartosc_Real_Stop = x;
     s.Pomiar_Akcja = _detekcja_ruchu;
-    KoniecZaliczenia(s, automatyczne);
+    AcceptanceEnd(s, automatyczne);
 }
 
 // ---------------------------------------------------------------- linear display trigger
 
-void TLinearCapture::Krok(TStanPomiaru& s)
+void TLinearCapture::StepTick(TMeasurementState& s)
 {
-    m_strona.DodajWartoscOleTimerStart();
-    m_wspolne.Uslugi().beep();
+    m_capturePage.StartSpreadsheetValueTimer();
+    m_common.Uslugi().beep();
     s.Zdalne_Zaliczenie.store(false);
 }
 

@@ -24,11 +24,11 @@
 namespace zyl {
 
 // The four hint labels of the positioning page.
-enum class TEtykietaPozycjonowania {
+enum class TPositioningLabel {
     LuzZwrotny,  // overtravel hint
-    Szukanie,    // searching for the next target
-    Okno,        // inside the target window
-    Zaliczony    // point taken
+    Searching,    // searching for the next target
+    InWindow,        // inside the target window
+    PointAccepted    // point taken
 };
 
 // The positioning page and the main window as the capture sees them.
@@ -38,21 +38,21 @@ public:
 
     // --- state read
     virtual int LiczbaCykli() const = 0;            // runs in Cykl
-    virtual int LiczbaPunktow() const = 0;          // targets in Punkty
+    virtual int PointCount() const = 0;          // targets in Punkty
     virtual double Punkt(int n) const = 0;          // Dystans of target n (n valid)
-    // AutomatyczneZaliczenie, ReczneZaliczenie, KasujNajazd, PunktyAutomatycznie.
-    virtual bool Menu(PozMenuItem item) const = 0;
+    // AutomaticAccept, ManualAccept, KasujNajazd, AutomaticPoints.
+    virtual bool Menu(TPositioningMenuItem item) const = 0;
     // The linear page's minus-sign button is down.
-    virtual bool ZnakMinus() const = 0;
+    virtual bool MinusSign() const = 0;
 
     // --- the averaging countdown (MikroSekunda_Licznik, MikroSekundaTimer)
     virtual int MikroSekunda_Licznik() const = 0;
-    virtual void UstawMikroSekunda_Licznik(int v) = 0;
+    virtual void SetMicrosecondCounter(int v) = 0;
     virtual bool MicrosecondTimerActive() const = 0;
-    virtual void StopMikroSekundaTimer() = 0;
+    virtual void StopMicrosecondTimer() = 0;
     // Shows the averaging bar (maximum and position `msl`) and starts the
     // timer; automatic acceptance also disables the Start button.
-    virtual void StartUsrednianie(int msl, bool automatyczne) = 0;
+    virtual void StartAveraging(int msl, bool automatyczne) = 0;
 
     // --- the run store, the target list and the chart
     virtual void PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x,
@@ -75,7 +75,7 @@ public:
     virtual void LinioweParametryZnakMinusSpeedButtonClick() = 0;
 
     // --- display
-    virtual void PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna) = 0;
+    virtual void ShowLabel(TPositioningLabel e, bool widoczna) = 0;
     // The target display: a target in base units (already mirrored for
     // display), or none (0 in the distance unit).
     virtual void ShowTargetPoint(std::optional<double> zadana) = 0;
@@ -91,50 +91,50 @@ public:
 class TPositioningCapture : public ICaptureStep {
 public:
     // The highest point number; reaching it ends the test.
-    static constexpr int MaksNumerPunktu = 9999;
-    static constexpr int UspienieMs = 50;
+    static constexpr int MaxPointNumber = 9999;
+    static constexpr int PauseMs = 50;
 
     explicit TPositioningCapture(IPositioningCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
 
     // By Pozycjonowanie_Metoda; other values do nothing.
-    void Krok(TStanPomiaru& s) override;
+    void StepTick(TMeasurementState& s) override;
 
-    void PomiarPozycjonowanie_Liniowe(TStanPomiaru& s);
-    void PomiarPozycjonowanie_Wahadlo(TStanPomiaru& s);
-    void PomiarPozycjonowanie_Pielgrzym2(TStanPomiaru& s);
-    void PomiarPozycjonowanie_Pielgrzym3(TStanPomiaru& s);
+    void PomiarPozycjonowanie_Liniowe(TMeasurementState& s);
+    void PomiarPozycjonowanie_Wahadlo(TMeasurementState& s);
+    void PomiarPozycjonowanie_Pielgrzym2(TMeasurementState& s);
+    void PomiarPozycjonowanie_Pielgrzym3(TMeasurementState& s);
 
 private:
     // Pendulum and both pilgrim methods.
-    void Schemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda);
+    void Pattern(TMeasurementState& s, TPozycjonowanie_Metoda metoda);
 
-    void Reset(TStanPomiaru& s);
-    void Akceptacja(TStanPomiaru& s, bool liniowa, TPozycjonowanie_Metoda metoda);
-    void ZaliczLiniowe(TStanPomiaru& s, bool automatyczne);
-    void ZaliczSchemat(TStanPomiaru& s, bool automatyczne, TPozycjonowanie_Metoda metoda);
-    void KoniecZaliczenia(TStanPomiaru& s, bool automatyczne);
-    void WyjazdLiniowe(TStanPomiaru& s);
-    void WyjazdSchemat(TStanPomiaru& s, TPozycjonowanie_Metoda metoda);
+    void Reset(TMeasurementState& s);
+    void Acceptance(TMeasurementState& s, bool liniowa, TPozycjonowanie_Metoda metoda);
+    void AcceptLinear(TMeasurementState& s, bool automatyczne);
+    void AcceptPattern(TMeasurementState& s, bool automatyczne, TPozycjonowanie_Metoda metoda);
+    void AcceptanceEnd(TMeasurementState& s, bool automatyczne);
+    void LinearRunOut(TMeasurementState& s);
+    void PatternRunOut(TMeasurementState& s, TPozycjonowanie_Metoda metoda);
 
     // Stores point (c, n) and draws it; a point outside the runs, the
     // targets or the point limit ends the test instead.
-    bool Zapisz(TStanPomiaru& s);
-    void Rysuj(TStanPomiaru& s);
-    void LimitPunktow(const TStanPomiaru& s);
-    void StartUsrednianie(const TStanPomiaru& s, bool automatyczne);
-    void PrzelaczZnak();
-    void PokazPunkt(int n);
-    void Kierunek(const TStanPomiaru& s, bool takzeZero);
-    void UkryjPoPunkcie();
+    bool Save(TMeasurementState& s);
+    void Rysuj(TMeasurementState& s);
+    void PointLimit(const TMeasurementState& s);
+    void StartAveraging(const TMeasurementState& s, bool automatyczne);
+    void ToggleSign();
+    void ShowPoint(int n);
+    void MoveDirection(const TMeasurementState& s, bool takzeZero);
+    void HideAfterPoint();
 
-    int Liczba() const { return m_strona.LiczbaPunktow(); }
+    int Liczba() const { return m_capturePage.PointCount(); }
     // Target n, or NaN when there is none.
     double T(int n) const;
-    bool MT(const TStanPomiaru& s) const;
+    bool MT(const TMeasurementState& s) const;
 
-    IPositioningCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    IPositioningCaptureView& m_capturePage;
+    TCaptureCommon m_common;
 };
 
 // The live linear display's trigger (pages 2 and 12).
@@ -142,18 +142,18 @@ class ILinearCaptureView {
 public:
     virtual ~ILinearCaptureView() = default;
     // Starts the one-shot timer that adds the reading to the live export.
-    virtual void DodajWartoscOleTimerStart() = 0;
+    virtual void StartSpreadsheetValueTimer() = 0;
 };
 
 class TLinearCapture : public ICaptureStep {
 public:
     explicit TLinearCapture(ILinearCaptureView& strona, TCaptureCommon wspolne = {})
-        : m_strona(strona), m_wspolne(std::move(wspolne)) {}
-    void Krok(TStanPomiaru& s) override;
+        : m_capturePage(strona), m_common(std::move(wspolne)) {}
+    void StepTick(TMeasurementState& s) override;
 
 private:
-    ILinearCaptureView& m_strona;
-    TCaptureCommon m_wspolne;
+    ILinearCaptureView& m_capturePage;
+    TCaptureCommon m_common;
 };
 
 } // namespace zyl

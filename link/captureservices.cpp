@@ -25,21 +25,21 @@ ICaptureServices& silentCaptureServices()
 
 void TCaptureCommon::ZakonczPomiarMeteoMinMax() const
 {
-    if (zakonczMeteoMinMax)
-        zakonczMeteoMinMax();
+    if (finishWeatherMinMax)
+        finishWeatherMinMax();
     else
         zyl::ZakonczPomiarMeteoMinMax();
 }
 
 void TCaptureCommon::Blad(const QString& tekst) const
 {
-    if (pokazBlad)
-        pokazBlad(tekst);
+    if (showError)
+        showError(tekst);
     else
         ShowError(tekst);
 }
 
-IClock& TCaptureCommon::Zegar() const
+IClock& TCaptureCommon::CaptureClock() const
 {
     return zegar ? *zegar : linkClock();
 }

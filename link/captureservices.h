@@ -30,14 +30,14 @@ ICaptureServices& silentCaptureServices();
 // extremes (ZakonczPomiarMeteoMinMax), the operator's error box, the clock
 // and the services above.
 struct TCaptureCommon {
-    std::function<void()> zakonczMeteoMinMax;       // empty: ZakonczPomiarMeteoMinMax()
-    std::function<void(const QString&)> pokazBlad;  // empty: ShowError
+    std::function<void()> finishWeatherMinMax;       // empty: ZakonczPomiarMeteoMinMax()
+    std::function<void(const QString&)> showError;  // empty: ShowError
     IClock* zegar = nullptr;                        // empty: linkClock()
     ICaptureServices* uslugi = nullptr;             // empty: silentCaptureServices()
 
     void ZakonczPomiarMeteoMinMax() const;
     void Blad(const QString& tekst) const;
-    IClock& Zegar() const;
+    IClock& CaptureClock() const;
     ICaptureServices& Uslugi() const;
 
     // Everything by default but the services.

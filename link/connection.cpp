@@ -27,14 +27,14 @@ namespace zyl {
 
 namespace {
 
-constexpr int kProby = 3;
-constexpr int kPauzaPoProbieMs = 1000;
-constexpr int kPauzaPoZakonczeniuStartuMs = 10;
-constexpr int kPauzaPoStarcieWatkowMs = 100;
-constexpr int kPauzaPrzedRozlaczeniemMs = 500;
-constexpr int kPauzaPrzedResetemMs = 100;
-constexpr int kPauzaPrzedStartemMs = 100;
-constexpr std::uint32_t kKoniecSkyvaneMs = 120000;
+constexpr int kAttempts = 3;
+constexpr int kPauseAfterAttemptMs = 1000;
+constexpr int kPauseAfterStartupEndMs = 10;
+constexpr int kPauseAfterThreadStartMs = 100;
+constexpr int kPauseBeforeDisconnectMs = 500;
+constexpr int kPauseBeforeResetMs = 100;
+constexpr int kPauseBeforeStartMs = 100;
+constexpr std::uint32_t kSkyvaneEndMs = 120000;
 
 IConnectionHost& noHost()
 {
@@ -85,7 +85,7 @@ struct TPrzywrocSymulacje {
 
 } // namespace
 
-QString TListaUrzadzen::wybranyTekst() const
+QString TDeviceList::selectedItemText() const
 {
     return wybrany >= 0 && wybrany < pozycje.size() ? pozycje[wybrany] : QString();
 }
@@ -118,7 +118,7 @@ void setLoadProgramTerminateHook(std::function<bool()> hook)
     linkContext().loadProgramTerminateHook = std::move(hook);
 }
 
-QString NapisProby(TTyp_Polaczenie typ, int n)
+QString AttemptText(TTyp_Polaczenie typ, int n)
 {
     return (typ == _polacz_bt ? QStringLiteral("BT (") : QStringLiteral("usb (")) + QString::number(n)
            + QLatin1Char(')');
@@ -129,12 +129,12 @@ int SerwisPolaczeniePolaczButtonClick()
     // The waits below handle events, so a timer or a button could ask for a
     // second connect inside this one.
     if (linkContext().connecting.exchange(true))
-        return IOConnectBrakUrzadzen;
+        return IOConnectNoDevices;
     TStraznikLaczenia straznik;
 
     const auto w = okno();
     IClock& zegar = linkClock();
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
 
     std::function<bool()> zakoncz;
     {
@@ -142,13 +142,13 @@ int SerwisPolaczeniePolaczButtonClick()
         zakoncz = linkContext().loadProgramTerminateHook;
     }
     if (zakoncz && zakoncz())
-        zegar.sleepMs(kPauzaPoZakonczeniuStartuMs);
+        zegar.sleepMs(kPauseAfterStartupEndMs);
 
     tell(*w, TLinkEventKind::ConnectStarted);
     Typ_Polaczenie.store(_brak_polaczenia);
 
     const bool symulacja = Is_Symulacja.load();
-    TWybraneUrzadzenie wybrane;
+    TSelectedDevice wybrane;
     if (symulacja) {
         u.Typ_Polaczenie_To_Be = _polacz_usb;
     } else {
@@ -158,14 +158,14 @@ int SerwisPolaczeniePolaczButtonClick()
         Nazwa_Urzadzenia.replace(QStringLiteral("ZYL 3D"), QStringLiteral("ZYL-3D"), Qt::CaseInsensitive);
         // Heads tell Bluetooth by their name; the named serial device is
         // opened as a tty whatever its path says.
-        const bool bt = !JestUrzadzeniemTty(Nazwa_Urzadzenia) && Nazwa_Urzadzenia.contains(QLatin1String("BT"));
+        const bool bt = !IsTtyDevice(Nazwa_Urzadzenia) && Nazwa_Urzadzenia.contains(QLatin1String("BT"));
         u.Typ_Polaczenie_To_Be = bt ? _polacz_bt : _polacz_usb;
     }
     const TTyp_Polaczenie typ = u.Typ_Polaczenie_To_Be;
 
-    int wynik = IOConnectBrakUrzadzen;
-    for (int n = 0; n < kProby; ++n) {
-        tell(*w, TLinkEventKind::Attempt, NapisProby(typ, n));
+    int wynik = IOConnectNoDevices;
+    for (int n = 0; n < kAttempts; ++n) {
+        tell(*w, TLinkEventKind::Attempt, AttemptText(typ, n));
         if (typ == _polacz_usb) {
             przetworzZdarzenia();
             wynik = IO_Connect(_polacz_usb, 0, 0, symulacja ? QStringLiteral("ZYL") : Nazwa_Urzadzenia);
@@ -177,7 +177,7 @@ int SerwisPolaczeniePolaczButtonClick()
         }
         if (wynik == IOConnectOk)
             break;
-        zegar.sleepMs(kPauzaPoProbieMs);
+        zegar.sleepMs(kPauseAfterAttemptMs);
     }
     // A failed connect leaves no link type, so nothing is written to a link
     // that is not open.
@@ -196,9 +196,9 @@ int SerwisPolaczeniePolaczButtonClick()
         return wynik;
     }
 
-    const TRadioLacza radio = Typ_Polaczenie.load() == _polacz_bt ? TRadioLacza::Bluetooth
-                              : Is_Symulacja.load()                ? TRadioLacza::Symulator
-                                                                   : TRadioLacza::USB;
+    const TLinkRadio radio = Typ_Polaczenie.load() == _polacz_bt ? TLinkRadio::Bluetooth
+                              : Is_Symulacja.load()                ? TLinkRadio::Symulator
+                                                                   : TLinkRadio::USB;
     TLinkEvent polaczony{TLinkEventKind::Connected};
     polaczony.link = radio;
     w->linkEvent(polaczony);
@@ -207,7 +207,7 @@ int SerwisPolaczeniePolaczButtonClick()
     std::call_once(linkContext().replyLogDecodersInstalled, [] { InstallHeadDecodersWithReplyLog(); });
     WysylanieRamkaOn();
     OdczytRamkaOn();
-    zegar.sleepMs(kPauzaPoStarcieWatkowMs);
+    zegar.sleepMs(kPauseAfterThreadStartMs);
     return wynik;
 }
 
@@ -215,7 +215,7 @@ void SerwisPolaczenieRozlaczButtonClick()
 {
     const auto w = okno();
     tell(*w, TLinkEventKind::Disconnecting);
-    linkClock().sleepMs(kPauzaPrzedRozlaczeniemMs);
+    linkClock().sleepMs(kPauseBeforeDisconnectMs);
     WysylanieRamkaOff();
     OdczytRamkaOff();
     IO_Disconnect();
@@ -224,7 +224,7 @@ void SerwisPolaczenieRozlaczButtonClick()
     tell(*w, TLinkEventKind::StatusText, WyswietlString(QStringLiteral("InfoPolZam"), QString()));
 }
 
-void UtrataLacza()
+void LinkLost()
 {
     // A disconnect since the report took the transport away; a connect
     // since then opened a new link.
@@ -242,7 +242,7 @@ void SerwisPolaczenieResetButtonClick()
 {
     OdczytSygnaluOff();
     OdczytMeteoOff();
-    linkClock().sleepMs(kPauzaPrzedResetemMs);
+    linkClock().sleepMs(kPauseBeforeResetMs);
     EnterGreetingMode();
     WyswietlPolaczenieTerminalSL.Clear();
     tell(*okno(), TLinkEventKind::ConnectionLogChanged);
@@ -252,7 +252,7 @@ void SerwisPolaczenieResetButtonClick()
 void SerwisPolaczenieUSBRadioButtonClick()
 {
     const auto w = okno();
-    if (w->ChosenLink() == TRadioLacza::Symulator) {
+    if (w->ChosenLink() == TLinkRadio::Symulator) {
         tell(*w, TLinkEventKind::SearchAvailable, {}, false);
         Is_Symulacja.store(true);
     } else {
@@ -266,7 +266,7 @@ bool SerwisUSBResetButtonClick()
     return h != 0 && CycleUSBPort(h);
 }
 
-void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista)
+void SerwisPolaczenieSzukajButtonClick(TDeviceList& lista)
 {
     const auto w = okno();
     tell(*w, TLinkEventKind::SearchAvailable, {}, false);
@@ -274,9 +274,9 @@ void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista)
     tell(*w, TLinkEventKind::SearchAvailable, {}, true);
 }
 
-void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection typ)
+void EnumDevices(TDeviceList& lista, const QString& nazwa, TSearchConnection typ)
 {
-    QString doWybrania = nazwa.isEmpty() ? lista.wybranyTekst() : nazwa;
+    QString doWybrania = nazwa.isEmpty() ? lista.selectedItemText() : nazwa;
     lista.pozycje.clear();
     lista.wybrany = -1;
 
@@ -307,7 +307,7 @@ void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection 
 
 void filtrBT(QStringList& lista, int liczbaBT)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     // Only Bluetooth lines that this list really holds take part.
     int nBT = std::min({liczbaBT, int(lista.size()), int(u.bt_name_list.size())});
     if (lista.isEmpty() || nBT <= 0)
@@ -345,7 +345,7 @@ int PolaczenieTimerTimer()
 
 void LadowanieProgramuClick()
 {
-    linkClock().sleepMs(kPauzaPrzedStartemMs);
+    linkClock().sleepMs(kPauseBeforeStartMs);
     std::function<void()> start;
     {
         std::lock_guard lk(linkContext().connectionMx);
@@ -388,7 +388,7 @@ void TypPolaczeniaTimerTimer()
     if (poczatek != 0) {
         // Millisecond ticks wrap; their difference does not.
         const std::uint32_t teraz = std::uint32_t(linkClock().nowMs());
-        if (std::uint32_t(teraz - poczatek) >= kKoniecSkyvaneMs) {
+        if (std::uint32_t(teraz - poczatek) >= kSkyvaneEndMs) {
             skyvane_reconnect_time.store(0);
         } else if (!SkyvaneTempOn()) {
             skyvane_reconnect_status.store(!skyvane_reconnect_status.load());
@@ -397,9 +397,9 @@ void TypPolaczeniaTimerTimer()
     }
 }
 
-void WyszukajRS(TListaUrzadzen& lista, const QString& port, const QStringList& porty)
+void WyszukajRS(TDeviceList& lista, const QString& port, const QStringList& porty)
 {
-    const QString doWybrania = port.isEmpty() ? lista.wybranyTekst() : port;
+    const QString doWybrania = port.isEmpty() ? lista.selectedItemText() : port;
     lista.pozycje = porty;
     lista.wybrany = lista.pozycje.isEmpty() ? -1 : 0;
     const int i = int(lista.pozycje.indexOf(doWybrania));
@@ -407,7 +407,7 @@ void WyszukajRS(TListaUrzadzen& lista, const QString& port, const QStringList& p
         lista.wybrany = i;
 }
 
-void WyszukajRS(TListaUrzadzen& lista, const QString& port)
+void WyszukajRS(TDeviceList& lista, const QString& port)
 {
     QStringList porty;
     for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts())

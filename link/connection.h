@@ -29,16 +29,16 @@
 namespace zyl {
 
 // A device list box (or combo box): its lines and the selected line.
-struct TListaUrzadzen {
+struct TDeviceList {
     QStringList pozycje;
     int wybrany = -1;  // -1: none
 
     // The selected line's text; empty when none is selected.
-    QString wybranyTekst() const;
+    QString selectedItemText() const;
 };
 
 // The selected item of the device list a connect uses.
-struct TWybraneUrzadzenie {
+struct TSelectedDevice {
     QString tekst;
     int indeks = -1;  // -1: nothing selected
 };
@@ -51,9 +51,9 @@ public:
     // window's list when it exists, else the splash's, else the service
     // page's. The lists' Bluetooth items stand first, parallel to the
     // settings' bt_* lists.
-    virtual TWybraneUrzadzenie SelectedDevice() const { return {}; }
+    virtual TSelectedDevice SelectedDevice() const { return {}; }
     // The link the operator chose (the service page's radio buttons).
-    virtual TRadioLacza ChosenLink() const { return TRadioLacza::USB; }
+    virtual TLinkRadio ChosenLink() const { return TLinkRadio::USB; }
 };
 
 // What the program installs for the connection routines: the answers and
@@ -77,7 +77,7 @@ void setLoadProgramHook(std::function<void()> hook);
 void setLoadProgramTerminateHook(std::function<bool()> hook);
 
 // The caption of try n: "usb (n)" or "BT (n)".
-QString NapisProby(TTyp_Polaczenie typ, int n);
+QString AttemptText(TTyp_Polaczenie typ, int n);
 
 // The connect routine. Takes the device from the window's list (in
 // simulation "ZYL" over USB), tries IO_Connect up to three times with a
@@ -85,16 +85,16 @@ QString NapisProby(TTyp_Polaczenie typ, int n);
 // and reader (the first success also installs the head's reply decoders). A failure is shown in the status bar
 // and an error box whose caption holds the code. Returns IO_Connect's last
 // code; a connect asked for while one is running does nothing and returns
-// IOConnectBrakUrzadzen.
+// IOConnectNoDevices.
 int SerwisPolaczeniePolaczButtonClick();
 // Stops all transmissions, then the frame sender and reader, and closes the
 // link; Typ_Polaczenie is _brak_polaczenia afterwards.
 void SerwisPolaczenieRozlaczButtonClick();
-// The main thread's answer to a lost link (ZglosUtrateLacza of
+// The main thread's answer to a lost link (ReportLinkLoss of
 // link/headlink.h): the indicator and the status bar show it at once, the
 // signal thread stops and the disconnect routine closes what is left. Does
 // nothing when the link was closed or reconnected since the report.
-void UtrataLacza();
+void LinkLost();
 // Hardware reset: signal and weather threads stopped, the frame reader put
 // into greeting mode, the connection log cleared, the reset frame sent.
 void SerwisPolaczenieResetButtonClick();
@@ -107,13 +107,13 @@ bool SerwisUSBResetButtonClick();
 
 // The service page's search: EnumDevices on its list with Nazwa_Urzadzenia
 // and _sc_all, the search button disabled meanwhile.
-void SerwisPolaczenieSzukajButtonClick(TListaUrzadzen& lista);
+void SerwisPolaczenieSzukajButtonClick(TDeviceList& lista);
 // Fills a device list: Bluetooth heads first (_sc_bt, _sc_all), then USB
 // heads (_sc_usb, _sc_all; searched with simulation mode off and the
 // Bluetooth twins of USB heads dropped). Reselects `nazwa` (or the line that
 // was selected) with "-" read as a blank, setting Nazwa_Urzadzenia to it;
 // otherwise line 0 is selected and Nazwa_Urzadzenia is empty.
-void EnumDevices(TListaUrzadzen& lista, const QString& nazwa, TSearchConnection typ);
+void EnumDevices(TDeviceList& lista, const QString& nazwa, TSearchConnection typ);
 // Drops from the first `liczbaBT` lines of `lista` (the Bluetooth items,
 // parallel to the settings' bt_* lists) every head whose last six name
 // characters (its serial number) equal those of a USB line after them; the
@@ -134,8 +134,8 @@ void TypPolaczeniaTimerTimer();
 
 // Lists serial ports into a combo box and reselects `port` (or the line that
 // was selected); line 0 when it is not there.
-void WyszukajRS(TListaUrzadzen& lista, const QString& port, const QStringList& porty);
+void WyszukajRS(TDeviceList& lista, const QString& port, const QStringList& porty);
 // The same with the system's serial ports.
-void WyszukajRS(TListaUrzadzen& lista, const QString& port);
+void WyszukajRS(TDeviceList& lista, const QString& port);
 
 } // namespace zyl

@@ -184,7 +184,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
 
     switch (rozkaz) {
     case 1: {
-        TStanLaserValues v;
+        TLaserStateValues v;
         v.Blad_Temperatura_Obudowy = U16(d, 3);
         v.Blad_Stabilizacji = U16(d, 5);
         v.Temperatura_Obudowa = U16(d, 7);
@@ -198,7 +198,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         break;
     }
     case 4: {
-        TUstawieniaADCTemperaturaValues v;
+        TAdcTemperatureSettingsValues v;
         v.Eprom_Laser = U16(d, 3);
         v.Eprom_Obudowa = U16(d, 5);
         v.Rejestr_Laser = U16(d, 7);
@@ -207,7 +207,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         break;
     }
     case 8: {
-        TUstawieniaADCValues v;
+        TAdcSettingsValues v;
         v.Grzanie_Wstepne = U16(d, 3);
         v.Zakres_Regulacji = U16(d, 7);
         v.Poziom = U16(d, 9);
@@ -219,10 +219,10 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         break;
     }
     case 15:
-        Lambda = S32(d, 3) / 1000000.0;
-        XY_Offset_X = S16(d, 7);
-        XY_Offset_Y = S16(d, 9);
-        Lambda2 = S32(d, 11) / 1000000.0;
+        headState().Lambda = S32(d, 3) / 1000000.0;
+        headState().XY_Offset_X = S16(d, 7);
+        headState().XY_Offset_Y = S16(d, 9);
+        headState().Lambda2 = S32(d, 11) / 1000000.0;
         display->WyswietlLambda();
         display->WyswietlUstawieniaXY();
         markReplyArrived();
@@ -231,18 +231,18 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         const int g0min = U16(d, 3), g0max = U16(d, 5);
         const int g1min = U16(d, 7), g1max = U16(d, 9);
         const int g2min = U16(d, 11), g2max = U16(d, 13);
-        XYZ_G0_min = g0min;
-        XYZ_G0_max = g0max;
-        XYZ_G1_min = g1min;
-        XYZ_G1_max = g1max;
-        XYZ_G2_min = g2min;
-        XYZ_G2_max = g2max;
-        XYZ_Offset_X = (g0max + g0min) / 2.0;
-        XYZ_Offset_Y = (g1max + g1min) / 2.0;
-        XYZ_Offset_Z = (g2max + g2min) / 2.0;
-        XYZ_Zakres_X = (g0max - g0min) / 2.0;
-        XYZ_Zakres_Y = (g1max - g1min) / 2.0;
-        XYZ_Zakres_Z = (g2max - g2min) / 2.0;
+        headState().XYZ_G0_min = g0min;
+        headState().XYZ_G0_max = g0max;
+        headState().XYZ_G1_min = g1min;
+        headState().XYZ_G1_max = g1max;
+        headState().XYZ_G2_min = g2min;
+        headState().XYZ_G2_max = g2max;
+        headState().XYZ_Offset_X = (g0max + g0min) / 2.0;
+        headState().XYZ_Offset_Y = (g1max + g1min) / 2.0;
+        headState().XYZ_Offset_Z = (g2max + g2min) / 2.0;
+        headState().XYZ_Zakres_X = (g0max - g0min) / 2.0;
+        headState().XYZ_Zakres_Y = (g1max - g1min) / 2.0;
+        headState().XYZ_Zakres_Z = (g2max - g2min) / 2.0;
         display->WyswietlUstawieniaXYZ();
         markReplyArrived();
         break;
@@ -261,14 +261,14 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
     }
     case 21: {
         const double k = U16(d, 3) / 10.0;
-        XY_Kalibracja_X = k;
-        XY_Kalibracja_Y = k;
+        headState().XY_Kalibracja_X = k;
+        headState().XY_Kalibracja_Y = k;
         display->WyswietlUstawieniaXY();
         markReplyArrived();
         break;
     }
     case 44:
-        Nr_ADC = std::int32_t(U32(d, 3));
+        headState().Nr_ADC = std::int32_t(U32(d, 3));
         display->WyswietlNumerADC();
         markReplyArrived();
         break;
@@ -293,17 +293,17 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         Flaga_AD5620 = d[4] != 0;
         break;
     case 66:
-        MidLevel = U16(d, 3) / 1219.5;
+        headState().MidLevel = U16(d, 3) / 1219.5;
         display->ShowMidlevel();
         break;
     case 68:
         Flaga_Xlinx_Version = d[4] != 0;
         break;
     case 72:
-        display->SetSerwisADCPBSCoeff((S16(d, 3) + 100) / 100.0);
+        display->SetServiceADCPBSCoeff((S16(d, 3) + 100) / 100.0);
         break;
     case 119:
-        display->SetSerwisBeamStrength(QStringLiteral("Poziom wiązki: ") + D(U16(d, 3)),
+        display->SetServiceBeamStrength(QStringLiteral("Poziom wiązki: ") + D(U16(d, 3)),
                                        QStringLiteral("Zero: ") + D(U16(d, 5)),
                                        QStringLiteral("Min: ") + D(U16(d, 7)),
                                        QStringLiteral("Max: ") + D(U16(d, 9)));
@@ -311,7 +311,7 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
     default:
         break;
     }
-    m_links.ack(CelADC, rozkaz);
+    m_links.ack(TargetADC, rozkaz);
 }
 
 // ---------------------------------------------------------------- DSP
@@ -321,40 +321,40 @@ void TDspDecoder::Decode(const std::uint8_t* d)
     Ack_Event.set();
     const int rozkaz = d[2];
     const auto display = m_links.display();
-    bool potwierdz = true;
+    bool acknowledge = true;
 
     switch (rozkaz) {
     case 1:
         beamPosition(d, *display, display->viewState());
-        potwierdz = false;
+        acknowledge = false;
         break;
     case 2:
         headInclination(d, *display, display->viewState());
-        potwierdz = false;
+        acknowledge = false;
         break;
     case 3: {
         const int wersja = U16(d, 3);
         display->WyswietlWersjaDSP(wersja);
         const bool nowy = wersja >= 5000 && wersja <= 10000;
-        Is_Dynamic3D_Available = nowy;
-        Is_Absolute3D_Available = nowy && wersja >= 5556;
-        Is_SignalQuality3D_Available = nowy && wersja >= 5656;
+        headState().Is_Dynamic3D_Available = nowy;
+        headState().Is_Absolute3D_Available = nowy && wersja >= 5556;
+        headState().Is_SignalQuality3D_Available = nowy && wersja >= 5656;
         markReplyArrived();
         break;
     }
     case 33:
-        display->SetSerwisXY3DFreq(U16(d, 3));
-        display->SetSerwisXY3DFiltrationCoeff(U16(d, 5));
+        display->SetServiceXY3DFreq(U16(d, 3));
+        display->SetServiceXY3DFiltrationCoeff(U16(d, 5));
         break;
     case 50:
         opticsInclination(d, *display, display->viewState());
-        potwierdz = false;
+        acknowledge = false;
         break;
     case 56:
-        display->SetSerwisNewXYFlip3D(d[3] == 17);
+        display->SetServiceNewXYFlip3D(d[3] == 17);
         break;
     case 59:
-        superSpeedAvailable = d[4] == 17 || d[4] == 12;
+        headState().superSpeedAvailable = d[4] == 17 || d[4] == 12;
         superSpeedEnabled = d[4] == 17;
         display->ShowSuperSpeedMode();
         break;
@@ -373,14 +373,14 @@ void TDspDecoder::Decode(const std::uint8_t* d)
         display->SetSerwisNewXYProcessorInfoLabel(
             QStringLiteral("CPU Usage: ") + F(SLE16(d, 3) / 100.0) + QStringLiteral("\r\nCPU freq: ") +
             D(LE16(d, 5)) + QStringLiteral("\r\nreadout freq: ") + F(SLE16(d, 7) / 10.0));
-        potwierdz = false;
+        acknowledge = false;
         break;
     case 153: {
         const int seria = d[4];
         if (seria <= 3) {
             const int baza = 4 * d[3];
             for (int k = 0; k < 4; ++k)
-                display->AddSerwisNewXYPoint(seria, baza + k, LE16(d, 5 + 2 * k));
+                display->AddServiceNewXYPoint(seria, baza + k, LE16(d, 5 + 2 * k));
         }
         break;
     }
@@ -389,7 +389,7 @@ void TDspDecoder::Decode(const std::uint8_t* d)
     case 159:
     case 161: {
         const float v = F32(d, 3);
-        display->SetSerwisNewXYOffset(std::isfinite(v) ? double(v) : 0.0);
+        display->SetServiceNewXYOffset(std::isfinite(v) ? double(v) : 0.0);
         break;
     }
     case 163:
@@ -397,7 +397,7 @@ void TDspDecoder::Decode(const std::uint8_t* d)
     case 167:
     case 169: {
         const float v = F32(d, 3);
-        display->SetSerwisNewXYScale(std::isfinite(v) ? double(v) : 0.0);
+        display->SetServiceNewXYScale(std::isfinite(v) ? double(v) : 0.0);
         break;
     }
     case 168: {
@@ -413,16 +413,16 @@ void TDspDecoder::Decode(const std::uint8_t* d)
     default:
         break;
     }
-    if (potwierdz)
-        m_links.ack(CelDSP, rozkaz);
+    if (acknowledge)
+        m_links.ack(TargetDSP, rozkaz);
 }
 
 void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
                                const TAdcDspViewState& view)
 {
-    TXYSerwisValues v;
-    v.X = beamValue(U16(d, 3) - XY_Offset_X.load());
-    v.Y = beamValue(U16(d, 5) - XY_Offset_Y.load());
+    TXYServiceValues v;
+    v.X = beamValue(U16(d, 3) - headState().XY_Offset_X.load());
+    v.Y = beamValue(U16(d, 5) - headState().XY_Offset_Y.load());
     v.delta_X = beamValue(U16(d, 7));
     v.delta_Y = beamValue(U16(d, 9));
     v.Moc_X = d[11];
@@ -436,8 +436,8 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
     SignalQuality3D.set(TSignalQuality3D{d[13], d[14]});
 
     const TCaptureMode mode = activeCaptureMode.load();
-    const double kx = XY_Kalibracja_X.load();
-    const double ky = XY_Kalibracja_Y.load();
+    const double kx = headState().XY_Kalibracja_X.load();
+    const double ky = headState().XY_Kalibracja_Y.load();
     if (kx != 0.0 && ky != 0.0) {
         const double x1 = v.X / kx;
         const double y1 = v.Y / ky;
@@ -447,15 +447,15 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
                                         QStringLiteral("\r\nX2: ") + F(x2) + QStringLiteral("\r\nY2: ") +
                                         F(y2) + QStringLiteral("\r\nX sl: ") + D(v.Moc_X) +
                                         QStringLiteral("\r\nY sl: ") + D(v.Moc_Y));
-        if (view.serwisNewXYChartRecording) {
-            display.AddSerwisNewXYCalibratedPoint(x1, y1, x2, y2);
+        if (view.serviceNewXYChartRecording) {
+            display.AddServiceNewXYCalibratedPoint(x1, y1, x2, y2);
             auto& licznik = headState().ZYLOdswiezWykres;
             if ((licznik.fetch_add(1) + 1) % kNewXYRepaintStep == 0) {
                 licznik.store(0);
                 display.RepaintSerwisNewXYChart();
             }
         }
-        if (mode == TCaptureMode::service && (view.serwisXYTab || view.serwisCalibration3DTab)) {
+        if (mode == TCaptureMode::service && (view.serviceXYTab || view.serviceCalibration3DTab)) {
             m_links.beamCalibration()->SetBeamPositions(x1, y1, x2, y2);
             display.WyswietlXY_Serwis(v);
         }
@@ -463,7 +463,7 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
 
     const std::int64_t now = linkClock().nowMs();
     if (now - m_lastXYDisplayMs > kXYDisplayIntervalMs) {
-        if ((mode == TCaptureMode::linear && view.linioweXYTab) || view.offaxisFormOpen || mode == TCaptureMode::service)
+        if ((mode == TCaptureMode::linear && view.linearXYTab) || view.offaxisFormOpen || mode == TCaptureMode::service)
             display.WyswietlXY();
         m_lastXYDisplayMs = now;
     }
@@ -476,17 +476,17 @@ void TDspDecoder::headInclination(const std::uint8_t* d, IAdcDspDisplay& display
     const auto axis = [](int g, double offset, double range) {
         return range > 0.0 ? limitUnit((g - offset) / range) : 0.0;
     };
-    const double x = axis(g0, XYZ_Offset_X.load(), XYZ_Zakres_X.load());
-    const double y = axis(g1, XYZ_Offset_Y.load(), XYZ_Zakres_Y.load());
-    const double z = axis(g2, XYZ_Offset_Z.load(), XYZ_Zakres_Z.load());
+    const double x = axis(g0, headState().XYZ_Offset_X.load(), headState().XYZ_Zakres_X.load());
+    const double y = axis(g1, headState().XYZ_Offset_Y.load(), headState().XYZ_Zakres_Y.load());
+    const double z = axis(g2, headState().XYZ_Offset_Z.load(), headState().XYZ_Zakres_Z.load());
 
     // Preset "not computed"; its rotation reads -999 after the sign change.
     std::array<double, 2> kat{-999.0, 999.0};
     tiltAngles(x, y, z, kat);
-    XYZ_Kat.set(kat);
+    headState().XYZ_Kat.set(kat);
 
     const TCaptureMode mode = activeCaptureMode.load();
-    if (mode == TCaptureMode::service && view.serwisXYZTab) {
+    if (mode == TCaptureMode::service && view.serviceXYZTab) {
         m_xyzHead.G0 = g0;
         m_xyzHead.G1 = g1;
         m_xyzHead.G2 = g2;
@@ -494,7 +494,7 @@ void TDspDecoder::headInclination(const std::uint8_t* d, IAdcDspDisplay& display
         m_xyzHead.Nachylenie = kat[1];
         display.WyswietlXYZ_Serwis(m_xyzHead, m_xyzOptics);
     }
-    if (mode == TCaptureMode::linear && view.linioweAkcelerometrTab)
+    if (mode == TCaptureMode::linear && view.linearAccelerometerTab)
         display.WyswietlXYZ();
 }
 
@@ -508,12 +508,12 @@ void TDspDecoder::opticsInclination(const std::uint8_t* d, IAdcDspDisplay& displ
 
     std::array<double, 2> kat{};
     if (tiltAngles(x, y, z, kat))
-        XYZ_Kat_optyka.set(kat);
+        headState().XYZ_Kat_optyka.set(kat);
     else
-        kat = XYZ_Kat_optyka.get();
+        kat = headState().XYZ_Kat_optyka.get();
 
     const TCaptureMode mode = activeCaptureMode.load();
-    if (mode == TCaptureMode::service && view.serwisOptykaTab) {
+    if (mode == TCaptureMode::service && view.serviceOpticsTab) {
         m_xyzOptics.G0 = g0;
         m_xyzOptics.G1 = g1;
         m_xyzOptics.G2 = g2;
@@ -522,7 +522,7 @@ void TDspDecoder::opticsInclination(const std::uint8_t* d, IAdcDspDisplay& displ
         m_xyzOptics.Bateria = d[9];
         display.WyswietlXYZ_Serwis(m_xyzHead, m_xyzOptics);
     }
-    if (mode == TCaptureMode::linear && view.linioweAkcelerometrTab)
+    if (mode == TCaptureMode::linear && view.linearAccelerometerTab)
         display.WyswietlXYZ();
 }
 

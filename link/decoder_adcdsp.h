@@ -29,7 +29,7 @@ extern std::atomic<bool> Flaga_Xlinx_Version;
 // Snapshots of what a service display shows; the decoder fills one and hands
 // it over, so a queued display never reads a half-written set.
 
-struct TStanLaserValues {  // ADC 1
+struct TLaserStateValues {  // ADC 1
     int Blad_Temperatura_Obudowy = 0;
     int Blad_Stabilizacji = 0;
     int Temperatura_Obudowa = 0;
@@ -41,14 +41,14 @@ struct TStanLaserValues {  // ADC 1
     int Stan = 0;  // byte 14
 };
 
-struct TUstawieniaADCTemperaturaValues {  // ADC 4
+struct TAdcTemperatureSettingsValues {  // ADC 4
     int Eprom_Laser = 0;
     int Eprom_Obudowa = 0;
     int Rejestr_Laser = 0;
     int Rejestr_Obudowa = 0;
 };
 
-struct TUstawieniaADCValues {  // ADC 8
+struct TAdcSettingsValues {  // ADC 8
     int Grzanie_Wstepne = 0;
     int Zakres_Regulacji = 0;
     int Stala_Czasowa = 0;
@@ -58,7 +58,7 @@ struct TUstawieniaADCValues {  // ADC 8
     int Czas_Trzymania = 0;
 };
 
-struct TXYSerwisValues {  // DSP 1
+struct TXYServiceValues {  // DSP 1
     int X = 0;
     int Y = 0;
     int delta_X = 0;
@@ -67,7 +67,7 @@ struct TXYSerwisValues {  // DSP 1
     int Moc_Y = 0;
 };
 
-struct TXYZSerwisValues {  // DSP 2 (head) and DSP 50 (optics)
+struct TXYZServiceValues {  // DSP 2 (head) and DSP 50 (optics)
     int G0 = 0;
     int G1 = 0;
     int G2 = 0;
@@ -79,14 +79,14 @@ struct TXYZSerwisValues {  // DSP 2 (head) and DSP 50 (optics)
 // What the decoders must know of the windows. The shell keeps it current on
 // the main thread; the decoders read it on the reader thread.
 struct TAdcDspViewState {
-    bool serwisXYTab = false;              // SerwisXYTabSheet active
-    bool serwisCalibration3DTab = false;   // ServiceCalibration3DTabSheet active
-    bool serwisXYZTab = false;             // SerwisXYZTabSheet active
-    bool serwisOptykaTab = false;          // the fourth tab of SerwisPageControl active
-    bool linioweXYTab = false;             // LinioweXYTabSheet active
-    bool linioweAkcelerometrTab = false;   // LinioweAkcelerometrTabSheet active
+    bool serviceXYTab = false;              // SerwisXYTabSheet active
+    bool serviceCalibration3DTab = false;   // ServiceCalibration3DTabSheet active
+    bool serviceXYZTab = false;             // SerwisXYZTabSheet active
+    bool serviceOpticsTab = false;          // the fourth tab of SerwisPageControl active
+    bool linearXYTab = false;             // LinioweXYTabSheet active
+    bool linearAccelerometerTab = false;   // LinioweAkcelerometrTabSheet active
     bool offaxisFormOpen = false;          // OffaxisForm exists
-    bool serwisNewXYChartRecording = false;  // CheckBox2 of the XY tab ticked
+    bool serviceNewXYChartRecording = false;  // CheckBox2 of the XY tab ticked
 };
 
 // The service page, the live display and the configuration window as the
@@ -101,9 +101,9 @@ public:
     virtual TAdcDspViewState viewState() const { return {}; }
 
     // ADC board
-    virtual void WyswietlStanLaser(const TStanLaserValues&) {}                              // sync
-    virtual void WyswietlUstawieniaADCTemperatura(const TUstawieniaADCTemperaturaValues&) {} // sync
-    virtual void WyswietlUstawieniaADC(const TUstawieniaADCValues&) {}                      // sync
+    virtual void WyswietlStanLaser(const TLaserStateValues&) {}                              // sync
+    virtual void WyswietlUstawieniaADCTemperatura(const TAdcTemperatureSettingsValues&) {} // sync
+    virtual void WyswietlUstawieniaADC(const TAdcSettingsValues&) {}                      // sync
     virtual void WyswietlLambda() {}          // Lambda, Lambda2
     virtual void WyswietlUstawieniaXY() {}    // XY_Offset_*, XY_Kalibracja_*
     virtual void WyswietlUstawieniaXYZ() {}   // XYZ_G*_min/max, XYZ_Offset_*, XYZ_Zakres_*
@@ -113,34 +113,34 @@ public:
     virtual void WyswietlWersjaAVR(int /*WyswietlWersjaAVR_Value*/) {}
     virtual void ShowMidlevel() {}            // sync; MidLevel
     virtual void SetSerwisTemporaryLabel(const QString&) {}
-    virtual void SetSerwisADCPBSCoeff(double) {}
+    virtual void SetServiceADCPBSCoeff(double) {}
     // SerwisBeamStrengthValueLabel, ...ZeroLabel, ...MinLabel, ...MaxLabel
-    virtual void SetSerwisBeamStrength(const QString& /*value*/, const QString& /*zero*/,
+    virtual void SetServiceBeamStrength(const QString& /*value*/, const QString& /*zero*/,
                                        const QString& /*min*/, const QString& /*max*/) {}
 
     // DSP
     virtual void WyswietlWersjaDSP(int /*WyswietlWersjaDSP_Value*/) {}
-    virtual void SetSerwisXY3DFreq(int) {}
-    virtual void SetSerwisXY3DFiltrationCoeff(int) {}
-    virtual void SetSerwisNewXYFlip3D(bool) {}
+    virtual void SetServiceXY3DFreq(int) {}
+    virtual void SetServiceXY3DFiltrationCoeff(int) {}
+    virtual void SetServiceNewXYFlip3D(bool) {}
     virtual void ShowSuperSpeedMode() {}      // sync; superSpeedAvailable/Enabled
     virtual void SetSerwisNewXYCheckLockLabel(const QString&) {}
     virtual void SetSerwisNewXYProcessorInfoLabel(const QString&) {}
     // Point (x, y) added to SerwisNewXY<series+1>LineSeries, series 0..3.
-    virtual void AddSerwisNewXYPoint(int /*series*/, double /*x*/, double /*y*/) {}
-    virtual void SetSerwisNewXYOffset(double) {}
-    virtual void SetSerwisNewXYScale(double) {}
+    virtual void AddServiceNewXYPoint(int /*series*/, double /*x*/, double /*y*/) {}
+    virtual void SetServiceNewXYOffset(double) {}
+    virtual void SetServiceNewXYScale(double) {}
     // Same text into SerwisNewXYDataLabel and New3DValuesLabel.
     virtual void SetSerwisNewXYDataLabel(const QString&) {}
     // The next point (x = last x of the first series + 1, or 0) of the four
     // series, the values in order X1, Y1, X2, Y2.
-    virtual void AddSerwisNewXYCalibratedPoint(double, double, double, double) {}
+    virtual void AddServiceNewXYCalibratedPoint(double, double, double, double) {}
     virtual void RepaintSerwisNewXYChart() {}
-    virtual void WyswietlXY_Serwis(const TXYSerwisValues&) {}  // sync
+    virtual void WyswietlXY_Serwis(const TXYServiceValues&) {}  // sync
     virtual void WyswietlXY() {}  // sync; XY_X, XY_Y, XY_Delta_*, XY_Moc_*, XY_Kalibracja_*
     // Head and optics inclination fields together.
-    virtual void WyswietlXYZ_Serwis(const TXYZSerwisValues& /*head*/,
-                                    const TXYZSerwisValues& /*optics*/) {}  // sync
+    virtual void WyswietlXYZ_Serwis(const TXYZServiceValues& /*head*/,
+                                    const TXYZServiceValues& /*optics*/) {}  // sync
     // XYZ_Kat into the accelerometer tab of the live display; after a head
     // frame it may be queued, after an optics frame it is sync.
     virtual void WyswietlXYZ() {}
@@ -245,8 +245,8 @@ private:
 
     TAdcDspLinks& m_links;
     std::int64_t m_lastXYDisplayMs = 0;  // Linear3DRefreshCounter
-    TXYZSerwisValues m_xyzHead;          // WyswietlXYZ_Serwis_*
-    TXYZSerwisValues m_xyzOptics;        // WyswietlXYZOptyka_Serwis_*
+    TXYZServiceValues m_xyzHead;          // WyswietlXYZ_Serwis_*
+    TXYZServiceValues m_xyzOptics;        // WyswietlXYZOptyka_Serwis_*
 };
 
 } // namespace zyl

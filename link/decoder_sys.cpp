@@ -13,17 +13,18 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include "link/headstate.h"
 
 namespace zyl {
 
 namespace {
 
-constexpr int kRamkaKrotka = 16;   // 0xAA reply
-constexpr int kRamkaAC = 24;       // bytes a 0xAC sample frame needs (checksum aside)
-constexpr int kRamkaAD = 28;       // the same for 0xAD with its transverse values
-constexpr int kRamkaAB = 117;      // packed block
-constexpr std::uint16_t kBrak3D = 0x7FFF;
-constexpr int kPunktyWykresuMax = 1000;
+constexpr int kShortFrame = 16;   // 0xAA reply
+constexpr int kFrameAC = 24;       // bytes a 0xAC sample frame needs (checksum aside)
+constexpr int kFrameAD = 28;       // the same for 0xAD with its transverse values
+constexpr int kFrameAB = 117;      // packed block
+constexpr std::uint16_t kNo3D = 0x7FFF;
+constexpr int kChartPointsMax = 1000;
 
 // ---- big-endian fields
 
@@ -76,7 +77,7 @@ public:
     }
     // n-bit two's complement value (1 <= n <= 57); false when the stream
     // is exhausted.
-    bool czytaj(int n, std::int64_t& out)
+    bool readDataFile(int n, std::int64_t& out)
     {
         if (m_bit + std::size_t(n) > m_koniec)
             return false;
@@ -114,15 +115,15 @@ int rozpakujKrotka(const std::uint8_t* d, TPaczka& out)
 // 0xAB: from byte 5, a 38-bit start and 39 steps of 22 bits.
 int rozpakujBlok(const std::uint8_t* d, TPaczka& out)
 {
-    TBity bity(d + 5, kRamkaAB - 5);
+    TBity bity(d + 5, kFrameAB - 5);
     std::int64_t v = 0;
-    if (!bity.czytaj(38, v))
+    if (!bity.readDataFile(38, v))
         return 0;
     out[0] = v;
     int n = 1;
     for (; n < 40; ++n) {
         std::int64_t krok = 0;
-        if (!bity.czytaj(22, krok))
+        if (!bity.readDataFile(22, krok))
             break;
         v += krok;
         out[std::size_t(n)] = v;
@@ -163,7 +164,7 @@ ISysDisplay& sysDisplay()
 
 void setSysDisplay(ISysDisplay* display) { linkContext().sysDisplay.store(display); }
 
-void setZaliczZdalnieSymulacja(std::function<void()> f)
+void setRemoteAcceptSimulation(std::function<void()> f)
 {
     std::lock_guard lk(linkContext().remoteTakeMx);
     linkContext().remoteTakeHook = std::move(f);
@@ -189,30 +190,30 @@ void TSysDecoder::setHooks(Hooks hooks)
     m_hooks = std::move(hooks);
 }
 
-void TSysDecoder::potwierdz(int rozkaz)
+void TSysDecoder::acknowledge(int rozkaz)
 {
     Ack_Event.set();
-    m_hooks.PotwierdzRamke(CelSYS, rozkaz);
+    m_hooks.PotwierdzRamke(TargetSYS, rozkaz);
 }
 
 void TSysDecoder::Decode(const std::uint8_t* d, int len)
 {
-    if (!d || len < kRamkaKrotka) {
-        ++m_odrzucone;
+    if (!d || len < kShortFrame) {
+        ++m_rejected;
         return;
     }
     const int rozkaz = d[2];
-    int potrzeba = kRamkaKrotka;
+    int potrzeba = kShortFrame;
     switch (rozkaz) {
     case 9:
-    case 13: potrzeba = kRamkaAC; break;
-    case 24: potrzeba = kRamkaAD; break;
+    case 13: potrzeba = kFrameAC; break;
+    case 24: potrzeba = kFrameAD; break;
     case 12:
-    case 23: potrzeba = kRamkaAB; break;
+    case 23: potrzeba = kFrameAB; break;
     default: break;
     }
     if (len < potrzeba) {
-        ++m_odrzucone;
+        ++m_rejected;
         return;
     }
 
@@ -220,25 +221,25 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
     switch (rozkaz) {
     case 7:
     case 21:
-    case 22: probkaPojedyncza(d, rozkaz); return;
+    case 22: singleSample(d, rozkaz); return;
     case 9:
-    case 12: probkaFFT(d, rozkaz); return;
+    case 12: fftSample(d, rozkaz); return;
     case 13:
     case 23:
-    case 24: probkaDynamic(d, rozkaz); return;
-    case 10: meteo(d); return;
-    case 191: opcjaPinu(d); return;
+    case 24: dynamicSample(d, rozkaz); return;
+    case 10: weatherFrame(d); return;
+    case 191: pinOption(d); return;
     case 235: return;
 
     case 73: status73(d); break;
     case 56:
-        Nr_Systemu.store(std::int32_t(u32(d, 3)));
+        headState().Nr_Systemu.store(std::int32_t(u32(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlNumerSystemu();
         break;
-    case 68: optykaAdres(d); break;
+    case 68: opticsAddress(d); break;
     case 79:
-        Skyvane_System_Number.store(std::int32_t(u24(d, 3)));
+        headState().Skyvane_System_Number.store(std::int32_t(u24(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlSkyvaneSystemNumber();
         break;
@@ -250,15 +251,15 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
         disp.WyswietlWersjaBoard();
         break;
     case 97:
-    case 99: kalibracja(d); break;
-    case 123: optykaPamiec(d); break;
+    case 99: calibrationBlock(d); break;
+    case 123: opticsMemory(d); break;
     case 161:
         m_state.WyswietlLaserP.store(std::int32_t(u16(d, 3)));
         m_state.WyswietlLaserD.store(std::int32_t(u16(d, 5)));
         disp.WyswietlUstawieniaPID();
         break;
     case 163:
-        OutputStd.store(u16(d, 3) / 10.0);
+        headState().OutputStd.store(u16(d, 3) / 10.0);
         disp.ShowOutputStd();
         break;
     case 164:
@@ -268,7 +269,7 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
         m_state.WyswietlUstawieniaZYL_Amplification2.store(std::int32_t(u16(d, 9)));
         disp.WyswietlUstawieniaZYLWiazka();
         break;
-    case 167: wykresZYL(d); break;
+    case 167: zylChart(d); break;
     case 169:
         m_state.LifeTime.store(std::int32_t(u32(d, 3)));
         disp.WyswietlCzasPracySystemu();
@@ -278,39 +279,39 @@ void TSysDecoder::Decode(const std::uint8_t* d, int len)
         disp.WyswietlLiczbaUruchomienSystemu();
         break;
     case 181:
-        Faza_ZYL.store(std::int32_t(u16(d, 3)));
+        headState().Faza_ZYL.store(std::int32_t(u16(d, 3)));
         m_state.Dane_Odpowiedz_OK.store(true);
         disp.WyswietlFazaZYL();
         break;
-    case 192: datyKalibracji(d, false); break;
-    case 195: datyKalibracji(d, true); break;
-    case 200: meteoUzytkownika(d); break;
+    case 192: calibrationDates(d, false); break;
+    case 195: calibrationDates(d, true); break;
+    case 200: operatorWeather(d); break;
     case 241:
-        OutputStdHysteresis.store(std::int32_t(u16(d, 3)));
+        headState().OutputStdHysteresis.store(std::int32_t(u16(d, 3)));
         disp.ShowOutputStdHysteresis();
         break;
     default:  // 189 and anything unknown: acknowledged only
         break;
     }
-    potwierdz(rozkaz);
+    acknowledge(rozkaz);
 }
 
 // ---- samples
 
-void TSysDecoder::probkaPojedyncza(const std::uint8_t* d, int rozkaz)
+void TSysDecoder::singleSample(const std::uint8_t* d, int rozkaz)
 {
     const double wartosc = rozkaz == 21 ? double(s56(d, 3)) : double(s32(d, 3));
     const std::int32_t flaga = std::int32_t(u16(d, 12));
-    publikujProbke(wartosc, rozkaz, d[14], flaga, rozkaz == 21 ? 4.0 : 0.0, false);
+    publishSample(wartosc, rozkaz, d[14], flaga, rozkaz == 21 ? 4.0 : 0.0, false);
     if (rozkaz == 21 && (flaga & 0x0002))
         m_hooks.ZaliczZdalnieSymulacja();
     Measure_Event.set();
 }
 
-void TSysDecoder::publikujProbke(double wartosc, int rozkaz, int poziom, std::int32_t flaga,
+void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int32_t flaga,
                                  double predkoscWsp, bool wysokaCzestotliwosc)
 {
-    m_state.Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& p) {
+    m_state.Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& p) {
         p.sygnal.Wartosc = wartosc;
         p.sygnal.Typ = rozkaz;
         p.sygnal.Poziom = poziom;
@@ -338,13 +339,13 @@ void TSysDecoder::publikujProbke(double wartosc, int rozkaz, int poziom, std::in
     }
 }
 
-void TSysDecoder::probkaFFT(const std::uint8_t* d, int rozkaz)
+void TSysDecoder::fftSample(const std::uint8_t* d, int rozkaz)
 {
     TPaczka paczka{};
     int n;
     int poziom;
     std::int32_t flaga;
-    TAppendWynik w;
+    TAppendResult w;
     if (rozkaz == 9) {
         n = rozpakujKrotka(d, paczka);
         poziom = d[3];
@@ -356,39 +357,39 @@ void TSysDecoder::probkaFFT(const std::uint8_t* d, int rozkaz)
         flaga = std::int32_t(u16(d, 3));
         w = m_state.FFT.append(std::span(paczka.data(), std::size_t(n)), FFTLimit40, 40);
     }
-    publikujProbke(0.0, rozkaz, poziom, flaga, 0.0, true);
-    if (w.obudz)
+    publishSample(0.0, rozkaz, poziom, flaga, 0.0, true);
+    if (w.wakeWaiters)
         Measure_Event.set();
 }
 
-void TSysDecoder::probkaDynamic(const std::uint8_t* d, int rozkaz)
+void TSysDecoder::dynamicSample(const std::uint8_t* d, int rozkaz)
 {
     TPaczka paczka{};
     int n;
     int poziom;
     std::int32_t flaga;
-    TAppendWynik w;
+    TAppendResult w;
     if (rozkaz == 23) {
         n = rozpakujBlok(d, paczka);
         poziom = d[1];
         flaga = std::int32_t(u16(d, 3));
         w = dynamicHandOver().append(std::span(paczka.data(), std::size_t(n)), 40, nullptr, false);
-        publikujProbke(0.0, rozkaz, poziom, flaga, 0.0, true);
+        publishSample(0.0, rozkaz, poziom, flaga, 0.0, true);
     } else {
         n = rozpakujKrotka(d, paczka);
         poziom = d[3];
         flaga = std::int32_t(u16(d, 4));
         TDynamic3DSample xy;
         const TDynamic3DSample* pxy = nullptr;
-        if (rozkaz == 24 && u16(d, 24) != kBrak3D) {
+        if (rozkaz == 24 && u16(d, 24) != kNo3D) {
             xy.X = -double(s16(d, 24)) / 10.0;
             xy.Y = -double(s16(d, 26)) / 10.0;
             pxy = &xy;
         }
         w = dynamicHandOver().append(std::span(paczka.data(), std::size_t(n)), 4, pxy, rozkaz == 24);
-        publikujProbke(double(paczka[0]), rozkaz, poziom, flaga, 10.0, true);
+        publishSample(double(paczka[0]), rozkaz, poziom, flaga, 10.0, true);
     }
-    if (w.obudz || rozkaz != 23)
+    if (w.wakeWaiters || rozkaz != 23)
         Measure_Event.set();
 }
 
@@ -396,7 +397,7 @@ void TSysDecoder::status73(const std::uint8_t* d)
 {
     const std::int32_t flaga = std::int32_t(u16(d, 12));
     const int poziom = d[14];
-    m_state.Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& p) {
+    m_state.Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& p) {
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
     });
@@ -404,10 +405,10 @@ void TSysDecoder::status73(const std::uint8_t* d)
     Measure_Event.set();
 }
 
-void TSysDecoder::meteo(const std::uint8_t* d)
+void TSysDecoder::weatherFrame(const std::uint8_t* d)
 {
     const int kanal = d[3];
-    m_state.Meteo.publish([&](TMeteoOdczyt& m) {
+    m_state.Meteo.publish([&](TWeatherReading& m) {
         if (kanal < 4) {
             const auto k = std::size_t(kanal);
             m.IORead_Temperatura[k] = std::int32_t(u16(d, 4));
@@ -423,31 +424,31 @@ void TSysDecoder::meteo(const std::uint8_t* d)
 
 // ---- replies
 
-void TSysDecoder::kalibracja(const std::uint8_t* d)
+void TSysDecoder::calibrationBlock(const std::uint8_t* d)
 {
     const int offset = d[14];
     const int item = offset >> 3;
     if (item >= DaneKalibracjaOkSize || offset + 8 > DaneKalibracjaSize)
         return;
-    if (Dane_Kalibracja_OK.at(item))
+    if (headState().Dane_Kalibracja_OK.at(item))
         return;  // a repeated reply
-    Dane_Kalibracja.update([&](auto& a) {
+    headState().Dane_Kalibracja.update([&](auto& a) {
         for (int k = 0; k < 8; ++k)
             a[std::size_t(offset + k)] = d[3 + k];
     });
-    Dane_Kalibracja_OK.setAt(item, true);
+    headState().Dane_Kalibracja_OK.setAt(item, true);
     display().ZapiszOdebraneDane(QString::number(item));
 }
 
-void TSysDecoder::optykaAdres(const std::uint8_t* d)
+void TSysDecoder::opticsAddress(const std::uint8_t* d)
 {
     ISysDisplay& disp = display();
     for (int k = 0; k < 3; ++k)
-        disp.UstawTekst(QStringLiteral("SerwisXYZOptykaAdres%1Edit").arg(k + 1),
+        disp.PutText(QStringLiteral("SerwisXYZOptykaAdres%1Edit").arg(k + 1),
                         QString::number(d[5 + k], 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
 
-void TSysDecoder::optykaPamiec(const std::uint8_t* d)
+void TSysDecoder::opticsMemory(const std::uint8_t* d)
 {
     ISysDisplay& disp = display();
     bool ok = false;
@@ -461,17 +462,17 @@ void TSysDecoder::optykaPamiec(const std::uint8_t* d)
     const int blok = d[4];
     if (blok == 0) {
         for (int k = 0; k < 4; ++k)
-            disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1), slowa[std::size_t(k)]);
+            disp.PutText(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1), slowa[std::size_t(k)]);
     } else if (blok == 2) {
-        disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData5Edit"), slowa[0]);
-        disp.UstawTekst(QStringLiteral("SerwisXYZOptykaData6Edit"), slowa[1]);
-        disp.UstawTekst(QStringLiteral("SerwisOptykaKalibracjaTypEdit"), slowa[2]);
-        disp.UstawTekst(QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), slowa[3]);
+        disp.PutText(QStringLiteral("SerwisXYZOptykaData5Edit"), slowa[0]);
+        disp.PutText(QStringLiteral("SerwisXYZOptykaData6Edit"), slowa[1]);
+        disp.PutText(QStringLiteral("SerwisOptykaKalibracjaTypEdit"), slowa[2]);
+        disp.PutText(QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), slowa[3]);
         disp.ObliczOptykaData();
     }
 }
 
-void TSysDecoder::wykresZYL(const std::uint8_t* d)
+void TSysDecoder::zylChart(const std::uint8_t* d)
 {
     if (activeCaptureMode.load() != TCaptureMode::service)
         return;
@@ -480,24 +481,24 @@ void TSysDecoder::wykresZYL(const std::uint8_t* d)
     for (int k = 0; k < 3; ++k) {
         const auto x = u16(d, 3 + 4 * k);
         const auto y = u16(d, 5 + 4 * k);
-        disp.ZYLSeriesDodaj(x, y);
+        disp.AddZYLSeriesPoint(x, y);
         if (nagrywaj)
-            disp.ZapiszJakoscSygnalu(QString::number(x) + QLatin1Char(' ') + QString::number(y));
+            disp.StoreSignalQuality(QString::number(x) + QLatin1Char(' ') + QString::number(y));
     }
-    if (disp.ZYLSeriesLiczba() > kPunktyWykresuMax)
-        disp.ZYLSeriesUsunNajstarsze(3);
+    if (disp.ZYLSeriesCount() > kChartPointsMax)
+        disp.RemoveOldestZYLSeriesPoint(3);
     std::int32_t krok = m_state.ZYLOdzwiezWykresStep.load();
     if (krok <= 0)
         krok = 1;
     std::int32_t licznik = m_state.ZYLOdswiezWykres.load();
     if (licznik % krok == 0) {
-        disp.SerwisZYLChartOdswiez();
+        disp.RefreshServiceZYLChart();
         licznik = 0;
     }
     m_state.ZYLOdswiezWykres.store(licznik + 1);
 }
 
-void TSysDecoder::opcjaPinu(const std::uint8_t* d)
+void TSysDecoder::pinOption(const std::uint8_t* d)
 {
     QString tresc;
     for (int k = 6; k <= 14 && d[k] != 0; ++k)
@@ -505,11 +506,11 @@ void TSysDecoder::opcjaPinu(const std::uint8_t* d)
     m_hooks.DodajOpcjeDoPinu(d[3], d[4], d[5], tresc);
 }
 
-void TSysDecoder::datyKalibracji(const std::uint8_t* d, bool czujniki)
+void TSysDecoder::calibrationDates(const std::uint8_t* d, bool czujniki)
 {
     const QDate pierwsza = dataLubDomyslna(d[3], d[4], int(u16(d, 5)));
     const QDate druga = dataLubDomyslna(d[7], d[8], int(u16(d, 9)));
-    m_state.DatyKalibracji.update([&](TDatyKalibracji& t) {
+    m_state.DatyKalibracji.update([&](TCalibrationDates& t) {
         if (czujniki) {
             t.data_kalibracji_czujnikow = pierwsza;
             t.data_nastepnej_kalibracji_czujnikow = druga;
@@ -520,11 +521,11 @@ void TSysDecoder::datyKalibracji(const std::uint8_t* d, bool czujniki)
     });
 }
 
-void TSysDecoder::meteoUzytkownika(const std::uint8_t* d)
+void TSysDecoder::operatorWeather(const std::uint8_t* d)
 {
     const int flagi = d[3];
-    auto wartosc = [&](int bit, std::int32_t v) { return (flagi >> bit & 1) ? v : MeteoNieUstawione; };
-    m_state.MeteoUzytkownik.update([&](TMeteoUzytkownik& m) {
+    auto wartosc = [&](int bit, std::int32_t v) { return (flagi >> bit & 1) ? v : WeatherNotSet; };
+    m_state.MeteoUzytkownik.update([&](TOperatorWeather& m) {
         for (int k = 0; k < 4; ++k)
             m.User_Temperatura_Meteo[std::size_t(k)] = wartosc(k, std::int32_t(u16(d, 4 + 2 * k)));
         m.User_Cisnienie_Meteo = wartosc(4, std::int32_t(u16(d, 12)));

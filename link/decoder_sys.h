@@ -42,16 +42,16 @@ public:
 
     // Service page edit boxes by component name (`SerwisXYZOptykaAdres1Edit`
     // ...): set a text, read the text typed in.
-    virtual void UstawTekst(const QString& komponent, const QString& tekst) {}
+    virtual void PutText(const QString& komponent, const QString& tekst) {}
     virtual QString Tekst(const QString& komponent) { return {}; }
 
     // Service signal chart `SerwisZYLChart` with its series `ZYLSeries_X`.
-    virtual void ZYLSeriesDodaj(double x, double y) {}
-    virtual int ZYLSeriesLiczba() { return 0; }
-    virtual void ZYLSeriesUsunNajstarsze(int n) {}
-    virtual void SerwisZYLChartOdswiez() {}
+    virtual void AddZYLSeriesPoint(double x, double y) {}
+    virtual int ZYLSeriesCount() { return 0; }
+    virtual void RemoveOldestZYLSeriesPoint(int n) {}
+    virtual void RefreshServiceZYLChart() {}
     // One line into the signal-quality file `PlikJakoscSygnalu` (while open).
-    virtual void ZapiszJakoscSygnalu(const QString& linia) {}
+    virtual void StoreSignalQuality(const QString& linia) {}
     // Received-frame log `SniffRamkiOdebrane` (while open).
     virtual void ZapiszOdebraneDane(const QString& bufor) {}
 };
@@ -63,7 +63,7 @@ void setSysDisplay(ISysDisplay* display);
 
 // `ZaliczZdalnieSymulacja` of the running signal thread: the signal thread
 // installs it while it runs and removes it (empty function) when it ends.
-void setZaliczZdalnieSymulacja(std::function<void()> f);
+void setRemoteAcceptSimulation(std::function<void()> f);
 
 class TSysDecoder {
 public:
@@ -91,34 +91,34 @@ public:
     void Decode(const std::uint8_t* data, int len);
 
     // Frames dropped because they were shorter than their command needs.
-    std::uint64_t odrzucone() const { return m_odrzucone; }
+    std::uint64_t rejected() const { return m_rejected; }
 
 private:
     ISysDisplay& display() const { return m_display ? *m_display : sysDisplay(); }
-    void potwierdz(int rozkaz);
+    void acknowledge(int rozkaz);
 
-    void probkaPojedyncza(const std::uint8_t* d, int rozkaz);
-    void probkaFFT(const std::uint8_t* d, int rozkaz);
-    void probkaDynamic(const std::uint8_t* d, int rozkaz);
+    void singleSample(const std::uint8_t* d, int rozkaz);
+    void fftSample(const std::uint8_t* d, int rozkaz);
+    void dynamicSample(const std::uint8_t* d, int rozkaz);
     void status73(const std::uint8_t* d);
-    void meteo(const std::uint8_t* d);
-    void kalibracja(const std::uint8_t* d);
-    void optykaAdres(const std::uint8_t* d);
-    void optykaPamiec(const std::uint8_t* d);
-    void wykresZYL(const std::uint8_t* d);
-    void opcjaPinu(const std::uint8_t* d);
-    void datyKalibracji(const std::uint8_t* d, bool czujniki);
-    void meteoUzytkownika(const std::uint8_t* d);
+    void weatherFrame(const std::uint8_t* d);
+    void calibrationBlock(const std::uint8_t* d);
+    void opticsAddress(const std::uint8_t* d);
+    void opticsMemory(const std::uint8_t* d);
+    void zylChart(const std::uint8_t* d);
+    void pinOption(const std::uint8_t* d);
+    void calibrationDates(const std::uint8_t* d, bool czujniki);
+    void operatorWeather(const std::uint8_t* d);
     // Publishes the sample record and the status word; predkoscWsp 0: no
     // velocity reference. High-rate samples clear the zeroing counter,
     // single samples count it down.
-    void publikujProbke(double wartosc, int rozkaz, int poziom, std::int32_t flaga,
+    void publishSample(double wartosc, int rozkaz, int poziom, std::int32_t flaga,
                         double predkoscWsp, bool wysokaCzestotliwosc);
 
     THeadState& m_state;
     ISysDisplay* m_display = nullptr;
     Hooks m_hooks;
-    std::uint64_t m_odrzucone = 0;
+    std::uint64_t m_rejected = 0;
 };
 
 } // namespace zyl

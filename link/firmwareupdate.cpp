@@ -303,7 +303,7 @@ private:
     {
         const TFirmwareKind kind = m_image.kind;
         if (IsDspFirmware(kind)) {
-            if (!send(BuildFrame(CelDSP, 43, 2, 2)))
+            if (!send(BuildFrame(TargetDSP, 43, 2, 2)))
                 return false;
             m_clock.sleepMs(m_timing.headStartPauseMs);
             std::uint8_t b = 0;

@@ -10,20 +10,20 @@
 namespace zyl {
 
 // Start bytes and whole lengths (start byte included) of what the head sends.
-inline constexpr uint8_t RamkaStartAA = 0xAA;  // 16-byte reply, CRC-8 in byte 15
-inline constexpr uint8_t RamkaStartAB = 0xAB;  // 117-byte block of the main processor, no check
-inline constexpr uint8_t RamkaStartAC = 0xAC;  // 26-byte data frame, sum in bytes 24-25
-inline constexpr uint8_t RamkaStartAD = 0xAD;  // 30-byte data frame, sum in bytes 28-29
-inline constexpr int RamkaDlugoscAA = 16;
-inline constexpr int RamkaDlugoscAB = 117;
-inline constexpr int RamkaDlugoscAC = 26;
-inline constexpr int RamkaDlugoscAD = 30;
+inline constexpr uint8_t FrameStartAA = 0xAA;  // 16-byte reply, CRC-8 in byte 15
+inline constexpr uint8_t FrameStartAB = 0xAB;  // 117-byte block of the main processor, no check
+inline constexpr uint8_t FrameStartAC = 0xAC;  // 26-byte data frame, sum in bytes 24-25
+inline constexpr uint8_t FrameStartAD = 0xAD;  // 30-byte data frame, sum in bytes 28-29
+inline constexpr int FrameLengthAA = 16;
+inline constexpr int FrameLengthAB = 117;
+inline constexpr int FrameLengthAC = 26;
+inline constexpr int FrameLengthAD = 30;
 
-// Targets carried in byte 1 of a 0xAA frame (CelADC 173, CelSYS 176 and
-// CelDSP 213) are declared with the command frames in link/sendtable.h.
+// Targets carried in byte 1 of a 0xAA frame (TargetADC 173, TargetSYS 176 and
+// TargetDSP 213) are declared with the command frames in link/sendtable.h.
 
 // Size of the assembler's frame buffer (indices 0..150).
-inline constexpr int RamkaBuforSize = 151;
+inline constexpr int FrameBufferSize = 151;
 
 class IFrameDecoders {
 public:

@@ -49,8 +49,8 @@ bool writeLink(const std::uint8_t* bufor, int n)
         }
         // A write that failed because the line is gone ends the link now,
         // not when the keep-alive runs out.
-        if (!wyslane && LaczeUszkodzone(*t))
-            ZglosUtrateLacza(t.get());
+        if (!wyslane && LinkBroken(*t))
+            ReportLinkLoss(t.get());
         return wyslane;
     } catch (const std::exception& e) {
         g_writeFailures.caught(zylLinkSender(), "writing to the head", e);
@@ -82,7 +82,7 @@ void setSentFrameSink(std::shared_ptr<ISentFrameSink> sink)
     c.sentFrameSink = std::move(sink);
 }
 
-void setResetSymulacjiHook(std::function<void()> hook)
+void setSimulationResetHook(std::function<void()> hook)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.linkMx);
@@ -96,7 +96,7 @@ void setRotaryZeroHook(std::function<void()> hook)
     c.rotaryZeroHook = std::move(hook);
 }
 
-QString SniffLiniaWyslane(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych)
+QString SniffSentLine(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     QString line = QString::number(tick);
@@ -111,16 +111,16 @@ QString SniffLiniaWyslane(std::int64_t tick, const std::uint8_t* bufor, int licz
     return line;
 }
 
-bool SniffWyslanePrzepusc(const std::uint8_t* bufor, int liczba_danych)
+bool SniffPassSent(const std::uint8_t* bufor, int liczba_danych)
 {
     if (!SniffMonitor.load() || !SniffFiltrWyslane.load())
         return false;
     if (!bufor || liczba_danych < 2)
         return true;  // no target byte: like any other target
     switch (bufor[1]) {
-    case CelADC: return SniffFiltrADC.load();
-    case CelSYS: return SniffFiltrSYS.load();
-    case CelDSP: return SniffFiltrDSP.load();
+    case TargetADC: return SniffFiltrADC.load();
+    case TargetSYS: return SniffFiltrSYS.load();
+    case TargetDSP: return SniffFiltrDSP.load();
     default: return true;
     }
 }
@@ -129,11 +129,11 @@ bool IO_SendString(const std::uint8_t* bufor, int liczba_danych)
 {
     if (!bufor || liczba_danych <= 0)
         return false;
-    if (SniffWyslanePrzepusc(bufor, liczba_danych)) {
+    if (SniffPassSent(bufor, liczba_danych)) {
         if (const auto sink = snapshot(linkContext().sentFrameSink)) {
             try {
                 sink->ZapiszWyslaneDane(
-                    SniffLiniaWyslane(linkClock().nowMs(), bufor, liczba_danych));
+                    SniffSentLine(linkClock().nowMs(), bufor, liczba_danych));
             } catch (const std::exception& e) {
                 // A failing log never stops the frame.
                 g_sentLogFailures.caught(zylLinkSender(), "the sent-data log", e);
@@ -147,7 +147,7 @@ bool IO_SendString(const std::uint8_t* bufor, int liczba_danych)
 
 void IO_Reset()
 {
-    static const TWysylanie_Ramka reset = BuildFrame(CelSYS, 82, 0, 0);
+    static const TWysylanie_Ramka reset = BuildFrame(TargetSYS, 82, 0, 0);
     IClock& clock = linkClock();
     switch (Typ_Polaczenie.load()) {
     case _polacz_bt:
@@ -183,8 +183,8 @@ bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const s
     if (rotaryZero)
         rotaryZero();
     headState().Zerowanie();
-    wyslij(CelSYS, 72, 0, 0);
-    wyslij(CelSYS, 64, 0, 0);
+    wyslij(TargetSYS, 72, 0, 0);
+    wyslij(TargetSYS, 64, 0, 0);
     if (Typ_Polaczenie.load() == _polacz_bt)
         return true;
     if (Typ_Polaczenie.load() == _brak_polaczenia)

@@ -48,9 +48,9 @@ public:
 void setSentFrameSink(std::shared_ptr<ISentFrameSink> sink);
 
 // "<tick> AA,B0,48,...," for at most the first 8 bytes.
-QString SniffLiniaWyslane(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych);
+QString SniffSentLine(std::int64_t tick, const std::uint8_t* bufor, int liczba_danych);
 // Whether a sent frame is logged under the current sniffer switches.
-bool SniffWyslanePrzepusc(const std::uint8_t* bufor, int liczba_danych);
+bool SniffPassSent(const std::uint8_t* bufor, int liczba_danych);
 
 // Writes the bytes to the open link in one write; true when all went out.
 // Logs the frame to the sniffer first when the filters let it through.
@@ -68,7 +68,7 @@ bool IO_Zerowanie(const std::function<bool(int, int, int, int)>& wyslij, const s
 
 // Hooks installed by later layers; none installed: nothing happens.
 // Restart of the built-in simulator after a reset in simulation mode.
-void setResetSymulacjiHook(std::function<void()> hook);
+void setSimulationResetHook(std::function<void()> hook);
 // Sends the rotary device its zero frame when it is connected.
 void setRotaryZeroHook(std::function<void()> hook);
 

@@ -29,13 +29,13 @@ std::atomic<bool> send_message{false};
 
 namespace {
 
-constexpr std::int64_t kKrokCzekaniaMs = 5;
-constexpr int kPauzaPoResecieUsbMs = 50;
-constexpr int kPauzaPoRozlaczeniuBtMs = 100;
-constexpr int kPauzaPoKasowaniuFlagMs = 50;
+constexpr std::int64_t kWaitStepMs = 5;
+constexpr int kPauseAfterUsbResetMs = 50;
+constexpr int kPauseAfterBtDisconnectMs = 100;
+constexpr int kPauseAfterFlagClearMs = 50;
 
 // ---------------------------------------------------------------- USB routines as the bus
-constexpr std::int32_t kBaudGlowicy = 3000000;
+constexpr std::int32_t kHeadBaud = 3000000;
 
 // The named serial device's line, or empty when none is offered now.
 QString opisTty()
@@ -43,7 +43,7 @@ QString opisTty()
     if (Is_Symulacja.load())
         return {};
     const QString sciezka = headTty();
-    return sciezka.isEmpty() ? QString() : NazwaUrzadzeniaTty(sciezka);
+    return sciezka.isEmpty() ? QString() : TtyDeviceName(sciezka);
 }
 
 class TUsbRoutinesBus final : public IHeadUsbBus {
@@ -73,7 +73,7 @@ public:
     std::shared_ptr<IByteTransport> MakeTransport(const QString& description) override
     {
         if (const QString tty = opisTty(); !tty.isEmpty() && description == tty)
-            return std::make_shared<TTtyTransport>(headTty(), kBaudGlowicy);
+            return std::make_shared<TTtyTransport>(headTty(), kHeadBaud);
         return std::make_shared<TUsbTransport>(description);
     }
 
@@ -169,10 +169,10 @@ int polaczUsb(const QString& nazwa)
         IHeadUsbBus& bus = headUsbBus();
         std::uint32_t liczba = 0;
         if (!bus.CreateDeviceList(liczba) || liczba == 0)
-            return IOConnectBrakUrzadzen;
+            return IOConnectNoDevices;
         const QStringList opisy = bus.DeviceDescriptions();
         if (opisy.isEmpty())
-            return IOConnectBrakUrzadzen;
+            return IOConnectNoDevices;
         for (const QString& opis : opisy) {
             if (!opis.contains(nazwa))
                 continue;
@@ -192,7 +192,7 @@ int polaczUsb(const QString& nazwa)
             Typ_Polaczenie.store(_polacz_usb);
             Is_Polaczenie.store(true);
             IO_Reset();
-            linkClock().sleepMs(kPauzaPoResecieUsbMs);
+            linkClock().sleepMs(kPauseAfterUsbResetMs);
             if (straz->udane() && t->isOpen()) {
                 setHeadTransport(t);
                 return IOConnectOk;
@@ -201,19 +201,19 @@ int polaczUsb(const QString& nazwa)
             t->close();
             t.reset();
         }
-        return IOConnectBrakOtwarcia;
+        return IOConnectNotOpened;
     } catch (const std::exception& e) {
         logCaught(zylLinkTransport(), "connecting over USB", e);
         zerujStanLacza();
         if (t)
             t->close();
-        return IOConnectWyjatek;
+        return IOConnectException;
     } catch (...) {
         logCaught(zylLinkTransport(), "connecting over USB");
         zerujStanLacza();
         if (t)
             t->close();
-        return IOConnectWyjatek;
+        return IOConnectException;
     }
 }
 
@@ -234,19 +234,19 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
                 logCaught(zylLinkTransport(), "closing the Bluetooth link after a failure");
             }
         }
-        return IOConnectWyjatek;
+        return IOConnectException;
     };
     try {
         WysylanieRamkaOff();
         OdczytRamkaOff();
         if (!bt)
-            return IOConnectNiePolaczony;
+            return IOConnectNotConnected;
         IRfcommClient& klient = bt->client();
         IClock& zegar = linkClock();
 
         if (klient.state() != TRfcommState::Disconnected) {
             klient.disconnect();
-            zegar.sleepMs(BtPauzaPoRozlaczeniuMs);
+            zegar.sleepMs(BtPauseAfterDisconnectMs);
         }
         if (klient.state() == TRfcommState::Disconnected && adres != 0) {
             // Radio 0 lets the system choose; a radio that is not there
@@ -260,25 +260,25 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
                 klient.setAddress(adres);
                 bt->setRadio(*przez);
                 if (klient.connect(*przez))
-                    CzekajPrzetwarzajac([&] { return klient.state() != TRfcommState::Connecting; },
-                                        BtLimitPolaczeniaMs);
+                    WaitProcessingEvents([&] { return klient.state() != TRfcommState::Connecting; },
+                                        BtConnectLimitMs);
             }
         }
 
         const TRfcommState stan = klient.state();
         if (stan == TRfcommState::Connected) {
-            static const TWysylanie_Ramka reset = BuildFrame(CelSYS, 82, 0, 0);
+            static const TWysylanie_Ramka reset = BuildFrame(TargetSYS, 82, 0, 0);
             Reset_Event.reset();
             linkContext().headAnswered.store(false);
             send_message.store(true);
             for (int k = 0; k < 3; ++k) {
                 bt->write(reset.data(), std::int64_t(reset.size()));
                 if (k < 2)
-                    zegar.sleepMs(BtPauzaResetuMs);
+                    zegar.sleepMs(BtResetPauseMs);
             }
-            CzekajPrzetwarzajac([] { return linkContext().headAnswered.load(); }, BtLimitOdpowiedziMs);
+            WaitProcessingEvents([] { return linkContext().headAnswered.load(); }, BtAnswerLimitMs);
             send_message.store(false);
-            const bool odpowiedz = CzekajPrzetwarzajac([] { return Reset_Event.isSet(); }, BtLimitResetEventMs);
+            const bool odpowiedz = WaitProcessingEvents([] { return Reset_Event.isSet(); }, BtLimitResetEventMs);
             if (odpowiedz && klient.state() == TRfcommState::Connected) {
                 // The reader starts at what comes next, as after any start.
                 bt->purge(true, false);
@@ -288,13 +288,13 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
                 return IOConnectOk;
             }
             klient.disconnect();
-            return IOConnectBrakOdpowiedzi;
+            return IOConnectNoAnswer;
         }
         if (stan == TRfcommState::Connecting) {
             klient.disconnect();  // the attempt would otherwise go on alone
-            return IOConnectWTrakcie;
+            return IOConnectInProgress;
         }
-        return IOConnectNiePolaczony;
+        return IOConnectNotConnected;
     } catch (const std::exception& e) {
         logCaught(zylLinkTransport(), "connecting over Bluetooth", e);
         return cleanUpAfterException();
@@ -306,7 +306,7 @@ int polaczBt(std::uint64_t adres, std::uint64_t radio)
 
 } // namespace
 
-TTyp_Polaczenie Ostatnie_Polaczenie()
+TTyp_Polaczenie LastConnection()
 {
     return linkContext().lastLinkType.load();
 }
@@ -325,15 +325,15 @@ QString headTty()
     return c.tty;
 }
 
-QString NazwaUrzadzeniaTty(const QString& path)
+QString TtyDeviceName(const QString& path)
 {
-    return QLatin1String(SlowoProduktu) + QStringLiteral(" (") + path + QLatin1Char(')');
+    return QLatin1String(ProductWord) + QStringLiteral(" (") + path + QLatin1Char(')');
 }
 
-bool JestUrzadzeniemTty(const QString& name)
+bool IsTtyDevice(const QString& name)
 {
     const QString sciezka = headTty();
-    return !sciezka.isEmpty() && name == NazwaUrzadzeniaTty(sciezka);
+    return !sciezka.isEmpty() && name == TtyDeviceName(sciezka);
 }
 
 IHeadUsbBus& headUsbBus()
@@ -407,11 +407,11 @@ int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_i
     TTyp_Polaczenie sciezka = typ_polaczenie_in;
     if (Is_Symulacja.load()) {
         sciezka = _polacz_usb;
-        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+        ProgramSettings().Typ_Polaczenie_To_Be = _polacz_usb;
     }
     zamknijPoprzednie(sciezka);
 
-    int wynik = IOConnectBrakUrzadzen;
+    int wynik = IOConnectNoDevices;
     switch (sciezka) {
     case _polacz_usb: wynik = polaczUsb(bt_name); break;
     case _polacz_bt: wynik = polaczBt(com_polaczenie_in, bt_radio); break;
@@ -433,7 +433,7 @@ bool IO_Disconnect()
         if (przezBt) {
             if (bt && !klientRozlaczony(*bt)) {
                 bt->close();
-                linkClock().sleepMs(kPauzaPoRozlaczeniuBtMs);
+                linkClock().sleepMs(kPauseAfterBtDisconnectMs);
             }
             wynik = true;
         } else if (t) {
@@ -469,7 +469,7 @@ bool usbEnumDevices(QStringList& lista)
             return false;
         const QStringList opisy = bus.DeviceDescriptions();
         for (const QString& opis : opisy) {
-            if (opis.contains(QLatin1String(SlowoProduktu)))
+            if (opis.contains(QLatin1String(ProductWord)))
                 lista << Rebranding(opis);
         }
         return !opisy.isEmpty();
@@ -484,7 +484,7 @@ bool usbEnumDevices(QStringList& lista)
 
 bool btEnumDevices(QStringList& lista)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     try {
         linkContext().foundDevices.clear();
         const QPointer<IBtManager> m = headBtManager();
@@ -503,14 +503,14 @@ bool btEnumDevices(QStringList& lista)
             bool dostepne = false;
             bool wystartowalo = false;
             for (const TBtRadio& r : m->radios()) {
-                if (m->startDiscovery(r.address, BtCzasWyszukiwaniaMs))
+                if (m->startDiscovery(r.address, BtSearchTimeMs))
                     wystartowalo = true;
                 dostepne = dostepne || r.available;
                 linkClock().sleepMs(100);
             }
             // Nothing to wait for when no discovery started.
             if (dostepne && wystartowalo)
-                CzekajPrzetwarzajac([&m] { return !m || !m->isDiscovering(); }, BtLimitWyszukiwaniaMs);
+                WaitProcessingEvents([&m] { return !m || !m->isDiscovering(); }, BtSearchLimitMs);
         }
 
         u.bt_name_list.clear();
@@ -523,7 +523,7 @@ bool btEnumDevices(QStringList& lista)
             if (!radio)
                 continue;
             const QString nazwa = m->remoteName(radio->address, std::uint64_t(f.devAddress));
-            if (!nazwa.toUpper().contains(QLatin1String(SlowoProduktu)))
+            if (!nazwa.toUpper().contains(QLatin1String(ProductWord)))
                 continue;
             u.bt_address_list << QString::number(quint64(f.devAddress));
             u.bt_radio_list << QString::number(quint64(f.radioAddress));
@@ -543,11 +543,11 @@ bool btEnumDevices(QStringList& lista)
 void ResetFlagiBledowSystem()
 {
     for (const int rozkaz : {61, 63, 65, 64})
-        WysylanieRamka(CelSYS, rozkaz, 0, 0);
-    linkClock().sleepMs(kPauzaPoKasowaniuFlagMs);
+        WysylanieRamka(TargetSYS, rozkaz, 0, 0);
+    linkClock().sleepMs(kPauseAfterFlagClearMs);
 }
 
-bool ZglosUtrateLacza(const IByteTransport* transport)
+bool ReportLinkLoss(const IByteTransport* transport)
 {
     if (!transport || linkContext().connectsRunning.load() > 0)
         return false;
@@ -575,14 +575,14 @@ bool ZglosUtrateLacza(const IByteTransport* transport)
     return true;
 }
 
-void setUtrataLaczaHook(std::function<void()> hook)
+void setLinkLossHook(std::function<void()> hook)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.linkLossMx);
     c.linkLossHook = std::move(hook);
 }
 
-bool LaczeUszkodzone(IByteTransport& transport)
+bool LinkBroken(IByteTransport& transport)
 {
     try {
         if (!transport.isOpen())
@@ -595,7 +595,7 @@ bool LaczeUszkodzone(IByteTransport& transport)
     }
 }
 
-bool CzekajPrzetwarzajac(const std::function<bool()>& warunek, std::int64_t limitMs)
+bool WaitProcessingEvents(const std::function<bool()>& warunek, std::int64_t limitMs)
 {
     IClock& zegar = linkClock();
     const std::int64_t start = zegar.nowMs();
@@ -606,7 +606,7 @@ bool CzekajPrzetwarzajac(const std::function<bool()>& warunek, std::int64_t limi
         const std::int64_t minelo = zegar.nowMs() - start;
         if (minelo >= limitMs)
             return false;
-        zegar.sleepMs(std::min(kKrokCzekaniaMs, limitMs - minelo));
+        zegar.sleepMs(std::min(kWaitStepMs, limitMs - minelo));
     }
 }
 

@@ -32,34 +32,34 @@ class TBtTransport;
 // IO_Connect's result codes; the connect routine shows the failing one.
 inline constexpr int IOConnectOk = 1;
 // No FTDI device, an empty device table, or no link type asked for.
-inline constexpr int IOConnectBrakUrzadzen = -1;
+inline constexpr int IOConnectNoDevices = -1;
 // An exception during the Bluetooth or USB steps.
-inline constexpr int IOConnectWyjatek = -3;
+inline constexpr int IOConnectException = -3;
 // FTDI devices present, but none whose description holds the name could be
 // opened, set up and reset.
-inline constexpr int IOConnectBrakOtwarcia = -5;
+inline constexpr int IOConnectNotOpened = -5;
 // Bluetooth connected, but the head did not answer the reset frames in time
 // (or the link dropped before it did).
-inline constexpr int IOConnectBrakOdpowiedzi = -7;
+inline constexpr int IOConnectNoAnswer = -7;
 // The Bluetooth client was still connecting when the wait ended.
-inline constexpr int IOConnectWTrakcie = -8;
+inline constexpr int IOConnectInProgress = -8;
 // The Bluetooth client is not connected.
-inline constexpr int IOConnectNiePolaczony = -10;
+inline constexpr int IOConnectNotConnected = -10;
 
 // Time limits of the Bluetooth waits, milliseconds.
-inline constexpr int BtPauzaPoRozlaczeniuMs = 1000;
-inline constexpr int BtLimitPolaczeniaMs = 10000;
-inline constexpr int BtPauzaResetuMs = 100;
-inline constexpr int BtLimitOdpowiedziMs = 5000;
+inline constexpr int BtPauseAfterDisconnectMs = 1000;
+inline constexpr int BtConnectLimitMs = 10000;
+inline constexpr int BtResetPauseMs = 100;
+inline constexpr int BtAnswerLimitMs = 5000;
 inline constexpr int BtLimitResetEventMs = 1000;
-inline constexpr int BtCzasWyszukiwaniaMs = 7000;
-inline constexpr int BtLimitWyszukiwaniaMs = 20000;
+inline constexpr int BtSearchTimeMs = 7000;
+inline constexpr int BtSearchLimitMs = 20000;
 
 // Which devices a device search lists.
 enum TSearchConnection : int { _sc_usb = 0, _sc_bt = 1, _sc_all = 2 };
 
 // The product word a head's USB description or Bluetooth name carries.
-inline constexpr char SlowoProduktu[] = "ZYL";
+inline constexpr char ProductWord[] = "ZYL";
 
 // ---------------------------------------------------------------- link state
 // The link is open. Set by IO_Connect, cleared by IO_Disconnect (and by the
@@ -70,13 +70,13 @@ extern std::atomic<std::uint32_t> Con_Handle;
 // True while IO_Connect waits for the head's first answer over Bluetooth.
 extern std::atomic<bool> send_message;
 
-// The link chosen for the next connect is Ustawienia().Typ_Polaczenie_To_Be
+// The link chosen for the next connect is ProgramSettings().Typ_Polaczenie_To_Be
 // (core/settings.h); the link in use is Typ_Polaczenie (link/headio.h).
 
 // The type of the last link that was opened; kept after IO_Disconnect (which
 // leaves Typ_Polaczenie at _brak_polaczenia). The settings writer remembers
 // this one. _brak_polaczenia until a connect succeeds.
-TTyp_Polaczenie Ostatnie_Polaczenie();
+TTyp_Polaczenie LastConnection();
 
 // ---------------------------------------------------------------- USB devices
 // How the head link reaches the FTDI devices: the USB routines of
@@ -99,15 +99,15 @@ public:
 
 // A serial device the operator named for the head (a head behind another
 // adapter, a test rig): the USB routines' bus offers it after the FTDI
-// devices, under NazwaUrzadzeniaTty(path), and opens it as a tty at the
+// devices, under TtyDeviceName(path), and opens it as a tty at the
 // head's 3,000,000 baud. Not offered in simulation mode. Empty: none.
 void setHeadTty(const QString& path);
 QString headTty();
 // The device list's line of a named serial device.
-QString NazwaUrzadzeniaTty(const QString& path);
+QString TtyDeviceName(const QString& path);
 // Whether a device list line is the line of the named serial device: such a
 // device is opened as the USB kind whatever its path contains.
-bool JestUrzadzeniemTty(const QString& name);
+bool IsTtyDevice(const QString& name);
 
 IHeadUsbBus& headUsbBus();
 // Null restores the USB routines.
@@ -117,7 +117,7 @@ void setHeadUsbBus(IHeadUsbBus* bus);
 // The main window's Bluetooth manager and the head's RFCOMM link (a
 // transport over the client, whose receive ring takes what the client
 // receives). The shell installs them once; until then a Bluetooth connect
-// fails with IOConnectNiePolaczony and a Bluetooth search finds nothing.
+// fails with IOConnectNotConnected and a Bluetooth search finds nothing.
 // Installing a transport sets its receive observer (the head's answer during
 // a connect); nothing else may set it.
 void setHeadBluetooth(IBtManager* manager, std::shared_ptr<TBtTransport> transport);
@@ -187,17 +187,17 @@ void ResetFlagiBledowSystem();
 // the shell hands it to the main thread). A report for a transport that is
 // no longer in use, or while no link is open, does nothing. True when this
 // report ended the link.
-bool ZglosUtrateLacza(const IByteTransport* transport);
+bool ReportLinkLoss(const IByteTransport* transport);
 // What the program does about a lost link; empty: nothing beyond the flags.
-void setUtrataLaczaHook(std::function<void()> hook);
+void setLinkLossHook(std::function<void()> hook);
 // Whether the transport's line failed: it is closed, or a read of nothing
 // reports an error (a hung-up line whose port still counts as open).
-bool LaczeUszkodzone(IByteTransport& transport);
+bool LinkBroken(IByteTransport& transport);
 
 // ---------------------------------------------------------------- waiting
 // Waits until `warunek` holds or `limitMs` passed on linkClock(), handling
 // the calling thread's Qt events meanwhile. Returns the last answer of
 // `warunek`.
-bool CzekajPrzetwarzajac(const std::function<bool()>& warunek, std::int64_t limitMs);
+bool WaitProcessingEvents(const std::function<bool()>& warunek, std::int64_t limitMs);
 
 } // namespace zyl

@@ -15,7 +15,7 @@ bool queueFrame(const TQueueFrame& queue, int cel, int rozkaz, int dane_h, int d
 
 bool ZmianaStanuLasera(TStanLasera stan, IClock& clock, const TQueueFrame& queue)
 {
-    const bool queued = queueFrame(queue, CelADC, 100, int(stan), 0);
+    const bool queued = queueFrame(queue, TargetADC, 100, int(stan), 0);
     clock.sleepMs(50);
     return queued;
 }
@@ -27,7 +27,7 @@ bool RequestHeadVersions(const TQueueFrame& queue)
         int rozkaz;
     };
     static constexpr Request requests[] = {
-        {CelSYS, 56}, {CelSYS, 83}, {CelADC, 44}, {CelADC, 46}, {CelDSP, 3}, {CelSYS, 79},
+        {TargetSYS, 56}, {TargetSYS, 83}, {TargetADC, 44}, {TargetADC, 46}, {TargetDSP, 3}, {TargetSYS, 79},
     };
     bool all = true;
     for (const Request& r : requests)

@@ -27,7 +27,7 @@ bool pace(std::int32_t& counter, std::int32_t prog, std::int32_t krok)
 
 TFFTBuffer::TFFTBuffer()
     // calloc: zeroed pages that are only touched once samples arrive.
-    : m_data(static_cast<std::int64_t*>(std::calloc(std::size_t(BuforFFTSize), sizeof(std::int64_t))))
+    : m_data(static_cast<std::int64_t*>(std::calloc(std::size_t(FftBufferSize), sizeof(std::int64_t))))
 {
     if (!m_data)
         throw std::bad_alloc();
@@ -81,24 +81,24 @@ std::int32_t TFFTBuffer::pacing() const
     return m_pacing;
 }
 
-TAppendWynik TFFTBuffer::append(std::span<const std::int64_t> batch, std::int32_t limit,
+TAppendResult TFFTBuffer::append(std::span<const std::int64_t> batch, std::int32_t limit,
                                 std::int32_t krok)
 {
     std::lock_guard lk(m_mx);
-    TAppendWynik w;
+    TAppendResult w;
     const std::int32_t i = m_index.load(std::memory_order_relaxed);
-    if (i >= 0 && i < limit && std::size_t(i) + batch.size() <= std::size_t(BuforFFTSize)) {
+    if (i >= 0 && i < limit && std::size_t(i) + batch.size() <= std::size_t(FftBufferSize)) {
         std::copy(batch.begin(), batch.end(), m_data.get() + i);
         m_index.store(i + std::int32_t(batch.size()), std::memory_order_release);
         w.zapisane = true;
     }
-    w.obudz = pace(m_pacing, FFTPacingProg, krok);
+    w.wakeWaiters = pace(m_pacing, FftPacingThreshold, krok);
     return w;
 }
 
 bool TFFTBuffer::setIndex(std::int32_t i)
 {
-    if (i < 0 || i > BuforFFTSize)
+    if (i < 0 || i > FftBufferSize)
         return false;
     std::lock_guard lk(m_mx);
     m_index.store(i, std::memory_order_release);
@@ -115,7 +115,7 @@ void TDynamicHandOver::reset()
     Read_Event_Dynamic.store(0);
 }
 
-TAppendWynik TDynamicHandOver::append(std::span<const std::int64_t> batch, std::int32_t krok,
+TAppendResult TDynamicHandOver::append(std::span<const std::int64_t> batch, std::int32_t krok,
                                       const TDynamic3DSample* xy, bool mark3D)
 {
     // Give a reader that still announces itself through the flag a moment to
@@ -126,9 +126,9 @@ TAppendWynik TDynamicHandOver::append(std::span<const std::int64_t> batch, std::
 
     std::lock_guard lk(m_mx);
     analiza_ramki_dynamic.store(true);
-    TAppendWynik w;
+    TAppendResult w;
     const std::int32_t i = Read_Index_Dynamic.load(std::memory_order_relaxed);
-    if (i >= 0 && i < DynamicLimit && std::size_t(i) + batch.size() <= std::size_t(BuforDynamicSize)) {
+    if (i >= 0 && i < DynamicLimit && std::size_t(i) + batch.size() <= std::size_t(DynamicBufferSize)) {
         std::copy(batch.begin(), batch.end(), Read_Bufor_Dynamic.begin() + i);
         if (xy) {
             const std::int32_t j = ReadIndexDynamic3D.load(std::memory_order_relaxed);
@@ -140,12 +140,12 @@ TAppendWynik TDynamicHandOver::append(std::span<const std::int64_t> batch, std::
         Read_Index_Dynamic.store(i + std::int32_t(batch.size()), std::memory_order_release);
         w.zapisane = true;
     } else {
-        Read_Index_Dynamic.store(DynamicPelny, std::memory_order_release);
+        Read_Index_Dynamic.store(DynamicFull, std::memory_order_release);
         if (mark3D)
-            ReadIndexDynamic3D.store(DynamicPelny, std::memory_order_release);
+            ReadIndexDynamic3D.store(DynamicFull, std::memory_order_release);
     }
     std::int32_t counter = Read_Event_Dynamic.load(std::memory_order_relaxed);
-    w.obudz = pace(counter, DynamicPacingProg, krok);
+    w.wakeWaiters = pace(counter, DynamicPacingThreshold, krok);
     Read_Event_Dynamic.store(counter);
     analiza_ramki_dynamic.store(false);
     return w;

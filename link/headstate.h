@@ -38,21 +38,21 @@
 namespace zyl {
 
 // Operator weather value not set.
-inline constexpr std::int32_t MeteoNieUstawione = 1234567;
+inline constexpr std::int32_t WeatherNotSet = 1234567;
 // Samples skipped after a zeroing of the display.
-inline constexpr std::int32_t ZerowanieLiczbaProbek = 30;
+inline constexpr std::int32_t ZeroingSampleCount = 30;
 
 // FFT buffer: indices 0..2,199,998. A frame stores only while the index is
 // below its limit, so a whole frame always fits.
-inline constexpr std::int32_t BuforFFTSize = 2199999;
+inline constexpr std::int32_t FftBufferSize = 2199999;
 inline constexpr std::int32_t FFTLimit4 = 2199994;   // frames of 4 samples
 inline constexpr std::int32_t FFTLimit40 = 2199958;  // blocks of 40 samples
-inline constexpr std::int32_t FFTPacingProg = 255;
+inline constexpr std::int32_t FftPacingThreshold = 255;
 // Dynamic buffers: stores only while the index is below DynamicLimit; a full
-// buffer is marked by the index DynamicPelny.
+// buffer is marked by the index DynamicFull.
 inline constexpr std::int32_t DynamicLimit = 160565;
-inline constexpr std::int32_t DynamicPelny = 160566;
-inline constexpr std::int32_t DynamicPacingProg = 9;
+inline constexpr std::int32_t DynamicFull = 160566;
+inline constexpr std::int32_t DynamicPacingThreshold = 9;
 
 // One measurement sample as the signal thread sees it.
 struct TSygnal_Pomiarowy {
@@ -65,13 +65,13 @@ struct TSygnal_Pomiarowy {
 };
 
 // The latest sample together with the status word that came with it.
-struct TOdczytPomiaru {
+struct TMeasurementReading {
     TSygnal_Pomiarowy sygnal;
     std::int32_t flaga = 0;
 };
 
 // Raw weather-station values, converted by the weather-station thread.
-struct TMeteoOdczyt {
+struct TWeatherReading {
     std::array<std::int32_t, 4> IORead_Temperatura{};
     std::int32_t IORead_Wilgotnosc = 0;  // channel 0 only
     std::int32_t IORead_Cisnienie = 0;
@@ -79,16 +79,16 @@ struct TMeteoOdczyt {
     std::array<std::int32_t, 4> IORead_Syg{};
 };
 
-// Operator weather values held in the head; MeteoNieUstawione = not set.
-struct TMeteoUzytkownik {
-    std::array<std::int32_t, 4> User_Temperatura_Meteo{MeteoNieUstawione, MeteoNieUstawione,
-                                                       MeteoNieUstawione, MeteoNieUstawione};
-    std::int32_t User_Cisnienie_Meteo = MeteoNieUstawione;
-    std::int32_t User_Wilgotnosc_Meteo = MeteoNieUstawione;
+// Operator weather values held in the head; WeatherNotSet = not set.
+struct TOperatorWeather {
+    std::array<std::int32_t, 4> User_Temperatura_Meteo{WeatherNotSet, WeatherNotSet,
+                                                       WeatherNotSet, WeatherNotSet};
+    std::int32_t User_Cisnienie_Meteo = WeatherNotSet;
+    std::int32_t User_Wilgotnosc_Meteo = WeatherNotSet;
 };
 
 // Calibration dates read from the head (an invalid date arrives as 1 Jan 2013).
-struct TDatyKalibracji {
+struct TCalibrationDates {
     QDate data_kalibracji_lasera;
     QDate data_nastepnej_kalibracji_lasera;
     QDate data_kalibracji_czujnikow;
@@ -142,9 +142,9 @@ private:
 
 // What one append did: whether the batch was stored, and whether the pacing
 // counter says the waiting threads are due to be woken.
-struct TAppendWynik {
+struct TAppendResult {
     bool zapisane = false;
-    bool obudz = false;
+    bool wakeWaiters = false;
 };
 
 // The FFT sample buffer (`Read_Bufor_FFT`, `Read_Index_FFT`, `Read_Event_FFT`).
@@ -179,10 +179,10 @@ public:
 
     // --- writer side (frame reader only)
     // Stores the batch when the index is below `limit` (and the batch fits),
-    // then paces: a counter at FFTPacingProg or more wakes and restarts,
+    // then paces: a counter at FftPacingThreshold or more wakes and restarts,
     // otherwise it rises by the batch's nominal size `krok`.
-    TAppendWynik append(std::span<const std::int64_t> batch, std::int32_t limit, std::int32_t krok);
-    // Continue filling at index i (0..BuforFFTSize); other values are refused.
+    TAppendResult append(std::span<const std::int64_t> batch, std::int32_t limit, std::int32_t krok);
+    // Continue filling at index i (0..FftBufferSize); other values are refused.
     bool setIndex(std::int32_t i);
 
 private:
@@ -206,13 +206,13 @@ public:
     std::int32_t index() const { return Read_Index_Dynamic.load(std::memory_order_acquire); }
     std::int32_t index3D() const { return ReadIndexDynamic3D.load(std::memory_order_acquire); }
     // f(samples, xy) under the lock: the stored samples and 3D points of one
-    // moment. When the buffer is full, samples spans up to DynamicPelny.
+    // moment. When the buffer is full, samples spans up to DynamicFull.
     template <class F>
     decltype(auto) read(F&& f) const
     {
         std::lock_guard lk(m_mx);
         return f(std::span<const std::int64_t>(Read_Bufor_Dynamic.data(),
-                                               clampIndex(Read_Index_Dynamic.load(), BuforDynamicSize)),
+                                               clampIndex(Read_Index_Dynamic.load(), DynamicBufferSize)),
                  std::span<const TDynamic3DSample>(Dynamic3DBuffer.data(),
                                                    clampIndex(ReadIndexDynamic3D.load(), Dynamic3DBufferSize)));
     }
@@ -223,8 +223,8 @@ public:
     // Stores the batch while the index is below DynamicLimit; otherwise marks
     // the buffer full (with `mark3D` also the 3D index). `xy` (may be null) is
     // stored as the next 3D point when the batch was stored. Pacing as for
-    // FFT with DynamicPacingProg.
-    TAppendWynik append(std::span<const std::int64_t> batch, std::int32_t krok,
+    // FFT with DynamicPacingThreshold.
+    TAppendResult append(std::span<const std::int64_t> batch, std::int32_t krok,
                         const TDynamic3DSample* xy, bool mark3D);
 
 private:
@@ -249,7 +249,7 @@ public:
     // through the predicates of link/status.h. 0 after the frame reader ends.
     std::atomic<std::int32_t> Read_Flaga{0};
     // `Read_Sygnal_Pomiarowy`: the latest sample (Measure_Event follows it).
-    TSnapshotCell<TOdczytPomiaru> Read_Sygnal_Pomiarowy;
+    TSnapshotCell<TMeasurementReading> Read_Sygnal_Pomiarowy;
     // Samples still to skip after a zeroing: set by the zeroing, counted down
     // by single samples, cleared by high-rate samples.
     std::atomic<std::int32_t> Zerowanie_Licznik{0};
@@ -257,9 +257,9 @@ public:
     std::atomic<std::int32_t> DPVelocityRefreshCounter{0};
 
     // Raw weather sample (Meteo_Event follows it).
-    TSnapshotCell<TMeteoOdczyt> Meteo;
+    TSnapshotCell<TWeatherReading> Meteo;
     // Operator weather values held in the head.
-    Guarded<TMeteoUzytkownik> MeteoUzytkownik;
+    Guarded<TOperatorWeather> MeteoUzytkownik;
 
     // Set by every decoder when a single-value reply (identity, versions,
     // optics parameters ...) has arrived; the start-up thread clears it before
@@ -270,7 +270,7 @@ public:
     // Service values of the main processor.
     std::atomic<std::int32_t> LifeTime{0};  // minutes
     std::atomic<std::int32_t> LiczbaUruchomienSystemu{0};
-    Guarded<TDatyKalibracji> DatyKalibracji;
+    Guarded<TCalibrationDates> DatyKalibracji;
     std::atomic<std::int32_t> WyswietlWersjaSystemu_Value{0};
     std::atomic<std::int32_t> WyswietlWersjaBoard_Value{0};
     std::atomic<std::int32_t> WyswietlLaserP{0};
@@ -288,8 +288,8 @@ public:
     // FFT samples.
     TFFTBuffer FFT;
 
-    // The zeroing: the next ZerowanieLiczbaProbek single samples are skipped.
-    void Zerowanie() { Zerowanie_Licznik.store(ZerowanieLiczbaProbek); }
+    // The zeroing: the next ZeroingSampleCount single samples are skipped.
+    void Zerowanie() { Zerowanie_Licznik.store(ZeroingSampleCount); }
 };
 
 THeadState& headState();

@@ -65,7 +65,7 @@ public:
     std::mutex writeMx;
 
     // ---- connect paths (headlink.cpp)
-    std::atomic<TTyp_Polaczenie> lastLinkType{_brak_polaczenia};  // Ostatnie_Polaczenie
+    std::atomic<TTyp_Polaczenie> lastLinkType{_brak_polaczenia};  // LastConnection
     // The head's first answer came while send_message was set.
     std::atomic<bool> headAnswered{false};
     std::mutex ttyMx;
@@ -96,7 +96,7 @@ public:
     std::shared_ptr<IFrameDecoders> decoders;
     std::shared_ptr<IReceiverSink> receiverSink;
     bool readerSourcesSet = false;
-    TOdczytRamkaZrodla readerSources;
+    TFrameReaderSources readerSources;
 
     // ---- the system decoder's display and remote-take hook (decoder_sys.cpp)
     std::atomic<ISysDisplay*> sysDisplay{nullptr};
@@ -113,22 +113,22 @@ public:
 
     // ---- weather (meteothread.cpp)
     std::mutex meteoMx;  // guards meteoSink
-    std::shared_ptr<IMeteoSink> meteoSink;
+    std::shared_ptr<IWeatherSink> meteoSink;
 
     // ---- signal thread (signalthread.cpp)
     std::mutex signalControlMx;  // guards signalEnvironment
-    TOdczytSygnaluSrodowisko signalEnvironment;
+    TSignalThreadEnvironment signalEnvironment;
 
     // ---- start-up (startup.cpp)
     std::atomic<bool> startupFileOpened{false};
     std::mutex startupMx;  // guards startupEnvironment
-    TStartupSrodowisko startupEnvironment;
+    TStartupEnvironment startupEnvironment;
 
     // ---- the worker threads, each with its own lock: last, so they end
     // (start-up first, frame sender last) before the slots above go
     RestartableWorker<TWysylanieRamkaThread> sender;
     RestartableWorker<TOdczytRamkaThread> reader;
-    RestartableWorker<TOdczytMeteoThread> meteo;
+    RestartableWorker<TOdczytMeteoThread> weatherFrame;
     RestartableWorker<TOdczytSygnaluThread> signal;
     RestartableWorker<TLoadProgramThread> startup;  // stays current after it ended
 };

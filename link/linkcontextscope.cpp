@@ -14,8 +14,8 @@ TLinkContextScope::~TLinkContextScope()
     // program ends them: the start-up first (it drives the others), the frame
     // sender last.
     LoadProgramOff();
-    OdczytSygnaluZakoncz();
-    OdczytMeteoZatrzymaj();
+    SignalThreadFinish();
+    WeatherReaderStop();
     OdczytRamkaOff();
     WysylanieRamkaOff();
     installLinkContext(m_previous);

@@ -13,7 +13,7 @@
 namespace zyl {
 
 // The link a connect opened, as the service page's radio buttons show it.
-enum class TRadioLacza { USB, Bluetooth, Symulator };
+enum class TLinkRadio { USB, Bluetooth, Symulator };
 
 enum class TLinkEventKind {
     ConnectStarted,        // a connect begins: device lists take no new choice
@@ -36,7 +36,7 @@ struct TLinkEvent {
     TLinkEventKind kind;
     QString text;
     bool flag = false;
-    TRadioLacza link = TRadioLacza::USB;
+    TLinkRadio link = TLinkRadio::USB;
 };
 
 class ILinkEventSink {

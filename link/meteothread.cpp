@@ -16,14 +16,14 @@
 
 namespace zyl {
 
-Guarded<TMeteoPublikowane> MeteoPublikowane;
-Guarded<TMeteoPrzelaczniki> MeteoPrzelaczniki;
+Guarded<TWeatherPublished> WeatherPublishedSlot;
+Guarded<TWeatherSwitches> WeatherSwitchesSlot;
 
 namespace {
 
 // History rows.
-constexpr std::size_t kWierszWilgotnosc = 4;
-constexpr std::size_t kWierszCisnienie = 5;
+constexpr std::size_t kHumidityRow = 4;
+constexpr std::size_t kPressureRow = 5;
 
 // Valid ranges on the raw values (bounds included): 0..55 deg C in
 // 0.01 deg C, 5..95 %, 700..1150 hPa in 0.1 hPa. Raw 0 means no reading.
@@ -40,16 +40,16 @@ double naCisnienie(std::int32_t raw) { return raw > 0 ? raw / 10.0 : 699.0; }
 
 std::int32_t zNadpisaniem(std::int32_t uzytkownik, std::int32_t odczyt)
 {
-    return uzytkownik != MeteoNieUstawione ? uzytkownik : odczyt;
+    return uzytkownik != WeatherNotSet ? uzytkownik : odczyt;
 }
 
 // Two material sensors agree when either gives no valid reading or does not
 // report, or when they lie at most 1 deg C apart.
-bool TestRange(const TMeteoWynik& w, int a, int b)
+bool TestRange(const TWeatherResult& w, int a, int b)
 {
     const auto ia = std::size_t(a);
     const auto ib = std::size_t(b);
-    if (!w.TemperaturaOK[ia] || !w.TemperaturaOK[ib])
+    if (!w.TemperatureOk[ia] || !w.TemperatureOk[ib])
         return true;
     if (!w.skyvane_on_tab[ia] || !w.skyvane_on_tab[ib])
         return true;
@@ -63,7 +63,7 @@ QString hex4(std::int32_t v)
 
 QString dash() { return QStringLiteral("--"); }
 
-TMeteoEtykieta etykieta(QString nazwa, QString tekst, TMeteoKolor kolor = TMeteoKolor::Bez)
+TWeatherLabel etykieta(QString nazwa, QString tekst, TWeatherColour kolor = TWeatherColour::NoColour)
 {
     return {std::move(nazwa), std::move(tekst), kolor};
 }
@@ -72,63 +72,63 @@ TMeteoEtykieta etykieta(QString nazwa, QString tekst, TMeteoKolor kolor = TMeteo
 
 // ---------------------------------------------------------------- published values
 
-void ZerujMeteoMinMax(TMeteoPublikowane& p)
+void ZerujMeteoMinMax(TWeatherPublished& p)
 {
-    p.Temperatura_Powietrza_min = MeteoZnacznik;
-    p.Temperatura_Powietrza_max = -MeteoZnacznik;
-    p.Temperatura_Materialu_min = MeteoZnacznik;
-    p.Temperatura_Materialu_max = -MeteoZnacznik;
-    p.Wilgotnosc_min = MeteoZnacznik;
-    p.Wilgotnosc_max = -MeteoZnacznik;
-    p.Cisnienie_min = MeteoZnacznik;
-    p.Cisnienie_max = -MeteoZnacznik;
+    p.Temperatura_Powietrza_min = WeatherMarker;
+    p.Temperatura_Powietrza_max = -WeatherMarker;
+    p.Temperatura_Materialu_min = WeatherMarker;
+    p.Temperatura_Materialu_max = -WeatherMarker;
+    p.Wilgotnosc_min = WeatherMarker;
+    p.Wilgotnosc_max = -WeatherMarker;
+    p.Cisnienie_min = WeatherMarker;
+    p.Cisnienie_max = -WeatherMarker;
     p.AirMeasured = p.MaterialMeasured = p.HumidityMeasured = p.PressureMeasured = false;
 }
 
 void ZerujMeteoMinMax()
 {
-    MeteoPublikowane.update([](TMeteoPublikowane& p) { ZerujMeteoMinMax(p); });
+    WeatherPublishedSlot.update([](TWeatherPublished& p) { ZerujMeteoMinMax(p); });
 }
 
-void ZakonczPomiarMeteoMinMax(TMeteoPublikowane& p)
+void ZakonczPomiarMeteoMinMax(TWeatherPublished& p)
 {
     auto min = [](double& v, double zastepcza) {
-        if (v == MeteoZnacznik)
+        if (v == WeatherMarker)
             v = zastepcza;
     };
     auto max = [](double& v, double zastepcza) {
-        if (v == -MeteoZnacznik)
+        if (v == -WeatherMarker)
             v = zastepcza;
     };
-    min(p.Temperatura_Powietrza_min, MeteoTemperaturaZastepcza);
-    max(p.Temperatura_Powietrza_max, MeteoTemperaturaZastepcza);
-    min(p.Temperatura_Materialu_min, MeteoTemperaturaZastepcza);
-    max(p.Temperatura_Materialu_max, MeteoTemperaturaZastepcza);
-    min(p.Wilgotnosc_min, MeteoWilgotnoscZastepcza);
-    max(p.Wilgotnosc_max, MeteoWilgotnoscZastepcza);
-    min(p.Cisnienie_min, MeteoCisnienieZastepcze);
-    max(p.Cisnienie_max, MeteoCisnienieZastepcze);
+    min(p.Temperatura_Powietrza_min, WeatherTemperatureStandIn);
+    max(p.Temperatura_Powietrza_max, WeatherTemperatureStandIn);
+    min(p.Temperatura_Materialu_min, WeatherTemperatureStandIn);
+    max(p.Temperatura_Materialu_max, WeatherTemperatureStandIn);
+    min(p.Wilgotnosc_min, WeatherHumidityStandIn);
+    max(p.Wilgotnosc_max, WeatherHumidityStandIn);
+    min(p.Cisnienie_min, WeatherPressureStandIn);
+    max(p.Cisnienie_max, WeatherPressureStandIn);
 }
 
 void ZakonczPomiarMeteoMinMax()
 {
-    MeteoPublikowane.update([](TMeteoPublikowane& p) { ZakonczPomiarMeteoMinMax(p); });
+    WeatherPublishedSlot.update([](TWeatherPublished& p) { ZakonczPomiarMeteoMinMax(p); });
 }
 
-bool SkyvaneTempOn(const TMeteoPublikowane& p)
+bool SkyvaneTempOn(const TWeatherPublished& p)
 {
     return p.skyvane_on_tab[1] || p.skyvane_on_tab[2] || p.skyvane_on_tab[3];
 }
 
 bool SkyvaneTempOn()
 {
-    return MeteoPublikowane.update([](const TMeteoPublikowane& p) { return SkyvaneTempOn(p); });
+    return WeatherPublishedSlot.update([](const TWeatherPublished& p) { return SkyvaneTempOn(p); });
 }
 
-TWarunkiPomiaru WarunkiPomiaru()
+TMeasurementConditions MeasurementConditions()
 {
-    const TMeteoPublikowane p = MeteoPublikowane.get();
-    TWarunkiPomiaru w;
+    const TWeatherPublished p = WeatherPublishedSlot.get();
+    TMeasurementConditions w;
     w.Temperatura_Powietrza_min = p.Temperatura_Powietrza_min;
     w.Temperatura_Powietrza_max = p.Temperatura_Powietrza_max;
     w.Temperatura_Materialu_min = p.Temperatura_Materialu_min;
@@ -145,7 +145,7 @@ TWarunkiPomiaru WarunkiPomiaru()
     return w;
 }
 
-void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar)
+void PublishWeather(TWeatherPublished& p, const TWeatherResult& w, bool pomiar)
 {
     p.Temperatura_Powietrza = w.Temperatura_Powietrza;
     p.Temperatura_Materialu = w.Temperatura_Materialu;
@@ -181,9 +181,9 @@ void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar)
 
 // ---------------------------------------------------------------- window state
 
-void MeteoPrzelacznikiZUstawien(const TUstawienia& u)
+void WeatherSwitchesFromSettings(const TSettingsValues& u)
 {
-    MeteoPrzelaczniki.update([&u](TMeteoPrzelaczniki& s) {
+    WeatherSwitchesSlot.update([&u](TWeatherSwitches& s) {
         s.SerwisMeteoUsrednianieCheckBox = u.SerwisMeteoUsrednianieCheckBox;
         s.SerwisMeteoUsrednianieScrollBar = u.SerwisMeteoUsrednianieScrollBar;
         s.LinioweWiTemperaturaPowietrzaCheckBox = u.LinioweWiTemperaturaPowietrzaCheckBox;
@@ -197,25 +197,25 @@ void MeteoPrzelacznikiZUstawien(const TUstawienia& u)
     });
 }
 
-IMeteoSink& noMeteoSink()
+IWeatherSink& noWeatherSink()
 {
-    static IMeteoSink sink;
+    static IWeatherSink sink;
     return sink;
 }
 
 // ---------------------------------------------------------------- one sample
 
-TMeteoPrzetwarzanie::TMeteoPrzetwarzanie()
+TWeatherProcessing::TWeatherProcessing()
 {
     for (std::size_t k = 0; k < 4; ++k)
-        m_tabela[k].fill(MeteoStartTemperatura);
-    m_tabela[kWierszWilgotnosc].fill(MeteoStartWilgotnosc);
-    m_tabela[kWierszCisnienie].fill(MeteoStartCisnienie);
+        m_weatherTable[k].fill(WeatherStartTemperature);
+    m_weatherTable[kHumidityRow].fill(WeatherStartHumidity);
+    m_weatherTable[kPressureRow].fill(WeatherStartPressure);
     m_oldBatteryLevelIndex.fill(-1);
     m_oldSignalLevelIndex.fill(-1);
 }
 
-void TMeteoPrzetwarzanie::UzupelnijTabeleMeteo(TMeteoWiersz& wiersz, std::int32_t wartosc,
+void TWeatherProcessing::UzupelnijTabeleMeteo(TWeatherRow& wiersz, std::int32_t wartosc,
                                                int czynnik, std::int32_t prog)
 {
     const std::int64_t skok = std::llabs(std::int64_t(wiersz[0]) - wartosc);
@@ -227,17 +227,17 @@ void TMeteoPrzetwarzanie::UzupelnijTabeleMeteo(TMeteoWiersz& wiersz, std::int32_
     }
 }
 
-std::int32_t TMeteoPrzetwarzanie::SredniaTabeliMeteo(const TMeteoWiersz& wiersz)
+std::int32_t TWeatherProcessing::WeatherTableMean(const TWeatherRow& wiersz)
 {
     std::int64_t suma = 0;
     for (std::size_t i = 0; i < wiersz.size(); ++i) {
         if (i < 4 || suma != 0)
             suma += wiersz[i];
     }
-    return std::int32_t(suma / MeteoHistoria);
+    return std::int32_t(suma / WeatherHistory);
 }
 
-int TMeteoPrzetwarzanie::StanBaterii(std::int32_t bateria)
+int TWeatherProcessing::StanBaterii(std::int32_t bateria)
 {
     if (bateria >= 8 && bateria <= 15)
         return 1;
@@ -250,7 +250,7 @@ int TMeteoPrzetwarzanie::StanBaterii(std::int32_t bateria)
     return 0;
 }
 
-int TMeteoPrzetwarzanie::PoziomSygnaluZ(double usredniony)
+int TWeatherProcessing::SignalLevelFrom(double usredniony)
 {
     if (usredniony > 8)
         return 4;
@@ -263,32 +263,32 @@ int TMeteoPrzetwarzanie::PoziomSygnaluZ(double usredniony)
     return 0;
 }
 
-int TMeteoPrzetwarzanie::StanSygnalu(int k, std::int32_t sygnal)
+int TWeatherProcessing::StanSygnalu(int k, std::int32_t sygnal)
 {
     const auto i = std::size_t(k);
-    if (std::llabs(std::int64_t(sygnal) - m_sygnalBak[i]) <= 10)
-        m_sygnalUsred[i] = 0.05 * sygnal + 0.95 * m_sygnalUsred[i];
+    if (std::llabs(std::int64_t(sygnal) - m_batterySignal[i]) <= 10)
+        m_averagedSignal[i] = 0.05 * sygnal + 0.95 * m_averagedSignal[i];
     else
-        m_sygnalUsred[i] = sygnal;
-    m_sygnalBak[i] = sygnal;
-    return PoziomSygnaluZ(m_sygnalUsred[i]);
+        m_averagedSignal[i] = sygnal;
+    m_batterySignal[i] = sygnal;
+    return SignalLevelFrom(m_averagedSignal[i]);
 }
 
-TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
+TWeatherResult TWeatherProcessing::StepTick(const TWeatherInput& we)
 {
-    TMeteoWynik w;
-    const TMeteoPrzelaczniki& s = we.Przelaczniki;
+    TWeatherResult w;
+    const TWeatherSwitches& s = we.Switches;
 
     // Operator overrides replace the readings; battery and signal as read.
     for (std::size_t k = 0; k < 4; ++k) {
         w.Temperatura_Meteo[k] =
-            zNadpisaniem(we.Uzytkownik.User_Temperatura_Meteo[k], we.Odczyt.IORead_Temperatura[k]);
+            zNadpisaniem(we.OperatorValues.User_Temperatura_Meteo[k], we.Odczyt.IORead_Temperatura[k]);
         w.Bateria_Skyvane[k] = we.Odczyt.IORead_Batt[k];
         w.skyvane_on_tab[k] = k >= 1 && w.Bateria_Skyvane[k] != 0;
         w.Sygnal_Skyvane[k] = we.Odczyt.IORead_Syg[k];
     }
-    w.Wilgotnosc_Meteo = zNadpisaniem(we.Uzytkownik.User_Wilgotnosc_Meteo, we.Odczyt.IORead_Wilgotnosc);
-    w.Cisnienie_Meteo = zNadpisaniem(we.Uzytkownik.User_Cisnienie_Meteo, we.Odczyt.IORead_Cisnienie);
+    w.Wilgotnosc_Meteo = zNadpisaniem(we.OperatorValues.User_Wilgotnosc_Meteo, we.Odczyt.IORead_Wilgotnosc);
+    w.Cisnienie_Meteo = zNadpisaniem(we.OperatorValues.User_Cisnienie_Meteo, we.Odczyt.IORead_Cisnienie);
 
     if (we.SerwisMeteo) {
         auto surowa = [&w](const QString& nazwa, std::int32_t v) {
@@ -307,54 +307,54 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     if (s.SerwisMeteoUsrednianieCheckBox) {
         const std::int32_t prog = s.SerwisMeteoUsrednianieScrollBar;
         for (std::size_t k = 0; k < 4; ++k) {
-            UzupelnijTabeleMeteo(m_tabela[k], w.Temperatura_Meteo[k], 1, prog);
-            w.Temperatura_Meteo[k] = SredniaTabeliMeteo(m_tabela[k]);
+            UzupelnijTabeleMeteo(m_weatherTable[k], w.Temperatura_Meteo[k], 1, prog);
+            w.Temperatura_Meteo[k] = WeatherTableMean(m_weatherTable[k]);
         }
-        UzupelnijTabeleMeteo(m_tabela[kWierszWilgotnosc], w.Wilgotnosc_Meteo, 1, prog);
-        w.Wilgotnosc_Meteo = SredniaTabeliMeteo(m_tabela[kWierszWilgotnosc]);
-        UzupelnijTabeleMeteo(m_tabela[kWierszCisnienie], w.Cisnienie_Meteo, 3, prog);
-        w.Cisnienie_Meteo = SredniaTabeliMeteo(m_tabela[kWierszCisnienie]);
+        UzupelnijTabeleMeteo(m_weatherTable[kHumidityRow], w.Wilgotnosc_Meteo, 1, prog);
+        w.Wilgotnosc_Meteo = WeatherTableMean(m_weatherTable[kHumidityRow]);
+        UzupelnijTabeleMeteo(m_weatherTable[kPressureRow], w.Cisnienie_Meteo, 3, prog);
+        w.Cisnienie_Meteo = WeatherTableMean(m_weatherTable[kPressureRow]);
     }
 
     // Conversion and range checks.
     for (std::size_t k = 0; k < 4; ++k) {
         w.Real_Temperatura_Meteo[k] = naTemperature(w.Temperatura_Meteo[k]);
-        w.TemperaturaOK[k] = temperaturaOK(w.Temperatura_Meteo[k]);
+        w.TemperatureOk[k] = temperaturaOK(w.Temperatura_Meteo[k]);
     }
     w.Real_Wilgotnosc_Meteo = naWilgotnosc(w.Wilgotnosc_Meteo);
-    w.WilgotnoscOK = wilgotnoscOK(w.Wilgotnosc_Meteo);
+    w.HumidityOk = wilgotnoscOK(w.Wilgotnosc_Meteo);
     w.Real_Cisnienie_Meteo = naCisnienie(w.Cisnienie_Meteo);
-    w.CisnienieOK = cisnienieOK(w.Cisnienie_Meteo);
+    w.PressureOk = cisnienieOK(w.Cisnienie_Meteo);
 
     if (we.SerwisMeteo) {
-        auto kolor = [](bool czarny) { return czarny ? TMeteoKolor::Czarny : TMeteoKolor::Szary; };
+        auto kolor = [](bool czarny) { return czarny ? TWeatherColour::BlackColour : TWeatherColour::GreyColour; };
         for (std::size_t k = 0; k < 4; ++k) {
             const double v = w.Real_Temperatura_Meteo[k];
-            w.SerwisRzeczywiste.push_back(
+            w.ServiceActual.push_back(
                 etykieta(QStringLiteral("SerwisMeteoTemperatura%1WartoscLabel").arg(k),
                          TempToStr(_stC, v), kolor(v > 0.0)));
         }
-        w.SerwisRzeczywiste.push_back(etykieta(QStringLiteral("SerwisMeteoWilgotnoscWartoscLabel"),
+        w.ServiceActual.push_back(etykieta(QStringLiteral("SerwisMeteoWilgotnoscWartoscLabel"),
                                                WilgToStr(w.Real_Wilgotnosc_Meteo),
                                                kolor(w.Real_Wilgotnosc_Meteo > 5.0)));
-        w.SerwisRzeczywiste.push_back(etykieta(QStringLiteral("SerwisMeteoCisnienieWartoscLabel"),
+        w.ServiceActual.push_back(etykieta(QStringLiteral("SerwisMeteoCisnienieWartoscLabel"),
                                                CisToStr(_hPa, w.Real_Cisnienie_Meteo),
                                                kolor(w.Real_Cisnienie_Meteo > 700.0)));
     }
 
     // Live display: sensor pictures where their level changed.
-    TMeteoWyswietlanie& d = w.Wyswietlanie;
+    TWeatherDisplay& d = w.Wyswietlanie;
     for (int k = 0; k < 4; ++k) {
         const auto i = std::size_t(k);
         w.PoziomSygnalu[i] = StanSygnalu(k, w.Sygnal_Skyvane[i]);
         if (w.PoziomSygnalu[i] != m_oldSignalLevelIndex[i]) {
             m_oldSignalLevelIndex[i] = w.PoziomSygnalu[i];
-            d.Obrazki.push_back({QStringLiteral("Syg%1").arg(k), QStringLiteral("syg%1").arg(w.PoziomSygnalu[i])});
+            d.WeatherPictures.push_back({QStringLiteral("Syg%1").arg(k), QStringLiteral("syg%1").arg(w.PoziomSygnalu[i])});
         }
         w.PoziomBaterii[i] = StanBaterii(w.Bateria_Skyvane[i]);
         if (w.PoziomBaterii[i] != m_oldBatteryLevelIndex[i]) {
             m_oldBatteryLevelIndex[i] = w.PoziomBaterii[i];
-            d.Obrazki.push_back({QStringLiteral("Bat%1").arg(k), QStringLiteral("bat%1").arg(w.PoziomBaterii[i])});
+            d.WeatherPictures.push_back({QStringLiteral("Bat%1").arg(k), QStringLiteral("bat%1").arg(w.PoziomBaterii[i])});
         }
     }
 
@@ -362,12 +362,12 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
 
     // Air.
     if (s.LinioweWiTemperaturaPowietrzaCheckBox) {
-        const bool ok = w.TemperaturaOK[0];
-        w.Temperatura_Powietrza = ok ? w.Real_Temperatura_Meteo[0] : MeteoTemperaturaZastepcza;
+        const bool ok = w.TemperatureOk[0];
+        w.Temperatura_Powietrza = ok ? w.Real_Temperatura_Meteo[0] : WeatherTemperatureStandIn;
         w.AirStandIn = !ok;
         const QString tekst = ok ? temp(w.Temperatura_Powietrza) : dash();
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"), tekst));
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperatura0ValueLabel"), tekst));
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"), tekst));
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiTemperatura0ValueLabel"), tekst));
     } else {
         w.Temperatura_Powietrza = s.Def_Temperatura_Powietrza;
         w.AirStandIn = false;
@@ -378,14 +378,14 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
     int liczba = 0;
     for (std::size_t k = 1; k < 4; ++k) {
         const QString nazwa = QStringLiteral("LinioweWiTemperatura%1ValueLabel").arg(k);
-        if (w.TemperaturaOK[k]) {
-            d.Etykiety.push_back(etykieta(nazwa, temp(w.Real_Temperatura_Meteo[k])));
+        if (w.TemperatureOk[k]) {
+            d.WeatherLabels.push_back(etykieta(nazwa, temp(w.Real_Temperatura_Meteo[k])));
             if (s.WiTemp_visible[k - 1]) {
                 suma += w.Real_Temperatura_Meteo[k];
                 ++liczba;
             }
         } else {
-            d.Etykiety.push_back(etykieta(nazwa, dash()));
+            d.WeatherLabels.push_back(etykieta(nazwa, dash()));
         }
     }
     w.TempInRange = TestRange(w, 1, 2) && TestRange(w, 1, 3) && TestRange(w, 2, 3);
@@ -395,43 +395,43 @@ TMeteoWynik TMeteoPrzetwarzanie::Krok(const TMeteoWejscie& we)
         w.Temperatura_Materialu = s.Def_Temperatura_Materialu;
     } else if (liczba > 0) {
         w.Temperatura_Materialu = suma / liczba;
-        d.Etykiety.push_back(
+        d.WeatherLabels.push_back(
             etykieta(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"), temp(w.Temperatura_Materialu)));
     } else {
         w.Temperatura_Materialu = we.Temperatura_Odniesienia;
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"), dash()));
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"), dash()));
     }
 
     // Humidity.
-    w.HumidityStandIn = s.LinioweWiWilgotnoscCheckBox && !w.WilgotnoscOK;
+    w.HumidityStandIn = s.LinioweWiWilgotnoscCheckBox && !w.HumidityOk;
     if (!s.LinioweWiWilgotnoscCheckBox) {
         w.Wilgotnosc = s.Def_Wilgotnosc;
-    } else if (w.WilgotnoscOK) {
+    } else if (w.HumidityOk) {
         w.Wilgotnosc = w.Real_Wilgotnosc_Meteo;
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), WilgToStr(w.Wilgotnosc)));
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), WilgToStr(w.Wilgotnosc)));
     } else {
-        w.Wilgotnosc = MeteoWilgotnoscZastepcza;
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), dash()));
+        w.Wilgotnosc = WeatherHumidityStandIn;
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiWilgotnoscValueLabel"), dash()));
     }
 
     // Pressure.
-    w.PressureStandIn = s.LinioweWiCisnienieCheckBox && !w.CisnienieOK;
+    w.PressureStandIn = s.LinioweWiCisnienieCheckBox && !w.PressureOk;
     if (!s.LinioweWiCisnienieCheckBox) {
         w.Cisnienie = s.Def_Cisnienie;
-    } else if (w.CisnienieOK) {
+    } else if (w.PressureOk) {
         w.Cisnienie = w.Real_Cisnienie_Meteo;
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"),
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"),
                                       CisToStr(we.Cisnienie_Unit, w.Cisnienie)));
     } else {
-        w.Cisnienie = MeteoCisnienieZastepcze;
-        d.Etykiety.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"), dash()));
+        w.Cisnienie = WeatherPressureStandIn;
+        d.WeatherLabels.push_back(etykieta(QStringLiteral("LinioweWiCisnienieValueLabel"), dash()));
     }
     return w;
 }
 
 // ---------------------------------------------------------------- the thread
 
-TOdczytMeteoThread::TOdczytMeteoThread(std::shared_ptr<IMeteoSink> sink, THeadState* state,
+TOdczytMeteoThread::TOdczytMeteoThread(std::shared_ptr<IWeatherSink> sink, THeadState* state,
                                        TManualResetEvent* event)
     : m_sink(std::move(sink)),
       m_state(state ? *state : headState()),
@@ -464,52 +464,52 @@ void TOdczytMeteoThread::stop()
     m_slot.stop();
 }
 
-void TOdczytMeteoThread::Spij(const std::stop_token& st, int ms)
+void TOdczytMeteoThread::Sleep(const std::stop_token& st, int ms)
 {
-    std::unique_lock lk(m_spijMx);
-    m_spijCv.wait_for(lk, st, std::chrono::milliseconds(ms), [] { return false; });
+    std::unique_lock lk(m_sleepMx);
+    m_sleepCv.wait_for(lk, st, std::chrono::milliseconds(ms), [] { return false; });
 }
 
-bool TOdczytMeteoThread::CzekajNaProbke(const std::stop_token& st)
+bool TOdczytMeteoThread::WaitForSample(const std::stop_token& st)
 {
-    return m_event.waitFor(MeteoCzekanieMs, [&] { return st.stop_requested(); }, 25);
+    return m_event.waitFor(WeatherWaitMs, [&] { return st.stop_requested(); }, 25);
 }
 
-void TOdczytMeteoThread::Probka()
+void TOdczytMeteoThread::Sample()
 {
     // Reset before the snapshot: a sample stored from now on sets the event
     // again and is taken by the next cycle.
     m_event.reset();
-    IMeteoSink& sink = m_sink ? *m_sink : noMeteoSink();
+    IWeatherSink& sink = m_sink ? *m_sink : noWeatherSink();
     sink.WyswietlMeteoIndicator(true);
 
-    TMeteoWejscie we;
+    TWeatherInput we;
     we.Odczyt = m_state.Meteo.get();
-    we.Uzytkownik = m_state.MeteoUzytkownik.get();
-    we.Przelaczniki = MeteoPrzelaczniki.get();
-    we.SerwisMeteo = activeCaptureMode.load() == TCaptureMode::service && we.Przelaczniki.SerwisMeteoTabSheet;
+    we.OperatorValues = m_state.MeteoUzytkownik.get();
+    we.Switches = WeatherSwitchesSlot.get();
+    we.SerwisMeteo = activeCaptureMode.load() == TCaptureMode::service && we.Switches.SerwisMeteoTabSheet;
     we.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
     we.Temperatura_Unit = Temperatura_Unit.load();
     we.Cisnienie_Unit = Cisnienie_Unit.load();
 
-    const TMeteoWynik w = m_przetwarzanie.Krok(we);
+    const TWeatherResult w = m_processing.StepTick(we);
     if (we.SerwisMeteo) {
         sink.WyswietlMeteoSerwis(w.Serwis);
-        sink.WyswietlMeteoRzeczywisteSerwis(w.SerwisRzeczywiste);
+        sink.WyswietlMeteoRzeczywisteSerwis(w.ServiceActual);
     }
     // The measurement flag is read under the lock, next to the extremes a
     // measurement start or end resets or completes under it.
-    MeteoPublikowane.update([&w](TMeteoPublikowane& p) { OpublikujMeteo(p, w, Is_Pomiar_Start.load()); });
-    m_probki.fetch_add(1);
+    WeatherPublishedSlot.update([&w](TWeatherPublished& p) { PublishWeather(p, w, Is_Pomiar_Start.load()); });
+    m_samples.fetch_add(1);
     sink.WyswietlMeteoRzeczywiste(w.Wyswietlanie);
 }
 
 void TOdczytMeteoThread::Execute(std::stop_token st)
 {
     try {
-        m_przetwarzanie = TMeteoPrzetwarzanie();
+        m_processing = TWeatherProcessing();
         m_event.reset();
-        MeteoPublikowane.update([](TMeteoPublikowane& p) { p.skyvane_on_tab.fill(false); });
+        WeatherPublishedSlot.update([](TWeatherPublished& p) { p.skyvane_on_tab.fill(false); });
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "preparing the weather thread", e);
         m_wyjatki.fetch_add(1);
@@ -520,18 +520,18 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
     RepeatLimitedLog passFailures;  // a broken station fails on every sample
     while (!st.stop_requested()) {
         try {
-            const bool probka = CzekajNaProbke(st);
+            const bool probka = WaitForSample(st);
             if (st.stop_requested())
                 break;
             if (!probka) {
-                m_przerwy.fetch_add(1);
-                Spij(st, MeteoPrzerwaMs);
+                m_pauses.fetch_add(1);
+                Sleep(st, WeatherPauseMs);
                 if (st.stop_requested())
                     break;
-                (m_sink ? *m_sink : noMeteoSink()).WyswietlMeteoIndicator(false);
+                (m_sink ? *m_sink : noWeatherSink()).WyswietlMeteoIndicator(false);
                 continue;
             }
-            Probka();
+            Sample();
         } catch (const std::exception& e) {
             passFailures.caught(zylLinkWeather(), "a weather pass", e);
             m_wyjatki.fetch_add(1);
@@ -544,7 +544,7 @@ void TOdczytMeteoThread::Execute(std::stop_token st)
 
 // ---------------------------------------------------------------- the program's thread
 
-void setMeteoSink(std::shared_ptr<IMeteoSink> sink)
+void setWeatherSink(std::shared_ptr<IWeatherSink> sink)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.meteoMx);
@@ -558,7 +558,7 @@ bool OdczytMeteoOn()
         // first, so two threads never process and publish side by side. False
         // from the thread itself: it cannot replace itself.
         TLinkContext& c = linkContext();
-        return c.meteo.start([&c] {
+        return c.weatherFrame.start([&c] {
             std::lock_guard lk(c.meteoMx);
             return std::make_shared<TOdczytMeteoThread>(c.meteoSink);
         });
@@ -574,7 +574,7 @@ bool OdczytMeteoOn()
 bool OdczytMeteoOff()
 {
     try {
-        linkContext().meteo.requestStop();
+        linkContext().weatherFrame.requestStop();
         return true;
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "asking the weather thread to stop", e);
@@ -585,10 +585,10 @@ bool OdczytMeteoOff()
     }
 }
 
-bool OdczytMeteoZatrzymaj()
+bool WeatherReaderStop()
 {
     try {
-        return linkContext().meteo.stop();  // from the thread itself it only asks
+        return linkContext().weatherFrame.stop();  // from the thread itself it only asks
     } catch (const std::exception& e) {
         logCaught(zylLinkWeather(), "stopping the weather thread", e);
         return false;
@@ -598,9 +598,9 @@ bool OdczytMeteoZatrzymaj()
     }
 }
 
-bool OdczytMeteoDziala()
+bool WeatherReaderRunning()
 {
-    return linkContext().meteo.active() != nullptr;
+    return linkContext().weatherFrame.active() != nullptr;
 }
 
 } // namespace zyl

@@ -5,18 +5,18 @@
 // measurement and hands the live display and the service page their texts.
 //
 // Layout:
-//  - TMeteoPrzetwarzanie is one sample's processing (operator overrides,
+//  - TWeatherProcessing is one sample's processing (operator overrides,
 //    optional smoothing, conversion, range checks, display texts). It has no
 //    thread inside; the thread and the tests drive it sample by sample.
-//  - MeteoPublikowane holds what the rest of the program reads, handed over
+//  - WeatherPublishedSlot holds what the rest of the program reads, handed over
 //    whole under a lock. The thread writes it after every sample; the
 //    measurement pages reset and complete the extremes through
 //    ZerujMeteoMinMax / ZakonczPomiarMeteoMinMax under the same lock, so a
 //    reset is never lost to a sample being published at the same moment.
-//  - MeteoPrzelaczniki holds the state of the windows the processing depends
+//  - WeatherSwitchesSlot holds the state of the windows the processing depends
 //    on (check boxes, smoothing, operator values); the main thread keeps it
 //    current, the thread reads a copy per sample and never touches a widget.
-//  - IMeteoSink receives the texts to show; the default does nothing.
+//  - IWeatherSink receives the texts to show; the default does nothing.
 
 #include "core/global.h"
 #include "core/machinedata.h"
@@ -39,44 +39,44 @@
 
 namespace zyl {
 
-struct TUstawienia;
+struct TSettingsValues;
 
-// An extreme not yet set: +MeteoZnacznik for a minimum, -MeteoZnacznik for a
+// An extreme not yet set: +WeatherMarker for a minimum, -WeatherMarker for a
 // maximum.
-inline constexpr double MeteoZnacznik = 9999999.0;
+inline constexpr double WeatherMarker = 9999999.0;
 
 // Published in place of a reading that is missing or out of range, and given
 // to an extreme that no sample touched.
-inline constexpr double MeteoTemperaturaZastepcza = 20.0;  // deg C
-inline constexpr double MeteoWilgotnoscZastepcza = 50.0;   // %
-inline constexpr double MeteoCisnienieZastepcze = 1013.2;  // hPa
+inline constexpr double WeatherTemperatureStandIn = 20.0;  // deg C
+inline constexpr double WeatherHumidityStandIn = 50.0;   // %
+inline constexpr double WeatherPressureStandIn = 1013.2;  // hPa
 
 // Smoothing history: values per quantity, and the start values of the rows.
-inline constexpr int MeteoHistoria = 50;
-inline constexpr std::int32_t MeteoStartTemperatura = 550;   // 0.01 deg C
-inline constexpr std::int32_t MeteoStartWilgotnosc = 950;
-inline constexpr std::int32_t MeteoStartCisnienie = 11500;   // 0.1 hPa
+inline constexpr int WeatherHistory = 50;
+inline constexpr std::int32_t WeatherStartTemperature = 550;   // 0.01 deg C
+inline constexpr std::int32_t WeatherStartHumidity = 950;
+inline constexpr std::int32_t WeatherStartPressure = 11500;   // 0.1 hPa
 
 // The thread's pacing.
-inline constexpr int MeteoCzekanieMs = 500;  // longest wait for a sample
-inline constexpr int MeteoPrzerwaMs = 200;   // pause after a wait in vain
+inline constexpr int WeatherWaitMs = 500;  // longest wait for a sample
+inline constexpr int WeatherPauseMs = 200;   // pause after a wait in vain
 
 // ---------------------------------------------------------------- published values
 
-struct TMeteoPublikowane {
-    double Temperatura_Powietrza = MeteoTemperaturaZastepcza;  // air, deg C
-    double Temperatura_Materialu = MeteoTemperaturaZastepcza;  // material, deg C
-    double Wilgotnosc = MeteoWilgotnoscZastepcza;               // %
-    double Cisnienie = MeteoCisnienieZastepcze;                 // hPa
+struct TWeatherPublished {
+    double Temperatura_Powietrza = WeatherTemperatureStandIn;  // air, deg C
+    double Temperatura_Materialu = WeatherTemperatureStandIn;  // material, deg C
+    double Wilgotnosc = WeatherHumidityStandIn;               // %
+    double Cisnienie = WeatherPressureStandIn;                 // hPa
 
-    double Temperatura_Powietrza_min = MeteoZnacznik;
-    double Temperatura_Powietrza_max = -MeteoZnacznik;
-    double Temperatura_Materialu_min = MeteoZnacznik;
-    double Temperatura_Materialu_max = -MeteoZnacznik;
-    double Wilgotnosc_min = MeteoZnacznik;
-    double Wilgotnosc_max = -MeteoZnacznik;
-    double Cisnienie_min = MeteoZnacznik;
-    double Cisnienie_max = -MeteoZnacznik;
+    double Temperatura_Powietrza_min = WeatherMarker;
+    double Temperatura_Powietrza_max = -WeatherMarker;
+    double Temperatura_Materialu_min = WeatherMarker;
+    double Temperatura_Materialu_max = -WeatherMarker;
+    double Wilgotnosc_min = WeatherMarker;
+    double Wilgotnosc_max = -WeatherMarker;
+    double Cisnienie_min = WeatherMarker;
+    double Cisnienie_max = -WeatherMarker;
 
     // [1..3]: material sensor k reports (its battery value is not 0);
     // element 0 is not used.
@@ -102,26 +102,26 @@ struct TMeteoPublikowane {
     bool PressureMeasured = false;
 };
 
-extern Guarded<TMeteoPublikowane> MeteoPublikowane;
+extern Guarded<TWeatherPublished> WeatherPublishedSlot;
 
 // Every minimum := +9999999, every maximum := -9999999. Each measurement
 // start runs it.
-void ZerujMeteoMinMax(TMeteoPublikowane& p);
+void ZerujMeteoMinMax(TWeatherPublished& p);
 void ZerujMeteoMinMax();
 // Each extreme still at its mark := 20.0 deg C, 50.0 % or 1013.2 hPa. Each
 // measurement end runs it.
-void ZakonczPomiarMeteoMinMax(TMeteoPublikowane& p);
+void ZakonczPomiarMeteoMinMax(TWeatherPublished& p);
 void ZakonczPomiarMeteoMinMax();
 // True when any material sensor (1..3) reports.
-bool SkyvaneTempOn(const TMeteoPublikowane& p);
+bool SkyvaneTempOn(const TWeatherPublished& p);
 bool SkyvaneTempOn();
 // The extremes of the run and the reference temperature, as the machine
 // data of a finished measurement takes them.
-TWarunkiPomiaru WarunkiPomiaru();
+TMeasurementConditions MeasurementConditions();
 
 // ---------------------------------------------------------------- window state
 
-struct TMeteoPrzelaczniki {
+struct TWeatherSwitches {
     // Service page: smoothing on, and the allowed jump in raw units (the
     // scroll bar position, 0..50).
     bool SerwisMeteoUsrednianieCheckBox = false;
@@ -142,67 +142,67 @@ struct TMeteoPrzelaczniki {
     double Def_Cisnienie = 1013.2;
 };
 
-extern Guarded<TMeteoPrzelaczniki> MeteoPrzelaczniki;
+extern Guarded<TWeatherSwitches> WeatherSwitchesSlot;
 
 // Takes the operator's values, the live display's check boxes and the
 // smoothing controls from the settings store (main thread, after the
 // settings were read and whenever those controls change).
-void MeteoPrzelacznikiZUstawien(const TUstawienia& u);
+void WeatherSwitchesFromSettings(const TSettingsValues& u);
 
 // ---------------------------------------------------------------- displays
 
-enum class TMeteoKolor { Bez, Czarny, Szary };  // Szary: RGB 128, 128, 128
+enum class TWeatherColour { NoColour, BlackColour, GreyColour };  // GreyColour: RGB 128, 128, 128
 
-struct TMeteoEtykieta {
+struct TWeatherLabel {
     QString Nazwa;  // the label's objectName
     QString Tekst;
-    TMeteoKolor Kolor = TMeteoKolor::Bez;  // Bez: the font is left as it is
+    TWeatherColour Kolor = TWeatherColour::NoColour;  // NoColour: the font is left as it is
 };
 
-struct TMeteoObrazek {
+struct TWeatherPicture {
     QString Nazwa;  // "Syg0".."Syg3", "Bat0".."Bat3"
-    QString Zasob;  // PNG resource "syg0".."syg4", "bat0".."bat4"
+    QString ResourceName;  // PNG resource "syg0".."syg4", "bat0".."bat4"
 };
 
-struct TMeteoWyswietlanie {
-    std::vector<TMeteoObrazek> Obrazki;   // only pictures whose level changed
-    std::vector<TMeteoEtykieta> Etykiety;
+struct TWeatherDisplay {
+    std::vector<TWeatherPicture> WeatherPictures;   // only pictures whose level changed
+    std::vector<TWeatherLabel> WeatherLabels;
 };
 
 // Called on the weather thread. An implementation queues the work to the
 // main thread; if it waits for the main thread instead, stop the thread from
-// the main thread only through OdczytMeteoOn / OdczytMeteoZatrzymaj, which
+// the main thread only through OdczytMeteoOn / WeatherReaderStop, which
 // keep the main thread's events flowing while they wait.
-class IMeteoSink {
+class IWeatherSink {
 public:
-    virtual ~IMeteoSink() = default;
+    virtual ~IWeatherSink() = default;
     // SerwisMeteoReadLabel shown (a sample came) or hidden (none for 500 ms).
     virtual void WyswietlMeteoIndicator(bool widoczny) {}
     // Service weather tab: the raw values in decimal and hexadecimal.
-    virtual void WyswietlMeteoSerwis(const std::vector<TMeteoEtykieta>& etykiety) {}
+    virtual void WyswietlMeteoSerwis(const std::vector<TWeatherLabel>& etykiety) {}
     // Service weather tab: the converted values with their font colours.
-    virtual void WyswietlMeteoRzeczywisteSerwis(const std::vector<TMeteoEtykieta>& etykiety) {}
+    virtual void WyswietlMeteoRzeczywisteSerwis(const std::vector<TWeatherLabel>& etykiety) {}
     // Live display: sensor pictures and value labels.
-    virtual void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w) {}
+    virtual void WyswietlMeteoRzeczywiste(const TWeatherDisplay& w) {}
 };
 
-IMeteoSink& noMeteoSink();
+IWeatherSink& noWeatherSink();
 
 // ---------------------------------------------------------------- one sample
 
-using TMeteoWiersz = std::array<std::int32_t, MeteoHistoria>;
+using TWeatherRow = std::array<std::int32_t, WeatherHistory>;
 
-struct TMeteoWejscie {
-    TMeteoOdczyt Odczyt;
-    TMeteoUzytkownik Uzytkownik;
-    TMeteoPrzelaczniki Przelaczniki;
+struct TWeatherInput {
+    TWeatherReading Odczyt;
+    TOperatorWeather OperatorValues;
+    TWeatherSwitches Switches;
     bool SerwisMeteo = false;  // service page with its weather tab on screen
     double Temperatura_Odniesienia = 20.0;
     TTemperatura_Unit Temperatura_Unit = _stC;
     TCisnienie_Unit Cisnienie_Unit = _hPa;
 };
 
-struct TMeteoWynik {
+struct TWeatherResult {
     // Raw values after the overrides and the smoothing: temperatures in
     // 0.01 deg C, humidity in %, pressure in 0.1 hPa.
     std::array<std::int32_t, 4> Temperatura_Meteo{};
@@ -212,15 +212,15 @@ struct TMeteoWynik {
     std::array<double, 4> Real_Temperatura_Meteo{};
     double Real_Wilgotnosc_Meteo = 0.0;
     double Real_Cisnienie_Meteo = 0.0;
-    std::array<bool, 4> TemperaturaOK{};
-    bool WilgotnoscOK = false;
-    bool CisnienieOK = false;
+    std::array<bool, 4> TemperatureOk{};
+    bool HumidityOk = false;
+    bool PressureOk = false;
 
     // To be published.
-    double Temperatura_Powietrza = MeteoTemperaturaZastepcza;
-    double Temperatura_Materialu = MeteoTemperaturaZastepcza;
-    double Wilgotnosc = MeteoWilgotnoscZastepcza;
-    double Cisnienie = MeteoCisnienieZastepcze;
+    double Temperatura_Powietrza = WeatherTemperatureStandIn;
+    double Temperatura_Materialu = WeatherTemperatureStandIn;
+    double Wilgotnosc = WeatherHumidityStandIn;
+    double Cisnienie = WeatherPressureStandIn;
     // The value above is a stand-in: its sensor is switched on but gave no
     // valid value.
     bool AirStandIn = true;
@@ -235,40 +235,40 @@ struct TMeteoWynik {
     std::array<int, 4> PoziomSygnalu{};
 
     // Empty unless the service weather tab is on screen.
-    std::vector<TMeteoEtykieta> Serwis;
-    std::vector<TMeteoEtykieta> SerwisRzeczywiste;
-    TMeteoWyswietlanie Wyswietlanie;
+    std::vector<TWeatherLabel> Serwis;
+    std::vector<TWeatherLabel> ServiceActual;
+    TWeatherDisplay Wyswietlanie;
 };
 
-class TMeteoPrzetwarzanie {
+class TWeatherProcessing {
 public:
     // History rows at their start values, no picture shown yet.
-    TMeteoPrzetwarzanie();
+    TWeatherProcessing();
 
-    TMeteoWynik Krok(const TMeteoWejscie& we);
+    TWeatherResult StepTick(const TWeatherInput& we);
 
     // Rows 0..3 the temperatures, 4 humidity, 5 pressure; element 0 newest.
-    const std::array<TMeteoWiersz, 6>& Tabela_Meteo() const { return m_tabela; }
+    const std::array<TWeatherRow, 6>& Tabela_Meteo() const { return m_weatherTable; }
 
     // The value enters the row: shifted in when it lies within
     // czynnik x prog of the newest element, otherwise the row is refilled
     // with it.
-    static void UzupelnijTabeleMeteo(TMeteoWiersz& wiersz, std::int32_t wartosc, int czynnik,
+    static void UzupelnijTabeleMeteo(TWeatherRow& wiersz, std::int32_t wartosc, int czynnik,
                                      std::int32_t prog);
     // Sum of the row / 50 (integer division); the first four elements are
     // always added, later ones only while the sum is not 0.
-    static std::int32_t SredniaTabeliMeteo(const TMeteoWiersz& wiersz);
+    static std::int32_t WeatherTableMean(const TWeatherRow& wiersz);
     // Battery level 0..4 of a battery value.
     static int StanBaterii(std::int32_t bateria);
     // Signal level 0..4 of a smoothed signal value.
-    static int PoziomSygnaluZ(double usredniony);
+    static int SignalLevelFrom(double usredniony);
 
 private:
     int StanSygnalu(int k, std::int32_t sygnal);
 
-    std::array<TMeteoWiersz, 6> m_tabela{};
-    std::array<std::int32_t, 4> m_sygnalBak{};      // Sygnal_Skyvane_bak
-    std::array<double, 4> m_sygnalUsred{};          // Sygnal_Skyvane_usred
+    std::array<TWeatherRow, 6> m_weatherTable{};
+    std::array<std::int32_t, 4> m_batterySignal{};      // Sygnal_Skyvane_bak
+    std::array<double, 4> m_averagedSignal{};          // Sygnal_Skyvane_usred
     std::array<int, 4> m_oldBatteryLevelIndex{};
     std::array<int, 4> m_oldSignalLevelIndex{};
 };
@@ -276,7 +276,7 @@ private:
 // Writes one sample's values into `p`; the extremes move only while
 // `pomiar` (a measurement runs): a maximum when the value is >= it, a
 // minimum when the value is <= it.
-void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar);
+void PublishWeather(TWeatherPublished& p, const TWeatherResult& w, bool pomiar);
 
 // ---------------------------------------------------------------- the thread
 
@@ -288,7 +288,7 @@ void OpublikujMeteo(TMeteoPublikowane& p, const TMeteoWynik& w, bool pomiar);
 class TOdczytMeteoThread {
 public:
     // Null `state` / `event`: headState() and Meteo_Event.
-    explicit TOdczytMeteoThread(std::shared_ptr<IMeteoSink> sink = {}, THeadState* state = nullptr,
+    explicit TOdczytMeteoThread(std::shared_ptr<IWeatherSink> sink = {}, THeadState* state = nullptr,
                                 TManualResetEvent* event = nullptr);
     ~TOdczytMeteoThread();  // stops and waits
     TOdczytMeteoThread(const TOdczytMeteoThread&) = delete;
@@ -306,30 +306,30 @@ public:
     bool stopRequested() const;
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
 
-    std::uint64_t probki() const { return m_probki.load(); }    // samples processed
-    std::uint64_t przerwy() const { return m_przerwy.load(); }  // waits in vain
-    std::uint64_t wyjatki() const { return m_wyjatki.load(); }  // exceptions caught
+    std::uint64_t probki() const { return m_samples.load(); }    // samples processed
+    std::uint64_t pauses() const { return m_pauses.load(); }  // waits in vain
+    std::uint64_t exceptions() const { return m_wyjatki.load(); }  // exceptions caught
 
 private:
     void Execute(std::stop_token st);
-    bool CzekajNaProbke(const std::stop_token& st);
-    void Spij(const std::stop_token& st, int ms);
-    void Probka();
+    bool WaitForSample(const std::stop_token& st);
+    void Sleep(const std::stop_token& st, int ms);
+    void Sample();
 
-    std::shared_ptr<IMeteoSink> m_sink;
+    std::shared_ptr<IWeatherSink> m_sink;
     THeadState& m_state;
     TManualResetEvent& m_event;
-    TMeteoPrzetwarzanie m_przetwarzanie;
-    std::mutex m_spijMx;
-    std::condition_variable_any m_spijCv;
-    std::atomic<std::uint64_t> m_probki{0};
-    std::atomic<std::uint64_t> m_przerwy{0};
+    TWeatherProcessing m_processing;
+    std::mutex m_sleepMx;
+    std::condition_variable_any m_sleepCv;
+    std::atomic<std::uint64_t> m_samples{0};
+    std::atomic<std::uint64_t> m_pauses{0};
     std::atomic<std::uint64_t> m_wyjatki{0};
     WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // The program's weather thread. The sink is taken by the next OdczytMeteoOn.
-void setMeteoSink(std::shared_ptr<IMeteoSink> sink);
+void setWeatherSink(std::shared_ptr<IWeatherSink> sink);
 // Starts the thread unless one runs; a thread still ending is waited for
 // first, so an Off followed at once by an On leaves a thread running. False
 // when it cannot be started.
@@ -338,8 +338,8 @@ bool OdczytMeteoOn();
 // only on an error.
 bool OdczytMeteoOff();
 // Stops the thread and waits for it (program end); false on an error.
-bool OdczytMeteoZatrzymaj();
+bool WeatherReaderStop();
 // A thread runs and has not been asked to end.
-bool OdczytMeteoDziala();
+bool WeatherReaderRunning();
 
 } // namespace zyl

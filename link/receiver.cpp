@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -108,20 +109,20 @@ IReceiverSink& noReceiverSink()
 
 bool SprawdzSume(const std::uint8_t* data_in)
 {
-    return sumaZgodna(data_in, RamkaDlugoscAC - 2);
+    return sumaZgodna(data_in, FrameLengthAC - 2);
 }
 
 bool SprawdzSumeDynamiczne3D(const std::uint8_t* data_in)
 {
-    return sumaZgodna(data_in, RamkaDlugoscAD - 2);
+    return sumaZgodna(data_in, FrameLengthAD - 2);
 }
 
-std::int32_t PoliczBladCRC(IReceiverSink& sink, bool dynamicCRC)
+std::int32_t CountCRCError(IReceiverSink& sink, bool dynamicCRC)
 {
     // The reader is the only writer of the count.
     const std::int32_t shown = CRCError.load() + 1;
     CRCError.store(shown);
-    sink.PokazCRCError(shown);
+    sink.ShowCRCError(shown);
     if (dynamicCRC && activeCaptureMode.load() == TCaptureMode::dynamic && Is_Pomiar_Start.load())
         sink.DynamicUstawCRC(false);
     if (shown > CRCErrorLimit)
@@ -141,7 +142,7 @@ TFrameAssembler::TFrameAssembler(IFrameDecoders* decoders, IReceiverSink* sink)
 
 void TFrameAssembler::Restart()
 {
-    m_stan = 0;
+    m_phase = 0;
     m_cr = false;
     m_tekst.clear();
 }
@@ -174,45 +175,45 @@ void TFrameAssembler::OdczytDanych(const std::uint8_t* bufor_danych, std::int64_
                 greetingByte(p[i++]);
                 continue;
             }
-            if (m_stan == 0) {
+            if (m_phase == 0) {
                 // Skip to the next start byte (0xAA..0xAD).
-                while (i < n && std::uint8_t(p[i] - RamkaStartAA) > 3)
+                while (i < n && std::uint8_t(p[i] - FrameStartAA) > 3)
                     ++i;
                 if (i == n)
                     break;
                 const std::uint8_t b = p[i++];
                 m_data[0] = b;
                 switch (b) {
-                case RamkaStartAA: m_stan = 1; break;
-                case RamkaStartAB: m_stan = 50; break;
-                case RamkaStartAC: m_stan = 210; break;
-                default: m_stan = 240; break;
+                case FrameStartAA: m_phase = 1; break;
+                case FrameStartAB: m_phase = 50; break;
+                case FrameStartAC: m_phase = 210; break;
+                default: m_phase = 240; break;
                 }
                 continue;
             }
             // Inside a frame: take as much of it as this block holds.
             int idx;
             int len;
-            if (m_stan >= 1 && m_stan <= 15) {
-                idx = m_stan;
-                len = RamkaDlugoscAA;
-            } else if (m_stan >= 50 && m_stan <= 165) {
-                idx = m_stan - 49;
-                len = RamkaDlugoscAB;
-            } else if (m_stan >= 210 && m_stan <= 234) {
-                idx = m_stan - 209;
-                len = RamkaDlugoscAC;
-            } else if (m_stan >= 240 && m_stan <= 268) {
-                idx = m_stan - 239;
-                len = RamkaDlugoscAD;
+            if (m_phase >= 1 && m_phase <= 15) {
+                idx = m_phase;
+                len = FrameLengthAA;
+            } else if (m_phase >= 50 && m_phase <= 165) {
+                idx = m_phase - 49;
+                len = FrameLengthAB;
+            } else if (m_phase >= 210 && m_phase <= 234) {
+                idx = m_phase - 209;
+                len = FrameLengthAC;
+            } else if (m_phase >= 240 && m_phase <= 268) {
+                idx = m_phase - 239;
+                len = FrameLengthAD;
             } else {
-                m_stan = 0;
+                m_phase = 0;
                 continue;
             }
             const int k = int(std::min<std::int64_t>(len - idx, n - i));
             std::memcpy(m_data.data() + idx, p + i, std::size_t(k));
             i += k;
-            m_stan += k;
+            m_phase += k;
             if (idx + k == len)
                 finish(len);
         } catch (const std::exception& e) {
@@ -229,18 +230,18 @@ void TFrameAssembler::OdczytDanych(const std::uint8_t* bufor_danych, std::int64_
 
 void TFrameAssembler::finish(int len)
 {
-    m_stan = 0;
+    m_phase = 0;
     switch (len) {
-    case RamkaDlugoscAA: finishAA(); break;
-    case RamkaDlugoscAB: finishAB(); break;
-    case RamkaDlugoscAC: finishSum(len, SprawdzSume(m_data.data())); break;
+    case FrameLengthAA: finishAA(); break;
+    case FrameLengthAB: finishAB(); break;
+    case FrameLengthAC: finishSum(len, SprawdzSume(m_data.data())); break;
     default: finishSum(len, SprawdzSumeDynamiczne3D(m_data.data())); break;
     }
 }
 
 QString TFrameAssembler::hexText(int len) const
 {
-    len = std::clamp(len, 0, RamkaBuforSize);
+    len = std::clamp(len, 0, FrameBufferSize);
     QByteArray s;
     s.resize(qsizetype(len) * 3);
     char* o = s.data();
@@ -255,18 +256,18 @@ QString TFrameAssembler::hexText(int len) const
 void TFrameAssembler::finishAA()
 {
     IReceiverSink& sink = *m_sink;
-    const std::uint8_t crc = crc8(m_data.data(), RamkaDlugoscAA);
+    const std::uint8_t crc = crc8(m_data.data(), FrameLengthAA);
     if (crc != 0) {
         const bool sniff = SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrCRC.load();
-        const bool show = sink.TerminalWyswietlajDane();
-        const bool save = sink.TerminalZapisDane();
+        const bool show = sink.TerminalShowData();
+        const bool save = sink.TerminalStoreData();
         QString text;
         if (sniff || show || save)
-            text = hexText(RamkaDlugoscAA);
+            text = hexText(FrameLengthAA);
         const QString bad = sniff || show ? text + hex2(crc) + QStringLiteral("[ER]") : QString();
         if (sniff)
             sink.ZapiszOdebraneDane(bad);
-        PoliczBladCRC(sink, true);
+        CountCRCError(sink, true);
         if (show)
             sink.WyswietlDaneTerminal(bad);
         if (save)
@@ -280,22 +281,22 @@ void TFrameAssembler::finishAA()
     if (SniffMonitor.load() && SniffFiltrOdebrane.load()) {
         bool pass;
         switch (cel) {
-        case CelADC: pass = SniffFiltrADC.load(); break;
-        case CelSYS: pass = daneSYS ? SniffFiltrDane.load() : SniffFiltrSYS.load(); break;
-        case CelDSP: pass = SniffFiltrDSP.load(); break;
+        case TargetADC: pass = SniffFiltrADC.load(); break;
+        case TargetSYS: pass = daneSYS ? SniffFiltrDane.load() : SniffFiltrSYS.load(); break;
+        case TargetDSP: pass = SniffFiltrDSP.load(); break;
         default: pass = true; break;
         }
         if (pass) {
             sink.ZapiszOdebraneDane(QString::number(linkClock().nowMs()) + QLatin1Char(' ')
-                                    + hexText(RamkaDlugoscAA));
+                                    + hexText(FrameLengthAA));
         }
     }
     if (activeCaptureMode.load() == TCaptureMode::service) {
-        const QString text = hexText(RamkaDlugoscAA);
-        if (cel == CelSYS && (daneSYS || rozkaz == 8)) {
-            if (sink.TerminalWyswietlajDane())
+        const QString text = hexText(FrameLengthAA);
+        if (cel == TargetSYS && (daneSYS || rozkaz == 8)) {
+            if (sink.TerminalShowData())
                 sink.WyswietlDaneTerminal(text);
-            if (sink.TerminalZapisDane())
+            if (sink.TerminalStoreData())
                 sink.ZapisDaneTerminal(text);
         } else {
             sink.WyswietlRamkaTerminal(text);
@@ -304,9 +305,9 @@ void TFrameAssembler::finishAA()
     if (!m_dec)
         return;
     switch (cel) {
-    case CelADC: m_dec->OdczytDanychADC(m_data.data()); break;
-    case CelSYS: m_dec->OdczytDanychSYS(m_data.data(), RamkaDlugoscAA); break;
-    case CelDSP: m_dec->OdczytDanychDSP(m_data.data()); break;
+    case TargetADC: m_dec->OdczytDanychADC(m_data.data()); break;
+    case TargetSYS: m_dec->OdczytDanychSYS(m_data.data(), FrameLengthAA); break;
+    case TargetDSP: m_dec->OdczytDanychDSP(m_data.data()); break;
     default: break;  // another target: logged only
     }
 }
@@ -314,9 +315,9 @@ void TFrameAssembler::finishAA()
 void TFrameAssembler::finishAB()
 {
     if (m_dec)
-        m_dec->OdczytDanychSYS(m_data.data(), RamkaDlugoscAB);
+        m_dec->OdczytDanychSYS(m_data.data(), FrameLengthAB);
     if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrDane.load())
-        m_sink->ZapiszOdebraneDane(hexText(RamkaDlugoscAB));
+        m_sink->ZapiszOdebraneDane(hexText(FrameLengthAB));
 }
 
 void TFrameAssembler::finishSum(int len, bool ok)
@@ -325,7 +326,7 @@ void TFrameAssembler::finishSum(int len, bool ok)
     if (m_dec)
         m_dec->OdczytDanychSYS(m_data.data(), len);
     if (!ok)
-        PoliczBladCRC(*m_sink);
+        CountCRCError(*m_sink);
     if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrDane.load()) {
         const QString text = hexText(len);
         m_sink->ZapiszOdebraneDane(ok ? text : QStringLiteral("ERROR") + text);
@@ -336,14 +337,14 @@ void TFrameAssembler::finishSum(int len, bool ok)
 
 void TFrameAssembler::greetingByte(std::uint8_t b)
 {
-    if (m_stan < 0 || m_stan > 14)
+    if (m_phase < 0 || m_phase > 14)
         Restart();
-    if (m_stan <= 4) {
+    if (m_phase <= 4) {
         // Four text lines, each ended by CR LF.
-        if (m_stan == 0) {
+        if (m_phase == 0) {
             m_tekst.clear();
             m_cr = false;
-            m_stan = 1;
+            m_phase = 1;
         }
         const bool crBefore = m_cr;
         m_cr = false;
@@ -360,14 +361,14 @@ void TFrameAssembler::greetingByte(std::uint8_t b)
             m_tekst.append(char(b));
         return;
     }
-    if (m_stan <= 8) {
+    if (m_phase <= 8) {
         // The four bytes after the lines.
         if (m_tekst.size() < MaxGreetingText)
             m_tekst.append(char(b));
-        ++m_stan;
+        ++m_phase;
         return;
     }
-    if (m_stan == 9) {
+    if (m_phase == 9) {
         // Up to and including the marker.
         if (m_tekst.size() < MaxGreetingText)
             m_tekst.append(char(b));
@@ -375,9 +376,9 @@ void TFrameAssembler::greetingByte(std::uint8_t b)
             greetingMarker();
         return;
     }
-    if (m_stan <= 12) {
-        m_data[std::size_t(m_stan - 10)] = b;
-        ++m_stan;
+    if (m_phase <= 12) {
+        m_data[std::size_t(m_phase - 10)] = b;
+        ++m_phase;
         return;
     }
     m_data[3] = b;
@@ -388,13 +389,13 @@ void TFrameAssembler::greetingLineEnd()
 {
     WyswietlPolaczenieTerminalSL.Add(DecodeWindows1250(m_tekst));
     m_tekst.clear();
-    ++m_stan;
+    ++m_phase;
     m_sink->WyswietlPolaczenieTerminal();
 }
 
 void TFrameAssembler::greetingMarker()
 {
-    m_stan = 10;
+    m_phase = 10;
     const QString text = DecodeWindows1250(m_tekst);
     m_tekst.clear();
     WyswietlPolaczenieTerminalSL.Add(text);
@@ -407,8 +408,8 @@ void TFrameAssembler::greetingNumber()
 {
     const std::uint32_t nr = (std::uint32_t(m_data[0]) << 24) | (std::uint32_t(m_data[1]) << 16)
                              | (std::uint32_t(m_data[2]) << 8) | std::uint32_t(m_data[3]);
-    m_stan = 0;
-    Nr_Systemu.store(std::int32_t(nr));
+    m_phase = 0;
+    headState().Nr_Systemu.store(std::int32_t(nr));
 
     // Leave greeting mode unless a new reset was asked for meanwhile.
     bool done = false;

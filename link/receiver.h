@@ -83,13 +83,13 @@ public:
     virtual void WyswietlDaneTerminal(const QString& text) {}
     virtual void ZapisDaneTerminal(const QString& text) {}
     // CRC counter label of the sniffer tab (the value before any wrap).
-    virtual void PokazCRCError(std::int32_t value) {}
+    virtual void ShowCRCError(std::int32_t value) {}
     // The dynamic page's CRC indicator during a measurement.
     virtual void DynamicUstawCRC(bool ok) {}
 
     // The service terminal's show-data and save-data boxes.
-    virtual bool TerminalWyswietlajDane() const { return false; }
-    virtual bool TerminalZapisDane() const { return false; }
+    virtual bool TerminalShowData() const { return false; }
+    virtual bool TerminalStoreData() const { return false; }
 };
 
 // A sink that does nothing (the default until the shell installs one).
@@ -104,7 +104,7 @@ bool SprawdzSumeDynamiczne3D(const std::uint8_t* data_in);
 // One more bad frame: shows the new count (and, for a 16-byte frame during a
 // dynamic measurement, the dynamic page's CRC indicator), then restarts the
 // count at 0 once it has passed 1,000,000. Returns the value shown.
-std::int32_t PoliczBladCRC(IReceiverSink& sink, bool dynamicCRC = false);
+std::int32_t CountCRCError(IReceiverSink& sink, bool dynamicCRC = false);
 
 // The FFT and dynamic sample buffers start again.
 void OdczytRamkaFFTReset();
@@ -134,7 +134,7 @@ public:
     // 0 waiting; 1-15 in a 0xAA frame; 50-165 in a 0xAB block; 210-234 in a
     // 0xAC frame; 240-268 in a 0xAD frame. Greeting mode: 0-4 lines, 5-8 the
     // four bytes, 9 waiting for the marker, 10-13 the system number.
-    int Licznik_Danych() const { return m_stan; }
+    int Licznik_Danych() const { return m_phase; }
     const std::uint8_t* data() const { return m_data.data(); }
 
     // Exceptions thrown by a decoder or the sink, caught and counted.
@@ -154,8 +154,8 @@ private:
 
     IFrameDecoders* m_dec = nullptr;
     IReceiverSink* m_sink = nullptr;
-    int m_stan = 0;
-    std::array<std::uint8_t, RamkaBuforSize> m_data{};
+    int m_phase = 0;
+    std::array<std::uint8_t, FrameBufferSize> m_data{};
     QByteArray m_tekst;       // greeting line or marker text so far
     bool m_cr = false;        // the last greeting byte was a CR
     bool m_greeting = false;  // mode of the last byte handled
@@ -166,13 +166,13 @@ private:
 
 // ---------------------------------------------------------------- reader loop
 // Where the reader takes the head's bytes from.
-struct TOdczytRamkaZrodla {
+struct TFrameReaderSources {
     // The link's transport (USB, simulator); null or closed: nothing to read.
     std::function<std::shared_ptr<IByteTransport>()> transport;
-    // A bare receive ring, read instead of the transport while zRingu() is
+    // A bare receive ring, read instead of the transport while fromRing() is
     // true; the reader's cursor starts at the write position.
     TBtRing* ring = nullptr;
-    std::function<bool()> zRingu;
+    std::function<bool()> fromRing;
     // Runs once when the loop ends (the status word goes back to 0).
     std::function<void()> naKoniec;
     // The transport failed (a read error, or it closed under the reader);
@@ -181,7 +181,7 @@ struct TOdczytRamkaZrodla {
 
     // The program's head link: headTransport() whatever carries it (the
     // Bluetooth transport keeps its own receive ring behind read()).
-    static TOdczytRamkaZrodla headLink();
+    static TFrameReaderSources headLink();
 };
 
 // One reader thread: every cycle reads what the link has (65,000 bytes at
@@ -189,7 +189,7 @@ struct TOdczytRamkaZrodla {
 // the block. Errors of one cycle are counted and the loop goes on.
 class TOdczytRamkaThread {
 public:
-    TOdczytRamkaThread(TOdczytRamkaZrodla zrodla, std::shared_ptr<IFrameDecoders> decoders,
+    TOdczytRamkaThread(TFrameReaderSources zrodla, std::shared_ptr<IFrameDecoders> decoders,
                        std::shared_ptr<IReceiverSink> sink);
     ~TOdczytRamkaThread();  // stops and joins
     TOdczytRamkaThread(const TOdczytRamkaThread&) = delete;
@@ -206,20 +206,20 @@ public:
     bool stopRequested() const { return m_slot.stopRequested(); }
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
 
-    std::uint64_t wyjatki() const { return m_wyjatki.load(); }  // exceptions caught
-    std::uint64_t bloki() const { return m_bloki.load(); }      // blocks assembled
+    std::uint64_t exceptions() const { return m_wyjatki.load(); }  // exceptions caught
+    std::uint64_t blocks() const { return m_blocks.load(); }      // blocks assembled
     std::uint64_t bajty() const { return m_bajty.load(); }      // bytes assembled
 
 private:
     void Execute(std::stop_token st);
 
-    TOdczytRamkaZrodla m_zrodla;
+    TFrameReaderSources m_sources;
     std::shared_ptr<IFrameDecoders> m_decoders;
     std::shared_ptr<IReceiverSink> m_sink;
     TFrameAssembler m_asm;
     std::vector<std::uint8_t> m_bufor;
     std::atomic<std::uint64_t> m_wyjatki{0};
-    std::atomic<std::uint64_t> m_bloki{0};
+    std::atomic<std::uint64_t> m_blocks{0};
     std::atomic<std::uint64_t> m_bajty{0};
     WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
@@ -228,13 +228,13 @@ private:
 // OdczytRamkaOn; until they are installed frames are checked and dropped.
 void setReceiverDecoders(std::shared_ptr<IFrameDecoders> decoders);
 void setReceiverSink(std::shared_ptr<IReceiverSink> sink);
-void setReceiverSources(TOdczytRamkaZrodla zrodla);  // default: headLink()
+void setReceiverSources(TFrameReaderSources zrodla);  // default: headLink()
 
 // Starts the reader when none runs; false on an error.
 bool OdczytRamkaOn();
 // Stops the reader when one runs and waits for it; false on an error (also
 // when called from the reader thread itself, which only asks it to stop).
 bool OdczytRamkaOff();
-bool OdczytRamkaDziala();
+bool FrameReaderRunning();
 
 } // namespace zyl

@@ -28,19 +28,19 @@ void OdczytRamkaDynamicReset()
     dynamicHandOver().reset();
 }
 
-TOdczytRamkaZrodla TOdczytRamkaZrodla::headLink()
+TFrameReaderSources TFrameReaderSources::headLink()
 {
-    TOdczytRamkaZrodla z;
+    TFrameReaderSources z;
     z.transport = [] { return headTransport(); };
     z.naKoniec = [] { headState().Read_Flaga.store(0); };
-    z.utrata = [](const IByteTransport* t) { ZglosUtrateLacza(t); };
+    z.utrata = [](const IByteTransport* t) { ReportLinkLoss(t); };
     return z;
 }
 
-TOdczytRamkaThread::TOdczytRamkaThread(TOdczytRamkaZrodla zrodla,
+TOdczytRamkaThread::TOdczytRamkaThread(TFrameReaderSources zrodla,
                                        std::shared_ptr<IFrameDecoders> decoders,
                                        std::shared_ptr<IReceiverSink> sink)
-    : m_zrodla(std::move(zrodla)),
+    : m_sources(std::move(zrodla)),
       m_decoders(std::move(decoders)),
       m_sink(std::move(sink)),
       m_asm(m_decoders.get(), m_sink.get()),
@@ -66,23 +66,23 @@ void TOdczytRamkaThread::stop()
 void TOdczytRamkaThread::Execute(std::stop_token st)
 {
     TBtRing::Cursor cursor;
-    if (m_zrodla.ring)
-        cursor = m_zrodla.ring->startReading();  // what is already there is old
+    if (m_sources.ring)
+        cursor = m_sources.ring->startReading();  // what is already there is old
     m_asm.Restart();
     RepeatLimitedLog readFailures, decodeFailures;  // a dead line fails on every pass
     while (!st.stop_requested()) {
         std::int64_t n = 0;
         try {
-            if (m_zrodla.ring && m_zrodla.zRingu && m_zrodla.zRingu()) {
-                n = m_zrodla.ring->read(cursor, m_bufor.data(), TFrameAssembler::MaxBlock);
+            if (m_sources.ring && m_sources.fromRing && m_sources.fromRing()) {
+                n = m_sources.ring->read(cursor, m_bufor.data(), TFrameAssembler::MaxBlock);
             } else {
-                const auto t = m_zrodla.transport ? m_zrodla.transport() : nullptr;
-                if (m_zrodla.ring)
-                    cursor = m_zrodla.ring->startReading();
+                const auto t = m_sources.transport ? m_sources.transport() : nullptr;
+                if (m_sources.ring)
+                    cursor = m_sources.ring->startReading();
                 if (t) {
                     n = t->isOpen() ? t->read(m_bufor.data(), TFrameAssembler::MaxBlock) : -1;
-                    if (n < 0 && m_zrodla.utrata)
-                        m_zrodla.utrata(t.get());
+                    if (n < 0 && m_sources.utrata)
+                        m_sources.utrata(t.get());
                 }
             }
         } catch (const std::exception& e) {
@@ -112,12 +112,12 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
             m_wyjatki.fetch_add(1);
         }
         Analiza_Danych.store(false);
-        m_bloki.fetch_add(1);
+        m_blocks.fetch_add(1);
         m_bajty.fetch_add(std::uint64_t(n));
     }
     try {
-        if (m_zrodla.naKoniec)
-            m_zrodla.naKoniec();
+        if (m_sources.naKoniec)
+            m_sources.naKoniec();
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "the frame reader's end", e);
         m_wyjatki.fetch_add(1);
@@ -141,7 +141,7 @@ void setReceiverSink(std::shared_ptr<IReceiverSink> sink)
     c.receiverSink = std::move(sink);
 }
 
-void setReceiverSources(TOdczytRamkaZrodla zrodla)
+void setReceiverSources(TFrameReaderSources zrodla)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.readerMx);
@@ -157,7 +157,7 @@ bool OdczytRamkaOn()
         return c.reader.start([&c] {
             std::lock_guard lk(c.readerMx);
             return std::make_shared<TOdczytRamkaThread>(
-                c.readerSourcesSet ? c.readerSources : TOdczytRamkaZrodla::headLink(), c.decoders, c.receiverSink);
+                c.readerSourcesSet ? c.readerSources : TFrameReaderSources::headLink(), c.decoders, c.receiverSink);
         });
     } catch (const std::exception& e) {
         logCaught(zylLinkReceiver(), "starting the frame reader", e);
@@ -184,7 +184,7 @@ bool OdczytRamkaOff()
     }
 }
 
-bool OdczytRamkaDziala()
+bool FrameReaderRunning()
 {
     const auto r = linkContext().reader.current();
     return r && r->running();

@@ -57,7 +57,7 @@ int TSendTable::findSlotLocked(int key) const
 bool TSendTable::TryQueue(int cel, int rozkaz, int dane_h, int dane_l)
 {
     const TWysylanie_Ramka r = BuildFrame(cel, rozkaz, dane_h, dane_l);
-    const int key = KluczRamki(cel, rozkaz);
+    const int key = FrameKey(cel, rozkaz);
     std::lock_guard lk(m_mx);
     if (m_closed)
         return false;
@@ -85,7 +85,7 @@ bool TSendTable::Queue(int cel, int rozkaz, int dane_h, int dane_l, IClock& cloc
 
 void TSendTable::Acknowledge(int cel, int rozkaz)
 {
-    const int key = KluczRamki(cel, rozkaz);
+    const int key = FrameKey(cel, rozkaz);
     std::lock_guard lk(m_mx);
     for (int i = 0; i < kSlots; ++i) {
         if (m_acks[i].key == key) {

@@ -22,9 +22,9 @@
 namespace zyl {
 
 // Head targets.
-inline constexpr int CelADC = 173;
-inline constexpr int CelSYS = 176;
-inline constexpr int CelDSP = 213;
+inline constexpr int TargetADC = 173;
+inline constexpr int TargetSYS = 176;
+inline constexpr int TargetDSP = 213;
 
 // One 8-byte command frame: AA, target, command, two big-endian data words,
 // CRC-8 of bytes 0..6.
@@ -40,7 +40,7 @@ std::uint8_t LiczCrc(std::span<const std::uint8_t> data, std::uint8_t crc = 0xFF
 TWysylanie_Ramka BuildFrame(int cel, int rozkaz, int dane_h, int dane_l);
 
 // The table key of a command: target * 256 + command.
-constexpr int KluczRamki(int cel, int rozkaz) { return (cel & 0xFF) * 256 + (rozkaz & 0xFF); }
+constexpr int FrameKey(int cel, int rozkaz) { return (cel & 0xFF) * 256 + (rozkaz & 0xFF); }
 
 // Writes one whole frame in one call; true when all bytes went out.
 using TFrameWriter = std::function<bool(const std::uint8_t* data, int n)>;

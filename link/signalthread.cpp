@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <vector>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -77,13 +78,13 @@ private:
 
 // One call posted to the main thread that the loop waits for.
 struct TWywolanie {
-    enum Stan { Czeka, Trwa, Gotowe, Porzucone };
+    enum Stan { Czeka, StillRunning, Gotowe, Porzucone };
     std::mutex mx;
     std::condition_variable_any cv;
     Stan stan = Czeka;
 };
 
-bool probkaPojedyncza(std::int32_t typ)
+bool singleSample(std::int32_t typ)
 {
     return typ == 13 || typ == 21 || typ == 22 || typ == 24;
 }
@@ -120,11 +121,11 @@ ISignalRotary* signalRotary() { return linkContext().signalRotary.load(); }
 
 // ---------------------------------------------------------------- the thread
 
-TOdczytSygnaluThread::TOdczytSygnaluThread(TOdczytSygnaluSrodowisko srodowisko)
+TOdczytSygnaluThread::TOdczytSygnaluThread(TSignalThreadEnvironment srodowisko)
     : m_env(std::move(srodowisko)),
-      m_zdalne(m_env.zegar, [this](int cel, int rozkaz, int h, int l) { Wyslij(cel, rozkaz, h, l); })
+      m_remote(m_env.zegar, [this](int cel, int rozkaz, int h, int l) { Wyslij(cel, rozkaz, h, l); })
 {
-    Inicjalizuj();
+    Initialise();
 }
 
 TOdczytSygnaluThread::~TOdczytSygnaluThread()
@@ -165,7 +166,7 @@ void TOdczytSygnaluThread::join()
     m_slot.join();
 }
 
-bool TOdczytSygnaluThread::wWywolaniu() const
+bool TOdczytSygnaluThread::inCall() const
 {
     return t_wWywolaniu == this;
 }
@@ -174,31 +175,31 @@ void TOdczytSygnaluThread::ResetXY(TXY_Reset r)
 {
     switch (r) {
     case _xy_reset_x_off:
-        m_wartoscXZerowanie.store(0.0);
+        m_valueXZeroing.store(0.0);
         break;
     case _xy_reset_x_on:
-        m_wartoscXZerowanie.store(m_wartoscX.load());
+        m_valueXZeroing.store(m_valueX.load());
         break;
     case _xy_reset_y_off:
-        m_wartoscYZerowanie.store(0.0);
+        m_valueYZeroing.store(0.0);
         break;
     case _xy_reset_y_on:
-        m_wartoscYZerowanie.store(m_wartoscY.load());
+        m_valueYZeroing.store(m_valueY.load());
         break;
     }
 }
 
-void TOdczytSygnaluThread::Inicjalizuj()
+void TOdczytSygnaluThread::Initialise()
 {
-    m_lastTypKomunikat = _error_polaczenie;
-    m_stan.Sygnal_Pomiarowy.Wartosc = 0.0;
-    m_stan.Sygnal_Pomiarowy.Typ = 0;
-    m_stan.Sygnal_Pomiarowy.Poziom = 0;
-    m_wartoscXZerowanie.store(0.0);
-    m_wartoscYZerowanie.store(0.0);
+    m_lastMessageType = _error_polaczenie;
+    m_phase.Sygnal_Pomiarowy.Wartosc = 0.0;
+    m_phase.Sygnal_Pomiarowy.Typ = 0;
+    m_phase.Sygnal_Pomiarowy.Poziom = 0;
+    m_valueXZeroing.store(0.0);
+    m_valueYZeroing.store(0.0);
     m_resetFlag.store(true);
-    m_isPomiarStartOld = false;
-    m_transmisjaLicznik = BudzetStart;
+    m_wasMeasurementStarted = false;
+    m_transmissionCounter = StartBudget;
 }
 
 void TOdczytSygnaluThread::Execute(std::stop_token st)
@@ -206,10 +207,10 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
     RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         try {
-            const bool probka = CzekajNaProbke(st);
+            const bool probka = WaitForSample(st);
             if (st.stop_requested())
                 break;
-            Przebieg(probka);
+            RunPass(probka);
         } catch (const std::exception& e) {
             passFailures.caught(zylLinkSignal(), "a signal pass", e);
             ++m_bledy;
@@ -220,14 +221,14 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
     }
 }
 
-bool TOdczytSygnaluThread::CzekajNaProbke(const std::stop_token& st)
+bool TOdczytSygnaluThread::WaitForSample(const std::stop_token& st)
 {
-    TManualResetEvent& ev = m_env.zdarzenie ? *m_env.zdarzenie : Measure_Event;
+    TManualResetEvent& ev = m_env.sampleEvent ? *m_env.sampleEvent : Measure_Event;
     ev.reset();
     return ev.waitFor(m_env.czekanieMs, [&] { return st.stop_requested(); }, 50);
 }
 
-bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
+bool TOdczytSygnaluThread::OnMainThread(std::function<void()> f)
 {
     const std::stop_token st = m_slot.stopToken();
     if (st.stop_requested()) {
@@ -259,7 +260,7 @@ bool TOdczytSygnaluThread::NaGlownym(std::function<void()> f)
                 w->cv.notify_all();
                 return;
             }
-            w->stan = TWywolanie::Trwa;
+            w->stan = TWywolanie::StillRunning;
         }
         {
             TWWywolaniu ww(this);
@@ -296,7 +297,7 @@ namespace {
 RepeatLimitedLog g_asyncCallFailures;
 } // namespace
 
-void TOdczytSygnaluThread::NaGlownymBezCzekania(std::function<void()> f)
+void TOdczytSygnaluThread::OnMainThreadNoWait(std::function<void()> f)
 {
     auto bezpiecznie = [f = std::move(f)] {
         try {
@@ -313,61 +314,61 @@ void TOdczytSygnaluThread::NaGlownymBezCzekania(std::function<void()> f)
         bezpiecznie();
 }
 
-void TOdczytSygnaluThread::Przebieg(bool probka)
+void TOdczytSygnaluThread::RunPass(bool probka)
 {
     if (!probka) {
         zegar().sleepMs(10);
         if (Analiza_Danych.load())
             return;  // the reader is busy with received bytes: not a silent head
-        if (m_transmisjaLicznik > 0) {
-            Wyslij(CelSYS, 73, 0, 0);
+        if (m_transmissionCounter > 0) {
+            Wyslij(TargetSYS, 73, 0, 0);
             // The dynamic recording keeps the head quiet on purpose.
             if (activeCaptureMode.load() != TCaptureMode::dynamic)
-                --m_transmisjaLicznik;
+                --m_transmissionCounter;
         }
-        if (m_transmisjaLicznik <= 0) {
+        if (m_transmissionCounter <= 0) {
             Is_System.store(false);
-            NaGlownym([this] { OdczytywanieError(); });
-            NaGlownym([this] { okno().SerwisPolaczenieRozlaczButtonClick(); });
+            OnMainThread([this] { OdczytywanieError(); });
+            OnMainThread([this] { okno().SerwisPolaczenieRozlaczButtonClick(); });
             requestStop();
         }
         return;
     }
 
-    m_transmisjaLicznik = BudzetProbka;
+    m_transmissionCounter = SampleBudget;
     if (m_resetFlag.exchange(false)) {
-        m_glowicaStan = false;
-        m_readWartosc.store(false);
+        m_headState = false;
+        m_readValue.store(false);
         return;
     }
-    if (Is_Glowica_Ok() && !m_glowicaStan) {
-        m_glowicaStan = true;
-        m_readWartosc.store(true);
-        m_stan.Zdalne_Zaliczenie.store(false);
-        m_reczneZaliczenie.store(false);
-        m_stan.Wartosc_Real = 0.0;
-        m_isPomiarStartOld = false;
+    if (Is_Glowica_Ok() && !m_headState) {
+        m_headState = true;
+        m_readValue.store(true);
+        m_phase.Zdalne_Zaliczenie.store(false);
+        m_manualAccept.store(false);
+        m_phase.Wartosc_Real = 0.0;
+        m_wasMeasurementStarted = false;
         return;
     }
 
     const TSygnal_Pomiarowy odczyt = headState().Read_Sygnal_Pomiarowy.get().sygnal;
-    TSygnal_Pomiarowy& sp = m_stan.Sygnal_Pomiarowy;
+    TSygnal_Pomiarowy& sp = m_phase.Sygnal_Pomiarowy;
     sp.Poziom = odczyt.Poziom;
     poziomSygnaluBrisk.store(double(sp.Poziom));
     {
         ISignalWindow* o = &okno();
         const std::int32_t poziom = sp.Poziom;
         const std::int32_t flaga = headState().Read_Flaga.load();
-        NaGlownymBezCzekania([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
+        OnMainThreadNoWait([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
     }
-    if (!m_readWartosc.load()) {
-        NaGlownym([this] { OdczytywanieError(); });
+    if (!m_readValue.load()) {
+        OnMainThread([this] { OdczytywanieError(); });
         return;
     }
 
     sp.Typ = odczyt.Typ;
-    m_licznikSerwis = zaokraglij(odczyt.Wartosc);
-    if (probkaPojedyncza(sp.Typ)) {
+    m_serviceCounter = zaokraglij(odczyt.Wartosc);
+    if (singleSample(sp.Typ)) {
         sp.Wartosc = odczyt.Wartosc;
         sp.DPDistanceValue = odczyt.DPDistanceValue;
         sp.DPOldDistanceValue = odczyt.DPOldDistanceValue;
@@ -375,26 +376,26 @@ void TOdczytSygnaluThread::Przebieg(bool probka)
     }
 
     WyliczanieWartoscPomiarowa();
-    if (!NaGlownym([this] { WyswietlanieWartoscPomiarowa(); }))
+    if (!OnMainThread([this] { WyswietlanieWartoscPomiarowa(); }))
         return;
 
-    const bool zdalne = m_zdalne.Is_Zdalne_Zaliczenie(headState().Read_Flaga.load());
-    const bool reczne = m_reczneZaliczenie.exchange(false);
+    const bool zdalne = m_remote.Is_Zdalne_Zaliczenie(headState().Read_Flaga.load());
+    const bool reczne = m_manualAccept.exchange(false);
     if (zdalne || reczne)
-        m_stan.Zdalne_Zaliczenie.store(true);
+        m_phase.Zdalne_Zaliczenie.store(true);
 
     WykonaniePomiar();
     if (m_slot.stopRequested())
         return;
-    NaGlownym([this] { OdczytywanieError(); });
+    OnMainThread([this] { OdczytywanieError(); });
 }
 
 void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
 {
-    const double r = m_stan.Sygnal_Pomiarowy.Wartosc * 1e-10;
+    const double r = m_phase.Sygnal_Pomiarowy.Wartosc * 1e-10;
     const TTyp_Pomiar typ = Typ_Pomiar.load();
     const TCaptureMode tryb = activeCaptureMode.load();
-    double& x = m_stan.Wartosc_Real;
+    double& x = m_phase.Wartosc_Real;
 
     switch (typ) {
     case _dystans:
@@ -430,27 +431,27 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
                 m_rotaryAvg = x;
             }
         } else {
-            x = Rad2Sek(ArcSinSafe(r * 1000.0 / okno().WspOptykiKatowej()));
+            x = Rad2Sek(ArcSinSafe(r * 1000.0 / okno().AngularOpticsFactor()));
         }
         break;
     case _wollaston:
-        x = r * 1000.0 * okno().WspWollaston();
+        x = r * 1000.0 * okno().WollastonFactor();
         break;
     }
 
     if (isDiagonalTest(tryb)) {
-        const TDPOs os = okno().DPOs(tryb);
+        const TContinuousTestAxis os = okno().DPOs(tryb);
         const double znak = tryb == TCaptureMode::diagonal ? DPDisplaySign.load() : DP3DDisplaySign.load();
-        x = znak * (os.znakRuchu * x) + os.punktStartowy;
+        x = znak * (os.motionSign * x) + os.punktStartowy;
     } else {
-        if (okno().ZnakMinus())
+        if (okno().MinusSign())
             x = -x;
         if (typ == _dystans || typ == _dystans3d || (typ == _kat && Is_Rotary_Present()))
             x += Dystans_Punkt_Startowy.load();
     }
 
-    const double kx = XY_Kalibracja_X.load();
-    const double ky = XY_Kalibracja_Y.load();
+    const double kx = headState().XY_Kalibracja_X.load();
+    const double ky = headState().XY_Kalibracja_Y.load();
     double wx = 0.0;
     double wy = 0.0;
     if (kx == 0.0 || ky == 0.0) {
@@ -462,12 +463,12 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
         wx = (2.0 * XY_X.load() + XY_Delta_X.load()) / kx / 2.0;
         wy = (2.0 * XY_Y.load() + XY_Delta_Y.load()) / ky / 2.0;
     }
-    m_wartoscX.store(wx);
-    m_wartoscY.store(wy);
-    m_stan.Wartosc_X_Real = DystUnitToDyst(_um, wx - m_wartoscXZerowanie.load());
-    m_stan.Wartosc_Y_Real = DystUnitToDyst(_um, wy - m_wartoscYZerowanie.load());
-    usredniana_wartosc_x_3d.store(m_stan.Wartosc_X_Real);
-    usredniana_wartosc_y_3d.store(m_stan.Wartosc_Y_Real);
+    m_valueX.store(wx);
+    m_valueY.store(wy);
+    m_phase.Wartosc_X_Real = DystUnitToDyst(_um, wx - m_valueXZeroing.load());
+    m_phase.Wartosc_Y_Real = DystUnitToDyst(_um, wy - m_valueYZeroing.load());
+    usredniana_wartosc_x_3d.store(m_phase.Wartosc_X_Real);
+    usredniana_wartosc_y_3d.store(m_phase.Wartosc_Y_Real);
     DP3DX.store(wx);
     DP3DY.store(wy);
 }
@@ -475,24 +476,24 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
 void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 {
     const TCaptureMode tryb = activeCaptureMode.load();
-    const bool sygnalOk = Is_Sygnal_Ok();
-    const double x = m_stan.Wartosc_Real;
+    const bool signalOk = Is_Sygnal_Ok();
+    const double x = m_phase.Wartosc_Real;
 
-    TWartoscPomiarowa w;
+    TMeasuredValue w;
     w.strona = activePageMeasurementIndex.load();
     w.typ = Typ_Pomiar.load();
     w.Wartosc_Real = x;
     w.pozycjonowanie = PozKorygujWyswietlanie(x);
-    w.Wartosc_X = m_wartoscX.load();
-    w.Wartosc_Y = m_wartoscY.load();
-    w.Wartosc_X_Real = m_stan.Wartosc_X_Real;
-    w.Wartosc_Y_Real = m_stan.Wartosc_Y_Real;
-    w.sygnalOk = sygnalOk;
-    w.Licznik_Serwis = m_licznikSerwis;
-    w.DPDistanceValue = m_stan.Sygnal_Pomiarowy.DPDistanceValue;
-    w.DPOldDistanceValue = m_stan.Sygnal_Pomiarowy.DPOldDistanceValue;
+    w.Wartosc_X = m_valueX.load();
+    w.Wartosc_Y = m_valueY.load();
+    w.Wartosc_X_Real = m_phase.Wartosc_X_Real;
+    w.Wartosc_Y_Real = m_phase.Wartosc_Y_Real;
+    w.signalOk = signalOk;
+    w.Licznik_Serwis = m_serviceCounter;
+    w.DPDistanceValue = m_phase.Sygnal_Pomiarowy.DPDistanceValue;
+    w.DPOldDistanceValue = m_phase.Sygnal_Pomiarowy.DPOldDistanceValue;
 
-    if ((tryb == TCaptureMode::linear || tryb == TCaptureMode::positioning) && !sygnalOk
+    if ((tryb == TCaptureMode::linear || tryb == TCaptureMode::positioning) && !signalOk
         && Is_Rotary_Present()) {
         // Without a signal the laser cannot carry the rotary device along.
         if (ISignalRotary* rot = signalRotary()) {
@@ -504,7 +505,7 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
     if (tryb == TCaptureMode::service) {
         wartoscKata.store(x);
         const std::int64_t teraz = zegar().nowMs();
-        w.opoznienieMs = teraz - m_readoutLagTest;
+        w.delayMs = teraz - m_readoutLagTest;
         m_readoutLagTest = teraz;
     }
     okno().WyswietlanieWartoscPomiarowa(w);
@@ -523,16 +524,16 @@ void TOdczytSygnaluThread::OdczytywanieError()
         o.StatusBarRepaint();
         // The warning beep of a lost link.
         (m_env.uslugi ? *m_env.uslugi : silentCaptureServices()).beep();
-        m_readWartosc.store(false);
+        m_readValue.store(false);
         return;
     }
     const TCaptureMode tryb = activeCaptureMode.load();
-    if (tryb == TCaptureMode::service || (tryb == TCaptureMode::linear && o.IsMPS())) {
-        m_readWartosc.store(true);
+    if (tryb == TCaptureMode::service || (tryb == TCaptureMode::linear && o.IsThreeAxisChart())) {
+        m_readValue.store(true);
         return;
     }
 
-    m_readWartosc.store(true);
+    m_readValue.store(true);
     TTyp_Komunikat typ = _brakbledu;
     Typ_Komunikat.store(typ);
 
@@ -543,73 +544,73 @@ void TOdczytSygnaluThread::OdczytywanieError()
     const bool prost3D = tryb == TCaptureMode::straightness && o.ProstoliniowoscMetoda() == _prost_3d;
     if (!Is_Sygnal_Ok() && !o.IgnoreSignalLevel()) {
         if (prost3D && measurement3DWithInterferometer.load()) {
-            if (m_stan.Sygnal_Pomiarowy.Poziom > 100) {
-                o.ProstoliniowoscZaliczenieButtonEnabled(true);
+            if (m_phase.Sygnal_Pomiarowy.Poziom > 100) {
+                o.StraightnessAcceptButtonEnabled(true);
             } else {
-                o.StopMikroSekundaTimer();
-                m_stan.Pomiar_Akcja = _wjazd_w_okno;
-                o.ProstoliniowoscZaliczenieButtonEnabled(false);
+                o.StopMicrosecondTimer();
+                m_phase.Pomiar_Akcja = _wjazd_w_okno;
+                o.StraightnessAcceptButtonEnabled(false);
             }
-            m_readWartosc.store(true);
+            m_readValue.store(true);
         } else {
             Is_Pomiar_Start.store(false);
             problem = true;
             typ = _error_sygnal;
-            m_readWartosc.store(false);
+            m_readValue.store(false);
         }
     } else if (!Is_Polaryzacja_Ok() && !o.FirstBeamBreak()) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _warning_sygnal;
-        m_readWartosc.store(true);
+        m_readValue.store(true);
     }
     if (!Is_Predkosc_Ok() && !o.IgnoreExcessiveSpeed()) {
         if (prost3D) {
-            m_readWartosc.store(true);
+            m_readValue.store(true);
         } else {
             Is_Pomiar_Start.store(false);
             problem = true;
             typ = typ == _error_sygnal ? _error_predkosc_sygnal : _error_predkosc;
-            m_readWartosc.store(false);
+            m_readValue.store(false);
         }
     }
     if (Is_Glowica_Warning() && typ != _error_sygnal && typ != _error_predkosc &&
         typ != _error_predkosc_sygnal) {
         problem = true;
         typ = _warning_stabilizacja;
-        m_readWartosc.store(true);
+        m_readValue.store(true);
     }
     if (Is_Rotary_Present() && Is_Rotary_Pomiar.load() && !Is_Rotary_Link()) {
         problem = true;
         typ = _error_rotary_link;
-        m_readWartosc.store(true);
+        m_readValue.store(true);
     }
     if (!Is_Glowica_Ok()) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _error_stabilizacja;
-        m_readWartosc.store(false);
+        m_readValue.store(false);
         old_stabilizacja = false;
     }
     if (Is_Overheat()) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _error_overheat;
-        m_readWartosc.store(false);
+        m_readValue.store(false);
         old_stabilizacja = false;
     }
     Typ_Komunikat.store(typ);
 
-    if (tryb == TCaptureMode::linear && typ != m_lastTypKomunikat) {
-        TKomunikatLiniowy k;
+    if (tryb == TCaptureMode::linear && typ != m_lastMessageType) {
+        TLinearMessage k;
         const bool system = Is_System.load();
-        k.zakladkaPomiar = system && Is_Glowica_Ok() && !Is_Overheat();
+        k.measurementTab = system && Is_Glowica_Ok() && !Is_Overheat();
         if (Is_Glowica_On()) {
             if (Is_Overheat()) {
                 k.tekst = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"),
                                          QStringLiteral("laser head overheat"));
             } else {
-                k.pokazPasek = true;
+                k.showBar = true;
                 k.tekst = WyswietlString(QStringLiteral("InfoLasTrakWygrz"),
                                          QStringLiteral("Laser head is warming up..."));
             }
@@ -621,8 +622,8 @@ void TOdczytSygnaluThread::OdczytywanieError()
                                      QStringLiteral("No connection with the laser head"));
         }
         ISignalWindow* po = &o;
-        NaGlownymBezCzekania([po, k] { po->ShowLinearMessage(k); });
-        m_lastTypKomunikat = typ;
+        OnMainThreadNoWait([po, k] { po->ShowLinearMessage(k); });
+        m_lastMessageType = typ;
     }
     // Overheated but ready would otherwise restart (and zero) the page on
     // every sample: the restart waits until the head is really usable.
@@ -634,7 +635,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
         Is_Pomiar_Start.store(false);
         problem = true;
         Typ_Komunikat.store(_error_glowica_on);
-        m_readWartosc.store(false);
+        m_readValue.store(false);
     }
     if (mod_test)
         o.StatusBarRepaint();
@@ -647,29 +648,29 @@ void TOdczytSygnaluThread::WykonaniePomiar()
     const int strona = activePageMeasurementIndex.load();
     const TCaptureMode tryb = activeCaptureMode.load();
     if (tryb == TCaptureMode::linear || tryb == TCaptureMode::service) {
-        if (!m_stan.Zdalne_Zaliczenie.load())
+        if (!m_phase.Zdalne_Zaliczenie.load())
             return;
         if (auto krok = captureStep(strona))
-            NaGlownym([this, krok] { krok->Krok(m_stan); });
+            OnMainThread([this, krok] { krok->StepTick(m_phase); });
         return;
     }
     if (!Is_Pomiar_Start.load()) {
-        m_isPomiarStartOld = false;
+        m_wasMeasurementStarted = false;
         return;
     }
     if (headState().Zerowanie_Licznik.load() != 0)
         return;
-    if (!m_isPomiarStartOld) {
-        m_stan.Pomiar_Akcja = _pomiar_reset;
-        m_isPomiarStartOld = true;
+    if (!m_wasMeasurementStarted) {
+        m_phase.Pomiar_Akcja = _pomiar_reset;
+        m_wasMeasurementStarted = true;
     }
     if (auto krok = captureStep(strona))
-        NaGlownym([this, krok] { krok->Krok(m_stan); });
+        OnMainThread([this, krok] { krok->StepTick(m_phase); });
 }
 
 // ---------------------------------------------------------------- the program's thread
 
-void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko)
+void setSignalThreadEnvironment(TSignalThreadEnvironment srodowisko)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.signalControlMx);
@@ -693,7 +694,7 @@ bool OdczytSygnaluOn()
         });
         if (!started)
             return false;
-        setZaliczZdalnieSymulacja([] {
+        setRemoteAcceptSimulation([] {
             if (auto b = OdczytSygnaluThread())
                 b->ZaliczZdalnieSymulacja();
         });
@@ -766,7 +767,7 @@ bool OdczytSygnaluResetXY(TXY_Reset r)
     }
 }
 
-void OdczytSygnaluZakoncz()
+void SignalThreadFinish()
 {
     linkContext().signal.stop();
 }

@@ -72,7 +72,7 @@ double PozKorygujZnak(double v);
 // The capture state of the thread. Written by the loop (the value, the
 // trigger) and by the capture steps, which run on the main thread while the
 // loop waits, so nothing but the trigger needs a lock.
-struct TStanPomiaru {
+struct TMeasurementState {
     TPomiar_Akcja Pomiar_Akcja = _pomiar_reset;
     bool Is_Punkty = false;                 // targets come from a target list
     std::int32_t Aktualny_Cykl = 0;         // run c
@@ -103,7 +103,7 @@ struct TStanPomiaru {
 class ICaptureStep {
 public:
     virtual ~ICaptureStep() = default;
-    virtual void Krok(TStanPomiaru& s) = 0;
+    virtual void StepTick(TMeasurementState& s) = 0;
 };
 
 // The capture step of a page (in the linear and service capture modes it
@@ -114,7 +114,7 @@ std::shared_ptr<ICaptureStep> captureStep(int strona);
 
 // ---------------------------------------------------------------- main window
 // What the value display shows (one record per sample).
-struct TWartoscPomiarowa {
+struct TMeasuredValue {
     int strona = 0;                      // page on screen (its key for the window)
     TTyp_Pomiar typ = _dystans;
     double Wartosc_Real = 0.0;           // base units
@@ -123,23 +123,23 @@ struct TWartoscPomiarowa {
     double Wartosc_Y = 0.0;
     double Wartosc_X_Real = 0.0;         // zeroed, millimetres
     double Wartosc_Y_Real = 0.0;
-    bool sygnalOk = false;
+    bool signalOk = false;
     std::int64_t Licznik_Serwis = 0;     // raw sample rounded (service page)
     double DPDistanceValue = 0.0;
     double DPOldDistanceValue = 0.0;
-    std::int64_t opoznienieMs = 0;       // since the previous sample (service page)
+    std::int64_t delayMs = 0;       // since the previous sample (service page)
 };
 
 // The linear display's status label (posted when the message kind changes).
-struct TKomunikatLiniowy {
-    bool zakladkaPomiar = false;  // measurement tab, else the status tab
-    bool pokazPasek = false;      // the warm-up bar
+struct TLinearMessage {
+    bool measurementTab = false;  // measurement tab, else the status tab
+    bool showBar = false;      // the warm-up bar
     QString tekst;
 };
 
 // Direction sign and start point of the first axis of a continuous test.
-struct TDPOs {
-    double znakRuchu = 1.0;
+struct TContinuousTestAxis {
+    double motionSign = 1.0;
     double punktStartowy = 0.0;
 };
 
@@ -151,18 +151,18 @@ public:
 
     // --- read on the signal thread (keep copies the main thread updates)
     // The linear page's minus-sign button is down.
-    virtual bool ZnakMinus() const { return false; }
-    virtual double WspOptykiKatowej() const { return 30.0; }
-    virtual double WspWollaston() const { return 1.0; }
+    virtual bool MinusSign() const { return false; }
+    virtual double AngularOpticsFactor() const { return 30.0; }
+    virtual double WollastonFactor() const { return 1.0; }
     // The diagonal test's DPConfig, the 3D one's DP3DConfig.
-    virtual TDPOs DPOs(TCaptureMode tryb) const { return {}; }
+    virtual TContinuousTestAxis DPOs(TCaptureMode tryb) const { return {}; }
 
     // --- posted, not waited for
     virtual void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) {}
-    virtual void ShowLinearMessage(const TKomunikatLiniowy& k) {}
+    virtual void ShowLinearMessage(const TLinearMessage& k) {}
 
     // --- main thread, the loop waits
-    virtual void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) {}
+    virtual void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) {}
     virtual void RefreshRotaryBatteryInfo() {}
     virtual void StatusBarRepaint() {}
     virtual void RestartOknaPomiarowego() {}
@@ -171,10 +171,10 @@ public:
     virtual bool IgnoreSignalLevel() const { return false; }
     virtual bool FirstBeamBreak() const { return false; }
     virtual bool IgnoreExcessiveSpeed() const { return false; }
-    virtual bool IsMPS() const { return false; }
+    virtual bool IsThreeAxisChart() const { return false; }
     virtual TProstoliniowosc_Metoda ProstoliniowoscMetoda() const { return _prost_katowa; }
-    virtual void ProstoliniowoscZaliczenieButtonEnabled(bool on) {}
-    virtual void StopMikroSekundaTimer() {}
+    virtual void StraightnessAcceptButtonEnabled(bool on) {}
+    virtual void StopMicrosecondTimer() {}
 };
 
 // ---------------------------------------------------------------- rotary device
@@ -199,23 +199,23 @@ ISignalRotary* signalRotary();
 // Posts a function to the main thread without waiting for it.
 using TInvoker = std::function<void(std::function<void()>)>;
 
-struct TOdczytSygnaluSrodowisko {
+struct TSignalThreadEnvironment {
     TInvoker naGlowny;                     // empty: run directly
     ISignalWindow* okno = nullptr;           // null: does nothing
     ICaptureServices* uslugi = nullptr;      // the warning beep; null: silent
     IClock* zegar = nullptr;               // null: linkClock()
     // Queues a frame to the head; empty: WysylanieRamka.
     std::function<void(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;
-    TManualResetEvent* zdarzenie = nullptr;  // null: Measure_Event
+    TManualResetEvent* sampleEvent = nullptr;  // null: Measure_Event
     int czekanieMs = 500;                  // wait for a sample
 };
 
 class TOdczytSygnaluThread {
 public:
-    static constexpr int BudzetStart = 50;   // time-outs before the link is lost
-    static constexpr int BudzetProbka = 10;  // the same once samples came
+    static constexpr int StartBudget = 50;   // time-outs before the link is lost
+    static constexpr int SampleBudget = 10;  // the same once samples came
 
-    explicit TOdczytSygnaluThread(TOdczytSygnaluSrodowisko srodowisko = {});
+    explicit TOdczytSygnaluThread(TSignalThreadEnvironment srodowisko = {});
     ~TOdczytSygnaluThread();  // stops and joins
     TOdczytSygnaluThread(const TOdczytSygnaluThread&) = delete;
     TOdczytSygnaluThread& operator=(const TOdczytSygnaluThread&) = delete;
@@ -231,19 +231,19 @@ public:
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
     // False while the calling thread runs one of this thread's main-thread
     // calls (the loop waits for it, so it cannot be waited for here).
-    bool canBeJoinedHere() const { return !wWywolaniu(); }
+    bool canBeJoinedHere() const { return !inCall(); }
 
     // --- from any thread
     void Reset() { m_resetFlag.store(true); }
-    void Zalicz() { m_reczneZaliczenie.store(true); }
-    void ZaliczZdalnieSymulacja() { m_stan.Zdalne_Zaliczenie.store(true); }
+    void Zalicz() { m_manualAccept.store(true); }
+    void ZaliczZdalnieSymulacja() { m_phase.Zdalne_Zaliczenie.store(true); }
     void ResetXY(TXY_Reset r);
 
     // --- the loop's parts, public for tests (call them from one thread)
     // Step 1 of the loop: fields to their start values.
-    void Inicjalizuj();
+    void Initialise();
     // One pass after the wait: `probka` tells whether a sample came.
-    void Przebieg(bool probka);
+    void RunPass(bool probka);
     // The measured value of the current sample and the transverse readings.
     void WyliczanieWartoscPomiarowa();
     // The status check: message kind, blocking errors (main thread).
@@ -251,52 +251,52 @@ public:
     // Capture dispatch after each converted sample.
     void WykonaniePomiar();
 
-    TStanPomiaru& stan() { return m_stan; }
-    std::int32_t Transmisja_Licznik() const { return m_transmisjaLicznik; }
-    bool Read_Wartosc() const { return m_readWartosc.load(); }
-    bool Glowica_Stan() const { return m_glowicaStan; }
-    bool Is_Pomiar_Start_Old() const { return m_isPomiarStartOld; }
-    std::int64_t Licznik_Serwis() const { return m_licznikSerwis; }
-    double Wartosc_X() const { return m_wartoscX.load(); }
-    double Wartosc_Y() const { return m_wartoscY.load(); }
-    TTyp_Komunikat last_typ_komunikat() const { return m_lastTypKomunikat; }
+    TMeasurementState& stan() { return m_phase; }
+    std::int32_t Transmisja_Licznik() const { return m_transmissionCounter; }
+    bool Read_Wartosc() const { return m_readValue.load(); }
+    bool Glowica_Stan() const { return m_headState; }
+    bool Is_Pomiar_Start_Old() const { return m_wasMeasurementStarted; }
+    std::int64_t Licznik_Serwis() const { return m_serviceCounter; }
+    double Wartosc_X() const { return m_valueX.load(); }
+    double Wartosc_Y() const { return m_valueY.load(); }
+    TTyp_Komunikat last_typ_komunikat() const { return m_lastMessageType; }
     // Exceptions caught by the loop and by its main-thread calls.
     std::uint64_t bledy() const { return m_bledy.load(); }
     // Main-thread calls dropped because the thread was stopping.
-    std::uint64_t porzucone() const { return m_porzucone.load(); }
+    std::uint64_t dropped() const { return m_porzucone.load(); }
 
     // True when the calling thread is running one of this thread's
     // main-thread calls (the loop is waiting for it).
-    bool wWywolaniu() const;
+    bool inCall() const;
 
 private:
     void Execute(std::stop_token st);
-    bool CzekajNaProbke(const std::stop_token& st);
+    bool WaitForSample(const std::stop_token& st);
     // Runs f on the main thread and waits; false when it was dropped.
-    bool NaGlownym(std::function<void()> f);
-    void NaGlownymBezCzekania(std::function<void()> f);
+    bool OnMainThread(std::function<void()> f);
+    void OnMainThreadNoWait(std::function<void()> f);
     void WyswietlanieWartoscPomiarowa();
     void Wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     ISignalWindow& okno() const;
     IClock& zegar() const;
 
-    TOdczytSygnaluSrodowisko m_env;
-    TStanPomiaru m_stan;
-    TZdalneZaliczenie m_zdalne;
+    TSignalThreadEnvironment m_env;
+    TMeasurementState m_phase;
+    TRemoteAccept m_remote;
 
-    std::int32_t m_transmisjaLicznik = BudzetStart;
-    bool m_glowicaStan = false;
-    std::atomic<bool> m_readWartosc{false};
-    std::int64_t m_licznikSerwis = 0;
+    std::int32_t m_transmissionCounter = StartBudget;
+    bool m_headState = false;
+    std::atomic<bool> m_readValue{false};
+    std::int64_t m_serviceCounter = 0;
     std::atomic<bool> m_resetFlag{true};
     double m_rotaryAvg = 0.0;
-    std::atomic<double> m_wartoscX{0.0};  // micrometres; ResetXY reads them
-    std::atomic<double> m_wartoscY{0.0};
-    std::atomic<double> m_wartoscXZerowanie{0.0};
-    std::atomic<double> m_wartoscYZerowanie{0.0};
-    std::atomic<bool> m_reczneZaliczenie{false};
-    bool m_isPomiarStartOld = false;
-    TTyp_Komunikat m_lastTypKomunikat = _error_polaczenie;
+    std::atomic<double> m_valueX{0.0};  // micrometres; ResetXY reads them
+    std::atomic<double> m_valueY{0.0};
+    std::atomic<double> m_valueXZeroing{0.0};
+    std::atomic<double> m_valueYZeroing{0.0};
+    std::atomic<bool> m_manualAccept{false};
+    bool m_wasMeasurementStarted = false;
+    TTyp_Komunikat m_lastMessageType = _error_polaczenie;
     std::int64_t m_readoutLagTest = 0;
 
     std::atomic<std::uint64_t> m_bledy{0};
@@ -307,7 +307,7 @@ private:
 
 // ---------------------------------------------------------------- the program's thread
 // The environment every thread started by OdczytSygnaluOn gets.
-void setOdczytSygnaluSrodowisko(TOdczytSygnaluSrodowisko srodowisko);
+void setSignalThreadEnvironment(TSignalThreadEnvironment srodowisko);
 
 // The running thread, or null (none, or its loop has ended).
 std::shared_ptr<TOdczytSygnaluThread> OdczytSygnaluThread();
@@ -323,6 +323,6 @@ bool OdczytSygnaluReset();
 bool OdczytSygnaluZalicz();
 bool OdczytSygnaluResetXY(TXY_Reset r);
 // Stops the thread and waits for it (shutdown).
-void OdczytSygnaluZakoncz();
+void SignalThreadFinish();
 
 } // namespace zyl

@@ -48,7 +48,7 @@ std::span<const std::uint8_t> span(Bytes b) { return {b.begin(), b.size()}; }
 
 // ---------------------------------------------------------------- TSymulator
 
-TSymulator::TSymulator(TSymulatorState* state)
+TSymulator::TSymulator(TSimulatorState* state)
     : m_state(state ? state : &m_ownState)
     , m_rng(std::random_device{}())
 {
@@ -56,10 +56,10 @@ TSymulator::TSymulator(TSymulatorState* state)
 
 TSymulator::~TSymulator() { StopThread(); }
 
-TSymulator::TRamka TSymulator::ZbudujRamke(std::uint8_t cel, std::uint8_t rozkaz,
+TSymulator::TSimFrame TSymulator::BuildSimFrame(std::uint8_t cel, std::uint8_t rozkaz,
                                            std::span<const std::uint8_t> dane)
 {
-    TRamka r{};
+    TSimFrame r{};
     if (cel == 0 && rozkaz == 0) {
         std::copy_n(dane.begin(), std::min<std::size_t>(dane.size(), r.size()), r.begin());
         return r;
@@ -72,17 +72,17 @@ TSymulator::TRamka TSymulator::ZbudujRamke(std::uint8_t cel, std::uint8_t rozkaz
     return r;
 }
 
-void TSymulator::PushLocked(const TRamka& r)
+void TSymulator::PushLocked(const TSimFrame& r)
 {
     // A full queue keeps its entries: the newest frame replaces the last one.
-    if (m_kursor < MaxKursor)
-        ++m_kursor;
-    m_bufor[m_kursor - 1] = r;
+    if (m_cursorPos < MaxCursor)
+        ++m_cursorPos;
+    m_bufor[m_cursorPos - 1] = r;
 }
 
 void TSymulator::QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
 {
-    PushLocked(ZbudujRamke(cel, rozkaz, dane));
+    PushLocked(BuildSimFrame(cel, rozkaz, dane));
 }
 
 void TSymulator::SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
@@ -104,9 +104,9 @@ void cutBlock(std::uint8_t start, std::uint8_t cel, std::uint8_t rozkaz, std::sp
     blok.push_back(cel);
     blok.push_back(rozkaz);
     blok.insert(blok.end(), dane.begin(), dane.end());
-    for (std::size_t pos = 0; pos < blok.size(); pos += TSymulator::RamkaSize) {
-        TSymulator::TRamka r{};
-        std::copy_n(blok.begin() + pos, std::min<std::size_t>(TSymulator::RamkaSize, blok.size() - pos),
+    for (std::size_t pos = 0; pos < blok.size(); pos += TSymulator::FrameSize) {
+        TSymulator::TSimFrame r{};
+        std::copy_n(blok.begin() + pos, std::min<std::size_t>(TSymulator::FrameSize, blok.size() - pos),
                     r.begin());
         push(r);
     }
@@ -118,7 +118,7 @@ void TSymulator::SymulujWyslijRamkeDanePM(std::uint8_t start, std::uint8_t cel, 
                                           std::uint8_t rozkaz)
 {
     std::lock_guard lk(m_mx);
-    cutBlock(start, cel, rozkaz, dane, [this](const TRamka& r) { PushLocked(r); });
+    cutBlock(start, cel, rozkaz, dane, [this](const TSimFrame& r) { PushLocked(r); });
 }
 
 void TSymulator::EchoLocked(std::uint8_t cel, std::uint8_t rozkaz)
@@ -126,11 +126,11 @@ void TSymulator::EchoLocked(std::uint8_t cel, std::uint8_t rozkaz)
     QueueLocked(cel, rozkaz, span({rozkaz}));
 }
 
-void TSymulator::OdpowiedzLocked(std::uint8_t cel, std::uint8_t rozkaz)
+void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
 {
     if (cel == kSYS) {
         if (const StreamCmd* s = findStreamCmd(rozkaz)) {
-            m_dataflag = std::uint8_t((m_dataflag | s->set) & ~s->clear);
+            m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -141,7 +141,7 @@ void TSymulator::OdpowiedzLocked(std::uint8_t cel, std::uint8_t rozkaz)
         case 57: case 58: case 59: case 61: case 63: case 64: case 65:
             return;
         case 73: {  // status word and level
-            const std::uint16_t f = m_state->Flagi.load();
+            const std::uint16_t f = m_state->HeadFlags.load();
             QueueLocked(cel, rozkaz,
                         span({0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(f >> 8), std::uint8_t(f & 0xFF), 0xFF}));
             return;
@@ -202,26 +202,26 @@ std::int64_t TSymulator::write(const std::uint8_t* data, std::int64_t n)
     // Shorter than target and command: nothing to answer.
     if (n >= 3) {
         std::lock_guard lk(m_mx);
-        OdpowiedzLocked(data[1], data[2]);
+        AnswerLocked(data[1], data[2]);
     }
     return n;
 }
 
 std::int64_t TSymulator::pendingBytesLocked() const
 {
-    return std::int64_t(m_kursor) * RamkaSize - m_offset;
+    return std::int64_t(m_cursorPos) * FrameSize - m_offset;
 }
 
 std::int64_t TSymulator::queueStatus()
 {
     std::lock_guard lk(m_mx);
-    return m_kursor == 0 ? -1 : pendingBytesLocked();
+    return m_cursorPos == 0 ? -1 : pendingBytesLocked();
 }
 
 int TSymulator::queuedFrames() const
 {
     std::lock_guard lk(m_mx);
-    return m_kursor;
+    return m_cursorPos;
 }
 
 std::int64_t TSymulator::read(std::uint8_t* buf, std::int64_t maxLen)
@@ -234,21 +234,21 @@ std::int64_t TSymulator::read(std::uint8_t* buf, std::int64_t maxLen)
         return 0;
     // The pending bytes are contiguous in the entry array from m_offset.
     const auto* flat = reinterpret_cast<const std::uint8_t*>(m_bufor.data());
-    static_assert(sizeof(m_bufor) == std::size_t(MaxKursor) * RamkaSize);
+    static_assert(sizeof(m_bufor) == std::size_t(MaxCursor) * FrameSize);
     std::memcpy(buf, flat + m_offset, std::size_t(n));
     const std::int64_t consumed = m_offset + n;
-    const int fullEntries = int(consumed / RamkaSize);
-    m_offset = int(consumed % RamkaSize);
-    std::move(m_bufor.begin() + fullEntries, m_bufor.begin() + m_kursor, m_bufor.begin());
-    m_kursor -= fullEntries;
-    if (m_kursor == 0)
+    const int fullEntries = int(consumed / FrameSize);
+    m_offset = int(consumed % FrameSize);
+    std::move(m_bufor.begin() + fullEntries, m_bufor.begin() + m_cursorPos, m_bufor.begin());
+    m_cursorPos -= fullEntries;
+    if (m_cursorPos == 0)
         m_offset = 0;
     return n;
 }
 
 std::vector<std::uint8_t> TSymulator::takeQueued()
 {
-    std::vector<std::uint8_t> out(std::size_t(MaxKursor) * RamkaSize);
+    std::vector<std::uint8_t> out(std::size_t(MaxCursor) * FrameSize);
     out.resize(std::size_t(read(out.data(), std::int64_t(out.size()))));
     return out;
 }
@@ -256,14 +256,14 @@ std::vector<std::uint8_t> TSymulator::takeQueued()
 void TSymulator::clearQueue()
 {
     std::lock_guard lk(m_mx);
-    m_kursor = 0;
+    m_cursorPos = 0;
     m_offset = 0;
 }
 
 std::uint8_t TSymulator::dataflag() const
 {
     std::lock_guard lk(m_mx);
-    return m_dataflag;
+    return m_dataFlag;
 }
 
 void TSymulator::seed(std::uint32_t s)
@@ -277,11 +277,11 @@ void TSymulator::DataPass(IClock& clock, std::stop_token st)
     std::uint8_t flags = 0;
     {
         std::lock_guard lk(m_mx);
-        flags = m_dataflag;
-        if (flags & StrumienProbka) {
+        flags = m_dataFlag;
+        if (flags & SampleStream) {
             // Distance as a 56-bit big-endian two's complement number.
             const std::int64_t d = m_state->SymulowanyDystans.load();
-            const std::uint16_t f = m_state->Flagi.load();
+            const std::uint16_t f = m_state->HeadFlags.load();
             std::array<std::uint8_t, 12> p{};
             for (int i = 0; i < 7; ++i)
                 p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
@@ -290,22 +290,22 @@ void TSymulator::DataPass(IClock& clock, std::stop_token st)
             p[11] = 0xFF;
             QueueLocked(kSYS, 21, p);
         }
-        if (flags & StrumienDynamic) {
+        if (flags & DynamicStream) {
             // The lock stays taken during the burst, as a head sends the ten
             // blocks back to back.
             std::array<std::uint8_t, DynamicBlockLen - 3> ff;
             ff.fill(0xFF);
             for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-                cutBlock(0xAB, kSYS, 23, ff, [this](const TRamka& r) { PushLocked(r); });
+                cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
                 clock.sleepMs(DynamicPauseMs);
             }
         }
-        if ((flags & StrumienXY) && m_beamCounter == 0) {
+        if ((flags & XYStream) && m_beamCounter == 0) {
             m_beamCounter = BeamPasses;
             std::uniform_int_distribution<int> dist(0, 199);
             const auto r1 = std::uint8_t(dist(m_rng));
             const auto r2 = std::uint8_t(dist(m_rng));
-            QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->MocX.load(), m_state->MocY.load(), 0,
+            QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->PowerX.load(), m_state->PowerY.load(), 0,
                                        0xFF}));
         }
         if (m_beamCounter > 0)
@@ -427,7 +427,7 @@ bool TSimulatorTransport::open()
 
 void TSimulatorTransport::close()
 {
-    m_sym.stop();
+    m_sim.stop();
     m_open = false;
 }
 
@@ -435,25 +435,25 @@ std::int64_t TSimulatorTransport::write(const std::uint8_t* data, std::int64_t n
 {
     if (!m_open.load())
         return -1;
-    return m_sym.write(data, n);
+    return m_sim.write(data, n);
 }
 
 std::int64_t TSimulatorTransport::bytesAvailable()
 {
-    return m_open.load() ? std::max<std::int64_t>(m_sym.queueStatus(), 0) : 0;
+    return m_open.load() ? std::max<std::int64_t>(m_sim.queueStatus(), 0) : 0;
 }
 
 std::int64_t TSimulatorTransport::read(std::uint8_t* buf, std::int64_t maxLen)
 {
     if (!m_open.load())
         return -1;
-    return m_sym.read(buf, maxLen);
+    return m_sim.read(buf, maxLen);
 }
 
 bool TSimulatorTransport::purge(bool rx, bool /*tx*/)
 {
     if (rx)
-        m_sym.clearQueue();
+        m_sim.clearQueue();
     return true;
 }
 

@@ -4,7 +4,7 @@
 // would send (fixed test contents), and a data thread produces measurement
 // frames while the matching data streams are switched on. The simulator
 // window sets the simulated distance, status word and beam power through
-// TSymulatorState.
+// TSimulatorState.
 //
 // Replies wait in a queue of 16-byte entries that the frame reader takes as a
 // whole. The USB routines reach the simulator as their ISimulatedHead. One mutex guards the queue and the stream bits; the writer, the
@@ -31,26 +31,26 @@ namespace zyl {
 class IClock;
 
 // Bits of the simulated status word (meanings as in the head's status word).
-inline constexpr std::uint16_t SymFlagaStabilizacja = 0x0001;
-inline constexpr std::uint16_t SymFlagaSygnal = 0x0008;
-inline constexpr std::uint16_t SymFlagaInstrumentError = 0x0010;
-inline constexpr std::uint16_t SymFlagaPredkosc = 0x0100;
-inline constexpr std::uint16_t SymFlagaWibracjeError = 0x0400;
-inline constexpr std::uint16_t SymFlagaStabilizacjaWarning = 0x0800;
-inline constexpr std::uint16_t SymFlagaGlowicaOnOff = 0x1000;
+inline constexpr std::uint16_t SimFlagStabilisation = 0x0001;
+inline constexpr std::uint16_t SimFlagSignal = 0x0008;
+inline constexpr std::uint16_t SimFlagInstrumentError = 0x0010;
+inline constexpr std::uint16_t SimFlagVelocity = 0x0100;
+inline constexpr std::uint16_t SimFlagVibrationError = 0x0400;
+inline constexpr std::uint16_t SimFlagStabilisationWarning = 0x0800;
+inline constexpr std::uint16_t SimFlagHeadOnOff = 0x1000;
 
 // What the simulator window edits and the data thread reads. Header-only
 // atomics, so the window needs nothing of the link library.
-class TSymulatorState {
+class TSimulatorState {
 public:
     // Distance in the head's counts (0.1 nm each); 64 bits, as the sample
     // frame carries 56, so the window can simulate a whole axis.
     std::atomic<std::int64_t> SymulowanyDystans{0};
     // The simulated status word (ustawflagi of the window's check boxes).
-    std::atomic<std::uint16_t> Flagi{0};
+    std::atomic<std::uint16_t> HeadFlags{0};
     // Beam power levels of the measurement beam's X and Y detectors.
-    std::atomic<std::uint8_t> MocX{0};
-    std::atomic<std::uint8_t> MocY{0};
+    std::atomic<std::uint8_t> PowerX{0};
+    std::atomic<std::uint8_t> PowerY{0};
 };
 
 // Shows and hides the simulator window; the shell installs one (the window
@@ -65,21 +65,21 @@ public:
 
 class TSymulator final : public ISimulatedHead {
 public:
-    using TRamka = std::array<std::uint8_t, 16>;
+    using TSimFrame = std::array<std::uint8_t, 16>;
 
     // Entries of the reply queue; a frame queued while it is full replaces
     // the last entry.
-    static constexpr int MaxKursor = 200;
-    static constexpr int RamkaSize = 16;
+    static constexpr int MaxCursor = 200;
+    static constexpr int FrameSize = 16;
     // Greeting after a reset: four line ends, four bytes, the marker 0xC9 and
     // three bytes of the system number (the fourth is the zero padding).
     static constexpr std::array<std::uint8_t, 14> RamkaPowitalna = {
         0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0xCA, 0xC9, 0x03, 0x01, 0x63};
 
     // Stream bits (dataflag).
-    static constexpr std::uint8_t StrumienProbka = 0x01;   // single sample every pass
-    static constexpr std::uint8_t StrumienXY = 0x10;       // beam position every 300 passes
-    static constexpr std::uint8_t StrumienDynamic = 0x40;  // ten dynamic blocks every pass
+    static constexpr std::uint8_t SampleStream = 0x01;   // single sample every pass
+    static constexpr std::uint8_t XYStream = 0x10;       // beam position every 300 passes
+    static constexpr std::uint8_t DynamicStream = 0x40;  // ten dynamic blocks every pass
 
     static constexpr int BeamPasses = 300;
     static constexpr int DynamicBlocks = 10;
@@ -89,12 +89,12 @@ public:
     static constexpr int IdleSleepMs = 10;
 
     // With a null state the simulator uses one of its own.
-    explicit TSymulator(TSymulatorState* state = nullptr);
+    explicit TSymulator(TSimulatorState* state = nullptr);
     ~TSymulator() override;
     TSymulator(const TSymulator&) = delete;
     TSymulator& operator=(const TSymulator&) = delete;
 
-    TSymulatorState& state() { return *m_state; }
+    TSimulatorState& state() { return *m_state; }
 
     // ------------------------------------------------------------ link side
     // Interprets the bytes as one command frame and queues the replies.
@@ -139,7 +139,7 @@ public:
     // One reply frame: AA, target, command, the data from byte 3, CRC-8 in
     // byte 15; with target and command both 0, the data raw from byte 0.
     // At most 12 (raw: 16) data bytes are used.
-    static TRamka ZbudujRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
+    static TSimFrame BuildSimFrame(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
     void SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
     // A long block: start byte, target, command and data, cut into 16-byte
     // entries, the last padded with zeros; no CRC.
@@ -147,26 +147,26 @@ public:
                                   std::uint8_t rozkaz);
 
 private:
-    void OdpowiedzLocked(std::uint8_t cel, std::uint8_t rozkaz);
+    void AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz);
     void EchoLocked(std::uint8_t cel, std::uint8_t rozkaz);
     void QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
-    void PushLocked(const TRamka& r);
+    void PushLocked(const TSimFrame& r);
     std::int64_t pendingBytesLocked() const;
     void ExecuteDataThread(std::stop_token st);
     void StopThread();
     bool StartThread();
     std::shared_ptr<ISimulatorWindow> window() const;
 
-    TSymulatorState m_ownState;
-    TSymulatorState* m_state;
+    TSimulatorState m_ownState;
+    TSimulatorState* m_state;
 
     // The lock of the reply queue.
     mutable std::mutex m_mx;
-    // Entries 0..m_kursor-1 are pending; m_offset bytes of entry 0 were read.
-    std::array<TRamka, MaxKursor> m_bufor{};
-    int m_kursor = 0;
+    // Entries 0..m_cursorPos-1 are pending; m_offset bytes of entry 0 were read.
+    std::array<TSimFrame, MaxCursor> m_bufor{};
+    int m_cursorPos = 0;
     int m_offset = 0;
-    std::uint8_t m_dataflag = 0;
+    std::uint8_t m_dataFlag = 0;
     int m_beamCounter = 0;
     std::mt19937 m_rng;
 
@@ -182,7 +182,7 @@ private:
 // The simulator as the head link's byte transport.
 class TSimulatorTransport final : public IByteTransport {
 public:
-    explicit TSimulatorTransport(TSymulator& symulator) : m_sym(symulator) {}
+    explicit TSimulatorTransport(TSymulator& symulator) : m_sim(symulator) {}
 
     bool open() override;
     // Stops the data thread and hides the window.
@@ -197,7 +197,7 @@ public:
     QString description() const override;
 
 private:
-    TSymulator& m_sym;
+    TSymulator& m_sim;
     std::atomic<bool> m_open{false};
 };
 

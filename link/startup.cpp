@@ -33,9 +33,9 @@ int TReplyLog::slot(int cel, int rozkaz)
 {
     int t = 0;
     switch (cel) {
-    case CelADC: t = 0; break;
-    case CelSYS: t = 1; break;
-    case CelDSP: t = 2; break;
+    case TargetADC: t = 0; break;
+    case TargetSYS: t = 1; break;
+    case TargetDSP: t = 2; break;
     default: return -1;
     }
     if (rozkaz < 0 || rozkaz > 255)
@@ -76,8 +76,8 @@ void TReplyLogDecoders::OdczytDanychSYS(const std::uint8_t* data, int len)
 {
     if (m_inner)
         m_inner->OdczytDanychSYS(data, len);
-    if (data && len >= RamkaDlugoscAA && data[0] == RamkaStartAA)
-        m_log.note(CelSYS, data[2]);
+    if (data && len >= FrameLengthAA && data[0] == FrameStartAA)
+        m_log.note(TargetSYS, data[2]);
 }
 
 void TReplyLogDecoders::OdczytDanychADC(const std::uint8_t* data)
@@ -85,7 +85,7 @@ void TReplyLogDecoders::OdczytDanychADC(const std::uint8_t* data)
     if (m_inner)
         m_inner->OdczytDanychADC(data);
     if (data)
-        m_log.note(CelADC, data[2]);
+        m_log.note(TargetADC, data[2]);
 }
 
 void TReplyLogDecoders::OdczytDanychDSP(const std::uint8_t* data)
@@ -93,7 +93,7 @@ void TReplyLogDecoders::OdczytDanychDSP(const std::uint8_t* data)
     if (m_inner)
         m_inner->OdczytDanychDSP(data);
     if (data)
-        m_log.note(CelDSP, data[2]);
+        m_log.note(TargetDSP, data[2]);
 }
 
 void InstallHeadDecodersWithReplyLog()
@@ -103,32 +103,32 @@ void InstallHeadDecodersWithReplyLog()
 
 // ---------------------------------------------------------------- command-line file
 
-TPlikStartowy RodzajPlikuStartowego(const QString& plik)
+TStartupFileKind StartupFileKindOf(const QString& plik)
 {
     // The last extension of the file name, not of a folder on its path.
     const QString nazwa = QFileInfo(plik).fileName();
     const qsizetype kropka = nazwa.lastIndexOf(QLatin1Char('.'));
     if (kropka < 0)
-        return TPlikStartowy::Brak;
+        return TStartupFileKind::NoneSet;
     const QString ext = nazwa.mid(kropka).toLower();
     struct Wpis {
         const char* ext;
-        TPlikStartowy rodzaj;
+        TStartupFileKind rodzaj;
     };
     static constexpr Wpis tabela[] = {
-        {".dt2", TPlikStartowy::Pozycjonowanie}, {".dt3", TPlikStartowy::Predkosc},
-        {".dt4", TPlikStartowy::Prostoliniowosc}, {".dt5", TPlikStartowy::MapaPlaskosci},
-        {".dt8", TPlikStartowy::Rownoleglosc},    {".dt6", TPlikStartowy::Prostopadlosc},
-        {".dt7", TPlikStartowy::FFT},             {".dt10", TPlikStartowy::Dynamic},
-        {".dt11", TPlikStartowy::Rotary},
+        {".dt2", TStartupFileKind::Pozycjonowanie}, {".dt3", TStartupFileKind::Predkosc},
+        {".dt4", TStartupFileKind::Prostoliniowosc}, {".dt5", TStartupFileKind::MapaPlaskosci},
+        {".dt8", TStartupFileKind::Rownoleglosc},    {".dt6", TStartupFileKind::Prostopadlosc},
+        {".dt7", TStartupFileKind::FFT},             {".dt10", TStartupFileKind::Dynamic},
+        {".dt11", TStartupFileKind::Rotary},
     };
     for (const Wpis& w : tabela)
         if (ext == QLatin1String(w.ext))
             return w.rodzaj;
-    return TPlikStartowy::Brak;
+    return TStartupFileKind::NoneSet;
 }
 
-void PlikStartowyZapomnij() { linkContext().startupFileOpened.store(false); }
+void ForgetStartupFile() { linkContext().startupFileOpened.store(false); }
 
 // ---------------------------------------------------------------- windows
 
@@ -164,7 +164,7 @@ bool domyslniePolaczony()
 
 } // namespace
 
-TLoadProgramThread::TLoadProgramThread(TStartupSrodowisko srodowisko)
+TLoadProgramThread::TLoadProgramThread(TStartupEnvironment srodowisko)
     : m_env(std::move(srodowisko)), m_noShell(std::make_shared<IStartupShell>())
 {
 }
@@ -185,12 +185,12 @@ void TLoadProgramThread::start(std::function<void()> poKoncu)
             Execute();
         } catch (const std::exception& e) {
             logCaught(zylLinkStartup(), "the start-up", e);
-            TStartupWynik trwa = TStartupWynik::Trwa;
-            m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
+            TStartupResult trwa = TStartupResult::StillRunning;
+            m_wynik.compare_exchange_strong(trwa, TStartupResult::Interrupted);
         } catch (...) {
             logCaught(zylLinkStartup(), "the start-up");
-            TStartupWynik trwa = TStartupWynik::Trwa;
-            m_wynik.compare_exchange_strong(trwa, TStartupWynik::Przerwany);
+            TStartupResult trwa = TStartupResult::StillRunning;
+            m_wynik.compare_exchange_strong(trwa, TStartupResult::Interrupted);
         }
         try {
             if (poKoncu)
@@ -208,9 +208,9 @@ void TLoadProgramThread::join()
     m_slot.join();
 }
 
-IStartupShell& TLoadProgramThread::okno() const { return *oknoPtr(); }
+IStartupShell& TLoadProgramThread::okno() const { return *windowPtr(); }
 
-std::shared_ptr<IStartupShell> TLoadProgramThread::oknoPtr() const
+std::shared_ptr<IStartupShell> TLoadProgramThread::windowPtr() const
 {
     return m_env.okno ? m_env.okno : m_noShell;
 }
@@ -219,7 +219,7 @@ IClock& TLoadProgramThread::zegar() const { return m_env.zegar ? *m_env.zegar : 
 
 TReplyLog& TLoadProgramThread::log() const { return m_env.log ? *m_env.log : replyLog(); }
 
-void TLoadProgramThread::naGlownym(const std::function<void()>& f) const
+void TLoadProgramThread::onMainThread(const std::function<void()>& f) const
 {
     // Checked where it runs: a main thread that stops this thread and waits
     // for it runs the call inside that wait, and no window work may happen
@@ -228,16 +228,16 @@ void TLoadProgramThread::naGlownym(const std::function<void()>& f) const
         if (!stopRequested())
             f();
     };
-    if (m_env.naGlownym)
-        m_env.naGlownym(unlessStopping);
+    if (m_env.onMainThread)
+        m_env.onMainThread(unlessStopping);
     else
         unlessStopping();
 }
 
-void TLoadProgramThread::naGlownymBezCzekania(std::function<void()> f) const
+void TLoadProgramThread::onMainThreadNoWait(std::function<void()> f) const
 {
-    if (m_env.naGlownymBezCzekania)
-        m_env.naGlownymBezCzekania(std::move(f));
+    if (m_env.onMainThreadNoWait)
+        m_env.onMainThreadNoWait(std::move(f));
     else
         f();
 }
@@ -257,10 +257,10 @@ bool TLoadProgramThread::wyslij(int cel, int rozkaz, int dane_h, int dane_l) con
     }
 }
 
-bool TLoadProgramThread::polaczenieOtwarte() const
+bool TLoadProgramThread::connectionOpen() const
 {
     try {
-        return m_env.polaczenieOtwarte ? m_env.polaczenieOtwarte() : domyslniePolaczony();
+        return m_env.connectionOpen ? m_env.connectionOpen() : domyslniePolaczony();
     } catch (const std::exception& e) {
         logCaught(zylLinkStartup(), "checking the connection", e);
         return false;
@@ -270,26 +270,26 @@ bool TLoadProgramThread::polaczenieOtwarte() const
     }
 }
 
-bool TLoadProgramThread::koniecCzekania() const
+bool TLoadProgramThread::waitEnd() const
 {
-    if (stopRequested() || !polaczenieOtwarte())
+    if (stopRequested() || !connectionOpen())
         return true;
     // Without a frame sender nothing can reach the head any more.
     return !m_env.wyslij && !WysylanieRamkaThread();
 }
 
-bool TLoadProgramThread::czekajNaPowitanie(int ms) const
+bool TLoadProgramThread::waitForGreeting(int ms) const
 {
-    return Startup_Event.waitFor(ms, [this] { return koniecCzekania(); });
+    return Startup_Event.waitFor(ms, [this] { return waitEnd(); });
 }
 
-void TLoadProgramThread::zapewnijLogOdpowiedzi() const
+void TLoadProgramThread::ensureReplyLog() const
 {
     if (m_env.log || log().fed())
         return;
     // The reader takes its decoders when it starts.
     InstallHeadDecodersWithReplyLog();
-    if (OdczytRamkaDziala()) {
+    if (FrameReaderRunning()) {
         OdczytRamkaOff();
         OdczytRamkaOn();
     }
@@ -297,11 +297,11 @@ void TLoadProgramThread::zapewnijLogOdpowiedzi() const
 
 void TLoadProgramThread::SystemReset()
 {
-    const auto o = oknoPtr();
-    naGlownym([&] { o->WyswietlaniePostep(25); });
+    const auto o = windowPtr();
+    onMainThread([&] { o->WyswietlaniePostep(25); });
     OdczytSygnaluOff();
     OdczytMeteoOff();
-    zegar().sleepMs(m_env.czasy.pauzaPrzedResetem);
+    zegar().sleepMs(m_env.timings.pauseBeforeReset);
 
     // Greeting mode only now, with the input of the stopped streams dropped:
     // a late sample frame must not be read as greeting text. The event is
@@ -317,7 +317,7 @@ void TLoadProgramThread::SystemReset()
     }
     Startup_Event.reset();
     WyswietlPolaczenieTerminalSL.Clear();
-    naGlownymBezCzekania([o] { o->WyswietlPolaczenieTerminal(); });
+    onMainThreadNoWait([o] { o->WyswietlPolaczenieTerminal(); });
     IO_Reset();
 }
 
@@ -335,19 +335,19 @@ bool TLoadProgramThread::PobierzDaneKalibracji(int cel, int rozkaz, const QStrin
         return poKluczu ? l.seq(cel, rozkaz) != przed : headState().Dane_Odpowiedz_OK.load();
     };
 
-    const TStartupCzasy& c = m_env.czasy;
+    const TStartupTimings& c = m_env.timings;
     IClock& z = zegar();
     bool ok = false;
-    for (int proba = 0; proba < c.proby && !ok && !koniecCzekania(); ++proba) {
+    for (int proba = 0; proba < c.attempts && !ok && !waitEnd(); ++proba) {
         wyslij(cel, rozkaz, 0, 0);
-        z.sleepMs(c.pauzaPoWyslaniu);
+        z.sleepMs(c.pauseAfterSend);
         for (int i = 0; i < c.sprawdzenia; ++i) {
-            z.sleepMs(c.krokSprawdzenia);
+            z.sleepMs(c.checkStep);
             if (doszla()) {
                 ok = true;
                 break;
             }
-            if (koniecCzekania())
+            if (waitEnd())
                 break;
         }
     }
@@ -357,92 +357,92 @@ bool TLoadProgramThread::PobierzDaneKalibracji(int cel, int rozkaz, const QStrin
 
 bool TLoadProgramThread::PobieranieParametryGlowicy()
 {
-    wyslij(CelSYS, 237, KodStartowy, 0);
+    wyslij(TargetSYS, 237, StartupCode, 0);
 
-    bool ok = PobierzDaneKalibracji(CelSYS, 56,
+    bool ok = PobierzDaneKalibracji(TargetSYS, 56,
                                     WyswietlString(QStringLiteral("InfoNumSerSysErr"),
                                                    QStringLiteral("System serial number: ERROR")),
                                     WyswietlString(QStringLiteral("InfoNumSerSysOk"),
                                                    QStringLiteral("System serial number: OK")));
-    ok = ok && PobierzDaneKalibracji(CelSYS, 83,
+    ok = ok && PobierzDaneKalibracji(TargetSYS, 83,
                                      WyswietlString(QStringLiteral("InfoNumWerProgSysErr"),
                                                     QStringLiteral("System firmware version: ERROR")),
                                      WyswietlString(QStringLiteral("InfoNumWerProgSysOk"),
                                                     QStringLiteral("System firmware version: OK")));
-    ok = ok && PobierzDaneKalibracji(CelADC, 44,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 44,
                                      WyswietlString(QStringLiteral("InfoNumSerADCErr"),
                                                     QStringLiteral("ADC serial number: ERROR")),
                                      WyswietlString(QStringLiteral("InfoNumSerADCOk"),
                                                     QStringLiteral("ADC serial number: OK")));
-    ok = ok && PobierzDaneKalibracji(CelADC, 46,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 46,
                                      WyswietlString(QStringLiteral("InfoNumWerADCErr"),
                                                     QStringLiteral("ADC firmware version: ERROR")),
                                      WyswietlString(QStringLiteral("InfoNumWerADCOk"),
                                                     QStringLiteral("ADC firmware version: OK")));
-    ok = ok && PobierzDaneKalibracji(CelDSP, 3,
+    ok = ok && PobierzDaneKalibracji(TargetDSP, 3,
                                      WyswietlString(QStringLiteral("InfoNumWerDSPErr"),
                                                     QStringLiteral("DSP firmware version: ERROR")),
                                      WyswietlString(QStringLiteral("InfoNumWerDSPOk"),
                                                     QStringLiteral("DSP firmware version: OK")));
     if (ok) {
         // Decoded whenever they come; nothing waits for them.
-        wyslij(CelADC, 53, 0, 0);  // material expansion coefficient
-        wyslij(CelADC, 54, 0, 0);  // reference temperature
-        wyslij(CelSYS, 200, 0, 0); // the operator's weather values
-        wyslij(CelSYS, 64, 1, 0);
-        wyslij(CelDSP, 59, 0, 0);  // high-speed mode
+        wyslij(TargetADC, 53, 0, 0);  // material expansion coefficient
+        wyslij(TargetADC, 54, 0, 0);  // reference temperature
+        wyslij(TargetSYS, 200, 0, 0); // the operator's weather values
+        wyslij(TargetSYS, 64, 1, 0);
+        wyslij(TargetDSP, 59, 0, 0);  // high-speed mode
     }
-    ok = ok && PobierzDaneKalibracji(CelADC, 15,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 15,
                                      WyswietlString(QStringLiteral("InfoLambXYOffErr"),
                                                     QStringLiteral("Wavelength and XY offsets: ERROR")),
                                      WyswietlString(QStringLiteral("InfoLambXYOffOk"),
                                                     QStringLiteral("Wavelength and XY offsets: OK")));
-    ok = ok && PobierzDaneKalibracji(CelADC, 17,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 17,
                                      WyswietlString(QStringLiteral("InfoXYZKalErr"),
                                                     QStringLiteral("XYZ calibration: ERROR")),
                                      WyswietlString(QStringLiteral("InfoXYZKalOk"),
                                                     QStringLiteral("XYZ calibration: OK")));
     if (!stopRequested()) {
-        const auto o = oknoPtr();
-        naGlownym([&] { o->WyswietlaniePostep(80); });
+        const auto o = windowPtr();
+        onMainThread([&] { o->WyswietlaniePostep(80); });
     }
-    ok = ok && PobierzDaneKalibracji(CelADC, 18,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 18,
                                      WyswietlString(QStringLiteral("InfoZakrPozSygErr"),
                                                     QStringLiteral("Signal level range: ERROR")),
                                      WyswietlString(QStringLiteral("InfoZakrPozSygOk"),
                                                     QStringLiteral("Signal level range: OK")));
-    ok = ok && PobierzDaneKalibracji(CelADC, 21,
+    ok = ok && PobierzDaneKalibracji(TargetADC, 21,
                                      WyswietlString(QStringLiteral("InfoXYKalErr"),
                                                     QStringLiteral("XY calibration: ERROR")),
                                      WyswietlString(QStringLiteral("InfoXYKalOk"),
                                                     QStringLiteral("XY calibration: OK")));
     // Always asked; its outcome does not count.
-    PobierzDaneKalibracji(CelSYS, 79,
+    PobierzDaneKalibracji(TargetSYS, 79,
                           WyswietlString(QStringLiteral("InfoKalGlowErr"),
                                          QStringLiteral("Head calibration: ERROR")),
                           WyswietlString(QStringLiteral("InfoKalGlowOk"),
                                          QStringLiteral("Head calibration: OK")));
-    const auto o = oknoPtr();
-    naGlownymBezCzekania([o] { o->WyswietlPolaczenieTerminal(); });
+    const auto o = windowPtr();
+    onMainThreadNoWait([o] { o->WyswietlPolaczenieTerminal(); });
     return ok;
 }
 
 void TLoadProgramThread::Zakoncz()
 {
-    const auto o = oknoPtr();
-    naGlownym([&] {
+    const auto o = windowPtr();
+    onMainThread([&] {
         if (activeCaptureMode.load() == TCaptureMode::intro)
             o->ShowMenuPage();
     });
 
     if (!linkContext().startupFileOpened.exchange(true)) {
         QStringList argumenty;
-        naGlownym([&] { argumenty = o->ArgumentyProgramu(); });
+        onMainThread([&] { argumenty = o->ProgramArguments(); });
         if (!argumenty.isEmpty()) {
             const QString plik = argumenty.first();
-            const TPlikStartowy rodzaj = RodzajPlikuStartowego(plik);
-            if (rodzaj != TPlikStartowy::Brak)
-                naGlownym([&] { o->OtworzPlikStartowy(rodzaj, plik); });
+            const TStartupFileKind rodzaj = StartupFileKindOf(plik);
+            if (rodzaj != TStartupFileKind::NoneSet)
+                onMainThread([&] { o->OpenStartupFile(rodzaj, plik); });
         }
     }
 
@@ -450,38 +450,38 @@ void TLoadProgramThread::Zakoncz()
     OdczytRamkaOff();
     OdczytRamkaOn();
 
-    naGlownym([&] { o->UsunSplash(); });
-    naGlownym([&] { o->PokazGlowneOkno(); });
+    onMainThread([&] { o->RemoveSplash(); });
+    onMainThread([&] { o->ShowMainWindow(); });
 }
 
 void TLoadProgramThread::Execute()
 {
-    m_wynik.store(TStartupWynik::Trwa);
+    m_wynik.store(TStartupResult::StillRunning);
     Is_System.store(false);
-    const auto o = oknoPtr();
+    const auto o = windowPtr();
 
-    if (!polaczenieOtwarte()) {
-        naGlownym([&] { o->KonfiguracjaPoStarcie(); });
+    if (!connectionOpen()) {
+        onMainThread([&] { o->ConfigureAfterStart(); });
         Zakoncz();
-        m_wynik.store(TStartupWynik::BrakPolaczenia);
+        m_wynik.store(TStartupResult::NoConnection);
         return;
     }
     if (stopRequested()) {
-        m_wynik.store(TStartupWynik::Przerwany);
+        m_wynik.store(TStartupResult::Interrupted);
         return;
     }
 
     Startup_Event.reset();
-    zapewnijLogOdpowiedzi();
+    ensureReplyLog();
     SystemReset();
 
-    const int limit = Typ_Polaczenie.load() == _polacz_bt ? m_env.czasy.powitanieBt
-                                                          : m_env.czasy.powitanieUsb;
-    const bool powitanie = czekajNaPowitanie(limit);
+    const int limit = Typ_Polaczenie.load() == _polacz_bt ? m_env.timings.greetingBt
+                                                          : m_env.timings.greetingUsb;
+    const bool powitanie = waitForGreeting(limit);
     if (!powitanie)
         EndGreetingMode();  // later bytes are frames again, not greeting text
     if (stopRequested()) {
-        m_wynik.store(TStartupWynik::Przerwany);
+        m_wynik.store(TStartupResult::Interrupted);
         return;
     }
     if (!powitanie)
@@ -492,7 +492,7 @@ void TLoadProgramThread::Execute()
     const QString trwa = WyswietlString(QStringLiteral("InfoTrwLad"), QStringLiteral("Loading..."));
     const QString odczyt = WyswietlString(QStringLiteral("InfoOdczParamKal"),
                                           QStringLiteral("Reading the system parameters..."));
-    naGlownym([&] {
+    onMainThread([&] {
         o->UstawSerwisStatusBar(trwa);
         o->WyswietlaniePostep(50);
         o->WyswietlanieNapisWstep(odczyt);
@@ -500,41 +500,41 @@ void TLoadProgramThread::Execute()
 
     const bool ok = powitanie && PobieranieParametryGlowicy();
     if (stopRequested()) {
-        m_wynik.store(TStartupWynik::Przerwany);
+        m_wynik.store(TStartupResult::Interrupted);
         return;
     }
 
-    TStartupWynik wynik = TStartupWynik::SystemOk;
+    TStartupResult wynik = TStartupResult::SystemOk;
     if (ok) {
         const QString tekst = WyswietlString(QStringLiteral("InfoSysOk"), QStringLiteral("System ready"));
-        naGlownym([&] {
+        onMainThread([&] {
             o->WyswietlaniePostep(100);
             o->WyswietlanieNapisWstep(tekst);
             o->WyswietlPolaczenieTerminal();
         });
         Is_System.store(true);
     } else {
-        wynik = powitanie ? TStartupWynik::BladParametrow : TStartupWynik::BrakPowitania;
+        wynik = powitanie ? TStartupResult::BadParameters : TStartupResult::NoGreeting;
         const QString blad = WyswietlString(QStringLiteral("ErrBladOdczDanKal"),
                                             QStringLiteral("Error reading the calibration data of the system."));
         const QString wstep = WyswietlString(QStringLiteral("InfoSysErr"), QStringLiteral("System error"));
         const QString tytul = WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error"));
         WyswietlPolaczenieTerminalSL.Add(blad);
-        naGlownym([&] {
+        onMainThread([&] {
             o->WyswietlanieNapisWstep(wstep);
             o->WyswietlanieBlad(tytul, blad);
             o->WyswietlPolaczenieTerminal();
         });
     }
 
-    naGlownym([&] { o->KonfiguracjaPoStarcie(); });
+    onMainThread([&] { o->ConfigureAfterStart(); });
     Zakoncz();
     m_wynik.store(wynik);
 }
 
 // ---------------------------------------------------------------- the program's start-up
 
-void setStartupSrodowisko(TStartupSrodowisko srodowisko)
+void setStartupEnvironment(TStartupEnvironment srodowisko)
 {
     TLinkContext& c = linkContext();
     std::lock_guard lk(c.startupMx);
@@ -547,13 +547,13 @@ bool LoadProgramOn()
         TLinkContext& c = linkContext();
         if (c.startup.active())
             return true;
-        TStartupSrodowisko env;
+        TStartupEnvironment env;
         {
             std::lock_guard lk(c.startupMx);
             env = c.startupEnvironment;
         }
         if (env.okno)
-            env.okno->WyswietlSplash(WyswietlString(QStringLiteral("InfoOdczParamKal"),
+            env.okno->ShowSplash(WyswietlString(QStringLiteral("InfoOdczParamKal"),
                                                     QStringLiteral("Reading the system parameters...")));
         // A start-up that was asked to stop ends within one wait step and is
         // waited for first: the new connect must not go without its own.

@@ -79,8 +79,8 @@ void InstallHeadDecodersWithReplyLog();
 
 // ---------------------------------------------------------------- command-line file
 // Kind of measurement file named on the command line, by its extension.
-enum class TPlikStartowy {
-    Brak,             // any other extension: nothing is opened
+enum class TStartupFileKind {
+    NoneSet,             // any other extension: nothing is opened
     Pozycjonowanie,   // ".dt2"
     Predkosc,         // ".dt3"
     Prostoliniowosc,  // ".dt4"
@@ -93,12 +93,12 @@ enum class TPlikStartowy {
 };
 
 // The kind by the file's last extension, compared in lower case.
-TPlikStartowy RodzajPlikuStartowego(const QString& plik);
+TStartupFileKind StartupFileKindOf(const QString& plik);
 
 // The command-line file is opened by the first start-up that finishes only;
 // a reconnect must not replace what the operator has on screen since.
 // Forgets that it was opened (tests).
-void PlikStartowyZapomnij();
+void ForgetStartupFile();
 
 // ---------------------------------------------------------------- windows
 // What the start-up shows and does on the program's windows. Every method is
@@ -109,7 +109,7 @@ public:
     virtual ~IStartupShell() = default;
 
     // SplashWstepLabel, when the splash window exists.
-    virtual void WyswietlSplash(const QString& /*tekst*/) {}
+    virtual void ShowSplash(const QString& /*tekst*/) {}
     // SerwisPolaczenieProgressBar and, when the configuration window exists,
     // its two connection progress bars (0..100).
     virtual void WyswietlaniePostep(int /*pozycja*/) {}
@@ -123,18 +123,18 @@ public:
     virtual void UstawSerwisStatusBar(const QString& /*tekst*/) {}
     // When the configuration window exists: ConnectionConnectButton
     // disabled, ApplyButton and CancelButton enabled.
-    virtual void KonfiguracjaPoStarcie() {}
+    virtual void ConfigureAfterStart() {}
     // The menu page in place of the intro (TMainForm.ChangeMeasurementPage).
     virtual void ShowMenuPage() {}
     // The program's command-line arguments (without the program itself).
-    virtual QStringList ArgumentyProgramu() const { return {}; }
+    virtual QStringList ProgramArguments() const { return {}; }
     // Sets the open dialog's file name, opens the kind's page and reads the
     // file with the page's own reader (which reports its own errors).
-    virtual void OtworzPlikStartowy(TPlikStartowy /*rodzaj*/, const QString& /*plik*/) {}
+    virtual void OpenStartupFile(TStartupFileKind /*rodzaj*/, const QString& /*plik*/) {}
     // When the splash window exists: hide it, free it, clear SplashScreen.
-    virtual void UsunSplash() {}
+    virtual void RemoveSplash() {}
     // When the main window is not visible: show it.
-    virtual void PokazGlowneOkno() {}
+    virtual void ShowMainWindow() {}
 };
 
 // ---------------------------------------------------------------- the thread
@@ -142,47 +142,47 @@ public:
 using TStartupInvoker = std::function<void(std::function<void()>)>;
 
 // Waits of the start-up, in milliseconds.
-struct TStartupCzasy {
-    int powitanieUsb = 1500;       // greeting over USB
-    int powitanieBt = 5000;        // greeting over Bluetooth
-    int pauzaPrzedResetem = 100;   // after the threads were stopped
-    int proby = 10;                // sends of one item
-    int pauzaPoWyslaniu = 50;
+struct TStartupTimings {
+    int greetingUsb = 1500;       // greeting over USB
+    int greetingBt = 5000;        // greeting over Bluetooth
+    int pauseBeforeReset = 100;   // after the threads were stopped
+    int attempts = 10;                // sends of one item
+    int pauseAfterSend = 50;
     int sprawdzenia = 110;         // looks for the reply after each send
-    int krokSprawdzenia = 20;
+    int checkStep = 20;
 };
 
-struct TStartupSrodowisko {
+struct TStartupEnvironment {
     std::shared_ptr<IStartupShell> okno;  // null: does nothing
-    TStartupInvoker naGlownym;            // synchronous; empty: runs directly
-    TStartupInvoker naGlownymBezCzekania; // queued; empty: runs directly
+    TStartupInvoker onMainThread;            // synchronous; empty: runs directly
+    TStartupInvoker onMainThreadNoWait; // queued; empty: runs directly
     IClock* zegar = nullptr;              // sleeps; null: linkClock()
     // Queues a frame to the head; empty: WysylanieRamka.
     std::function<bool(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;
     // The head link is open; empty: Is_Polaczenie, a link type is set, and
     // the link's transport is open and has not failed.
-    std::function<bool()> polaczenieOtwarte;
+    std::function<bool()> connectionOpen;
     TReplyLog* log = nullptr;             // null: replyLog()
-    TStartupCzasy czasy;
+    TStartupTimings timings;
 };
 
 // First data word of SYS 237, sent before the parameters are read: the
 // host's start code the head's firmware expects.
-inline constexpr int KodStartowy = 0x5AA5;
+inline constexpr int StartupCode = 0x5AA5;
 
 // What one start-up came to.
-enum class TStartupWynik {
-    Trwa,            // not ended yet
-    BrakPolaczenia,  // no link: finished without a head
-    Przerwany,       // asked to stop: ended without reporting or finishing
+enum class TStartupResult {
+    StillRunning,            // not ended yet
+    NoConnection,  // no link: finished without a head
+    Interrupted,       // asked to stop: ended without reporting or finishing
     SystemOk,        // "InfoSysOk"
-    BrakPowitania,   // no greeting in time
-    BladParametrow,  // a parameter not read (also a link lost meanwhile)
+    NoGreeting,   // no greeting in time
+    BadParameters,  // a parameter not read (also a link lost meanwhile)
 };
 
 class TLoadProgramThread {
 public:
-    explicit TLoadProgramThread(TStartupSrodowisko srodowisko = {});
+    explicit TLoadProgramThread(TStartupEnvironment srodowisko = {});
     ~TLoadProgramThread();  // asks to stop and joins
     TLoadProgramThread(const TLoadProgramThread&) = delete;
     TLoadProgramThread& operator=(const TLoadProgramThread&) = delete;
@@ -200,12 +200,12 @@ public:
     void join();
     bool running() const { return m_slot.running(); }
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
-    TStartupWynik wynik() const { return m_wynik.load(); }
+    TStartupResult wynik() const { return m_wynik.load(); }
 
     // --- the steps, public for tests; they run on the calling thread
     void Execute();
     bool PobieranieParametryGlowicy();
-    // One item: clears its reply mark once, then up to `proby` sends with
+    // One item: clears its reply mark once, then up to `attempts` sends with
     // the waits between; the success or failure text goes to the terminal.
     bool PobierzDaneKalibracji(int cel, int rozkaz, const QString& blad, const QString& sukces);
     void Zakoncz();
@@ -216,28 +216,28 @@ public:
 
 private:
     IStartupShell& okno() const;
-    std::shared_ptr<IStartupShell> oknoPtr() const;
+    std::shared_ptr<IStartupShell> windowPtr() const;
     IClock& zegar() const;
     TReplyLog& log() const;
-    void naGlownym(const std::function<void()>& f) const;
-    void naGlownymBezCzekania(std::function<void()> f) const;
+    void onMainThread(const std::function<void()>& f) const;
+    void onMainThreadNoWait(std::function<void()> f) const;
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l) const;
-    bool polaczenieOtwarte() const;
+    bool connectionOpen() const;
     // A stop request or a lost link: nothing more to wait for.
-    bool koniecCzekania() const;
-    bool czekajNaPowitanie(int ms) const;
+    bool waitEnd() const;
+    bool waitForGreeting(int ms) const;
     // Makes sure the frame reader's decoders feed the reply log.
-    void zapewnijLogOdpowiedzi() const;
+    void ensureReplyLog() const;
 
-    TStartupSrodowisko m_env;
+    TStartupEnvironment m_env;
     std::shared_ptr<IStartupShell> m_noShell;
-    std::atomic<TStartupWynik> m_wynik{TStartupWynik::Trwa};
+    std::atomic<TStartupResult> m_wynik{TStartupResult::StillRunning};
     WorkerSlot m_slot;  // last: the loop ends before the members above go
 };
 
 // ---------------------------------------------------------------- the program's start-up
 // The environment every start-up started by LoadProgramOn gets.
-void setStartupSrodowisko(TStartupSrodowisko srodowisko);
+void setStartupEnvironment(TStartupEnvironment srodowisko);
 
 // Main thread: shows "InfoOdczParamKal" on the splash and starts a start-up
 // thread unless one runs (one that was asked to stop is waited for first, so

@@ -14,7 +14,7 @@ std::int32_t flaga() { return headState().Read_Flaga.load(); }
 
 
 // More than this many ms between two sightings of the latched bit start a new event.
-constexpr std::int64_t kZdalneOdstepMs = 10;
+constexpr std::int64_t kRemoteSpacingMs = 10;
 
 } // namespace
 
@@ -28,37 +28,37 @@ bool Is_Polaryzacja_Ok() { return Is_Polaryzacja_Ok(flaga()); }
 
 // ---------------------------------------------------------------- remote acceptance
 
-TZdalneZaliczenie::TZdalneZaliczenie(IClock* clock, TWyslij wyslij)
-    : m_clock(clock), m_wyslij(std::move(wyslij))
+TRemoteAccept::TRemoteAccept(IClock* clock, TSendFn wyslij)
+    : m_clock(clock), m_send(std::move(wyslij))
 {
-    if (!m_wyslij)
-        m_wyslij = [](int cel, int rozkaz, int h, int l) { WysylanieRamka(cel, rozkaz, h, l); };
+    if (!m_send)
+        m_send = [](int cel, int rozkaz, int h, int l) { WysylanieRamka(cel, rozkaz, h, l); };
 }
 
-bool TZdalneZaliczenie::Is_Zdalne_Zaliczenie(std::int32_t f)
+bool TRemoteAccept::Is_Zdalne_Zaliczenie(std::int32_t f)
 {
     bool wynik = false;
-    if (f & FlagaZdalneZdarzenie) {
+    if (f & FlagRemoteEvent) {
         const std::int64_t teraz = (m_clock ? *m_clock : linkClock()).nowMs();
         const bool odstep =
-            !Zdalne_Zaliczenie_Punktu_Czas || teraz - *Zdalne_Zaliczenie_Punktu_Czas > kZdalneOdstepMs;
+            !Zdalne_Zaliczenie_Punktu_Czas || teraz - *Zdalne_Zaliczenie_Punktu_Czas > kRemoteSpacingMs;
         if (Zdalne_zalicz_reset == 0 && odstep) {
             wynik = true;
             Zdalne_zalicz_reset = 1;
         }
         Zdalne_Zaliczenie_Punktu_Czas = teraz;
-        m_wyslij(176, 64, 1, 0);  // clear the head's latch
+        m_send(176, 64, 1, 0);  // clear the head's latch
     } else {
         Zdalne_zalicz_reset = 0;
     }
-    if (f & FlagaZdalneWejscie)
+    if (f & FlagRemoteInput)
         wynik = true;
     return wynik;
 }
 
 bool Is_Zdalne_Zaliczenie()
 {
-    static TZdalneZaliczenie detektor;
+    static TRemoteAccept detektor;
     return detektor.Is_Zdalne_Zaliczenie(flaga());
 }
 
@@ -74,7 +74,7 @@ bool Is_Rotary_Present()
         return false;
     if (r->FConnected())
         return true;
-    r->WyczyscLinkedWithLaser();
+    r->ClearLinkedWithLaser();
     return false;
 }
 
@@ -86,12 +86,12 @@ bool Is_Rotary_Link()
 
 // ---------------------------------------------------------------- connector pin options
 
-bool TPinOpcje::DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc)
+bool TPinOptions::DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc)
 {
-    if (nr_pinu < 0 || nr_pinu >= LiczbaPinow || nr_na_liscie < 0 || nr_na_liscie >= LiczbaOpcjiMax)
+    if (nr_pinu < 0 || nr_pinu >= PinCount || nr_na_liscie < 0 || nr_na_liscie >= MaxOptionCount)
         return false;
     std::lock_guard lk(m_mx);
-    auto& lista = m_opcje[std::size_t(nr_pinu)];
+    auto& lista = m_options[std::size_t(nr_pinu)];
     if (!lista)
         lista.emplace();
     while (lista->size() <= nr_na_liscie)
@@ -101,48 +101,48 @@ bool TPinOpcje::DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, 
     return true;
 }
 
-bool TPinOpcje::istnieje(int k) const
+bool TPinOptions::istnieje(int k) const
 {
-    if (k < 0 || k >= LiczbaPinow)
+    if (k < 0 || k >= PinCount)
         return false;
     std::lock_guard lk(m_mx);
-    return m_opcje[std::size_t(k)].has_value();
+    return m_options[std::size_t(k)].has_value();
 }
 
-QStringList TPinOpcje::pin_opcje(int k) const
+QStringList TPinOptions::pin_opcje(int k) const
 {
-    if (k < 0 || k >= LiczbaPinow)
+    if (k < 0 || k >= PinCount)
         return {};
     std::lock_guard lk(m_mx);
-    return m_opcje[std::size_t(k)].value_or(QStringList());
+    return m_options[std::size_t(k)].value_or(QStringList());
 }
 
-std::array<std::int32_t, 2> TPinOpcje::wybrane_opcje(int k) const
+std::array<std::int32_t, 2> TPinOptions::wybrane_opcje(int k) const
 {
-    if (k < 0 || k >= LiczbaPinow)
+    if (k < 0 || k >= PinCount)
         return {};
     std::lock_guard lk(m_mx);
     return m_wybrane[std::size_t(k)];
 }
 
-bool TPinOpcje::ustawWybrane(int k, std::int32_t wybrany, std::int32_t zmieniony)
+bool TPinOptions::setSelected(int k, std::int32_t wybrany, std::int32_t zmieniony)
 {
-    if (k < 0 || k >= LiczbaPinow)
+    if (k < 0 || k >= PinCount)
         return false;
     std::lock_guard lk(m_mx);
     m_wybrane[std::size_t(k)] = {wybrany, zmieniony};
     return true;
 }
 
-TPinOpcje& pinOpcje()
+TPinOptions& pinOptions()
 {
-    static TPinOpcje instance;
+    static TPinOptions instance;
     return instance;
 }
 
 bool DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc)
 {
-    return pinOpcje().DodajOpcjeDoPinu(nr_pinu, nr_na_liscie, nr_wybrany, tresc);
+    return pinOptions().DodajOpcjeDoPinu(nr_pinu, nr_na_liscie, nr_wybrany, tresc);
 }
 
 } // namespace zyl

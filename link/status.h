@@ -16,23 +16,23 @@
 namespace zyl {
 
 // ---------------------------------------------------------------- status word
-inline constexpr std::int32_t FlagaGlowicaOk = 0x0001;       // head ready
-inline constexpr std::int32_t FlagaZdalneWejscie = 0x0002;   // remote acceptance input active
-inline constexpr std::int32_t FlagaPrzegrzanie = 0x0004;     // overheat
-inline constexpr std::int32_t FlagaSygnalOk = 0x0008;        // measuring signal good
-inline constexpr std::int32_t FlagaPredkoscBlad = 0x0100;    // velocity out of range
-inline constexpr std::int32_t FlagaZdalneZdarzenie = 0x0200; // remote acceptance latched by the head
-inline constexpr std::int32_t FlagaGlowicaWarning = 0x0800;  // head warning
-inline constexpr std::int32_t FlagaGlowicaOn = 0x1000;       // head switched on
-inline constexpr std::int32_t FlagaPolaryzacjaBlad = 0x8000; // polarisation wrong
+inline constexpr std::int32_t FlagHeadOk = 0x0001;       // head ready
+inline constexpr std::int32_t FlagRemoteInput = 0x0002;   // remote acceptance input active
+inline constexpr std::int32_t FlagOverheat = 0x0004;     // overheat
+inline constexpr std::int32_t FlagSignalOk = 0x0008;        // measuring signal good
+inline constexpr std::int32_t FlagVelocityError = 0x0100;    // velocity out of range
+inline constexpr std::int32_t FlagRemoteEvent = 0x0200; // remote acceptance latched by the head
+inline constexpr std::int32_t FlagHeadWarning = 0x0800;  // head warning
+inline constexpr std::int32_t FlagHeadOn = 0x1000;       // head switched on
+inline constexpr std::int32_t FlagPolarisationError = 0x8000; // polarisation wrong
 
-constexpr bool Is_Glowica_Ok(std::int32_t f) { return (f & FlagaGlowicaOk) != 0; }
-constexpr bool Is_Overheat(std::int32_t f) { return (f & FlagaPrzegrzanie) != 0; }
-constexpr bool Is_Sygnal_Ok(std::int32_t f) { return (f & FlagaSygnalOk) != 0; }
-constexpr bool Is_Predkosc_Ok(std::int32_t f) { return (f & FlagaPredkoscBlad) == 0; }
-constexpr bool Is_Glowica_Warning(std::int32_t f) { return (f & FlagaGlowicaWarning) != 0; }
-constexpr bool Is_Glowica_On(std::int32_t f) { return (f & FlagaGlowicaOn) != 0; }
-constexpr bool Is_Polaryzacja_Ok(std::int32_t f) { return (f & FlagaPolaryzacjaBlad) == 0; }
+constexpr bool Is_Glowica_Ok(std::int32_t f) { return (f & FlagHeadOk) != 0; }
+constexpr bool Is_Overheat(std::int32_t f) { return (f & FlagOverheat) != 0; }
+constexpr bool Is_Sygnal_Ok(std::int32_t f) { return (f & FlagSignalOk) != 0; }
+constexpr bool Is_Predkosc_Ok(std::int32_t f) { return (f & FlagVelocityError) == 0; }
+constexpr bool Is_Glowica_Warning(std::int32_t f) { return (f & FlagHeadWarning) != 0; }
+constexpr bool Is_Glowica_On(std::int32_t f) { return (f & FlagHeadOn) != 0; }
+constexpr bool Is_Polaryzacja_Ok(std::int32_t f) { return (f & FlagPolarisationError) == 0; }
 
 // The same for the latest status word (`Read_Flaga` of headState()). Any thread.
 bool Is_Glowica_Ok();
@@ -49,18 +49,18 @@ bool Is_Polaryzacja_Ok();
 // sighting comes more than 10 ms after the last one. Every sighting asks the
 // head to clear its latch (176/64 with 1, 0). The input bit (bit 1) gives true
 // on every call while it is set. One thread only (the signal thread).
-class TZdalneZaliczenie {
+class TRemoteAccept {
 public:
-    using TWyslij = std::function<void(int cel, int rozkaz, int dane_h, int dane_l)>;
+    using TSendFn = std::function<void(int cel, int rozkaz, int dane_h, int dane_l)>;
 
     // clock null: linkClock() at each call; wyslij empty: `WysylanieRamka`.
-    explicit TZdalneZaliczenie(IClock* clock = nullptr, TWyslij wyslij = {});
+    explicit TRemoteAccept(IClock* clock = nullptr, TSendFn wyslij = {});
 
     bool Is_Zdalne_Zaliczenie(std::int32_t flaga);
 
 private:
     IClock* m_clock;
-    TWyslij m_wyslij;
+    TSendFn m_send;
     // Tick of the last sighting of bit 9; none yet: the first one counts.
     std::optional<std::int64_t> Zdalne_Zaliczenie_Punktu_Czas;
     int Zdalne_zalicz_reset = 0;
@@ -77,7 +77,7 @@ public:
     virtual ~IRotaryLinkState() = default;
     virtual bool FConnected() const = 0;
     virtual bool FLinkedWithLaser() const = 0;
-    virtual void WyczyscLinkedWithLaser() = 0;
+    virtual void ClearLinkedWithLaser() = 0;
 };
 
 // Null (the default): no rotary device.
@@ -89,14 +89,14 @@ bool Is_Rotary_Present();
 bool Is_Rotary_Link();
 
 // ---------------------------------------------------------------- connector pin options
-inline constexpr int LiczbaPinow = 10;       // pins 2..11 of the connector
-inline constexpr int LiczbaOpcjiMax = 256;   // list positions 0..255
+inline constexpr int PinCount = 10;       // pins 2..11 of the connector
+inline constexpr int MaxOptionCount = 256;   // list positions 0..255
 
 // `pin_opcje` and `wybrane_opcje`: the option texts of each configurable pin
 // (a list exists from the first option received on) and the selected index
 // with a changed flag. Written by the frame reader, read by the
 // configuration window.
-class TPinOpcje {
+class TPinOptions {
 public:
     // Creates the pin's list on first use, pads it with empty lines up to
     // `nr_na_liscie`, puts `tresc` there and selects `nr_wybrany`. A pin or
@@ -110,16 +110,16 @@ public:
     // Element 0: selected index; element 1: changed flag (0 or 1).
     std::array<std::int32_t, 2> wybrane_opcje(int k) const;
     // The configuration window's changes; false for k out of range.
-    bool ustawWybrane(int k, std::int32_t wybrany, std::int32_t zmieniony);
+    bool setSelected(int k, std::int32_t wybrany, std::int32_t zmieniony);
 
 private:
     mutable std::mutex m_mx;
-    std::array<std::optional<QStringList>, LiczbaPinow> m_opcje;
-    std::array<std::array<std::int32_t, 2>, LiczbaPinow> m_wybrane{};
+    std::array<std::optional<QStringList>, PinCount> m_options;
+    std::array<std::array<std::int32_t, 2>, PinCount> m_wybrane{};
 };
 
-TPinOpcje& pinOpcje();
-// pinOpcje().DodajOpcjeDoPinu(...)
+TPinOptions& pinOptions();
+// pinOptions().DodajOpcjeDoPinu(...)
 bool DodajOpcjeDoPinu(int nr_pinu, int nr_na_liscie, int nr_wybrany, const QString& tresc);
 
 } // namespace zyl

@@ -9,9 +9,9 @@ namespace zyl {
 
 // ---------------------------------------------------------------- geometry
 
-TPozycjeWiazek PozycjeWiazek(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx, double ky)
+TBeamPositions BeamPositions(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx, double ky)
 {
-    TPozycjeWiazek p;
+    TBeamPositions p;
     if (kx == 0.0 || ky == 0.0 || !std::isfinite(kx) || !std::isfinite(ky))
         return p;
     const QPointF m(XY_X / kx, XY_Y / ky);
@@ -26,17 +26,17 @@ TPozycjeWiazek PozycjeWiazek(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y,
 
 namespace {
 
-double udzial(double v, double rozpietosc)
+double udzial(double v, double spanWidth)
 {
-    if (rozpietosc > 0.0)
-        return std::fabs(v) / rozpietosc;
+    if (spanWidth > 0.0)
+        return std::fabs(v) / spanWidth;
     return v != 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
 // The end of the axis the arrow heads for: the one the value lies beyond, or
 // for a value inside its own range the one on its side of the origin, so the
 // arrow never points away from the beam.
-double koniecOsi(double v, const TZakresOsiJustowania& z)
+double koniecOsi(double v, const TAlignmentAxisRange& z)
 {
     if (v < z.min)
         return z.min;
@@ -47,15 +47,15 @@ double koniecOsi(double v, const TZakresOsiJustowania& z)
 
 } // namespace
 
-std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsiJustowania dolna, TZakresOsiJustowania lewa, double f)
+std::optional<QPointF> ArrowEnd(QPointF wiazka, TAlignmentAxisRange dolna, TAlignmentAxisRange lewa, double f)
 {
     const double x = wiazka.x();
     const double y = wiazka.y();
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
-    if (dolna.zawiera(x) && lewa.zawiera(y))
+    if (dolna.containsValue(x) && lewa.containsValue(y))
         return std::nullopt;
-    if (udzial(y, lewa.rozpietosc()) >= udzial(x, dolna.rozpietosc()) && y != 0.0) {
+    if (udzial(y, lewa.spanWidth()) >= udzial(x, dolna.spanWidth()) && y != 0.0) {
         const double ye = f * koniecOsi(y, lewa);
         return QPointF(x * ye / y, ye);
     }
@@ -66,11 +66,11 @@ std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsiJustowania dolna
     return std::nullopt;
 }
 
-QColor KolorWiazki(TWiazka w, int moc, const QColor& slaby)
+QColor BeamColour(TBeam w, int moc, const QColor& slaby)
 {
     if (moc <= 20)
         return slaby;
-    const bool pomiarowa = w == TWiazka::Pomiarowa;
+    const bool pomiarowa = w == TBeam::BeamMeasurement;
     if (moc <= 50)
         return pomiarowa ? QColor(140, 140, 255) : QColor(140, 192, 140);
     if (moc <= 75)
@@ -78,13 +78,13 @@ QColor KolorWiazki(TWiazka w, int moc, const QColor& slaby)
     return pomiarowa ? QColor(0, 0, 255) : QColor(0, 128, 0);
 }
 
-TSkalaZnacznikow SkalaZnacznikow(int s)
+TMarkerScale MarkerScale(int s)
 {
-    TSkalaZnacznikow z;
-    z.piorStrzalki = 2 * s;
+    TMarkerScale z;
+    z.arrowPen = 2 * s;
     z.punkt = 5 * s;
-    z.piorLinii = s;
-    z.czcionkaOsi = 11 * s;
+    z.linePen = s;
+    z.axisFont = 11 * s;
     return z;
 }
 
@@ -93,7 +93,7 @@ TSkalaZnacznikow SkalaZnacznikow(int s)
 namespace {
 
 // Off the chart: an old position not marked yet.
-constexpr double kPozaWykresem = -10000.0;
+constexpr double kOffChart = -10000.0;
 
 QColor kolorPaska()
 {
@@ -103,11 +103,11 @@ QColor kolorPaska()
 
 } // namespace
 
-TLinioweJustowanie::TLinioweJustowanie(TChart* chart, QObject* parent) : QObject(parent), m_chart(chart)
+TBeamAlignmentView::TBeamAlignmentView(TChart* chart, QObject* parent) : QObject(parent), m_chart(chart)
 {
     const QString um = QString(QChar(0x03BC)) + QLatin1Char('m');
     for (TChartAxis* a : {chart->bottomAxis(), chart->leftAxis()}) {
-        a->setMinMax(-ZakresOsi, ZakresOsi);
+        a->setMinMax(-AxisRange, AxisRange);
         a->setTitle(um);
     }
     chart->setLegendVisible(false);
@@ -151,21 +151,21 @@ TLinioweJustowanie::TLinioweJustowanie(TChart* chart, QObject* parent) : QObject
     FullScreen = chart->addFullScreenTool(QStringLiteral("FullScreenChartTool"));
     FullScreen->setActive(false);
     FullScreen->OnReset = [this] {
-        const int obrazek = ResetPelnegoEkranu();
-        if (ObrazekPrzycisku)
-            ObrazekPrzycisku(obrazek);
+        const int obrazek = ResetFullScreen();
+        if (ButtonPicture)
+            ButtonPicture(obrazek);
     };
-    SkalujWykres(1);
+    ScaleChart(1);
 }
 
-TWiazkaXY TLinioweJustowanie::rysuj(TWiazka w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
+TBeamXY TBeamAlignmentView::rysuj(TBeam w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
                                     TColorLineTool* pionowa, TArrowSeries* strzalka)
 {
-    TWiazkaXY r;
+    TBeamXY r;
     r.x = pos.x();
     r.y = pos.y();
     r.moc = moc;
-    r.kolor = KolorWiazki(w, moc, kolorPaska());
+    r.kolor = BeamColour(w, moc, kolorPaska());
 
     if (punkt->count() == 0)
         punkt->add(r.x, r.y);
@@ -176,8 +176,8 @@ TWiazkaXY TLinioweJustowanie::rysuj(TWiazka w, QPointF pos, int moc, TPointSerie
 
     const TChartAxis* dol = m_chart->bottomAxis();
     const TChartAxis* lewa = m_chart->leftAxis();
-    r.strzalka = KoniecStrzalki(pos, {dol->minimum(), dol->maximum()}, {lewa->minimum(), lewa->maximum()},
-                                UlamekStrzalki(w));
+    r.strzalka = ArrowEnd(pos, {dol->minimum(), dol->maximum()}, {lewa->minimum(), lewa->maximum()},
+                                ArrowFraction(w));
     if (r.strzalka) {
         strzalka->setArrow(0, 0.0, 0.0, r.strzalka->x(), r.strzalka->y());
         strzalka->setActive(true);
@@ -195,76 +195,76 @@ TWiazkaXY TLinioweJustowanie::rysuj(TWiazka w, QPointF pos, int moc, TPointSerie
     return r;
 }
 
-std::pair<TWiazkaXY, TWiazkaXY> TLinioweJustowanie::Wyswietl(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y,
+std::pair<TBeamXY, TBeamXY> TBeamAlignmentView::Wyswietl(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y,
                                                               double kx, double ky, int mocPomiarowa,
                                                               int mocOdniesienia)
 {
-    const TPozycjeWiazek p = PozycjeWiazek(XY_X, XY_Y, XY_Delta_X, XY_Delta_Y, kx, ky);
-    const TWiazkaXY m = rysuj(TWiazka::Pomiarowa, p.pomiarowa, mocPomiarowa, BluePoint, BlueHorizontal,
+    const TBeamPositions p = BeamPositions(XY_X, XY_Y, XY_Delta_X, XY_Delta_Y, kx, ky);
+    const TBeamXY m = rysuj(TBeam::BeamMeasurement, p.pomiarowa, mocPomiarowa, BluePoint, BlueHorizontal,
                               BlueVertical, BlueArrow);
-    const TWiazkaXY r = rysuj(TWiazka::Odniesienia, p.odniesienia, mocOdniesienia, RedPoint, RedHorizontal,
+    const TBeamXY r = rysuj(TBeam::BeamReference, p.odniesienia, mocOdniesienia, RedPoint, RedHorizontal,
                               RedVertical, RedArrow);
     m_chart->refresh();
     m_chart->viewport()->update();
     return {m, r};
 }
 
-std::pair<TWiazkaXY, TWiazkaXY> TLinioweJustowanie::Wyswietl(const TDetectorXY& d)
+std::pair<TBeamXY, TBeamXY> TBeamAlignmentView::Wyswietl(const TDetectorXY& d)
 {
     return Wyswietl(d.x, d.y, d.deltaX, d.deltaY, d.kx, d.ky, d.powerMeasurement, d.powerReference);
 }
 
-void TLinioweJustowanie::SkalujWykres(int skala)
+void TBeamAlignmentView::ScaleChart(int skala)
 {
-    m_skala = skala;
-    const TSkalaZnacznikow z = SkalaZnacznikow(skala);
+    m_scale = skala;
+    const TMarkerScale z = MarkerScale(skala);
     for (TArrowSeries* a : {BlueArrow, RedArrow})
-        a->setPenWidth(z.piorStrzalki);
+        a->setPenWidth(z.arrowPen);
     for (TPointSeries* p : {BluePoint, RedPoint})
         p->setPointerSize(z.punkt);
     for (TColorLineTool* t : {BlueHorizontal, BlueVertical, RedHorizontal, RedVertical}) {
         QPen p = t->pen();
-        p.setWidth(z.piorLinii);
+        p.setWidth(z.linePen);
         t->setPen(p);
     }
-    m_chart->leftAxis()->setLabelFontPixelHeight(z.czcionkaOsi);
-    m_chart->bottomAxis()->setLabelFontPixelHeight(z.czcionkaOsi);
+    m_chart->leftAxis()->setLabelFontPixelHeight(z.axisFont);
+    m_chart->bottomAxis()->setLabelFontPixelHeight(z.axisFont);
 }
 
-bool TLinioweJustowanie::pelnyEkran() const
+bool TBeamAlignmentView::fullScreen() const
 {
     return FullScreen->active();
 }
 
-int TLinioweJustowanie::ResetPelnegoEkranu()
+int TBeamAlignmentView::ResetFullScreen()
 {
-    SkalujWykres(1);
+    ScaleChart(1);
     RedOld->clear();
     BlueOld->clear();
     m_chart->undoZoom();
     return 0;
 }
 
-int TLinioweJustowanie::PrzelaczPelnyEkran()
+int TBeamAlignmentView::ToggleFullScreen()
 {
     if (FullScreen->active()) {
         // Leaving by the button tidies up as leaving by Escape does: the
         // marks drawn for the big screen would be too heavy on the page.
-        const int obrazek = ResetPelnegoEkranu();
+        const int obrazek = ResetFullScreen();
         FullScreen->setActive(false);
         return obrazek;
     }
     m_chart->undoZoom();
-    SkalujWykres(2);
+    ScaleChart(2);
     RedOld->clear();
     BlueOld->clear();
-    RedOld->add(kPozaWykresem, kPozaWykresem);
-    BlueOld->add(kPozaWykresem, kPozaWykresem);
+    RedOld->add(kOffChart, kOffChart);
+    BlueOld->add(kOffChart, kOffChart);
     FullScreen->setActive(true);
     return 1;
 }
 
-void TLinioweJustowanie::Oznacz()
+void TBeamAlignmentView::Mark()
 {
     if (!FullScreen->active())
         return;

@@ -23,25 +23,25 @@ class TFullScreenTool;
 
 // ---------------------------------------------------------------- geometry
 
-enum class TWiazka { Pomiarowa, Odniesienia };  // measurement / reference beam
+enum class TBeam { BeamMeasurement, BeamReference };  // measurement / reference beam
 
 // Arrow length as a fraction of the way to the chart edge.
-inline constexpr double StrzalkaPomiarowa = 0.75;
-inline constexpr double StrzalkaOdniesienia = 0.5;
-inline double UlamekStrzalki(TWiazka w)
+inline constexpr double MeasurementArrow = 0.75;
+inline constexpr double ReferenceArrow = 0.5;
+inline double ArrowFraction(TBeam w)
 {
-    return w == TWiazka::Pomiarowa ? StrzalkaPomiarowa : StrzalkaOdniesienia;
+    return w == TBeam::BeamMeasurement ? MeasurementArrow : ReferenceArrow;
 }
 
-struct TZakresOsiJustowania {
+struct TAlignmentAxisRange {
     double min = 0.0;
     double max = 0.0;
-    bool zawiera(double v) const { return v >= min && v <= max; }
-    double rozpietosc() const { return max - min; }
+    bool containsValue(double v) const { return v >= min && v <= max; }
+    double spanWidth() const { return max - min; }
 };
 
 // Beam positions in chart units (micrometres).
-struct TPozycjeWiazek {
+struct TBeamPositions {
     QPointF pomiarowa;    // m = (XY_X / kx, XY_Y / ky)
     QPointF odniesienia;  // r = m + (XY_Delta_X / kx, XY_Delta_Y / ky)
 };
@@ -49,32 +49,32 @@ struct TPozycjeWiazek {
 // Both beams from the detector values; both at the origin when either
 // calibration factor is 0 (or not a number, or a position comes out
 // infinite).
-TPozycjeWiazek PozycjeWiazek(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx, double ky);
+TBeamPositions BeamPositions(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx, double ky);
 
 // End point of the arrow that starts at the origin and points towards a beam
 // lying outside the chart (bottom axis x, left axis y); nothing when the beam
 // lies inside both ranges. The dominant axis (the larger share of its span)
 // takes the fraction `f` of the distance to its end on the beam's side; the
 // other coordinate follows the line from the origin through the beam.
-std::optional<QPointF> KoniecStrzalki(QPointF wiazka, TZakresOsiJustowania dolna, TZakresOsiJustowania lewa, double f);
+std::optional<QPointF> ArrowEnd(QPointF wiazka, TAlignmentAxisRange dolna, TAlignmentAxisRange lewa, double f);
 
 // Colour of a beam by its signal strength (0..255): up to 20 the scroll-bar
 // colour `slaby`, then three shades up to full blue (measurement) or green
 // (reference).
-QColor KolorWiazki(TWiazka w, int moc, const QColor& slaby);
+QColor BeamColour(TBeam w, int moc, const QColor& slaby);
 
 // Sizes of the chart's marks at scale s (1 normal, 2 full screen).
-struct TSkalaZnacznikow {
-    int piorStrzalki = 2;   // arrow pen width: 2s
+struct TMarkerScale {
+    int arrowPen = 2;   // arrow pen width: 2s
     int punkt = 5;          // point width and height: 5s
-    int piorLinii = 1;      // line pen width: s
-    int czcionkaOsi = 11;   // axis label character height in pixels: 11s
+    int linePen = 1;      // line pen width: s
+    int axisFont = 11;   // axis label character height in pixels: 11s
 };
-TSkalaZnacznikow SkalaZnacznikow(int s);
+TMarkerScale MarkerScale(int s);
 
 // One beam as drawn: position, strength and colour (what the off-axis window
 // and the service page's signal reader take over).
-struct TWiazkaXY {
+struct TBeamXY {
     double x = 0.0;
     double y = 0.0;
     int moc = 0;
@@ -100,36 +100,36 @@ struct TDetectorXY {
 // Builds the alignment chart's series on `chart` (LiniowePomiarXYChart) and
 // draws the beams on it. The chart owns the series (found under it by their
 // objectNames); this object only keeps pointers to them.
-class TLinioweJustowanie : public QObject {
+class TBeamAlignmentView : public QObject {
     Q_OBJECT
 public:
     // Half the width of the detector area the chart shows, micrometres.
-    static constexpr double ZakresOsi = 2000.0;
+    static constexpr double AxisRange = 2000.0;
 
-    explicit TLinioweJustowanie(TChart* chart, QObject* parent = nullptr);
+    explicit TBeamAlignmentView(TChart* chart, QObject* parent = nullptr);
 
     // WyswietlXY: both beams from the given detector values; returns what
     // was drawn (measurement beam first).
-    std::pair<TWiazkaXY, TWiazkaXY> Wyswietl(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx,
+    std::pair<TBeamXY, TBeamXY> Wyswietl(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx,
                                              double ky, int mocPomiarowa, int mocOdniesienia);
-    std::pair<TWiazkaXY, TWiazkaXY> Wyswietl(const TDetectorXY& d);
+    std::pair<TBeamXY, TBeamXY> Wyswietl(const TDetectorXY& d);
 
     // LinioweJustowanieSkalujWykres.
-    void SkalujWykres(int skala);
-    int skala() const { return m_skala; }
+    void ScaleChart(int skala);
+    int skala() const { return m_scale; }
     // LinioweZoomPngBitBtnClick: full screen on or off. Returns the zoom
     // button's picture index (0 normal, 1 full screen).
-    int PrzelaczPelnyEkran();
+    int ToggleFullScreen();
     // FullScreenChartToolReset: marks back to scale 1, the old-position
     // series cleared, zoom undone; returns the picture index 0.
-    int ResetPelnegoEkranu();
-    bool pelnyEkran() const;
+    int ResetFullScreen();
+    bool fullScreen() const;
     // LiniowePomiarXYChartClick: only in full screen, the old-position series
     // take the current positions of the two points.
-    void Oznacz();
+    void Mark();
 
     // Called after Escape left full screen (the button takes picture 0).
-    std::function<void(int obrazek)> ObrazekPrzycisku;
+    std::function<void(int obrazek)> ButtonPicture;
 
 private:
     TPointSeries* BluePoint = nullptr;       // LinioweJustowanieBluePointSeries
@@ -144,11 +144,11 @@ private:
     TColorLineTool* RedVertical = nullptr;     // LinioweJustowanieVerticalRedLineChartShape
     TFullScreenTool* FullScreen = nullptr;     // FullScreenChartTool
 
-    TWiazkaXY rysuj(TWiazka w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
+    TBeamXY rysuj(TBeam w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
                     TColorLineTool* pionowa, TArrowSeries* strzalka);
 
     TChart* m_chart;
-    int m_skala = 1;
+    int m_scale = 1;
 };
 
 } // namespace zyl

@@ -50,36 +50,36 @@ const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
 // Inputs of a controller without a screen: the settings' values.
 class TNoInputs final : public ILinearInputs {
 public:
-    double startPoint() const override { return Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz; }
-    int digits() const override { return Ustawienia().LinioweWyswietlaczPrecision; }
+    double startPoint() const override { return ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz; }
+    int digits() const override { return ProgramSettings().LinearDisplayPrecision; }
     int digitsMin() const override { return 0; }
-    int digitsMax() const override { return std::max(0, Ustawienia().LinioweWyswietlaczPrecision); }
+    int digitsMax() const override { return std::max(0, ProgramSettings().LinearDisplayPrecision); }
     double weather(TWeatherField) const override { return 0.0; }
 };
 
 } // namespace
 
-bool LinioweZnakMinus()
+bool LinearMinusSign()
 {
     return g_znakMinus.load();
 }
 
 // ---------------------------------------------------------------- pure helpers
 
-TTyp_Pomiar TypPomiaruLiniowego(int item)
+TTyp_Pomiar LinearMeasurementType(int item)
 {
     switch (item) {
-    case _lw_dystans3d:
-    case _lw_dystans3d_abs: return _dystans3d;
-    case _lw_predkosc: return _predkosc;
-    case _lw_kat:
-    case _lw_rotary: return _kat;
-    case _lw_wollaston: return _wollaston;
+    case _lq_distance3d:
+    case _lq_distance3d_abs: return _dystans3d;
+    case _lq_velocity: return _predkosc;
+    case _lq_angle:
+    case _lq_rotary: return _kat;
+    case _lq_wollaston: return _wollaston;
     default: return _dystans;
     }
 }
 
-QString ObrazekKonfiguracji(int item, int os)
+QString ConfigurationPicture(int item, int os)
 {
     static const char* const tabela[7][3] = {
         {"distance_x", "distance_y", "distance_z"},       // distance
@@ -95,7 +95,7 @@ QString ObrazekKonfiguracji(int item, int os)
     return QString::fromLatin1(tabela[item][os]);
 }
 
-TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit u)
+TDystans_Unit NextUnit(TTyp_Pomiar typ, TDystans_Unit u)
 {
     switch (typ) {
     case _dystans:
@@ -130,9 +130,9 @@ TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit u)
     return u;
 }
 
-int Usrednianie3DLiniowe(int indeks)
+int LinearAveraging3D(int indeks)
 {
-    return indeks < 0 || indeks > 5 ? -1 : Usrednianie3DDla(indeks);
+    return indeks < 0 || indeks > 5 ? -1 : Averaging3DFor(indeks);
 }
 
 // ---------------------------------------------------------------- construction
@@ -146,7 +146,7 @@ TLinearController::TLinearController(ILinearWindow& window, QObject* parent) : Q
     DodajWartoscOleTimer->setInterval(100);
     connect(DodajWartoscOleTimer, &QTimer::timeout, this, &TLinearController::DodajWartoscOleTimerTimer);
     // The linear capture step: on a trigger the reading goes to the export.
-    m_krok = std::make_shared<TLinearCapture>(*this, TCaptureCommon::withServices(m_uslugi));
+    m_step = std::make_shared<TLinearCapture>(*this, TCaptureCommon::withServices(m_uslugi));
 }
 
 TLinearController::~TLinearController() = default;
@@ -155,26 +155,26 @@ void TLinearController::setHooks(TLinearPageHooks h)
 {
     if (!h.signalOn)
         h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.signalZalicz)
-        h.signalZalicz = [] { return OdczytSygnaluZalicz(); };
-    if (!h.meteoOn)
-        h.meteoOn = [] { return OdczytMeteoOn(); };
+    if (!h.signalAccept)
+        h.signalAccept = [] { return OdczytSygnaluZalicz(); };
+    if (!h.weatherOn)
+        h.weatherOn = [] { return OdczytMeteoOn(); };
     if (!h.czekaj)
         h.czekaj = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
-    if (!h.isOle)
-        h.isOle = [](const QString&) { return false; };  // no spreadsheet server is known yet
-    if (!h.oleUruchomExcel)
-        h.oleUruchomExcel = [] { return false; };
-    if (!h.oleUruchomCalc)
-        h.oleUruchomCalc = [] { return false; };
-    if (!h.oleDodajWartoscExcel)
-        h.oleDodajWartoscExcel = [] { return false; };
-    if (!h.oleDodajWartoscCalc)
-        h.oleDodajWartoscCalc = [] { return false; };
+    if (!h.isSpreadsheet)
+        h.isSpreadsheet = [](const QString&) { return false; };  // no spreadsheet server is known yet
+    if (!h.spreadsheetStartExcel)
+        h.spreadsheetStartExcel = [] { return false; };
+    if (!h.spreadsheetStartCalc)
+        h.spreadsheetStartCalc = [] { return false; };
+    if (!h.spreadsheetAddValueExcel)
+        h.spreadsheetAddValueExcel = [] { return false; };
+    if (!h.spreadsheetAddValueCalc)
+        h.spreadsheetAddValueCalc = [] { return false; };
     if (!h.beep)
         h.beep = [] { QApplication::beep(); };
-    if (!h.wyswietlPNG)
-        h.wyswietlPNG = [](QLabel* l, const QString& n) { zyl::WyswietlPNG(l, n); };
+    if (!h.showPng)
+        h.showPng = [](QLabel* l, const QString& n) { zyl::WyswietlPNG(l, n); };
     m_hooks = std::move(h);
 }
 
@@ -184,15 +184,15 @@ const ILinearInputs& TLinearController::wejscia() const
     return m_inputs ? *m_inputs : brak;
 }
 
-void TLinearController::UstawieniaDoKontrolek()
+void TLinearController::SettingsToControls()
 {
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
 
-    const int prec = std::max(0, u.LinioweWyswietlaczPrecision);
+    const int prec = std::max(0, u.LinearDisplayPrecision);
     Q_EMIT digitsMaxChanged(prec);
     ustawCyfry(prec);
 
-    m_material = JestMaterialem(u.LinioweMaterialTypComboBox) ? u.LinioweMaterialTypComboBox : 0;
+    m_material = IsMaterial(u.LinioweMaterialTypComboBox) ? u.LinioweMaterialTypComboBox : 0;
     Q_EMIT materialShown(m_material, Wspolczynnik_Rozszerzalnosci_Materialu_Table[std::size_t(m_material)] * 1e6,
                          m_material == _uzytkownik);
 
@@ -217,7 +217,7 @@ void TLinearController::UstawieniaDoKontrolek()
     Q_EMIT sensorStyled(0, u.LinioweWiTemperaturaPowietrzaCheckBox);
     for (int k = 1; k <= 3; ++k)
         Q_EMIT sensorStyled(k, u.LinioweWiTemperaturaBazyCheckBox && czujnikWidoczny(k));
-    MeteoPrzelacznikiZUstawien(u);
+    WeatherSwitchesFromSettings(u);
 }
 
 // ---------------------------------------------------------------- small helpers
@@ -227,9 +227,9 @@ bool TLinearController::wyslij(int cel, int rozkaz, int dane_h, int dane_l) cons
     return m_okno.sendFrame(cel, rozkaz, dane_h, dane_l);
 }
 
-TSerwisDaneLacze TLinearController::lacze() const
+TServiceDataLink TLinearController::lacze() const
 {
-    return {[this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); }, m_hooks.meteoOn, {}};
+    return {[this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); }, m_hooks.weatherOn, {}};
 }
 
 void TLinearController::SerwisXYOnButtonClick()
@@ -249,8 +249,8 @@ void TLinearController::SerwisMeteoOnButtonClick()
 
 void TLinearController::Zerowanie()
 {
-    if (m_hooks.zerowanie) {
-        m_hooks.zerowanie();
+    if (m_hooks.zeroing) {
+        m_hooks.zeroing();
         return;
     }
     // With the window's sender, so its frames go where the window's go.
@@ -261,10 +261,10 @@ void TLinearController::Zerowanie()
                  });
 }
 
-bool TLinearController::isOle(const QString& serwer) const
+bool TLinearController::isSpreadsheet(const QString& serwer) const
 {
     try {
-        return m_hooks.isOle(serwer);
+        return m_hooks.isSpreadsheet(serwer);
     } catch (const std::exception& e) {
         logCaught(zylApp(), "asking for the OLE server", e);
         return false;
@@ -286,19 +286,19 @@ void TLinearController::ustawCyfry(int tag)
     const ILinearInputs& in = wejscia();
     tag = std::clamp(tag, in.digitsMin(), std::max(in.digitsMin(), in.digitsMax()));
     Q_EMIT digitsChanged(tag);
-    Ustawienia().LinioweWyswietlaczPrecision = tag;
+    ProgramSettings().LinearDisplayPrecision = tag;
 }
 
-void TLinearController::precyzjaPoprzeczna()
+void TLinearController::transversePrecision()
 {
     Q_EMIT transversePrecisionChanged(Rozszerzona_Precyzja.load() ? 1 : 0);
 }
 
-void TLinearController::ustawSpreadsheet()
+void TLinearController::setSpreadsheet()
 {
     const bool kat = Typ_Pomiar.load() == _kat;
-    const bool excel = isOle(kExcel) && !kat;
-    const bool calc = isOle(kCalc) && !kat;
+    const bool excel = isSpreadsheet(kExcel) && !kat;
+    const bool calc = isSpreadsheet(kCalc) && !kat;
     Q_EMIT spreadsheetEnabled(excel, calc);
 }
 
@@ -306,7 +306,7 @@ void TLinearController::ustawSpreadsheet()
 
 void TLinearController::MenuLinioweBitBtnClick()
 {
-    ++Ustawienia().Statystyki.Wyswietlacz;
+    ++ProgramSettings().Statystyki.Wyswietlacz;
     LinioweStart();
 }
 
@@ -314,8 +314,8 @@ void TLinearController::LinioweStart()
 {
     // 1. Signal thread and the head's streams.
     m_hooks.signalOn();
-    wyslij(CelSYS, 50, 0, 1);
-    wyslij(CelSYS, 73, 0, 0);
+    wyslij(TargetSYS, 50, 0, 1);
+    wyslij(TargetSYS, 73, 0, 0);
     SerwisXYOnButtonClick();
 
     // 2. The page and its quantity.
@@ -347,11 +347,11 @@ void TLinearController::LinioweStart()
 
     // 8, 9.
     Q_EMIT readingFontRefresh();
-    Q_EMIT transverseShown(m_item == _lw_dystans3d);
-    precyzjaPoprzeczna();
+    Q_EMIT transverseShown(m_item == _lq_distance3d);
+    transversePrecision();
 
     // 10.
-    Is_Rotary_Pomiar.store(m_item == _lw_rotary);
+    Is_Rotary_Pomiar.store(m_item == _lq_rotary);
 
     // 11.
     const int rozdzielczosc = Rozszerzona_Precyzja.load() ? 1 : 0;
@@ -360,7 +360,7 @@ void TLinearController::LinioweStart()
     Q_EMIT averagingChanged(std::clamp(int(Usrednianie.load()), 0, 5));
 
     // 12.
-    ustawSpreadsheet();
+    setSpreadsheet();
 
     // 13.
     m_okno.applyUnits();
@@ -368,7 +368,7 @@ void TLinearController::LinioweStart()
     Typ_Komunikat.store(_brakbledu);
 
     // 14.
-    Q_EMIT startPointShown(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz);
+    Q_EMIT startPointShown(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz);
     LinioweParametryPunktStartowyRealSpinEditUpDownChange();
     SerwisXYZOnButtonClick();
 
@@ -377,28 +377,28 @@ void TLinearController::LinioweStart()
         Q_EMIT messageChanged(L("InfoBrakInterf", "No connection with the laser head"));
         return;
     }
-    wyslij(CelSYS, 101, Usrednianie.load(), 0);
-    wyslij(CelDSP, 34, 20, Usrednianie3D.load());
+    wyslij(TargetSYS, 101, Usrednianie.load(), 0);
+    wyslij(TargetDSP, 34, 20, Usrednianie3D.load());
     if (Is_Glowica_Ok()) {
-        wyslij(CelSYS, 58, 0, 0);
+        wyslij(TargetSYS, 58, 0, 0);
         // An overheated head reports itself ready too; its reading stays
         // hidden, as the status check has it.
         if (Is_Overheat())
             Q_EMIT messageChanged(L("InfoLasPrzegrzanie", "laser head overheat"));
         else
             Q_EMIT upperTabChanged(true);
-        wyslij(CelSYS, 72, 0, 0);
+        wyslij(TargetSYS, 72, 0, 0);
         SerwisMeteoOnButtonClick();
         Zerowanie();
-        wyslij(CelSYS, Typ_Pomiar.load() == _predkosc ? 52 : 50, 0, 0);
+        wyslij(TargetSYS, Typ_Pomiar.load() == _predkosc ? 52 : 50, 0, 0);
         m_hooks.czekaj(20);
         SerwisXYOnButtonClick();
     } else {
         Q_EMIT messageBarShown(true);
         Q_EMIT messageChanged(Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
                                               : L("InfoLaserOff", "Laser head is switched off"));
-        wyslij(CelSYS, 58, 0, 0);
-        wyslij(CelSYS, 50, 0, 0);
+        wyslij(TargetSYS, 58, 0, 0);
+        wyslij(TargetSYS, 50, 0, 0);
         SerwisMeteoOnButtonClick();
         Zerowanie();
     }
@@ -410,13 +410,13 @@ void TLinearController::LinioweMenuButtonClick(double punktStartowy)
 {
     Is_Rotary_Pomiar.store(false);
     measurement3DWithInterferometer.store(true);
-    wyslij(CelSYS, 187, 0, 0);
+    wyslij(TargetSYS, 187, 0, 0);
     if (m_okno.isMPS()) {
-        if (m_hooks.menuPozycjonowanie)
-            m_hooks.menuPozycjonowanie();
+        if (m_hooks.positioningMenuHook)
+            m_hooks.positioningMenuHook();
         return;
     }
-    Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowy;
+    ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowy;
     m_okno.changeMeasurementPage(1);
 }
 
@@ -431,23 +431,23 @@ void TLinearController::LiniowePomiarTypComboBoxChange(int item)
 void TLinearController::LiniowePomiarTypComboBoxChange()
 {
     const int item = m_item;
-    const TTyp_Pomiar typ = TypPomiaruLiniowego(item);
+    const TTyp_Pomiar typ = LinearMeasurementType(item);
 
     // 1.
     Typ_Pomiar.store(typ);
-    ustawSpreadsheet();
+    setSpreadsheet();
 
     // 2.
-    if (item == _lw_dystans3d_abs) {
+    if (item == _lq_distance3d_abs) {
         measurement3DWithInterferometer.store(false);
-        wyslij(CelSYS, 187, 1, 0);
+        wyslij(TargetSYS, 187, 1, 0);
     } else {
         measurement3DWithInterferometer.store(true);
-        wyslij(CelSYS, 187, 0, 0);
+        wyslij(TargetSYS, 187, 0, 0);
     }
 
     // 3.
-    const bool rotary = item == _lw_rotary;
+    const bool rotary = item == _lq_rotary;
     Is_Rotary_Pomiar.store(rotary);
     Q_EMIT readingAngleMode(rotary && Kat_Unit.load() == _asec);
     Q_EMIT quantityShown(rotary);
@@ -466,15 +466,15 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     // 5.
     const bool d3 = typ == _dystans3d;
     Q_EMIT transverseShown(d3);
-    precyzjaPoprzeczna();
-    Q_EMIT transverseQualityShown(d3 && Is_SignalQuality3D_Available.load());
+    transversePrecision();
+    Q_EMIT transverseQualityShown(d3 && headState().Is_SignalQuality3D_Available.load());
 
     // 6.
     LinioweUstawTypKonfiguracjiLaserOptyka();
 
     // 7.
     if (Is_Glowica_Ok()) {
-        wyslij(CelSYS, typ == _predkosc ? 52 : 50, 0, 0);
+        wyslij(TargetSYS, typ == _predkosc ? 52 : 50, 0, 0);
         if (d3)
             SerwisXYOnButtonClick();
     }
@@ -488,16 +488,16 @@ void TLinearController::LiniowePomiarOsComboBoxChange(int os)
 
 void TLinearController::LinioweUstawTypKonfiguracjiLaserOptyka()
 {
-    const TTyp_Pomiar typ = TypPomiaruLiniowego(m_item);
+    const TTyp_Pomiar typ = LinearMeasurementType(m_item);
     Q_EMIT axisListChanged(typ == _kat || typ == _wollaston);
     LiniowePomiarOsComboBoxChange(0);
 }
 
 void TLinearController::LinioweUstawObrazekKonfiguracjiLaserOptyka()
 {
-    if (m_item == _lw_wollaston && Os_Pomiar.load() == _os_Y)
+    if (m_item == _lq_wollaston && Os_Pomiar.load() == _os_Y)
         Os_Pomiar.store(_os_Z);
-    Q_EMIT pictureChanged(ObrazekKonfiguracji(m_item, int(Os_Pomiar.load())));
+    Q_EMIT pictureChanged(ConfigurationPicture(m_item, int(Os_Pomiar.load())));
 }
 
 void TLinearController::LiniowePageControlChange(TLowerTab tab)
@@ -507,12 +507,12 @@ void TLinearController::LiniowePageControlChange(TLowerTab tab)
     Q_EMIT lowerTabChanged();
 }
 
-bool TLinearController::XYTabAktywny() const
+bool TLinearController::XYTabActive() const
 {
     return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Alignment;
 }
 
-bool TLinearController::AkcelerometrTabAktywny() const
+bool TLinearController::AccelerometerTabActive() const
 {
     return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Accelerometer;
 }
@@ -525,13 +525,13 @@ void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
     switch (typ) {
     case _dystans:
     case _dystans3d:
-        Dystans_Unit.store(NastepnaJednostka(typ, Dystans_Unit.load()));
+        Dystans_Unit.store(NextUnit(typ, Dystans_Unit.load()));
         break;
     case _predkosc:
-        Predkosc_Unit.store(NastepnaJednostka(typ, Predkosc_Unit.load()));
+        Predkosc_Unit.store(NextUnit(typ, Predkosc_Unit.load()));
         break;
     case _kat: {
-        const TDystans_Unit u = NastepnaJednostka(typ, Kat_Unit.load());
+        const TDystans_Unit u = NextUnit(typ, Kat_Unit.load());
         Kat_Unit.store(u);
         // Degrees, minutes and seconds only for the rotary device's angle,
         // as when the quantity is chosen.
@@ -556,35 +556,35 @@ void TLinearController::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
     const TDystans_Unit u = TypDystansUnit(_typ_dystans, Is_Rotary_Pomiar.load());
     const double baza = DystUnitToDyst(u, v);
     Dystans_Punkt_Startowy.store(baza);
-    Ustawienia().Dystans_Punkt_Startowy = baza;
+    ProgramSettings().Dystans_Punkt_Startowy = baza;
     // Kept at once, so a restart of the page after a signal error shows the
     // start point the operator set rather than the one of the last visit.
-    Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz = v;
+    ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = v;
     Q_EMIT startPointChanged(v);
 }
 
-void TLinearController::ustawZnak(bool plus, bool klik)
+void TLinearController::setSign(bool plus, bool klik)
 {
     Q_EMIT signChanged(plus);
     g_znakMinus.store(!plus);
     ProstoliniowoscZnakKorekrty.store(plus ? 1 : -1);
-    Ustawienia().LinioweParametryZnakPlusSpeedButton = plus;
+    ProgramSettings().LinioweParametryZnakPlusSpeedButton = plus;
     if (klik) {
         ProstoliniowoscPierwszeUruchomienie = false;
         ProstoliniowoscCalibrationSign = _scs_undefined;
-        if (m_hooks.kalibracjaZnakuNieznana)
-            m_hooks.kalibracjaZnakuNieznana();
+        if (m_hooks.signCalibrationUnknown)
+            m_hooks.signCalibrationUnknown();
     }
 }
 
 void TLinearController::LinioweParametryZnakPlusSpeedButtonClick(bool klik)
 {
-    ustawZnak(true, klik);
+    setSign(true, klik);
 }
 
 void TLinearController::LinioweParametryZnakMinusSpeedButtonClick(bool klik)
 {
-    ustawZnak(false, klik);
+    setSign(false, klik);
 }
 
 // ---------------------------------------------------------------- resolution, averaging, material
@@ -592,9 +592,9 @@ void TLinearController::LinioweParametryZnakMinusSpeedButtonClick(bool klik)
 void TLinearController::RodzielczoscComboBoxChange(int indeks, bool zKontrolki)
 {
     Rozszerzona_Precyzja.store(indeks == 1);
-    precyzjaPoprzeczna();
+    transversePrecision();
     if (Is_Glowica_Ok())
-        wyslij(CelSYS, 72, 0, 0);
+        wyslij(TargetSYS, 72, 0, 0);
     if (zKontrolki) {
         m_okno.applyUnits();
         m_okno.resetErrorFlags();
@@ -603,13 +603,13 @@ void TLinearController::RodzielczoscComboBoxChange(int indeks, bool zKontrolki)
 
 void TLinearController::UsrednianieComboBoxChange(int indeks)
 {
-    const int u3d = Usrednianie3DLiniowe(indeks);
+    const int u3d = LinearAveraging3D(indeks);
     if (u3d >= 0) {
         Usrednianie.store(static_cast<std::uint8_t>(indeks));
         Usrednianie3D.store(static_cast<std::uint8_t>(u3d));
     }
-    wyslij(CelDSP, 34, 20, Usrednianie3D.load());
-    wyslij(CelSYS, 101, m_okno.rotaryPresent() ? 1 : Usrednianie.load(), 0);
+    wyslij(TargetDSP, 34, 20, Usrednianie3D.load());
+    wyslij(TargetSYS, 101, m_okno.rotaryPresent() ? 1 : Usrednianie.load(), 0);
     if (m_hooks.rotarySetAveraging)
         m_hooks.rotarySetAveraging(0);
 }
@@ -623,22 +623,22 @@ void TLinearController::LinioweMaterialTypComboBoxChange(int item)
 void TLinearController::LinioweMaterialTypComboBoxChange()
 {
     const int item = m_material;
-    if (!UstawMaterial(item))
+    if (!SetMaterial(item))
         return;
-    Ustawienia().LinioweMaterialTypComboBox = item;
+    ProgramSettings().LinioweMaterialTypComboBox = item;
     const double wsp = Wspolczynnik_Rozszerzalnosci_Materialu.load();
     Q_EMIT materialShown(item, wsp * 1e6, item == _uzytkownik);
-    wyslij(CelADC, 47, zaokraglij(wsp * 1e8), 0);
+    wyslij(TargetADC, 47, zaokraglij(wsp * 1e8), 0);
 }
 
 void TLinearController::LinioweMaterialRozszezalnoscRealSpinEditExit(double wspolczynnik)
 {
     if (m_material != _uzytkownik)
         return;
-    if (!UstawWspolczynnikUzytkownika(wspolczynnik / 1e6))
+    if (!SetUserFactor(wspolczynnik / 1e6))
         return;
-    UstawMaterial(_uzytkownik);
-    wyslij(CelADC, 47, zaokraglij(Wspolczynnik_Rozszerzalnosci_Materialu.load() * 1e8), 0);
+    SetMaterial(_uzytkownik);
+    wyslij(TargetADC, 47, zaokraglij(Wspolczynnik_Rozszerzalnosci_Materialu.load() * 1e8), 0);
 }
 
 // ---------------------------------------------------------------- zeroing, recorder, accept
@@ -650,13 +650,13 @@ void TLinearController::LinioweZerowanieButtonClick()
 
 void TLinearController::LinioweRejestracjaButtonClick()
 {
-    if (m_hooks.rejestracjaOn)
-        m_hooks.rejestracjaOn();
+    if (m_hooks.recordingOn)
+        m_hooks.recordingOn();
 }
 
 void TLinearController::LinioweZaliczenie()
 {
-    m_hooks.signalZalicz();
+    m_hooks.signalAccept();
 }
 
 // ---------------------------------------------------------------- spreadsheet
@@ -664,7 +664,7 @@ void TLinearController::LinioweZaliczenie()
 void TLinearController::LinioweExcelSpeedButtonClick(bool zaznaczony)
 {
     m_excel = zaznaczony;
-    if (m_excel && !m_hooks.oleUruchomExcel()) {
+    if (m_excel && !m_hooks.spreadsheetStartExcel()) {
         m_excel = false;
         Q_EMIT excelChecked(false);
         ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
@@ -677,7 +677,7 @@ void TLinearController::LinioweExcelSpeedButtonClick(bool zaznaczony)
 void TLinearController::LinioweCalcSpeedButtonClick(bool zaznaczony)
 {
     m_calc = zaznaczony;
-    if (m_calc && !m_hooks.oleUruchomCalc()) {
+    if (m_calc && !m_hooks.spreadsheetStartCalc()) {
         m_calc = false;
         Q_EMIT calcChecked(false);
         ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
@@ -687,7 +687,7 @@ void TLinearController::LinioweCalcSpeedButtonClick(bool zaznaczony)
         m_hooks.doPrzodu();
 }
 
-void TLinearController::DodajWartoscOleTimerStart()
+void TLinearController::StartSpreadsheetValueTimer()
 {
     DodajWartoscOleTimer->start();
 }
@@ -710,8 +710,8 @@ void TLinearController::THookServices::sleepMs(int ms)
 void TLinearController::DodajWartoscOleTimerTimer()
 {
     if (m_excel) {
-        m_hooks.oleDodajWartoscExcel();
-    } else if (m_calc && !m_hooks.oleDodajWartoscCalc()) {
+        m_hooks.spreadsheetAddValueExcel();
+    } else if (m_calc && !m_hooks.spreadsheetAddValueCalc()) {
         m_calc = false;
         Q_EMIT calcChecked(false);
         ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleDod"),

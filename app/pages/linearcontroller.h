@@ -25,61 +25,61 @@ class QTimer;
 namespace zyl {
 
 class IUnitCaptions;
-struct TSerwisDaneLacze;
+struct TServiceDataLink;
 
 // The linear page's minus-sign button is down (any thread: the signal thread
 // negates its readings by it).
-bool LinioweZnakMinus();
+bool LinearMinusSign();
 
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or nothing where there is none yet), tests put recorders in.
 struct TLinearPageHooks {
     std::function<bool()> signalOn;      // OdczytSygnaluOn
-    std::function<bool()> signalZalicz;  // OdczytSygnaluZalicz (manual accept)
-    std::function<bool()> meteoOn;       // OdczytMeteoOn (after the frames 176/121, 176/70)
+    std::function<bool()> signalAccept;  // OdczytSygnaluZalicz (manual accept)
+    std::function<bool()> weatherOn;       // OdczytMeteoOn (after the frames 176/121, 176/70)
     // Zero the display: the rotary device's zero frame, the head's skip
     // counter, the zeroing frames and the USB purge. Empty: the page's own,
     // whose frames go through the main window's sender.
-    std::function<void()> zerowanie;
+    std::function<void()> zeroing;
     std::function<void(int ms)> czekaj;  // a short pause (empty: sleep)
     // Shows a picture of the picture library in a label; empty: the
     // program's picture library.
-    std::function<void(QLabel*, const QString&)> wyswietlPNG;
-    std::function<void()> rejestracjaOn;            // interval recorder (RejestracjaOn)
+    std::function<void(QLabel*, const QString&)> showPng;
+    std::function<void()> recordingOn;            // interval recorder (RejestracjaOn)
     std::function<void(int)> rotarySetAveraging;    // TRotary.SetAveraging
-    std::function<void()> menuPozycjonowanie;       // MPS: the menu page's positioning button
+    std::function<void()> positioningMenuHook;       // MPS: the menu page's positioning button
     // Live spreadsheet export: server registered, start it, add a row.
-    std::function<bool(const QString& server)> isOle;
-    std::function<bool()> oleUruchomExcel;
-    std::function<bool()> oleUruchomCalc;
-    std::function<bool()> oleDodajWartoscExcel;
-    std::function<bool()> oleDodajWartoscCalc;
+    std::function<bool(const QString& server)> isSpreadsheet;
+    std::function<bool()> spreadsheetStartExcel;
+    std::function<bool()> spreadsheetStartCalc;
+    std::function<bool()> spreadsheetAddValueExcel;
+    std::function<bool()> spreadsheetAddValueCalc;
     std::function<void()> beep;          // the short beep of an accepted reading
     std::function<void()> doPrzodu;      // bring the application to the front
     // Straightness sign calibration becomes undefined (a sign button clicked).
-    std::function<void()> kalibracjaZnakuNieznana;
+    std::function<void()> signCalibrationUnknown;
 };
 
 // Measured-quantity list items.
-enum TLiniowaWielkosc : int {
-    _lw_dystans = 0,
-    _lw_dystans3d = 1,
-    _lw_dystans3d_abs = 2,
-    _lw_predkosc = 3,
-    _lw_kat = 4,
-    _lw_wollaston = 5,
-    _lw_rotary = 6,
+enum TLinearQuantity : int {
+    _lq_distance = 0,
+    _lq_distance3d = 1,
+    _lq_distance3d_abs = 2,
+    _lq_velocity = 3,
+    _lq_angle = 4,
+    _lq_wollaston = 5,
+    _lq_rotary = 6,
 };
 
 // TTyp_Pomiar of a quantity item (out of range: distance).
-TTyp_Pomiar TypPomiaruLiniowego(int item);
+TTyp_Pomiar LinearMeasurementType(int item);
 // Picture of the optics configuration for a quantity item and axis.
-QString ObrazekKonfiguracji(int item, int os);
+QString ConfigurationPicture(int item, int os);
 // Next unit of the unit button for the measured quantity (Wollaston and any
 // unit outside the cycles: unchanged).
-TDystans_Unit NastepnaJednostka(TTyp_Pomiar typ, TDystans_Unit biezaca);
+TDystans_Unit NextUnit(TTyp_Pomiar typ, TDystans_Unit biezaca);
 // Usrednianie3D of an averaging index (-1 for an index outside 0..5).
-int Usrednianie3DLiniowe(int indeks);
+int LinearAveraging3D(int indeks);
 
 // The four manual weather values of the page.
 enum class TWeatherField : int { Humidity, Pressure, AirTemperature, MaterialTemperature };
@@ -130,7 +130,7 @@ public:
     const TLinearPageHooks& hooks() const { return m_hooks; }
     void setInputs(const ILinearInputs* inputs) { m_inputs = inputs; }
     // The linear capture step (registered by the page for pages 2 and 12).
-    const std::shared_ptr<ICaptureStep>& captureStep() const { return m_krok; }
+    const std::shared_ptr<ICaptureStep>& captureStep() const { return m_step; }
 
     // ------------------------------------------------ page routines
     void LinioweStart();
@@ -183,7 +183,7 @@ public:
     void DodajWartoscOleTimerTimer();
     // The page's controls from the settings store (after the settings were
     // read); sends nothing.
-    void UstawieniaDoKontrolek();
+    void SettingsToControls();
     // The page's part of UstawJednostki: captions through `ui`, the weather
     // to the head, the digit count within its new range.
     void UstawJednostki(IUnitCaptions& ui);
@@ -192,11 +192,11 @@ public:
 
     // ------------------------------------------------ signal thread (main thread)
     // The reading of a converted sample; ignores samples of other pages.
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w);
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
     // The signal level bars (only while page 2 is on screen).
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     // The status label and the choice between the status and reading tabs.
-    void ShowLinearMessage(const TKomunikatLiniowy& k);
+    void ShowLinearMessage(const TLinearMessage& k);
     // The rotary device's battery level (percent) in its panel; the picture
     // changes only with the level's index.
     void RefreshRotaryBatteryInfo(int poziom);
@@ -205,13 +205,13 @@ public:
     // ------------------------------------------------ DSP displays
     // The alignment / accelerometer tab is the active lower tab while page 2
     // is on screen (the decoder's view state).
-    bool XYTabAktywny() const;
-    bool AkcelerometrTabAktywny() const;
+    bool XYTabActive() const;
+    bool AccelerometerTabActive() const;
     // Tilt and rotation texts from XYZ_Kat.
     void WyswietlXYZ();
 
     // ------------------------------------------------ ILinearCaptureView (capture step)
-    void DodajWartoscOleTimerStart() override;
+    void StartSpreadsheetValueTimer() override;
 
     bool excelOn() const { return m_excel; }
     bool calcOn() const { return m_calc; }
@@ -269,22 +269,22 @@ Q_SIGNALS:
 
 private:
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l) const;
-    TSerwisDaneLacze lacze() const;
+    TServiceDataLink lacze() const;
     void SerwisXYOnButtonClick();
     void SerwisXYZOnButtonClick();
     void SerwisMeteoOnButtonClick();
     void Zerowanie();
-    bool isOle(const QString& serwer) const;
+    bool isSpreadsheet(const QString& serwer) const;
     const ILinearInputs& wejscia() const;
 
     void ustawCyfry(int tag);
-    void precyzjaPoprzeczna();
-    void ustawSpreadsheet();
-    void ustawZnak(bool plus, bool klik);
-    void pogodaZmieniona();
-    void wyslijPogode();
+    void transversePrecision();
+    void setSpreadsheet();
+    void setSign(bool plus, bool klik);
+    void weatherChanged();
+    void sendWeather();
     void wykluczCzujniki();
-    void ustawCzujnik(int k, bool widoczny);
+    void setSensor(int k, bool widoczny);
     bool czujnikWidoczny(int k) const;
 
     ILinearWindow& m_okno;
@@ -303,10 +303,10 @@ private:
         TLinearController& m_c;
     };
     THookServices m_uslugi{*this};
-    std::shared_ptr<ICaptureStep> m_krok;
+    std::shared_ptr<ICaptureStep> m_step;
     int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     QTimer* DodajWartoscOleTimer = nullptr;
-    int m_item = _lw_dystans;
+    int m_item = _lq_distance;
     int m_material = 0;
     TLowerTab m_dolna = TLowerTab::Optics;
     bool m_excel = false;

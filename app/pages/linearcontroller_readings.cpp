@@ -17,7 +17,7 @@ namespace zyl {
 
 // ---------------------------------------------------------------- signal thread
 
-void TLinearController::WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w)
+void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != 2)
         return;
@@ -53,22 +53,22 @@ void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::in
     if (activePageMeasurementIndex.load() != 2)
         return;
     Q_EMIT signalLevel(poziom);
-    if (Is_SignalQuality3D_Available.load() && Typ_Pomiar.load() == _dystans3d) {
+    if (headState().Is_SignalQuality3D_Available.load() && Typ_Pomiar.load() == _dystans3d) {
         const TSignalQuality3D q = SignalQuality3D.get();
         Q_EMIT signalQuality3D(q.MeasurementBeam, q.ReferenceBeam);
     }
 }
 
-void TLinearController::ShowLinearMessage(const TKomunikatLiniowy& k)
+void TLinearController::ShowLinearMessage(const TLinearMessage& k)
 {
-    Q_EMIT upperTabChanged(k.zakladkaPomiar);
-    Q_EMIT messageBarShown(k.pokazPasek);
+    Q_EMIT upperTabChanged(k.measurementTab);
+    Q_EMIT messageBarShown(k.showBar);
     Q_EMIT messageChanged(k.tekst);
 }
 
 void TLinearController::WyswietlXYZ()
 {
-    const std::array<double, 2> kat = XYZ_Kat.get();
+    const std::array<double, 2> kat = headState().XYZ_Kat.get();
     const QChar sep = decimalSeparator();
     Q_EMIT accelerometerChanged(formatFixed(kat[1], 1, 4, sep) + QStringLiteral(" \u00B0"),
                                 formatFixed(kat[0], 1, 4, sep) + QStringLiteral(" \u00B0"));

@@ -19,12 +19,12 @@ bool TLinearController::czujnikWidoczny(int k) const
     return k < 1 || k > 3 || m_okno.sensorVisible(k);
 }
 
-void TLinearController::ustawCzujnik(int k, bool widoczny)
+void TLinearController::setSensor(int k, bool widoczny)
 {
     if (k < 1 || k > 3)
         return;
     m_okno.setSensorVisible(k, widoczny);
-    MeteoPrzelaczniki.update([k, widoczny](TMeteoPrzelaczniki& s) { s.WiTemp_visible[std::size_t(k - 1)] = widoczny; });
+    WeatherSwitchesSlot.update([k, widoczny](TWeatherSwitches& s) { s.WiTemp_visible[std::size_t(k - 1)] = widoczny; });
 }
 
 // The manual values include every material sensor whenever the head
@@ -34,27 +34,27 @@ void TLinearController::wykluczCzujniki()
 {
     for (int k = 1; k <= 3; ++k)
         if (!czujnikWidoczny(k))
-            wyslij(CelSYS, 201 + k, 1, 0);
+            wyslij(TargetSYS, 201 + k, 1, 0);
 }
 
-void TLinearController::wyslijPogode()
+void TLinearController::sendWeather()
 {
-    const TJednostkiStan st = JednostkiStanZGlobali();
-    WyslijPogodeReczna(st.pogoda, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
-    if (st.pogoda.TemperaturaBazyCzujnik)
+    const TUnitsState st = UnitsStateFromGlobals();
+    SendManualWeather(st.pogoda, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
+    if (st.pogoda.BaseTemperatureSensor)
         wykluczCzujniki();
 }
 
-void TLinearController::pogodaZmieniona()
+void TLinearController::weatherChanged()
 {
-    MeteoPrzelacznikiZUstawien(Ustawienia());
-    wyslijPogode();
+    WeatherSwitchesFromSettings(ProgramSettings());
+    sendWeather();
 }
 
 void TLinearController::LinioweWilgotnoscRealSpinEditChange()
 {
-    Ustawienia().Def_Wilgotnosc = wejscia().weather(TWeatherField::Humidity);
-    pogodaZmieniona();
+    ProgramSettings().Def_Wilgotnosc = wejscia().weather(TWeatherField::Humidity);
+    weatherChanged();
 }
 
 void TLinearController::LinioweCisnienieRealSpinEditChange()
@@ -66,41 +66,41 @@ void TLinearController::LinioweCisnienieRealSpinEditChange()
     case _inHg: hPa = Cis_inHg_hPa(v); break;
     case _hPa: break;
     }
-    Ustawienia().Def_Cisnienie = hPa;
-    pogodaZmieniona();
+    ProgramSettings().Def_Cisnienie = hPa;
+    weatherChanged();
 }
 
 void TLinearController::LinioweTemperaturaPowietrzaRealSpinEditChange()
 {
     const double v = wejscia().weather(TWeatherField::AirTemperature);
-    Ustawienia().Def_Temperatura_Powietrza = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
-    pogodaZmieniona();
+    ProgramSettings().Def_Temperatura_Powietrza = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
+    weatherChanged();
 }
 
 void TLinearController::LinioweTemperaturaMaterialuRealSpinEditChange()
 {
     const double v = wejscia().weather(TWeatherField::MaterialTemperature);
-    Ustawienia().Def_Temperatura_Materialu = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
-    pogodaZmieniona();
+    ProgramSettings().Def_Temperatura_Materialu = Temperatura_Unit.load() == _stF ? Temp_F_C(v) : v;
+    weatherChanged();
 }
 
 void TLinearController::LinioweWiWilgotnoscCheckBoxClick(bool on)
 {
-    Ustawienia().LinioweWiWilgotnoscCheckBox = on;
+    ProgramSettings().LinioweWiWilgotnoscCheckBox = on;
     Q_EMIT weatherInputShown(TWeatherField::Humidity, on);
     LinioweWilgotnoscRealSpinEditChange();
 }
 
 void TLinearController::LinioweWiCisnienieCheckBoxClick(bool on)
 {
-    Ustawienia().LinioweWiCisnienieCheckBox = on;
+    ProgramSettings().LinioweWiCisnienieCheckBox = on;
     Q_EMIT weatherInputShown(TWeatherField::Pressure, on);
     LinioweCisnienieRealSpinEditChange();
 }
 
 void TLinearController::LinioweWiTemperaturaPowietrzaCheckBoxClick(bool on)
 {
-    Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox = on;
+    ProgramSettings().LinioweWiTemperaturaPowietrzaCheckBox = on;
     Q_EMIT weatherInputShown(TWeatherField::AirTemperature, on);
     Q_EMIT sensorStyled(0, on);
     LinioweTemperaturaPowietrzaRealSpinEditChange();
@@ -108,12 +108,12 @@ void TLinearController::LinioweWiTemperaturaPowietrzaCheckBoxClick(bool on)
 
 void TLinearController::LinioweWiTemperaturaBazyCheckBoxClick(bool on)
 {
-    Ustawienia().LinioweWiTemperaturaBazyCheckBox = on;
+    ProgramSettings().LinioweWiTemperaturaBazyCheckBox = on;
     Q_EMIT weatherInputShown(TWeatherField::MaterialTemperature, on);
     for (int k = 1; k <= 3; ++k) {
         Q_EMIT sensorStyled(k, on);
         if (on)
-            ustawCzujnik(k, true);
+            setSensor(k, true);
     }
     LinioweTemperaturaMaterialuRealSpinEditChange();
 }
@@ -121,7 +121,7 @@ void TLinearController::LinioweWiTemperaturaBazyCheckBoxClick(bool on)
 void TLinearController::LinioweWiTemperaturaValueLabelClick(int k)
 {
     if (k == 0) {
-        const bool on = !Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox;
+        const bool on = !ProgramSettings().LinioweWiTemperaturaPowietrzaCheckBox;
         Q_EMIT weatherChecked(TWeatherField::AirTemperature, on);
         LinioweWiTemperaturaPowietrzaCheckBoxClick(on);
         return;
@@ -129,20 +129,20 @@ void TLinearController::LinioweWiTemperaturaValueLabelClick(int k)
     if (k < 1 || k > 3)
         return;
     if (czujnikWidoczny(k)) {
-        ustawCzujnik(k, false);
-        wyslij(CelSYS, 201 + k, 1, 0);
+        setSensor(k, false);
+        wyslij(TargetSYS, 201 + k, 1, 0);
         Q_EMIT sensorStyled(k, false);
     } else {
-        ustawCzujnik(k, true);
-        wyslij(CelSYS, 201 + k, 0, 0);
+        setSensor(k, true);
+        wyslij(TargetSYS, 201 + k, 0, 0);
         Q_EMIT sensorStyled(k, true);
-        if (!Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
+        if (!ProgramSettings().LinioweWiTemperaturaBazyCheckBox) {
             Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, true);
             LinioweWiTemperaturaBazyCheckBoxClick(true);
         }
     }
     if (!czujnikWidoczny(1) && !czujnikWidoczny(2) && !czujnikWidoczny(3)
-        && Ustawienia().LinioweWiTemperaturaBazyCheckBox) {
+        && ProgramSettings().LinioweWiTemperaturaBazyCheckBox) {
         Q_EMIT weatherChecked(TWeatherField::MaterialTemperature, false);
         LinioweWiTemperaturaBazyCheckBoxClick(false);
     }
@@ -151,7 +151,7 @@ void TLinearController::LinioweWiTemperaturaValueLabelClick(int k)
 void TLinearController::UstawCzujnikiBazy(bool wlacz)
 {
     for (int rozkaz = 202; rozkaz <= 204; ++rozkaz)
-        wyslij(CelSYS, rozkaz, wlacz ? 0 : 1, 0);
+        wyslij(TargetSYS, rozkaz, wlacz ? 0 : 1, 0);
 }
 
 void TLinearController::UstawJednostki(IUnitCaptions& ui)
@@ -164,9 +164,9 @@ void TLinearController::UstawJednostki(IUnitCaptions& ui)
     case _inHg: Q_EMIT pressureDecimals(3); break;
     }
     // Captions of every page of the window, then the weather to the head.
-    const TJednostkiStan st = JednostkiStanZGlobali();
+    const TUnitsState st = UnitsStateFromGlobals();
     zyl::UstawJednostki(st, ui, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
-    if (st.pogoda.TemperaturaBazyCzujnik)
+    if (st.pogoda.BaseTemperatureSensor)
         wykluczCzujniki();
     ustawCyfry(Cyfry());
 }

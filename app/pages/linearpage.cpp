@@ -9,6 +9,7 @@
 #include "ui/controls/realspinedit.h"
 
 #include <QtWidgets/QAbstractButton>
+#include "link/headstate.h"
 
 namespace zyl {
 
@@ -61,25 +62,25 @@ private:
 
 } // namespace
 
-TLiniowaPage::TLiniowaPage(TMainForm& form)
+TLinearPage::TLinearPage(TMainForm& form)
     : TPage(form, 2, QStringLiteral("LinioweMainTabSheet")), m_okno(std::make_unique<TLinearPageWindow>(form))
 {
     m_view = new TLinearView(*this);
     m_controller = new TLinearController(*m_okno, this);
     m_controller->setInputs(m_view);
     m_view->setPictureShower([this](QLabel* l, const QString& nazwa) {
-        if (m_controller->hooks().wyswietlPNG)
-            m_controller->hooks().wyswietlPNG(l, nazwa);
+        if (m_controller->hooks().showPng)
+            m_controller->hooks().showPng(l, nazwa);
     });
-    polacz();
-    m_controller->UstawieniaDoKontrolek();
+    connectHead();
+    m_controller->SettingsToControls();
 
     setCaptureStep(2, m_controller->captureStep());
     if (!captureStep(12))
         setCaptureStep(12, m_controller->captureStep());
 }
 
-TLiniowaPage::~TLiniowaPage()
+TLinearPage::~TLinearPage()
 {
     for (int strona : {2, 12}) {
         if (captureStep(strona) == m_controller->captureStep())
@@ -90,7 +91,7 @@ TLiniowaPage::~TLiniowaPage()
     m_controller = nullptr;
 }
 
-void TLiniowaPage::polacz()
+void TLinearPage::connectHead()
 {
     TLinearView* v = m_view;
     TLinearController* c = m_controller;
@@ -122,9 +123,9 @@ void TLiniowaPage::polacz()
     connect(c, &TLinearController::digitsMaxChanged, v, &TLinearView::showDigitsMax);
     connect(c, &TLinearController::digitsChanged, v, &TLinearView::showDigits);
     connect(c, &TLinearController::startPointShown, v, &TLinearView::showStartPoint);
-    connect(c, &TLinearController::startPointChanged, this, &TLiniowaPage::pokazPunktStartowyWszedzie);
+    connect(c, &TLinearController::startPointChanged, this, &TLinearPage::pokazPunktStartowyWszedzie);
     connect(c, &TLinearController::signShown, v, &TLinearView::showSign);
-    connect(c, &TLinearController::signChanged, this, &TLiniowaPage::pokazZnakWszedzie);
+    connect(c, &TLinearController::signChanged, this, &TLinearPage::pokazZnakWszedzie);
     connect(c, &TLinearController::resolutionChanged, v, &TLinearView::showResolution);
     connect(c, &TLinearController::averagingChanged, v, &TLinearView::showAveraging);
     connect(c, &TLinearController::averagingEnabled, v, &TLinearView::enableAveraging);
@@ -138,45 +139,45 @@ void TLiniowaPage::polacz()
     connect(c, &TLinearController::calcChecked, v, &TLinearView::checkCalc);
 
     // What the operator does, into the controller.
-    connect(v, &TLinearView::quantityChosen, this, &TLiniowaPage::LiniowePomiarTypComboBoxChange);
-    connect(v, &TLinearView::axisChosen, this, &TLiniowaPage::LiniowePomiarOsComboBoxChange);
-    connect(v, &TLinearView::lowerTabChosen, this, &TLiniowaPage::LiniowePageControlChange);
+    connect(v, &TLinearView::quantityChosen, this, &TLinearPage::LiniowePomiarTypComboBoxChange);
+    connect(v, &TLinearView::axisChosen, this, &TLinearPage::LiniowePomiarOsComboBoxChange);
+    connect(v, &TLinearView::lowerTabChosen, this, &TLinearPage::LiniowePageControlChange);
     connect(v, &TLinearView::unitClicked, c, &TLinearController::LinioweWyswietlaczJednostkaButtonClick);
     connect(v, &TLinearView::digitsStepped, c, &TLinearController::LinioweWyswietlaczCyfryUpDownChangingEx);
     connect(v, &TLinearView::startPointEntered, this,
-            &TLiniowaPage::LinioweParametryPunktStartowyRealSpinEditUpDownChange);
+            &TLinearPage::LinioweParametryPunktStartowyRealSpinEditUpDownChange);
     connect(v, &TLinearView::plusClicked, this, [this] { LinioweParametryZnakPlusSpeedButtonClick(true); });
     connect(v, &TLinearView::minusClicked, this, [this] { LinioweParametryZnakMinusSpeedButtonClick(true); });
     connect(v, &TLinearView::resolutionChosen, this, [this] { RodzielczoscComboBoxChange(true); });
     connect(v, &TLinearView::averagingChosen, c, &TLinearController::UsrednianieComboBoxChange);
-    connect(v, &TLinearView::materialChosen, this, &TLiniowaPage::LinioweMaterialTypComboBoxChange);
-    connect(v, &TLinearView::materialCoefficientLeft, this, &TLiniowaPage::LinioweMaterialRozszezalnoscRealSpinEditExit);
-    connect(v, &TLinearView::weatherBoxClicked, this, &TLiniowaPage::LinioweWiCheckBoxClick);
-    connect(v, &TLinearView::weatherEntered, this, &TLiniowaPage::LinioweWiRealSpinEditChange);
+    connect(v, &TLinearView::materialChosen, this, &TLinearPage::LinioweMaterialTypComboBoxChange);
+    connect(v, &TLinearView::materialCoefficientLeft, this, &TLinearPage::LinioweMaterialRozszezalnoscRealSpinEditExit);
+    connect(v, &TLinearView::weatherBoxClicked, this, &TLinearPage::LinioweWiCheckBoxClick);
+    connect(v, &TLinearView::weatherEntered, this, &TLinearPage::LinioweWiRealSpinEditChange);
     connect(v, &TLinearView::sensorClicked, c, &TLinearController::LinioweWiTemperaturaValueLabelClick);
     connect(v, &TLinearView::zeroClicked, c, &TLinearController::LinioweZerowanieButtonClick);
     connect(v, &TLinearView::recordingClicked, c, &TLinearController::LinioweRejestracjaButtonClick);
     connect(v, &TLinearView::configurationClicked, &form(), &TMainForm::MenuKonfiguracjaBitBtnClick);
-    connect(v, &TLinearView::menuClicked, this, &TLiniowaPage::LinioweMenuButtonClick);
-    connect(v, &TLinearView::excelClicked, this, &TLiniowaPage::LinioweExcelSpeedButtonClick);
-    connect(v, &TLinearView::calcClicked, this, &TLiniowaPage::LinioweCalcSpeedButtonClick);
-    connect(v, &TLinearView::zoomClicked, this, &TLiniowaPage::LinioweZoomPngBitBtnClick);
-    connect(v, &TLinearView::chartClicked, this, &TLiniowaPage::LiniowePomiarXYChartClick);
+    connect(v, &TLinearView::menuClicked, this, &TLinearPage::LinioweMenuButtonClick);
+    connect(v, &TLinearView::excelClicked, this, &TLinearPage::LinioweExcelSpeedButtonClick);
+    connect(v, &TLinearView::calcClicked, this, &TLinearPage::LinioweCalcSpeedButtonClick);
+    connect(v, &TLinearView::zoomClicked, this, &TLinearPage::LinioweZoomPngBitBtnClick);
+    connect(v, &TLinearView::chartClicked, this, &TLinearPage::LiniowePomiarXYChartClick);
 }
 
-void TLiniowaPage::setHooks(TLinearPageHooks hooks)
+void TLinearPage::setHooks(TLinearPageHooks hooks)
 {
     m_controller->setHooks(std::move(hooks));
 }
 
-const TLinearPageHooks& TLiniowaPage::hooks() const
+const TLinearPageHooks& TLinearPage::hooks() const
 {
     return m_controller->hooks();
 }
 
 // ---------------------------------------------------------------- TPage
 
-void TLiniowaPage::PoUtworzeniuStron()
+void TLinearPage::AfterPagesCreated()
 {
     if (TPage* menu = form().page(1)) {
         if (auto* b = menu->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn")))
@@ -184,67 +185,67 @@ void TLiniowaPage::PoUtworzeniuStron()
     }
 }
 
-void TLiniowaPage::UstawJednostki()
+void TLinearPage::UstawJednostki()
 {
     // The unit captions go to every page of the window by name.
     TWidgetUnitCaptions ui(&form());
     m_controller->UstawJednostki(ui);
 }
 
-void TLiniowaPage::Spacja()
+void TLinearPage::SpaceKey()
 {
     m_controller->LinioweZaliczenie();
 }
 
-void TLiniowaPage::LinioweStart()
+void TLinearPage::LinioweStart()
 {
     m_controller->LinioweStart();
 }
 
 // ---------------------------------------------------------------- displays
 
-void TLiniowaPage::WyswietlXY()
+void TLinearPage::WyswietlXY()
 {
     TDetectorXY d;
     d.x = XY_X.load();
     d.y = XY_Y.load();
     d.deltaX = XY_Delta_X.load();
     d.deltaY = XY_Delta_Y.load();
-    d.kx = XY_Kalibracja_X.load();
-    d.ky = XY_Kalibracja_Y.load();
+    d.kx = headState().XY_Kalibracja_X.load();
+    d.ky = headState().XY_Kalibracja_Y.load();
     d.powerMeasurement = XY_Moc_X.load();
     d.powerReference = XY_Moc_Y.load();
     const auto [m, r] = m_view->drawBeams(d);
-    if (PoWyswietleniuXY)
-        PoWyswietleniuXY(m, r);
+    if (AfterXYShown)
+        AfterXYShown(m, r);
 }
 
-void TLiniowaPage::WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w)
+void TLinearPage::WyswietlMeteoRzeczywiste(const TWeatherDisplay& w)
 {
     m_view->showLiveWeather(w);
 }
 
-void TLiniowaPage::UstawKolorOdczytu(const QColor& c)
+void TLinearPage::SetReadingColour(const QColor& c)
 {
     m_view->setReadingColour(c);
 }
 
-void TLiniowaPage::UstawKomunikat(const QString& tekst)
+void TLinearPage::SetMessage(const QString& tekst)
 {
     m_view->showMessage(tekst);
 }
 
-void TLiniowaPage::UstawPunktStartowy(double v)
+void TLinearPage::UstawPunktStartowy(double v)
 {
     m_view->showStartPoint(v);
 }
 
-QStringList TLiniowaPage::TekstyPogody() const
+QStringList TLinearPage::TekstyPogody() const
 {
     return m_view->weatherTexts();
 }
 
-void TLiniowaPage::pokazZnakWszedzie(bool plus)
+void TLinearPage::pokazZnakWszedzie(bool plus)
 {
     const char* const* wcisniete = plus ? kPlus : kMinus;
     const char* const* zwolnione = plus ? kMinus : kPlus;
@@ -260,7 +261,7 @@ void TLiniowaPage::pokazZnakWszedzie(bool plus)
     }
 }
 
-void TLiniowaPage::pokazPunktStartowyWszedzie(double v)
+void TLinearPage::pokazPunktStartowyWszedzie(double v)
 {
     for (auto* e : form().findChildren<TCustomRealSpinEdit*>(
              QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit")))
@@ -269,57 +270,57 @@ void TLiniowaPage::pokazPunktStartowyWszedzie(double v)
 
 // ---------------------------------------------------------------- the operator's controls
 
-void TLiniowaPage::LinioweMenuButtonClick()
+void TLinearPage::LinioweMenuButtonClick()
 {
     m_controller->LinioweMenuButtonClick(m_view->startPoint());
 }
 
-void TLiniowaPage::LiniowePomiarTypComboBoxChange()
+void TLinearPage::LiniowePomiarTypComboBoxChange()
 {
     m_controller->LiniowePomiarTypComboBoxChange(m_view->quantityIndex());
 }
 
-void TLiniowaPage::LiniowePomiarOsComboBoxChange()
+void TLinearPage::LiniowePomiarOsComboBoxChange()
 {
     m_controller->LiniowePomiarOsComboBoxChange(m_view->axisIndex());
 }
 
-void TLiniowaPage::LiniowePageControlChange()
+void TLinearPage::LiniowePageControlChange()
 {
     m_controller->LiniowePageControlChange(m_view->lowerTab());
 }
 
-void TLiniowaPage::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
+void TLinearPage::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
 {
     m_controller->LinioweParametryPunktStartowyRealSpinEditUpDownChange();
 }
 
-void TLiniowaPage::LinioweParametryZnakPlusSpeedButtonClick(bool klik)
+void TLinearPage::LinioweParametryZnakPlusSpeedButtonClick(bool klik)
 {
     m_controller->LinioweParametryZnakPlusSpeedButtonClick(klik);
 }
 
-void TLiniowaPage::LinioweParametryZnakMinusSpeedButtonClick(bool klik)
+void TLinearPage::LinioweParametryZnakMinusSpeedButtonClick(bool klik)
 {
     m_controller->LinioweParametryZnakMinusSpeedButtonClick(klik);
 }
 
-void TLiniowaPage::RodzielczoscComboBoxChange(bool zKontrolki)
+void TLinearPage::RodzielczoscComboBoxChange(bool zKontrolki)
 {
     m_controller->RodzielczoscComboBoxChange(m_view->resolutionIndex(), zKontrolki);
 }
 
-void TLiniowaPage::LinioweMaterialTypComboBoxChange()
+void TLinearPage::LinioweMaterialTypComboBoxChange()
 {
     m_controller->LinioweMaterialTypComboBoxChange(m_view->materialIndex());
 }
 
-void TLiniowaPage::LinioweMaterialRozszezalnoscRealSpinEditExit()
+void TLinearPage::LinioweMaterialRozszezalnoscRealSpinEditExit()
 {
     m_controller->LinioweMaterialRozszezalnoscRealSpinEditExit(m_view->materialCoefficient());
 }
 
-void TLiniowaPage::LinioweWiCheckBoxClick(TWeatherField f)
+void TLinearPage::LinioweWiCheckBoxClick(TWeatherField f)
 {
     const bool on = m_view->weatherBoxChecked(f);
     switch (f) {
@@ -330,7 +331,7 @@ void TLiniowaPage::LinioweWiCheckBoxClick(TWeatherField f)
     }
 }
 
-void TLiniowaPage::LinioweWiRealSpinEditChange(TWeatherField f)
+void TLinearPage::LinioweWiRealSpinEditChange(TWeatherField f)
 {
     switch (f) {
     case TWeatherField::Humidity: m_controller->LinioweWilgotnoscRealSpinEditChange(); break;
@@ -340,27 +341,27 @@ void TLiniowaPage::LinioweWiRealSpinEditChange(TWeatherField f)
     }
 }
 
-void TLiniowaPage::UstawCzujnikiBazy(bool wlacz)
+void TLinearPage::UstawCzujnikiBazy(bool wlacz)
 {
     m_controller->UstawCzujnikiBazy(wlacz);
 }
 
-void TLiniowaPage::LinioweExcelSpeedButtonClick()
+void TLinearPage::LinioweExcelSpeedButtonClick()
 {
     m_controller->LinioweExcelSpeedButtonClick(m_view->excelChecked());
 }
 
-void TLiniowaPage::LinioweCalcSpeedButtonClick()
+void TLinearPage::LinioweCalcSpeedButtonClick()
 {
     m_controller->LinioweCalcSpeedButtonClick(m_view->calcChecked());
 }
 
-void TLiniowaPage::LinioweZoomPngBitBtnClick()
+void TLinearPage::LinioweZoomPngBitBtnClick()
 {
     m_view->toggleAlignmentFullScreen();
 }
 
-void TLiniowaPage::LiniowePomiarXYChartClick()
+void TLinearPage::LiniowePomiarXYChartClick()
 {
     m_view->markAlignment();
 }

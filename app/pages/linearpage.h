@@ -26,14 +26,14 @@
 namespace zyl {
 
 class TLinearView;
-struct TMeteoWyswietlanie;
-struct TWiazkaXY;
+struct TWeatherDisplay;
+struct TBeamXY;
 
-class TLiniowaPage : public TPage {
+class TLinearPage : public TPage {
     Q_OBJECT
 public:
-    explicit TLiniowaPage(TMainForm& form);
-    ~TLiniowaPage() override;
+    explicit TLinearPage(TMainForm& form);
+    ~TLinearPage() override;
 
     TLinearController& controller() const { return *m_controller; }
     void setHooks(TLinearPageHooks hooks);
@@ -42,22 +42,22 @@ public:
     // ------------------------------------------------ TPage
     void Restart() override { LinioweStart(); }
     // The menu page's button opens this page.
-    void PoUtworzeniuStron() override;
+    void AfterPagesCreated() override;
     void UstawJednostki() override;
-    void Spacja() override;
+    void SpaceKey() override;
 
     // ------------------------------------------------ displays reached from outside
     // Redraws the two beams from XY_X, XY_Y, XY_Delta_*, XY_Kalibracja_*,
     // XY_Moc_* (the DSP decoder, on the main thread).
     void WyswietlXY();
     // The beams just drawn go here (off-axis window, service signal reader).
-    std::function<void(const TWiazkaXY& pomiarowa, const TWiazkaXY& odniesienia)> PoWyswietleniuXY;
+    std::function<void(const TBeamXY& pomiarowa, const TBeamXY& odniesienia)> AfterXYShown;
     // The weather thread's live values: label texts and sensor pictures.
-    void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w);
+    void WyswietlMeteoRzeczywiste(const TWeatherDisplay& w);
     // Font colour of the large reading (the status bar's rotary field).
-    void UstawKolorOdczytu(const QColor& c);
+    void SetReadingColour(const QColor& c);
     // The status bar's repair of the laser field writes the message label.
-    void UstawKomunikat(const QString& tekst);
+    void SetMessage(const QString& tekst);
     // The start point edit shows `v` (the positioning page's start point).
     void UstawPunktStartowy(double v);
     // The live weather labels for the status bar's table: material sensors
@@ -89,7 +89,7 @@ public:
     void LiniowePomiarXYChartClick();
 
 private:
-    void polacz();
+    void connectHead();
     // Every display's sign pair shows the sign (the other pages' by name).
     void pokazZnakWszedzie(bool plus);
     // The positioning page's start point edit shows the same number.

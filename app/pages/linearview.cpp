@@ -24,7 +24,7 @@
 
 namespace zyl {
 
-TLinearView::TLinearView(QWidget& page) : QObject(&page), m_strona(page)
+TLinearView::TLinearView(QWidget& page) : QObject(&page), m_capturePage(page)
 {
     setObjectName(QStringLiteral("LinearView"));
     buduj();
@@ -36,22 +36,22 @@ TLinearView::~TLinearView() = default;
 
 void TLinearView::buduj()
 {
-    auto* lay = new QVBoxLayout(&m_strona);
+    auto* lay = new QVBoxLayout(&m_capturePage);
     lay->setContentsMargins(4, 4, 4, 4);
-    budujGore(&m_strona);
+    buildTop(&m_capturePage);
     lay->addWidget(LinioweGoraPageControl, 3);
 
-    auto* dol = new QWidget(&m_strona);
+    auto* dol = new QWidget(&m_capturePage);
     dol->setObjectName(QStringLiteral("LinioweDolPanel"));
     auto* dolLay = new QHBoxLayout(dol);
     dolLay->setContentsMargins(0, 0, 0, 0);
-    budujParametry(dol);
-    budujPogode(dol);
-    budujZakladki(dol);
+    buildParameters(dol);
+    buildWeather(dol);
+    buildTabs(dol);
     lay->addWidget(dol, 2);
 
     // Buttons along the bottom.
-    auto* przyciski = new QWidget(&m_strona);
+    auto* przyciski = new QWidget(&m_capturePage);
     przyciski->setObjectName(QStringLiteral("LinioweKlawiszePanel"));
     auto* pl = new QHBoxLayout(przyciski);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +86,7 @@ void TLinearView::buduj()
     connect(LinioweCalcSpeedButton, &QToolButton::clicked, this, &TLinearView::calcClicked);
 }
 
-void TLinearView::budujGore(QWidget* parent)
+void TLinearView::buildTop(QWidget* parent)
 {
     LinioweGoraPageControl = new QTabWidget(parent);
     LinioweGoraPageControl->setObjectName(QStringLiteral("LinioweGoraPageControl"));
@@ -248,7 +248,7 @@ void TLinearView::budujGore(QWidget* parent)
     LinioweGoraPageControl->addTab(LinioweStatusTabSheet, tr("Status"));
 }
 
-void TLinearView::budujParametry(QWidget* parent)
+void TLinearView::buildParameters(QWidget* parent)
 {
     auto* box = new QGroupBox(tr("Parameters"), parent);
     box->setObjectName(QStringLiteral("LinioweParametryGroupBox"));
@@ -291,10 +291,10 @@ void TLinearView::budujParametry(QWidget* parent)
     LinioweParametryZnakMinusSpeedButton->setObjectName(QStringLiteral("LinioweParametryZnakMinusSpeedButton"));
     LinioweParametryZnakMinusSpeedButton->setText(QStringLiteral("-"));
     LinioweParametryZnakMinusSpeedButton->setCheckable(true);
-    m_znakGrupa = new QButtonGroup(this);
-    m_znakGrupa->setExclusive(true);
-    m_znakGrupa->addButton(LinioweParametryZnakPlusSpeedButton);
-    m_znakGrupa->addButton(LinioweParametryZnakMinusSpeedButton);
+    m_signGroup = new QButtonGroup(this);
+    m_signGroup->setExclusive(true);
+    m_signGroup->addButton(LinioweParametryZnakPlusSpeedButton);
+    m_signGroup->addButton(LinioweParametryZnakMinusSpeedButton);
     g->addWidget(etykieta("LinioweParametryZnakLabel", tr("Sign")), r, 0);
     g->addWidget(LinioweParametryZnakPlusSpeedButton, r, 1);
     g->addWidget(LinioweParametryZnakMinusSpeedButton, r++, 2);
@@ -312,7 +312,7 @@ void TLinearView::budujParametry(QWidget* parent)
 
     UsrednianieComboBox = new QComboBox(box);
     UsrednianieComboBox->setObjectName(QStringLiteral("UsrednianieComboBox"));
-    wypelnijListeUsredniania();
+    fillAveragingList();
     g->addWidget(etykieta("UsrednianieLabel", tr("Averaging")), r, 0);
     g->addWidget(UsrednianieComboBox, r++, 1, 1, 2);
     connect(UsrednianieComboBox, &QComboBox::activated, this, &TLinearView::averagingChosen);
@@ -362,7 +362,7 @@ void TLinearView::budujParametry(QWidget* parent)
     parent->layout()->addWidget(box);
 }
 
-void TLinearView::budujPogode(QWidget* parent)
+void TLinearView::buildWeather(QWidget* parent)
 {
     auto* box = new QGroupBox(tr("Environment"), parent);
     box->setObjectName(QStringLiteral("LinioweWarunkiGroupBox"));
@@ -417,7 +417,7 @@ void TLinearView::budujPogode(QWidget* parent)
         auto* s = new QLabel(czujniki);
         s->setObjectName(QStringLiteral("Syg%1").arg(k));
         s->installEventFilter(this);
-        Syg[std::size_t(k)] = s;
+        SignalImages[std::size_t(k)] = s;
         auto* nazwa = new QLabel(QStringLiteral("T%1").arg(k), czujniki);
         nazwa->setObjectName(QStringLiteral("LinioweWiTemperatura%1Label").arg(k));
         cl->addWidget(nazwa, k, 0);
@@ -448,7 +448,7 @@ void TLinearView::budujPogode(QWidget* parent)
     parent->layout()->addWidget(box);
 }
 
-void TLinearView::budujZakladki(QWidget* parent)
+void TLinearView::buildTabs(QWidget* parent)
 {
     LiniowePageControl = new QTabWidget(parent);
     LiniowePageControl->setObjectName(QStringLiteral("LiniowePageControl"));
@@ -473,8 +473,8 @@ void TLinearView::budujZakladki(QWidget* parent)
     LiniowePomiarXYChart = new TChart(LinioweXYTabSheet);
     LiniowePomiarXYChart->setObjectName(QStringLiteral("LiniowePomiarXYChart"));
     LiniowePomiarXYChart->setMinimumSize(160, 160);
-    m_justowanie = new TLinioweJustowanie(LiniowePomiarXYChart, this);
-    m_justowanie->ObrazekPrzycisku = [this](int obrazek) {
+    m_alignment = new TBeamAlignmentView(LiniowePomiarXYChart, this);
+    m_alignment->ButtonPicture = [this](int obrazek) {
         LinioweZoomPngBitBtn->setProperty("ImageIndex", obrazek);
     };
     LiniowePomiarXYChart->OnClick = [this](QPoint) { Q_EMIT chartClicked(); };
@@ -510,7 +510,7 @@ void TLinearView::budujZakladki(QWidget* parent)
     enableAxisChoice(true);
 }
 
-void TLinearView::wypelnijListeUsredniania()
+void TLinearView::fillAveragingList()
 {
     UsrednianieComboBox->addItems({QStringLiteral("0s"), QStringLiteral("0.01s"), QStringLiteral("0.1s"),
                                    QStringLiteral("1s"), QStringLiteral("10s"), QStringLiteral("100s")});

@@ -33,11 +33,11 @@ namespace zyl {
 class TALProgressBar;
 class TChart;
 class TDisplay;
-class TLinioweJustowanie;
+class TBeamAlignmentView;
 class TOldRealSpinEdit;
 struct TDetectorXY;
-struct TMeteoWyswietlanie;
-struct TWiazkaXY;
+struct TWeatherDisplay;
+struct TBeamXY;
 
 class TLinearView : public QObject, public ILinearInputs {
     Q_OBJECT
@@ -73,10 +73,10 @@ public:
     // material sensors 1..3, air temperature, pressure, humidity.
     QStringList weatherTexts() const;
     // The weather thread's live values: label texts and sensor pictures.
-    void showLiveWeather(const TMeteoWyswietlanie& w);
+    void showLiveWeather(const TWeatherDisplay& w);
     // Draws both beams on the alignment chart; what was drawn (measurement
     // beam first).
-    std::pair<TWiazkaXY, TWiazkaXY> drawBeams(const TDetectorXY& d);
+    std::pair<TBeamXY, TBeamXY> drawBeams(const TDetectorXY& d);
     void toggleAlignmentFullScreen();
     void markAlignment();
 
@@ -150,17 +150,17 @@ protected:
 
 private:
     void buduj();
-    void budujGore(QWidget* parent);
-    void budujParametry(QWidget* parent);
-    void budujPogode(QWidget* parent);
-    void budujZakladki(QWidget* parent);
-    void wypelnijListeUsredniania();
-    void wyswietlPNG(QLabel* obraz, const QString& nazwa);
+    void buildTop(QWidget* parent);
+    void buildParameters(QWidget* parent);
+    void buildWeather(QWidget* parent);
+    void buildTabs(QWidget* parent);
+    void fillAveragingList();
+    void showPng(QLabel* obraz, const QString& nazwa);
     QCheckBox* pole(TWeatherField f) const;
     TOldRealSpinEdit* edycja(TWeatherField f) const;
     QLabel* wartosc(TWeatherField f) const;
 
-    QWidget& m_strona;
+    QWidget& m_capturePage;
     std::function<void(QLabel*, const QString&)> m_pokazObraz;
 
     QTabWidget* LinioweGoraPageControl = nullptr;
@@ -193,7 +193,7 @@ private:
     TOldRealSpinEdit* LinioweParametryPunktStartowyRealSpinEdit = nullptr;
     QToolButton* LinioweParametryZnakPlusSpeedButton = nullptr;
     QToolButton* LinioweParametryZnakMinusSpeedButton = nullptr;
-    QButtonGroup* m_znakGrupa = nullptr;
+    QButtonGroup* m_signGroup = nullptr;
     QComboBox* RodzielczoscComboBox = nullptr;
     QComboBox* UsrednianieComboBox = nullptr;
     QComboBox* LinioweMaterialTypComboBox = nullptr;
@@ -213,7 +213,7 @@ private:
     QLabel* LinioweWiTemperaturaBazyValueLabel = nullptr;
     std::array<QLabel*, 4> LinioweWiTemperaturaValueLabel{};  // ...Temperatura0..3ValueLabel
     std::array<QLabel*, 4> Bat{};                             // Bat0..Bat3
-    std::array<QLabel*, 4> Syg{};                             // Syg0..Syg3
+    std::array<QLabel*, 4> SignalImages{};                             // Syg0..Syg3
 
     QTabWidget* LiniowePageControl = nullptr;
     QWidget* LinioweKonfiguracjaOptycznaTabSheet = nullptr;
@@ -225,7 +225,7 @@ private:
     QPushButton* LinioweZoomPngBitBtn = nullptr;
     QLabel* LinioweNachylenieWartoscLabel = nullptr;
     QLabel* LinioweObrotWartoscLabel = nullptr;
-    TLinioweJustowanie* m_justowanie = nullptr;
+    TBeamAlignmentView* m_alignment = nullptr;
 
     QPushButton* LinioweMenuButton = nullptr;
     QPushButton* LinioweZerowanieButton = nullptr;

@@ -129,7 +129,7 @@ bool TLinearView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int k = 0; k < 4; ++k) {
             const std::size_t i = std::size_t(k);
-            if (watched == LinioweWiTemperaturaValueLabel[i] || watched == Bat[i] || watched == Syg[i]) {
+            if (watched == LinioweWiTemperaturaValueLabel[i] || watched == Bat[i] || watched == SignalImages[i]) {
                 Q_EMIT sensorClicked(k);
                 return true;
             }
@@ -140,7 +140,7 @@ bool TLinearView::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- displays
 
-void TLinearView::wyswietlPNG(QLabel* obraz, const QString& nazwa)
+void TLinearView::showPng(QLabel* obraz, const QString& nazwa)
 {
     if (!obraz)
         return;
@@ -224,7 +224,7 @@ void TLinearView::enableAxisChoice(bool enabled)
 
 void TLinearView::showPicture(const QString& name)
 {
-    wyswietlPNG(LiniowePomiarImage, name);
+    showPng(LiniowePomiarImage, name);
 }
 
 void TLinearView::showReading(double value)
@@ -401,38 +401,38 @@ QStringList TLinearView::weatherTexts() const
             LinioweWiCisnienieValueLabel->text(),      LinioweWiWilgotnoscValueLabel->text()};
 }
 
-void TLinearView::showLiveWeather(const TMeteoWyswietlanie& w)
+void TLinearView::showLiveWeather(const TWeatherDisplay& w)
 {
-    for (const TMeteoObrazek& o : w.Obrazki) {
-        if (auto* l = m_strona.findChild<QLabel*>(o.Nazwa))
-            wyswietlPNG(l, o.Zasob);
+    for (const TWeatherPicture& o : w.WeatherPictures) {
+        if (auto* l = m_capturePage.findChild<QLabel*>(o.Nazwa))
+            showPng(l, o.ResourceName);
     }
-    for (const TMeteoEtykieta& e : w.Etykiety) {
-        auto* l = m_strona.findChild<QLabel*>(e.Nazwa);
+    for (const TWeatherLabel& e : w.WeatherLabels) {
+        auto* l = m_capturePage.findChild<QLabel*>(e.Nazwa);
         if (!l)
             continue;
         l->setText(e.Tekst);
-        if (e.Kolor != TMeteoKolor::Bez) {
+        if (e.Kolor != TWeatherColour::NoColour) {
             QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, e.Kolor == TMeteoKolor::Czarny ? QColor(Qt::black) : QColor(128, 128, 128));
+            p.setColor(QPalette::WindowText, e.Kolor == TWeatherColour::BlackColour ? QColor(Qt::black) : QColor(128, 128, 128));
             l->setPalette(p);
         }
     }
 }
 
-std::pair<TWiazkaXY, TWiazkaXY> TLinearView::drawBeams(const TDetectorXY& d)
+std::pair<TBeamXY, TBeamXY> TLinearView::drawBeams(const TDetectorXY& d)
 {
-    return m_justowanie->Wyswietl(d);
+    return m_alignment->Wyswietl(d);
 }
 
 void TLinearView::toggleAlignmentFullScreen()
 {
-    LinioweZoomPngBitBtn->setProperty("ImageIndex", m_justowanie->PrzelaczPelnyEkran());
+    LinioweZoomPngBitBtn->setProperty("ImageIndex", m_alignment->ToggleFullScreen());
 }
 
 void TLinearView::markAlignment()
 {
-    m_justowanie->Oznacz();
+    m_alignment->Mark();
 }
 
 } // namespace zyl

@@ -16,7 +16,7 @@ TMenuPage::TMenuPage(TMainForm& form) : TPage(form, 1, QStringLiteral("MenuMainT
 {
     m_view = new TMenuView(this);
     m_view->installEventFilter(this);
-    UstawWersje();
+    SetVersion();
 
     // The measurement buttons are wired by their pages as those are built.
     connect(m_view, &TMenuView::klikniety, this, [this, &form](TMenuKlawisz k) {
@@ -33,7 +33,7 @@ TMenuPage::TMenuPage(TMainForm& form) : TPage(form, 1, QStringLiteral("MenuMainT
         case TMenuKlawisz::Konfiguracja:
             form.MenuKonfiguracjaBitBtnClick();
             break;
-        case TMenuKlawisz::Koniec:
+        case TMenuKlawisz::LastPosition:
             form.MenuKoniecBitBtnClick();
             break;
         default:
@@ -67,9 +67,9 @@ void TMenuPage::ZwolnijZeSkalowania(TFormResizer& resizer) const
     }
 }
 
-void TMenuPage::UstawWersje()
+void TMenuPage::SetVersion()
 {
-    m_view->pokazWersje(QStringLiteral("ver. ") + QLatin1String(kWersjaProgramu),
+    m_view->pokazWersje(QStringLiteral("ver. ") + QLatin1String(kProgramVersion),
                         QStringLiteral("Copyright \u00A9 %1 ZYL. All rights reserved.")
                             .arg(QDate::currentDate().year()));
 }
@@ -97,7 +97,7 @@ void TMenuPage::Shown()
                      + QStringLiteral(" - ")
                      + WyswietlString(QStringLiteral("CapMenuGlow"), QStringLiteral("Main menu")));
     f.MenuItemsOff();
-    UstawWersje();
+    SetVersion();
     MenuPanelResize();
     // Averaging of the 3D transverse values and the head's reading mode.
     f.hooks().sendFrame(213, 34, 20, int(Usrednianie3D.load()));
@@ -121,8 +121,8 @@ bool TMenuPage::eventFilter(QObject* watched, QEvent* event)
 void TMenuPage::MenuPanelResize()
 {
     TMainForm& f = form();
-    const TMenuPoziomo g = MenuPanelResizeGeometria(width(), f.Wyswietlany_Klawisz);
-    const TMenuPionowo v = MenuPanelGeometriaPionowa(m_view->height());
+    const TMenuHorizontalLayout g = MenuPanelResizeGeometry(width(), f.Wyswietlany_Klawisz);
+    const TMenuVerticalLayout v = MenuPanelVerticalGeometry(m_view->height());
     f.Wyswietlany_Klawisz = g.klawisz;
     m_view->rozmiesc(g, v);
     MenuAktywujStrzalki(g.klawisz);
@@ -133,9 +133,9 @@ void TMenuPage::MenuAktywujStrzalki(int wyswietlanyKlawisz)
     m_view->pokazStrzalki(zyl::MenuAktywujStrzalki(wyswietlanyKlawisz));
 }
 
-void TMenuPage::PokazKlawisz(int klawisz)
+void TMenuPage::ShowKey(int klawisz)
 {
-    form().Wyswietlany_Klawisz = MenuKlawiszWZakresie(klawisz);
+    form().Wyswietlany_Klawisz = MenuKeyInRange(klawisz);
     MenuPanelResize();
 }
 
@@ -152,7 +152,7 @@ void TMenuPage::StrzalkaLewoBitBtnClick()
 void TMenuPage::StrzalkaPrawoBitBtnClick()
 {
     TMainForm& f = form();
-    if (f.Wyswietlany_Klawisz < kMenuOstatniKlawisz) {
+    if (f.Wyswietlany_Klawisz < kMenuLastKey) {
         ++f.Wyswietlany_Klawisz;
         MenuPanelResize();
     }

@@ -19,7 +19,7 @@ class TMenuView;
 enum class TMenuKlawisz : int;
 
 // The program's version as the menu page shows it.
-inline constexpr char kWersjaProgramu[] = "2022.10.1";
+inline constexpr char kProgramVersion[] = "2022.10.1";
 
 class TMenuPage : public TPage {
     Q_OBJECT
@@ -35,11 +35,11 @@ public:
     // Arrow states for the first visible button of the lower row.
     void MenuAktywujStrzalki(int wyswietlanyKlawisz);
     // Shows the lower row from button `klawisz` (the settings' stored group).
-    void PokazKlawisz(int klawisz);
+    void ShowKey(int klawisz);
     void StrzalkaLewoBitBtnClick();
     void StrzalkaPrawoBitBtnClick();
     // Version label and the maker's notice with the current year.
-    void UstawWersje();
+    void SetVersion();
     QString Wersja() const;
     QString Nota() const;
     // The system number under the version.

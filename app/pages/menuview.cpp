@@ -50,7 +50,7 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
     dodaj(K::StrzalkaLewo, QStringLiteral("StrzalkaLewoBitBtn"), QStringLiteral("<"));
     dodaj(K::StrzalkaPrawo, QStringLiteral("StrzalkaPrawoBitBtn"), QStringLiteral(">"));
     dodaj(K::Konfiguracja, QStringLiteral("MenuKonfiguracjaBitBtn"), tr("Configuration"));
-    dodaj(K::Koniec, QStringLiteral("MenuKoniecBitBtn"), tr("Exit"));
+    dodaj(K::LastPosition, QStringLiteral("MenuKoniecBitBtn"), tr("Exit"));
 
     dodaj(K::Predkosc, QStringLiteral("MenuPredkoscBitBtn"), tr("Velocity"));
     dodaj(K::StraightnessAnalysis, QStringLiteral("MenuStraightnessAnalysisBitBtn"), tr("Straightness analysis"));
@@ -79,7 +79,7 @@ void TMenuView::kliknij(TMenuKlawisz k)
         b->click();
 }
 
-void TMenuView::rozmiesc(const TMenuPoziomo& g, const TMenuPionowo& v)
+void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayout& v)
 {
     using K = TMenuKlawisz;
     move(0, y());
@@ -87,36 +87,36 @@ void TMenuView::rozmiesc(const TMenuPoziomo& g, const TMenuPionowo& v)
     auto place = [](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(x, y, qMax(0, width), qMax(0, height));
     };
-    place(MenuGoraPanel, g.pasLeft, v.goraPanelTop, g.pasWidth, v.goraPanelHeight);
-    place(MenuDolPanel, g.pasLeft, v.dolPanelTop, g.pasWidth, v.dolPanelHeight);
-    place(MenuImage, g.pasLeft, v.obrazTop, g.pasWidth, v.obrazHeight);
-    place(TypPolaczeniaLabel, g.goraLeft[3], v.polaczenieTop, g.a, v.polaczenieHeight);
+    place(MenuGoraPanel, g.pasLeft, v.topPanelTop, g.pasWidth, v.topPanelHeight);
+    place(MenuDolPanel, g.pasLeft, v.bottomPanelTop, g.pasWidth, v.bottomPanelHeight);
+    place(MenuImage, g.pasLeft, v.pictureTop, g.pasWidth, v.pictureHeight);
+    place(TypPolaczeniaLabel, g.goraLeft[3], v.connectionTop, g.a, v.connectionHeight);
 
     const std::array<K, 4> gora{K::Liniowe, K::Pozycjonowanie, K::Prostoliniowosc, K::DP3D};
     for (std::size_t i = 0; i < gora.size(); ++i)
-        place(klawisz(gora[i]), g.goraLeft[i], v.goraTop, g.a, v.goraHeight);
+        place(klawisz(gora[i]), g.goraLeft[i], v.topTop, g.a, v.topHeight);
 
-    place(klawisz(K::StrzalkaLewo), g.strzalkaLewoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
+    place(klawisz(K::StrzalkaLewo), g.leftArrowLeft, v.bottomTop, g.arrowWidth, v.bottomHeight);
     // The lower row runs from Rotary to DC in the enumeration's order.
-    for (std::size_t i = 0; i < std::size(g.dolLeft); ++i) {
+    for (std::size_t i = 0; i < std::size(g.bottomLeft); ++i) {
         QPushButton* b = klawisz(K(int(K::Rotary) + int(i)));
-        place(b, g.dolLeft[i], v.dolTop, g.b, v.dolHeight);
-        b->setVisible(g.dolVisible[i]);
+        place(b, g.bottomLeft[i], v.bottomTop, g.b, v.bottomHeight);
+        b->setVisible(g.bottomVisible[i]);
     }
-    place(klawisz(K::StrzalkaPrawo), g.strzalkaPrawoLeft, v.dolTop, g.strzalkaWidth, v.dolHeight);
+    place(klawisz(K::StrzalkaPrawo), g.rightArrowLeft, v.bottomTop, g.arrowWidth, v.bottomHeight);
 
-    place(klawisz(K::Konfiguracja), g.koniecLeft, v.konfiguracjaTop, g.koniecWidth, v.konfiguracjaHeight);
-    place(klawisz(K::Koniec), g.koniecLeft, v.koniecTop, g.koniecWidth, v.koniecHeight);
+    place(klawisz(K::Konfiguracja), g.exitLeft, v.configurationTop, g.exitWidth, v.configurationHeight);
+    place(klawisz(K::LastPosition), g.exitLeft, v.exitTop, g.exitWidth, v.exitHeight);
 
-    place(klawisz(K::Predkosc), g.goraLeft[0], v.dodatkoweTop, g.a, v.dodatkoweHeight);
-    place(klawisz(K::StraightnessAnalysis), g.goraLeft[1], v.dodatkoweTop, g.a, v.dodatkoweHeight);
+    place(klawisz(K::Predkosc), g.goraLeft[0], v.extraTop, g.a, v.extraHeight);
+    place(klawisz(K::StraightnessAnalysis), g.goraLeft[1], v.extraTop, g.a, v.extraHeight);
 
-    place(MenuWersjaLabel, g.goraLeft[0], v.wersjaTop, g.a, v.wersjaHeight);
-    place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.wersjaTop, g.a, v.wersjaHeight);
-    place(MenuNotaLabel, g.goraLeft[2], v.wersjaTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.wersjaHeight);
+    place(MenuWersjaLabel, g.goraLeft[0], v.versionTop, g.a, v.versionHeight);
+    place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.versionTop, g.a, v.versionHeight);
+    place(MenuNotaLabel, g.goraLeft[2], v.versionTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.versionHeight);
 }
 
-void TMenuView::pokazStrzalki(const TStrzalki& s)
+void TMenuView::pokazStrzalki(const TMenuArrows& s)
 {
     klawisz(TMenuKlawisz::StrzalkaLewo)->setEnabled(s.lewo);
     klawisz(TMenuKlawisz::StrzalkaPrawo)->setEnabled(s.prawo);

@@ -42,7 +42,7 @@ enum class TMenuKlawisz : int {
     StrzalkaLewo,
     StrzalkaPrawo,
     Konfiguracja,
-    Koniec,
+    LastPosition,
     // Below the rows.
     Predkosc,
     StraightnessAnalysis,
@@ -55,9 +55,9 @@ public:
     explicit TMenuView(QWidget* parent = nullptr);
 
     // Places every widget for the panel's size; the lower row shows the
-    // buttons `g.dolVisible` says.
-    void rozmiesc(const TMenuPoziomo& g, const TMenuPionowo& v);
-    void pokazStrzalki(const TStrzalki& s);
+    // buttons `g.bottomVisible` says.
+    void rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayout& v);
+    void pokazStrzalki(const TMenuArrows& s);
     void pokazWersje(const QString& wersja, const QString& nota);
     QString wersja() const;
     QString nota() const;

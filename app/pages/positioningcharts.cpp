@@ -91,7 +91,7 @@ void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
         s->SetFixedRows(1);
         s->SetFixedCols(1);
         s->setMinimumWidth(240);
-        UstawRysowanieSiatkiOdchylek(s);
+        SetDeviationGridDrawing(s);
         s->installEventFilter(filtr);
         s->viewport()->installEventFilter(filtr);
         for (QAbstractItemView* v : s->findChildren<QAbstractItemView*>())
@@ -129,7 +129,7 @@ void TPositioningLiveCharts::fitGrids()
 
 void TPositioningLiveCharts::fitGrid(int i)
 {
-    UstawSzerokosciSiatkiOdchylek(*m_odchylka[std::size_t(i)], m_scrollbar,
+    SetDeviationGridWidths(*m_odchylka[std::size_t(i)], m_scrollbar,
                                   Pozycjonowanie_Pomiar_Jednokierunkowy.load());
 }
 
@@ -138,25 +138,25 @@ bool TPositioningLiveCharts::numerPunktuOs() const
     return m_numerPunktu && m_numerPunktu->isChecked();
 }
 
-double TPositioningLiveCharts::xCelu(double dystans) const
+double TPositioningLiveCharts::targetX(double dystans) const
 {
     return DystToDystUnit(TypDystansUnit(_typ_dystans), dystans);
 }
 
-double TPositioningLiveCharts::xWykresu(int p, double dystans) const
+double TPositioningLiveCharts::chartX(int p, double dystans) const
 {
-    return numerPunktuOs() ? double(p + 1) : xCelu(dystans);
+    return numerPunktuOs() ? double(p + 1) : targetX(dystans);
 }
 
-QString TPositioningLiveCharts::tekstCeluDodawany(double dystans, bool glowny, bool metodaLiniowa) const
+QString TPositioningLiveCharts::addedTargetText(double dystans, bool glowny, bool metodaLiniowa) const
 {
     if (glowny && Is_Rotary_Pomiar.load()) {
         if (TypDystansUnit(_typ_dystans) == _asec)
             return ArcsecToDegStr(static_cast<long long>(std::trunc(dystans)));
-        return formatFixed(xCelu(dystans), 3);
+        return formatFixed(targetX(dystans), 3);
     }
     const TDystans_Unit du = Dystans_Unit.load();
-    const double v = xCelu(dystans);
+    const double v = targetX(dystans);
     if (du != _mm && du != _um)
         return formatFixed(v, 6);
     if (!metodaLiniowa)
@@ -164,23 +164,23 @@ QString TPositioningLiveCharts::tekstCeluDodawany(double dystans, bool glowny, b
     return formatFixed(v, m_cyfry);
 }
 
-void TPositioningLiveCharts::ustawWiersze(int wiersze)
+void TPositioningLiveCharts::setRows(int wiersze)
 {
     for (TExtStringGrid* s : m_odchylka)
         s->SetRowCount(std::max(2, wiersze));
 }
 
-void TPositioningLiveCharts::zapiszRysowany(TKierunek_Pomiar k, int p, double x, double t)
+void TPositioningLiveCharts::storeDrawn(TKierunek_Pomiar k, int p, double x, double t)
 {
-    std::vector<TRysowany>& r = rysowane(k);
+    std::vector<TDrawnPoint>& r = rysowane(k);
     if (p < 0)
         return;
     if (int(r.size()) <= p)
         r.resize(std::size_t(p) + 1);
-    r[std::size_t(p)] = TRysowany{true, x, t};
+    r[std::size_t(p)] = TDrawnPoint{true, x, t};
 }
 
-void TPositioningLiveCharts::usunPunktSerii(TXYSeries* seria, double x)
+void TPositioningLiveCharts::removeSeriesPoint(TXYSeries* seria, double x)
 {
     // The newest of the points at that abscissa (equal abscissae keep their
     // order of adding).
@@ -192,7 +192,7 @@ void TPositioningLiveCharts::usunPunktSerii(TXYSeries* seria, double x)
     }
 }
 
-void TPositioningLiveCharts::ustawPunktLinii(TXYSeries* seria, double x, double y)
+void TPositioningLiveCharts::setLinePoint(TXYSeries* seria, double x, double y)
 {
     // Used for the mean lines: one point per target, replaced in place.
     for (int i = seria->count() - 1; i >= 0; --i) {
@@ -242,7 +242,7 @@ void TPositioningLiveCharts::showAxes()
     m_wykres[2]->bottomAxis()->setTitle(dyst);
 }
 
-void TPositioningLiveCharts::ustawNaglowki()
+void TPositioningLiveCharts::setHeaders()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     const QString ut = DystUnitText(u);
@@ -251,7 +251,7 @@ void TPositioningLiveCharts::ustawNaglowki()
     const QString ref = L("Ref", "Ref");
     for (std::size_t i = 0; i < 3; ++i) {
         TExtStringGrid* s = m_odchylka[i];
-        s->SetColCount(LiczbaKolumnOdchylek(jedno));
+        s->SetColCount(DeviationColumnCount(jedno));
         QString pierwsza;
         if (!noref)
             pierwsza = L("InfoNr", "No.");
@@ -286,15 +286,15 @@ void TPositioningLiveCharts::addPoint(const TCykl& cykl, int c, int p, TKierunek
     double celSiatki = pt.Dystans;
     double wartoscSiatki = wartosc(pt);
     if (liniowaMetoda) {
-        const double x = xWykresu(p, pt.Dystans);
-        const double t = xCelu(pt.Dystans);
+        const double x = chartX(p, pt.Dystans);
+        const double t = targetX(pt.Dystans);
         linie[0]->add(x, DystToDystUnit(u1, wartosc(pt)));
         linie[1]->add(t, DystToDystUnit(u1, wX));
         linie[2]->add(t, DystToDystUnit(u1, wY));
-        zapiszRysowany(k, p, x, t);
+        storeDrawn(k, p, x, t);
     } else {
-        const double t = xCelu(pt.Dystans);
-        punkty[0]->add(xWykresu(p, pt.Dystans), DystToDystUnit(u1, wartosc(pt)));
+        const double t = targetX(pt.Dystans);
+        punkty[0]->add(chartX(p, pt.Dystans), DystToDystUnit(u1, wartosc(pt)));
         punkty[1]->add(t, DystToDystUnit(u1, wX));
         punkty[2]->add(t, DystToDystUnit(u1, wY));
         // The line: the mean over the cycles so far of the measured values.
@@ -302,7 +302,7 @@ void TPositioningLiveCharts::addPoint(const TCykl& cykl, int c, int p, TKierunek
         int n = 0;
         for (int i = 0; i <= c; ++i) {
             const TC& r = cykl[i];
-            if (p >= r.Punkt.Count() || !Is_Zmierzona(wartosc(r.Punkt[p])))
+            if (p >= r.Punkt.Count() || !IsMeasured(wartosc(r.Punkt[p])))
                 continue;
             sD += r.Punkt[p].Dystans;
             sV += wartosc(r.Punkt[p]);
@@ -315,29 +315,29 @@ void TPositioningLiveCharts::addPoint(const TCykl& cykl, int c, int p, TKierunek
         }
         celSiatki = sD / n;
         wartoscSiatki = sV / n;
-        const double xm = xWykresu(p, celSiatki);
-        const double tm = xCelu(celSiatki);
-        const TRysowany stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TRysowany{};
+        const double xm = chartX(p, celSiatki);
+        const double tm = targetX(celSiatki);
+        const TDrawnPoint stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TDrawnPoint{};
         if (stary.jest) {
-            usunPunktSerii(linie[0], stary.x);
-            usunPunktSerii(linie[1], stary.t);
-            usunPunktSerii(linie[2], stary.t);
+            removeSeriesPoint(linie[0], stary.x);
+            removeSeriesPoint(linie[1], stary.t);
+            removeSeriesPoint(linie[2], stary.t);
         }
-        ustawPunktLinii(linie[0], xm, DystToDystUnit(u1, wartoscSiatki));
-        ustawPunktLinii(linie[1], tm, DystToDystUnit(u1, wX));
-        ustawPunktLinii(linie[2], tm, DystToDystUnit(u1, wY));
-        zapiszRysowany(k, p, xm, tm);
+        setLinePoint(linie[0], xm, DystToDystUnit(u1, wartoscSiatki));
+        setLinePoint(linie[1], tm, DystToDystUnit(u1, wX));
+        setLinePoint(linie[2], tm, DystToDystUnit(u1, wY));
+        storeDrawn(k, p, xm, tm);
     }
 
     const int wiersz = p + 1;
     if (przod) {
-        ustawWiersze(p + 2);
+        setRows(p + 2);
         for (std::size_t i = 0; i < 3; ++i) {
             QString tekst;
             if (!noref)
                 tekst = QString::number(p + 1);
             else
-                tekst = tekstCeluDodawany(celSiatki, i == 0, liniowaMetoda);
+                tekst = addedTargetText(celSiatki, i == 0, liniowaMetoda);
             m_odchylka[i]->SetCells(0, wiersz, tekst);
         }
         m_odchylka[0]->SetCells(1, wiersz, DystToStr(u1, wartoscSiatki));
@@ -361,23 +361,23 @@ void TPositioningLiveCharts::removePoint(int p, TKierunek_Pomiar k)
     // The point is found by what was drawn for target p, not by its place in
     // the series: the series keep their points in order of abscissa, which
     // runs against the point order in a mirrored test over the distance axis.
-    std::vector<TRysowany>& r = rysowane(k);
+    std::vector<TDrawnPoint>& r = rysowane(k);
     if (p < 0 || p >= int(r.size()) || !r[std::size_t(p)].jest)
         return;
-    const TRysowany d = r[std::size_t(p)];
+    const TDrawnPoint d = r[std::size_t(p)];
     r[std::size_t(p)].jest = false;
     const bool przod = k == _w_przod;
     const std::array<TLineSeries*, 3>& linie = przod ? m_pomiarDoPrzodu : m_pomiarDoTylu;
-    usunPunktSerii(linie[0], d.x);
-    usunPunktSerii(linie[1], d.t);
-    usunPunktSerii(linie[2], d.t);
+    removeSeriesPoint(linie[0], d.x);
+    removeSeriesPoint(linie[1], d.t);
+    removeSeriesPoint(linie[2], d.t);
     if (przod) {
         if (Pozycjonowanie_Metoda.load() != _poz_liniowa) {
-            usunPunktSerii(m_pomiaryDoPrzodu[0], d.x);
-            usunPunktSerii(m_pomiaryDoPrzodu[1], d.t);
-            usunPunktSerii(m_pomiaryDoPrzodu[2], d.t);
+            removeSeriesPoint(m_pomiaryDoPrzodu[0], d.x);
+            removeSeriesPoint(m_pomiaryDoPrzodu[1], d.t);
+            removeSeriesPoint(m_pomiaryDoPrzodu[2], d.t);
         }
-        ustawWiersze(p + 1);
+        setRows(p + 1);
     } else {
         for (TExtStringGrid* s : m_odchylka)
             s->SetCells(2, p + 1, QString());
@@ -394,13 +394,13 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
         m_pomiaryDoPrzodu[i]->clear();
         m_pomiaryDoTylu[i]->clear();
     }
-    m_przod.clear();
-    m_tyl.clear();
+    m_forward.clear();
+    m_backward.clear();
     for (TExtStringGrid* s : m_odchylka)
         s->ClearRowFromIndex(0);
     // 2.
-    ustawNaglowki();
-    ustawWiersze(2);
+    setHeaders();
+    setRows(2);
     fitGrids();
     // 3.
     showTitle(0, 0);
@@ -414,7 +414,7 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
     const bool jedno = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     const bool prost = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     const bool rotary = Is_Rotary_Pomiar.load();
-    const int rodzaj = Ustawienia().Prostoliniowosc_Rodzaj_Statystyki;
+    const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
     bool punkt = false;
     int wiersze = 2;
     TPunkt sredniaXx, sredniaYy;
@@ -434,13 +434,13 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
         for (int p = 0; p < run.Punkt.Count(); ++p) {
             punkt = true;
             const TP& pt = run.Punkt[p];
-            const double x = xWykresu(p, pt.Dystans);
-            const double t = xCelu(pt.Dystans);
+            const double x = chartX(p, pt.Dystans);
+            const double t = targetX(pt.Dystans);
             for (TKierunek_Pomiar k : {_w_przod, _w_tyl}) {
                 const bool przod = k == _w_przod;
                 auto wartosc = [przod](const TP& q) { return przod ? q.Xa : q.Xr; };
                 // 5.5: a reverse value only when it was measured.
-                if (!przod && (jedno || !Is_Zmierzona(pt.Xr)))
+                if (!przod && (jedno || !IsMeasured(pt.Xr)))
                     continue;
                 const double v = DystToDystUnit(u1, wartosc(pt));
                 mn = std::min(mn, v);
@@ -461,7 +461,7 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                     int n = 0;
                     for (int i = 0; i <= c; ++i) {
                         const TC& r = cykl[i];
-                        if (p >= r.Punkt.Count() || !Is_Zmierzona(wartosc(r.Punkt[p])))
+                        if (p >= r.Punkt.Count() || !IsMeasured(wartosc(r.Punkt[p])))
                             continue;
                         sD += r.Punkt[p].Dystans;
                         sV += wartosc(r.Punkt[p]);
@@ -469,24 +469,24 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                     }
                     const double mD = n > 0 ? sD / n : pt.Dystans;
                     const double mV = n > 0 ? sV / n : wartosc(pt);
-                    const double xm = xWykresu(p, mD);
-                    const double tm = xCelu(mD);
+                    const double xm = chartX(p, mD);
+                    const double tm = targetX(mD);
                     const TC& pierwszy = cykl[0];
                     const double x0 = p < pierwszy.Punkt_X.Count() ? wartosc(pierwszy.Punkt_X[p]) : 0.0;
                     const double y0 = p < pierwszy.Punkt_Y.Count() ? wartosc(pierwszy.Punkt_Y[p]) : 0.0;
-                    const TRysowany stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TRysowany{};
+                    const TDrawnPoint stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TDrawnPoint{};
                     if (stary.jest) {
-                        usunPunktSerii(linie[0], stary.x);
-                        usunPunktSerii(linie[1], stary.t);
-                        usunPunktSerii(linie[2], stary.t);
+                        removeSeriesPoint(linie[0], stary.x);
+                        removeSeriesPoint(linie[1], stary.t);
+                        removeSeriesPoint(linie[2], stary.t);
                     }
-                    ustawPunktLinii(linie[0], xm, DystToDystUnit(u1, mV));
-                    ustawPunktLinii(linie[1], tm, DystToDystUnit(u1, x0));
-                    ustawPunktLinii(linie[2], tm, DystToDystUnit(u1, y0));
-                    zapiszRysowany(k, p, xm, tm);
+                    setLinePoint(linie[0], xm, DystToDystUnit(u1, mV));
+                    setLinePoint(linie[1], tm, DystToDystUnit(u1, x0));
+                    setLinePoint(linie[2], tm, DystToDystUnit(u1, y0));
+                    storeDrawn(k, p, xm, tm);
                     wiersze = std::max(wiersze, p + 2);
-                    ustawWiersze(wiersze);
-                    const QString cel = noref ? formatGeneral(xCelu(mD)) : QString::number(p + 1);
+                    setRows(wiersze);
+                    const QString cel = noref ? formatGeneral(targetX(mD)) : QString::number(p + 1);
                     for (TExtStringGrid* s : m_odchylka)
                         s->SetCells(0, wiersz, cel);
                     m_odchylka[0]->SetCells(kol, wiersz, DystToStr(u1, mV));
@@ -497,9 +497,9 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                     linie[0]->add(x, v);
                     linie[1]->add(t, lx);
                     linie[2]->add(t, ly);
-                    zapiszRysowany(k, p, x, t);
+                    storeDrawn(k, p, x, t);
                     wiersze = std::max(wiersze, p + 2);
-                    ustawWiersze(wiersze);
+                    setRows(wiersze);
                     if (!noref) {
                         for (TExtStringGrid* s : m_odchylka)
                             s->SetCells(0, wiersz, QString::number(p + 1));
@@ -541,8 +541,8 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
         for (std::size_t i = 0; i < 3; ++i)
             WykresLiniaZeraWyswietl(m_wykres[i], m_liniaZera[i]);
         if (punkt) {
-            UstawFormatOsi(glowny->bottomAxis(), numerPunktuOs());
-            UstawFormatOsi(glowny->leftAxis(), false);
+            SetAxisFormat(glowny->bottomAxis(), numerPunktuOs());
+            SetAxisFormat(glowny->leftAxis(), false);
         } else {
             glowny->bottomAxis()->setIncrement(1.0);
             glowny->leftAxis()->setIncrement(1.0);

@@ -40,7 +40,7 @@ public:
 
     // The menu item whose check mark puts point numbers (else positions) on
     // the x axis; `cyfry` the decimals of a target in the grid.
-    void setAxisKindItem(const QAction* numerPunktu) { m_numerPunktu = numerPunktu; }
+    void setAxisKindItem(const QAction* pointNumber) { m_numerPunktu = pointNumber; }
     void setDigits(int cyfry) { m_cyfry = cyfry; }
     void setScrollbarWidth(int szerokosc) { m_scrollbar = szerokosc; }
 
@@ -58,21 +58,21 @@ public:
     void showGrids(bool widoczne);
 
 private:
-    struct TRysowany {
+    struct TDrawnPoint {
         bool jest = false;
         double x = 0.0;
         double t = 0.0;
     };
-    std::vector<TRysowany>& rysowane(TKierunek_Pomiar k) { return k == _w_przod ? m_przod : m_tyl; }
-    void zapiszRysowany(TKierunek_Pomiar k, int p, double x, double t);
+    std::vector<TDrawnPoint>& rysowane(TKierunek_Pomiar k) { return k == _w_przod ? m_forward : m_backward; }
+    void storeDrawn(TKierunek_Pomiar k, int p, double x, double t);
     bool numerPunktuOs() const;
-    double xWykresu(int p, double dystans) const;
-    double xCelu(double dystans) const;
-    QString tekstCeluDodawany(double dystans, bool glowny, bool metodaLiniowa) const;
-    void ustawWiersze(int wiersze);
-    void ustawNaglowki();
-    static void usunPunktSerii(TXYSeries* seria, double x);
-    static void ustawPunktLinii(TXYSeries* seria, double x, double y);
+    double chartX(int p, double dystans) const;
+    double targetX(double dystans) const;
+    QString addedTargetText(double dystans, bool glowny, bool metodaLiniowa) const;
+    void setRows(int wiersze);
+    void setHeaders();
+    static void removeSeriesPoint(TXYSeries* seria, double x);
+    static void setLinePoint(TXYSeries* seria, double x, double y);
 
     // Charts: main axis, transverse X, transverse Y; per chart the zero
     // line, forward line, reverse line, forward points, reverse points.
@@ -83,7 +83,7 @@ private:
     std::array<TPointSeries*, 3> m_pomiaryDoPrzodu{};
     std::array<TPointSeries*, 3> m_pomiaryDoTylu{};
     std::array<TExtStringGrid*, 3> m_odchylka{};
-    std::vector<TRysowany> m_przod, m_tyl;
+    std::vector<TDrawnPoint> m_forward, m_backward;
     const QAction* m_numerPunktu = nullptr;
     int m_cyfry = 2;
     int m_scrollbar = 0;

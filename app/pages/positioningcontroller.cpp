@@ -57,9 +57,9 @@ QString nazwaPiktogramu(TPozycjonowanie_Metoda m, bool jednokierunkowy)
     return QString();
 }
 
-TLiniowaPage* liniowa(TMainForm& f)
+TLinearPage* liniowa(TMainForm& f)
 {
-    return qobject_cast<TLiniowaPage*>(f.page(2));
+    return qobject_cast<TLinearPage*>(f.page(2));
 }
 
 } // namespace
@@ -102,16 +102,16 @@ TPozycjonowanieController::TPozycjonowanieController(TMainForm& form, QObject* p
 {
     setObjectName(QStringLiteral("PozycjonowanieController"));
     setHooks({});
-    m_magazyn = std::make_unique<TPozycjonowanieMagazyn>(form.Punkty, form.Cykl, [this] { return opcje(); });
+    m_store = std::make_unique<TPositioningStore>(form.Punkty, form.Cykl, [this] { return opcje(); });
     m_widoczna.fill(true);
     m_dostepna.fill(true);
     for (TPositioningControl k : {TPositioningControl::OvertravelLabel, TPositioningControl::SearchingLabel, TPositioningControl::WindowLabel,
                             TPositioningControl::AcceptedLabel, TPositioningControl::AveragingBar, TPositioningControl::BatteryImage,
                             TPositioningControl::BatteryLabel})
         m_widoczna[std::size_t(k)] = false;
-    m_cyfryMax = CyfryPozycji(_mm) + 3;
-    ustawCyfry(Ustawienia().PozycjonowanieWyswietlaczMierzonaDisplayPrecision);
-    m_krok = makeCaptureStep(*this);
+    m_cyfryMax = PositionDigits(_mm) + 3;
+    ustawCyfry(ProgramSettings().PositioningMeasuredDisplayPrecision);
+    m_step = makeCaptureStep(*this);
 }
 
 TPozycjonowanieController::~TPozycjonowanieController() = default;
@@ -120,20 +120,20 @@ void TPozycjonowanieController::setHooks(TPositioningPageHooks h)
 {
     if (!h.signalOn)
         h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.signalZalicz)
-        h.signalZalicz = [] { return OdczytSygnaluZalicz(); };
-    if (!h.meteoOn)
-        h.meteoOn = [] { return OdczytMeteoOn(); };
-    if (!h.meteoZeruj)
-        h.meteoZeruj = [] { ZerujMeteoMinMax(); };
-    if (!h.meteoZakoncz)
-        h.meteoZakoncz = [] { ZakonczPomiarMeteoMinMax(); };
+    if (!h.signalAccept)
+        h.signalAccept = [] { return OdczytSygnaluZalicz(); };
+    if (!h.weatherOn)
+        h.weatherOn = [] { return OdczytMeteoOn(); };
+    if (!h.weatherReset)
+        h.weatherReset = [] { ZerujMeteoMinMax(); };
+    if (!h.weatherFinish)
+        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
     if (!h.czekaj)
         h.czekaj = [](int ms) { QThread::msleep(static_cast<unsigned long>(std::max(0, ms))); };
     if (!h.rotarySetAveraging)
         h.rotarySetAveraging = [](int) {};  // no rotary device installed
-    if (!h.podajZadana)
-        h.podajZadana = [](double v) { return PodajZadanaOn(v); };
+    if (!h.askTarget)
+        h.askTarget = [](double v) { return PodajZadanaOn(v); };
     m_hooks = std::move(h);
 }
 
@@ -174,8 +174,8 @@ bool TPozycjonowanieController::wyslij(int cel, int rozkaz, int dane_h, int dane
 
 void TPozycjonowanieController::Zerowanie()
 {
-    if (m_hooks.zerowanie) {
-        m_hooks.zerowanie();
+    if (m_hooks.zeroing) {
+        m_hooks.zeroing();
         return;
     }
     // With the window's sender, so its frames go where the window's go.
@@ -187,9 +187,9 @@ void TPozycjonowanieController::Zerowanie()
                  });
 }
 
-TSerwisDaneLacze TPozycjonowanieController::lacze() const
+TServiceDataLink TPozycjonowanieController::lacze() const
 {
-    return {m_form.hooks().sendFrame, m_hooks.meteoOn, {}};
+    return {m_form.hooks().sendFrame, m_hooks.weatherOn, {}};
 }
 
 void TPozycjonowanieController::SerwisMeteoOnButtonClick()
@@ -197,19 +197,19 @@ void TPozycjonowanieController::SerwisMeteoOnButtonClick()
     zyl::SerwisMeteoOnButtonClick(lacze());
 }
 
-TPozycjonowanieOpcje TPozycjonowanieController::opcje() const
+TPositioningOptions TPozycjonowanieController::opcje() const
 {
-    TPozycjonowanieOpcje o = TPozycjonowanieOpcje::biezace();
+    TPositioningOptions o = TPositioningOptions::biezace();
     // The menu of this window, whatever menu was installed last.
-    if (const TPoleceniaMenu* m = PoleceniaMenu(m_form)) {
-        o.KorekcjaWartosci = m->isChecked(PozMenuItem::KorekcjaWartosci);
-        o.PunktyAutomatycznie = m->isChecked(PozMenuItem::PunktyAutomatycznie);
-        o.PunktyLista = m->isChecked(PozMenuItem::PunktyLista);
+    if (const TMenuCommands* m = PoleceniaMenu(m_form)) {
+        o.KorekcjaWartosci = m->isChecked(TPositioningMenuItem::KorekcjaWartosci);
+        o.AutomaticPoints = m->isChecked(TPositioningMenuItem::AutomaticPoints);
+        o.PointsFromList = m->isChecked(TPositioningMenuItem::PointsFromList);
     }
-    o.WspOptykiKatowej = m_form.Wsp_Optyki_Katowej > 0.0 ? m_form.Wsp_Optyki_Katowej : Ustawienia().Wsp_Optyki_Katowej;
+    o.AngularOpticsFactor = m_form.Wsp_Optyki_Katowej > 0.0 ? m_form.Wsp_Optyki_Katowej : ProgramSettings().Wsp_Optyki_Katowej;
     o.PozKorygujWyswietlanie = [](double v) { return PozKorygujWyswietlanie(v); };
     o.PozKorygujZnak = [](double v) { return PozKorygujZnak(v); };
-    o.PodajZadana = m_hooks.podajZadana;
+    o.AskTarget = m_hooks.askTarget;
     return o;
 }
 
@@ -219,13 +219,13 @@ bool TPozycjonowanieController::zaznaczone(const char* pozycja) const
     return a && a->isChecked();
 }
 
-void TPozycjonowanieController::LustrujPunkty()
+void TPozycjonowanieController::MirrorPoints()
 {
     for (TP& p : m_form.Punkty)
         p.Dystans = PozKorygujWyswietlanie(p.Dystans);
 }
 
-void TPozycjonowanieController::CzytajPunktyStartowe()
+void TPozycjonowanieController::ReadStartPoints()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     const auto [start, drugi] = startPoints();
@@ -235,7 +235,7 @@ void TPozycjonowanieController::CzytajPunktyStartowe()
     Dystans_Punkt_Startowy.store(s0);
 }
 
-void TPozycjonowanieController::PrzywrocZnakPomiaru()
+void TPozycjonowanieController::RestoreMeasurementSign()
 {
     // The report shows the opposite sign by negating the runs; the page
     // measures on in the measured sign, so the runs get it back first.
@@ -250,11 +250,11 @@ void TPozycjonowanieController::ustawCyfry(int tag)
     tag = std::clamp(tag, 0, std::max(0, m_cyfryMax));
     m_cyfry = tag;
     PozycjonowanieWyswietlaczMierzonaCyfry.store(tag);
-    Ustawienia().PozycjonowanieWyswietlaczMierzonaDisplayPrecision = tag;
+    ProgramSettings().PositioningMeasuredDisplayPrecision = tag;
     Q_EMIT digitsChanged(tag);
 }
 
-void TPozycjonowanieController::ustawPanelCykli(bool cykle)
+void TPozycjonowanieController::setCyclePanel(bool cykle)
 {
     m_panelCykli = cykle;
     Q_EMIT cyclePanelShown(cykle);
@@ -279,32 +279,32 @@ void TPozycjonowanieController::pokazPrzyciskZaliczenia()
         setEnabledState(TPositioningControl::AcceptButton, true);
 }
 
-bool TPozycjonowanieController::wywolajRaport(void (TPozycjonowanieRaportPage::*metoda)())
+bool TPozycjonowanieController::openReport(void (TPositioningReportPage::*metoda)())
 {
-    auto* p = qobject_cast<TPozycjonowanieRaportPage*>(m_form.page(4));
+    auto* p = qobject_cast<TPositioningReportPage*>(m_form.page(4));
     if (!p)
         return false;
     (p->*metoda)();
     return true;
 }
 
-void TPozycjonowanieController::raportPierwszyCykl()
+void TPozycjonowanieController::reportFirstCycle()
 {
-    if (m_hooks.raportPierwszyCykl)
-        m_hooks.raportPierwszyCykl();
+    if (m_hooks.reportFirstCycle)
+        m_hooks.reportFirstCycle();
     else
-        wywolajRaport(&TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
+        openReport(&TPositioningReportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
 }
 
-void TPozycjonowanieController::przelaczPiktogram()
+void TPozycjonowanieController::togglePictogram()
 {
-    if (TPoleceniaMenu* m = PoleceniaMenu(m_form))
+    if (TMenuCommands* m = PoleceniaMenu(m_form))
         m->PokazPiktogramMenuItemClick();
 }
 
 // ---------------------------------------------------------------- opening and leaving
 
-void TPozycjonowanieController::PoUtworzeniuStron(TPage& strona)
+void TPozycjonowanieController::AfterPagesCreated(TPage& strona)
 {
     if (TPage* menu = m_form.page(1)) {
         if (auto* b = menu->findChild<QAbstractButton*>(QStringLiteral("MenuPozycjonowanieBitBtn")))
@@ -316,15 +316,15 @@ void TPozycjonowanieController::PoUtworzeniuStron(TPage& strona)
 
 void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
 {
-    ++Ustawienia().Statystyki.Pozycjonowanie;
+    ++ProgramSettings().Statystyki.Pozycjonowanie;
     Typ_Pomiar.store(Is_Rotary_Pomiar.load() ? _kat : _dystans);
     UstawPomiarRotary(false);
-    if (m_pomiarTrwa) {
+    if (m_measurementRunning) {
         // A test cut off without its end: its targets go back first.
         Is_Pomiar_Start.store(false);
-        ZakonczPomiar();
+        FinishMeasurement();
     }
-    m_magazyn->PomiarPozycjonowanieKasuj();
+    m_store->PomiarPozycjonowanieKasuj();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
     setEnabledState(TPositioningControl::TypeCombo, true);
@@ -338,11 +338,11 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     Is_Rotary_Pomiar.store(true);
     UstawPomiarRotary(true);
     setTypeIndex(0);
-    if (m_pomiarTrwa) {
+    if (m_measurementRunning) {
         Is_Pomiar_Start.store(false);
-        ZakonczPomiar();
+        FinishMeasurement();
     }
-    m_magazyn->PomiarPozycjonowanieKasuj();
+    m_store->PomiarPozycjonowanieKasuj();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
     setEnabledState(TPositioningControl::DigitsSelector, true);
@@ -352,16 +352,16 @@ void TPozycjonowanieController::RotaryBitBtnClick()
 void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
 {
     // 1.
-    if (TLiniowaPage* lin = liniowa(m_form)) {
+    if (TLinearPage* lin = liniowa(m_form)) {
         lin->UstawCzujnikiBazy(true);
         if (rotary)
             lin->UstawCzujnikiBazy(false);
     }
-    AktywnaKonfiguracja();  // both configurations exist from here on
+    ActiveConfiguration();  // both configurations exist from here on
 
     // 2, 3.
     QString jednostka;
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
     double start = 0.0;
     double drugi = 0.0;
     if (rotary) {
@@ -393,7 +393,7 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
         setShown(k, true);
 }
 
-void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
+void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
 {
     TMainForm& f = m_form;
     const bool rotary = Is_Rotary_Pomiar.load();
@@ -401,9 +401,9 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
     const bool m3d = measurement3DWithInterferometer.load();
 
     // 1.
-    if (zerowanie) {
+    if (zeroing) {
         m_hooks.signalOn();
-        wyslij(CelSYS, 50, 0, 1);
+        wyslij(TargetSYS, 50, 0, 1);
     }
 
     // 2.
@@ -418,7 +418,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
 
     // 3.
     f.ChangeMeasurementPage(3);
-    ustawPanelCykli(false);
+    setCyclePanel(false);
     Q_EMIT chartTabShown();
     setShown(TPositioningControl::AveragingBar, false);
     setShown(TPositioningControl::AveragingLabel, true);
@@ -427,7 +427,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
                             TPositioningControl::SearchingLabel, TPositioningControl::DirectionImage})
         setShown(k, false);
     if (zaznaczone("PokazPiktogramMenuItem"))
-        przelaczPiktogram();
+        togglePictogram();
     setEnabledState(TPositioningControl::TypeCombo, !mps && !rotary);
     setShown(TPositioningControl::Grids, zaznaczone("TabelaOdchylekMenuItem"));
 
@@ -452,26 +452,26 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
     Q_EMIT pictureShown(nazwaPiktogramu(metoda, Pozycjonowanie_Pomiar_Jednokierunkowy.load()));
 
     // 6. The grid's popup follows value correction.
-    if (TPoleceniaMenu* m = PoleceniaMenu(f))
-        m->KorekcjaWartosciZastosuj();
+    if (TMenuCommands* m = PoleceniaMenu(f))
+        m->ApplyValueCorrection();
 
     // 7.
     f.UstawJednostki();
-    PrzywrocZnakPomiaru();
+    RestoreMeasurementSign();
     WykresPozycjonowanieWyswietl(true);
     Typ_Komunikat.store(_brakbledu);
 
     // 8, 9.
     if (Is_System.load()) {
-        wyslij(CelSYS, 58, 0, 0);
+        wyslij(TargetSYS, 58, 0, 0);
         if (rotary) {
-            wyslij(CelSYS, 101, 2, 0);
+            wyslij(TargetSYS, 101, 2, 0);
             m_hooks.rotarySetAveraging(0);
-        } else if (zerowanie) {
-            wyslij(CelSYS, 101, Usrednianie.load(), 0);
+        } else if (zeroing) {
+            wyslij(TargetSYS, 101, Usrednianie.load(), 0);
         }
         SerwisMeteoOnButtonClick();
-        wyslij(CelSYS, 73, 0, 0);
+        wyslij(TargetSYS, 73, 0, 0);
         m_hooks.czekaj(100);
         if (Is_Glowica_Ok()) {
             setShown(TPositioningControl::MessageLabel, false);
@@ -481,13 +481,13 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
             pokazPrzyciskZaliczenia();
             if (Is_Pomiar_Start.load()) {
                 TPunkt& punkty = f.Punkty;
-                if (metoda == _poz_pielgrzym_std && zaznaczone("PunktyListaMenuItem") && !m_dodatkowyCel
+                if (metoda == _poz_pielgrzym_std && zaznaczone("PunktyListaMenuItem") && !m_extraTarget
                     && punkty.Count() > 0) {
                     // The standard pilgrim method ends on the last target
                     // backward: one target beyond it is approached forward.
                     const double dalej = punkty[punkty.Count() - 1].Dystans + 2.0;
                     punkty.Add().Dystans = dalej;
-                    m_dodatkowyCel = true;
+                    m_extraTarget = true;
                 }
                 setShown(TPositioningControl::ZeroButton, false);
                 setEnabledState(TPositioningControl::StartEdit, false);
@@ -504,9 +504,9 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
                 zyl::SerwisXYZOffButtonClick(lacze());
             }
             setTypeIndex(prost ? 1 : 0);
-            if (zerowanie) {
+            if (zeroing) {
                 Zerowanie();
-                wyslij(CelSYS, 50, 0, 0);
+                wyslij(TargetSYS, 50, 0, 0);
                 f.hooks().resetErrorFlags();
             }
             m_hooks.signalOn();
@@ -514,9 +514,9 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
             Q_EMIT controlText(TPositioningControl::MessageLabel,
                              Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
                                              : L("InfoLaserOff", "Laser head is switched off"));
-            wyslij(CelSYS, 60, 0, 0);
+            wyslij(TargetSYS, 60, 0, 0);
             f.hooks().resetErrorFlags();
-            wyslij(CelSYS, 50, 0, 0);
+            wyslij(TargetSYS, 50, 0, 0);
             Zerowanie();
             m_hooks.signalOn();
         }
@@ -532,19 +532,19 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zerowanie)
 void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
 {
     if (Is_Pomiar_Start.load()) {
-        m_hooks.meteoZakoncz();
+        m_hooks.weatherFinish();
         PozycjonowanieStop(false);
         return;
     }
     if (!Is_PozycjonowanieZapis_OK())
         return;
-    m_magazyn->PomiarPozycjonowanieKasuj();
-    m_hooks.meteoZeruj();
-    CzytajPunktyStartowe();
+    m_store->PomiarPozycjonowanieKasuj();
+    m_hooks.weatherReset();
+    ReadStartPoints();
     if (zaznaczone("PunktyListaMenuItem"))
-        LustrujPunkty();
+        MirrorPoints();
     Is_Pomiar_Start.store(true);
-    m_pomiarTrwa = true;
+    m_measurementRunning = true;
     setEnabledState(TPositioningControl::DigitsSelector, false);
     m_form.PozycjonowanieRaportWykres_Y_Min_Auto = true;
     m_form.PozycjonowanieRaportWykres_Y_Max_Auto = true;
@@ -553,7 +553,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
 
 void TPozycjonowanieController::PozycjonowaniePomiarZaliczenieButtonClick()
 {
-    m_hooks.signalZalicz();
+    m_hooks.signalAccept();
 }
 
 void TPozycjonowanieController::PozycjonowanieKorygujWartoscMenuItemClick()
@@ -574,13 +574,13 @@ void TPozycjonowanieController::PozycjonowanieNastepnyCykl()
 void TPozycjonowanieController::PozycjonowanieCyklNastepnyButtonClick(bool przycisk)
 {
     m_form.Cykl.Add();
-    CzytajPunktyStartowe();
+    ReadStartPoints();
     // The capture's own next cycle runs without a Stop between: its targets
     // are still in the head's coordinates.
     if (przycisk && m_form.Punkty.Count() > 0)
-        LustrujPunkty();
+        MirrorPoints();
     Is_Pomiar_Start.store(true);
-    m_pomiarTrwa = true;
+    m_measurementRunning = true;
     PozycjonowanieStart(false);
     WykresPozycjonowanieWyswietl(true);
 }
@@ -592,8 +592,8 @@ void TPozycjonowanieController::PozycjonowanieCyklPowtorzButtonClick()
         cykl.Delete(cykl.Count() - 1);
     cykl.Add();
     Is_Pomiar_Start.store(true);
-    m_pomiarTrwa = true;
-    LustrujPunkty();
+    m_measurementRunning = true;
+    MirrorPoints();
     PozycjonowanieStart(false);
     WykresPozycjonowanieWyswietl(true);
 }
@@ -607,7 +607,7 @@ void TPozycjonowanieController::PozycjonowanieCyklNowyButtonClick()
     const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
-    TUstawienia& ust = Ustawienia();
+    TSettingsValues& ust = ProgramSettings();
     (rotary ? ust.Dystans_Punkt_Startowy_Rotary : ust.Dystans_Punkt_Startowy_Pozycjonowanie) = s0;
     (rotary ? ust.Dystans_Punkt_Startowy2_Rotary : ust.Dystans_Punkt_Startowy2_Pozycjonowanie) = s1;
     const bool m3d = measurement3DWithInterferometer.load();
@@ -627,22 +627,22 @@ void TPozycjonowanieController::PozycjonowanieStop(bool reset)
     Is_Pomiar_Start.store(false);
     // Asked for by the capture with the last point in hand: that point is
     // stored first, on the targets the test ran on.
-    if (m_wKroku) {
-        m_stopOczekuje = true;
+    if (m_inStep) {
+        m_stopPending = true;
         return;
     }
-    ZakonczPomiar();
+    FinishMeasurement();
 }
 
-void TPozycjonowanieController::ZakonczPomiar()
+void TPozycjonowanieController::FinishMeasurement()
 {
     TMainForm& f = m_form;
     // 1.
     Is_Pomiar_Start.store(false);
-    m_pomiarTrwa = false;
+    m_measurementRunning = false;
     // 2.
     if (f.Punkty.Count() > 0)
-        LustrujPunkty();
+        MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.
     setEnabledState(TPositioningControl::TypeCombo, !f.Is_MPS);
     for (TPositioningControl k : {TPositioningControl::OvertravelLabel, TPositioningControl::WindowLabel, TPositioningControl::AcceptedLabel,
@@ -650,7 +650,7 @@ void TPozycjonowanieController::ZakonczPomiar()
         setShown(k, false);
     setEnabledState(TPositioningControl::MenuButton, true);
     // 4. The extra target of the standard pilgrim method and its points.
-    if (m_dodatkowyCel) {
+    if (m_extraTarget) {
         TPunkt& punkty = f.Punkty;
         TCykl& cykl = f.Cykl;
         const int ostatni = punkty.Count() - 1;
@@ -658,23 +658,23 @@ void TPozycjonowanieController::ZakonczPomiar()
             if (cykl.Count() > 0 && cykl[cykl.Count() - 1].Punkt.Count() == punkty.Count()) {
                 for (int c = 0; c < cykl.Count(); ++c) {
                     if (cykl[c].Punkt.Count() > ostatni) {
-                        m_magazyn->PomiarPozycjonowanieKasujPunkt(c, ostatni);
+                        m_store->PomiarPozycjonowanieKasujPunkt(c, ostatni);
                         WykresPozycjonowanieUsunPunktPunkt(c, ostatni, _w_przod);
                     }
                 }
             }
             punkty.Delete(ostatni);
         }
-        m_dodatkowyCel = false;
+        m_extraTarget = false;
     }
     // 5.
     f.ChangeMeasurementPage(3);
-    ustawPanelCykli(true);
+    setCyclePanel(true);
     // 6.
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
     f.WyswietlanieStatus();
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, WarunkiPomiaru());
+    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     WykresPozycjonowanieWyswietl(true);
 }
 
@@ -695,7 +695,7 @@ void TPozycjonowanieController::PozycjonowanieKoniecKonfiguracja(bool reset)
 void TPozycjonowanieController::Restart()
 {
     TMainForm& f = m_form;
-    const bool przerwany = m_pomiarTrwa;
+    const bool przerwany = m_measurementRunning;
     const bool niezapisane = Is_PomiarPozycjonowanie_OK(f.Cykl) && !f.Is_Zapisane;
     if (!przerwany && !niezapisane) {
         if (Is_Rotary_Pomiar.load())
@@ -710,9 +710,9 @@ void TPozycjonowanieController::Restart()
     Is_Pomiar_Start.store(false);
     PozycjonowanieStart(true);
     if (przerwany)
-        ZakonczPomiar();
+        FinishMeasurement();
     else
-        ustawPanelCykli(true);
+        setCyclePanel(true);
 }
 
 bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()
@@ -741,18 +741,18 @@ void TPozycjonowanieController::PozycjonowaniePomiarMenuButtonClick()
         m_hooks.menu();
         return;
     }
-    powrotDoMenu();
+    backToMenu();
 }
 
-void TPozycjonowanieController::powrotDoMenu()
+void TPozycjonowanieController::backToMenu()
 {
     TMainForm& f = m_form;
     RestoreDefaultCursor();
     // A test left while it runs ends first, so its targets are the
     // operator's again and no capture runs on under another page.
     auto zakonczTrwajacy = [this] {
-        if (Is_Pomiar_Start.load() || m_pomiarTrwa) {
-            m_hooks.meteoZakoncz();
+        if (Is_Pomiar_Start.load() || m_measurementRunning) {
+            m_hooks.weatherFinish();
             PozycjonowanieStop(false);
         }
     };
@@ -765,8 +765,8 @@ void TPozycjonowanieController::powrotDoMenu()
             cel.Assign(f.Cykl);
             f.Is_Zapisane = false;
         }
-        if (m_hooks.mpsStart) {
-            m_hooks.mpsStart(false);
+        if (m_hooks.threeAxisStart) {
+            m_hooks.threeAxisStart(false);
         } else if (TPage* mps = f.page(14)) {
             if (mps->metaObject()->indexOfMethod("MPSStart(bool)") >= 0)
                 QMetaObject::invokeMethod(mps, "MPSStart", Qt::DirectConnection, Q_ARG(bool, false));
@@ -780,7 +780,7 @@ void TPozycjonowanieController::powrotDoMenu()
     const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
-    TUstawienia& ust = Ustawienia();
+    TSettingsValues& ust = ProgramSettings();
     if (Is_Rotary_Pomiar.load()) {
         Is_Rotary_Pomiar.store(false);
         ust.Dystans_Punkt_Startowy_Rotary = s0;
@@ -798,12 +798,12 @@ void TPozycjonowanieController::PozycjonowanieCyklRaportButtonClick()
     if (m_hooks.raport)
         m_hooks.raport();
     else
-        wywolajRaport(&TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieButtonClick);
+        openReport(&TPositioningReportPage::PozycjonowanieRaportPrzegladanieButtonClick);
 }
 
 void TPozycjonowanieController::PozycjonowanieCyklPrzegladajButtonClick()
 {
-    raportPierwszyCykl();
+    reportFirstCycle();
 }
 
 void TPozycjonowanieController::chooseMeasurementType(int indeks)

@@ -9,7 +9,7 @@
 // point are read from their edits through a source the page installs;
 // without one the values last shown are used.
 //
-// The store behind the capture is TPozycjonowanieMagazyn over the main
+// The store behind the capture is TPositioningStore over the main
 // window's Punkty and Cykl. When the capture ends the test on the point it
 // is about to store, the end (targets mirrored back, the pilgrim extra
 // target removed, the redraw) waits until that point is stored, so the point
@@ -40,11 +40,11 @@ namespace zyl {
 
 class TMainForm;
 class TPage;
-class TPozycjonowanieRaportPage;
+class TPositioningReportPage;
 class TRecentFileList;
-struct TPozycjonowaniePlikStores;
-struct TRodzajPliku;
-struct TRodzajEksportu;
+struct TPositioningFileStores;
+struct TFileKind;
+struct TExportKind;
 
 // A caption without its unit: everything from the first "[" on removed.
 QString UsunJednostkiZeStringa(const QString& tekst);
@@ -60,13 +60,13 @@ QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna);
 // routine (or nothing where there is none yet), tests put recorders in.
 struct TPositioningPageHooks {
     std::function<bool()> signalOn;          // OdczytSygnaluOn
-    std::function<bool()> signalZalicz;      // OdczytSygnaluZalicz (manual accept)
-    std::function<bool()> meteoOn;           // OdczytMeteoOn (after 176/121, 176/70)
-    std::function<void()> meteoZeruj;        // ZerujMeteoMinMax
-    std::function<void()> meteoZakoncz;      // ZakonczPomiarMeteoMinMax
+    std::function<bool()> signalAccept;      // OdczytSygnaluZalicz (manual accept)
+    std::function<bool()> weatherOn;           // OdczytMeteoOn (after 176/121, 176/70)
+    std::function<void()> weatherReset;        // ZerujMeteoMinMax
+    std::function<void()> weatherFinish;      // ZakonczPomiarMeteoMinMax
     // Zero the display (IO_Zerowanie). Empty: the rotary device's zero
     // frame, the head's skip counter, the zeroing frames and the USB purge.
-    std::function<void()> zerowanie;
+    std::function<void()> zeroing;
     std::function<void(int ms)> czekaj;      // the start's pause after the poll frame
     // The capture's beep, event processing and settle pause; null: the
     // program's (appCaptureServices).
@@ -74,19 +74,19 @@ struct TPositioningPageHooks {
     std::function<void(int)> rotarySetAveraging;  // TRotary.SetAveraging
     // The value-correction dialog (PodajZadanaOn): the target confirmed or
     // edited by the operator.
-    std::function<double(double)> podajZadana;
+    std::function<double(double)> askTarget;
     // Draws a picture of the picture library; empty: the library's own.
-    std::function<void(QLabel*, const QString&)> wyswietlMetafile;
+    std::function<void(QLabel*, const QString&)> showMetafile;
     // The report page (page 4): its first run in the browse view (after a
     // file was opened or saved), its report view, and leaving to the menu.
     // Empty: the report page's routine of that name when it has one as an
     // invokable method; leaving to the menu falls back to the page's own.
-    std::function<void()> raportPierwszyCykl;
+    std::function<void()> reportFirstCycle;
     std::function<void()> raport;
     std::function<void()> menu;
     // The MPS page's start (page 14) after an MPS axis; empty: its invokable
     // "MPSStart" when there is one.
-    std::function<void(bool)> mpsStart;
+    std::function<void(bool)> threeAxisStart;
 };
 
 // The controls whose visibility or state the logic sets (and partly reads).
@@ -131,15 +131,15 @@ public:
     // Where the start and second point (display unit) are read from.
     void setStartPointSource(std::function<std::pair<double, double>()> zrodlo);
     // The capture step of page 3 (the page registers it).
-    std::shared_ptr<ICaptureStep> KrokPrzechwytywania() const { return m_krok; }
+    std::shared_ptr<ICaptureStep> CaptureStep() const { return m_step; }
     TMainForm& form() const { return m_form; }
 
     // ------------------------------------------------ opening and the test
-    void PoUtworzeniuStron(TPage& strona);
+    void AfterPagesCreated(TPage& strona);
     void MenuPozycjonowanieBitBtnClick();
     void RotaryBitBtnClick();
     void UstawPomiarRotary(bool rotary);
-    void PozycjonowanieStart(bool zerowanie);
+    void PozycjonowanieStart(bool zeroing);
     void PozycjonowaniePomiarStartButtonClick();
     void PozycjonowaniePomiarZaliczenieButtonClick();
     void PozycjonowanieKorygujWartoscMenuItemClick();
@@ -166,12 +166,12 @@ public:
     // after a file).
     void setMeasurementType(int indeks) { setTypeIndex(indeks); }
     // The measured-value display (samples of other pages are ignored).
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w);
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
     // The interval timer's part of each tick: the averaging bar, and at 0
     // the Start and accept buttons.
-    void MikroSekundaKrok(int pozostalo);
+    void MicrosecondStep(int pozostalo);
     // Space and Enter of the main window.
-    void Spacja();
+    void SpaceKey();
     void Enter();
 
     // ------------------------------------------------ menus, status, units
@@ -183,7 +183,7 @@ public:
     void takeDigitSelector(int cyfry, int maksimum);
     void WyswietlanieStatus();
     // Texts of the status bar's four panels.
-    QString PanelStatusu(int i) const;
+    QString StatusPanel(int i) const;
     // The live chart's x axis: point numbers (true) or positions.
     void PozycjonowanieNumerPunktuMenuItemClick();
     void PozycjonowanieDystansMenuItemClick();
@@ -211,11 +211,11 @@ public:
     int rotaryBatteryIndex() const { return m_bateriaIndeks; }
 
     // ------------------------------------------------ files
-    const TRodzajPliku* RodzajPliku() const;
-    const TRodzajEksportu* RodzajEksportu() const;
+    const TFileKind* FileKind() const;
+    const TExportKind* ExportKind() const;
     bool OdczytDanych(const QString& path, bool dodaj);
-    bool ZapisDanych(const QString& path);
-    bool EksportDanych(const QString& path);
+    bool SaveDataFile(const QString& path);
+    bool ExportData(const QString& path);
 
     // ------------------------------------------------ IPositioningStartPoint
     void SetStartPoints(double start, double drugi) override;
@@ -223,15 +223,15 @@ public:
 
     // ------------------------------------------------ IPositioningCaptureView (the capture)
     int LiczbaCykli() const override;
-    int LiczbaPunktow() const override;
+    int PointCount() const override;
     double Punkt(int n) const override;
-    bool Menu(PozMenuItem item) const override;
-    bool ZnakMinus() const override;
+    bool Menu(TPositioningMenuItem item) const override;
+    bool MinusSign() const override;
     int MikroSekunda_Licznik() const override;
-    void UstawMikroSekunda_Licznik(int v) override;
+    void SetMicrosecondCounter(int v) override;
     bool MicrosecondTimerActive() const override;
-    void StopMikroSekundaTimer() override;
-    void StartUsrednianie(int msl, bool automatyczne) override;
+    void StopMicrosecondTimer() override;
+    void StartAveraging(int msl, bool automatyczne) override;
     void PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x, double X, double Y) override;
     void PomiarPozycjonowanieKasujPunkt(int c, int n) override;
     void AddTargetPoint(double dystans) override;
@@ -244,7 +244,7 @@ public:
     void PozycjonowaniePomiarZerowanieButtonClick() override;
     void LinioweParametryZnakPlusSpeedButtonClick() override;
     void LinioweParametryZnakMinusSpeedButtonClick() override;
-    void PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna) override;
+    void ShowLabel(TPositioningLabel e, bool widoczna) override;
     void ShowTargetPoint(std::optional<double> zadana) override;
     void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) override;
     void RestoreDefaultCursor() override;
@@ -252,13 +252,13 @@ public:
     void HideZeroButton() override;
 
     // ------------------------------------------------ state
-    TPozycjonowanieMagazyn& Magazyn() { return *m_magazyn; }
+    TPositioningStore& Store() { return *m_store; }
     // The digit count of the displays (the selector's tag).
     int Cyfry() const { return m_cyfry; }
     // The targets are in the head's coordinates (a test runs or was cut off).
-    bool PomiarTrwa() const { return m_pomiarTrwa; }
+    bool MeasurementRunning() const { return m_measurementRunning; }
     // The standard pilgrim method's extra target is in the list.
-    bool DodatkowyCel() const { return m_dodatkowyCel; }
+    bool ExtraTarget() const { return m_extraTarget; }
     bool isShown(TPositioningControl k) const { return m_widoczna[std::size_t(k)]; }
     bool isEnabled(TPositioningControl k) const { return m_dostepna[std::size_t(k)]; }
     // The cycle panel (after a test) instead of the measuring buttons.
@@ -269,7 +269,7 @@ public:
     std::pair<double, double> startPoints() const;
 
     // One capture step; a test ended inside it is ended after it.
-    void KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar);
+    void MeasurementStep(TMeasurementState& s, TPositioningCapture& pomiar);
 
 Q_SIGNALS:
     void controlVisible(zyl::TPositioningControl k, bool widoczna);
@@ -295,7 +295,7 @@ Q_SIGNALS:
     void averagingPosition(int pozycja);
     void statusShown(const QStringList& panele);
     void valueCorrectionMenu(bool wlaczona);
-    void axisKindShown(bool numerPunktu);
+    void axisKindShown(bool pointNumber);
     // The live charts and grids: a point of run c at target p, its removal,
     // everything again, the title and the axis captions.
     void chartPointAdded(const zyl::TCykl& cykl, int c, int p, zyl::TKierunek_Pomiar k);
@@ -308,38 +308,38 @@ Q_SIGNALS:
 private:
     static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
     // The end of the test (PozycjonowanieStop after the point in hand).
-    void ZakonczPomiar();
+    void FinishMeasurement();
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
     // The service data switches with this window's frame sender.
-    TSerwisDaneLacze lacze() const;
+    TServiceDataLink lacze() const;
     void SerwisMeteoOnButtonClick();
-    TPozycjonowanieOpcje opcje() const;
+    TPositioningOptions opcje() const;
     bool zaznaczone(const char* pozycja) const;
-    void przelaczPiktogram();
+    void togglePictogram();
     // Targets into the head's coordinates and back (a mirror is its own inverse).
-    void LustrujPunkty();
+    void MirrorPoints();
     // Start and second point from the edits into UstawWartoscResult and
     // Dystans_Punkt_Startowy.
-    void CzytajPunktyStartowe();
+    void ReadStartPoints();
     // The sign reversal of the report taken off the stored runs.
-    void PrzywrocZnakPomiaru();
+    void RestoreMeasurementSign();
     void ustawCyfry(int tag);
-    void ustawPanelCykli(bool cykle);
+    void setCyclePanel(bool cykle);
     void pokazPrzyciskZaliczenia();
-    void powrotDoMenu();
-    bool wywolajRaport(void (TPozycjonowanieRaportPage::*metoda)());
-    void raportPierwszyCykl();
+    void backToMenu();
+    bool openReport(void (TPositioningReportPage::*metoda)());
+    void reportFirstCycle();
     // The window's stores as the positioning file routines take them.
-    TPozycjonowaniePlikStores magazynPlikow();
+    TPositioningFileStores fileStores();
     void setShown(TPositioningControl k, bool widoczna);
     void setEnabledState(TPositioningControl k, bool dostepna);
     void setTypeIndex(int indeks);
 
     TMainForm& m_form;
     TPositioningPageHooks m_hooks;
-    std::unique_ptr<TPozycjonowanieMagazyn> m_magazyn;
-    std::shared_ptr<ICaptureStep> m_krok;
+    std::unique_ptr<TPositioningStore> m_store;
+    std::shared_ptr<ICaptureStep> m_step;
     std::function<std::pair<double, double>()> m_zrodloPunktow;
     int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     std::pair<double, double> m_punkty{0.0, 100.0};
@@ -350,10 +350,10 @@ private:
     int m_cyfryMax = 2;
     bool m_panelCykli = false;
     bool m_typ3D = false;
-    bool m_wKroku = false;
-    bool m_stopOczekuje = false;
-    bool m_pomiarTrwa = false;
-    bool m_dodatkowyCel = false;
+    bool m_inStep = false;
+    bool m_stopPending = false;
+    bool m_measurementRunning = false;
+    bool m_extraTarget = false;
 };
 
 } // namespace zyl

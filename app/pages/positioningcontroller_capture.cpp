@@ -32,10 +32,10 @@ public:
         : m_kontroler(&c), m_pomiar(c, TCaptureCommon::withServices(*this))
     {
     }
-    void Krok(TStanPomiaru& s) override
+    void StepTick(TMeasurementState& s) override
     {
         if (m_kontroler)
-            m_kontroler->KrokPomiaru(s, m_pomiar);
+            m_kontroler->MeasurementStep(s, m_pomiar);
     }
 
 private:
@@ -51,23 +51,23 @@ private:
     TPositioningCapture m_pomiar;
 };
 
-void TPozycjonowanieController::KrokPomiaru(TStanPomiaru& s, TPositioningCapture& pomiar)
+void TPozycjonowanieController::MeasurementStep(TMeasurementState& s, TPositioningCapture& pomiar)
 {
-    m_wKroku = true;
+    m_inStep = true;
     try {
-        pomiar.Krok(s);
+        pomiar.StepTick(s);
     } catch (...) {
-        m_wKroku = false;
-        if (m_stopOczekuje) {
-            m_stopOczekuje = false;
-            ZakonczPomiar();
+        m_inStep = false;
+        if (m_stopPending) {
+            m_stopPending = false;
+            FinishMeasurement();
         }
         throw;
     }
-    m_wKroku = false;
-    if (m_stopOczekuje) {
-        m_stopOczekuje = false;
-        ZakonczPomiar();
+    m_inStep = false;
+    if (m_stopPending) {
+        m_stopPending = false;
+        FinishMeasurement();
     }
 }
 
@@ -78,9 +78,9 @@ std::shared_ptr<ICaptureStep> TPozycjonowanieController::makeCaptureStep(TPozycj
 
 namespace {
 
-TLiniowaPage* liniowa(TMainForm& f)
+TLinearPage* liniowa(TMainForm& f)
 {
-    return qobject_cast<TLiniowaPage*>(f.page(2));
+    return qobject_cast<TLinearPage*>(f.page(2));
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRe
 {
     const double v = startPoints().first;
     Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
-    if (TLiniowaPage* lin = liniowa(m_form))
+    if (TLinearPage* lin = liniowa(m_form))
         lin->UstawPunktStartowy(v);
 }
 
@@ -106,7 +106,7 @@ void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChan
     ustawCyfry(m_cyfry + (kierunek > 0 ? 1 : -1));
 }
 
-void TPozycjonowanieController::Spacja()
+void TPozycjonowanieController::SpaceKey()
 {
     // The accept button is on the measuring panel, hidden under the cycle panel.
     if (!m_panelCykli && isShown(TPositioningControl::AcceptButton) && isEnabled(TPositioningControl::AcceptButton))
@@ -121,14 +121,14 @@ void TPozycjonowanieController::Enter()
 
 // ---------------------------------------------------------------- the signal thread and the timer
 
-void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w)
+void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != 3)
         return;
     Q_EMIT measuredValueShown(DystToDystUnit(TypDystansUnit(_typ_dystans), w.pozycjonowanie));
 }
 
-void TPozycjonowanieController::MikroSekundaKrok(int pozostalo)
+void TPozycjonowanieController::MicrosecondStep(int pozostalo)
 {
     // Only an averaging of this page moves the bar.
     if (!isShown(TPositioningControl::AveragingBar))
@@ -146,30 +146,30 @@ void TPozycjonowanieController::MikroSekundaKrok(int pozostalo)
 // ---------------------------------------------------------------- IPositioningCaptureView
 
 int TPozycjonowanieController::LiczbaCykli() const { return m_form.Cykl.Count(); }
-int TPozycjonowanieController::LiczbaPunktow() const { return m_form.Punkty.Count(); }
-double TPozycjonowanieController::Punkt(int n) const { return m_magazyn->Punkt(n); }
+int TPozycjonowanieController::PointCount() const { return m_form.Punkty.Count(); }
+double TPozycjonowanieController::Punkt(int n) const { return m_store->Punkt(n); }
 
-bool TPozycjonowanieController::Menu(PozMenuItem item) const
+bool TPozycjonowanieController::Menu(TPositioningMenuItem item) const
 {
-    if (const TPoleceniaMenu* m = PoleceniaMenu(m_form))
+    if (const TMenuCommands* m = PoleceniaMenu(m_form))
         return m->isChecked(item);
     if (const IPositioningMenu* m = positioningMenu())
         return m->isChecked(item);
     return false;
 }
 
-bool TPozycjonowanieController::ZnakMinus() const { return LinioweZnakMinus(); }
+bool TPozycjonowanieController::MinusSign() const { return LinearMinusSign(); }
 int TPozycjonowanieController::MikroSekunda_Licznik() const { return m_form.MikroSekunda_Licznik; }
-void TPozycjonowanieController::UstawMikroSekunda_Licznik(int v) { m_form.MikroSekunda_Licznik = v; }
+void TPozycjonowanieController::SetMicrosecondCounter(int v) { m_form.MikroSekunda_Licznik = v; }
 bool TPozycjonowanieController::MicrosecondTimerActive() const { return m_form.MikroSekundaTimer->isActive(); }
-void TPozycjonowanieController::StopMikroSekundaTimer() { m_form.MikroSekundaTimer->stop(); }
+void TPozycjonowanieController::StopMicrosecondTimer() { m_form.MikroSekundaTimer->stop(); }
 
-void TPozycjonowanieController::StartUsrednianie(int msl, bool automatyczne)
+void TPozycjonowanieController::StartAveraging(int msl, bool automatyczne)
 {
     Q_EMIT averagingStarted(msl);
     setShown(TPositioningControl::AveragingLabel, false);
     setShown(TPositioningControl::AveragingBar, true);
-    m_form.StartMikroSekunda(msl);
+    m_form.StartMicrosecond(msl);
     if (automatyczne)
         setEnabledState(TPositioningControl::StartButton, false);
 }
@@ -180,17 +180,17 @@ void TPozycjonowanieController::PomiarPozycjonowanieDodajPunkt(int c, int n, TKi
     // The store takes the transverse values from the averaged readings.
     Q_UNUSED(X);
     Q_UNUSED(Y);
-    m_magazyn->PomiarPozycjonowanieDodajPunkt(c, n, k, x);
+    m_store->PomiarPozycjonowanieDodajPunkt(c, n, k, x);
 }
 
 void TPozycjonowanieController::PomiarPozycjonowanieKasujPunkt(int c, int n)
 {
-    m_magazyn->PomiarPozycjonowanieKasujPunkt(c, n);
+    m_store->PomiarPozycjonowanieKasujPunkt(c, n);
 }
 
 void TPozycjonowanieController::AddTargetPoint(double dystans)
 {
-    m_magazyn->AddTargetPoint(dystans);
+    m_store->AddTargetPoint(dystans);
 }
 
 void TPozycjonowanieController::PozycjonowaniePomiarZerowanieButtonClick()
@@ -200,23 +200,23 @@ void TPozycjonowanieController::PozycjonowaniePomiarZerowanieButtonClick()
 
 void TPozycjonowanieController::LinioweParametryZnakPlusSpeedButtonClick()
 {
-    if (TLiniowaPage* lin = liniowa(m_form))
+    if (TLinearPage* lin = liniowa(m_form))
         lin->LinioweParametryZnakPlusSpeedButtonClick(false);
 }
 
 void TPozycjonowanieController::LinioweParametryZnakMinusSpeedButtonClick()
 {
-    if (TLiniowaPage* lin = liniowa(m_form))
+    if (TLinearPage* lin = liniowa(m_form))
         lin->LinioweParametryZnakMinusSpeedButtonClick(false);
 }
 
-void TPozycjonowanieController::PokazEtykiete(TEtykietaPozycjonowania e, bool widoczna)
+void TPozycjonowanieController::ShowLabel(TPositioningLabel e, bool widoczna)
 {
     switch (e) {
-    case TEtykietaPozycjonowania::LuzZwrotny: setShown(TPositioningControl::OvertravelLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Szukanie: setShown(TPositioningControl::SearchingLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Okno: setShown(TPositioningControl::WindowLabel, widoczna); break;
-    case TEtykietaPozycjonowania::Zaliczony: setShown(TPositioningControl::AcceptedLabel, widoczna); break;
+    case TPositioningLabel::LuzZwrotny: setShown(TPositioningControl::OvertravelLabel, widoczna); break;
+    case TPositioningLabel::Searching: setShown(TPositioningControl::SearchingLabel, widoczna); break;
+    case TPositioningLabel::InWindow: setShown(TPositioningControl::WindowLabel, widoczna); break;
+    case TPositioningLabel::PointAccepted: setShown(TPositioningControl::AcceptedLabel, widoczna); break;
     }
 }
 

@@ -96,7 +96,7 @@ void TPozycjonowanieController::takeDigitSelector(int cyfry, int maksimum)
     m_cyfryMax = maksimum;
 }
 
-QString TPozycjonowanieController::PanelStatusu(int i) const
+QString TPozycjonowanieController::StatusPanel(int i) const
 {
     if (i < 0 || i > 3)
         return QString();
@@ -129,7 +129,7 @@ TRecentFileList* TPozycjonowanieController::RecentList()
 
 void TPozycjonowanieController::UstawMenu()
 {
-    UstawMenuPozycjonowania(m_form, 3, RecentList(), false);
+    SetPositioningMenu(m_form, 3, RecentList(), false);
 }
 
 // ---------------------------------------------------------------- live charts and grids
@@ -171,7 +171,7 @@ void TPozycjonowanieController::WykresPozycjonowanieWyswietl(bool automatyczny)
         return;
     const TC& run = cykl[cykl.Count() - 1];
     if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()) {
-        const int rodzaj = Ustawienia().Prostoliniowosc_Rodzaj_Statystyki;
+        const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
         levelProfile(run.Punkt_X, f.SredniaXx, rodzaj, PunktX0, PunktX1);
         levelProfile(run.Punkt_Y, f.SredniaYy, rodzaj, PunktY0, PunktY1);
     } else {
@@ -200,16 +200,16 @@ void TPozycjonowanieController::PozycjonowanieOdchylkaStringGridMouseUp(int kolu
 void TPozycjonowanieController::PozycjonowanieNumerPunktuMenuItemClick()
 {
     Q_EMIT axisKindShown(true);
-    Ustawienia().PozycjonowanieNumerPunktuMenuItem = true;
-    Ustawienia().PozycjonowanieDystansMenuItem = false;
+    ProgramSettings().PozycjonowanieNumerPunktuMenuItem = true;
+    ProgramSettings().PozycjonowanieDystansMenuItem = false;
     WykresPozycjonowanieWyswietl(false);
 }
 
 void TPozycjonowanieController::PozycjonowanieDystansMenuItemClick()
 {
     Q_EMIT axisKindShown(false);
-    Ustawienia().PozycjonowanieDystansMenuItem = true;
-    Ustawienia().PozycjonowanieNumerPunktuMenuItem = false;
+    ProgramSettings().PozycjonowanieDystansMenuItem = true;
+    ProgramSettings().PozycjonowanieNumerPunktuMenuItem = false;
     WykresPozycjonowanieWyswietl(false);
 }
 
@@ -220,11 +220,11 @@ void TPozycjonowanieController::yAxisRangeChanged()
 
 // ---------------------------------------------------------------- files
 
-TPozycjonowaniePlikStores TPozycjonowanieController::magazynPlikow()
+TPositioningFileStores TPozycjonowanieController::fileStores()
 {
     TMainForm& f = m_form;
     bool& odwrocony = f.IsReversedErrorSign;
-    return TPozycjonowaniePlikStores{f.Cykl,
+    return TPositioningFileStores{f.Cykl,
                                      f.Punkty,
                                      f.Dane_Maszyna,
                                      f.Is_Zapisane,
@@ -236,51 +236,51 @@ TPozycjonowaniePlikStores TPozycjonowanieController::magazynPlikow()
                                      f.Lista_Pliki_Rotary};
 }
 
-const TRodzajPliku* TPozycjonowanieController::RodzajPliku() const
+const TFileKind* TPozycjonowanieController::FileKind() const
 {
-    return &RodzajPlikuPozycjonowania();
+    return &PositioningFileKind();
 }
 
-const TRodzajEksportu* TPozycjonowanieController::RodzajEksportu() const
+const TExportKind* TPozycjonowanieController::ExportKind() const
 {
-    return &RodzajeEksportu::Pozycjonowanie;
+    return &ExportKinds::Pozycjonowanie;
 }
 
 bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
 {
-    TPozycjonowaniePlikStores st = magazynPlikow();
-    const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(st, path, dodaj);
+    TPositioningFileStores st = fileStores();
+    const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
     if (w.przyjeto()) {
-        setTypeIndex(w.selektor3D ? 1 : 0);
+        setTypeIndex(w.selector3D ? 1 : 0);
         PozycjonowanieTypPomiaruComboBoxChange();
         if (w.punktStartowy)
             Dystans_Punkt_Startowy.store(*w.punktStartowy);
     }
-    raportPierwszyCykl();
+    reportFirstCycle();
     m_form.UstawMenu();
     return w.przyjeto();
 }
 
-bool TPozycjonowanieController::ZapisDanych(const QString& path)
+bool TPozycjonowanieController::SaveDataFile(const QString& path)
 {
-    TPozycjonowaniePlikStores st = magazynPlikow();
-    TPozycjonowanieZapisOpcje o;
+    TPositioningFileStores st = fileStores();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
-    o.selektor3D = m_typ3D;
+    o.selector3D = m_typ3D;
     const bool ok = PozycjonowanieZapisDanych(st, path, false, o);
-    raportPierwszyCykl();
+    reportFirstCycle();
     m_form.UstawMenu();
     return ok;
 }
 
-bool TPozycjonowanieController::EksportDanych(const QString& path)
+bool TPozycjonowanieController::ExportData(const QString& path)
 {
-    TPozycjonowaniePlikStores st = magazynPlikow();
-    TPozycjonowanieZapisOpcje o;
+    TPositioningFileStores st = fileStores();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
-    o.selektor3D = m_typ3D;
-    o.przygotujStatystyke = [](const TCykl& runs, TCykl& levelled) {
-        const int rodzaj = Ustawienia().Prostoliniowosc_Rodzaj_Statystyki;
+    o.selector3D = m_typ3D;
+    o.prepareStatistics = [](const TCykl& runs, TCykl& levelled) {
+        const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
         levelled.Clear();
         for (int i = 0; i < runs.Count(); ++i) {
             TC& r = levelled.Add();
@@ -290,7 +290,7 @@ bool TPozycjonowanieController::EksportDanych(const QString& path)
         }
     };
     const bool ok = PozycjonowanieZapisDanych(st, path, true, o);
-    raportPierwszyCykl();
+    reportFirstCycle();
     return ok;
 }
 

@@ -28,36 +28,36 @@ namespace zyl {
 
 // ---------------------------------------------------------------- deviation grids
 
-int LiczbaKolumnOdchylek(bool jednokierunkowy)
+int DeviationColumnCount(bool jednokierunkowy)
 {
     return jednokierunkowy ? 2 : 3;
 }
 
-int SzerokoscKolumnyOdchylek(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy)
+int DeviationColumnWidth(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy)
 {
-    return std::max(0, (szerokoscSiatki - szerokoscScrollbar) / LiczbaKolumnOdchylek(jednokierunkowy));
+    return std::max(0, (szerokoscSiatki - szerokoscScrollbar) / DeviationColumnCount(jednokierunkowy));
 }
 
-void UstawSzerokosciSiatkiOdchylek(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy)
+void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy)
 {
-    const int n = LiczbaKolumnOdchylek(jednokierunkowy);
+    const int n = DeviationColumnCount(jednokierunkowy);
     grid.SetColCount(n);
-    const int w = SzerokoscKolumnyOdchylek(grid.width(), szerokoscScrollbar, jednokierunkowy);
+    const int w = DeviationColumnWidth(grid.width(), szerokoscScrollbar, jednokierunkowy);
     for (int c = 0; c < n; ++c)
         grid.SetColWidths(c, w);
 }
 
-QColor KolorNaglowkaOdchylek()
+QColor DeviationHeaderColour()
 {
     return QColor(221, 221, 221);
 }
 
-TStylKomorkiOdchylek StylKomorkiOdchylek(int kolumna, int wiersz)
+TDeviationCellStyle DeviationCellStyle(int kolumna, int wiersz)
 {
-    TStylKomorkiOdchylek s;
+    TDeviationCellStyle s;
     if (kolumna == 0 || wiersz == 0) {
         s.pogrubiona = true;
-        s.tlo = KolorNaglowkaOdchylek();
+        s.tlo = DeviationHeaderColour();
         s.tekst = Qt::black;
     } else {
         s.tlo = Qt::white;
@@ -66,11 +66,11 @@ TStylKomorkiOdchylek StylKomorkiOdchylek(int kolumna, int wiersz)
     return s;
 }
 
-void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect)
+void DrawDeviationCell(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect)
 {
     if (!painter)
         return;
-    const TStylKomorkiOdchylek s = StylKomorkiOdchylek(kolumna, wiersz);
+    const TDeviationCellStyle s = DeviationCellStyle(kolumna, wiersz);
     QFont font = grid.font();
     font.setBold(s.pogrubiona);
     painter->setFont(font);
@@ -79,13 +79,13 @@ void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, 
     painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, grid.Cells(kolumna, wiersz));
 }
 
-void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid)
+void SetDeviationGridDrawing(TExtStringGrid* grid)
 {
     if (!grid)
         return;
     grid->SetDefaultDrawing(false);
     grid->SetOnDrawCell([grid](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
-        RysujKomorkeOdchylek(*grid, p, c, r, rect);
+        DrawDeviationCell(*grid, p, c, r, rect);
     });
 }
 
@@ -105,7 +105,7 @@ QString ArcsecToDegStr(long long sekundy)
 
 // ---------------------------------------------------------------- result grid
 
-void DopasujKolumnyWynikow(TExtStringGrid& grid)
+void FitResultColumns(TExtStringGrid& grid)
 {
     const int kolumny = grid.ColCount();
     const int wiersze = grid.RowCount();
@@ -142,15 +142,15 @@ void DopasujKolumnyWynikow(TExtStringGrid& grid)
 
 // ---------------------------------------------------------------- chart helpers
 
-TFormatOsi PrzygotujFormat(double a, double b)
+TAxisFormat PrzygotujFormat(double a, double b)
 {
-    TFormatOsi f;
-    const double rozpietosc = std::fabs(b - a);
-    if (!std::isfinite(rozpietosc)) {
+    TAxisFormat f;
+    const double spanWidth = std::fabs(b - a);
+    if (!std::isfinite(spanWidth)) {
         f.format = QStringLiteral("0");
         return f;
     }
-    const double d = rozpietosc / 100.0;
+    const double d = spanWidth / 100.0;
     if (d > 0.0) {
         int n = 1;
         // A span far below any printable decimal cannot be labelled: treated
@@ -167,15 +167,15 @@ TFormatOsi PrzygotujFormat(double a, double b)
         // of ten), so the ticks fall on values a reader can use: 0.5, 1.0,
         // 1.5 rather than 0.45, 0.91, 1.36. The labels carry the decimals
         // of that step (the trailing "#" of the pattern are optional digits).
-        const double krok = KrokOsi(rozpietosc / 10.0);
+        const double krok = AxisStep(spanWidth / 10.0);
         f.przyrost = krok;
         const int cyfryKroku = std::clamp(int(std::ceil(-std::log10(krok) - 1e-9)), 0, n);
-        f.formatWykresu = QStringLiteral("%.") + QString::number(cyfryKroku) + QStringLiteral("f");
+        f.chartFormat = QStringLiteral("%.") + QString::number(cyfryKroku) + QStringLiteral("f");
     }
     return f;
 }
 
-double KrokOsi(double surowy)
+double AxisStep(double surowy)
 {
     if (!(surowy > 0.0) || !std::isfinite(surowy))
         return 1.0;
@@ -188,12 +188,12 @@ double KrokOsi(double surowy)
     return 10.0 * potega;
 }
 
-void UstawFormatOsi(TChartAxis* os, bool numerPunktu)
+void SetAxisFormat(TChartAxis* os, bool pointNumber)
 {
     if (!os)
         return;
-    const TFormatOsi f = numerPunktu ? PrzygotujFormat(0.0, 0.0) : PrzygotujFormat(os->minimum(), os->maximum());
-    os->setLabelFormat(f.formatWykresu);
+    const TAxisFormat f = pointNumber ? PrzygotujFormat(0.0, 0.0) : PrzygotujFormat(os->minimum(), os->maximum());
+    os->setLabelFormat(f.chartFormat);
     os->setIncrement(f.przyrost);
 }
 
@@ -259,26 +259,26 @@ bool WykresKopiujDoSchowka(TChart* chart)
     return ok;
 }
 
-double TOsWykresuPozycjonowania::Minimum() const { return m_os->minimum(); }
-double TOsWykresuPozycjonowania::Maximum() const { return m_os->maximum(); }
-void TOsWykresuPozycjonowania::SetMinimum(double v) { m_os->setMinimum(v); }
-void TOsWykresuPozycjonowania::SetMaximum(double v) { m_os->setMaximum(v); }
-bool TOsWykresuPozycjonowania::AutomaticMinimum() const { return m_os->automaticMinimum(); }
-bool TOsWykresuPozycjonowania::AutomaticMaximum() const { return m_os->automaticMaximum(); }
-void TOsWykresuPozycjonowania::SetAutomaticMinimum(bool on) { m_os->setAutomaticMinimum(on); }
-void TOsWykresuPozycjonowania::SetAutomaticMaximum(bool on) { m_os->setAutomaticMaximum(on); }
+double TPositioningChartAxis::Minimum() const { return m_os->minimum(); }
+double TPositioningChartAxis::Maximum() const { return m_os->maximum(); }
+void TPositioningChartAxis::SetMinimum(double v) { m_os->setMinimum(v); }
+void TPositioningChartAxis::SetMaximum(double v) { m_os->setMaximum(v); }
+bool TPositioningChartAxis::AutomaticMinimum() const { return m_os->automaticMinimum(); }
+bool TPositioningChartAxis::AutomaticMaximum() const { return m_os->automaticMaximum(); }
+void TPositioningChartAxis::SetAutomaticMinimum(bool on) { m_os->setAutomaticMinimum(on); }
+void TPositioningChartAxis::SetAutomaticMaximum(bool on) { m_os->setAutomaticMaximum(on); }
 
-bool SkalowanieOsiWykresu(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin)
+bool ChartAxisScaling(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin)
 {
     if (!os)
         return false;
-    TOsWykresuPozycjonowania o(os);
+    TPositioningChartAxis o(os);
     return SkalowanieOsiOn(o, nazwa, _dystans, autoMax, autoMin);
 }
 
 // ---------------------------------------------------------------- menu
 
-void UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList* lista, bool wydruk)
+void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, bool printTable)
 {
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
@@ -292,8 +292,8 @@ void UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList* li
     on("ZapiszMenuItem", dane);
     on("ZapiszJakoMenuItem", dane);
     on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane && strona != 3 && wydruk);
-    on("PodgladWydrukuMenuItem", dane && strona != 3 && wydruk);
+    on("DrukujMenuItem", dane && strona != 3 && printTable);
+    on("PodgladWydrukuMenuItem", dane && strona != 3 && printTable);
     on("KoniecMenuItem", true);
 
     on("EdycjaMenuItem", true);

@@ -26,30 +26,30 @@ class TXYSeries;
 // ---------------------------------------------------------------- deviation grids
 
 // Columns of a deviation grid: target, forward and (bidirectional test) reverse.
-int LiczbaKolumnOdchylek(bool jednokierunkowy);
+int DeviationColumnCount(bool jednokierunkowy);
 // Width of each column: (grid width - width kept for the scroll bar) div the
 // column count; never below 0.
-int SzerokoscKolumnyOdchylek(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy);
+int DeviationColumnWidth(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy);
 // Sets the column count and every column's width from the grid's width.
-void UstawSzerokosciSiatkiOdchylek(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy);
+void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy);
 
 // Light grey of the header cells (RGB 221, 221, 221).
-QColor KolorNaglowkaOdchylek();
+QColor DeviationHeaderColour();
 
-struct TStylKomorkiOdchylek {
+struct TDeviationCellStyle {
     bool pogrubiona = false;
     QColor tlo;
     QColor tekst;
-    friend bool operator==(const TStylKomorkiOdchylek&, const TStylKomorkiOdchylek&) = default;
+    friend bool operator==(const TDeviationCellStyle&, const TDeviationCellStyle&) = default;
 };
 
 // Row 0 and column 0: black bold on light grey; column 1: blue on white;
 // columns 2 and up: red on white.
-TStylKomorkiOdchylek StylKomorkiOdchylek(int kolumna, int wiersz);
+TDeviationCellStyle DeviationCellStyle(int kolumna, int wiersz);
 // Paints one cell in that style with its text centred.
-void RysujKomorkeOdchylek(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect);
+void DrawDeviationCell(TExtStringGrid& grid, QPainter* painter, int kolumna, int wiersz, const QRect& rect);
 // Installs that painting on `grid` (the grid's own drawing is switched off).
-void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid);
+void SetDeviationGridDrawing(TExtStringGrid* grid);
 
 // ---------------------------------------------------------------- result grid
 
@@ -59,7 +59,7 @@ void UstawRysowanieSiatkiOdchylek(TExtStringGrid* grid);
 // to the texts as drawn (bold in row 0 and column 0) in the grid's font; when
 // they need more than the client width the grid's minimum width grows to
 // hold them. The columns after the first share what is left.
-void DopasujKolumnyWynikow(TExtStringGrid& grid);
+void FitResultColumns(TExtStringGrid& grid);
 
 // ---------------------------------------------------------------- texts
 
@@ -71,23 +71,23 @@ QString ArcsecToDegStr(long long sekundy);
 
 // Label format and increment of an axis spanning a..b. `format` is the
 // pattern of the original charts ("#####" or "#####0." followed by n "#"),
-// `formatWykresu` the same for our chart axis (printf style, n decimals).
-struct TFormatOsi {
+// `chartFormat` the same for our chart axis (printf style, n decimals).
+struct TAxisFormat {
     QString format = QStringLiteral("#####");
-    QString formatWykresu = QStringLiteral("%.0f");
+    QString chartFormat = QStringLiteral("%.0f");
     double przyrost = 1.0;
     int cyfry = 0;
 };
 // d = |b - a| / 100; when d > 0: n is the smallest whole number from 1 with
 // 10^-n below d, the increment |b - a| / 10 put up on a round step
-// (KrokOsi), the chart labels with that step's decimals. A span that is not
+// (AxisStep), the chart labels with that step's decimals. A span that is not
 // a finite number gives "0" and increment 1.
-TFormatOsi PrzygotujFormat(double a, double b);
+TAxisFormat PrzygotujFormat(double a, double b);
 // The smallest of 1, 2, 5 times a power of ten not below `surowy` (1 for a
 // value that is not positive or not finite).
-double KrokOsi(double surowy);
+double AxisStep(double surowy);
 // Applies PrzygotujFormat over the axis's current range.
-void UstawFormatOsi(TChartAxis* os, bool numerPunktu);
+void SetAxisFormat(TChartAxis* os, bool pointNumber);
 
 // The data range min..max widened by 5 % of its span on each side, given to
 // the ends asked for; an end is first moved out of the way when the new
@@ -103,9 +103,9 @@ void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria);
 bool WykresKopiujDoSchowka(TChart* chart);
 
 // A chart axis as the axis-range dialog sees it.
-class TOsWykresuPozycjonowania : public IChartAxisView {
+class TPositioningChartAxis : public IChartAxisView {
 public:
-    explicit TOsWykresuPozycjonowania(TChartAxis* os) : m_os(os) {}
+    explicit TPositioningChartAxis(TChartAxis* os) : m_os(os) {}
     double Minimum() const override;
     double Maximum() const override;
     void SetMinimum(double v) override;
@@ -121,7 +121,7 @@ private:
 
 // The axis-range dialog over a chart axis (`nazwa` 0 X, 1 Y, 2 Z) with the
 // caller's two automatic flags; true when the operator applied a range.
-bool SkalowanieOsiWykresu(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin);
+bool ChartAxisScaling(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin);
 
 class TMainForm;
 class TRecentFileList;
@@ -129,6 +129,6 @@ class TRecentFileList;
 // The menu of the positioning pages (3 measurement, 4 report, 5 table):
 // what a running test leaves, what needs stored runs, printing where the
 // page can print. `lista`: the recent files of the axis kind.
-void UstawMenuPozycjonowania(TMainForm& f, int strona, const TRecentFileList* lista, bool wydruk);
+void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, bool printTable);
 
 } // namespace zyl

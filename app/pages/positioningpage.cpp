@@ -10,7 +10,7 @@
 
 namespace zyl {
 
-TPozycjonowaniePage::TPozycjonowaniePage(TMainForm& form)
+TPositioningPage::TPositioningPage(TMainForm& form)
     : TPage(form, 3, QStringLiteral("PozycjonowanieMainTabSheet4"))
 {
     auto* lay = new QVBoxLayout(this);
@@ -18,29 +18,29 @@ TPozycjonowaniePage::TPozycjonowaniePage(TMainForm& form)
     m_view = new TPozycjonowanieView(this);
     lay->addWidget(m_view);
     m_controller = new TPozycjonowanieController(form, this);
-    polacz();
+    connectHead();
 
-    setCaptureStep(3, m_controller->KrokPrzechwytywania());
+    setCaptureStep(3, m_controller->CaptureStep());
     setPositioningStartPoint(m_controller);
     // The window may outlive the page: the tick checks that the page is there.
     QPointer<TPozycjonowanieController> c(m_controller);
-    form.MikroSekundaKrok = [c](int pozostalo) {
+    form.MicrosecondStep = [c](int pozostalo) {
         if (c)
-            c->MikroSekundaKrok(pozostalo);
+            c->MicrosecondStep(pozostalo);
     };
 }
 
-TPozycjonowaniePage::~TPozycjonowaniePage()
+TPositioningPage::~TPositioningPage()
 {
     // The window's own members are gone when its pages are deleted: only the
     // program-wide registrations are taken back here.
-    if (captureStep(3) == m_controller->KrokPrzechwytywania())
+    if (captureStep(3) == m_controller->CaptureStep())
         setCaptureStep(3, nullptr);
     if (positioningStartPoint() == m_controller)
         setPositioningStartPoint(nullptr);
 }
 
-void TPozycjonowaniePage::polacz()
+void TPositioningPage::connectHead()
 {
     TPozycjonowanieView* v = m_view;
     TPozycjonowanieController* c = m_controller;
@@ -80,17 +80,17 @@ void TPozycjonowaniePage::polacz()
     v->showDigits(c->Cyfry());
 
     // What the operator does.
-    connect(v, &TPozycjonowanieView::startClicked, this, &TPozycjonowaniePage::PozycjonowaniePomiarStartButtonClick);
+    connect(v, &TPozycjonowanieView::startClicked, this, &TPositioningPage::PozycjonowaniePomiarStartButtonClick);
     connect(v, &TPozycjonowanieView::zeroClicked, c, &TPozycjonowanieController::PozycjonowaniePomiarZerowanieButtonClick);
     connect(v, &TPozycjonowanieView::acceptClicked, this,
-            &TPozycjonowaniePage::PozycjonowaniePomiarZaliczenieButtonClick);
-    connect(v, &TPozycjonowanieView::menuClicked, this, &TPozycjonowaniePage::PozycjonowaniePomiarMenuButtonClick);
+            &TPositioningPage::PozycjonowaniePomiarZaliczenieButtonClick);
+    connect(v, &TPozycjonowanieView::menuClicked, this, &TPositioningPage::PozycjonowaniePomiarMenuButtonClick);
     connect(v, &TPozycjonowanieView::nextClicked, this, [this] { PozycjonowanieCyklNastepnyButtonClick(true); });
-    connect(v, &TPozycjonowanieView::repeatClicked, this, &TPozycjonowaniePage::PozycjonowanieCyklPowtorzButtonClick);
-    connect(v, &TPozycjonowanieView::newClicked, this, &TPozycjonowaniePage::PozycjonowanieCyklNowyButtonClick);
-    connect(v, &TPozycjonowanieView::reportClicked, this, &TPozycjonowaniePage::PozycjonowanieCyklRaportButtonClick);
+    connect(v, &TPozycjonowanieView::repeatClicked, this, &TPositioningPage::PozycjonowanieCyklPowtorzButtonClick);
+    connect(v, &TPozycjonowanieView::newClicked, this, &TPositioningPage::PozycjonowanieCyklNowyButtonClick);
+    connect(v, &TPozycjonowanieView::reportClicked, this, &TPositioningPage::PozycjonowanieCyklRaportButtonClick);
     connect(v, &TPozycjonowanieView::browseClicked, this,
-            &TPozycjonowaniePage::PozycjonowanieCyklPrzegladajButtonClick);
+            &TPositioningPage::PozycjonowanieCyklPrzegladajButtonClick);
     connect(v, &TPozycjonowanieView::digitsStepped, c,
             &TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx);
     connect(v, &TPozycjonowanieView::startPointEdited, c,
@@ -98,17 +98,17 @@ void TPozycjonowaniePage::polacz()
     connect(v, &TPozycjonowanieView::measurementTypeChosen, c, &TPozycjonowanieController::chooseMeasurementType);
     // The sign belongs to the live display: its buttons set every page's pair.
     connect(v, &TPozycjonowanieView::signPlusClicked, this, [this] {
-        if (auto* lin = qobject_cast<TLiniowaPage*>(form().page(2)))
+        if (auto* lin = qobject_cast<TLinearPage*>(form().page(2)))
             lin->LinioweParametryZnakPlusSpeedButtonClick(true);
     });
     connect(v, &TPozycjonowanieView::signMinusClicked, this, [this] {
-        if (auto* lin = qobject_cast<TLiniowaPage*>(form().page(2)))
+        if (auto* lin = qobject_cast<TLinearPage*>(form().page(2)))
             lin->LinioweParametryZnakMinusSpeedButtonClick(true);
     });
     connect(v, &TPozycjonowanieView::pointNumberAxisChosen, this,
-            &TPozycjonowaniePage::PozycjonowanieNumerPunktuMenuItemClick);
-    connect(v, &TPozycjonowanieView::distanceAxisChosen, this, &TPozycjonowaniePage::PozycjonowanieDystansMenuItemClick);
-    connect(v, &TPozycjonowanieView::yAxisChosen, this, &TPozycjonowaniePage::PozycjonowanieOsYMenuItemClick);
+            &TPositioningPage::PozycjonowanieNumerPunktuMenuItemClick);
+    connect(v, &TPozycjonowanieView::distanceAxisChosen, this, &TPositioningPage::PozycjonowanieDystansMenuItemClick);
+    connect(v, &TPozycjonowanieView::yAxisChosen, this, &TPositioningPage::PozycjonowanieOsYMenuItemClick);
     connect(v, &TPozycjonowanieView::copyChosen, this, [this] { PozycjonowanieKopiujDoSchowkaMenuItemClick(); });
     connect(v, &TPozycjonowanieView::correctValueChosen, c,
             &TPozycjonowanieController::PozycjonowanieKorygujWartoscMenuItemClick);
@@ -116,73 +116,73 @@ void TPozycjonowaniePage::polacz()
             &TPozycjonowanieController::PozycjonowanieOdchylkaStringGridMouseUp);
 }
 
-void TPozycjonowaniePage::setHooks(TPositioningPageHooks hooks)
+void TPositioningPage::setHooks(TPositioningPageHooks hooks)
 {
-    m_view->setPictureDrawer(hooks.wyswietlMetafile);
+    m_view->setPictureDrawer(hooks.showMetafile);
     m_controller->setHooks(std::move(hooks));
 }
 
 // ---------------------------------------------------------------- TPage
 
-void TPozycjonowaniePage::PoUtworzeniuStron() { m_controller->PoUtworzeniuStron(*this); }
-void TPozycjonowaniePage::Restart() { m_controller->Restart(); }
-bool TPozycjonowaniePage::SavedCheck() { return m_controller->Is_PozycjonowanieZapis_OK(); }
-void TPozycjonowaniePage::UstawMenu() { m_controller->UstawMenu(); }
-TRecentFileList* TPozycjonowaniePage::RecentList() { return m_controller->RecentList(); }
-void TPozycjonowaniePage::UstawJednostki()
+void TPositioningPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
+void TPositioningPage::Restart() { m_controller->Restart(); }
+bool TPositioningPage::SavedCheck() { return m_controller->Is_PozycjonowanieZapis_OK(); }
+void TPositioningPage::UstawMenu() { m_controller->UstawMenu(); }
+TRecentFileList* TPositioningPage::RecentList() { return m_controller->RecentList(); }
+void TPositioningPage::UstawJednostki()
 {
     m_controller->takeDigitSelector(m_view->digitsTag(), m_view->digitsMaximum());
     m_controller->UstawJednostki();
 }
-void TPozycjonowaniePage::WyswietlanieStatus() { m_controller->WyswietlanieStatus(); }
-void TPozycjonowaniePage::Spacja() { m_controller->Spacja(); }
-void TPozycjonowaniePage::Enter() { m_controller->Enter(); }
-const TRodzajPliku* TPozycjonowaniePage::RodzajPliku() const { return m_controller->RodzajPliku(); }
-const TRodzajEksportu* TPozycjonowaniePage::RodzajEksportu() const { return m_controller->RodzajEksportu(); }
-bool TPozycjonowaniePage::OdczytDanych(const QString& path, bool dodaj) { return m_controller->OdczytDanych(path, dodaj); }
-bool TPozycjonowaniePage::ZapisDanych(const QString& path) { return m_controller->ZapisDanych(path); }
-bool TPozycjonowaniePage::EksportDanych(const QString& path) { return m_controller->EksportDanych(path); }
+void TPositioningPage::WyswietlanieStatus() { m_controller->WyswietlanieStatus(); }
+void TPositioningPage::SpaceKey() { m_controller->SpaceKey(); }
+void TPositioningPage::Enter() { m_controller->Enter(); }
+const TFileKind* TPositioningPage::FileKind() const { return m_controller->FileKind(); }
+const TExportKind* TPositioningPage::ExportKind() const { return m_controller->ExportKind(); }
+bool TPositioningPage::OdczytDanych(const QString& path, bool dodaj) { return m_controller->OdczytDanych(path, dodaj); }
+bool TPositioningPage::SaveDataFile(const QString& path) { return m_controller->SaveDataFile(path); }
+bool TPositioningPage::ExportData(const QString& path) { return m_controller->ExportData(path); }
 
 // ---------------------------------------------------------------- operator actions
 
-void TPozycjonowaniePage::MenuPozycjonowanieBitBtnClick() { m_controller->MenuPozycjonowanieBitBtnClick(); }
-void TPozycjonowaniePage::RotaryBitBtnClick() { m_controller->RotaryBitBtnClick(); }
-void TPozycjonowaniePage::PozycjonowaniePomiarStartButtonClick() { m_controller->PozycjonowaniePomiarStartButtonClick(); }
+void TPositioningPage::MenuPozycjonowanieBitBtnClick() { m_controller->MenuPozycjonowanieBitBtnClick(); }
+void TPositioningPage::RotaryBitBtnClick() { m_controller->RotaryBitBtnClick(); }
+void TPositioningPage::PozycjonowaniePomiarStartButtonClick() { m_controller->PozycjonowaniePomiarStartButtonClick(); }
 
-void TPozycjonowaniePage::PozycjonowaniePomiarZaliczenieButtonClick()
+void TPositioningPage::PozycjonowaniePomiarZaliczenieButtonClick()
 {
     m_controller->PozycjonowaniePomiarZaliczenieButtonClick();
 }
 
-void TPozycjonowaniePage::PozycjonowanieCyklNastepnyButtonClick(bool przycisk)
+void TPositioningPage::PozycjonowanieCyklNastepnyButtonClick(bool przycisk)
 {
     m_controller->PozycjonowanieCyklNastepnyButtonClick(przycisk);
 }
 
-void TPozycjonowaniePage::PozycjonowanieCyklPowtorzButtonClick() { m_controller->PozycjonowanieCyklPowtorzButtonClick(); }
-void TPozycjonowaniePage::PozycjonowanieCyklNowyButtonClick() { m_controller->PozycjonowanieCyklNowyButtonClick(); }
-void TPozycjonowaniePage::PozycjonowaniePomiarMenuButtonClick() { m_controller->PozycjonowaniePomiarMenuButtonClick(); }
-void TPozycjonowaniePage::PozycjonowanieCyklRaportButtonClick() { m_controller->PozycjonowanieCyklRaportButtonClick(); }
+void TPositioningPage::PozycjonowanieCyklPowtorzButtonClick() { m_controller->PozycjonowanieCyklPowtorzButtonClick(); }
+void TPositioningPage::PozycjonowanieCyklNowyButtonClick() { m_controller->PozycjonowanieCyklNowyButtonClick(); }
+void TPositioningPage::PozycjonowaniePomiarMenuButtonClick() { m_controller->PozycjonowaniePomiarMenuButtonClick(); }
+void TPositioningPage::PozycjonowanieCyklRaportButtonClick() { m_controller->PozycjonowanieCyklRaportButtonClick(); }
 
-void TPozycjonowaniePage::PozycjonowanieCyklPrzegladajButtonClick()
+void TPositioningPage::PozycjonowanieCyklPrzegladajButtonClick()
 {
     m_controller->PozycjonowanieCyklPrzegladajButtonClick();
 }
 
-void TPozycjonowaniePage::PozycjonowanieNumerPunktuMenuItemClick()
+void TPositioningPage::PozycjonowanieNumerPunktuMenuItemClick()
 {
     m_controller->PozycjonowanieNumerPunktuMenuItemClick();
 }
 
-void TPozycjonowaniePage::PozycjonowanieDystansMenuItemClick() { m_controller->PozycjonowanieDystansMenuItemClick(); }
+void TPositioningPage::PozycjonowanieDystansMenuItemClick() { m_controller->PozycjonowanieDystansMenuItemClick(); }
 
-void TPozycjonowaniePage::PozycjonowanieOsYMenuItemClick()
+void TPositioningPage::PozycjonowanieOsYMenuItemClick()
 {
     m_view->askYAxisRange(form().PozycjonowanieWykres_Y_Max_Auto, form().PozycjonowanieWykres_Y_Min_Auto);
     m_controller->yAxisRangeChanged();
 }
 
-bool TPozycjonowaniePage::PozycjonowanieKopiujDoSchowkaMenuItemClick()
+bool TPositioningPage::PozycjonowanieKopiujDoSchowkaMenuItemClick()
 {
     return m_view->copyChartToClipboard();
 }

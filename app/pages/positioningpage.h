@@ -24,11 +24,11 @@ namespace zyl {
 
 class TPozycjonowanieView;
 
-class TPozycjonowaniePage : public TPage {
+class TPositioningPage : public TPage {
     Q_OBJECT
 public:
-    explicit TPozycjonowaniePage(TMainForm& form);
-    ~TPozycjonowaniePage() override;
+    explicit TPositioningPage(TMainForm& form);
+    ~TPositioningPage() override;
 
     TPozycjonowanieController& controller() { return *m_controller; }
     const TPozycjonowanieController& controller() const { return *m_controller; }
@@ -37,21 +37,21 @@ public:
 
     // ------------------------------------------------ TPage
     // The menu page's positioning and rotary buttons open this page.
-    void PoUtworzeniuStron() override;
+    void AfterPagesCreated() override;
     void Restart() override;
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OtworzPlik(const QString& path) override { OdczytDanych(path, false); }
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
-    void Spacja() override;
+    void SpaceKey() override;
     void Enter() override;
-    const TRodzajPliku* RodzajPliku() const override;
-    const TRodzajEksportu* RodzajEksportu() const override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
-    bool ZapisDanych(const QString& path) override;
-    bool EksportDanych(const QString& path) override;
+    bool SaveDataFile(const QString& path) override;
+    bool ExportData(const QString& path) override;
 
     // ------------------------------------------------ operator actions
     void MenuPozycjonowanieBitBtnClick();
@@ -72,7 +72,7 @@ public:
     bool PozycjonowanieKopiujDoSchowkaMenuItemClick();
 
 private:
-    void polacz();
+    void connectHead();
 
     TPozycjonowanieController* m_controller = nullptr;
     TPozycjonowanieView* m_view = nullptr;

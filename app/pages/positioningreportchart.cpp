@@ -25,8 +25,8 @@ namespace zyl {
 
 namespace {
 
-constexpr double kBrakMin = 1e12;
-constexpr double kBrakMax = -1e12;
+constexpr double kNoMin = 1e12;
+constexpr double kNoMax = -1e12;
 
 // Part of the series name, kind and English title of each series.
 enum class TRodzaj { Linia, Punkty, Strzalka };
@@ -37,9 +37,9 @@ struct TOpisSerii {
     QRgb kolor;
 };
 
-const std::array<TOpisSerii, kLiczbaSeriiRaportu>& OpisySerii()
+const std::array<TOpisSerii, kReportSeriesCount>& OpisySerii()
 {
-    static const std::array<TOpisSerii, kLiczbaSeriiRaportu> opisy{{
+    static const std::array<TOpisSerii, kReportSeriesCount> opisy{{
         {"LiniaZera", TRodzaj::Linia, "Zero line", qRgb(0, 0, 0)},
         {"PomiarDoPrzodu", TRodzaj::Linia, "Forward run", qRgb(0, 0, 255)},
         {"PomiarDoTylu", TRodzaj::Linia, "Reverse run", qRgb(255, 0, 0)},
@@ -71,18 +71,18 @@ const std::array<TOpisSerii, kLiczbaSeriiRaportu>& OpisySerii()
     return opisy;
 }
 
-bool Pasmo(TSeriaRaportu s)
+bool Pasmo(TReportSeries s)
 {
     switch (s) {
-    case TSeriaRaportu::SredniaPlusDoPrzodu:
-    case TSeriaRaportu::SredniaMinusDoPrzodu:
-    case TSeriaRaportu::Srednia3SigmaDoPrzodu:
-    case TSeriaRaportu::SredniaPlusDoTylu:
-    case TSeriaRaportu::SredniaMinusDoTylu:
-    case TSeriaRaportu::Srednia3SigmaDoTylu:
-    case TSeriaRaportu::SredniaPlusDwukierunkowa:
-    case TSeriaRaportu::SredniaMinusDwukierunkowa:
-    case TSeriaRaportu::Srednia3SigmaDwukierunkowa:
+    case TReportSeries::SredniaPlusDoPrzodu:
+    case TReportSeries::SredniaMinusDoPrzodu:
+    case TReportSeries::Srednia3SigmaDoPrzodu:
+    case TReportSeries::SredniaPlusDoTylu:
+    case TReportSeries::SredniaMinusDoTylu:
+    case TReportSeries::Srednia3SigmaDoTylu:
+    case TReportSeries::SredniaPlusDwukierunkowa:
+    case TReportSeries::SredniaMinusDwukierunkowa:
+    case TReportSeries::Srednia3SigmaDwukierunkowa:
         return true;
     default:
         return false;
@@ -92,8 +92,8 @@ bool Pasmo(TSeriaRaportu s)
 
 // Running extremes of the values plotted on the main chart.
 struct Zakres {
-    double min = kBrakMin;
-    double max = kBrakMax;
+    double min = kNoMin;
+    double max = kNoMax;
     void dodaj(double v)
     {
         if (!std::isfinite(v))
@@ -115,10 +115,10 @@ void CeleDoPoprzecznych(TC& run)
 
 // The transverse list of a run levelled; a list shorter than the main one
 // is left as it is (its points beyond the end are never indexed).
-void Poziomuj(const TPunkt& zrodlo, TPunkt& cel, const TRaportRysowanie& r, bool osX)
+void Poziomuj(const TPunkt& zrodlo, TPunkt& cel, const TReportDrawing& r, bool osX)
 {
-    raport::PoziomujProfil(zrodlo, cel, r.rodzajStatystyki, osX ? r.punktX0 : r.punktY0,
-                           osX ? r.punktX1 : r.punktY1);
+    raport::LevelProfile(zrodlo, cel, r.statisticsKind, osX ? r.pointX0 : r.pointY0,
+                           osX ? r.pointX1 : r.pointY1);
 }
 
 const TP* Punkt(const TPunkt& lista, int j)
@@ -138,7 +138,7 @@ QString ChangeSigmaScaler(const QString& tytul, int k)
     return zyl::ChangeSigmaScaler(tytul, k);
 }
 
-void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
+void LevelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
 {
     double a = 0.0, b = 0.0;
     bool ok = true;
@@ -156,35 +156,35 @@ void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p
 
 // ---------------------------------------------------------------- series
 
-QString NazwaSeriiRaportu(TSeriaRaportu s, TWykresSkladowa w)
+QString ReportSeriesName(TReportSeries s, TChartComponent w)
 {
     const TOpisSerii& o = OpisySerii()[std::size_t(s)];
     const char* rodzaj = o.rodzaj == TRodzaj::Punkty     ? "PointSeries"
                          : o.rodzaj == TRodzaj::Strzalka ? "ArrowSeries"
                                                          : "LineSeries";
-    const char* os = w == TWykresSkladowa::X ? "X" : w == TWykresSkladowa::Y ? "Y" : "";
+    const char* os = w == TChartComponent::X ? "X" : w == TChartComponent::Y ? "Y" : "";
     return QStringLiteral("PozycjonowanieRaport") + QLatin1String(o.czesc) + QLatin1String(os)
            + QLatin1String(rodzaj);
 }
 
-TWykresRaportu::TWykresRaportu(TWykresSkladowa skladowa, const QString& nazwa)
-    : m_chart(new TChart), m_skladowa(skladowa)
+TReportChart::TReportChart(TChartComponent skladowa, const QString& nazwa)
+    : m_chart(new TChart), m_component(skladowa)
 {
     m_chart->setObjectName(nazwa);
-    for (int i = 0; i < kLiczbaSeriiRaportu; ++i) {
-        const auto s = TSeriaRaportu(i);
+    for (int i = 0; i < kReportSeriesCount; ++i) {
+        const auto s = TReportSeries(i);
         const TOpisSerii& o = OpisySerii()[std::size_t(i)];
-        const QString n = NazwaSeriiRaportu(s, skladowa);
+        const QString n = ReportSeriesName(s, skladowa);
         TChartSeries* seria = nullptr;
         switch (o.rodzaj) {
         case TRodzaj::Linia: {
             TLineSeries* l = m_chart->addLineSeries(n);
-            if (Pasmo(s) || s == TSeriaRaportu::SredniaPlusUVDI || s == TSeriaRaportu::SredniaMinusUVDI
-                || s == TSeriaRaportu::SredniaPlusAVDI || s == TSeriaRaportu::SredniaMinusAVDI)
+            if (Pasmo(s) || s == TReportSeries::SredniaPlusUVDI || s == TReportSeries::SredniaMinusUVDI
+                || s == TReportSeries::SredniaPlusAVDI || s == TReportSeries::SredniaMinusAVDI)
                 l->setPen(QPen(QColor(o.kolor), 1, Qt::DashLine));
-            else if (s != TSeriaRaportu::LiniaZera)
+            else if (s != TReportSeries::LiniaZera)
                 l->setPen(QPen(QColor(o.kolor), 2));
-            l->setPointerVisible(s == TSeriaRaportu::PomiarDoPrzodu || s == TSeriaRaportu::PomiarDoTylu);
+            l->setPointerVisible(s == TReportSeries::PomiarDoPrzodu || s == TReportSeries::PomiarDoTylu);
             seria = l;
             break;
         }
@@ -201,7 +201,7 @@ TWykresRaportu::TWykresRaportu(TWykresSkladowa skladowa, const QString& nazwa)
         seria->setColor(QColor(o.kolor));
         seria->setTitle(QString::fromUtf8(o.tytul));
         seria->setActive(false);
-        m_serie[std::size_t(i)] = seria;
+        m_reportSeries[std::size_t(i)] = seria;
     }
     m_chart->setLegendVisible(false);
     // Beside the plot, one series a line: a legend across the top cuts its
@@ -209,34 +209,34 @@ TWykresRaportu::TWykresRaportu(TWykresSkladowa skladowa, const QString& nazwa)
     m_chart->chart()->legend()->setAlignment(Qt::AlignRight);
 }
 
-TXYSeries* TWykresRaportu::xy(TSeriaRaportu s) const
+TXYSeries* TReportChart::xy(TReportSeries s) const
 {
     return qobject_cast<TXYSeries*>(seria(s));
 }
 
-TArrowSeries* TWykresRaportu::strzalka(TSeriaRaportu s) const
+TArrowSeries* TReportChart::strzalka(TReportSeries s) const
 {
     return qobject_cast<TArrowSeries*>(seria(s));
 }
 
-void TWykresRaportu::Wyczysc()
+void TReportChart::ClearChart()
 {
-    for (TChartSeries* s : m_serie) {
+    for (TChartSeries* s : m_reportSeries) {
         s->clear();
         s->setActive(false);
     }
 }
 
-void TWykresRaportu::ChangeSeriesTitle(int k)
+void TReportChart::ChangeSeriesTitle(int k)
 {
-    for (int i = 0; i < kLiczbaSeriiRaportu; ++i)
-        if (Pasmo(TSeriaRaportu(i)))
-            m_serie[std::size_t(i)]->setTitle(raport::ChangeSigmaScaler(m_serie[std::size_t(i)]->title(), k));
+    for (int i = 0; i < kReportSeriesCount; ++i)
+        if (Pasmo(TReportSeries(i)))
+            m_reportSeries[std::size_t(i)]->setTitle(raport::ChangeSigmaScaler(m_reportSeries[std::size_t(i)]->title(), k));
 }
 
 // ---------------------------------------------------------------- standards
 
-void WykresPozycjonowanieRaportNorma(TPozycjonowanieRaportWidocznosc& f, TNorma norma)
+void WykresPozycjonowanieRaportNorma(TPositioningReportVisibility& f, TNorma norma)
 {
     f.PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active = false;
     f.PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries_Active = false;
@@ -269,22 +269,22 @@ void WykresPozycjonowanieRaportNorma(TPozycjonowanieRaportWidocznosc& f, TNorma 
     }
 }
 
-void WykresPozycjonowanieRaportNormaXY(TWidocznoscPoprzeczna& f)
+void PositioningReportStandardXY(TTransverseVisibility& f)
 {
-    f.SredniaDoPrzodu_Active = true;
-    f.SredniaDoTylu_Active = true;
+    f.MeanForward_Active = true;
+    f.MeanBackward_Active = true;
 }
 
-int CzynnikPasma(TNorma norma)
+int BandFactor(TNorma norma)
 {
     return norma == _ISO_2014 ? 2 : 3;
 }
 
 // ---------------------------------------------------------------- grids
 
-QString TekstCelu(double dystans, const TRaportRysowanie& r, bool glowny)
+QString TargetText(double dystans, const TReportDrawing& r, bool glowny)
 {
-    const TDystans_Unit u = r.jednostkaPozycji;
+    const TDystans_Unit u = r.positionUnit;
     const double v = DystToDystUnit(u, dystans);
     if (glowny && r.rotary) {
         if (u == _asec)
@@ -293,14 +293,14 @@ QString TekstCelu(double dystans, const TRaportRysowanie& r, bool glowny)
     }
     if (u == _inch || u == _mils)
         return formatFixed(v, 6);
-    return formatFixed(v, std::clamp(r.cyfryMm, 0, 10));
+    return formatFixed(v, std::clamp(r.digitsMm, 0, 10));
 }
 
-void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportRysowanie& r)
+void PositioningReportDeviationHeaders(const TReportViews& v, const TReportDrawing& r)
 {
     const QString ref = WyswietlString(QStringLiteral("Ref"), QStringLiteral("Ref"));
-    const QString jp = DystUnitText(r.jednostkaPozycji);
-    const QString jo = DystUnitText(r.jednostkaOdchylki);
+    const QString jp = DystUnitText(r.positionUnit);
+    const QString jo = DystUnitText(r.deviationUnit);
     const QString nr = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No."));
     struct G {
         TExtStringGrid* grid;
@@ -308,8 +308,8 @@ void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportR
         const char* a;
         const char* b;
     };
-    for (const G& g : {G{v.odchylka, true, "Xa [", "Xr ["}, G{v.odchylkaX, false, "Ya [", "Yr ["},
-                       G{v.odchylkaY, false, "Za [", "Zr ["}}) {
+    for (const G& g : {G{v.odchylka, true, "Xa [", "Xr ["}, G{v.deviationX, false, "Ya [", "Yr ["},
+                       G{v.deviationY, false, "Za [", "Zr ["}}) {
         if (!g.grid)
             continue;
         g.grid->SetColCount(r.jednokierunkowy ? 2 : 3);
@@ -318,7 +318,7 @@ void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportR
         QString k0 = nr;
         if (r.noref) {
             k0 = ref;
-            if (!(g.glowny && r.jednostkaPozycji == _asec))
+            if (!(g.glowny && r.positionUnit == _asec))
                 k0 += QStringLiteral(" [") + jp + QStringLiteral("]");
         }
         g.grid->SetCells(0, 0, k0);
@@ -328,12 +328,12 @@ void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportR
     }
 }
 
-void PozycjonowanieRaportOdchylkaStringGridSzerokosc(const TRaportWidoki& v, bool jednokierunkowy,
+void PozycjonowanieRaportOdchylkaStringGridSzerokosc(const TReportViews& v, bool jednokierunkowy,
                                                      int szerokoscScrollbar)
 {
-    for (TExtStringGrid* g : {v.odchylka, v.odchylkaX, v.odchylkaY})
+    for (TExtStringGrid* g : {v.odchylka, v.deviationX, v.deviationY})
         if (g)
-            UstawSzerokosciSiatkiOdchylek(*g, szerokoscScrollbar, jednokierunkowy);
+            SetDeviationGridWidths(*g, szerokoscScrollbar, jednokierunkowy);
 }
 
 // ---------------------------------------------------------------- statistics preparation
@@ -348,8 +348,8 @@ void PozycjonowaniePrzygotujStatystyke(const TCykl& runs, TCykl& wynik, int rodz
         CeleDoPoprzecznych(kopia);
         TC& t = wynik.Add();
         t.Punkt.Assign(kopia.Punkt);
-        raport::PoziomujProfil(kopia.Punkt_X, t.Punkt_X, rodzaj, x0, x1);
-        raport::PoziomujProfil(kopia.Punkt_Y, t.Punkt_Y, rodzaj, y0, y1);
+        raport::LevelProfile(kopia.Punkt_X, t.Punkt_X, rodzaj, x0, x1);
+        raport::LevelProfile(kopia.Punkt_Y, t.Punkt_Y, rodzaj, y0, y1);
     }
 }
 
@@ -357,7 +357,7 @@ void PozycjonowaniePrzygotujStatystyke(const TCykl& runs, TCykl& wynik, int rodz
 
 namespace {
 
-void Tytuly(const TRaportWidoki& v, const TRaportRysowanie& r, bool raportowy)
+void Tytuly(const TReportViews& v, const TReportDrawing& r, bool raportowy)
 {
     QString glowny, poprzeczny;
     if (raportowy) {
@@ -374,16 +374,16 @@ void Tytuly(const TRaportWidoki& v, const TRaportRysowanie& r, bool raportowy)
     v.y->chart()->setTitle(poprzeczny);
 }
 
-void Osie(const TRaportWidoki& v, const TRaportRysowanie& r)
+void Osie(const TReportViews& v, const TReportDrawing& r)
 {
     const QString lewa = WyswietlString(QStringLiteral("InfoBlad"), QStringLiteral("Error"))
-                         + QStringLiteral(" [ ") + DystUnitText(r.jednostkaOdchylki) + QStringLiteral(" ]");
+                         + QStringLiteral(" [ ") + DystUnitText(r.deviationUnit) + QStringLiteral(" ]");
     const QString dyst = WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance"));
-    const QString jp = QStringLiteral(" [ ") + DystUnitText(r.jednostkaPozycji) + QStringLiteral(" ]");
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y}) {
+    const QString jp = QStringLiteral(" [ ") + DystUnitText(r.positionUnit) + QStringLiteral(" ]");
+    for (TReportChart* w : {v.glowny, v.x, v.y}) {
         w->chart()->leftAxis()->setTitle(lewa);
         QString dolna;
-        if (r.numerPunktu)
+        if (r.pointNumber)
             dolna = WyswietlString(QStringLiteral("InfoNrPunkt"), QStringLiteral("Point No."));
         else if (w == v.glowny && r.rotary)
             dolna = WyswietlString(QStringLiteral("InfoKat"), QStringLiteral("Angle")) + jp;
@@ -395,18 +395,18 @@ void Osie(const TRaportWidoki& v, const TRaportRysowanie& r)
 
 // Adds (x, y) in display units; values not measured stay out.
 struct Rysownik {
-    const TRaportRysowanie& r;
+    const TReportDrawing& r;
     Zakres& zakres;
 
     double x(const TPunkt& cele, int j) const
     {
-        return r.numerPunktu ? double(j + 1) : DystToDystUnit(r.jednostkaPozycji, cele[j].Dystans);
+        return r.pointNumber ? double(j + 1) : DystToDystUnit(r.positionUnit, cele[j].Dystans);
     }
-    double y(double v) const { return DystToDystUnit(r.jednostkaOdchylki, v); }
+    double y(double v) const { return DystToDystUnit(r.deviationUnit, v); }
 
     void dodaj(TXYSeries* s, double x, double wartosc, bool glowny) const
     {
-        if (!s || !Is_Zmierzona(wartosc))
+        if (!s || !IsMeasured(wartosc))
             return;
         const double yy = y(wartosc);
         s->add(x, yy);
@@ -415,20 +415,20 @@ struct Rysownik {
     }
 };
 
-void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, TMainStores& st,
-                  const TStatystyka& sx, Zakres& zakres)
+void Przegladanie(const TCykl& W, const TReportDrawing& r, const TReportViews& v, TMainStores& st,
+                  const TStatistics& sx, Zakres& zakres)
 {
-    using S = TSeriaRaportu;
+    using S = TReportSeries;
     const Rysownik rys{r, zakres};
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y}) {
+    for (TReportChart* w : {v.glowny, v.x, v.y}) {
         for (S s : {S::LiniaZera, S::PomiarDoPrzodu, S::PomiarDoTylu, S::StrzalkaDoPrzodu, S::StrzalkaDoTylu})
             w->seria(s)->setActive(true);
-        w->seria(S::PomiaryDoPrzodu)->setActive(r.wszystkieCykle);
-        w->seria(S::PomiaryDoTylu)->setActive(r.wszystkieCykle && !r.jednokierunkowy);
+        w->seria(S::PomiaryDoPrzodu)->setActive(r.allCycles);
+        w->seria(S::PomiaryDoTylu)->setActive(r.allCycles && !r.jednokierunkowy);
         w->chart()->setLegendVisible(false);
     }
     if (r.jednokierunkowy)
-        for (TWykresRaportu* w : {v.glowny, v.x, v.y}) {
+        for (TReportChart* w : {v.glowny, v.x, v.y}) {
             w->seria(S::PomiarDoTylu)->setActive(false);
             w->seria(S::StrzalkaDoTylu)->setActive(false);
         }
@@ -449,13 +449,13 @@ void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki
                 if (v.odchylka) {
                     v.odchylka->SetRowCount(j + 2);
                     v.odchylka->SetCells(0, j + 1,
-                                         r.noref ? TekstCelu(p.Dystans, r, true) : QString::number(j + 1));
-                    v.odchylka->SetCells(1, j + 1, Is_Zmierzona(p.Xa)
-                                                       ? DystToStr(r.jednostkaOdchylki, p.Xa)
+                                         r.noref ? TargetText(p.Dystans, r, true) : QString::number(j + 1));
+                    v.odchylka->SetCells(1, j + 1, IsMeasured(p.Xa)
+                                                       ? DystToStr(r.deviationUnit, p.Xa)
                                                        : QStringLiteral("--"));
                     if (!r.jednokierunkowy)
-                        v.odchylka->SetCells(2, j + 1, Is_Zmierzona(p.Xr)
-                                                           ? DystToStr(r.jednostkaOdchylki, p.Xr)
+                        v.odchylka->SetCells(2, j + 1, IsMeasured(p.Xr)
+                                                           ? DystToStr(r.deviationUnit, p.Xr)
                                                            : QStringLiteral("--"));
                 }
             } else {
@@ -467,7 +467,7 @@ void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki
                 if (const TP* py = Punkt(yy, j))
                     rys.dodaj(v.y->xy(S::PomiaryDoPrzodu), x, py->Xa, false);
             }
-            if (r.jednokierunkowy || !Is_Zmierzona(p.Xr))
+            if (r.jednokierunkowy || !IsMeasured(p.Xr))
                 continue;
             rys.dodaj(v.glowny->xy(naEkranie ? S::PomiarDoTylu : S::PomiaryDoTylu), x, p.Xr, true);
             if (r.poprzeczne) {
@@ -493,48 +493,48 @@ void Przegladanie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki
     }
 
     // The transverse lines and grids show the levelled means of all runs.
-    raport::PoziomujProfil(st.SredniaX, st.SredniaXx, r.rodzajStatystyki, r.punktX0, r.punktX1);
-    raport::PoziomujProfil(st.SredniaY, st.SredniaYy, r.rodzajStatystyki, r.punktY0, r.punktY1);
+    raport::LevelProfile(st.SredniaX, st.SredniaXx, r.statisticsKind, r.pointX0, r.pointX1);
+    raport::LevelProfile(st.SredniaY, st.SredniaYy, r.statisticsKind, r.pointY0, r.pointY1);
     if (!r.poprzeczne)
         return;
     struct P {
-        TWykresRaportu* w;
+        TReportChart* w;
         TExtStringGrid* g;
         const TPunkt& lista;
     };
-    for (const P& q : {P{v.x, v.odchylkaX, st.SredniaXx}, P{v.y, v.odchylkaY, st.SredniaYy}}) {
+    for (const P& q : {P{v.x, v.deviationX, st.SredniaXx}, P{v.y, v.deviationY, st.SredniaYy}}) {
         for (int j = 0; j < q.lista.Count() && j < st.Srednia.Count(); ++j) {
             const TP& p = q.lista[j];
             const double x = rys.x(st.Srednia, j);
-            const bool maWTyl = j < int(sx.Cele.size()) && sx.Cele[std::size_t(j)].maSredniaWTyl();
+            const bool maWTyl = j < int(sx.TargetStats.size()) && sx.TargetStats[std::size_t(j)].hasMeanBackward();
             rys.dodaj(q.w->xy(S::PomiarDoPrzodu), x, p.Xa, false);
             if (!r.jednokierunkowy && maWTyl)
                 rys.dodaj(q.w->xy(S::PomiarDoTylu), x, p.Xr, false);
             if (q.g) {
                 q.g->SetRowCount(j + 2);
                 q.g->SetCells(0, j + 1,
-                              r.noref ? TekstCelu(st.Srednia[j].Dystans, r, false) : QString::number(j + 1));
-                q.g->SetCells(1, j + 1, DystToStr(r.jednostkaOdchylki, p.Xa));
+                              r.noref ? TargetText(st.Srednia[j].Dystans, r, false) : QString::number(j + 1));
+                q.g->SetCells(1, j + 1, DystToStr(r.deviationUnit, p.Xa));
                 if (!r.jednokierunkowy)
-                    q.g->SetCells(2, j + 1, maWTyl ? DystToStr(r.jednostkaOdchylki, p.Xr) : QStringLiteral("--"));
+                    q.g->SetCells(2, j + 1, maWTyl ? DystToStr(r.deviationUnit, p.Xr) : QStringLiteral("--"));
             }
         }
     }
 }
 
-void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, TMainStores& st,
-            const TStatystyka& s, const TStatystyka& sx, const TStatystyka& sy, Zakres& zakres)
+void Raport(const TCykl& W, const TReportDrawing& r, const TReportViews& v, TMainStores& st,
+            const TStatistics& s, const TStatistics& sx, const TStatistics& sy, Zakres& zakres)
 {
-    using S = TSeriaRaportu;
+    using S = TReportSeries;
     const Rysownik rys{r, zakres};
-    const TPozycjonowanieRaportWidocznosc& f = r.flagi;
+    const TPositioningReportVisibility& f = r.flagi;
 
     // Visibility.
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y}) {
+    for (TReportChart* w : {v.glowny, v.x, v.y}) {
         w->seria(S::LiniaZera)->setActive(true);
         w->chart()->setLegendVisible(true);
     }
-    auto aktywne = [](TWykresRaportu* w, std::initializer_list<S> serie, bool on) {
+    auto aktywne = [](TReportChart* w, std::initializer_list<S> serie, bool on) {
         for (S s : serie)
             w->seria(s)->setActive(on);
     };
@@ -554,10 +554,10 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
              S::SredniaMinusAVDI, S::SredniaAVDI},
             dwa && f.PozycjonowanieRaportSredniaVDILineSeries_Active);
     aktywne(v.glowny, {S::LuzZwrotny}, dwa && f.PozycjonowanieRaportLuzZwrotnyLineSeries_Active);
-    aktywne(v.x, {S::SredniaDoPrzodu}, r.flagiX.SredniaDoPrzodu_Active);
-    aktywne(v.x, {S::SredniaDoTylu}, dwa && r.flagiX.SredniaDoTylu_Active);
-    aktywne(v.y, {S::SredniaDoPrzodu}, r.flagiY.SredniaDoPrzodu_Active);
-    aktywne(v.y, {S::SredniaDoTylu}, dwa && r.flagiY.SredniaDoTylu_Active);
+    aktywne(v.x, {S::SredniaDoPrzodu}, r.flagsX.MeanForward_Active);
+    aktywne(v.x, {S::SredniaDoTylu}, dwa && r.flagsX.MeanBackward_Active);
+    aktywne(v.y, {S::SredniaDoPrzodu}, r.flagsY.MeanForward_Active);
+    aktywne(v.y, {S::SredniaDoTylu}, dwa && r.flagsY.MeanBackward_Active);
 
     // Measured points of every run, the transverse components levelled per run.
     for (int i = 0; i < W.Count(); ++i) {
@@ -577,7 +577,7 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
                 if (const TP* py = Punkt(yy, j))
                     rys.dodaj(v.y->xy(S::PomiaryDoPrzodu), x, py->Xa, false);
             }
-            if (!dwa || !Is_Zmierzona(p.Xr))
+            if (!dwa || !IsMeasured(p.Xr))
                 continue;
             rys.dodaj(v.glowny->xy(S::PomiaryDoTylu), x, p.Xr, true);
             if (r.poprzeczne) {
@@ -590,28 +590,28 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
     }
 
     // Mean transverse curves, levelled.
-    raport::PoziomujProfil(st.SredniaX, st.SredniaXx, r.rodzajStatystyki, r.punktX0, r.punktX1);
-    raport::PoziomujProfil(st.SredniaY, st.SredniaYy, r.rodzajStatystyki, r.punktY0, r.punktY1);
+    raport::LevelProfile(st.SredniaX, st.SredniaXx, r.statisticsKind, r.pointX0, r.pointX1);
+    raport::LevelProfile(st.SredniaY, st.SredniaYy, r.statisticsKind, r.pointY0, r.pointY1);
 
-    const int k = CzynnikPasma(r.norma);
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y})
+    const int k = BandFactor(r.norma);
+    for (TReportChart* w : {v.glowny, v.x, v.y})
         w->ChangeSeriesTitle(k);
 
-    for (int j = 0; j < int(s.Cele.size()); ++j) {
-        const TStatystykaCelu& c = s.Cele[std::size_t(j)];
+    for (int j = 0; j < int(s.TargetStats.size()); ++j) {
+        const TTargetStats& c = s.TargetStats[std::size_t(j)];
         const double x = rys.x(st.Srednia, j);
         auto dodaj = [&](S seria, double wartosc) { rys.dodaj(v.glowny->xy(seria), x, wartosc, true); };
-        if (c.maSredniaWPrzod()) {
-            dodaj(S::SredniaDoPrzodu, c.sredniaWPrzod);
-            dodaj(S::SredniaPlusDoPrzodu, c.sredniaWPrzod + k * c.sigmaWPrzod);
-            dodaj(S::SredniaMinusDoPrzodu, c.sredniaWPrzod - k * c.sigmaWPrzod);
+        if (c.hasMeanForward()) {
+            dodaj(S::SredniaDoPrzodu, c.meanForward);
+            dodaj(S::SredniaPlusDoPrzodu, c.meanForward + k * c.sigmaForward);
+            dodaj(S::SredniaMinusDoPrzodu, c.meanForward - k * c.sigmaForward);
         }
-        if (dwa && c.maSredniaWTyl()) {
-            dodaj(S::SredniaDoTylu, c.sredniaWTyl);
-            dodaj(S::SredniaPlusDoTylu, c.sredniaWTyl + k * c.sigmaWTyl);
-            dodaj(S::SredniaMinusDoTylu, c.sredniaWTyl - k * c.sigmaWTyl);
+        if (dwa && c.hasMeanBackward()) {
+            dodaj(S::SredniaDoTylu, c.meanBackward);
+            dodaj(S::SredniaPlusDoTylu, c.meanBackward + k * c.sigmaBackward);
+            dodaj(S::SredniaMinusDoTylu, c.meanBackward - k * c.sigmaBackward);
         }
-        if (dwa && c.maDwieSrednie()) {
+        if (dwa && c.hasTwoMeans()) {
             const double m = c.srednia();
             dodaj(S::SredniaDwukierunkowa, m);
             dodaj(S::SredniaPlusDwukierunkowa, m + k * c.sigma);
@@ -620,7 +620,7 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
             // reversal is the mean +- U/2; A = (U + Ps) / 2 spans the
             // position uncertainty P.
             const double U = std::fabs(c.luz());
-            const double Ps = 3.0 * (c.sigmaWPrzod + c.sigmaWTyl);
+            const double Ps = 3.0 * (c.sigmaForward + c.sigmaBackward);
             const double A = (U + Ps) / 2.0;
             dodaj(S::SredniaVDI, m);
             dodaj(S::SredniaPlusUVDI, m + U / 2.0);
@@ -632,17 +632,17 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
         if (!r.poprzeczne)
             continue;
         struct Q {
-            TWykresRaportu* w;
+            TReportChart* w;
             const TPunkt& lista;
-            const TStatystyka& stat;
+            const TStatistics& stat;
         };
         for (const Q& q : {Q{v.x, st.SredniaXx, sx}, Q{v.y, st.SredniaYy, sy}}) {
-            if (j >= q.lista.Count() || j >= int(q.stat.Cele.size()))
+            if (j >= q.lista.Count() || j >= int(q.stat.TargetStats.size()))
                 continue;
-            const TStatystykaCelu& t = q.stat.Cele[std::size_t(j)];
-            if (t.maSredniaWPrzod())
+            const TTargetStats& t = q.stat.TargetStats[std::size_t(j)];
+            if (t.hasMeanForward())
                 rys.dodaj(q.w->xy(S::SredniaDoPrzodu), x, q.lista[j].Xa, false);
-            if (dwa && t.maSredniaWTyl())
+            if (dwa && t.hasMeanBackward())
                 rys.dodaj(q.w->xy(S::SredniaDoTylu), x, q.lista[j].Xr, false);
         }
     }
@@ -650,21 +650,21 @@ void Raport(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, T
     // Measured points: the "all runs" view item, and on the main chart also
     // the parameters dialog's two choices.
     v.glowny->seria(S::PomiaryDoPrzodu)
-        ->setActive(r.wszystkieCykle && f.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active);
+        ->setActive(r.allCycles && f.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active);
     v.glowny->seria(S::PomiaryDoTylu)
-        ->setActive(dwa && r.wszystkieCykle && f.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active);
-    for (TWykresRaportu* w : {v.x, v.y}) {
-        w->seria(S::PomiaryDoPrzodu)->setActive(r.wszystkieCykle);
-        w->seria(S::PomiaryDoTylu)->setActive(dwa && r.wszystkieCykle);
+        ->setActive(dwa && r.allCycles && f.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active);
+    for (TReportChart* w : {v.x, v.y}) {
+        w->seria(S::PomiaryDoPrzodu)->setActive(r.allCycles);
+        w->seria(S::PomiaryDoTylu)->setActive(dwa && r.allCycles);
     }
 }
 
 // One legend line per band: the band's own entry names it, its two drawn
 // halves and the zero line stay out of the legend. Qt shows a marker again
 // whenever its series is switched on, so this follows every drawing.
-void UkryjWLegendzie(TWykresRaportu& w)
+void UkryjWLegendzie(TReportChart& w)
 {
-    using S = TSeriaRaportu;
+    using S = TReportSeries;
     QSet<QString> ukryte;
     for (S s : {S::LiniaZera, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu, S::SredniaPlusDoTylu,
                 S::SredniaMinusDoTylu, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
@@ -675,10 +675,10 @@ void UkryjWLegendzie(TWykresRaportu& w)
             m->setVisible(false);
 }
 
-void SkalujOsie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& v, const Zakres& zakres,
+void SkalujOsie(const TCykl& W, const TReportDrawing& r, const TReportViews& v, const Zakres& zakres,
                 bool raportowy)
 {
-    using S = TSeriaRaportu;
+    using S = TReportSeries;
     TChart* c = v.glowny->chart();
     TChartAxis* lewa = c->leftAxis();
     TChartAxis* dolna = c->bottomAxis();
@@ -691,7 +691,7 @@ void SkalujOsie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& 
         danePunktow = danePunktow || W[i].Punkt.Count() > 0;
     if (zrodlo->count() > 0) {
         double lo = 0.0, hi = 0.0;
-        if (r.numerPunktu) {
+        if (r.pointNumber) {
             lo = 1.0;
             hi = raportowy ? zrodlo->x(zrodlo->count() - 1) : double(zrodlo->count());
         } else {
@@ -705,17 +705,17 @@ void SkalujOsie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& 
     }
     // The transverse charts share the main chart's two automatic flags; an
     // end set by hand keeps its value.
-    for (TWykresRaportu* w : {v.x, v.y}) {
+    for (TReportChart* w : {v.x, v.y}) {
         w->chart()->leftAxis()->setAutomaticMinimum(r.yMinAuto);
         w->chart()->leftAxis()->setAutomaticMaximum(r.yMaxAuto);
         w->chart()->bottomAxis()->setAutomatic(true);
     }
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y})
+    for (TReportChart* w : {v.glowny, v.x, v.y})
         WykresLiniaZeraWyswietl(w->chart(), w->xy(S::LiniaZera));
 
     if (danePunktow) {
-        UstawFormatOsi(dolna, r.numerPunktu);
-        UstawFormatOsi(lewa, false);
+        SetAxisFormat(dolna, r.pointNumber);
+        SetAxisFormat(lewa, false);
     } else {
         dolna->setIncrement(1.0);
         lewa->setIncrement(1.0);
@@ -724,14 +724,14 @@ void SkalujOsie(const TCykl& W, const TRaportRysowanie& r, const TRaportWidoki& 
 
 } // namespace
 
-TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& runs, const TRaportRysowanie& r,
-                                                        const TRaportWidoki& v, TMainStores& st)
+TReportDrawingResult WykresPozycjonowanieRaportWyswietl(const TCykl& runs, const TReportDrawing& r,
+                                                        const TReportViews& v, TMainStores& st)
 {
-    TRaportWynikRysowania wynik;
+    TReportDrawingResult wynik;
     const bool raportowy = r.widok == _raport;
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y})
-        w->Wyczysc();
-    PozycjonowanieRaportOdchylkaNaglowki(v, r);
+    for (TReportChart* w : {v.glowny, v.x, v.y})
+        w->ClearChart();
+    PositioningReportDeviationHeaders(v, r);
     Tytuly(v, r, raportowy);
     Osie(v, r);
 
@@ -744,15 +744,15 @@ TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& runs, cons
 
     // Each component's statistics once: the stores' means and deviations and
     // the drawing read the same figures.
-    const TStatystyka s = ObliczStatystyke(W, _skl_glowna);
-    const TStatystyka sx = ObliczStatystyke(W, _skl_x);
-    const TStatystyka sy = ObliczStatystyke(W, _skl_y);
-    SredniaZStatystyki(s, st.Srednia);
-    SredniaZStatystyki(sx, st.SredniaX);
-    SredniaZStatystyki(sy, st.SredniaY);
-    SigmaZStatystyki(s, st.Sigma);
-    SigmaZStatystyki(sx, st.SigmaX);
-    SigmaZStatystyki(sy, st.SigmaY);
+    const TStatistics s = ComputeStatistics(W, _sc_main);
+    const TStatistics sx = ComputeStatistics(W, _sc_x);
+    const TStatistics sy = ComputeStatistics(W, _sc_y);
+    MeanFromStatistics(s, st.Srednia);
+    MeanFromStatistics(sx, st.SredniaX);
+    MeanFromStatistics(sy, st.SredniaY);
+    SigmaFromStatistics(s, st.Sigma);
+    SigmaFromStatistics(sx, st.SigmaX);
+    SigmaFromStatistics(sy, st.SigmaY);
 
     Zakres zakres;
     if (raportowy)
@@ -760,7 +760,7 @@ TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& runs, cons
     else
         Przegladanie(W, r, v, st, sx, zakres);
     SkalujOsie(W, r, v, zakres, raportowy);
-    for (TWykresRaportu* w : {v.glowny, v.x, v.y})
+    for (TReportChart* w : {v.glowny, v.x, v.y})
         UkryjWLegendzie(*w);
     wynik.min = zakres.min;
     wynik.max = zakres.max;

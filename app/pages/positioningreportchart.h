@@ -44,12 +44,12 @@ QString ChangeSigmaScaler(const QString& tytul, int k);
 // The slope of a transverse profile removed by the straightness statistic
 // kind (0 end-point line through p0 and p1, 1 least squares, 2 none); a fit
 // that cannot be made leaves the profile as it is, point for point.
-void PoziomujProfil(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
+void LevelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
 
 } // namespace raport
 
 // The series of one report chart, in their order on the chart.
-enum class TSeriaRaportu : int {
+enum class TReportSeries : int {
     LiniaZera,
     PomiarDoPrzodu,      // browse: forward run of the run on screen
     PomiarDoTylu,
@@ -79,77 +79,77 @@ enum class TSeriaRaportu : int {
     LuzZwrotny,          // reversal B per target
     Liczba
 };
-inline constexpr int kLiczbaSeriiRaportu = int(TSeriaRaportu::Liczba);
+inline constexpr int kReportSeriesCount = int(TReportSeries::Liczba);
 
 // The component a chart shows.
-enum class TWykresSkladowa : int { Glowny = 0, X = 1, Y = 2 };
+enum class TChartComponent : int { MainComponent = 0, X = 1, Y = 2 };
 
 // The objectName of a series: "PozycjonowanieRaport" + its part + "X"/"Y"
 // for the transverse charts + "LineSeries", "PointSeries" or "ArrowSeries".
-QString NazwaSeriiRaportu(TSeriaRaportu s, TWykresSkladowa w);
+QString ReportSeriesName(TReportSeries s, TChartComponent w);
 
 // One report chart with its series.
-class TWykresRaportu {
+class TReportChart {
 public:
     // Creates the chart (objectName `nazwa`) and its series.
-    TWykresRaportu(TWykresSkladowa skladowa, const QString& nazwa);
+    TReportChart(TChartComponent skladowa, const QString& nazwa);
 
     TChart* chart() const { return m_chart; }
-    TWykresSkladowa skladowa() const { return m_skladowa; }
-    TChartSeries* seria(TSeriaRaportu s) const { return m_serie[std::size_t(s)]; }
-    TXYSeries* xy(TSeriaRaportu s) const;
-    TArrowSeries* strzalka(TSeriaRaportu s) const;
+    TChartComponent skladowa() const { return m_component; }
+    TChartSeries* seria(TReportSeries s) const { return m_reportSeries[std::size_t(s)]; }
+    TXYSeries* xy(TReportSeries s) const;
+    TArrowSeries* strzalka(TReportSeries s) const;
 
     // Every series emptied and switched off.
-    void Wyczysc();
+    void ClearChart();
     // The band factor in the band titles.
     void ChangeSeriesTitle(int k);
 
 private:
     TChart* m_chart;
-    TWykresSkladowa m_skladowa;
-    std::array<TChartSeries*, kLiczbaSeriiRaportu> m_serie{};
+    TChartComponent m_component;
+    std::array<TChartSeries*, kReportSeriesCount> m_reportSeries{};
 };
 
 // Visibility of the transverse charts' report series: only the two means are
 // ever switched on.
-struct TWidocznoscPoprzeczna {
-    bool SredniaDoPrzodu_Active = false;
-    bool SredniaDoTylu_Active = false;
+struct TTransverseVisibility {
+    bool MeanForward_Active = false;
+    bool MeanBackward_Active = false;
 };
 
 // The main chart's flags for a standard: the mean and band groups of its
 // family; the measured-point flags are left as they are.
-void WykresPozycjonowanieRaportNorma(TPozycjonowanieRaportWidocznosc& f, TNorma norma);
+void WykresPozycjonowanieRaportNorma(TPositioningReportVisibility& f, TNorma norma);
 // The transverse charts: the forward and the reverse mean, whatever the standard.
-void WykresPozycjonowanieRaportNormaXY(TWidocznoscPoprzeczna& f);
+void PositioningReportStandardXY(TTransverseVisibility& f);
 
 // Band factor: 2 for ISO 230-2:2014, 3 for every other standard.
-int CzynnikPasma(TNorma norma);
+int BandFactor(TNorma norma);
 
 // Everything one drawing reads.
-struct TRaportRysowanie {
+struct TReportDrawing {
     int cykl = 0;                 // run shown in the browse view
     TTyp_Wykres widok = _przegladanie;
     TNorma norma = _ISO_2014;
     bool jednokierunkowy = false; // Pozycjonowanie_Pomiar_Jednokierunkowy
     bool poprzeczne = false;      // the runs carry the transverse components
     bool rotary = false;          // Is_Rotary_Pomiar
-    bool numerPunktu = true;      // x axis by point number, else by target
-    bool wszystkieCykle = true;   // WszystkieCykleMenuItem
-    int rodzajStatystyki = 0;     // Prostoliniowosc_Rodzaj_Statystyki
-    int punktX0 = 0, punktX1 = -1, punktY0 = 0, punktY1 = -1;
+    bool pointNumber = true;      // x axis by point number, else by target
+    bool allCycles = true;   // WszystkieCykleMenuItem
+    int statisticsKind = 0;     // Prostoliniowosc_Rodzaj_Statystyki
+    int pointX0 = 0, pointX1 = -1, pointY0 = 0, pointY1 = -1;
     bool noref = true;
-    TDystans_Unit jednostkaPozycji = _mm;
-    TDystans_Unit jednostkaOdchylki = _um;
-    int cyfryMm = 4;              // decimals of a target in mm
-    TPozycjonowanieRaportWidocznosc flagi;
-    TWidocznoscPoprzeczna flagiX, flagiY;
+    TDystans_Unit positionUnit = _mm;
+    TDystans_Unit deviationUnit = _um;
+    int digitsMm = 4;              // decimals of a target in mm
+    TPositioningReportVisibility flagi;
+    TTransverseVisibility flagsX, flagsY;
     bool yMinAuto = true, yMaxAuto = true;
 };
 
 // What a drawing leaves besides the charts.
-struct TRaportWynikRysowania {
+struct TReportDrawingResult {
     // Plotted extremes of the main chart (display units); 1e12 / -1e12
     // when nothing was plotted.
     double min = 1e12;
@@ -157,28 +157,28 @@ struct TRaportWynikRysowania {
 };
 
 // The three charts and grids of the page.
-struct TRaportWidoki {
-    TWykresRaportu* glowny = nullptr;
-    TWykresRaportu* x = nullptr;
-    TWykresRaportu* y = nullptr;
+struct TReportViews {
+    TReportChart* glowny = nullptr;
+    TReportChart* x = nullptr;
+    TReportChart* y = nullptr;
     TExtStringGrid* odchylka = nullptr;
-    TExtStringGrid* odchylkaX = nullptr;
-    TExtStringGrid* odchylkaY = nullptr;
+    TExtStringGrid* deviationX = nullptr;
+    TExtStringGrid* deviationY = nullptr;
 };
 
 // Draws the runs `W` (already in the sign to be shown) into the charts and
 // grids, and fills the statistics lists of `stores` (Srednia, SredniaX,
 // SredniaY, Sigma, SigmaX, SigmaY, SredniaXx, SredniaYy) from them.
-TRaportWynikRysowania WykresPozycjonowanieRaportWyswietl(const TCykl& W, const TRaportRysowanie& r,
-                                                        const TRaportWidoki& v, TMainStores& stores);
+TReportDrawingResult WykresPozycjonowanieRaportWyswietl(const TCykl& W, const TReportDrawing& r,
+                                                        const TReportViews& v, TMainStores& stores);
 
 // Column headers and widths of the three deviation grids.
-void PozycjonowanieRaportOdchylkaNaglowki(const TRaportWidoki& v, const TRaportRysowanie& r);
-void PozycjonowanieRaportOdchylkaStringGridSzerokosc(const TRaportWidoki& v, bool jednokierunkowy,
+void PositioningReportDeviationHeaders(const TReportViews& v, const TReportDrawing& r);
+void PozycjonowanieRaportOdchylkaStringGridSzerokosc(const TReportViews& v, bool jednokierunkowy,
                                                      int szerokoscScrollbar);
 
 // Column 0 text of a target in the browse grids.
-QString TekstCelu(double dystans, const TRaportRysowanie& r, bool glowny);
+QString TargetText(double dystans, const TReportDrawing& r, bool glowny);
 
 // The levelled transverse runs of the report's statistics preparation: per
 // run, Punkt copied, Punkt_X and Punkt_Y with their slope removed by the

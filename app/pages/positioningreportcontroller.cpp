@@ -25,7 +25,7 @@ namespace zyl {
 
 namespace {
 
-TDystans_Unit jednostkaOdchylki()
+TDystans_Unit deviationUnit()
 {
     return TypDystansUnit(_typ_odchylka, Is_Rotary_Pomiar.load());
 }
@@ -47,12 +47,12 @@ TPozycjonowanieRaportController::TPozycjonowanieRaportController(TMainStores& st
                                                                  TPositioningReportShell shell, QObject* parent)
     : QObject(parent), m_stores(stores), m_numerStrony(numerStrony), m_shell(std::move(shell))
 {
-    m_norma = std::clamp(Ustawienia().PozycjonowanieRaportNormaComboBox, 0, int(NORMA_NAZWY.size()) - 1);
-    m_numerPunktu = Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem;
+    m_norma = std::clamp(ProgramSettings().PozycjonowanieRaportNormaComboBox, 0, int(STANDARD_NAMES.size()) - 1);
+    m_numerPunktu = ProgramSettings().PozycjonowanieRaportNumerPunktuMenuItem;
     // The measured points are shown until the parameters dialog says otherwise.
-    m_stores.PozycjonowanieRaportWidocznosc.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active = true;
-    m_stores.PozycjonowanieRaportWidocznosc.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active = true;
-    WykresPozycjonowanieRaportNorma(m_stores.PozycjonowanieRaportWidocznosc, Norma());
+    m_stores.PositioningReportVisibility.PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active = true;
+    m_stores.PositioningReportVisibility.PozycjonowanieRaportPomiaryDoTyluPointSeries_Active = true;
+    WykresPozycjonowanieRaportNorma(m_stores.PositioningReportVisibility, Norma());
 }
 
 TPozycjonowanieRaportController::~TPozycjonowanieRaportController() = default;
@@ -66,7 +66,7 @@ bool TPozycjonowanieRaportController::aktywna() const
 
 TNorma TPozycjonowanieRaportController::Norma() const
 {
-    return NormaZIndeksu(m_norma);
+    return StandardFromIndex(m_norma);
 }
 
 const TMachine* TPozycjonowanieRaportController::Maszyna() const
@@ -82,37 +82,37 @@ void TPozycjonowanieRaportController::UstawNorme(int indeks)
     if (indeks < 0)
         return;
     m_norma = indeks;
-    Ustawienia().PozycjonowanieRaportNormaComboBox = indeks;
+    ProgramSettings().PozycjonowanieRaportNormaComboBox = indeks;
 }
 
-bool TPozycjonowanieRaportController::menuZaznaczone(const QString& nazwa, bool domyslnie) const
+bool TPozycjonowanieRaportController::menuChecked(const QString& nazwa, bool domyslnie) const
 {
-    return m_shell.menuZaznaczone ? m_shell.menuZaznaczone(nazwa, domyslnie) : domyslnie;
+    return m_shell.menuChecked ? m_shell.menuChecked(nazwa, domyslnie) : domyslnie;
 }
 
-TRaportRysowanie TPozycjonowanieRaportController::rysowanie(int cykl, TTyp_Wykres widok) const
+TReportDrawing TPozycjonowanieRaportController::rysowanie(int cykl, TTyp_Wykres widok) const
 {
-    TRaportRysowanie r;
+    TReportDrawing r;
     r.cykl = cykl;
     r.widok = widok == _raport ? _raport : _przegladanie;
     r.norma = Norma();
     r.jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     r.poprzeczne = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     r.rotary = Is_Rotary_Pomiar.load();
-    r.numerPunktu = m_numerPunktu;
-    r.wszystkieCykle = menuZaznaczone(QStringLiteral("WszystkieCykleMenuItem"), Ustawienia().WszystkieCykleMenuItem);
-    r.rodzajStatystyki = Ustawienia().Prostoliniowosc_Rodzaj_Statystyki;
-    r.punktX0 = PunktX0;
-    r.punktX1 = PunktX1;
-    r.punktY0 = PunktY0;
-    r.punktY1 = PunktY1;
+    r.pointNumber = m_numerPunktu;
+    r.allCycles = menuChecked(QStringLiteral("WszystkieCykleMenuItem"), ProgramSettings().WszystkieCykleMenuItem);
+    r.statisticsKind = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
+    r.pointX0 = PunktX0;
+    r.pointX1 = PunktX1;
+    r.pointY0 = PunktY0;
+    r.pointY1 = PunktY1;
     r.noref = noref;
-    r.jednostkaPozycji = TypDystansUnit(_typ_dystans, r.rotary);
-    r.jednostkaOdchylki = TypDystansUnit(_typ_odchylka, r.rotary);
-    r.cyfryMm = PozycjonowanieWyswietlaczMierzonaCyfry.load();
-    r.flagi = m_stores.PozycjonowanieRaportWidocznosc;
-    r.flagiX = WidocznoscX;
-    r.flagiY = WidocznoscY;
+    r.positionUnit = TypDystansUnit(_typ_dystans, r.rotary);
+    r.deviationUnit = TypDystansUnit(_typ_odchylka, r.rotary);
+    r.digitsMm = PozycjonowanieWyswietlaczMierzonaCyfry.load();
+    r.flagi = m_stores.PositioningReportVisibility;
+    r.flagsX = VisibilityX;
+    r.flagsY = VisibilityY;
     r.yMinAuto = m_stores.PozycjonowanieRaportWykres_Y_Min_Auto;
     r.yMaxAuto = m_stores.PozycjonowanieRaportWykres_Y_Max_Auto;
     return r;
@@ -122,20 +122,20 @@ TRaportRysowanie TPozycjonowanieRaportController::rysowanie(int cykl, TTyp_Wykre
 
 void TPozycjonowanieRaportController::ocen()
 {
-    m_ocena = TCyklePrzyciete{};
+    m_evaluation = TTrimmedCycles{};
     const TCykl& C = m_stores.Cykl;
-    const TPozycjonowanieOpcje o = TPozycjonowanieOpcje::biezace();
+    const TPositioningOptions o = TPositioningOptions::biezace();
     if (C.Count() > 0) {
-        if (std::optional<TCyklePrzyciete> w = PomiarPozycjonowanieSprawdzCykle(C, o))
-            m_ocena = std::move(*w);
+        if (std::optional<TTrimmedCycles> w = PomiarPozycjonowanieSprawdzCykle(C, o))
+            m_evaluation = std::move(*w);
     }
-    TCykl& W = m_ocena.Cykl;
+    TCykl& W = m_evaluation.Cykl;
     // Runs held with the opposite sign go back to the measured sign first.
     if (m_stores.IsReversedErrorSign)
         ReverseErrorSign(W);
 
     // The option to show deviations with the opposite sign acts here only.
-    if (Ustawienia().ReverseError)
+    if (ProgramSettings().ReverseError)
         ReverseErrorSign(W);
 
     std::int32_t& c = m_stores.Cykl_Wyswietlany;
@@ -145,13 +145,13 @@ void TPozycjonowanieRaportController::ocen()
 void TPozycjonowanieRaportController::WykresPozycjonowanieRaportWyswietl(int cykl, TTyp_Wykres widok)
 {
     TCykl W;
-    W.Assign(m_ocena.Cykl);
+    W.Assign(m_evaluation.Cykl);
     // VDI 2617 states the deviations with the opposite sign of VDI/DGQ 3441.
     if (Norma() == _VDI_2617)
         ReverseErrorSign(W);
-    const TRaportRysowanie r = rysowanie(cykl, widok);
+    const TReportDrawing r = rysowanie(cykl, widok);
     if (m_charts)
-        m_ostatnie = m_charts->rysuj(W, r, m_stores);
+        m_last = m_charts->rysuj(W, r, m_stores);
     // What was evaluated stays for printing and the compensation tables.
     m_stores.PozycjonowanieCykl_tmp = std::move(W);
     if (r.poprzeczne)
@@ -162,8 +162,8 @@ void TPozycjonowanieRaportController::WykresPozycjonowanieRaportWyswietl(int cyk
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportWyswietlWyniki()
 {
-    TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(m_norma, Maszyna());
-    o.jednostka = jednostkaOdchylki();
+    TResultOptions o = TResultOptions::FromProgramState(m_norma, Maszyna());
+    o.jednostka = deviationUnit();
     Q_EMIT wynikiZmienione(zyl::PozycjonowanieRaportWyswietlWyniki(m_stores.PozycjonowanieCykl_tmp, o));
 }
 
@@ -191,7 +191,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportStart(bool raport)
     const bool liniowa = Pozycjonowanie_Metoda.load() == _poz_liniowa;
     s.usun = liniowa && n > 0;
     s.dodaj = liniowa;
-    s.tabelaOdchylek = menuZaznaczone(QStringLiteral("TabelaOdchylekMenuItem"), Ustawienia().TabelaOdchylekMenuItem);
+    s.tabelaOdchylek = menuChecked(QStringLiteral("TabelaOdchylekMenuItem"), ProgramSettings().TabelaOdchylekMenuItem);
     m_widokRaportu = raport;
 
     if (m_shell.tytulOkna)
@@ -199,13 +199,13 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportStart(bool raport)
     if (m_shell.pokazStrone)
         m_shell.pokazStrone(m_numerStrony);
     Q_EMIT stanWidoku(s);
-    typPomiaru3D(s.poprzeczne);
+    measurementType3D(s.poprzeczne);
 
     if (raport) {
-        WykresPozycjonowanieRaportNorma(m_stores.PozycjonowanieRaportWidocznosc, Norma());
+        WykresPozycjonowanieRaportNorma(m_stores.PositioningReportVisibility, Norma());
         if (s.poprzeczne) {
-            WykresPozycjonowanieRaportNormaXY(WidocznoscX);
-            WykresPozycjonowanieRaportNormaXY(WidocznoscY);
+            PositioningReportStandardXY(VisibilityX);
+            PositioningReportStandardXY(VisibilityY);
         }
         WykresPozycjonowanieRaportWyswietl(c, _raport);
         Q_EMIT luzZmieniony(QString(), false);
@@ -218,7 +218,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportStart(bool raport)
     Q_EMIT pierwszaZakladka();
 }
 
-void TPozycjonowanieRaportController::Odswiez()
+void TPozycjonowanieRaportController::Refresh()
 {
     WykresPozycjonowanieRaportWyswietl(m_stores.Cykl_Wyswietlany, m_widokRaportu ? _raport : _przegladanie);
 }
@@ -233,7 +233,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportNormaComboBoxChange()
     // The settings reader chooses the stored standard before any page is
     // shown: only the preset follows then.
     if (!aktywna()) {
-        WykresPozycjonowanieRaportNorma(m_stores.PozycjonowanieRaportWidocznosc, Norma());
+        WykresPozycjonowanieRaportNorma(m_stores.PositioningReportVisibility, Norma());
         return;
     }
     PozycjonowanieRaportStart(true);
@@ -287,10 +287,10 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieUsunButton
         return;
     std::int32_t& c = m_stores.Cykl_Wyswietlany;
     const int n = LiczbaCykli();
-    if (n == 0 || c < 0 || c >= n || std::size_t(c) >= m_ocena.Zrodlo.size()) {
+    if (n == 0 || c < 0 || c >= n || std::size_t(c) >= m_evaluation.SourceCycle.size()) {
         c = 0;
     } else {
-        const int zrodlo = m_ocena.Zrodlo[std::size_t(c)];
+        const int zrodlo = m_evaluation.SourceCycle[std::size_t(c)];
         if (zrodlo >= 0 && zrodlo < m_stores.Cykl.Count()) {
             m_stores.Cykl.Delete(zrodlo);
             // The measurement on screen no longer matches any file.
@@ -309,8 +309,8 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieDodajButto
 {
     const TWstawCykl skad = m_hooks.WstawCyklOn ? m_hooks.WstawCyklOn() : WstawCyklOn();
     if (skad == _cykl_pomiar) {
-        if (m_hooks.CyklNastepny)
-            m_hooks.CyklNastepny();
+        if (m_hooks.NextCycle)
+            m_hooks.NextCycle();
     } else if (skad == _cykl_plik) {
         if (m_shell.otworzDodajac)
             m_shell.otworzDodajac();
@@ -325,7 +325,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieWrocButton
             m_shell.pokazStrone(3);
         return;
     }
-    if (menuZaznaczone(QStringLiteral("PunktyListaMenuItem"), Ustawienia().PunktyListaMenuItem))
+    if (menuChecked(QStringLiteral("PunktyListaMenuItem"), ProgramSettings().PunktyListaMenuItem))
         for (TP& p : m_stores.Punkty)
             p.Dystans = PozKorygujWyswietlanie(p.Dystans);
     m_hooks.PozycjonowanieStop();
@@ -358,35 +358,35 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieMenuButton
         m_shell.zapamietajPunktyStartowe(rotary);
     if (rotary)
         Is_Rotary_Pomiar = false;
-    if (m_hooks.UstawPomiarRotaryWylacz)
-        m_hooks.UstawPomiarRotaryWylacz();
+    if (m_hooks.SetRotaryMeasurementOff)
+        m_hooks.SetRotaryMeasurementOff();
     if (m_shell.pokazStrone)
         m_shell.pokazStrone(1);
 }
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportParametryButtonClick()
 {
-    const bool ok = m_hooks.ParametryOn ? m_hooks.ParametryOn(m_stores.PozycjonowanieRaportWidocznosc)
+    const bool ok = m_hooks.ParametersOn ? m_hooks.ParametersOn(m_stores.PositioningReportVisibility)
                                         : WykresPozycjonowanieRaportParametryOn(
-                                              m_stores.PozycjonowanieRaportWidocznosc, CzynnikPasma(Norma()));
+                                              m_stores.PositioningReportVisibility, BandFactor(Norma()));
     if (ok)
-        Odswiez();
+        Refresh();
 }
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportNumerPunktuMenuItemClick()
 {
     m_numerPunktu = true;
-    Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem = true;
-    Ustawienia().PozycjonowanieRaportDystansMenuItem = false;
-    Odswiez();
+    ProgramSettings().PozycjonowanieRaportNumerPunktuMenuItem = true;
+    ProgramSettings().PozycjonowanieRaportDystansMenuItem = false;
+    Refresh();
 }
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportDystansMenuItemClick()
 {
     m_numerPunktu = false;
-    Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem = false;
-    Ustawienia().PozycjonowanieRaportDystansMenuItem = true;
-    Odswiez();
+    ProgramSettings().PozycjonowanieRaportNumerPunktuMenuItem = false;
+    ProgramSettings().PozycjonowanieRaportDystansMenuItem = true;
+    Refresh();
 }
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportOsYMenuItemClick(IChartAxisView& os)
@@ -397,7 +397,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportOsYMenuItemClick(IChar
         m_hooks.SkalowanieOsiOn(os, autoMax, autoMin);
     else
         SkalowanieOsiOn(os, 1, _dystans, autoMax, autoMin);
-    Odswiez();
+    Refresh();
 }
 
 void TPozycjonowanieRaportController::KliknietoLinieCyklu(bool osX, double x)
@@ -454,8 +454,8 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportWyswietlLuzZwrotny()
         Q_EMIT luzZmieniony(QString(), false);
         return;
     }
-    const TDystans_Unit u = jednostkaOdchylki();
-    const TWynik luz = LuzZwrotnyAvg(m_ocena.Cykl, m_stores.Cykl_Wyswietlany);
+    const TDystans_Unit u = deviationUnit();
+    const TOutcome luz = LuzZwrotnyAvg(m_evaluation.Cykl, m_stores.Cykl_Wyswietlany);
     Q_EMIT luzZmieniony(WyswietlString(QStringLiteral("InfoLuzZwrot"), QStringLiteral("Backlash"))
                             + QStringLiteral(": ") + (luz ? DystToStr(u, *luz) : QStringLiteral("--"))
                             + QLatin1Char(' ') + DystUnitText(u),
@@ -467,13 +467,13 @@ void TPozycjonowanieRaportController::PozycjonowanieWyswietlDs()
     TMainStores& f = m_stores;
     Ds3DMax(f.forwardH, f.backwardH, f.forwardV, f.backwardV, f.Cykl_Wyswietlany, LiczbaCykli(), f.SredniaXx,
             f.SredniaYy);
-    const TDystans_Unit u = jednostkaOdchylki();
+    const TDystans_Unit u = deviationUnit();
     const QString jt = QLatin1Char(' ') + DystUnitText(u);
     auto wartosc = [&](double v) -> QString { return DystToStr(u, v) + jt; };
     auto tekst = [&](const TPozycjonowanieDs3D& d, bool wPrzod) -> QString {
         const QString kierunek = wPrzod ? WyswietlString(QStringLiteral("InfoWPrzod"), QStringLiteral("Forward"))
                                         : WyswietlString(QStringLiteral("InfoWTyl"), QStringLiteral("Reverse"));
-        if (d.max > -kNieZmierzona && d.min < kNieZmierzona)
+        if (d.max > -kNotMeasuredYet && d.min < kNotMeasuredYet)
             return kierunek + QStringLiteral(": Min:") + wartosc(d.min) + QStringLiteral("  Max:") + wartosc(d.max)
                    + QStringLiteral("  Ds: ") + wartosc(d.ds);
         return kierunek + QStringLiteral(": Ds: ") + wartosc(d.ds);
@@ -500,10 +500,10 @@ bool TPozycjonowanieRaportController::Is_PozycjonowanieZapis_OK()
 
 // ---------------------------------------------------------------- files
 
-TPozycjonowaniePlikStores TPozycjonowanieRaportController::plikStores()
+TPositioningFileStores TPozycjonowanieRaportController::fileStoresOf()
 {
     TMainStores& f = m_stores;
-    return TPozycjonowaniePlikStores{f.Cykl,
+    return TPositioningFileStores{f.Cykl,
                                      f.Punkty,
                                      f.Dane_Maszyna,
                                      f.Is_Zapisane,
@@ -515,50 +515,50 @@ TPozycjonowaniePlikStores TPozycjonowanieRaportController::plikStores()
                                      f.Lista_Pliki_Rotary};
 }
 
-void TPozycjonowanieRaportController::typPomiaru3D(bool jest3D)
+void TPozycjonowanieRaportController::measurementType3D(bool jest3D)
 {
-    if (m_hooks.TypPomiaru3D)
-        m_hooks.TypPomiaru3D(jest3D);
-    else if (m_shell.typPomiaru3D)
-        m_shell.typPomiaru3D(jest3D);
+    if (m_hooks.MeasurementType3D)
+        m_hooks.MeasurementType3D(jest3D);
+    else if (m_shell.measurementType3D)
+        m_shell.measurementType3D(jest3D);
 }
 
 bool TPozycjonowanieRaportController::OdczytDanych(const QString& path, bool dodaj)
 {
-    TPozycjonowaniePlikStores st = plikStores();
-    const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(st, path, dodaj);
+    TPositioningFileStores st = fileStoresOf();
+    const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
     if (w.przyjeto()) {
-        typPomiaru3D(w.selektor3D);
+        measurementType3D(w.selector3D);
         if (w.punktStartowy)
             Dystans_Punkt_Startowy = *w.punktStartowy;
     }
-    pokazPierwszyCykl();
+    showFirstCycle();
     return w.przyjeto();
 }
 
-bool TPozycjonowanieRaportController::ZapisDanych(const QString& path)
+bool TPozycjonowanieRaportController::SaveDataFile(const QString& path)
 {
-    TPozycjonowaniePlikStores st = plikStores();
-    TPozycjonowanieZapisOpcje o;
+    TPositioningFileStores st = fileStoresOf();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
-    o.selektor3D = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    o.selector3D = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     const bool ok = PozycjonowanieZapisDanych(st, path, false, o);
-    pokazPierwszyCykl();
+    showFirstCycle();
     return ok;
 }
 
-bool TPozycjonowanieRaportController::EksportDanych(const QString& path)
+bool TPozycjonowanieRaportController::ExportData(const QString& path)
 {
-    TPozycjonowaniePlikStores st = plikStores();
-    TPozycjonowanieZapisOpcje o;
+    TPositioningFileStores st = fileStoresOf();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
-    o.selektor3D = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
-    o.przygotujStatystyke = [](const TCykl& runs, TCykl& levelled) {
-        PozycjonowaniePrzygotujStatystyke(runs, levelled, Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
+    o.selector3D = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    o.prepareStatistics = [](const TCykl& runs, TCykl& levelled) {
+        PozycjonowaniePrzygotujStatystyke(runs, levelled, ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
                                           PunktX1, PunktY0, PunktY1);
     };
     const bool ok = PozycjonowanieZapisDanych(st, path, true, o);
-    pokazPierwszyCykl();
+    showFirstCycle();
     return ok;
 }
 

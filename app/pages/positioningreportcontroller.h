@@ -42,18 +42,18 @@ struct TPositioningReportHooks {
     std::function<TWstawCykl()> WstawCyklOn;
     // Measure one more run (the positioning page's next-run button, pressed:
     // the targets go into the head's coordinates as for every other run).
-    std::function<void()> CyklNastepny;
+    std::function<void()> NextCycle;
     // Back to the measurement page (PozycjonowanieStop with false).
     std::function<void()> PozycjonowanieStop;
     // Back to the MPS page (MPSStart with false).
     std::function<void()> MPSStart;
     // The positioning page leaves the rotary set-up (UstawPomiarRotary with
     // false) before the menu page is shown.
-    std::function<void()> UstawPomiarRotaryWylacz;
+    std::function<void()> SetRotaryMeasurementOff;
     // The positioning page's 1D/3D selector to "3D" (true) or "1D".
-    std::function<void(bool)> TypPomiaru3D;
+    std::function<void(bool)> MeasurementType3D;
     // Chart parameters dialog over the main chart's flags.
-    std::function<bool(TPozycjonowanieRaportWidocznosc&)> ParametryOn;
+    std::function<bool(TPositioningReportVisibility&)> ParametersOn;
     // Axis-range dialog of a vertical axis.
     std::function<bool(IChartAxisView&, bool& autoMax, bool& autoMin)> SkalowanieOsiOn;
 };
@@ -69,11 +69,11 @@ struct TPositioningReportShell {
     std::function<bool()> otworzDodajac;             // File/Open adding the file's runs
     std::function<void()> zapiszJako;                // Save as, from the saved-check
     // Check mark of a menu item; `domyslnie` when the item is not there.
-    std::function<bool(const QString& nazwa, bool domyslnie)> menuZaznaczone;
+    std::function<bool(const QString& nazwa, bool domyslnie)> menuChecked;
     // The positioning page's start and second point kept for the axis kind.
     std::function<void(bool rotary)> zapamietajPunktyStartowe;
-    // The positioning page's 1D/3D selector, where no TypPomiaru3D hook is set.
-    std::function<void(bool jest3D)> typPomiaru3D;
+    // The positioning page's 1D/3D selector, where no MeasurementType3D hook is set.
+    std::function<void(bool jest3D)> measurementType3D;
 };
 
 // The charts and grids the report draws into: the view.
@@ -81,7 +81,7 @@ class IPositioningReportCharts {
 public:
     virtual ~IPositioningReportCharts() = default;
     // Draws `W` (in the sign to be shown) and fills the statistics of `stores`.
-    virtual TRaportWynikRysowania rysuj(const TCykl& W, const TRaportRysowanie& r, TMainStores& stores) = 0;
+    virtual TReportDrawingResult rysuj(const TCykl& W, const TReportDrawing& r, TMainStores& stores) = 0;
 };
 
 // What the view shows after a start of the report.
@@ -115,19 +115,19 @@ public:
     // ------------------------------------------------ state
     // The runs under evaluation (the trimmed copy in the sign shown), before
     // the VDI 2617 reversal; empty when there are none.
-    const TCykl& RunsOcenione() const { return m_ocena.Cykl; }
-    int LiczbaCykli() const { return m_ocena.Cykl.Count(); }
-    bool WidokRaportu() const { return m_widokRaportu; }
+    const TCykl& RunsEvaluated() const { return m_evaluation.Cykl; }
+    int LiczbaCykli() const { return m_evaluation.Cykl.Count(); }
+    bool ReportView() const { return m_widokRaportu; }
     TNorma Norma() const;
     int NormaIndeks() const { return m_norma; }
     // The machine whose limits the result table uses, or null.
     const TMachine* Maszyna() const;
     // The abscissa of the charts: point number (true) or target.
     bool NumerPunktu() const { return m_numerPunktu; }
-    TWidocznoscPoprzeczna WidocznoscX, WidocznoscY;
+    TTransverseVisibility VisibilityX, VisibilityY;
 
     // ------------------------------------------------ choices of the view
-    // The standard chosen (an index of NORMA_NAZWY), kept in the settings.
+    // The standard chosen (an index of STANDARD_NAMES), kept in the settings.
     // Neither this nor the machine's choice redraws: the combo boxes' change
     // runs PozycjonowanieRaportNormaComboBoxChange after it.
     void UstawNorme(int indeks);
@@ -136,13 +136,13 @@ public:
     // False: the machine list could not be loaded and no machine applies.
     void UstawDostepnoscMaszyn(bool dostepne) { m_maszynyDostepne = dostepne; }
     // The abscissa choice without a redraw (the menu's check mark moved).
-    void UstawNumerPunktu(bool numerPunktu) { m_numerPunktu = numerPunktu; }
+    void UstawNumerPunktu(bool pointNumber) { m_numerPunktu = pointNumber; }
 
     // ------------------------------------------------ routines
     // Starts the report in the report view (true) or the browse view.
     void PozycjonowanieRaportStart(bool raport);
     // Redraws the view on screen.
-    void Odswiez();
+    void Refresh();
     void WykresPozycjonowanieRaportWyswietl(int cykl, TTyp_Wykres widok);
     void PozycjonowanieRaportWyswietlWyniki();
     void PozycjonowanieRaportNormaComboBoxChange();
@@ -176,15 +176,15 @@ public:
 
     // ------------------------------------------------ files
     bool OdczytDanych(const QString& path, bool dodaj);
-    bool ZapisDanych(const QString& path);
-    bool EksportDanych(const QString& path);
+    bool SaveDataFile(const QString& path);
+    bool ExportData(const QString& path);
     QString TytulOkna() const;
 
 Q_SIGNALS:
     // The view to show after a start (before the drawing).
     void stanWidoku(const zyl::TRaportStanWidoku& stan);
     // The rows of the result table (empty: nothing to evaluate).
-    void wynikiZmienione(const std::vector<zyl::TWierszWyniku>& wiersze);
+    void wynikiZmienione(const std::vector<zyl::TResultRow>& wiersze);
     // The backlash line under the main chart; hidden when `widoczny` is false.
     void luzZmieniony(const QString& tekst, bool widoczny);
     // The range lines of the transverse charts.
@@ -197,11 +197,11 @@ Q_SIGNALS:
 private:
     // Trims the stored runs and builds the evaluated copy.
     void ocen();
-    TRaportRysowanie rysowanie(int cykl, TTyp_Wykres widok) const;
-    bool menuZaznaczone(const QString& nazwa, bool domyslnie) const;
-    TPozycjonowaniePlikStores plikStores();
-    void pokazPierwszyCykl() { PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick(); }
-    void typPomiaru3D(bool jest3D);
+    TReportDrawing rysowanie(int cykl, TTyp_Wykres widok) const;
+    bool menuChecked(const QString& nazwa, bool domyslnie) const;
+    TPositioningFileStores fileStoresOf();
+    void showFirstCycle() { PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick(); }
+    void measurementType3D(bool jest3D);
     bool aktywna() const;
 
     TMainStores& m_stores;
@@ -210,8 +210,8 @@ private:
     TPositioningReportHooks m_hooks;
     IPositioningReportCharts* m_charts = nullptr;
     // The trimmed runs under evaluation and their places in the store.
-    TCyklePrzyciete m_ocena;
-    TRaportWynikRysowania m_ostatnie;
+    TTrimmedCycles m_evaluation;
+    TReportDrawingResult m_last;
     int m_norma = 0;
     int m_maszyna = -1;
     bool m_maszynyDostepne = true;

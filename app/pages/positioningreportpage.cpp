@@ -22,7 +22,7 @@
 
 namespace zyl {
 
-TPozycjonowanieRaportPage::TPozycjonowanieRaportPage(TMainForm& form)
+TPositioningReportPage::TPositioningReportPage(TMainForm& form)
     : TPage(form, 4, QStringLiteral("PozycjonowanieRaportMainTabSheet")),
       m_controller(std::make_unique<TPozycjonowanieRaportController>(form, 4))
 {
@@ -40,17 +40,17 @@ TPozycjonowanieRaportPage::TPozycjonowanieRaportPage(TMainForm& form)
     if (QAction* a = form.menuItem(QStringLiteral("WszystkieCykleMenuItem")))
         connect(a, &QAction::toggled, this, [this] {
             if (activePageMeasurementIndex.load() == number())
-                m_controller->Odswiez();
+                m_controller->Refresh();
         });
 }
 
-TPozycjonowanieRaportPage::~TPozycjonowanieRaportPage()
+TPositioningReportPage::~TPositioningReportPage()
 {
     // The controller draws into the view: it goes first.
     m_controller->setCharts(nullptr);
 }
 
-void TPozycjonowanieRaportPage::wypelnijShell()
+void TPositioningReportPage::wypelnijShell()
 {
     TMainForm& f = form();
     TPositioningReportShell& s = m_controller->shell();
@@ -67,32 +67,32 @@ void TPozycjonowanieRaportPage::wypelnijShell()
     s.nazwaPliku = [&f] { return f.Pliki().OpenDialog.FileName; };
     s.otworzDodajac = [&f] { return f.Pliki().OtworzDodajac(); };
     s.zapiszJako = [&f] { f.Pliki().ZapiszMenuItemClick(nullptr); };
-    s.menuZaznaczone = [&f](const QString& nazwa, bool domyslnie) {
+    s.menuChecked = [&f](const QString& nazwa, bool domyslnie) {
         const QAction* a = f.menuItem(nazwa);
         return a && a->isCheckable() ? a->isChecked() : domyslnie;
     };
     // The positioning page's edits show the display unit; the remembered
     // points are base units.
     s.zapamietajPunktyStartowe = [&f](bool rotary) {
-        auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+        auto* pomiar = qobject_cast<TPositioningPage*>(f.page(3));
         if (!pomiar)
             return;
         const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
         const auto [start, drugi] = pomiar->controller().startPoints();
-        TUstawienia& u = Ustawienia();
+        TSettingsValues& u = ProgramSettings();
         (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) =
             DystUnitToDyst(jednostka, start);
         (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) =
             DystUnitToDyst(jednostka, drugi);
     };
     // The positioning page's 1D/3D selector.
-    s.typPomiaru3D = [&f](bool jest3D) {
-        if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.page(3)))
+    s.measurementType3D = [&f](bool jest3D) {
+        if (auto* pomiar = qobject_cast<TPositioningPage*>(f.page(3)))
             pomiar->controller().setMeasurementType(jest3D ? 1 : 0);
     };
 }
 
-void TPozycjonowanieRaportPage::podlaczWidok()
+void TPositioningReportPage::podlaczWidok()
 {
     TPozycjonowanieRaportView* v = m_view;
     TPozycjonowanieRaportController* c = m_controller.get();
@@ -115,178 +115,178 @@ void TPozycjonowanieRaportPage::podlaczWidok()
         PozycjonowanieRaportNormaComboBoxChange();
     });
     connect(v, &V::pierwszyKlik, this,
-            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
+            &TPositioningReportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick);
     connect(v, &V::poprzedniKlik, this,
-            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick);
+            &TPositioningReportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick);
     connect(v, &V::nastepnyKlik, this,
-            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick);
+            &TPositioningReportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick);
     connect(v, &V::ostatniKlik, this,
-            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick);
-    connect(v, &V::raportKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieButtonClick);
-    connect(v, &V::usunKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieUsunButtonClick);
-    connect(v, &V::dodajKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieDodajButtonClick);
+            &TPositioningReportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick);
+    connect(v, &V::raportKlik, this, &TPositioningReportPage::PozycjonowanieRaportPrzegladanieButtonClick);
+    connect(v, &V::usunKlik, this, &TPositioningReportPage::PozycjonowanieRaportPrzegladanieUsunButtonClick);
+    connect(v, &V::dodajKlik, this, &TPositioningReportPage::PozycjonowanieRaportPrzegladanieDodajButtonClick);
     connect(v, &V::wrocZPrzegladaniaKlik, this,
-            &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick);
-    connect(v, &V::menuKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick);
-    connect(v, &V::wrocZRaportuKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportWrocButtonClick);
-    connect(v, &V::parametryKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportParametryButtonClick);
+            &TPositioningReportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick);
+    connect(v, &V::menuKlik, this, &TPositioningReportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick);
+    connect(v, &V::wrocZRaportuKlik, this, &TPositioningReportPage::PozycjonowanieRaportWrocButtonClick);
+    connect(v, &V::parametryKlik, this, &TPositioningReportPage::PozycjonowanieRaportParametryButtonClick);
     connect(v, &V::numerPunktuKlik, c, &C::PozycjonowanieRaportNumerPunktuMenuItemClick);
     connect(v, &V::dystansKlik, c, &C::PozycjonowanieRaportDystansMenuItemClick);
     connect(v, &V::numerPunktuZaznaczony, c, &C::UstawNumerPunktu);
-    connect(v, &V::osYKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportOsYMenuItemClick);
-    connect(v, &V::kopiujKlik, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportKopiujDoSchowkaMenuItemClick);
+    connect(v, &V::osYKlik, this, &TPositioningReportPage::PozycjonowanieRaportOsYMenuItemClick);
+    connect(v, &V::kopiujKlik, this, &TPositioningReportPage::PozycjonowanieRaportKopiujDoSchowkaMenuItemClick);
     connect(v, &V::liniaCykluKliknieta, c, &C::KliknietoLinieCyklu);
-    connect(v, &V::siatkaKliknieta, this, &TPozycjonowanieRaportPage::PozycjonowanieRaportOdchylkaStringGridMouseUp);
+    connect(v, &V::siatkaKliknieta, this, &TPositioningReportPage::PozycjonowanieRaportOdchylkaStringGridMouseUp);
 }
 
-TPositioningReportHooks& TPozycjonowanieRaportPage::hooks()
+TPositioningReportHooks& TPositioningReportPage::hooks()
 {
     return m_controller->hooks();
 }
 
-void TPozycjonowanieRaportPage::setHooks(TPositioningReportHooks hooks)
+void TPositioningReportPage::setHooks(TPositioningReportHooks hooks)
 {
     m_controller->setHooks(std::move(hooks));
 }
 
 // ---------------------------------------------------------------- button handlers
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportStart(bool raport)
+void TPositioningReportPage::PozycjonowanieRaportStart(bool raport)
 {
     m_controller->PozycjonowanieRaportStart(raport);
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportNormaComboBoxChange()
+void TPositioningReportPage::PozycjonowanieRaportNormaComboBoxChange()
 {
     m_controller->PozycjonowanieRaportNormaComboBoxChange();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieUsunButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieUsunButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieUsunButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieDodajButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieDodajButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieDodajButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieWrocButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieWrocButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick()
 {
     m_controller->PozycjonowanieRaportPrzegladanieMenuButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportParametryButtonClick()
+void TPositioningReportPage::PozycjonowanieRaportParametryButtonClick()
 {
     m_controller->PozycjonowanieRaportParametryButtonClick();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportOsYMenuItemClick()
+void TPositioningReportPage::PozycjonowanieRaportOsYMenuItemClick()
 {
-    TOsWykresuPozycjonowania os(m_view->osYMenu());
+    TPositioningChartAxis os(m_view->osYMenu());
     m_controller->PozycjonowanieRaportOsYMenuItemClick(os);
 }
 
-bool TPozycjonowanieRaportPage::PozycjonowanieRaportKopiujDoSchowkaMenuItemClick()
+bool TPositioningReportPage::PozycjonowanieRaportKopiujDoSchowkaMenuItemClick()
 {
     return m_view->kopiujDoSchowka();
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(bool osX, int indeks)
+void TPositioningReportPage::PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(bool osX, int indeks)
 {
     m_controller->PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(osX, indeks);
 }
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportOdchylkaStringGridMouseUp(int kolumna)
+void TPositioningReportPage::PozycjonowanieRaportOdchylkaStringGridMouseUp(int kolumna)
 {
     m_controller->PozycjonowanieRaportOdchylkaStringGridMouseUp(kolumna);
 }
 
-bool TPozycjonowanieRaportPage::Is_PozycjonowanieZapis_OK()
+bool TPositioningReportPage::Is_PozycjonowanieZapis_OK()
 {
     return m_controller->Is_PozycjonowanieZapis_OK();
 }
 
-const TCykl& TPozycjonowanieRaportPage::RunsOcenione() const
+const TCykl& TPositioningReportPage::RunsEvaluated() const
 {
-    return m_controller->RunsOcenione();
+    return m_controller->RunsEvaluated();
 }
 
-int TPozycjonowanieRaportPage::LiczbaCykli() const
+int TPositioningReportPage::LiczbaCykli() const
 {
     return m_controller->LiczbaCykli();
 }
 
-bool TPozycjonowanieRaportPage::WidokRaportu() const
+bool TPositioningReportPage::ReportView() const
 {
-    return m_controller->WidokRaportu();
+    return m_controller->ReportView();
 }
 
 // ---------------------------------------------------------------- IPageCommands
 
-void TPozycjonowanieRaportPage::PozycjonowanieRaportWyswietlWyniki()
+void TPositioningReportPage::PozycjonowanieRaportWyswietlWyniki()
 {
     m_controller->PozycjonowanieRaportWyswietlWyniki();
 }
 
-int TPozycjonowanieRaportPage::PozycjonowanieRaportNorma() const
+int TPositioningReportPage::PozycjonowanieRaportNorma() const
 {
     return m_controller->NormaIndeks();
 }
 
-void TPozycjonowanieRaportPage::WyswietlListeMaszyn()
+void TPositioningReportPage::WyswietlListeMaszyn()
 {
     m_controller->UstawMaszyne(m_view->wypelnijMaszyny(!form().MachineListFailed()));
 }
 
-void TPozycjonowanieRaportPage::TabelaOdchylek(bool widoczna)
+void TPositioningReportPage::TabelaOdchylek(bool widoczna)
 {
     m_controller->TabelaOdchylek(widoczna);
 }
 
 // ---------------------------------------------------------------- shell
 
-void TPozycjonowanieRaportPage::PoUtworzeniuStron()
+void TPositioningReportPage::AfterPagesCreated()
 {
     WyswietlListeMaszyn();
     m_controller->UstawDostepnoscMaszyn(!form().MachineListFailed());
 
     // The measurement page's routines, where nothing else was installed.
     TPositioningReportHooks& h = m_controller->hooks();
-    if (auto* pomiar = qobject_cast<TPozycjonowaniePage*>(form().page(3))) {
-        QPointer<TPozycjonowaniePage> p = pomiar;
-        if (!h.CyklNastepny)
-            h.CyklNastepny = [p] {
+    if (auto* pomiar = qobject_cast<TPositioningPage*>(form().page(3))) {
+        QPointer<TPositioningPage> p = pomiar;
+        if (!h.NextCycle)
+            h.NextCycle = [p] {
                 if (p)
                     p->PozycjonowanieCyklNastepnyButtonClick(true);
             };
@@ -295,25 +295,25 @@ void TPozycjonowanieRaportPage::PoUtworzeniuStron()
                 if (p)
                     p->controller().PozycjonowanieStop(false);
             };
-        if (!h.UstawPomiarRotaryWylacz)
-            h.UstawPomiarRotaryWylacz = [p] {
+        if (!h.SetRotaryMeasurementOff)
+            h.SetRotaryMeasurementOff = [p] {
                 if (p)
                     p->controller().UstawPomiarRotary(false);
             };
     }
 }
 
-void TPozycjonowanieRaportPage::Restart()
+void TPositioningReportPage::Restart()
 {
     m_controller->PozycjonowanieRaportStart(false);
 }
 
-bool TPozycjonowanieRaportPage::SavedCheck()
+bool TPositioningReportPage::SavedCheck()
 {
     return m_controller->Is_PozycjonowanieZapis_OK();
 }
 
-void TPozycjonowanieRaportPage::resizeEvent(QResizeEvent* event)
+void TPositioningReportPage::resizeEvent(QResizeEvent* event)
 {
     TPage::resizeEvent(event);
     if (activePageMeasurementIndex.load() != number())
@@ -323,68 +323,68 @@ void TPozycjonowanieRaportPage::resizeEvent(QResizeEvent* event)
     WyswietlanieStatus();
 }
 
-void TPozycjonowanieRaportPage::UstawMenu()
+void TPositioningReportPage::UstawMenu()
 {
     // Reports come with the report layer.
-    UstawMenuPozycjonowania(form(), number(), RecentList(), MaWydruk());
+    SetPositioningMenu(form(), number(), RecentList(), HasPrint());
 }
 
-TRecentFileList* TPozycjonowanieRaportPage::RecentList()
+TRecentFileList* TPositioningReportPage::RecentList()
 {
     return Is_Rotary_Pomiar.load() ? &form().Lista_Pliki_Rotary : &form().Lista_Pliki_Pozycjonowanie;
 }
 
-void TPozycjonowanieRaportPage::UstawJednostki()
+void TPositioningReportPage::UstawJednostki()
 {
     if (activePageMeasurementIndex.load() != number())
         return;
-    m_controller->Odswiez();
-    if (!m_controller->WidokRaportu())
+    m_controller->Refresh();
+    if (!m_controller->ReportView())
         m_controller->PozycjonowanieRaportWyswietlLuzZwrotny();
 }
 
-void TPozycjonowanieRaportPage::WyswietlanieStatus()
+void TPositioningReportPage::WyswietlanieStatus()
 {
-    TStatusStronyStan s;
+    TPageStatusState s;
     s.strona = number();
     s.runs = m_controller->LiczbaCykli();
-    s.last = s.runs > 0 ? m_controller->RunsOcenione()[s.runs - 1].Punkt.Count() : 0;
+    s.last = s.runs > 0 ? m_controller->RunsEvaluated()[s.runs - 1].Punkt.Count() : 0;
     s.Pozycjonowanie_Metoda = int(Pozycjonowanie_Metoda.load());
     const int cw = std::max(m_view->szerokoscStatusu(), 4);
-    if (const std::optional<TPasekStronyStatus> p = zyl::WyswietlanieStatus(s, cw))
+    if (const std::optional<TPageStatusPanels> p = zyl::WyswietlanieStatus(s, cw))
         m_view->pokazStatus(*p);
 }
 
 // ---------------------------------------------------------------- files
 
-const TRodzajPliku* TPozycjonowanieRaportPage::RodzajPliku() const
+const TFileKind* TPositioningReportPage::FileKind() const
 {
-    return &RodzajPlikuPozycjonowania();
+    return &PositioningFileKind();
 }
 
-const TRodzajEksportu* TPozycjonowanieRaportPage::RodzajEksportu() const
+const TExportKind* TPositioningReportPage::ExportKind() const
 {
-    return &RodzajeEksportu::Pozycjonowanie;
+    return &ExportKinds::Pozycjonowanie;
 }
 
-bool TPozycjonowanieRaportPage::OdczytDanych(const QString& path, bool dodaj)
+bool TPositioningReportPage::OdczytDanych(const QString& path, bool dodaj)
 {
     return m_controller->OdczytDanych(path, dodaj);
 }
 
-bool TPozycjonowanieRaportPage::ZapisDanych(const QString& path)
+bool TPositioningReportPage::SaveDataFile(const QString& path)
 {
-    return m_controller->ZapisDanych(path);
+    return m_controller->SaveDataFile(path);
 }
 
-void TPozycjonowanieRaportPage::PokazNazwePliku()
+void TPositioningReportPage::ShowFileName()
 {
     form().setWindowTitle(m_controller->TytulOkna());
 }
 
-bool TPozycjonowanieRaportPage::EksportDanych(const QString& path)
+bool TPositioningReportPage::ExportData(const QString& path)
 {
-    return m_controller->EksportDanych(path);
+    return m_controller->ExportData(path);
 }
 
 } // namespace zyl

@@ -24,11 +24,11 @@ namespace zyl {
 
 class TPozycjonowanieRaportView;
 
-class TPozycjonowanieRaportPage : public TPage, public IPageCommands {
+class TPositioningReportPage : public TPage, public IPageCommands {
     Q_OBJECT
 public:
-    explicit TPozycjonowanieRaportPage(TMainForm& form);
-    ~TPozycjonowanieRaportPage() override;
+    explicit TPositioningReportPage(TMainForm& form);
+    ~TPositioningReportPage() override;
 
     TPozycjonowanieRaportController& controller() { return *m_controller; }
     const TPozycjonowanieRaportController& controller() const { return *m_controller; }
@@ -36,22 +36,22 @@ public:
     void setHooks(TPositioningReportHooks hooks);
 
     // ------------------------------------------------ TPage
-    void PoUtworzeniuStron() override;
+    void AfterPagesCreated() override;
     void Restart() override;
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OtworzPlik(const QString& path) override { OdczytDanych(path, false); }
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
-    const TRodzajPliku* RodzajPliku() const override;
-    const TRodzajEksportu* RodzajEksportu() const override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
-    bool ZapisDanych(const QString& path) override;
-    void PokazNazwePliku() override;
-    bool EksportDanych(const QString& path) override;
+    bool SaveDataFile(const QString& path) override;
+    void ShowFileName() override;
+    bool ExportData(const QString& path) override;
     // The report layer is not there yet: nothing prints.
-    bool MaWydruk() const override { return false; }
+    bool HasPrint() const override { return false; }
 
     // ------------------------------------------------ IPageCommands
     void PozycjonowanieRaportWyswietlWyniki() override;
@@ -83,9 +83,9 @@ public:
     bool Is_PozycjonowanieZapis_OK();
 
     // ------------------------------------------------ state for other pages
-    const TCykl& RunsOcenione() const;
+    const TCykl& RunsEvaluated() const;
     int LiczbaCykli() const;
-    bool WidokRaportu() const;
+    bool ReportView() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

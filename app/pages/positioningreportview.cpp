@@ -51,8 +51,8 @@ TPozycjonowanieRaportView::TPozycjonowanieRaportView(QWidget* parent) : QWidget(
             [this] { odswiezWykresZakladki(); });
     glowny->addWidget(PozycjonowanieRaportPageControl, 1);
 
-    zbudujWykresy(PozycjonowanieRaportXTabSheet, PozycjonowanieRaportYTabSheet, PozycjonowanieRaportZTabSheet);
-    zbudujPrzyciski();
+    assembleCharts(PozycjonowanieRaportXTabSheet, PozycjonowanieRaportYTabSheet, PozycjonowanieRaportZTabSheet);
+    buildButtons();
     glowny->addWidget(PozycjonowanieMenuRaportPageControl);
 
     PozycjonowanieRaportStatusBar = new QFrame(this);
@@ -68,10 +68,10 @@ TPozycjonowanieRaportView::TPozycjonowanieRaportView(QWidget* parent) : QWidget(
     }
     glowny->addWidget(PozycjonowanieRaportStatusBar);
 
-    zbudujMenu();
+    buildChartMenu();
 }
 
-void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakladkaY, QWidget* zakladkaZ)
+void TPozycjonowanieRaportView::assembleCharts(QWidget* zakladkaX, QWidget* zakladkaY, QWidget* zakladkaZ)
 {
     auto siatka = [this](QWidget* rodzic, const char* nazwa) {
         auto* g = new TExtStringGrid(rodzic);
@@ -82,8 +82,8 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
         g->SetFixedCols(1);
         g->setMinimumWidth(240);
         g->setMaximumWidth(360);
-        UstawRysowanieSiatkiOdchylek(g);
-        podlaczSiatke(g);
+        SetDeviationGridDrawing(g);
+        connectGrid(g);
         return g;
     };
     auto etykieta = [](QWidget* rodzic, const char* nazwa) {
@@ -91,7 +91,7 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
         l->setObjectName(QString::fromLatin1(nazwa));
         return l;
     };
-    auto wykres = [this](TWykresRaportu* w, QWidget* rodzic) {
+    auto wykres = [this](TReportChart* w, QWidget* rodzic) {
         TChart* c = w->chart();
         c->setParent(rodzic);
         c->setMinimumSize(300, 200);
@@ -99,7 +99,7 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
         TChartHelper::DefaultConfig(c);
         c->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint& pos) {
-            m_wykresMenu = c;
+            m_chartMenu = c;
             if (PozycjonowanieRaportPopupMenu)
                 PozycjonowanieRaportPopupMenu->popup(c->mapToGlobal(pos));
         });
@@ -107,9 +107,9 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
     };
 
     // Main chart, its backlash label, the results and the main grid.
-    WykresGlowny = std::make_unique<TWykresRaportu>(TWykresSkladowa::Glowny,
+    MainChart = std::make_unique<TReportChart>(TChartComponent::MainComponent,
                                                     QStringLiteral("PozycjonowanieRaportWykresChart"));
-    PozycjonowanieRaportWykresChart = wykres(WykresGlowny.get(), zakladkaX);
+    PozycjonowanieRaportWykresChart = wykres(MainChart.get(), zakladkaX);
     auto* ukladX = new QHBoxLayout(zakladkaX);
     auto* lewaX = new QVBoxLayout;
     lewaX->addWidget(PozycjonowanieRaportWykresChart, 1);
@@ -124,7 +124,7 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
     PozycjonowanieRaportNormaLabel->setText(tr("Standard"));
     PozycjonowanieRaportNormaComboBox = new QComboBox(PozycjonowanieRaportWynikiPanel);
     PozycjonowanieRaportNormaComboBox->setObjectName(QStringLiteral("PozycjonowanieRaportNormaComboBox"));
-    for (QStringView n : NORMA_NAZWY)
+    for (QStringView n : STANDARD_NAMES)
         PozycjonowanieRaportNormaComboBox->addItem(n.toString());
     PozycjonowanieRaportMaszynaLabel = etykieta(PozycjonowanieRaportWynikiPanel, "PozycjonowanieRaportMaszynaLabel");
     PozycjonowanieRaportMaszynaLabel->setText(tr("Machine"));
@@ -140,7 +140,7 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
     PozycjonowanieRaportWynikiStringGrid->SetFixedRows(1);
     PozycjonowanieRaportWynikiStringGrid->SetFixedCols(1);
     PozycjonowanieRaportWynikiStringGrid->setMinimumWidth(300);
-    UstawRysowanieWynikowRaportu(PozycjonowanieRaportWynikiStringGrid);
+    SetReportResultsDrawing(PozycjonowanieRaportWynikiStringGrid);
     // The designed width that the window's width scale multiplies.
     PozycjonowanieRaportWynikiStringGrid->resize(320, 300);
     PozycjonowanieRaportWynikiStringGrid->InitAutoResize();
@@ -162,10 +162,10 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
     // Transverse charts with their range labels and grids.
     struct Poprzeczny {
         QWidget* zakladka;
-        std::unique_ptr<TWykresRaportu>& wykres;
+        std::unique_ptr<TReportChart>& wykres;
         TChart*& chart;
         const char* nazwaWykresu;
-        TWykresSkladowa skladowa;
+        TChartComponent skladowa;
         QFrame*& panel;
         const char* nazwaPanelu;
         QLabel*& przod;
@@ -176,17 +176,17 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
         const char* nazwaGrid;
     };
     for (const Poprzeczny& p :
-         {Poprzeczny{zakladkaY, WykresX, PozycjonowanieRaportWykresXChart, "PozycjonowanieRaportWykresXChart",
-                     TWykresSkladowa::X, PozycjonowanieRaportDsXPanel, "PozycjonowanieRaportDsXPanel",
+         {Poprzeczny{zakladkaY, ChartX, PozycjonowanieRaportWykresXChart, "PozycjonowanieRaportWykresXChart",
+                     TChartComponent::X, PozycjonowanieRaportDsXPanel, "PozycjonowanieRaportDsXPanel",
                      PozycjonowanieRaportDsXLabel, "PozycjonowanieRaportDsXLabel",
                      PozycjonowanieRaportDsXBackwardLabel, "PozycjonowanieRaportDsXBackwardLabel",
                      PozycjonowanieRaportOdchylkaXStringGrid, "PozycjonowanieRaportOdchylkaXStringGrid"},
-          Poprzeczny{zakladkaZ, WykresY, PozycjonowanieRaportWykresYChart, "PozycjonowanieRaportWykresYChart",
-                     TWykresSkladowa::Y, PozycjonowanieRaportDsYPanel, "PozycjonowanieRaportDsYPanel",
+          Poprzeczny{zakladkaZ, ChartY, PozycjonowanieRaportWykresYChart, "PozycjonowanieRaportWykresYChart",
+                     TChartComponent::Y, PozycjonowanieRaportDsYPanel, "PozycjonowanieRaportDsYPanel",
                      PozycjonowanieRaportDsYLabel, "PozycjonowanieRaportDsYLabel",
                      PozycjonowanieRaportDsYBackwardLabel, "PozycjonowanieRaportDsYBackwardLabel",
                      PozycjonowanieRaportOdchylkaYStringGrid, "PozycjonowanieRaportOdchylkaYStringGrid"}}) {
-        p.wykres = std::make_unique<TWykresRaportu>(p.skladowa, QString::fromLatin1(p.nazwaWykresu));
+        p.wykres = std::make_unique<TReportChart>(p.skladowa, QString::fromLatin1(p.nazwaWykresu));
         p.chart = wykres(p.wykres.get(), p.zakladka);
         auto* uklad = new QHBoxLayout(p.zakladka);
         auto* lewa = new QVBoxLayout;
@@ -203,10 +203,10 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
         uklad->addLayout(lewa, 1);
         p.grid = siatka(p.zakladka, p.nazwaGrid);
         uklad->addWidget(p.grid);
-        const bool osX = p.skladowa == TWykresSkladowa::X;
-        TWykresRaportu* w = p.wykres.get();
+        const bool osX = p.skladowa == TChartComponent::X;
+        TReportChart* w = p.wykres.get();
         connect(p.chart, &TChart::seriesClicked, this, [this, w, osX](TChartSeries* s, int indeks) {
-            if (s != w->seria(TSeriaRaportu::PomiarDoPrzodu) && s != w->seria(TSeriaRaportu::PomiarDoTylu))
+            if (s != w->seria(TReportSeries::PomiarDoPrzodu) && s != w->seria(TReportSeries::PomiarDoTylu))
                 return;
             // The run lines keep their points by x: the controller finds the target.
             const auto* xy = qobject_cast<TXYSeries*>(s);
@@ -217,7 +217,7 @@ void TPozycjonowanieRaportView::zbudujWykresy(QWidget* zakladkaX, QWidget* zakla
     }
 }
 
-void TPozycjonowanieRaportView::zbudujPrzyciski()
+void TPozycjonowanieRaportView::buildButtons()
 {
     PozycjonowanieMenuRaportPageControl = new QTabWidget(this);
     PozycjonowanieMenuRaportPageControl->setObjectName(QStringLiteral("PozycjonowanieMenuRaportPageControl"));
@@ -313,7 +313,7 @@ void TPozycjonowanieRaportView::zbudujPrzyciski()
             &TPozycjonowanieRaportView::parametryKlik);
 }
 
-void TPozycjonowanieRaportView::zbudujMenu()
+void TPozycjonowanieRaportView::buildChartMenu()
 {
     PozycjonowanieRaportPopupMenu = new QMenu(this);
     PozycjonowanieRaportPopupMenu->setObjectName(QStringLiteral("PozycjonowanieRaportPopupMenu"));
@@ -353,7 +353,7 @@ void TPozycjonowanieRaportView::zbudujMenu()
             &TPozycjonowanieRaportView::kopiujKlik);
 }
 
-void TPozycjonowanieRaportView::podlaczSiatke(TExtStringGrid* grid)
+void TPozycjonowanieRaportView::connectGrid(TExtStringGrid* grid)
 {
     // The fixed rows and columns are views of their own laid over the grid:
     // each reports its mouse-up.
@@ -383,17 +383,17 @@ bool TPozycjonowanieRaportView::eventFilter(QObject* watched, QEvent* event)
 
 TPozycjonowanieRaportView::~TPozycjonowanieRaportView() = default;
 
-void TPozycjonowanieRaportView::ustawWybory(int norma, bool numerPunktu)
+void TPozycjonowanieRaportView::ustawWybory(int norma, bool pointNumber)
 {
     const QSignalBlocker blokada(PozycjonowanieRaportNormaComboBox);
     PozycjonowanieRaportNormaComboBox->setCurrentIndex(norma);
-    ustawNumerPunktu(numerPunktu);
+    ustawNumerPunktu(pointNumber);
 }
 
-void TPozycjonowanieRaportView::ustawNumerPunktu(bool numerPunktu)
+void TPozycjonowanieRaportView::ustawNumerPunktu(bool pointNumber)
 {
-    PozycjonowanieRaportNumerPunktuMenuItem->setChecked(numerPunktu);
-    PozycjonowanieRaportDystansMenuItem->setChecked(!numerPunktu);
+    PozycjonowanieRaportNumerPunktuMenuItem->setChecked(pointNumber);
+    PozycjonowanieRaportDystansMenuItem->setChecked(!pointNumber);
 }
 
 // ---------------------------------------------------------------- the choices on screen
@@ -408,7 +408,7 @@ int TPozycjonowanieRaportView::maszyna() const
     return PozycjonowanieRaportMaszynaComboBox->currentIndex();
 }
 
-bool TPozycjonowanieRaportView::numerPunktu() const
+bool TPozycjonowanieRaportView::pointNumber() const
 {
     return PozycjonowanieRaportNumerPunktuMenuItem->isChecked();
 }
@@ -427,17 +427,17 @@ int TPozycjonowanieRaportView::szerokoscStatusu() const
 
 // ---------------------------------------------------------------- drawing
 
-TRaportWidoki TPozycjonowanieRaportView::widoki() const
+TReportViews TPozycjonowanieRaportView::widoki() const
 {
-    return TRaportWidoki{WykresGlowny.get(),
-                         WykresX.get(),
-                         WykresY.get(),
+    return TReportViews{MainChart.get(),
+                         ChartX.get(),
+                         ChartY.get(),
                          PozycjonowanieRaportOdchylkaStringGrid,
                          PozycjonowanieRaportOdchylkaXStringGrid,
                          PozycjonowanieRaportOdchylkaYStringGrid};
 }
 
-TRaportWynikRysowania TPozycjonowanieRaportView::rysuj(const TCykl& W, const TRaportRysowanie& r,
+TReportDrawingResult TPozycjonowanieRaportView::rysuj(const TCykl& W, const TReportDrawing& r,
                                                        TMainStores& stores)
 {
     return zyl::WykresPozycjonowanieRaportWyswietl(W, r, widoki(), stores);
@@ -480,7 +480,7 @@ void TPozycjonowanieRaportView::pokazStan(const TRaportStanWidoku& s)
     }
 }
 
-void TPozycjonowanieRaportView::pokazWyniki(const std::vector<TWierszWyniku>& wiersze)
+void TPozycjonowanieRaportView::pokazWyniki(const std::vector<TResultRow>& wiersze)
 {
     TExtStringGrid* g = PozycjonowanieRaportWynikiStringGrid;
     g->setUpdatesEnabled(false);
@@ -491,11 +491,11 @@ void TPozycjonowanieRaportView::pokazWyniki(const std::vector<TWierszWyniku>& wi
         g->ClearRowFromIndex(0);
         g->SetObjects(1, 0, QVariant());
     } else {
-        g->LoadFromStringList(WierszeTekst(wiersze), QLatin1Char('|'));
+        g->LoadFromStringList(RowsText(wiersze), QLatin1Char('|'));
         for (int r = 0; r < int(wiersze.size()); ++r) {
             for (int c = 0; c < g->ColCount(); ++c)
                 g->SetObjects(c, r, QVariant());
-            if (wiersze[std::size_t(r)].przekroczony)
+            if (wiersze[std::size_t(r)].exceeded)
                 g->SetObjects(1, r, QVariant(true));
         }
     }
@@ -503,7 +503,7 @@ void TPozycjonowanieRaportView::pokazWyniki(const std::vector<TWierszWyniku>& wi
     // The page's layout sizes the grid; the font and columns fit that width.
     g->InitAutoResize();
     g->AutoResize(1.0);
-    DopasujKolumnyWynikow(*g);
+    FitResultColumns(*g);
     g->viewport()->update();
 }
 
@@ -538,7 +538,7 @@ void TPozycjonowanieRaportView::pokazPierwszaZakladke()
     PozycjonowanieRaportPageControl->setCurrentIndex(0);
 }
 
-void TPozycjonowanieRaportView::pokazStatus(const TPasekStronyStatus& p)
+void TPozycjonowanieRaportView::pokazStatus(const TPageStatusPanels& p)
 {
     for (int i = 0; i < 3; ++i) {
         QLabel* l = PozycjonowanieRaportStatusPanel[i];
@@ -562,7 +562,7 @@ void TPozycjonowanieRaportView::odswiezWykresZakladki()
 
 TChartAxis* TPozycjonowanieRaportView::osYMenu() const
 {
-    TChart* c = m_wykresMenu ? m_wykresMenu : PozycjonowanieRaportWykresChart;
+    TChart* c = m_chartMenu ? m_chartMenu : PozycjonowanieRaportWykresChart;
     return c->leftAxis();
 }
 

@@ -28,7 +28,7 @@ namespace zyl {
 class TChart;
 class TChartAxis;
 class TExtStringGrid;
-struct TPasekStronyStatus;
+struct TPageStatusPanels;
 
 class TPozycjonowanieRaportView : public QWidget, public IPositioningReportCharts {
     Q_OBJECT
@@ -37,16 +37,16 @@ public:
     ~TPozycjonowanieRaportView() override;
 
     // ------------------------------------------------ IPositioningReportCharts
-    TRaportWynikRysowania rysuj(const TCykl& W, const TRaportRysowanie& r, TMainStores& stores) override;
+    TReportDrawingResult rysuj(const TCykl& W, const TReportDrawing& r, TMainStores& stores) override;
 
     // ------------------------------------------------ display
     void pokazStan(const TRaportStanWidoku& s);
-    void pokazWyniki(const std::vector<TWierszWyniku>& wiersze);
+    void pokazWyniki(const std::vector<TResultRow>& wiersze);
     void pokazLuz(const QString& tekst, bool widoczny);
     void pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);
     void pokazTabeleOdchylek(bool widoczna);
     void pokazPierwszaZakladke();
-    void pokazStatus(const TPasekStronyStatus& pasek);
+    void pokazStatus(const TPageStatusPanels& pasek);
     // Column widths of the deviation grids for the view's current size.
     void dopasujSiatki(bool jednokierunkowy, int szerokoscScrollbar);
     // Refills the machine list (the name shown stays chosen); false when the
@@ -58,12 +58,12 @@ public:
     int szerokoscStatusu() const;
 
     // The standard and the abscissa shown, without signals.
-    void ustawWybory(int norma, bool numerPunktu);
-    void ustawNumerPunktu(bool numerPunktu);
+    void ustawWybory(int norma, bool pointNumber);
+    void ustawNumerPunktu(bool pointNumber);
     // The choices on screen.
     int norma() const;
     int maszyna() const;
-    bool numerPunktu() const;
+    bool pointNumber() const;
 
 Q_SIGNALS:
     void normaWybrana(int indeks);
@@ -94,16 +94,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void zbudujWykresy(QWidget* zakladkaX, QWidget* zakladkaY, QWidget* zakladkaZ);
-    void zbudujPrzyciski();
-    void zbudujMenu();
-    void podlaczSiatke(TExtStringGrid* grid);
-    TRaportWidoki widoki() const;
+    void assembleCharts(QWidget* zakladkaX, QWidget* zakladkaY, QWidget* zakladkaZ);
+    void buildButtons();
+    void buildChartMenu();
+    void connectGrid(TExtStringGrid* grid);
+    TReportViews widoki() const;
     void odswiezWykresZakladki();
 
-    std::unique_ptr<TWykresRaportu> WykresGlowny, WykresX, WykresY;
+    std::unique_ptr<TReportChart> MainChart, ChartX, ChartY;
     // The chart whose pop-up menu is open.
-    TChart* m_wykresMenu = nullptr;
+    TChart* m_chartMenu = nullptr;
 
     QTabWidget* PozycjonowanieRaportPageControl = nullptr;
     QWidget* PozycjonowanieRaportXTabSheet = nullptr;

@@ -48,7 +48,7 @@ QString L(const char* key, const char* def)
 // a number.
 QString wartosc(TDystans_Unit u, double v)
 {
-    return Is_Zmierzona(v) ? DystToStr(u, v) : kBrakWartosci.toString();
+    return IsMeasured(v) ? DystToStr(u, v) : kNoValue.toString();
 }
 
 const QColor kLightGray(221, 221, 221);
@@ -100,24 +100,24 @@ QComboBox* typPomiaru(TMainForm& f)
 
 // ---------------------------------------------------------------- headless parts
 
-std::array<int, kPozycjonowanieTabelaKolumny> PozycjonowanieTabelaSzerokosci(int szerokoscKlienta,
+std::array<int, kPositioningTableColumns> PositioningTableWidths(int szerokoscKlienta,
                                                                              int szerokoscScrollbar)
 {
     const int w = std::max(0, szerokoscKlienta - szerokoscScrollbar);
-    std::array<int, kPozycjonowanieTabelaKolumny> k{w / 10, w / 5, w / 6, w / 6, w / 6, 0};
+    std::array<int, kPositioningTableColumns> k{w / 10, w / 5, w / 6, w / 6, w / 6, 0};
     k[5] = w - (k[0] + k[1] + k[2] + k[3] + k[4]);
     return k;
 }
 
-QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
-                                               bool katowa, TDystans_Unit jednostkaPozycji,
-                                               TDystans_Unit jednostkaOdchylki)
+QList<QStringList> PositioningTableRows(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
+                                               bool katowa, TDystans_Unit positionUnit,
+                                               TDystans_Unit deviationUnit)
 {
     // A rotary axis shows its targets and the repeated deviations in the
     // angle unit of the deviations.
-    const TDystans_Unit poz = katowa ? jednostkaOdchylki : jednostkaPozycji;
+    const TDystans_Unit poz = katowa ? deviationUnit : positionUnit;
     const QString up = u" [" + DystUnitText(poz) + u"]";
-    const QString uo = u" [" + DystUnitText(jednostkaOdchylki) + u"]";
+    const QString uo = u" [" + DystUnitText(deviationUnit) + u"]";
     QList<QStringList> out;
     out << QStringList{L("InfoNr", "No."),
                        (katowa ? L("InfoKat", "Angle") : L("InfoDyst", "Distance")) + up,
@@ -125,13 +125,13 @@ QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt&
                        u"Xr" + uo,
                        u"Da" + up,
                        u"Dr" + up};
-    const QString brak = kBrakWartosci.toString();
+    const QString brak = kNoValue.toString();
     for (int i = 0; i < std::max(0, liczbaWierszy); ++i) {
         QStringList w{QString::number(i)};
         w << (i < cele.Count() ? wartosc(poz, cele[i].Dystans) : brak);
         if (i < wartosci.Count()) {
             const TP& p = wartosci[i];
-            w << wartosc(jednostkaOdchylki, p.Xa) << wartosc(jednostkaOdchylki, p.Xr) << wartosc(poz, p.Xa)
+            w << wartosc(deviationUnit, p.Xa) << wartosc(deviationUnit, p.Xr) << wartosc(poz, p.Xa)
               << wartosc(poz, p.Xr);
         } else {
             w << brak << brak << brak << brak;
@@ -141,36 +141,36 @@ QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt&
     return out;
 }
 
-void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWCyklu, bool reverseError)
+void PositioningTableCycles(const TCykl& cykl, TCykl& wynik, bool reversedInCycle, bool reverseError)
 {
     wynik.Assign(cykl);
-    if (odwroconeWCyklu != reverseError)
+    if (reversedInCycle != reverseError)
         ReverseErrorSign(wynik);
 }
 
 // ---------------------------------------------------------------- the page
 
-TPozycjonowanieTabelaPage::TPozycjonowanieTabelaPage(TMainForm& form)
+TPositioningTablePage::TPositioningTablePage(TMainForm& form)
     : TPage(form, 5, QStringLiteral("PozycjonowanieTabelaMainTabSheet"))
 {
     buduj();
 }
 
-TPozycjonowanieTabelaPage::~TPozycjonowanieTabelaPage() = default;
+TPositioningTablePage::~TPositioningTablePage() = default;
 
-void TPozycjonowanieTabelaPage::setHooks(TPositioningTableHooks hooks)
+void TPositioningTablePage::setHooks(TPositioningTableHooks hooks)
 {
     m_hooks = std::move(hooks);
-    przyciskiWydruku();
+    printButtons();
 }
 
-TExtStringGrid* TPozycjonowanieTabelaPage::budujTabele(QWidget* zakladka, const char* nazwa)
+TExtStringGrid* TPositioningTablePage::buildTable(QWidget* zakladka, const char* nazwa)
 {
     auto* lay = new QVBoxLayout(zakladka);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* g = new TExtStringGrid(zakladka);
     g->setObjectName(QString::fromLatin1(nazwa));
-    g->SetColCount(kPozycjonowanieTabelaKolumny);
+    g->SetColCount(kPositioningTableColumns);
     g->SetRowCount(2);
     g->SetFixedRows(1);
     g->SetFixedCols(1);
@@ -185,7 +185,7 @@ TExtStringGrid* TPozycjonowanieTabelaPage::budujTabele(QWidget* zakladka, const 
     return g;
 }
 
-void TPozycjonowanieTabelaPage::buduj()
+void TPositioningTablePage::buduj()
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -201,9 +201,9 @@ void TPozycjonowanieTabelaPage::buduj()
     PozycjonowanieTabelaXTabSheet = zakladka("PozycjonowanieTabelaXTabSheet", QStringLiteral("X"));
     PozycjonowanieTabelaYTabSheet = zakladka("PozycjonowanieTabelaYTabSheet", QStringLiteral("Y"));
     PozycjonowanieTabelaZTabSheet = zakladka("PozycjonowanieTabelaZTabSheet", QStringLiteral("Z"));
-    PozycjonowanieTabelaStringGrid = budujTabele(PozycjonowanieTabelaXTabSheet, "PozycjonowanieTabelaStringGrid");
-    PozycjonowanieTabelaXStringGrid = budujTabele(PozycjonowanieTabelaYTabSheet, "PozycjonowanieTabelaXStringGrid");
-    PozycjonowanieTabelaYStringGrid = budujTabele(PozycjonowanieTabelaZTabSheet, "PozycjonowanieTabelaYStringGrid");
+    PozycjonowanieTabelaStringGrid = buildTable(PozycjonowanieTabelaXTabSheet, "PozycjonowanieTabelaStringGrid");
+    PozycjonowanieTabelaXStringGrid = buildTable(PozycjonowanieTabelaYTabSheet, "PozycjonowanieTabelaXStringGrid");
+    PozycjonowanieTabelaYStringGrid = buildTable(PozycjonowanieTabelaZTabSheet, "PozycjonowanieTabelaYStringGrid");
     lay->addWidget(PozycjonowanieTabelaRaportPageControl, 1);
 
     auto* przyciski = new QWidget(this);
@@ -227,13 +227,13 @@ void TPozycjonowanieTabelaPage::buduj()
     auto* sl = new QHBoxLayout(PozycjonowanieTabelaStatusBar);
     sl->setContentsMargins(0, 0, 0, 0);
     sl->setSpacing(0);
-    for (std::size_t i = 0; i < PozycjonowanieTabelaStatusPanele.size(); ++i) {
+    for (std::size_t i = 0; i < PositioningTableStatusPanels.size(); ++i) {
         auto* l = new QLabel(PozycjonowanieTabelaStatusBar);
         l->setObjectName(QStringLiteral("PozycjonowanieTabelaStatusPanel%1").arg(i));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setMinimumWidth(0);
         sl->addWidget(l);
-        PozycjonowanieTabelaStatusPanele[i] = l;
+        PositioningTableStatusPanels[i] = l;
     }
     sl->addStretch(1);
     PozycjonowanieTabelaStatusBar->installEventFilter(this);
@@ -245,24 +245,24 @@ void TPozycjonowanieTabelaPage::buduj()
             [this] { PozycjonowanieTabelaPodgladButtonClick(); });
     connect(PozycjonowanieTabelaDrukujButton, &QPushButton::clicked, this,
             [this] { PozycjonowanieTabelaDrukujButtonClick(); });
-    przyciskiWydruku();
+    printButtons();
 }
 
 // ---------------------------------------------------------------- building the tables
 
-void TPozycjonowanieTabelaPage::zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze)
+void TPositioningTablePage::zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze)
 {
     grid->SetRowCount(int(wiersze.size()));
-    grid->SetColCount(kPozycjonowanieTabelaKolumny);
+    grid->SetColCount(kPositioningTableColumns);
     for (int r = 0; r < wiersze.size(); ++r)
-        for (int c = 0; c < kPozycjonowanieTabelaKolumny && c < wiersze[r].size(); ++c)
+        for (int c = 0; c < kPositioningTableColumns && c < wiersze[r].size(); ++c)
             grid->SetCells(c, r, wiersze[r][c]);
 }
 
-void TPozycjonowanieTabelaPage::wypelnij()
+void TPositioningTablePage::wypelnij()
 {
     TMainForm& f = form();
-    PokazNazwePliku();
+    ShowFileName();
 
     const bool d3 = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     PozycjonowanieTabelaRaportPageControl->setTabVisible(1, d3);
@@ -275,10 +275,10 @@ void TPozycjonowanieTabelaPage::wypelnij()
     // report evaluates (trimmed, in the sign it shows), so those are listed:
     // with a run trimmed away the stored index would name another run.
     TCykl cykl;
-    if (const TCykl* ocenione = cykleRaportu())
+    if (const TCykl* ocenione = reportCycles())
         cykl.Assign(*ocenione);
     else
-        PozycjonowanieTabelaCykle(f.Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
+        PositioningTableCycles(f.Cykl, cykl, reversedInCycle(), ProgramSettings().ReverseError);
     const int n = f.Cykl_Wyswietlany;
     const bool jest = n >= 0 && n < cykl.Count();
     const TPunkt pusta;
@@ -287,13 +287,13 @@ void TPozycjonowanieTabelaPage::wypelnij()
 
     const bool rotary = Is_Rotary_Pomiar.load();
     zaladuj(PozycjonowanieTabelaStringGrid,
-            PozycjonowanieTabelaWiersze(glowna, glowna, glowna.Count(), rotary,
+            PositioningTableRows(glowna, glowna, glowna.Count(), rotary,
                                         TypDystansUnit(_typ_dystans, rotary),
                                         TypDystansUnit(_typ_odchylka, rotary)));
 
     if (d3) {
         TCykl wyrownane;
-        przygotujStatystyke(cykl, wyrownane);
+        prepareStatistics(cykl, wyrownane);
         const bool maWyrownany = jest && n < wyrownane.Count();
         const TPunkt& wx = maWyrownany ? wyrownane[n].Punkt_X : pusta;
         const TPunkt& wy = maWyrownany ? wyrownane[n].Punkt_Y : pusta;
@@ -301,86 +301,86 @@ void TPozycjonowanieTabelaPage::wypelnij()
         const TDystans_Unit up = TypDystansUnit(_typ_dystans, false);
         const TDystans_Unit uo = TypDystansUnit(_typ_odchylka, false);
         zaladuj(PozycjonowanieTabelaXStringGrid,
-                PozycjonowanieTabelaWiersze(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo));
+                PositioningTableRows(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo));
         zaladuj(PozycjonowanieTabelaYStringGrid,
-                PozycjonowanieTabelaWiersze(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo));
+                PositioningTableRows(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo));
     }
-    PozycjonowanieTabelaStringGridSzerokosc();
+    PositioningTableGridWidth();
 }
 
-void TPozycjonowanieTabelaPage::PozycjonowanieTabelaStringGridSzerokosc()
+void TPositioningTablePage::PositioningTableGridWidth()
 {
     for (TExtStringGrid* g :
          {PozycjonowanieTabelaStringGrid, PozycjonowanieTabelaXStringGrid, PozycjonowanieTabelaYStringGrid})
         szerokosc(*g);
 }
 
-void TPozycjonowanieTabelaPage::szerokosc(TExtStringGrid& g)
+void TPositioningTablePage::szerokosc(TExtStringGrid& g)
 {
-    const auto k = PozycjonowanieTabelaSzerokosci(g.ClientWidth(), form().Szerokosc_Scrollbar);
-    for (int c = 0; c < kPozycjonowanieTabelaKolumny; ++c)
+    const auto k = PositioningTableWidths(g.ClientWidth(), form().Szerokosc_Scrollbar);
+    for (int c = 0; c < kPositioningTableColumns; ++c)
         g.SetColWidths(c, k[std::size_t(c)]);
     poszerzKolumny(g);
 }
 
-void TPozycjonowanieTabelaPage::przygotujStatystyke(const TCykl& cykl, TCykl& wynik) const
+void TPositioningTablePage::prepareStatistics(const TCykl& cykl, TCykl& wynik) const
 {
-    if (m_hooks.przygotujStatystyke)
-        m_hooks.przygotujStatystyke(cykl, wynik);
+    if (m_hooks.prepareStatistics)
+        m_hooks.prepareStatistics(cykl, wynik);
     else
-        PozycjonowaniePrzygotujStatystyke(cykl, wynik, Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
+        PozycjonowaniePrzygotujStatystyke(cykl, wynik, ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
                                           PunktX1, PunktY0, PunktY1);
 }
 
-const TCykl* TPozycjonowanieTabelaPage::cykleRaportu() const
+const TCykl* TPositioningTablePage::reportCycles() const
 {
-    if (m_stronaPowrotu != 4)
+    if (m_returnPage != 4)
         return nullptr;
-    const auto* raport = qobject_cast<const TPozycjonowanieRaportPage*>(form().page(4));
-    return raport ? &raport->RunsOcenione() : nullptr;
+    const auto* raport = qobject_cast<const TPositioningReportPage*>(form().page(4));
+    return raport ? &raport->RunsEvaluated() : nullptr;
 }
 
 // ---------------------------------------------------------------- entering and leaving
 
-void TPozycjonowanieTabelaPage::PozycjonowanieTabelaPomiarStart()
+void TPositioningTablePage::PozycjonowanieTabelaPomiarStart()
 {
     const int skad = activePageMeasurementIndex.load();
     if (skad == 3 || skad == 4)
-        m_stronaPowrotu = skad;
+        m_returnPage = skad;
     struct Flaga {
         bool& f;
         explicit Flaga(bool& x) : f(x) { f = true; }
         ~Flaga() { f = false; }
-    } startuje(m_startuje);
+    } startuje(m_starting);
     wypelnij();
     // Selecting the page also sets its menus and status texts.
     form().ChangeMeasurementPage(number());
 }
 
-void TPozycjonowanieTabelaPage::Shown()
+void TPositioningTablePage::Shown()
 {
     // Entered by the page switch alone (a return from the service page, a
     // language reload): the tables follow the stores as they are now.
-    if (!m_startuje)
+    if (!m_starting)
         wypelnij();
-    przyciskiWydruku();
+    printButtons();
 }
 
-void TPozycjonowanieTabelaPage::PozycjonowanieTabelaWrocButtonClick()
+void TPositioningTablePage::PozycjonowanieTabelaWrocButtonClick()
 {
     // Back to the measurement page as it was: going through the report would
     // stop the signal thread and evaluate runs the operator only looked at.
-    if (m_stronaPowrotu == 3 && form().page(3)) {
+    if (m_returnPage == 3 && form().page(3)) {
         form().ChangeMeasurementPage(3);
         return;
     }
-    raportPrzegladanie();
+    reportBrowse();
 }
 
-void TPozycjonowanieTabelaPage::raportPrzegladanie()
+void TPositioningTablePage::reportBrowse()
 {
-    if (m_hooks.raportPrzegladanie) {
-        m_hooks.raportPrzegladanie();
+    if (m_hooks.reportBrowse) {
+        m_hooks.reportBrowse();
         return;
     }
     // The report page's restart is its start in the browse view.
@@ -390,10 +390,10 @@ void TPozycjonowanieTabelaPage::raportPrzegladanie()
         form().ChangeMeasurementPage(4);
 }
 
-void TPozycjonowanieTabelaPage::raportPierwszyCykl()
+void TPositioningTablePage::reportFirstCycle()
 {
-    if (m_hooks.raportPierwszyCykl) {
-        m_hooks.raportPierwszyCykl();
+    if (m_hooks.reportFirstCycle) {
+        m_hooks.reportFirstCycle();
         return;
     }
     form().Cykl_Wyswietlany = 0;
@@ -401,10 +401,10 @@ void TPozycjonowanieTabelaPage::raportPierwszyCykl()
     PunktX1 = -1;
     PunktY0 = 0;
     PunktY1 = -1;
-    raportPrzegladanie();
+    reportBrowse();
 }
 
-bool TPozycjonowanieTabelaPage::SavedCheck()
+bool TPositioningTablePage::SavedCheck()
 {
     if (!Is_PomiarPozycjonowanie_OK(form().Cykl) || form().Is_Zapisane)
         return true;
@@ -424,34 +424,34 @@ bool TPozycjonowanieTabelaPage::SavedCheck()
 
 // ---------------------------------------------------------------- menus, units, status
 
-void TPozycjonowanieTabelaPage::UstawMenu()
+void TPositioningTablePage::UstawMenu()
 {
-    UstawMenuPozycjonowania(form(), number(), RecentList(), MaWydruk());
+    SetPositioningMenu(form(), number(), RecentList(), HasPrint());
 }
 
-TRecentFileList* TPozycjonowanieTabelaPage::RecentList()
+TRecentFileList* TPositioningTablePage::RecentList()
 {
     return Is_Rotary_Pomiar.load() ? &form().Lista_Pliki_Rotary : &form().Lista_Pliki_Pozycjonowanie;
 }
 
-void TPozycjonowanieTabelaPage::UstawJednostki()
+void TPositioningTablePage::UstawJednostki()
 {
     // The texts depend on the page on screen (decimals of millimetres).
     if (activePageMeasurementIndex.load() == number())
         wypelnij();
 }
 
-void TPozycjonowanieTabelaPage::WyswietlanieStatus()
+void TPositioningTablePage::WyswietlanieStatus()
 {
-    statusZSzerokoscia();
+    statusWithWidth();
 }
 
-void TPozycjonowanieTabelaPage::statusZSzerokoscia()
+void TPositioningTablePage::statusWithWidth()
 {
     // The runs the tables list: counted as the report counts them.
-    const TCykl* ocenione = cykleRaportu();
+    const TCykl* ocenione = reportCycles();
     const TCykl& cykl = ocenione ? *ocenione : form().Cykl;
-    TStatusStronyStan s;
+    TPageStatusState s;
     s.strona = number();
     s.runs = cykl.Count();
     s.last = s.runs > 0 ? cykl[s.runs - 1].Punkt.Count() : 0;
@@ -459,19 +459,19 @@ void TPozycjonowanieTabelaPage::statusZSzerokoscia()
     const auto pasek = zyl::WyswietlanieStatus(s, PozycjonowanieTabelaStatusBar->width());
     if (!pasek)
         return;
-    for (std::size_t i = 0; i < PozycjonowanieTabelaStatusPanele.size(); ++i) {
-        QLabel* l = PozycjonowanieTabelaStatusPanele[i];
+    for (std::size_t i = 0; i < PositioningTableStatusPanels.size(); ++i) {
+        QLabel* l = PositioningTableStatusPanels[i];
         l->setText(qsizetype(i) < pasek->teksty.size() ? pasek->teksty[qsizetype(i)] : QString());
         if (qsizetype(i) < pasek->szerokosci.size())
             l->setFixedWidth(std::max(0, pasek->szerokosci[qsizetype(i)]));
     }
 }
 
-bool TPozycjonowanieTabelaPage::eventFilter(QObject* watched, QEvent* event)
+bool TPositioningTablePage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
         if (watched == PozycjonowanieTabelaStatusBar) {
-            statusZSzerokoscia();
+            statusWithWidth();
         } else {
             for (TExtStringGrid* g : {PozycjonowanieTabelaStringGrid, PozycjonowanieTabelaXStringGrid,
                                       PozycjonowanieTabelaYStringGrid}) {
@@ -485,70 +485,70 @@ bool TPozycjonowanieTabelaPage::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- files
 
-const TRodzajPliku* TPozycjonowanieTabelaPage::RodzajPliku() const
+const TFileKind* TPositioningTablePage::FileKind() const
 {
-    return &RodzajPlikuPozycjonowania();
+    return &PositioningFileKind();
 }
 
-const TRodzajEksportu* TPozycjonowanieTabelaPage::RodzajEksportu() const
+const TExportKind* TPositioningTablePage::ExportKind() const
 {
-    return &RodzajeEksportu::Pozycjonowanie;
+    return &ExportKinds::Pozycjonowanie;
 }
 
-TPozycjonowaniePlikStores TPozycjonowanieTabelaPage::magazyny()
+TPositioningFileStores TPositioningTablePage::magazyny()
 {
-    if (m_hooks.magazynyPlikow)
-        return m_hooks.magazynyPlikow();
+    if (m_hooks.fileStoreLists)
+        return m_hooks.fileStoreLists();
     TMainForm& f = form();
-    return TPozycjonowaniePlikStores{f.Cykl,           f.Punkty,         f.Dane_Maszyna,
-                                     f.Is_Zapisane,    f.Cykl_Wyswietlany, odwroconeWCyklu(),
+    return TPositioningFileStores{f.Cykl,           f.Punkty,         f.Dane_Maszyna,
+                                     f.Is_Zapisane,    f.Cykl_Wyswietlany, reversedInCycle(),
                                      f.PozycjonowanieRaportWykres_Y_Min_Auto, f.PozycjonowanieRaportWykres_Y_Max_Auto, f.Lista_Pliki_Pozycjonowanie,
                                      f.Lista_Pliki_Rotary};
 }
 
-bool& TPozycjonowanieTabelaPage::odwroconeWCyklu()
+bool& TPositioningTablePage::reversedInCycle()
 {
     return form().IsReversedErrorSign;
 }
 
-TPage* TPozycjonowanieTabelaPage::stronaRaportu() const
+TPage* TPositioningTablePage::reportPage() const
 {
     TPage* p = form().page(4);
-    return p && p != this && p->RodzajPliku() ? p : nullptr;
+    return p && p != this && p->FileKind() ? p : nullptr;
 }
 
-bool TPozycjonowanieTabelaPage::OdczytDanych(const QString& path, bool dodaj)
+bool TPositioningTablePage::OdczytDanych(const QString& path, bool dodaj)
 {
     // The report page reads, sets the selector and shows the first run.
-    if (TPage* r = stronaRaportu())
+    if (TPage* r = reportPage())
         return r->OdczytDanych(path, dodaj);
-    TPozycjonowaniePlikStores s = magazyny();
-    const TPozycjonowanieOdczytWynik w = PozycjonowanieOdczytDanych(s, path, dodaj);
+    TPositioningFileStores s = magazyny();
+    const TPositioningReadResult w = PozycjonowanieOdczytDanych(s, path, dodaj);
     if (w.przyjeto()) {
         if (QComboBox* combo = typPomiaru(form())) {
             const QSignalBlocker b(combo);
-            combo->setCurrentIndex(w.selektor3D ? 1 : 0);
+            combo->setCurrentIndex(w.selector3D ? 1 : 0);
         }
         if (w.punktStartowy)
             Dystans_Punkt_Startowy = *w.punktStartowy;
     }
-    raportPierwszyCykl();
+    reportFirstCycle();
     return w.przyjeto();
 }
 
-bool TPozycjonowanieTabelaPage::ZapisDanych(const QString& path)
+bool TPositioningTablePage::SaveDataFile(const QString& path)
 {
-    if (TPage* r = stronaRaportu())
-        return r->ZapisDanych(path);
-    TPozycjonowaniePlikStores s = magazyny();
-    TPozycjonowanieZapisOpcje o;
+    if (TPage* r = reportPage())
+        return r->SaveDataFile(path);
+    TPositioningFileStores s = magazyny();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
     const bool ok = PozycjonowanieZapisDanych(s, path, false, o);
-    raportPierwszyCykl();
+    reportFirstCycle();
     return ok;
 }
 
-void TPozycjonowanieTabelaPage::PokazNazwePliku()
+void TPositioningTablePage::ShowFileName()
 {
     TMainForm& f = form();
     const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
@@ -557,31 +557,31 @@ void TPozycjonowanieTabelaPage::PokazNazwePliku()
                      + (plik.isEmpty() ? QStringLiteral("untitled") : plik));
 }
 
-bool TPozycjonowanieTabelaPage::EksportDanych(const QString& path)
+bool TPositioningTablePage::ExportData(const QString& path)
 {
-    if (TPage* r = stronaRaportu())
-        return r->EksportDanych(path);
-    TPozycjonowaniePlikStores s = magazyny();
-    TPozycjonowanieZapisOpcje o;
+    if (TPage* r = reportPage())
+        return r->ExportData(path);
+    TPositioningFileStores s = magazyny();
+    TPositioningSaveOptions o;
     o.separator = decimalSeparator();
     const QComboBox* combo = typPomiaru(form());
-    o.selektor3D = combo && combo->currentIndex() == 1;
-    o.przygotujStatystyke = [this](const TCykl& cykl, TCykl& wynik) { przygotujStatystyke(cykl, wynik); };
+    o.selector3D = combo && combo->currentIndex() == 1;
+    o.prepareStatistics = [this](const TCykl& cykl, TCykl& wynik) { prepareStatistics(cykl, wynik); };
     const bool ok = PozycjonowanieZapisDanych(s, path, true, o);
-    raportPierwszyCykl();
+    reportFirstCycle();
     return ok;
 }
 
 // ---------------------------------------------------------------- printing
 
-bool TPozycjonowanieTabelaPage::MaWydruk() const
+bool TPositioningTablePage::HasPrint() const
 {
-    return bool(m_hooks.raportTabela);
+    return bool(m_hooks.reportTable);
 }
 
-void TPozycjonowanieTabelaPage::przyciskiWydruku()
+void TPositioningTablePage::printButtons()
 {
-    const bool jest = MaWydruk();
+    const bool jest = HasPrint();
     const QString wskazowka =
         jest ? QString() : L("InfoWydrukNiedostepny", "Printing and print preview are not available yet.");
     for (QPushButton* b : {PozycjonowanieTabelaPodgladButton, PozycjonowanieTabelaDrukujButton}) {
@@ -592,27 +592,27 @@ void TPozycjonowanieTabelaPage::przyciskiWydruku()
     }
 }
 
-void TPozycjonowanieTabelaPage::PozycjonowanieTabelaPodgladButtonClick()
+void TPositioningTablePage::PozycjonowanieTabelaPodgladButtonClick()
 {
-    wydruk(PozycjonowanieTabelaPodgladButton, false);
+    printTable(PozycjonowanieTabelaPodgladButton, false);
 }
 
-void TPozycjonowanieTabelaPage::PozycjonowanieTabelaDrukujButtonClick()
+void TPositioningTablePage::PozycjonowanieTabelaDrukujButtonClick()
 {
-    wydruk(PozycjonowanieTabelaDrukujButton, true);
+    printTable(PozycjonowanieTabelaDrukujButton, true);
 }
 
-void TPozycjonowanieTabelaPage::wydruk(QPushButton* przycisk, bool drukuj)
+void TPositioningTablePage::printTable(QPushButton* przycisk, bool drukuj)
 {
-    if (!m_hooks.raportTabela)
+    if (!m_hooks.reportTable)
         return;
     przycisk->setEnabled(false);
     bool ok = false;
     try {
         TCykl cykl, wyrownane;
-        PozycjonowanieTabelaCykle(form().Cykl, cykl, odwroconeWCyklu(), Ustawienia().ReverseError);
-        przygotujStatystyke(cykl, wyrownane);
-        ok = m_hooks.raportTabela(drukuj, wyrownane);
+        PositioningTableCycles(form().Cykl, cykl, reversedInCycle(), ProgramSettings().ReverseError);
+        prepareStatistics(cykl, wyrownane);
+        ok = m_hooks.reportTable(drukuj, wyrownane);
     } catch (const std::exception& e) {
         logCaught(zylApp(), "the table report", e);
         ok = false;

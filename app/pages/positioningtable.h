@@ -13,7 +13,7 @@
 // Open/Save/Export are the report page's (the positioning file kinds); the
 // page has its own only while that page is not built. Printing belongs to
 // the reports layer: until its entry point is installed
-// (TPositioningTableHooks::raportTabela) the print and preview buttons
+// (TPositioningTableHooks::reportTable) the print and preview buttons
 // stay disabled with a hint.
 //
 // Main thread only.
@@ -39,12 +39,12 @@ class TExtStringGrid;
 
 // ---------------------------------------------------------------- headless parts
 
-inline constexpr int kPozycjonowanieTabelaKolumny = 6;
+inline constexpr int kPositioningTableColumns = 6;
 
 // Column widths of a table grid of client width `szerokoscKlienta`: with
 // W = szerokoscKlienta - szerokoscScrollbar (0 when negative), column 0
 // W div 10, column 1 W div 5, columns 2 to 4 W div 6, column 5 the rest.
-std::array<int, kPozycjonowanieTabelaKolumny> PozycjonowanieTabelaSzerokosci(int szerokoscKlienta,
+std::array<int, kPositioningTableColumns> PositioningTableWidths(int szerokoscKlienta,
                                                                              int szerokoscScrollbar);
 
 // The texts of one table, row 0 the header, then `liczbaWierszy` rows (point
@@ -53,45 +53,45 @@ std::array<int, kPozycjonowanieTabelaKolumny> PozycjonowanieTabelaSzerokosci(int
 // `katowa` (a rotary axis) column 1 is headed "InfoKat" and columns 1, 4 and
 // 5 use the deviation unit. A point missing from either list and a value not
 // measured give "--".
-QList<QStringList> PozycjonowanieTabelaWiersze(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
-                                               bool katowa, TDystans_Unit jednostkaPozycji,
-                                               TDystans_Unit jednostkaOdchylki);
+QList<QStringList> PositioningTableRows(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
+                                               bool katowa, TDystans_Unit positionUnit,
+                                               TDystans_Unit deviationUnit);
 
 // The runs as the tables show them: a copy of the stored runs in the sign
-// the report shows. `odwroconeWCyklu`: the stored runs hold the deviations
+// the report shows. `reversedInCycle`: the stored runs hold the deviations
 // with the opposite sign (the sign reversal command); `reverseError`: the
 // option to show them with the opposite sign. The marker of a value not
 // measured keeps its meaning whatever the sign.
-void PozycjonowanieTabelaCykle(const TCykl& cykl, TCykl& wynik, bool odwroconeWCyklu, bool reverseError);
+void PositioningTableCycles(const TCykl& cykl, TCykl& wynik, bool reversedInCycle, bool reverseError);
 
 // What the page reaches outside itself; an empty member gets the default
 // named with it. Tests and the main window's wiring fill them in.
 struct TPositioningTableHooks {
     // The report page in its browse view (PozycjonowanieRaportStart(false)).
     // Empty: the report page's restart, which starts that view.
-    std::function<void()> raportPrzegladanie;
+    std::function<void()> reportBrowse;
     // The report page on its first run after a file was opened or written.
     // Empty: Cykl_Wyswietlany and the transverse end points reset, then
-    // raportPrzegladanie.
-    std::function<void()> raportPierwszyCykl;
+    // reportBrowse.
+    std::function<void()> reportFirstCycle;
     // Builds the levelled transverse runs. Empty: the report's statistics
     // preparation with the program's fit kind and end points.
-    std::function<void(const TCykl& cykl, TCykl& wynik)> przygotujStatystyke;
+    std::function<void(const TCykl& cykl, TCykl& wynik)> prepareStatistics;
     // The stores the positioning file commands read and write when the
     // report page does not take them. Empty: the main window's, with the
     // page's own holders for what it lacks.
-    std::function<TPozycjonowaniePlikStores()> magazynyPlikow;
+    std::function<TPositioningFileStores()> fileStoreLists;
     // The measurement-table report of the reports layer (preview: false,
     // print: true) over the levelled runs; false when printing failed.
     // Empty: printing is not available and its buttons stay disabled.
-    std::function<bool(bool drukuj, const TCykl& wyrownane)> raportTabela;
+    std::function<bool(bool drukuj, const TCykl& wyrownane)> reportTable;
 };
 
-class TPozycjonowanieTabelaPage : public TPage, public IPageCommands {
+class TPositioningTablePage : public TPage, public IPageCommands {
     Q_OBJECT
 public:
-    explicit TPozycjonowanieTabelaPage(TMainForm& form);
-    ~TPozycjonowanieTabelaPage() override;
+    explicit TPositioningTablePage(TMainForm& form);
+    ~TPositioningTablePage() override;
 
     void setHooks(TPositioningTableHooks hooks);
     const TPositioningTableHooks& hooks() const { return m_hooks; }
@@ -107,9 +107,9 @@ public:
     void PozycjonowanieTabelaDrukujButtonClick();
     // Column widths of the three grids for their present width, each column
     // then widened to its widest text.
-    void PozycjonowanieTabelaStringGridSzerokosc();
+    void PositioningTableGridWidth();
     // The page Back returns to (3 or 4).
-    int StronaPowrotu() const { return m_stronaPowrotu; }
+    int ReturnPage() const { return m_returnPage; }
 
     // ------------------------------------------------ TPage
     void Shown() override;
@@ -120,46 +120,46 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OtworzPlik(const QString& path) override { OdczytDanych(path, false); }
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
 
-    const TRodzajPliku* RodzajPliku() const override;
-    const TRodzajEksportu* RodzajEksportu() const override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
-    bool ZapisDanych(const QString& path) override;
-    void PokazNazwePliku() override;
-    bool EksportDanych(const QString& path) override;
-    bool MaWydruk() const override;
-    void PodgladWydruku() override { PozycjonowanieTabelaPodgladButtonClick(); }
-    void Drukuj() override { PozycjonowanieTabelaDrukujButtonClick(); }
+    bool SaveDataFile(const QString& path) override;
+    void ShowFileName() override;
+    bool ExportData(const QString& path) override;
+    bool HasPrint() const override;
+    void PrintPreview() override { PozycjonowanieTabelaPodgladButtonClick(); }
+    void PrintPage() override { PozycjonowanieTabelaDrukujButtonClick(); }
 
     // The menu of the positioning pages (3, 4 and 5) for page `strona`; only
-    // the items it names change. `wydruk`: the page's print and preview reach
+    // the items it names change. `printTable`: the page's print and preview reach
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buduj();
-    TExtStringGrid* budujTabele(QWidget* zakladka, const char* nazwa);
+    TExtStringGrid* buildTable(QWidget* zakladka, const char* nazwa);
     // Caption, tabs and the three tables from the stores as they are now.
     void wypelnij();
     void zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze);
     void szerokosc(TExtStringGrid& grid);
-    void przyciskiWydruku();
-    void wydruk(QPushButton* przycisk, bool drukuj);
-    void raportPrzegladanie();
-    void raportPierwszyCykl();
-    void przygotujStatystyke(const TCykl& cykl, TCykl& wynik) const;
-    TPozycjonowaniePlikStores magazyny();
-    bool& odwroconeWCyklu();
+    void printButtons();
+    void printTable(QPushButton* przycisk, bool drukuj);
+    void reportBrowse();
+    void reportFirstCycle();
+    void prepareStatistics(const TCykl& cykl, TCykl& wynik) const;
+    TPositioningFileStores magazyny();
+    bool& reversedInCycle();
     // The runs the report page evaluates when the table was entered from it,
     // else null (the stored runs are listed).
-    const TCykl* cykleRaportu() const;
+    const TCykl* reportCycles() const;
     // The report page when it handles the positioning files, else null.
-    TPage* stronaRaportu() const;
-    void statusZSzerokoscia();
+    TPage* reportPage() const;
+    void statusWithWidth();
 
     // The controls (objectNames as the fields are named; the status panels
     // "PozycjonowanieTabelaStatusPanel0" to 2).
@@ -174,11 +174,11 @@ private:
     QPushButton* PozycjonowanieTabelaPodgladButton = nullptr;
     QPushButton* PozycjonowanieTabelaDrukujButton = nullptr;
     QWidget* PozycjonowanieTabelaStatusBar = nullptr;
-    std::array<QLabel*, 3> PozycjonowanieTabelaStatusPanele{};
+    std::array<QLabel*, 3> PositioningTableStatusPanels{};
 
     TPositioningTableHooks m_hooks;
-    int m_stronaPowrotu = 4;
-    bool m_startuje = false;
+    int m_returnPage = 4;
+    bool m_starting = false;
 };
 
 } // namespace zyl

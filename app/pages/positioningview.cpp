@@ -41,9 +41,9 @@ TPozycjonowanieView::TPozycjonowanieView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("PozycjonowanieView"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    budujGore();
-    budujWykresy();
-    budujDol();
+    buildTop();
+    buildCharts();
+    buildBottom();
 
     // The popup of the deviation grid while value correction is on.
     m_korekcjaPopup = new QMenu(this);
@@ -53,7 +53,7 @@ TPozycjonowanieView::TPozycjonowanieView(QWidget* parent) : QWidget(parent)
     connect(koryguj, &QAction::triggered, this, &TPozycjonowanieView::correctValueChosen);
 }
 
-void TPozycjonowanieView::budujGore()
+void TPozycjonowanieView::buildTop()
 {
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczPanel"));
@@ -92,7 +92,7 @@ void TPozycjonowanieView::budujGore()
     m_cyfry = new QWidget(m_panel);
     m_cyfry->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown"));
     m_cyfry->setProperty("minimum", 0);
-    m_cyfry->setProperty("maximum", CyfryPozycji(_mm) + 3);
+    m_cyfry->setProperty("maximum", PositionDigits(_mm) + 3);
     m_cyfry->setProperty("Tag", 2);
     {
         auto* ul = new QVBoxLayout(m_cyfry);
@@ -199,8 +199,8 @@ void TPozycjonowanieView::budujGore()
     };
     m_znakPlus = znak("PozycjonowanieWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));
     m_znakMinus = znak("PozycjonowanieWyswietlaczZnakMinusSpeedButton", QStringLiteral("-"));
-    m_znakPlus->setChecked(!LinioweZnakMinus());
-    m_znakMinus->setChecked(LinioweZnakMinus());
+    m_znakPlus->setChecked(!LinearMinusSign());
+    m_znakMinus->setChecked(LinearMinusSign());
     connect(m_znakPlus, &QToolButton::clicked, this, &TPozycjonowanieView::signPlusClicked);
     connect(m_znakMinus, &QToolButton::clicked, this, &TPozycjonowanieView::signMinusClicked);
     pl->addStretch(1);
@@ -240,7 +240,7 @@ void TPozycjonowanieView::budujGore()
     layout()->addWidget(m_panel);
 }
 
-void TPozycjonowanieView::budujWykresy()
+void TPozycjonowanieView::buildCharts()
 {
     m_glowne = new QTabWidget(this);
     m_glowne->setObjectName(QStringLiteral("PozycjonowanieMainPageControl"));
@@ -267,7 +267,7 @@ void TPozycjonowanieView::budujWykresy()
     osY->setObjectName(QStringLiteral("PozycjonowanieOsYMenuItem"));
     QAction* kopiuj = m_popup->addAction(tr("Copy to clipboard"));
     kopiuj->setObjectName(QStringLiteral("PozycjonowanieKopiujDoSchowkaMenuItem"));
-    showAxisKind(Ustawienia().PozycjonowanieNumerPunktuMenuItem || !Ustawienia().PozycjonowanieDystansMenuItem);
+    showAxisKind(ProgramSettings().PozycjonowanieNumerPunktuMenuItem || !ProgramSettings().PozycjonowanieDystansMenuItem);
     connect(m_numerPunktu, &QAction::triggered, this, &TPozycjonowanieView::pointNumberAxisChosen);
     connect(m_dystans, &QAction::triggered, this, &TPozycjonowanieView::distanceAxisChosen);
     connect(osY, &QAction::triggered, this, &TPozycjonowanieView::yAxisChosen);
@@ -296,7 +296,7 @@ void TPozycjonowanieView::budujWykresy()
     static_cast<QBoxLayout*>(layout())->addWidget(m_glowne, 1);
 }
 
-void TPozycjonowanieView::budujDol()
+void TPozycjonowanieView::buildBottom()
 {
     m_menu = new QStackedWidget(this);
     m_menu->setObjectName(QStringLiteral("PozycjonowanieMenuPageControl"));
@@ -393,7 +393,7 @@ void TPozycjonowanieView::setScrollbarWidth(int szerokosc)
 
 bool TPozycjonowanieView::askYAxisRange(bool& autoMax, bool& autoMin)
 {
-    return SkalowanieOsiWykresu(m_wykresy.chart(0)->leftAxis(), 1, autoMax, autoMin);
+    return ChartAxisScaling(m_wykresy.chart(0)->leftAxis(), 1, autoMax, autoMin);
 }
 
 bool TPozycjonowanieView::copyChartToClipboard()
@@ -576,10 +576,10 @@ void TPozycjonowanieView::setValueCorrectionMenu(bool wlaczona)
     setPopupMenu(m_wykresy.grid(0), wlaczona ? m_korekcjaPopup : nullptr);
 }
 
-void TPozycjonowanieView::showAxisKind(bool numerPunktu)
+void TPozycjonowanieView::showAxisKind(bool pointNumber)
 {
-    m_numerPunktu->setChecked(numerPunktu);
-    m_dystans->setChecked(!numerPunktu);
+    m_numerPunktu->setChecked(pointNumber);
+    m_dystans->setChecked(!pointNumber);
 }
 
 void TPozycjonowanieView::addChartPoint(const TCykl& cykl, int c, int p, TKierunek_Pomiar k)

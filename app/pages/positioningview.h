@@ -79,7 +79,7 @@ public Q_SLOTS:
     void setAveragingPosition(int pozycja);
     void showStatus(const QStringList& panele);
     void setValueCorrectionMenu(bool wlaczona);
-    void showAxisKind(bool numerPunktu);
+    void showAxisKind(bool pointNumber);
     void addChartPoint(const zyl::TCykl& cykl, int c, int p, zyl::TKierunek_Pomiar k);
     void removeChartPoint(int p, zyl::TKierunek_Pomiar k);
     void redrawCharts(const zyl::TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
@@ -115,9 +115,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void budujGore();
-    void budujWykresy();
-    void budujDol();
+    void buildTop();
+    void buildCharts();
+    void buildBottom();
     void statusBarResize();
     QWidget* widgetOf(TPositioningControl k) const;
 

@@ -8,7 +8,7 @@
 
 namespace zyl {
 
-TServicePage::TServicePage(TMainForm& form) : TPage(form, Numer, QStringLiteral("SerwisMainTabSheet"))
+TServicePage::TServicePage(TMainForm& form) : TPage(form, Number, QStringLiteral("SerwisMainTabSheet"))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -23,10 +23,10 @@ TServicePage::TServicePage(TMainForm& form) : TPage(form, Numer, QStringLiteral(
     connect(m_view, &TServiceView::usbResetClicked, this, &TServicePage::SerwisUSBResetButtonClick);
     connect(m_view, &TServiceView::linkClicked, this, &TServicePage::SerwisPolaczenieUSBRadioButtonClick);
     // The model follows the operator's choice in the device list.
-    connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_urzadzenia.wybrany = row; });
+    connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_deviceItems.wybrany = row; });
 }
 
-QString TServicePage::TekstWersji5(std::int32_t wersja)
+QString TServicePage::VersionText5(std::int32_t wersja)
 {
     if (wersja == 0)
         return QStringLiteral("0");
@@ -34,7 +34,7 @@ QString TServicePage::TekstWersji5(std::int32_t wersja)
     return c.mid(0, 1) + QLatin1Char('.') + c.mid(1, 2) + QLatin1Char('.') + c.mid(3, 2);
 }
 
-QString TServicePage::TekstWersji4(std::int32_t wersja)
+QString TServicePage::VersionText4(std::int32_t wersja)
 {
     if (wersja == 0)
         return QStringLiteral("0");
@@ -68,9 +68,9 @@ void TServicePage::SerwisPolaczenieSzukajButtonClick()
 {
     // The search waits for the Bluetooth stack with events running: it works
     // on a copy so a click in the list meanwhile cannot disturb it.
-    TListaUrzadzen lista = m_urzadzenia;
+    TDeviceList lista = m_deviceItems;
     zyl::SerwisPolaczenieSzukajButtonClick(lista);
-    UstawUrzadzenia(lista);
+    SetDeviceItems(lista);
 }
 
 void TServicePage::SerwisUSBResetButtonClick()
@@ -85,57 +85,57 @@ void TServicePage::SerwisPolaczenieUSBRadioButtonClick()
 
 // ---------------------------------------------------------------- displays
 
-void TServicePage::UstawUrzadzenia(const TListaUrzadzen& lista)
+void TServicePage::SetDeviceItems(const TDeviceList& lista)
 {
-    const TListaUrzadzen kopia = lista;  // `lista` may be the model itself
+    const TDeviceList kopia = lista;  // `lista` may be the model itself
     m_view->showDevices(kopia.pozycje, kopia.wybrany);
-    m_urzadzenia = kopia;
-    if (m_urzadzenia.wybrany >= m_urzadzenia.pozycje.size())
-        m_urzadzenia.wybrany = -1;
+    m_deviceItems = kopia;
+    if (m_deviceItems.wybrany >= m_deviceItems.pozycje.size())
+        m_deviceItems.wybrany = -1;
 }
 
-TWybraneUrzadzenie TServicePage::WybraneUrzadzenie() const
+TSelectedDevice TServicePage::WybraneUrzadzenie() const
 {
-    TWybraneUrzadzenie w;
-    if (m_urzadzenia.wybrany >= 0 && m_urzadzenia.wybrany < m_urzadzenia.pozycje.size()) {
-        w.indeks = m_urzadzenia.wybrany;
-        w.tekst = m_urzadzenia.pozycje[w.indeks];
+    TSelectedDevice w;
+    if (m_deviceItems.wybrany >= 0 && m_deviceItems.wybrany < m_deviceItems.pozycje.size()) {
+        w.indeks = m_deviceItems.wybrany;
+        w.tekst = m_deviceItems.pozycje[w.indeks];
     }
     return w;
 }
 
-TRadioLacza TServicePage::ZaznaczoneRadio() const
+TLinkRadio TServicePage::CheckedRadio() const
 {
     return m_view->checkedLink();
 }
 
-void TServicePage::ZaznaczRadio(TRadioLacza r)
+void TServicePage::CheckRadio(TLinkRadio r)
 {
     m_view->checkLink(r);
 }
 
-void TServicePage::WybierzLacze(TTyp_Polaczenie typ)
+void TServicePage::ChooseLink(TTyp_Polaczenie typ)
 {
-    ZaznaczRadio(typ == _polacz_bt ? TRadioLacza::Bluetooth : TRadioLacza::USB);
+    CheckRadio(typ == _polacz_bt ? TLinkRadio::Bluetooth : TLinkRadio::USB);
     SerwisPolaczenieUSBRadioButtonClick();
 }
 
-void TServicePage::PokazPolaczony(TRadioLacza r)
+void TServicePage::ShowConnected(TLinkRadio r)
 {
     m_view->showConnected(r);
 }
 
-void TServicePage::PokazRozlaczony()
+void TServicePage::ShowDisconnected()
 {
     m_view->showDisconnected();
 }
 
-void TServicePage::WlaczSzukaj(bool wlacz)
+void TServicePage::EnableSearch(bool wlacz)
 {
     m_view->setSearchEnabled(wlacz);
 }
 
-void TServicePage::UstawStatus(const QString& tekst)
+void TServicePage::SetStatus(const QString& tekst)
 {
     m_view->showStatus(tekst);
 }

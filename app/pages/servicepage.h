@@ -20,7 +20,7 @@ enum class TServiceVersionField;
 class TServicePage : public TPage {
     Q_OBJECT
 public:
-    static constexpr int Numer = 12;
+    static constexpr int Number = 12;
 
     explicit TServicePage(TMainForm& form);
 
@@ -31,8 +31,8 @@ public:
     // A five-digit version d1 d2 d3 d4 d5 as "d1.d2d3.d4d5" (10203 is
     // "1.02.03"); a four-digit one d1 d2 d3 d4 as "d1.d2.d3d4" (1203 is
     // "1.2.03"). 0 is "0".
-    static QString TekstWersji5(std::int32_t wersja);
-    static QString TekstWersji4(std::int32_t wersja);
+    static QString VersionText5(std::int32_t wersja);
+    static QString VersionText4(std::int32_t wersja);
 
     // ---- button handlers (public so the shell and tests run them as the
     // operator would)
@@ -46,23 +46,23 @@ public:
 
     // ---- what the connection routines show
     // The model of the device list (lines and selected line).
-    const TListaUrzadzen& Urzadzenia() const { return m_urzadzenia; }
+    const TDeviceList& Urzadzenia() const { return m_deviceItems; }
     // Fills the device list from `lista` and selects its selected line.
-    void UstawUrzadzenia(const TListaUrzadzen& lista);
-    TWybraneUrzadzenie WybraneUrzadzenie() const;
-    TRadioLacza ZaznaczoneRadio() const;
+    void SetDeviceItems(const TDeviceList& lista);
+    TSelectedDevice WybraneUrzadzenie() const;
+    TLinkRadio CheckedRadio() const;
     // Checks `radio` (the other two go off); runs no handler.
-    void ZaznaczRadio(TRadioLacza radio);
+    void CheckRadio(TLinkRadio radio);
     // The remembered link of the settings: its radio button checked (1
     // Bluetooth, else USB), then the link choice.
-    void WybierzLacze(TTyp_Polaczenie typ);
+    void ChooseLink(TTyp_Polaczenie typ);
     // Connected: connect, search and the link radio buttons off, disconnect
     // on, `radio` checked.
-    void PokazPolaczony(TRadioLacza radio);
+    void ShowConnected(TLinkRadio radio);
     // Disconnected: disconnect off, connect and the link radio buttons on.
-    void PokazRozlaczony();
-    void WlaczSzukaj(bool wlacz);
-    void UstawStatus(const QString& tekst);
+    void ShowDisconnected();
+    void EnableSearch(bool wlacz);
+    void SetStatus(const QString& tekst);
     QString Status() const;
     // The connection log (WyswietlPolaczenieTerminalSL) copied into the
     // list, its last line selected. Main thread only.
@@ -74,7 +74,7 @@ public:
 
 private:
     TServiceView* m_view = nullptr;
-    TListaUrzadzen m_urzadzenia;
+    TDeviceList m_deviceItems;
 };
 
 } // namespace zyl

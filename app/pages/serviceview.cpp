@@ -157,25 +157,25 @@ void TServiceView::showDevices(const QStringList& lines, int selected)
     w->setCurrentRow(selected >= 0 && selected < w->count() ? selected : -1);
 }
 
-TRadioLacza TServiceView::checkedLink() const
+TLinkRadio TServiceView::checkedLink() const
 {
     if (SerwisPolaczenieSymulatorRadioButton->isChecked())
-        return TRadioLacza::Symulator;
+        return TLinkRadio::Symulator;
     if (SerwisPolaczenieRSRadioButton->isChecked())
-        return TRadioLacza::Bluetooth;
-    return TRadioLacza::USB;
+        return TLinkRadio::Bluetooth;
+    return TLinkRadio::USB;
 }
 
-void TServiceView::checkLink(TRadioLacza r)
+void TServiceView::checkLink(TLinkRadio r)
 {
     switch (r) {
-    case TRadioLacza::USB: SerwisPolaczenieUSBRadioButton->setChecked(true); break;
-    case TRadioLacza::Bluetooth: SerwisPolaczenieRSRadioButton->setChecked(true); break;
-    case TRadioLacza::Symulator: SerwisPolaczenieSymulatorRadioButton->setChecked(true); break;
+    case TLinkRadio::USB: SerwisPolaczenieUSBRadioButton->setChecked(true); break;
+    case TLinkRadio::Bluetooth: SerwisPolaczenieRSRadioButton->setChecked(true); break;
+    case TLinkRadio::Symulator: SerwisPolaczenieSymulatorRadioButton->setChecked(true); break;
     }
 }
 
-void TServiceView::showConnected(TRadioLacza r)
+void TServiceView::showConnected(TLinkRadio r)
 {
     SerwisPolaczeniePolaczButton->setEnabled(false);
     SerwisPolaczenieRozlaczButton->setEnabled(true);

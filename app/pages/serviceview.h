@@ -40,12 +40,12 @@ public:
     // The device list's lines, `selected` its selected line (-1: none);
     // reports no selection change.
     void showDevices(const QStringList& lines, int selected);
-    TRadioLacza checkedLink() const;
+    TLinkRadio checkedLink() const;
     // Checks `link` (the other two go off); reports no click.
-    void checkLink(TRadioLacza link);
+    void checkLink(TLinkRadio link);
     // Connected: connect, search and the link radio buttons off, disconnect
     // on, `link` checked.
-    void showConnected(TRadioLacza link);
+    void showConnected(TLinkRadio link);
     // Disconnected: disconnect off, connect and the link radio buttons on.
     void showDisconnected();
     void setSearchEnabled(bool enabled);

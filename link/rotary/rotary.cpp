@@ -301,7 +301,7 @@ bool TRotary::SendNormalModeFrame()
 
 bool TRotary::SendLagTestFrame()
 {
-    const TRamka f = LagTestFrame();
+    const TSimFrame f = LagTestFrame();
     m_lagTestCounter.store(now());
     return writeRaw(f.data(), RamkaRozmiar);
 }

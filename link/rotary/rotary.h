@@ -159,7 +159,7 @@ public:
 
     // ---- link state for the status
     bool FConnected() const override { return FConnection->FConnected(); }
-    void WyczyscLinkedWithLaser() override { m_linkedWithLaser.store(false); }
+    void ClearLinkedWithLaser() override { m_linkedWithLaser.store(false); }
 
     // ---- other operations
     void GoToHomePosition();

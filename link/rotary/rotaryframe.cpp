@@ -11,9 +11,9 @@ std::uint8_t RotaryCrc(const std::uint8_t* data, std::size_t n, std::uint8_t crc
     return crc8Update(data, n, crc);
 }
 
-TRamka BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
+TSimFrame BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
 {
-    TRamka f{};
+    TSimFrame f{};
     f[0] = ZnacznikPoczatku;
     f[1] = typ;
     f[2] = rozkaz;
@@ -24,7 +24,7 @@ TRamka BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const s
     return f;
 }
 
-TRamka LagTestFrame()
+TSimFrame LagTestFrame()
 {
     return BuildRotaryFrame(TypRotary, 96);
 }

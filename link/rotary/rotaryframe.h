@@ -25,7 +25,7 @@ inline constexpr std::uint8_t TypRotary = 0xC1;
 inline constexpr int RamkaRozmiar = 16;
 inline constexpr int RamkaDaneMax = 12;
 
-using TRamka = std::array<std::uint8_t, RamkaRozmiar>;
+using TSimFrame = std::array<std::uint8_t, RamkaRozmiar>;
 
 // The two bytes that put the device into its normal mode; sent raw.
 inline constexpr std::array<std::uint8_t, 2> NormalModeBytes{0xB1, 0x24};
@@ -35,9 +35,9 @@ std::uint8_t RotaryCrc(const std::uint8_t* data, std::size_t n, std::uint8_t crc
 
 // A frame with up to 12 data bytes from byte 3 on; bytes after them are 0.
 // Data beyond 12 bytes is cut off.
-TRamka BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const std::uint8_t> dane = {});
+TSimFrame BuildRotaryFrame(std::uint8_t typ, std::uint8_t rozkaz, std::span<const std::uint8_t> dane = {});
 // The command-96 frame with zero data (its CRC is 0x0D), written raw by the lag test.
-TRamka LagTestFrame();
+TSimFrame LagTestFrame();
 // The CRC over all 16 bytes is 0.
 bool IsWholeFrame(const std::uint8_t* frame);
 

@@ -56,7 +56,7 @@ bool TSendFrameThread::anyPendingLocked() const
 bool TSendFrameThread::WysylanieRamka(int typ, int rozkaz, std::span<const std::uint8_t> dane)
 {
     const auto key = std::uint32_t((typ & 0xFF) * 256 + (rozkaz & 0xFF));
-    const TRamka frame = BuildRotaryFrame(std::uint8_t(typ), std::uint8_t(rozkaz), dane);
+    const TSimFrame frame = BuildRotaryFrame(std::uint8_t(typ), std::uint8_t(rozkaz), dane);
     {
         std::unique_lock lk(m_mx);
         int slot = findSlotLocked(key);
@@ -125,7 +125,7 @@ int TSendFrameThread::SendPass()
 {
     int written = 0;
     for (int i = 0; i < kSlots; ++i) {
-        TRamka f;
+        TSimFrame f;
         {
             std::lock_guard lk(m_mx);
             TAck& a = FRamka_Table_ACK[std::size_t(i)];
@@ -175,7 +175,7 @@ TSendFrameThread::TAck TSendFrameThread::Slot(int i) const
     return FRamka_Table_ACK.at(std::size_t(i));
 }
 
-TRamka TSendFrameThread::SlotFrame(int i) const
+TSimFrame TSendFrameThread::SlotFrame(int i) const
 {
     std::lock_guard lk(m_mx);
     return FRamka_Table.at(std::size_t(i));

@@ -92,7 +92,7 @@ public:
 
     // Tests: the slot's bookkeeping and bytes.
     TAck Slot(int i) const;
-    TRamka SlotFrame(int i) const;
+    TSimFrame SlotFrame(int i) const;
 
 private:
     void Execute(std::stop_token st);
@@ -106,7 +106,7 @@ private:
     mutable std::mutex m_mx;  // the table: queueing and sending
     std::condition_variable_any m_workCv;  // something was queued
     std::condition_variable m_freeCv;      // a slot was sent (became free)
-    std::array<TRamka, kSlots> FRamka_Table{};
+    std::array<TSimFrame, kSlots> FRamka_Table{};
     std::array<TAck, kSlots> FRamka_Table_ACK{};
     std::uint64_t m_generation = 0;
     bool m_writing = false;  // a copied-out frame is being written

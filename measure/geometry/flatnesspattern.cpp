@@ -13,7 +13,7 @@ namespace {
 
 // Shaft and head of an arrow pointing along +x, to the right (below, in
 // y-up pixels) of a line running along +x through the origin.
-constexpr std::array<QPoint, 7> kStrzalka = {
+constexpr std::array<QPoint, 7> kArrow = {
     QPoint(0, -9), QPoint(20, -9), QPoint(20, -6), QPoint(30, -10),
     QPoint(20, -14), QPoint(20, -11), QPoint(0, -11),
 };
@@ -24,9 +24,9 @@ int Zaokraglij(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-std::vector<TMapaLinia> LiniePodstawowe(const TMapaWzorzec& w)
+std::vector<TFlatnessMapLine> LiniePodstawowe(const TFlatnessMapPattern& w)
 {
-    std::vector<TMapaLinia> linie;
+    std::vector<TFlatnessMapLine> linie;
     if (w.Typ != _plaskosc) {
         linie.push_back({0, 0, 1, 0});
         if (w.Typ == _rownoleglosc)
@@ -35,9 +35,9 @@ std::vector<TMapaLinia> LiniePodstawowe(const TMapaWzorzec& w)
             linie.push_back({0, 0, 0, 1});
         return linie;
     }
-    if (w.Metoda == _mapa_siatka) {
-        const int nh = w.LiczbaPoziomych;
-        const int nv = w.LiczbaPionowych;
+    if (w.Method == _mapa_siatka) {
+        const int nh = w.HorizontalCount;
+        const int nv = w.VerticalCount;
         for (int b = 0; b < nh; ++b) {
             const double y = static_cast<double>(b) / (nh - 1);
             linie.push_back({0, y, 1, y});
@@ -60,26 +60,26 @@ std::vector<TMapaLinia> LiniePodstawowe(const TMapaWzorzec& w)
     };
 }
 
-TMapaRysunek Rysuj(const TMapaWzorzec& w, const std::vector<TMapaLinia>& jednostkowe,
+TFlatnessMapDrawing Rysuj(const TFlatnessMapPattern& w, const std::vector<TFlatnessMapLine>& jednostkowe,
                    QSize rozmiar, int zaznaczona)
 {
-    TMapaRysunek r;
+    TFlatnessMapDrawing r;
     r.rozmiar = rozmiar;
     // No room inside the margins: the lines would collapse or turn inside out.
-    if (rozmiar.width() - 2 * kMapaMargines < 1 || rozmiar.height() - 2 * kMapaMargines < 1)
+    if (rozmiar.width() - 2 * kFlatnessMapMargin < 1 || rozmiar.height() - 2 * kFlatnessMapMargin < 1)
         return r;
-    const int n = std::min<int>(static_cast<int>(jednostkowe.size()), kMapaLiczbaLinii);
+    const int n = std::min<int>(static_cast<int>(jednostkowe.size()), kFlatnessMapLineCount);
     r.linie.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const TMapaLinia& u = jednostkowe[i];
-        TMapaElement e;
+        const TFlatnessMapLine& u = jednostkowe[i];
+        TFlatnessMapElement e;
         e.indeks = i;
-        e.p1 = QPoint(MapaPiksel(u.x1, rozmiar.width()), MapaPiksel(u.y1, rozmiar.height()));
-        e.p2 = QPoint(MapaPiksel(u.x2, rozmiar.width()), MapaPiksel(u.y2, rozmiar.height()));
+        e.p1 = QPoint(FlatnessMapPixel(u.x1, rozmiar.width()), FlatnessMapPixel(u.y1, rozmiar.height()));
+        e.p2 = QPoint(FlatnessMapPixel(u.x2, rozmiar.width()), FlatnessMapPixel(u.y2, rozmiar.height()));
         e.zaznaczona = i == zaznaczona;
-        e.strzalka = MapaStrzalkaWidoczna(w, i);
-        e.geometriaStrzalki = MapaStrzalka(e.p1, e.p2);
-        e.nazwa = MapaNazwaLinii(w, i);
+        e.strzalka = FlatnessMapArrowVisible(w, i);
+        e.arrowGeometry = FlatnessMapArrowOf(e.p1, e.p2);
+        e.nazwa = FlatnessMapLineName(w, i);
         r.linie.push_back(std::move(e));
     }
     return r;
@@ -87,39 +87,39 @@ TMapaRysunek Rysuj(const TMapaWzorzec& w, const std::vector<TMapaLinia>& jednost
 
 } // namespace
 
-TMapaWzorzec TMapaWzorzec::Znormalizowany() const
+TFlatnessMapPattern TFlatnessMapPattern::Normalised() const
 {
-    TMapaWzorzec w = *this;
-    if (w.Metoda != _mapa_siatka && w.Metoda != _mapa_koperta_rozszerzona)
-        w.Metoda = _mapa_koperta;
-    w.LiczbaPoziomych = std::clamp(w.LiczbaPoziomych, kMapaLiczbaOsiMin, kMapaLiczbaOsiMax);
-    w.LiczbaPionowych = std::clamp(w.LiczbaPionowych, kMapaLiczbaOsiMin, kMapaLiczbaOsiMax);
+    TFlatnessMapPattern w = *this;
+    if (w.Method != _mapa_siatka && w.Method != _mapa_koperta_rozszerzona)
+        w.Method = _mapa_koperta;
+    w.HorizontalCount = std::clamp(w.HorizontalCount, kFlatnessMapAxisCountMin, kFlatnessMapAxisCountMax);
+    w.VerticalCount = std::clamp(w.VerticalCount, kFlatnessMapAxisCountMin, kFlatnessMapAxisCountMax);
     return w;
 }
 
-TMapaWzorzec MapaWzorzecZeStanuProgramu()
+TFlatnessMapPattern FlatnessMapPatternFromProgramState()
 {
-    const TUstawienia& u = Ustawienia();
-    TMapaWzorzec w;
-    w.Metoda = u.Mapa_Plaskosci_Metoda;
-    w.LiczbaPoziomych = u.Mapa_Plaskosci_Liczba_Poziomych;
-    w.LiczbaPionowych = u.Mapa_Plaskosci_Liczba_Pionowych;
+    const TSettingsValues& u = ProgramSettings();
+    TFlatnessMapPattern w;
+    w.Method = u.Mapa_Plaskosci_Metoda;
+    w.HorizontalCount = u.Mapa_Plaskosci_Liczba_Poziomych;
+    w.VerticalCount = u.Mapa_Plaskosci_Liczba_Pionowych;
     w.Typ = typ_pomiaru_rownoleglosc;
     return w;
 }
 
-std::vector<TMapaLinia> TMapaRysunek::LiniePikseli() const
+std::vector<TFlatnessMapLine> TFlatnessMapDrawing::PixelLines() const
 {
-    std::vector<TMapaLinia> v;
+    std::vector<TFlatnessMapLine> v;
     v.reserve(linie.size());
-    for (const TMapaElement& e : linie)
+    for (const TFlatnessMapElement& e : linie)
         v.push_back({double(e.p1.x()), double(e.p1.y()), double(e.p2.x()), double(e.p2.y())});
     return v;
 }
 
-std::vector<TMapaLinia> MapaBudujLinieKopertaRozszerzona()
+std::vector<TFlatnessMapLine> FlatnessMapBuildExtendedEnvelopeLines()
 {
-    std::vector<TMapaLinia> linie = {{0, 0, 1, 1}, {0, 1, 1, 0}};
+    std::vector<TFlatnessMapLine> linie = {{0, 0, 1, 1}, {0, 1, 1, 0}};
     for (int i = 0; i <= 3; ++i)
         linie.push_back({0, i / 3.0, 1, i / 3.0});
     for (int j = 0; j <= 3; ++j)
@@ -127,22 +127,22 @@ std::vector<TMapaLinia> MapaBudujLinieKopertaRozszerzona()
     return linie;
 }
 
-std::vector<TMapaLinia> MapaBudujLinie(const TMapaWzorzec& wzorzec)
+std::vector<TFlatnessMapLine> FlatnessMapBuildLines(const TFlatnessMapPattern& wzorzec)
 {
-    const TMapaWzorzec w = wzorzec.Znormalizowany();
-    if (w.Metoda == _mapa_koperta_rozszerzona)
-        return MapaBudujLinieKopertaRozszerzona();
-    std::vector<TMapaLinia> linie = LiniePodstawowe(w);
-    if (linie.size() > static_cast<std::size_t>(kMapaLiczbaLinii))
-        linie.resize(kMapaLiczbaLinii);
+    const TFlatnessMapPattern w = wzorzec.Normalised();
+    if (w.Method == _mapa_koperta_rozszerzona)
+        return FlatnessMapBuildExtendedEnvelopeLines();
+    std::vector<TFlatnessMapLine> linie = LiniePodstawowe(w);
+    if (linie.size() > static_cast<std::size_t>(kFlatnessMapLineCount))
+        linie.resize(kFlatnessMapLineCount);
     return linie;
 }
 
-QString MapaNazwaLinii(const TMapaWzorzec& wzorzec, int indeks)
+QString FlatnessMapLineName(const TFlatnessMapPattern& wzorzec, int indeks)
 {
-    const TMapaWzorzec w = wzorzec.Znormalizowany();
-    const int nh = w.LiczbaPoziomych;
-    if (w.Metoda == _mapa_koperta_rozszerzona) {
+    const TFlatnessMapPattern w = wzorzec.Normalised();
+    const int nh = w.HorizontalCount;
+    if (w.Method == _mapa_koperta_rozszerzona) {
         switch (indeks) {
         case 0: return QStringLiteral("1");
         case 1: return QStringLiteral("2");
@@ -153,11 +153,11 @@ QString MapaNazwaLinii(const TMapaWzorzec& wzorzec, int indeks)
         case 6: return QStringLiteral("V1");
         case 7: return QStringLiteral("V2");
         case 8: return QStringLiteral("...");
-        case 9: return QStringLiteral("V") + QString::number(w.LiczbaPionowych);
+        case 9: return QStringLiteral("V") + QString::number(w.VerticalCount);
         default: return QString();
         }
     }
-    if (w.Metoda == _mapa_siatka) {
+    if (w.Method == _mapa_siatka) {
         if (indeks < nh)
             return QStringLiteral("H") + QString::number(indeks + 1);
         return QStringLiteral("V") + QString::number(indeks - nh + 1);
@@ -165,17 +165,17 @@ QString MapaNazwaLinii(const TMapaWzorzec& wzorzec, int indeks)
     return QString::number(indeks + 1);
 }
 
-bool MapaStrzalkaWidoczna(const TMapaWzorzec& wzorzec, int indeks)
+bool FlatnessMapArrowVisible(const TFlatnessMapPattern& wzorzec, int indeks)
 {
-    const TMapaWzorzec w = wzorzec.Znormalizowany();
-    if (w.Metoda == _mapa_siatka)
-        return indeks == 0 || indeks == w.LiczbaPoziomych;
+    const TFlatnessMapPattern w = wzorzec.Normalised();
+    if (w.Method == _mapa_siatka)
+        return indeks == 0 || indeks == w.HorizontalCount;
     return true;
 }
 
-TMapaStrzalka MapaStrzalka(QPoint p1, QPoint p2)
+TFlatnessMapArrow FlatnessMapArrowOf(QPoint p1, QPoint p2)
 {
-    TMapaStrzalka s;
+    TFlatnessMapArrow s;
     // Integer sixths, truncated toward zero like the pixel coordinates' div.
     const int dx = (p2.x() - p1.x()) / 6;
     const int dy = (p2.y() - p1.y()) / 6;
@@ -183,44 +183,44 @@ TMapaStrzalka MapaStrzalka(QPoint p1, QPoint p2)
     s.kat = dx == 0 ? std::numbers::pi / 2 : std::atan(static_cast<double>(dy) / dx);
     const double c = std::cos(s.kat);
     const double sn = std::sin(s.kat);
-    for (std::size_t i = 0; i < kStrzalka.size(); ++i) {
-        const double x = kStrzalka[i].x();
-        const double y = kStrzalka[i].y();
-        s.wielokat[i] = s.kotwica + QPoint(Zaokraglij(x * c - y * sn), Zaokraglij(x * sn + y * c));
+    for (std::size_t i = 0; i < kArrow.size(); ++i) {
+        const double x = kArrow[i].x();
+        const double y = kArrow[i].y();
+        s.polygon[i] = s.kotwica + QPoint(Zaokraglij(x * c - y * sn), Zaokraglij(x * sn + y * c));
     }
     return s;
 }
 
-int MapaPiksel(double u, int rozmiar)
+int FlatnessMapPixel(double u, int rozmiar)
 {
-    return Zaokraglij(u * (rozmiar - 2 * kMapaMargines)) + kMapaMargines;
+    return Zaokraglij(u * (rozmiar - 2 * kFlatnessMapMargin)) + kFlatnessMapMargin;
 }
 
-TMapaRysunek MapaRysunek(const TMapaWzorzec& wzorzec, QSize rozmiar, int zaznaczona)
+TFlatnessMapDrawing FlatnessMapDrawingOf(const TFlatnessMapPattern& wzorzec, QSize rozmiar, int zaznaczona)
 {
-    const TMapaWzorzec w = wzorzec.Znormalizowany();
+    const TFlatnessMapPattern w = wzorzec.Normalised();
     // The extended envelope stands for any line count, so no one line of it
     // is the selected one.
-    if (w.Metoda == _mapa_koperta_rozszerzona)
-        return MapaRysunekKopertaRozszerzona(w, rozmiar, -1);
-    return Rysuj(w, MapaBudujLinie(w), rozmiar, zaznaczona);
+    if (w.Method == _mapa_koperta_rozszerzona)
+        return FlatnessMapExtendedEnvelopeDrawing(w, rozmiar, -1);
+    return Rysuj(w, FlatnessMapBuildLines(w), rozmiar, zaznaczona);
 }
 
-TMapaRysunek MapaRysunekKopertaRozszerzona(const TMapaWzorzec& wzorzec, QSize rozmiar,
+TFlatnessMapDrawing FlatnessMapExtendedEnvelopeDrawing(const TFlatnessMapPattern& wzorzec, QSize rozmiar,
                                           int zaznaczona)
 {
-    TMapaWzorzec w = wzorzec.Znormalizowany();
-    w.Metoda = _mapa_koperta_rozszerzona;
-    return Rysuj(w, MapaBudujLinieKopertaRozszerzona(), rozmiar, zaznaczona);
+    TFlatnessMapPattern w = wzorzec.Normalised();
+    w.Method = _mapa_koperta_rozszerzona;
+    return Rysuj(w, FlatnessMapBuildExtendedEnvelopeLines(), rozmiar, zaznaczona);
 }
 
-int MapaNajblizszaOs(const std::vector<TMapaLinia>& linie, double x, double y)
+int MapaNajblizszaOs(const std::vector<TFlatnessMapLine>& linie, double x, double y)
 {
     int najblizsza = -1;
     double najmniejsza = 0.0;
-    const int n = std::min<int>(static_cast<int>(linie.size()), kMapaLiczbaLinii);
+    const int n = std::min<int>(static_cast<int>(linie.size()), kFlatnessMapLineCount);
     for (int i = 0; i < n; ++i) {
-        const TMapaLinia& l = linie[i];
+        const TFlatnessMapLine& l = linie[i];
         const double dlugosc = std::hypot(l.x2 - l.x1, l.y2 - l.y1);
         if (!(dlugosc > 0.0) || !std::isfinite(dlugosc))
             continue;
@@ -237,9 +237,9 @@ int MapaNajblizszaOs(const std::vector<TMapaLinia>& linie, double x, double y)
     return najblizsza < 0 ? 0 : najblizsza;
 }
 
-int MapaNajblizszaOs(const TMapaRysunek& rysunek, double x, double y)
+int MapaNajblizszaOs(const TFlatnessMapDrawing& rysunek, double x, double y)
 {
-    return MapaNajblizszaOs(rysunek.LiniePikseli(), x, y);
+    return MapaNajblizszaOs(rysunek.PixelLines(), x, y);
 }
 
 } // namespace zyl

@@ -46,12 +46,12 @@ bool PoprzeczneZgodne(const TC& run)
     return run.Punkt_X.Count() == run.Punkt.Count() && run.Punkt_Y.Count() == run.Punkt.Count();
 }
 
-double Wyswietlanie(const TPozycjonowanieOpcje& o, double x)
+double Wyswietlanie(const TPositioningOptions& o, double x)
 {
     return o.PozKorygujWyswietlanie ? o.PozKorygujWyswietlanie(x) : x;
 }
 
-double Znak(const TPozycjonowanieOpcje& o, double x)
+double Znak(const TPositioningOptions& o, double x)
 {
     return o.PozKorygujZnak ? o.PozKorygujZnak(x) : x;
 }
@@ -72,9 +72,9 @@ void UsunPunkt(TC& run, int p)
 
 // Applies the rotary correction to `value` in place; false when it could not
 // be made (the value then stays uncorrected).
-bool KorekcjaRotary(double& value, double target, const TPozycjonowanieOpcje& o)
+bool KorekcjaRotary(double& value, double target, const TPositioningOptions& o)
 {
-    const std::optional<double> r = RotKorygujOptykeKatowa(value, target, o.OffAxis, o.WspOptykiKatowej);
+    const std::optional<double> r = RotKorygujOptykeKatowa(value, target, o.OffAxis, o.AngularOpticsFactor);
     if (!r)
         return false;
     value = *r;
@@ -83,35 +83,35 @@ bool KorekcjaRotary(double& value, double target, const TPozycjonowanieOpcje& o)
 
 } // namespace
 
-TPozycjonowanieOpcje TPozycjonowanieOpcje::biezace()
+TPositioningOptions TPositioningOptions::biezace()
 {
-    TPozycjonowanieOpcje o;
-    o.Metoda = Pozycjonowanie_Metoda.load();
+    TPositioningOptions o;
+    o.Method = Pozycjonowanie_Metoda.load();
     o.LiczbaCykli = Pozycjonowanie_Liczba_Cykl.load();
-    o.Jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
-    o.ZProstoliniowoscia = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    o.Unidirectional = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
+    o.WithStraightness = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     o.Rotary = Is_Rotary_Pomiar.load();
     if (const IPositioningMenu* menu = positioningMenu()) {
-        o.KorekcjaWartosci = menu->isChecked(PozMenuItem::KorekcjaWartosci);
-        o.PunktyAutomatycznie = menu->isChecked(PozMenuItem::PunktyAutomatycznie);
-        o.PunktyLista = menu->isChecked(PozMenuItem::PunktyLista);
+        o.KorekcjaWartosci = menu->isChecked(TPositioningMenuItem::KorekcjaWartosci);
+        o.AutomaticPoints = menu->isChecked(TPositioningMenuItem::AutomaticPoints);
+        o.PointsFromList = menu->isChecked(TPositioningMenuItem::PointsFromList);
     }
     o.OffAxis = RotaryOffAxisGenerator.get();
     return o;
 }
 
-void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPozycjonowanieOpcje& o)
+void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPositioningOptions& o)
 {
     Cykl.Clear();
-    if (o.PunktyAutomatycznie)
+    if (o.AutomaticPoints)
         Punkty.Clear();
-    const int runs = o.Metoda == _poz_liniowa ? 1 : o.LiczbaCykli;
+    const int runs = o.Method == _poz_liniowa ? 1 : o.LiczbaCykli;
     for (int i = 0; i < runs; ++i)
         Cykl.Add();
 }
 
 bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, int p,
-                                    TKierunek_Pomiar k, double v, const TPozycjonowanieOpcje& o)
+                                    TKierunek_Pomiar k, double v, const TPositioningOptions& o)
 {
     if (c < 0 || c >= Cykl.Count()) {
         BladPunktu(c, p);
@@ -139,7 +139,7 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
             BladPunktu(c, p);
             return false;
         }
-        if (o.ZProstoliniowoscia && (p >= run.Punkt_X.Count() || p >= run.Punkt_Y.Count())) {
+        if (o.WithStraightness && (p >= run.Punkt_X.Count() || p >= run.Punkt_Y.Count())) {
             BladPoprzeczne(c);
             return false;
         }
@@ -147,7 +147,7 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
 
     const double cel = Punkty[p].Dystans;
     // The dialog is asked only for a point that will be stored.
-    const double t = (o.KorekcjaWartosci && o.PodajZadana) ? o.PodajZadana(cel) : cel;
+    const double t = (o.KorekcjaWartosci && o.AskTarget) ? o.AskTarget(cel) : cel;
     bool ok = true;
 
     if (przod) {
@@ -168,8 +168,8 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
         // The first target is the zero of the test.
         if (!o.KorekcjaWartosci && c == 0 && p == 0)
             pt.Xa = 0.0;
-        pt.Xr = kNieZmierzona;
-        if (o.ZProstoliniowoscia) {
+        pt.Xr = kNotMeasuredYet;
+        if (o.WithStraightness) {
             ptX.Dystans = Wyswietlanie(o, v);
             ptY.Dystans = ptX.Dystans;
             ptY.Xa = usrednianie_y_3d.load();
@@ -180,7 +180,7 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
         pt.Xr = Znak(o, v - t);
         if (o.Rotary)
             ok = KorekcjaRotary(pt.Xr, pt.Dystans, o);
-        if (o.ZProstoliniowoscia) {
+        if (o.WithStraightness) {
             run.Punkt_Y[p].Xr = usrednianie_y_3d.load();
             run.Punkt_X[p].Xr = usrednianie_x_3d.load();
         }
@@ -189,7 +189,7 @@ bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, in
 }
 
 bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
-                                    const TPozycjonowanieOpcje& o)
+                                    const TPositioningOptions& o)
 {
     if (c < 0 || c >= Cykl.Count() || p < 0 || p >= Cykl[c].Punkt.Count()) {
         BladPunktu(c, p);
@@ -200,7 +200,7 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
         BladPoprzeczne(c);
         return false;
     }
-    const bool zCelem = c == 0 && !o.PunktyLista;
+    const bool zCelem = c == 0 && !o.PointsFromList;
     if (zCelem && p >= Punkty.Count()) {
         BladBrakCelu(p);
         return false;
@@ -211,8 +211,8 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
     return true;
 }
 
-std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
-                                                               const TPozycjonowanieOpcje& o)
+std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
+                                                               const TPositioningOptions& o)
 {
     if (Cykl.Count() == 0) {
         ShowError(WyswietlString(QStringLiteral("ErrPozBrakCykli"),
@@ -226,12 +226,12 @@ std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cyk
         }
     }
 
-    TCyklePrzyciete w;
+    TTrimmedCycles w;
     w.Cykl.Assign(Cykl);
-    w.Zrodlo.resize(static_cast<std::size_t>(Cykl.Count()));
-    std::iota(w.Zrodlo.begin(), w.Zrodlo.end(), 0);
+    w.SourceCycle.resize(static_cast<std::size_t>(Cykl.Count()));
+    std::iota(w.SourceCycle.begin(), w.SourceCycle.end(), 0);
 
-    if (o.Metoda == _poz_liniowa && o.Jednokierunkowy) {
+    if (o.Method == _poz_liniowa && o.Unidirectional) {
         for (int c = 0; c < w.Cykl.Count(); ++c)
             ZerujXr(w.Cykl[c]);
         return w;
@@ -244,30 +244,30 @@ std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cyk
     // for a reverse point never taken.
     TC& first = w.Cykl[0];
     const bool pierwszyWPrzod = std::any_of(first.Punkt.begin(), first.Punkt.end(),
-                                            [](const TP& pt) { return !Is_Zmierzona(pt.Xr); });
+                                            [](const TP& pt) { return !IsMeasured(pt.Xr); });
     if (pierwszyWPrzod) {
         ZerujXr(first);
         for (TP& pt : first.Punkt)
-            pt.Xr = kNieZmierzona;
+            pt.Xr = kNotMeasuredYet;
     }
 
     for (int c = pierwszyWPrzod ? 1 : 0; c < w.Cykl.Count(); ++c) {
         TC& run = w.Cykl[c];
         for (int i = run.Punkt.Count() - 1; i >= 0; --i)
-            if (!Is_Zmierzona(run.Punkt[i].Xr))
+            if (!IsMeasured(run.Punkt[i].Xr))
                 UsunPunkt(run, i);
     }
 
-    if (o.Metoda == _poz_liniowa) {
+    if (o.Method == _poz_liniowa) {
         const int n0 = w.Cykl[0].Punkt.Count();
         for (int c = w.Cykl.Count() - 1; c >= 0; --c) {
             if (w.Cykl[c].Punkt.Count() != n0) {
                 w.Cykl.Delete(c);
-                w.Zrodlo.erase(w.Zrodlo.begin() + c);
+                w.SourceCycle.erase(w.SourceCycle.begin() + c);
             }
         }
-    } else if (o.Metoda == _poz_pendulum || o.Metoda == _poz_pielgrzym_eff
-               || o.Metoda == _poz_pielgrzym_std) {
+    } else if (o.Method == _poz_pendulum || o.Method == _poz_pielgrzym_eff
+               || o.Method == _poz_pielgrzym_std) {
         // These methods fill the runs side by side: an interrupted test leaves
         // earlier runs ahead, by more than one point when unmeasured points
         // were dropped above. Every run is cut to the shortest, so each
@@ -331,48 +331,48 @@ bool Is_Wartosc_OK(double wartosc, double limit, bool rotary)
     return l > 0.0 && wartosc > l;
 }
 
-// ---------------------------------------------------------------- TPozycjonowanieMagazyn
+// ---------------------------------------------------------------- TPositioningStore
 
-TPozycjonowanieMagazyn::TPozycjonowanieMagazyn(TPunkt& punkty, TCykl& cykl, Opcje opcje)
-    : m_punkty(punkty), m_cykl(cykl), m_opcje(std::move(opcje))
+TPositioningStore::TPositioningStore(TPunkt& punkty, TCykl& cykl, OptionsSource opcje)
+    : m_punkty(punkty), m_cycle(cykl), m_options(std::move(opcje))
 {
 }
 
-TPozycjonowanieOpcje TPozycjonowanieMagazyn::opcje() const
+TPositioningOptions TPositioningStore::opcje() const
 {
-    return m_opcje ? m_opcje() : TPozycjonowanieOpcje::biezace();
+    return m_options ? m_options() : TPositioningOptions::biezace();
 }
 
-double TPozycjonowanieMagazyn::Punkt(int n) const
+double TPositioningStore::Punkt(int n) const
 {
     if (n < 0 || n >= m_punkty.Count())
         return std::numeric_limits<double>::quiet_NaN();
     return m_punkty[n].Dystans;
 }
 
-void TPozycjonowanieMagazyn::AddTargetPoint(double dystans)
+void TPositioningStore::AddTargetPoint(double dystans)
 {
     m_punkty.Add().Dystans = dystans;
 }
 
-bool TPozycjonowanieMagazyn::PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x)
+bool TPositioningStore::PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x)
 {
-    return zyl::PomiarPozycjonowanieDodajPunkt(m_punkty, m_cykl, c, n, k, x, opcje());
+    return zyl::PomiarPozycjonowanieDodajPunkt(m_punkty, m_cycle, c, n, k, x, opcje());
 }
 
-bool TPozycjonowanieMagazyn::PomiarPozycjonowanieKasujPunkt(int c, int n)
+bool TPositioningStore::PomiarPozycjonowanieKasujPunkt(int c, int n)
 {
-    return zyl::PomiarPozycjonowanieKasujPunkt(m_punkty, m_cykl, c, n, opcje());
+    return zyl::PomiarPozycjonowanieKasujPunkt(m_punkty, m_cycle, c, n, opcje());
 }
 
-void TPozycjonowanieMagazyn::PomiarPozycjonowanieKasuj()
+void TPositioningStore::PomiarPozycjonowanieKasuj()
 {
-    zyl::PomiarPozycjonowanieKasuj(m_punkty, m_cykl, opcje());
+    zyl::PomiarPozycjonowanieKasuj(m_punkty, m_cycle, opcje());
 }
 
-std::optional<TCyklePrzyciete> TPozycjonowanieMagazyn::PomiarPozycjonowanieSprawdzCykle() const
+std::optional<TTrimmedCycles> TPositioningStore::PomiarPozycjonowanieSprawdzCykle() const
 {
-    return zyl::PomiarPozycjonowanieSprawdzCykle(m_cykl, opcje());
+    return zyl::PomiarPozycjonowanieSprawdzCykle(m_cycle, opcje());
 }
 
 void ReverseErrorSign(TCykl& cykl)
@@ -380,9 +380,9 @@ void ReverseErrorSign(TCykl& cykl)
     for (int c = 0; c < cykl.Count(); ++c) {
         for (TPunkt* lista : {&cykl[c].Punkt, &cykl[c].Punkt_X, &cykl[c].Punkt_Y}) {
             for (TP& p : *lista) {
-                if (Is_Zmierzona(p.Xa))
+                if (IsMeasured(p.Xa))
                     p.Xa = -p.Xa;
-                if (Is_Zmierzona(p.Xr))
+                if (IsMeasured(p.Xr))
                     p.Xr = -p.Xr;
             }
         }

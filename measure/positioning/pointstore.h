@@ -36,16 +36,16 @@ namespace zyl {
 class TOffAxisGenerator;
 
 // What the store reads of the program state.
-struct TPozycjonowanieOpcje {
-    TPozycjonowanie_Metoda Metoda = _poz_liniowa; // Pozycjonowanie_Metoda
+struct TPositioningOptions {
+    TPozycjonowanie_Metoda Method = _poz_liniowa; // Pozycjonowanie_Metoda
     int LiczbaCykli = 3;                          // Pozycjonowanie_Liczba_Cykl
-    bool Jednokierunkowy = false;                 // Pozycjonowanie_Pomiar_Jednokierunkowy
-    bool ZProstoliniowoscia = false;              // Pozycjonowanie_Pozycjonowanie_Prostoliniowosc
+    bool Unidirectional = false;                 // Pozycjonowanie_Pomiar_Jednokierunkowy
+    bool WithStraightness = false;              // Pozycjonowanie_Pozycjonowanie_Prostoliniowosc
     bool Rotary = false;                          // Is_Rotary_Pomiar
     bool KorekcjaWartosci = false;                // KorekcjaWartosciMenuItem checked
-    bool PunktyAutomatycznie = false;             // PunktyAutomatycznieMenuItem checked
-    bool PunktyLista = true;                      // PunktyListaMenuItem checked
-    double WspOptykiKatowej = 30.0;               // TMainForm.Wsp_Optyki_Katowej
+    bool AutomaticPoints = false;             // PunktyAutomatycznieMenuItem checked
+    bool PointsFromList = true;                      // PunktyListaMenuItem checked
+    double AngularOpticsFactor = 30.0;               // TMainForm.Wsp_Optyki_Katowej
     TOffAxisGenerator* OffAxis = nullptr;         // RotaryOffAxisGenerator
 
     // Mirroring of a test whose second point lies below its start point
@@ -55,26 +55,26 @@ struct TPozycjonowanieOpcje {
     std::function<double(double)> PozKorygujZnak;
     // The value-correction dialog (PodajZadanaOn): the operator confirms or
     // edits the target. Empty: the target as it is.
-    std::function<double(double)> PodajZadana;
+    std::function<double(double)> AskTarget;
 
     // The capture settings, the positioning menu (when one is installed), the
     // rotary and straightness flags and RotaryOffAxisGenerator as they are
     // now. The main window adds its optics coefficient and the three hooks.
-    static TPozycjonowanieOpcje biezace();
+    static TPositioningOptions biezace();
 };
 
 // Runs trimmed for evaluation.
-struct TCyklePrzyciete {
+struct TTrimmedCycles {
     TCykl Cykl;
     // For each run of Cykl: its index in the store.
-    std::vector<int> Zrodlo;
+    std::vector<int> SourceCycle;
 };
 
 // Empties the store for a new measurement: all runs go; learnt targets go too
 // (a target list stays); then one empty run for the linear method, or
 // LiczbaCykli empty runs (none below 1) for the others, which fill their runs
 // side by side.
-void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPozycjonowanieOpcje& o);
+void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPositioningOptions& o);
 
 // Stores the accepted reading v (head coordinates, base unit) as the forward
 // or reverse deviation of point p of run c. Transverse values come from
@@ -83,14 +83,14 @@ void PomiarPozycjonowanieKasuj(TPunkt& Punkty, TCykl& Cykl, const TPozycjonowani
 // or when the rotary correction could not be made (the point is then stored
 // without it).
 bool PomiarPozycjonowanieDodajPunkt(const TPunkt& Punkty, TCykl& Cykl, int c, int p,
-                                    TKierunek_Pomiar k, double v, const TPozycjonowanieOpcje& o);
+                                    TKierunek_Pomiar k, double v, const TPositioningOptions& o);
 
 // Deletes point p of run c from its three passes (a re-take, the end of a
 // learnt forward run, the extra target of the standard pilgrim method); in
 // run 0, unless the targets come from the list, target p goes as well. False,
 // with a message and nothing changed, when the indices do not fit.
 bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
-                                    const TPozycjonowanieOpcje& o);
+                                    const TPositioningOptions& o);
 
 // The runs evened out for evaluation, as a copy; `Cykl` is not changed.
 // One-way linear test: every reverse value 0. Otherwise: an incomplete
@@ -102,8 +102,8 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
 // methods cut every run to the shortest one. No result, with a message, for
 // a store without runs or with a run whose transverse passes do not match
 // its main pass.
-std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
-                                                               const TPozycjonowanieOpcje& o);
+std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,
+                                                               const TPositioningOptions& o);
 
 // At least one run, and the last run holds points.
 bool Is_PomiarPozycjonowanie_OK(const TCykl& Cykl);
@@ -127,20 +127,20 @@ bool Is_Punkty_Jednokierunkowy(const TPunkt& punkty, bool jednokierunkowy);
 bool Is_Wartosc_OK(double wartosc, double limit, bool rotary);
 
 // The store as the positioning capture addresses it. The page's
-// IPositioningCaptureView forwards LiczbaCykli, LiczbaPunktow, Punkt,
+// IPositioningCaptureView forwards LiczbaCykli, PointCount, Punkt,
 // AddTargetPoint, PomiarPozycjonowanieDodajPunkt (without the transverse
 // arguments, which the store takes from the program-wide averages) and
 // PomiarPozycjonowanieKasujPunkt here.
-class TPozycjonowanieMagazyn {
+class TPositioningStore {
 public:
-    using Opcje = std::function<TPozycjonowanieOpcje()>;
+    using OptionsSource = std::function<TPositioningOptions()>;
 
     // The stores stay the caller's. `opcje` is asked at every call; empty:
-    // TPozycjonowanieOpcje::biezace().
-    TPozycjonowanieMagazyn(TPunkt& punkty, TCykl& cykl, Opcje opcje = {});
+    // TPositioningOptions::biezace().
+    TPositioningStore(TPunkt& punkty, TCykl& cykl, OptionsSource opcje = {});
 
-    int LiczbaCykli() const { return m_cykl.Count(); }
-    int LiczbaPunktow() const { return m_punkty.Count(); }
+    int LiczbaCykli() const { return m_cycle.Count(); }
+    int PointCount() const { return m_punkty.Count(); }
     // Dystans of target n; NaN when there is no such target.
     double Punkt(int n) const;
     // Appends a learnt target.
@@ -149,14 +149,14 @@ public:
     bool PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x);
     bool PomiarPozycjonowanieKasujPunkt(int c, int n);
     void PomiarPozycjonowanieKasuj();
-    std::optional<TCyklePrzyciete> PomiarPozycjonowanieSprawdzCykle() const;
+    std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle() const;
 
 private:
-    TPozycjonowanieOpcje opcje() const;
+    TPositioningOptions opcje() const;
 
     TPunkt& m_punkty;
-    TCykl& m_cykl;
-    Opcje m_opcje;
+    TCykl& m_cycle;
+    OptionsSource m_options;
 };
 
 // Negates Xa and Xr of every point of Punkt, Punkt_X and Punkt_Y of every

@@ -5,7 +5,7 @@
 
 namespace zyl {
 
-bool Is_KontekstKatowy(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
+bool IsAngularContext(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
                        TProstoliniowosc_Metoda prostoliniowoscMetoda)
 {
     if (rotary)
@@ -17,9 +17,9 @@ bool Is_KontekstKatowy(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
 
 TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind)
 {
-    const bool katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), activeCaptureMode.load(),
+    const bool katowy = IsAngularContext(Is_Rotary_Pomiar.load(), activeCaptureMode.load(),
                                           DynamicWyswietlanie.load(),
-                                          Ustawienia().Prostoliniowosc_Metoda);
+                                          ProgramSettings().Prostoliniowosc_Metoda);
     return TypDystansUnit(kind, katowy);
 }
 
@@ -28,7 +28,7 @@ QString NazwaToStr(const QString& caption)
     return caption + QStringLiteral(":| | ");
 }
 
-double LimitDoBazowej(double limit, bool rotary)
+double LimitToBase(double limit, bool rotary)
 {
     return rotary ? limit : DystUnitToDyst(_um, limit);
 }
@@ -36,8 +36,8 @@ double LimitDoBazowej(double limit, bool rotary)
 QString LimitToStr(double limit, bool rotary, TDystans_Unit unit)
 {
     if (!(limit > 0.0))
-        return kBrakWartosci.toString();
-    return DystToStr(unit, LimitDoBazowej(limit, rotary));
+        return kNoValue.toString();
+    return DystToStr(unit, LimitToBase(limit, rotary));
 }
 
 QString WartToStr(const QString& caption, double value, double limit, bool rotary,

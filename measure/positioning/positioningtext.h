@@ -16,12 +16,12 @@
 namespace zyl {
 
 // Text in place of a limit that is not set, or of a figure with no result.
-inline constexpr QStringView kBrakWartosci = u"--";
+inline constexpr QStringView kNoValue = u"--";
 
 // Whether positions and deviations are angles: a rotary axis, the dynamic
 // page showing angles, or the pitch/yaw straightness method on the
 // straightness page or its table.
-bool Is_KontekstKatowy(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
+bool IsAngularContext(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
                        TProstoliniowosc_Metoda prostoliniowoscMetoda);
 
 // The display unit of a position or deviation for the program state now
@@ -33,7 +33,7 @@ TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind);
 QString NazwaToStr(const QString& caption);
 
 // A limit in base units (linear: from micrometres to mm; rotary unchanged).
-double LimitDoBazowej(double limit, bool rotary);
+double LimitToBase(double limit, bool rotary);
 // The limit's text in `unit`, or "--" when the limit is not above 0.
 QString LimitToStr(double limit, bool rotary, TDystans_Unit unit);
 

@@ -29,26 +29,26 @@ struct Napisy {
     QString calk = WyswietlString(QStringLiteral("InfoCalk"), QStringLiteral("Total"));
 };
 
-TWynik Polowa(const TWynik& w)
+TOutcome Polowa(const TOutcome& w)
 {
-    return w ? TWynik(*w / 2.0) : std::nullopt;
+    return w ? TOutcome(*w / 2.0) : std::nullopt;
 }
 
 // Appends the rows of one standard. A row marked two-way is left out for a
 // one-way test; after DwukierunkowoDoKonca() every further row is too.
 class Budowniczy {
 public:
-    Budowniczy(std::vector<TWierszWyniku>& wiersze, const TWynikiOpcje& opcje)
-        : m_wiersze(wiersze), m_opcje(opcje)
+    Budowniczy(std::vector<TResultRow>& wiersze, const TResultOptions& opcje)
+        : m_wiersze(wiersze), m_options(opcje)
     {
     }
 
-    void Grupa(const QString& nazwa, bool dwukier = false)
+    void GroupRow(const QString& nazwa, bool dwukier = false)
     {
         if (Pomin(dwukier))
             return;
-        TWierszWyniku w;
-        w.rodzaj = TRodzajWiersza::Grupa;
+        TResultRow w;
+        w.rodzaj = TResultRowKind::GroupRow;
         // NazwaToStr's three cells.
         w.nazwa = nazwa + u':';
         w.wartosc = QStringLiteral(" ");
@@ -60,44 +60,44 @@ public:
     {
         if (Pomin(dwukier))
             return;
-        TWierszWyniku w;
-        w.rodzaj = TRodzajWiersza::Odstep;
+        TResultRow w;
+        w.rodzaj = TResultRowKind::Odstep;
         w.nazwa = w.wartosc = w.limit = QStringLiteral(" ");
         m_wiersze.push_back(std::move(w));
     }
 
-    void Wartosc(const QString& nazwa, const TWynik& wartosc, double limit, bool dwukier = false)
+    void Wartosc(const QString& nazwa, const TOutcome& wartosc, double limit, bool dwukier = false)
     {
         if (Pomin(dwukier))
             return;
-        TWierszWyniku w;
-        w.rodzaj = TRodzajWiersza::Wartosc;
+        TResultRow w;
+        w.rodzaj = TResultRowKind::Wartosc;
         w.nazwa = nazwa;
-        w.wartoscBazowa = wartosc && std::isfinite(*wartosc) ? wartosc : std::nullopt;
-        w.wartosc = w.wartoscBazowa ? DystToStr(m_opcje.jednostka, *w.wartoscBazowa)
-                                    : kBrakWartosci.toString();
-        w.limit = LimitToStr(limit, m_opcje.rotary, m_opcje.jednostka);
-        w.limitBazowy = limit > 0.0 ? LimitDoBazowej(limit, m_opcje.rotary) : 0.0;
+        w.baseValue = wartosc && std::isfinite(*wartosc) ? wartosc : std::nullopt;
+        w.wartosc = w.baseValue ? DystToStr(m_options.jednostka, *w.baseValue)
+                                    : kNoValue.toString();
+        w.limit = LimitToStr(limit, m_options.rotary, m_options.jednostka);
+        w.baseLimit = limit > 0.0 ? LimitToBase(limit, m_options.rotary) : 0.0;
         // A value equal to its limit passes; "equal" by the program's double
         // tolerance, so that rounding in the statistics cannot mark a value
         // the row shows as exactly the limit.
-        w.przekroczony = w.wartoscBazowa && w.limitBazowy > 0.0
-                         && TUtils::CompareDoubleValues(std::fabs(*w.wartoscBazowa), w.limitBazowy,
+        w.exceeded = w.baseValue && w.baseLimit > 0.0
+                         && TUtils::CompareDoubleValues(std::fabs(*w.baseValue), w.baseLimit,
                                                         TDoubleRelationship::GreaterThanValue);
         m_wiersze.push_back(std::move(w));
     }
 
     void DwukierunkowoDoKonca()
     {
-        if (m_opcje.jednokierunkowy)
+        if (m_options.jednokierunkowy)
             m_koniec = true;
     }
 
 private:
-    bool Pomin(bool dwukier) const { return m_koniec || (dwukier && m_opcje.jednokierunkowy); }
+    bool Pomin(bool dwukier) const { return m_koniec || (dwukier && m_options.jednokierunkowy); }
 
-    std::vector<TWierszWyniku>& m_wiersze;
-    const TWynikiOpcje& m_opcje;
+    std::vector<TResultRow>& m_wiersze;
+    const TResultOptions& m_options;
     bool m_koniec = false;
 };
 
@@ -115,41 +115,41 @@ const TISOParams& ZestawISO(const TMachineParams& g, TNorma norma)
 }
 
 // ISO 230-2 (both editions), Kestrova, JIS 1999, ASME, GB.
-void WierszeISO(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuzZwrotny& luz,
+void WierszeISO(Budowniczy& b, const Napisy& t, const TStatistics& s, const TBacklash& luz,
                 TNorma norma, const TISOParams& lim)
 {
-    TWynik aP, aT, a, rP, rT, r;
+    TOutcome aP, aT, a, rP, rT, r;
     if (norma == _ISO_2014) {
-        const TDokladnoscISO d = DokladnoscISO(s);
-        const TPowtarzalnoscISO p = PowtarzalnoscISO(s);
-        aP = d.AWPrzod, aT = d.AWTyl, a = d.A;
-        rP = p.RWPrzod, rT = p.RWTyl, r = p.R;
+        const TAccuracyISO d = DokladnoscISO(s);
+        const TRepeatabilityISO p = PowtarzalnoscISO(s);
+        aP = d.AForward, aT = d.ABackward, a = d.A;
+        rP = p.RForward, rT = p.RBackward, r = p.R;
     } else {
-        const TDokladnosc d = Dokladnosc(s);
-        const TPowtarzalnosc p = Powtarzalnosc(s);
-        aP = d.AWPrzod, aT = d.AWTyl, a = d.A;
-        rP = p.RWPrzod, rT = p.RWTyl, r = p.R;
+        const TAccuracy d = Dokladnosc(s);
+        const TRepeatability p = Powtarzalnosc(s);
+        aP = d.AForward, aT = d.ABackward, a = d.A;
+        rP = p.RForward, rT = p.RBackward, r = p.R;
     }
-    const TOdchylkaPozycji e = norma == _ISO_2014 ? DokladnoscCyklISO(s) : DokladnoscCykl(s);
+    const TPositionDeviation e = norma == _ISO_2014 ? DokladnoscCyklISO(s) : DokladnoscCykl(s);
 
-    b.Grupa(t.doklad);
+    b.GroupRow(t.doklad);
     b.Wartosc(t.wPrzod, aP, lim.AccuracyForward);
     b.Wartosc(t.wTyl, aT, lim.AccuracyReverse, true);
     b.Wartosc(t.dwukier + QStringLiteral(" A"), a, lim.AccuracyBidirectional, true);
     b.Odstep();
-    b.Grupa(t.powt);
+    b.GroupRow(t.powt);
     b.Wartosc(t.wPrzod + QStringLiteral(" R"), rP, lim.RepeatabilityForward);
     b.Wartosc(t.wTyl + QStringLiteral(" R"), rT, lim.RepeatabilityReverse, true);
     b.Wartosc(t.dwukier + QStringLiteral(" R"), r, lim.RepeatabilityBidirectional, true);
     b.Odstep(true);
-    b.Grupa(t.blabPow, true);
+    b.GroupRow(t.blabPow, true);
     b.Wartosc(t.sredni + QStringLiteral(" B"), luz.Srednia, lim.ReverseMean, true);
     if (norma != _GB)
         b.Wartosc(t.max + QStringLiteral(" B"), luz.Max, lim.ReverseMax, true);
     b.Odstep();
-    b.Grupa(t.odchPoz);
-    b.Wartosc(t.wPrzod + QStringLiteral(" E"), e.EWPrzod, lim.PositioningErrorForward);
-    b.Wartosc(t.wTyl + QStringLiteral(" E"), e.EWTyl, lim.PositioningErrorReverse, true);
+    b.GroupRow(t.odchPoz);
+    b.Wartosc(t.wPrzod + QStringLiteral(" E"), e.EForward, lim.PositioningErrorForward);
+    b.Wartosc(t.wTyl + QStringLiteral(" E"), e.EBackward, lim.PositioningErrorReverse, true);
     b.Wartosc(t.dwukier + QStringLiteral(" E"), e.E, lim.PositioningErrorBidirectional, true);
     if (norma == _ISO_2014 || norma == _ISO_1997)
         b.Wartosc(t.dwukier + u' ' + t.sredni + QStringLiteral(" M"),
@@ -157,124 +157,124 @@ void WierszeISO(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuz
                   true);
 }
 
-void WierszeVDI(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuzZwrotny& luz,
+void WierszeVDI(Budowniczy& b, const Napisy& t, const TStatistics& s, const TBacklash& luz,
                 const TVDIParams& lim)
 {
-    const TDokladnosc d = Dokladnosc(s);
-    const TPowtarzalnosc p = Powtarzalnosc(s);
-    b.Grupa(t.doklad);
-    b.Wartosc(t.wPrzod, d.AWPrzod, lim.Vdi_dok_p);
-    b.Wartosc(t.wTyl, d.AWTyl, lim.Vdi_dok_t, true);
+    const TAccuracy d = Dokladnosc(s);
+    const TRepeatability p = Powtarzalnosc(s);
+    b.GroupRow(t.doklad);
+    b.Wartosc(t.wPrzod, d.AForward, lim.Vdi_dok_p);
+    b.Wartosc(t.wTyl, d.ABackward, lim.Vdi_dok_t, true);
     b.Wartosc(QStringLiteral("Pa"), d.Pa, lim.Vdi_pa, true);
     b.Wartosc(QStringLiteral("P"), d.P, lim.Vdi_p, true);
     b.Odstep();
-    b.Grupa(t.powt);
-    b.Wartosc(t.wPrzod, p.RWPrzod, lim.Vdi_pow_p);
+    b.GroupRow(t.powt);
+    b.Wartosc(t.wPrzod, p.RForward, lim.Vdi_pow_p);
     b.DwukierunkowoDoKonca();
-    b.Wartosc(t.wTyl, p.RWTyl, lim.Vdi_pow_t);
+    b.Wartosc(t.wTyl, p.RBackward, lim.Vdi_pow_t);
     b.Wartosc(QStringLiteral("Ps max"), p.PsMax, lim.Vdi_psMax);
     b.Wartosc(QStringLiteral("Ps mean"), p.PsMean, lim.Vdi_psMean);
     b.Wartosc(QStringLiteral("Ps + U"), p.PsU, lim.Vdi_psu);
     b.Odstep();
-    b.Grupa(t.blabPow);
+    b.GroupRow(t.blabPow);
     b.Wartosc(t.sredni, luz.Srednia, lim.Vdi_lzs);
     b.Wartosc(t.max + QStringLiteral(" U"), luz.Max, lim.Vdi_lzm);
 }
 
-void WierszeNMTBA(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuzZwrotny& luz,
+void WierszeNMTBA(Budowniczy& b, const Napisy& t, const TStatistics& s, const TBacklash& luz,
                   const TISOParams& lim)
 {
-    const TDokladnosc d = Dokladnosc(s);
-    const TPowtarzalnosc p = Powtarzalnosc(s);
-    b.Grupa(t.doklad);
-    b.Wartosc(t.wPrzod, d.AWPrzod, lim.AccuracyForward);
-    b.Wartosc(t.wTyl, d.AWTyl, lim.AccuracyReverse, true);
-    b.Wartosc(t.dwukier, d.ADwukier, lim.AccuracyBidirectional, true);
+    const TAccuracy d = Dokladnosc(s);
+    const TRepeatability p = Powtarzalnosc(s);
+    b.GroupRow(t.doklad);
+    b.Wartosc(t.wPrzod, d.AForward, lim.AccuracyForward);
+    b.Wartosc(t.wTyl, d.ABackward, lim.AccuracyReverse, true);
+    b.Wartosc(t.dwukier, d.ABidirectional, lim.AccuracyBidirectional, true);
     b.Odstep();
     // NMTBA states repeatability as three standard deviations: half of the
     // 6 s figures, and the halved value is the one held against the limit.
-    b.Grupa(t.powt);
-    b.Wartosc(t.wPrzod, Polowa(p.RWPrzod), lim.RepeatabilityForward);
+    b.GroupRow(t.powt);
+    b.Wartosc(t.wPrzod, Polowa(p.RForward), lim.RepeatabilityForward);
     b.DwukierunkowoDoKonca();
-    b.Wartosc(t.wTyl, Polowa(p.RWTyl), lim.RepeatabilityReverse);
-    b.Wartosc(t.dwukier, Polowa(p.RDwukier), lim.RepeatabilityBidirectional);
+    b.Wartosc(t.wTyl, Polowa(p.RBackward), lim.RepeatabilityReverse);
+    b.Wartosc(t.dwukier, Polowa(p.RBidirectional), lim.RepeatabilityBidirectional);
     b.Odstep();
-    b.Grupa(t.luzZwrot);
+    b.GroupRow(t.luzZwrot);
     b.Wartosc(t.sredni, luz.Srednia, lim.ReverseMean);
     b.Wartosc(t.max, luz.Max, lim.ReverseMax);
 }
 
-void WierszeBSI(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuzZwrotny& luz,
+void WierszeBSI(Budowniczy& b, const Napisy& t, const TStatistics& s, const TBacklash& luz,
                 const TBSIParams& lim)
 {
-    const TDokladnosc d = Dokladnosc(s);
-    const TPowtarzalnosc p = Powtarzalnosc(s);
-    b.Grupa(t.doklad);
-    b.Wartosc(t.wPrzod, d.AWPrzod, lim.Bsi_pow_p);
-    b.Wartosc(t.wTyl, d.AWTyl, lim.Bsi_pow_t, true);
+    const TAccuracy d = Dokladnosc(s);
+    const TRepeatability p = Powtarzalnosc(s);
+    b.GroupRow(t.doklad);
+    b.Wartosc(t.wPrzod, d.AForward, lim.Bsi_pow_p);
+    b.Wartosc(t.wTyl, d.ABackward, lim.Bsi_pow_t, true);
     b.Wartosc(t.calk + QStringLiteral(" A"), d.A, lim.Bsi_pow_d, true);
     b.Wartosc(QStringLiteral("D"), d.Pa, lim.Bsi_d, true);
     b.Odstep();
-    b.Grupa(t.powt);
-    b.Wartosc(QStringLiteral("RU+"), p.RWPrzod, lim.Bsi_ru);
+    b.GroupRow(t.powt);
+    b.Wartosc(QStringLiteral("RU+"), p.RForward, lim.Bsi_ru);
     b.DwukierunkowoDoKonca();
-    b.Wartosc(QStringLiteral("RU-"), p.RWTyl, lim.Bsi_ru2);
+    b.Wartosc(QStringLiteral("RU-"), p.RBackward, lim.Bsi_ru2);
     b.Wartosc(QStringLiteral("RB"), p.R, lim.Bsi_rb);
     b.Odstep();
-    b.Grupa(t.blabPow);
+    b.GroupRow(t.blabPow);
     b.Wartosc(t.sredni + QStringLiteral(" B"), luz.Srednia, lim.Bsi_lzs);
     b.Wartosc(t.max, luz.Max, lim.Bsi_lzm);
 }
 
-void WierszePN(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TLuzZwrotny& luz,
+void WierszePN(Budowniczy& b, const Napisy& t, const TStatistics& s, const TBacklash& luz,
                const TPNParams& lim)
 {
     // Every PN figure needs both directions: a one-way test shows the header only.
     b.DwukierunkowoDoKonca();
-    b.Grupa(t.doklad);
+    b.GroupRow(t.doklad);
     b.Wartosc(QStringLiteral("Mar"), Dokladnosc(s).A, lim.Pn_mar);
     b.Odstep();
-    b.Grupa(t.powt);
+    b.GroupRow(t.powt);
     b.Wartosc(QStringLiteral("Rpmax"), Powtarzalnosc(s).R, lim.Pn_rpmax);
     b.Odstep();
-    b.Grupa(t.blabPow);
+    b.GroupRow(t.blabPow);
     b.Wartosc(QStringLiteral("Nmax"), luz.Max, lim.Pn_nmax);
 }
 
-void WierszeJIS(Budowniczy& b, const Napisy& t, const TStatystyka& s, const TCykl& cykl,
-                const TLuzZwrotny& luz, const TJIS& lim)
+void WierszeJIS(Budowniczy& b, const Napisy& t, const TStatistics& s, const TCykl& cykl,
+                const TBacklash& luz, const TJIS& lim)
 {
-    const TOdchylkaPozycji e = DokladnoscCykl(s);
-    b.Grupa(t.doklad);
-    b.Wartosc(t.wPrzod, e.EWPrzod, lim.JIS_Aca);
-    b.Wartosc(t.wTyl, e.EWTyl, lim.JIS_ACR, true);
+    const TPositionDeviation e = DokladnoscCykl(s);
+    b.GroupRow(t.doklad);
+    b.Wartosc(t.wPrzod, e.EForward, lim.JIS_Aca);
+    b.Wartosc(t.wTyl, e.EBackward, lim.JIS_ACR, true);
     b.Odstep();
-    b.Grupa(t.powt);
+    b.GroupRow(t.powt);
     b.Wartosc(t.max, PowtarzalnoscCykl(cykl), lim.JIS_Rep);
     b.DwukierunkowoDoKonca();
     b.Odstep();
-    b.Grupa(t.blabPow);
+    b.GroupRow(t.blabPow);
     b.Wartosc(t.max, luz.Max, lim.JIS_LM);
 }
 
 } // namespace
 
-TNorma NormaZIndeksu(int index)
+TNorma StandardFromIndex(int index)
 {
     if (index < int(_ISO_2014) || index > int(_GB))
         return _ISO_2014;
     return TNorma(index);
 }
 
-QString TWierszWyniku::Tekst() const
+QString TResultRow::Tekst() const
 {
     return nazwa + u'|' + wartosc + u'|' + limit;
 }
 
-TWynikiOpcje TWynikiOpcje::ZeStanuProgramu(int normaIndex, const TMachine* maszyna)
+TResultOptions TResultOptions::FromProgramState(int normaIndex, const TMachine* maszyna)
 {
-    TWynikiOpcje o;
-    o.norma = NormaZIndeksu(normaIndex);
+    TResultOptions o;
+    o.norma = StandardFromIndex(normaIndex);
     o.maszyna = maszyna;
     o.rotary = Is_Rotary_Pomiar.load();
     o.jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
@@ -282,37 +282,37 @@ TWynikiOpcje TWynikiOpcje::ZeStanuProgramu(int normaIndex, const TMachine* maszy
     return o;
 }
 
-const TMachineParams& GrupaLimitow(const TMachine& maszyna, bool rotary)
+const TMachineParams& LimitGroup(const TMachine& maszyna, bool rotary)
 {
     return rotary ? maszyna.FAngularPositioningParameters : maszyna.FPositioningParameters;
 }
 
-std::vector<TWierszWyniku> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
-                                                              const TWynikiOpcje& opcje)
+std::vector<TResultRow> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
+                                                              const TResultOptions& opcje)
 {
-    std::vector<TWierszWyniku> wiersze;
+    std::vector<TResultRow> wiersze;
     if (cykl.Count() == 0 || cykl[0].Punkt.Count() == 0)
         return wiersze;
 
-    const TStatystyka s = ObliczStatystyke(cykl, _skl_glowna);
-    const TNorma norma = NormaZIndeksu(int(opcje.norma));
-    const TLuzZwrotny luz = LuzZwrotny(s, norma, opcje.luzCiagly);
+    const TStatistics s = ComputeStatistics(cykl, _sc_main);
+    const TNorma norma = StandardFromIndex(int(opcje.norma));
+    const TBacklash luz = LuzZwrotny(s, norma, opcje.continuousBacklash);
 
     // Without a machine every limit is 0: "--", nothing marked.
     static const TMachineParams bezLimitow{QString()};
-    const TMachineParams& g = opcje.maszyna ? GrupaLimitow(*opcje.maszyna, opcje.rotary) : bezLimitow;
+    const TMachineParams& g = opcje.maszyna ? LimitGroup(*opcje.maszyna, opcje.rotary) : bezLimitow;
 
     const Napisy t;
     const QString jednostka = DystUnitText(opcje.jednostka);
-    TWierszWyniku naglowek;
-    naglowek.rodzaj = TRodzajWiersza::Naglowek;
+    TResultRow naglowek;
+    naglowek.rodzaj = TResultRowKind::HeaderRow;
     naglowek.nazwa = QStringLiteral(" ");
     naglowek.wartosc = t.wart + QStringLiteral(" [") + jednostka + u']';
     naglowek.limit = t.predMax + QStringLiteral(" [") + jednostka + u']';
     wiersze.reserve(24);
     wiersze.push_back(std::move(naglowek));
 
-    TWynikiOpcje o = opcje;
+    TResultOptions o = opcje;
     o.norma = norma;
     Budowniczy b(wiersze, o);
     switch (norma) {
@@ -341,11 +341,11 @@ std::vector<TWierszWyniku> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
     return wiersze;
 }
 
-QStringList WierszeTekst(const std::vector<TWierszWyniku>& wiersze)
+QStringList RowsText(const std::vector<TResultRow>& wiersze)
 {
     QStringList linie;
     linie.reserve(qsizetype(wiersze.size()));
-    for (const TWierszWyniku& w : wiersze)
+    for (const TResultRow& w : wiersze)
         linie.append(w.Tekst());
     return linie;
 }

@@ -27,7 +27,7 @@
 namespace zyl {
 
 // The standard choice's items, in TNorma order.
-inline constexpr std::array<QStringView, 12> NORMA_NAZWY = {
+inline constexpr std::array<QStringView, 12> STANDARD_NAMES = {
     u"ISO 230-2:2014",      u"ISO 230-2:1997",       u"VDI/DGQ 3441",   u"VDI 2617",
     u"Kestrova",            u"NMTBA",                u"BSI BS 4656 P16", u"PN - 81/M-55551.32-3",
     u"JIS B-6330-1980",     u"JIS B-6192-1999",      u"ASME B5.54",     u"GB/T 1721.2",
@@ -35,26 +35,26 @@ inline constexpr std::array<QStringView, 12> NORMA_NAZWY = {
 
 // A choice index as a standard: an index outside the list (nothing chosen)
 // gives ISO 230-2:2014.
-TNorma NormaZIndeksu(int index);
+TNorma StandardFromIndex(int index);
 
-enum class TRodzajWiersza { Naglowek, Grupa, Odstep, Wartosc };
+enum class TResultRowKind { HeaderRow, GroupRow, Odstep, Wartosc };
 
-struct TWierszWyniku {
-    TRodzajWiersza rodzaj = TRodzajWiersza::Odstep;
+struct TResultRow {
+    TResultRowKind rodzaj = TResultRowKind::Odstep;
     QString nazwa;    // cell 0: caption
     QString wartosc;  // cell 1: value (or header text)
     QString limit;    // cell 2: limit (or header text)
     // Value rows: the value shown, in base units (no value: no result), and
     // the limit in base units (0 or less: none).
-    TWynik wartoscBazowa;
-    double limitBazowy = 0.0;
-    bool przekroczony = false;  // over-limit mark of the value cell
+    TOutcome baseValue;
+    double baseLimit = 0.0;
+    bool exceeded = false;  // over-limit mark of the value cell
 
     // The grid line: the three cells joined with '|'.
     QString Tekst() const;
 };
 
-struct TWynikiOpcje {
+struct TResultOptions {
     TNorma norma = _ISO_2014;
     // The machine whose limits are compared; none: every limit "--", nothing
     // marked (no machine chosen, or the limit list could not be loaded).
@@ -63,23 +63,23 @@ struct TWynikiOpcje {
     bool jednokierunkowy = false;   // one-way test: the two-way rows are left out
     TDystans_Unit jednostka = _um;  // display unit of the deviations
     // A continuous test's backlash in place of the mean reversal.
-    std::optional<double> luzCiagly;
+    std::optional<double> continuousBacklash;
 
     // Options for the program state now: Is_Rotary_Pomiar,
     // Pozycjonowanie_Pomiar_Jednokierunkowy, TypDystansUnit(_typ_odchylka).
-    static TWynikiOpcje ZeStanuProgramu(int normaIndex, const TMachine* maszyna);
+    static TResultOptions FromProgramState(int normaIndex, const TMachine* maszyna);
 };
 
 // The machine's limit group for the axis kind.
-const TMachineParams& GrupaLimitow(const TMachine& maszyna, bool rotary);
+const TMachineParams& LimitGroup(const TMachine& maszyna, bool rotary);
 
 // The rows of the table: the header row, then the chosen standard's rows.
 // Empty (the grid stays as it is) when there is no run or the first run has
 // no point.
-std::vector<TWierszWyniku> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
-                                                              const TWynikiOpcje& opcje);
+std::vector<TResultRow> PozycjonowanieRaportWyswietlWyniki(const TCykl& cykl,
+                                                              const TResultOptions& opcje);
 
 // The grid lines of the rows, in order.
-QStringList WierszeTekst(const std::vector<TWierszWyniku>& wiersze);
+QStringList RowsText(const std::vector<TResultRow>& wiersze);
 
 } // namespace zyl

@@ -9,7 +9,7 @@
 // measured. The evaluators use the same marker in their result series for a
 // value they cannot give (for instance a reverse mean where no reverse value
 // was measured), so whoever draws a series skips values that fail
-// Is_Zmierzona().
+// IsMeasured().
 
 #include "core/datamodel.h"
 
@@ -17,7 +17,7 @@
 
 namespace zyl::SeriesUnit {
 
-inline constexpr double kNotMeasured = kNieZmierzona;
+inline constexpr double kNotMeasured = kNotMeasuredYet;
 
 class TNewPoint {
 public:

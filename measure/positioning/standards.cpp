@@ -41,21 +41,21 @@ TCykl asRuns(const TListOfSeries& runs)
     return cykl;
 }
 
-TTargetStatistics targetOf(const TStatystykaCelu& c, int runs)
+TTargetStatistics targetOf(const TTargetStats& c, int runs)
 {
     TTargetStatistics t;
     t.Distance = c.Dystans;
-    t.ForwardCount = c.nWPrzod;
-    t.ReverseCount = c.nWTyl;
-    if (c.maSredniaWPrzod())
-        t.ForwardMean = c.sredniaWPrzod;
-    if (c.maSredniaWTyl())
-        t.ReverseMean = c.sredniaWTyl;
-    if (c.maSigmaWPrzod())
-        t.ForwardSigma = c.sigmaWPrzod;
-    if (c.maSigmaWTyl())
-        t.ReverseSigma = c.sigmaWTyl;
-    if (c.maDwieSrednie() && runs >= 2)
+    t.ForwardCount = c.nForward;
+    t.ReverseCount = c.nBackward;
+    if (c.hasMeanForward())
+        t.ForwardMean = c.meanForward;
+    if (c.hasMeanBackward())
+        t.ReverseMean = c.meanBackward;
+    if (c.hasSigmaForward())
+        t.ForwardSigma = c.sigmaForward;
+    if (c.hasSigmaBackward())
+        t.ReverseSigma = c.sigmaBackward;
+    if (c.hasTwoMeans() && runs >= 2)
         t.BidirectionalSigma = c.sigma;
     return t;
 }
@@ -81,16 +81,16 @@ TStandardStatistics::TStandardStatistics(const TListOfSeries& runs)
     if (!usable(runs))
         return;
     FListOfSeries.Assign(runs);
-    FStatistics = ObliczStatystyke(asRuns(FListOfSeries), _skl_glowna);
-    FTargets.reserve(FStatistics.Cele.size());
-    for (const TStatystykaCelu& c : FStatistics.Cele)
+    FStatistics = ComputeStatistics(asRuns(FListOfSeries), _sc_main);
+    FTargets.reserve(FStatistics.TargetStats.size());
+    for (const TTargetStats& c : FStatistics.TargetStats)
         FTargets.push_back(targetOf(c, FStatistics.LiczbaCykli));
     FInitialized = true;
 }
 
 void TStandardStatistics::CalculateBacklashParameters()
 {
-    const TLuzZwrotny b = LuzZwrotny(FStatistics, _ISO_2014);
+    const TBacklash b = LuzZwrotny(FStatistics, _ISO_2014);
     FBacklashParameters.MeanBacklash = b.Srednia;
     FBacklashParameters.MaxBacklash = b.Max;
 }
@@ -139,23 +139,23 @@ void TISO230_2_2014::CalculateAllParameters()
 
 void TISO230_2_2014::CalculateAccuracyParameters()
 {
-    const TDokladnoscISO a = DokladnoscISO(FStatistics);
-    const TOdchylkaPozycji e = DokladnoscCyklISO(FStatistics);
+    const TAccuracyISO a = DokladnoscISO(FStatistics);
+    const TPositionDeviation e = DokladnoscCyklISO(FStatistics);
     TISO230Parameters& p = FISO230Parameters;
-    p.ForwardAccuracy_AF = a.AWPrzod;
-    p.ReverseAccuracy_AB = a.AWTyl;
+    p.ForwardAccuracy_AF = a.AForward;
+    p.ReverseAccuracy_AB = a.ABackward;
     p.BidirectionalAccuracy_A = a.A;
-    p.ForwardPositionalDeviation_EF = e.EWPrzod;
-    p.ReversePositionalDeviation_EB = e.EWTyl;
+    p.ForwardPositionalDeviation_EF = e.EForward;
+    p.ReversePositionalDeviation_EB = e.EBackward;
     p.BidirectionalPositionalDeviation_E = e.E;
     p.MeanBidirectionalPositionalDeviation_M = PositionalDeviationMeanBidirectionalISO(FStatistics);
 }
 
 void TISO230_2_2014::CalculateRepeatabilityParameters()
 {
-    const TPowtarzalnoscISO r = PowtarzalnoscISO(FStatistics);
-    FISO230Parameters.ForwardRepeatability_RF = r.RWPrzod;
-    FISO230Parameters.ReverseRepeatability_RB = r.RWTyl;
+    const TRepeatabilityISO r = PowtarzalnoscISO(FStatistics);
+    FISO230Parameters.ForwardRepeatability_RF = r.RForward;
+    FISO230Parameters.ReverseRepeatability_RB = r.RBackward;
     FISO230Parameters.BidirectionalRepeatability_R = r.R;
 }
 
@@ -163,12 +163,12 @@ namespace {
 
 // Mean +- k s per target and direction, as the step report's chart bands
 // (s = 0 where a direction has one value); the marker without a mean.
-TSeries band(const TStatystyka& st, double k)
+TSeries band(const TStatistics& st, double k)
 {
     TSeries s;
-    for (const TStatystykaCelu& c : st.Cele) {
-        const double f = c.maSredniaWPrzod() ? c.sredniaWPrzod + k * c.sigmaWPrzod : kNotMeasured;
-        const double b = c.maSredniaWTyl() ? c.sredniaWTyl + k * c.sigmaWTyl : kNotMeasured;
+    for (const TTargetStats& c : st.TargetStats) {
+        const double f = c.hasMeanForward() ? c.meanForward + k * c.sigmaForward : kNotMeasured;
+        const double b = c.hasMeanBackward() ? c.meanBackward + k * c.sigmaBackward : kNotMeasured;
         s.Add({c.Dystans, f, b});
     }
     return s;
@@ -210,15 +210,15 @@ void TVDI3441::CalculateAllParameters()
 
 void TVDI3441::CalculateBacklashParameters()
 {
-    const TLuzZwrotny b = LuzZwrotny(FStatistics, _VDI);
+    const TBacklash b = LuzZwrotny(FStatistics, _VDI);
     FBacklashParameters.MeanBacklash = b.Srednia;
     FBacklashParameters.MaxBacklash = b.Max;
 }
 
 void TVDI3441::CalculateVDIParameters()
 {
-    const TDokladnosc a = Dokladnosc(FStatistics);
-    const TPowtarzalnosc r = Powtarzalnosc(FStatistics);
+    const TAccuracy a = Dokladnosc(FStatistics);
+    const TRepeatability r = Powtarzalnosc(FStatistics);
     FVDIParameters.PositionDeviation = a.Pa;
     FVDIParameters.PositionUncertainty = a.P;
     FVDIParameters.PositionScatter = r.PsMax;
@@ -258,13 +258,13 @@ TSeries TVDI3441::GetBacklashUSeries() const
 TSeries TVDI3441::GetPositionScatterWithBacklashSeries() const
 {
     TSeries s;
-    for (const TStatystykaCelu& c : FStatistics.Cele) {
-        if (!c.maDwieSrednie()) {
+    for (const TTargetStats& c : FStatistics.TargetStats) {
+        if (!c.hasTwoMeans()) {
             s.Add({c.Dystans, kNotMeasured, kNotMeasured});
             continue;
         }
         // Half of U + Ps, as in P and in the step report's chart band.
-        const double half = (std::fabs(c.luz()) + 3.0 * (c.sigmaWPrzod + c.sigmaWTyl)) / 2.0;
+        const double half = (std::fabs(c.luz()) + 3.0 * (c.sigmaForward + c.sigmaBackward)) / 2.0;
         s.Add({c.Dystans, c.srednia() + half, c.srednia() - half});
     }
     return s;

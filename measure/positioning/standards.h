@@ -101,7 +101,7 @@ protected:
     SeriesUnit::TListOfSeries FListOfSeries;
     // The step report's statistics of the runs: the figures are computed
     // from these (their standard deviations are 0 where none exists).
-    TStatystyka FStatistics;
+    TStatistics FStatistics;
     std::vector<TTargetStatistics> FTargets;
     TBacklashParameters FBacklashParameters;
     bool FInitialized = false;

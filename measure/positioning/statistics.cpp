@@ -8,12 +8,12 @@ namespace zyl {
 
 namespace {
 
-const TPunkt& Pass(const TC& run, TSkladowa skladowa)
+const TPunkt& Pass(const TC& run, TStatComponent skladowa)
 {
     switch (skladowa) {
-    case _skl_x:
+    case _sc_x:
         return run.Punkt_X;
-    case _skl_y:
+    case _sc_y:
         return run.Punkt_Y;
     default:
         return run.Punkt;
@@ -26,20 +26,20 @@ public:
     void Dodaj(double gora, double dol)
     {
         m_gora = std::max(m_gora, gora);
-        m_dol = std::min(m_dol, dol);
+        m_bottom = std::min(m_bottom, dol);
         m_jest = true;
     }
     void Dodaj(double v) { Dodaj(v, v); }
     void Dodaj(const Zakres& z)
     {
         if (z.m_jest)
-            Dodaj(z.m_gora, z.m_dol);
+            Dodaj(z.m_gora, z.m_bottom);
     }
-    TWynik Rozstep() const { return m_jest ? TWynik(m_gora - m_dol) : std::nullopt; }
+    TOutcome Rozstep() const { return m_jest ? TOutcome(m_gora - m_bottom) : std::nullopt; }
 
 private:
     double m_gora = -std::numeric_limits<double>::infinity();
-    double m_dol = std::numeric_limits<double>::infinity();
+    double m_bottom = std::numeric_limits<double>::infinity();
     bool m_jest = false;
 };
 
@@ -50,12 +50,12 @@ public:
         m_v = std::max(m_v, v);
         m_jest = true;
     }
-    void Dodaj(const TWynik& w)
+    void Dodaj(const TOutcome& w)
     {
         if (w)
             Dodaj(*w);
     }
-    TWynik Wynik(double czynnik = 1.0) const { return m_jest ? TWynik(czynnik * m_v) : std::nullopt; }
+    TOutcome Wynik(double czynnik = 1.0) const { return m_jest ? TOutcome(czynnik * m_v) : std::nullopt; }
 
 private:
     double m_v = -std::numeric_limits<double>::infinity();
@@ -72,9 +72,9 @@ double Odchylenie(double sumaKwadratow, int n)
 
 } // namespace
 
-TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa)
+TStatistics ComputeStatistics(const TCykl& cykl, TStatComponent skladowa)
 {
-    TStatystyka s;
+    TStatistics s;
     s.LiczbaCykli = cykl.Count();
     if (cykl.Count() == 0)
         return s;
@@ -83,12 +83,12 @@ TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa)
     // kind, so that the three mean lists always line up.
     const TC& pierwszy = cykl[0];
     const int n = pierwszy.Punkt.Count();
-    s.Cele.resize(std::size_t(n));
+    s.TargetStats.resize(std::size_t(n));
     const TPunkt& cele = Pass(pierwszy, skladowa);
     for (int j = 0; j < n && j < cele.Count(); ++j)
-        s.Cele[std::size_t(j)].Dystans = cele.data()[j].Dystans;
+        s.TargetStats[std::size_t(j)].Dystans = cele.data()[j].Dystans;
 
-    const bool glowna = skladowa == _skl_glowna;
+    const bool glowna = skladowa == _sc_main;
     std::vector<double> sumaP(std::size_t(n), 0.0), sumaT(std::size_t(n), 0.0);
 
     // Present forward / reverse value of point j of a run, or nullptr-like flags.
@@ -100,163 +100,163 @@ TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa)
             const TP* p = pass.data();
             const TP* g = run.Punkt.data();
             for (int j = 0; j < m; ++j) {
-                const bool maP = Is_Zmierzona(p[j].Xa);
-                const bool maT = Is_Zmierzona(p[j].Xr) && (glowna || Is_Zmierzona(g[j].Xr));
+                const bool maP = IsMeasured(p[j].Xa);
+                const bool maT = IsMeasured(p[j].Xr) && (glowna || IsMeasured(g[j].Xr));
                 f(j, maP, p[j].Xa, maT, p[j].Xr);
             }
         }
     };
 
     obejdz([&](int j, bool maP, double a, bool maT, double r) {
-        TStatystykaCelu& t = s.Cele[std::size_t(j)];
+        TTargetStats& t = s.TargetStats[std::size_t(j)];
         if (maP) {
             sumaP[std::size_t(j)] += a;
-            ++t.nWPrzod;
+            ++t.nForward;
         }
         if (maT) {
             sumaT[std::size_t(j)] += r;
-            ++t.nWTyl;
+            ++t.nBackward;
         }
     });
 
     std::vector<double> sredniaWszystkich(std::size_t(n), 0.0);
     for (int j = 0; j < n; ++j) {
-        TStatystykaCelu& t = s.Cele[std::size_t(j)];
-        if (t.nWPrzod > 0)
-            t.sredniaWPrzod = sumaP[std::size_t(j)] / t.nWPrzod;
-        if (t.nWTyl > 0)
-            t.sredniaWTyl = sumaT[std::size_t(j)] / t.nWTyl;
-        if (t.nWPrzod + t.nWTyl > 0)
+        TTargetStats& t = s.TargetStats[std::size_t(j)];
+        if (t.nForward > 0)
+            t.meanForward = sumaP[std::size_t(j)] / t.nForward;
+        if (t.nBackward > 0)
+            t.meanBackward = sumaT[std::size_t(j)] / t.nBackward;
+        if (t.nForward + t.nBackward > 0)
             sredniaWszystkich[std::size_t(j)] =
-                (sumaP[std::size_t(j)] + sumaT[std::size_t(j)]) / (t.nWPrzod + t.nWTyl);
+                (sumaP[std::size_t(j)] + sumaT[std::size_t(j)]) / (t.nForward + t.nBackward);
     }
 
     // Second pass over the deviations from the means: no cancellation of
     // large sums of squares.
     std::vector<double> kwP(std::size_t(n), 0.0), kwT(std::size_t(n), 0.0), kwD(std::size_t(n), 0.0);
     obejdz([&](int j, bool maP, double a, bool maT, double r) {
-        const TStatystykaCelu& t = s.Cele[std::size_t(j)];
+        const TTargetStats& t = s.TargetStats[std::size_t(j)];
         const double m = sredniaWszystkich[std::size_t(j)];
         if (maP) {
-            kwP[std::size_t(j)] += (a - t.sredniaWPrzod) * (a - t.sredniaWPrzod);
+            kwP[std::size_t(j)] += (a - t.meanForward) * (a - t.meanForward);
             kwD[std::size_t(j)] += (a - m) * (a - m);
         }
         if (maT) {
-            kwT[std::size_t(j)] += (r - t.sredniaWTyl) * (r - t.sredniaWTyl);
+            kwT[std::size_t(j)] += (r - t.meanBackward) * (r - t.meanBackward);
             kwD[std::size_t(j)] += (r - m) * (r - m);
         }
     });
     for (int j = 0; j < n; ++j) {
-        TStatystykaCelu& t = s.Cele[std::size_t(j)];
-        t.sigmaWPrzod = Odchylenie(kwP[std::size_t(j)], t.nWPrzod);
-        t.sigmaWTyl = Odchylenie(kwT[std::size_t(j)], t.nWTyl);
+        TTargetStats& t = s.TargetStats[std::size_t(j)];
+        t.sigmaForward = Odchylenie(kwP[std::size_t(j)], t.nForward);
+        t.sigmaBackward = Odchylenie(kwT[std::size_t(j)], t.nBackward);
         // One run holds one forward and one reverse value per target: their
         // spread is the reversal, not a scatter, so it is no standard
         // deviation for the accuracy figures and bands.
-        t.sigma = s.LiczbaCykli < 2 ? 0.0 : Odchylenie(kwD[std::size_t(j)], t.nWPrzod + t.nWTyl);
+        t.sigma = s.LiczbaCykli < 2 ? 0.0 : Odchylenie(kwD[std::size_t(j)], t.nForward + t.nBackward);
     }
     return s;
 }
 
-TStatystyka StatystykaZList(const TPunkt& srednia, const TPunkt& sigma, int liczbaCykli)
+TStatistics StatisticsFromLists(const TPunkt& srednia, const TPunkt& sigma, int liczbaCykli)
 {
-    TStatystyka s;
+    TStatistics s;
     s.LiczbaCykli = std::max(0, liczbaCykli);
-    s.Cele.resize(std::size_t(srednia.Count()));
+    s.TargetStats.resize(std::size_t(srednia.Count()));
     for (int j = 0; j < srednia.Count(); ++j) {
         const TP& m = srednia.data()[j];
-        TStatystykaCelu& t = s.Cele[std::size_t(j)];
+        TTargetStats& t = s.TargetStats[std::size_t(j)];
         t.Dystans = m.Dystans;
-        if (Is_Zmierzona(m.Xa)) {
-            t.nWPrzod = s.LiczbaCykli;
-            t.sredniaWPrzod = m.Xa;
+        if (IsMeasured(m.Xa)) {
+            t.nForward = s.LiczbaCykli;
+            t.meanForward = m.Xa;
         }
-        if (Is_Zmierzona(m.Xr)) {
-            t.nWTyl = s.LiczbaCykli;
-            t.sredniaWTyl = m.Xr;
+        if (IsMeasured(m.Xr)) {
+            t.nBackward = s.LiczbaCykli;
+            t.meanBackward = m.Xr;
         }
         // Fewer than two runs: every standard deviation is 0.
         if (j < sigma.Count() && s.LiczbaCykli >= 2) {
             const TP& g = sigma.data()[j];
-            t.sigma = Is_Zmierzona(g.Dystans) ? g.Dystans : 0.0;
-            t.sigmaWPrzod = Is_Zmierzona(g.Xa) ? g.Xa : 0.0;
-            t.sigmaWTyl = Is_Zmierzona(g.Xr) ? g.Xr : 0.0;
+            t.sigma = IsMeasured(g.Dystans) ? g.Dystans : 0.0;
+            t.sigmaForward = IsMeasured(g.Xa) ? g.Xa : 0.0;
+            t.sigmaBackward = IsMeasured(g.Xr) ? g.Xr : 0.0;
         }
     }
     return s;
 }
 
-void SredniaZStatystyki(const TStatystyka& s, TPunkt& srednia)
+void MeanFromStatistics(const TStatistics& s, TPunkt& srednia)
 {
     srednia.Clear();
-    srednia.Reserve(int(s.Cele.size()));
-    for (const TStatystykaCelu& t : s.Cele)
-        srednia.Add(TP{t.Dystans, t.sredniaWPrzod, t.sredniaWTyl});
+    srednia.Reserve(int(s.TargetStats.size()));
+    for (const TTargetStats& t : s.TargetStats)
+        srednia.Add(TP{t.Dystans, t.meanForward, t.meanBackward});
 }
 
-void SigmaZStatystyki(const TStatystyka& s, TPunkt& sigma)
+void SigmaFromStatistics(const TStatistics& s, TPunkt& sigma)
 {
     sigma.Clear();
-    sigma.Reserve(int(s.Cele.size()));
-    for (const TStatystykaCelu& t : s.Cele)
-        sigma.Add(TP{t.sigma, t.sigmaWPrzod, t.sigmaWTyl});
+    sigma.Reserve(int(s.TargetStats.size()));
+    for (const TTargetStats& t : s.TargetStats)
+        sigma.Add(TP{t.sigma, t.sigmaForward, t.sigmaBackward});
 }
 
 void SredniaOdchylka(const TCykl& cykl, TPunkt& srednia, TPunkt& sredniaX, TPunkt& sredniaY)
 {
-    SredniaZStatystyki(ObliczStatystyke(cykl, _skl_glowna), srednia);
-    SredniaZStatystyki(ObliczStatystyke(cykl, _skl_x), sredniaX);
-    SredniaZStatystyki(ObliczStatystyke(cykl, _skl_y), sredniaY);
+    MeanFromStatistics(ComputeStatistics(cykl, _sc_main), srednia);
+    MeanFromStatistics(ComputeStatistics(cykl, _sc_x), sredniaX);
+    MeanFromStatistics(ComputeStatistics(cykl, _sc_y), sredniaY);
 }
 
 void OdchylenieStandartowe(const TCykl& cykl, TPunkt& sigma, TPunkt& sigmaX, TPunkt& sigmaY)
 {
-    SigmaZStatystyki(ObliczStatystyke(cykl, _skl_glowna), sigma);
-    SigmaZStatystyki(ObliczStatystyke(cykl, _skl_x), sigmaX);
-    SigmaZStatystyki(ObliczStatystyke(cykl, _skl_y), sigmaY);
+    SigmaFromStatistics(ComputeStatistics(cykl, _sc_main), sigma);
+    SigmaFromStatistics(ComputeStatistics(cykl, _sc_x), sigmaX);
+    SigmaFromStatistics(ComputeStatistics(cykl, _sc_y), sigmaY);
 }
 
-TWynik LuzZwrotnyAvg(const TCykl& cykl, int indeks)
+TOutcome LuzZwrotnyAvg(const TCykl& cykl, int indeks)
 {
     if (indeks < 0 || indeks >= cykl.Count())
         return std::nullopt;
     double suma = 0.0;
     int n = 0;
     for (const TP& p : cykl[indeks].Punkt) {
-        if (Is_Zmierzona(p.Xa) && Is_Zmierzona(p.Xr)) {
+        if (IsMeasured(p.Xa) && IsMeasured(p.Xr)) {
             suma += p.Xa - p.Xr;
             ++n;
         }
     }
-    return n > 0 ? TWynik(suma / n) : std::nullopt;
+    return n > 0 ? TOutcome(suma / n) : std::nullopt;
 }
 
-TLuzZwrotny LuzZwrotny(const TStatystyka& s, TNorma norma, std::optional<double> luzCiagly)
+TBacklash LuzZwrotny(const TStatistics& s, TNorma norma, std::optional<double> continuousBacklash)
 {
     const bool bezwzgledny = norma == _VDI || norma == _VDI_2617;
     double suma = 0.0;
     int n = 0;
     Maks maks;
-    for (const TStatystykaCelu& t : s.Cele) {
-        if (!t.maDwieSrednie())
+    for (const TTargetStats& t : s.TargetStats) {
+        if (!t.hasTwoMeans())
             continue;
         const double b = bezwzgledny ? std::fabs(t.luz()) : t.luz();
         maks.Dodaj(std::fabs(b));
         suma += b;
         ++n;
     }
-    TLuzZwrotny w;
+    TBacklash w;
     w.Max = maks.Wynik();
     if (n > 0)
         w.Srednia = suma / n;
-    if (luzCiagly)
-        w.Srednia = *luzCiagly;
+    if (continuousBacklash)
+        w.Srednia = *continuousBacklash;
     return w;
 }
 
-TLuzZwrotny LuzZwrotny(const TPunkt& srednia, TNorma norma, std::optional<double> luzCiagly)
+TBacklash LuzZwrotny(const TPunkt& srednia, TNorma norma, std::optional<double> continuousBacklash)
 {
-    return LuzZwrotny(StatystykaZList(srednia, TPunkt{}, 1), norma, luzCiagly);
+    return LuzZwrotny(StatisticsFromLists(srednia, TPunkt{}, 1), norma, continuousBacklash);
 }
 
 void Ds3DMax(TPozycjonowanieDs3D& forwardH, TPozycjonowanieDs3D& backwardH,
@@ -268,17 +268,17 @@ void Ds3DMax(TPozycjonowanieDs3D& forwardH, TPozycjonowanieDs3D& backwardH,
         return;
     auto zakres = [](const TPunkt& lista, TPozycjonowanieDs3D& wPrzod, TPozycjonowanieDs3D& wTyl) {
         for (const TP& p : lista) {
-            if (Is_Zmierzona(p.Xa)) {
+            if (IsMeasured(p.Xa)) {
                 wPrzod.min = std::min(wPrzod.min, p.Xa);
                 wPrzod.max = std::max(wPrzod.max, p.Xa);
             }
-            if (Is_Zmierzona(p.Xr)) {
+            if (IsMeasured(p.Xr)) {
                 wTyl.min = std::min(wTyl.min, p.Xr);
                 wTyl.max = std::max(wTyl.max, p.Xr);
             }
         }
         for (TPozycjonowanieDs3D* r : {&wPrzod, &wTyl}) {
-            if (r->max > -kNieZmierzona && r->min < kNieZmierzona)
+            if (r->max > -kNotMeasuredYet && r->min < kNotMeasuredYet)
                 r->ds = r->max - r->min;
         }
     };
@@ -288,14 +288,14 @@ void Ds3DMax(TPozycjonowanieDs3D& forwardH, TPozycjonowanieDs3D& backwardH,
 
 // ---------------------------------------------------------------- ISO 230-2:2014
 
-TDokladnoscISO DokladnoscISO(const TStatystyka& s)
+TAccuracyISO DokladnoscISO(const TStatistics& s)
 {
     Zakres p, t;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maSredniaWPrzod())
-            p.Dodaj(c.sredniaWPrzod + 2.0 * c.sigmaWPrzod, c.sredniaWPrzod - 2.0 * c.sigmaWPrzod);
-        if (c.maSredniaWTyl())
-            t.Dodaj(c.sredniaWTyl + 2.0 * c.sigmaWTyl, c.sredniaWTyl - 2.0 * c.sigmaWTyl);
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasMeanForward())
+            p.Dodaj(c.meanForward + 2.0 * c.sigmaForward, c.meanForward - 2.0 * c.sigmaForward);
+        if (c.hasMeanBackward())
+            t.Dodaj(c.meanBackward + 2.0 * c.sigmaBackward, c.meanBackward - 2.0 * c.sigmaBackward);
     }
     Zakres oba;
     oba.Dodaj(p);
@@ -303,32 +303,32 @@ TDokladnoscISO DokladnoscISO(const TStatystyka& s)
     return {p.Rozstep(), t.Rozstep(), oba.Rozstep()};
 }
 
-TPowtarzalnoscISO PowtarzalnoscISO(const TStatystyka& s)
+TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
 {
     Maks p, t, r;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maSigmaWPrzod()) {
-            p.Dodaj(c.sigmaWPrzod);
-            r.Dodaj(4.0 * c.sigmaWPrzod);
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasSigmaForward()) {
+            p.Dodaj(c.sigmaForward);
+            r.Dodaj(4.0 * c.sigmaForward);
         }
-        if (c.maSigmaWTyl()) {
-            t.Dodaj(c.sigmaWTyl);
-            r.Dodaj(4.0 * c.sigmaWTyl);
+        if (c.hasSigmaBackward()) {
+            t.Dodaj(c.sigmaBackward);
+            r.Dodaj(4.0 * c.sigmaBackward);
         }
-        if (c.maSigmaWPrzod() && c.maSigmaWTyl())
-            r.Dodaj(std::fabs(c.luz()) + 2.0 * c.sigmaWPrzod + 2.0 * c.sigmaWTyl);
+        if (c.hasSigmaForward() && c.hasSigmaBackward())
+            r.Dodaj(std::fabs(c.luz()) + 2.0 * c.sigmaForward + 2.0 * c.sigmaBackward);
     }
     return {p.Wynik(4.0), t.Wynik(4.0), r.Wynik()};
 }
 
-TOdchylkaPozycji DokladnoscCyklISO(const TStatystyka& s)
+TPositionDeviation DokladnoscCyklISO(const TStatistics& s)
 {
     Zakres p, t;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maSredniaWPrzod())
-            p.Dodaj(c.sredniaWPrzod);
-        if (c.maSredniaWTyl())
-            t.Dodaj(c.sredniaWTyl);
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasMeanForward())
+            p.Dodaj(c.meanForward);
+        if (c.hasMeanBackward())
+            t.Dodaj(c.meanBackward);
     }
     Zakres oba;
     oba.Dodaj(p);
@@ -336,11 +336,11 @@ TOdchylkaPozycji DokladnoscCyklISO(const TStatystyka& s)
     return {p.Rozstep(), t.Rozstep(), oba.Rozstep()};
 }
 
-TWynik PositionalDeviationMeanBidirectionalISO(const TStatystyka& s)
+TOutcome PositionalDeviationMeanBidirectionalISO(const TStatistics& s)
 {
     Zakres z;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maDwieSrednie())
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasTwoMeans())
             z.Dodaj(c.srednia());
     }
     return z.Rozstep();
@@ -348,20 +348,20 @@ TWynik PositionalDeviationMeanBidirectionalISO(const TStatystyka& s)
 
 // ---------------------------------------------------------------- three-sigma family
 
-TDokladnosc Dokladnosc(const TStatystyka& s)
+TAccuracy Dokladnosc(const TStatistics& s)
 {
     Zakres p, t, d, pa, pu;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maSredniaWPrzod())
-            p.Dodaj(c.sredniaWPrzod + 3.0 * c.sigmaWPrzod, c.sredniaWPrzod - 3.0 * c.sigmaWPrzod);
-        if (c.maSredniaWTyl())
-            t.Dodaj(c.sredniaWTyl + 3.0 * c.sigmaWTyl, c.sredniaWTyl - 3.0 * c.sigmaWTyl);
-        if (c.maDwieSrednie()) {
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasMeanForward())
+            p.Dodaj(c.meanForward + 3.0 * c.sigmaForward, c.meanForward - 3.0 * c.sigmaForward);
+        if (c.hasMeanBackward())
+            t.Dodaj(c.meanBackward + 3.0 * c.sigmaBackward, c.meanBackward - 3.0 * c.sigmaBackward);
+        if (c.hasTwoMeans()) {
             const double x = c.srednia();
             d.Dodaj(x + 3.0 * c.sigma, x - 3.0 * c.sigma);
             pa.Dodaj(x);
             // Half of |B| plus the mean position scatter 6 (s up + s down) / 2.
-            const double pol = (std::fabs(c.luz()) + 3.0 * (c.sigmaWPrzod + c.sigmaWTyl)) / 2.0;
+            const double pol = (std::fabs(c.luz()) + 3.0 * (c.sigmaForward + c.sigmaBackward)) / 2.0;
             pu.Dodaj(x + pol, x - pol);
         }
     }
@@ -371,49 +371,49 @@ TDokladnosc Dokladnosc(const TStatystyka& s)
     return {p.Rozstep(), t.Rozstep(), d.Rozstep(), oba.Rozstep(), pa.Rozstep(), pu.Rozstep()};
 }
 
-TOdchylkaPozycji DokladnoscCykl(const TStatystyka& s)
+TPositionDeviation DokladnoscCykl(const TStatistics& s)
 {
     return DokladnoscCyklISO(s);
 }
 
-TPowtarzalnosc Powtarzalnosc(const TStatystyka& s)
+TRepeatability Powtarzalnosc(const TStatistics& s)
 {
     Maks p, t, d, ps, psu;
     double sumaPs = 0.0;
     int nPs = 0;
-    for (const TStatystykaCelu& c : s.Cele) {
-        if (c.maSigmaWPrzod())
-            p.Dodaj(c.sigmaWPrzod);
-        if (c.maSigmaWTyl())
-            t.Dodaj(c.sigmaWTyl);
-        if (c.maSigmaWPrzod() && c.maSigmaWTyl()) {
+    for (const TTargetStats& c : s.TargetStats) {
+        if (c.hasSigmaForward())
+            p.Dodaj(c.sigmaForward);
+        if (c.hasSigmaBackward())
+            t.Dodaj(c.sigmaBackward);
+        if (c.hasSigmaForward() && c.hasSigmaBackward()) {
             // The bidirectional s of a single run would only measure the
             // reversal: it takes repeated runs in both directions.
             d.Dodaj(c.sigma);
-            const double scatter = 3.0 * (c.sigmaWPrzod + c.sigmaWTyl);
+            const double scatter = 3.0 * (c.sigmaForward + c.sigmaBackward);
             ps.Dodaj(scatter);
             sumaPs += scatter;
             ++nPs;
             psu.Dodaj(std::fabs(c.luz()) + scatter);
         }
     }
-    TPowtarzalnosc w;
-    w.RWPrzod = p.Wynik(6.0);
-    w.RWTyl = t.Wynik(6.0);
-    w.RDwukier = d.Wynik(6.0);
+    TRepeatability w;
+    w.RForward = p.Wynik(6.0);
+    w.RBackward = t.Wynik(6.0);
+    w.RBidirectional = d.Wynik(6.0);
     w.PsMax = ps.Wynik();
     if (nPs > 0)
         w.PsMean = sumaPs / nPs;
     w.PsU = psu.Wynik();
     Maks r;
     r.Dodaj(w.PsU);
-    r.Dodaj(w.RWPrzod);
-    r.Dodaj(w.RWTyl);
+    r.Dodaj(w.RForward);
+    r.Dodaj(w.RBackward);
     w.R = r.Wynik();
     return w;
 }
 
-TWynik PowtarzalnoscCykl(const TCykl& cykl)
+TOutcome PowtarzalnoscCykl(const TCykl& cykl)
 {
     if (cykl.Count() == 0)
         return std::nullopt;
@@ -424,7 +424,7 @@ TWynik PowtarzalnoscCykl(const TCykl& cykl)
         int ile = 0;
         for (int c = 0; c < cykl.Count(); ++c) {
             const TPunkt& p = cykl[c].Punkt;
-            if (j < p.Count() && Is_Zmierzona(p.data()[j].Xa)) {
+            if (j < p.Count() && IsMeasured(p.data()[j].Xa)) {
                 z.Dodaj(p.data()[j].Xa);
                 ++ile;
             }

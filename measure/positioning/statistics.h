@@ -37,78 +37,78 @@
 namespace zyl {
 
 // A figure, or no result.
-using TWynik = std::optional<double>;
+using TOutcome = std::optional<double>;
 
 // Which pass of a run a statistic is taken over.
-enum TSkladowa : int { _skl_glowna = 0, _skl_x = 1, _skl_y = 2 };
+enum TStatComponent : int { _sc_main = 0, _sc_x = 1, _sc_y = 2 };
 
 // Statistics of one target over the runs.
-struct TStatystykaCelu {
+struct TTargetStats {
     double Dystans = 0.0;       // target (the first run's point)
-    int nWPrzod = 0;            // forward values present
-    int nWTyl = 0;              // reverse values present
-    double sredniaWPrzod = 0.0; // x-bar up (0 without values)
-    double sredniaWTyl = 0.0;   // x-bar down (0 without values)
-    double sigmaWPrzod = 0.0;   // s up (0 with fewer than two values)
-    double sigmaWTyl = 0.0;     // s down
+    int nForward = 0;            // forward values present
+    int nBackward = 0;              // reverse values present
+    double meanForward = 0.0; // x-bar up (0 without values)
+    double meanBackward = 0.0;   // x-bar down (0 without values)
+    double sigmaForward = 0.0;   // s up (0 with fewer than two values)
+    double sigmaBackward = 0.0;     // s down
     double sigma = 0.0;         // bidirectional s over all values present
 
-    bool maSredniaWPrzod() const { return nWPrzod > 0; }
-    bool maSredniaWTyl() const { return nWTyl > 0; }
-    bool maDwieSrednie() const { return nWPrzod > 0 && nWTyl > 0; }
-    bool maSigmaWPrzod() const { return nWPrzod > 1; }
-    bool maSigmaWTyl() const { return nWTyl > 1; }
-    bool maSigma() const { return nWPrzod + nWTyl > 1; }
+    bool hasMeanForward() const { return nForward > 0; }
+    bool hasMeanBackward() const { return nBackward > 0; }
+    bool hasTwoMeans() const { return nForward > 0 && nBackward > 0; }
+    bool hasSigmaForward() const { return nForward > 1; }
+    bool hasSigmaBackward() const { return nBackward > 1; }
+    bool maSigma() const { return nForward + nBackward > 1; }
     // Bidirectional mean x-bar and reversal B = x-bar up - x-bar down; only
     // meaningful with both means.
-    double srednia() const { return (sredniaWPrzod + sredniaWTyl) / 2.0; }
-    double luz() const { return sredniaWPrzod - sredniaWTyl; }
+    double srednia() const { return (meanForward + meanBackward) / 2.0; }
+    double luz() const { return meanForward - meanBackward; }
 };
 
 // Statistics of every target of a test.
-struct TStatystyka {
-    std::vector<TStatystykaCelu> Cele;
+struct TStatistics {
+    std::vector<TTargetStats> TargetStats;
     int LiczbaCykli = 0;  // runs taken
 };
 
 // Means and standard deviations per target of one pass kind over the runs.
-TStatystyka ObliczStatystyke(const TCykl& cykl, TSkladowa skladowa = _skl_glowna);
+TStatistics ComputeStatistics(const TCykl& cykl, TStatComponent skladowa = _sc_main);
 
 // Statistics from ready mean and sigma lists (`Srednia`/`Sigma` layout),
 // taking every value as present in each of `liczbaCykli` runs.
-TStatystyka StatystykaZList(const TPunkt& srednia, const TPunkt& sigma, int liczbaCykli);
+TStatistics StatisticsFromLists(const TPunkt& srednia, const TPunkt& sigma, int liczbaCykli);
 
 // Fill the main window's lists. Per target j: Srednia[j] = (target, mean
 // forward, mean reverse); Sigma[j] = (bidirectional s, forward s, reverse s).
 // Values that cannot be computed are 0. With no run the lists are empty.
 void SredniaOdchylka(const TCykl& cykl, TPunkt& srednia, TPunkt& sredniaX, TPunkt& sredniaY);
 void OdchylenieStandartowe(const TCykl& cykl, TPunkt& sigma, TPunkt& sigmaX, TPunkt& sigmaY);
-void SredniaZStatystyki(const TStatystyka& s, TPunkt& srednia);
-void SigmaZStatystyki(const TStatystyka& s, TPunkt& sigma);
+void MeanFromStatistics(const TStatistics& s, TPunkt& srednia);
+void SigmaFromStatistics(const TStatistics& s, TPunkt& sigma);
 
 // Mean reversal of run `cykl` of the runs, over the points that have both
 // values; no result for an index outside the runs or a run without such a
 // point.
-TWynik LuzZwrotnyAvg(const TCykl& cykl, int indeks);
+TOutcome LuzZwrotnyAvg(const TCykl& cykl, int indeks);
 
 // Reversal of the mean list: B = x-bar up - x-bar down per target, absolute
 // for VDI 3441 and VDI 2617, signed for every other standard. Srednia is the
 // mean of B, Max the largest |B|. A continuous test's backlash, when given,
 // replaces the mean (the max stays).
-struct TLuzZwrotny {
-    TWynik Srednia;
-    TWynik Max;
+struct TBacklash {
+    TOutcome Srednia;
+    TOutcome Max;
 };
-TLuzZwrotny LuzZwrotny(const TStatystyka& s, TNorma norma,
-                       std::optional<double> luzCiagly = std::nullopt);
+TBacklash LuzZwrotny(const TStatistics& s, TNorma norma,
+                       std::optional<double> continuousBacklash = std::nullopt);
 // The same over a mean list whose values are all taken as present.
-TLuzZwrotny LuzZwrotny(const TPunkt& srednia, TNorma norma,
-                       std::optional<double> luzCiagly = std::nullopt);
+TBacklash LuzZwrotny(const TPunkt& srednia, TNorma norma,
+                       std::optional<double> continuousBacklash = std::nullopt);
 
 // Range of the slope-corrected transverse means.
 struct TPozycjonowanieDs3D {
-    double min = kNieZmierzona;
-    double max = -kNieZmierzona;
+    double min = kNotMeasuredYet;
+    double max = -kNotMeasuredYet;
     double ds = 0.0;
 };
 // Resets the four records; when `indeks` is below `liczbaCykli`, forwardV /
@@ -120,59 +120,59 @@ void Ds3DMax(TPozycjonowanieDs3D& forwardH, TPozycjonowanieDs3D& backwardH,
 
 // ---------------------------------------------------------------- ISO 230-2:2014 (2 s)
 
-struct TDokladnoscISO {
-    TWynik AWPrzod;  // max(x-bar up + 2 s up) - min(x-bar up - 2 s up)
-    TWynik AWTyl;
-    TWynik A;        // both directions
+struct TAccuracyISO {
+    TOutcome AForward;  // max(x-bar up + 2 s up) - min(x-bar up - 2 s up)
+    TOutcome ABackward;
+    TOutcome A;        // both directions
 };
-TDokladnoscISO DokladnoscISO(const TStatystyka& s);
+TAccuracyISO DokladnoscISO(const TStatistics& s);
 
-struct TPowtarzalnoscISO {
-    TWynik RWPrzod;  // 4 max s up
-    TWynik RWTyl;    // 4 max s down
-    TWynik R;        // max of |B| + 2 s up + 2 s down, R up, R down
+struct TRepeatabilityISO {
+    TOutcome RForward;  // 4 max s up
+    TOutcome RBackward;    // 4 max s down
+    TOutcome R;        // max of |B| + 2 s up + 2 s down, R up, R down
 };
-TPowtarzalnoscISO PowtarzalnoscISO(const TStatystyka& s);
+TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s);
 
 // Systematic positional deviation: ranges of the forward, reverse and all
 // means (also DokladnoscCykl of the three-sigma family).
-struct TOdchylkaPozycji {
-    TWynik EWPrzod;
-    TWynik EWTyl;
-    TWynik E;
+struct TPositionDeviation {
+    TOutcome EForward;
+    TOutcome EBackward;
+    TOutcome E;
 };
-TOdchylkaPozycji DokladnoscCyklISO(const TStatystyka& s);
+TPositionDeviation DokladnoscCyklISO(const TStatistics& s);
 
 // Range of the bidirectional means (targets with both means).
-TWynik PositionalDeviationMeanBidirectionalISO(const TStatystyka& s);
+TOutcome PositionalDeviationMeanBidirectionalISO(const TStatistics& s);
 
 // ---------------------------------------------------------------- every other standard (3 s)
 
-struct TDokladnosc {
-    TWynik AWPrzod;     // max(x-bar up + 3 s up) - min(x-bar up - 3 s up)
-    TWynik AWTyl;
-    TWynik ADwukier;    // with the bidirectional mean and s
-    TWynik A;           // both directions
-    TWynik Pa;          // range of the bidirectional means
-    TWynik P;           // position uncertainty
+struct TAccuracy {
+    TOutcome AForward;     // max(x-bar up + 3 s up) - min(x-bar up - 3 s up)
+    TOutcome ABackward;
+    TOutcome ABidirectional;    // with the bidirectional mean and s
+    TOutcome A;           // both directions
+    TOutcome Pa;          // range of the bidirectional means
+    TOutcome P;           // position uncertainty
 };
-TDokladnosc Dokladnosc(const TStatystyka& s);
+TAccuracy Dokladnosc(const TStatistics& s);
 
-TOdchylkaPozycji DokladnoscCykl(const TStatystyka& s);
+TPositionDeviation DokladnoscCykl(const TStatistics& s);
 
-struct TPowtarzalnosc {
-    TWynik RWPrzod;     // 6 max s up
-    TWynik RWTyl;       // 6 max s down
-    TWynik RDwukier;    // 6 max s
-    TWynik R;           // max of Ps + U, R up, R down
-    TWynik PsMax;       // 3 max(s up + s down)
-    TWynik PsMean;      // mean of 3 (s up + s down)
-    TWynik PsU;         // max(|B| + 3 (s up + s down))
+struct TRepeatability {
+    TOutcome RForward;     // 6 max s up
+    TOutcome RBackward;       // 6 max s down
+    TOutcome RBidirectional;    // 6 max s
+    TOutcome R;           // max of Ps + U, R up, R down
+    TOutcome PsMax;       // 3 max(s up + s down)
+    TOutcome PsMean;      // mean of 3 (s up + s down)
+    TOutcome PsU;         // max(|B| + 3 (s up + s down))
 };
-TPowtarzalnosc Powtarzalnosc(const TStatystyka& s);
+TRepeatability Powtarzalnosc(const TStatistics& s);
 
 // Largest half range of the signed forward deviations of the main axis at a
 // target over the runs; targets with fewer than two values are skipped.
-TWynik PowtarzalnoscCykl(const TCykl& cykl);
+TOutcome PowtarzalnoscCykl(const TCykl& cykl);
 
 } // namespace zyl

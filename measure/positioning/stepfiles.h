@@ -122,36 +122,36 @@ bool OdczytDanePredkosc(TVelValue& values, const QString& fileName, TDane_Maszyn
 // ---------------------------------------------------------------- positioning page
 // The stores of the main window that the positioning page's file commands
 // read and write.
-struct TPozycjonowaniePlikStores {
+struct TPositioningFileStores {
     TCykl& Cykl;
     TPunkt& Punkty;
     TDane_Maszyna& Dane_Maszyna;
     bool& Is_Zapisane;
     std::int32_t& Cykl_Wyswietlany;
     bool& IsReversedErrorSign;       // Cykl holds negated deviations (report option)
-    bool& RaportWykres_Y_Min_Auto;   // report chart scales its error axis from the data
-    bool& RaportWykres_Y_Max_Auto;
+    bool& ReportChartYMinAuto;   // report chart scales its error axis from the data
+    bool& ReportChartYMaxAuto;
     TRecentFileList& Lista_Pliki_Pozycjonowanie;
     TRecentFileList& Lista_Pliki_Rotary;
 };
 
-enum class TPozycjonowanieOdczyt {
-    Zastapiono,   // the file's runs replaced the measurement on screen
-    Dodano,       // the file's runs were appended
-    Odrzucono,    // appending refused: the first runs differ in length (message shown)
+enum class TPositioningReadOutcome {
+    WasReplaced,   // the file's runs replaced the measurement on screen
+    WasAdded,       // the file's runs were appended
+    WasRejected,    // appending refused: the first runs differ in length (message shown)
     Blad,         // the file could not be read (message shown)
 };
 
-struct TPozycjonowanieOdczytWynik {
-    TPozycjonowanieOdczyt wynik = TPozycjonowanieOdczyt::Blad;
+struct TPositioningReadResult {
+    TPositioningReadOutcome wynik = TPositioningReadOutcome::Blad;
     // Runs taken: what the 1D/3D selector is to show (true: "3D").
-    bool selektor3D = false;
+    bool selector3D = false;
     // Runs replaced: the new start point (Dystans_Punkt_Startowy), the first target.
     std::optional<double> punktStartowy;
 
     bool przyjeto() const
     {
-        return wynik == TPozycjonowanieOdczyt::Zastapiono || wynik == TPozycjonowanieOdczyt::Dodano;
+        return wynik == TPositioningReadOutcome::WasReplaced || wynik == TPositioningReadOutcome::WasAdded;
     }
 };
 
@@ -161,37 +161,37 @@ struct TPozycjonowanieOdczytWynik {
 // Only a file whose runs are taken changes the stores and `state`; the
 // report chart's auto flags are set in every case. The caller then shows the
 // selector, sets the start point and shows the report page's first run.
-TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores,
                                                       const QString& fileName, bool dodajCykle,
                                                       TStepFileState& state);
 // The same under the program state, updated only when runs are taken.
-TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores,
                                                       const QString& fileName, bool dodajCykle);
 
-struct TPozycjonowanieZapisOpcje {
+struct TPositioningSaveOptions {
     // Decimal separator of the text export.
     QChar separator = QLatin1Char('.');
     // The page's 1D/3D selector shows 3D.
-    bool selektor3D = false;
+    bool selector3D = false;
     // Builds the levelled transverse runs of the report's statistics
     // preparation from the runs; when empty, the runs' own Punkt_X and
     // Punkt_Y are used as they are.
-    std::function<void(const TCykl& runs, TCykl& levelled)> przygotujStatystyke;
+    std::function<void(const TCykl& runs, TCykl& levelled)> prepareStatistics;
 };
 
 // File Save (tekst false) writes the positioning data file; File Export
 // (tekst true) the text table in Windows-1250. Failures show
 // "ErrBladZapPlikDane". True on success. The caller then shows the report
 // page's first run.
-bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
-                               bool tekst, const TPozycjonowanieZapisOpcje& opcje,
+bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fileName,
+                               bool tekst, const TPositioningSaveOptions& opcje,
                                const TStepFileState& state);
-bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
-                               bool tekst, const TPozycjonowanieZapisOpcje& opcje);
+bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fileName,
+                               bool tekst, const TPositioningSaveOptions& opcje);
 
 // The lines of the text export (without line ends). `levelled`, when given,
 // adds the two transverse tables.
-QStringList PozycjonowanieEksportLinie(const TCykl& runs, const TDane_Maszyna& dane,
+QStringList PositioningExportLines(const TCykl& runs, const TDane_Maszyna& dane,
                                        const TCykl* levelled, bool rotary, QChar separator);
 
 } // namespace zyl

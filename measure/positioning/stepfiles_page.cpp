@@ -106,7 +106,7 @@ const TP* levelledPoint(const TCykl& levelled, int r, int k, TPunkt TC::*list)
 
 // ---------------------------------------------------------------- text export
 
-QStringList PozycjonowanieEksportLinie(const TCykl& runs, const TDane_Maszyna& dane,
+QStringList PositioningExportLines(const TCykl& runs, const TDane_Maszyna& dane,
                                        const TCykl* levelled, bool rotary, QChar separator)
 {
     QStringList out;
@@ -161,13 +161,13 @@ QStringList PozycjonowanieEksportLinie(const TCykl& runs, const TDane_Maszyna& d
 
 // ---------------------------------------------------------------- open
 
-TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores,
                                                       const QString& fileName, bool dodajCykle,
                                                       TStepFileState& state)
 {
-    TPozycjonowanieOdczytWynik result;
-    stores.RaportWykres_Y_Min_Auto = true;
-    stores.RaportWykres_Y_Max_Auto = true;
+    TPositioningReadResult result;
+    stores.ReportChartYMinAuto = true;
+    stores.ReportChartYMaxAuto = true;
 
     // Read and check everything before the measurement on screen is touched.
     TStepFileState after = state;
@@ -194,7 +194,7 @@ TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores&
                 QStringLiteral("ErrLiczPunktCyklRoz"),
                 QStringLiteral("The cycles cannot be added: the first cycle of the file and the first "
                                "cycle of the measurement have different numbers of points.")));
-            result.wynik = TPozycjonowanieOdczyt::Odrzucono;
+            result.wynik = TPositioningReadOutcome::WasRejected;
             return result;
         }
         // The appended runs carry the measured sign: bring the runs on
@@ -206,27 +206,27 @@ TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores&
         stores.Cykl_Wyswietlany = std::max(stores.Cykl.Count() - 1, 0);
         // The combined measurement exists in no file yet.
         stores.Is_Zapisane = false;
-        result.wynik = TPozycjonowanieOdczyt::Dodano;
+        result.wynik = TPositioningReadOutcome::WasAdded;
     } else {
         stores.Cykl = std::move(read);
         stores.Punkty.Assign(stores.Cykl[0].Punkt);
         stores.Dane_Maszyna = registered;
         stores.Is_Zapisane = true;
         result.punktStartowy = stores.Punkty[0].Dystans;
-        result.wynik = TPozycjonowanieOdczyt::Zastapiono;
+        result.wynik = TPositioningReadOutcome::WasReplaced;
     }
     stores.IsReversedErrorSign = false;
     (after.rotary ? stores.Lista_Pliki_Rotary : stores.Lista_Pliki_Pozycjonowanie).Add(fileName);
     state = after;
-    result.selektor3D = after.straightness;
+    result.selector3D = after.straightness;
     return result;
 }
 
-TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores& stores,
+TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores,
                                                       const QString& fileName, bool dodajCykle)
 {
     TStepFileState state = TStepFileState::current();
-    TPozycjonowanieOdczytWynik result = PozycjonowanieOdczytDanych(stores, fileName, dodajCykle, state);
+    TPositioningReadResult result = PozycjonowanieOdczytDanych(stores, fileName, dodajCykle, state);
     if (result.przyjeto())
         state.apply();
     return result;
@@ -236,7 +236,7 @@ TPozycjonowanieOdczytWynik PozycjonowanieOdczytDanych(TPozycjonowaniePlikStores&
 
 namespace {
 
-bool zapiszBinarnie(TPozycjonowaniePlikStores& stores, const QString& fileName,
+bool zapiszBinarnie(TPositioningFileStores& stores, const QString& fileName,
                     const TStepFileState& state)
 {
     TCykl copy;
@@ -261,19 +261,19 @@ bool zapiszBinarnie(TPozycjonowaniePlikStores& stores, const QString& fileName,
     return true;
 }
 
-bool eksportuj(TPozycjonowaniePlikStores& stores, const QString& fileName,
-               const TPozycjonowanieZapisOpcje& opcje, const TStepFileState& state)
+bool eksportuj(TPositioningFileStores& stores, const QString& fileName,
+               const TPositioningSaveOptions& opcje, const TStepFileState& state)
 {
     try {
         TCykl levelled;
-        const bool transverse = opcje.selektor3D || state.straightness;
+        const bool transverse = opcje.selector3D || state.straightness;
         if (transverse) {
-            if (opcje.przygotujStatystyke)
-                opcje.przygotujStatystyke(stores.Cykl, levelled);
+            if (opcje.prepareStatistics)
+                opcje.prepareStatistics(stores.Cykl, levelled);
             else
                 levelled.Assign(stores.Cykl);
         }
-        const QStringList lines = PozycjonowanieEksportLinie(
+        const QStringList lines = PositioningExportLines(
             stores.Cykl, stores.Dane_Maszyna, transverse ? &levelled : nullptr, state.rotary,
             opcje.separator);
         QString text;
@@ -297,8 +297,8 @@ bool eksportuj(TPozycjonowaniePlikStores& stores, const QString& fileName,
 
 } // namespace
 
-bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
-                               bool tekst, const TPozycjonowanieZapisOpcje& opcje,
+bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fileName,
+                               bool tekst, const TPositioningSaveOptions& opcje,
                                const TStepFileState& state)
 {
     const bool ok = tekst ? eksportuj(stores, fileName, opcje, state)
@@ -309,8 +309,8 @@ bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString&
     return ok;
 }
 
-bool PozycjonowanieZapisDanych(TPozycjonowaniePlikStores& stores, const QString& fileName,
-                               bool tekst, const TPozycjonowanieZapisOpcje& opcje)
+bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fileName,
+                               bool tekst, const TPositioningSaveOptions& opcje)
 {
     return PozycjonowanieZapisDanych(stores, fileName, tekst, opcje, TStepFileState::current());
 }

@@ -116,7 +116,7 @@ public:
               return h;
           }())
     {
-        globals.keep(Ustawienia());
+        globals.keep(ProgramSettings());
         globals.keep(Usrednianie);
         globals.keep(Usrednianie3D);
         globals.keep(Typ_Komunikat);
@@ -138,7 +138,7 @@ public:
         manager->devices = {{0x0011223344F0ull, QStringLiteral("Phone"), 0},
                             {kLevel, QStringLiteral("Level 000123"), 0}};
         // The window's Bluetooth manager, then the accessories on it.
-        InstalujBluetoothGlowicy(form, manager, nullptr);
+        InstallHeadBluetooth(form, manager, nullptr);
         InstalujAkcesoria(form, {fakeLayerFactory(wire), tiltor::TLevelLink::bluetoothChannels(manager, [this] {
                                      const int f = hostFd;
                                      hostFd = -1;  // one link only
@@ -147,7 +147,7 @@ public:
     }
     ~TWindow()
     {
-        OdinstalujPolaczeniaProgramu();
+        UninstallProgramLinks();
         setMessenger(nullptr);
         if (hostFd >= 0)
             ::close(hostFd);
@@ -220,14 +220,14 @@ private Q_SLOTS:
         setMessenger(&msg);
         {
             TMainForm form(quietHooks());
-            InstalujPolaczeniaProgramu(form);
+            InstallProgramLinks(form);
             TAccessories* a = form.akcesoria();
             QVERIFY(a);
             QCOMPARE(signalRotary(), static_cast<ISignalRotary*>(&a->rotary()));
             QCOMPARE(rotaryLinkState(), static_cast<IRotaryLinkState*>(&a->rotary()));
-            QVERIFY(ZdarzeniaUstawien().RotaryUsrednianie);
-            auto* lin = qobject_cast<TLiniowaPage*>(form.page(2));
-            auto* poz = qobject_cast<TPozycjonowaniePage*>(form.page(3));
+            QVERIFY(SettingsEvents().RotaryAveraging);
+            auto* lin = qobject_cast<TLinearPage*>(form.page(2));
+            auto* poz = qobject_cast<TPositioningPage*>(form.page(3));
             QVERIFY(lin && poz);
             lin->hooks().rotarySetAveraging(4);
             QCOMPARE(a->rotary().AvgIndex(), 4);
@@ -239,11 +239,11 @@ private Q_SLOTS:
             QVERIFY(!a->level().reader().Running());
             QVERIFY(!a->rotary().GetValueTimerActive());
 
-            OdinstalujPolaczeniaProgramu();
+            UninstallProgramLinks();
             QVERIFY(!form.akcesoria());
             QVERIFY(!signalRotary());
             QVERIFY(!rotaryLinkState());
-            QVERIFY(!ZdarzeniaUstawien().RotaryUsrednianie);
+            QVERIFY(!SettingsEvents().RotaryAveraging);
             // The pages' hooks no longer reach a device that is gone.
             lin->hooks().rotarySetAveraging(3);
             poz->hooks().rotarySetAveraging(3);
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(contains(w.sentCommands(), 5));
 
         w.wire->clearWritten();
-        auto* lin = qobject_cast<TLiniowaPage*>(w.form.page(2));
+        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
         QVERIFY(lin);
         lin->controller().LinioweZerowanieButtonClick();
         QVERIFY(contains(w.sentCommands(), 5));
@@ -326,7 +326,7 @@ private Q_SLOTS:
 
         // The linear page's averaging list turns the device's own off.
         w.rot().SetAveraging(5);
-        auto* lin = qobject_cast<TLiniowaPage*>(w.form.page(2));
+        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
         QVERIFY(lin);
         lin->controller().UsrednianieComboBoxChange(3);
         QCOMPARE(w.rot().AvgIndex(), 0);
@@ -337,8 +337,8 @@ private Q_SLOTS:
     void batteryShownOnBothPagesWhileConnected()
     {
         TWindow w;
-        auto* lin = qobject_cast<TLiniowaPage*>(w.form.page(2));
-        auto* poz = qobject_cast<TPozycjonowaniePage*>(w.form.page(3));
+        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
+        auto* poz = qobject_cast<TPositioningPage*>(w.form.page(3));
         QVERIFY(lin && poz);
         QLabel& linTekst = child<QLabel>(*lin, "LinioweRotaryBatteryValueLabel");
         QLabel& linObraz = child<QLabel>(*lin, "LinioweRotaryBatteryImage");
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QFETCH(int, poziom);
         QFETCH(int, indeks);
         TWindow w;
-        auto* lin = qobject_cast<TLiniowaPage*>(w.form.page(2));
+        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
         QVERIFY(lin);
         lin->controller().RefreshRotaryBatteryInfo(poziom);
         QCOMPARE(lin->controller().rotaryBatteryIndex(), indeks);
@@ -398,11 +398,11 @@ private Q_SLOTS:
     {
         TMainFormHooks h = quietHooks();
         std::atomic<int> razy{0};
-        std::atomic<bool> naGlownym{true};
+        std::atomic<bool> onMainThread{true};
         h.statusTexts = [&] {
             ++razy;
             if (QThread::currentThread() != qApp->thread())
-                naGlownym = false;
+                onMainThread = false;
         };
         TLinkContextScope link;
         auto wire = std::make_shared<TFakeRotaryWire>();
@@ -415,7 +415,7 @@ private Q_SLOTS:
         wire->deliver({});  // wakes the reader
         QTRY_COMPARE(r.Connection().LinkLostCount(), std::uint64_t(1));
         QTRY_VERIFY(razy.load() > przed);
-        QVERIFY(naGlownym.load());
+        QVERIFY(onMainThread.load());
         QVERIFY(!Is_Rotary_Present());
         form.setAkcesoria(nullptr);
     }
@@ -433,7 +433,7 @@ private Q_SLOTS:
         Is_Rotary_Pomiar = true;
         Typ_Komunikat = _error_rotary_link;
         w.wire->clearWritten();
-        w.form.LinioweStatusBar->Napraw(5);
+        w.form.LinioweStatusBar->Repair(5);
         QCOMPARE(w.msg.asked.size(), 1);
         QVERIFY(w.msg.asked[0].kind == TMsgKind::Warning);
         QVERIFY(!Is_Rotary_Link());
@@ -442,11 +442,11 @@ private Q_SLOTS:
         int kalibracje = 0;
         w.form.akcesoria()->setCalibration([&] { return ++kalibracje == 1 ? false : true; });
         Typ_Komunikat = _error_rotary_link;
-        w.form.LinioweStatusBar->Napraw(5);  // the calibration fails
+        w.form.LinioweStatusBar->Repair(5);  // the calibration fails
         QVERIFY(!Is_Rotary_Link());
         QVERIFY(!contains(w.sentCommands(), 52));
         Typ_Komunikat = _error_rotary_link;
-        w.form.LinioweStatusBar->Napraw(5);
+        w.form.LinioweStatusBar->Repair(5);
         QCOMPARE(kalibracje, 2);
         QVERIFY(Is_Rotary_Link());
         std::vector<std::vector<std::uint8_t>> frames;
@@ -476,11 +476,11 @@ private Q_SLOTS:
         w.form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
         w.form.DocumentsFolder = dir.path();
         Is_Symulacja = false;
-        Ustawienia().Dlugosc_Podstawka = 120.0;
+        ProgramSettings().Dlugosc_Podstawka = 120.0;
 
         w.connectLevel();
         QVERIFY(IsTiltorConnected.load());
-        QCOMPARE(Ustawienia().Dlugosc_Podstawka, tiltor::LevelBaseLengthMm);
+        QCOMPARE(ProgramSettings().Dlugosc_Podstawka, tiltor::LevelBaseLengthMm);
         QVERIFY(w.level().polling());
         // The poll asks every 100 ms.
         QVERIFY(odbierz(w.levelFd, 350).find("?L\n?L\n") != std::string::npos);
@@ -496,11 +496,11 @@ private Q_SLOTS:
         QVERIFY(!IsTiltorConnected.load());
         QVERIFY(!w.level().polling());
         QVERIFY(!w.level().reader().Running());
-        QCOMPARE(Ustawienia().Dlugosc_Podstawka, 120.0);
+        QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 120.0);
         // What the file kept.
-        Ustawienia().Dlugosc_Podstawka = 999.0;
+        ProgramSettings().Dlugosc_Podstawka = 999.0;
         QVERIFY(OdczytajUstawieniaRejestr(w.form.SettingsPath));
-        QCOMPARE(Ustawienia().Dlugosc_Podstawka, 120.0);
+        QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 120.0);
     }
 
     // The window goes with both accessories linked: the level's link ends,

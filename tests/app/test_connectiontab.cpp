@@ -38,6 +38,7 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 using zyl::testsupport::child;
@@ -50,7 +51,7 @@ using Frame = std::tuple<int, int, int, int>;
 class TNieotwieralnaMagistrala final : public IHeadUsbBus {
 public:
     QStringList opisy;
-    int proby = 0;
+    int attempts = 0;
 
     bool CreateDeviceList(std::uint32_t& count) override
     {
@@ -60,7 +61,7 @@ public:
     QStringList DeviceDescriptions() override { return opisy; }
     std::shared_ptr<IByteTransport> MakeTransport(const QString&) override
     {
-        ++proby;
+        ++attempts;
         return nullptr;
     }
     std::uint32_t Handle(const IByteTransport&) const override { return 0; }
@@ -69,11 +70,11 @@ public:
 // The configuration window's connection fields while it is open.
 class TKonfiguracja final : public IConnectionFields {
 public:
-    TWybraneUrzadzenie wybrane;
+    TSelectedDevice wybrane;
     QStringList statusy;
     std::vector<int> interfejsy;
 
-    TWybraneUrzadzenie WybraneUrzadzenie() const override { return wybrane; }
+    TSelectedDevice WybraneUrzadzenie() const override { return wybrane; }
     void ShowConnectionStatus(const QString& tekst) override { statusy << tekst; }
     void SelectInterface(int pozycja) override { interfejsy.push_back(pozycja); }
 };
@@ -160,7 +161,7 @@ private Q_SLOTS:
         m_msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&m_msg);
         m_link = std::make_unique<TLinkContextScope>();
-        setResetSymulacjiHook([] { ResetSymulacji(); });
+        setSimulationResetHook([] { ResetSymulacji(); });
 
         m_form = std::make_unique<TMainForm>(hooks());
         m_page = new TServicePage(*m_form);
@@ -197,8 +198,8 @@ private Q_SLOTS:
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
-        m_form->ChangeMeasurementPage(TServicePage::Numer);
-        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Numer);
+        m_form->ChangeMeasurementPage(TServicePage::Number);
+        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Number);
         QVERIFY(m_form->HackStatusPanel->isHidden());
         for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem", "WidokMenuItem",
                                 "PomocMenuItem"})
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(Is_Polaczenie.load());
         QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
         QVERIFY(WysylanieRamkaThread() != nullptr);
-        QVERIFY(OdczytRamkaDziala());
+        QVERIFY(FrameReaderRunning());
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
 
         QVERIFY(!tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(!Is_Polaczenie.load());
         QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
         QVERIFY(WysylanieRamkaThread() == nullptr);
-        QVERIFY(!OdczytRamkaDziala());
+        QVERIFY(!FrameReaderRunning());
         QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
         QVERIFY(!tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
         for (QRadioButton* r : {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"),
@@ -269,10 +270,10 @@ private Q_SLOTS:
         TNieotwieralnaMagistrala bus;
         bus.opisy = {QStringLiteral("ZYL 000001")};
         setHeadUsbBus(&bus);
-        m_page->UstawUrzadzenia({{QStringLiteral("ZYL 000001")}, 0});
+        m_page->SetDeviceItems({{QStringLiteral("ZYL 000001")}, 0});
 
         tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
-        QCOMPARE(bus.proby, 3);
+        QCOMPARE(bus.attempts, 3);
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
         QCOMPARE(m_msg.asked.size(), 1);
         QCOMPARE(m_msg.asked[0].kind, TMsgKind::Error);
@@ -303,8 +304,8 @@ private Q_SLOTS:
         // The running timer puts the link's name up by itself.
         QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), 3000);
 
-        const QColor podswietlenie = m_okno->KolorPodswietlenia();
-        const QColor tlo = m_okno->KolorTla();
+        const QColor podswietlenie = m_okno->HighlightColour();
+        const QColor tlo = m_okno->BackgroundColour();
         QVERIFY(podswietlenie != tlo);
         QCOMPARE(tlo, m_form->page(1)->findChild<QWidget*>(QStringLiteral("MenuPanel"))->palette().color(QPalette::Window));
         std::vector<QColor> kolory;
@@ -340,7 +341,7 @@ private Q_SLOTS:
         tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").click();
 
         TLinkIndicator indicator(m_form.get());
-        indicator.setTypPolaczeniaTick([] {});
+        indicator.setLinkTypeTick([] {});
         indicator.StartPolaczenieTimer();
         QVERIFY(indicator.PolaczenieTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 5000);
@@ -385,7 +386,7 @@ private Q_SLOTS:
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());
-        QCOMPARE(linie.last(), QString::number(Nr_Systemu.load()));
+        QCOMPARE(linie.last(), QString::number(headState().Nr_Systemu.load()));
         QCOMPARE(log->count(), int(linie.size()));
         for (int i = 0; i < log->count(); ++i)
             QCOMPARE(log->item(i)->text(), linie[i]);
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(lista->currentRow(), 1);
         QCOMPARE(Nazwa_Urzadzenia, QStringLiteral("ZYL 000002"));
         QVERIFY(tab<QPushButton>("SerwisPolaczenieSzukajButton").isEnabled());
-        TWybraneUrzadzenie w = connectionHost()->SelectedDevice();
+        TSelectedDevice w = connectionHost()->SelectedDevice();
         QCOMPARE(w.indeks, 1);
         QCOMPARE(w.tekst, QStringLiteral("ZYL 000002"));
 

@@ -48,11 +48,11 @@ class TFakePage : public TPage {
 public:
     TFakePage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Fake%1").arg(n)) {}
 
-    const TRodzajPliku* rodzaj = nullptr;
-    const TRodzajEksportu* eksport = nullptr;
+    const TFileKind* rodzaj = nullptr;
+    const TExportKind* eksport = nullptr;
     bool saved = true;
     bool throwOnRead = false;
-    bool wydruk = false;
+    bool printTable = false;
     int savedChecks = 0;
     QStringList read;
     QList<bool> readAdd;
@@ -65,8 +65,8 @@ public:
         ++savedChecks;
         return saved;
     }
-    const TRodzajPliku* RodzajPliku() const override { return rodzaj; }
-    const TRodzajEksportu* RodzajEksportu() const override { return eksport; }
+    const TFileKind* FileKind() const override { return rodzaj; }
+    const TExportKind* ExportKind() const override { return eksport; }
     bool OdczytDanych(const QString& path, bool dodaj) override
     {
         if (throwOnRead)
@@ -75,29 +75,29 @@ public:
         readAdd << dodaj;
         return true;
     }
-    bool ZapisDanych(const QString& path) override
+    bool SaveDataFile(const QString& path) override
     {
         written << path;
         return writeFile(path, "main " + QByteArray::number(written.size()));
     }
-    bool ZapisTowarzyszacy(const QString& path) override
+    bool CompanionSave(const QString& path) override
     {
         companions << path;
         return writeFile(path, "companion");
     }
-    bool EksportDanych(const QString& path) override
+    bool ExportData(const QString& path) override
     {
         exported << path;
         return writeFile(path, "export");
     }
-    bool MaWydruk() const override { return wydruk; }
-    void PodgladWydruku() override
+    bool HasPrint() const override { return printTable; }
+    void PrintPreview() override
     {
         ++previews;
         if (duringPrint)
             duringPrint();
     }
-    void Drukuj() override
+    void PrintPage() override
     {
         ++prints;
         if (duringPrint)
@@ -122,8 +122,8 @@ struct Fixture {
     {
         // Save dialogs are accepted as proposed unless a test says otherwise.
         dialogs.onSave = TScriptedDialogs::acceptedAsProposed;
-        dispatch.setDialogi(&dialogs);
-        dispatch.setDaneMaszyny([this](TDane_Maszyna& d) {
+        dispatch.setDialogs(&dialogs);
+        dispatch.setMachineData([this](TDane_Maszyna& d) {
             ++machineDialogs;
             if (onMachineDialog)
                 onMachineDialog(d);
@@ -137,7 +137,7 @@ struct Fixture {
     }
     ~Fixture() { setMessenger(nullptr); }
 
-    TFakePage* put(int number, const TRodzajPliku* rodzaj = nullptr, const TRodzajEksportu* eksport = nullptr)
+    TFakePage* put(int number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
     {
         auto* p = new TFakePage(form, number);
         p->rodzaj = rodzaj;
@@ -145,7 +145,7 @@ struct Fixture {
         replaced.emplace_back(form.ReplacePage(p));
         return p;
     }
-    TFakePage* show(int number, const TRodzajPliku* rodzaj = nullptr, const TRodzajEksportu* eksport = nullptr)
+    TFakePage* show(int number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
     {
         TFakePage* p = put(number, rodzaj, eksport);
         form.ChangeMeasurementPage(number);
@@ -188,18 +188,18 @@ private Q_SLOTS:
     void saveSuggestsMachineNameWithKindExtension()
     {
         Fixture f;
-        f.show(3, &RodzajePlikow::Pozycjonowanie);
+        f.show(3, &FileKinds::Pozycjonowanie);
         f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
 
         QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
         QCOMPARE(f.dialogs.saves.size(), 1);
-        const TZapytaniePliku& z = f.dialogs.saves[0];
+        const TFileRequest& z = f.dialogs.saves[0];
         QCOMPARE(z.Nazwa, QStringLiteral("Positioning_VMC_800_A_12_X"));
-        QCOMPARE(z.Rozszerzenie, QStringLiteral("dt2"));
-        QCOMPARE(z.Katalog, f.form.Katalog_Pozycjonowanie);
-        QCOMPARE(z.Tytul, QStringLiteral("Positioning data"));
-        QCOMPARE(z.Filtry, (QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")}));
-        QVERIFY(!z.PotwierdzNadpisanie);
+        QCOMPARE(z.FileExtension, QStringLiteral("dt2"));
+        QCOMPARE(z.StartFolder, f.form.Katalog_Pozycjonowanie);
+        QCOMPARE(z.DialogTitle, QStringLiteral("Positioning data"));
+        QCOMPARE(z.FilterList, (QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")}));
+        QVERIFY(!z.ConfirmOverwrite);
         QCOMPARE(f.machineDialogs, 0);
         QVERIFY(f.msg.asked.isEmpty());
     }
@@ -207,31 +207,31 @@ private Q_SLOTS:
     void rotaryAndPlaneKindsFollowTheMode()
     {
         Is_Rotary_Pomiar = true;
-        QCOMPARE(&RodzajPlikuPozycjonowania(), &RodzajePlikow::Rotary);
+        QCOMPARE(&PositioningFileKind(), &FileKinds::Rotary);
         Is_Rotary_Pomiar = false;
-        QCOMPARE(&RodzajPlikuPozycjonowania(), &RodzajePlikow::Pozycjonowanie);
+        QCOMPARE(&PositioningFileKind(), &FileKinds::Pozycjonowanie);
 
         const struct {
             TTyp_Pomiar_Rownoleglosc typ;
-            const TRodzajPliku* plik;
-            const TRodzajEksportu* eksport;
+            const TFileKind* plik;
+            const TExportKind* eksport;
         } rows[] = {
-            {_plaskosc, &RodzajePlikow::MapaPlaskosci, &RodzajeEksportu::MapaPlaskosci},
-            {_rownoleglosc, &RodzajePlikow::Rownoleglosc, &RodzajeEksportu::Rownoleglosc},
-            {_prostopadlosc, &RodzajePlikow::Prostopadlosc, &RodzajeEksportu::Prostopadlosc},
-            {_brak, &RodzajePlikow::MapaPlaskosci, &RodzajeEksportu::MapaPlaskosci},
+            {_plaskosc, &FileKinds::MapaPlaskosci, &ExportKinds::MapaPlaskosci},
+            {_rownoleglosc, &FileKinds::Rownoleglosc, &ExportKinds::Rownoleglosc},
+            {_prostopadlosc, &FileKinds::Prostopadlosc, &ExportKinds::Prostopadlosc},
+            {_brak, &FileKinds::MapaPlaskosci, &ExportKinds::MapaPlaskosci},
         };
         for (const auto& r : rows) {
             typ_pomiaru_rownoleglosc = r.typ;
-            QCOMPARE(&RodzajPlikuMapyPlaskosci(), r.plik);
-            QCOMPARE(&RodzajEksportuMapyPlaskosci(), r.eksport);
+            QCOMPARE(&FlatnessMapFileKind(), r.plik);
+            QCOMPARE(&FlatnessMapExportKind(), r.eksport);
         }
     }
 
     void savingTwiceNumbersTheSecondAndOpenStartsThere()
     {
         Fixture f;
-        TFakePage* p = f.show(3, &RodzajePlikow::Pozycjonowanie);
+        TFakePage* p = f.show(3, &FileKinds::Pozycjonowanie);
         f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
         const QString first = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X.dt2");
         const QString second = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X_1.dt2");
@@ -242,12 +242,12 @@ private Q_SLOTS:
         QCOMPARE(readAll(first), QByteArray("main 1"));
         QCOMPARE(readAll(second), QByteArray("main 2"));
         // The second dialog opened in the folder of the first file.
-        QCOMPARE(f.dialogs.saves[1].Katalog, f.dir());
+        QCOMPARE(f.dialogs.saves[1].StartFolder, f.dir());
         QCOMPARE(f.dispatch.SaveDialog.FileName, second);
 
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));  // cancelled
         QCOMPARE(f.dialogs.opens.size(), 1);
-        QCOMPARE(f.dialogs.opens[0].Katalog, f.dir());
+        QCOMPARE(f.dialogs.opens[0].StartFolder, f.dir());
         QCOMPARE(f.dialogs.opens[0].Nazwa, QStringLiteral("Positioning_VMC_800_A_12_X_1.dt2"));
         QVERIFY(p->read.isEmpty());
         QCOMPARE(f.dispatch.OpenDialog.FileName, second);
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void saveNeverOverwritesWhenEveryNumberIsTaken()
     {
         Fixture f;
-        TFakePage* p = f.show(16, &RodzajePlikow::DP);
+        TFakePage* p = f.show(16, &FileKinds::DP);
         f.machine(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("Z"));
         const QString base = f.dir() + QStringLiteral("/DP_M_1_Z");
         QVERIFY(writeFile(base + QStringLiteral(".dt12"), "keep"));
@@ -287,7 +287,7 @@ private Q_SLOTS:
         };
         for (const auto& r : rows) {
             Fixture f;
-            f.show(6, &RodzajePlikow::Predkosc);
+            f.show(6, &FileKinds::Predkosc);
             f.machine(r.named ? QStringLiteral("Old") : QString(), QStringLiteral("7"), QStringLiteral("Y"));
             // What the operator types into the machine dialog names the file.
             f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("New"); };
@@ -297,7 +297,7 @@ private Q_SLOTS:
             QCOMPARE(f.dialogs.saves.size(), 1);
             QCOMPARE(f.dialogs.saves[0].Nazwa,
                      r.dialogs ? QStringLiteral("Velocity_New_7_Y") : QStringLiteral("Velocity_Old_7_Y"));
-            QCOMPARE(f.dialogs.saves[0].Rozszerzenie, QStringLiteral("dt3"));
+            QCOMPARE(f.dialogs.saves[0].FileExtension, QStringLiteral("dt3"));
         }
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         {
             // The MPS page has a file kind but no export.
             Fixture f;
-            TFakePage* p = f.show(14, &RodzajePlikow::MPS);
+            TFakePage* p = f.show(14, &FileKinds::MPS);
             QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
             QVERIFY(f.dialogs.saves.isEmpty());
             QVERIFY(f.msg.asked.isEmpty());
@@ -317,7 +317,7 @@ private Q_SLOTS:
             // text file is replaced under its own name (the dialog asks).
             Is_Rotary_Pomiar = true;
             Fixture f;
-            TFakePage* p = f.show(4, &RodzajPlikuPozycjonowania(), &RodzajeEksportu::Pozycjonowanie);
+            TFakePage* p = f.show(4, &PositioningFileKind(), &ExportKinds::Pozycjonowanie);
             f.machine(QString(), QStringLiteral("S"), QStringLiteral("X"));
             const QString target = f.dir() + QStringLiteral("/Positioning__S_X.txt");
             QVERIFY(writeFile(target, "old"));
@@ -329,11 +329,11 @@ private Q_SLOTS:
             QCOMPARE(f.msg.asked[0].text, text("InfoBrakInfoMasz"));
             QCOMPARE(f.msg.asked[0].buttons, TMsgButtons::YesNo);
             QCOMPARE(f.machineDialogs, 0);
-            const TZapytaniePliku& z = f.dialogs.saves.value(0);
-            QCOMPARE(z.Tytul, QStringLiteral("Positioning data - ") + text("InfoEksp"));
-            QCOMPARE(z.Filtry, (QStringList{QStringLiteral("Positioning data (*.txt)"), QStringLiteral("All files (*)")}));
-            QCOMPARE(z.Rozszerzenie, QStringLiteral("txt"));
-            QVERIFY(z.PotwierdzNadpisanie);
+            const TFileRequest& z = f.dialogs.saves.value(0);
+            QCOMPARE(z.DialogTitle, QStringLiteral("Positioning data - ") + text("InfoEksp"));
+            QCOMPARE(z.FilterList, (QStringList{QStringLiteral("Positioning data (*.txt)"), QStringLiteral("All files (*)")}));
+            QCOMPARE(z.FileExtension, QStringLiteral("txt"));
+            QVERIFY(z.ConfirmOverwrite);
             QCOMPARE(p->exported, QStringList{target});
             QCOMPARE(readAll(target), QByteArray("export"));
             QCOMPARE(f.dispatch.SaveDialog.FileName, target);
@@ -344,14 +344,14 @@ private Q_SLOTS:
             // to the machine question opens the dialog.
             typ_pomiaru_rownoleglosc = _prostopadlosc;
             Fixture f;
-            TFakePage* p = f.show(10, &RodzajPlikuMapyPlaskosci(), &RodzajEksportuMapyPlaskosci());
+            TFakePage* p = f.show(10, &FlatnessMapFileKind(), &FlatnessMapExportKind());
             f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
             f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("Mill"); };
             QVERIFY(f.dispatch.EksportMenuItemClick(nullptr));
             QCOMPARE(f.machineDialogs, 1);
-            const TZapytaniePliku& z = f.dialogs.saves.value(0);
-            QCOMPARE(z.Tytul, QStringLiteral("Squareness data - ") + text("InfoEksp"));
-            QCOMPARE(z.Filtry.value(0), QStringLiteral("Flatness data (*.txt)"));
+            const TFileRequest& z = f.dialogs.saves.value(0);
+            QCOMPARE(z.DialogTitle, QStringLiteral("Squareness data - ") + text("InfoEksp"));
+            QCOMPARE(z.FilterList.value(0), QStringLiteral("Flatness data (*.txt)"));
             QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill__"));
             QCOMPARE(p->exported.size(), 1);
         }
@@ -361,18 +361,18 @@ private Q_SLOTS:
     {
         Fixture f;
         // Unsaved positioning data elsewhere must not be asked about.
-        TFakePage* positioning = f.put(3, &RodzajePlikow::Pozycjonowanie);
+        TFakePage* positioning = f.put(3, &FileKinds::Pozycjonowanie);
         positioning->saved = false;
-        TFakePage* dp = f.show(16, &RodzajePlikow::DP);
+        TFakePage* dp = f.show(16, &FileKinds::DP);
         const QString file = f.dir() + QStringLiteral("/run.dt12");
-        f.dialogs.onOpen = [&](const TZapytaniePliku&) { return file; };
+        f.dialogs.onOpen = [&](const TFileRequest&) { return file; };
 
         QVERIFY(f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QCOMPARE(positioning->savedChecks, 0);
         QCOMPARE(dp->savedChecks, 1);
         QCOMPARE(dp->read, QStringList{file});
         QCOMPARE(dp->readAdd, QList<bool>{false});
-        QCOMPARE(f.dialogs.opens.value(0).Katalog, f.form.Katalog_DP);
+        QCOMPARE(f.dialogs.opens.value(0).StartFolder, f.form.Katalog_DP);
         QCOMPARE(f.dispatch.OpenDialog.FileName, file);
 
         QAction recent;
@@ -397,15 +397,15 @@ private Q_SLOTS:
     void openFromReportAddButtonAddsRuns()
     {
         Fixture f;
-        TFakePage* p = f.show(4, &RodzajePlikow::Pozycjonowanie);
-        f.dialogs.onOpen = [](const TZapytaniePliku&) { return QStringLiteral("/data/a.dt2"); };
+        TFakePage* p = f.show(4, &FileKinds::Pozycjonowanie);
+        f.dialogs.onOpen = [](const TFileRequest&) { return QStringLiteral("/data/a.dt2"); };
         QPushButton add;
         add.setObjectName(QStringLiteral("PozycjonowanieRaportPrzegladanieDodajButton"));
         QVERIFY(f.dispatch.OtworzMenuItemClick(&add));
         QVERIFY(f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QCOMPARE(p->readAdd, (QList<bool>{true, false}));
         // The second dialog starts at the file chosen first.
-        QCOMPARE(f.dialogs.opens[1].Katalog, QStringLiteral("/data"));
+        QCOMPARE(f.dialogs.opens[1].StartFolder, QStringLiteral("/data"));
         QCOMPARE(f.dialogs.opens[1].Nazwa, QStringLiteral("a.dt2"));
     }
 
@@ -413,7 +413,7 @@ private Q_SLOTS:
     {
         Fixture f;
         TFakePage* p = f.show(2);
-        p->wydruk = false;
+        p->printTable = false;
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
         QVERIFY(!f.dispatch.ZapiszMenuItemClick(nullptr));
@@ -440,17 +440,17 @@ private Q_SLOTS:
             {"run.dt14", "run.dt4"},
         };
         for (const auto& r : rows)
-            QCOMPARE(SciezkaTowarzyszaca(QString::fromUtf8(r.path), QStringLiteral("dt14"), QStringLiteral("dt4")),
+            QCOMPARE(CompanionPath(QString::fromUtf8(r.path), QStringLiteral("dt14"), QStringLiteral("dt4")),
                      QString::fromUtf8(r.companion));
 
         Fixture f;
         const QString folder = f.dir() + QStringLiteral("/dt14 tests.dt14");
         QVERIFY(QDir().mkpath(folder));
         f.form.Katalog_DP3D = folder + u'/';
-        TFakePage* p = f.show(18, &RodzajePlikow::DP3D, &RodzajeEksportu::DP3D);
-        f.dialogs.onSave = [&](const TZapytaniePliku&) -> QString { return folder + QStringLiteral("/run.dt14"); };
+        TFakePage* p = f.show(18, &FileKinds::DP3D, &ExportKinds::DP3D);
+        f.dialogs.onSave = [&](const TFileRequest&) -> QString { return folder + QStringLiteral("/run.dt14"); };
         QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
-        QCOMPARE(f.dialogs.saves[0].Katalog, f.form.Katalog_DP3D);
+        QCOMPARE(f.dialogs.saves[0].StartFolder, f.form.Katalog_DP3D);
         QCOMPARE(p->written, QStringList{folder + QStringLiteral("/run.dt14")});
         QCOMPARE(p->companions, QStringList{folder + QStringLiteral("/run.dt4")});
         QVERIFY(QFile::exists(folder + QStringLiteral("/run.dt4")));
@@ -475,15 +475,15 @@ private Q_SLOTS:
     {
         const struct {
             int page;
-            const TRodzajPliku* rodzaj;
-            const TRodzajEksportu* eksport;
+            const TFileKind* rodzaj;
+            const TExportKind* eksport;
             const char* filter;
             bool fileAll;
         } rows[] = {
-            {15, &RodzajePlikow::Dynamic, &RodzajeEksportu::Dynamic, "Dynamic data (*.dt10)", true},
-            {16, &RodzajePlikow::DP, &RodzajeEksportu::DP, "DP data (*.dt12)", false},
-            {17, &RodzajePlikow::DC, &RodzajeEksportu::DC, "Circular test data (*.dt13)", false},
-            {18, &RodzajePlikow::DP3D, &RodzajeEksportu::DP3D, "DP3D data (*.dt14)", false},
+            {15, &FileKinds::Dynamic, &ExportKinds::Dynamic, "Dynamic data (*.dt10)", true},
+            {16, &FileKinds::DP, &ExportKinds::DP, "DP data (*.dt12)", false},
+            {17, &FileKinds::DC, &ExportKinds::DC, "Circular test data (*.dt13)", false},
+            {18, &FileKinds::DP3D, &ExportKinds::DP3D, "DP3D data (*.dt14)", false},
         };
         const QString all = QStringLiteral("All files (*)");
         for (const auto& r : rows) {
@@ -491,26 +491,26 @@ private Q_SLOTS:
             f.show(r.page, r.rodzaj, r.eksport);
             f.machine(QStringLiteral("M"), QString(), QString());
             f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem"));
-            f.dialogs.onSave = [](const TZapytaniePliku&) { return QString(); };
+            f.dialogs.onSave = [](const TFileRequest&) { return QString(); };
             f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem"));
             f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem"));
             QStringList expected{QString::fromUtf8(r.filter)};
             if (r.fileAll)
                 expected << all;
-            QCOMPARE(f.dialogs.opens.value(0).Filtry, expected);
-            QCOMPARE(f.dialogs.saves.value(0).Filtry, expected);
+            QCOMPARE(f.dialogs.opens.value(0).FilterList, expected);
+            QCOMPARE(f.dialogs.saves.value(0).FilterList, expected);
             // The text export always offers every file.
-            QCOMPARE(f.dialogs.saves.value(1).Filtry.value(1), all);
-            QCOMPARE(f.dialogs.saves.value(0).Rozszerzenie, QString::fromLatin1(r.rodzaj->Rozszerzenie));
+            QCOMPARE(f.dialogs.saves.value(1).FilterList.value(1), all);
+            QCOMPARE(f.dialogs.saves.value(0).FileExtension, QString::fromLatin1(r.rodzaj->FileExtension));
         }
     }
 
     void readerExceptionShowsReadError()
     {
         Fixture f;
-        TFakePage* p = f.show(11, &RodzajePlikow::FFT);
+        TFakePage* p = f.show(11, &FileKinds::FFT);
         p->throwOnRead = true;
-        f.dialogs.onOpen = [](const TZapytaniePliku&) { return QStringLiteral("/x/bad.dt7"); };
+        f.dialogs.onOpen = [](const TFileRequest&) { return QStringLiteral("/x/bad.dt7"); };
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QAction recent;
         recent.setStatusTip(QStringLiteral("/x/bad2.dt7"));
@@ -529,7 +529,7 @@ private Q_SLOTS:
         {
             // A continuous-test page: the question, then nothing printed.
             Fixture f;
-            TFakePage* p = f.show(16, &RodzajePlikow::DP);
+            TFakePage* p = f.show(16, &FileKinds::DP);
             f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
             f.dispatch.DrukujMenuItemClick(f.item("DrukujMenuItem"));
             f.dispatch.PodgladWydrukuMenuItemClick(f.item("PodgladWydrukuMenuItem"));
@@ -542,8 +542,8 @@ private Q_SLOTS:
             // A report page: named machine, no question; the item is off
             // while the report runs and back on afterwards, also after a throw.
             Fixture f;
-            TFakePage* p = f.show(4, &RodzajePlikow::Pozycjonowanie);
-            p->wydruk = true;
+            TFakePage* p = f.show(4, &FileKinds::Pozycjonowanie);
+            p->printTable = true;
             f.machine(QStringLiteral("M"), QString(), QString());
             QAction* druk = f.item("DrukujMenuItem");
             QAction* podglad = f.item("PodgladWydrukuMenuItem");
@@ -607,12 +607,12 @@ private Q_SLOTS:
         QVERIFY(tmp.isValid());
         QVERIFY(writeFile(tmp.filePath(QStringLiteral("abc.dt2")), "old"));
         TQtFileDialogs dialogi;
-        TZapytaniePliku z;
-        z.Tytul = QStringLiteral("Positioning data");
-        z.Filtry = QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")};
-        z.Katalog = tmp.path() + u'/';
+        TFileRequest z;
+        z.DialogTitle = QStringLiteral("Positioning data");
+        z.FilterList = QStringList{QStringLiteral("Positioning data (*.dt2)"), QStringLiteral("All files (*)")};
+        z.StartFolder = tmp.path() + u'/';
         z.Nazwa = QStringLiteral("abc");
-        z.Rozszerzenie = QStringLiteral("dt2");
+        z.FileExtension = QStringLiteral("dt2");
 
         // Accepts (or rejects) the modal file dialog; a prompt it raises
         // over itself is noted and answered No.
@@ -638,27 +638,27 @@ private Q_SLOTS:
             });
         };
         answer(true);
-        QCOMPARE(dialogi.Zapisz(z), tmp.filePath(QStringLiteral("abc.dt2")));
+        QCOMPARE(dialogi.Save(z), tmp.filePath(QStringLiteral("abc.dt2")));
         QVERIFY(!prompted);
         answer(false);
-        QVERIFY(dialogi.Zapisz(z).isEmpty());
+        QVERIFY(dialogi.Save(z).isEmpty());
         // The text export asks before it replaces a file.
-        z.PotwierdzNadpisanie = true;
+        z.ConfirmOverwrite = true;
         answer(true);
-        QVERIFY(dialogi.Zapisz(z).isEmpty());
+        QVERIFY(dialogi.Save(z).isEmpty());
         QVERIFY(prompted);
         z.Nazwa = QStringLiteral("abc.dt2");
         answer(true);
-        QCOMPARE(dialogi.Otworz(z), tmp.filePath(QStringLiteral("abc.dt2")));
+        QCOMPARE(dialogi.AskOpenPath(z), tmp.filePath(QStringLiteral("abc.dt2")));
     }
 
     void delphiFiltersBecomeQtFilters()
     {
-        QCOMPARE(FiltryQt(QStringLiteral("Data (*.dt2)|*.dt2|All files (*.*)|*.*")),
+        QCOMPARE(QtFilters(QStringLiteral("Data (*.dt2)|*.dt2|All files (*.*)|*.*")),
                  (QStringList{QStringLiteral("Data (*.dt2)"), QStringLiteral("All files (*)")}));
-        QCOMPARE(FiltryQt(QStringLiteral("|Text|*.txt;*.csv")), QStringList{QStringLiteral("Text (*.txt *.csv)")});
-        QCOMPARE(FiltryQt(QStringLiteral("Data (*.dt2)|*.dt2|")), QStringList{QStringLiteral("Data (*.dt2)")});
-        QVERIFY(FiltryQt(QString()).isEmpty());
+        QCOMPARE(QtFilters(QStringLiteral("|Text|*.txt;*.csv")), QStringList{QStringLiteral("Text (*.txt *.csv)")});
+        QCOMPARE(QtFilters(QStringLiteral("Data (*.dt2)|*.dt2|")), QStringList{QStringLiteral("Data (*.dt2)")});
+        QVERIFY(QtFilters(QString()).isEmpty());
     }
 };
 

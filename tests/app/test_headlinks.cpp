@@ -118,7 +118,7 @@ public:
         setHeadTty(headTty);
         form.SettingsPath = ini();
         form.DocumentsFolder = folder;
-        InstalujPolaczeniaProgramu(form);
+        InstallProgramLinks(form);
     }
     ~TProgram()
     {
@@ -126,7 +126,7 @@ public:
             SerwisPolaczenieRozlaczButtonClick();
         form.close();
         LoadProgramOff();
-        OdinstalujPolaczeniaProgramu();
+        UninstallProgramLinks();
     }
 
     QString ini() const { return m_folder + QStringLiteral("/ZYL_Software.ini"); }
@@ -169,15 +169,15 @@ private:
         QCOMPARE(activePageMeasurementIndex.load(), 1);
         QVERIFY(Is_Polaczenie.load());
         QTRY_VERIFY(!LastLoadProgramThread()->running());
-        QCOMPARE(LastLoadProgramThread()->wynik(), TStartupWynik::SystemOk);
+        QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
         QVERIFY(p.msg.asked.isEmpty());
-        QCOMPARE(head.zlychRamek(), 0);
-        QCOMPARE(head.odebrane().front(), TScriptedHead::Klucz(CelSYS, 82));
+        QCOMPARE(head.badFrameCount(), 0);
+        QCOMPARE(head.receivedBytes().front(), TScriptedHead::Klucz(TargetSYS, 82));
 
         // The system number the head reported, on the menu page, and its
         // versions on the service page.
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
-        auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Numer));
+        auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Number));
         QVERIFY(serwis);
         QCOMPARE(child<QLabel>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
@@ -191,13 +191,13 @@ private:
         // The head hangs up while the menu page is shown.
         QElapsedTimer zegar;
         zegar.start();
-        head.zerwij();
+        head.breakLink();
         QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 1000);
         QVERIFY2(zegar.elapsed() < 1000, qPrintable(QString::number(zegar.elapsed())));
         QCOMPARE(activePageMeasurementIndex.load(), 1);
         QVERIFY(!Is_System.load());
         QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
-        QCOMPARE(KolorPanelu(0, StatusBarStanZGlobali(), Qt::gray), StatusCzerwony);
+        QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
         // The window closes what is left of the link.
         QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
         QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
@@ -228,8 +228,8 @@ private Q_SLOTS:
         QFETCH(int, wersja);
         QFETCH(QString, piec);
         QFETCH(QString, cztery);
-        QCOMPARE(TServicePage::TekstWersji5(wersja), piec);
-        QCOMPARE(TServicePage::TekstWersji4(wersja), cztery);
+        QCOMPARE(TServicePage::VersionText5(wersja), piec);
+        QCOMPARE(TServicePage::VersionText4(wersja), cztery);
     }
 
     void headTtyOption_data()
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QFETCH(QString, tty);
         QFETCH(QStringList, left);
         QFETCH(QStringList, errors);
-        const TOpcjeProgramu o = CzytajOpcjeProgramu(args);
+        const TCommandLineOptions o = ReadCommandLineOptions(args);
         QCOMPARE(o.headTty, tty);
         QCOMPARE(o.argumenty, left);
         QCOMPARE(o.bledy, errors);
@@ -271,19 +271,19 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         TScriptedHead head;
-        QVERIFY(head.otworzPty());
+        QVERIFY(head.openPty());
         head.start();
-        const TOpcjeProgramu o =
-            CzytajOpcjeProgramu({QStringLiteral("zylsoftware"), QStringLiteral("--head-tty"), head.slave()});
+        const TCommandLineOptions o =
+            ReadCommandLineOptions({QStringLiteral("zylsoftware"), QStringLiteral("--head-tty"), head.slave()});
         TProgram p(dir.path(), o.headTty);
         auto* bt = new testsupport::TFakeBtManager;  // no radio here
-        InstalujBluetoothGlowicy(p.form, bt, std::make_unique<TRfcommClient>());
+        InstallHeadBluetooth(p.form, bt, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
 
         // The main window's creation moved the splash's bar to its end.
         QCOMPARE(p.splash->SplashProgressBar->value(), 10);
         // The named device is the one head found (no FTDI device here).
-        QCOMPARE(p.listaSplash(), QStringList{NazwaUrzadzeniaTty(head.slave())});
+        QCOMPARE(p.listaSplash(), QStringList{TtyDeviceName(head.slave())});
         startAndHangUp(p, head, QStringLiteral("USBLabel"));
         if (QTest::currentTestFailed())
             return;
@@ -291,7 +291,7 @@ private Q_SLOTS:
         Is_Symulacja = true;
         QStringList lista;
         usbEnumDevices(lista);
-        QVERIFY(!lista.contains(NazwaUrzadzeniaTty(head.slave())));
+        QVERIFY(!lista.contains(TtyDeviceName(head.slave())));
         Is_Symulacja = false;
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
         bt->reportAfterMs = 30;
         auto klient = std::make_unique<TSocketPairClient>(fds[0]);
         TSocketPairClient* k = klient.get();
-        InstalujBluetoothGlowicy(p.form, bt, std::move(klient));
+        InstallHeadBluetooth(p.form, bt, std::move(klient));
         QCOMPARE(headBtManager(), bt);
         QVERIFY(headBtTransport());
         QCOMPARE(k->kanal.load(), 0);  // the serial-port service
@@ -321,8 +321,8 @@ private Q_SLOTS:
         // The search lists the head (and not the phone) with its addresses.
         QCOMPARE(int(bt->starts.size()), 1);
         QCOMPARE(p.listaSplash(), QStringList{QStringLiteral("zyl BT 100001")});
-        QCOMPARE(Ustawienia().bt_address_list, QStringList{QString::number(kGlowica)});
-        QCOMPARE(Ustawienia().bt_radio_list, QStringList{QString::number(kRadio)});
+        QCOMPARE(ProgramSettings().bt_address_list, QStringList{QString::number(kGlowica)});
+        QCOMPARE(ProgramSettings().bt_radio_list, QStringList{QString::number(kRadio)});
 
         startAndHangUp(p, head, QStringLiteral("BTLabel"));
         if (QTest::currentTestFailed())

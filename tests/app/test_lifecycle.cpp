@@ -198,10 +198,10 @@ private Q_SLOTS:
         TMainForm f(hooks());
         f.SettingsPath = tmp.filePath(QStringLiteral("missing.ini"));
         f.DocumentsFolder = docs;
-        Ustawienia().UserMeasurementDirectory.clear();
-        Ustawienia().Katalog_MPS.clear();
-        Ustawienia().Katalog_DC.clear();
-        Ustawienia().Katalog_DP3D.clear();
+        ProgramSettings().UserMeasurementDirectory.clear();
+        ProgramSettings().Katalog_MPS.clear();
+        ProgramSettings().Katalog_DC.clear();
+        ProgramSettings().Katalog_DP3D.clear();
         f.FormCreate();
 
         const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -264,13 +264,13 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString ini = tmp.filePath(QStringLiteral("settings.ini"));
-        Ustawienia().UserMeasurementDirectory = QStringLiteral("/user/results/");
-        Ustawienia().Katalog_Pozycjonowanie = QStringLiteral("/elsewhere/");
-        Ustawienia().Katalog_MPS = QStringLiteral("/mps/");
+        ProgramSettings().UserMeasurementDirectory = QStringLiteral("/user/results/");
+        ProgramSettings().Katalog_Pozycjonowanie = QStringLiteral("/elsewhere/");
+        ProgramSettings().Katalog_MPS = QStringLiteral("/mps/");
         QVERIFY(ZapiszUstawieniaRejestr(ini));
-        Ustawienia().UserMeasurementDirectory.clear();
-        Ustawienia().Katalog_Pozycjonowanie.clear();
-        Ustawienia().Katalog_MPS.clear();
+        ProgramSettings().UserMeasurementDirectory.clear();
+        ProgramSettings().Katalog_Pozycjonowanie.clear();
+        ProgramSettings().Katalog_MPS.clear();
 
         TMainForm f(hooks());
         f.SettingsPath = ini;

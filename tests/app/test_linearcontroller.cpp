@@ -92,14 +92,14 @@ struct Hooks {
     {
         TLinearPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
-        h.signalZalicz = [this] { ++zalicz; return true; };
-        h.meteoOn = [] { return true; };
+        h.signalAccept = [this] { ++zalicz; return true; };
+        h.weatherOn = [] { return true; };
         h.czekaj = [](int) {};
-        h.isOle = [](const QString&) { return true; };
-        h.oleUruchomCalc = [this] { return oleStart; };
-        h.oleDodajWartoscCalc = [this] { ++oleAdds; return oleAdd; };
+        h.isSpreadsheet = [](const QString&) { return true; };
+        h.spreadsheetStartCalc = [this] { return oleStart; };
+        h.spreadsheetAddValueCalc = [this] { ++oleAdds; return oleAdd; };
         h.beep = [this] { ++beeps; };
-        h.menuPozycjonowanie = [this] { ++mps; };
+        h.positioningMenuHook = [this] { ++mps; };
         return h;
     }
 };
@@ -119,12 +119,12 @@ struct Fixture {
 
 void resetGlobals()
 {
-    Ustawienia() = TUstawienia{};
-    Ustawienia().LinioweWyswietlaczPrecision = 3;
-    MeteoPrzelaczniki.set(TMeteoPrzelaczniki{});
+    ProgramSettings() = TSettingsValues{};
+    ProgramSettings().LinearDisplayPrecision = 3;
+    WeatherSwitchesSlot.set(TWeatherSwitches{});
     Is_System = true;
     activePageMeasurementIndex = 2;
-    headState().Read_Flaga = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+    headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
     Typ_Pomiar = _dystans;
     Dystans_Unit = _mm;
     Predkosc_Unit = _mm_s;
@@ -138,9 +138,9 @@ void resetGlobals()
     Is_Rotary_Pomiar = false;
     measurement3DWithInterferometer = true;
     Dystans_Punkt_Startowy = 0.0;
-    Is_SignalQuality3D_Available = false;
+    headState().Is_SignalQuality3D_Available = false;
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
-    UstawMaterial(_aluminium);
+    SetMaterial(_aluminium);
 }
 
 } // namespace
@@ -175,7 +175,7 @@ private Q_SLOTS:
         Predkosc_Unit = _m_min;
         Fixture fx;
         QSignalSpy spy(&fx.c, &TLinearController::readingChanged);
-        TWartoscPomiarowa w;
+        TMeasuredValue w;
         w.strona = strona;
         w.typ = TTyp_Pomiar(typ);
         w.Wartosc_Real = sample;
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QCOMPARE(poziom.count(), 1);
         QCOMPARE(poziom.at(0).at(0).toInt(), 120);
 
-        TKomunikatLiniowy k;
-        k.zakladkaPomiar = false;
+        TLinearMessage k;
+        k.measurementTab = false;
         k.tekst = QStringLiteral("warming up");
         fx.c.ShowLinearMessage(k);
         QCOMPARE(zakladka.at(0).at(0).toBool(), false);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QSignalSpy dostepne(&fx.c, &TLinearController::averagingEnabled);
         QSignalSpy indeks(&fx.c, &TLinearController::averagingChanged);
         QSignalSpy obrazek(&fx.c, &TLinearController::pictureChanged);
-        fx.c.LiniowePomiarTypComboBoxChange(_lw_rotary);
+        fx.c.LiniowePomiarTypComboBoxChange(_lq_rotary);
         QVERIFY(Is_Rotary_Pomiar.load());
         QCOMPARE(dostepne.last().at(0).toBool(), false);
         QCOMPARE(indeks.last().at(0).toInt(), 2);
@@ -219,26 +219,26 @@ private Q_SLOTS:
         QCOMPARE(obrazek.last().at(0).toString(), QStringLiteral("brisk_v"));
 
         fx.okno.frames.clear();
-        fx.c.LiniowePomiarTypComboBoxChange(_lw_dystans3d_abs);
+        fx.c.LiniowePomiarTypComboBoxChange(_lq_distance3d_abs);
         QVERIFY(!Is_Rotary_Pomiar.load());
         QVERIFY(!measurement3DWithInterferometer.load());
         QCOMPARE(fx.okno.frames.front(), Frame(176, 187, 1, 0));
         QCOMPARE(dostepne.last().at(0).toBool(), true);
-        QCOMPARE(fx.c.quantity(), int(_lw_dystans3d_abs));
+        QCOMPARE(fx.c.quantity(), int(_lq_distance3d_abs));
 
         // The decoder's view state: the lower tab counts only on page 2.
         fx.c.LiniowePageControlChange(TLowerTab::Alignment);
-        QVERIFY(fx.c.XYTabAktywny());
-        QVERIFY(!fx.c.AkcelerometrTabAktywny());
+        QVERIFY(fx.c.XYTabActive());
+        QVERIFY(!fx.c.AccelerometerTabActive());
         activePageMeasurementIndex = 3;
-        QVERIFY(!fx.c.XYTabAktywny());
+        QVERIFY(!fx.c.XYTabActive());
     }
 
     void digitCountStaysWithinTheSelectorsRange()
     {
         Fixture fx;
-        Ustawienia().LinioweWyswietlaczPrecision = 4;
-        fx.c.UstawieniaDoKontrolek();
+        ProgramSettings().LinearDisplayPrecision = 4;
+        fx.c.SettingsToControls();
         QCOMPARE(fx.in.max, 4);
         QCOMPARE(fx.c.Cyfry(), 4);
         fx.c.LinioweWyswietlaczCyfryUpDownChangingEx(+1);
@@ -252,12 +252,12 @@ private Q_SLOTS:
             void setDigitsTag(const QString&, int) override {}
             int precision(const QString&) const override { return 0; }
             void setPrecision(const QString&, int) override {}
-            void setEdit(const QString&, const TEditUstawienia&) override {}
+            void setEdit(const QString&, const TEditSettings&) override {}
             void setEnabled(const QString&, bool) override {}
         } ui;
         fx.c.UstawJednostki(ui);
         QCOMPARE(fx.c.Cyfry(), 1);
-        QCOMPARE(Ustawienia().LinioweWyswietlaczPrecision, 1);
+        QCOMPARE(ProgramSettings().LinearDisplayPrecision, 1);
         for (int i = 0; i < 3; ++i)
             fx.c.LinioweWyswietlaczCyfryUpDownChangingEx(-1);
         QCOMPARE(fx.c.Cyfry(), 0);
@@ -271,40 +271,40 @@ private Q_SLOTS:
         fx.in.start = 2.0;
         fx.c.LinioweParametryPunktStartowyRealSpinEditUpDownChange();
         QVERIFY(qAbs(Dystans_Punkt_Startowy.load() - 50.8) < 1e-9);
-        QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 2.0);
+        QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 2.0);
         QCOMPARE(inne.at(0).at(0).toDouble(), 2.0);
 
         fx.c.LinioweMenuButtonClick(3.5);
-        QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);
+        QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);
         QCOMPARE(fx.okno.pages, std::vector<int>{1});
         // In the positioning sequence the menu button goes on instead.
         fx.okno.mps = true;
         fx.c.LinioweMenuButtonClick(7.0);
         QCOMPARE(fx.hk.mps, 1);
-        QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);
+        QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);
         QCOMPARE(fx.okno.pages.size(), std::size_t(1));
     }
 
     void excludingEveryMaterialSensorUnticksTheBaseBox()
     {
         Fixture fx;
-        fx.c.UstawieniaDoKontrolek();
-        QVERIFY(Ustawienia().LinioweWiTemperaturaBazyCheckBox);
+        fx.c.SettingsToControls();
+        QVERIFY(ProgramSettings().LinioweWiTemperaturaBazyCheckBox);
         std::vector<std::pair<TWeatherField, bool>> zaznaczone;
         connect(&fx.c, &TLinearController::weatherChecked, this,
                 [&](TWeatherField f, bool on) { zaznaczone.emplace_back(f, on); });
         for (int k = 1; k <= 3; ++k)
             fx.c.LinioweWiTemperaturaValueLabelClick(k);
         QCOMPARE(fx.okno.sensors, (std::array<bool, 3>{false, false, false}));
-        QVERIFY(!Ustawienia().LinioweWiTemperaturaBazyCheckBox);
+        QVERIFY(!ProgramSettings().LinioweWiTemperaturaBazyCheckBox);
         QCOMPARE(zaznaczone.size(), std::size_t(1));
         QVERIFY(zaznaczone[0] == std::make_pair(TWeatherField::MaterialTemperature, false));
 
         // The air sensor's label flips its own box.
         fx.in.pogoda[TWeatherField::AirTemperature] = 25.0;
         fx.c.LinioweWiTemperaturaValueLabelClick(0);
-        QVERIFY(!Ustawienia().LinioweWiTemperaturaPowietrzaCheckBox);
-        QCOMPARE(Ustawienia().Def_Temperatura_Powietrza, 25.0);
+        QVERIFY(!ProgramSettings().LinioweWiTemperaturaPowietrzaCheckBox);
+        QCOMPARE(ProgramSettings().Def_Temperatura_Powietrza, 25.0);
         QVERIFY(fx.okno.has(Frame(176, 201, 2, 2500)));
     }
 
@@ -323,9 +323,9 @@ private Q_SLOTS:
         fx.c.setHooks(fx.hk.hooks());
         fx.c.LinioweCalcSpeedButtonClick(true);
         QVERIFY(fx.c.calcOn());
-        TStanPomiaru stan;
+        TMeasurementState stan;
         stan.Zdalne_Zaliczenie = true;
-        fx.c.captureStep()->Krok(stan);
+        fx.c.captureStep()->StepTick(stan);
         QVERIFY(!stan.Zdalne_Zaliczenie.load());
         QCOMPARE(fx.hk.beeps, 1);
         auto* timer = fx.c.findChild<QTimer*>(QStringLiteral("DodajWartoscOleTimer"));

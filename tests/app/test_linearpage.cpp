@@ -59,7 +59,7 @@ T* ctl(const QObject& parent, const char* name)
     return &testsupport::child<T>(parent, name);
 }
 
-constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+constexpr std::int32_t kFlagiOk = FlagHeadOk | FlagSignalOk | FlagHeadOn;
 
 struct Recorder {
     std::vector<Frame> frames;
@@ -96,7 +96,7 @@ struct Recorder {
 };
 
 struct PageHooks {
-    int signalOn = 0, zalicz = 0, meteoOn = 0, rejestracja = 0;
+    int signalOn = 0, zalicz = 0, weatherOn = 0, rejestracja = 0;
     bool ole = false, oleStart = false, oleAdd = false;
     int oleAdds = 0;
 
@@ -104,26 +104,26 @@ struct PageHooks {
     {
         TLinearPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
-        h.signalZalicz = [this] { ++zalicz; return true; };
-        h.meteoOn = [this] { ++meteoOn; return true; };
+        h.signalAccept = [this] { ++zalicz; return true; };
+        h.weatherOn = [this] { ++weatherOn; return true; };
         h.czekaj = [](int) {};
-        h.rejestracjaOn = [this] { ++rejestracja; };
-        h.isOle = [this](const QString&) { return ole; };
-        h.oleUruchomExcel = [this] { return oleStart; };
-        h.oleUruchomCalc = [this] { return oleStart; };
-        h.oleDodajWartoscExcel = [this] { ++oleAdds; return oleAdd; };
-        h.oleDodajWartoscCalc = [this] { ++oleAdds; return oleAdd; };
+        h.recordingOn = [this] { ++rejestracja; };
+        h.isSpreadsheet = [this](const QString&) { return ole; };
+        h.spreadsheetStartExcel = [this] { return oleStart; };
+        h.spreadsheetStartCalc = [this] { return oleStart; };
+        h.spreadsheetAddValueExcel = [this] { ++oleAdds; return oleAdd; };
+        h.spreadsheetAddValueCalc = [this] { ++oleAdds; return oleAdd; };
         return h;
     }
 };
 
 // The page in the window: the page table's own once it holds one, else put
 // in its place.
-TLiniowaPage* zainstaluj(TMainForm& f)
+TLinearPage* zainstaluj(TMainForm& f)
 {
-    if (auto* p = qobject_cast<TLiniowaPage*>(f.page(2)))
+    if (auto* p = qobject_cast<TLinearPage*>(f.page(2)))
         return p;
-    auto* p = new TLiniowaPage(f);
+    auto* p = new TLinearPage(f);
     delete f.ReplacePage(p);
     return p;
 }
@@ -131,14 +131,14 @@ TLiniowaPage* zainstaluj(TMainForm& f)
 // What the shell's signal window forwards to the page.
 class TOknoStrony : public ISignalWindow {
 public:
-    TOknoStrony(TMainForm& f, TLiniowaPage& p) : m_f(f), m_p(p) {}
-    bool ZnakMinus() const override { return LinioweZnakMinus(); }
+    TOknoStrony(TMainForm& f, TLinearPage& p) : m_f(f), m_p(p) {}
+    bool MinusSign() const override { return LinearMinusSign(); }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
         m_p.controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
-    void ShowLinearMessage(const TKomunikatLiniowy& k) override { m_p.controller().ShowLinearMessage(k); }
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    void ShowLinearMessage(const TLinearMessage& k) override { m_p.controller().ShowLinearMessage(k); }
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
         m_p.controller().WyswietlanieWartoscPomiarowa(w);
     }
@@ -146,12 +146,12 @@ public:
 
 private:
     TMainForm& m_f;
-    TLiniowaPage& m_p;
+    TLinearPage& m_p;
 };
 
 void publikuj(double wartosc, std::int32_t poziom = 200)
 {
-    headState().Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& o) {
+    headState().Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& o) {
         o.sygnal.Wartosc = wartosc;
         o.sygnal.Typ = 22;
         o.sygnal.Poziom = poziom;
@@ -160,9 +160,9 @@ void publikuj(double wartosc, std::int32_t poziom = 200)
 
 void resetGlobals()
 {
-    Ustawienia() = TUstawienia{};
-    Ustawienia().LinioweWyswietlaczPrecision = 3;
-    MeteoPrzelaczniki.set(TMeteoPrzelaczniki{});
+    ProgramSettings() = TSettingsValues{};
+    ProgramSettings().LinearDisplayPrecision = 3;
+    WeatherSwitchesSlot.set(TWeatherSwitches{});
     Is_System = true;
     Is_Polaczenie = true;
     Is_Pomiar_Start = false;
@@ -184,19 +184,19 @@ void resetGlobals()
     measurement3DWithInterferometer = true;
     Dystans_Punkt_Startowy = 0.0;
     UstawWartoscResult.set({0.0, 100.0});
-    XY_Kalibracja_X = 1.0;
-    XY_Kalibracja_Y = 1.0;
+    headState().XY_Kalibracja_X = 1.0;
+    headState().XY_Kalibracja_Y = 1.0;
     XY_X = 0;
     XY_Y = 0;
     XY_Delta_X = 0;
     XY_Delta_Y = 0;
     IsTiltorMeasurement = false;
-    Is_SignalQuality3D_Available = false;
+    headState().Is_SignalQuality3D_Available = false;
     ProstoliniowoscZnakKorekrty = 1;
     ProstoliniowoscPierwszeUruchomienie = true;
     old_stabilizacja = false;
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
-    UstawMaterial(_aluminium);
+    SetMaterial(_aluminium);
     setDecimalSeparator(QLatin1Char('.'));
 }
 
@@ -206,14 +206,14 @@ struct Fixture {
     Recorder rec;
     PageHooks ph;
     std::unique_ptr<TMainForm> form;
-    TLiniowaPage* page = nullptr;
+    TLinearPage* page = nullptr;
 
     explicit Fixture(bool start = true)
     {
         form = std::make_unique<TMainForm>(rec.hooks());
         page = zainstaluj(*form);
         page->setHooks(ph.hooks());
-        page->controller().UstawieniaDoKontrolek();
+        page->controller().SettingsToControls();
         if (start)
             page->LinioweStart();
         rec.frames.clear();
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         QFETCH(double, ex);
         QFETCH(double, ey);
-        const auto e = KoniecStrzalki(QPointF(x, y), {-2000.0, 2000.0}, {-2000.0, 2000.0}, f);
+        const auto e = ArrowEnd(QPointF(x, y), {-2000.0, 2000.0}, {-2000.0, 2000.0}, f);
         QCOMPARE(e.has_value(), shown);
         if (shown) {
             QCOMPARE(e->x(), ex);
@@ -281,10 +281,10 @@ private Q_SLOTS:
     {
         // A left axis reaching further down than up: the beam is off to the
         // right, its y inside the range but below 0 and dominant.
-        const TZakresOsiJustowania dol{-1000.0, 1000.0};
-        const TZakresOsiJustowania lewa{-10000.0, 1000.0};
+        const TAlignmentAxisRange dol{-1000.0, 1000.0};
+        const TAlignmentAxisRange lewa{-10000.0, 1000.0};
         const QPointF beam(1200.0, -7000.0);
-        const auto e = KoniecStrzalki(beam, dol, lewa, 0.75);
+        const auto e = ArrowEnd(beam, dol, lewa, 0.75);
         QVERIFY(e.has_value());
         // Same direction as the beam from the origin.
         QVERIFY(e->x() * beam.x() > 0.0);
@@ -317,24 +317,24 @@ private Q_SLOTS:
         QFETCH(int, strength);
         QFETCH(QColor, colour);
         const QColor weak(1, 2, 3);
-        QCOMPARE(KolorWiazki(beam == 0 ? TWiazka::Pomiarowa : TWiazka::Odniesienia, strength, weak), colour);
+        QCOMPARE(BeamColour(beam == 0 ? TBeam::BeamMeasurement : TBeam::BeamReference, strength, weak), colour);
     }
 
     void beamPositionsAndCalibration()
     {
-        const TPozycjeWiazek p = PozycjeWiazek(300, -600, 100, 200, 2.0, 4.0);
+        const TBeamPositions p = BeamPositions(300, -600, 100, 200, 2.0, 4.0);
         QCOMPARE(p.pomiarowa, QPointF(150.0, -150.0));
         QCOMPARE(p.odniesienia, QPointF(200.0, -100.0));
         for (auto k : {std::pair{0.0, 4.0}, std::pair{2.0, 0.0}, std::pair{std::nan(""), 1.0}}) {
-            const TPozycjeWiazek z = PozycjeWiazek(300, -600, 100, 200, k.first, k.second);
+            const TBeamPositions z = BeamPositions(300, -600, 100, 200, k.first, k.second);
             QCOMPARE(z.pomiarowa, QPointF(0.0, 0.0));
             QCOMPARE(z.odniesienia, QPointF(0.0, 0.0));
         }
-        const TSkalaZnacznikow s = SkalaZnacznikow(2);
-        QCOMPARE(s.piorStrzalki, 4);
+        const TMarkerScale s = MarkerScale(2);
+        QCOMPARE(s.arrowPen, 4);
         QCOMPARE(s.punkt, 10);
-        QCOMPARE(s.piorLinii, 2);
-        QCOMPARE(s.czcionkaOsi, 22);
+        QCOMPARE(s.linePen, 2);
+        QCOMPARE(s.axisFont, 22);
     }
 
     // ------------------------------------------------ alignment chart
@@ -343,7 +343,7 @@ private Q_SLOTS:
     {
         TChart chart;
         chart.resize(400, 400);
-        TLinioweJustowanie j(&chart);
+        TBeamAlignmentView j(&chart);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->objectName(), QStringLiteral("LinioweJustowanieBluePointSeries"));
         QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->objectName(), QStringLiteral("LinioweJustowanieRedArrowSeries"));
 
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(!ctl<TArrowSeries>(chart, "LinioweJustowanieBlueArrowSeries")->active());
         QVERIFY(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->active());
         QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->arrow(0).start, QPointF(0.0, 0.0));
-        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->arrow(0).end, QPointF(0.5 * TLinioweJustowanie::ZakresOsi, 0.0));
+        QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieRedArrowSeries")->arrow(0).end, QPointF(0.5 * TBeamAlignmentView::AxisRange, 0.0));
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->color(), QColor(0, 0, 255));
         QCOMPARE(ctl<TColorLineTool>(chart, "LinioweJustowanieHorizontalBlueLineChartShape")->pen().color(), QColor(0, 0, 255));
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedPointSeries")->color(), QColor(140, 192, 140));
@@ -377,27 +377,27 @@ private Q_SLOTS:
     {
         TChart chart;
         chart.resize(400, 400);
-        TLinioweJustowanie j(&chart);
+        TBeamAlignmentView j(&chart);
         j.Wyswietl(100, 200, 50, 50, 1.0, 1.0, 100, 100);
 
         // Outside full screen a click marks nothing.
-        j.Oznacz();
+        j.Mark();
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->count(), 0);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedOldSeries")->count(), 0);
 
-        QCOMPARE(j.PrzelaczPelnyEkran(), 1);
-        QVERIFY(j.pelnyEkran());
+        QCOMPARE(j.ToggleFullScreen(), 1);
+        QVERIFY(j.fullScreen());
         QCOMPARE(j.skala(), 2);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->pointerSize(), 10);
         QCOMPARE(ctl<TArrowSeries>(chart, "LinioweJustowanieBlueArrowSeries")->penWidth(), 4);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->point(0), QPointF(-10000.0, -10000.0));
 
-        j.Oznacz();
+        j.Mark();
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->point(0), QPointF(100.0, 200.0));
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieRedOldSeries")->point(0), QPointF(150.0, 250.0));
 
-        QCOMPARE(j.PrzelaczPelnyEkran(), 0);
-        QVERIFY(!j.pelnyEkran());
+        QCOMPARE(j.ToggleFullScreen(), 0);
+        QVERIFY(!j.fullScreen());
         QCOMPARE(j.skala(), 1);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBluePointSeries")->pointerSize(), 5);
         QCOMPARE(ctl<TPointSeries>(chart, "LinioweJustowanieBlueOldSeries")->count(), 0);
@@ -407,15 +407,15 @@ private Q_SLOTS:
     {
         Fixture fx;
         QString sent;
-        fx.page->PoWyswietleniuXY = [&](const TWiazkaXY& m, const TWiazkaXY& r) {
+        fx.page->AfterXYShown = [&](const TBeamXY& m, const TBeamXY& r) {
             sent = QStringLiteral("%1,%2,%3;%4,%5,%6").arg(m.x).arg(m.y).arg(m.moc).arg(r.x).arg(r.y).arg(r.moc);
         };
         XY_X = 400;
         XY_Y = 800;
         XY_Delta_X = -200;
         XY_Delta_Y = 40;
-        XY_Kalibracja_X = 2.0;
-        XY_Kalibracja_Y = 4.0;
+        headState().XY_Kalibracja_X = 2.0;
+        headState().XY_Kalibracja_Y = 4.0;
         XY_Moc_X = 76;
         XY_Moc_Y = 20;
         fx.page->WyswietlXY();
@@ -423,8 +423,8 @@ private Q_SLOTS:
         QCOMPARE(ctl<TPointSeries>(*fx.page, "LinioweJustowanieBluePointSeries")->color(), QColor(0, 0, 255));
 
         ctl<QTabWidget>(*fx.page, "LiniowePageControl")->setCurrentWidget(ctl<QWidget>(*fx.page, "LinioweXYTabSheet"));
-        QVERIFY(fx.page->controller().XYTabAktywny());
-        QVERIFY(!fx.page->controller().AkcelerometrTabAktywny());
+        QVERIFY(fx.page->controller().XYTabActive());
+        QVERIFY(!fx.page->controller().AccelerometerTabActive());
         QVERIFY(!ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->isEnabled());
     }
 
@@ -465,8 +465,8 @@ private Q_SLOTS:
         QFETCH(double, shown);
 
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
-        const TTyp_Pomiar typ = TypPomiaruLiniowego(item);
+        TLinearPage& p = *fx.page;
+        const TTyp_Pomiar typ = LinearMeasurementType(item);
         if (typ == _dystans || typ == _dystans3d)
             Dystans_Unit = TDystans_Unit(unit);
         else if (typ == _predkosc)
@@ -480,19 +480,19 @@ private Q_SLOTS:
         QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweParametryPunktStartowyRealSpinEdit"), Qt::Key_Return);
 
         TOknoStrony okno(*fx.form, p);
-        struct Okno : TOknoStrony {
+        struct InWindow : TOknoStrony {
             using TOknoStrony::TOknoStrony;
-            double WspWollaston() const override { return 0.91; }
+            double WollastonFactor() const override { return 0.91; }
         } oknoW(*fx.form, p);
         TManualResetEvent ev;
-        TOdczytSygnaluSrodowisko env;
+        TSignalThreadEnvironment env;
         env.okno = typ == _wollaston ? static_cast<ISignalWindow*>(&oknoW) : &okno;
         env.wyslij = [](int, int, int, int) {};
-        env.zdarzenie = &ev;
+        env.sampleEvent = &ev;
         TOdczytSygnaluThread t(env);
         publikuj(sample);
         for (int i = 0; i < 3; ++i)
-            t.Przebieg(true);
+            t.RunPass(true);
 
         QCOMPARE(activePageMeasurementIndex.load(), 2);
         QVERIFY(qAbs(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value() - shown) < 1e-9);
@@ -502,17 +502,17 @@ private Q_SLOTS:
     void angleReadingInItsUnits()
     {
         Fixture fx;
-        fx.quantity(_lw_kat);
+        fx.quantity(_lq_angle);
         TOknoStrony okno(*fx.form, *fx.page);
         TManualResetEvent ev;
-        TOdczytSygnaluSrodowisko env;
+        TSignalThreadEnvironment env;
         env.okno = &okno;
         env.wyslij = [](int, int, int, int) {};
-        env.zdarzenie = &ev;
+        env.sampleEvent = &ev;
         TOdczytSygnaluThread t(env);
         publikuj(30000000.0);  // 3 mm over 30 mm optics: asin(0.1)
         for (int i = 0; i < 3; ++i)
-            t.Przebieg(true);
+            t.RunPass(true);
         const double asec = std::asin(0.1) * 180.0 / M_PI * 3600.0;
         // Arcseconds with 1 digit at most for this unit.
         QCOMPARE(fx.page->controller().Cyfry(), 1);
@@ -521,7 +521,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
         QCOMPARE(Kat_Unit.load(), _aurad);
-        t.Przebieg(true);
+        t.RunPass(true);
         QVERIFY(qAbs(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value() - std::round(asec * 4.848136811 * 10.0) / 10.0)
                 < 1e-9);
     }
@@ -529,25 +529,25 @@ private Q_SLOTS:
     void transverseReadingsOf3D()
     {
         Fixture fx;
-        fx.quantity(_lw_dystans3d);
+        fx.quantity(_lq_distance3d);
         QVERIFY(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));
         XY_Delta_X = 1234;
         XY_Delta_Y = -56;
         TOknoStrony okno(*fx.form, *fx.page);
         TManualResetEvent ev;
-        TOdczytSygnaluSrodowisko env;
+        TSignalThreadEnvironment env;
         env.okno = &okno;
         env.wyslij = [](int, int, int, int) {};
-        env.zdarzenie = &ev;
+        env.sampleEvent = &ev;
         TOdczytSygnaluThread t(env);
         publikuj(0.0);
         for (int i = 0; i < 3; ++i)
-            t.Przebieg(true);
+            t.RunPass(true);
         // Micrometres (the deviation unit of millimetres), no decimals at 10 nm.
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -1234.0);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
 
-        fx.quantity(_lw_dystans);
+        fx.quantity(_lq_distance);
         QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));
     }
 
@@ -555,7 +555,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->SetValue(1.0);
-        TWartoscPomiarowa w;
+        TMeasuredValue w;
         w.strona = 3;
         w.typ = _dystans;
         w.Wartosc_Real = 55.0;
@@ -569,22 +569,22 @@ private Q_SLOTS:
     void statusAndReadingTabsFollowTheHead()
     {
         // The head warms up when the page opens: status tab with the bar.
-        headState().Read_Flaga = FlagaGlowicaOn;
+        headState().Read_Flaga = FlagHeadOn;
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
         QVERIFY(ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->isVisibleTo(&p));
 
         TOknoStrony okno(*fx.form, p);
         TManualResetEvent ev;
-        TOdczytSygnaluSrodowisko env;
+        TSignalThreadEnvironment env;
         env.okno = &okno;
         env.wyslij = [](int, int, int, int) {};
-        env.zdarzenie = &ev;
+        env.sampleEvent = &ev;
         TOdczytSygnaluThread t(env);
         publikuj(0.0, 123);
-        t.Przebieg(true);  // reset
-        t.Przebieg(true);  // not ready: level and status only
+        t.RunPass(true);  // reset
+        t.RunPass(true);  // not ready: level and status only
         QCOMPARE(ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->Position(), 123);
         QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
 
@@ -592,14 +592,14 @@ private Q_SLOTS:
         headState().Read_Flaga = kFlagiOk;
         publikuj(123456789.0, 77);
         for (int i = 0; i < 3; ++i)  // initialise, switch the tab, show on it
-            t.Przebieg(true);
+            t.RunPass(true);
         QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LiniowePomiarTabSheet"));
         QCOMPARE(ctl<TALProgressBar>(p, "LinioweWyswietlaczPoziomALProgressBar")->Position(), 77);
         QCOMPARE(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value(), 12.346);
 
         // Overheated: back to the status tab with its message, no bar.
-        headState().Read_Flaga = kFlagiOk | FlagaPrzegrzanie;
-        t.Przebieg(true);
+        headState().Read_Flaga = kFlagiOk | FlagOverheat;
+        t.RunPass(true);
         QCOMPARE(ctl<QTabWidget>(p, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(p, "LinioweStatusTabSheet"));
         QVERIFY(!ctl<TALProgressBar>(p, "LinioweKomunikatALProgressBar")->isVisibleTo(&p));
         QCOMPARE(ctl<QLabel>(p, "LinioweKomunikatLabel")->text(),
@@ -615,7 +615,7 @@ private Q_SLOTS:
         Fixture fx(false);
         fx.page->controller().MenuLinioweBitBtnClick();
         const Recorder& r = fx.rec;
-        QCOMPARE(Ustawienia().Statystyki.Wyswietlacz, 1);
+        QCOMPARE(ProgramSettings().Statystyki.Wyswietlacz, 1);
         QVERIFY(!r.frames.empty());
         QCOMPARE(r.frames[0], Frame(176, 50, 0, 1));
         QCOMPARE(r.frames[1], Frame(176, 73, 0, 0));
@@ -631,9 +631,9 @@ private Q_SLOTS:
             i = n;
         }
         QCOMPARE(fx.ph.signalOn, 2);
-        QCOMPARE(fx.ph.meteoOn, 1);
+        QCOMPARE(fx.ph.weatherOn, 1);
         QCOMPARE(fx.rec.resetFlags, 1);
-        QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
+        QCOMPARE(headState().Zerowanie_Licznik.load(), ZeroingSampleCount);
         QCOMPARE(ctl<QTabWidget>(*fx.page, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(*fx.page, "LiniowePomiarTabSheet"));
         QVERIFY(ctl<QPushButton>(*fx.page, "LinioweZerowanieButton")->isEnabled());
         QVERIFY(fx.form->windowTitle().contains(QStringLiteral(" - ")));
@@ -650,20 +650,20 @@ private Q_SLOTS:
         QVERIFY(!ctl<QPushButton>(*fx.page, "LinioweRejestracjaButton")->isEnabled());
         QCOMPARE(ctl<QTabWidget>(*fx.page, "LinioweGoraPageControl")->currentWidget(), ctl<QWidget>(*fx.page, "LinioweStatusTabSheet"));
         QVERIFY(fx.rec.find(Frame(176, 101, 0, 0)) < 0);
-        QCOMPARE(fx.ph.meteoOn, 0);
+        QCOMPARE(fx.ph.weatherOn, 0);
     }
 
     void leavingThePage()
     {
         Fixture fx;
-        fx.quantity(_lw_dystans3d_abs);
+        fx.quantity(_lq_distance3d_abs);
         QVERIFY(!measurement3DWithInterferometer.load());
         ctl<TOldRealSpinEdit>(*fx.page, "LinioweParametryPunktStartowyRealSpinEdit")->SetValue(12.5);
         fx.rec.frames.clear();
         QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweMenuButton"), Qt::LeftButton);
         QVERIFY(measurement3DWithInterferometer.load());
         QCOMPARE(fx.rec.frames.front(), Frame(176, 187, 0, 0));
-        QCOMPARE(Ustawienia().Dystans_Punkt_Startowy_Wyswietlacz, 12.5);
+        QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 12.5);
         QCOMPARE(activePageMeasurementIndex.load(), 1);
     }
 
@@ -675,14 +675,14 @@ private Q_SLOTS:
         for (int item = 0; item <= 6; ++item) {
             fx.rec.frames.clear();
             fx.quantity(item);
-            QCOMPARE(fx.rec.frames.front(), Frame(176, 187, item == _lw_dystans3d_abs ? 1 : 0, 0));
-            QCOMPARE(measurement3DWithInterferometer.load(), item != _lw_dystans3d_abs);
-            QCOMPARE(Typ_Pomiar.load(), TypPomiaruLiniowego(item));
-            QVERIFY(fx.rec.has(Frame(176, item == _lw_predkosc ? 52 : 50, 0, 0)));
-            QCOMPARE(ctl<QLabel>(*fx.page, "LiniowePomiarImage")->property("Obrazek").toString(), ObrazekKonfiguracji(item, 0));
+            QCOMPARE(fx.rec.frames.front(), Frame(176, 187, item == _lq_distance3d_abs ? 1 : 0, 0));
+            QCOMPARE(measurement3DWithInterferometer.load(), item != _lq_distance3d_abs);
+            QCOMPARE(Typ_Pomiar.load(), LinearMeasurementType(item));
+            QVERIFY(fx.rec.has(Frame(176, item == _lq_velocity ? 52 : 50, 0, 0)));
+            QCOMPARE(ctl<QLabel>(*fx.page, "LiniowePomiarImage")->property("Obrazek").toString(), ConfigurationPicture(item, 0));
         }
         // Wollaston's horizontal axis is stored as axis 2.
-        fx.quantity(_lw_wollaston);
+        fx.quantity(_lq_wollaston);
         ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->setCurrentIndex(1);
         fx.page->LiniowePomiarOsComboBoxChange();
         QCOMPARE(Os_Pomiar.load(), _os_Z);
@@ -694,7 +694,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.page->controller().UsrednianieComboBoxChange(4);
         fx.rec.frames.clear();
-        fx.quantity(_lw_rotary);
+        fx.quantity(_lq_rotary);
         QVERIFY(Is_Rotary_Pomiar.load());
         QVERIFY(!ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->isEnabled());
         QCOMPARE(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->currentIndex(), 2);
@@ -703,7 +703,7 @@ private Q_SLOTS:
         QVERIFY(ctl<QGroupBox>(*fx.page, "RotaryParamGroupBox")->isVisibleTo(fx.page));
         QVERIFY(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Angle());
 
-        fx.quantity(_lw_dystans);
+        fx.quantity(_lq_distance);
         QVERIFY(!Is_Rotary_Pomiar.load());
         QVERIFY(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->isEnabled());
         QCOMPARE(ctl<QComboBox>(*fx.page, "UsrednianieComboBox")->currentIndex(), 2);
@@ -749,13 +749,13 @@ private Q_SLOTS:
     void materialFrames()
     {
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_aluminium);
         Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_aluminium);
         QCOMPARE(fx.rec.frames.back(), Frame(173, 47, 2450, 0));
         QCOMPARE(ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->Value(), 24.5);
         QVERIFY(!ctl<TOldRealSpinEdit>(p, "LinioweMaterialRozszezalnoscRealSpinEdit")->isEnabled());
-        QCOMPARE(Ustawienia().LinioweMaterialTypComboBox, 0);
+        QCOMPARE(ProgramSettings().LinioweMaterialTypComboBox, 0);
 
         ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->setCurrentIndex(_zerodur);
         Q_EMIT ctl<QComboBox>(p, "LinioweMaterialTypComboBox")->activated(_zerodur);
@@ -787,13 +787,13 @@ private Q_SLOTS:
         QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweZerowanieButton"), Qt::LeftButton);
         QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 72, 0, 0), Frame(176, 64, 0, 0)}));
         QCOMPARE(fx.rec.rotaryZero, 1);
-        QCOMPARE(headState().Zerowanie_Licznik.load(), ZerowanieLiczbaProbek);
+        QCOMPARE(headState().Zerowanie_Licznik.load(), ZeroingSampleCount);
     }
 
     void resolutionFrames()
     {
         Fixture fx;
-        fx.quantity(_lw_dystans3d);
+        fx.quantity(_lq_distance3d);
         fx.rec.frames.clear();
         ctl<QComboBox>(*fx.page, "RodzielczoscComboBox")->setCurrentIndex(1);
         Q_EMIT ctl<QComboBox>(*fx.page, "RodzielczoscComboBox")->activated(1);
@@ -819,12 +819,12 @@ private Q_SLOTS:
         klik();
         QCOMPARE(Dystans_Unit.load(), _inch);
 
-        fx.quantity(_lw_predkosc);
+        fx.quantity(_lq_velocity);
         for (TDystans_Unit u : {_mm_min, _m_s, _m_min, _mm_s}) {
             klik();
             QCOMPARE(Predkosc_Unit.load(), u);
         }
-        fx.quantity(_lw_wollaston);
+        fx.quantity(_lq_wollaston);
         klik();
         QCOMPARE(Wollaston_Unit.load(), _um);
     }
@@ -832,7 +832,7 @@ private Q_SLOTS:
     void digitSelectorStaysInItsRange()
     {
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         QCOMPARE(ctl<QWidget>(p, "LinioweWyswietlaczCyfryUpDown")->property("maximum").toInt(), 5);
         for (int i = 0; i < 5; ++i)
             QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryUpButton"), Qt::LeftButton);
@@ -842,7 +842,7 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryDownButton"), Qt::LeftButton);
         QCOMPARE(p.controller().Cyfry(), 0);
-        QCOMPARE(Ustawienia().LinioweWyswietlaczPrecision, 0);
+        QCOMPARE(ProgramSettings().LinearDisplayPrecision, 0);
     }
 
     void signButtonsOfAllDisplays()
@@ -859,19 +859,19 @@ private Q_SLOTS:
         minus->setCheckable(true);
 
         QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton"), Qt::LeftButton);
-        QVERIFY(LinioweZnakMinus());
+        QVERIFY(LinearMinusSign());
         QVERIFY(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton")->isChecked());
         QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweParametryZnakPlusSpeedButton")->isChecked());
         QVERIFY(minus->isChecked());
         QVERIFY(!plus->isChecked());
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
         QVERIFY(!ProstoliniowoscPierwszeUruchomienie);
-        QVERIFY(!Ustawienia().LinioweParametryZnakPlusSpeedButton);
+        QVERIFY(!ProgramSettings().LinioweParametryZnakPlusSpeedButton);
 
         // From code (the settings reader): no change of the straightness state.
         ProstoliniowoscPierwszeUruchomienie = true;
         fx.page->LinioweParametryZnakPlusSpeedButtonClick(false);
-        QVERIFY(!LinioweZnakMinus());
+        QVERIFY(!LinearMinusSign());
         QVERIFY(plus->isChecked());
         QVERIFY(!minus->isChecked());
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
@@ -884,7 +884,7 @@ private Q_SLOTS:
     {
         Cisnienie_Unit = _mmHg;
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiCisnienieCheckBox"), Qt::LeftButton);
         QVERIFY(!ctl<QCheckBox>(p, "LinioweWiCisnienieCheckBox")->isChecked());
         QVERIFY(ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit")->isVisibleTo(&p));
@@ -895,8 +895,8 @@ private Q_SLOTS:
         fx.rec.frames.clear();
         ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit")->SetValue(750.0);
         QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweWiCisnienieRealSpinEdit"), Qt::Key_Return);
-        QVERIFY(qAbs(Ustawienia().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
-        QVERIFY(qAbs(MeteoPrzelaczniki.get().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
+        QVERIFY(qAbs(ProgramSettings().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
+        QVERIFY(qAbs(WeatherSwitchesSlot.get().Def_Cisnienie - 750.0 * 1.33322) < 1e-9);
         const int i = fx.rec.find(Frame(176, 205, 2, 9999));
         QVERIFY(i >= 0);
         QCOMPARE(fx.rec.frames[std::size_t(i + 1)], Frame(176, 200, 0, 0));
@@ -907,13 +907,13 @@ private Q_SLOTS:
     {
         Temperatura_Unit = _stF;
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         QTest::mouseClick(ctl<QCheckBox>(p, "LinioweWiTemperaturaPowietrzaCheckBox"), Qt::LeftButton);
         QCOMPARE(ctl<QLabel>(p, "LinioweWiTemperatura0ValueLabel")->font().strikeOut(), true);
         fx.rec.frames.clear();
         ctl<TOldRealSpinEdit>(p, "LinioweWiTemperaturaPowietrzaRealSpinEdit")->SetValue(77.0);  // 25 deg C
         QTest::keyClick(ctl<TOldRealSpinEdit>(p, "LinioweWiTemperaturaPowietrzaRealSpinEdit"), Qt::Key_Return);
-        QVERIFY(qAbs(Ustawienia().Def_Temperatura_Powietrza - 25.0) < 1e-9);
+        QVERIFY(qAbs(ProgramSettings().Def_Temperatura_Powietrza - 25.0) < 1e-9);
         QVERIFY(fx.rec.has(Frame(176, 201, 2, 2500)));
 
         // The humidity is typed as it is.
@@ -928,11 +928,11 @@ private Q_SLOTS:
     void excludedMaterialSensorsStayExcluded()
     {
         Fixture fx;
-        TLiniowaPage& p = *fx.page;
+        TLinearPage& p = *fx.page;
         fx.page->controller().LinioweWiTemperaturaValueLabelClick(2);
         QCOMPARE(fx.rec.frames, (std::vector<Frame>{Frame(176, 203, 1, 0)}));
         QVERIFY(!fx.form->WiTemp2_visible);
-        QVERIFY(!MeteoPrzelaczniki.get().WiTemp_visible[1]);
+        QVERIFY(!WeatherSwitchesSlot.get().WiTemp_visible[1]);
         QVERIFY(ctl<QLabel>(p, "LinioweWiTemperatura2ValueLabel")->font().strikeOut());
 
         // Another weather value goes to the head: sensor 2 is excluded again
@@ -968,12 +968,12 @@ private Q_SLOTS:
     void liveWeatherTextsAndPictures()
     {
         Fixture fx;
-        TMeteoWyswietlanie w;
-        w.Obrazki.push_back({QStringLiteral("Syg1"), QStringLiteral("syg3")});
-        w.Etykiety.push_back({QStringLiteral("LinioweWiCisnienieValueLabel"), QStringLiteral("1013.2 hPa"),
-                              TMeteoKolor::Bez});
-        w.Etykiety.push_back({QStringLiteral("LinioweWiTemperatura1ValueLabel"), QStringLiteral("20.00 \u00B0C"),
-                              TMeteoKolor::Bez});
+        TWeatherDisplay w;
+        w.WeatherPictures.push_back({QStringLiteral("Syg1"), QStringLiteral("syg3")});
+        w.WeatherLabels.push_back({QStringLiteral("LinioweWiCisnienieValueLabel"), QStringLiteral("1013.2 hPa"),
+                              TWeatherColour::NoColour});
+        w.WeatherLabels.push_back({QStringLiteral("LinioweWiTemperatura1ValueLabel"), QStringLiteral("20.00 \u00B0C"),
+                              TWeatherColour::NoColour});
         fx.page->WyswietlMeteoRzeczywiste(w);
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweWiCisnienieValueLabel")->text(), QStringLiteral("1013.2 hPa"));
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweWiTemperatura1ValueLabel")->text(), QStringLiteral("20.00 \u00B0C"));
@@ -992,7 +992,7 @@ private Q_SLOTS:
                      ctl<QWidget>(*fx.page, "LinioweAkcelerometrTabSheet"))),
                  QStringLiteral("Accelerometer"));
         fx.page->LinioweStart();
-        QCOMPARE(ctl<QComboBox>(*fx.page, "LiniowePomiarTypComboBox")->itemText(_lw_dystans3d_abs), QStringLiteral("Distance 3D ABS"));
+        QCOMPARE(ctl<QComboBox>(*fx.page, "LiniowePomiarTypComboBox")->itemText(_lq_distance3d_abs), QStringLiteral("Distance 3D ABS"));
         QCOMPARE(ctl<QComboBox>(*fx.page, "LiniowePomiarOsComboBox")->itemText(0), QStringLiteral("X axis"));
     }
 
@@ -1001,7 +1001,7 @@ private Q_SLOTS:
     void accelerometerLabels()
     {
         Fixture fx;
-        XYZ_Kat.set({12.345, -3.26});
+        headState().XYZ_Kat.set({12.345, -3.26});
         fx.page->controller().WyswietlXYZ();
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweNachylenieWartoscLabel")->text(), QStringLiteral("-3.3 \u00B0"));
         QCOMPARE(ctl<QLabel>(*fx.page, "LinioweObrotWartoscLabel")->text(), QStringLiteral("12.3 \u00B0"));
@@ -1017,7 +1017,7 @@ private Q_SLOTS:
         setDecimalSeparator(QLatin1Char(','));
         Fixture fx;
         fx.page->resize(1000, 700);
-        TWartoscPomiarowa w;
+        TMeasuredValue w;
         w.strona = 2;
         w.Wartosc_Real = 2.5;
         fx.page->controller().WyswietlanieWartoscPomiarowa(w);
@@ -1036,7 +1036,7 @@ private Q_SLOTS:
         fx.page->LinioweStart();
         QVERIFY(ctl<QToolButton>(*fx.page, "LinioweExcelSpeedButton")->isEnabled());
 
-        fx.form->KlawiszWstepny(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        fx.form->PreviewKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
         QCOMPARE(fx.ph.zalicz, 1);
 
         // The server does not start: the button comes up with an error.
@@ -1052,9 +1052,9 @@ private Q_SLOTS:
         fx.page->setHooks(fx.ph.hooks());
         QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton"), Qt::LeftButton);
         QVERIFY(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton")->isChecked());
-        TStanPomiaru stan;
+        TMeasurementState stan;
         stan.Zdalne_Zaliczenie = true;
-        captureStep(2)->Krok(stan);
+        captureStep(2)->StepTick(stan);
         QVERIFY(!stan.Zdalne_Zaliczenie.load());
         QVERIFY(ctl<QTimer>(*fx.page, "DodajWartoscOleTimer")->isActive());
         fx.page->controller().DodajWartoscOleTimerTimer();
@@ -1064,7 +1064,7 @@ private Q_SLOTS:
         QCOMPARE(msg.asked.size(), 2);
 
         // Angles are not exported.
-        fx.quantity(_lw_kat);
+        fx.quantity(_lq_angle);
         QVERIFY(!ctl<QToolButton>(*fx.page, "LinioweExcelSpeedButton")->isEnabled());
     }
 };

@@ -73,10 +73,10 @@ public:
 
     void Shown() override { ++shown; }
     void Restart() override { ++restarts; }
-    void Spacja() override { ++spaces; }
+    void SpaceKey() override { ++spaces; }
     void Enter() override { ++enters; }
     TRecentFileList* RecentList() override { return &recent; }
-    void OtworzPlik(const QString& path) override { opened << path; }
+    void OpenDataFile(const QString& path) override { opened << path; }
     void UstawMenu() override
     {
         ++menus;
@@ -147,12 +147,12 @@ private Q_SLOTS:
         }
         QVERIFY(porownane >= 30);
 
-        auto* p = qobject_cast<TPozycjonowaniePage*>(f.page(3));
+        auto* p = qobject_cast<TPositioningPage*>(f.page(3));
         QVERIFY(p);
         f.menuItem(QStringLiteral("StopCyklMenuItem"))->setChecked(true);
         p->WyswietlanieStatus();
-        QCOMPARE(p->controller().PanelStatusu(0), QStringLiteral("Points generated automatically"));
-        QCOMPARE(p->controller().PanelStatusu(3), QStringLiteral("Stop cycle"));
+        QCOMPARE(p->controller().StatusPanel(0), QStringLiteral("Points generated automatically"));
+        QCOMPARE(p->controller().StatusPanel(3), QStringLiteral("Stop cycle"));
     }
 
     void pageTableHasEveryPageAtItsNumber()
@@ -177,10 +177,10 @@ private Q_SLOTS:
         }
         QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
         QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
-        QVERIFY(dynamic_cast<TLiniowaPage*>(f.page(2)));
-        QVERIFY(dynamic_cast<TPozycjonowaniePage*>(f.page(3)));
-        QVERIFY(dynamic_cast<TPozycjonowanieRaportPage*>(f.page(4)));
-        QVERIFY(dynamic_cast<TPozycjonowanieTabelaPage*>(f.page(5)));
+        QVERIFY(dynamic_cast<TLinearPage*>(f.page(2)));
+        QVERIFY(dynamic_cast<TPositioningPage*>(f.page(3)));
+        QVERIFY(dynamic_cast<TPositioningReportPage*>(f.page(4)));
+        QVERIFY(dynamic_cast<TPositioningTablePage*>(f.page(5)));
         QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
         // Pages not built yet stand in the table as empty pages.
         for (int i : {6, 13})
@@ -395,7 +395,7 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         QAction* automatyczne = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
-        f.KonfiguracjaAZPAttach();
+        f.AttachAzpConfiguration();
         QVERIFY(automatyczne->menu());
         QVERIFY(automatyczne->menu()->actions().contains(f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))));
         f.ChangeMeasurementPage(2);
@@ -456,7 +456,7 @@ private Q_SLOTS:
 
     void keysReachServiceModeSpaceAndEnter()
     {
-        Ustawienia().KluczSerwisowy = QStringLiteral("4712");
+        ProgramSettings().ServiceKeyCode = QStringLiteral("4712");
         Recorder rec;
         TMainForm f(rec.hooks());
         auto* page3 = new TRecordingPage(f, 3);
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QTest::keyClick(button, Qt::Key_2, Qt::KeypadModifier);
         QCOMPARE(activePageMeasurementIndex.load(), 12);
         QCOMPARE(f.Panel_Przed_Serwis, 3);
-        Ustawienia().KluczSerwisowy = QString::fromLatin1(kDomyslnyKluczSerwisowy);
+        ProgramSettings().ServiceKeyCode = QString::fromLatin1(kDefaultServiceKey);
     }
 
     void settlingTimerCountsDownToThePage()
@@ -496,8 +496,8 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         QList<int> ticks;
-        f.MikroSekundaKrok = [&](int left) { ticks << left; };
-        f.StartMikroSekunda(3);
+        f.MicrosecondStep = [&](int left) { ticks << left; };
+        f.StartMicrosecond(3);
         QVERIFY(f.MikroSekundaTimer->isActive());
         for (int i = 0; i < 3; ++i)
             f.MikroSekundaTimerTimer();

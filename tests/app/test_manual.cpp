@@ -53,9 +53,9 @@ private Q_SLOTS:
 
 void TestManual::pathIsBesideTheProgram()
 {
-    QCOMPARE(SciezkaInstrukcji(),
+    QCOMPARE(ManualPath(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/Documents/Instruction_ZYL_3D.pdf"));
-    QCOMPARE(SciezkaInstrukcji(QStringLiteral("/opt/zyl")),
+    QCOMPARE(ManualPath(QStringLiteral("/opt/zyl")),
              QStringLiteral("/opt/zyl/Documents/Instruction_ZYL_3D.pdf"));
 }
 
@@ -66,7 +66,7 @@ void TestManual::opensOnlyTheLocalFile()
     const QString folder = programFolder(tmp, true);
     TScriptedMessenger m;
     QList<QUrl> opened;
-    QVERIFY(OtworzInstrukcje(m, [&](const QUrl& u) { opened << u; return true; }, folder));
+    QVERIFY(OpenManual(m, [&](const QUrl& u) { opened << u; return true; }, folder));
     QCOMPARE(opened.size(), 1);
     const QUrl& url = opened.first();
     QCOMPARE(url.scheme(), QStringLiteral("file"));
@@ -94,7 +94,7 @@ void TestManual::missingManualIsReported()
 
     TScriptedMessenger m;
     int calls = 0;
-    QVERIFY(!OtworzInstrukcje(m, [&](const QUrl&) { ++calls; return true; }, folder));
+    QVERIFY(!OpenManual(m, [&](const QUrl&) { ++calls; return true; }, folder));
     QCOMPARE(calls, 0);
     QCOMPARE(m.asked.size(), 1);
     QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
@@ -118,12 +118,12 @@ void TestManual::refusedOpenIsReported()
     QVERIFY(tmp.isValid());
     const QString folder = programFolder(tmp, true);
     TScriptedMessenger m;
-    const TOtwieraczUrl refuse = [throws](const QUrl&) -> bool {
+    const TUrlOpenerFn refuse = [throws](const QUrl&) -> bool {
         if (throws)
             throw std::runtime_error("no viewer");
         return false;
     };
-    QVERIFY(!OtworzInstrukcje(m, refuse, folder));
+    QVERIFY(!OpenManual(m, refuse, folder));
     QCOMPARE(m.asked.size(), 1);
     QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
     QCOMPARE(m.asked[0].text,

@@ -91,8 +91,8 @@ public:
     }
     void MapaPlaskosciStart(bool r) override { log << QStringLiteral("MapaStart %1").arg(r); }
     void PomiarMapaPlaskosciKasuj(int l) override { log << QStringLiteral("MapaKasuj %1").arg(l); }
-    void ProstopadloscStart() override { log << QStringLiteral("Prostopadlosc"); }
-    void UstawFFT_Metoda(TFFT_Metoda m) override { log << QStringLiteral("FFTMetoda %1").arg(int(m)); }
+    void SquarenessStart() override { log << QStringLiteral("Prostopadlosc"); }
+    void SetFftMethod(TFFT_Metoda m) override { log << QStringLiteral("FFTMetoda %1").arg(int(m)); }
     void WykresFFTWyswietl(bool z, bool o) override { log << QStringLiteral("FFTWykres %1 %2").arg(z).arg(o); }
     void FFTPrzegladanie() override { log << QStringLiteral("FFTPrzegladanie"); }
     bool Is_PomiarMPS_OK(int) override { return mpsOk; }
@@ -107,7 +107,7 @@ public:
     {
         return findChild<W*>(QString::fromLatin1(name));
     }
-    void pokaz(const char* name, bool on) const
+    void showDialog(const char* name, bool on) const
     {
         if (auto* w = widget<QWidget>(name))
             w->setVisible(on);
@@ -127,20 +127,20 @@ public:
         const auto* tabs = widget<QTabWidget>("PozycjonowanieMenuRaportPageControl");
         const bool przegladanie = !tabs || tabs->currentWidget()->objectName()
                                                == QLatin1String("PozycjonowanieRaportPrzegladanieTabSheet");
-        pokaz("PozycjonowanieRaportOdchylkaStringGrid", on && przegladanie);
-        pokaz("ProstoliniowoscOdchylkaStringGrid", on);
+        showDialog("PozycjonowanieRaportOdchylkaStringGrid", on && przegladanie);
+        showDialog("ProstoliniowoscOdchylkaStringGrid", on);
     }
     void ZaliczenieWidoczne(bool przycisk, bool postep) override
     {
-        pokaz("ProstoliniowoscPomiarZaliczenieButton", przycisk);
-        pokaz("PredkoscPomiarZaliczenieButton", przycisk);
-        pokaz("ProstoliniowoscPomiarCzasLabel", false);
-        pokaz("ProstoliniowoscPomiarCzasProgressBar", postep);
+        showDialog("ProstoliniowoscPomiarZaliczenieButton", przycisk);
+        showDialog("PredkoscPomiarZaliczenieButton", przycisk);
+        showDialog("ProstoliniowoscPomiarCzasLabel", false);
+        showDialog("ProstoliniowoscPomiarCzasProgressBar", postep);
     }
-    void WykresCzasowy(bool on) override { pokaz("FFTCzasPanel", on); }
+    void WykresCzasowy(bool on) override { showDialog("FFTCzasPanel", on); }
     void PokazStatusKalibracjiZnaku(const QString& obrazek) override
     {
-        UstawIkonePNG(widget<QAbstractButton>("StraightnessSignCalibrationPngBitBtn"), obrazek);
+        SetPngIcon(widget<QAbstractButton>("StraightnessSignCalibrationPngBitBtn"), obrazek);
     }
     void UstawOsiePionowe(bool pionowe) override
     {
@@ -167,14 +167,14 @@ public:
     }
     void UkladProstopadlosci() override
     {
-        pokaz("MapaPlaskosciParametryPanel", false);
-        pokaz("MapaPlaskosciTabelaKompensacjiButton", true);
+        showDialog("MapaPlaskosciParametryPanel", false);
+        showDialog("MapaPlaskosciTabelaKompensacjiButton", true);
     }
-    void UstawCzasyFFT(const QStringList& czasy, int wybrany) override
+    void UstawCzasyFFT(const QStringList& timings, int wybrany) override
     {
         if (auto* c = widget<QComboBox>("FFTCzasPomiaruComboBox")) {
             c->clear();
-            c->addItems(czasy);
+            c->addItems(timings);
             c->setCurrentIndex(wybrany);
         }
     }
@@ -191,16 +191,16 @@ public:
 };
 
 // A form with the commands connected and scripted dialogs.
-struct Okno {
+struct InWindow {
     Recorder rec;
     std::unique_ptr<TMainForm> form;
-    TPoleceniaMenu* cmd = nullptr;
+    TMenuCommands* cmd = nullptr;
     QStringList dialogi;
 
-    Okno()
+    InWindow()
     {
         form = std::make_unique<TMainForm>(rec.hooks());
-        cmd = &PodlaczPoleceniaMenu(*form);
+        cmd = &ConnectMenuCommands(*form);
         TMenuCommandHooks& h = cmd->hooks();
         h.DaneMaszynaOn = [this](TDane_Maszyna&, QWidget*) { dialogi << QStringLiteral("DaneMaszyna"); return true; };
         h.DaneMaszynaBladOn = [this](int n, QWidget*) {
@@ -225,9 +225,9 @@ struct Okno {
         return p;
     }
     // The window's own positioning page (its controls are reached by name).
-    TPozycjonowaniePage* pozycjonowanie(bool wybierz = true)
+    TPositioningPage* pozycjonowanie(bool wybierz = true)
     {
-        auto* p = qobject_cast<TPozycjonowaniePage*>(form->page(3));
+        auto* p = qobject_cast<TPositioningPage*>(form->page(3));
         if (p && wybierz)
             form->ChangeMeasurementPage(3);
         return p;
@@ -290,7 +290,7 @@ private Q_SLOTS:
         Is_Rotary_Pomiar = false;
         KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
         KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
-        Ustawienia() = TUstawienia{};
+        ProgramSettings() = TSettingsValues{};
         ProstoliniowoscPierwszeUruchomienie = true;
         ProstoliniowoscCalibrationSign = _scs_undefined;
         typ_pomiaru_rownoleglosc = _brak;
@@ -309,8 +309,8 @@ private Q_SLOTS:
 
     void acceptanceGroupWritesTheActiveConfiguration()
     {
-        Okno o;
-        KonfRotary->setZaliczaniePunktow(1);
+        InWindow o;
+        KonfRotary->setPointAcceptance(1);
 
         // A menu click: the group checks the item, the command writes KonfPoz.
         o.klik("ReczneZaliczenieMenuItem");
@@ -323,7 +323,7 @@ private Q_SLOTS:
         Is_Rotary_Pomiar = true;
         o.cmd->ReczneZaliczenieMenuItemClick();
         QCOMPARE(KonfRotary->ZaliczaniePunktow(), 0);
-        KonfPoz->setZaliczaniePunktow(0);
+        KonfPoz->setPointAcceptance(0);
         o.cmd->AutomatyczneZaliczenieMenuItemClick();
         QVERIFY(o.a("AutomatyczneZaliczenieMenuItem")->isChecked());
         QVERIFY(!o.a("ReczneZaliczenieMenuItem")->isChecked());
@@ -346,8 +346,8 @@ private Q_SLOTS:
 
     void targetSourceGroupOpensTheListOnlyFromTheMenu()
     {
-        Okno o;
-        TPozycjonowaniePage* p = o.pozycjonowanie();
+        InWindow o;
+        TPositioningPage* p = o.pozycjonowanie();
         QVERIFY(p);
         auto* start = &child<QWidget>(*p, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
         auto* drugi = &child<QWidget>(*p, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
@@ -389,8 +389,8 @@ private Q_SLOTS:
         QFETCH(bool, kasuj);
         QFETCH(bool, poKasuj);
         QFETCH(bool, poZaliczeniu);
-        Okno o;
-        TPozycjonowaniePage* p = o.pozycjonowanie();
+        InWindow o;
+        TPositioningPage* p = o.pozycjonowanie();
         QVERIFY(p);
         auto* plus = &child<QWidget>(*p, "PozycjonowanieWyswietlaczZnakPlusSpeedButton");
         auto* minus = &child<QWidget>(*p, "PozycjonowanieWyswietlaczZnakMinusSpeedButton");
@@ -410,15 +410,15 @@ private Q_SLOTS:
 
     void loadingAConfigurationSetsTheMenuWithoutOpeningTheList()
     {
-        Okno o;
+        InWindow o;
         QCOMPARE(positioningMenu(), static_cast<IPositioningMenu*>(o.cmd));
         TPozycjonowanieKonfiguracja k = TPozycjonowanieKonfiguracja::liniowa();
-        k.setZaliczaniePunktow(0);
+        k.setPointAcceptance(0);
         k.setPunkty(1);
-        k.setKasujNajazd(true);
+        k.setClearApproach(true);
         k.setKorekcjaWartosci(true);
-        k.setStopPoKazdymCyklu(true);
-        k.setAutomatycznaZmianaZnaku(false);
+        k.setStopAfterEachCycle(true);
+        k.setAutomaticSignChange(false);
         k.ZaladujDoZmiennychGlobalnych(false);
         QVERIFY(o.a("ReczneZaliczenieMenuItem")->isChecked());
         QVERIFY(o.a("PunktyListaMenuItem")->isChecked());
@@ -458,7 +458,7 @@ private Q_SLOTS:
             default: return k.KasujNajazd();
             }
         };
-        Okno o;
+        InWindow o;
         QAction* a = o.form->menuItem(nazwa);
         QVERIFY(a->isCheckable());
         const bool przed = a->isChecked();
@@ -467,10 +467,10 @@ private Q_SLOTS:
         QCOMPARE(a->isChecked(), !przed);
         QCOMPARE(wartosc(*KonfPoz), !przed);
 
-        o.cmd->run(pole == 0   ? PozMenuItem::KorekcjaWartosci
-                   : pole == 1 ? PozMenuItem::StopPoKazdymCyklu
-                   : pole == 2 ? PozMenuItem::AutomatycznaZmianaZnaku
-                               : PozMenuItem::KasujNajazd);  // from code
+        o.cmd->run(pole == 0   ? TPositioningMenuItem::KorekcjaWartosci
+                   : pole == 1 ? TPositioningMenuItem::StopPoKazdymCyklu
+                   : pole == 2 ? TPositioningMenuItem::AutomatycznaZmianaZnaku
+                               : TPositioningMenuItem::KasujNajazd);  // from code
         QCOMPARE(a->isChecked(), przed);
         QCOMPARE(wartosc(*KonfPoz), przed);
 
@@ -484,23 +484,23 @@ private Q_SLOTS:
 
     void valueCorrectionGivesTheGridItsPopup()
     {
-        Okno o;
-        TPozycjonowaniePage* p = o.pozycjonowanie();
+        InWindow o;
+        TPositioningPage* p = o.pozycjonowanie();
         QVERIFY(p);
         auto* grid = &child<QWidget>(*p, "PozycjonowanieOdchylkaStringGrid");
         auto* popup = &child<QMenu>(*p, "PozycjonowanieKorekcjaWartosciPopupMenu");
         o.a("KorekcjaWartosciMenuItem")->setChecked(false);
         o.klik("KorekcjaWartosciMenuItem");
-        QCOMPARE(MenuKontekstowe(grid), popup);
+        QCOMPARE(ContextMenus(grid), popup);
         QCOMPARE(grid->contextMenuPolicy(), Qt::CustomContextMenu);
         o.klik("KorekcjaWartosciMenuItem");
-        QCOMPARE(MenuKontekstowe(grid), nullptr);
+        QCOMPARE(ContextMenus(grid), nullptr);
         QVERIFY(grid->contextMenuPolicy() != Qt::CustomContextMenu);
     }
 
     void viewTogglesShowTablesAndRedrawCharts()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* raport = o.strona(4, false);
         auto* tabs = raport->dodaj<QTabWidget>(QStringLiteral("PozycjonowanieMenuRaportPageControl"));
         auto* wykres = new QWidget;
@@ -510,7 +510,7 @@ private Q_SLOTS:
         tabs->addTab(wykres, QStringLiteral("chart"));
         tabs->addTab(przegl, QStringLiteral("browse"));
         auto* raportGrid = raport->dodaj<QWidget>(QStringLiteral("PozycjonowanieRaportOdchylkaStringGrid"));
-        TPozycjonowaniePage* poz = o.pozycjonowanie();
+        TPositioningPage* poz = o.pozycjonowanie();
         QVERIFY(poz);
         auto* grid = &child<QWidget>(*poz, "PozycjonowanieOdchylkaStringGrid");
         grid->hide();
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(!grid->isHidden());
         QVERIFY(raportGrid->isHidden());
         tabs->setCurrentWidget(przegl);
-        o.cmd->TabelaOdchylekZastosuj();
+        o.cmd->ApplyDeviationTable();
         QVERIFY(!raportGrid->isHidden());
         o.klik(tabela);  // off
         QVERIFY(grid->isHidden());
@@ -558,19 +558,19 @@ private Q_SLOTS:
 
     void menuMarksFollowTheSettingsStore()
     {
-        Ustawienia().TabelaOdchylekMenuItem = false;
-        Ustawienia().ReczneZaliczenieMenuItem = true;
-        Ustawienia().AutomatyczneZaliczenieMenuItem = false;
-        Okno o;
+        ProgramSettings().TabelaOdchylekMenuItem = false;
+        ProgramSettings().ReczneZaliczenieMenuItem = true;
+        ProgramSettings().AutomatyczneZaliczenieMenuItem = false;
+        InWindow o;
         QVERIFY(!o.a("TabelaOdchylekMenuItem")->isChecked());
         QVERIFY(o.a("ReczneZaliczenieMenuItem")->isChecked());
         QVERIFY(!o.a("AutomatyczneZaliczenieMenuItem")->isChecked());
         o.klik("StopCyklMenuItem");
         o.a("PunktyListaMenuItem")->setChecked(true);
-        o.cmd->MenuDoUstawien();
-        QVERIFY(Ustawienia().StopCyklMenuItem);
-        QVERIFY(Ustawienia().PunktyListaMenuItem);
-        QVERIFY(!Ustawienia().PunktyAutomatycznieMenuItem);
+        o.cmd->MenuToSettings();
+        QVERIFY(ProgramSettings().StopCyklMenuItem);
+        QVERIFY(ProgramSettings().PunktyListaMenuItem);
+        QVERIFY(!ProgramSettings().PunktyAutomatycznieMenuItem);
     }
 
     // ------------------------------------------------ acceptance buttons
@@ -594,8 +594,8 @@ private Q_SLOTS:
         QFETCH(bool, pomiar);
         QFETCH(bool, przyciski);
         QFETCH(bool, pasekCzasu);
-        Okno o;
-        TPozycjonowaniePage* poz = o.pozycjonowanie(false);
+        InWindow o;
+        TPositioningPage* poz = o.pozycjonowanie(false);
         QVERIFY(poz);
         TStronaTestowa* prost = o.strona(7);
         // The velocity page is not built: its button is simply not there.
@@ -652,7 +652,7 @@ private Q_SLOTS:
         QFETCH(TPunkt, oczPunkt);
         QFETCH(TPunkt, oczX);
         QFETCH(TPunkt, oczY);
-        Okno o;
+        InWindow o;
         for (int c = 0; c < 2; ++c) {
             TC& run = o.form->Cykl.Add();
             run.Punkt = punkt;
@@ -694,7 +694,7 @@ private Q_SLOTS:
         QFETCH(int, od);
         QFETCH(int, do_);
         QFETCH(int, punkty);
-        Okno o;
+        InWindow o;
         TStronaTestowa* fft = o.strona(11);
         TC& run0 = o.form->Cykl.Add();
         for (int i = 0; i < 10; ++i) {
@@ -731,12 +731,12 @@ private Q_SLOTS:
 
     void trimmingWithoutRunsAsksNothing()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* dyn = o.strona(15);
         QVERIFY(!o.cmd->PrzytnijPomiarMenuItemClick());
         QVERIFY(o.dialogi.isEmpty());
         QVERIFY(dyn->log.isEmpty());
-        QVERIFY(!PrzytnijPierwszyCykl(o.form->Cykl, 0, 1));
+        QVERIFY(!TrimFirstCycle(o.form->Cykl, 0, 1));
     }
 
     // ------------------------------------------------ machine list
@@ -772,7 +772,7 @@ private Q_SLOTS:
 
     void toleranceLimitsRefillTheReportMachineList()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* raport = o.strona(4);
         auto* norma = raport->dodaj<QComboBox>(QStringLiteral("PozycjonowanieRaportNormaComboBox"));
         norma->addItems({QStringLiteral("ISO"), QStringLiteral("VDI"), QStringLiteral("BSI")});
@@ -814,7 +814,7 @@ private Q_SLOTS:
         TScriptedMessenger m;
         m.answer = [odpowiedz](const TScriptedMessenger::Asked&) { return TMsgAnswer(odpowiedz); };
         setMessenger(&m);
-        Okno o;
+        InWindow o;
         o.form->Dane_Maszyna.Nazwa = nazwa;
         o.klik("TabelaKompensacjiMenuItem");
         QCOMPARE(o.dialogi, dialogi);
@@ -827,7 +827,7 @@ private Q_SLOTS:
 
     void commandsReachTheirDialogsAndPages()
     {
-        Okno o;
+        InWindow o;
         o.klik("DaneMaszynyMenuItem");
         o.klik("PunktyPozycjonowaniaMenuItem");
         o.klik("DlugoscPodstawkaMenuItem");
@@ -845,9 +845,9 @@ private Q_SLOTS:
         TStronaTestowa* prost3d = o.strona(8);
         o.klik("TabelaPomiarowMenuItem");
         o.cmd->LeastSquaresMenuItemClick();
-        QCOMPARE(Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, 1);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 1);
         o.cmd->EndPointFittingMenuItemClick();
-        QCOMPARE(Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, 0);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 0);
         QCOMPARE(prost->log, QStringList{QStringLiteral("ProstTabela")});
         QCOMPARE(prost3d->log, (QStringList{"ProstPrzegladanie", "ProstPrzegladanie"}));
         // Elsewhere the table command does nothing.
@@ -859,31 +859,31 @@ private Q_SLOTS:
 
     void straightnessDeviationColumnCycles()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(7);
         o.form->Cykl_Wyswietlany = 2;
-        Ustawienia().Prostoliniowosc_click = 0;
+        ProgramSettings().Prostoliniowosc_click = 0;
         QList<int> kolumny;
         for (int i = 0; i < 4; ++i) {
             o.cmd->ProstoliniowoscOdchylkaClick();
-            kolumny << Ustawienia().Prostoliniowosc_click;
+            kolumny << ProgramSettings().Prostoliniowosc_click;
         }
         QCOMPARE(kolumny, (QList<int>{1, 2, 0, 1}));
         QCOMPARE(p->log.size(), 4);
         QCOMPARE(p->log.first(), QStringLiteral("ProstWykres 2 0"));
         Is_Pomiar_Start = true;
         o.cmd->ProstoliniowoscOdchylkaClick();
-        QCOMPARE(Ustawienia().Prostoliniowosc_click, 1);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_click, 1);
         QCOMPARE(p->log.size(), 4);
     }
 
     void fftMethodFillsTheBlockLengths()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(11);
         auto* combo = p->dodaj<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox"));
-        Ustawienia().FFT_Pojedynczy_Liczba_Probek = 12;
-        Ustawienia().FFT_Ciagly_Liczba_Probek = 13;  // beyond the continuous list
+        ProgramSettings().FFT_Pojedynczy_Liczba_Probek = 12;
+        ProgramSettings().FFT_Ciagly_Liczba_Probek = 13;  // beyond the continuous list
         o.cmd->RadioButton1Click();
         QCOMPARE(combo->count(), 6);
         QCOMPARE(combo->currentText(), QStringLiteral("4s"));
@@ -895,14 +895,14 @@ private Q_SLOTS:
 
     void vibrometerClockQueuesItsIndex()
     {
-        Okno o;
+        InWindow o;
         o.rec.frames.clear();
         o.cmd->WibrometrComboBoxChange(15);
         o.cmd->WibrometrComboBoxChange(-1);
         o.cmd->WibrometrComboBoxChange(16);
         QCOMPARE(o.rec.frames, (std::vector<Frame>{{176, 183, 15, 0}}));
         QComboBox c;
-        WypelnijWibrometr(&c);
+        FillVibrometer(&c);
         QCOMPARE(c.count(), 16);
         QCOMPARE(c.currentText(), QStringLiteral("25 MHz"));
         QCOMPARE(c.itemText(15), QStringLiteral("3,3 MHz"));
@@ -910,7 +910,7 @@ private Q_SLOTS:
 
     void flatnessAxisRadiosAndRestart()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(10);
         auto* g1 = p->dodaj<QWidget>(QStringLiteral("g1"));
         auto* g2 = p->dodaj<QWidget>(QStringLiteral("g2"));
@@ -932,7 +932,7 @@ private Q_SLOTS:
 
     void threeAxisChartRedrawsOnlyWithAllAxes()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(14);
         p->dodaj<QCheckBox>(QStringLiteral("WyswietlDoPrzoduCheckBox"))->setChecked(true);
         p->mpsOk = false;
@@ -945,29 +945,29 @@ private Q_SLOTS:
 
     void squarenessStartNeedsItsPage()
     {
-        Okno o;
+        InWindow o;
         o.form->ChangeMeasurementPage(1);
-        const int licznik = Ustawienia().Statystyki.Prostopadlosc;
+        const int licznik = ProgramSettings().Statystyki.Prostopadlosc;
         QVERIFY(!o.cmd->ProstopadloscBitBtnClick());  // page 10 is not built
         QCOMPARE(activePageMeasurementIndex.load(), 1);
-        QCOMPARE(Ustawienia().Statystyki.Prostopadlosc, licznik);
+        QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik);
 
         TStronaTestowa* p = o.strona(10, false);
         auto* combo = p->dodaj<QComboBox>(QStringLiteral("MapaPlaskosciComboBox"));
         auto* parametry = p->dodaj<QWidget>(QStringLiteral("MapaPlaskosciParametryPanel"));
         auto* kompensacja = p->dodaj<QPushButton>(QStringLiteral("MapaPlaskosciTabelaKompensacjiButton"));
         kompensacja->hide();
-        Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 1;
-        Ustawienia().Prostoliniowosc_Metoda = _prost_katowa;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 1;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
         Is_Pomiar_Start = true;
         o.form->Cykl_Wyswietlany = 3;
         QVERIFY(o.cmd->ProstopadloscBitBtnClick());
         QCOMPARE(activePageMeasurementIndex.load(), 10);
-        QCOMPARE(Ustawienia().Statystyki.Prostopadlosc, licznik + 1);
+        QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik + 1);
         QCOMPARE(typ_pomiaru_rownoleglosc, _prostopadlosc);
         QCOMPARE(o.cmd->Prostoliniowosc_Rodzaj_Statystyki_Old, 1);
-        QCOMPARE(Ustawienia().Prostoliniowosc_Rodzaj_Statystyki, 2);
-        QCOMPARE(Ustawienia().Prostoliniowosc_Metoda, _prost_3d);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 2);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_3d);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentIndex(), 1);
         QVERIFY(o.form->Prostoliniowosc_Mapa_Plaskosci && o.form->Is_Mapa_Plaskosci);
@@ -980,7 +980,7 @@ private Q_SLOTS:
 
     void menuPageArrowsStopAtTheEnds()
     {
-        Okno o;
+        InWindow o;
         o.form->ChangeMeasurementPage(1);
         o.form->Wyswietlany_Klawisz = 6;
         for (int i = 0; i < 5; ++i)
@@ -993,7 +993,7 @@ private Q_SLOTS:
 
     void dynamicStraightnessClicksTheStraightnessButton()
     {
-        Okno o;
+        InWindow o;
         // Both buttons are offered once the straightness page is built.
         o.strona(7, false);
         o.form->ChangeMeasurementPage(1);
@@ -1011,7 +1011,7 @@ private Q_SLOTS:
 
     void straightnessAnalysisReturnsToTheMenu()
     {
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(19);
         o.cmd->StraightnessAnalysisMenuButtonClick();
         QCOMPARE(activePageMeasurementIndex.load(), 1);
@@ -1022,7 +1022,7 @@ private Q_SLOTS:
 
     void everyPictureOfTheLibraryDecodes()
     {
-        QVERIFY(ZaladujBibliotekeObrazow());
+        QVERIFY(LoadPictureLibrary());
         int n = 0;
         for (const char* rodzaj : {"png", "metafile", "bitmap"}) {
             const QDir d(QString(QStringLiteral(":/pictures/") + QLatin1String(rodzaj)));
@@ -1034,17 +1034,17 @@ private Q_SLOTS:
         QVERIFY(n >= 33);
         // The point list window's method pictures and the sign-calibration states.
         for (const char* m : {"liniowe", "liniowe_jednokierunkowe", "pielgrzym_1", "pielgrzym_2", "pielgrzym_3"})
-            QVERIFY2(JestObrazek(TRodzajObrazka::Metafile, QString::fromLatin1(m)), m);
+            QVERIFY2(PictureExists(TPictureKind::Metafile, QString::fromLatin1(m)), m);
         for (const char* s : {"StatusOK", "StatusError", "StatusUndefined"})
-            QVERIFY2(JestObrazek(TRodzajObrazka::PNG, QString::fromLatin1(s)), s);
+            QVERIFY2(PictureExists(TPictureKind::PNG, QString::fromLatin1(s)), s);
         // The live display's optics pictures and the weather sensors' icons.
         for (const char* s : {"distance_x", "distance_y", "distance_z", "distance_3D_X", "distance_3D_Y",
                               "distance_3D_Z", "3D_ABS_X", "3D_ABS_Y", "3D_ABS_Z", "angular_v", "angular_h",
                               "wollaston_v", "wollaston_h", "brisk_v", "brisk_h"})
-            QVERIFY2(JestObrazek(TRodzajObrazka::PNG, QString::fromLatin1(s)), s);
+            QVERIFY2(PictureExists(TPictureKind::PNG, QString::fromLatin1(s)), s);
         for (int i = 0; i <= 4; ++i) {
-            QVERIFY(JestObrazek(TRodzajObrazka::PNG, QStringLiteral("syg%1").arg(i)));
-            QVERIFY(JestObrazek(TRodzajObrazka::PNG, QStringLiteral("bat%1").arg(i)));
+            QVERIFY(PictureExists(TPictureKind::PNG, QStringLiteral("syg%1").arg(i)));
+            QVERIFY(PictureExists(TPictureKind::PNG, QStringLiteral("bat%1").arg(i)));
         }
     }
 
@@ -1072,10 +1072,10 @@ private Q_SLOTS:
         QVERIFY(!WyswietlPNG(static_cast<QLabel*>(nullptr), QStringLiteral("StatusOK")));
 
         // Released and loaded again on the next use.
-        ZwolnijBibliotekeObrazow();
-        QVERIFY(!BibliotekaObrazowZaladowana());
+        FreePictureLibrary();
+        QVERIFY(!PictureLibraryLoaded());
         QVERIFY(WyswietlPNG(p, QStringLiteral("StatusError")));
-        QVERIFY(BibliotekaObrazowZaladowana());
+        QVERIFY(PictureLibraryLoaded());
     }
 
     void signCalibrationStatusPicture_data()
@@ -1094,7 +1094,7 @@ private Q_SLOTS:
         QFETCH(bool, pierwsze);
         QFETCH(int, znak);
         QFETCH(QString, obrazek);
-        Okno o;
+        InWindow o;
         TStronaTestowa* p = o.strona(7);
         auto* b = p->dodaj<QPushButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn"));
         ProstoliniowoscPierwszeUruchomienie = pierwsze;
@@ -1105,11 +1105,11 @@ private Q_SLOTS:
 
     void signCalibrationDialogTurnsTheDisplaySign()
     {
-        Okno o;
+        InWindow o;
         o.strona(7)->dodaj<QPushButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn"));
         ProstoliniowoscPierwszeUruchomienie = false;
         QList<bool> znaki;
-        o.cmd->hooks().ZnakWyswietlacza = [&](bool plus) { znaki << plus; };
+        o.cmd->hooks().DisplaySign = [&](bool plus) { znaki << plus; };
         TStraightnessCalibrationSign wynik = _scs_plus;
         o.cmd->hooks().StraightnessSignCalibration = [&] { return wynik; };
         o.cmd->StraightnessSignCalibrationPngBitBtnClick();
@@ -1124,19 +1124,19 @@ private Q_SLOTS:
     void reportResultGridColours()
     {
         QPalette pal;
-        auto s = PozycjonowanieRaportWynikiStyl(1, 3, false, true, pal);
+        auto s = PositioningReportResultsStyle(1, 3, false, true, pal);
         QCOMPARE(s.tekst, QColor(Qt::red));
         QCOMPARE(s.tlo, QColor(Qt::white));
         QVERIFY(!s.pogrubiona);
-        s = PozycjonowanieRaportWynikiStyl(1, 3, false, false, pal);
+        s = PositioningReportResultsStyle(1, 3, false, false, pal);
         QCOMPARE(s.tekst, QColor(Qt::black));
-        s = PozycjonowanieRaportWynikiStyl(2, 3, true, false, pal);
+        s = PositioningReportResultsStyle(2, 3, true, false, pal);
         QCOMPARE(s.tekst, pal.color(QPalette::Shadow));
         QCOMPARE(s.tlo, pal.color(QPalette::Highlight));
-        s = PozycjonowanieRaportWynikiStyl(0, 2, false, true, pal);
+        s = PositioningReportResultsStyle(0, 2, false, true, pal);
         QVERIFY(s.pogrubiona);
         QCOMPARE(s.tekst, QColor(Qt::black));
-        s = PozycjonowanieRaportWynikiStyl(2, 0, false, false, pal);
+        s = PositioningReportResultsStyle(2, 0, false, false, pal);
         QVERIFY(s.pogrubiona);
         QCOMPARE(s.tekst, QColor(Qt::black));
     }
@@ -1146,8 +1146,8 @@ private Q_SLOTS:
     void dataSwitchesQueueTheirFramesInOrder()
     {
         QStringList log;
-        TSerwisDaneLacze l;
-        l.WyslijRamke = [&](int c, int r, int h, int d) {
+        TServiceDataLink l;
+        l.SendFrame = [&](int c, int r, int h, int d) {
             log << QStringLiteral("%1/%2 %3 %4").arg(c).arg(r).arg(h).arg(d);
             return true;
         };
@@ -1166,20 +1166,20 @@ private Q_SLOTS:
         QVERIFY(!SerwisMeteoOnButtonClick(l));
         QCOMPARE(log.size(), 2);  // the frames go out even when the thread cannot start
         log.clear();
-        WylaczDaneSerwisowe(l);
+        StopServiceData(l);
         QCOMPARE(log, (QStringList{"thread off", "176/122 0 0", "176/71 0 0", "176/89 0 0", "176/94 0 0"}));
     }
 
     void weatherSwitchRunsTheWeatherThread()
     {
-        Okno o;
+        InWindow o;
         o.rec.frames.clear();
-        QVERIFY(!OdczytMeteoDziala());
+        QVERIFY(!WeatherReaderRunning());
         QVERIFY(o.cmd->SerwisMeteoOnButtonClick());
-        QVERIFY(OdczytMeteoDziala());
+        QVERIFY(WeatherReaderRunning());
         QVERIFY(o.cmd->SerwisMeteoOffButtonClick());
-        QVERIFY(!OdczytMeteoDziala());
-        QVERIFY(OdczytMeteoZatrzymaj());
+        QVERIFY(!WeatherReaderRunning());
+        QVERIFY(WeatherReaderStop());
         o.cmd->SerwisXYOnButtonClick();
         o.cmd->SerwisXYZOffButtonClick();
         QCOMPARE(o.rec.frames, (std::vector<Frame>{{176, 121, 0, 0},
@@ -1192,7 +1192,7 @@ private Q_SLOTS:
 
     void widthScaleIsWidthOverMinimum()
     {
-        Okno o;
+        InWindow o;
         o.form->resize(1536, 800);
         QCOMPARE(o.cmd->GetMainFormWidthScale(), 1.5);
     }

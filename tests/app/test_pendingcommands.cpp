@@ -41,8 +41,8 @@ public:
 class TRecordingDialogs : public IFileDialogs {
 public:
     int calls = 0;
-    QString Otworz(const TZapytaniePliku&) override { ++calls; return {}; }
-    QString Zapisz(const TZapytaniePliku&) override { ++calls; return {}; }
+    QString AskOpenPath(const TFileRequest&) override { ++calls; return {}; }
+    QString Save(const TFileRequest&) override { ++calls; return {}; }
 };
 
 // The point list dialog's view of the window, as the program installs it.
@@ -190,13 +190,13 @@ private Q_SLOTS:
         QVERIFY(!f.pendingCommands().PendingNames().contains(QStringLiteral("MenuPredkoscBitBtn")));
 
         // The recorder: offered with its window, enabled by the page with the link.
-        auto* liniowa = qobject_cast<TLiniowaPage*>(f.page(2));
+        auto* liniowa = qobject_cast<TLinearPage*>(f.page(2));
         auto* rejestracja = f.findChild<QAbstractButton*>(QStringLiteral("LinioweRejestracjaButton"));
         rejestracja->setEnabled(true);
         QVERIFY(!rejestracja->isEnabled());
         int rejestracje = 0;
         TLinearPageHooks lh = liniowa->hooks();
-        lh.rejestracjaOn = [&] { ++rejestracje; };
+        lh.recordingOn = [&] { ++rejestracje; };
         liniowa->setHooks(lh);
         f.pendingCommands().Apply();
         rejestracja->setEnabled(true);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(rejestracje, 1);
 
         // CNC items follow the hooks of their windows.
-        TPoleceniaMenu* cmd = PoleceniaMenu(f);
+        TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         QVERIFY(f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
         cmd->hooks().GcodesOn = [] {};
@@ -220,7 +220,7 @@ private Q_SLOTS:
         setMessenger(&msg);
         TMainForm f(testsupport::quietHooks());
         f.Dane_Maszyna.Nazwa.clear();
-        TPoleceniaMenu* cmd = PoleceniaMenu(f);
+        TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
         QVERIFY(f.pendingCommands().IsPending(nazwa));
@@ -256,7 +256,7 @@ private Q_SLOTS:
         setPointsDialogHost(&punkty);
         MachineList = std::make_unique<TMachineList>();
         TRecordingDialogs dialogi;
-        f.Pliki().setDialogi(&dialogi);
+        f.Pliki().setDialogs(&dialogi);
         f.show();
         TWindowCatcher catcher(&f);
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(1);
         f.findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
         QVERIFY(!f.isVisible());
-        f.Pliki().setDialogi(nullptr);
+        f.Pliki().setDialogs(nullptr);
         setPointsDialogHost(nullptr);
         MachineList.reset();
         setMessenger(nullptr);

@@ -32,7 +32,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+constexpr std::int32_t kFlagiOk = FlagHeadOk | FlagSignalOk | FlagHeadOn;
 
 struct Fixture {
     std::unique_ptr<TMainForm> form;
@@ -42,7 +42,7 @@ struct Fixture {
 
     Fixture()
     {
-        Ustawienia() = TUstawienia{};
+        ProgramSettings() = TSettingsValues{};
         Is_System = true;
         Is_Pomiar_Start = false;
         Is_Rotary_Pomiar = false;
@@ -55,11 +55,11 @@ struct Fixture {
         c = std::make_unique<TPozycjonowanieController>(*form);
         TPositioningPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
-        h.signalZalicz = [this] { ++zalicz; return true; };
-        h.meteoOn = [] { return true; };
-        h.meteoZeruj = [] {};
-        h.meteoZakoncz = [] {};
-        h.zerowanie = [this] { ++zerowania; };
+        h.signalAccept = [this] { ++zalicz; return true; };
+        h.weatherOn = [] { return true; };
+        h.weatherReset = [] {};
+        h.weatherFinish = [] {};
+        h.zeroing = [this] { ++zerowania; };
         h.czekaj = [](int) {};
         h.uslugi = &uslugi;
         c->setHooks(h);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QSignalSpy teksty(fx.c.get(), &TPozycjonowanieController::controlText);
         fx.c->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
-        QVERIFY(fx.c->PomiarTrwa());
+        QVERIFY(fx.c->MeasurementRunning());
         QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{5.0, 25.0}));
         QCOMPARE(Dystans_Punkt_Startowy.load(), 5.0);
         QCOMPARE(fx.zerowania, 1);
@@ -166,13 +166,13 @@ private Q_SLOTS:
         Fixture fx;
         fx.c->PozycjonowaniePomiarZaliczenieButton(dostepny);  // shows and enables together
         fx.c->showAcceptButton(widoczny);
-        fx.c->Spacja();
+        fx.c->SpaceKey();
         QCOMPARE(fx.zalicz, zadziala ? 1 : 0);
 
         fx.c->showAcceptButton(false);
         fx.c->HideZeroButton();
         QVERIFY(!fx.c->isShown(TPositioningControl::ZeroButton));
-        fx.c->Spacja();
+        fx.c->SpaceKey();
         QCOMPARE(fx.zalicz, zadziala ? 1 : 0);
     }
 
@@ -184,11 +184,11 @@ private Q_SLOTS:
         Fixture fx;
         fx.zaznacz("ReczneZaliczenieMenuItem", true);
         QSignalSpy pozycje(fx.c.get(), &TPozycjonowanieController::averagingPosition);
-        fx.c->MikroSekundaKrok(5);
+        fx.c->MicrosecondStep(5);
         QCOMPARE(pozycje.count(), 0);
 
         QSignalSpy start(fx.c.get(), &TPozycjonowanieController::averagingStarted);
-        fx.c->StartUsrednianie(3, true);
+        fx.c->StartAveraging(3, true);
         QCOMPARE(start.count(), 1);
         QCOMPARE(start[0][0].toInt(), 3);
         QVERIFY(fx.c->isShown(TPositioningControl::AveragingBar));
@@ -196,11 +196,11 @@ private Q_SLOTS:
         QVERIFY(!fx.c->isEnabled(TPositioningControl::StartButton));
         QVERIFY(fx.form->MikroSekundaTimer->isActive());
 
-        fx.c->MikroSekundaKrok(2);
+        fx.c->MicrosecondStep(2);
         QCOMPARE(pozycje.count(), 1);
         QCOMPARE(pozycje[0][0].toInt(), 2);
         QVERIFY(!fx.c->isEnabled(TPositioningControl::StartButton));
-        fx.c->MikroSekundaKrok(-1);  // shown as 0
+        fx.c->MicrosecondStep(-1);  // shown as 0
         QCOMPARE(pozycje[1][0].toInt(), 0);
         QVERIFY(fx.c->isEnabled(TPositioningControl::StartButton));
         QVERIFY(!fx.c->isShown(TPositioningControl::AveragingBar));
@@ -216,11 +216,11 @@ private Q_SLOTS:
     {
         Fixture fx;
         QSignalSpy cyfry(fx.c.get(), &TPozycjonowanieController::digitsChanged);
-        const int maks = CyfryPozycji(_mm) + 3;
+        const int maks = PositionDigits(_mm) + 3;
         for (int i = 0; i < maks + 5; ++i)
             fx.c->PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(+1);
         QCOMPARE(fx.c->Cyfry(), maks);
-        QCOMPARE(Ustawienia().PozycjonowanieWyswietlaczMierzonaDisplayPrecision, maks);
+        QCOMPARE(ProgramSettings().PositioningMeasuredDisplayPrecision, maks);
         QCOMPARE(PozycjonowanieWyswietlaczMierzonaCyfry.load(), maks);
         for (int i = 0; i < maks + 5; ++i)
             fx.c->PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(-1);
@@ -260,11 +260,11 @@ private Q_SLOTS:
         const QStringList panele = status[0][0].toStringList();
         QCOMPARE(panele.size(), 4);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(fx.c->PanelStatusu(i), panele[i]);
+            QCOMPARE(fx.c->StatusPanel(i), panele[i]);
         QCOMPARE(panele[1], WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 1 / 3"));
         QVERIFY(!panele[3].isEmpty());
         QVERIFY(!panele[3].contains(u'&'));
-        QCOMPARE(fx.c->PanelStatusu(4), QString());
+        QCOMPARE(fx.c->StatusPanel(4), QString());
     }
 };
 

@@ -53,7 +53,7 @@ using testsupport::child;
 
 namespace {
 
-constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+constexpr std::int32_t kFlagiOk = FlagHeadOk | FlagSignalOk | FlagHeadOn;
 constexpr int kLS = 3;  // settled samples of automatic acceptance
 
 struct Recorder {
@@ -81,7 +81,7 @@ using TDialogi = testsupport::TFakeFileDialogs;
 
 void resetGlobals()
 {
-    Ustawienia() = TUstawienia{};
+    ProgramSettings() = TSettingsValues{};
     Is_System = true;
     Is_Polaczenie = true;
     Is_Pomiar_Start = false;
@@ -107,9 +107,9 @@ struct Sygnal {
     std::unique_ptr<TOdczytSygnaluThread> t;
     Sygnal()
     {
-        TOdczytSygnaluSrodowisko env;
+        TSignalThreadEnvironment env;
         env.wyslij = [](int, int, int, int) {};
-        env.zdarzenie = &ev;
+        env.sampleEvent = &ev;
         t = std::make_unique<TOdczytSygnaluThread>(env);
     }
     void probka(double x)
@@ -131,7 +131,7 @@ struct Sygnal {
 struct Fixture {
     Recorder rec;
     std::unique_ptr<TMainForm> form;
-    TPozycjonowaniePage* page = nullptr;
+    TPositioningPage* page = nullptr;
     TScriptedMessenger msg;
     TDialogi dialogi;
     int zerowania = 0, raportPierwszy = 0, signalOn = 0;
@@ -141,26 +141,26 @@ struct Fixture {
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(rec.hooks());
-        page = qobject_cast<TPozycjonowaniePage*>(form->page(3));
+        page = qobject_cast<TPositioningPage*>(form->page(3));
         if (!page) {
-            page = new TPozycjonowaniePage(*form);
+            page = new TPositioningPage(*form);
             delete form->ReplacePage(page);
-            page->PoUtworzeniuStron();
+            page->AfterPagesCreated();
         }
         TPositioningPageHooks h;
         h.signalOn = [this] { ++signalOn; return true; };
-        h.signalZalicz = [] { return true; };
-        h.meteoOn = [] { return true; };
-        h.meteoZeruj = [] {};
-        h.meteoZakoncz = [] {};
-        h.zerowanie = [this] { ++zerowania; };
+        h.signalAccept = [] { return true; };
+        h.weatherOn = [] { return true; };
+        h.weatherReset = [] {};
+        h.weatherFinish = [] {};
+        h.zeroing = [this] { ++zerowania; };
         h.czekaj = [](int) {};
         h.uslugi = &silentCaptureServices();
-        h.wyswietlMetafile = [](QLabel*, const QString&) {};
-        h.raportPierwszyCykl = [this] { ++raportPierwszy; };
+        h.showMetafile = [](QLabel*, const QString&) {};
+        h.reportFirstCycle = [this] { ++raportPierwszy; };
         page->setHooks(h);
-        form->Pliki().setDialogi(&dialogi);
-        form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
     }
     ~Fixture()
     {
@@ -173,18 +173,18 @@ struct Fixture {
     {
         KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
         KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
-        KonfPoz->setZaliczaniePunktow(1);
+        KonfPoz->setPointAcceptance(1);
         KonfPoz->setPunkty(1);
-        KonfPoz->setKasujNajazd(false);
+        KonfPoz->setClearApproach(false);
         KonfPoz->setKorekcjaWartosci(false);
-        KonfPoz->setStopPoKazdymCyklu(false);
-        KonfPoz->setPomiar3D(false);
-        KonfPoz->setMetodaPomiaru(metoda);
-        KonfPoz->setLiczbaCykli(cykle);
-        KonfPoz->setPomiarWPrzod(jednokierunkowy);
-        KonfPoz->setDrgania(0.02);
-        KonfPoz->setCzasPostoju(kLS);
-        KonfPoz->setZaokraglenie(1.0);
+        KonfPoz->setStopAfterEachCycle(false);
+        KonfPoz->setMeasurement3D(false);
+        KonfPoz->setMeasurementMethod(metoda);
+        KonfPoz->setCycleCount(cykle);
+        KonfPoz->setMeasurementForward(jednokierunkowy);
+        KonfPoz->setVibration(0.02);
+        KonfPoz->setStandstillTime(kLS);
+        KonfPoz->setRounding(1.0);
         KonfPoz->ZaladujDoZmiennychGlobalnych(false);
     }
     void cele(const std::vector<double>& t)
@@ -275,41 +275,41 @@ private Q_SLOTS:
     void gridCellStyles()
     {
         const QColor szary(221, 221, 221);
-        QCOMPARE(StylKomorkiOdchylek(0, 0), (TStylKomorkiOdchylek{true, szary, Qt::black}));
-        QCOMPARE(StylKomorkiOdchylek(0, 5), (TStylKomorkiOdchylek{true, szary, Qt::black}));
-        QCOMPARE(StylKomorkiOdchylek(2, 0), (TStylKomorkiOdchylek{true, szary, Qt::black}));
-        QCOMPARE(StylKomorkiOdchylek(1, 3), (TStylKomorkiOdchylek{false, Qt::white, Qt::blue}));
-        QCOMPARE(StylKomorkiOdchylek(2, 3), (TStylKomorkiOdchylek{false, Qt::white, Qt::red}));
-        QCOMPARE(SzerokoscKolumnyOdchylek(300, 17, false), 94);
-        QCOMPARE(SzerokoscKolumnyOdchylek(300, 17, true), 141);
-        QCOMPARE(SzerokoscKolumnyOdchylek(10, 17, false), 0);
+        QCOMPARE(DeviationCellStyle(0, 0), (TDeviationCellStyle{true, szary, Qt::black}));
+        QCOMPARE(DeviationCellStyle(0, 5), (TDeviationCellStyle{true, szary, Qt::black}));
+        QCOMPARE(DeviationCellStyle(2, 0), (TDeviationCellStyle{true, szary, Qt::black}));
+        QCOMPARE(DeviationCellStyle(1, 3), (TDeviationCellStyle{false, Qt::white, Qt::blue}));
+        QCOMPARE(DeviationCellStyle(2, 3), (TDeviationCellStyle{false, Qt::white, Qt::red}));
+        QCOMPARE(DeviationColumnWidth(300, 17, false), 94);
+        QCOMPARE(DeviationColumnWidth(300, 17, true), 141);
+        QCOMPARE(DeviationColumnWidth(10, 17, false), 0);
     }
 
     void chartHelpers()
     {
         QCOMPARE(ArcsecToDegStr(-5430), QStringLiteral("-1\u00B0 30'"));
         QCOMPARE(ArcsecToDegStr(7259), QStringLiteral("2\u00B0 0'"));
-        TFormatOsi f = PrzygotujFormat(0.0, 0.0);
+        TAxisFormat f = PrzygotujFormat(0.0, 0.0);
         QCOMPARE(f.format, QStringLiteral("#####"));
         QCOMPARE(f.przyrost, 1.0);
         f = PrzygotujFormat(0.0, 0.5);
         QCOMPARE(f.format, QStringLiteral("#####0.###"));
         // Labels one increment apart need the increment's decimals only.
-        QCOMPARE(f.formatWykresu, QStringLiteral("%.2f"));
+        QCOMPARE(f.chartFormat, QStringLiteral("%.2f"));
         QVERIFY(std::fabs(f.przyrost - 0.05) < 1e-15);
         // The increment is a round step of about a tenth of the span.
-        struct Krok {
+        struct StepTick {
             double a, b, przyrost;
             const char* format;
         };
-        for (const Krok& k : {Krok{0.0, 4.55, 0.5, "%.1f"}, Krok{-1.3, 3.25, 0.5, "%.1f"},
-                              Krok{0.0, 1.0, 0.1, "%.1f"}, Krok{-3.0, 12.0, 2.0, "%.0f"},
-                              Krok{12.0, -3.0, 2.0, "%.0f"}, Krok{0.0, 0.0137, 0.002, "%.3f"},
-                              Krok{0.0, 1000.0, 100.0, "%.0f"}, Krok{0.0, 30.0, 5.0, "%.0f"}}) {
-            const TFormatOsi g = PrzygotujFormat(k.a, k.b);
+        for (const StepTick& k : {StepTick{0.0, 4.55, 0.5, "%.1f"}, StepTick{-1.3, 3.25, 0.5, "%.1f"},
+                              StepTick{0.0, 1.0, 0.1, "%.1f"}, StepTick{-3.0, 12.0, 2.0, "%.0f"},
+                              StepTick{12.0, -3.0, 2.0, "%.0f"}, StepTick{0.0, 0.0137, 0.002, "%.3f"},
+                              StepTick{0.0, 1000.0, 100.0, "%.0f"}, StepTick{0.0, 30.0, 5.0, "%.0f"}}) {
+            const TAxisFormat g = PrzygotujFormat(k.a, k.b);
             const QString tag = QStringLiteral("%1..%2: %3").arg(k.a).arg(k.b).arg(g.przyrost);
             QVERIFY2(std::fabs(g.przyrost - k.przyrost) < 1e-12 * k.przyrost, qPrintable(tag));
-            QCOMPARE(g.formatWykresu, QString::fromLatin1(k.format));
+            QCOMPARE(g.chartFormat, QString::fromLatin1(k.format));
         }
         f = PrzygotujFormat(0.0, std::nan(""));
         QCOMPARE(f.format, QStringLiteral("0"));
@@ -349,7 +349,7 @@ private Q_SLOTS:
         const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0};
         fx.cele(T);
         fx.start(0.0, 40.0);
-        TPozycjonowaniePage& p = *fx.page;
+        TPositioningPage& p = *fx.page;
         QVERIFY(fx.zerowania >= 1);  // the page zeroes at its start
         fx.zerowania = 0;
         QCOMPARE(fx.form->Cykl.Count(), 1);
@@ -412,8 +412,8 @@ private Q_SLOTS:
         // Menus and status after the test.
         QVERIFY(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
         QVERIFY(!fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
-        QCOMPARE(p.controller().PanelStatusu(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
-        QCOMPARE(p.controller().PanelStatusu(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
+        QCOMPARE(p.controller().StatusPanel(1), WyswietlString(QStringLiteral("InfoLiczCykl")) + QStringLiteral(": 2 / 2"));
+        QCOMPARE(p.controller().StatusPanel(2), WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ")
                                         + WyswietlString(QStringLiteral("InfoLin")));
     }
 
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl.Count(), 2);
 
         // Evaluation on the report page.
-        auto* raport = qobject_cast<TPozycjonowanieRaportPage*>(fx.form->page(4));
+        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
         QVERIFY(raport);
         raport->PozycjonowanieRaportStart(true);
         QCOMPARE(activePageMeasurementIndex.load(), 4);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         fx.start(0.0, -10.0);
         // Running: the targets in the head's coordinates.
         QCOMPARE(fx.form->Punkty[3].Dystans, 30.0);
-        QVERIFY(fx.page->controller().PomiarTrwa());
+        QVERIFY(fx.page->controller().MeasurementRunning());
 
         Sygnal s;
         s.probka(0.0);
@@ -489,12 +489,12 @@ private Q_SLOTS:
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(p[k].Dystans, dystans[k]);
             QVERIFY2(std::fabs(p[k].Xa - xa[k]) < 1e-9, qPrintable(QString::number(k)));
-            QVERIFY(!Is_Zmierzona(p[k].Xr));
+            QVERIFY(!IsMeasured(p[k].Xr));
         }
         // After Stop the targets are the operator's again.
         for (int k = 0; k < 4; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, dystans[k]);
-        QVERIFY(!fx.page->controller().PomiarTrwa());
+        QVERIFY(!fx.page->controller().MeasurementRunning());
         // One-way: two grid columns.
         QCOMPARE(child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").ColCount(), 2);
         // Next mirrors the targets again for the new cycle.
@@ -536,14 +536,14 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(fx.form->Punkty.Count(), 5);
-        QVERIFY(!fx.page->controller().DodatkowyCel());
+        QVERIFY(!fx.page->controller().ExtraTarget());
         const TPunkt& p = fx.form->Cykl[0].Punkt;
         QCOMPARE(p.Count(), 5);
         QVERIFY(std::fabs(p[4].Xr + 0.005) < 1e-9);
         QVERIFY(std::fabs(p[4].Xa - 0.004) < 1e-9);
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
-            QVERIFY(Is_Zmierzona(p[k].Xr));
+            QVERIFY(IsMeasured(p[k].Xr));
         }
         // Nothing of the extra target is drawn.
         for (double x : xSerii(&child<TPointSeries>(*fx.page, "PozycjonowaniePomiaryDoPrzoduLineSeries")))
@@ -574,18 +574,18 @@ private Q_SLOTS:
             QVERIFY(std::fabs(g.Amplitude() - 50.0) < 1e-9);
 
             fx.konfiguruj(_poz_liniowa, 1, true);
-            KonfRotary->setZaliczaniePunktow(1);
+            KonfRotary->setPointAcceptance(1);
             KonfRotary->setPunkty(1);
-            KonfRotary->setKasujNajazd(false);
+            KonfRotary->setClearApproach(false);
             KonfRotary->setKorekcjaWartosci(false);
-            KonfRotary->setStopPoKazdymCyklu(false);
-            KonfRotary->setMetodaPomiaru(_poz_liniowa);
-            KonfRotary->setLiczbaCykli(1);
-            KonfRotary->setPomiarWPrzod(true);
-            KonfRotary->setCzasPostoju(kLS);
-            KonfRotary->setDrgania(0.5);
-            KonfRotary->setDopuszczalnyBlad(4.0);
-            KonfRotary->setMinimalnyOdstep(4.0);
+            KonfRotary->setStopAfterEachCycle(false);
+            KonfRotary->setMeasurementMethod(_poz_liniowa);
+            KonfRotary->setCycleCount(1);
+            KonfRotary->setMeasurementForward(true);
+            KonfRotary->setStandstillTime(kLS);
+            KonfRotary->setVibration(0.5);
+            KonfRotary->setPermissibleError(4.0);
+            KonfRotary->setMinimumSpacing(4.0);
             const std::vector<double> T{0.0, 36000.0, 72000.0};  // 0, 10, 20 degrees in arcseconds
             fx.cele(T);
             fx.form->ChangeMeasurementPage(1);
@@ -657,7 +657,7 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(fx.form->Cykl.Count(), 1);
 
-        auto* raport = qobject_cast<TPozycjonowanieRaportPage*>(fx.form->page(4));
+        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
         QVERIFY(raport);
         raport->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
         raport->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
@@ -695,8 +695,8 @@ private Q_SLOTS:
         fx.konfiguruj(_poz_liniowa, 1, false);
         fx.cele({0.0, 10.0, 20.0});
         fx.start(0.0, 20.0);
-        TPozycjonowaniePage& p = *fx.page;
-        p.controller().PokazEtykiete(TEtykietaPozycjonowania::LuzZwrotny, true);
+        TPositioningPage& p = *fx.page;
+        p.controller().ShowLabel(TPositioningLabel::LuzZwrotny, true);
         QVERIFY(child<QLabel>(p, "PozycjonowanieWyswietlaczLuzZwrotnyLabel").isVisibleTo(&p));
         p.PozycjonowaniePomiarStartButtonClick();  // Stop
         QVERIFY(!Is_Pomiar_Start.load());
@@ -817,8 +817,8 @@ private Q_SLOTS:
         fx.form->ChangeMeasurementPage(3);
         fx.form->Is_Zapisane = false;
         // The report shows the opposite sign by negating the runs.
-        Ustawienia().ReverseError = true;
-        TPoleceniaMenu* menu = PoleceniaMenu(*fx.form);
+        ProgramSettings().ReverseError = true;
+        TMenuCommands* menu = PoleceniaMenu(*fx.form);
         QVERIFY(menu);
         menu->ReverseErrorSign();
         QVERIFY(std::fabs(fx.form->Cykl[0].Punkt[1].Xa + 0.002) < 1e-15);
@@ -924,7 +924,7 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), 3);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);  // back in the operator's coordinates
-        QVERIFY(!fx.page->controller().PomiarTrwa());
+        QVERIFY(!fx.page->controller().MeasurementRunning());
         QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuCyklTabSheet"));
         QVERIFY(child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
         // Saved (or empty) runs: the page opens afresh.
@@ -960,9 +960,9 @@ private Q_SLOTS:
         oryginal.Assign(fx.form->Cykl);
 
         const QString plik = dir.filePath(QStringLiteral("pomiar.dt2"));
-        QVERIFY(fx.page->RodzajPliku());
-        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt2"));
-        QVERIFY(fx.page->ZapisDanych(plik));
+        QVERIFY(fx.page->FileKind());
+        QCOMPARE(QString::fromLatin1(fx.page->FileKind()->FileExtension), QStringLiteral("dt2"));
+        QVERIFY(fx.page->SaveDataFile(plik));
         QVERIFY(fx.form->Is_Zapisane);
         QCOMPARE(fx.form->Lista_Pliki_Pozycjonowanie.At(0), plik);
         QCOMPARE(fx.raportPierwszy, 1);
@@ -1014,12 +1014,12 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.konfiguruj(_poz_liniowa, 1, false);
-        KonfPoz->setZaliczaniePunktow(0);  // manual acceptance
+        KonfPoz->setPointAcceptance(0);  // manual acceptance
         fx.cele({0.0, 10.0});
         fx.start(0.0, 10.0);
-        TPozycjonowaniePage& p = *fx.page;
+        TPositioningPage& p = *fx.page;
         QVERIFY(child<QPushButton>(p, "PozycjonowaniePomiarZaliczenieButton").isVisibleTo(&p));
-        p.controller().StartUsrednianie(3, false);
+        p.controller().StartAveraging(3, false);
         p.controller().PozycjonowaniePomiarZaliczenieButton(false);
         QVERIFY(child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").isVisibleTo(&p));
         QCOMPARE(child<TALProgressBar>(p, "PozycjonowanieUsrednianieProgressBar").Position(), 3);

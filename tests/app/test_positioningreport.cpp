@@ -53,7 +53,7 @@ using testsupport::child;
 
 namespace {
 
-using S = TSeriaRaportu;
+using S = TReportSeries;
 
 // Five targets, forward and reverse deviations (mm) of each run.
 constexpr int kCele = 5;
@@ -97,7 +97,7 @@ bool rowne(const TCykl& a, const TCykl& b)
     return true;
 }
 
-double sredniaWPrzod(int cykle, int j)
+double meanForward(int cykle, int j)
 {
     double s = 0;
     for (int c = 0; c < cykle; ++c)
@@ -105,7 +105,7 @@ double sredniaWPrzod(int cykle, int j)
     return s / cykle;
 }
 
-double sredniaWTyl(int cykle, int j)
+double meanBackward(int cykle, int j)
 {
     double s = 0;
     for (int c = 0; c < cykle; ++c)
@@ -161,12 +161,12 @@ void resetGlobals()
     PunktX1 = -1;
     PunktY0 = 0;
     PunktY1 = -1;
-    Ustawienia().ReverseError = false;
-    Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 2;
-    Ustawienia().PozycjonowanieRaportNormaComboBox = 0;
-    Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem = true;
-    Ustawienia().WszystkieCykleMenuItem = true;
-    Ustawienia().TabelaOdchylekMenuItem = true;
+    ProgramSettings().ReverseError = false;
+    ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;
+    ProgramSettings().PozycjonowanieRaportNormaComboBox = 0;
+    ProgramSettings().PozycjonowanieRaportNumerPunktuMenuItem = true;
+    ProgramSettings().WszystkieCykleMenuItem = true;
+    ProgramSettings().TabelaOdchylekMenuItem = true;
     setDecimalSeparator(QLatin1Char('.'));
 
     MachineList = std::make_unique<TMachineList>();
@@ -185,24 +185,24 @@ using TStaleDialogi = testsupport::TFakeFileDialogs;
 // The series of one report chart, found by their names.
 struct Wykres {
     const QObject* strona;
-    TWykresSkladowa skladowa;
+    TChartComponent skladowa;
     TChartSeries* seria(S s) const
     {
-        return &testsupport::child<TChartSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
+        return &testsupport::child<TChartSeries>(*strona, ReportSeriesName(s, skladowa));
     }
     TArrowSeries* strzalka(S s) const
     {
-        return &testsupport::child<TArrowSeries>(*strona, NazwaSeriiRaportu(s, skladowa));
+        return &testsupport::child<TArrowSeries>(*strona, ReportSeriesName(s, skladowa));
     }
 };
 
 struct Fixture {
     std::unique_ptr<TMainForm> form;
-    TPozycjonowanieRaportPage* page = nullptr;
-    Wykres glowny() const { return Wykres{page, TWykresSkladowa::Glowny}; }
+    TPositioningReportPage* page = nullptr;
+    Wykres glowny() const { return Wykres{page, TChartComponent::MainComponent}; }
     TScriptedMessenger msg;
     TMsgAnswer odpowiedz = TMsgAnswer::Yes;
-    std::vector<bool> selektor3D;  // what the positioning page's 1D/3D selector was told
+    std::vector<bool> selector3D;  // what the positioning page's 1D/3D selector was told
 
     explicit Fixture(int cykle = 2, bool poprzeczne = false)
     {
@@ -211,16 +211,16 @@ struct Fixture {
         if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
             cyfry->setProperty("Tag", 4);
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
-        page = qobject_cast<TPozycjonowanieRaportPage*>(form->page(4));
+        page = qobject_cast<TPositioningReportPage*>(form->page(4));
         if (!page) {
-            page = new TPozycjonowanieRaportPage(*form);
+            page = new TPositioningReportPage(*form);
             delete form->ReplacePage(page);
-            page->PoUtworzeniuStron();
+            page->AfterPagesCreated();
         }
         TPositioningReportHooks h;
-        h.ParametryOn = [](TPozycjonowanieRaportWidocznosc&) { return true; };
+        h.ParametersOn = [](TPositioningReportVisibility&) { return true; };
         h.SkalowanieOsiOn = [](IChartAxisView&, bool&, bool&) { return false; };
-        h.TypPomiaru3D = [this](bool b) { selektor3D.push_back(b); };
+        h.MeasurementType3D = [this](bool b) { selector3D.push_back(b); };
         page->setHooks(h);
         msg.answer = [this](const TScriptedMessenger::Asked&) { return odpowiedz; };
         setMessenger(&msg);
@@ -230,9 +230,9 @@ struct Fixture {
     }
     ~Fixture() { setMessenger(nullptr); }
 
-    TXYSeries* seria(S s, TWykresSkladowa w = TWykresSkladowa::Glowny) const
+    TXYSeries* seria(S s, TChartComponent w = TChartComponent::MainComponent) const
     {
-        return &testsupport::child<TXYSeries>(*page, NazwaSeriiRaportu(s, w));
+        return &testsupport::child<TXYSeries>(*page, ReportSeriesName(s, w));
     }
     // The report view of a standard and a machine, chosen in the combos.
     void raport(int norma, int maszyna = 0)
@@ -282,7 +282,7 @@ private Q_SLOTS:
         for (int maszyna = 0; maszyna < 2; ++maszyna) {
             for (int norma = 0; norma < 12; ++norma) {
                 f.raport(norma, maszyna);
-                QVERIFY(f.page->WidokRaportu());
+                QVERIFY(f.page->ReportView());
                 TCykl oczekiwane;
                 oczekiwane.Assign(f.form->Cykl);
                 if (norma == _VDI_2617)
@@ -291,21 +291,21 @@ private Q_SLOTS:
                             p.Xa = -p.Xa;
                             p.Xr = -p.Xr;
                         }
-                TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(norma, MachineList->MachineDB()[maszyna].get());
+                TResultOptions o = TResultOptions::FromProgramState(norma, MachineList->MachineDB()[maszyna].get());
                 o.jednostka = _um;
                 const auto wiersze = PozycjonowanieRaportWyswietlWyniki(oczekiwane, o);
                 QVERIFY(!wiersze.empty());
                 const QString tag = QStringLiteral("standard %1, machine %2").arg(norma).arg(maszyna);
-                QCOMPARE(f.wierszeSiatki(), WierszeTekst(wiersze));
+                QCOMPARE(f.wierszeSiatki(), RowsText(wiersze));
                 TExtStringGrid* g =
                     &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
                 for (int r = 0; r < int(wiersze.size()); ++r) {
                     const QVariant znak = g->Objects(1, r);
                     const bool oznaczony = znak.isValid() && !znak.isNull();
-                    QVERIFY2(oznaczony == wiersze[std::size_t(r)].przekroczony, qPrintable(tag));
+                    QVERIFY2(oznaczony == wiersze[std::size_t(r)].exceeded, qPrintable(tag));
                     if (maszyna == 0)
                         QVERIFY2(!oznaczony, qPrintable(tag));
-                    else if (wiersze[std::size_t(r)].rodzaj == TRodzajWiersza::Wartosc)
+                    else if (wiersze[std::size_t(r)].rodzaj == TResultRowKind::Wartosc)
                         ++(oznaczony ? oznaczoneCiasna : nieoznaczoneCiasna);
                 }
             }
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(oznaczoneCiasna > 0);
         QVERIFY(nieoznaczoneCiasna > 0);
         // The chosen standard is remembered.
-        QCOMPARE(Ustawienia().PozycjonowanieRaportNormaComboBox, 11);
+        QCOMPARE(ProgramSettings().PozycjonowanieRaportNormaComboBox, 11);
     }
 
     // The per-standard preset of the main chart and the band factor.
@@ -439,11 +439,11 @@ private Q_SLOTS:
             QCOMPARE(m->count(), kCele);
             for (int j = 0; j < kCele; ++j) {
                 QCOMPARE(m->x(j), double(j + 1));
-                QVERIFY(std::fabs(m->y(j) - 1000 * sredniaWPrzod(3, j)) < eps);
-                QVERIFY(std::fabs(tyl->y(j) - 1000 * sredniaWTyl(3, j)) < eps);
+                QVERIFY(std::fabs(m->y(j) - 1000 * meanForward(3, j)) < eps);
+                QVERIFY(std::fabs(tyl->y(j) - 1000 * meanBackward(3, j)) < eps);
                 QVERIFY(std::fabs((plus->y(j) - minus->y(j)) - 1000 * 2 * k * sigma(kXa, 3, j)) < eps);
                 // The main window's lists hold the same statistics in mm.
-                QVERIFY(std::fabs(f.form->Srednia[j].Xa - sredniaWPrzod(3, j)) < eps);
+                QVERIFY(std::fabs(f.form->Srednia[j].Xa - meanForward(3, j)) < eps);
                 QVERIFY(std::fabs(f.form->Sigma[j].Xr - sigma(kXr, 3, j)) < eps);
             }
             // Every run's points are on the chart.
@@ -456,7 +456,7 @@ private Q_SLOTS:
             TXYSeries* vdi = f.seria(S::SredniaVDI);
             QCOMPARE(vdi->count(), kCele);
             for (int j = 0; j < kCele; ++j) {
-                const double a = sredniaWPrzod(3, j), r = sredniaWTyl(3, j);
+                const double a = meanForward(3, j), r = meanBackward(3, j);
                 const double U = 1000 * std::fabs(a - r);
                 const double Ps = 1000 * 3 * (sigma(kXa, 3, j) + sigma(kXr, 3, j));
                 const double srodek = vdi->y(j);
@@ -468,7 +468,7 @@ private Q_SLOTS:
                 QVERIFY(std::fabs(f.seria(S::LuzZwrotny)->y(j) - znak * 1000 * (a - r)) < eps);
             }
             // Printing and the compensation tables read the statistics as drawn.
-            QVERIFY(std::fabs(f.form->Srednia[1].Xa - znak * sredniaWPrzod(3, 1)) < eps);
+            QVERIFY(std::fabs(f.form->Srednia[1].Xa - znak * meanForward(3, 1)) < eps);
         }
         // The main chart's left axis covers everything plotted.
         TChartAxis* lewa = testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").leftAxis();
@@ -553,7 +553,7 @@ private Q_SLOTS:
     {
         Fixture f(3);
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QVERIFY(!f.page->WidokRaportu());
+        QVERIFY(!f.page->ReportView());
         QCOMPARE(f.form->activePage(), static_cast<TPage*>(f.page));
         QVERIFY(!testsupport::child<QToolButton>(*f.page, "PozycjonowanieRaportPrzegladaniePoprzedniSpeedButton")
                      .isEnabled());
@@ -694,7 +694,7 @@ private Q_SLOTS:
 
         f.raport(_ISO_1997, 1);
         const std::vector<QPointF> przod = f.seria(S::SredniaDoPrzodu)->points();
-        Ustawienia().ReverseError = true;
+        ProgramSettings().ReverseError = true;
         f.raport(_ISO_1997, 1);
         f.raport(_ISO_1997, 1);  // a second start does not reverse again
         QVERIFY(rowne(f.form->Cykl, zmierzone));
@@ -706,12 +706,12 @@ private Q_SLOTS:
 
         const QString plik = dir.filePath(QStringLiteral("run.dt2"));
         f.form->Is_Zapisane = false;
-        QVERIFY(f.page->ZapisDanych(plik));
+        QVERIFY(f.page->SaveDataFile(plik));
         QVERIFY(f.form->Is_Zapisane);
         QVERIFY(rowne(f.form->Cykl, zmierzone));
 
         // Reopened with the option off: the measured values.
-        Ustawienia().ReverseError = false;
+        ProgramSettings().ReverseError = false;
         wypelnij(f.form->Cykl, 3);
         QVERIFY(f.page->OdczytDanych(plik, false));
         QCOMPARE(f.form->Cykl.Count(), 2);
@@ -721,7 +721,7 @@ private Q_SLOTS:
                 QVERIFY(std::fabs(f.form->Cykl[c].Punkt[j].Xr - kXr[c][j]) < 1e-12);
             }
         // With the option on again, the same rows as before the save.
-        Ustawienia().ReverseError = true;
+        ProgramSettings().ReverseError = true;
         f.raport(_ISO_1997, 1);
         QCOMPARE(f.wierszeSiatki(), wiersze);
     }
@@ -733,13 +733,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Fixture f(2);
         const QString plik = dir.filePath(QStringLiteral("more.dt2"));
-        QVERIFY(f.page->ZapisDanych(plik));
+        QVERIFY(f.page->SaveDataFile(plik));
         TStaleDialogi dialogi;
         dialogi.path = plik;
-        f.form->Pliki().setDialogi(&dialogi);
+        f.form->Pliki().setDialogs(&dialogi);
         int pomiary = 0;
         f.page->hooks().WstawCyklOn = [] { return _cykl_plik; };
-        f.page->hooks().CyklNastepny = [&pomiary] { ++pomiary; };
+        f.page->hooks().NextCycle = [&pomiary] { ++pomiary; };
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         f.page->PozycjonowanieRaportPrzegladanieDodajButtonClick();
         QCOMPARE(f.form->Cykl.Count(), 4);
@@ -749,7 +749,7 @@ private Q_SLOTS:
         f.page->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
         f.page->PozycjonowanieRaportPrzegladanieDodajButtonClick();
         QCOMPARE(pomiary, 1);
-        f.form->Pliki().setDialogi(nullptr);
+        f.form->Pliki().setDialogs(nullptr);
     }
 
     // With a middle run trimmed away (shorter than the first), the table
@@ -770,7 +770,7 @@ private Q_SLOTS:
             &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
 
-        auto* tabela = qobject_cast<TPozycjonowanieTabelaPage*>(f.form->page(5));
+        auto* tabela = qobject_cast<TPositioningTablePage*>(f.form->page(5));
         QVERIFY(tabela);
         tabela->PozycjonowanieTabelaPomiarStart();
         QCOMPARE(activePageMeasurementIndex.load(), 5);
@@ -823,7 +823,7 @@ private Q_SLOTS:
             Dystans_Unit = TDystans_Unit(jednostka);
         Is_Rotary_Pomiar = rotary;
         Fixture f(2);
-        auto* pomiar = qobject_cast<TPozycjonowaniePage*>(f.form->page(3));
+        auto* pomiar = qobject_cast<TPositioningPage*>(f.form->page(3));
         QVERIFY(pomiar);
         pomiar->controller().UstawPomiarRotary(rotary);
         child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(start);
@@ -832,7 +832,7 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
         QCOMPARE(activePageMeasurementIndex.load(), 1);
         QVERIFY(!Is_Rotary_Pomiar.load());
-        const TUstawienia& u = Ustawienia();
+        const TSettingsValues& u = ProgramSettings();
         const double s0 = rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie;
         const double s1 = rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie;
         QVERIFY2(std::fabs(s0 - startBazowy) < 1e-9, qPrintable(QString::number(s0)));
@@ -853,8 +853,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Fixture f(2);
         TStaleDialogi dialogi;
-        f.form->Pliki().setDialogi(&dialogi);
-        f.form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+        f.form->Pliki().setDialogs(&dialogi);
+        f.form->Pliki().setMachineData([](TDane_Maszyna&) {});
         f.form->Is_Zapisane = false;
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" - untitled")));
@@ -876,7 +876,7 @@ private Q_SLOTS:
         QCOMPARE(f.msg.asked.size(), 1);
         QCOMPARE(f.form->Pliki().OpenDialog.FileName, ostatni);
         QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - second.dt2")), qPrintable(f.form->windowTitle()));
-        f.form->Pliki().setDialogi(nullptr);
+        f.form->Pliki().setDialogs(nullptr);
     }
 
     // ------------------------------------------------ transverse components
@@ -885,7 +885,7 @@ private Q_SLOTS:
     // charts plot the transverse components over the main targets.
     void transverseComponentsLeaveStoreAlone()
     {
-        Ustawienia().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
         Fixture f(2, true);
         TCykl zapisane;
         zapisane.Assign(f.form->Cykl);
@@ -894,8 +894,8 @@ private Q_SLOTS:
         f.raport(_ISO_2014);
         QVERIFY(testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(1));
         QVERIFY(testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(2));
-        QVERIFY(!f.selektor3D.empty() && f.selektor3D.back());
-        TXYSeries* xm = f.seria(S::SredniaDoPrzodu, TWykresSkladowa::X);
+        QVERIFY(!f.selector3D.empty() && f.selector3D.back());
+        TXYSeries* xm = f.seria(S::SredniaDoPrzodu, TChartComponent::X);
         QCOMPARE(xm->count(), kCele);
         for (int j = 0; j < kCele; ++j)
             QCOMPARE(xm->x(j), 100.0 * j);
@@ -919,7 +919,7 @@ private Q_SLOTS:
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         QVERIFY(!testsupport::child<QTabWidget>(*f.page, "PozycjonowanieRaportPageControl").isTabVisible(1));
-        QVERIFY(!f.selektor3D.back());
+        QVERIFY(!f.selector3D.back());
     }
 
     // The menu commands reach the report through its page: the View menu's
@@ -928,20 +928,20 @@ private Q_SLOTS:
     void menuCommandsReachTheReportThroughItsPage()
     {
         Fixture f;
-        TPoleceniaMenu* cmd = f.form->polecenia();
+        TMenuCommands* cmd = f.form->polecenia();
         QVERIFY(cmd);
         QCOMPARE(PoleceniaMenu(*f.form), cmd);
         QAction* tabela = f.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
         auto& grid = testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         tabela->setChecked(false);
-        cmd->TabelaOdchylekZastosuj();
+        cmd->ApplyDeviationTable();
         QVERIFY(grid.isHidden());
         tabela->setChecked(true);
-        cmd->TabelaOdchylekZastosuj();
+        cmd->ApplyDeviationTable();
         QVERIFY(!grid.isHidden());
         f.raport(_VDI_2617);
-        cmd->TabelaOdchylekZastosuj();
+        cmd->ApplyDeviationTable();
         QVERIFY(grid.isHidden());
 
         int norma = -1;
@@ -994,7 +994,7 @@ private Q_SLOTS:
     {
         Fixture f(2);
         f.raport(_ISO_2014);
-        QVERIFY(!f.page->MaWydruk());
+        QVERIFY(!f.page->HasPrint());
         QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").isEnabled());
         QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
         QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").toolTip().isEmpty());
@@ -1002,7 +1002,7 @@ private Q_SLOTS:
         QVERIFY(zapisz && zapisz->isVisible() && zapisz->isEnabled());
         QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
         QVERIFY(drukuj && !drukuj->isEnabled());
-        QCOMPARE(f.page->RodzajPliku()->Rozszerzenie, "dt2");
+        QCOMPARE(f.page->FileKind()->FileExtension, "dt2");
         QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0")
                     .text()
                     .contains(QStringLiteral("2")));

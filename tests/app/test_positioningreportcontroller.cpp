@@ -43,13 +43,13 @@ void dodajCykl(TCykl& cykl, int punkty, double xa, double xr)
 
 // Records what the controller draws.
 struct TRysunki : IPositioningReportCharts {
-    struct Rysunek {
+    struct Drawing {
         int cykl;
         TTyp_Wykres widok;
         double pierwszaOdchylka;  // Xa of the first point of the run drawn
     };
-    std::vector<Rysunek> log;
-    TRaportWynikRysowania rysuj(const TCykl& W, const TRaportRysowanie& r, TMainStores&) override
+    std::vector<Drawing> log;
+    TReportDrawingResult rysuj(const TCykl& W, const TReportDrawing& r, TMainStores&) override
     {
         const double xa = W.Count() > r.cykl && W[r.cykl].Punkt.Count() > 0 ? W[r.cykl].Punkt[0].Xa : 0.0;
         log.push_back({r.cykl, r.widok, xa});
@@ -105,10 +105,10 @@ private Q_SLOTS:
         PunktX1 = -1;
         PunktY0 = 0;
         PunktY1 = -1;
-        Ustawienia().ReverseError = false;
-        Ustawienia().PozycjonowanieRaportNormaComboBox = 0;
-        Ustawienia().PozycjonowanieRaportNumerPunktuMenuItem = true;
-        Ustawienia().TabelaOdchylekMenuItem = true;
+        ProgramSettings().ReverseError = false;
+        ProgramSettings().PozycjonowanieRaportNormaComboBox = 0;
+        ProgramSettings().PozycjonowanieRaportNumerPunktuMenuItem = true;
+        ProgramSettings().TabelaOdchylekMenuItem = true;
         setDecimalSeparator(QLatin1Char('.'));
         MachineList.reset();
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(s.nastepny, naprzod);
         QCOMPARE(s.ostatni, naprzod);
         QVERIFY(s.usun && s.dodaj && s.przegladanieRaport);
-        QVERIFY(!f.c->WidokRaportu());
+        QVERIFY(!f.c->ReportView());
         QCOMPARE(f.rysunki.log.back().cykl, cykl);
         QCOMPARE(f.rysunki.log.back().widok, _przegladanie);
         QCOMPARE(f.strony.back(), 4);
@@ -225,11 +225,11 @@ private Q_SLOTS:
         dodajCykl(f.stores.Cykl, 4, 0.004, 0.002);
         dodajCykl(f.stores.Cykl, 4, 0.006, 0.001);
         f.stores.IsReversedErrorSign = odwroconeWMagazynie;
-        Ustawienia().ReverseError = opcja;
+        ProgramSettings().ReverseError = opcja;
         f.c->UstawNorme(norma);
         f.c->PozycjonowanieRaportPrzegladanieButtonClick();
-        QVERIFY(f.c->WidokRaportu());
-        QCOMPARE(f.c->RunsOcenione()[0].Punkt[0].Xa, ocena);
+        QVERIFY(f.c->ReportView());
+        QCOMPARE(f.c->RunsEvaluated()[0].Punkt[0].Xa, ocena);
         QCOMPARE(f.rysunki.log.back().pierwszaOdchylka, wykres);
         QCOMPARE(f.rysunki.log.back().widok, _raport);
         QCOMPARE(f.stores.PozycjonowanieCykl_tmp[0].Punkt[0].Xa, wykres);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QSignalSpy wyniki(f.c.get(), &TPozycjonowanieRaportController::wynikiZmienione);
 
         f.c->UstawNorme(int(_VDI_2617));
-        QCOMPARE(Ustawienia().PozycjonowanieRaportNormaComboBox, int(_VDI_2617));
+        QCOMPARE(ProgramSettings().PozycjonowanieRaportNormaComboBox, int(_VDI_2617));
         QCOMPARE(f.c->Norma(), _VDI_2617);
         f.c->UstawNorme(-1);  // an emptied combo chooses nothing
         QCOMPARE(f.c->Norma(), _VDI_2617);
@@ -271,11 +271,11 @@ private Q_SLOTS:
         activePageMeasurementIndex = 4;
         f.c->PozycjonowanieRaportNormaComboBoxChange();
         QCOMPARE(wyniki.count(), 1);
-        const auto wiersze = wyniki.at(0).at(0).value<std::vector<TWierszWyniku>>();
-        TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(int(_VDI_2617), nullptr);
+        const auto wiersze = wyniki.at(0).at(0).value<std::vector<TResultRow>>();
+        TResultOptions o = TResultOptions::FromProgramState(int(_VDI_2617), nullptr);
         o.jednostka = TypDystansUnit(_typ_odchylka, false);
-        QCOMPARE(WierszeTekst(wiersze),
-                 WierszeTekst(PozycjonowanieRaportWyswietlWyniki(f.stores.PozycjonowanieCykl_tmp, o)));
+        QCOMPARE(RowsText(wiersze),
+                 RowsText(PozycjonowanieRaportWyswietlWyniki(f.stores.PozycjonowanieCykl_tmp, o)));
         QVERIFY(wiersze.size() > 2);
     }
 

@@ -66,7 +66,7 @@ TC& dodajCykl(TCykl& c, const std::vector<Pt>& pts)
 class TStronaTestowa : public TPage {
 public:
     TStronaTestowa(TMainForm& f, int n, bool pliki)
-        : TPage(f, n, QStringLiteral("Testowa%1").arg(n)), m_pliki(pliki)
+        : TPage(f, n, QStringLiteral("Testowa%1").arg(n)), m_files(pliki)
     {
     }
     void Restart() override
@@ -74,16 +74,16 @@ public:
         ++restarty;
         form().ChangeMeasurementPage(number());
     }
-    const TRodzajPliku* RodzajPliku() const override
+    const TFileKind* FileKind() const override
     {
-        return m_pliki ? &RodzajePlikow::Pozycjonowanie : nullptr;
+        return m_files ? &FileKinds::Pozycjonowanie : nullptr;
     }
     bool OdczytDanych(const QString& p, bool d) override
     {
         odczyty << qMakePair(p, d);
         return true;
     }
-    bool ZapisDanych(const QString& p) override
+    bool SaveDataFile(const QString& p) override
     {
         zapisy << p;
         return false;
@@ -93,14 +93,14 @@ public:
     QStringList zapisy;
 
 private:
-    bool m_pliki;
+    bool m_files;
 };
 
 using TDialogiTestowe = testsupport::TFakeFileDialogs;
 
 void resetGlobals()
 {
-    Ustawienia() = TUstawienia{};
+    ProgramSettings() = TSettingsValues{};
     Dystans_Unit = _mm;
     Kat_Unit = _asec;
     Is_Rotary_Pomiar = false;
@@ -119,7 +119,7 @@ void resetGlobals()
 
 struct Fixture {
     std::unique_ptr<TMainForm> form;
-    TPozycjonowanieTabelaPage* page = nullptr;
+    TPositioningTablePage* page = nullptr;
     TStronaTestowa* strona3 = nullptr;
     TStronaTestowa* strona4 = nullptr;
 
@@ -131,7 +131,7 @@ struct Fixture {
         if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
             cyfry->setProperty("Tag", 4);
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
-        page = new TPozycjonowanieTabelaPage(*form);
+        page = new TPositioningTablePage(*form);
         delete form->ReplacePage(page);
         strona3 = new TStronaTestowa(*form, 3, false);
         delete form->ReplacePage(strona3);
@@ -266,7 +266,7 @@ private Q_SLOTS:
 
     void signOptionKeepsMarkers()
     {
-        Ustawienia().ReverseError = true;
+        ProgramSettings().ReverseError = true;
         Fixture fx;
         fx.znanyTest();
         fx.zRaportu();
@@ -291,7 +291,7 @@ private Q_SLOTS:
         fx.form->Cykl_Wyswietlany = 0;
         int przygotowania = 0;
         TPositioningTableHooks h;
-        h.przygotujStatystyke = [&](const TCykl& c, TCykl& w) {
+        h.prepareStatistics = [&](const TCykl& c, TCykl& w) {
             ++przygotowania;
             w.Assign(c);
             for (int i = 0; i < w.Count(); ++i)
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QFETCH(int, klient);
         QFETCH(int, scrollbar);
         QFETCH(QList<int>, szerokosci);
-        const auto k = PozycjonowanieTabelaSzerokosci(klient, scrollbar);
+        const auto k = PositioningTableWidths(klient, scrollbar);
         QCOMPARE(QList<int>(k.begin(), k.end()), szerokosci);
     }
 
@@ -365,8 +365,8 @@ private Q_SLOTS:
 
         // Wide: every column by the rule.
         g->resize(1000, 300);
-        const auto k = PozycjonowanieTabelaSzerokosci(g->ClientWidth(), 17);
-        for (int c = 0; c < kPozycjonowanieTabelaKolumny; ++c)
+        const auto k = PositioningTableWidths(g->ClientWidth(), 17);
+        for (int c = 0; c < kPositioningTableColumns; ++c)
             QCOMPARE(g->ColWidths(c), k[std::size_t(c)]);
 
         // Narrow: no column narrower than its widest text + 2.
@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.znanyTest();
-        TPoleceniaMenu& polecenia = PodlaczPoleceniaMenu(*fx.form);
+        TMenuCommands& polecenia = ConnectMenuCommands(*fx.form);
 
         // Nothing from the menu page.
         fx.form->ChangeMeasurementPage(1);
@@ -421,7 +421,7 @@ private Q_SLOTS:
         // The report's own way into its browse view, when given.
         int przegladanie = 0;
         TPositioningTableHooks h;
-        h.raportPrzegladanie = [&] { ++przegladanie; };
+        h.reportBrowse = [&] { ++przegladanie; };
         fx.page->setHooks(h);
         fx.zRaportu();
         fx.page->PozycjonowanieTabelaWrocButtonClick();
@@ -463,7 +463,7 @@ private Q_SLOTS:
         fx.zRaportu();
         QPushButton* podglad = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaPodgladButton");
         QPushButton* drukuj = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaDrukujButton");
-        QVERIFY(!fx.page->MaWydruk());
+        QVERIFY(!fx.page->HasPrint());
         QVERIFY(!podglad->isEnabled() && !drukuj->isEnabled());
         QCOMPARE(drukuj->toolTip(), L("InfoWydrukNiedostepny"));
         QVERIFY(!drukuj->toolTip().isEmpty());
@@ -478,7 +478,7 @@ private Q_SLOTS:
         int przebiegi = -1;
         int wlaczonePodczas = 0;
         TPositioningTableHooks h;
-        h.raportTabela = [&](bool druk, const TCykl& w) {
+        h.reportTable = [&](bool druk, const TCykl& w) {
             wywolania << druk;
             przebiegi = w.Count();
             if ((druk ? drukuj : podglad)->isEnabled())
@@ -486,7 +486,7 @@ private Q_SLOTS:
             return false;
         };
         fx.page->setHooks(h);
-        QVERIFY(fx.page->MaWydruk());
+        QVERIFY(fx.page->HasPrint());
         QVERIFY(podglad->isEnabled() && drukuj->toolTip().isEmpty());
         podglad->click();
         QVERIFY(m.asked.isEmpty());
@@ -506,11 +506,11 @@ private Q_SLOTS:
     void fileKindFollowsAxis()
     {
         Fixture fx;
-        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt2"));
+        QCOMPARE(QString::fromLatin1(fx.page->FileKind()->FileExtension), QStringLiteral("dt2"));
         QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_Pozycjonowanie);
-        QCOMPARE(fx.page->RodzajEksportu(), &RodzajeEksportu::Pozycjonowanie);
+        QCOMPARE(fx.page->ExportKind(), &ExportKinds::Pozycjonowanie);
         Is_Rotary_Pomiar = true;
-        QCOMPARE(QString::fromLatin1(fx.page->RodzajPliku()->Rozszerzenie), QStringLiteral("dt11"));
+        QCOMPARE(QString::fromLatin1(fx.page->FileKind()->FileExtension), QStringLiteral("dt11"));
         QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_Rotary);
     }
 
@@ -524,7 +524,7 @@ private Q_SLOTS:
         fx.zRaportu();
         PunktX0 = 2;
 
-        QVERIFY(fx.page->ZapisDanych(plik));
+        QVERIFY(fx.page->SaveDataFile(plik));
         QVERIFY(QFile::exists(plik));
         // The report page then shows its first run.
         QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
@@ -537,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(fx.page->OdczytDanych(plik, false));
         QCOMPARE(fx.form->Cykl.Count(), 2);
         QCOMPARE(fx.form->Cykl[1].Punkt[1].Xa, 0.0021);
-        QVERIFY(!Is_Zmierzona(fx.form->Cykl[1].Punkt[1].Xr));
+        QVERIFY(!IsMeasured(fx.form->Cykl[1].Punkt[1].Xr));
         QVERIFY(fx.form->Is_Zapisane);
 
         // The table shows what was read.
@@ -550,7 +550,7 @@ private Q_SLOTS:
     {
         Fixture fx(true);
         QVERIFY(fx.page->OdczytDanych(QStringLiteral("/x/a.dt2"), true));
-        QVERIFY(!fx.page->ZapisDanych(QStringLiteral("/x/b.dt2")));
+        QVERIFY(!fx.page->SaveDataFile(QStringLiteral("/x/b.dt2")));
         QCOMPARE(fx.strona4->odczyty, (QList<QPair<QString, bool>>{{QStringLiteral("/x/a.dt2"), true}}));
         QCOMPARE(fx.strona4->zapisy, QStringList{QStringLiteral("/x/b.dt2")});
     }
@@ -586,8 +586,8 @@ private Q_SLOTS:
         if (dialogWybiera)
             dialogi.path = dir.filePath(QStringLiteral("saved.dt2"));
         Fixture fx;
-        fx.form->Pliki().setDialogi(&dialogi);
-        fx.form->Pliki().setDaneMaszyny([](TDane_Maszyna&) {});
+        fx.form->Pliki().setDialogs(&dialogi);
+        fx.form->Pliki().setMachineData([](TDane_Maszyna&) {});
         if (dane)
             fx.znanyTest();
         fx.form->Is_Zapisane = zapisane;
@@ -601,7 +601,7 @@ private Q_SLOTS:
         }
         if (dialogWybiera)
             QVERIFY(QFile::exists(dialogi.path));
-        fx.form->Pliki().setDialogi(nullptr);
+        fx.form->Pliki().setDialogs(nullptr);
     }
 };
 

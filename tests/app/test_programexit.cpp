@@ -73,7 +73,7 @@ private Q_SLOTS:
             TMainForm form;
             form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
             form.DocumentsFolder = dir.path();
-            InstalujPolaczeniaProgramu(form);
+            InstallProgramLinks(form);
             form.FormCreate();
             QTest::keyClick(splash, Qt::Key_F5);
             splash->StartConnection();
@@ -125,8 +125,8 @@ private Q_SLOTS:
             // What the program's main does after its loop.
             LoadProgramOff();
             OdczytSygnaluOff();
-            OdczytMeteoZatrzymaj();
-            OdinstalujPolaczeniaProgramu();
+            WeatherReaderStop();
+            UninstallProgramLinks();
             QVERIFY(!form.isVisible());
         }
         Symulator().stop();

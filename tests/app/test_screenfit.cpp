@@ -76,9 +76,9 @@ private Q_SLOTS:
         QFETCH(QSize, asked);
         QFETCH(bool, maximise);
         QFETCH(bool, flag);
-        const TDopasowanieEkranu d = DopasowanieEkranuDecyzja(screen, autoRes, asked.width(), asked.height());
-        QCOMPARE(d.maksymalizuj, maximise);
-        QCOMPARE(d.ustawFlage, flag);
+        const TScreenFitDecision d = ScreenFitDecision(screen, autoRes, asked.width(), asked.height());
+        QCOMPARE(d.shouldMaximise, maximise);
+        QCOMPARE(d.setFlag, flag);
         if (!maximise)
             QCOMPARE(QSize(d.width, d.height), asked);
     }
@@ -91,7 +91,7 @@ private Q_SLOTS:
         s.Display_Width = 1280;
         s.Display_Height = 1024;
 
-        ZastosujDopasowanieEkranu(w, s, QSize(1024, 768));
+        ApplyScreenFit(w, s, QSize(1024, 768));
         QCOMPARE(s.Szerokosc_Scrollbar, 22);
         QVERIFY(s.Display_Auto_Rozdzielczosc);
         QVERIFY(w.windowState() & Qt::WindowMaximized);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         // A screen that holds the stored size takes the window out of the
         // maximised state and gives it that size.
         s.Display_Auto_Rozdzielczosc = false;
-        ZastosujDopasowanieEkranu(w, s, QSize(1920, 1080));
+        ApplyScreenFit(w, s, QSize(1920, 1080));
         QVERIFY(!(w.windowState() & Qt::WindowMaximized));
         QVERIFY(!s.Display_Auto_Rozdzielczosc);
         QCOMPARE(w.size(), QSize(1280, 1024));
@@ -121,20 +121,20 @@ private Q_SLOTS:
 
     void menuGeometryAt1104()
     {
-        const TMenuPoziomo g = MenuPanelResizeGeometria(1104, 0);
+        const TMenuHorizontalLayout g = MenuPanelResizeGeometry(1104, 0);
         QCOMPARE(g.a, 256);
         QCOMPARE(g.b, 199);
-        QCOMPARE(g.strzalkaWidth, 85);
+        QCOMPARE(g.arrowWidth, 85);
         QCOMPARE(g.pasLeft, 16);
         QCOMPARE(g.pasWidth, 1072);
         QCOMPARE(g.goraLeft, (std::array<int, 4>{16, 288, 560, 832}));
-        QCOMPARE(g.strzalkaLewoLeft, 16);
-        QCOMPARE(g.strzalkaPrawoLeft, 832 - 85 - 16);
-        QCOMPARE(g.koniecLeft, 832 + 256 / 12);
-        QCOMPARE(g.koniecWidth, 256 - 512 / 12);
-        QCOMPARE(g.dolLeft[0], 16 + 85 + 8);
-        QCOMPARE(g.dolLeft[1], 109 + 199 + 8);
-        QCOMPARE(g.dolLeft[2], 316 + 199 + 8);
+        QCOMPARE(g.leftArrowLeft, 16);
+        QCOMPARE(g.rightArrowLeft, 832 - 85 - 16);
+        QCOMPARE(g.exitLeft, 832 + 256 / 12);
+        QCOMPARE(g.exitWidth, 256 - 512 / 12);
+        QCOMPARE(g.bottomLeft[0], 16 + 85 + 8);
+        QCOMPARE(g.bottomLeft[1], 109 + 199 + 8);
+        QCOMPARE(g.bottomLeft[2], 316 + 199 + 8);
     }
 
     void lowerRowSlides_data()
@@ -155,26 +155,26 @@ private Q_SLOTS:
     {
         QFETCH(int, klawisz);
         QFETCH(QStringList, shown);
-        const TMenuPoziomo g = MenuPanelResizeGeometria(1104, klawisz);
+        const TMenuHorizontalLayout g = MenuPanelResizeGeometry(1104, klawisz);
         QStringList names;
-        for (int i = 0; i < kMenuDolneKlawisze; ++i)
-            if (g.dolVisible[std::size_t(i)])
+        for (int i = 0; i < kMenuBottomKeys; ++i)
+            if (g.bottomVisible[std::size_t(i)])
                 names << QString::fromLatin1(kDolne[i]);
         QCOMPARE(names, shown);
         // The first shown button always sits 8 pixels right of the left arrow.
-        QCOMPARE(g.dolLeft[std::size_t(g.klawisz)], 109);
+        QCOMPARE(g.bottomLeft[std::size_t(g.klawisz)], 109);
     }
 
     void shownButtonsStayBetweenTheArrows()
     {
         for (int C = 1016; C <= 3840; C += 7) {
-            for (int k = 0; k <= kMenuOstatniKlawisz; ++k) {
-                const TMenuPoziomo g = MenuPanelResizeGeometria(C, k);
-                const int first = g.dolLeft[std::size_t(k)];
-                const int lastRight = g.dolLeft[std::size_t(k + 2)] + g.b;
-                QVERIFY2(first == g.strzalkaLewoLeft + g.strzalkaWidth + 8, qPrintable(QString::number(C)));
-                QVERIFY2(lastRight + 8 <= g.strzalkaPrawoLeft, qPrintable(QString::number(C)));
-                QVERIFY2(g.koniecLeft + g.koniecWidth <= g.goraLeft[3] + g.a, qPrintable(QString::number(C)));
+            for (int k = 0; k <= kMenuLastKey; ++k) {
+                const TMenuHorizontalLayout g = MenuPanelResizeGeometry(C, k);
+                const int first = g.bottomLeft[std::size_t(k)];
+                const int lastRight = g.bottomLeft[std::size_t(k + 2)] + g.b;
+                QVERIFY2(first == g.leftArrowLeft + g.arrowWidth + 8, qPrintable(QString::number(C)));
+                QVERIFY2(lastRight + 8 <= g.rightArrowLeft, qPrintable(QString::number(C)));
+                QVERIFY2(g.exitLeft + g.exitWidth <= g.goraLeft[3] + g.a, qPrintable(QString::number(C)));
             }
         }
     }
@@ -194,29 +194,29 @@ private Q_SLOTS:
         QFETCH(int, klawisz);
         QFETCH(bool, left);
         QFETCH(bool, right);
-        const TStrzalki s = MenuAktywujStrzalki(klawisz);
+        const TMenuArrows s = MenuAktywujStrzalki(klawisz);
         QCOMPARE(s.lewo, left);
         QCOMPARE(s.prawo, right);
     }
 
     void postResizeRules()
     {
-        QCOMPARE(PoResizeCzcionkaSiatki(1.0), 10);
-        QCOMPARE(PoResizeCzcionkaSiatki(1.29), 12);
-        QCOMPARE(PoResizeWysokoscStatusBar(1.0), 19);
-        QCOMPARE(PoResizeWysokoscStatusBar(1.5), 28);
+        QCOMPARE(AfterResizeGridFont(1.0), 10);
+        QCOMPARE(AfterResizeGridFont(1.29), 12);
+        QCOMPARE(AfterResizeStatusBarHeight(1.0), 19);
+        QCOMPARE(AfterResizeStatusBarHeight(1.5), 28);
 
         // A window twice its design width: the doubled grid is divided by 1.3.
-        QCOMPARE(PoResizeSzerokoscDPParametry(800, 2.0), 615);
-        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.5), 800);   // / 1.0
-        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.3), 727);   // / 1.1
-        QCOMPARE(PoResizeSzerokoscDPParametry(800, 1.2), 800);   // not above 1.2
-        QCOMPARE(PoResizeSzerokoscDCParametry(800, 2.0), 444);   // / 1.8
-        QCOMPARE(PoResizeSzerokoscDCParametry(800, 1.2), 800);
+        QCOMPARE(AfterResizeDPParametersWidth(800, 2.0), 615);
+        QCOMPARE(AfterResizeDPParametersWidth(800, 1.5), 800);   // / 1.0
+        QCOMPARE(AfterResizeDPParametersWidth(800, 1.3), 727);   // / 1.1
+        QCOMPARE(AfterResizeDPParametersWidth(800, 1.2), 800);   // not above 1.2
+        QCOMPARE(AfterResizeDCParametersWidth(800, 2.0), 444);   // / 1.8
+        QCOMPARE(AfterResizeDCParametersWidth(800, 1.2), 800);
 
         const QRect panel = PoResizeUpdatePanel(QRect(0, 0, 300, 100), 500, 1104);
         QCOMPARE(panel, QRect(1104 - 210 - 16, 505, 210, 80));
-        const TUpdateButtons b = PoResizeUpdateButtons(QSize(300, 80), 2.0, 1.2);
+        const TUpdateButtons b = AfterResizeUpdateButtons(QSize(300, 80), 2.0, 1.2);
         QCOMPARE(b.no, QRect(300 - 120 - 5, 80 - 30 - 5, 120, 30));
         QCOMPARE(b.yes, QRect(300 - 120 - 120 - 10, 45, 120, 30));
     }
@@ -274,12 +274,12 @@ private Q_SLOTS:
         // A wider window: every position follows the new width.
         f.resize(1500, 900);
         QTRY_COMPARE(page->width(), 1500);
-        const TMenuPoziomo g = MenuPanelResizeGeometria(1500, 0);
+        const TMenuHorizontalLayout g = MenuPanelResizeGeometry(1500, 0);
         QCOMPARE(x("DP3DBitBtn"), g.goraLeft[3]);
         QCOMPARE(w("DP3DBitBtn"), g.a);
-        QCOMPARE(x("StrzalkaPrawoBitBtn"), g.strzalkaPrawoLeft);
+        QCOMPARE(x("StrzalkaPrawoBitBtn"), g.rightArrowLeft);
         QCOMPARE(w("DPBitBtn"), g.b);
-        QCOMPARE(x("DPBitBtn"), g.dolLeft[1]);
+        QCOMPARE(x("DPBitBtn"), g.bottomLeft[1]);
     }
 
     void arrowsSlideTheLowerRow()
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
         // A stored group beyond the row's end shows the last three buttons
         // and leaves no arrow that does nothing.
-        page->PokazKlawisz(9);
+        page->ShowKey(9);
         QCOMPARE(f.Wyswietlany_Klawisz, 8);
         QVERIFY(!testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").isEnabled());
     }
@@ -420,7 +420,7 @@ private Q_SLOTS:
         auto* menu = dynamic_cast<TMenuPage*>(f.page(1));
         QTRY_COMPARE(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(1)->width());
         QCOMPARE(testsupport::child<QPushButton>(*menu, "MenuKoniecBitBtn").width(),
-                 MenuPanelResizeGeometria(f.page(1)->width(), f.Wyswietlany_Klawisz).koniecWidth);
+                 MenuPanelResizeGeometry(f.page(1)->width(), f.Wyswietlany_Klawisz).exitWidth);
 
         f.resize(1024, 720);
         QTRY_COMPARE(f.size(), QSize(1024, 720));

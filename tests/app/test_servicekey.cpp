@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace zyl;
-using W = TServiceKey::TWynik;
+using W = TServiceKey::TOutcome;
 
 namespace {
 
@@ -37,15 +37,15 @@ W feed(TServiceKey& k, const Key& key)
 {
     switch (key.kind) {
     case Key::Main:
-        return k.Klawisz(key.value, false);
+        return k.PressKey(key.value, false);
     case Key::Keypad: {
         const QKeyEvent e(QEvent::KeyPress, key.value, Qt::KeypadModifier);
-        return k.Klawisz(e);
+        return k.PressKey(e);
     }
     case Key::Code:
         break;
     }
-    return k.KlawiszKod(key.value);
+    return k.KeyCode(key.value);
 }
 
 // How many times the service mode opened while typing `keys`.
@@ -53,7 +53,7 @@ int openings(TServiceKey& k, const std::vector<Key>& keys)
 {
     int n = 0;
     for (const Key& key : keys)
-        n += feed(k, key) == W::Kompletna ? 1 : 0;
+        n += feed(k, key) == W::Complete ? 1 : 0;
     return n;
 }
 
@@ -71,7 +71,7 @@ class TestServiceKey : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Ustawienia().KluczSerwisowy = QString::fromLatin1(kDomyslnyKluczSerwisowy); }
+    void init() { ProgramSettings().ServiceKeyCode = QString::fromLatin1(kDefaultServiceKey); }
 
     void eachDigitAdvancesAndTheLastOpens();
     void sequences_data();
@@ -86,15 +86,15 @@ private Q_SLOTS:
 void TestServiceKey::eachDigitAdvancesAndTheLastOpens()
 {
     TServiceKey k;
-    const QByteArray key = kDomyslnyKluczSerwisowy;
+    const QByteArray key = kDefaultServiceKey;
     for (int i = 0; i < key.size() - 1; ++i) {
-        QCOMPARE(k.Klawisz(Qt::Key_0 + (key[i] - '0')), W::Cyfra);
+        QCOMPARE(k.PressKey(Qt::Key_0 + (key[i] - '0')), W::DigitKey);
         QCOMPARE(k.Numer_Znaku_Password(), i + 1);
     }
-    QCOMPARE(k.Klawisz(Qt::Key_0 + (key.back() - '0')), W::Kompletna);
+    QCOMPARE(k.PressKey(Qt::Key_0 + (key.back() - '0')), W::Complete);
     QCOMPARE(k.Numer_Znaku_Password(), 0);
     // Once more from the start, and opened again.
-    QCOMPARE(openings(k, onMain(kDomyslnyKluczSerwisowy)), 1);
+    QCOMPARE(openings(k, onMain(kDefaultServiceKey)), 1);
 }
 
 void TestServiceKey::sequences_data()
@@ -148,29 +148,29 @@ void TestServiceKey::sequences()
 void TestServiceKey::breakingKeyIsReportedForTheCaller()
 {
     TServiceKey k;
-    QCOMPARE(k.Klawisz(Qt::Key_4), W::Cyfra);
-    QCOMPARE(k.Klawisz(Qt::Key_Space), W::Przerwana);
+    QCOMPARE(k.PressKey(Qt::Key_4), W::DigitKey);
+    QCOMPARE(k.PressKey(Qt::Key_Space), W::EntryAborted);
     QCOMPARE(k.Numer_Znaku_Password(), 0);
-    QCOMPARE(k.Klawisz(Qt::Key_Return), W::Przerwana);
-    QCOMPARE(k.KlawiszKod(13), W::Przerwana);
-    QCOMPARE(k.Klawisz(Qt::Key_Shift), W::Pominieta);
+    QCOMPARE(k.PressKey(Qt::Key_Return), W::EntryAborted);
+    QCOMPARE(k.KeyCode(13), W::EntryAborted);
+    QCOMPARE(k.PressKey(Qt::Key_Shift), W::Skipped);
     QCOMPARE(k.Numer_Znaku_Password(), 0);
     // Qt key codes are not virtual-key codes: '`' (0x60) is no keypad 0.
     TServiceKey z([] { return QStringLiteral("0"); });
-    QCOMPARE(z.Klawisz(Qt::Key_QuoteLeft), W::Przerwana);
-    QCOMPARE(z.KlawiszKod(0x60), W::Kompletna);
+    QCOMPARE(z.PressKey(Qt::Key_QuoteLeft), W::EntryAborted);
+    QCOMPARE(z.KeyCode(0x60), W::Complete);
 
-    k.Klawisz(Qt::Key_4);
-    k.Klawisz(Qt::Key_7);
+    k.PressKey(Qt::Key_4);
+    k.PressKey(Qt::Key_7);
     k.Reset();
     QCOMPARE(k.Numer_Znaku_Password(), 0);
-    QCOMPARE(k.Klawisz(Qt::Key_1), W::Przerwana);
+    QCOMPARE(k.PressKey(Qt::Key_1), W::EntryAborted);
 }
 
 void TestServiceKey::changedSettingChangesTheKey()
 {
     TServiceKey k;
-    Ustawienia().KluczSerwisowy = QStringLiteral("9021");
+    ProgramSettings().ServiceKeyCode = QStringLiteral("9021");
     QCOMPARE(openings(k, onMain("47125830")), 0);
     QCOMPARE(openings(k, onMain("9021")), 1);
 
@@ -178,13 +178,13 @@ void TestServiceKey::changedSettingChangesTheKey()
     // typed for "9021" does not count towards "9099".
     QCOMPARE(openings(k, onMain("90")), 0);
     QCOMPARE(k.Numer_Znaku_Password(), 2);
-    Ustawienia().KluczSerwisowy = QStringLiteral("9099");
+    ProgramSettings().ServiceKeyCode = QStringLiteral("9099");
     QCOMPARE(openings(k, onMain("99")), 0);
     QCOMPARE(k.Numer_Znaku_Password(), 0);  // "9" restarted, the second "9" broke it
     QCOMPARE(openings(k, onMain("9099")), 1);
 
     // Blanks around the digits do not count.
-    Ustawienia().KluczSerwisowy = QStringLiteral(" 31 ");
+    ProgramSettings().ServiceKeyCode = QStringLiteral(" 31 ");
     QCOMPARE(openings(k, onMain("31")), 1);
 }
 
@@ -204,17 +204,17 @@ void TestServiceKey::unusableKeyNeverOpens()
 {
     QFETCH(QString, setting);
     QVERIFY(!TServiceKey::PoprawnyKlucz(setting));
-    Ustawienia().KluczSerwisowy = setting;
+    ProgramSettings().ServiceKeyCode = setting;
     TServiceKey k;
     // Every digit on both keyboards, the default key and the setting's own
     // characters: nothing opens, and every key is left to the caller.
-    std::vector<Key> keys = onMain("0123456789") + onMain(kDomyslnyKluczSerwisowy);
+    std::vector<Key> keys = onMain("0123456789") + onMain(kDefaultServiceKey);
     for (char c = '0'; c <= '9'; ++c)
         keys.push_back(padDigit(c));
     for (const QChar ch : setting)
         keys.push_back({Key::Code, ch.unicode()});
     for (const Key& key : keys) {
-        QCOMPARE(feed(k, key), W::Przerwana);
+        QCOMPARE(feed(k, key), W::EntryAborted);
         QCOMPARE(k.Numer_Znaku_Password(), 0);
     }
     QVERIFY(TServiceKey::PoprawnyKlucz(QString(64, QLatin1Char('4'))));

@@ -43,7 +43,7 @@ public:
     QString zapamietane;
     int wywolan = 0;
 
-    int Szukaj(TListaUrzadzen& lista) override
+    int Search(TDeviceList& lista) override
     {
         ++wywolan;
         lista.pozycje = pozycje;
@@ -90,7 +90,7 @@ private:
         m_splash->SetConnectHook([this] { m_log << QStringLiteral("connect"); });
         m_splash->SetLoadHook([this] { m_log << QStringLiteral("load"); });
         m_splash->show();
-        m_splash->WypelnijListeUrzadzen();
+        m_splash->FillDeviceList();
         return m_splash.get();
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         Is_Symulacja = false;
         Nazwa_Urzadzenia.clear();
-        Ustawienia().Typ_Polaczenie_To_Be = _polacz_usb;
+        ProgramSettings().Typ_Polaczenie_To_Be = _polacz_usb;
     }
 
     void cleanup() { m_splash.reset(); }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         for (const Case& c : cases) {
             msg.asked.clear();
             TSingleInstance second(lockDir.path());
-            QCOMPARE(SprawdzJednaInstancja(second, c.args), c.goesOn);
+            QCOMPARE(CheckSingleInstance(second, c.args), c.goesOn);
             QVERIFY(!second.IsHeld());
             if (c.goesOn) {
                 QVERIFY(msg.asked.isEmpty());
@@ -386,13 +386,13 @@ private Q_SLOTS:
         SplashScreen() = s;
         QList<int> pozycje;
         for (int p = 1; p <= 10; ++p) {
-            SplashPostep(p);
+            SplashProgress(p);
             pozycje << s->SplashProgressBar->value();
         }
         QCOMPARE(pozycje, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(s->SplashProgressBar->value(), s->SplashProgressBar->maximum());
         SplashScreen() = nullptr;
-        SplashPostep(3);  // no splash: nothing happens
+        SplashProgress(3);  // no splash: nothing happens
         QCOMPARE(s->SplashProgressBar->value(), 10);
     }
 
@@ -486,20 +486,20 @@ private Q_SLOTS:
         };
         QCOMPARE(colours(), QStringLiteral("bbr"));
 
-        s->SplashFiltrRadio[1]->click();
+        s->SplashFilterRadio[1]->click();
         QCOMPARE(items(), QStringList{heads[2]});
         QCOMPARE(colours(), QStringLiteral("r"));
-        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_usb);
+        QCOMPARE(ProgramSettings().Typ_Polaczenie_To_Be, _polacz_usb);
 
-        s->SplashFiltrRadio[2]->click();
+        s->SplashFilterRadio[2]->click();
         QCOMPARE(items(), heads.mid(0, 2));
         QCOMPARE(colours(), QStringLiteral("bb"));
-        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_bt);
+        QCOMPARE(ProgramSettings().Typ_Polaczenie_To_Be, _polacz_bt);
 
-        s->SplashFiltrRadio[0]->click();
+        s->SplashFilterRadio[0]->click();
         QCOMPARE(items(), heads);
         QCOMPARE(colours(), QStringLiteral("bbr"));
-        QCOMPARE(Ustawienia().Typ_Polaczenie_To_Be, _polacz_bt);  // "all" leaves the link alone
+        QCOMPARE(ProgramSettings().Typ_Polaczenie_To_Be, _polacz_bt);  // "all" leaves the link alone
     }
 
     void deviceFilterNeverOverruns()
@@ -519,7 +519,7 @@ private Q_SLOTS:
             QCOMPARE(s->SplashListBox->count(), c.usb);
             s->DeviceFilter(s->SplashListBox, _sf_bt);
             QCOMPARE(s->SplashListBox->count(), c.btOnly);
-            s->DeviceFilter(s->SplashListBox, _sf_wszystkie);
+            s->DeviceFilter(s->SplashListBox, _sf_all);
             QCOMPARE(s->SplashListBox->count(), int(c.found.size()));
             m_splash.reset();
         }
@@ -528,12 +528,12 @@ private Q_SLOTS:
     void selectionAndAttemptText()
     {
         TSplashScreen* s = make(heads, 2, heads[2]);
-        const TWybraneUrzadzenie w = s->WybraneUrzadzenie();
+        const TSelectedDevice w = s->WybraneUrzadzenie();
         QCOMPARE(w.tekst, heads[2]);
         QCOMPARE(w.indeks, 2);
-        s->PokazProbe(QStringLiteral("usb (1)"));
+        s->ShowAttempt(QStringLiteral("usb (1)"));
         QCOMPARE(s->SplashWstepLabel2->text(), QStringLiteral("usb (1)"));
-        s->WylaczListe();
+        s->DisableList();
         QVERIFY(!s->SplashListBox->isEnabled());
     }
 
@@ -552,7 +552,7 @@ private Q_SLOTS:
     {
         QFETCH(int, icon);
         QFETCH(int, height);
-        QCOMPARE(SplashRozwinietaWysokosc(icon), height);
+        QCOMPARE(SplashExpandedHeight(icon), height);
     }
 };
 

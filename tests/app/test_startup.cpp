@@ -50,7 +50,7 @@ private Q_SLOTS:
             TMainForm form;
             form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
             form.DocumentsFolder = dir.path();
-            InstalujPolaczeniaProgramu(form);
+            InstallProgramLinks(form);
             form.FormCreate();
             QVERIFY(!form.isVisible());
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
             QVERIFY(Is_Polaczenie.load());
             QVERIFY(LastLoadProgramThread());
             QTRY_VERIFY(!LastLoadProgramThread()->running());
-            QCOMPARE(LastLoadProgramThread()->wynik(), TStartupWynik::SystemOk);
+            QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
             // The simulator's window came up with the simulator.
             QWidget* symulator = nullptr;
@@ -85,7 +85,7 @@ private Q_SLOTS:
             QVERIFY(liniowe);
             liniowe->click();
             QCOMPARE(activePageMeasurementIndex.load(), 2);
-            auto* strona = qobject_cast<TLiniowaPage*>(form.page(2));
+            auto* strona = qobject_cast<TLinearPage*>(form.page(2));
             QVERIFY(strona);
             const TDisplay& odczyt = testsupport::child<TDisplay>(*strona, "LinioweWyswietlaczDisplay");
             Symulator().state().SymulowanyDystans = 400000;
@@ -102,7 +102,7 @@ private Q_SLOTS:
             QVERIFY(!Is_Polaczenie.load());
 
             LoadProgramOff();
-            OdinstalujPolaczeniaProgramu();
+            UninstallProgramLinks();
         }
         Symulator().stop();
     }

@@ -28,10 +28,10 @@ namespace {
 using Frame = std::tuple<int, int, int, int>;
 
 const QColor Grey(200, 200, 200);
-const QColor R = StatusCzerwony;
-const QColor G = StatusZielony;
-const QColor Y = StatusZolty;
-const QColor O = StatusPomaranczowy;
+const QColor R = StatusRed;
+const QColor G = StatusGreen;
+const QColor Y = StatusYellow;
+const QColor O = StatusOrange;
 
 // Records what UstawJednostki sets, and answers tag/precision reads.
 class FakeCaptions : public IUnitCaptions {
@@ -40,7 +40,7 @@ public:
     QMap<QString, int> digitsMax;
     QMap<QString, int> tags;
     QMap<QString, int> precisions;
-    QMap<QString, TEditUstawienia> edits;
+    QMap<QString, TEditSettings> edits;
     QMap<QString, bool> enabled;
 
     void setText(const QString& n, const QString& t) override { text[n] = t; }
@@ -49,11 +49,11 @@ public:
     void setDigitsTag(const QString& n, int t) override { tags[n] = t; }
     int precision(const QString& n) const override { return precisions.value(n, -1); }
     void setPrecision(const QString& n, int p) override { precisions[n] = p; }
-    void setEdit(const QString& n, const TEditUstawienia& e) override { edits[n] = e; }
+    void setEdit(const QString& n, const TEditSettings& e) override { edits[n] = e; }
     void setEnabled(const QString& n, bool on) override { enabled[n] = on; }
 };
 
-TWyslijRamke recorder(std::vector<Frame>& out)
+TSendFrameFn recorder(std::vector<Frame>& out)
 {
     return [&out](int c, int r, int h, int l) {
         out.emplace_back(c, r, h, l);
@@ -66,8 +66,8 @@ TWyslijRamke recorder(std::vector<Frame>& out)
 class TestStatusBar : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TLinioweStatusBar> bar;
-    TStatusBarStan stan;
+    std::unique_ptr<TLinearStatusBar> bar;
+    TStatusBarState stan;
 
     QImage paint()
     {
@@ -77,7 +77,7 @@ class TestStatusBar : public QObject {
     // A corner pixel of the field: away from the centred text.
     QColor fieldColour(const QImage& img, int panel)
     {
-        const QRect r = bar->prostokatPanelu(panel);
+        const QRect r = bar->panelRect(panel);
         return img.pixelColor(r.left() + 2, r.top() + 2);
     }
 
@@ -93,14 +93,14 @@ private Q_SLOTS:
 
     void init()
     {
-        bar = std::make_unique<TLinioweStatusBar>();
+        bar = std::make_unique<TLinearStatusBar>();
         QPalette pal = bar->palette();
         pal.setColor(QPalette::Button, Grey);
         pal.setColor(QPalette::ButtonText, Qt::black);
         bar->setPalette(pal);
         bar->resize(600, 26);
-        stan = TStatusBarStan{};
-        bar->setZrodloStanu([this] { return stan; });
+        stan = TStatusBarState{};
+        bar->setStateSource([this] { return stan; });
         bar->show();
         QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
         skyvane_reconnect_time = 0;
@@ -113,9 +113,9 @@ private Q_SLOTS:
         QCOMPARE(bar->objectName(), QStringLiteral("LinioweStatusBar"));
         QCOMPARE(bar->height(), 26);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(bar->prostokatPanelu(i).width(), 100);
+            QCOMPARE(bar->panelRect(i).width(), 100);
         bar->resize(605, 26);
-        QCOMPARE(bar->szerokosciPaneli()[5], 100);
+        QCOMPARE(bar->panelWidths()[5], 100);
     }
 
     // Fields 0-3 for every message kind, in both blink phases.
@@ -201,16 +201,16 @@ private Q_SLOTS:
     void rotaryFieldAndReadingColour()
     {
         QList<QColor> readings;
-        bar->setKolorOdczytuHook([&](const QColor& c) { readings << c; });
+        bar->setReadingColourHook([&](const QColor& c) { readings << c; });
         struct Case { int kind; bool present, link, pomiar; QColor field, reading; };
         const Case cases[] = {
             {_error_polaczenie, true, true, false, Y, Y},
             {_error_rotary_present, true, true, false, Grey, Y},
-            {_error_rotary_link, true, false, true, Y, StatusWyswietlaczPomaranczowy},
+            {_error_rotary_link, true, false, true, Y, StatusDisplayOrange},
             {_brakbledu, false, false, true, Grey, Y},
             {_brakbledu, true, true, true, G, Y},
             {_brakbledu, true, false, false, Y, Y},
-            {_brakbledu, true, false, true, Y, StatusWyswietlaczPomaranczowy},
+            {_brakbledu, true, false, true, Y, StatusDisplayOrange},
         };
         for (const Case& c : cases) {
             stan.Typ_Komunikat = TTyp_Komunikat(c.kind);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         stan.Typ_Komunikat = _brakbledu;
         const QImage img = paint();
         for (int p = 0; p < 6; ++p) {
-            const QRect r = bar->prostokatPanelu(p);
+            const QRect r = bar->panelRect(p);
             int left = r.right(), right = r.left(), n = 0;
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
@@ -247,7 +247,7 @@ private Q_SLOTS:
         SetLanguageFolders({});
         Lista_Jezyk().Clear();
         const QImage empty = paint();
-        const QRect r = bar->prostokatPanelu(0);
+        const QRect r = bar->panelRect(0);
         bool dark = false;
         for (int x = r.left(); x <= r.right(); ++x)
             dark |= empty.pixelColor(x, r.center().y()).lightness() < 60;
@@ -258,33 +258,33 @@ private Q_SLOTS:
     void panelUnderX()
     {
         const std::array<int, 6> w{100, 100, 100, 100, 100, 100};
-        QCOMPARE(PanelPodX(0, w), 0);
-        QCOMPARE(PanelPodX(99, w), 0);
-        QCOMPARE(PanelPodX(100, w), 1);
-        QCOMPARE(PanelPodX(599, w), 5);
-        QCOMPARE(PanelPodX(5000, w), 5);
+        QCOMPARE(PanelUnderX(0, w), 0);
+        QCOMPARE(PanelUnderX(99, w), 0);
+        QCOMPARE(PanelUnderX(100, w), 1);
+        QCOMPARE(PanelUnderX(599, w), 5);
+        QCOMPARE(PanelUnderX(5000, w), 5);
     }
 
     void repairActions()
     {
         std::vector<Frame> frames;
         QStringList calls;
-        TStatusBarAkcje a;
-        a.WyslijRamke = recorder(frames);
+        TStatusBarActions a;
+        a.SendFrame = recorder(frames);
         a.KonfiguracjaOn = [&] { calls << "config"; };
         a.RestartOknaPomiarowego = [&] { calls << "restart"; };
-        a.LinioweKomunikat = [&](const QString& t) { calls << "msg:" + t; };
-        a.RotaryLinkKlik = [&] { calls << "rotary"; };
-        a.Czekaj = [&](int ms) { calls << QStringLiteral("wait%1").arg(ms); };
+        a.LinearMessage = [&](const QString& t) { calls << "msg:" + t; };
+        a.RotaryLinkClick = [&] { calls << "rotary"; };
+        a.WaitAction = [&](int ms) { calls << QStringLiteral("wait%1").arg(ms); };
         a.Tick = [] { return 777u; };
-        bar->setAkcje(a);
+        bar->setActions(a);
 
         auto click = [&](int panel, int kind, bool tempOn = true) {
             frames.clear();
             calls.clear();
             stan.Typ_Komunikat = TTyp_Komunikat(kind);
             stan.SkyvaneTempOn = tempOn;
-            QTest::mouseClick(bar.get(), Qt::LeftButton, {}, bar->prostokatPanelu(panel).center());
+            QTest::mouseClick(bar.get(), Qt::LeftButton, {}, bar->panelRect(panel).center());
         };
 
         click(0, _error_polaczenie);
@@ -331,7 +331,7 @@ private Q_SLOTS:
     {
         // Titles centred, rows left-aligned, every line of one length.
         const std::array<QString, 6> t{QStringLiteral("A|B"), QStringLiteral("xx|yyy"), {}, {}, {}, {}};
-        QCOMPARE(TabelkaZTekstow(t), QStringLiteral("|   A  |   B  |\r\n"
+        QCOMPARE(TableFromTexts(t), QStringLiteral("|   A  |   B  |\r\n"
                                                     "|------+------|\r\n"
                                                     "| xx   | yyy  |"));
 
@@ -340,7 +340,7 @@ private Q_SLOTS:
                                        QStringLiteral("Red / yellow|Overheated"),
                                        QStringLiteral("no separator at all here, a long one"),
                                        {}, QStringLiteral("G|ok"), {}};
-        const QStringList lines = TabelkaZTekstow(u).split(QStringLiteral("\r\n"));
+        const QStringList lines = TableFromTexts(u).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 5);
         for (const QString& l : lines)
             QCOMPARE(l.size(), lines[0].size());
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QFETCH(int, posMax);
         QFETCH(int, strMax);
         QFETCH(QString, caption);
-        TJednostkiStan s;
+        TUnitsState s;
         s.Typ_Pomiar = _dystans;
         s.Dystans_Unit = s.u = s.u1 = TDystans_Unit(unit);
         s.Rozszerzona_Precyzja = extended;
@@ -403,13 +403,13 @@ private Q_SLOTS:
                  WyswietlString(QStringLiteral("InfoWartZad")) + " [" + caption + "]");
         QCOMPARE(ui.precisions["ProstoliniowoscWykresPoziomyDisplay"], extended ? 1 : 0);
 
-        const TEditUstawienia lin = ui.edits["LinioweParametryPunktStartowyRealSpinEdit"];
+        const TEditSettings lin = ui.edits["LinioweParametryPunktStartowyRealSpinEdit"];
         QCOMPARE(*lin.precision, 3);
         QCOMPARE(*lin.min, DystToDystUnit(TDystans_Unit(unit), -50000.0));
         QCOMPARE(*lin.max, DystToDystUnit(TDystans_Unit(unit), 50000.0));
         QCOMPARE(*lin.value, DystToDystUnit(TDystans_Unit(unit), 12.5));
         QVERIFY(ui.enabled["LinioweParametryPunktStartowyRealSpinEdit"]);
-        const TEditUstawienia sec = ui.edits["PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"];
+        const TEditSettings sec = ui.edits["PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"];
         QCOMPARE(*sec.precision, 2);
         QVERIFY(!sec.value.has_value());
     }
@@ -420,7 +420,7 @@ private Q_SLOTS:
                                                         {_m_min, 6}, {_inch_s, 5}, {_inch_min, 6}};
         for (auto [unit, digits] : units) {
             for (bool e : {false, true}) {
-                TJednostkiStan s;
+                TUnitsState s;
                 s.Typ_Pomiar = _predkosc;
                 s.Predkosc_Unit = unit;
                 s.Rozszerzona_Precyzja = e;
@@ -449,7 +449,7 @@ private Q_SLOTS:
             {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 0, 0},
         };
         for (const Case& c : cases) {
-            TJednostkiStan s;
+            TUnitsState s;
             s.Typ_Pomiar = TTyp_Pomiar(c.typ);
             (c.typ == _kat ? s.Kat_Unit : s.Wollaston_Unit) = c.unit;
             s.u = c.unit;
@@ -469,7 +469,7 @@ private Q_SLOTS:
             const QString posStart = "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit";
             QCOMPARE(ui.edits.contains(posStart), enabled);
             if (enabled) {
-                const TEditUstawienia e = ui.edits[posStart];
+                const TEditSettings e = ui.edits[posStart];
                 QCOMPARE(*e.precision, c.digits + 1);
                 QCOMPARE(*e.max, DystToDystUnit(c.unit, c.L));
                 QCOMPARE(*e.min, -DystToDystUnit(c.unit, c.L));
@@ -505,9 +505,9 @@ private Q_SLOTS:
         globals.set(Is_System, system);
         globals.set(Is_Polaczenie, polaczenie);
         globals.set(Typ_Komunikat, TTyp_Komunikat(kind));
-        QCOMPARE(int(StatusBarStanZGlobali().Typ_Komunikat), shown);
+        QCOMPARE(int(StatusBarStateFromGlobals().Typ_Komunikat), shown);
 
-        bar->setZrodloStanu({});
+        bar->setStateSource({});
         const QImage img = paint();
         if (shown == _error_polaczenie) {
             // Link red, laser, signal, velocity and sensors grey, rotary yellow.
@@ -534,7 +534,7 @@ private Q_SLOTS:
         auto* chart = new TDisplay(&root);
         chart->setObjectName("ProstoliniowoscWykresPoziomyDisplay");
 
-        TJednostkiStan s;
+        TUnitsState s;
         s.Dystans_Unit = s.u = _um;
         s.Rozszerzona_Precyzja = true;
         s.Dystans_Punkt_Startowy = 0.25;
@@ -557,33 +557,33 @@ private Q_SLOTS:
 
     void outOfTableUnitsFallBack()
     {
-        QCOMPARE(CyfryPozycji(TDystans_Unit(42)), CyfryPozycji(_mm));
-        QCOMPARE(CyfryKata(TDystans_Unit(-1)), CyfryKata(_mm));
-        QCOMPARE(CyfryPredkosci(_mm), CyfryPredkosci(_mm_s));
+        QCOMPARE(PositionDigits(TDystans_Unit(42)), PositionDigits(_mm));
+        QCOMPARE(AngleDigits(TDystans_Unit(-1)), AngleDigits(_mm));
+        QCOMPARE(VelocityDigits(_mm), VelocityDigits(_mm_s));
     }
 
     // The operator sees mmHg and °F; the head still gets 0.1 hPa and 0.01 °C.
     void weatherSentInBaseUnits()
     {
-        TJednostkiStan s;
+        TUnitsState s;
         s.Cisnienie_Unit = _mmHg;
         s.Temperatura_Unit = _stF;
         s.pogoda.Def_Cisnienie = Cis_mmHg_hPa(750.0);  // typed 750 mmHg
         s.pogoda.Def_Wilgotnosc = 42.5;
         s.pogoda.Def_Temperatura_Powietrza = 20.0;
         s.pogoda.Def_Temperatura_Materialu = 21.255;
-        s.pogoda.CisnienieCzujnik = false;
-        s.pogoda.WilgotnoscCzujnik = false;
-        s.pogoda.TemperaturaPowietrzaCzujnik = false;
-        s.pogoda.TemperaturaBazyCzujnik = false;
+        s.pogoda.PressureSensor = false;
+        s.pogoda.HumiditySensor = false;
+        s.pogoda.AirTemperatureSensor = false;
+        s.pogoda.BaseTemperatureSensor = false;
         FakeCaptions ui;
         std::vector<Frame> frames;
         UstawJednostki(s, ui, recorder(frames));
 
-        const TEditUstawienia p = ui.edits["LinioweWiCisnienieRealSpinEdit"];
+        const TEditSettings p = ui.edits["LinioweWiCisnienieRealSpinEdit"];
         QVERIFY(std::abs(*p.value - 750.0) < 1e-9);
         QVERIFY(std::abs(*p.min - Cis_hPa_mmHg(700.0)) < 1e-9);
-        const TEditUstawienia t = ui.edits["LinioweWiTemperaturaPowietrzaRealSpinEdit"];
+        const TEditSettings t = ui.edits["LinioweWiTemperaturaPowietrzaRealSpinEdit"];
         QVERIFY(std::abs(*t.value - 68.0) < 1e-9);
         QCOMPARE(*t.max, 131.0);
         QCOMPARE(*ui.edits["LinioweWiWilgotnoscRealSpinEdit"].max, 95.0);
@@ -599,12 +599,12 @@ private Q_SLOTS:
 
     void weatherSensorsTickedAndClamped()
     {
-        TPogodaReczna p;
+        TManualWeather p;
         p.Def_Cisnienie = 1200.0;
         p.Def_Wilgotnosc = 43.5;
         p.Def_Temperatura_Powietrza = -3.0;
         std::vector<Frame> frames;
-        WyslijPogodeReczna(p, recorder(frames));
+        SendManualWeather(p, recorder(frames));
         const std::vector<Frame> want{
             {176, 205, 0, 11500}, {176, 200, 0, 0}, {176, 206, 0, 44}, {176, 200, 0, 0},
             {176, 201, 0, 0},     {176, 200, 0, 0}, {176, 202, 0, 0},  {176, 203, 0, 0},
@@ -615,12 +615,12 @@ private Q_SLOTS:
 
     void pageStatusPositioning()
     {
-        TStatusStronyStan s;
+        TPageStatusState s;
         s.strona = 3;
-        s.zrodloPunktow = QStringLiteral("&Automatic points");
+        s.pointSource = QStringLiteral("&Automatic points");
         s.Pozycjonowanie_Liczba_Cykl = 5;
         s.Pozycjonowanie_Metoda = 2;
-        s.stopCyklCaption = QStringLiteral("Stop after &cycle");
+        s.stopCycleCaption = QStringLiteral("Stop after &cycle");
         const QString runs = WyswietlString(QStringLiteral("InfoLiczCykl")) + ": ";
 
         s.runs = 6;
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(p->szerokosci, (QList<int>{200, 100, 150, 150}));
 
         s.runs = 3;
-        s.stopCykl = true;
+        s.stopCycle = true;
         p = WyswietlanieStatus(s, 601);
         QCOMPARE(p->teksty[1], runs + "3 / 5");
         QCOMPARE(p->teksty[3], QStringLiteral("Stop after cycle"));
@@ -657,7 +657,7 @@ private Q_SLOTS:
     void pageStatusFftAndStraightness()
     {
         const QString pts = WyswietlString(QStringLiteral("InfoLiczPunkt")) + ": ";
-        TStatusStronyStan s;
+        TPageStatusState s;
         s.strona = 11;
         s.runs = 1;
         s.last = 2;
@@ -675,18 +675,18 @@ private Q_SLOTS:
 
         // Before the measurement is complete, the angular method shows the
         // base length in the position unit, whole.
-        TStatusStronyStan p;
+        TPageStatusState p;
         p.strona = 7;
         p.runs = 1;
         p.last = 0;
         p.Prostoliniowosc_Metoda = 0;
         p.Dlugosc_Podstawka = 100.0;  // mm
-        p.jednostkaPozycji = _inch;
+        p.positionUnit = _inch;
         auto r = WyswietlanieStatus(p, 600);
         QCOMPARE(r->teksty[0], pts + "0");
         QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 4 inch");
         p.Dlugosc_Podstawka = 2.5;  // halves to even
-        p.jednostkaPozycji = _mm;
+        p.positionUnit = _mm;
         QCOMPARE(WyswietlanieStatus(p, 600)->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 2 mm");
         p.Prostoliniowosc_Metoda = 3;
         p.Prostoliniowosc_Rodzaj_Statystyki = 1;
@@ -697,7 +697,7 @@ private Q_SLOTS:
                                    + WyswietlString(QStringLiteral("InforMetNajmKwad")));
 
         // Flatness grid: horizontal lines first, then vertical.
-        TStatusStronyStan f;
+        TPageStatusState f;
         f.strona = 10;
         f.Mapa_Plaskosci_Metoda = 1;
         f.Mapa_Plaskosci_Liczba_Poziomych = 3;
@@ -716,7 +716,7 @@ private Q_SLOTS:
     {
         int odczyt = 0;
         QColor ostatni;
-        bar->setKolorOdczytuHook([&](const QColor& c) { ++odczyt; ostatni = c; });
+        bar->setReadingColourHook([&](const QColor& c) { ++odczyt; ostatni = c; });
         stan.Typ_Komunikat = _error_rotary_present;
         bar->StatusBarRepaint();
         const int malowania = bar->PaintCount();
@@ -738,7 +738,7 @@ private Q_SLOTS:
         stan.Is_Rotary_Present = true;
         stan.Is_Rotary_Pomiar = true;
         bar->StatusBarRepaint();
-        QCOMPARE(ostatni, StatusWyswietlaczPomaranczowy);
+        QCOMPARE(ostatni, StatusDisplayOrange);
         const int poRotary = bar->PaintCount();
         bar->resize(700, 26);
         QTRY_VERIFY(bar->PaintCount() > poRotary);
@@ -751,9 +751,9 @@ private Q_SLOTS:
     {
         QWidget host;
         host.resize(600, 40);
-        auto* child = new TLinioweStatusBar(&host);
+        auto* child = new TLinearStatusBar(&host);
         child->resize(600, 26);
-        child->setZrodloStanu([this] { return stan; });
+        child->setStateSource([this] { return stan; });
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         stan.SkyvaneTempOn = true;

@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
@@ -31,12 +32,12 @@ TEST(GlobalInitialValues, MatchTheProgramStart)
     EXPECT_EQ(prostoliniowosc_domierzany_punkt, -1);
     EXPECT_EQ(Usrednianie3D.load(), 5);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 1);
-    EXPECT_DOUBLE_EQ(Lambda.load(), 632.9912526);
+    EXPECT_DOUBLE_EQ(headState().Lambda.load(), 632.9912526);
     EXPECT_EQ(XY_Delta_X.load(), 1000);
     EXPECT_EQ(XY_Delta_Y.load(), 2000);
     EXPECT_EQ(XY_Moc_Y.load(), 25);
-    EXPECT_EQ(OutputStdAQB.load(), 1000);
-    EXPECT_EQ(OutputStdHysteresis.load(), 10);
+    EXPECT_EQ(headState().OutputStdAQB.load(), 1000);
+    EXPECT_EQ(headState().OutputStdHysteresis.load(), 10);
     EXPECT_TRUE(SniffZapis && SniffFiltrSYS && !SniffFiltrDane);
     EXPECT_EQ(ProstoliniowoscZnakKorekrty.load(), 1);
     EXPECT_EQ(ProstoliniowoscCzasUsredeniania3D, 3);
@@ -48,8 +49,8 @@ TEST(GlobalInitialValues, MatchTheProgramStart)
     EXPECT_EQ(Read_Bufor_Dynamic.size(), 160667u);
     EXPECT_EQ(Dynamic3DBuffer.size(), 160567u);
     EXPECT_EQ(Read_Bufor_Dynamic[160666], 0);
-    EXPECT_EQ(Dane_Kalibracja.get().size(), 336u);
-    EXPECT_EQ(Dane_Kalibracja_OK.get().size(), 43u);
+    EXPECT_EQ(headState().Dane_Kalibracja.get().size(), 336u);
+    EXPECT_EQ(headState().Dane_Kalibracja_OK.get().size(), 43u);
     EXPECT_TRUE(NewMeasurement && noref && XYZOptykaKalibracjaTest);
     EXPECT_EQ(KonfPoz, nullptr);
 }
@@ -182,27 +183,27 @@ namespace {
 // radio items, the others toggle their check mark. Records every command.
 class FakeMenu : public IPositioningMenu {
 public:
-    std::map<PozMenuItem, bool> checked;
-    std::vector<PozMenuItem> runs;
+    std::map<TPositioningMenuItem, bool> checked;
+    std::vector<TPositioningMenuItem> runs;
 
-    bool isChecked(PozMenuItem item) const override
+    bool isChecked(TPositioningMenuItem item) const override
     {
         const auto it = checked.find(item);
         return it != checked.end() && it->second;
     }
-    void run(PozMenuItem item) override
+    void run(TPositioningMenuItem item) override
     {
         runs.push_back(item);
         switch (item) {
-        case PozMenuItem::ReczneZaliczenie:
-        case PozMenuItem::AutomatyczneZaliczenie:
-            checked[PozMenuItem::ReczneZaliczenie] = item == PozMenuItem::ReczneZaliczenie;
-            checked[PozMenuItem::AutomatyczneZaliczenie] = item == PozMenuItem::AutomatyczneZaliczenie;
+        case TPositioningMenuItem::ManualAccept:
+        case TPositioningMenuItem::AutomaticAccept:
+            checked[TPositioningMenuItem::ManualAccept] = item == TPositioningMenuItem::ManualAccept;
+            checked[TPositioningMenuItem::AutomaticAccept] = item == TPositioningMenuItem::AutomaticAccept;
             break;
-        case PozMenuItem::PunktyLista:
-        case PozMenuItem::PunktyAutomatycznie:
-            checked[PozMenuItem::PunktyLista] = item == PozMenuItem::PunktyLista;
-            checked[PozMenuItem::PunktyAutomatycznie] = item == PozMenuItem::PunktyAutomatycznie;
+        case TPositioningMenuItem::PointsFromList:
+        case TPositioningMenuItem::AutomaticPoints:
+            checked[TPositioningMenuItem::PointsFromList] = item == TPositioningMenuItem::PointsFromList;
+            checked[TPositioningMenuItem::AutomaticPoints] = item == TPositioningMenuItem::AutomaticPoints;
             break;
         default:
             checked[item] = !checked[item];
@@ -248,23 +249,23 @@ TEST(PozycjonowanieKonfiguracja, DefaultsOfBothAxisKinds)
 TEST(PozycjonowanieKonfiguracja, KopiujCopiesEveryField)
 {
     TPozycjonowanieKonfiguracja src;
-    src.setZaliczaniePunktow(1);
+    src.setPointAcceptance(1);
     src.setPunkty(1);
-    src.setKasujNajazd(true);
+    src.setClearApproach(true);
     src.setKorekcjaWartosci(true);
-    src.setStopPoKazdymCyklu(true);
-    src.setPomiar3D(true);
-    src.setUsrednianie3D(7);
-    src.setPomiarWPrzod(true);
-    src.setAutomatycznaZmianaZnaku(false);
-    src.setMetodaPomiaru(2);
-    src.setLiczbaCykli(5);
-    src.setMinimalnyOdstep(1.5);
-    src.setDrgania(0.5);
-    src.setCzasPostoju(33);
-    src.setDopuszczalnyBlad(2.5);
-    src.setZaokraglenie(0.25);
-    src.setRozszerzonyRaport(true);
+    src.setStopAfterEachCycle(true);
+    src.setMeasurement3D(true);
+    src.setAveraging3D(7);
+    src.setMeasurementForward(true);
+    src.setAutomaticSignChange(false);
+    src.setMeasurementMethod(2);
+    src.setCycleCount(5);
+    src.setMinimumSpacing(1.5);
+    src.setVibration(0.5);
+    src.setStandstillTime(33);
+    src.setPermissibleError(2.5);
+    src.setRounding(0.25);
+    src.setExtendedReport(true);
     auto dst = TPozycjonowanieKonfiguracja::obrotowa();
     ASSERT_FALSE(dst == src);
     src.Kopiuj(dst);
@@ -285,9 +286,9 @@ TEST(PozycjonowanieKonfiguracja, LinearWindowIsHalfTheRoundingStepToFourDecimals
     };
     for (const Case& c : cases) {
         auto k = TPozycjonowanieKonfiguracja::liniowa();
-        k.setZaokraglenie(c.zaokraglenie);
-        k.setMinimalnyOdstep(77);      // linear spacing and error do not enter the capture
-        k.setDopuszczalnyBlad(88);
+        k.setRounding(c.zaokraglenie);
+        k.setMinimumSpacing(77);      // linear spacing and error do not enter the capture
+        k.setPermissibleError(88);
         k.ZaladujDoZmiennychGlobalnych(false);
         EXPECT_EQ(Pozycjonowanie_Punkt_Min_Odstep.load(), c.want) << c.zaokraglenie;
         EXPECT_EQ(Pozycjonowanie_Punkt_Dopuszczalny_Blad.load(), c.want) << c.zaokraglenie;
@@ -303,8 +304,8 @@ TEST(PozycjonowanieKonfiguracja, RotaryWindowIsHalfTheSettingsToTwoDecimals)
     EXPECT_EQ(Pozycjonowanie_Punkt_Min_Odstep.load(), 1800.0);
     EXPECT_EQ(Pozycjonowanie_Punkt_Dopuszczalny_Blad.load(), 900.0);
 
-    k.setMinimalnyOdstep(2.015);    // 1.0075 -> 1.01
-    k.setDopuszczalnyBlad(0.025);   // 0.0125 -> 0.01 (halfway, even)
+    k.setMinimumSpacing(2.015);    // 1.0075 -> 1.01
+    k.setPermissibleError(0.025);   // 0.0125 -> 0.01 (halfway, even)
     k.ZaladujDoZmiennychGlobalnych(true);
     EXPECT_EQ(Pozycjonowanie_Punkt_Min_Odstep.load(), 1.01);
     EXPECT_EQ(Pozycjonowanie_Punkt_Dopuszczalny_Blad.load(), 0.01);
@@ -314,14 +315,14 @@ TEST(PozycjonowanieKonfiguracja, CaptureParametersFollowTheFields)
 {
     setPositioningMenu(nullptr);
     TPozycjonowanieKonfiguracja k;
-    k.setPomiar3D(true);
-    k.setUsrednianie3D(4);
-    k.setPomiarWPrzod(true);
-    k.setMetodaPomiaru(0x101);  // only the low byte selects the method
-    k.setLiczbaCykli(6);
-    k.setDrgania(0.03);
-    k.setCzasPostoju(25);
-    k.setRozszerzonyRaport(true);
+    k.setMeasurement3D(true);
+    k.setAveraging3D(4);
+    k.setMeasurementForward(true);
+    k.setMeasurementMethod(0x101);  // only the low byte selects the method
+    k.setCycleCount(6);
+    k.setVibration(0.03);
+    k.setStandstillTime(25);
+    k.setExtendedReport(true);
     k.ZaladujDoZmiennychGlobalnych(false);
     EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
     EXPECT_EQ(Pozycjonowanie_Punkt3D_Usednianie.load(), 4);
@@ -340,51 +341,51 @@ TEST(PozycjonowanieKonfiguracja, CaptureParametersFollowTheFields)
 TEST_F(MenuInstalled, MenuAgreesWithTheConfigurationAndStaysSoWhenLoadedTwice)
 {
     // Start from a menu that disagrees everywhere.
-    menu.checked = {{PozMenuItem::ReczneZaliczenie, true},
-                    {PozMenuItem::PunktyAutomatycznie, true},
-                    {PozMenuItem::KasujNajazd, false},
-                    {PozMenuItem::KorekcjaWartosci, true},
-                    {PozMenuItem::StopPoKazdymCyklu, false},
-                    {PozMenuItem::AutomatycznaZmianaZnaku, true}};
+    menu.checked = {{TPositioningMenuItem::ManualAccept, true},
+                    {TPositioningMenuItem::AutomaticPoints, true},
+                    {TPositioningMenuItem::KasujNajazd, false},
+                    {TPositioningMenuItem::KorekcjaWartosci, true},
+                    {TPositioningMenuItem::StopPoKazdymCyklu, false},
+                    {TPositioningMenuItem::AutomatycznaZmianaZnaku, true}};
     TPozycjonowanieKonfiguracja k;
-    k.setZaliczaniePunktow(1);
+    k.setPointAcceptance(1);
     k.setPunkty(1);
-    k.setKasujNajazd(true);
+    k.setClearApproach(true);
     k.setKorekcjaWartosci(false);
-    k.setStopPoKazdymCyklu(true);
-    k.setAutomatycznaZmianaZnaku(false);
+    k.setStopAfterEachCycle(true);
+    k.setAutomaticSignChange(false);
 
     k.ZaladujDoZmiennychGlobalnych(false);
-    const std::vector<PozMenuItem> first = {
-        PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::PunktyLista,
-        PozMenuItem::KasujNajazd, PozMenuItem::KorekcjaWartosci,
-        PozMenuItem::StopPoKazdymCyklu, PozMenuItem::AutomatycznaZmianaZnaku};
+    const std::vector<TPositioningMenuItem> first = {
+        TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::PointsFromList,
+        TPositioningMenuItem::KasujNajazd, TPositioningMenuItem::KorekcjaWartosci,
+        TPositioningMenuItem::StopPoKazdymCyklu, TPositioningMenuItem::AutomatycznaZmianaZnaku};
     EXPECT_EQ(menu.runs, first);
 
     const auto agree = [&] {
-        EXPECT_TRUE(menu.isChecked(PozMenuItem::AutomatyczneZaliczenie));
-        EXPECT_TRUE(menu.isChecked(PozMenuItem::PunktyLista));
-        EXPECT_TRUE(menu.isChecked(PozMenuItem::KasujNajazd));
-        EXPECT_FALSE(menu.isChecked(PozMenuItem::KorekcjaWartosci));
-        EXPECT_TRUE(menu.isChecked(PozMenuItem::StopPoKazdymCyklu));
-        EXPECT_FALSE(menu.isChecked(PozMenuItem::AutomatycznaZmianaZnaku));
+        EXPECT_TRUE(menu.isChecked(TPositioningMenuItem::AutomaticAccept));
+        EXPECT_TRUE(menu.isChecked(TPositioningMenuItem::PointsFromList));
+        EXPECT_TRUE(menu.isChecked(TPositioningMenuItem::KasujNajazd));
+        EXPECT_FALSE(menu.isChecked(TPositioningMenuItem::KorekcjaWartosci));
+        EXPECT_TRUE(menu.isChecked(TPositioningMenuItem::StopPoKazdymCyklu));
+        EXPECT_FALSE(menu.isChecked(TPositioningMenuItem::AutomatycznaZmianaZnaku));
     };
     agree();
 
     // Second load: only the capture command runs again; nothing flips back.
     menu.runs.clear();
     k.ZaladujDoZmiennychGlobalnych(false);
-    EXPECT_EQ(menu.runs, std::vector<PozMenuItem>{PozMenuItem::AutomatyczneZaliczenie});
+    EXPECT_EQ(menu.runs, std::vector<TPositioningMenuItem>{TPositioningMenuItem::AutomaticAccept});
     agree();
 }
 
 TEST_F(MenuInstalled, GeneratedTargetsAndManualCaptureAlwaysRunTheirCommands)
 {
-    menu.checked = {{PozMenuItem::ReczneZaliczenie, true},
-                    {PozMenuItem::PunktyAutomatycznie, true},
-                    {PozMenuItem::AutomatycznaZmianaZnaku, true}};
+    menu.checked = {{TPositioningMenuItem::ManualAccept, true},
+                    {TPositioningMenuItem::AutomaticPoints, true},
+                    {TPositioningMenuItem::AutomatycznaZmianaZnaku, true}};
     TPozycjonowanieKonfiguracja k;  // manual capture, generated targets, toggles as the menu
     k.ZaladujDoZmiennychGlobalnych(true);
-    EXPECT_EQ(menu.runs, (std::vector<PozMenuItem>{PozMenuItem::ReczneZaliczenie,
-                                                   PozMenuItem::PunktyAutomatycznie}));
+    EXPECT_EQ(menu.runs, (std::vector<TPositioningMenuItem>{TPositioningMenuItem::ManualAccept,
+                                                   TPositioningMenuItem::AutomaticPoints}));
 }

@@ -45,7 +45,7 @@ bool writeAll(const QString& path, const QByteArray& b)
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
 
-// "[Opcje]\r\nNazwa=Łódź żółw\r\n" with Polish letters that differ between
+// "[OptionsSource]\r\nNazwa=Łódź żółw\r\n" with Polish letters that differ between
 // Latin-1 and Windows-1250.
 const QString kPolishText = QStringLiteral("[Opcje]\r\nNazwa=\u0141\u00F3d\u017A \u017C\u00F3\u0142w\r\n");
 const QString kPolishValue = QStringLiteral("\u0141\u00F3d\u017A \u017C\u00F3\u0142w");

@@ -446,7 +446,7 @@ TEST(MachineDataRecord, UstawWarunkiStampsDateAndConditionsOnly)
 
     TDane_Maszyna r = sampleRecord();
     r.Wersja.clear();
-    TWarunkiPomiaru w;
+    TMeasurementConditions w;
     w.Wilgotnosc_min = 45;
     w.Wilgotnosc_max = 50;
     w.Cisnienie_min = 1001.5;
@@ -481,24 +481,24 @@ TEST(MachineDataRecord, UstawWarunkiSaysNotMeasuredForEachQuantityNoSensorMeasur
     Temperatura_Unit = _stC;
     Cisnienie_Unit = _hPa;
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
-    TWarunkiPomiaru measured;
+    TMeasurementConditions measured;
     measured.Temperatura_Powietrza_min = 19.5;
     measured.Temperatura_Powietrza_max = 21.25;
     TDane_Maszyna all = sampleRecord();
     DaneMaszynaUstawWarunki(all, measured, now, QLocale::c());
 
     struct Case {
-        bool TWarunkiPomiaru::*flag;
+        bool TMeasurementConditions::*flag;
         QString TDane_Maszyna::*field;
     };
     const Case cases[] = {
-        {&TWarunkiPomiaru::AirMeasured, &TDane_Maszyna::Temperatura_Powietrza},
-        {&TWarunkiPomiaru::MaterialMeasured, &TDane_Maszyna::Temperatura_Materialu},
-        {&TWarunkiPomiaru::HumidityMeasured, &TDane_Maszyna::Wilgotnosc},
-        {&TWarunkiPomiaru::PressureMeasured, &TDane_Maszyna::Cisnienie},
+        {&TMeasurementConditions::AirMeasured, &TDane_Maszyna::Temperatura_Powietrza},
+        {&TMeasurementConditions::MaterialMeasured, &TDane_Maszyna::Temperatura_Materialu},
+        {&TMeasurementConditions::HumidityMeasured, &TDane_Maszyna::Wilgotnosc},
+        {&TMeasurementConditions::PressureMeasured, &TDane_Maszyna::Cisnienie},
     };
     for (const Case& c : cases) {
-        TWarunkiPomiaru w = measured;
+        TMeasurementConditions w = measured;
         w.*c.flag = false;
         TDane_Maszyna r = sampleRecord();
         DaneMaszynaUstawWarunki(r, w, now, QLocale::c());

@@ -251,10 +251,10 @@ TEST_F(PointFiles, SavingWritesTextWhateverTheNameAndLoadsBack)
     }
 
     // The settings code's entry points are the same reader and writer.
-    const QString defp = dir.filePath(QString::fromLatin1(kPlikPunktowDomyslnych));
-    ASSERT_TRUE(ZapiszPunkty(defp, list));
+    const QString defp = dir.filePath(QString::fromLatin1(kDefaultPointsFile));
+    ASSERT_TRUE(SavePoints(defp, list));
     TPunkt back;
-    ASSERT_TRUE(WczytajPunkty(defp, back));
+    ASSERT_TRUE(LoadPoints(defp, back));
     EXPECT_EQ(dystanse(back), dystanse(list));
 
     ASSERT_TRUE(ZapisPunkty(TPunkt(), defp));
@@ -350,17 +350,17 @@ TEST(PointList, StepModeEndsAtTheFirstPointAtOrBeyondTheDistance)
 {
     struct Case {
         const char* what;
-        TParametryGenerowania p;
+        TPointListParameters p;
         std::vector<double> want;
     };
     auto step = [](double s, double d, double e, double odstep, bool zDystansu) {
-        TParametryGenerowania p;
+        TPointListParameters p;
         p.Start = s;
         p.Dystans = d;
-        p.Koniec = e;
+        p.LastPosition = e;
         p.Odstep = odstep;
-        p.ZDystansu = zDystansu;
-        p.ZOdstepu = true;
+        p.FromDistance = zDystansu;
+        p.FromStep = true;
         return p;
     };
     const Case cases[] = {
@@ -373,61 +373,61 @@ TEST(PointList, StepModeEndsAtTheFirstPointAtOrBeyondTheDistance)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TWynikGenerowania w = GenerujPunkty(c.p);
+        const TPointListResult w = GeneratePoints(c.p);
         ASSERT_TRUE(w.ok());
-        ASSERT_EQ(w.Pozycje.size(), c.want.size());
+        ASSERT_EQ(w.PointPositions.size(), c.want.size());
         for (size_t i = 0; i < c.want.size(); ++i)
-            EXPECT_DOUBLE_EQ(w.Pozycje[i], c.want[i]) << i;
-        ASSERT_TRUE(w.LiczbaPunktow);
-        EXPECT_EQ(*w.LiczbaPunktow, int(c.want.size()));
+            EXPECT_DOUBLE_EQ(w.PointPositions[i], c.want[i]) << i;
+        ASSERT_TRUE(w.PointCount);
+        EXPECT_EQ(*w.PointCount, int(c.want.size()));
         EXPECT_FALSE(w.Odstep);
     }
 
     // What is shown back: the end from the distance, or the distance from the end.
-    EXPECT_EQ(GenerujPunkty(step(2, -10, 0, 2, true)).Koniec, std::optional<double>(-8.0));
-    EXPECT_EQ(GenerujPunkty(step(5, 0, 1, 2, false)).Dystans, std::optional<double>(4.0));
+    EXPECT_EQ(GeneratePoints(step(2, -10, 0, 2, true)).LastPosition, std::optional<double>(-8.0));
+    EXPECT_EQ(GeneratePoints(step(5, 0, 1, 2, false)).Dystans, std::optional<double>(4.0));
 
-    const TWynikGenerowania big = GenerujPunkty(step(0, 50000, 0, 1, true));
-    ASSERT_EQ(big.Pozycje.size(), size_t(kMaxKrokow + 1));
-    EXPECT_EQ(big.Pozycje.back(), 10000.0);
+    const TPointListResult big = GeneratePoints(step(0, 50000, 0, 1, true));
+    ASSERT_EQ(big.PointPositions.size(), size_t(kMaxSteps + 1));
+    EXPECT_EQ(big.PointPositions.back(), 10000.0);
 }
 
 TEST(PointList, NumberModeMakesExactlyNPointsEndingAtTheTarget)
 {
-    TParametryGenerowania p;
-    p.ZOdstepu = false;
-    p.ZDystansu = false;
+    TPointListParameters p;
+    p.FromStep = false;
+    p.FromDistance = false;
     p.Start = 0;
-    p.Koniec = 1;
-    p.LiczbaPunktow = 11;
-    TWynikGenerowania w = GenerujPunkty(p);
+    p.LastPosition = 1;
+    p.PointCount = 11;
+    TPointListResult w = GeneratePoints(p);
     ASSERT_TRUE(w.ok());
-    ASSERT_EQ(w.Pozycje.size(), 11u);
-    EXPECT_EQ(w.Pozycje.back(), 1.0);
-    EXPECT_DOUBLE_EQ(w.Pozycje[3], 0.3);
+    ASSERT_EQ(w.PointPositions.size(), 11u);
+    EXPECT_EQ(w.PointPositions.back(), 1.0);
+    EXPECT_DOUBLE_EQ(w.PointPositions[3], 0.3);
     EXPECT_EQ(w.Dystans, std::optional<double>(1.0));
     EXPECT_EQ(w.Odstep, std::optional<double>(0.1));
-    EXPECT_FALSE(w.LiczbaPunktow);
+    EXPECT_FALSE(w.PointCount);
 
     // Downwards with a distance: the step shown is positive.
-    p.ZDystansu = true;
+    p.FromDistance = true;
     p.Start = 10;
     p.Dystans = -0.7;
-    p.LiczbaPunktow = 8;
-    w = GenerujPunkty(p);
+    p.PointCount = 8;
+    w = GeneratePoints(p);
     ASSERT_TRUE(w.ok());
-    ASSERT_EQ(w.Pozycje.size(), 8u);
-    EXPECT_EQ(w.Pozycje.front(), 10.0);
-    EXPECT_EQ(w.Pozycje.back(), 10.0 - 0.7);
+    ASSERT_EQ(w.PointPositions.size(), 8u);
+    EXPECT_EQ(w.PointPositions.front(), 10.0);
+    EXPECT_EQ(w.PointPositions.back(), 10.0 - 0.7);
     EXPECT_DOUBLE_EQ(*w.Odstep, 0.1);
-    for (size_t i = 1; i < w.Pozycje.size(); ++i)
-        EXPECT_LT(w.Pozycje[i], w.Pozycje[i - 1]);
+    for (size_t i = 1; i < w.PointPositions.size(); ++i)
+        EXPECT_LT(w.PointPositions[i], w.PointPositions[i - 1]);
 
     // The count is kept inside its range.
-    p.LiczbaPunktow = 1;
-    EXPECT_EQ(GenerujPunkty(p).Pozycje.size(), size_t(kMinLiczbaPunktow));
-    p.LiczbaPunktow = 1000000;
-    EXPECT_EQ(GenerujPunkty(p).Pozycje.size(), size_t(kMaxLiczbaPunktow));
+    p.PointCount = 1;
+    EXPECT_EQ(GeneratePoints(p).PointPositions.size(), size_t(kMinPointCount));
+    p.PointCount = 1000000;
+    EXPECT_EQ(GeneratePoints(p).PointPositions.size(), size_t(kMaxPointCount));
 }
 
 TEST(PointList, GenerationErrors)
@@ -437,32 +437,32 @@ TEST(PointList, GenerationErrors)
         bool zOdstepu;
         bool zDystansu;
         double s, d, e, odstep;
-        TBladGenerowania want;
+        TPointListError want;
     };
-    using B = TBladGenerowania;
+    using B = TPointListError;
     const Case cases[] = {
-        {"step: distance 0", true, true, 0, 0, 5, 1, B::DystansZero},
-        {"step: distance 0 before step 0", true, true, 0, 0, 5, 0, B::DystansZero},
-        {"step: step 0", true, true, 0, 10, 0, 0, B::OdstepNiedodatni},
-        {"step: negative step", true, false, 0, 0, 10, -1, B::OdstepNiedodatni},
-        {"step: distance equals step", true, true, 0, -2, 0, 2, B::DystansNieWiekszyOdstep},
-        {"step: distance below step", true, true, 0, 1, 0, 2, B::DystansNieWiekszyOdstep},
-        {"step: end equals start", true, false, 3, 0, 3, 1, B::KoniecRownyStart},
-        {"number: distance 0", false, true, 0, 0, 5, 1, B::DystansZero},
-        {"number: end equals start", false, false, 3, 9, 3, 1, B::KoniecRownyStart},
+        {"step: distance 0", true, true, 0, 0, 5, 1, B::DistanceZero},
+        {"step: distance 0 before step 0", true, true, 0, 0, 5, 0, B::DistanceZero},
+        {"step: step 0", true, true, 0, 10, 0, 0, B::StepNotPositive},
+        {"step: negative step", true, false, 0, 0, 10, -1, B::StepNotPositive},
+        {"step: distance equals step", true, true, 0, -2, 0, 2, B::DistanceNotAboveStep},
+        {"step: distance below step", true, true, 0, 1, 0, 2, B::DistanceNotAboveStep},
+        {"step: end equals start", true, false, 3, 0, 3, 1, B::EndEqualsStart},
+        {"number: distance 0", false, true, 0, 0, 5, 1, B::DistanceZero},
+        {"number: end equals start", false, false, 3, 9, 3, 1, B::EndEqualsStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TParametryGenerowania p;
-        p.ZOdstepu = c.zOdstepu;
-        p.ZDystansu = c.zDystansu;
+        TPointListParameters p;
+        p.FromStep = c.zOdstepu;
+        p.FromDistance = c.zDystansu;
         p.Start = c.s;
         p.Dystans = c.d;
-        p.Koniec = c.e;
+        p.LastPosition = c.e;
         p.Odstep = c.odstep;
-        const TWynikGenerowania w = GenerujPunkty(p);
+        const TPointListResult w = GeneratePoints(p);
         EXPECT_EQ(w.Blad, c.want);
-        EXPECT_TRUE(w.Pozycje.empty());
-        EXPECT_FALSE(w.Dystans || w.Koniec || w.Odstep || w.LiczbaPunktow);
+        EXPECT_TRUE(w.PointPositions.empty());
+        EXPECT_FALSE(w.Dystans || w.LastPosition || w.Odstep || w.PointCount);
     }
 }

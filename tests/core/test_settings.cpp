@@ -33,7 +33,7 @@ namespace {
 struct Migawka {
     Migawka()
     {
-        g.keep(Ustawienia());
+        g.keep(ProgramSettings());
         g.keep(Jezyk_ID);
         g.keep(SciezkaDoLogo);
         g.keep(Nazwa_Urzadzenia);
@@ -67,7 +67,7 @@ struct Migawka {
         g.restore();
         KonfPoz = std::move(poz);
         KonfRotary = std::move(rot);
-        ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+        SettingsEvents() = TSettingsEvents{};
     }
 
     testsupport::TGlobalState g;
@@ -82,7 +82,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         migawka = std::make_unique<Migawka>();
-        ZdarzeniaUstawien() = TUstawieniaZdarzenia{};
+        SettingsEvents() = TSettingsEvents{};
         KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
         KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
     }
@@ -107,9 +107,9 @@ protected:
     std::unique_ptr<Migawka> migawka;
 };
 
-const TUstawienieWiersz& wiersz(const char* klucz)
+const TSettingRow& wiersz(const char* klucz)
 {
-    for (const TUstawienieWiersz& w : TabelaUstawien()) {
+    for (const TSettingRow& w : SettingsTable()) {
         if (w.Klucz == QLatin1String(klucz))
             return w;
     }
@@ -117,16 +117,16 @@ const TUstawienieWiersz& wiersz(const char* klucz)
 }
 
 
-double skala(const TUstawienieWiersz& w) { return std::pow(10.0, w.Cyfry); }
+double skala(const TSettingRow& w) { return std::pow(10.0, w.Cyfry); }
 
 // A stored integer for each row that differs from its default and stays in
 // its range; points get values beyond 32 bits.
-std::int64_t inna(const TUstawienieWiersz& w, int i)
+std::int64_t inna(const TSettingRow& w, int i)
 {
     switch (w.Rodzaj) {
-    case TRodzajUstawienia::Logiczna:
-        return w.Domyslna ? 0 : 1;
-    case TRodzajUstawienia::Punkt:
+    case TSettingKind::BooleanSetting:
+        return w.Default ? 0 : 1;
+    case TSettingKind::Punkt:
         return (i % 2 ? -1 : 1) * (2'500'500'000LL + 1'000'003LL * i);
     default:
         break;
@@ -138,20 +138,20 @@ std::int64_t inna(const TUstawienieWiersz& w, int i)
     if (w.Klucz == QLatin1String("Distance_Unit"))
         return 1;
     if (!w.Zakres)
-        return w.Domyslna + 11 + i;
+        return w.Default + 11 + i;
     const std::int64_t span = w.Max - w.Min;
     const std::int64_t krok = 1 + i % (span > 0 ? span : 1);
-    return w.Min + (w.Domyslna - w.Min + krok) % (span + 1);
+    return w.Min + (w.Default - w.Min + krok) % (span + 1);
 }
 
-QString innyTekst(const TUstawienieWiersz& w) { return w.Klucz + QStringLiteral(" łü 日本"); }
+QString innyTekst(const TSettingRow& w) { return w.Klucz + QStringLiteral(" łü 日本"); }
 
-void ustawInna(const TUstawienieWiersz& w, int i)
+void ustawInna(const TSettingRow& w, int i)
 {
-    if (w.Rodzaj == TRodzajUstawienia::Tekst)
-        w.UstawTekst(innyTekst(w));
-    else if (!w.TylkoZapis)
-        w.Ustaw(double(inna(w, i)) / skala(w));
+    if (w.Rodzaj == TSettingKind::Tekst)
+        w.PutText(innyTekst(w));
+    else if (!w.WriteOnlyRow)
+        w.Put(double(inna(w, i)) / skala(w));
 }
 
 } // namespace
@@ -205,7 +205,7 @@ TEST_F(Settings, KeyTextsAreClampedScaledAndDefaulted)
                                      QByteArray("[") + p.sekcja + "]\r\n" + p.klucz + "=" + p.tekst + "\r\n");
         ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
         const QString klucz = QString::fromLatin1(p.klucz);
-        const TUstawienieWiersz* w = ZnajdzUstawienie(QString::fromLatin1(p.sekcja), klucz);
+        const TSettingRow* w = FindSetting(QString::fromLatin1(p.sekcja), klucz);
         ASSERT_NE(w, nullptr);
         EXPECT_DOUBLE_EQ(w->Pobierz(), p.oczekiwana);
     }
@@ -218,8 +218,8 @@ TEST_F(Settings, MisspeltKeysAreTheOnesRead)
                                  "Directory_Straighness=/m/prost\r\n"
                                  "[Options]\r\nBase_Length=5000\r\nBase_Lenght=250000\r\n");
     ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
-    EXPECT_EQ(Ustawienia().Katalog_Prostoliniowosc, QStringLiteral("/m/prost"));
-    EXPECT_DOUBLE_EQ(Ustawienia().Dlugosc_Podstawka, 250.0);
+    EXPECT_EQ(ProgramSettings().Katalog_Prostoliniowosc, QStringLiteral("/m/prost"));
+    EXPECT_DOUBLE_EQ(ProgramSettings().Dlugosc_Podstawka, 250.0);
 }
 
 TEST_F(Settings, WrittenValuesRoundHalfToEvenOnTheDecimalValue)
@@ -246,7 +246,7 @@ TEST_F(Settings, WrittenValuesRoundHalfToEvenOnTheDecimalValue)
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.klucz);
-        EXPECT_EQ(SurowaWartoscUstawienia(wiersz(p.klucz), p.wartosc), p.zapis);
+        EXPECT_EQ(RawSettingValue(wiersz(p.klucz), p.wartosc), p.zapis);
     }
 }
 
@@ -254,27 +254,27 @@ TEST_F(Settings, WrittenValuesRoundHalfToEvenOnTheDecimalValue)
 
 TEST_F(Settings, MissingFileGivesEveryDefault)
 {
-    const auto& tabela = TabelaUstawien();
+    const auto& tabela = SettingsTable();
     for (int i = 0; i < int(tabela.size()); ++i)
         ustawInna(tabela[i], i);
     // The user coefficient defaults to the value in use.
-    const TUstawienieWiersz& uzytk = wiersz("Material_Expansion_Coefficient_User");
-    const double biezacy = SurowaWartoscUstawienia(uzytk, uzytk.Pobierz()) / skala(uzytk);
+    const TSettingRow& uzytk = wiersz("Material_Expansion_Coefficient_User");
+    const double biezacy = RawSettingValue(uzytk, uzytk.Pobierz()) / skala(uzytk);
 
     const QString brak = tmp.filePath(QStringLiteral("nie/ma/ZYL_Software.ini"));
     ASSERT_TRUE(OdczytajUstawieniaRejestr(brak));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("nie"))));  // the reader creates nothing
 
-    for (const TUstawienieWiersz& w : tabela) {
-        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+    for (const TSettingRow& w : tabela) {
+        if (w.WriteOnlyRow || w.WrittenElsewhere)
             continue;
         SCOPED_TRACE(w.Klucz.toStdString());
-        if (w.Rodzaj == TRodzajUstawienia::Tekst) {
-            EXPECT_EQ(w.PobierzTekst(), w.DomyslnyTekst);
-        } else if (w.DomyslnaZBiezacej) {
+        if (w.Rodzaj == TSettingKind::Tekst) {
+            EXPECT_EQ(w.GetText(), w.DefaultText);
+        } else if (w.DefaultFromCurrent) {
             EXPECT_DOUBLE_EQ(w.Pobierz(), biezacy);
         } else {
-            std::int64_t d = w.Domyslna;
+            std::int64_t d = w.Default;
             if (w.Zakres)
                 d = std::clamp(d, w.Min, w.Max);
             EXPECT_DOUBLE_EQ(w.Pobierz(), double(d) / skala(w));
@@ -282,7 +282,7 @@ TEST_F(Settings, MissingFileGivesEveryDefault)
     }
 
     // The values a new user starts with.
-    const TUstawienia& u = Ustawienia();
+    const TSettingsValues& u = ProgramSettings();
     EXPECT_EQ(Dystans_Unit.load(), _mm);
     EXPECT_EQ(Predkosc_Unit.load(), _mm_s);
     EXPECT_EQ(Kat_Unit.load(), _asec);
@@ -311,14 +311,14 @@ TEST_F(Settings, MissingFileGivesEveryDefault)
 TEST_F(Settings, EveryRowRoundTripsThroughReaderAndWriter)
 {
     // A file with a distinct value for every key, as an older version wrote it.
-    const auto& tabela = TabelaUstawien();
+    const auto& tabela = SettingsTable();
     TIniDocument zrodlo;
     for (int i = 0; i < int(tabela.size()); ++i) {
-        const TUstawienieWiersz& w = tabela[i];
-        if (w.Rodzaj == TRodzajUstawienia::Tekst)
-            zrodlo.WriteString(w.Sekcja, w.Klucz, innyTekst(w));
+        const TSettingRow& w = tabela[i];
+        if (w.Rodzaj == TSettingKind::Tekst)
+            zrodlo.WriteString(w.SectionName, w.Klucz, innyTekst(w));
         else
-            zrodlo.WriteInt64(w.Sekcja, w.Klucz, inna(w, i));
+            zrodlo.WriteInt64(w.SectionName, w.Klucz, inna(w, i));
     }
     const QString p1 = tmp.filePath(QStringLiteral("a/ZYL_Software.ini"));
     ASSERT_TRUE(zrodlo.SaveToFile(p1));
@@ -329,14 +329,14 @@ TEST_F(Settings, EveryRowRoundTripsThroughReaderAndWriter)
     ASSERT_TRUE(ZapiszUstawieniaRejestr(p2));
     TIniDocument zapis(p2);
     for (int i = 0; i < int(tabela.size()); ++i) {
-        const TUstawienieWiersz& w = tabela[i];
-        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+        const TSettingRow& w = tabela[i];
+        if (w.WriteOnlyRow || w.WrittenElsewhere)
             continue;
         SCOPED_TRACE(w.Klucz.toStdString());
-        const QString oczekiwany = w.Rodzaj == TRodzajUstawienia::Tekst
+        const QString oczekiwany = w.Rodzaj == TSettingKind::Tekst
                                        ? innyTekst(w)
                                        : QString::number(qlonglong(inna(w, i)));
-        EXPECT_EQ(zapis.ReadString(w.Sekcja, w.Klucz, QStringLiteral("<none>")), oczekiwany);
+        EXPECT_EQ(zapis.ReadString(w.SectionName, w.Klucz, QStringLiteral("<none>")), oczekiwany);
     }
 
     // Back again after every value was changed.
@@ -344,12 +344,12 @@ TEST_F(Settings, EveryRowRoundTripsThroughReaderAndWriter)
         ustawInna(tabela[i], i + 1);
     ASSERT_TRUE(OdczytajUstawieniaRejestr(p2));
     for (int i = 0; i < int(tabela.size()); ++i) {
-        const TUstawienieWiersz& w = tabela[i];
-        if (w.TylkoZapis || w.ZapisZInnegoZrodla)
+        const TSettingRow& w = tabela[i];
+        if (w.WriteOnlyRow || w.WrittenElsewhere)
             continue;
         SCOPED_TRACE(w.Klucz.toStdString());
-        if (w.Rodzaj == TRodzajUstawienia::Tekst)
-            EXPECT_EQ(w.PobierzTekst(), innyTekst(w));
+        if (w.Rodzaj == TSettingKind::Tekst)
+            EXPECT_EQ(w.GetText(), innyTekst(w));
         else
             EXPECT_DOUBLE_EQ(w.Pobierz(), double(inna(w, i)) / skala(w));
     }
@@ -359,9 +359,9 @@ TEST_F(Settings, EveryRowRoundTripsThroughReaderAndWriter)
     QStringList opcje{QStringLiteral("App_Ver"), QStringLiteral("Device_Name"),
                       QStringLiteral("COM_Connection"), QStringLiteral("BT_Connection"),
                       QStringLiteral("BT_Name")};
-    for (const TUstawienieWiersz& w : tabela) {
-        if (w.Sekcja == QLatin1String("Options"))
-            opcje.append(w.KluczZapisu.isEmpty() ? w.Klucz : w.KluczZapisu);
+    for (const TSettingRow& w : tabela) {
+        if (w.SectionName == QLatin1String("Options"))
+            opcje.append(w.WriteKey.isEmpty() ? w.Klucz : w.WriteKey);
     }
     EXPECT_EQ(zapis.ReadSection(QStringLiteral("Options")), opcje);
     EXPECT_EQ(zapis.ReadString(QStringLiteral("Options"), QStringLiteral("App_Ver")),
@@ -382,7 +382,7 @@ TEST_F(Settings, WriteKeepsUnknownKeysCommentsAndOtherSections)
                                  "[Files]\r\nFile_Positioning_0=/m/a b/c.dt2\r\nFile_DP_7=x\r\n"
                                  "[Old]\r\nX=1\r\n");
     ASSERT_TRUE(OdczytajUstawieniaRejestr(sciezka));
-    Ustawienia().Display_Height = 900;
+    ProgramSettings().Display_Height = 900;
     ASSERT_TRUE(ZapiszUstawieniaRejestr(sciezka));
 
     TIniDocument d(sciezka);
@@ -434,7 +434,7 @@ TEST_F(Settings, WollastonAndAccelerationUnitsFollowTheDistanceUnit)
 TEST_F(Settings, AveragingSetsTheRotaryDeviceAndThe3DCount)
 {
     int rotary = 1000;
-    ZdarzeniaUstawien().RotaryUsrednianie = [&rotary](int a) { rotary = a; };
+    SettingsEvents().RotaryAveraging = [&rotary](int a) { rotary = a; };
     const int oczekiwane3D[] = {1, 2, 4, 15, 50, 200};
     for (int a = 0; a <= 6; ++a) {
         SCOPED_TRACE(a);
@@ -451,21 +451,21 @@ TEST_F(Settings, AveragingSetsTheRotaryDeviceAndThe3DCount)
 TEST_F(Settings, DisplayedButtonGoesDownToAGroupOfThree)
 {
     int pokazany = -1;
-    ZdarzeniaUstawien().MenuAktywujStrzalki = [&pokazany](int k) { pokazany = k; };
+    SettingsEvents().MenuAktywujStrzalki = [&pokazany](int k) { pokazany = k; };
     for (int k = 0; k <= 12; ++k) {
         SCOPED_TRACE(k);
         const QString s = plik(QStringLiteral("d%1.ini").arg(k),
                                "[Options]\r\nDisplayed_Button=" + QByteArray::number(k) + "\r\n");
         ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
         const int oczekiwany = std::min(k, 11) / 3 * 3;
-        EXPECT_EQ(Ustawienia().Wyswietlany_Klawisz, oczekiwany);
+        EXPECT_EQ(ProgramSettings().Wyswietlany_Klawisz, oczekiwany);
         EXPECT_EQ(pokazany, oczekiwany);
     }
 }
 
 TEST_F(Settings, MenuOptionsReachBothPositioningConfigurations)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     const QString s = plik(QStringLiteral("m.ini"),
                            "[Options]\r\nStop_Every_Cycle=1\r\nTarget_Position_Correction=1\r\n"
                            "Auto_Sign=0\r\nDelete_Foray=1\r\nPoint_Capture=1\r\n"
@@ -511,8 +511,8 @@ TEST_F(Settings, MenuOptionsReachBothPositioningConfigurations)
 TEST_F(Settings, HooksRunAtTheirPointsInOrder)
 {
     QStringList log;
-    TUstawienia& u = Ustawienia();
-    TUstawieniaZdarzenia& z = ZdarzeniaUstawien();
+    TSettingsValues& u = ProgramSettings();
+    TSettingsEvents& z = SettingsEvents();
     z.Polaczenie = [&](TTyp_Polaczenie t) {
         log << QStringLiteral("Polaczenie:%1").arg(int(t));
         EXPECT_EQ(u.Typ_Polaczenie_To_Be, t);
@@ -525,21 +525,21 @@ TEST_F(Settings, HooksRunAtTheirPointsInOrder)
         EXPECT_EQ(u.bt_address_list, QStringList{QStringLiteral("456")});
         throw std::runtime_error("no Bluetooth");  // ignored
     };
-    z.WierszOdczytany = [&](const TUstawienieWiersz& w) { log << QStringLiteral("W:") + w.Klucz; };
-    z.ZnakWyswietlacza = [&](bool plus) { log << QStringLiteral("Znak:%1").arg(int(plus)); };
-    z.MaterialZmiana = [&] {
+    z.RowRead = [&](const TSettingRow& w) { log << QStringLiteral("W:") + w.Klucz; };
+    z.DisplaySign = [&](bool plus) { log << QStringLiteral("Znak:%1").arg(int(plus)); };
+    z.MaterialChanged = [&] {
         log << QStringLiteral("Material");
         EXPECT_EQ(u.LinioweMaterialTypComboBox, 9);
         EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_uzytkownik], 2.5e-6);
         throw 1;  // costs nothing else
     };
-    z.NormaRaportu = [&](int n) { log << QStringLiteral("Norma:%1").arg(n); };
+    z.ReportStandard = [&](int n) { log << QStringLiteral("Norma:%1").arg(n); };
     z.MenuAktywujStrzalki = [&](int k) { log << QStringLiteral("Strzalki:%1").arg(k); };
-    z.RotaryUsrednianie = [&](int a) {
+    z.RotaryAveraging = [&](int a) {
         log << QStringLiteral("Rotary:%1").arg(a);
         EXPECT_EQ(Usrednianie.load(), 0);
     };
-    z.MeteoUsrednianieZmiana = [&](int p) { log << QStringLiteral("Meteo:%1").arg(p); };
+    z.WeatherAveragingChanged = [&](int p) { log << QStringLiteral("Meteo:%1").arg(p); };
     z.UstawJednostki = [&] {
         log << QStringLiteral("Jednostki");
         EXPECT_EQ(Dystans_Unit.load(), _inch);
@@ -570,15 +570,15 @@ TEST_F(Settings, HooksRunAtTheirPointsInOrder)
         {"Norma:5", "Positioning_Norm_number"}, {"Strzalki:6", "Displayed_Button"},
         {"Rotary:-1", "Alfa_coeff"},            {"Meteo:30", "Meteo_Averange"},
     };
-    for (const auto& [zdarzenie, klucz] : po) {
-        SCOPED_TRACE(zdarzenie);
-        EXPECT_EQ(log.indexOf(QString::fromLatin1(zdarzenie)),
+    for (const auto& [sampleEvent, klucz] : po) {
+        SCOPED_TRACE(sampleEvent);
+        EXPECT_EQ(log.indexOf(QString::fromLatin1(sampleEvent)),
                   log.indexOf(QStringLiteral("W:") + QLatin1String(klucz)) + 1);
     }
     // Every key that was read is announced, in the table's order.
     QStringList klucze;
-    for (const TUstawienieWiersz& w : TabelaUstawien()) {
-        if (!w.TylkoZapis && (!w.CzytajGdy || w.CzytajGdy()))
+    for (const TSettingRow& w : SettingsTable()) {
+        if (!w.WriteOnlyRow && (!w.ReadWhen || w.ReadWhen()))
             klucze << QStringLiteral("W:") + w.Klucz;
     }
     QStringList wiersze;
@@ -590,7 +590,7 @@ TEST_F(Settings, HooksRunAtTheirPointsInOrder)
     EXPECT_FALSE(wiersze.contains(QStringLiteral("W:Wollaston_Unit")));
 
     // The writer lets the shell copy its controls into the store first.
-    z.PrzedZapisem = [&u] { u.Display_Width = 1234; };
+    z.BeforeSave = [&u] { u.Display_Width = 1234; };
     const QString w = tmp.filePath(QStringLiteral("hw.ini"));
     ASSERT_TRUE(ZapiszUstawieniaRejestr(w));
     EXPECT_EQ(TIniDocument(w).ReadInteger(QStringLiteral("Options"), QStringLiteral("Display_Width"), 0), 1234);
@@ -600,9 +600,9 @@ TEST_F(Settings, HooksRunAtTheirPointsInOrder)
 
 TEST_F(Settings, ConnectionKeysFollowTheLinkInUse)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     TTyp_Polaczenie link = _polacz_bt;
-    ZdarzeniaUstawien().BiezacePolaczenie = [&link] { return link; };
+    SettingsEvents().CurrentConnection = [&link] { return link; };
     const QString s = plik(QStringLiteral("c.ini"), "[Options]\r\nType_Connection=1\r\n");
     const auto opcja = [&s](const char* k) {
         return TIniDocument(s).ReadString(QStringLiteral("Options"), QString::fromLatin1(k),
@@ -649,7 +649,7 @@ TEST_F(Settings, ConnectionKeysFollowTheLinkInUse)
     EXPECT_EQ(u.Typ_Polaczenie_To_Be, _polacz_usb);
 
     // Without the hook nothing is known about the link: as without a link.
-    ZdarzeniaUstawien().BiezacePolaczenie = nullptr;
+    SettingsEvents().CurrentConnection = nullptr;
     const QString t = plik(QStringLiteral("c2.ini"), "[Options]\r\nType_Connection=7\r\n");
     ASSERT_TRUE(OdczytajUstawieniaRejestr(t));
     EXPECT_EQ(u.Typ_Polaczenie_To_Be, _brak_polaczenia);
@@ -663,13 +663,13 @@ TEST_F(Settings, AutoStartIsConsumedByOneStart)
     SniffMonitor = false;
     SniffZapis = false;
     SniffAutoStart = false;
-    Ustawienia().SerwisMeteoUsrednianieCheckBox = true;
+    ProgramSettings().SerwisMeteoUsrednianieCheckBox = true;
     const QString s = plik(QStringLiteral("as.ini"), "[Service Parameter]\r\nAutoStart=1\r\nFiltrCRC=1\r\n");
     ASSERT_TRUE(OdczytajUstawieniaRejestr(s));
     EXPECT_TRUE(SniffMonitor.load());
     EXPECT_TRUE(SniffZapis.load());
     EXPECT_TRUE(SniffFiltrCRC.load());
-    EXPECT_FALSE(Ustawienia().SerwisMeteoUsrednianieCheckBox);  // cleared before the section
+    EXPECT_FALSE(ProgramSettings().SerwisMeteoUsrednianieCheckBox);  // cleared before the section
 
     const auto klucz = [&s](const char* k) {
         return TIniDocument(s).ReadInteger(QStringLiteral("Service Parameter"), QString::fromLatin1(k), -1);
@@ -678,7 +678,7 @@ TEST_F(Settings, AutoStartIsConsumedByOneStart)
     EXPECT_EQ(klucz("AutoStart"), 0);
     EXPECT_EQ(klucz("Meteo_Averange_CheckBox"), 0);
     SniffAutoStart = true;
-    Ustawienia().SerwisMeteoUsrednianieCheckBox = true;
+    ProgramSettings().SerwisMeteoUsrednianieCheckBox = true;
     ASSERT_TRUE(ZapiszUstawieniaRejestr(s));
     EXPECT_EQ(klucz("AutoStart"), 1);
     EXPECT_EQ(klucz("Meteo_Averange_CheckBox"), 1);
@@ -698,8 +698,8 @@ TEST_F(Settings, TargetPointsKeptInTheWorkingFolder)
     Katalog_Glowny = tmp.path() + QLatin1Char('/');
     const QString defp = tmp.filePath(QStringLiteral("defp.txt"));
     TPunkt punkty;
-    ZdarzeniaUstawien().Punkty = &punkty;
-    TUstawienia& u = Ustawienia();
+    SettingsEvents().Punkty = &punkty;
+    TSettingsValues& u = ProgramSettings();
     const QString s = tmp.filePath(QStringLiteral("p.ini"));
 
     // An empty list saves nothing; a list is saved with the settings.
@@ -765,9 +765,9 @@ TEST_F(Settings, FailedWritesLeaveTheFileAsItWas)
     ASSERT_TRUE(QDir().mkpath(katalog));
     EXPECT_FALSE(ZapiszUstawieniaRejestr(katalog));
     EXPECT_TRUE(QFileInfo(katalog).isDir());
-    Ustawienia().Display_Height = 1000;
+    ProgramSettings().Display_Height = 1000;
     EXPECT_FALSE(OdczytajUstawieniaRejestr(katalog));
-    EXPECT_EQ(Ustawienia().Display_Height, 600);  // defaults applied
+    EXPECT_EQ(ProgramSettings().Display_Height, 600);  // defaults applied
 
     // A folder we may not write into keeps the previous file.
     if (!TUtils::RunningAsAdmin()) {
@@ -782,7 +782,7 @@ TEST_F(Settings, FailedWritesLeaveTheFileAsItWas)
             przed = f.readAll();
         }
         QFile::setPermissions(zablokowany, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        Ustawienia().Display_Height = 777;
+        ProgramSettings().Display_Height = 777;
         EXPECT_FALSE(ZapiszUstawieniaRejestr(s));
         QFile::setPermissions(zablokowany, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile f(s);
@@ -795,6 +795,6 @@ TEST_F(Settings, DefaultPathIsInsideTheProgramDataFolder)
 {
     const QString folder = TAppDataHelper::programDataFolder();
     ASSERT_FALSE(folder.isEmpty());
-    EXPECT_EQ(SciezkaUstawien(), folder + QStringLiteral("/ZYL_Software.ini"));
+    EXPECT_EQ(SettingsFilePath(), folder + QStringLiteral("/ZYL_Software.ini"));
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/ZYL_Software")));
 }

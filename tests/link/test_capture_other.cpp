@@ -31,24 +31,24 @@ struct TZapis {
 
 // Common recorder of stops, errors and weather ends.
 struct TWspolneRejestr {
-    int meteo = 0;
+    int weatherFrame = 0;
     std::vector<QString> bledy;
     testsupport::TRecordingCaptureServices uslugi;
     TCaptureCommon wspolne(IClock* zegar = nullptr)
     {
         TCaptureCommon w;
-        w.zakonczMeteoMinMax = [this] { ++meteo; };
-        w.pokazBlad = [this](const QString& t) { bledy.push_back(t); };
+        w.finishWeatherMinMax = [this] { ++weatherFrame; };
+        w.showError = [this](const QString& t) { bledy.push_back(t); };
         w.zegar = zegar;
         w.uslugi = &uslugi;
         return w;
     }
 };
 
-void krok(ICaptureStep& k, TStanPomiaru& s, double x = 0.0)
+void krok(ICaptureStep& k, TMeasurementState& s, double x = 0.0)
 {
     s.Wartosc_Real = x;
-    k.Krok(s);
+    k.StepTick(s);
 }
 
 // ---------------------------------------------------------------- velocity
@@ -66,7 +66,7 @@ TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
     TPredkoscFake strona;
     TWspolneRejestr r;
     TVelocityCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);  // start
     EXPECT_TRUE(strona.punkty.empty());
     for (int i = 0; i < 6100; ++i)
@@ -102,18 +102,18 @@ struct TProstFake : IStraightnessCaptureView {
             --msl;
     }
 
-    TProstoliniowosc_Metoda Metoda() const override { return metoda; }
-    bool ReczneZaliczenie() const override { return man; }
-    bool AutomatyczneZaliczenie() const override { return aut; }
-    bool SzybkieZaliczanie() const override { return szybko; }
+    TProstoliniowosc_Metoda Method() const override { return metoda; }
+    bool ManualAccept() const override { return man; }
+    bool AutomaticAccept() const override { return aut; }
+    bool QuickAccept() const override { return szybko; }
     int Cykl_Wyswietlany() const override { return 2; }
     bool Is_Mapa_Plaskosci() const override { return false; }
     double CzasPostoju() const override { return postoj; }
     double Prostoliniowosc_Punkt_Drgania() const override { return drgania; }
     int MikroSekunda_Licznik() const override { return msl; }
-    void UstawMikroSekunda_Licznik(int v) override { msl = v; }
-    void StartMikroSekundaTimer() override { timer = true; }
-    void StopMikroSekundaTimer() override { timer = false; }
+    void SetMicrosecondCounter(int v) override { msl = v; }
+    void StartMicrosecondTimer() override { timer = true; }
+    void StopMicrosecondTimer() override { timer = false; }
     void DwellBar(int m, int) override { pasekMax = m; }
     void DwellBarPosition(int) override {}
     int DwellBarMaximum() const override { return pasekMax; }
@@ -153,7 +153,7 @@ TEST_F(CaptureProstoliniowosc, TimeBasedAcceptanceTakesAPointAfterTheDwellThenPa
     strona.statystykaRzuca = true;  // ignored by the capture
     TWspolneRejestr r;
     TStraightnessCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);       // reset
     krok(k, s, 7.0);  // state 5: message, dwell 20 ticks
     EXPECT_EQ(strona.msl, 20);
@@ -199,7 +199,7 @@ TEST_F(CaptureProstoliniowosc, FastManualAcceptanceHasNoPauseNoChartAndStopsAtTh
     StraightnessDistanceCoordinate = {0.0, 1e9, 1.0};
     TWspolneRejestr r;
     TStraightnessCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);
     krok(k, s);  // state 5
     krok(k, s);  // reference point
@@ -223,7 +223,7 @@ TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionA
     strona.aut = true;
     TWspolneRejestr r;
     TStraightnessCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);
     krok(k, s, -0.5);  // state 1
     for (double x : {-0.5, -0.2, -0.01})  // approach point 0 at 0.0
@@ -309,7 +309,7 @@ TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)
     std::vector<std::int64_t> stala(50);
     for (std::size_t i = 0; i < stala.size(); ++i)
         stala[i] = 7 + std::int64_t(i) * 100000;
-    const TFFTProbki p = PrzeliczBlokFFT(stala, 1000.0);
+    const TFftSamples p = ComputeFftBlock(stala, 1000.0);
     EXPECT_DOUBLE_EQ(p.v[0], 0.0);
     EXPECT_DOUBLE_EQ(p.a[0], 0.0);
     for (std::size_t i = 1; i < stala.size(); ++i) {
@@ -325,7 +325,7 @@ TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)
         rosnaca[i] = x;
         x += std::int64_t(10000 * (i + 1));  // v(i+1) = (i + 1) mm/s
     }
-    const TFFTProbki q = PrzeliczBlokFFT(rosnaca, 1000.0);
+    const TFftSamples q = ComputeFftBlock(rosnaca, 1000.0);
     for (std::size_t i = 1; i < rosnaca.size(); ++i) {
         EXPECT_NEAR(q.v[i], double(i), 1e-9) << i;
         EXPECT_NEAR(q.a[i], 1.0, 1e-9) << i;
@@ -337,12 +337,12 @@ TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
     TFFTFake strona;
     TWspolneRejestr r;
     TFftCapture k(strona, r.wspolne());
-    EXPECT_EQ(k.DlugoscBloku(), 1024);
+    EXPECT_EQ(k.BlockLength(), 1024);
     Typ_Polaczenie.store(_polacz_usb);
-    EXPECT_EQ(k.DlugoscBloku(), 131072);
+    EXPECT_EQ(k.BlockLength(), 131072);
     Typ_Polaczenie.store(_polacz_bt);
 
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);
     std::vector<std::int64_t> probki(1020);
     std::iota(probki.begin(), probki.end(), 0);
@@ -354,7 +354,7 @@ TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
     ASSERT_EQ(strona.punkty.size(), 1024u);
     EXPECT_EQ(strona.wyswietl, 1);
     EXPECT_EQ(strona.stop, 1);
-    EXPECT_EQ(r.meteo, 1);
+    EXPECT_EQ(r.weatherFrame, 1);
     EXPECT_NEAR(strona.punkty[1023].a, 1023 * 1e-7, 1e-15);
     krok(k, s);
     EXPECT_EQ(strona.wyswietl, 1);
@@ -367,7 +367,7 @@ TEST_F(CaptureFFT, ContinuousBlocksKeepTheSamplesBeyondABlock)
     strona.ciagly = 4;  // 16 samples
     TWspolneRejestr r;
     TFftCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     krok(k, s);
     std::vector<std::int64_t> probki(24);
     std::iota(probki.begin(), probki.end(), 100);
@@ -388,12 +388,12 @@ TEST_F(CaptureFFT, ContinuousBlocksKeepTheSamplesBeyondABlock)
 
 TEST_F(CaptureFFT, CircularityUsesTheHeadsWavelengthAndRecordsBothSides)
 {
-    Lambda2.store(632.9912526);
+    headState().Lambda2.store(632.9912526);
     TFFTFake strona;
     strona.cyrkulacja = true;
     TWspolneRejestr r;
     TFftCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     s.Lambda_Real = 0.0;
     krok(k, s);
     EXPECT_DOUBLE_EQ(s.Lambda_Real, 632.9912526);
@@ -462,9 +462,9 @@ TEST(CaptureDynamicHandOver, BatchesOfTenAndNothingLostWhileTheReaderStores)
 {
     DynamicReset rs;
     zapiszDynamic(0, 9);
-    EXPECT_TRUE(PobierzDynamic(false).probki.empty());  // fewer than 10 wait
+    EXPECT_TRUE(TakeDynamic(false).probki.empty());  // fewer than 10 wait
     zapiszDynamic(9, 3);
-    const auto p = PobierzDynamic(false);
+    const auto p = TakeDynamic(false);
     ASSERT_EQ(p.probki.size(), 12u);
     EXPECT_EQ(p.probki[11], 11);
     EXPECT_EQ(dynamicHandOver().index(), 0);
@@ -481,15 +481,15 @@ TEST(CaptureDynamicHandOver, BatchesOfTenAndNothingLostWhileTheReaderStores)
         }
         gotowe = true;
     });
-    std::vector<std::int64_t> odebrane;
+    std::vector<std::int64_t> receivedBytes;
     while (!gotowe.load() || dynamicHandOver().index() > 0) {
-        const auto q = PobierzDynamic(false, gotowe.load() ? 1 : 10);
-        odebrane.insert(odebrane.end(), q.probki.begin(), q.probki.end());
+        const auto q = TakeDynamic(false, gotowe.load() ? 1 : 10);
+        receivedBytes.insert(receivedBytes.end(), q.probki.begin(), q.probki.end());
     }
     pisarz.join();
-    ASSERT_EQ(odebrane.size(), std::size_t(Liczba));
+    ASSERT_EQ(receivedBytes.size(), std::size_t(Liczba));
     for (int i = 0; i < Liczba; ++i)
-        ASSERT_EQ(odebrane[std::size_t(i)], i);
+        ASSERT_EQ(receivedBytes[std::size_t(i)], i);
 }
 
 struct TDynamicFake : IDynamicCaptureView {
@@ -511,7 +511,7 @@ TEST(CaptureDynamic, StoresSamplesInOrderAndStopsAtTheRequestedCount)
     TDynamicFake strona;
     TWspolneRejestr r;
     TDynamicCapture k(strona, r.wspolne());
-    TStanPomiaru s;
+    TMeasurementState s;
     zapiszDynamic(500, 5);  // before the start: dropped by the reset
     krok(k, s);
     zapiszDynamic(0, 15);
@@ -528,7 +528,7 @@ TEST(CaptureDynamic, StoresSamplesInOrderAndStopsAtTheRequestedCount)
     EXPECT_EQ(strona.punkty.size(), 30u);
     EXPECT_EQ(strona.stop, 1);
     EXPECT_EQ(strona.wyswietl, 1);
-    EXPECT_EQ(r.meteo, 1);
+    EXPECT_EQ(r.weatherFrame, 1);
 }
 
 // ---------------------------------------------------------------- continuous tests
@@ -546,18 +546,18 @@ struct TCiaglyFake : IContinuousCaptureView {
 TEST(CaptureCiagly, PassesSamplesOnByKind)
 {
     struct Case {
-        TTestCiagly test;
+        TContinuousTestKind test;
         double skala;
         bool xy;
     };
-    for (const Case c : {Case{TTestCiagly::DP, 1e-10, false}, Case{TTestCiagly::DC, 0.5e-10, true},
-                         Case{TTestCiagly::DP3D, 1e-10, true}}) {
+    for (const Case c : {Case{TContinuousTestKind::DP, 1e-10, false}, Case{TContinuousTestKind::DC, 0.5e-10, true},
+                         Case{TContinuousTestKind::DP3D, 1e-10, true}}) {
         DynamicReset rs;
         TCiaglyFake strona;
         TFakeClock zegar;
         TWspolneRejestr r;
         TContinuousCapture k(c.test, strona, r.wspolne(&zegar));
-        TStanPomiaru s;
+        TMeasurementState s;
         krok(k, s);
         EXPECT_EQ(strona.clear, 1);
         zapiszDynamic(10, 12, true);
@@ -565,7 +565,7 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
         ASSERT_EQ(strona.punkty.size(), 12u);
         EXPECT_NEAR(strona.punkty[2], 12 * c.skala, 1e-20);
         EXPECT_EQ(strona.xy.size(), c.xy ? 12u : 0u);
-        if (c.test == TTestCiagly::DP3D) {
+        if (c.test == TContinuousTestKind::DP3D) {
             EXPECT_DOUBLE_EQ(DP3DX.load(), 10.0);
             EXPECT_DOUBLE_EQ(DP3DY.load(), -10.0);
         }
@@ -578,8 +578,8 @@ TEST(CaptureCiagly, EndsOnlyAfterMovementFollowedByFiveSecondsOfStandstill)
     TCiaglyFake strona;
     TFakeClock zegar(100000);
     TWspolneRejestr r;
-    TContinuousCapture k(TTestCiagly::DP, strona, r.wspolne(&zegar));
-    TStanPomiaru s;
+    TContinuousCapture k(TContinuousTestKind::DP, strona, r.wspolne(&zegar));
+    TMeasurementState s;
     krok(k, s);
     for (int i = 0; i < 100; ++i) {  // 20 s without movement
         zegar.advance(200);

@@ -42,7 +42,7 @@ public:
     bool punktyUczone = false;   // targets were not taken from a list
     int cykle = 1;               // runs in Cykl
     bool stopPoCyklu = false;
-    std::set<PozMenuItem> menu;
+    std::set<TPositioningMenuItem> menu;
     bool minus = false;
     int msl = 0;
     bool timer = false;
@@ -56,22 +56,22 @@ public:
     std::map<Klucz, double> wCyklu;  // the run store after removals
     std::vector<std::optional<double>> pokazaneCele;
     std::vector<TKierunek_Pomiar> strzalki;
-    std::map<TEtykietaPozycjonowania, bool> etykiety;
+    std::map<TPositioningLabel, bool> etykiety;
     int zerowania = 0;
 
     // The reading the capture sees for the machine position.
     double odczyt() const { return (minus ? -1.0 : 1.0) * (maszyna - zeroMaszyny); }
 
     int LiczbaCykli() const override { return cykle; }
-    int LiczbaPunktow() const override { return int(punkty.size()); }
+    int PointCount() const override { return int(punkty.size()); }
     double Punkt(int n) const override { return punkty.at(std::size_t(n)); }
-    bool Menu(PozMenuItem item) const override { return menu.count(item) != 0; }
-    bool ZnakMinus() const override { return minus; }
+    bool Menu(TPositioningMenuItem item) const override { return menu.count(item) != 0; }
+    bool MinusSign() const override { return minus; }
     int MikroSekunda_Licznik() const override { return msl; }
-    void UstawMikroSekunda_Licznik(int v) override { msl = v; }
+    void SetMicrosecondCounter(int v) override { msl = v; }
     bool MicrosecondTimerActive() const override { return timer; }
-    void StopMikroSekundaTimer() override { timer = false; }
-    void StartUsrednianie(int m, bool automatyczne) override
+    void StopMicrosecondTimer() override { timer = false; }
+    void StartAveraging(int m, bool automatyczne) override
     {
         log.push_back("usrednianie " + std::to_string(m) + (automatyczne ? " auto" : " reczne"));
         timer = true;
@@ -80,7 +80,7 @@ public:
                                         double Y) override
     {
         EXPECT_LT(c, cykle) << "run must exist";
-        EXPECT_LT(n, LiczbaPunktow()) << "target must exist";
+        EXPECT_LT(n, PointCount()) << "target must exist";
         log.push_back("dodaj " + std::to_string(c) + " " + std::to_string(n) + " " + kier(k));
         zapisane.push_back({c, n, k, x, X, Y});
         wCyklu[{c, n, k}] = x;
@@ -90,7 +90,7 @@ public:
         log.push_back("kasuj " + std::to_string(c) + " " + std::to_string(n));
         wCyklu.erase({c, n, _w_przod});
         wCyklu.erase({c, n, _w_tyl});
-        if (c == 0 && punktyUczone && n < LiczbaPunktow())
+        if (c == 0 && punktyUczone && n < PointCount())
             punkty.erase(punkty.begin() + n);
     }
     void AddTargetPoint(double d) override
@@ -137,7 +137,7 @@ public:
         log.push_back("znak -");
         minus = true;
     }
-    void PokazEtykiete(TEtykietaPozycjonowania e, bool v) override { etykiety[e] = v; }
+    void ShowLabel(TPositioningLabel e, bool v) override { etykiety[e] = v; }
     void ShowTargetPoint(std::optional<double> z) override { pokazaneCele.push_back(z); }
     void WyswietlanieKierunekPomiar(TKierunek_Pomiar k) override { strzalki.push_back(k); }
     void RestoreDefaultCursor() override {}
@@ -154,7 +154,7 @@ struct Stanowisko {
     // Event processing writes "komunikaty" into the page's log, in order.
     testsupport::TRecordingCaptureServices uslugi{&strona.log};
     TPositioningCapture pomiar{strona, TCaptureCommon::withServices(uslugi)};
-    TStanPomiaru s;
+    TMeasurementState s;
     int probki = 0;
 
     // One sample at the machine's current position.
@@ -165,7 +165,7 @@ struct Stanowisko {
         if (wyzwalacz)
             s.Zdalne_Zaliczenie.store(true);
         s.Wartosc_Real = strona.odczyt();
-        pomiar.Krok(s);
+        pomiar.StepTick(s);
         ++probki;
     }
     void stoj(int n)
@@ -238,7 +238,7 @@ TEST_F(CapturePositioning, LinearOneWayWithTargetListRunsEveryRunForwardAndStops
     Pozycjonowanie_Pomiar_Jednokierunkowy.store(true);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0, 20.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
 
     r.stoj(2);        // reset, start: overtravel expected
     r.jedz(-1.0);     // overtravel against the measuring direction
@@ -269,7 +269,7 @@ TEST_F(CapturePositioning, LinearBidirectionalWithTargetListEndsOnPointZeroBackw
     Pozycjonowanie_Liczba_Cykl.store(2);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0, 20.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
 
     r.stoj(2);
     for (int cykl = 0; cykl < 2; ++cykl) {
@@ -291,7 +291,7 @@ TEST_F(CapturePositioning, LinearLearntTargetsRoundToTheStepAndTheTurningPointIs
 {
     Stanowisko r;
     r.strona.punktyUczone = true;
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
 
     r.stoj(2);
     r.jedz(-1.0);
@@ -317,7 +317,7 @@ TEST_F(CapturePositioning, LinearLearntOneWayTurnOpensTheNextRun)
     Pozycjonowanie_Pomiar_Jednokierunkowy.store(true);
     Stanowisko r;
     r.strona.punktyUczone = true;
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
 
     r.stoj(2);
     ASSERT_TRUE(r.zaliczW(0.0));
@@ -350,11 +350,11 @@ TEST_F(CapturePositioning, OvertravelDirectionSetsTheDisplaySignAndTheFirstSettl
         Stanowisko r;
         r.strona.punkty = {0.0, 10.0};
         r.strona.minus = p.minusPrzed;
-        r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+        r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
         r.stoj(2);
-        EXPECT_TRUE(r.strona.etykiety[TEtykietaPozycjonowania::LuzZwrotny]);
+        EXPECT_TRUE(r.strona.etykiety[TPositioningLabel::LuzZwrotny]);
         r.jedz(p.naciagniecie);
-        EXPECT_FALSE(r.strona.etykiety[TEtykietaPozycjonowania::LuzZwrotny]);
+        EXPECT_FALSE(r.strona.etykiety[TPositioningLabel::LuzZwrotny]);
         r.jedz(0.0);
         std::vector<std::string> znak;
         for (const std::string& l : r.strona.log)
@@ -380,11 +380,11 @@ TEST_F(CapturePositioning, WithoutOvertravelTheFirstPointIsTakenUnzeroedOneSampl
 {
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
     r.strona.maszyna = 0.0004;
     r.stoj(2);
     EXPECT_EQ(r.s.Pomiar_Akcja, _zaliczenie_punktu);
-    EXPECT_FALSE(r.strona.etykiety[TEtykietaPozycjonowania::LuzZwrotny]);
+    EXPECT_FALSE(r.strona.etykiety[TPositioningLabel::LuzZwrotny]);
     r.stoj(3);
     EXPECT_TRUE(r.strona.zapisane.empty());
     r.stoj(1);
@@ -397,7 +397,7 @@ TEST_F(CapturePositioning, WindowEdgeIsOutsideOnEntryButInsideOnceThere)
 {
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
     r.s.Pomiar_Akcja = _wjazd_w_okno;
     r.s.Is_Punkty = true;
     r.s.Numer_Punktu = 1;
@@ -420,7 +420,7 @@ TEST_F(CapturePositioning, AutomaticAcceptanceNeedsTheSettledCountInsideTheVibra
 {
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.s.Is_Punkty = true;
     r.s.Numer_Punktu = 1;
@@ -447,7 +447,7 @@ TEST_F(CapturePositioning, ManualAcceptanceTakesThePointOnTheTriggerOnly)
     Pozycjonowanie_Liczba_Cykl.store(1);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::ReczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::ManualAccept, TPositioningMenuItem::KasujNajazd};
     r.stoj(2);
     r.stoj(10);
     EXPECT_TRUE(r.strona.zapisane.empty()) << "no point without the trigger";
@@ -482,7 +482,7 @@ TEST_F(CapturePositioning, RetakeRequestRemovesThePointAndWaitsForTheSameTarget)
 {
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
     r.stoj(2);
     ASSERT_TRUE(r.zaliczW(0.0));
     ASSERT_TRUE(r.zaliczW(10.0));
@@ -503,7 +503,7 @@ TEST_F(CapturePositioning, DescendingTargetsAreShownMirroredWithTheArrowReversed
     UstawWartoscResult.set({0.0, -20.0});
     Stanowisko r;
     r.strona.punkty = {0.0, -10.0, -20.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
     r.stoj(2);
     for (double t : {0.0, -10.0, -20.0})
         ASSERT_TRUE(r.zaliczW(t)) << t;
@@ -554,7 +554,7 @@ TEST_F(CapturePositioning, ManualAcceptanceWithStraightnessWaitsForTheAveraging)
     Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.store(true);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::ReczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::ManualAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.s.Is_Punkty = true;
     r.s.Wartosc_X_Real = 0.004;
@@ -589,7 +589,7 @@ TEST_F(CapturePositioning, AutomaticAcceptanceWithStraightnessAveragesAtTheSettl
     Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.store(true);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.s.Is_Punkty = true;
     r.stoj(3);
@@ -624,7 +624,7 @@ TEST_F(CapturePositioning, Point9999StopsTheTestWithTheLimitMessage)
         Stanowisko r;
         r.strona.punktyUczone = true;
         r.strona.punkty.assign(std::size_t(p.n), 0.0);  // targets learnt so far
-        r.strona.menu = {p.automatyczne ? PozMenuItem::AutomatyczneZaliczenie : PozMenuItem::ReczneZaliczenie};
+        r.strona.menu = {p.automatyczne ? TPositioningMenuItem::AutomaticAccept : TPositioningMenuItem::ManualAccept};
         r.s.Pomiar_Akcja = _zaliczenie_punktu;
         r.s.Numer_Punktu = p.n;
         r.strona.maszyna = 123.0;
@@ -655,7 +655,7 @@ TEST_F(CapturePositioning, APointBeyondTheStoreEndsTheTestUnstored)
 {
     Stanowisko r;
     r.strona.punkty = {0.0};
-    r.strona.menu = {PozMenuItem::ReczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::ManualAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.s.Is_Punkty = true;
     r.s.Kierunek_Pomiar = _w_tyl;
@@ -689,7 +689,7 @@ TEST_F(CapturePositioning, LearntRotaryTargetsRoundToTheNearestDegreeInEveryAcce
         Pozycjonowanie_Metoda.store(p.metoda);
         Stanowisko r;
         r.strona.punktyUczone = true;
-        r.strona.menu = {p.automatyczne ? PozMenuItem::AutomatyczneZaliczenie : PozMenuItem::ReczneZaliczenie};
+        r.strona.menu = {p.automatyczne ? TPositioningMenuItem::AutomaticAccept : TPositioningMenuItem::ManualAccept};
         r.s.Pomiar_Akcja = _zaliczenie_punktu;
         r.strona.maszyna = p.x;
         r.s.Wartosc_Real_Stop = p.x;
@@ -708,7 +708,7 @@ TEST_F(CapturePositioning, LearntTargetsOfThePendulumMethodsRoundToWholeUnits)
     Pozycjonowanie_Punkt_Zaokraglenia.store(5.0);  // linear method only
     Stanowisko r;
     r.strona.punktyUczone = true;
-    r.strona.menu = {PozMenuItem::ReczneZaliczenie};
+    r.strona.menu = {TPositioningMenuItem::ManualAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.strona.maszyna = 12.6;
     r.probka(true);
@@ -766,7 +766,7 @@ TEST_F(CapturePositioning, PendulumAndPilgrimMethodsVisitTargetsInTheirOrderAndS
         r.strona.cykle = p.cykle;  // the page created every run when it cleared the store
         for (int i = 0; i < p.cele; ++i)
             r.strona.punkty.push_back(10.0 * i);
-        r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie};
+        r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
         EXPECT_EQ(przejedz(r), p.kolejnosc) << int(p.metoda) << " L=" << p.cykle;
         EXPECT_TRUE(r.strona.stop) << int(p.metoda);
         EXPECT_EQ(r.strona.zerowania, 1) << "the first settle zeroes once";
@@ -778,7 +778,7 @@ TEST_F(CapturePositioning, PilgrimThreeWithLearntTargetsDoesNotStopByItself)
     Pozycjonowanie_Metoda.store(_poz_pielgrzym_std);
     Stanowisko r;
     r.strona.punktyUczone = true;
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::PunktyAutomatycznie};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::AutomaticPoints};
     const auto v = przejedz(r, 9);
     EXPECT_EQ(v, (std::vector<std::string>{"00f", "01f", "00b", "02f", "01b", "03f", "02b", "04f", "03b"}));
     EXPECT_FALSE(r.strona.stop);
@@ -790,7 +790,7 @@ TEST_F(CapturePositioning, PendulumZeroingAtTheFirstSettleTurnsTheSignForAFallin
     Pozycjonowanie_Metoda.store(_poz_pendulum);
     Stanowisko r;
     r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {PozMenuItem::AutomatyczneZaliczenie, PozMenuItem::KasujNajazd};
+    r.strona.menu = {TPositioningMenuItem::AutomaticAccept, TPositioningMenuItem::KasujNajazd};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.s.Wlacz_Zerowanie_Start = _zerowanie_on;
     r.s.Is_Punkty = true;
@@ -812,13 +812,13 @@ TEST(CaptureLinearDisplay, TriggerStartsTheExportTimerBeepsAndClears)
 {
     struct Strona : ILinearCaptureView {
         std::vector<std::string> log;
-        void DodajWartoscOleTimerStart() override { log.push_back("timer"); }
+        void StartSpreadsheetValueTimer() override { log.push_back("timer"); }
     } strona;
     testsupport::TRecordingCaptureServices uslugi{&strona.log, true};
     TLinearCapture krok(strona, TCaptureCommon::withServices(uslugi));
-    TStanPomiaru s;
+    TMeasurementState s;
     s.Zdalne_Zaliczenie.store(true);
-    krok.Krok(s);
+    krok.StepTick(s);
     EXPECT_EQ(strona.log, (std::vector<std::string>{"timer", "beep"}));
     EXPECT_FALSE(s.Zdalne_Zaliczenie.load());
 }

@@ -30,6 +30,7 @@
 #include <optional>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 namespace zyl {
 namespace {
@@ -143,14 +144,14 @@ void zJednymRadiem(testsupport::TFakeBtManager& m)
 // operator's choice.
 class TOkno final : public IConnectionHost {
 public:
-    TWybraneUrzadzenie SelectedDevice() const override { return wybrane; }
-    TRadioLacza ChosenLink() const override { return radio; }
+    TSelectedDevice SelectedDevice() const override { return wybrane; }
+    TLinkRadio ChosenLink() const override { return radio; }
     void linkEvent(const TLinkEvent& e) override
     {
         switch (e.kind) {
         case TLinkEventKind::ConnectStarted: ++splash; break;
         case TLinkEventKind::Attempt:
-            proby.push_back({linkClock().nowMs(), e.text});
+            attempts.push_back({linkClock().nowMs(), e.text});
             if (wZagniezdzeniu) {
                 wZagniezdzeniu = false;
                 zagniezdzone = SerwisPolaczeniePolaczButtonClick();
@@ -163,7 +164,7 @@ public:
         case TLinkEventKind::SearchAvailable: szukaj.push_back(e.flag); break;
         case TLinkEventKind::Disconnecting:
             ++transmisje;
-            watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && OdczytRamkaDziala();
+            watkiPrzyWylaczeniu = WysylanieRamkaThread() != nullptr && FrameReaderRunning();
             break;
         case TLinkEventKind::Reconnecting: wstep << e.text; break;
         case TLinkEventKind::ConnectionLogChanged: ++terminal; break;
@@ -172,8 +173,8 @@ public:
         }
     }
 
-    TWybraneUrzadzenie wybrane;
-    TRadioLacza radio = TRadioLacza::USB;
+    TSelectedDevice wybrane;
+    TLinkRadio radio = TLinkRadio::USB;
     bool wZagniezdzeniu = false;
     std::optional<int> zagniezdzone;
 
@@ -184,10 +185,10 @@ public:
     int terminal = 0;
     int repaint = 0;
     bool watkiPrzyWylaczeniu = false;
-    std::vector<std::pair<std::int64_t, QString>> proby;
+    std::vector<std::pair<std::int64_t, QString>> attempts;
     QStringList statusy;
     QStringList wstep;
-    std::optional<TRadioLacza> polaczony;
+    std::optional<TLinkRadio> polaczony;
     std::vector<bool> szukaj;
     std::vector<std::pair<QString, bool>> wskaznik;
 };
@@ -197,7 +198,7 @@ class Connection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globals.keep(Ustawienia());
+        globals.keep(ProgramSettings());
         globals.set(Is_Symulacja, false);
         globals.set(Nazwa_Urzadzenia, QString());
         okno = std::make_shared<TOkno>();
@@ -271,26 +272,26 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     auto sym = std::make_shared<TSymulator>();
     auto head = std::make_shared<TNagrywanySymulator>(sym);
     SetSimulatedHead(head);
-    setResetSymulacjiHook([sym] { sym->ResetSymulacji(); });
+    setSimulationResetHook([sym] { sym->ResetSymulacji(); });
     Is_Symulacja = true;
-    okno->radio = TRadioLacza::Symulator;
-    Ustawienia().Typ_Polaczenie_To_Be = _polacz_bt;
+    okno->radio = TLinkRadio::Symulator;
+    ProgramSettings().Typ_Polaczenie_To_Be = _polacz_bt;
 
     ASSERT_EQ(SerwisPolaczeniePolaczButtonClick(), IOConnectOk);
     EXPECT_TRUE(msg.asked.isEmpty());
-    EXPECT_EQ(okno->proby.size(), 1u);
-    EXPECT_EQ(okno->proby[0].second, QStringLiteral("usb (0)"));
-    EXPECT_EQ(Ustawienia().Typ_Polaczenie_To_Be, _polacz_usb);
+    EXPECT_EQ(okno->attempts.size(), 1u);
+    EXPECT_EQ(okno->attempts[0].second, QStringLiteral("usb (0)"));
+    EXPECT_EQ(ProgramSettings().Typ_Polaczenie_To_Be, _polacz_usb);
     EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
     EXPECT_TRUE(Is_Polaczenie.load());
     EXPECT_TRUE(IsSimulatedUsbHandle(Con_Handle.load()));
-    EXPECT_EQ(okno->polaczony, TRadioLacza::Symulator);
+    EXPECT_EQ(okno->polaczony, TLinkRadio::Symulator);
     EXPECT_EQ(okno->statusy, QStringList{QStringLiteral("Opened")});
     EXPECT_EQ(okno->connectionFields, 1);
 
     // Sender and reader run; the head was reset twice and restarted.
     EXPECT_NE(WysylanieRamkaThread(), nullptr);
-    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_TRUE(FrameReaderRunning());
     const auto zapisy = head->zapisane();
     ASSERT_GE(zapisy.size(), 2u);
     EXPECT_EQ(zapisy[0], kReset);
@@ -298,16 +299,16 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     EXPECT_TRUE(sym->dataThreadRunning());
 
     // The decoders are installed: a queued command's reply lands.
-    Nr_Systemu = 0;
-    ASSERT_TRUE(WysylanieRamka(CelSYS, 56, 0, 0));
-    EXPECT_TRUE(czekaj([] { return Nr_Systemu.load() == std::int32_t(0xDEADC0DE); }));
+    headState().Nr_Systemu = 0;
+    ASSERT_TRUE(WysylanieRamka(TargetSYS, 56, 0, 0));
+    EXPECT_TRUE(czekaj([] { return headState().Nr_Systemu.load() == std::int32_t(0xDEADC0DE); }));
     EXPECT_TRUE(czekaj([] { return WysylanieRamkaThread()->table().pendingCount() == 0; }));
 
     SerwisPolaczenieRozlaczButtonClick();
     EXPECT_EQ(okno->transmisje, 1);
     EXPECT_TRUE(okno->watkiPrzyWylaczeniu);  // transmissions stopped first
     EXPECT_EQ(WysylanieRamkaThread(), nullptr);
-    EXPECT_FALSE(OdczytRamkaDziala());
+    EXPECT_FALSE(FrameReaderRunning());
     EXPECT_FALSE(sym->dataThreadRunning());
     EXPECT_FALSE(Is_Polaczenie.load());
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
@@ -330,7 +331,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         std::vector<bool> otwarcia;
         QString urzadzenie;  // Nazwa_Urzadzenia; "BT" in it takes the Bluetooth road
         int kod;
-        QStringList proby;
+        QStringList attempts;
     };
     const std::vector<Case> cases = {
         {"never opens", {}, QStringLiteral("ZYL 000001"), -5,
@@ -363,20 +364,20 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         const std::int64_t czas = zegar.nowMs() - t0;
         EXPECT_EQ(kod, c.kod);
 
-        QStringList proby;
-        for (std::size_t n = 0; n < okno->proby.size(); ++n) {
-            proby << okno->proby[n].second;
-            EXPECT_EQ(okno->proby[n].first - t0, std::int64_t(n) * 1000);
+        QStringList attempts;
+        for (std::size_t n = 0; n < okno->attempts.size(); ++n) {
+            attempts << okno->attempts[n].second;
+            EXPECT_EQ(okno->attempts[n].first - t0, std::int64_t(n) * 1000);
         }
-        EXPECT_EQ(proby, c.proby);
+        EXPECT_EQ(attempts, c.attempts);
         EXPECT_EQ(klient->polaczenia, 0);
 
         if (kod == IOConnectOk) {
             EXPECT_TRUE(msg.asked.isEmpty());
             EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
             EXPECT_NE(WysylanieRamkaThread(), nullptr);
-            EXPECT_TRUE(OdczytRamkaDziala());
-            EXPECT_EQ(okno->polaczony, TRadioLacza::USB);
+            EXPECT_TRUE(FrameReaderRunning());
+            EXPECT_EQ(okno->polaczony, TLinkRadio::USB);
         } else {
             EXPECT_EQ(czas, 3000);  // a sleep after each failed try, the third too
             ASSERT_EQ(msg.asked.size(), 1);
@@ -389,7 +390,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
             EXPECT_FALSE(Is_Polaczenie.load());
             EXPECT_EQ(headTransport(), nullptr);
             EXPECT_EQ(WysylanieRamkaThread(), nullptr);
-            EXPECT_FALSE(OdczytRamkaDziala());
+            EXPECT_FALSE(FrameReaderRunning());
             EXPECT_FALSE(okno->polaczony.has_value());
             for (const auto& d : bus.zrobione)
                 EXPECT_FALSE(d->isOpen());
@@ -409,9 +410,9 @@ TEST_F(Connection, AConnectInsideAConnectDoesNothing)
     TFakeClock zegar;
     setLinkClock(&zegar);
     okno->wZagniezdzeniu = true;
-    EXPECT_EQ(SerwisPolaczeniePolaczButtonClick(), IOConnectBrakOtwarcia);
-    EXPECT_EQ(okno->zagniezdzone, IOConnectBrakUrzadzen);
-    EXPECT_EQ(okno->proby.size(), 3u);  // the nested one tried nothing
+    EXPECT_EQ(SerwisPolaczeniePolaczButtonClick(), IOConnectNotOpened);
+    EXPECT_EQ(okno->zagniezdzone, IOConnectNoDevices);
+    EXPECT_EQ(okno->attempts.size(), 3u);  // the nested one tried nothing
     EXPECT_EQ(bus.nazwy.size(), 3);
     EXPECT_EQ(msg.asked.size(), 1);
 }
@@ -424,7 +425,7 @@ TEST_F(Connection, BluetoothItemIsConnectedUnderItsNameAndAddresses)
     auto k = std::make_unique<TFakeKlient>();
     TFakeKlient* klient = k.get();
     setHeadBluetooth(&manager, std::make_shared<TBtTransport>(std::move(k)));
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     u.bt_name_list = {QStringLiteral("ZYL BT 000001"), QStringLiteral("ZYL 3D BT 000002")};
     u.bt_address_list = {QStringLiteral("11"), QStringLiteral("1234605616436508552")};
     u.bt_radio_list = {QString::number(kRadio), QString::number(kRadio)};
@@ -436,11 +437,11 @@ TEST_F(Connection, BluetoothItemIsConnectedUnderItsNameAndAddresses)
     EXPECT_EQ(klient->adres, 1234605616436508552ull);  // all 64 bits of the decimal text
     EXPECT_EQ(klient->radio, kRadio);
     EXPECT_EQ(Typ_Polaczenie.load(), _polacz_bt);
-    EXPECT_EQ(okno->polaczony, TRadioLacza::Bluetooth);
-    EXPECT_EQ(okno->proby.size(), 1u);
-    EXPECT_EQ(okno->proby[0].second, QStringLiteral("BT (0)"));
+    EXPECT_EQ(okno->polaczony, TLinkRadio::Bluetooth);
+    EXPECT_EQ(okno->attempts.size(), 1u);
+    EXPECT_EQ(okno->attempts[0].second, QStringLiteral("BT (0)"));
     EXPECT_NE(WysylanieRamkaThread(), nullptr);
-    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_TRUE(FrameReaderRunning());
     EXPECT_TRUE(bus.nazwy.isEmpty());
 }
 
@@ -454,8 +455,8 @@ TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
     };
     const QString btPath = QStringLiteral("/dev/ttyBT0");
     const std::vector<Case> cases = {
-        {btPath, NazwaUrzadzeniaTty(btPath), _polacz_usb},
-        {QStringLiteral("/dev/ttyUSB0"), NazwaUrzadzeniaTty(QStringLiteral("/dev/ttyUSB0")), _polacz_usb},
+        {btPath, TtyDeviceName(btPath), _polacz_usb},
+        {QStringLiteral("/dev/ttyUSB0"), TtyDeviceName(QStringLiteral("/dev/ttyUSB0")), _polacz_usb},
         // A real Bluetooth head keeps its road while a tty is offered.
         {btPath, QStringLiteral("ZYL BT 000001"), _polacz_bt},
     };
@@ -465,7 +466,7 @@ TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
         setLinkClock(&zegar);
         setHeadTty(c.tty);
         bus = TFakeBus{};
-        bus.opisy = {NazwaUrzadzeniaTty(c.tty)};
+        bus.opisy = {TtyDeviceName(c.tty)};
         bus.otwarcia = {true};
         okno = std::make_shared<TOkno>();
         setConnectionHost(okno);
@@ -476,15 +477,15 @@ TEST_F(Connection, CommandLineTtyIsOpenedAsUsbWhateverItsPathSays)
 
         const int kod = SerwisPolaczeniePolaczButtonClick();
         setHeadTty(QString());
-        EXPECT_EQ(Ustawienia().Typ_Polaczenie_To_Be, c.typ);
+        EXPECT_EQ(ProgramSettings().Typ_Polaczenie_To_Be, c.typ);
         if (c.typ == _polacz_usb) {
             EXPECT_EQ(kod, IOConnectOk);
             EXPECT_EQ(bus.nazwy, QStringList{c.wybrany});
-            EXPECT_EQ(okno->proby.at(0).second, QStringLiteral("usb (0)"));
+            EXPECT_EQ(okno->attempts.at(0).second, QStringLiteral("usb (0)"));
             EXPECT_EQ(klient->polaczenia, 0);
         } else {
             EXPECT_TRUE(bus.nazwy.isEmpty());
-            EXPECT_EQ(okno->proby.at(0).second, QStringLiteral("BT (0)"));
+            EXPECT_EQ(okno->attempts.at(0).second, QStringLiteral("BT (0)"));
         }
         WysylanieRamkaOff();
         OdczytRamkaOff();
@@ -518,13 +519,13 @@ TEST_F(Connection, HardwareResetEntersGreetingModeAndSendsTheResetFrame)
 TEST_F(Connection, LinkChoiceSetsSimulationButNeverClearsIt)
 {
     struct Case {
-        TRadioLacza radio;
+        TLinkRadio radio;
         bool przed, po, szukaj;
     };
     const Case cases[] = {
-        {TRadioLacza::Symulator, false, true, false},
-        {TRadioLacza::USB, true, true, true},
-        {TRadioLacza::Bluetooth, false, false, true},
+        {TLinkRadio::Symulator, false, true, false},
+        {TLinkRadio::USB, true, true, true},
+        {TLinkRadio::Bluetooth, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.radio));
@@ -549,14 +550,14 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
     bus.opisy = {QStringLiteral("ZYL 123456"), QStringLiteral("FT232R")};
     Is_Symulacja = true;
 
-    TListaUrzadzen lista{{QStringLiteral("old")}, 0};
+    TDeviceList lista{{QStringLiteral("old")}, 0};
     EnumDevices(lista, QStringLiteral("ZYL-123456"), _sc_all);
     EXPECT_EQ(lista.pozycje, (QStringList{QStringLiteral("ZYL BT 654321"), QStringLiteral("ZYL 123456")}));
     EXPECT_EQ(lista.wybrany, 1);
     EXPECT_EQ(Nazwa_Urzadzenia, QStringLiteral("ZYL 123456"));
-    EXPECT_EQ(Ustawienia().bt_name_list, QStringList{QStringLiteral("ZYL BT 654321")});
-    EXPECT_EQ(Ustawienia().bt_address_list, QStringList{QStringLiteral("2")});
-    EXPECT_EQ(Ustawienia().bt_radio_list, QStringList{QString::number(kRadio)});
+    EXPECT_EQ(ProgramSettings().bt_name_list, QStringList{QStringLiteral("ZYL BT 654321")});
+    EXPECT_EQ(ProgramSettings().bt_address_list, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(ProgramSettings().bt_radio_list, QStringList{QString::number(kRadio)});
     // USB heads are searched for real, and simulation comes back.
     EXPECT_EQ(bus.symulacjaPrzyLiscie, std::vector<bool>{false});
     EXPECT_TRUE(Is_Symulacja.load());
@@ -583,19 +584,19 @@ TEST_F(Connection, SearchListsBluetoothFirstAndDropsTwinsOfUsbHeads)
 TEST_F(Connection, UsbOnlySearchKeepsEveryUsbHead)
 {
     // Bluetooth lists left from the settings describe no line of this list.
-    Ustawienia().bt_name_list = {QStringLiteral("ZYL BT 123456")};
-    Ustawienia().bt_address_list = {QStringLiteral("5")};
-    Ustawienia().bt_radio_list = {QStringLiteral("6")};
+    ProgramSettings().bt_name_list = {QStringLiteral("ZYL BT 123456")};
+    ProgramSettings().bt_address_list = {QStringLiteral("5")};
+    ProgramSettings().bt_radio_list = {QStringLiteral("6")};
     bus.opisy = {QStringLiteral("ZYL 111111"), QStringLiteral("ZYL 123456")};
-    TListaUrzadzen lista;
+    TDeviceList lista;
     EnumDevices(lista, QString(), _sc_usb);
     EXPECT_EQ(lista.pozycje, (QStringList{QStringLiteral("ZYL 111111"), QStringLiteral("ZYL 123456")}));
-    EXPECT_EQ(Ustawienia().bt_name_list, QStringList{QStringLiteral("ZYL BT 123456")});
+    EXPECT_EQ(ProgramSettings().bt_name_list, QStringList{QStringLiteral("ZYL BT 123456")});
 }
 
 TEST_F(Connection, FiltrBTDropsEveryTwinWithItsAddresses)
 {
-    TUstawienia& u = Ustawienia();
+    TSettingsValues& u = ProgramSettings();
     u.bt_name_list = {QStringLiteral("ZYL BT 123456"), QStringLiteral("ZYL2 BT 123456"),
                       QStringLiteral("ZYL BT 999999")};
     u.bt_address_list = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
@@ -624,7 +625,7 @@ TEST_F(Connection, ReconnectRunsTheStartUpOnceWhateverTheConnectGives)
     setLoadProgramHook([&] { wywolania.push_back({"start", zegar.nowMs()}); });
 
     const std::int64_t t0 = zegar.nowMs();
-    EXPECT_EQ(PolaczenieTimerTimer(), IOConnectBrakOtwarcia);
+    EXPECT_EQ(PolaczenieTimerTimer(), IOConnectNotOpened);
     EXPECT_EQ(okno->wstep, QStringList{QStringLiteral("Connecting")});
     EXPECT_EQ(okno->statusy.first(), QStringLiteral("Connecting"));
     ASSERT_EQ(wywolania.size(), 2u);
@@ -633,7 +634,7 @@ TEST_F(Connection, ReconnectRunsTheStartUpOnceWhateverTheConnectGives)
     EXPECT_EQ(wywolania[1].first, "start");
     // 10 ms after asking the start-up to end, three tries, then 100 ms.
     EXPECT_EQ(wywolania[1].second, t0 + 10 + 3000 + 100);
-    EXPECT_EQ(okno->proby.front().first, t0 + 10);
+    EXPECT_EQ(okno->attempts.front().first, t0 + 10);
 }
 
 // ================================================================ indicator
@@ -704,7 +705,7 @@ TEST_F(Connection, IndicatorTickShowsTheLinkAndBlinks)
 // ================================================================ serial ports
 TEST(ConnectionPorts, SerialPortListReselectsThePort)
 {
-    TListaUrzadzen lista{{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB1")}, 1};
+    TDeviceList lista{{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB1")}, 1};
     const QStringList porty{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1")};
     WyszukajRS(lista, QString(), porty);
     EXPECT_EQ(lista.pozycje, porty);

@@ -87,24 +87,24 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, QString> texts;
     std::map<std::string, double> numbers;
-    TStanLaserValues stan;
-    TUstawieniaADCTemperaturaValues temp;
-    TUstawieniaADCValues adc;
-    TXYSerwisValues xy;
-    TXYZSerwisValues xyzHead, xyzOptics;
+    TLaserStateValues stan;
+    TAdcTemperatureSettingsValues temp;
+    TAdcSettingsValues adc;
+    TXYServiceValues xy;
+    TXYZServiceValues xyzHead, xyzOptics;
     std::vector<Point> points;
     std::vector<std::array<double, 4>> calibrated;
 
     int count(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 
     TAdcDspViewState viewState() const override { return view; }
-    void WyswietlStanLaser(const TStanLaserValues& v) override { calls.push_back("WyswietlStanLaser"); stan = v; }
-    void WyswietlUstawieniaADCTemperatura(const TUstawieniaADCTemperaturaValues& v) override
+    void WyswietlStanLaser(const TLaserStateValues& v) override { calls.push_back("WyswietlStanLaser"); stan = v; }
+    void WyswietlUstawieniaADCTemperatura(const TAdcTemperatureSettingsValues& v) override
     {
         calls.push_back("WyswietlUstawieniaADCTemperatura");
         temp = v;
     }
-    void WyswietlUstawieniaADC(const TUstawieniaADCValues& v) override { calls.push_back("WyswietlUstawieniaADC"); adc = v; }
+    void WyswietlUstawieniaADC(const TAdcSettingsValues& v) override { calls.push_back("WyswietlUstawieniaADC"); adc = v; }
     void WyswietlLambda() override { calls.push_back("WyswietlLambda"); }
     void WyswietlUstawieniaXY() override { calls.push_back("WyswietlUstawieniaXY"); }
     void WyswietlUstawieniaXYZ() override { calls.push_back("WyswietlUstawieniaXYZ"); }
@@ -114,31 +114,31 @@ public:
     void WyswietlWersjaAVR(int v) override { calls.push_back("WyswietlWersjaAVR"); numbers["AVR"] = v; }
     void ShowMidlevel() override { calls.push_back("ShowMidlevel"); }
     void SetSerwisTemporaryLabel(const QString& t) override { calls.push_back("Temporary"); texts["Temporary"] = t; }
-    void SetSerwisADCPBSCoeff(double v) override { calls.push_back("PBS"); numbers["PBS"] = v; }
-    void SetSerwisBeamStrength(const QString& a, const QString& b, const QString& c, const QString& d) override
+    void SetServiceADCPBSCoeff(double v) override { calls.push_back("PBS"); numbers["PBS"] = v; }
+    void SetServiceBeamStrength(const QString& a, const QString& b, const QString& c, const QString& d) override
     {
         calls.push_back("BeamStrength");
         texts["BeamStrength"] = a + "|" + b + "|" + c + "|" + d;
     }
     void WyswietlWersjaDSP(int v) override { calls.push_back("WyswietlWersjaDSP"); numbers["DSP"] = v; }
-    void SetSerwisXY3DFreq(int v) override { calls.push_back("Freq"); numbers["Freq"] = v; }
-    void SetSerwisXY3DFiltrationCoeff(int v) override { calls.push_back("Filtr"); numbers["Filtr"] = v; }
-    void SetSerwisNewXYFlip3D(bool v) override { calls.push_back("Flip"); numbers["Flip"] = v; }
+    void SetServiceXY3DFreq(int v) override { calls.push_back("Freq"); numbers["Freq"] = v; }
+    void SetServiceXY3DFiltrationCoeff(int v) override { calls.push_back("Filtr"); numbers["Filtr"] = v; }
+    void SetServiceNewXYFlip3D(bool v) override { calls.push_back("Flip"); numbers["Flip"] = v; }
     void ShowSuperSpeedMode() override { calls.push_back("ShowSuperSpeedMode"); }
     void SetSerwisNewXYCheckLockLabel(const QString& t) override { calls.push_back("Lock"); texts["Lock"] = t; }
     void SetSerwisNewXYProcessorInfoLabel(const QString& t) override { calls.push_back("Cpu"); texts["Cpu"] = t; }
-    void AddSerwisNewXYPoint(int s, double x, double y) override { points.push_back({s, x, y}); }
-    void SetSerwisNewXYOffset(double v) override { calls.push_back("Offset"); numbers["Offset"] = v; }
-    void SetSerwisNewXYScale(double v) override { calls.push_back("Scale"); numbers["Scale"] = v; }
+    void AddServiceNewXYPoint(int s, double x, double y) override { points.push_back({s, x, y}); }
+    void SetServiceNewXYOffset(double v) override { calls.push_back("Offset"); numbers["Offset"] = v; }
+    void SetServiceNewXYScale(double v) override { calls.push_back("Scale"); numbers["Scale"] = v; }
     void SetSerwisNewXYDataLabel(const QString& t) override { calls.push_back("Data"); texts["Data"] = t; }
-    void AddSerwisNewXYCalibratedPoint(double a, double b, double c, double d) override
+    void AddServiceNewXYCalibratedPoint(double a, double b, double c, double d) override
     {
         calibrated.push_back({a, b, c, d});
     }
     void RepaintSerwisNewXYChart() override { calls.push_back("Repaint"); }
-    void WyswietlXY_Serwis(const TXYSerwisValues& v) override { calls.push_back("WyswietlXY_Serwis"); xy = v; }
+    void WyswietlXY_Serwis(const TXYServiceValues& v) override { calls.push_back("WyswietlXY_Serwis"); xy = v; }
     void WyswietlXY() override { calls.push_back("WyswietlXY"); }
-    void WyswietlXYZ_Serwis(const TXYZSerwisValues& h, const TXYZSerwisValues& o) override
+    void WyswietlXYZ_Serwis(const TXYZServiceValues& h, const TXYZServiceValues& o) override
     {
         calls.push_back("WyswietlXYZ_Serwis");
         xyzHead = h;
@@ -192,18 +192,18 @@ protected:
         setLinkClock(&clock);
 
         activeCaptureMode = TCaptureMode::none;
-        XY_Offset_X = 0;
-        XY_Offset_Y = 0;
-        XY_Kalibracja_X = 1.0;
-        XY_Kalibracja_Y = 1.0;
-        XYZ_Offset_X = 0.0;
-        XYZ_Offset_Y = 0.0;
-        XYZ_Offset_Z = 0.0;
-        XYZ_Zakres_X = 1.0;
-        XYZ_Zakres_Y = 1.0;
-        XYZ_Zakres_Z = 1.0;
-        XYZ_Kat.set({0.0, 0.0});
-        XYZ_Kat_optyka.set({0.0, 0.0});
+        headState().XY_Offset_X = 0;
+        headState().XY_Offset_Y = 0;
+        headState().XY_Kalibracja_X = 1.0;
+        headState().XY_Kalibracja_Y = 1.0;
+        headState().XYZ_Offset_X = 0.0;
+        headState().XYZ_Offset_Y = 0.0;
+        headState().XYZ_Offset_Z = 0.0;
+        headState().XYZ_Zakres_X = 1.0;
+        headState().XYZ_Zakres_Y = 1.0;
+        headState().XYZ_Zakres_Z = 1.0;
+        headState().XYZ_Kat.set({0.0, 0.0});
+        headState().XYZ_Kat_optyka.set({0.0, 0.0});
         headState().ZYLOdswiezWykres = 0;
         headState().Dane_Odpowiedz_OK = false;
         Ack_Event.reset();
@@ -286,33 +286,33 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
         {"wavelengths and XY offsets",
          adc(15).bytes(3, {0x25, 0xB7, 0xC3, 0x00}).be16(7, 0xFF38).be16(9, 100).be32(11, 0x25B94E10),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(Lambda.load(), 632.8);
-             EXPECT_DOUBLE_EQ(Lambda2.load(), 632.901136);
-             EXPECT_EQ(XY_Offset_X.load(), -200);
-             EXPECT_EQ(XY_Offset_Y.load(), 100);
+             EXPECT_DOUBLE_EQ(headState().Lambda.load(), 632.8);
+             EXPECT_DOUBLE_EQ(headState().Lambda2.load(), 632.901136);
+             EXPECT_EQ(headState().XY_Offset_X.load(), -200);
+             EXPECT_EQ(headState().XY_Offset_Y.load(), 100);
              EXPECT_EQ(d.count("WyswietlLambda"), 1);
              EXPECT_EQ(d.count("WyswietlUstawieniaXY"), 1);
          },
          true},
         {"negative wavelength word is signed", adc(15).be32(3, 0xFFFFFFFF).be32(11, 0x80000000),
          [](const RecordingDisplay&) {
-             EXPECT_DOUBLE_EQ(Lambda.load(), -0.000001);
-             EXPECT_DOUBLE_EQ(Lambda2.load(), -2147.483648);
+             EXPECT_DOUBLE_EQ(headState().Lambda.load(), -0.000001);
+             EXPECT_DOUBLE_EQ(headState().Lambda2.load(), -2147.483648);
          },
          true},
         {"accelerometer limits",
          adc(17).be16(3, 1000).be16(5, 3000).be16(7, 0).be16(9, 65535).be16(11, 3000).be16(13, 1000),
          [](const RecordingDisplay& d) {
-             EXPECT_EQ(XYZ_G0_min.load(), 1000);
-             EXPECT_EQ(XYZ_G0_max.load(), 3000);
-             EXPECT_EQ(XYZ_G1_max.load(), 65535);
-             EXPECT_EQ(XYZ_G2_min.load(), 3000);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_X.load(), 2000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_X.load(), 1000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_Y.load(), 32767.5);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_Y.load(), 32767.5);
-             EXPECT_DOUBLE_EQ(XYZ_Offset_Z.load(), 2000.0);
-             EXPECT_DOUBLE_EQ(XYZ_Zakres_Z.load(), -1000.0);
+             EXPECT_EQ(headState().XYZ_G0_min.load(), 1000);
+             EXPECT_EQ(headState().XYZ_G0_max.load(), 3000);
+             EXPECT_EQ(headState().XYZ_G1_max.load(), 65535);
+             EXPECT_EQ(headState().XYZ_G2_min.load(), 3000);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_X.load(), 2000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_X.load(), 1000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_Y.load(), 32767.5);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_Y.load(), 32767.5);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Offset_Z.load(), 2000.0);
+             EXPECT_DOUBLE_EQ(headState().XYZ_Zakres_Z.load(), -1000.0);
              EXPECT_EQ(d.count("WyswietlUstawieniaXYZ"), 1);
          },
          true},
@@ -331,14 +331,14 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
          true},
         {"XY factor", adc(21).be16(3, 1234),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 123.4);
-             EXPECT_DOUBLE_EQ(XY_Kalibracja_Y.load(), 123.4);
+             EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 123.4);
+             EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_Y.load(), 123.4);
              EXPECT_EQ(d.count("WyswietlUstawieniaXY"), 1);
          },
          true},
         {"ADC number", adc(44).be32(3, 12345678),
          [](const RecordingDisplay& d) {
-             EXPECT_EQ(Nr_ADC.load(), 12345678);
+             EXPECT_EQ(headState().Nr_ADC.load(), 12345678);
              EXPECT_EQ(d.count("WyswietlNumerADC"), 1);
          },
          true},
@@ -361,7 +361,7 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
          [](const RecordingDisplay&) { EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 655.35); }},
         {"mid level", adc(66).be16(3, 2439),
          [](const RecordingDisplay& d) {
-             EXPECT_DOUBLE_EQ(MidLevel.load(), 2.0);
+             EXPECT_DOUBLE_EQ(headState().MidLevel.load(), 2.0);
              EXPECT_EQ(d.count("ShowMidlevel"), 1);
          }},
         {"PBS coefficient -100", adc(72).bytes(3, {0xFF, 0x9C}),
@@ -425,18 +425,18 @@ TEST_F(AdcDspDecoderTest, DspServiceRepliesAreShownAndAcknowledged)
         {"flip not ticked", dsp(56).bytes(3, {16}), [](const RecordingDisplay& d) { EXPECT_EQ(d.numbers.at("Flip"), 0); }},
         {"super speed enabled", dsp(59).bytes(4, {17}),
          [](const RecordingDisplay& d) {
-             EXPECT_TRUE(superSpeedAvailable.load());
+             EXPECT_TRUE(headState().superSpeedAvailable.load());
              EXPECT_TRUE(superSpeedEnabled.load());
              EXPECT_EQ(d.count("ShowSuperSpeedMode"), 1);
          }},
         {"super speed available", dsp(59).bytes(3, {17, 12}),
          [](const RecordingDisplay&) {
-             EXPECT_TRUE(superSpeedAvailable.load());
+             EXPECT_TRUE(headState().superSpeedAvailable.load());
              EXPECT_FALSE(superSpeedEnabled.load());
          }},
         {"super speed absent", dsp(59).bytes(3, {17, 0}),
          [](const RecordingDisplay&) {
-             EXPECT_FALSE(superSpeedAvailable.load());
+             EXPECT_FALSE(headState().superSpeedAvailable.load());
              EXPECT_FALSE(superSpeedEnabled.load());
          }},
         {"lock 0", dsp(149).bytes(3, {170}), [](const RecordingDisplay& d) { EXPECT_EQ(d.texts.at("Lock"), "lock status: 0"); }},
@@ -498,13 +498,13 @@ TEST_F(AdcDspDecoderTest, DspVersionSetsCapabilitiesExactlyAtTheBoundaries)
         for (bool before : {false, true}) {
             SCOPED_TRACE(testing::Message() << v.version << " after flags " << before);
             SetUp();
-            Is_Dynamic3D_Available = before;
-            Is_Absolute3D_Available = before;
-            Is_SignalQuality3D_Available = before;
+            headState().Is_Dynamic3D_Available = before;
+            headState().Is_Absolute3D_Available = before;
+            headState().Is_SignalQuality3D_Available = before;
             run(dsp(3).be16(3, v.version));
-            EXPECT_EQ(Is_Dynamic3D_Available.load(), v.dynamic);
-            EXPECT_EQ(Is_Absolute3D_Available.load(), v.absolute);
-            EXPECT_EQ(Is_SignalQuality3D_Available.load(), v.quality);
+            EXPECT_EQ(headState().Is_Dynamic3D_Available.load(), v.dynamic);
+            EXPECT_EQ(headState().Is_Absolute3D_Available.load(), v.absolute);
+            EXPECT_EQ(headState().Is_SignalQuality3D_Available.load(), v.quality);
             EXPECT_EQ(display->numbers.at("DSP"), v.version);
             EXPECT_TRUE(headState().Dane_Odpowiedz_OK.load());
             EXPECT_EQ(acks, (std::vector<std::pair<int, int>>{{213, 3}}));
@@ -602,8 +602,8 @@ TEST_F(AdcDspDecoderTest, BeamValuesFollowTheSignRule)
     for (const B& b : table) {
         SCOPED_TRACE(testing::Message() << b.raw << " offset " << b.offset);
         SetUp();
-        XY_Offset_X = b.offset;
-        XY_Offset_Y = b.offset;
+        headState().XY_Offset_X = b.offset;
+        headState().XY_Offset_Y = b.offset;
         run(dsp(1).be16(3, b.raw).be16(5, b.raw).be16(7, b.raw).be16(9, b.raw));
         EXPECT_EQ(XY_X.load(), b.expected);
         EXPECT_EQ(XY_Y.load(), b.expected);
@@ -617,12 +617,12 @@ TEST_F(AdcDspDecoderTest, BeamValuesFollowTheSignRule)
 TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
 {
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisXYTab = true;
-    display->view.serwisNewXYChartRecording = true;
+    display->view.serviceXYTab = true;
+    display->view.serviceNewXYChartRecording = true;
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
-        XY_Kalibracja_X = which == 0 ? 0.0 : 5.0;
-        XY_Kalibracja_Y = which == 0 ? 5.0 : 0.0;
+        headState().XY_Kalibracja_X = which == 0 ? 0.0 : 5.0;
+        headState().XY_Kalibracja_Y = which == 0 ? 5.0 : 0.0;
         run(dsp(1).be16(3, 100).be16(5, 200).be16(7, 10).be16(9, 20).bytes(11, {30, 40, 50, 60}));
         EXPECT_EQ(XY_X.load(), 100);
         EXPECT_EQ(XY_Y.load(), 200);
@@ -642,8 +642,8 @@ TEST_F(AdcDspDecoderTest, BeamWithoutCalibrationFactorStoresRawValuesOnly)
 
 TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
 {
-    XY_Kalibracja_X = 2.0;
-    XY_Kalibracja_Y = 4.0;
+    headState().XY_Kalibracja_X = 2.0;
+    headState().XY_Kalibracja_Y = 4.0;
     const Frame f = dsp(1).be16(3, 100).be16(5, 200).be16(7, 10).be16(9, 20).bytes(11, {30, 40, 1, 2});
 
     struct T {
@@ -664,9 +664,9 @@ TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
         display->calls.clear();
         activeCaptureMode = t.mode;
         display->view = {};
-        display->view.serwisXYTab = t.xyTab;
-        display->view.serwisCalibration3DTab = t.calTab;
-        display->view.serwisXYZTab = t.xyzTab;
+        display->view.serviceXYTab = t.xyTab;
+        display->view.serviceCalibration3DTab = t.calTab;
+        display->view.serviceXYZTab = t.xyzTab;
         run(f);
         EXPECT_EQ(display->texts.at("Data"),
                   QStringLiteral("X1: 50.00\r\nY1: 50.00\r\nX2: 55.00\r\nY2: 55.00\r\nX sl: 30\r\nY sl: 40"));
@@ -686,16 +686,16 @@ TEST_F(AdcDspDecoderTest, CalibratedBeamGoesToTheServiceObjectsOnItsTabsOnly)
 
 TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 {
-    XY_Kalibracja_X = 1.0;
-    XY_Kalibracja_Y = 1.0;
-    display->view.serwisNewXYChartRecording = true;
+    headState().XY_Kalibracja_X = 1.0;
+    headState().XY_Kalibracja_Y = 1.0;
+    display->view.serviceNewXYChartRecording = true;
     for (int i = 0; i < 25; ++i)
         run(dsp(1).be16(3, i).be16(7, 1));
     ASSERT_EQ(display->calibrated.size(), 25u);
     EXPECT_EQ(display->calibrated[24], (std::array<double, 4>{24, 0, 25, 0}));
     EXPECT_EQ(display->count("Repaint"), 2);
 
-    display->view.serwisNewXYChartRecording = false;
+    display->view.serviceNewXYChartRecording = false;
     for (int i = 0; i < 10; ++i)
         run(dsp(1));
     EXPECT_EQ(display->calibrated.size(), 25u);
@@ -705,7 +705,7 @@ TEST_F(AdcDspDecoderTest, RecordedBeamChartIsRepaintedOnEveryTenthFrame)
 TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
 {
     activeCaptureMode = TCaptureMode::linear;
-    display->view.linioweXYTab = true;
+    display->view.linearXYTab = true;
     run(dsp(1));
     EXPECT_EQ(display->count("WyswietlXY"), 1);
     clock.advance(30);
@@ -734,7 +734,7 @@ TEST_F(AdcDspDecoderTest, BeamDisplayRunsAtMostEveryThirtyMilliseconds)
         clock.advance(100);
         activeCaptureMode = w.mode;
         display->view = {};
-        display->view.linioweXYTab = w.linioweXY;
+        display->view.linearXYTab = w.linioweXY;
         display->view.offaxisFormOpen = w.offaxis;
         run(dsp(1));
         EXPECT_EQ(display->count("WyswietlXY"), w.shown ? 1 : 0);
@@ -747,12 +747,12 @@ double deg(double r) { return r * 180.0 / std::numbers::pi; }
 
 TEST_F(AdcDspDecoderTest, HeadInclinationAngles)
 {
-    XYZ_Offset_X = 2000.0;
-    XYZ_Offset_Y = 2000.0;
-    XYZ_Offset_Z = 2000.0;
-    XYZ_Zakres_X = 1000.0;
-    XYZ_Zakres_Y = 1000.0;
-    XYZ_Zakres_Z = 1000.0;
+    headState().XYZ_Offset_X = 2000.0;
+    headState().XYZ_Offset_Y = 2000.0;
+    headState().XYZ_Offset_Z = 2000.0;
+    headState().XYZ_Zakres_X = 1000.0;
+    headState().XYZ_Zakres_Y = 1000.0;
+    headState().XYZ_Zakres_Z = 1000.0;
     const double lim = 0.9999;
     struct I {
         const char* name;
@@ -770,23 +770,23 @@ TEST_F(AdcDspDecoderTest, HeadInclinationAngles)
     for (const I& t : table) {
         SCOPED_TRACE(t.name);
         run(dsp(2).be16(3, t.g0).be16(5, t.g1).be16(7, t.g2));
-        const auto kat = XYZ_Kat.get();
+        const auto kat = headState().XYZ_Kat.get();
         EXPECT_NEAR(kat[0], t.obrot, 1e-9);
         EXPECT_NEAR(kat[1], t.nachylenie, 1e-9);
     }
 
     // An axis without a range counts as 0.
-    XYZ_Zakres_Y = 0.0;
-    XYZ_Zakres_Z = -5.0;
+    headState().XYZ_Zakres_Y = 0.0;
+    headState().XYZ_Zakres_Z = -5.0;
     run(dsp(2).be16(3, 2500).be16(5, 3000).be16(7, 3000));
-    EXPECT_EQ(XYZ_Kat.get(), (std::array<double, 2>{-999.0, 999.0}));
+    EXPECT_EQ(headState().XYZ_Kat.get(), (std::array<double, 2>{-999.0, 999.0}));
 }
 
 TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
 {
-    XYZ_Zakres_Y = 1000.0;
+    headState().XYZ_Zakres_Y = 1000.0;
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisXYZTab = true;
+    display->view.serviceXYZTab = true;
     run(dsp(2).be16(3, 11).be16(5, 1000).be16(7, 0));
     ASSERT_EQ(display->count("WyswietlXYZ_Serwis"), 1);
     EXPECT_EQ(display->xyzHead.G0, 11);
@@ -798,7 +798,7 @@ TEST_F(AdcDspDecoderTest, HeadInclinationDisplays)
     display->calls.clear();
     activeCaptureMode = TCaptureMode::linear;
     display->view = {};
-    display->view.linioweAkcelerometrTab = true;
+    display->view.linearAccelerometerTab = true;
     run(dsp(2));
     EXPECT_EQ(display->count("WyswietlXYZ"), 1);
     EXPECT_EQ(display->count("WyswietlXYZ_Serwis"), 0);
@@ -813,9 +813,9 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 {
     // G0 = 512 -> x 0.5; G1 (z) = 0xFFF -> 0; G2 (y) = 1024 -> limited to 0.9999.
     activeCaptureMode = TCaptureMode::service;
-    display->view.serwisOptykaTab = true;
+    display->view.serviceOpticsTab = true;
     run(dsp(50).be16(3, 512).be16(5, 0xFFF).be16(7, 1024).bytes(9, {77}));
-    auto kat = XYZ_Kat_optyka.get();
+    auto kat = headState().XYZ_Kat_optyka.get();
     EXPECT_NEAR(kat[0], -0.0, 1e-12);
     EXPECT_NEAR(kat[1], deg(std::atan(0.5 / 0.9999)), 1e-9);
     ASSERT_EQ(display->count("WyswietlXYZ_Serwis"), 1);
@@ -827,26 +827,26 @@ TEST_F(AdcDspDecoderTest, OpticsInclinationUsesTwelveBitValues)
 
     // 2048 reads -2047 (negative y): rotation atan(z/y) + 180, sign changed.
     run(dsp(50).be16(3, 0).be16(5, 1024).be16(7, 2048));
-    kat = XYZ_Kat_optyka.get();
+    kat = headState().XYZ_Kat_optyka.get();
     const double y = -2047 / 1024.0 < -0.9999 ? -0.9999 : -2047 / 1024.0;
     EXPECT_NEAR(kat[0], -(deg(std::atan(0.9999 / y)) + 180.0), 1e-9);
     EXPECT_NEAR(kat[1], 0.0, 1e-12);
     EXPECT_EQ(display->xyzOptics.G2, -2047);
 
     // y = z = 0: the angles keep their previous values (no preset here).
-    const auto before = XYZ_Kat_optyka.get();
+    const auto before = headState().XYZ_Kat_optyka.get();
     run(dsp(50).be16(3, 900).be16(5, 0).be16(7, 0xFFF));
-    EXPECT_EQ(XYZ_Kat_optyka.get(), before);
+    EXPECT_EQ(headState().XYZ_Kat_optyka.get(), before);
     EXPECT_EQ(display->xyzOptics.Obrot, before[0]);
 
     // The head's angles are untouched by the optics.
-    EXPECT_EQ(XYZ_Kat.get(), (std::array<double, 2>{0.0, 0.0}));
+    EXPECT_EQ(headState().XYZ_Kat.get(), (std::array<double, 2>{0.0, 0.0}));
 }
 
 TEST_F(AdcDspDecoderTest, OpticsInclinationOnTheLiveAccelerometerTab)
 {
     activeCaptureMode = TCaptureMode::linear;
-    display->view.linioweAkcelerometrTab = true;
+    display->view.linearAccelerometerTab = true;
     run(dsp(50).be16(7, 100));
     EXPECT_EQ(display->count("WyswietlXYZ"), 1);
     EXPECT_EQ(display->count("WyswietlXYZ_Serwis"), 0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
@@ -105,17 +106,17 @@ struct RecordingDisplay : ISysDisplay {
     void ShowOutputStd() override { calls.push_back("ShowOutputStd"); }
     void ShowOutputStdHysteresis() override { calls.push_back("ShowOutputStdHysteresis"); }
     void ObliczOptykaData() override { calls.push_back("ObliczOptykaData"); }
-    void UstawTekst(const QString& k, const QString& t) override
+    void PutText(const QString& k, const QString& t) override
     {
         boxes[k] = t;
         calls.push_back("UstawTekst");
     }
     QString Tekst(const QString& k) override { return boxes.count(k) ? boxes[k] : QString(); }
-    void ZYLSeriesDodaj(double x, double y) override { series.emplace_back(x, y); }
-    int ZYLSeriesLiczba() override { return int(series.size()); }
-    void ZYLSeriesUsunNajstarsze(int n) override { series.erase(series.begin(), series.begin() + n); }
-    void SerwisZYLChartOdswiez() override { ++repaints; }
-    void ZapiszJakoscSygnalu(const QString& l) override { jakosc.push_back(l); }
+    void AddZYLSeriesPoint(double x, double y) override { series.emplace_back(x, y); }
+    int ZYLSeriesCount() override { return int(series.size()); }
+    void RemoveOldestZYLSeriesPoint(int n) override { series.erase(series.begin(), series.begin() + n); }
+    void RefreshServiceZYLChart() override { ++repaints; }
+    void StoreSignalQuality(const QString& l) override { jakosc.push_back(l); }
     void ZapiszOdebraneDane(const QString& b) override { log.push_back(b); }
 };
 
@@ -139,8 +140,8 @@ protected:
         Ack_Event.reset();
         dynamicHandOver().reset();
         analiza_danych_dynamic.store(false);
-        Dane_Kalibracja.set({});
-        Dane_Kalibracja_OK.set({});
+        headState().Dane_Kalibracja.set({});
+        headState().Dane_Kalibracja_OK.set({});
         activeCaptureMode.store(TCaptureMode::intro);
         Nagrywaj.store(false);
     }
@@ -167,7 +168,7 @@ protected:
     RecordingDisplay disp;
     std::vector<std::pair<int, int>> acks;
     int zalicz = 0;
-    TPinOpcje piny;
+    TPinOptions piny;
 };
 
 // ---------------------------------------------------------------- single samples
@@ -351,7 +352,7 @@ TEST_F(SysDecoderTest, FftBufferStopsAtItsLimitButStatusGoesOn)
         {9, FFTLimit4, false},
         {12, FFTLimit40 - 1, true},
         {12, FFTLimit40, false},
-        {12, BuforFFTSize, false},
+        {12, FftBufferSize, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -370,7 +371,7 @@ TEST_F(SysDecoderTest, FftBufferStopsAtItsLimitButStatusGoesOn)
         EXPECT_EQ(state->Read_Flaga.load(), flaga);
     }
     EXPECT_FALSE(state->FFT.setIndex(-1));
-    EXPECT_FALSE(state->FFT.setIndex(BuforFFTSize + 1));
+    EXPECT_FALSE(state->FFT.setIndex(FftBufferSize + 1));
 }
 
 TEST_F(SysDecoderTest, FftPacingWakesEvery65thFrameOrEvery8thBlock)
@@ -438,18 +439,18 @@ TEST_F(SysDecoderTest, DynamicBufferFullMarksIndex)
     decode(ramkaAC(13, 0, 0, 5, {0, 0, 0}));
     EXPECT_EQ(dynamicHandOver().index(), DynamicLimit + 3);
     decode(ramkaAC(13, 0, 0, 6, {0, 0, 0}));
-    EXPECT_EQ(dynamicHandOver().index(), DynamicPelny);
+    EXPECT_EQ(dynamicHandOver().index(), DynamicFull);
 
     Read_Index_Dynamic.store(DynamicLimit);
     decode(ramkaAC(13, 0, 0x0008, 9, {0, 0, 0}));
-    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicPelny);
+    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicFull);
     EXPECT_EQ(Read_Bufor_Dynamic[std::size_t(DynamicLimit)], 5);  // from the frame before
     EXPECT_EQ(state->Read_Flaga.load(), 0x0008);
     EXPECT_EQ(ReadIndexDynamic3D.load(), 0);  // 13 leaves the 3D index alone
 
     Read_Index_Dynamic.store(DynamicLimit);
     decode(ramkaAD(24, 9, {0, 0, 0}, 0x000A, 0xFFF6));
-    EXPECT_EQ(ReadIndexDynamic3D.load(), DynamicPelny);
+    EXPECT_EQ(ReadIndexDynamic3D.load(), DynamicFull);
 }
 
 TEST_F(SysDecoderTest, Dynamic3DPoints)
@@ -483,7 +484,7 @@ TEST_F(SysDecoderTest, OutOfRangeIndicesNeverWriteOutsideTheBuffers)
     Read_Index_Dynamic.store(-3);
     const std::int64_t before = Read_Bufor_Dynamic[0];
     decode(ramkaAC(13, 0, 0, 12345, {0, 0, 0}));
-    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicPelny);
+    EXPECT_EQ(Read_Index_Dynamic.load(), DynamicFull);
     EXPECT_EQ(Read_Bufor_Dynamic[0], before);
 
     // Calibration offset 255: item 31, bytes 255..262, inside the block.
@@ -492,10 +493,10 @@ TEST_F(SysDecoderTest, OutOfRangeIndicesNeverWriteOutsideTheBuffers)
         f[std::size_t(3 + k)] = std::uint8_t(0xA0 + k);
     f[14] = 255;
     decode(f);
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(31));
-    EXPECT_EQ(Dane_Kalibracja.at(255), 0xA0);
-    EXPECT_EQ(Dane_Kalibracja.at(262), 0xA7);
-    EXPECT_EQ(Dane_Kalibracja.at(263), 0);
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(31));
+    EXPECT_EQ(headState().Dane_Kalibracja.at(255), 0xA0);
+    EXPECT_EQ(headState().Dane_Kalibracja.at(262), 0xA7);
+    EXPECT_EQ(headState().Dane_Kalibracja.at(263), 0);
 }
 
 TEST_F(SysDecoderTest, FramesTooShortForTheirCommandAreDropped)
@@ -509,7 +510,7 @@ TEST_F(SysDecoderTest, FramesTooShortForTheirCommandAreDropped)
     Bytes krotka = ramkaAA(189);
     dec->Decode(krotka.data(), 15);
     dec->Decode(nullptr, 16);
-    EXPECT_EQ(dec->odrzucone(), 5u);
+    EXPECT_EQ(dec->rejected(), 5u);
     EXPECT_EQ(state->FFT.index(), 0);
     EXPECT_EQ(dynamicHandOver().index(), 0);
     EXPECT_EQ(state->Read_Flaga.load(), 0);
@@ -616,9 +617,9 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
     };
     THeadState& s = *state;
     const std::vector<Case> cases = {
-        {56, {{3, 0xFE}, {4, 0xDC}, {5, 0xBA}, {6, 0x98}}, [] { return Nr_Systemu.load(); },
+        {56, {{3, 0xFE}, {4, 0xDC}, {5, 0xBA}, {6, 0x98}}, [] { return headState().Nr_Systemu.load(); },
          std::int32_t(0xFEDCBA98u), {"WyswietlNumerSystemu"}, true},
-        {79, {{3, 0x12}, {4, 0x34}, {5, 0x56}, {6, 0xFF}}, [] { return Skyvane_System_Number.load(); },
+        {79, {{3, 0x12}, {4, 0x34}, {5, 0x56}, {6, 0xFF}}, [] { return headState().Skyvane_System_Number.load(); },
          0x123456, {"WyswietlSkyvaneSystemNumber"}, true},
         {83, {{3, 0x30}, {4, 0x39}, {5, 0x00}, {6, 0x07}},
          [&] { return s.WyswietlWersjaSystemu_Value.load() * 100000 + s.WyswietlWersjaBoard_Value.load(); },
@@ -626,7 +627,7 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
         {161, {{3, 0x01}, {4, 0x02}, {5, 0xFF}, {6, 0xFE}},
          [&] { return s.WyswietlLaserP.load() * 100000 + s.WyswietlLaserD.load(); },
          std::int64_t(258) * 100000 + 65534, {"WyswietlUstawieniaPID"}, false},
-        {163, {{3, 0x04}, {4, 0xD2}}, [] { return std::int64_t(OutputStd.load() * 1000 + 0.5); }, 123400,
+        {163, {{3, 0x04}, {4, 0xD2}}, [] { return std::int64_t(headState().OutputStd.load() * 1000 + 0.5); }, 123400,
          {"ShowOutputStd"}, false},
         {164, {{3, 0}, {4, 1}, {5, 0}, {6, 2}, {7, 0}, {8, 3}, {9, 0x80}, {10, 4}},
          [&] {
@@ -638,8 +639,8 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
          std::int32_t(0x80000001u), {"WyswietlCzasPracySystemu"}, false},
         {170, {{3, 0xFF}, {4, 0xFF}}, [&] { return s.LiczbaUruchomienSystemu.load(); }, 65535,
          {"WyswietlLiczbaUruchomienSystemu"}, false},
-        {181, {{3, 0x03}, {4, 0x84}}, [] { return Faza_ZYL.load(); }, 900, {"WyswietlFazaZYL"}, true},
-        {241, {{3, 0x00}, {4, 0x19}}, [] { return OutputStdHysteresis.load(); }, 25,
+        {181, {{3, 0x03}, {4, 0x84}}, [] { return headState().Faza_ZYL.load(); }, 900, {"WyswietlFazaZYL"}, true},
+        {241, {{3, 0x00}, {4, 0x19}}, [] { return headState().OutputStdHysteresis.load(); }, 25,
          {"ShowOutputStdHysteresis"}, false},
     };
     for (const Case& c : cases) {
@@ -655,7 +656,7 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
         EXPECT_EQ(s.Dane_Odpowiedz_OK.load(), c.odpowiedz);
     }
     // No reply marks calibration item 0 as received.
-    EXPECT_FALSE(Dane_Kalibracja_OK.at(0));
+    EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(0));
 }
 
 TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)
@@ -673,15 +674,15 @@ TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)
     decode(g);  // repeated item: ignored
     g[14] = 16;
     decode(g);
-    const auto dane = Dane_Kalibracja.get();
+    const auto dane = headState().Dane_Kalibracja.get();
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(dane[std::size_t(k)], k + 1);
         EXPECT_EQ(dane[std::size_t(16 + k)], 0xEE);
     }
     EXPECT_EQ(dane[8], 0);
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(0));
-    EXPECT_FALSE(Dane_Kalibracja_OK.at(1));
-    EXPECT_TRUE(Dane_Kalibracja_OK.at(2));
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(0));
+    EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(1));
+    EXPECT_TRUE(headState().Dane_Kalibracja_OK.at(2));
     EXPECT_EQ(disp.log, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("2")}));
     EXPECT_EQ(acks.size(), 4u);
 }
@@ -791,7 +792,7 @@ TEST_F(SysDecoderTest, PinOptionsFromCommand191)
         f[3] = std::uint8_t(pin);
         decode(f);
     }
-    for (int k = 0; k < LiczbaPinow; ++k)
+    for (int k = 0; k < PinCount; ++k)
         EXPECT_EQ(piny.istnieje(k), k == 2) << k;
     EXPECT_TRUE(acks.empty());
 }
@@ -835,7 +836,7 @@ TEST_F(SysDecoderTest, CalibrationDatesFallBackWhenInvalid)
 
 TEST_F(SysDecoderTest, OperatorWeatherValuesByFlags)
 {
-    EXPECT_EQ(state->MeteoUzytkownik.get().User_Cisnienie_Meteo, MeteoNieUstawione);
+    EXPECT_EQ(state->MeteoUzytkownik.get().User_Cisnienie_Meteo, WeatherNotSet);
     Bytes f = ramkaAA(200);
     for (int k = 0; k < 4; ++k)
         put(f, 4 + 2 * k, std::uint64_t(2000 + k), 2);
@@ -847,9 +848,9 @@ TEST_F(SysDecoderTest, OperatorWeatherValuesByFlags)
         decode(f);
         const auto m = state->MeteoUzytkownik.get();
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(m.User_Temperatura_Meteo[std::size_t(k)], (flagi >> k & 1) ? 2000 + k : MeteoNieUstawione);
-        EXPECT_EQ(m.User_Cisnienie_Meteo, (flagi & 0x10) ? 10130 : MeteoNieUstawione);
-        EXPECT_EQ(m.User_Wilgotnosc_Meteo, (flagi & 0x20) ? 45 : MeteoNieUstawione);
+            EXPECT_EQ(m.User_Temperatura_Meteo[std::size_t(k)], (flagi >> k & 1) ? 2000 + k : WeatherNotSet);
+        EXPECT_EQ(m.User_Cisnienie_Meteo, (flagi & 0x10) ? 10130 : WeatherNotSet);
+        EXPECT_EQ(m.User_Wilgotnosc_Meteo, (flagi & 0x20) ? 45 : WeatherNotSet);
     }
 }
 

@@ -165,7 +165,7 @@ private:
 
     void react(const Bytes& w)
     {
-        if (w == frameBytes(BuildFrame(CelDSP, 43, 2, 2))) {
+        if (w == frameBytes(BuildFrame(TargetDSP, 43, 2, 2))) {
             queue({0x00, 0x55});  // line noise before the answer
             queue({std::uint8_t(dspAnswer)});
         } else if (w == bytesOf("Fgh") || w == bytesOf("F")) {

@@ -197,7 +197,7 @@ TEST_F(HeadIo, ResetWritesFrameTwiceWithPausesOfTheLink)
         Is_Symulacja = c.symulacja;
         int restarts = 0;
         std::int64_t restartAt = -1;
-        setResetSymulacjiHook([&] {
+        setSimulationResetHook([&] {
             ++restarts;
             restartAt = clock.nowMs();
         });

@@ -133,7 +133,7 @@ public:
 };
 
 // ================================================================ Bluetooth
-enum class Laczenie { OdRazu, Trwa, Odmowa, Nieudane };
+enum class Laczenie { OdRazu, StillRunning, Odmowa, Nieudane };
 
 class TFakeKlient final : public IRfcommClient {
 public:
@@ -155,7 +155,7 @@ public:
         radioPolaczenia = radio;
         switch (tryb) {
         case Laczenie::OdRazu: st = TRfcommState::Connected; return true;
-        case Laczenie::Trwa: st = TRfcommState::Connecting; return true;
+        case Laczenie::StillRunning: st = TRfcommState::Connecting; return true;
         case Laczenie::Odmowa: return false;
         case Laczenie::Nieudane: st = TRfcommState::Disconnected; return true;
         }
@@ -207,7 +207,7 @@ class HeadLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globals.keep(Ustawienia());
+        globals.keep(ProgramSettings());
         globals.set(Is_Symulacja, false);
         setLinkClock(&zegar);
         setHeadUsbBus(&bus);
@@ -294,7 +294,7 @@ TEST_F(HeadLink, UsbConnectKeepsOnlyTheDeviceThatTakesTheReset)
             const auto d = std::static_pointer_cast<TFakeTransport>(zostal);
             EXPECT_EQ(Con_Handle.load(), d->handle);
             EXPECT_EQ(d->writtenFrames(), (std::vector<Bytes>{kReset, kReset}));
-            EXPECT_EQ(Ostatnie_Polaczenie(), _polacz_usb);
+            EXPECT_EQ(LastConnection(), _polacz_usb);
         } else {
             EXPECT_EQ(Con_Handle.load(), 0u);
         }
@@ -306,18 +306,18 @@ TEST_F(HeadLink, UsbExceptionGivesMinus3AndLeavesNothingOpen)
 {
     bus.opisy = {QStringLiteral("ZYL 1")};
     bus.rzucaj = true;
-    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectWyjatek);
-    sprawdzStan(IOConnectWyjatek, _polacz_usb, nullptr);
+    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectException);
+    sprawdzStan(IOConnectException, _polacz_usb, nullptr);
 }
 
 TEST_F(HeadLink, SimulationServesABluetoothRequestOverUsb)
 {
     Is_Symulacja = true;
-    Ustawienia().Typ_Polaczenie_To_Be = _polacz_bt;
+    ProgramSettings().Typ_Polaczenie_To_Be = _polacz_bt;
     bus.opisy = {QStringLiteral("ZYL")};
     EXPECT_EQ(IO_Connect(_polacz_bt, kGlowica, kRadioA, QStringLiteral("ZYL")), IOConnectOk);
     EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
-    EXPECT_EQ(Ustawienia().Typ_Polaczenie_To_Be, _polacz_usb);
+    EXPECT_EQ(ProgramSettings().Typ_Polaczenie_To_Be, _polacz_usb);
     EXPECT_EQ(klient->polaczenia, 0);
     ASSERT_EQ(bus.zrobione.size(), 1u);
     EXPECT_EQ(headTransport(), bus.zrobione[0]);
@@ -340,7 +340,7 @@ TEST_F(HeadLink, AConnectClosesTheLinkThatWasOpen)
 
     // A failed connect closes the old link too: nothing is left to write to.
     bus.tryby[QStringLiteral("ZYL 1")] = {Otwarcie::Refuses};
-    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectBrakOtwarcia);
+    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectNotOpened);
     EXPECT_FALSE(bus.zrobione[2]->isOpen());
     EXPECT_EQ(headTransport(), nullptr);
     EXPECT_FALSE(IO_SendString(kReset.data(), int(kReset.size())));
@@ -401,7 +401,7 @@ TEST_F(HeadLink, BluetoothConnectWaitsForTheHeadsAnswer)
          6200, 6210, 1},
         {"drops right after answering", Laczenie::OdRazu, TRfcommState::Disconnected, kGlowica, kRadioA,
          zrywa(true), -7, 200, 1210, 1},
-        {"still connecting", Laczenie::Trwa, TRfcommState::Disconnected, kGlowica, kRadioA, nic, -8, 10000, 10005,
+        {"still connecting", Laczenie::StillRunning, TRfcommState::Disconnected, kGlowica, kRadioA, nic, -8, 10000, 10005,
          0},
         {"connect refused", Laczenie::Odmowa, TRfcommState::Disconnected, kGlowica, kRadioA, nic, -10, 0, 0, 0},
         {"connect fails", Laczenie::Nieudane, TRfcommState::Disconnected, kGlowica, kRadioA, nic, -10, 0, 5, 0},
@@ -438,7 +438,7 @@ TEST_F(HeadLink, BluetoothConnectWaitsForTheHeadsAnswer)
             EXPECT_EQ(klient->radioPolaczenia, c.radio);
         }
         if (kod == IOConnectOk) {
-            EXPECT_EQ(Ostatnie_Polaczenie(), _polacz_bt);
+            EXPECT_EQ(LastConnection(), _polacz_bt);
         }
         IO_Disconnect();
         zegar.wyczysc();
@@ -451,16 +451,16 @@ TEST_F(HeadLink, BluetoothConnectStopsTheFrameThreads)
     ASSERT_TRUE(WysylanieRamkaOn());
     ASSERT_TRUE(OdczytRamkaOn());
     klient->tryb = Laczenie::Odmowa;
-    EXPECT_EQ(IO_Connect(_polacz_bt, kGlowica, kRadioA, QString()), IOConnectNiePolaczony);
+    EXPECT_EQ(IO_Connect(_polacz_bt, kGlowica, kRadioA, QString()), IOConnectNotConnected);
     EXPECT_EQ(WysylanieRamkaThread(), nullptr);
-    EXPECT_FALSE(OdczytRamkaDziala());
+    EXPECT_FALSE(FrameReaderRunning());
 }
 
 TEST_F(HeadLink, BluetoothWithoutTransportIsNotConnected)
 {
     setHeadBluetooth(nullptr, nullptr);
-    EXPECT_EQ(IO_Connect(_polacz_bt, kGlowica, kRadioA, QString()), IOConnectNiePolaczony);
-    sprawdzStan(IOConnectNiePolaczony, _polacz_bt, nullptr);
+    EXPECT_EQ(IO_Connect(_polacz_bt, kGlowica, kRadioA, QString()), IOConnectNotConnected);
+    sprawdzStan(IOConnectNotConnected, _polacz_bt, nullptr);
 }
 
 // ================================================================ disconnect
@@ -481,7 +481,7 @@ TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
     EXPECT_FALSE(Is_Symulacja.load());
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
     EXPECT_EQ(headTransport(), nullptr);
-    EXPECT_EQ(Ostatnie_Polaczenie(), _polacz_bt);
+    EXPECT_EQ(LastConnection(), _polacz_bt);
 
     // USB.
     bus.opisy = {QStringLiteral("ZYL 1")};
@@ -492,7 +492,7 @@ TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
     EXPECT_EQ(Con_Handle.load(), 0u);
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
     EXPECT_EQ(headTransport(), nullptr);
-    EXPECT_EQ(Ostatnie_Polaczenie(), _polacz_usb);
+    EXPECT_EQ(LastConnection(), _polacz_usb);
 
     // Nothing open: nothing closed.
     EXPECT_FALSE(IO_Disconnect());
@@ -507,9 +507,9 @@ TEST_F(HeadLink, BluetoothSearchListsHeadsByProductWord)
         {3, QStringLiteral("ZYL-3D BT 000222"), kRadioA},
         {4, QStringLiteral("ZYL BT 000444"), kRadioB},  // radio B is off
     };
-    Ustawienia().bt_name_list = {QStringLiteral("stale")};
-    Ustawienia().bt_radio_list = {QStringLiteral("7")};
-    Ustawienia().bt_address_list = {QStringLiteral("8")};
+    ProgramSettings().bt_name_list = {QStringLiteral("stale")};
+    ProgramSettings().bt_radio_list = {QStringLiteral("7")};
+    ProgramSettings().bt_address_list = {QStringLiteral("8")};
     QStringList lista{QStringLiteral("kept")};
 
     const std::int64_t t0 = zegar.nowMs();
@@ -521,9 +521,9 @@ TEST_F(HeadLink, BluetoothSearchListsHeadsByProductWord)
     EXPECT_EQ(lista, (QStringList{QStringLiteral("kept"), QStringLiteral("zyl bt 000111"),
                                   QStringLiteral("ZYL 3D BT 000222")}));
     const QString radio = QString::number(kRadioA);
-    EXPECT_EQ(Ustawienia().bt_name_list, (QStringList{QStringLiteral("zyl bt 000111"), QStringLiteral("ZYL-3D BT 000222")}));
-    EXPECT_EQ(Ustawienia().bt_address_list, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    EXPECT_EQ(Ustawienia().bt_radio_list, (QStringList{radio, radio}));
+    EXPECT_EQ(ProgramSettings().bt_name_list, (QStringList{QStringLiteral("zyl bt 000111"), QStringLiteral("ZYL-3D BT 000222")}));
+    EXPECT_EQ(ProgramSettings().bt_address_list, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(ProgramSettings().bt_radio_list, (QStringList{radio, radio}));
     EXPECT_EQ(btFoundDeviceList().size(), 3u);
 }
 
@@ -542,20 +542,20 @@ TEST_F(HeadLink, BluetoothSearchWaitsAtMostTwentySeconds)
 
 TEST_F(HeadLink, BluetoothSearchWithoutRadiosOrManagerFindsNothing)
 {
-    Ustawienia().bt_name_list = {QStringLiteral("stale")};
+    ProgramSettings().bt_name_list = {QStringLiteral("stale")};
     manager.radia.clear();
     QStringList lista;
     const std::int64_t t0 = zegar.nowMs();
     EXPECT_TRUE(btEnumDevices(lista));
     EXPECT_EQ(zegar.nowMs(), t0);
     EXPECT_TRUE(lista.isEmpty());
-    EXPECT_TRUE(Ustawienia().bt_name_list.isEmpty());
+    EXPECT_TRUE(ProgramSettings().bt_name_list.isEmpty());
 
-    Ustawienia().bt_name_list = {QStringLiteral("stale")};
+    ProgramSettings().bt_name_list = {QStringLiteral("stale")};
     setHeadBluetooth(nullptr, nullptr);
     EXPECT_FALSE(btEnumDevices(lista));
     EXPECT_TRUE(lista.isEmpty());
-    EXPECT_TRUE(Ustawienia().bt_name_list.isEmpty());
+    EXPECT_TRUE(ProgramSettings().bt_name_list.isEmpty());
     EXPECT_FALSE(FindRadioByAddress(kRadioA).has_value());
 }
 
@@ -598,7 +598,7 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
     lista.clear();
     EXPECT_FALSE(usbEnumDevices(lista));
     EXPECT_TRUE(lista.isEmpty());
-    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectBrakUrzadzen);
+    EXPECT_EQ(IO_Connect(_polacz_usb, 0, 0, QStringLiteral("ZYL")), IOConnectNoDevices);
     EXPECT_FALSE(Is_Polaczenie.load());
     EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
 
@@ -628,7 +628,7 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
     const int rozkazy[] = {61, 63, 65, 64};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const TWysylanie_Ramka ramka = BuildFrame(CelSYS, rozkazy[i], 0, 0);
+        const TWysylanie_Ramka ramka = BuildFrame(TargetSYS, rozkazy[i], 0, 0);
         EXPECT_EQ(zapisy[std::size_t(i)], Bytes(ramka.begin(), ramka.end()));
     }
 }

@@ -41,7 +41,7 @@ TEST(LinkContext, AScopeStartsEmptyEndsItsThreadsAndGivesTheOuterContextBack)
         sender = WysylanieRamkaThread();
         ASSERT_TRUE(sender);
         EXPECT_TRUE(sender->running());
-        EXPECT_TRUE(OdczytRamkaDziala());
+        EXPECT_TRUE(FrameReaderRunning());
     }
     EXPECT_FALSE(sender->running()) << "the scope's threads end with it";
 
@@ -51,5 +51,5 @@ TEST(LinkContext, AScopeStartsEmptyEndsItsThreadsAndGivesTheOuterContextBack)
     EXPECT_EQ(&linkClock(), &outerClock);
     EXPECT_EQ(headTty(), QStringLiteral("/dev/ttyOUTER"));
     EXPECT_EQ(WysylanieRamkaThread(), nullptr);
-    EXPECT_FALSE(OdczytRamkaDziala());
+    EXPECT_FALSE(FrameReaderRunning());
 }

@@ -47,7 +47,7 @@ protected:
         Is_Polaczenie.store(true);
         Is_System.store(true);
         Typ_Komunikat.store(_brakbledu);
-        setUtrataLaczaHook([this] { zgloszenia.fetch_add(1); });
+        setLinkLossHook([this] { zgloszenia.fetch_add(1); });
     }
     void TearDown() override
     {
@@ -103,25 +103,25 @@ TEST_F(LinkLoss, AWriteToAHungUpLineEndsTheLink)
 TEST_F(LinkLoss, ReportsAboutAnotherTransportOrAClosedLinkChangeNothing)
 {
     // A line that is still fine is no failure.
-    EXPECT_FALSE(LaczeUszkodzone(*tty));
+    EXPECT_FALSE(LinkBroken(*tty));
 
     // The transport of a link replaced meanwhile.
     TTtyTransport stary(pty.slave());
-    EXPECT_FALSE(ZglosUtrateLacza(&stary));
-    EXPECT_FALSE(ZglosUtrateLacza(nullptr));
+    EXPECT_FALSE(ReportLinkLoss(&stary));
+    EXPECT_FALSE(ReportLinkLoss(nullptr));
     EXPECT_TRUE(Is_Polaczenie.load());
     EXPECT_TRUE(Is_System.load());
     EXPECT_EQ(zgloszenia.load(), 0);
 
     // No link open (closed by the operator a moment before).
     Is_Polaczenie.store(false);
-    EXPECT_FALSE(ZglosUtrateLacza(tty.get()));
+    EXPECT_FALSE(ReportLinkLoss(tty.get()));
     EXPECT_TRUE(Is_System.load());
     EXPECT_EQ(zgloszenia.load(), 0);
 
     Is_Polaczenie.store(true);
-    EXPECT_TRUE(ZglosUtrateLacza(tty.get()));
-    EXPECT_FALSE(ZglosUtrateLacza(tty.get()));
+    EXPECT_TRUE(ReportLinkLoss(tty.get()));
+    EXPECT_FALSE(ReportLinkLoss(tty.get()));
     EXPECT_EQ(zgloszenia.load(), 1);
     oczekujUtraty();
 }
@@ -129,9 +129,9 @@ TEST_F(LinkLoss, ReportsAboutAnotherTransportOrAClosedLinkChangeNothing)
 TEST_F(LinkLoss, AClosedTransportCountsAsFailed)
 {
     pty.closeMaster();
-    EXPECT_TRUE(czekaj([&] { return LaczeUszkodzone(*tty); }, 1000ms));
+    EXPECT_TRUE(czekaj([&] { return LinkBroken(*tty); }, 1000ms));
     tty->close();
-    EXPECT_TRUE(LaczeUszkodzone(*tty));
+    EXPECT_TRUE(LinkBroken(*tty));
 }
 
 } // namespace

@@ -31,10 +31,10 @@ const QString kC = QStringLiteral(" \u00B0C");
 
 // One weather sample as the decoder leaves it; every sensor reports unless
 // its battery is set to 0.
-TMeteoWejscie probka(std::array<std::int32_t, 4> temp, std::int32_t wilg = 45,
+TWeatherInput probka(std::array<std::int32_t, 4> temp, std::int32_t wilg = 45,
                      std::int32_t cis = 10132)
 {
-    TMeteoWejscie we;
+    TWeatherInput we;
     we.Odczyt.IORead_Temperatura = temp;
     we.Odczyt.IORead_Wilgotnosc = wilg;
     we.Odczyt.IORead_Cisnienie = cis;
@@ -43,22 +43,22 @@ TMeteoWejscie probka(std::array<std::int32_t, 4> temp, std::int32_t wilg = 45,
     return we;
 }
 
-std::optional<QString> tekst(const std::vector<TMeteoEtykieta>& e, const QString& nazwa)
+std::optional<QString> tekst(const std::vector<TWeatherLabel>& e, const QString& nazwa)
 {
-    for (const TMeteoEtykieta& x : e)
+    for (const TWeatherLabel& x : e)
         if (x.Nazwa == nazwa)
             return x.Tekst;
     return std::nullopt;
 }
 
-std::optional<QString> tekst(const TMeteoWynik& w, const char* nazwa)
+std::optional<QString> tekst(const TWeatherResult& w, const char* nazwa)
 {
-    return tekst(w.Wyswietlanie.Etykiety, QString::fromLatin1(nazwa));
+    return tekst(w.Wyswietlanie.WeatherLabels, QString::fromLatin1(nazwa));
 }
 
-const TMeteoEtykieta* znajdz(const std::vector<TMeteoEtykieta>& e, const char* nazwa)
+const TWeatherLabel* znajdz(const std::vector<TWeatherLabel>& e, const char* nazwa)
 {
-    for (const TMeteoEtykieta& x : e)
+    for (const TWeatherLabel& x : e)
         if (x.Nazwa == QLatin1String(nazwa))
             return &x;
     return nullptr;
@@ -74,12 +74,12 @@ protected:
         Cisnienie_Unit = _hPa;
         Is_Pomiar_Start = false;
         activeCaptureMode = TCaptureMode::intro;
-        MeteoPublikowane.set(TMeteoPublikowane{});
-        MeteoPrzelaczniki.set(TMeteoPrzelaczniki{});
+        WeatherPublishedSlot.set(TWeatherPublished{});
+        WeatherSwitchesSlot.set(TWeatherSwitches{});
     }
     void TearDown() override
     {
-        OdczytMeteoZatrzymaj();
+        WeatherReaderStop();
         Is_Pomiar_Start = false;
         activeCaptureMode = TCaptureMode::intro;
     }
@@ -89,9 +89,9 @@ protected:
 
 // Every sensor switched off, with the operator's values 23.5 °C air,
 // 24.5 °C material, 33 % and 990 hPa.
-void operatorValuesOnly(TMeteoWejscie& we)
+void operatorValuesOnly(TWeatherInput& we)
 {
-    TMeteoPrzelaczniki& s = we.Przelaczniki;
+    TWeatherSwitches& s = we.Switches;
     s.LinioweWiTemperaturaPowietrzaCheckBox = false;
     s.LinioweWiTemperaturaBazyCheckBox = false;
     s.LinioweWiWilgotnoscCheckBox = false;
@@ -108,12 +108,12 @@ void operatorValuesOnly(TMeteoWejscie& we)
 
 TEST_F(Meteo, OperatorOverridesReplaceReadingsUnlessNotSet)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2100, 2200, 2300}, 45, 10132);
-    we.Uzytkownik.User_Temperatura_Meteo = {2500, MeteoNieUstawione, 0, MeteoNieUstawione};
-    we.Uzytkownik.User_Wilgotnosc_Meteo = 60;
-    we.Uzytkownik.User_Cisnienie_Meteo = MeteoNieUstawione;
-    const TMeteoWynik w = p.Krok(we);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2100, 2200, 2300}, 45, 10132);
+    we.OperatorValues.User_Temperatura_Meteo = {2500, WeatherNotSet, 0, WeatherNotSet};
+    we.OperatorValues.User_Wilgotnosc_Meteo = 60;
+    we.OperatorValues.User_Cisnienie_Meteo = WeatherNotSet;
+    const TWeatherResult w = p.StepTick(we);
 
     EXPECT_EQ(w.Temperatura_Meteo, (std::array<std::int32_t, 4>{2500, 2100, 0, 2300}));
     EXPECT_EQ(w.Wilgotnosc_Meteo, 60);
@@ -125,9 +125,9 @@ TEST_F(Meteo, OperatorOverridesReplaceReadingsUnlessNotSet)
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, (21.0 + 23.0) / 2);
 
     // Battery and signal always come from the station.
-    we.Uzytkownik.User_Cisnienie_Meteo = 9000;
+    we.OperatorValues.User_Cisnienie_Meteo = 9000;
     we.Odczyt.IORead_Batt = {0, 17, 0, 25};
-    const TMeteoWynik w2 = p.Krok(we);
+    const TWeatherResult w2 = p.StepTick(we);
     EXPECT_DOUBLE_EQ(w2.Cisnienie, 900.0);
     EXPECT_EQ(w2.skyvane_on_tab, (std::array<bool, 4>{false, true, false, true}));
     EXPECT_EQ(w2.PoziomBaterii, (std::array<int, 4>{0, 2, 0, 4}));
@@ -157,10 +157,10 @@ TEST_F(Meteo, RangeChecksPublishSubstitutesAndDashes)
     };
     for (const Przypadek& c : przypadki) {
         SCOPED_TRACE(c.opis);
-        TMeteoPrzetwarzanie p;
-        TMeteoWejscie we = probka({c.t0, 2000, 2000, 2000}, c.wilg, c.cis);
+        TWeatherProcessing p;
+        TWeatherInput we = probka({c.t0, 2000, 2000, 2000}, c.wilg, c.cis);
         we.SerwisMeteo = true;
-        const TMeteoWynik w = p.Krok(we);
+        const TWeatherResult w = p.StepTick(we);
         EXPECT_DOUBLE_EQ(w.Temperatura_Powietrza, c.powietrze);
         EXPECT_DOUBLE_EQ(w.Wilgotnosc, c.wilgotnosc);
         EXPECT_DOUBLE_EQ(w.Cisnienie, c.cisnienie);
@@ -173,13 +173,13 @@ TEST_F(Meteo, RangeChecksPublishSubstitutesAndDashes)
 
 TEST_F(Meteo, ServicePageShowsRawAndConvertedValuesWithGreyBelowBounds)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 0, 255, 5600}, 0, 0);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 0, 255, 5600}, 0, 0);
     // Not on the service tab: nothing for it.
-    EXPECT_TRUE(p.Krok(we).Serwis.empty());
+    EXPECT_TRUE(p.StepTick(we).Serwis.empty());
 
     we.SerwisMeteo = true;
-    const TMeteoWynik w = p.Krok(we);
+    const TWeatherResult w = p.StepTick(we);
     EXPECT_EQ(tekst(w.Serwis, QStringLiteral("SerwisMeteoTemperatura0DecLabel")), QStringLiteral("2000"));
     EXPECT_EQ(tekst(w.Serwis, QStringLiteral("SerwisMeteoTemperatura0HexLabel")), QStringLiteral("07D0"));
     EXPECT_EQ(tekst(w.Serwis, QStringLiteral("SerwisMeteoTemperatura2HexLabel")), QStringLiteral("00FF"));
@@ -189,20 +189,20 @@ TEST_F(Meteo, ServicePageShowsRawAndConvertedValuesWithGreyBelowBounds)
     struct Oczekiwane {
         const char* nazwa;
         const char* tekst;
-        TMeteoKolor kolor;
+        TWeatherColour kolor;
     };
     const Oczekiwane oczekiwane[] = {
-        {"SerwisMeteoTemperatura0WartoscLabel", "20.00 \u00B0C", TMeteoKolor::Czarny},
-        {"SerwisMeteoTemperatura1WartoscLabel", "-1.00 \u00B0C", TMeteoKolor::Szary},
-        {"SerwisMeteoTemperatura2WartoscLabel", "2.55 \u00B0C", TMeteoKolor::Czarny},
+        {"SerwisMeteoTemperatura0WartoscLabel", "20.00 \u00B0C", TWeatherColour::BlackColour},
+        {"SerwisMeteoTemperatura1WartoscLabel", "-1.00 \u00B0C", TWeatherColour::GreyColour},
+        {"SerwisMeteoTemperatura2WartoscLabel", "2.55 \u00B0C", TWeatherColour::BlackColour},
         // Out of range for the live display, yet black here (above 0).
-        {"SerwisMeteoTemperatura3WartoscLabel", "56.00 \u00B0C", TMeteoKolor::Czarny},
-        {"SerwisMeteoWilgotnoscWartoscLabel", "4%", TMeteoKolor::Szary},
-        {"SerwisMeteoCisnienieWartoscLabel", "699.0 hPa", TMeteoKolor::Szary},
+        {"SerwisMeteoTemperatura3WartoscLabel", "56.00 \u00B0C", TWeatherColour::BlackColour},
+        {"SerwisMeteoWilgotnoscWartoscLabel", "4%", TWeatherColour::GreyColour},
+        {"SerwisMeteoCisnienieWartoscLabel", "699.0 hPa", TWeatherColour::GreyColour},
     };
     for (const Oczekiwane& o : oczekiwane) {
         SCOPED_TRACE(o.nazwa);
-        const TMeteoEtykieta* e = znajdz(w.SerwisRzeczywiste, o.nazwa);
+        const TWeatherLabel* e = znajdz(w.ServiceActual, o.nazwa);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->Tekst, QString::fromUtf8(o.tekst));
         EXPECT_EQ(e->Kolor, o.kolor);
@@ -214,10 +214,10 @@ TEST_F(Meteo, ServicePageShowsRawAndConvertedValuesWithGreyBelowBounds)
 
 TEST_F(Meteo, UncheckedQuantitiesPublishTheOperatorsValuesAndLeaveTheirLabels)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2150, 2200, 2300, 2400}, 45, 10132);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2150, 2200, 2300, 2400}, 45, 10132);
     operatorValuesOnly(we);
-    const TMeteoWynik w = p.Krok(we);
+    const TWeatherResult w = p.StepTick(we);
     EXPECT_DOUBLE_EQ(w.Temperatura_Powietrza, 23.5);
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, 24.5);
     EXPECT_DOUBLE_EQ(w.Wilgotnosc, 33.0);
@@ -232,23 +232,23 @@ TEST_F(Meteo, UncheckedQuantitiesPublishTheOperatorsValuesAndLeaveTheirLabels)
 
 TEST_F(Meteo, MaterialAverageUsesValidShownSensorsElseTheReferenceTemperature)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2000, 2100, 6000});
-    we.Przelaczniki.WiTemp_visible = {true, true, true};
-    TMeteoWynik w = p.Krok(we);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2000, 2100, 6000});
+    we.Switches.WiTemp_visible = {true, true, true};
+    TWeatherResult w = p.StepTick(we);
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, 20.5);  // sensor 3 out of range
     EXPECT_EQ(tekst(w, "LinioweWiTemperaturaBazyValueLabel"), QStringLiteral("20.50") + kC);
     EXPECT_EQ(tekst(w, "LinioweWiTemperatura3ValueLabel"), kDash);
 
-    we.Przelaczniki.WiTemp_visible = {true, false, true};
-    w = p.Krok(we);
+    we.Switches.WiTemp_visible = {true, false, true};
+    w = p.StepTick(we);
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, 20.0);
     // A hidden sensor still shows its own value.
     EXPECT_EQ(tekst(w, "LinioweWiTemperatura2ValueLabel"), QStringLiteral("21.00") + kC);
 
-    we.Przelaczniki.WiTemp_visible = {false, false, true};
+    we.Switches.WiTemp_visible = {false, false, true};
     we.Temperatura_Odniesienia = 19.25;
-    w = p.Krok(we);
+    w = p.StepTick(we);
     EXPECT_DOUBLE_EQ(w.Temperatura_Materialu, 19.25);
     EXPECT_EQ(tekst(w, "LinioweWiTemperaturaBazyValueLabel"), kDash);
 }
@@ -274,10 +274,10 @@ TEST_F(Meteo, TempInRangeComparesPresentValidMaterialSensors)
     };
     for (const Przypadek& c : przypadki) {
         SCOPED_TRACE(c.opis);
-        TMeteoPrzetwarzanie p;
-        TMeteoWejscie we = probka(c.temp);
+        TWeatherProcessing p;
+        TWeatherInput we = probka(c.temp);
         we.Odczyt.IORead_Batt = c.bateria;
-        EXPECT_EQ(p.Krok(we).TempInRange, c.wZakresie);
+        EXPECT_EQ(p.StepTick(we).TempInRange, c.wZakresie);
     }
 }
 
@@ -285,14 +285,14 @@ TEST_F(Meteo, TempInRangeComparesPresentValidMaterialSensors)
 
 TEST_F(Meteo, SmoothingOffLeavesValuesAndHistoryAlone)
 {
-    TMeteoPrzetwarzanie p;
+    TWeatherProcessing p;
     const auto start = p.Tabela_Meteo();
     EXPECT_EQ(start[0][49], 550);
     EXPECT_EQ(start[4][0], 950);
     EXPECT_EQ(start[5][0], 11500);
-    TMeteoWejscie we = probka({2000, 2001, 2002, 2003}, 45, 10132);
+    TWeatherInput we = probka({2000, 2001, 2002, 2003}, 45, 10132);
     for (int i = 0; i < 3; ++i) {
-        const TMeteoWynik w = p.Krok(we);
+        const TWeatherResult w = p.StepTick(we);
         EXPECT_EQ(w.Temperatura_Meteo, we.Odczyt.IORead_Temperatura);
         EXPECT_EQ(w.Cisnienie_Meteo, 10132);
         we.Odczyt.IORead_Temperatura[0] += 7;
@@ -302,13 +302,13 @@ TEST_F(Meteo, SmoothingOffLeavesValuesAndHistoryAlone)
 
 TEST_F(Meteo, SmoothingMovesGraduallyWithinTheAllowedJumpAndRefillsBeyondIt)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2000, 2000, 2000}, 45, 10000);
-    we.Przelaczniki.SerwisMeteoUsrednianieCheckBox = true;
-    we.Przelaczniki.SerwisMeteoUsrednianieScrollBar = 10;
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2000, 2000, 2000}, 45, 10000);
+    we.Switches.SerwisMeteoUsrednianieCheckBox = true;
+    we.Switches.SerwisMeteoUsrednianieScrollBar = 10;
 
     // The first sample is far from the start values: every row refilled.
-    TMeteoWynik w = p.Krok(we);
+    TWeatherResult w = p.StepTick(we);
     EXPECT_EQ(w.Temperatura_Meteo[0], 2000);
     EXPECT_EQ(w.Wilgotnosc_Meteo, 45);
     EXPECT_EQ(w.Cisnienie_Meteo, 10000);
@@ -317,7 +317,7 @@ TEST_F(Meteo, SmoothingMovesGraduallyWithinTheAllowedJumpAndRefillsBeyondIt)
     we.Odczyt.IORead_Temperatura[0] = 2005;
     std::vector<std::int32_t> srednie;
     for (int i = 1; i <= 50; ++i) {
-        w = p.Krok(we);
+        w = p.StepTick(we);
         srednie.push_back(w.Temperatura_Meteo[0]);
         EXPECT_EQ(w.Temperatura_Meteo[0], (2000 * (50 - i) + 2005 * i) / 50) << i;
     }
@@ -328,34 +328,34 @@ TEST_F(Meteo, SmoothingMovesGraduallyWithinTheAllowedJumpAndRefillsBeyondIt)
 
     // 2100 is more than 10 away: the row is refilled and the average jumps.
     we.Odczyt.IORead_Temperatura[0] = 2100;
-    w = p.Krok(we);
+    w = p.StepTick(we);
     EXPECT_EQ(w.Temperatura_Meteo[0], 2100);
-    TMeteoWiersz pelny;
+    TWeatherRow pelny;
     pelny.fill(2100);
     EXPECT_EQ(p.Tabela_Meteo()[0], pelny);
 
     // Pressure allows three times the jump.
     we.Odczyt.IORead_Cisnienie = 10030;  // within 30: shifted in
-    w = p.Krok(we);
+    w = p.StepTick(we);
     EXPECT_EQ(w.Cisnienie_Meteo, (10000 * 49 + 10030) / 50);
     we.Odczyt.IORead_Cisnienie = 10061;  // 31 from the newest: refilled
-    w = p.Krok(we);
+    w = p.StepTick(we);
     EXPECT_EQ(w.Cisnienie_Meteo, 10061);
 }
 
 TEST_F(Meteo, SmoothingShowsTheNewRawValueOnTheServicePage)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2000, 2000, 2000});
-    we.Przelaczniki.SerwisMeteoUsrednianieCheckBox = true;
-    we.Przelaczniki.SerwisMeteoUsrednianieScrollBar = 50;
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2000, 2000, 2000});
+    we.Switches.SerwisMeteoUsrednianieCheckBox = true;
+    we.Switches.SerwisMeteoUsrednianieScrollBar = 50;
     we.SerwisMeteo = true;
-    p.Krok(we);
+    p.StepTick(we);
     we.Odczyt.IORead_Temperatura[0] = 2050;
-    const TMeteoWynik w = p.Krok(we);
+    const TWeatherResult w = p.StepTick(we);
     EXPECT_EQ(tekst(w.Serwis, QStringLiteral("SerwisMeteoTemperatura0DecLabel")), QStringLiteral("2050"));
     EXPECT_EQ(w.Temperatura_Meteo[0], 2001);
-    EXPECT_EQ(tekst(w.SerwisRzeczywiste, QStringLiteral("SerwisMeteoTemperatura0WartoscLabel")),
+    EXPECT_EQ(tekst(w.ServiceActual, QStringLiteral("SerwisMeteoTemperatura0WartoscLabel")),
               QStringLiteral("20.01") + kC);
 }
 
@@ -363,27 +363,27 @@ TEST_F(Meteo, HistoryAverageSkipsTheTailOfARowStartingWithZeros)
 {
     struct Przypadek {
         const char* opis;
-        std::function<void(TMeteoWiersz&)> wypelnij;
+        std::function<void(TWeatherRow&)> wypelnij;
         std::int32_t srednia;
     };
     const Przypadek przypadki[] = {
-        {"uniform", [](TMeteoWiersz& r) { r.fill(2001); }, 2001},
-        {"first four zero", [](TMeteoWiersz& r) { r.fill(1000); r[0] = r[1] = r[2] = r[3] = 0; }, 0},
-        {"one of the first four set", [](TMeteoWiersz& r) { r.fill(1000); r[1] = r[2] = r[3] = 0; r[0] = 1; },
+        {"uniform", [](TWeatherRow& r) { r.fill(2001); }, 2001},
+        {"first four zero", [](TWeatherRow& r) { r.fill(1000); r[0] = r[1] = r[2] = r[3] = 0; }, 0},
+        {"one of the first four set", [](TWeatherRow& r) { r.fill(1000); r[1] = r[2] = r[3] = 0; r[0] = 1; },
          (1 + 46 * 1000) / 50},
-        {"truncated", [](TMeteoWiersz& r) { r.fill(10); r[0] = 59; }, (59 + 49 * 10) / 50},
+        {"truncated", [](TWeatherRow& r) { r.fill(10); r[0] = 59; }, (59 + 49 * 10) / 50},
     };
     for (const Przypadek& c : przypadki) {
         SCOPED_TRACE(c.opis);
-        TMeteoWiersz r{};
+        TWeatherRow r{};
         c.wypelnij(r);
-        EXPECT_EQ(TMeteoPrzetwarzanie::SredniaTabeliMeteo(r), c.srednia);
+        EXPECT_EQ(TWeatherProcessing::WeatherTableMean(r), c.srednia);
     }
     // An absent sensor averages to 0 and so stays "no reading".
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 0, 2000, 2000});
-    we.Przelaczniki.SerwisMeteoUsrednianieCheckBox = true;
-    const TMeteoWynik w = p.Krok(we);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 0, 2000, 2000});
+    we.Switches.SerwisMeteoUsrednianieCheckBox = true;
+    const TWeatherResult w = p.StepTick(we);
     EXPECT_EQ(w.Temperatura_Meteo[1], 0);
     EXPECT_EQ(tekst(w, "LinioweWiTemperatura1ValueLabel"), kDash);
 }
@@ -392,42 +392,42 @@ TEST_F(Meteo, HistoryAverageSkipsTheTailOfARowStartingWithZeros)
 
 TEST_F(Meteo, SensorPicturesChangeOnlyWithTheirLevel)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2000, 2000, 2000});
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2000, 2000, 2000});
     we.Odczyt.IORead_Batt = {8, 16, 23, 32};
     we.Odczyt.IORead_Syg = {0, 30, 0, 100};
-    TMeteoWynik w = p.Krok(we);
+    TWeatherResult w = p.StepTick(we);
     // 30 and 100 lie more than 10 from the previous 0: the smoothed value jumps.
     EXPECT_EQ(w.PoziomSygnalu, (std::array<int, 4>{0, 4, 0, 4}));
     EXPECT_EQ(w.PoziomBaterii, (std::array<int, 4>{1, 2, 3, 0}));
-    ASSERT_EQ(w.Wyswietlanie.Obrazki.size(), 8u);  // first sample: every picture
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[0].Nazwa, QStringLiteral("Syg0"));
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[0].Zasob, QStringLiteral("syg0"));
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[3].Nazwa, QStringLiteral("Bat1"));
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[3].Zasob, QStringLiteral("bat2"));
+    ASSERT_EQ(w.Wyswietlanie.WeatherPictures.size(), 8u);  // first sample: every picture
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[0].Nazwa, QStringLiteral("Syg0"));
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[0].ResourceName, QStringLiteral("syg0"));
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[3].Nazwa, QStringLiteral("Bat1"));
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[3].ResourceName, QStringLiteral("bat2"));
 
     // Same levels: no picture is replaced.
-    w = p.Krok(we);
-    EXPECT_TRUE(w.Wyswietlanie.Obrazki.empty());
+    w = p.StepTick(we);
+    EXPECT_TRUE(w.Wyswietlanie.WeatherPictures.empty());
 
     // Sensor 1's signal falls from 30 to 25, within 10: smoothed to 29.75,
     // still level 4. Its battery falls to 15: one picture.
     we.Odczyt.IORead_Syg[1] = 25;
     we.Odczyt.IORead_Batt[1] = 15;
-    w = p.Krok(we);
-    ASSERT_EQ(w.Wyswietlanie.Obrazki.size(), 1u);
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[0].Nazwa, QStringLiteral("Bat1"));
-    EXPECT_EQ(w.Wyswietlanie.Obrazki[0].Zasob, QStringLiteral("bat1"));
+    w = p.StepTick(we);
+    ASSERT_EQ(w.Wyswietlanie.WeatherPictures.size(), 1u);
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[0].Nazwa, QStringLiteral("Bat1"));
+    EXPECT_EQ(w.Wyswietlanie.WeatherPictures[0].ResourceName, QStringLiteral("bat1"));
 
     // A steady 9 after 0 is approached step by step (0.05 x 9 + 0.95 x
     // previous): the picture changes at samples 2, 8, 22 and 43.
     we.Odczyt.IORead_Syg[0] = 9;
     std::vector<std::pair<int, QString>> zmiany;
     for (int n = 1; n <= 50; ++n) {
-        w = p.Krok(we);
-        for (const TMeteoObrazek& o : w.Wyswietlanie.Obrazki)
+        w = p.StepTick(we);
+        for (const TWeatherPicture& o : w.Wyswietlanie.WeatherPictures)
             if (o.Nazwa == QStringLiteral("Syg0"))
-                zmiany.emplace_back(n, o.Zasob);
+                zmiany.emplace_back(n, o.ResourceName);
     }
     EXPECT_EQ(zmiany, (std::vector<std::pair<int, QString>>{
                           {2, QStringLiteral("syg1")},
@@ -438,21 +438,21 @@ TEST_F(Meteo, SensorPicturesChangeOnlyWithTheirLevel)
     // Signal levels by the smoothed value.
     const std::pair<double, int> progi[] = {{8.01, 4}, {8.0, 3}, {6.0, 2}, {3.0, 1}, {0.5, 0}, {0.51, 1}};
     for (const auto& [v, poziom] : progi)
-        EXPECT_EQ(TMeteoPrzetwarzanie::PoziomSygnaluZ(v), poziom) << v;
+        EXPECT_EQ(TWeatherProcessing::SignalLevelFrom(v), poziom) << v;
     for (const auto& [b, poziom] : std::initializer_list<std::pair<int, int>>{
              {7, 0}, {8, 1}, {15, 1}, {16, 2}, {18, 2}, {19, 3}, {23, 3}, {24, 4}, {31, 4}, {32, 0}, {-1, 0}})
-        EXPECT_EQ(TMeteoPrzetwarzanie::StanBaterii(b), poziom) << b;
+        EXPECT_EQ(TWeatherProcessing::StanBaterii(b), poziom) << b;
 }
 
 // ---------------------------------------------------------------- units
 
 TEST_F(Meteo, LabelsFollowTheChosenUnits)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoWejscie we = probka({2000, 2000, 2000, 2000}, 45, 10132);
+    TWeatherProcessing p;
+    TWeatherInput we = probka({2000, 2000, 2000, 2000}, 45, 10132);
     we.Temperatura_Unit = _stF;
     we.Cisnienie_Unit = _mmHg;
-    TMeteoWynik w = p.Krok(we);
+    TWeatherResult w = p.StepTick(we);
     EXPECT_EQ(tekst(w, "LinioweWiTemperaturaPowietrzaValueLabel"), QStringLiteral("68.00 \u00B0F"));
     EXPECT_EQ(tekst(w, "LinioweWiTemperaturaBazyValueLabel"), QStringLiteral("68.00 \u00B0F"));
     EXPECT_EQ(tekst(w, "LinioweWiCisnienieValueLabel"), QStringLiteral("759.96 mmHg"));
@@ -461,12 +461,12 @@ TEST_F(Meteo, LabelsFollowTheChosenUnits)
     EXPECT_DOUBLE_EQ(w.Cisnienie, 1013.2);
     // The service page always shows deg C and hPa.
     we.SerwisMeteo = true;
-    w = p.Krok(we);
-    EXPECT_EQ(tekst(w.SerwisRzeczywiste, QStringLiteral("SerwisMeteoCisnienieWartoscLabel")),
+    w = p.StepTick(we);
+    EXPECT_EQ(tekst(w.ServiceActual, QStringLiteral("SerwisMeteoCisnienieWartoscLabel")),
               QStringLiteral("1013.2 hPa"));
 
     Is_HR_Meteo = true;
-    w = p.Krok(we);
+    w = p.StepTick(we);
     EXPECT_EQ(tekst(w, "LinioweWiWilgotnoscValueLabel"), QStringLiteral("45.0%"));
     Is_HR_Meteo = false;
 }
@@ -475,16 +475,16 @@ TEST_F(Meteo, LabelsFollowTheChosenUnits)
 
 TEST_F(Meteo, ExtremesMoveOnlyDuringAMeasurement)
 {
-    TMeteoPrzetwarzanie p;
-    TMeteoPublikowane pub;
+    TWeatherProcessing p;
+    TWeatherPublished pub;
     auto krok = [&](std::int32_t t0, std::int32_t wilg, std::int32_t cis, bool pomiar) {
-        OpublikujMeteo(pub, p.Krok(probka({t0, 2200, 2200, 2200}, wilg, cis)), pomiar);
+        PublishWeather(pub, p.StepTick(probka({t0, 2200, 2200, 2200}, wilg, cis)), pomiar);
     };
 
     krok(2100, 40, 10100, false);
     EXPECT_DOUBLE_EQ(pub.Temperatura_Powietrza, 21.0);
-    EXPECT_DOUBLE_EQ(pub.Temperatura_Powietrza_min, MeteoZnacznik);
-    EXPECT_DOUBLE_EQ(pub.Temperatura_Powietrza_max, -MeteoZnacznik);
+    EXPECT_DOUBLE_EQ(pub.Temperatura_Powietrza_min, WeatherMarker);
+    EXPECT_DOUBLE_EQ(pub.Temperatura_Powietrza_max, -WeatherMarker);
     EXPECT_EQ(TempToStr(_stC, pub.Temperatura_Powietrza_max, pub.Temperatura_Powietrza_min), kDash);
 
     ZerujMeteoMinMax(pub);
@@ -513,22 +513,22 @@ TEST_F(Meteo, ExtremesMoveOnlyDuringAMeasurement)
 TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
 {
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
-    auto record = [&](const TMeteoPublikowane& pub) {
-        TMeteoPublikowane end = pub;
+    auto record = [&](const TWeatherPublished& pub) {
+        TWeatherPublished end = pub;
         ZakonczPomiarMeteoMinMax(end);
-        MeteoPublikowane.set(end);
+        WeatherPublishedSlot.set(end);
         TDane_Maszyna r;
-        DaneMaszynaUstawWarunki(r, WarunkiPomiaru(), now, QLocale::c());
+        DaneMaszynaUstawWarunki(r, MeasurementConditions(), now, QLocale::c());
         return r;
     };
 
     // Air valid; material sensors silent; humidity out of range all along;
     // pressure valid once, then gone.
-    TMeteoPrzetwarzanie p;
-    TMeteoPublikowane pub;
+    TWeatherProcessing p;
+    TWeatherPublished pub;
     ZerujMeteoMinMax(pub);
-    OpublikujMeteo(pub, p.Krok(probka({2100, 0, 0, 0}, 96, 10100)), true);
-    OpublikujMeteo(pub, p.Krok(probka({2150, 0, 0, 0}, 96, 0)), true);
+    PublishWeather(pub, p.StepTick(probka({2100, 0, 0, 0}, 96, 10100)), true);
+    PublishWeather(pub, p.StepTick(probka({2150, 0, 0, 0}, 96, 0)), true);
     EXPECT_DOUBLE_EQ(pub.Wilgotnosc, 50.0);  // the stand-in is still what the compensation uses
     EXPECT_DOUBLE_EQ(pub.Cisnienie, 1013.2);
     EXPECT_TRUE(pub.AirMeasured);
@@ -537,7 +537,7 @@ TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
     EXPECT_TRUE(pub.PressureMeasured);
     EXPECT_DOUBLE_EQ(pub.Cisnienie_min, 1010.0);
     EXPECT_DOUBLE_EQ(pub.Cisnienie_max, 1010.0);  // 1013.2 was no reading
-    EXPECT_DOUBLE_EQ(pub.Wilgotnosc_min, MeteoZnacznik);
+    EXPECT_DOUBLE_EQ(pub.Wilgotnosc_min, WeatherMarker);
     TDane_Maszyna r = record(pub);
     EXPECT_EQ(r.Temperatura_Powietrza, QStringLiteral("21.00 - 21.50") + kC);
     EXPECT_EQ(r.Temperatura_Materialu, kDash);
@@ -551,10 +551,10 @@ TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
         EXPECT_EQ(t, kDash);
 
     // The operator's values of switched-off sensors are the run's conditions.
-    TMeteoWejscie we = probka({0, 0, 0, 0}, 0, 0);
+    TWeatherInput we = probka({0, 0, 0, 0}, 0, 0);
     operatorValuesOnly(we);
     ZerujMeteoMinMax(pub);
-    OpublikujMeteo(pub, p.Krok(we), true);
+    PublishWeather(pub, p.StepTick(we), true);
     r = record(pub);
     EXPECT_EQ(r.Temperatura_Powietrza, TempToStr(_stC, 23.5, 23.5));
     EXPECT_EQ(r.Temperatura_Materialu, TempToStr(_stC, 24.5, 24.5));
@@ -565,11 +565,11 @@ TEST_F(Meteo, StandInsStayOutOfTheRecordedConditions)
 TEST_F(Meteo, MeasurementEndCompletesUntouchedExtremes)
 {
     ZerujMeteoMinMax();
-    TMeteoPublikowane p = MeteoPublikowane.get();
+    TWeatherPublished p = WeatherPublishedSlot.get();
     EXPECT_DOUBLE_EQ(p.Cisnienie_min, 9999999.0);
     EXPECT_DOUBLE_EQ(p.Cisnienie_max, -9999999.0);
     ZakonczPomiarMeteoMinMax();
-    p = MeteoPublikowane.get();
+    p = WeatherPublishedSlot.get();
     for (double v : {p.Temperatura_Powietrza_min, p.Temperatura_Powietrza_max, p.Temperatura_Materialu_min,
                      p.Temperatura_Materialu_max})
         EXPECT_DOUBLE_EQ(v, 20.0);
@@ -579,14 +579,14 @@ TEST_F(Meteo, MeasurementEndCompletesUntouchedExtremes)
     EXPECT_DOUBLE_EQ(p.Cisnienie_max, 1013.2);
 
     // Only the untouched side is completed.
-    TMeteoPublikowane q;
+    TWeatherPublished q;
     q.Wilgotnosc_max = 60.0;
     ZakonczPomiarMeteoMinMax(q);
     EXPECT_DOUBLE_EQ(q.Wilgotnosc_max, 60.0);
     EXPECT_DOUBLE_EQ(q.Wilgotnosc_min, 50.0);
 
     Temperatura_Odniesienia = 21.5;
-    const TWarunkiPomiaru w = WarunkiPomiaru();
+    const TMeasurementConditions w = MeasurementConditions();
     EXPECT_DOUBLE_EQ(w.Cisnienie_max, 1013.2);
     EXPECT_DOUBLE_EQ(w.Temperatura_Odniesienia, 21.5);
     Temperatura_Odniesienia = 20.0;
@@ -594,15 +594,15 @@ TEST_F(Meteo, MeasurementEndCompletesUntouchedExtremes)
 
 TEST_F(Meteo, SwitchesComeFromTheSettingsStore)
 {
-    TUstawienia u;
+    TSettingsValues u;
     u.Def_Cisnienie = 999.9;
     u.Def_Temperatura_Materialu = 18.0;
     u.LinioweWiWilgotnoscCheckBox = false;
     u.SerwisMeteoUsrednianieCheckBox = true;
     u.SerwisMeteoUsrednianieScrollBar = 7;
-    MeteoPrzelaczniki.update([](TMeteoPrzelaczniki& s) { s.WiTemp_visible = {false, true, false}; });
-    MeteoPrzelacznikiZUstawien(u);
-    const TMeteoPrzelaczniki s = MeteoPrzelaczniki.get();
+    WeatherSwitchesSlot.update([](TWeatherSwitches& s) { s.WiTemp_visible = {false, true, false}; });
+    WeatherSwitchesFromSettings(u);
+    const TWeatherSwitches s = WeatherSwitchesSlot.get();
     EXPECT_DOUBLE_EQ(s.Def_Cisnienie, 999.9);
     EXPECT_DOUBLE_EQ(s.Def_Temperatura_Materialu, 18.0);
     EXPECT_FALSE(s.LinioweWiWilgotnoscCheckBox);
@@ -617,23 +617,23 @@ TEST(Material, TableAndCurrentCoefficient)
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 24.5e-6);
     const double oczekiwane[] = {24.5e-6, 17.4e-6, 22.6e-6, 11.7e-6, 8.5e-6,
                                  8.0e-6,  12.0e-6, 1.9e-6,  0.2e-6,  11.7e-6};
-    for (int i = 0; i < LiczbaMaterialow; ++i)
-        EXPECT_DOUBLE_EQ(WspolczynnikMaterialu(i), oczekiwane[i]) << i;
+    for (int i = 0; i < MaterialCount; ++i)
+        EXPECT_DOUBLE_EQ(MaterialFactor(i), oczekiwane[i]) << i;
 
-    EXPECT_TRUE(UstawMaterial(_invar));
+    EXPECT_TRUE(SetMaterial(_invar));
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 1.9e-6);
-    EXPECT_FALSE(UstawMaterial(10));
-    EXPECT_FALSE(UstawMaterial(-1));
+    EXPECT_FALSE(SetMaterial(10));
+    EXPECT_FALSE(SetMaterial(-1));
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 1.9e-6);
 
-    EXPECT_TRUE(UstawWspolczynnikUzytkownika(2.5e-6));
-    EXPECT_FALSE(UstawWspolczynnikUzytkownika(std::nan("")));
-    EXPECT_TRUE(UstawMaterial(_uzytkownik));
+    EXPECT_TRUE(SetUserFactor(2.5e-6));
+    EXPECT_FALSE(SetUserFactor(std::nan("")));
+    EXPECT_TRUE(SetMaterial(_uzytkownik));
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 2.5e-6);
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_stal], 11.7e-6);
 
     Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
-    UstawMaterial(_aluminium);
+    SetMaterial(_aluminium);
 }
 
 // ---------------------------------------------------------------- the thread
@@ -642,14 +642,14 @@ namespace {
 
 // Records what the thread shows; `poPierwszej` runs inside the first live
 // display call (on the weather thread).
-class RecordingSink : public IMeteoSink {
+class RecordingSink : public IWeatherSink {
 public:
     void WyswietlMeteoIndicator(bool widoczny) override
     {
         std::lock_guard lk(mx);
         wskaznik.push_back(widoczny);
     }
-    void WyswietlMeteoRzeczywiste(const TMeteoWyswietlanie& w) override
+    void WyswietlMeteoRzeczywiste(const TWeatherDisplay& w) override
     {
         std::function<void()> f;
         {
@@ -671,7 +671,7 @@ public:
         std::lock_guard lk(mx);
         return wyswietlenia.size();
     }
-    TMeteoWyswietlanie ostatnie() const
+    TWeatherDisplay ostatnie() const
     {
         std::lock_guard lk(mx);
         return wyswietlenia.back();
@@ -682,7 +682,7 @@ public:
 private:
     mutable std::mutex mx;
     std::vector<bool> wskaznik;
-    std::vector<TMeteoWyswietlanie> wyswietlenia;
+    std::vector<TWeatherDisplay> wyswietlenia;
 };
 
 bool czekajNa(const std::function<bool()>& warunek, int ms = 3000)
@@ -698,7 +698,7 @@ bool czekajNa(const std::function<bool()>& warunek, int ms = 3000)
 
 void wyslij(THeadState& stan, TManualResetEvent& ev, std::array<std::int32_t, 4> temp, std::int32_t cis)
 {
-    stan.Meteo.publish([&](TMeteoOdczyt& m) {
+    stan.Meteo.publish([&](TWeatherReading& m) {
         m.IORead_Temperatura = temp;
         m.IORead_Wilgotnosc = 45;
         m.IORead_Cisnienie = cis;
@@ -723,26 +723,26 @@ TEST_F(Meteo, ThreadHidesTheIndicatorWithoutSamplesAndPublishesEachSample)
     ASSERT_TRUE(czekajNa([&] { return !sink->wskazniki().empty(); }));
     EXPECT_EQ(sink->wskazniki().front(), false);
     EXPECT_EQ(t.probki(), 0u);
-    EXPECT_EQ(MeteoPublikowane.get().Probki, 0u);
+    EXPECT_EQ(WeatherPublishedSlot.get().Probki, 0u);
 
     // A measurement runs: the extremes follow the samples.
     ZerujMeteoMinMax();
     Is_Pomiar_Start = true;
     wyslij(stan, ev, {2150, 2200, 0, 0}, 10100);
     ASSERT_TRUE(czekajNa([&] { return sink->liczbaWyswietlen() >= 1; }));
-    TMeteoPublikowane p = MeteoPublikowane.get();
+    TWeatherPublished p = WeatherPublishedSlot.get();
     EXPECT_DOUBLE_EQ(p.Temperatura_Powietrza, 21.5);
     EXPECT_DOUBLE_EQ(p.Temperatura_Materialu, 22.0);
     EXPECT_DOUBLE_EQ(p.Cisnienie, 1010.0);
     EXPECT_DOUBLE_EQ(p.Temperatura_Powietrza_max, 21.5);
     EXPECT_TRUE(SkyvaneTempOn());
-    EXPECT_EQ(tekst(sink->ostatnie().Etykiety, QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel")),
+    EXPECT_EQ(tekst(sink->ostatnie().WeatherLabels, QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel")),
               QStringLiteral("21.50") + kC);
     EXPECT_TRUE(sink->wskazniki().back());
 
     t.stop();
     EXPECT_FALSE(t.running());
-    EXPECT_EQ(t.wyjatki(), 0u);
+    EXPECT_EQ(t.exceptions(), 0u);
 }
 
 TEST_F(Meteo, ThreadTakesASampleThatArrivesWhileTheLastOneIsProcessed)
@@ -759,29 +759,29 @@ TEST_F(Meteo, ThreadTakesASampleThatArrivesWhileTheLastOneIsProcessed)
     ASSERT_TRUE(czekajNa([&] { return !sink->wskazniki().empty(); }));
     wyslij(stan, ev, {2100, 0, 0, 0}, 10100);
     ASSERT_TRUE(czekajNa([&] { return t.probki() >= 2; }, 2000));
-    EXPECT_DOUBLE_EQ(MeteoPublikowane.get().Temperatura_Powietrza, 23.0);
+    EXPECT_DOUBLE_EQ(WeatherPublishedSlot.get().Temperatura_Powietrza, 23.0);
     t.stop();
 }
 
 TEST_F(Meteo, OffAndOnAtOnceLeaveAThreadRunning)
 {
     EXPECT_TRUE(OdczytMeteoOff());  // none yet
-    EXPECT_FALSE(OdczytMeteoDziala());
+    EXPECT_FALSE(WeatherReaderRunning());
     auto sink = std::make_shared<RecordingSink>();
-    setMeteoSink(sink);
+    setWeatherSink(sink);
     ASSERT_TRUE(OdczytMeteoOn());
-    EXPECT_TRUE(OdczytMeteoDziala());
+    EXPECT_TRUE(WeatherReaderRunning());
     EXPECT_TRUE(OdczytMeteoOn());  // already runs
 
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(OdczytMeteoOff());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));  // no wait
-    EXPECT_FALSE(OdczytMeteoDziala());
+    EXPECT_FALSE(WeatherReaderRunning());
     ASSERT_TRUE(OdczytMeteoOn());
-    EXPECT_TRUE(OdczytMeteoDziala());
+    EXPECT_TRUE(WeatherReaderRunning());
 
     // The new thread takes samples of the program's head state.
-    headState().Meteo.publish([](TMeteoOdczyt& m) {
+    headState().Meteo.publish([](TWeatherReading& m) {
         m.IORead_Temperatura = {1990, 0, 0, 0};
         m.IORead_Wilgotnosc = 50;
         m.IORead_Cisnienie = 10000;
@@ -792,8 +792,8 @@ TEST_F(Meteo, OffAndOnAtOnceLeaveAThreadRunning)
         Meteo_Event.set();
         return sink->liczbaWyswietlen() >= 1;
     }));
-    EXPECT_DOUBLE_EQ(MeteoPublikowane.get().Temperatura_Powietrza, 19.9);
+    EXPECT_DOUBLE_EQ(WeatherPublishedSlot.get().Temperatura_Powietrza, 19.9);
 
-    EXPECT_TRUE(OdczytMeteoZatrzymaj());
-    EXPECT_FALSE(OdczytMeteoDziala());
+    EXPECT_TRUE(WeatherReaderStop());
+    EXPECT_FALSE(WeatherReaderRunning());
 }

@@ -172,10 +172,10 @@ public:
     void WyswietlRamkaTerminal(const QString& t) override { ramki << t; }
     void WyswietlDaneTerminal(const QString& t) override { dane << t; }
     void ZapisDaneTerminal(const QString& t) override { zapis << t; }
-    void PokazCRCError(int32_t v) override { crcShown.push_back(v); }
+    void ShowCRCError(int32_t v) override { crcShown.push_back(v); }
     void DynamicUstawCRC(bool ok) override { dynamicCrc.push_back(ok); }
-    bool TerminalWyswietlajDane() const override { return show; }
-    bool TerminalZapisDane() const override { return save; }
+    bool TerminalShowData() const override { return show; }
+    bool TerminalStoreData() const override { return save; }
 
     QStringList sniffer, ramki, dane, zapis;
     int logShown = 0;
@@ -197,7 +197,7 @@ protected:
         globals.set(SniffMonitor, false);
         EndGreetingMode();
         CRCError = 0;
-        Nr_Systemu = 0;
+        headState().Nr_Systemu = 0;
         activeCaptureMode = TCaptureMode::intro;
         Is_Pomiar_Start = false;
         Startup_Event.reset();
@@ -524,7 +524,7 @@ TEST_F(ReceiverTest, GreetingGivesTheSystemNumberAndFramesFollow)
     EnterGreetingMode();
     const Bytes aa = ramkaAA(176, 7);
     feed(cat({greeting(kLines, {}, 0xC9, 12345), aa}));
-    EXPECT_EQ(Nr_Systemu.load(), 12345);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 12345);
     EXPECT_TRUE(Startup_Event.isSet());
     EXPECT_FALSE(Reset_Bios.load());
     EXPECT_EQ(dec.frames(), (std::vector<Decoded>{{'S', aa}}));
@@ -544,11 +544,11 @@ TEST_F(ReceiverTest, GreetingSurvivesASplitAtEveryPosition)
     for (size_t cut = 0; cut <= g.size(); ++cut) {
         TFrameAssembler a(&dec, &sink);
         WyswietlPolaczenieTerminalSL.Clear();
-        Nr_Systemu = 0;
+        headState().Nr_Systemu = 0;
         EnterGreetingMode();
         a.OdczytDanych(g.data(), int64_t(cut));
         a.OdczytDanych(g.data() + cut, int64_t(g.size() - cut));
-        ASSERT_EQ(Nr_Systemu.load(), 0x03016300) << "cut " << cut;
+        ASSERT_EQ(headState().Nr_Systemu.load(), 0x03016300) << "cut " << cut;
         ASSERT_FALSE(Reset_Bios.load());
         const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
         ASSERT_EQ(log.size(), 6) << "cut " << cut;
@@ -573,7 +573,7 @@ TEST_F(ReceiverTest, GreetingLineRules)
     EXPECT_EQ(log[1], QString(TFrameAssembler::MaxGreetingText, QLatin1Char('x')));
     EXPECT_EQ(log[2], QString());
     EXPECT_EQ(log[3], QStringLiteral("end"));
-    EXPECT_EQ(Nr_Systemu.load(), 7);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 7);
     EXPECT_EQ(sink.sniffer, (QStringList{log[4], QStringLiteral("00000007")}));
 }
 
@@ -593,7 +593,7 @@ TEST_F(ReceiverTest, EnteringGreetingModeRestartsAHalfReadFrame)
     EnterGreetingMode();
     // The greeting itself starts with bytes that look like start bytes.
     feed(greeting({"\xAB\xAC line", "2", "3", "4"}, {}, 0xC9, 99));
-    EXPECT_EQ(Nr_Systemu.load(), 99);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 99);
     EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().value(0), DecodeWindows1250("\xAB\xAC line"));
     EXPECT_EQ(dec.count(), 0u);
 
@@ -604,7 +604,7 @@ TEST_F(ReceiverTest, EnteringGreetingModeRestartsAHalfReadFrame)
     EnterGreetingMode();
     WyswietlPolaczenieTerminalSL.Clear();
     feed(g);
-    EXPECT_EQ(Nr_Systemu.load(), 4242);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 4242);
     EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().value(0), QStringLiteral("ZYL laser head"));
 }
 
@@ -618,7 +618,7 @@ TEST_F(ReceiverTest, EndingGreetingModeTurnsBackToFrames)
     feed(aa);
     EXPECT_EQ(dec.frames(), (std::vector<Decoded>{{'S', aa}}));
     EXPECT_FALSE(Startup_Event.isSet());
-    EXPECT_EQ(Nr_Systemu.load(), 0);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 0);
 }
 
 // ---------------------------------------------------------------- hostile input
@@ -836,9 +836,9 @@ bool waitFor(Pred p, int ms = 3000)
     return true;
 }
 
-TOdczytRamkaZrodla fromTransport(std::shared_ptr<TScriptedTransport> t, std::atomic<int>* ends)
+TFrameReaderSources fromTransport(std::shared_ptr<TScriptedTransport> t, std::atomic<int>* ends)
 {
-    TOdczytRamkaZrodla z;
+    TFrameReaderSources z;
     z.transport = [t] { return t; };
     z.naKoniec = [ends] { ++*ends; };
     return z;
@@ -863,7 +863,7 @@ TEST(ReaderLoop, ReadsTheLinkKeepsGoingAfterErrorsAndEndsCleanly)
         EXPECT_TRUE(reader.running());
         ASSERT_TRUE(waitFor([&] { return dec->count() == 2; }));
         EXPECT_EQ(dec->frames(), (std::vector<Decoded>{{'S', f1}, {'A', f2}}));
-        EXPECT_EQ(reader.wyjatki(), 3u);
+        EXPECT_EQ(reader.exceptions(), 3u);
         reader.stop();
         EXPECT_FALSE(reader.running());
         EXPECT_EQ(ends.load(), 1);
@@ -879,9 +879,9 @@ TEST(ReaderLoop, BluetoothRingIsReadFromWhereTheReaderStarted)
     ring.write(old.data(), int64_t(old.size()));  // before the reader: not read
     auto dec = std::make_shared<TRecordingDecoders>();
     std::atomic<int> cycles{0};
-    TOdczytRamkaZrodla z;
+    TFrameReaderSources z;
     z.ring = &ring;
-    z.zRingu = [&cycles] { ++cycles; return true; };
+    z.fromRing = [&cycles] { ++cycles; return true; };
     TOdczytRamkaThread reader(z, dec, nullptr);
     reader.start();
     ASSERT_TRUE(waitFor([&] { return cycles.load() > 0; }));  // the cursor is placed
@@ -947,16 +947,16 @@ TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
     setHeadTransport(link);
     Typ_Polaczenie = _polacz_usb;
     setReceiverDecoders(dec);
-    setReceiverSources(TOdczytRamkaZrodla::headLink());
+    setReceiverSources(TFrameReaderSources::headLink());
 
     ASSERT_TRUE(OdczytRamkaOn());
     EXPECT_TRUE(OdczytRamkaOn());  // one reader only
-    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_TRUE(FrameReaderRunning());
     link->push(ramkaAA(213, 1));
     ASSERT_TRUE(waitFor([&] { return dec->count() == 1; }));
     headState().Read_Flaga = 0x0009;
     EXPECT_TRUE(OdczytRamkaOff());
-    EXPECT_FALSE(OdczytRamkaDziala());
+    EXPECT_FALSE(FrameReaderRunning());
     EXPECT_EQ(headState().Read_Flaga.load(), 0);
     EXPECT_TRUE(OdczytRamkaOff());  // none running: nothing to do
 

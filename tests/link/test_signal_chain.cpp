@@ -25,7 +25,7 @@ namespace {
 
 struct Nagrywanie final : ICaptureStep {
     std::vector<double> wartosci;
-    void Krok(TStanPomiaru& s) override { wartosci.push_back(s.Wartosc_Real); }
+    void StepTick(TMeasurementState& s) override { wartosci.push_back(s.Wartosc_Real); }
 };
 
 class SignalChain : public ::testing::Test {
@@ -71,7 +71,7 @@ protected:
     THeadDecoders dekodery;
     TFrameAssembler asm_{&dekodery, nullptr};
     std::shared_ptr<Nagrywanie> krok = std::make_shared<Nagrywanie>();
-    TOdczytSygnaluSrodowisko env;
+    TSignalThreadEnvironment env;
     std::vector<int> wyslane;
 };
 
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SignalChain, SimulatedDistanceReachesTheCaptureInProportionAfterTheStartPhases)
 {
-    sym.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaSygnal | SymFlagaStabilizacja;
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
     polecenie(176, 50);  // single samples on
     przebiegSymulatora();  // the command's own reply
     TOdczytSygnaluThread t(env);
@@ -88,7 +88,7 @@ TEST_F(SignalChain, SimulatedDistanceReachesTheCaptureInProportionAfterTheStartP
     for (std::int32_t d : liczniki) {
         sym.state().SymulowanyDystans = d;
         przebiegSymulatora();
-        t.Przebieg(true);
+        t.RunPass(true);
     }
     // First sample resets the thread, second initialises it, then each
     // sample is converted and captured.
@@ -108,12 +108,12 @@ TEST_F(SignalChain, SimulatedDistanceReachesTheCaptureInProportionAfterTheStartP
 
 TEST_F(SignalChain, SilentSimulatorGetsKeepAlivesAndAnsweringRestoresTheSamples)
 {
-    sym.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaSygnal | SymFlagaStabilizacja;
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
     TOdczytSygnaluThread t(env);
     // Samples off: every wait ends in silence and the thread polls the head.
     for (int i = 0; i < 5; ++i) {
         przebiegSymulatora();
-        t.Przebieg(false);
+        t.RunPass(false);
     }
     const int keepAlive = 176 * 256 + 73;
     EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);
@@ -123,7 +123,7 @@ TEST_F(SignalChain, SilentSimulatorGetsKeepAlivesAndAnsweringRestoresTheSamples)
     for (int i = 0; i < 4; ++i) {
         sym.state().SymulowanyDystans = 1000;
         przebiegSymulatora();
-        t.Przebieg(true);
+        t.RunPass(true);
     }
     EXPECT_EQ(krok->wartosci.size(), 2u);
     EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);

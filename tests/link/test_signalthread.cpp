@@ -20,12 +20,13 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
 namespace {
 
-constexpr std::int32_t kFlagiOk = FlagaGlowicaOk | FlagaSygnalOk | FlagaGlowicaOn;
+constexpr std::int32_t kFlagiOk = FlagHeadOk | FlagSignalOk | FlagHeadOn;
 
 // The page on screen as the main window sets it: the number keys the page's
 // capture step, the mode steers the thread.
@@ -46,11 +47,11 @@ public:
     mutable std::mutex mx;
     bool minus = false;
     double wollaston = 1.0;
-    TDPOs dp;
+    TContinuousTestAxis dp;
     bool ignorujPoziom = false;
     TProstoliniowosc_Metoda metoda = _prost_katowa;
-    std::vector<TWartoscPomiarowa> wartosci;
-    std::vector<TKomunikatLiniowy> komunikaty;
+    std::vector<TMeasuredValue> wartosci;
+    std::vector<TLinearMessage> komunikaty;
     std::vector<std::string> log;
 
     void zapisz(const std::string& s)
@@ -64,15 +65,15 @@ public:
         return int(std::count(log.begin(), log.end(), s));
     }
 
-    bool ZnakMinus() const override { return minus; }
-    double WspWollaston() const override { return wollaston; }
-    TDPOs DPOs(TCaptureMode) const override { return dp; }
-    void ShowLinearMessage(const TKomunikatLiniowy& k) override
+    bool MinusSign() const override { return minus; }
+    double WollastonFactor() const override { return wollaston; }
+    TContinuousTestAxis DPOs(TCaptureMode) const override { return dp; }
+    void ShowLinearMessage(const TLinearMessage& k) override
     {
         std::lock_guard lk(mx);
         komunikaty.push_back(k);
     }
-    void WyswietlanieWartoscPomiarowa(const TWartoscPomiarowa& w) override
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
         std::lock_guard lk(mx);
         wartosci.push_back(w);
@@ -85,8 +86,8 @@ public:
     void SerwisPolaczenieRozlaczButtonClick() override { zapisz("rozlacz"); }
     bool IgnoreSignalLevel() const override { return ignorujPoziom; }
     TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return metoda; }
-    void ProstoliniowoscZaliczenieButtonEnabled(bool on) override { zapisz(on ? "akceptuj on" : "akceptuj off"); }
-    void StopMikroSekundaTimer() override { zapisz("timer stop"); }
+    void StraightnessAcceptButtonEnabled(bool on) override { zapisz(on ? "akceptuj on" : "akceptuj off"); }
+    void StopMicrosecondTimer() override { zapisz("timer stop"); }
 };
 
 class TFakeRotaryLink : public IRotaryLinkState {
@@ -95,7 +96,7 @@ public:
     bool zLaserem = true;
     bool FConnected() const override { return polaczony; }
     bool FLinkedWithLaser() const override { return zLaserem; }
-    void WyczyscLinkedWithLaser() override { zLaserem = false; }
+    void ClearLinkedWithLaser() override { zLaserem = false; }
 };
 
 class TFakeRotary : public ISignalRotary {
@@ -122,9 +123,9 @@ public:
     std::mutex mx;
     std::vector<TPomiar_Akcja> akcje;
     std::vector<bool> wyzwalacze;
-    std::vector<const TStanPomiaru*> stany;
+    std::vector<const TMeasurementState*> stany;
     std::vector<std::thread::id> watki;
-    void Krok(TStanPomiaru& s) override
+    void StepTick(TMeasurementState& s) override
     {
         std::lock_guard lk(mx);
         akcje.push_back(s.Pomiar_Akcja);
@@ -143,7 +144,7 @@ public:
 
 void publikuj(double wartosc, std::int32_t typ = 22, std::int32_t poziom = 200)
 {
-    headState().Read_Sygnal_Pomiarowy.publish([&](TOdczytPomiaru& o) {
+    headState().Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& o) {
         o.sygnal.Wartosc = wartosc;
         o.sygnal.Typ = typ;
         o.sygnal.Poziom = poziom;
@@ -166,8 +167,8 @@ protected:
         headState().Zerowanie_Licznik.store(0);
         Analiza_Danych.store(false);
         measurement3DWithInterferometer.store(true);
-        XY_Kalibracja_X.store(1.0);
-        XY_Kalibracja_Y.store(1.0);
+        headState().XY_Kalibracja_X.store(1.0);
+        headState().XY_Kalibracja_Y.store(1.0);
         IsTiltorMeasurement.store(false);
         Is_Rotary_Pomiar.store(false);
         Is_Rotary_Kalibracja.store(false);
@@ -186,7 +187,7 @@ protected:
     }
     void TearDown() override
     {
-        OdczytSygnaluZakoncz();
+        SignalThreadFinish();
         Analiza_Danych.store(false);
     }
 
@@ -201,8 +202,8 @@ protected:
     std::unique_ptr<TOdczytSygnaluThread> gotowy()
     {
         auto t = std::make_unique<TOdczytSygnaluThread>(m_env);
-        t->Przebieg(true);
-        t->Przebieg(true);
+        t->RunPass(true);
+        t->RunPass(true);
         return t;
     }
 
@@ -211,7 +212,7 @@ protected:
     // The wake-up of the threads a test starts; a member, so it outlives
     // the threads TearDown stops.
     TManualResetEvent m_ev;
-    TOdczytSygnaluSrodowisko m_env;
+    TSignalThreadEnvironment m_env;
     std::mutex m_ramkiMx;
     std::vector<Ramka> m_ramki;
     // Last: capture steps, rotary and environment are this test's alone,
@@ -227,13 +228,13 @@ TEST_F(SignalThread, SilentHeadGetsFiftyKeepAlivesThenTheLinkIsDropped)
 {
     TOdczytSygnaluThread t(m_env);
     for (int i = 0; i < 49; ++i)
-        t.Przebieg(false);
+        t.RunPass(false);
     EXPECT_EQ(ramki(kKeepAlive), 49);
     EXPECT_TRUE(Is_System.load());
     EXPECT_FALSE(t.stopRequested());
     EXPECT_EQ(m_zegar.nowMs(), 1000 + 49 * 10) << "each time-out sleeps 10 ms";
 
-    t.Przebieg(false);
+    t.RunPass(false);
     EXPECT_EQ(ramki(kKeepAlive), 50);
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(Typ_Komunikat.load(), _error_polaczenie);
@@ -246,13 +247,13 @@ TEST_F(SignalThread, AfterSamplesTheBudgetIsTenTimeOuts)
 {
     TOdczytSygnaluThread t(m_env);
     for (int i = 0; i < 30; ++i)
-        t.Przebieg(false);
-    t.Przebieg(true);
-    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::BudzetProbka);
+        t.RunPass(false);
+    t.RunPass(true);
+    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::SampleBudget);
     for (int i = 0; i < 9; ++i)
-        t.Przebieg(false);
+        t.RunPass(false);
     EXPECT_FALSE(t.stopRequested());
-    t.Przebieg(false);
+    t.RunPass(false);
     EXPECT_TRUE(t.stopRequested());
     EXPECT_EQ(ramki(kKeepAlive), 40);
 }
@@ -262,16 +263,16 @@ TEST_F(SignalThread, DynamicPageNeverUsesUpTheBudgetAndDecodingIsNotSilence)
     TOdczytSygnaluThread t(m_env);
     naStronie(15, TCaptureMode::dynamic);
     for (int i = 0; i < 200; ++i)
-        t.Przebieg(false);
+        t.RunPass(false);
     EXPECT_EQ(ramki(kKeepAlive), 200);
     EXPECT_FALSE(t.stopRequested());
 
     naStronie(3, TCaptureMode::positioning);
     Analiza_Danych.store(true);
     for (int i = 0; i < 100; ++i)
-        t.Przebieg(false);
+        t.RunPass(false);
     EXPECT_EQ(ramki(kKeepAlive), 200) << "no frame while the reader decodes";
-    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::BudzetStart);
+    EXPECT_EQ(t.Transmisja_Licznik(), TOdczytSygnaluThread::StartBudget);
     EXPECT_FALSE(t.stopRequested());
 }
 
@@ -285,16 +286,16 @@ TEST_F(SignalThread, FirstSampleResetsSecondInitialisesThirdCaptures)
     publikuj(1e10);
     TOdczytSygnaluThread t(m_env);
 
-    t.Przebieg(true);
+    t.RunPass(true);
     EXPECT_FALSE(t.Read_Wartosc());
     EXPECT_FALSE(t.Glowica_Stan());
-    t.Przebieg(true);
+    t.RunPass(true);
     EXPECT_TRUE(t.Glowica_Stan());
     EXPECT_TRUE(t.Read_Wartosc());
     EXPECT_TRUE(m_okno.wartosci.empty());
     EXPECT_EQ(krok->ile(), 0);
 
-    t.Przebieg(true);
+    t.RunPass(true);
     ASSERT_EQ(krok->ile(), 1);
     EXPECT_EQ(krok->akcje[0], _pomiar_reset) << "a new measurement starts the capture afresh";
     ASSERT_EQ(m_okno.wartosci.size(), 1u);
@@ -302,23 +303,23 @@ TEST_F(SignalThread, FirstSampleResetsSecondInitialisesThirdCaptures)
 
     // Reset goes back to the first step.
     t.Reset();
-    t.Przebieg(true);
-    t.Przebieg(true);
+    t.RunPass(true);
+    t.RunPass(true);
     EXPECT_EQ(krok->ile(), 1);
-    t.Przebieg(true);
+    t.RunPass(true);
     EXPECT_EQ(krok->ile(), 2);
     EXPECT_EQ(krok->akcje[1], _pomiar_reset);
 }
 
 TEST_F(SignalThread, HeadNotReadyShowsTheLevelAndChecksTheStatusOnly)
 {
-    headState().Read_Flaga.store(FlagaGlowicaOn);  // switched on, not ready
+    headState().Read_Flaga.store(FlagHeadOn);  // switched on, not ready
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(3, krok);
     Is_Pomiar_Start.store(true);
     TOdczytSygnaluThread t(m_env);
     for (int i = 0; i < 5; ++i)
-        t.Przebieg(true);
+        t.RunPass(true);
     EXPECT_EQ(krok->ile(), 0);
     EXPECT_TRUE(m_okno.wartosci.empty());
     EXPECT_EQ(Typ_Komunikat.load(), _error_stabilizacja);
@@ -329,17 +330,17 @@ TEST_F(SignalThread, SampleOfAnotherKindKeepsTheValue)
 {
     auto t = gotowy();
     publikuj(1e10, 22, 150);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 1000.0);
     publikuj(5e10, 7, 90);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 1000.0);
     EXPECT_EQ(t->stan().Sygnal_Pomiarowy.Typ, 7);
     EXPECT_EQ(t->stan().Sygnal_Pomiarowy.Poziom, 90);
     EXPECT_EQ(t->Licznik_Serwis(), 50000000000LL);
     EXPECT_DOUBLE_EQ(poziomSygnaluBrisk.load(), 90.0);
     publikuj(3e10, 21);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_DOUBLE_EQ(t->stan().Wartosc_Real, 3000.0);
 }
 
@@ -430,8 +431,8 @@ TEST_F(SignalThread, TransverseReadingsFollowTheDetectorMode)
     XY_Delta_Y.store(2000);
     XY_X.store(100);
     XY_Y.store(-50);
-    XY_Kalibracja_X.store(2.0);
-    XY_Kalibracja_Y.store(4.0);
+    headState().XY_Kalibracja_X.store(2.0);
+    headState().XY_Kalibracja_Y.store(4.0);
     TOdczytSygnaluThread t(m_env);
 
     measurement3DWithInterferometer.store(true);
@@ -457,8 +458,8 @@ TEST_F(SignalThread, TransverseReadingsFollowTheDetectorMode)
     EXPECT_DOUBLE_EQ(t.stan().Wartosc_X_Real, 0.3);
 
     for (auto kal : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
-        XY_Kalibracja_X.store(kal.first);
-        XY_Kalibracja_Y.store(kal.second);
+        headState().XY_Kalibracja_X.store(kal.first);
+        headState().XY_Kalibracja_Y.store(kal.second);
         t.WyliczanieWartoscPomiarowa();
         EXPECT_EQ(t.Wartosc_X(), 0.0);
         EXPECT_EQ(t.Wartosc_Y(), 0.0);
@@ -481,17 +482,17 @@ TEST_F(SignalThread, StatusWordGivesTheMessageKindAndStopsOnBlockingErrors)
     const Przypadek przypadki[] = {
         {"all well", ok, true, _brakbledu, true, true},
         {"no rotary device", ok, false, _error_rotary_present, true, true},
-        {"no signal", ok & ~FlagaSygnalOk, true, _error_sygnal, false, false},
-        {"no signal, too fast", (ok & ~FlagaSygnalOk) | FlagaPredkoscBlad, true, _error_predkosc_sygnal, false,
+        {"no signal", ok & ~FlagSignalOk, true, _error_sygnal, false, false},
+        {"no signal, too fast", (ok & ~FlagSignalOk) | FlagVelocityError, true, _error_predkosc_sygnal, false,
          false},
-        {"too fast", ok | FlagaPredkoscBlad, true, _error_predkosc, false, false},
-        {"polarisation", ok | FlagaPolaryzacjaBlad, true, _warning_sygnal, false, true},
-        {"head warning", ok | FlagaGlowicaWarning, true, _warning_stabilizacja, true, true},
-        {"no signal beats warning", (ok & ~FlagaSygnalOk) | FlagaGlowicaWarning, true, _error_sygnal, false,
+        {"too fast", ok | FlagVelocityError, true, _error_predkosc, false, false},
+        {"polarisation", ok | FlagPolarisationError, true, _warning_sygnal, false, true},
+        {"head warning", ok | FlagHeadWarning, true, _warning_stabilizacja, true, true},
+        {"no signal beats warning", (ok & ~FlagSignalOk) | FlagHeadWarning, true, _error_sygnal, false,
          false},
-        {"not stable", ok & ~FlagaGlowicaOk, true, _error_stabilizacja, false, false},
-        {"overheat", ok | FlagaPrzegrzanie, true, _error_overheat, false, false},
-        {"head off", ok & ~FlagaGlowicaOn, true, _error_glowica_on, false, false},
+        {"not stable", ok & ~FlagHeadOk, true, _error_stabilizacja, false, false},
+        {"overheat", ok | FlagOverheat, true, _error_overheat, false, false},
+        {"head off", ok & ~FlagHeadOn, true, _error_glowica_on, false, false},
     };
     TFakeRotaryLink link;
     for (const Przypadek& p : przypadki) {
@@ -534,7 +535,7 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
 
     // Ignoring the level.
     naStronie(3, TCaptureMode::positioning);
-    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
+    headState().Read_Flaga.store(kFlagiOk & ~FlagSignalOk);
     m_okno.ignorujPoziom = true;
     t.OdczytywanieError();
     EXPECT_EQ(Typ_Komunikat.load(), _brakbledu);
@@ -571,31 +572,31 @@ TEST_F(SignalThread, HeadBackInOrderRestartsThePageOnceAndTheLinearLabelFollowsT
     old_stabilizacja = false;
     TOdczytSygnaluThread t(m_env);
 
-    headState().Read_Flaga.store(FlagaGlowicaOn);  // warming up
+    headState().Read_Flaga.store(FlagHeadOn);  // warming up
     t.OdczytywanieError();
     t.OdczytywanieError();
     EXPECT_EQ(m_okno.ile("restart"), 0);
     ASSERT_EQ(m_okno.komunikaty.size(), 1u) << "posted on a change only";
-    EXPECT_FALSE(m_okno.komunikaty[0].zakladkaPomiar);
-    EXPECT_TRUE(m_okno.komunikaty[0].pokazPasek);
+    EXPECT_FALSE(m_okno.komunikaty[0].measurementTab);
+    EXPECT_TRUE(m_okno.komunikaty[0].showBar);
 
     headState().Read_Flaga.store(kFlagiOk);
     t.OdczytywanieError();
     t.OdczytywanieError();
     EXPECT_EQ(m_okno.ile("restart"), 1);
     ASSERT_EQ(m_okno.komunikaty.size(), 2u);
-    EXPECT_TRUE(m_okno.komunikaty[1].zakladkaPomiar);
+    EXPECT_TRUE(m_okno.komunikaty[1].measurementTab);
 
-    headState().Read_Flaga.store(FlagaGlowicaOn | FlagaPrzegrzanie);
+    headState().Read_Flaga.store(FlagHeadOn | FlagOverheat);
     t.OdczytywanieError();
     ASSERT_EQ(m_okno.komunikaty.size(), 3u);
-    EXPECT_FALSE(m_okno.komunikaty[2].pokazPasek);
+    EXPECT_FALSE(m_okno.komunikaty[2].showBar);
     EXPECT_FALSE(m_okno.komunikaty[2].tekst.isEmpty());
     EXPECT_NE(m_okno.komunikaty[2].tekst, m_okno.komunikaty[0].tekst);
 
     // Overheated while still reporting itself ready: no restart per sample,
     // one restart once it has cooled down.
-    headState().Read_Flaga.store(kFlagiOk | FlagaPrzegrzanie);
+    headState().Read_Flaga.store(kFlagiOk | FlagOverheat);
     for (int i = 0; i < 5; ++i)
         t.OdczytywanieError();
     EXPECT_EQ(m_okno.ile("restart"), 1);
@@ -615,15 +616,15 @@ TEST_F(SignalThread, LinearPageWithoutSignalBreaksTheRotaryLinkEverySample)
     setSignalRotary(&rot);
     naStronie(2, TCaptureMode::linear);
     auto t = gotowy();
-    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
-    t->Przebieg(true);  // shows the value, then the status check blocks reading
+    headState().Read_Flaga.store(kFlagiOk & ~FlagSignalOk);
+    t->RunPass(true);  // shows the value, then the status check blocks reading
     headState().Read_Flaga.store(kFlagiOk);
-    t->Przebieg(true);  // status check clears the block
-    headState().Read_Flaga.store(kFlagiOk & ~FlagaSygnalOk);
-    t->Przebieg(true);
+    t->RunPass(true);  // status check clears the block
+    headState().Read_Flaga.store(kFlagiOk & ~FlagSignalOk);
+    t->RunPass(true);
     EXPECT_EQ(rot.log, (std::vector<std::string>{"odlacz", "break", "odlacz", "break"}));
     ASSERT_FALSE(m_okno.wartosci.empty());
-    EXPECT_FALSE(m_okno.wartosci.back().sygnalOk);
+    EXPECT_FALSE(m_okno.wartosci.back().signalOk);
 }
 
 TEST_F(SignalThread, PositioningDisplayGetsTheMirroredValue)
@@ -632,7 +633,7 @@ TEST_F(SignalThread, PositioningDisplayGetsTheMirroredValue)
     Dystans_Punkt_Startowy.store(5.0);
     publikuj(2e10);
     auto t = gotowy();
-    t->Przebieg(true);
+    t->RunPass(true);
     ASSERT_EQ(m_okno.wartosci.size(), 1u);
     EXPECT_DOUBLE_EQ(m_okno.wartosci[0].Wartosc_Real, 2005.0);
     EXPECT_DOUBLE_EQ(m_okno.wartosci[0].pozycjonowanie, 10.0 - 2005.0);
@@ -649,27 +650,27 @@ TEST_F(SignalThread, RemoteAcceptanceIsOneTriggerPerLatchAndIsAcknowledged)
     setCaptureStep(2, krok);
     auto t = gotowy();
 
-    headState().Read_Flaga.store(kFlagiOk | FlagaZdalneZdarzenie);
+    headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
     for (int i = 0; i < 3; ++i) {
-        t->Przebieg(true);
+        t->RunPass(true);
         m_zegar.advance(5);
     }
     EXPECT_EQ(krok->ile(), 1) << "a latch held over several samples is one point";
     EXPECT_EQ(ramki({176, 64, 1, 0}), 3) << "every sighting clears the head's latch";
 
     headState().Read_Flaga.store(kFlagiOk);
-    t->Przebieg(true);
+    t->RunPass(true);
     m_zegar.advance(20);
-    headState().Read_Flaga.store(kFlagiOk | FlagaZdalneZdarzenie);
-    t->Przebieg(true);
+    headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
+    t->RunPass(true);
     EXPECT_EQ(krok->ile(), 2);
 
     // The button folds into the same trigger; without one the page-2 step does not run.
     headState().Read_Flaga.store(kFlagiOk);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_EQ(krok->ile(), 2);
     t->Zalicz();
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_EQ(krok->ile(), 3);
     EXPECT_TRUE(krok->wyzwalacze.back());
 }
@@ -682,24 +683,24 @@ TEST_F(SignalThread, DispatchSkipsZeroingSamplesAndRestartsOnEveryNewMeasurement
     setCaptureStep(3, krok);
     auto t = gotowy();
 
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_EQ(krok->ile(), 0) << "no measurement running";
     Is_Pomiar_Start.store(true);
     headState().Zerowanie_Licznik.store(5);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_EQ(krok->ile(), 0);
     headState().Zerowanie_Licznik.store(0);
-    t->Przebieg(true);
-    t->Przebieg(true);
+    t->RunPass(true);
+    t->RunPass(true);
     ASSERT_EQ(krok->ile(), 2);
     EXPECT_EQ(krok->akcje[0], _pomiar_reset);
     EXPECT_EQ(krok->akcje[1], _pomiar_start);
 
     Is_Pomiar_Start.store(false);
-    t->Przebieg(true);
+    t->RunPass(true);
     EXPECT_FALSE(t->Is_Pomiar_Start_Old());
     Is_Pomiar_Start.store(true);
-    t->Przebieg(true);
+    t->RunPass(true);
     ASSERT_EQ(krok->ile(), 3);
     EXPECT_EQ(krok->akcje[2], _pomiar_reset);
 }
@@ -708,7 +709,7 @@ TEST_F(SignalThread, ExceptionsOfAMainThreadCallAreCountedAndTheLoopGoesOn)
 {
     struct Rzuca : ICaptureStep {
         int n = 0;
-        void Krok(TStanPomiaru&) override
+        void StepTick(TMeasurementState&) override
         {
             ++n;
             throw std::runtime_error("page gone");
@@ -720,8 +721,8 @@ TEST_F(SignalThread, ExceptionsOfAMainThreadCallAreCountedAndTheLoopGoesOn)
     setCaptureStep(3, krok);
     Is_Pomiar_Start.store(true);
     auto t = gotowy();
-    t->Przebieg(true);
-    t->Przebieg(true);
+    t->RunPass(true);
+    t->RunPass(true);
     EXPECT_EQ(krok->n, 2);
     EXPECT_EQ(t->bledy(), 2u);
     EXPECT_EQ(m_okno.wartosci.size(), 2u);
@@ -776,10 +777,10 @@ bool czekaj(F warunek, int ms = 3000)
 
 TEST_F(SignalThread, QuickOffThenOnAlwaysLeavesANewThreadRunning)
 {
-    m_env.zdarzenie = &m_ev;
+    m_env.sampleEvent = &m_ev;
     m_env.czekanieMs = 20;
     naStronie(15, TCaptureMode::dynamic);  // keep-alive never runs out here
-    setOdczytSygnaluSrodowisko(m_env);
+    setSignalThreadEnvironment(m_env);
 
     ASSERT_TRUE(OdczytSygnaluOn());
     auto pierwszy = OdczytSygnaluThread();
@@ -803,7 +804,7 @@ TEST_F(SignalThread, QuickOffThenOnAlwaysLeavesANewThreadRunning)
     EXPECT_TRUE(OdczytSygnaluZalicz());
     EXPECT_TRUE(OdczytSygnaluReset());
     EXPECT_TRUE(OdczytSygnaluResetXY(_xy_reset_x_on));
-    OdczytSygnaluZakoncz();
+    SignalThreadFinish();
     EXPECT_FALSE(poprzedni->running());
     EXPECT_EQ(OdczytSygnaluThread(), nullptr);
     EXPECT_TRUE(OdczytSygnaluOff()) << "nothing to stop is not a failure";
@@ -814,14 +815,14 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
     TFakeRotaryLink link;
     setRotaryLinkState(&link);
     TKolejkaGlowna glowny;
-    m_env.zdarzenie = &m_ev;
+    m_env.sampleEvent = &m_ev;
     m_env.czekanieMs = 20;
     m_env.naGlowny = glowny.invoker();
     naStronie(15, TCaptureMode::dynamic);
     Is_Pomiar_Start.store(true);
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(15, krok);
-    setOdczytSygnaluSrodowisko(m_env);
+    setSignalThreadEnvironment(m_env);
 
     ASSERT_TRUE(OdczytSygnaluOn());
     auto stary = OdczytSygnaluThread();
@@ -846,7 +847,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
     ASSERT_TRUE(OdczytSygnaluOn());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(stary->running());
-    EXPECT_GE(stary->porzucone(), 1u);
+    EXPECT_GE(stary->dropped(), 1u);
     auto nowy = OdczytSygnaluThread();
     ASSERT_TRUE(nowy);
     ASSERT_NE(nowy, stary);
@@ -859,7 +860,7 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
         for (std::size_t i = std::size_t(przed); i < krok->stany.size(); ++i)
             EXPECT_NE(krok->stany[i], &stary->stan());
     }
-    OdczytSygnaluZakoncz();
+    SignalThreadFinish();
     glowny.obsluz();
     Is_Pomiar_Start.store(false);
     setCaptureStep(15, nullptr);
@@ -867,9 +868,9 @@ TEST_F(SignalThread, CaptureRunsOnTheMainThreadAndAPendingCallIsDroppedOnRestart
 
 TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
 {
-    m_env.zdarzenie = &m_ev;
+    m_env.sampleEvent = &m_ev;
     m_env.czekanieMs = 1;
-    setOdczytSygnaluSrodowisko(m_env);
+    setSignalThreadEnvironment(m_env);
     ASSERT_TRUE(OdczytSygnaluOn());
     auto t = OdczytSygnaluThread();
     ASSERT_TRUE(t);

@@ -18,7 +18,7 @@ using namespace zyl;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Frame = TSymulator::TRamka;
+using Frame = TSymulator::TSimFrame;
 
 // The head's CRC-8, written out independently of the link code.
 std::uint8_t crc8(const std::uint8_t* p, std::size_t n)
@@ -188,7 +188,7 @@ TEST(SimulatorReplies, SilentCommandsAndTargets)
 TEST(SimulatorReplies, StatusWordReplyFollowsWindowState)
 {
     TSymulator s;
-    s.state().Flagi = SymFlagaGlowicaOnOff | SymFlagaStabilizacjaWarning | SymFlagaSygnal | SymFlagaStabilizacja;
+    s.state().HeadFlags = SimFlagHeadOnOff | SimFlagStabilisationWarning | SimFlagSignal | SimFlagStabilisation;
     const auto got = send(s, 176, 73);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_TRUE(sameBody(got[0], expect({0xAA, 0xB0, 73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x18, 0x09, 0xFF})));
@@ -259,7 +259,7 @@ TEST(SimulatorQueue, StatusReadAndOverflow)
         const std::uint8_t d[] = {std::uint8_t(i)};
         s.SymulujWyslijRamke(176, 7, d);
     }
-    EXPECT_EQ(s.queuedFrames(), TSymulator::MaxKursor);
+    EXPECT_EQ(s.queuedFrames(), TSymulator::MaxCursor);
     const auto got = frames(s.takeQueued());
     ASSERT_EQ(got.size(), 200u);
     for (int i = 0; i < 199; ++i)
@@ -394,7 +394,7 @@ TEST(SimulatorData, PassPacingAndSingleSample)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dystans);
         s.state().SymulowanyDystans = c.dystans;
-        s.state().Flagi = c.flagi;
+        s.state().HeadFlags = c.flagi;
         const auto before = clock.nowMs();
         s.DataPass(clock);
         EXPECT_EQ(clock.nowMs() - before, 1);
@@ -411,8 +411,8 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
     TSymulator s;
     s.seed(7);
     s.state().SymulowanyDystans = 5000;
-    s.state().MocX = 17;
-    s.state().MocY = 250;
+    s.state().PowerX = 17;
+    s.state().PowerY = 250;
     send(s, 176, 50);
     send(s, 176, 88);
 
@@ -491,7 +491,7 @@ TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
         EXPECT_TRUE(crcOk(got[i]));
         EXPECT_TRUE(sameBody(got[i], expect({0xAA, 0xB0, 21, 0, 0, 0, 0, 0, 0x3A, 0x98, 0, 0, 0, 0, 0xFF})));
     }
-    EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(passes + 1, TSymulator::MaxKursor)));
+    EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(passes + 1, TSymulator::MaxCursor)));
 
     // Stopped: nothing more arrives.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -50,7 +50,7 @@ class TRecordingShell final : public IStartupShell {
 public:
     QStringList argumenty;
 
-    void WyswietlSplash(const QString& t) override { add(QStringLiteral("splash ") + t); }
+    void ShowSplash(const QString& t) override { add(QStringLiteral("splash ") + t); }
     void WyswietlaniePostep(int p) override
     {
         std::lock_guard lk(mx);
@@ -68,15 +68,15 @@ public:
     }
     void WyswietlPolaczenieTerminal() override {}
     void UstawSerwisStatusBar(const QString& t) override { add(QStringLiteral("status ") + t); }
-    void KonfiguracjaPoStarcie() override { add(QStringLiteral("config")); }
+    void ConfigureAfterStart() override { add(QStringLiteral("config")); }
     void ShowMenuPage() override { add(QStringLiteral("page 1")); }
-    QStringList ArgumentyProgramu() const override { return argumenty; }
-    void OtworzPlikStartowy(TPlikStartowy r, const QString& plik) override
+    QStringList ProgramArguments() const override { return argumenty; }
+    void OpenStartupFile(TStartupFileKind r, const QString& plik) override
     {
         add(QStringLiteral("file %1 ").arg(int(r)) + plik);
     }
-    void UsunSplash() override { add(QStringLiteral("splash off")); }
-    void PokazGlowneOkno() override { add(QStringLiteral("main shown")); }
+    void RemoveSplash() override { add(QStringLiteral("splash off")); }
+    void ShowMainWindow() override { add(QStringLiteral("main shown")); }
 
     QStringList zdarzeniaKopia() const
     {
@@ -121,7 +121,7 @@ public:
 
     std::set<Klucz> ignoruj;             // no answer at all
     std::map<Klucz, Klucz> zamiast;      // answered as if it were the other command
-    std::optional<Klucz> zerwijPrzy;     // the link dies when this frame is written
+    std::optional<Klucz> breakAt;     // the link dies when this frame is written
     bool milczy = false;                 // the head answers nothing
 
     bool open() override { return m_inner.open(); }
@@ -136,7 +136,7 @@ public:
         m_zapisane.push_back(k);
         if (!m_inner.isOpen())
             return -1;
-        if (zerwijPrzy && *zerwijPrzy == k) {
+        if (breakAt && *breakAt == k) {
             m_inner.close();
             return -1;
         }
@@ -200,16 +200,16 @@ const QString kBlad = QStringLiteral("Error reading the calibration data of the 
 const QString kStartupErr = QStringLiteral("StartupEventOk -> ERROR");
 
 // Short waits for the failing cases (the real ones are tested in virtual time).
-TStartupCzasy krotkieCzasy()
+TStartupTimings krotkieCzasy()
 {
-    TStartupCzasy c;
-    c.powitanieUsb = 300;
-    c.powitanieBt = 300;
-    c.pauzaPrzedResetem = 5;
-    c.proby = 2;
-    c.pauzaPoWyslaniu = 20;
+    TStartupTimings c;
+    c.greetingUsb = 300;
+    c.greetingBt = 300;
+    c.pauseBeforeReset = 5;
+    c.attempts = 2;
+    c.pauseAfterSend = 20;
     c.sprawdzenia = 25;
-    c.krokSprawdzenia = 10;
+    c.checkStep = 10;
     return c;
 }
 
@@ -235,19 +235,19 @@ protected:
         globals.keep(Is_Symulacja);
         globals.keep(Is_Polaczenie);
         globals.keep(activeCaptureMode);
-        PlikStartowyZapomnij();
+        ForgetStartupFile();
 
         // Values the simulator does not send, so a test can tell it wrote them.
-        Nr_Systemu = 0;
-        Nr_ADC = 0;
+        headState().Nr_Systemu = 0;
+        headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
-        Lambda = 0.0;
-        XYZ_G0_min = -1;
-        XYZ_G1_max = -1;
+        headState().Lambda = 0.0;
+        headState().XYZ_G0_min = -1;
+        headState().XYZ_G1_max = -1;
         Zakres_Wskaznik_Min = -1;
         Zakres_Wskaznik_Max = -1;
-        XY_Kalibracja_X = 0.0;
-        Is_Dynamic3D_Available = false;
+        headState().XY_Kalibracja_X = 0.0;
+        headState().Is_Dynamic3D_Available = false;
         Temperatura_Odniesienia = 0.0;
         Is_System = false;
         activeCaptureMode = TCaptureMode::intro;
@@ -259,7 +259,7 @@ protected:
         Is_Polaczenie = true;
         Is_Symulacja = true;
         // A silent head does not greet after its reset either.
-        setResetSymulacjiHook([this] {
+        setSimulationResetHook([this] {
             if (!link->cichy())
                 sym.ResetSymulacji();
         });
@@ -283,12 +283,12 @@ protected:
     }
 
     // Starts the start-up as the connect routine does and waits for its end.
-    std::shared_ptr<TLoadProgramThread> uruchom(TStartupCzasy czasy = {})
+    std::shared_ptr<TLoadProgramThread> uruchom(TStartupTimings timings = {})
     {
-        TStartupSrodowisko env;
+        TStartupEnvironment env;
         env.okno = shell;
-        env.czasy = czasy;
-        setStartupSrodowisko(env);
+        env.timings = timings;
+        setStartupEnvironment(env);
         const auto przed = LastLoadProgramThread();
         LadowanieProgramuClick();  // through the hook the connect routine calls
         auto t = LastLoadProgramThread();
@@ -312,23 +312,23 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
     const auto t = uruchom();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->wynik(), TStartupWynik::SystemOk);
+    EXPECT_EQ(t->wynik(), TStartupResult::SystemOk);
     EXPECT_TRUE(Is_System.load());
     EXPECT_TRUE(replyLog().fed());      // put in front of the plain decoders
     EXPECT_FALSE(LoadProgramThread());  // cleared when it ended
     EXPECT_LT(ms, 3000);                // no item waited for a second send
 
     // The simulator's replies, decoded into the program's values.
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
     EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
-    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
-    EXPECT_TRUE(Is_Dynamic3D_Available.load());  // DSP version 9999
-    EXPECT_DOUBLE_EQ(Lambda.load(), 0x25BAAE58 / 1000000.0);
-    EXPECT_EQ(XYZ_G0_min.load(), 0xAABB);
-    EXPECT_EQ(XYZ_G1_max.load(), 0xAABB);
+    EXPECT_EQ(headState().Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_TRUE(headState().Is_Dynamic3D_Available.load());  // DSP version 9999
+    EXPECT_DOUBLE_EQ(headState().Lambda.load(), 0x25BAAE58 / 1000000.0);
+    EXPECT_EQ(headState().XYZ_G0_min.load(), 0xAABB);
+    EXPECT_EQ(headState().XYZ_G1_max.load(), 0xAABB);
     EXPECT_EQ(Zakres_Wskaznik_Min.load(), 0xCC);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
-    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 10.0);
     // One of the five frames sent without waiting between items 5 and 6.
     EXPECT_DOUBLE_EQ(Temperatura_Odniesienia.load(), 20.0);
 
@@ -340,7 +340,7 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
     // The head was reset first, then the items were asked for in order.
     const auto z = link->zapisane();
     ASSERT_FALSE(z.empty());
-    EXPECT_EQ(z.front(), Klucz(CelSYS, 82));
+    EXPECT_EQ(z.front(), Klucz(TargetSYS, 82));
     std::vector<Klucz> pozycje;
     const std::set<Klucz> lista{{176, 56}, {176, 83}, {173, 44}, {173, 46}, {213, 3},
                                 {173, 15}, {173, 17}, {173, 18}, {173, 21}, {176, 79}};
@@ -360,7 +360,7 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
               (QStringList{QStringLiteral("config"), QStringLiteral("page 1"), QStringLiteral("splash off"),
                            QStringLiteral("main shown")}));
     // The reader runs again after the start-up restarted it.
-    EXPECT_TRUE(OdczytRamkaDziala());
+    EXPECT_TRUE(FrameReaderRunning());
     EXPECT_FALSE(Reset_Bios.load());
 }
 
@@ -371,7 +371,7 @@ TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
     link->ustaw([](TScriptedLink& l) { l.milczy = true; });
     const auto t = uruchom(krotkieCzasy());
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->wynik(), TStartupWynik::BrakPowitania);
+    EXPECT_EQ(t->wynik(), TStartupResult::NoGreeting);
     EXPECT_FALSE(Is_System.load());
     EXPECT_FALSE(Reset_Bios.load());
 
@@ -382,16 +382,16 @@ TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
     EXPECT_TRUE(shell->zdarzeniaKopia().contains(QStringLiteral("main shown")));
     // No parameter was asked for.
     for (const Klucz& k : link->zapisane())
-        EXPECT_EQ(k, Klucz(CelSYS, 82));
+        EXPECT_EQ(k, Klucz(TargetSYS, 82));
 
     // The head speaks again: its reply is a frame, not greeting text.
     link->ustaw([](TScriptedLink& l) { l.milczy = false; });
-    const std::uint32_t przed = replyLog().seq(CelSYS, 56);
-    ASSERT_TRUE(WysylanieRamka(CelSYS, 56, 0, 0));
+    const std::uint32_t przed = replyLog().seq(TargetSYS, 56);
+    ASSERT_TRUE(WysylanieRamka(TargetSYS, 56, 0, 0));
     const auto koniec = SteadyClock::now() + std::chrono::seconds(2);
-    while (replyLog().seq(CelSYS, 56) == przed && SteadyClock::now() < koniec)
+    while (replyLog().seq(TargetSYS, 56) == przed && SteadyClock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
 }
 
 // Failures inside the chain: the later items are not asked for, the last
@@ -419,7 +419,7 @@ TEST_F(StartupTest, ItemFailureSkipsTheRestOfTheChainButNotTheLastItem)
         const auto t = uruchom(krotkieCzasy());
         ASSERT_TRUE(t);
         const bool ok = p.nieWyslane.empty();
-        EXPECT_EQ(t->wynik(), ok ? TStartupWynik::SystemOk : TStartupWynik::BladParametrow);
+        EXPECT_EQ(t->wynik(), ok ? TStartupResult::SystemOk : TStartupResult::BadParameters);
         EXPECT_EQ(Is_System.load(), ok);
         EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()), p.oczekiwane);
         for (const Klucz& k : p.nieWyslane)
@@ -435,12 +435,12 @@ TEST_F(StartupTest, ItemFailureSkipsTheRestOfTheChainButNotTheLastItem)
 // would sit out 10 sends of 2.25 s for two items; it ends at once instead.
 TEST_F(StartupTest, LinkDroppedMidHandshakeEndsWithTheErrorWithoutWaitingOut)
 {
-    link->ustaw([](TScriptedLink& l) { l.zerwijPrzy = Klucz(CelADC, 46); });
+    link->ustaw([](TScriptedLink& l) { l.breakAt = Klucz(TargetADC, 46); });
     const auto start = SteadyClock::now();
     const auto t = uruchom();  // the real waits
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->wynik(), TStartupWynik::BladParametrow);
+    EXPECT_EQ(t->wynik(), TStartupResult::BadParameters);
     EXPECT_LT(ms, 4000);
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
@@ -454,14 +454,14 @@ TEST_F(StartupTest, LinkDroppedMidHandshakeEndsWithTheErrorWithoutWaitingOut)
 // mark the version as read.
 TEST_F(StartupTest, LateDuplicateReplyDoesNotMarkTheNextItemAsRead)
 {
-    link->ustaw([](TScriptedLink& l) { l.zamiast = {{Klucz(CelSYS, 83), Klucz(CelSYS, 56)}}; });
+    link->ustaw([](TScriptedLink& l) { l.zamiast = {{Klucz(TargetSYS, 83), Klucz(TargetSYS, 56)}}; });
     const auto t = uruchom(krotkieCzasy());
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->wynik(), TStartupWynik::BladParametrow);
+    EXPECT_EQ(t->wynik(), TStartupResult::BadParameters);
     EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), -1);  // never decoded
     EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
               (QStringList{kBezLad, kSysSerOk, kSysWerErr, kGlowOk, kBlad}));
-    EXPECT_FALSE(link->zapisano(Klucz(CelADC, 44)));
+    EXPECT_FALSE(link->zapisano(Klucz(TargetADC, 44)));
 }
 
 // A connect asks a running start-up to stop and starts its own: the old one
@@ -469,9 +469,9 @@ TEST_F(StartupTest, LateDuplicateReplyDoesNotMarkTheNextItemAsRead)
 TEST_F(StartupTest, StopRequestEndsTheStartUpAndAFreshOneStarts)
 {
     link->ustaw([](TScriptedLink& l) { l.milczy = true; });
-    TStartupSrodowisko env;
+    TStartupEnvironment env;
     env.okno = shell;
-    setStartupSrodowisko(env);  // the real 1.5 s greeting wait
+    setStartupEnvironment(env);  // the real 1.5 s greeting wait
     ASSERT_TRUE(LoadProgramOn());
     const auto stary = LoadProgramThread();
     ASSERT_TRUE(stary);
@@ -481,16 +481,16 @@ TEST_F(StartupTest, StopRequestEndsTheStartUpAndAFreshOneStarts)
     const auto start = SteadyClock::now();
     LoadProgramTerminate();
     link->ustaw([](TScriptedLink& l) { l.milczy = false; });
-    env.czasy = krotkieCzasy();
-    setStartupSrodowisko(env);
+    env.timings = krotkieCzasy();
+    setStartupEnvironment(env);
     ASSERT_TRUE(LoadProgramOn());
     EXPECT_FALSE(stary->running());
-    EXPECT_EQ(stary->wynik(), TStartupWynik::Przerwany);
+    EXPECT_EQ(stary->wynik(), TStartupResult::Interrupted);
     const auto nowy = LastLoadProgramThread();
     ASSERT_TRUE(nowy);
     EXPECT_NE(nowy, stary);
     nowy->join();
-    EXPECT_EQ(nowy->wynik(), TStartupWynik::SystemOk);
+    EXPECT_EQ(nowy->wynik(), TStartupResult::SystemOk);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 1400);
     // Only the second start-up reported and finished.
     EXPECT_TRUE(shell->bledyKopia().isEmpty());
@@ -505,13 +505,13 @@ TEST_F(StartupTest, WithoutLinkTheStartUpFinishesAndOpensTheCommandLineFileOnce)
     shell->argumenty = {QStringLiteral("/data/run.DT4"), QStringLiteral("x.dt2")};
     auto t = uruchom(krotkieCzasy());
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->wynik(), TStartupWynik::BrakPolaczenia);
+    EXPECT_EQ(t->wynik(), TStartupResult::NoConnection);
     EXPECT_TRUE(link->zapisane().empty());
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(shell->zdarzeniaKopia(),
               (QStringList{QStringLiteral("splash Reading the system parameters..."), QStringLiteral("config"),
                            QStringLiteral("page 1"),
-                           QStringLiteral("file %1 /data/run.DT4").arg(int(TPlikStartowy::Prostoliniowosc)),
+                           QStringLiteral("file %1 /data/run.DT4").arg(int(TStartupFileKind::Prostoliniowosc)),
                            QStringLiteral("splash off"), QStringLiteral("main shown")}));
 
     // A reconnect with another page on screen: no page change, no file.
@@ -528,18 +528,18 @@ TEST_F(StartupTest, WithoutLinkTheStartUpFinishesAndOpensTheCommandLineFileOnce)
 
 TEST(StartupPlikTest, KindFollowsTheLastExtensionInLowerCase)
 {
-    const std::pair<const char*, TPlikStartowy> przypadki[] = {
-        {"run.dt2", TPlikStartowy::Pozycjonowanie},   {"run.DT3", TPlikStartowy::Predkosc},
-        {"C:/x/run.Dt4", TPlikStartowy::Prostoliniowosc}, {"run.dt5", TPlikStartowy::MapaPlaskosci},
-        {"run.dt6", TPlikStartowy::Prostopadlosc},    {"a.b.dt7", TPlikStartowy::FFT},
-        {"run.dt8", TPlikStartowy::Rownoleglosc},     {"run.dt10", TPlikStartowy::Dynamic},
-        {"run.dt11", TPlikStartowy::Rotary},          {"run.dt1", TPlikStartowy::Brak},
-        {"run.dt12", TPlikStartowy::Brak},            {"run.dt4.bak", TPlikStartowy::Brak},
-        {"dir.dt2/run", TPlikStartowy::Brak},         {"run", TPlikStartowy::Brak},
-        {"run.mps", TPlikStartowy::Brak},             {"", TPlikStartowy::Brak},
+    const std::pair<const char*, TStartupFileKind> przypadki[] = {
+        {"run.dt2", TStartupFileKind::Pozycjonowanie},   {"run.DT3", TStartupFileKind::Predkosc},
+        {"C:/x/run.Dt4", TStartupFileKind::Prostoliniowosc}, {"run.dt5", TStartupFileKind::MapaPlaskosci},
+        {"run.dt6", TStartupFileKind::Prostopadlosc},    {"a.b.dt7", TStartupFileKind::FFT},
+        {"run.dt8", TStartupFileKind::Rownoleglosc},     {"run.dt10", TStartupFileKind::Dynamic},
+        {"run.dt11", TStartupFileKind::Rotary},          {"run.dt1", TStartupFileKind::NoneSet},
+        {"run.dt12", TStartupFileKind::NoneSet},            {"run.dt4.bak", TStartupFileKind::NoneSet},
+        {"dir.dt2/run", TStartupFileKind::NoneSet},         {"run", TStartupFileKind::NoneSet},
+        {"run.mps", TStartupFileKind::NoneSet},             {"", TStartupFileKind::NoneSet},
     };
     for (const auto& [plik, rodzaj] : przypadki)
-        EXPECT_EQ(RodzajPlikuStartowego(QString::fromUtf8(plik)), rodzaj) << plik;
+        EXPECT_EQ(StartupFileKindOf(QString::fromUtf8(plik)), rodzaj) << plik;
 }
 
 // One item in virtual time with the real schedule: 10 sends, 50 ms after
@@ -567,14 +567,14 @@ TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
         TReplyLog log;
         log.attach();
         int wysylki = 0;
-        TStartupSrodowisko env;
+        TStartupEnvironment env;
         env.zegar = &zegar;
         env.log = &log;
-        env.polaczenieOtwarte = [] { return true; };
+        env.connectionOpen = [] { return true; };
         env.wyslij = [&](int cel, int rozkaz, int, int) {
             ++wysylki;
             if (p.obcaOdpowiedz) {
-                log.note(CelSYS, 56);
+                log.note(TargetSYS, 56);
                 headState().Dane_Odpowiedz_OK = true;  // what the shared mark would have said
             }
             if (wysylki == p.odpowiedzPrzyWysylce)
@@ -583,7 +583,7 @@ TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
         };
         TLoadProgramThread t(env);
         const std::int64_t start = zegar.nowMs();
-        EXPECT_EQ(t.PobierzDaneKalibracji(CelSYS, 83, QStringLiteral("err"), QStringLiteral("ok")), p.ok);
+        EXPECT_EQ(t.PobierzDaneKalibracji(TargetSYS, 83, QStringLiteral("err"), QStringLiteral("ok")), p.ok);
         EXPECT_EQ(wysylki, p.wysylki);
         EXPECT_EQ(zegar.nowMs() - start, p.czasMs);
         EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().last(), p.ok ? QStringLiteral("ok") : QStringLiteral("err"));
@@ -597,7 +597,7 @@ TEST(StartupReplyLogTest, DecodersNoteRepliesByTargetAndCommand)
     struct TInner final : IFrameDecoders {
         TReplyLog* log = nullptr;
         std::uint32_t widzianePrzyDekodowaniu = 99;
-        void OdczytDanychSYS(const std::uint8_t* d, int) override { widzianePrzyDekodowaniu = log->seq(CelSYS, d[2]); }
+        void OdczytDanychSYS(const std::uint8_t* d, int) override { widzianePrzyDekodowaniu = log->seq(TargetSYS, d[2]); }
         void OdczytDanychADC(const std::uint8_t*) override {}
         void OdczytDanychDSP(const std::uint8_t*) override {}
     };
@@ -609,24 +609,24 @@ TEST(StartupReplyLogTest, DecodersNoteRepliesByTargetAndCommand)
         EXPECT_TRUE(log.fed());
         std::array<std::uint8_t, 117> f{};
         f[0] = 0xAA;
-        f[1] = CelSYS;
+        f[1] = TargetSYS;
         f[2] = 56;
         dec.OdczytDanychSYS(f.data(), 16);
         EXPECT_EQ(inner->widzianePrzyDekodowaniu, 0u);  // noted only after the decoder ran
-        EXPECT_EQ(log.seq(CelSYS, 56), 1u);
+        EXPECT_EQ(log.seq(TargetSYS, 56), 1u);
         f[0] = 0xAB;  // a data block is no reply
         dec.OdczytDanychSYS(f.data(), 117);
-        EXPECT_EQ(log.seq(CelSYS, 56), 1u);
+        EXPECT_EQ(log.seq(TargetSYS, 56), 1u);
         f[0] = 0xAA;
-        f[1] = CelADC;
+        f[1] = TargetADC;
         f[2] = 44;
         dec.OdczytDanychADC(f.data());
-        f[1] = CelDSP;
+        f[1] = TargetDSP;
         f[2] = 3;
         dec.OdczytDanychDSP(f.data());
-        EXPECT_EQ(log.seq(CelADC, 44), 1u);
-        EXPECT_EQ(log.seq(CelDSP, 3), 1u);
-        EXPECT_EQ(log.seq(CelADC, 56), 0u);
+        EXPECT_EQ(log.seq(TargetADC, 44), 1u);
+        EXPECT_EQ(log.seq(TargetDSP, 3), 1u);
+        EXPECT_EQ(log.seq(TargetADC, 56), 0u);
         EXPECT_EQ(log.seq(99, 56), 0u);
     }
     EXPECT_FALSE(log.fed());

@@ -47,7 +47,7 @@ using SteadyClock = std::chrono::steady_clock;
 // The head on the master end of a pty.
 class TPtyHead : public testsupport::TScriptedHead {
 public:
-    TPtyHead() { otworzPty(); }
+    TPtyHead() { openPty(); }
 };
 
 class TShell final : public IStartupShell {
@@ -86,10 +86,10 @@ protected:
         ASSERT_TRUE(head.ok());
         globals.keep(Is_Symulacja);
         globals.keep(Is_Polaczenie);
-        Nr_Systemu = 0;
-        Nr_ADC = 0;
+        headState().Nr_Systemu = 0;
+        headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
-        XY_Kalibracja_X = 0.0;
+        headState().XY_Kalibracja_X = 0.0;
         Zakres_Wskaznik_Max = -1;
         Is_System = false;
 
@@ -115,9 +115,9 @@ protected:
         EndGreetingMode();
     }
 
-    TStartupWynik uruchom()
+    TStartupResult uruchom()
     {
-        TStartupSrodowisko env;
+        TStartupEnvironment env;
         env.okno = shell;  // the real waits
         TLoadProgramThread t(env);
         t.start();
@@ -136,27 +136,27 @@ TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
 {
     head.start();
     const auto start = SteadyClock::now();
-    EXPECT_EQ(uruchom(), TStartupWynik::SystemOk);
+    EXPECT_EQ(uruchom(), TStartupResult::SystemOk);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 3000);
     EXPECT_TRUE(Is_System.load());
-    EXPECT_EQ(head.zlychRamek(), 0);
+    EXPECT_EQ(head.badFrameCount(), 0);
 
     // The greeting arrived over the line and was parsed as such.
     EXPECT_TRUE(WyswietlPolaczenieTerminalSL.Lines().contains(QString::number(0x03016300)));
-    EXPECT_EQ(Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
     EXPECT_EQ(headState().WyswietlWersjaSystemu_Value.load(), 0xAABB);
-    EXPECT_EQ(Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
-    EXPECT_DOUBLE_EQ(XY_Kalibracja_X.load(), 10.0);
+    EXPECT_EQ(headState().Nr_ADC.load(), std::int32_t(0xDEADC0DEu));
+    EXPECT_DOUBLE_EQ(headState().XY_Kalibracja_X.load(), 10.0);
     EXPECT_EQ(Zakres_Wskaznik_Max.load(), 0xDD);
     EXPECT_EQ(shell->wstepKopia().last(), QStringLiteral("System ready"));
     EXPECT_TRUE(shell->bledyKopia().isEmpty());
     // Reset first, then the start code, then the first item.
-    const auto odebrane = head.odebrane();
-    ASSERT_GE(odebrane.size(), 3u);
-    EXPECT_EQ(odebrane[0], Klucz(CelSYS, 82));
-    const auto it = std::find(odebrane.begin(), odebrane.end(), Klucz(CelSYS, 237));
-    ASSERT_NE(it, odebrane.end());
-    EXPECT_EQ(*(it + 1), Klucz(CelSYS, 56));
+    const auto receivedBytes = head.receivedBytes();
+    ASSERT_GE(receivedBytes.size(), 3u);
+    EXPECT_EQ(receivedBytes[0], Klucz(TargetSYS, 82));
+    const auto it = std::find(receivedBytes.begin(), receivedBytes.end(), Klucz(TargetSYS, 237));
+    ASSERT_NE(it, receivedBytes.end());
+    EXPECT_EQ(*(it + 1), Klucz(TargetSYS, 56));
 }
 
 // The head hangs up the line in the middle: the tty port still counts as
@@ -164,10 +164,10 @@ TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
 // once instead of sitting out its sends.
 TEST_F(StartupPtyTest, HeadHangingUpMidHandshakeEndsWithTheError)
 {
-    head.zerwijPrzy(Klucz(CelADC, 15));
+    head.breakAt(Klucz(TargetADC, 15));
     head.start();
     const auto start = SteadyClock::now();
-    EXPECT_EQ(uruchom(), TStartupWynik::BladParametrow);
+    EXPECT_EQ(uruchom(), TStartupResult::BadParameters);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 4000);
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(shell->bledyKopia(),

@@ -68,7 +68,7 @@ protected:
     using Frame = std::tuple<int, int, int, int>;
     TFakeClock clock{5000};
     std::vector<Frame> sent;
-    TZdalneZaliczenie det{&clock, [this](int c, int r, int h, int l) { sent.emplace_back(c, r, h, l); }};
+    TRemoteAccept det{&clock, [this](int c, int r, int h, int l) { sent.emplace_back(c, r, h, l); }};
 
     // Calls at the given times with the given words; the results.
     std::vector<bool> run(const std::vector<std::pair<std::int64_t, std::int32_t>>& steps)
@@ -124,7 +124,7 @@ struct FakeRotary : IRotaryLinkState {
     bool linked = false;
     bool FConnected() const override { return connected; }
     bool FLinkedWithLaser() const override { return linked; }
-    void WyczyscLinkedWithLaser() override { linked = false; }
+    void ClearLinkedWithLaser() override { linked = false; }
 };
 
 TEST(RotaryStatus, PresenceAndLink)
@@ -152,7 +152,7 @@ TEST(RotaryStatus, PresenceAndLink)
 
 TEST(PinOptions, ListsGrowAndSelectionFollows)
 {
-    TPinOpcje p;
+    TPinOptions p;
     EXPECT_FALSE(p.istnieje(4));
     EXPECT_TRUE(p.DodajOpcjeDoPinu(4, 2, 7, QStringLiteral("C")));
     EXPECT_TRUE(p.istnieje(4));
@@ -162,7 +162,7 @@ TEST(PinOptions, ListsGrowAndSelectionFollows)
     EXPECT_EQ(p.pin_opcje(4), (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C2")}));
     EXPECT_EQ(p.wybrane_opcje(4), (std::array<std::int32_t, 2>{1, 0}));
 
-    EXPECT_TRUE(p.ustawWybrane(4, 2, 1));
+    EXPECT_TRUE(p.setSelected(4, 2, 1));
     EXPECT_EQ(p.wybrane_opcje(4), (std::array<std::int32_t, 2>{2, 1}));
     EXPECT_TRUE(p.DodajOpcjeDoPinu(4, 1, 0, QStringLiteral("B")));
     EXPECT_EQ(p.wybrane_opcje(4), (std::array<std::int32_t, 2>{0, 1}));  // flag kept
@@ -174,7 +174,7 @@ TEST(PinOptions, ListsGrowAndSelectionFollows)
 
 TEST(PinOptions, OutOfRangePinsAndPositionsChangeNothing)
 {
-    TPinOpcje p;
+    TPinOptions p;
     struct Case {
         int pin;
         int pos;
@@ -183,13 +183,13 @@ TEST(PinOptions, OutOfRangePinsAndPositionsChangeNothing)
                          Case{3, 1 << 30}}) {
         EXPECT_FALSE(p.DodajOpcjeDoPinu(c.pin, c.pos, 5, QStringLiteral("x"))) << c.pin << " " << c.pos;
     }
-    for (int k = -1; k <= LiczbaPinow; ++k) {
+    for (int k = -1; k <= PinCount; ++k) {
         EXPECT_FALSE(p.istnieje(k)) << k;
         EXPECT_TRUE(p.pin_opcje(k).isEmpty()) << k;
         EXPECT_EQ(p.wybrane_opcje(k), (std::array<std::int32_t, 2>{0, 0})) << k;
     }
-    EXPECT_FALSE(p.ustawWybrane(10, 1, 1));
-    EXPECT_FALSE(p.ustawWybrane(-1, 1, 1));
+    EXPECT_FALSE(p.setSelected(10, 1, 1));
+    EXPECT_FALSE(p.setSelected(-1, 1, 1));
 }
 
 } // namespace

@@ -13,18 +13,18 @@ using namespace zyl;
 
 namespace {
 
-TMapaWzorzec Wzorzec(TMapa_Plaskosci_Metoda m, int nh = 3, int nv = 3,
+TFlatnessMapPattern MapPattern(TMapa_Plaskosci_Metoda m, int nh = 3, int nv = 3,
                      TTyp_Pomiar_Rownoleglosc typ = _plaskosc)
 {
-    TMapaWzorzec w;
-    w.Metoda = m;
-    w.LiczbaPoziomych = nh;
-    w.LiczbaPionowych = nv;
+    TFlatnessMapPattern w;
+    w.Method = m;
+    w.HorizontalCount = nh;
+    w.VerticalCount = nv;
     w.Typ = typ;
     return w;
 }
 
-std::vector<QString> Nazwy(const TMapaRysunek& r)
+std::vector<QString> Nazwy(const TFlatnessMapDrawing& r)
 {
     std::vector<QString> v;
     for (const auto& e : r.linie)
@@ -32,7 +32,7 @@ std::vector<QString> Nazwy(const TMapaRysunek& r)
     return v;
 }
 
-std::vector<int> Strzalki(const TMapaRysunek& r)
+std::vector<int> Strzalki(const TFlatnessMapDrawing& r)
 {
     std::vector<int> v;
     for (const auto& e : r.linie)
@@ -41,7 +41,7 @@ std::vector<int> Strzalki(const TMapaRysunek& r)
     return v;
 }
 
-std::vector<int> Zaznaczone(const TMapaRysunek& r)
+std::vector<int> Zaznaczone(const TFlatnessMapDrawing& r)
 {
     std::vector<int> v;
     for (const auto& e : r.linie)
@@ -58,8 +58,8 @@ const QSize k240x200(240, 200);
 
 struct WzorzecCase {
     const char* nazwa;
-    TMapaWzorzec wzorzec;
-    std::vector<TMapaLinia> linie;
+    TFlatnessMapPattern wzorzec;
+    std::vector<TFlatnessMapLine> linie;
 };
 
 class FlatnessPatternUnit : public ::testing::TestWithParam<WzorzecCase> {};
@@ -67,7 +67,7 @@ class FlatnessPatternUnit : public ::testing::TestWithParam<WzorzecCase> {};
 TEST_P(FlatnessPatternUnit, LinesInOrder)
 {
     const auto& c = GetParam();
-    const auto linie = MapaBudujLinie(c.wzorzec);
+    const auto linie = FlatnessMapBuildLines(c.wzorzec);
     ASSERT_EQ(linie.size(), c.linie.size());
     for (std::size_t i = 0; i < linie.size(); ++i) {
         SCOPED_TRACE(i);
@@ -78,11 +78,11 @@ TEST_P(FlatnessPatternUnit, LinesInOrder)
     }
 }
 
-const std::vector<TMapaLinia> kKoperta = {
+const std::vector<TFlatnessMapLine> kKoperta = {
     {0, 0, 1, 0}, {0, 0, 1, 1}, {0, 0, 0, 1}, {0, 1, 1, 0},
     {0, 1, 1, 1}, {1, 0, 1, 1}, {0, 0.5, 1, 0.5}, {0.5, 0, 0.5, 1},
 };
-const std::vector<TMapaLinia> kKopertaRozszerzona = {
+const std::vector<TFlatnessMapLine> kKopertaRozszerzona = {
     {0, 0, 1, 1}, {0, 1, 1, 0},
     {0, 0, 1, 0}, {0, 1 / 3.0, 1, 1 / 3.0}, {0, 2 / 3.0, 1, 2 / 3.0}, {0, 1, 1, 1},
     {0, 0, 0, 1}, {1 / 3.0, 0, 1 / 3.0, 1}, {2 / 3.0, 0, 2 / 3.0, 1}, {1, 0, 1, 1},
@@ -91,21 +91,21 @@ const std::vector<TMapaLinia> kKopertaRozszerzona = {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FlatnessPatternUnit,
     ::testing::Values(
-        WzorzecCase{"envelope", Wzorzec(_mapa_koperta), kKoperta},
-        WzorzecCase{"grid3x4", Wzorzec(_mapa_siatka, 3, 4),
+        WzorzecCase{"envelope", MapPattern(_mapa_koperta), kKoperta},
+        WzorzecCase{"grid3x4", MapPattern(_mapa_siatka, 3, 4),
                     {{0, 0, 1, 0}, {0, 0.5, 1, 0.5}, {0, 1, 1, 1},
                      {0, 0, 0, 1}, {1 / 3.0, 0, 1 / 3.0, 1}, {2 / 3.0, 0, 2 / 3.0, 1}, {1, 0, 1, 1}}},
         // Counts do not matter to the extended envelope, nor does the mode.
-        WzorzecCase{"extended", Wzorzec(_mapa_koperta_rozszerzona, 7, 9), kKopertaRozszerzona},
+        WzorzecCase{"extended", MapPattern(_mapa_koperta_rozszerzona, 7, 9), kKopertaRozszerzona},
         WzorzecCase{"extendedParallel",
-                    Wzorzec(_mapa_koperta_rozszerzona, 3, 3, _rownoleglosc), kKopertaRozszerzona},
-        WzorzecCase{"parallelism", Wzorzec(_mapa_siatka, 5, 5, _rownoleglosc),
+                    MapPattern(_mapa_koperta_rozszerzona, 3, 3, _rownoleglosc), kKopertaRozszerzona},
+        WzorzecCase{"parallelism", MapPattern(_mapa_siatka, 5, 5, _rownoleglosc),
                     {{0, 0, 1, 0}, {0, 1, 1, 1}}},
-        WzorzecCase{"squareness", Wzorzec(_mapa_koperta, 3, 3, _prostopadlosc),
+        WzorzecCase{"squareness", MapPattern(_mapa_koperta, 3, 3, _prostopadlosc),
                     {{0, 0, 1, 0}, {0, 0, 0, 1}}},
-        WzorzecCase{"none", Wzorzec(_mapa_koperta, 3, 3, _brak), {{0, 0, 1, 0}, {0, 0, 0, 1}}},
+        WzorzecCase{"none", MapPattern(_mapa_koperta, 3, 3, _brak), {{0, 0, 1, 0}, {0, 0, 0, 1}}},
         // An unknown method value draws the envelope.
-        WzorzecCase{"unknownMethod", Wzorzec(static_cast<TMapa_Plaskosci_Metoda>(7)), kKoperta}),
+        WzorzecCase{"unknownMethod", MapPattern(static_cast<TMapa_Plaskosci_Metoda>(7)), kKoperta}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
 TEST(FlatnessPattern, GridCountsAreKeptInRange)
@@ -118,14 +118,14 @@ TEST(FlatnessPattern, GridCountsAreKeptInRange)
     for (const C& c : {C{50, 50, 100, 50}, C{60, 70, 100, 50}, C{1, 2, 6, 3},
                        C{0, -5, 6, 3}, C{3, 50, 53, 3}}) {
         SCOPED_TRACE(testing::Message() << c.nh << "x" << c.nv);
-        const auto w = Wzorzec(_mapa_siatka, c.nh, c.nv);
-        const auto linie = MapaBudujLinie(w);
+        const auto w = MapPattern(_mapa_siatka, c.nh, c.nv);
+        const auto linie = FlatnessMapBuildLines(w);
         ASSERT_EQ(linie.size(), c.linie);
         // Every line spans the square and the two families meet at the corners.
-        EXPECT_EQ(linie[c.pierwszaPionowa - 1], (TMapaLinia{0, 1, 1, 1}));
-        EXPECT_EQ(linie[c.pierwszaPionowa], (TMapaLinia{0, 0, 0, 1}));
-        EXPECT_EQ(linie.back(), (TMapaLinia{1, 0, 1, 1}));
-        const auto r = MapaRysunek(w, k240x200, -1);
+        EXPECT_EQ(linie[c.pierwszaPionowa - 1], (TFlatnessMapLine{0, 1, 1, 1}));
+        EXPECT_EQ(linie[c.pierwszaPionowa], (TFlatnessMapLine{0, 0, 0, 1}));
+        EXPECT_EQ(linie.back(), (TFlatnessMapLine{1, 0, 1, 1}));
+        const auto r = FlatnessMapDrawingOf(w, k240x200, -1);
         EXPECT_EQ(r.linie.size(), c.linie);
         EXPECT_EQ(r.linie.back().nazwa,
                   QStringLiteral("V") + QString::number(int(c.linie) - c.pierwszaPionowa));
@@ -136,7 +136,7 @@ TEST(FlatnessPattern, GridCountsAreKeptInRange)
 
 TEST(FlatnessPattern, PixelsOfTheEnvelopeIn240x200)
 {
-    const auto r = MapaRysunek(Wzorzec(_mapa_koperta), k240x200, -1);
+    const auto r = FlatnessMapDrawingOf(MapPattern(_mapa_koperta), k240x200, -1);
     ASSERT_EQ(r.linie.size(), 8u);
     EXPECT_EQ(r.rozmiar, k240x200);
     const std::vector<std::pair<QPoint, QPoint>> oczekiwane = {
@@ -162,7 +162,7 @@ TEST(FlatnessPattern, PixelRoundingHalvesToEven)
     for (const C& c : {C{0.0, 240, 20}, C{1.0, 240, 220}, C{0.5, 81, 40}, C{0.5, 83, 42},
                        C{0.5, 85, 42}, C{1 / 3.0, 200, 73}, C{2 / 3.0, 200, 127}}) {
         SCOPED_TRACE(testing::Message() << c.u << " of " << c.rozmiar);
-        EXPECT_EQ(MapaPiksel(c.u, c.rozmiar), c.piksel);
+        EXPECT_EQ(FlatnessMapPixel(c.u, c.rozmiar), c.piksel);
     }
 }
 
@@ -175,12 +175,12 @@ TEST(FlatnessPattern, DegenerateSizesDrawNoLine)
     for (const C& c : {C{{0, 0}, 0}, C{{40, 200}, 0}, C{{240, 40}, 0}, C{{10, 10}, 0},
                        C{{-5, 300}, 0}, C{{41, 41}, 8}}) {
         SCOPED_TRACE(testing::Message() << c.rozmiar.width() << "x" << c.rozmiar.height());
-        const auto r = MapaRysunek(Wzorzec(_mapa_koperta), c.rozmiar, 0);
+        const auto r = FlatnessMapDrawingOf(MapPattern(_mapa_koperta), c.rozmiar, 0);
         EXPECT_EQ(r.linie.size(), c.linie);
         EXPECT_EQ(MapaNajblizszaOs(r, 20, 20), 0);
     }
     // The smallest picture still has lines of length 1 and no line of length 0.
-    const auto r = MapaRysunek(Wzorzec(_mapa_koperta), QSize(41, 41), -1);
+    const auto r = FlatnessMapDrawingOf(MapPattern(_mapa_koperta), QSize(41, 41), -1);
     EXPECT_EQ(r.linie[0].p1, QPoint(20, 20));
     EXPECT_EQ(r.linie[0].p2, QPoint(21, 20));
     EXPECT_EQ(r.linie[5].p1, QPoint(21, 20));
@@ -192,31 +192,31 @@ TEST(FlatnessPattern, NamesArrowsAndSelectionPerKind)
 {
     struct C {
         const char* nazwa;
-        TMapaWzorzec wzorzec;
+        TFlatnessMapPattern wzorzec;
         int zaznaczona;
         std::vector<QString> nazwy;
         std::vector<int> strzalki;
         std::vector<int> zaznaczone;
     };
     const std::vector<C> przypadki = {
-        {"envelope", Wzorzec(_mapa_koperta), 3,
+        {"envelope", MapPattern(_mapa_koperta), 3,
          {"1", "2", "3", "4", "5", "6", "7", "8"}, {0, 1, 2, 3, 4, 5, 6, 7}, {3}},
-        {"grid3x4", Wzorzec(_mapa_siatka, 3, 4), 6,
+        {"grid3x4", MapPattern(_mapa_siatka, 3, 4), 6,
          {"H1", "H2", "H3", "V1", "V2", "V3", "V4"}, {0, 3}, {6}},
-        {"grid5x3", Wzorzec(_mapa_siatka, 5, 3), -1,
+        {"grid5x3", MapPattern(_mapa_siatka, 5, 3), -1,
          {"H1", "H2", "H3", "H4", "H5", "V1", "V2", "V3"}, {0, 5}, {}},
-        {"extended", Wzorzec(_mapa_koperta_rozszerzona, 7, 9), 2,
+        {"extended", MapPattern(_mapa_koperta_rozszerzona, 7, 9), 2,
          {"1", "2", "H1", "H2", "...", "H7", "V1", "V2", "...", "V9"},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
-        {"parallelEnvelope", Wzorzec(_mapa_koperta, 3, 3, _rownoleglosc), 1, {"1", "2"}, {0, 1}, {1}},
+        {"parallelEnvelope", MapPattern(_mapa_koperta, 3, 3, _rownoleglosc), 1, {"1", "2"}, {0, 1}, {1}},
         // The grid's rules hold for the two-line patterns too.
-        {"squarenessGrid", Wzorzec(_mapa_siatka, 4, 3, _prostopadlosc), 0, {"H1", "H2"}, {0}, {0}},
-        {"selectionBeyondLines", Wzorzec(_mapa_koperta), 8,
+        {"squarenessGrid", MapPattern(_mapa_siatka, 4, 3, _prostopadlosc), 0, {"H1", "H2"}, {0}, {0}},
+        {"selectionBeyondLines", MapPattern(_mapa_koperta), 8,
          {"1", "2", "3", "4", "5", "6", "7", "8"}, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
     };
     for (const C& c : przypadki) {
         SCOPED_TRACE(c.nazwa);
-        const auto r = MapaRysunek(c.wzorzec, k240x200, c.zaznaczona);
+        const auto r = FlatnessMapDrawingOf(c.wzorzec, k240x200, c.zaznaczona);
         EXPECT_EQ(Nazwy(r), c.nazwy);
         EXPECT_EQ(Strzalki(r), c.strzalki);
         EXPECT_EQ(Zaznaczone(r), c.zaznaczone);
@@ -225,8 +225,8 @@ TEST(FlatnessPattern, NamesArrowsAndSelectionPerKind)
 
 TEST(FlatnessPattern, ExtendedEnvelopeDrawnDirectlyKeepsItsSelection)
 {
-    const auto w = Wzorzec(_mapa_siatka, 4, 6);
-    const auto r = MapaRysunekKopertaRozszerzona(w, k240x200, 3);
+    const auto w = MapPattern(_mapa_siatka, 4, 6);
+    const auto r = FlatnessMapExtendedEnvelopeDrawing(w, k240x200, 3);
     ASSERT_EQ(r.linie.size(), 10u);
     EXPECT_EQ(Zaznaczone(r), std::vector<int>{3});
     EXPECT_EQ(r.linie[5].nazwa, QStringLiteral("H4"));
@@ -246,7 +246,7 @@ TEST(FlatnessPattern, ArrowPolygonsOfKnownLines)
         QPoint p1, p2;
         QPoint kotwica;
         double kat;
-        std::array<QPoint, 7> wielokat;
+        std::array<QPoint, 7> polygon;
     };
     const double pi = std::numbers::pi;
     const std::vector<C> przypadki = {
@@ -263,41 +263,41 @@ TEST(FlatnessPattern, ArrowPolygonsOfKnownLines)
     };
     for (const C& c : przypadki) {
         SCOPED_TRACE(c.nazwa);
-        const auto s = MapaStrzalka(c.p1, c.p2);
+        const auto s = FlatnessMapArrowOf(c.p1, c.p2);
         EXPECT_EQ(s.kotwica, c.kotwica);
         EXPECT_NEAR(s.kat, c.kat, 1e-12);
-        if (c.wielokat[3] != QPoint()) {
-            EXPECT_EQ(s.wielokat, c.wielokat);
+        if (c.polygon[3] != QPoint()) {
+            EXPECT_EQ(s.polygon, c.polygon);
         }
     }
 }
 
 TEST(FlatnessPattern, EveryArrowPointsAlongItsLineOnTheRight)
 {
-    const std::vector<TMapaWzorzec> wzorce = {
-        Wzorzec(_mapa_koperta), Wzorzec(_mapa_siatka, 4, 5), Wzorzec(_mapa_koperta_rozszerzona),
-        Wzorzec(_mapa_koperta, 3, 3, _rownoleglosc), Wzorzec(_mapa_koperta, 3, 3, _prostopadlosc)};
+    const std::vector<TFlatnessMapPattern> wzorce = {
+        MapPattern(_mapa_koperta), MapPattern(_mapa_siatka, 4, 5), MapPattern(_mapa_koperta_rozszerzona),
+        MapPattern(_mapa_koperta, 3, 3, _rownoleglosc), MapPattern(_mapa_koperta, 3, 3, _prostopadlosc)};
     for (const QSize rozmiar : {QSize(240, 200), QSize(150, 400), QSize(500, 90)}) {
         for (const auto& w : wzorce) {
-            const auto r = MapaRysunek(w, rozmiar, -1);
+            const auto r = FlatnessMapDrawingOf(w, rozmiar, -1);
             ASSERT_FALSE(r.linie.empty());
             for (const auto& e : r.linie) {
                 SCOPED_TRACE(testing::Message() << rozmiar.width() << "x" << rozmiar.height()
-                                                << " method " << int(w.Metoda) << " line "
+                                                << " method " << int(w.Method) << " line "
                                                 << e.indeks);
-                const auto& s = e.geometriaStrzalki;
+                const auto& s = e.arrowGeometry;
                 const QPointF kierunek = QPointF(e.p2 - e.p1) / std::hypot(e.p2.x() - e.p1.x(),
                                                                           e.p2.y() - e.p1.y());
                 // Shaft start (midway between points 0 and 6) to tip.
-                const QPointF start = QPointF(s.wielokat[0] + s.wielokat[6]) / 2.0;
-                const QPointF wzdluz = QPointF(s.wielokat[3]) - start;
+                const QPointF start = QPointF(s.polygon[0] + s.polygon[6]) / 2.0;
+                const QPointF wzdluz = QPointF(s.polygon[3]) - start;
                 const double dot = wzdluz.x() * kierunek.x() + wzdluz.y() * kierunek.y();
                 const double cross = kierunek.x() * wzdluz.y() - kierunek.y() * wzdluz.x();
                 EXPECT_NEAR(dot, 30.0, 2.5);
                 EXPECT_NEAR(cross, 0.0, 4.0);
                 // The tip is on the right of the line: negative cross product
                 // of the direction and the offset from the anchor (y upwards).
-                const QPointF bok = QPointF(s.wielokat[3] - s.kotwica);
+                const QPointF bok = QPointF(s.polygon[3] - s.kotwica);
                 EXPECT_LT(kierunek.x() * bok.y() - kierunek.y() * bok.x(), -8.0);
                 // The anchor is one sixth along the line.
                 EXPECT_NEAR(s.kotwica.x(), e.p1.x() + (e.p2.x() - e.p1.x()) / 6.0, 1.0);
@@ -312,11 +312,11 @@ TEST(FlatnessPattern, EveryArrowPointsAlongItsLineOnTheRight)
 TEST(FlatnessPattern, NearestLine)
 {
     // Grid 3 x 3 in 240 x 200: H at y 20, 100, 180; V at x 20, 120, 220.
-    const auto siatka = MapaRysunek(Wzorzec(_mapa_siatka), k240x200, -1);
-    const auto koperta = MapaRysunek(Wzorzec(_mapa_koperta), k240x200, -1);
+    const auto siatka = FlatnessMapDrawingOf(MapPattern(_mapa_siatka), k240x200, -1);
+    const auto koperta = FlatnessMapDrawingOf(MapPattern(_mapa_koperta), k240x200, -1);
     struct C {
         const char* nazwa;
-        const TMapaRysunek* r;
+        const TFlatnessMapDrawing* r;
         double x, y;
         int os;
     };
@@ -345,35 +345,35 @@ TEST(FlatnessPattern, NearestLineMeasuresToTheInfiniteLine)
 {
     // Point (9, 1.1): 1.1 from the long line, 0.9 from the line through the
     // short one although its end is 8 away.
-    const std::vector<TMapaLinia> linie = {{0, 0, 10, 0}, {0, 2, 1, 2}};
+    const std::vector<TFlatnessMapLine> linie = {{0, 0, 10, 0}, {0, 2, 1, 2}};
     EXPECT_EQ(MapaNajblizszaOs(linie, 9, 1.1), 1);
     EXPECT_EQ(MapaNajblizszaOs(linie, 9, 0.9), 0);
-    EXPECT_EQ(MapaNajblizszaOs(std::vector<TMapaLinia>{}, 5, 5), 0);
+    EXPECT_EQ(MapaNajblizszaOs(std::vector<TFlatnessMapLine>{}, 5, 5), 0);
     // A line of no length is passed over; a table of only such lines gives 0.
-    EXPECT_EQ(MapaNajblizszaOs(std::vector<TMapaLinia>{{5, 5, 5, 5}, {0, 9, 10, 9}, {0, 0, 10, 0}},
+    EXPECT_EQ(MapaNajblizszaOs(std::vector<TFlatnessMapLine>{{5, 5, 5, 5}, {0, 9, 10, 9}, {0, 0, 10, 0}},
                                5, 5.2),
               1);
-    EXPECT_EQ(MapaNajblizszaOs(std::vector<TMapaLinia>{{0, 9, 10, 9}, {5, 5, 5, 5}}, 5, 5), 0);
-    EXPECT_EQ(MapaNajblizszaOs(std::vector<TMapaLinia>{{5, 5, 5, 5}, {3, 3, 3, 3}}, 5, 5), 0);
+    EXPECT_EQ(MapaNajblizszaOs(std::vector<TFlatnessMapLine>{{0, 9, 10, 9}, {5, 5, 5, 5}}, 5, 5), 0);
+    EXPECT_EQ(MapaNajblizszaOs(std::vector<TFlatnessMapLine>{{5, 5, 5, 5}, {3, 3, 3, 3}}, 5, 5), 0);
     // Not a number: no line is nearer than another.
     EXPECT_EQ(MapaNajblizszaOs(linie, std::nan(""), 1), 0);
 }
 
 TEST(FlatnessPattern, PatternOfTheProgramState)
 {
-    TUstawienia& u = Ustawienia();
-    const TUstawienia zapas = u;
+    TSettingsValues& u = ProgramSettings();
+    const TSettingsValues zapas = u;
     const auto typ = typ_pomiaru_rownoleglosc;
     u.Mapa_Plaskosci_Metoda = _mapa_siatka;
     u.Mapa_Plaskosci_Liczba_Poziomych = 4;
     u.Mapa_Plaskosci_Liczba_Pionowych = 6;
     typ_pomiaru_rownoleglosc = _plaskosc;
-    auto w = MapaWzorzecZeStanuProgramu();
-    EXPECT_EQ(MapaBudujLinie(w).size(), 10u);
+    auto w = FlatnessMapPatternFromProgramState();
+    EXPECT_EQ(FlatnessMapBuildLines(w).size(), 10u);
     typ_pomiaru_rownoleglosc = _rownoleglosc;
-    w = MapaWzorzecZeStanuProgramu();
+    w = FlatnessMapPatternFromProgramState();
     EXPECT_EQ(w.Typ, _rownoleglosc);
-    EXPECT_EQ(MapaBudujLinie(w).size(), 2u);
+    EXPECT_EQ(FlatnessMapBuildLines(w).size(), 2u);
     u = zapas;
     typ_pomiaru_rownoleglosc = typ;
 }

@@ -21,7 +21,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr double N = kNieZmierzona;
+constexpr double N = kNotMeasuredYet;
 
 class PointStore : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { setMessenger(nullptr); }
 
-    static TPunkt Cele(std::initializer_list<double> d)
+    static TPunkt TargetStats(std::initializer_list<double> d)
     {
         TPunkt p;
         for (double v : d)
@@ -89,14 +89,14 @@ TEST_F(PointStore, ClearingPreparesTheRunsOfTheMethod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.metoda) << " L=" << c.liczba);
-        TPunkt punkty = Cele({0, 10, 20});
+        TPunkt punkty = TargetStats({0, 10, 20});
         TCykl cykl;
         DodajCykl(cykl, {{0, 1, 2}});
         DodajCykl(cykl, {});
-        TPozycjonowanieOpcje o;
-        o.Metoda = c.metoda;
+        TPositioningOptions o;
+        o.Method = c.metoda;
         o.LiczbaCykli = c.liczba;
-        o.PunktyAutomatycznie = c.automatyczne;
+        o.AutomaticPoints = c.automatyczne;
         PomiarPozycjonowanieKasuj(punkty, cykl, o);
         EXPECT_EQ(cykl.Count(), c.cykle);
         for (int i = 0; i < cykl.Count(); ++i)
@@ -109,10 +109,10 @@ TEST_F(PointStore, ClearingPreparesTheRunsOfTheMethod)
 
 TEST_F(PointStore, ForwardAndReversePointsOfALinearRun)
 {
-    const TPunkt punkty = Cele({0, 10, 20});
+    const TPunkt punkty = TargetStats({0, 10, 20});
     TCykl cykl;
     cykl.Add();
-    TPozycjonowanieOpcje o;
+    TPositioningOptions o;
 
     // The first target is the zero of the test whatever the reading.
     ASSERT_TRUE(PomiarPozycjonowanieDodajPunkt(punkty, cykl, 0, 0, _w_przod, 0.004, o));
@@ -137,13 +137,13 @@ TEST_F(PointStore, ForwardAndReversePointsOfALinearRun)
 
 TEST_F(PointStore, ValueCorrectionUsesTheConfirmedTarget)
 {
-    const TPunkt punkty = Cele({0, 10});
+    const TPunkt punkty = TargetStats({0, 10});
     TCykl cykl;
     cykl.Add();
-    TPozycjonowanieOpcje o;
+    TPositioningOptions o;
     o.KorekcjaWartosci = true;
     std::vector<double> asked;
-    o.PodajZadana = [&](double t) {
+    o.AskTarget = [&](double t) {
         asked.push_back(t);
         return t + 0.5;
     };
@@ -164,11 +164,11 @@ TEST_F(PointStore, MirroredTestStoresOperatorCoordinates)
     // Targets 0, -10, -20 with start point 0 and the second point below it:
     // during the run the list holds them in the head's coordinates.
     const double s = 0.0;
-    const TPunkt punkty = Cele({0, 10, 20});
+    const TPunkt punkty = TargetStats({0, 10, 20});
     TCykl cykl;
     cykl.Add();
-    TPozycjonowanieOpcje o;
-    o.ZProstoliniowoscia = true;
+    TPositioningOptions o;
+    o.WithStraightness = true;
     o.PozKorygujWyswietlanie = [s](double x) { return 2.0 * s - x; };
     o.PozKorygujZnak = [](double x) { return -x; };
 
@@ -211,7 +211,7 @@ protected:
         gen.ChangeStartPoint(45.0);
         gen.SetOffsetOfPerpendicularAxis(123.0); // left over from an earlier test
         o.Rotary = true;
-        o.WspOptykiKatowej = 30.0;
+        o.AngularOpticsFactor = 30.0;
         o.OffAxis = &gen;
     }
 
@@ -225,12 +225,12 @@ protected:
 
     static constexpr double kDeg = std::numbers::pi / 180.0;
     TOffAxisGenerator gen;
-    TPozycjonowanieOpcje o;
+    TPositioningOptions o;
 };
 
 TEST_F(RotaryStore, FirstPointSetsTheReferenceAndLaterPointsAreCorrected)
 {
-    const TPunkt punkty = Cele({0, 324000, 648000}); // 0, 90, 180 degrees
+    const TPunkt punkty = TargetStats({0, 324000, 648000}); // 0, 90, 180 degrees
     TCykl cykl;
     cykl.Add();
     ASSERT_TRUE(PomiarPozycjonowanieDodajPunkt(punkty, cykl, 0, 0, _w_przod, 3.0, o));
@@ -250,11 +250,11 @@ TEST_F(RotaryStore, FirstPointSetsTheReferenceAndLaterPointsAreCorrected)
 
 TEST_F(RotaryStore, ValueCorrectionCorrectsBothDirectionsAlike)
 {
-    const TPunkt punkty = Cele({0, 648000});
+    const TPunkt punkty = TargetStats({0, 648000});
     TCykl cykl;
     cykl.Add();
     o.KorekcjaWartosci = true;
-    o.PodajZadana = [](double t) { return t; };
+    o.AskTarget = [](double t) { return t; };
     ASSERT_TRUE(PomiarPozycjonowanieDodajPunkt(punkty, cykl, 0, 0, _w_przod, 0.0, o));
     // The reference belongs to this test, not to the one before.
     EXPECT_NEAR(gen.OffsetOfPerpendicularAxis(), 40.0, 1e-9);
@@ -284,10 +284,10 @@ TEST_F(RotaryStore, CorrectionWithoutItsInputsGivesNoResult)
         EXPECT_EQ(Bledy(), 1);
 
         // The store keeps the point, uncorrected, and says it could not correct it.
-        const TPunkt punkty = Cele({0, 324000});
+        const TPunkt punkty = TargetStats({0, 324000});
         TCykl cykl;
         cykl.Add();
-        o.WspOptykiKatowej = c.wsp;
+        o.AngularOpticsFactor = c.wsp;
         o.OffAxis = c.generator ? &gen : nullptr;
         msg.asked.clear();
         EXPECT_FALSE(PomiarPozycjonowanieDodajPunkt(punkty, cykl, 0, 0, _w_przod, 1.0, o));
@@ -342,11 +342,11 @@ TEST_F(PointStore, PointsThatDoNotFitTheStoresChangeNothing)
         if (c.kurzeX)
             cykl[0].Punkt_X.Delete(0);
         const QByteArray przed = Zapis(cykl);
-        TPozycjonowanieOpcje o;
-        o.ZProstoliniowoscia = true;
+        TPositioningOptions o;
+        o.WithStraightness = true;
         bool pytano = false;
         o.KorekcjaWartosci = true;
-        o.PodajZadana = [&](double t) {
+        o.AskTarget = [&](double t) {
             pytano = true;
             return t;
         };
@@ -373,12 +373,12 @@ TEST_F(PointStore, DeletingAPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TPunkt punkty = Cele({0, 10, 20});
+        TPunkt punkty = TargetStats({0, 10, 20});
         TCykl cykl;
         DodajCykl(cykl, {{0, 0, 0}, {10, 1, 2}, {20, 3, 4}});
         DodajCykl(cykl, {{0, 0, 0}, {10, 5, 6}, {20, 7, 8}});
-        TPozycjonowanieOpcje o;
-        o.PunktyLista = c.lista;
+        TPositioningOptions o;
+        o.PointsFromList = c.lista;
         ASSERT_TRUE(PomiarPozycjonowanieKasujPunkt(punkty, cykl, c.c, 1, o));
         EXPECT_EQ(punkty.Count(), c.celePo);
         if (c.celePo == 2) {
@@ -417,8 +417,8 @@ TEST_F(PointStore, DeletingAPointThatIsNotThereChangesNothing)
         if (c.kurzeY)
             cykl[0].Punkt_Y.Delete(1);
         const QByteArray przed = Zapis(cykl);
-        TPozycjonowanieOpcje o;
-        o.PunktyLista = false;
+        TPositioningOptions o;
+        o.PointsFromList = false;
         msg.asked.clear();
         EXPECT_FALSE(PomiarPozycjonowanieKasujPunkt(punkty, cykl, c.c, c.p, o));
         EXPECT_EQ(Zapis(cykl), przed);
@@ -455,7 +455,7 @@ TEST_F(PointStore, TrimmingWorksOnACopyAndASaveKeepsTheMeasuredValues)
     TCykl cykl;
     DodajCykl(cykl, {{0, 0, N}, {10, 0.001, N}, {20, 0.002, 0.004}});
     const QByteArray przed = Zapis(cykl);
-    TPozycjonowanieOpcje o;
+    TPositioningOptions o;
 
     const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
     ASSERT_TRUE(w.has_value());
@@ -486,7 +486,7 @@ TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
         TPozycjonowanie_Metoda metoda;
         std::vector<int> dlugosci;
         std::vector<int> zrodlo;
-        std::vector<double> sredniaWTyl;  // per target, over the trimmed runs
+        std::vector<double> meanBackward;  // per target, over the trimmed runs
     };
     const Case cases[] = {
         // Run 2 loses its last point and then goes whole; run 1 alone gives
@@ -502,21 +502,21 @@ TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
         DodajCykl(cykl, {{0, 0.000, N}, {10, 0.001, 0.009}, {20, 0.002, N}});
         DodajCykl(cykl, {{0, 0.001, 0.002}, {10, 0.002, 0.004}, {20, 0.003, 0.006}});
         DodajCykl(cykl, {{0, 0.002, 0.004}, {10, 0.003, 0.006}, {20, 0.004, N}});
-        TPozycjonowanieOpcje o;
-        o.Metoda = k.metoda;
+        TPositioningOptions o;
+        o.Method = k.metoda;
         const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
         ASSERT_TRUE(w);
         EXPECT_EQ(Dlugosci(w->Cykl), k.dlugosci);
-        EXPECT_EQ(w->Zrodlo, k.zrodlo);
+        EXPECT_EQ(w->SourceCycle, k.zrodlo);
         for (double xr : Xr(w->Cykl[0]))
-            EXPECT_FALSE(Is_Zmierzona(xr));
+            EXPECT_FALSE(IsMeasured(xr));
 
-        const TStatystyka s = ObliczStatystyke(w->Cykl);
-        ASSERT_EQ(s.Cele.size(), k.sredniaWTyl.size());
-        for (std::size_t j = 0; j < s.Cele.size(); ++j) {
-            EXPECT_EQ(s.Cele[j].nWPrzod, w->Cykl.Count());
-            EXPECT_EQ(s.Cele[j].nWTyl, w->Cykl.Count() - 1);
-            EXPECT_NEAR(s.Cele[j].sredniaWTyl, k.sredniaWTyl[j], 1e-15);
+        const TStatistics s = ComputeStatistics(w->Cykl);
+        ASSERT_EQ(s.TargetStats.size(), k.meanBackward.size());
+        for (std::size_t j = 0; j < s.TargetStats.size(); ++j) {
+            EXPECT_EQ(s.TargetStats[j].nForward, w->Cykl.Count());
+            EXPECT_EQ(s.TargetStats[j].nBackward, w->Cykl.Count() - 1);
+            EXPECT_NEAR(s.TargetStats[j].meanBackward, k.meanBackward[j], 1e-15);
         }
         // The store is left as measured.
         EXPECT_EQ(Xr(cykl[0]), (std::vector<double>{N, 0.009, N}));
@@ -526,8 +526,8 @@ TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
 
 TEST_F(PointStore, TrimmingLinearTests)
 {
-    TPozycjonowanieOpcje o;
-    o.Metoda = _poz_liniowa;
+    TPositioningOptions o;
+    o.Method = _poz_liniowa;
 
     // Stopped in the reverse run of the second run: it loses its unmeasured
     // points and then goes whole, being shorter than the first.
@@ -538,11 +538,11 @@ TEST_F(PointStore, TrimmingLinearTests)
     auto w = PomiarPozycjonowanieSprawdzCykle(a, o);
     ASSERT_TRUE(w);
     EXPECT_EQ(Dlugosci(w->Cykl), (std::vector<int>{3, 3}));
-    EXPECT_EQ(w->Zrodlo, (std::vector<int>{0, 2}));
+    EXPECT_EQ(w->SourceCycle, (std::vector<int>{0, 2}));
     EXPECT_EQ(Dlugosci(a), (std::vector<int>{3, 3, 3}));
 
     // One-way: reverse values 0 in all passes, runs of any length stay.
-    o.Jednokierunkowy = true;
+    o.Unidirectional = true;
     TCykl b;
     DodajCykl(b, {{0, 0, N}, {10, 2, N}, {20, 4, N}});
     DodajCykl(b, {{0, 0, N}, {10, 6, N}});
@@ -591,8 +591,8 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
                 r.Punkt_Y.Add(p);
             }
         }
-        TPozycjonowanieOpcje o;
-        o.Metoda = c.metoda;
+        TPositioningOptions o;
+        o.Method = c.metoda;
         const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
         ASSERT_TRUE(w);
         EXPECT_EQ(Dlugosci(w->Cykl), c.dlugosci);
@@ -613,13 +613,13 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
                     EXPECT_EQ((*pass)[i], (TP{g.Dystans, g.Xa, 0.0}));
             }
         }
-        EXPECT_EQ(w->Zrodlo.size(), c.xr.size());
+        EXPECT_EQ(w->SourceCycle.size(), c.xr.size());
     }
 }
 
 TEST_F(PointStore, TrimmingWithoutUsableRunsGivesNoResult)
 {
-    TPozycjonowanieOpcje o;
+    TPositioningOptions o;
     TCykl pusty;
     EXPECT_FALSE(PomiarPozycjonowanieSprawdzCykle(pusty, o).has_value());
     EXPECT_EQ(Bledy(), 1);
@@ -683,16 +683,16 @@ namespace {
 class MenuFake : public IPositioningMenu {
 public:
     bool korekcja = false, automatycznie = false, lista = true;
-    bool isChecked(PozMenuItem item) const override
+    bool isChecked(TPositioningMenuItem item) const override
     {
         switch (item) {
-        case PozMenuItem::KorekcjaWartosci: return korekcja;
-        case PozMenuItem::PunktyAutomatycznie: return automatycznie;
-        case PozMenuItem::PunktyLista: return lista;
+        case TPositioningMenuItem::KorekcjaWartosci: return korekcja;
+        case TPositioningMenuItem::AutomaticPoints: return automatycznie;
+        case TPositioningMenuItem::PointsFromList: return lista;
         default: return false;
         }
     }
-    void run(PozMenuItem) override {}
+    void run(TPositioningMenuItem) override {}
 };
 
 } // namespace
@@ -711,15 +711,15 @@ TEST_F(PointStore, OptionsAreReadFromTheProgramState)
     Is_Rotary_Pomiar.store(true);
     RotaryOffAxisGenerator = std::make_unique<TOffAxisGenerator>();
 
-    const TPozycjonowanieOpcje o = TPozycjonowanieOpcje::biezace();
-    EXPECT_EQ(o.Metoda, _poz_pielgrzym_std);
+    const TPositioningOptions o = TPositioningOptions::biezace();
+    EXPECT_EQ(o.Method, _poz_pielgrzym_std);
     EXPECT_EQ(o.LiczbaCykli, 7);
-    EXPECT_TRUE(o.Jednokierunkowy);
-    EXPECT_TRUE(o.ZProstoliniowoscia);
+    EXPECT_TRUE(o.Unidirectional);
+    EXPECT_TRUE(o.WithStraightness);
     EXPECT_TRUE(o.Rotary);
     EXPECT_TRUE(o.KorekcjaWartosci);
-    EXPECT_TRUE(o.PunktyAutomatycznie);
-    EXPECT_FALSE(o.PunktyLista);
+    EXPECT_TRUE(o.AutomaticPoints);
+    EXPECT_FALSE(o.PointsFromList);
     EXPECT_EQ(o.OffAxis, RotaryOffAxisGenerator.get());
 
     setPositioningMenu(nullptr);
@@ -736,27 +736,27 @@ TEST_F(PointStore, TheCaptureFillsTheStoreThroughItsView)
     TPunkt punkty;
     TCykl cykl;
     int asked = 0;
-    TPozycjonowanieMagazyn m(punkty, cykl, [&] {
+    TPositioningStore m(punkty, cykl, [&] {
         ++asked;
-        TPozycjonowanieOpcje o;
-        o.PunktyAutomatycznie = true;
-        o.PunktyLista = false;
+        TPositioningOptions o;
+        o.AutomaticPoints = true;
+        o.PointsFromList = false;
         return o;
     });
     m.PomiarPozycjonowanieKasuj();
     EXPECT_EQ(m.LiczbaCykli(), 1);
-    EXPECT_EQ(m.LiczbaPunktow(), 0);
+    EXPECT_EQ(m.PointCount(), 0);
     EXPECT_TRUE(std::isnan(m.Punkt(0)));
     EXPECT_TRUE(std::isnan(m.Punkt(-1)));
 
     // A learnt forward run: target first, then the point.
     for (double x : {0.0, 10.004, 20.003, 24.0}) {
         m.AddTargetPoint(std::round(x));
-        ASSERT_TRUE(m.PomiarPozycjonowanieDodajPunkt(0, m.LiczbaPunktow() - 1, _w_przod, x));
+        ASSERT_TRUE(m.PomiarPozycjonowanieDodajPunkt(0, m.PointCount() - 1, _w_przod, x));
     }
     // It turned back at the last one: that point is no target.
     ASSERT_TRUE(m.PomiarPozycjonowanieKasujPunkt(0, 3));
-    EXPECT_EQ(m.LiczbaPunktow(), 3);
+    EXPECT_EQ(m.PointCount(), 3);
     EXPECT_EQ(m.Punkt(2), 20.0);
     for (int n = 2; n >= 0; --n)
         ASSERT_TRUE(m.PomiarPozycjonowanieDodajPunkt(0, n, _w_tyl, 10.0 * n));

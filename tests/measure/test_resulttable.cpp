@@ -20,7 +20,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr double X = kNieZmierzona;
+constexpr double X = kNotMeasuredYet;
 
 struct Run {
     std::vector<double> fwd, rev;  // um (or arcseconds for a rotary test)
@@ -52,28 +52,28 @@ TCykl ThreeRuns(double scale = 1000.0)
     return Runs({{{-1, 2}, {1, 2}}, {{0, 3}, {2, 3}}, {{1, 4}, {3, 4}}}, scale);
 }
 
-std::vector<std::string> Lines(const std::vector<TWierszWyniku>& rows)
+std::vector<std::string> Lines(const std::vector<TResultRow>& rows)
 {
     std::vector<std::string> out;
-    for (const QString& l : WierszeTekst(rows))
+    for (const QString& l : RowsText(rows))
         out.push_back(l.toStdString());
     return out;
 }
 
-std::vector<std::string> Captions(const std::vector<TWierszWyniku>& rows)
+std::vector<std::string> Captions(const std::vector<TResultRow>& rows)
 {
     std::vector<std::string> out;
-    for (const TWierszWyniku& w : rows)
+    for (const TResultRow& w : rows)
         out.push_back(w.nazwa.toStdString());
     return out;
 }
 
 // Rows whose value cell is drawn red, by caption.
-std::vector<std::string> Marked(const std::vector<TWierszWyniku>& rows)
+std::vector<std::string> Marked(const std::vector<TResultRow>& rows)
 {
     std::vector<std::string> out;
-    for (const TWierszWyniku& w : rows)
-        if (w.przekroczony)
+    for (const TResultRow& w : rows)
+        if (w.exceeded)
             out.push_back(w.nazwa.toStdString());
     return out;
 }
@@ -88,15 +88,15 @@ protected:
         globals.keep(Pozycjonowanie_Pomiar_Jednokierunkowy);
         globals.keep(activeCaptureMode);
         globals.keep(DynamicWyswietlanie);
-        globals.keep(Ustawienia().Prostoliniowosc_Metoda);
+        globals.keep(ProgramSettings().Prostoliniowosc_Metoda);
         globals.set(Rozszerzona_Precyzja, false);
         globals.set(Dystans_Unit, _mm);
         globals.set(Kat_Unit, _asec);
     }
 
-    static TWynikiOpcje Options(TNorma norma, const TMachine* m = nullptr, bool oneWayTest = false)
+    static TResultOptions Options(TNorma norma, const TMachine* m = nullptr, bool oneWayTest = false)
     {
-        TWynikiOpcje o;
+        TResultOptions o;
         o.norma = norma;
         o.maszyna = m;
         o.jednokierunkowy = oneWayTest;
@@ -129,12 +129,12 @@ TEST_F(ResultTable, AngularContextAndDisplayUnit)
         {false, TCaptureMode::straightness, _dynamic_dystans, _prost_3d, false},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(Is_KontekstKatowy(k.rotary, k.mode, k.dyn, k.metoda), k.angular)
+        EXPECT_EQ(IsAngularContext(k.rotary, k.mode, k.dyn, k.metoda), k.angular)
             << k.rotary << " mode " << int(k.mode);
         Is_Rotary_Pomiar = k.rotary;
         activeCaptureMode = k.mode;
         DynamicWyswietlanie = k.dyn;
-        Ustawienia().Prostoliniowosc_Metoda = k.metoda;
+        ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
         Kat_Unit = _dyst_deg;
         Dystans_Unit = _inch;
         EXPECT_EQ(TypDystansUnit(_typ_odchylka), k.angular ? _dyst_mdeg : _mils);
@@ -171,10 +171,10 @@ TEST_F(ResultTable, RowTexts)
 
 TEST_F(ResultTable, StandardIndexOutsideTheListIsIso2014)
 {
-    EXPECT_EQ(NormaZIndeksu(-1), _ISO_2014);
-    EXPECT_EQ(NormaZIndeksu(12), _ISO_2014);
-    EXPECT_EQ(NormaZIndeksu(7), _PN81);
-    EXPECT_EQ(NORMA_NAZWY[_JIS].toString(), QStringLiteral("JIS B-6330-1980"));
+    EXPECT_EQ(StandardFromIndex(-1), _ISO_2014);
+    EXPECT_EQ(StandardFromIndex(12), _ISO_2014);
+    EXPECT_EQ(StandardFromIndex(7), _PN81);
+    EXPECT_EQ(STANDARD_NAMES[_JIS].toString(), QStringLiteral("JIS B-6330-1980"));
 }
 
 // ---------------------------------------------------------------- row layout per standard
@@ -204,13 +204,13 @@ TEST_F(ResultTable, RowsPerStandardTwoWayAndOneWay)
     for (const auto& k : cases) {
         const auto two = PozycjonowanieRaportWyswietlWyniki(c, Options(k.norma));
         const auto one = PozycjonowanieRaportWyswietlWyniki(c, Options(k.norma, nullptr, true));
-        ASSERT_EQ(int(two.size()), k.twoWay) << NORMA_NAZWY[k.norma].toString().toStdString();
-        ASSERT_EQ(int(one.size()), k.oneWay) << NORMA_NAZWY[k.norma].toString().toStdString();
+        ASSERT_EQ(int(two.size()), k.twoWay) << STANDARD_NAMES[k.norma].toString().toStdString();
+        ASSERT_EQ(int(one.size()), k.oneWay) << STANDARD_NAMES[k.norma].toString().toStdString();
         EXPECT_EQ(two.back().nazwa.toStdString(), k.last);
         EXPECT_EQ(one.back().nazwa.toStdString(), k.lastOne);
-        EXPECT_EQ(two.front().rodzaj, TRodzajWiersza::Naglowek);
+        EXPECT_EQ(two.front().rodzaj, TResultRowKind::HeaderRow);
         // Every line has exactly three cells.
-        for (const QString& l : WierszeTekst(two))
+        for (const QString& l : RowsText(two))
             EXPECT_EQ(l.count(u'|'), 2) << l.toStdString();
     }
 }
@@ -258,8 +258,8 @@ TEST_F(ResultTable, Iso2014WithLimitsShowsValuesLimitsAndMarks)
     EXPECT_EQ(Lines(rows), want);
     EXPECT_EQ(Marked(rows), (std::vector<std::string>{"Forward", "Bidirectional R", "Mean B",
                                                       "Forward E", "Bidirectional Mean M"}));
-    EXPECT_NEAR(*rows[12].wartoscBazowa, -0.001, 1e-15);
-    EXPECT_NEAR(rows[12].limitBazowy, 0.0005, 1e-15);
+    EXPECT_NEAR(*rows[12].baseValue, -0.001, 1e-15);
+    EXPECT_NEAR(rows[12].baseLimit, 0.0005, 1e-15);
 }
 
 TEST_F(ResultTable, OneWayIsoLeavesOutTheTwoWayRows)
@@ -329,7 +329,7 @@ TEST_F(ResultTable, NmtbaOfOneRun)
     EXPECT_EQ(rows[3].Tekst(), QStringLiteral("Reverse|0.0|--"));
     EXPECT_EQ(rows[4].Tekst(), QStringLiteral("Bidirectional|2.0|--"));
     for (int r : {7, 8, 9}) {
-        EXPECT_FALSE(rows[std::size_t(r)].wartoscBazowa.has_value()) << r;
+        EXPECT_FALSE(rows[std::size_t(r)].baseValue.has_value()) << r;
         EXPECT_TRUE(rows[std::size_t(r)].Tekst().contains(QStringLiteral("|--|"))) << r;
     }
 }
@@ -363,7 +363,7 @@ TEST_F(ResultTable, LinearLimitBoundaryInMicrometres)
     for (const auto& k : cases) {
         const auto rows = PozycjonowanieRaportWyswietlWyniki(Runs({{{0, k.a}, {0, 0}}}),
                                                              Options(_ISO_2014, &m));
-        EXPECT_EQ(rows[2].przekroczony, k.marked) << k.a;
+        EXPECT_EQ(rows[2].exceeded, k.marked) << k.a;
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(ResultTable, RotaryTestUsesTheAngularGroupInArcseconds)
     Pozycjonowanie_Pomiar_Jednokierunkowy = false;
     activeCaptureMode = TCaptureMode::positioningResults;
     Kat_Unit = _asec;
-    const TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(0, &m);
+    const TResultOptions o = TResultOptions::FromProgramState(0, &m);
     EXPECT_TRUE(o.rotary);
     EXPECT_EQ(o.jednostka, _asec);
     const auto rows = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(1.0), o);
@@ -389,7 +389,7 @@ TEST_F(ResultTable, RotaryTestUsesTheAngularGroupInArcseconds)
 
     // Degrees: deviations and their limits in millidegrees.
     Kat_Unit = _dyst_deg;
-    const auto deg = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(36.0), TWynikiOpcje::ZeStanuProgramu(0, &m));
+    const auto deg = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(36.0), TResultOptions::FromProgramState(0, &m));
     EXPECT_EQ(deg[0].Tekst(), QStringLiteral(" |Value [mdeg]|Max [mdeg]"));
     EXPECT_EQ(deg[2].Tekst(), QStringLiteral("Forward|0.05|1.67"));
 }
@@ -400,7 +400,7 @@ TEST_F(ResultTable, UnitCaptionFollowsTheDistanceUnit)
     activeCaptureMode = TCaptureMode::positioningResults;
     Dystans_Unit = _inch;
     Pozycjonowanie_Pomiar_Jednokierunkowy = true;
-    const TWynikiOpcje o = TWynikiOpcje::ZeStanuProgramu(2, nullptr);
+    const TResultOptions o = TResultOptions::FromProgramState(2, nullptr);
     EXPECT_EQ(o.norma, _VDI);
     EXPECT_TRUE(o.jednokierunkowy);
     const auto rows = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(), o);
@@ -415,11 +415,11 @@ TEST_F(ResultTable, WithoutMachineEveryLimitIsUnsetAndNothingMarked)
     for (const TMachine* m : machines) {
         for (int n = 0; n < 12; ++n) {
             const auto rows = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(), Options(TNorma(n), m));
-            for (const TWierszWyniku& w : rows) {
-                if (w.rodzaj != TRodzajWiersza::Wartosc)
+            for (const TResultRow& w : rows) {
+                if (w.rodzaj != TResultRowKind::Wartosc)
                     continue;
                 EXPECT_EQ(w.limit, QStringLiteral("--")) << n << " " << w.nazwa.toStdString();
-                EXPECT_FALSE(w.przekroczony);
+                EXPECT_FALSE(w.exceeded);
             }
         }
     }
@@ -434,8 +434,8 @@ TEST_F(ResultTable, FigureWithoutResultShowsDashesAndIsNeverMarked)
     const TCykl one = Runs({{{1, 3}, {0, 2}}});
     const auto iso = PozycjonowanieRaportWyswietlWyniki(one, Options(_ISO_2014, &m));
     EXPECT_EQ(iso[7].Tekst(), QStringLiteral("Forward R|--|0.0"));
-    EXPECT_FALSE(iso[7].wartoscBazowa.has_value());
-    EXPECT_FALSE(iso[7].przekroczony);
+    EXPECT_FALSE(iso[7].baseValue.has_value());
+    EXPECT_FALSE(iso[7].exceeded);
     const auto jis = PozycjonowanieRaportWyswietlWyniki(one, Options(_JIS, &m));
     EXPECT_EQ(jis[6].Tekst(), QStringLiteral("Max|--|0.0"));
 }
@@ -450,8 +450,8 @@ TEST_F(ResultTable, NoRowsWithoutRunsOrPoints)
 
 TEST_F(ResultTable, ContinuousBacklashReplacesTheMeanReversal)
 {
-    TWynikiOpcje o = Options(_ISO_2014);
-    o.luzCiagly = 0.0042;
+    TResultOptions o = Options(_ISO_2014);
+    o.continuousBacklash = 0.0042;
     const auto rows = PozycjonowanieRaportWyswietlWyniki(ThreeRuns(), o);
     EXPECT_EQ(rows[12].Tekst(), QStringLiteral("Mean B|4.2|--"));
     EXPECT_EQ(rows[13].Tekst(), QStringLiteral("Max B|2.0|--"));

@@ -82,11 +82,11 @@ TEST(SeriesUnit, SeriesAssignAppendsListAssignReplaces)
     EXPECT_THROW(a.Items(1), std::out_of_range);
     EXPECT_THROW(a.Items(-1), std::out_of_range);
     EXPECT_THROW(l1.Items(1), std::out_of_range);
-    EXPECT_TRUE(Is_Zmierzona(-5.0));
-    EXPECT_FALSE(Is_Zmierzona(1e12));
+    EXPECT_TRUE(IsMeasured(-5.0));
+    EXPECT_FALSE(IsMeasured(1e12));
     // A sign reversal turns the marker into -1e12: still not measured.
-    EXPECT_FALSE(Is_Zmierzona(-1e12));
-    EXPECT_FALSE(Is_Zmierzona(std::nan("")));
+    EXPECT_FALSE(IsMeasured(-1e12));
+    EXPECT_FALSE(IsMeasured(std::nan("")));
 }
 
 // ---------------------------------------------------------------------------
@@ -300,7 +300,7 @@ TCykl asStepRuns(const TListOfSeries& runs)
     return c;
 }
 
-void expectSame(const std::optional<double>& evaluator, const TWynik& step, const std::string& what)
+void expectSame(const std::optional<double>& evaluator, const TOutcome& step, const std::string& what)
 {
     ASSERT_EQ(evaluator.has_value(), step.has_value()) << what;
     if (step) {
@@ -330,28 +330,28 @@ TEST(Standards, SameFiguresAsTheStepReport)
         SCOPED_TRACE(k.name);
         const TISO230_2_2014 iso(k.runs);
         const TVDI3441 vdi(k.runs);
-        const TStatystyka st = ObliczStatystyke(asStepRuns(k.runs));
+        const TStatistics st = ComputeStatistics(asStepRuns(k.runs));
 
-        const TDokladnoscISO a = DokladnoscISO(st);
-        const TPowtarzalnoscISO r = PowtarzalnoscISO(st);
-        const TOdchylkaPozycji e = DokladnoscCyklISO(st);
-        const TLuzZwrotny b = LuzZwrotny(st, _ISO_2014);
-        expectSame(iso.GetForwardAccuracy(), a.AWPrzod, "A up");
-        expectSame(iso.GetReverseAccuracy(), a.AWTyl, "A down");
+        const TAccuracyISO a = DokladnoscISO(st);
+        const TRepeatabilityISO r = PowtarzalnoscISO(st);
+        const TPositionDeviation e = DokladnoscCyklISO(st);
+        const TBacklash b = LuzZwrotny(st, _ISO_2014);
+        expectSame(iso.GetForwardAccuracy(), a.AForward, "A up");
+        expectSame(iso.GetReverseAccuracy(), a.ABackward, "A down");
         expectSame(iso.GetBiDirectionalAccuracy(), a.A, "A");
-        expectSame(iso.GetForwardRepeatability(), r.RWPrzod, "R up");
-        expectSame(iso.GetReverseRepeatability(), r.RWTyl, "R down");
+        expectSame(iso.GetForwardRepeatability(), r.RForward, "R up");
+        expectSame(iso.GetReverseRepeatability(), r.RBackward, "R down");
         expectSame(iso.GetBiDirectionalRepeatability(), r.R, "R");
-        expectSame(iso.GetForwardPositionDeviation(), e.EWPrzod, "E up");
-        expectSame(iso.GetReversePositionDeviation(), e.EWTyl, "E down");
+        expectSame(iso.GetForwardPositionDeviation(), e.EForward, "E up");
+        expectSame(iso.GetReversePositionDeviation(), e.EBackward, "E down");
         expectSame(iso.GetBiDirectionalPositionDeviation(), e.E, "E");
         expectSame(iso.GetMeanBidirectionalPositionalDeviation(), PositionalDeviationMeanBidirectionalISO(st), "M");
         expectSame(iso.GetMeanBacklash(), b.Srednia, "B mean");
         expectSame(iso.GetMaxBacklash(), b.Max, "B max");
 
-        const TDokladnosc d = Dokladnosc(st);
-        const TPowtarzalnosc p = Powtarzalnosc(st);
-        const TLuzZwrotny u = LuzZwrotny(st, _VDI);
+        const TAccuracy d = Dokladnosc(st);
+        const TRepeatability p = Powtarzalnosc(st);
+        const TBacklash u = LuzZwrotny(st, _VDI);
         expectSame(vdi.GetPositionDeviation(), d.Pa, "Pa");
         expectSame(vdi.GetPositionUncertainty(), d.P, "P");
         expectSame(vdi.GetMaxPositionScatter(), p.PsMax, "Ps max");
@@ -364,16 +364,16 @@ TEST(Standards, SameFiguresAsTheStepReport)
         const TSeries plus = iso.GetPlus2SigmaSeries();
         const TSeries minus = iso.GetMinus2SigmaSeries();
         const TSeries scatter = vdi.GetPositionScatterWithBacklashSeries();
-        ASSERT_EQ(plus.Count(), static_cast<int>(st.Cele.size()));
+        ASSERT_EQ(plus.Count(), static_cast<int>(st.TargetStats.size()));
         for (int j = 0; j < plus.Count(); ++j) {
-            const TStatystykaCelu& c = st.Cele[std::size_t(j)];
-            if (c.maSredniaWTyl()) {
-                EXPECT_NEAR(plus[j].BackwardError(), c.sredniaWTyl + 2 * c.sigmaWTyl, 1e-12) << j;
-                EXPECT_NEAR(minus[j].BackwardError(), c.sredniaWTyl - 2 * c.sigmaWTyl, 1e-12) << j;
+            const TTargetStats& c = st.TargetStats[std::size_t(j)];
+            if (c.hasMeanBackward()) {
+                EXPECT_NEAR(plus[j].BackwardError(), c.meanBackward + 2 * c.sigmaBackward, 1e-12) << j;
+                EXPECT_NEAR(minus[j].BackwardError(), c.meanBackward - 2 * c.sigmaBackward, 1e-12) << j;
             }
-            if (c.maDwieSrednie()) {
+            if (c.hasTwoMeans()) {
                 EXPECT_NEAR(scatter[j].ForwardError() - scatter[j].BackwardError(),
-                            std::fabs(c.luz()) + 3 * (c.sigmaWPrzod + c.sigmaWTyl), 1e-12)
+                            std::fabs(c.luz()) + 3 * (c.sigmaForward + c.sigmaBackward), 1e-12)
                     << j;
             }
         }

@@ -14,7 +14,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr double X = kNieZmierzona;  // a reverse value not measured
+constexpr double X = kNotMeasuredYet;  // a reverse value not measured
 
 struct Run {
     std::vector<double> fwd;  // um per target
@@ -41,7 +41,7 @@ TCykl Runs(const std::vector<Run>& runs)
 using Want = std::optional<double>;  // um; nullopt: no result expected
 const Want none = std::nullopt;
 
-void ExpectFigure(const TWynik& got, const Want& want, const std::string& what)
+void ExpectFigure(const TOutcome& got, const Want& want, const std::string& what)
 {
     if (!want) {
         EXPECT_FALSE(got.has_value()) << what << " should have no result, got " << *got * 1000.0;
@@ -75,9 +75,9 @@ TEST(PositioningStatistics, MeanOverRunsDividesByTheReverseValuesPresent)
     EXPECT_NEAR(sigma[0].Xr * 1000, 0.0, 1e-12);
     EXPECT_NEAR(sigma[0].Dystans * 1000, std::sqrt((105.0 - 625.0 / 7.0) / 6.0), 1e-12);
 
-    const TStatystyka s = ObliczStatystyke(c);
-    EXPECT_EQ(s.Cele[0].nWPrzod, 4);
-    EXPECT_EQ(s.Cele[0].nWTyl, 3);
+    const TStatistics s = ComputeStatistics(c);
+    EXPECT_EQ(s.TargetStats[0].nForward, 4);
+    EXPECT_EQ(s.TargetStats[0].nBackward, 3);
 }
 
 TEST(PositioningStatistics, NegatedMarkerIsStillNotMeasured)
@@ -89,23 +89,23 @@ TEST(PositioningStatistics, NegatedMarkerIsStillNotMeasured)
             p.Xa = -p.Xa;
             p.Xr = -p.Xr;
         }
-    const TStatystyka s = ObliczStatystyke(c);
-    EXPECT_EQ(s.Cele[1].nWTyl, 1);
-    EXPECT_NEAR(s.Cele[1].sredniaWTyl * 1000, -4.0, 1e-12);
+    const TStatistics s = ComputeStatistics(c);
+    EXPECT_EQ(s.TargetStats[1].nBackward, 1);
+    EXPECT_NEAR(s.TargetStats[1].meanBackward * 1000, -4.0, 1e-12);
     ExpectFigure(LuzZwrotnyAvg(c, 0), 2.0, "run 0: -1 - (-3) over its one complete point");
 }
 
 TEST(PositioningStatistics, StandardDeviationCountsOnlyPresentValues)
 {
     // 4, 6 and a missing value: s = sqrt(2), not the spread of 4, 6, 0.
-    const TStatystyka s = ObliczStatystyke(Runs({{{0}, {4}}, {{0}, {6}}, {{0}, {X}}}));
-    EXPECT_NEAR(s.Cele[0].sredniaWTyl * 1000, 5.0, 1e-12);
-    EXPECT_NEAR(s.Cele[0].sigmaWTyl * 1000, r2, 1e-12);
+    const TStatistics s = ComputeStatistics(Runs({{{0}, {4}}, {{0}, {6}}, {{0}, {X}}}));
+    EXPECT_NEAR(s.TargetStats[0].meanBackward * 1000, 5.0, 1e-12);
+    EXPECT_NEAR(s.TargetStats[0].sigmaBackward * 1000, r2, 1e-12);
     // A single reverse value gives no reverse standard deviation.
-    const TStatystyka one = ObliczStatystyke(Runs({{{1}, {4}}, {{3}, {X}}}));
-    EXPECT_EQ(one.Cele[0].nWTyl, 1);
-    EXPECT_FALSE(one.Cele[0].maSigmaWTyl());
-    EXPECT_DOUBLE_EQ(one.Cele[0].sigmaWTyl, 0.0);
+    const TStatistics one = ComputeStatistics(Runs({{{1}, {4}}, {{3}, {X}}}));
+    EXPECT_EQ(one.TargetStats[0].nBackward, 1);
+    EXPECT_FALSE(one.TargetStats[0].hasSigmaBackward());
+    EXPECT_DOUBLE_EQ(one.TargetStats[0].sigmaBackward, 0.0);
 }
 
 TEST(PositioningStatistics, TransverseReverseValuesFollowTheMainAxis)
@@ -126,19 +126,19 @@ TEST(PositioningStatistics, TransverseReverseValuesFollowTheMainAxis)
     EXPECT_NEAR(sx[0].Xa, 0.003, 1e-15);
     EXPECT_NEAR(sx[0].Xr, 0.004, 1e-15);
     EXPECT_NEAR(sy[0].Xr, -0.002, 1e-15);
-    EXPECT_EQ(ObliczStatystyke(c, _skl_x).Cele[0].nWTyl, 1);
+    EXPECT_EQ(ComputeStatistics(c, _sc_x).TargetStats[0].nBackward, 1);
 }
 
 TEST(PositioningStatistics, ShorterRunContributesNothingForTargetsItLacks)
 {
     TCykl c = Runs({{{1, 2, 3}, {0, 0, 0}}, {{3, 4}, {0, 0}}});
-    const TStatystyka s = ObliczStatystyke(c);
-    ASSERT_EQ(s.Cele.size(), 3u);
-    EXPECT_EQ(s.Cele[2].nWPrzod, 1);
-    EXPECT_NEAR(s.Cele[2].sredniaWPrzod * 1000, 3.0, 1e-12);
-    EXPECT_NEAR(s.Cele[1].sredniaWPrzod * 1000, 3.0, 1e-12);
+    const TStatistics s = ComputeStatistics(c);
+    ASSERT_EQ(s.TargetStats.size(), 3u);
+    EXPECT_EQ(s.TargetStats[2].nForward, 1);
+    EXPECT_NEAR(s.TargetStats[2].meanForward * 1000, 3.0, 1e-12);
+    EXPECT_NEAR(s.TargetStats[1].meanForward * 1000, 3.0, 1e-12);
     // Only targets with two values give a repeatability.
-    ExpectFigure(PowtarzalnoscISO(s).RWPrzod, 4 * r2, "R up");
+    ExpectFigure(PowtarzalnoscISO(s).RForward, 4 * r2, "R up");
     ExpectFigure(PowtarzalnoscCykl(c), 1.0, "half range");
 }
 
@@ -151,9 +151,9 @@ TEST(PositioningStatistics, NothingToComputeFromGivesNoResult)
     EXPECT_EQ(s.Count(), 0);
     ExpectFigure(PowtarzalnoscCykl(empty), none, "half range without runs");
 
-    const TStatystyka e = ObliczStatystyke(empty);
-    const TDokladnoscISO a = DokladnoscISO(e);
-    ExpectFigure(a.AWPrzod, none, "A up");
+    const TStatistics e = ComputeStatistics(empty);
+    const TAccuracyISO a = DokladnoscISO(e);
+    ExpectFigure(a.AForward, none, "A up");
     ExpectFigure(a.A, none, "A");
     ExpectFigure(PowtarzalnoscISO(e).R, none, "R");
     ExpectFigure(Powtarzalnosc(e).PsMean, none, "Ps mean");
@@ -181,43 +181,43 @@ TEST_P(Figures, MatchHandWorkedValues)
 {
     const FigureCase& k = GetParam();
     const TCykl c = Runs(k.runs);
-    const TStatystyka s = ObliczStatystyke(c);
+    const TStatistics s = ComputeStatistics(c);
 
-    const TDokladnoscISO a = DokladnoscISO(s);
-    ExpectFigure(a.AWPrzod, k.A_up, "ISO A up");
-    ExpectFigure(a.AWTyl, k.A_down, "ISO A down");
+    const TAccuracyISO a = DokladnoscISO(s);
+    ExpectFigure(a.AForward, k.A_up, "ISO A up");
+    ExpectFigure(a.ABackward, k.A_down, "ISO A down");
     ExpectFigure(a.A, k.A, "ISO A");
-    const TPowtarzalnoscISO r = PowtarzalnoscISO(s);
-    ExpectFigure(r.RWPrzod, k.R_up, "ISO R up");
-    ExpectFigure(r.RWTyl, k.R_down, "ISO R down");
+    const TRepeatabilityISO r = PowtarzalnoscISO(s);
+    ExpectFigure(r.RForward, k.R_up, "ISO R up");
+    ExpectFigure(r.RBackward, k.R_down, "ISO R down");
     ExpectFigure(r.R, k.R, "ISO R");
-    for (const TOdchylkaPozycji& e : {DokladnoscCyklISO(s), DokladnoscCykl(s)}) {
-        ExpectFigure(e.EWPrzod, k.E_up, "E up");
-        ExpectFigure(e.EWTyl, k.E_down, "E down");
+    for (const TPositionDeviation& e : {DokladnoscCyklISO(s), DokladnoscCykl(s)}) {
+        ExpectFigure(e.EForward, k.E_up, "E up");
+        ExpectFigure(e.EBackward, k.E_down, "E down");
         ExpectFigure(e.E, k.E, "E");
     }
     ExpectFigure(PositionalDeviationMeanBidirectionalISO(s), k.M, "M");
-    const TLuzZwrotny b = LuzZwrotny(s, _ISO_2014);
+    const TBacklash b = LuzZwrotny(s, _ISO_2014);
     ExpectFigure(b.Srednia, k.B_mean, "B mean");
     ExpectFigure(b.Max, k.B_max, "B max");
 
-    const TDokladnosc d = Dokladnosc(s);
-    ExpectFigure(d.AWPrzod, k.A3_up, "A3 up");
-    ExpectFigure(d.AWTyl, k.A3_down, "A3 down");
-    ExpectFigure(d.ADwukier, k.A3_bi, "A3 bidirectional");
+    const TAccuracy d = Dokladnosc(s);
+    ExpectFigure(d.AForward, k.A3_up, "A3 up");
+    ExpectFigure(d.ABackward, k.A3_down, "A3 down");
+    ExpectFigure(d.ABidirectional, k.A3_bi, "A3 bidirectional");
     ExpectFigure(d.A, k.A3, "A3");
     ExpectFigure(d.Pa, k.Pa, "Pa");
     ExpectFigure(d.P, k.P, "P");
-    const TPowtarzalnosc p = Powtarzalnosc(s);
-    ExpectFigure(p.RWPrzod, k.R6_up, "R6 up");
-    ExpectFigure(p.RWTyl, k.R6_down, "R6 down");
-    ExpectFigure(p.RDwukier, k.R6_bi, "R6 bidirectional");
+    const TRepeatability p = Powtarzalnosc(s);
+    ExpectFigure(p.RForward, k.R6_up, "R6 up");
+    ExpectFigure(p.RBackward, k.R6_down, "R6 down");
+    ExpectFigure(p.RBidirectional, k.R6_bi, "R6 bidirectional");
     ExpectFigure(p.R, k.R6, "R6");
     ExpectFigure(p.PsMax, k.PsMax, "Ps max");
     ExpectFigure(p.PsMean, k.PsMean, "Ps mean");
     ExpectFigure(p.PsU, k.PsU, "Ps + U");
     for (TNorma n : {_VDI, _VDI_2617}) {
-        const TLuzZwrotny v = LuzZwrotny(s, n);
+        const TBacklash v = LuzZwrotny(s, n);
         ExpectFigure(v.Srednia, k.Bvdi_mean, "VDI B mean");
         ExpectFigure(v.Max, k.Bvdi_max, "VDI B max");
     }
@@ -290,11 +290,11 @@ TEST(PositioningStatistics, OneRunHasNoStandardDeviation)
             EXPECT_EQ(p.Xr, 0.0);
         }
     }
-    const TStatystyka s = ObliczStatystyke(c);
-    const TDokladnosc d = Dokladnosc(s);
-    ExpectFigure(d.ADwukier, 2.0, "A bidirectional: means 1.5 and 3.5");
+    const TStatistics s = ComputeStatistics(c);
+    const TAccuracy d = Dokladnosc(s);
+    ExpectFigure(d.ABidirectional, 2.0, "A bidirectional: means 1.5 and 3.5");
     ExpectFigure(d.Pa, 2.0, "Pa");
-    ExpectFigure(Powtarzalnosc(s).RDwukier, none, "R bidirectional");
+    ExpectFigure(Powtarzalnosc(s).RBidirectional, none, "R bidirectional");
 
     // Lists handed in with a spread: one run still has none.
     TPunkt srednia, sx, sy;
@@ -302,11 +302,11 @@ TEST(PositioningStatistics, OneRunHasNoStandardDeviation)
     TPunkt rozrzut;
     rozrzut.Add(TP{0.005, 0.001, 0.001});
     rozrzut.Add(TP{0.005, 0.001, 0.001});
-    const TStatystyka zList = StatystykaZList(srednia, rozrzut, 1);
-    ExpectFigure(Dokladnosc(zList).ADwukier, 2.0, "A bidirectional from lists");
-    ExpectFigure(Dokladnosc(zList).AWPrzod, 4.0, "A up from lists");
+    const TStatistics zList = StatisticsFromLists(srednia, rozrzut, 1);
+    ExpectFigure(Dokladnosc(zList).ABidirectional, 2.0, "A bidirectional from lists");
+    ExpectFigure(Dokladnosc(zList).AForward, 4.0, "A up from lists");
     // Two runs keep the spread of the lists.
-    ExpectFigure(Dokladnosc(StatystykaZList(srednia, rozrzut, 2)).AWPrzod, 10.0, "A up, two runs");
+    ExpectFigure(Dokladnosc(StatisticsFromLists(srednia, rozrzut, 2)).AForward, 10.0, "A up, two runs");
 }
 
 TEST(PositioningStatistics, HalfRangeUsesSignedReadings)
@@ -329,12 +329,12 @@ TEST(PositioningStatistics, ReversalOfMeanListSignedOrAbsoluteByStandard)
     } cases[] = {{_VDI, 2, 3}, {_VDI_2617, 2, 3}, {_ISO_2014, -1, 3}, {_ISO_1997, -1, 3},
                  {_BSI, -1, 3}, {_JIS, -1, 3}};
     for (const auto& k : cases) {
-        const TLuzZwrotny b = LuzZwrotny(srednia, k.norma);
+        const TBacklash b = LuzZwrotny(srednia, k.norma);
         ExpectFigure(b.Srednia, k.mean, "mean, standard " + std::to_string(int(k.norma)));
         ExpectFigure(b.Max, k.max, "max, standard " + std::to_string(int(k.norma)));
     }
     // A continuous test's backlash replaces the mean; the max stays.
-    const TLuzZwrotny dp = LuzZwrotny(srednia, _ISO_2014, 0.0007);
+    const TBacklash dp = LuzZwrotny(srednia, _ISO_2014, 0.0007);
     ExpectFigure(dp.Srednia, 0.7, "continuous mean");
     ExpectFigure(dp.Max, 3, "continuous max");
 }
@@ -392,11 +392,11 @@ TEST(PositioningStatistics, FiguresFromListsMatchFiguresFromRuns)
     TPunkt srednia, sx, sy, sigma, gx, gy;
     SredniaOdchylka(c, srednia, sx, sy);
     OdchylenieStandartowe(c, sigma, gx, gy);
-    const TStatystyka fromRuns = ObliczStatystyke(c);
-    const TStatystyka fromLists = StatystykaZList(srednia, sigma, c.Count());
+    const TStatistics fromRuns = ComputeStatistics(c);
+    const TStatistics fromLists = StatisticsFromLists(srednia, sigma, c.Count());
     EXPECT_NEAR(*Dokladnosc(fromLists).P, *Dokladnosc(fromRuns).P, 1e-15);
     EXPECT_NEAR(*Powtarzalnosc(fromLists).PsU, *Powtarzalnosc(fromRuns).PsU, 1e-15);
     EXPECT_NEAR(*PowtarzalnoscISO(fromLists).R, *PowtarzalnoscISO(fromRuns).R, 1e-15);
     // A list from a single run holds no standard deviation to repeat with.
-    EXPECT_FALSE(PowtarzalnoscISO(StatystykaZList(srednia, sigma, 1)).RWPrzod);
+    EXPECT_FALSE(PowtarzalnoscISO(StatisticsFromLists(srednia, sigma, 1)).RForward);
 }

@@ -677,7 +677,7 @@ struct PageStores {
     bool maxAuto = false;
     TRecentFileList pos;
     TRecentFileList rot;
-    TPozycjonowaniePlikStores s{Cykl, Punkty, Dane_Maszyna, Is_Zapisane, Cykl_Wyswietlany,
+    TPositioningFileStores s{Cykl, Punkty, Dane_Maszyna, Is_Zapisane, Cykl_Wyswietlany,
                                 IsReversedErrorSign, minAuto, maxAuto, pos, rot};
 
     void measure(int runs, int pointsPerRun)
@@ -726,10 +726,10 @@ TEST_F(StepFiles, OpeningAPositioningFileReplacesTheMeasurement)
         const QString p = file(QStringLiteral("open.dt2"), positioningFile(c.dane, 2, 4));
         TStepFileState state{TCaptureMode::positioning, true, c.rotary, _aurad};
 
-        const TPozycjonowanieOdczytWynik res = PozycjonowanieOdczytDanych(st.s, p, false, state);
+        const TPositioningReadResult res = PozycjonowanieOdczytDanych(st.s, p, false, state);
         EXPECT_TRUE(messages().isEmpty());
-        ASSERT_EQ(res.wynik, TPozycjonowanieOdczyt::Zastapiono);
-        EXPECT_FALSE(res.selektor3D);
+        ASSERT_EQ(res.wynik, TPositioningReadOutcome::WasReplaced);
+        EXPECT_FALSE(res.selector3D);
         EXPECT_FALSE(state.straightness);
         EXPECT_EQ(state.katUnit, c.unitAfter);
         ASSERT_EQ(st.Cykl.Count(), 2);
@@ -781,7 +781,7 @@ TEST_F(StepFiles, FailedOpenLeavesStoresAndProgramStateAlone)
         const TDane_Maszyna dmBefore = st.Dane_Maszyna;
 
         const auto res = PozycjonowanieOdczytDanych(st.s, file(QStringLiteral("bad.dt2"), c.bytes), c.add);
-        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Blad);
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::Blad);
         EXPECT_EQ(messages(), QStringList{QStringLiteral("T:ErrInfo|T:ErrBladOdczPlikDane")});
         ASSERT_EQ(st.Cykl.Count(), 2);
         for (int i = 0; i < 2; ++i)
@@ -808,7 +808,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         TStepFileState state{TCaptureMode::positioningResults, false, false, _asec};
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("eleven.dt2"), positioningFile(QStringLiteral("0"), 1, 11)), true, state);
-        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Odrzucono);
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasRejected);
         EXPECT_EQ(messages(), QStringList{QStringLiteral("T:ErrInfo|T:ErrLiczPunktCyklRoz")});
         ASSERT_EQ(st.Cykl.Count(), 2);
         EXPECT_EQ(st.Cykl[1].Punkt, before[1].Punkt);
@@ -834,7 +834,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("four.dt2"), positioningFile(QStringLiteral("0"), 3, 4)), true, state);
         EXPECT_TRUE(messages().isEmpty());
-        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Dodano);
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasAdded);
         EXPECT_FALSE(res.punktStartowy.has_value());
         ASSERT_EQ(st.Cykl.Count(), 5);
         EXPECT_EQ(st.Cykl[0].Punkt, measured[0].Punkt);
@@ -853,7 +853,7 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         TStepFileState state{TCaptureMode::positioningResults, false, false, _asec};
         const auto res = PozycjonowanieOdczytDanych(
             st.s, file(QStringLiteral("any.dt2"), positioningFile(QStringLiteral("0"), 2, 7)), true, state);
-        EXPECT_EQ(res.wynik, TPozycjonowanieOdczyt::Dodano);
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasAdded);
         EXPECT_EQ(st.Cykl.Count(), 2);
         EXPECT_EQ(st.Cykl_Wyswietlany, 1);
     }
@@ -917,8 +917,8 @@ TEST_F(StepFiles, SavingWritesThePositioningLayoutAndReopensTheSameRuns)
         rs.straightness = !c.state.straightness;
         rs.katUnit = _mm;
         const auto res = PozycjonowanieOdczytDanych(back.s, p, false, rs);
-        ASSERT_EQ(res.wynik, TPozycjonowanieOdczyt::Zastapiono);
-        EXPECT_EQ(res.selektor3D, c.state.straightness);
+        ASSERT_EQ(res.wynik, TPositioningReadOutcome::WasReplaced);
+        EXPECT_EQ(res.selector3D, c.state.straightness);
         EXPECT_EQ(rs.katUnit, c.state.rotary ? c.state.katUnit : _mm);
         ASSERT_EQ(back.Cykl.Count(), 2);
         for (int i = 0; i < 2; ++i) {
@@ -957,7 +957,7 @@ TEST_F(StepFiles, TextExportWritesTabSeparatedWindows1250WithTheUsersSeparator)
     st.Cykl.Add().Punkt = pass({{0, 0.0012, -0.0034}, {10.5, 0.002, 0.001}, {21, 0, 0}});
     st.Cykl.Add().Punkt = pass({{0, 0.0001, 0.0002}, {10.5, -0.001, 0.0005}});
     st.Is_Zapisane = false;
-    TPozycjonowanieZapisOpcje opt;
+    TPositioningSaveOptions opt;
     opt.separator = u',';
     const QString p = path(QStringLiteral("export.txt"));
     ASSERT_TRUE(PozycjonowanieZapisDanych(st.s, p, true, opt, TStepFileState{TCaptureMode::positioningResults, false, false, _asec}));
@@ -1011,7 +1011,7 @@ TEST_F(StepFiles, TextExportOfA3DTestAddsTheLevelledTransverseTables)
     l.Punkt_X = pass({{0, 0.010, -0.020}});
     l.Punkt_Y = pass({{0, 0.030, 0.040}, {10, -0.0051, 0}});
 
-    const QStringList lines = PozycjonowanieEksportLinie(runs, sampleHeader(QStringLiteral("1")),
+    const QStringList lines = PositioningExportLines(runs, sampleHeader(QStringLiteral("1")),
                                                          &levelled, false, u'.');
     const int x = int(lines.indexOf(QStringLiteral("T:TabPomPoz3\t")));
     const int y = int(lines.indexOf(QStringLiteral("T:TabPomPoz2\t")));
@@ -1027,11 +1027,11 @@ TEST_F(StepFiles, TextExportOfA3DTestAddsTheLevelledTransverseTables)
     // Through the page: the 3D selector asks for the tables, built by the hook.
     PageStores st;
     st.Cykl.Assign(runs);
-    TPozycjonowanieZapisOpcje opt;
+    TPositioningSaveOptions opt;
     opt.separator = u',';
-    opt.selektor3D = true;
+    opt.selector3D = true;
     int calls = 0;
-    opt.przygotujStatystyke = [&](const TCykl& in, TCykl& out) {
+    opt.prepareStatistics = [&](const TCykl& in, TCykl& out) {
         ++calls;
         EXPECT_EQ(in.Count(), 1);
         out.Assign(levelled);

@@ -15,19 +15,19 @@ namespace zyl::testsupport {
 
 class TFakeFileDialogs final : public IFileDialogs {
 public:
-    using Script = std::function<QString(const TZapytaniePliku&)>;
+    using Script = std::function<QString(const TFileRequest&)>;
 
     QString path;
     Script onOpen;
     Script onSave;
-    QList<TZapytaniePliku> opens, saves;
+    QList<TFileRequest> opens, saves;
 
-    QString Otworz(const TZapytaniePliku& z) override
+    QString AskOpenPath(const TFileRequest& z) override
     {
         opens << z;
         return onOpen ? onOpen(z) : path;
     }
-    QString Zapisz(const TZapytaniePliku& z) override
+    QString Save(const TFileRequest& z) override
     {
         saves << z;
         return onSave ? onSave(z) : path;
@@ -35,10 +35,10 @@ public:
 
     // What the real dialog returns when accepted as proposed: folder, name
     // and the default suffix.
-    static QString acceptedAsProposed(const TZapytaniePliku& z)
+    static QString acceptedAsProposed(const TFileRequest& z)
     {
-        return QDir::cleanPath(z.Katalog + u'/' + z.Nazwa
-                               + (z.Rozszerzenie.isEmpty() ? QString() : u'.' + z.Rozszerzenie));
+        return QDir::cleanPath(z.StartFolder + u'/' + z.Nazwa
+                               + (z.FileExtension.isEmpty() ? QString() : u'.' + z.FileExtension));
     }
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // Saves the program-wide values a test changes (core/global.h and the like:
-// atomics, Guarded values, plain variables such as Ustawienia()) and puts
+// atomics, Guarded values, plain variables such as ProgramSettings()) and puts
 // them back when the test ends, last saved first.
 //
 //   TGlobalState globals;                  // a fixture member
 //   globals.set(Is_Symulacja, false);      // saved once, then given the value
-//   globals.keep(Ustawienia());            // saved; the test changes it freely
+//   globals.keep(ProgramSettings());            // saved; the test changes it freely
 //   globals.keepThrough(decimalSeparator, setDecimalSeparator);
 
 #include <functional>

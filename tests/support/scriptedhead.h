@@ -34,13 +34,13 @@ public:
     ~TScriptedHead()
     {
         stop();
-        zerwij();
+        breakLink();
     }
     TScriptedHead(const TScriptedHead&) = delete;
     TScriptedHead& operator=(const TScriptedHead&) = delete;
 
     // A head behind a new pty; slave() is the program's serial device.
-    bool otworzPty()
+    bool openPty()
     {
         const int m = posix_openpt(O_RDWR | O_NOCTTY);
         char name[128] = {};
@@ -59,14 +59,14 @@ public:
     QString slave() const { return m_slave; }
 
     // The head hangs up when it receives this frame.
-    void zerwijPrzy(Klucz k)
+    void breakAt(Klucz k)
     {
         std::lock_guard lk(m_mx);
-        m_zerwij = k;
-        m_zerwijUstawione = true;
+        m_breakAt = k;
+        m_breakSet = true;
     }
     // The head hangs up now.
-    void zerwij()
+    void breakLink()
     {
         std::lock_guard lk(m_fdMx);
         if (m_fd >= 0)
@@ -76,7 +76,7 @@ public:
 
     void start()
     {
-        m_thread = std::jthread([this](std::stop_token st) { petla(st); });
+        m_thread = std::jthread([this](std::stop_token st) { runLoop(st); });
     }
     void stop()
     {
@@ -86,16 +86,16 @@ public:
         }
     }
 
-    std::vector<Klucz> odebrane() const
+    std::vector<Klucz> receivedBytes() const
     {
         std::lock_guard lk(m_mx);
         return m_odebrane;
     }
-    int zlychRamek() const { return m_zle.load(); }
-    TSymulatorState& stan() { return m_sym.state(); }
+    int badFrameCount() const { return m_badFrames.load(); }
+    TSimulatorState& stan() { return m_sim.state(); }
 
 private:
-    void petla(const std::stop_token& st)
+    void runLoop(const std::stop_token& st)
     {
         std::vector<std::uint8_t> bufor;
         while (!st.stop_requested()) {
@@ -123,7 +123,7 @@ private:
                 const std::vector<std::uint8_t> ramka(bufor.begin(), bufor.begin() + 8);
                 bufor.erase(bufor.begin(), bufor.begin() + 8);
                 if (LiczCrc(std::span<const std::uint8_t>(ramka.data(), ramka.size())) != 0) {
-                    ++m_zle;
+                    ++m_badFrames;
                     continue;
                 }
                 if (!odpowiedz(fd, ramka))
@@ -138,27 +138,27 @@ private:
         {
             std::lock_guard lk(m_mx);
             m_odebrane.push_back(k);
-            if (m_zerwijUstawione && m_zerwij == k) {
-                zerwij();
+            if (m_breakSet && m_breakAt == k) {
+                breakLink();
                 return false;
             }
         }
-        m_sym.write(ramka.data(), std::int64_t(ramka.size()));
-        if (k == Klucz(CelSYS, 82))
-            m_sym.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
-        const std::vector<std::uint8_t> out = m_sym.takeQueued();
+        m_sim.write(ramka.data(), std::int64_t(ramka.size()));
+        if (k == Klucz(TargetSYS, 82))
+            m_sim.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
+        const std::vector<std::uint8_t> out = m_sim.takeQueued();
         return out.empty() || ::write(fd, out.data(), out.size()) == ssize_t(out.size());
     }
 
     int m_fd = -1;
     QString m_slave;
-    TSymulator m_sym;
+    TSymulator m_sim;
     mutable std::mutex m_mx;
     std::mutex m_fdMx;
     std::vector<Klucz> m_odebrane;
-    Klucz m_zerwij{};
-    bool m_zerwijUstawione = false;
-    std::atomic<int> m_zle{0};
+    Klucz m_breakAt{};
+    bool m_breakSet = false;
+    std::atomic<int> m_badFrames{0};
     std::jthread m_thread;
 };
 

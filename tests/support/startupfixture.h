@@ -19,7 +19,7 @@ namespace zyl::testsupport {
 // A splash device search that finds nothing, so F5 picks the simulator.
 class TNoSplashDevices final : public ISplashDevices {
 public:
-    int Szukaj(TListaUrzadzen& lista) override
+    int Search(TDeviceList& lista) override
     {
         lista.pozycje.clear();
         lista.wybrany = -1;

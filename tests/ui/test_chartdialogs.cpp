@@ -124,7 +124,7 @@ bool blisko(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
-using Flagi = TPozycjonowanieRaportWidocznosc;
+using HeadFlags = TPositioningReportVisibility;
 
 } // namespace
 
@@ -135,20 +135,20 @@ namespace {
 // The ten check boxes with their flags, in the window's order.
 struct BoxFlag {
     const char* box;
-    bool Flagi::*flag;
+    bool HeadFlags::*flag;
 };
 const BoxFlag kBoxFlags[] = {
-    {"SredniaDoPrzoduCheckBox", &Flagi::PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active},
-    {"SredniaDoTyluCheckBox", &Flagi::PozycjonowanieRaportSredniaDoTyluLineSeries_Active},
-    {"SredniaDwukierunkowaCheckBox", &Flagi::PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active},
-    {"Srednia3SigmaDoPrzoduCheckBox", &Flagi::PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries_Active},
-    {"Srednia3SigmaDoTyluCheckBox", &Flagi::PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries_Active},
+    {"SredniaDoPrzoduCheckBox", &HeadFlags::PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active},
+    {"SredniaDoTyluCheckBox", &HeadFlags::PozycjonowanieRaportSredniaDoTyluLineSeries_Active},
+    {"SredniaDwukierunkowaCheckBox", &HeadFlags::PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active},
+    {"Srednia3SigmaDoPrzoduCheckBox", &HeadFlags::PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries_Active},
+    {"Srednia3SigmaDoTyluCheckBox", &HeadFlags::PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries_Active},
     {"Srednia3SigmaDwukierunkowaCheckBox",
-     &Flagi::PozycjonowanieRaportSrednia3SigmaDwukierunkowaLineSeries_Active},
-    {"PomiaryDoPrzoduCheckBox", &Flagi::PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active},
-    {"PomiaryDoTyluCheckBox", &Flagi::PozycjonowanieRaportPomiaryDoTyluPointSeries_Active},
-    {"InneVDICheckBox", &Flagi::PozycjonowanieRaportSredniaVDILineSeries_Active},
-    {"InneLuzZwrotnyCheckBox", &Flagi::PozycjonowanieRaportLuzZwrotnyLineSeries_Active},
+     &HeadFlags::PozycjonowanieRaportSrednia3SigmaDwukierunkowaLineSeries_Active},
+    {"PomiaryDoPrzoduCheckBox", &HeadFlags::PozycjonowanieRaportPomiaryDoPrzoduPointSeries_Active},
+    {"PomiaryDoTyluCheckBox", &HeadFlags::PozycjonowanieRaportPomiaryDoTyluPointSeries_Active},
+    {"InneVDICheckBox", &HeadFlags::PozycjonowanieRaportSredniaVDILineSeries_Active},
+    {"InneLuzZwrotnyCheckBox", &HeadFlags::PozycjonowanieRaportLuzZwrotnyLineSeries_Active},
 };
 
 } // namespace
@@ -174,7 +174,7 @@ private Q_SLOTS:
         Predkosc_Unit.store(_mm_s);
         Is_Rotary_Pomiar.store(false);
         activeCaptureMode.store(TCaptureMode::positioning);
-        TObrocWykresForm::UstawOstatnioWzgledemSrodka(true);
+        TObrocWykresForm::SetLastRelativeToCentre(true);
     }
 
     // ------------------------------------------------------------ axis rules
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QFETCH(int, unit);
         QFETCH(int, cyfry);
         QFETCH(double, limit);
-        const TSkalowanieOsiEdycja e = SkalowanieOsiEdycjaJednostki(static_cast<TDystans_Unit>(unit));
+        const TAxisScalingEdit e = AxisScalingEditUnits(static_cast<TDystans_Unit>(unit));
         QCOMPARE(e.cyfry, cyfry);
         QVERIFY2(blisko(e.gorna, limit), qPrintable(QString::number(e.gorna, 'g', 17)));
         QVERIFY(blisko(e.dolna, -limit));
@@ -250,11 +250,11 @@ private Q_SLOTS:
         QFETCH(int, cyfry);
         Dystans_Unit.store(static_cast<TDystans_Unit>(dystans));
         Kat_Unit.store(static_cast<TDystans_Unit>(kat));
-        TSkalowanieOsiKontekst k;
+        TAxisScalingContext k;
         k.tryb = static_cast<TCaptureMode>(tryb);
         k.katowy = katowy;
         k.predkosc = static_cast<TDystans_Unit>(predkosc);
-        const TSkalowanieOsiEdycja e = SkalowanieOsiEdycja(os, static_cast<TTyp_Pomiar>(typ), k);
+        const TAxisScalingEdit e = AxisScalingEditOf(os, static_cast<TTyp_Pomiar>(typ), k);
         QCOMPARE(e.jednostka, jednostka);
         QCOMPARE(e.cyfry, cyfry);
     }
@@ -264,18 +264,18 @@ private Q_SLOTS:
         activeCaptureMode.store(TCaptureMode::dynamic);
         DynamicWyswietlanie.store(_dynamic_kat);
         Predkosc_Unit.store(_inch_s);
-        TSkalowanieOsiKontekst k = SkalowanieOsiKontekstBiezacy();
+        TAxisScalingContext k = AxisScalingCurrentContext();
         QCOMPARE(k.tryb, TCaptureMode::dynamic);
         QVERIFY(k.katowy);
         QCOMPARE(k.predkosc, _inch_s);
         DynamicWyswietlanie.store(_dynamic_dystans);
-        QVERIFY(!SkalowanieOsiKontekstBiezacy().katowy);
+        QVERIFY(!AxisScalingCurrentContext().katowy);
         Is_Rotary_Pomiar.store(true);
-        QVERIFY(SkalowanieOsiKontekstBiezacy().katowy);
-        QCOMPARE(SkalowanieOsiLitera(0), QStringLiteral("X"));
-        QCOMPARE(SkalowanieOsiLitera(1), QStringLiteral("Y"));
-        QCOMPARE(SkalowanieOsiLitera(2), QStringLiteral("Z"));
-        QCOMPARE(SkalowanieOsiLitera(7), QStringLiteral("Z"));
+        QVERIFY(AxisScalingCurrentContext().katowy);
+        QCOMPARE(AxisScalingLetter(0), QStringLiteral("X"));
+        QCOMPARE(AxisScalingLetter(1), QStringLiteral("Y"));
+        QCOMPARE(AxisScalingLetter(2), QStringLiteral("Z"));
+        QCOMPARE(AxisScalingLetter(7), QStringLiteral("Z"));
     }
 
     void keepMaxAboveMin_data()
@@ -309,9 +309,9 @@ private Q_SLOTS:
         QFETCH(double, max);
         QFETCH(double, nowyMin);
         QFETCH(double, nowyMax);
-        const TSkalowanieOsiEdycja e = SkalowanieOsiEdycjaJednostki(static_cast<TDystans_Unit>(unit));
-        const TZakresOsi z = SkalowanieOsiPilnujZakres(
-            {min, max}, naMaksimum ? TPoleOsi::Maksimum : TPoleOsi::Minimum, e);
+        const TAxisScalingEdit e = AxisScalingEditUnits(static_cast<TDystans_Unit>(unit));
+        const TAxisRange z = AxisScalingGuardRange(
+            {min, max}, naMaksimum ? TAxisField::Maximum : TAxisField::Minimum, e);
         QVERIFY2(blisko(z.min, nowyMin), qPrintable(QString::number(z.min, 'f', 6)));
         QVERIFY2(blisko(z.max, nowyMax), qPrintable(QString::number(z.max, 'f', 6)));
         QVERIFY(z.max > z.min);
@@ -337,14 +337,14 @@ private Q_SLOTS:
         QFETCH(double, nowyMax);
         QFETCH(QString, pierwszy);
         FakeOs os(min, max);
-        SkalowanieOsiZapisz(os, {nowyMin, nowyMax}, true, false);
+        AxisScalingSave(os, {nowyMin, nowyMax}, true, false);
         QCOMPARE(os.log.first(), pierwszy);
         QCOMPARE(os.min, nowyMin);
         QCOMPARE(os.max, nowyMax);
         QVERIFY(os.aMin);
         QVERIFY(!os.aMax);
         QCOMPARE(os.log.size(), 4);
-        QCOMPARE(SkalowanieOsiMinimumNajpierw(nowyMin, max), pierwszy == QLatin1String("min"));
+        QCOMPARE(AxisScalingMinimumFirst(nowyMin, max), pierwszy == QLatin1String("min"));
     }
 
     // ------------------------------------------------------------ axis window
@@ -496,10 +496,10 @@ private Q_SLOTS:
     {
         QFETCH(int, i);
         const QString box = QString::fromLatin1(kBoxFlags[i].box);
-        bool Flagi::*flag = kBoxFlags[i].flag;
+        bool HeadFlags::*flag = kBoxFlags[i].flag;
         TWykresPozycjonowanieRaportParametryForm f;
         // Flag to box: only the named box shows the one flag set.
-        Flagi jeden;
+        HeadFlags jeden;
         jeden.*flag = true;
         f.Wczytaj(jeden);
         const auto boxes = f.findChildren<QCheckBox*>();
@@ -507,10 +507,10 @@ private Q_SLOTS:
         for (QCheckBox* c : boxes)
             QCOMPARE(c->isChecked(), c->objectName() == box);
         // Box to flag: with every box on but this one, only its flag is off.
-        f.ZaznaczWszystkie(true);
+        f.CheckAll(true);
         f.findChild<QCheckBox*>(box)->setChecked(false);
-        Flagi wynik;
-        f.Zapisz(wynik);
+        HeadFlags wynik;
+        f.Save(wynik);
         for (const BoxFlag& bf : kBoxFlags)
             QCOMPARE(wynik.*bf.flag, bf.flag != flag);
     }
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(ChangeSigmaScaler(QStringLiteral("Mean \u00B1 3 sigma"), 2), QStringLiteral("Mean \u00B1 2 sigma"));
         QCOMPARE(ChangeSigmaScaler(QStringLiteral("Mean \u00B1 2 sigma"), 3), QStringLiteral("Mean \u00B1 3 sigma"));
         QCOMPARE(ChangeSigmaScaler(QStringLiteral("+3 Sigma"), 3), QStringLiteral("+3 Sigma"));
-        Flagi flagi;
+        HeadFlags flagi;
         for (int k : {2, 3, 2}) {
             QString tytul;
             Operator spojrz([&tytul] {
@@ -539,11 +539,11 @@ private Q_SLOTS:
 
     void reportParamsCancelAndApply()
     {
-        Flagi flagi;
+        HeadFlags flagi;
         flagi.PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active = true;
         flagi.PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries_Active = true;
         flagi.PozycjonowanieRaportSredniaVDILineSeries_Active = true;
-        const Flagi przed = flagi;
+        const HeadFlags przed = flagi;
 
         // Cancel after clearing everything: the flags stay, and still true.
         Operator cancel([] {
@@ -622,7 +622,7 @@ private Q_SLOTS:
         QFETCH(TPunkt, przed);
         QFETCH(TPunkt, po);
         TPunkt p = przed;
-        QVERIFY(ObrocPunkty(p, static_cast<TObrocWykresOs>(os), srodek));
+        QVERIFY(RotatePoints(p, static_cast<TObrocWykresOs>(os), srodek));
         QVERIFY2(p == po, qPrintable(opis(p) + QStringLiteral(" / ") + opis(po)));
     }
 
@@ -643,7 +643,7 @@ private Q_SLOTS:
         QFETCH(int, os);
         QFETCH(TPunkt, przed);
         TPunkt p = przed;
-        QVERIFY(!ObrocPunkty(p, static_cast<TObrocWykresOs>(os), true));
+        QVERIFY(!RotatePoints(p, static_cast<TObrocWykresOs>(os), true));
         QVERIFY2(p == przed, qPrintable(opis(p)));
     }
 
@@ -694,7 +694,7 @@ private Q_SLOTS:
         });
         QVERIFY(ObrocWykresOn(pion, _obroc_pionowo_xa));
         QVERIFY(pion == punkty({{0, 3, 10}, {100, 2, 20}, {200, 1, 30}}));
-        QVERIFY(TObrocWykresForm::OstatnioWzgledemSrodka());
+        QVERIFY(TObrocWykresForm::LastRelativeToCentre());
     }
 
     void flipDialogFailureLeavesRunWhole()

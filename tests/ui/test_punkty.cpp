@@ -67,10 +67,10 @@ struct StartHook : IPositioningStartPoint {
 // A file dialog that answers with a prepared path and remembers the request.
 struct Chooser {
     QString answer;
-    QList<TPunktyPlikZapytanie> asked;
-    TPunktyWyborPliku fn()
+    QList<TPointsFileRequest> asked;
+    TPointsFileChooser fn()
     {
-        return [this](QWidget*, const TPunktyPlikZapytanie& z) {
+        return [this](QWidget*, const TPointsFileRequest& z) {
             asked << z;
             return answer;
         };
@@ -131,7 +131,7 @@ private:
     TPunktyForm& open()
     {
         form = std::make_unique<TPunktyForm>(host);
-        form->SetWyborPliku(chooser.fn());
+        form->SetFileChooser(chooser.fn());
         form->resize(900, 600);
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
@@ -572,7 +572,7 @@ private Q_SLOTS:
 
         // The open dialog: title and filter from the language, folder of the last file.
         QCOMPARE(chooser.asked.size(), 1);
-        const TPunktyPlikZapytanie z = chooser.asked[0];
+        const TPointsFileRequest z = chooser.asked[0];
         QVERIFY(!z.zapis);
         QCOMPARE(z.tytul, QStringLiteral("Positioning points"));
         QCOMPARE(z.filtr, QStringLiteral("Positioning points (*.txt);;All files (*)"));

@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void componentsAndCaptions()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         TSymulatorForm f(st);
         QCOMPARE(f.objectName(), QStringLiteral("SymulatorForm"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Simulator"));
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void distanceFollowsTheSlider()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         st.SymulowanyDystans = 777;  // the window starts from zero
         TSymulatorForm f(st);
         QCOMPARE(f.DystansTrackBar1->value(), 0);
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
     void theWheelStepsFineAndCoarse()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         TSymulatorForm f(st);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void theWindowStaysAboveItsMainWindow()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         QWidget main;
         auto* f = new TSymulatorForm(st, &main);
         QVERIFY(f->isWindow());
@@ -209,10 +209,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, box);
         QFETCH(int, flagi);
-        TSymulatorState st;
-        st.Flagi = 0xFFFF;  // the window publishes its own boxes at once
+        TSimulatorState st;
+        st.HeadFlags = 0xFFFF;  // the window publishes its own boxes at once
         TSymulatorForm f(st);
-        QCOMPARE(int(st.Flagi.load()), 0x1009);
+        QCOMPARE(int(st.HeadFlags.load()), 0x1009);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* b = f.findChild<QCheckBox*>(box);
@@ -226,47 +226,47 @@ private Q_SLOTS:
         const QRect kratka = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b);
         QTest::mouseClick(b, Qt::LeftButton, {}, kratka.center());
         QCOMPARE(b->isChecked(), !was);
-        QCOMPARE(int(st.Flagi.load()), flagi);
+        QCOMPARE(int(st.HeadFlags.load()), flagi);
         QCOMPARE(int(f.ustawflagi()), flagi);
     }
 
     void everyBoxTogetherAndInstrumentErrorClearsVelocity()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         TSymulatorForm f(st);
         f.CheckBox5->setChecked(false);
         for (QCheckBox* b : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox6, f.CheckBox7})
             b->setChecked(true);
-        QCOMPARE(int(st.Flagi.load()), 0x1D01);
+        QCOMPARE(int(st.HeadFlags.load()), 0x1D01);
         f.CheckBox5->setChecked(false);
         f.CheckBox1->click();
         QVERIFY(!f.CheckBox4->isChecked());
         QVERIFY(f.CheckBox5->isChecked());
-        QCOMPARE(int(st.Flagi.load()), 0x1C19);
+        QCOMPARE(int(st.HeadFlags.load()), 0x1C19);
         f.CheckBox1->click();  // unticking runs the same handler
         QVERIFY(f.CheckBox5->isChecked());
-        QCOMPARE(int(st.Flagi.load()), 0x1C09);
+        QCOMPARE(int(st.HeadFlags.load()), 0x1C09);
         f.CheckBox3->setChecked(false);
-        QCOMPARE(int(st.Flagi.load()), 0x1C08);
+        QCOMPARE(int(st.HeadFlags.load()), 0x1C08);
     }
 
     void beamPowerSliders()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         TSymulatorForm f(st);
         QCOMPARE(f.MocXTrackBar->minimum(), 0);
         QCOMPARE(f.MocXTrackBar->maximum(), 255);
         f.MocXTrackBar->setValue(200);
         f.MocYTrackBar->setValue(37);
-        QCOMPARE(int(st.MocX.load()), 200);
-        QCOMPARE(int(st.MocY.load()), 37);
+        QCOMPARE(int(st.PowerX.load()), 200);
+        QCOMPARE(int(st.PowerY.load()), 37);
         f.MocXTrackBar->setValue(999);  // clamped by the slider
-        QCOMPARE(int(st.MocX.load()), 255);
+        QCOMPARE(int(st.PowerX.load()), 255);
     }
 
     void simulatorShowsAndHidesTheWindow()
     {
-        TSymulatorState st;
+        TSimulatorState st;
         auto* f = new TSymulatorForm(st);
         TSymulatorFormWindow w(f);
         QVERIFY(f->isHidden());

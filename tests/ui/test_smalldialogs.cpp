@@ -40,7 +40,7 @@ struct Host : ISmallDialogsHost {
     bool IsRotaryPresent() override { return rotary; }
     double PozKorygujWyswietlanie(double v) override { return mirrored ? 2.0 * start - v : v; }
     double& Dlugosc_Podstawka() override { return dlugosc; }
-    bool AutomatyczneZaliczenie() override { return automat; }
+    bool AutomaticAccept() override { return automat; }
     double Predkosc_Posuwu() override { return posuw; }
 };
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // A failed check must not leave a window open for the next test.
-        while (KomunikatPoziom() > 0)
+        while (LevelMessage() > 0)
             KomunikatOff();
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(f->ProgressBar->isHidden());
         KomunikatOff();
         QVERIFY(f.isNull());
-        QCOMPARE(KomunikatPoziom(), 0);
+        QCOMPARE(LevelMessage(), 0);
     }
 
     void progressStepsStopAtTheEnd()
@@ -180,7 +180,7 @@ private Q_SLOTS:
         okno.show();
         host.okno = &okno;
         // A run list of 4 with a long pass inside its second run.
-        IProgressSink& sink = komunikatProgressSink();
+        IProgressSink& sink = messageProgressSink();
         sink.open(4, false);
         QPointer<TKomunikatForm> f = KomunikatForm();
         QVERIFY(!okno.isEnabled());
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(f);
         QVERIFY(f->isVisible());
         QVERIFY(!okno.isEnabled());
-        QCOMPARE(KomunikatPoziom(), 1);
+        QCOMPARE(LevelMessage(), 1);
         QCOMPARE(f->KomunikatALProgressBar->Max(), 4);
         QCOMPARE(f->KomunikatALProgressBar->Position(), 2);
         sink.step();
@@ -205,12 +205,12 @@ private Q_SLOTS:
         QVERIFY(f.isNull());
         QVERIFY(okno.isEnabled());
         sink.close();  // an extra close is harmless
-        QCOMPARE(KomunikatPoziom(), 0);
+        QCOMPARE(LevelMessage(), 0);
         // The next open builds a fresh window.
         KomunikatOn(5, false);
         QVERIFY(KomunikatForm());
         QCOMPARE(KomunikatForm()->KomunikatALProgressBar->Position(), 0);
-        QCOMPARE(KomunikatPoziom(), 1);
+        QCOMPARE(LevelMessage(), 1);
         KomunikatOff();
         host.okno = nullptr;
     }
@@ -356,13 +356,13 @@ private Q_SLOTS:
         QFETCH(double, expected);
         host.dlugosc = 100.0;
         old_dlugosc_podstawki_wczytaj_plik = -1.0;
-        Ustawienia().Prostoliniowosc_Metoda = _prost_3d;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         int metodaWOknie = -1;
         QString tytul;
         gdyOtwarte([&] {
             TDlugoscPodstawkaForm* f = DlugoscPodstawkaForm();
             QVERIFY(f);
-            metodaWOknie = Ustawienia().Prostoliniowosc_Metoda;
+            metodaWOknie = ProgramSettings().Prostoliniowosc_Metoda;
             tytul = f->windowTitle();
             QCOMPARE(f->WartoscRealSpinEdit->Precision(), 1);
             wpisz(f->WartoscRealSpinEdit, typed);
@@ -370,12 +370,12 @@ private Q_SLOTS:
         });
         QVERIFY(DlugoscPodstawkaOn());
         QCOMPARE(metodaWOknie, int(_prost_katowa));
-        QCOMPARE(Ustawienia().Prostoliniowosc_Metoda, _prost_3d);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_3d);
         QCOMPARE(tytul, QStringLiteral("Enter the base length"));
         QCOMPARE(host.dlugosc, expected);
         QCOMPARE(old_dlugosc_podstawki_wczytaj_plik, expected);
         QVERIFY(!Is_Form(DlugoscPodstawkaForm()));
-        Ustawienia().Prostoliniowosc_Metoda = _prost_katowa;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
     }
 
     void baseLengthRanges_data()

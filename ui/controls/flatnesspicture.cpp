@@ -10,14 +10,14 @@ namespace zyl {
 namespace {
 
 // 96 dpi in dots per metre.
-constexpr int kKropekNaMetr = 3780;
+constexpr int kDotsPerMetre = 3780;
 
-QColor KolorLinii(const TMapaElement& e)
+QColor KolorLinii(const TFlatnessMapElement& e)
 {
-    return e.zaznaczona ? kMapaZaznaczona : kMapaLinia;
+    return e.zaznaczona ? kFlatnessMapSelected : kFlatnessMapLineColour;
 }
 
-void UstawPioro(QPainter& p, const TMapaElement& e, bool doLinii)
+void UstawPioro(QPainter& p, const TFlatnessMapElement& e, bool doLinii)
 {
     const QColor c = KolorLinii(e);
     const int szerokosc = doLinii && e.zaznaczona ? 3 : 1;
@@ -27,7 +27,7 @@ void UstawPioro(QPainter& p, const TMapaElement& e, bool doLinii)
 
 } // namespace
 
-QFont MapaCzcionka()
+QFont FlatnessMapFont()
 {
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
@@ -36,37 +36,37 @@ QFont MapaCzcionka()
     return f;
 }
 
-QRect MapaProstokatNazwy(const QFontMetrics& fm, const TMapaElement& e, int wysokosc)
+QRect FlatnessMapNameRect(const QFontMetrics& fm, const TFlatnessMapElement& e, int wysokosc)
 {
     const int w = fm.horizontalAdvance(e.nazwa);
     const int h = fm.height();
-    const QPoint a = e.geometriaStrzalki.kotwica;
-    const QPoint lewyGorny = MapaDoObrazu(QPoint(a.x() - w / 2, a.y() + h / 2), wysokosc);
+    const QPoint a = e.arrowGeometry.kotwica;
+    const QPoint lewyGorny = FlatnessMapToImage(QPoint(a.x() - w / 2, a.y() + h / 2), wysokosc);
     return QRect(lewyGorny, QSize(w, h));
 }
 
 void MapaRysujLinie(QPainter& p, int wysokosc, QPoint p1, QPoint p2)
 {
-    p.drawLine(MapaDoObrazu(p1, wysokosc), MapaDoObrazu(p2, wysokosc));
+    p.drawLine(FlatnessMapToImage(p1, wysokosc), FlatnessMapToImage(p2, wysokosc));
 }
 
-void MapaRysujStrzalka(QPainter& p, int wysokosc, const TMapaElement& e)
+void MapaRysujStrzalka(QPainter& p, int wysokosc, const TFlatnessMapElement& e)
 {
     if (e.strzalka) {
-        QPolygon wielokat;
-        for (const QPoint& q : e.geometriaStrzalki.wielokat)
-            wielokat << MapaDoObrazu(q, wysokosc);
-        p.drawPolygon(wielokat);
+        QPolygon polygon;
+        for (const QPoint& q : e.arrowGeometry.polygon)
+            polygon << FlatnessMapToImage(q, wysokosc);
+        p.drawPolygon(polygon);
     }
     if (e.nazwa.isEmpty())
         return;
-    p.setFont(MapaCzcionka());
-    const QRect r = MapaProstokatNazwy(p.fontMetrics(), e, wysokosc);
-    p.fillRect(r, kMapaTlo);
+    p.setFont(FlatnessMapFont());
+    const QRect r = FlatnessMapNameRect(p.fontMetrics(), e, wysokosc);
+    p.fillRect(r, kFlatnessMapBackground);
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, e.nazwa);
 }
 
-void MapaRysuj(QPainter& p, const TMapaRysunek& rysunek)
+void FlatnessMapDraw(QPainter& p, const TFlatnessMapDrawing& rysunek)
 {
     const int w = rysunek.rozmiar.width();
     const int h = rysunek.rozmiar.height();
@@ -75,30 +75,30 @@ void MapaRysuj(QPainter& p, const TMapaRysunek& rysunek)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.fillRect(QRect(0, 0, w, h), kMapaLinia);
+    p.fillRect(QRect(0, 0, w, h), kFlatnessMapLineColour);
     if (w > 2 && h > 2)
-        p.fillRect(QRect(1, 1, w - 2, h - 2), kMapaTlo);
-    for (const TMapaElement& e : rysunek.linie) {
+        p.fillRect(QRect(1, 1, w - 2, h - 2), kFlatnessMapBackground);
+    for (const TFlatnessMapElement& e : rysunek.linie) {
         UstawPioro(p, e, true);
         MapaRysujLinie(p, h, e.p1, e.p2);
     }
-    for (const TMapaElement& e : rysunek.linie) {
+    for (const TFlatnessMapElement& e : rysunek.linie) {
         UstawPioro(p, e, false);
         MapaRysujStrzalka(p, h, e);
     }
     p.restore();
 }
 
-QImage MapaObraz(const TMapaRysunek& rysunek)
+QImage FlatnessMapImage(const TFlatnessMapDrawing& rysunek)
 {
     if (rysunek.rozmiar.isEmpty())
         return QImage();
     QImage obraz(rysunek.rozmiar, QImage::Format_RGB32);
-    obraz.setDotsPerMeterX(kKropekNaMetr);
-    obraz.setDotsPerMeterY(kKropekNaMetr);
-    obraz.fill(kMapaTlo);
+    obraz.setDotsPerMeterX(kDotsPerMetre);
+    obraz.setDotsPerMeterY(kDotsPerMetre);
+    obraz.fill(kFlatnessMapBackground);
     QPainter p(&obraz);
-    MapaRysuj(p, rysunek);
+    FlatnessMapDraw(p, rysunek);
     return obraz;
 }
 
@@ -107,62 +107,62 @@ TFlatnessPicture::TFlatnessPicture(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TFlatnessPicture::MapaWyswietl(const TMapaWzorzec& wzorzec, int zaznaczona)
+void TFlatnessPicture::MapaWyswietl(const TFlatnessMapPattern& wzorzec, int zaznaczona)
 {
-    FWzorzec = wzorzec;
-    FZaznaczona = zaznaczona;
-    FKopertaRozszerzona = false;
+    FPattern = wzorzec;
+    FSelected = zaznaczona;
+    FExtendedEnvelope = false;
     update();
 }
 
 void TFlatnessPicture::MapaWyswietl(int zaznaczona)
 {
-    MapaWyswietl(MapaWzorzecZeStanuProgramu(), zaznaczona);
+    MapaWyswietl(FlatnessMapPatternFromProgramState(), zaznaczona);
 }
 
-void TFlatnessPicture::MapaWyswietlKopertaRozszerzona(const TMapaWzorzec& wzorzec, int zaznaczona)
+void TFlatnessPicture::MapaWyswietlKopertaRozszerzona(const TFlatnessMapPattern& wzorzec, int zaznaczona)
 {
-    FWzorzec = wzorzec;
-    FZaznaczona = zaznaczona;
-    FKopertaRozszerzona = true;
+    FPattern = wzorzec;
+    FSelected = zaznaczona;
+    FExtendedEnvelope = true;
     update();
 }
 
-TMapaRysunek TFlatnessPicture::RysunekDla(QSize rozmiar) const
+TFlatnessMapDrawing TFlatnessPicture::DrawingFor(QSize rozmiar) const
 {
-    return FKopertaRozszerzona ? MapaRysunekKopertaRozszerzona(FWzorzec, rozmiar, FZaznaczona)
-                               : MapaRysunek(FWzorzec, rozmiar, FZaznaczona);
+    return FExtendedEnvelope ? FlatnessMapExtendedEnvelopeDrawing(FPattern, rozmiar, FSelected)
+                               : FlatnessMapDrawingOf(FPattern, rozmiar, FSelected);
 }
 
-TMapaRysunek TFlatnessPicture::Rysunek() const
+TFlatnessMapDrawing TFlatnessPicture::Drawing() const
 {
-    return RysunekDla(size());
+    return DrawingFor(size());
 }
 
-QImage TFlatnessPicture::Obraz(QSize rozmiar) const
+QImage TFlatnessPicture::Image(QSize rozmiar) const
 {
-    return MapaObraz(RysunekDla(rozmiar));
+    return FlatnessMapImage(DrawingFor(rozmiar));
 }
 
 int TFlatnessPicture::MapaNajblizszaOs(QPoint pozycja) const
 {
-    const TMapaRysunek r = Rysunek();
-    const QPoint p = MapaDoObrazu(pozycja, r.rozmiar.height());  // the flip is its own inverse
+    const TFlatnessMapDrawing r = Drawing();
+    const QPoint p = FlatnessMapToImage(pozycja, r.rozmiar.height());  // the flip is its own inverse
     return zyl::MapaNajblizszaOs(r, p.x(), p.y());
 }
 
 void TFlatnessPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    MapaRysuj(p, Rysunek());
+    FlatnessMapDraw(p, Drawing());
 }
 
 void TFlatnessPicture::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && OnLineClick) {
-        const TMapaRysunek r = Rysunek();
+        const TFlatnessMapDrawing r = Drawing();
         if (!r.linie.empty()) {
-            const QPoint p = MapaDoObrazu(event->position().toPoint(), r.rozmiar.height());
+            const QPoint p = FlatnessMapToImage(event->position().toPoint(), r.rozmiar.height());
             OnLineClick(zyl::MapaNajblizszaOs(r, p.x(), p.y()));
         }
     }

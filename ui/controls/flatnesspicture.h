@@ -28,28 +28,28 @@ class QPainter;
 namespace zyl {
 
 // Colours of the picture.
-inline const QColor kMapaTlo = QColor(255, 255, 255);
-inline const QColor kMapaLinia = QColor(0, 0, 0);
-inline const QColor kMapaZaznaczona = QColor(255, 0, 0);
+inline const QColor kFlatnessMapBackground = QColor(255, 255, 255);
+inline const QColor kFlatnessMapLineColour = QColor(0, 0, 0);
+inline const QColor kFlatnessMapSelected = QColor(255, 0, 0);
 
 // The names' font.
-QFont MapaCzcionka();
+QFont FlatnessMapFont();
 // Row of a picture pixel's y (counted upwards) in an image `wysokosc` rows high.
-inline QPoint MapaDoObrazu(QPoint p, int wysokosc) { return QPoint(p.x(), wysokosc - 1 - p.y()); }
+inline QPoint FlatnessMapToImage(QPoint p, int wysokosc) { return QPoint(p.x(), wysokosc - 1 - p.y()); }
 // The box a line's name covers, in image coordinates: left edge at the
 // anchor's x minus half the text width, top half a text height above the
 // anchor.
-QRect MapaProstokatNazwy(const QFontMetrics& fm, const TMapaElement& e, int wysokosc);
+QRect FlatnessMapNameRect(const QFontMetrics& fm, const TFlatnessMapElement& e, int wysokosc);
 
 // One straight line between two picture pixels.
 void MapaRysujLinie(QPainter& p, int wysokosc, QPoint p1, QPoint p2);
 // The arrow (when the element has one) and the name of a line, in the
 // painter's current pen colour.
-void MapaRysujStrzalka(QPainter& p, int wysokosc, const TMapaElement& e);
+void MapaRysujStrzalka(QPainter& p, int wysokosc, const TFlatnessMapElement& e);
 // The whole picture into a painter whose device is rysunek.rozmiar.
-void MapaRysuj(QPainter& p, const TMapaRysunek& rysunek);
+void FlatnessMapDraw(QPainter& p, const TFlatnessMapDrawing& rysunek);
 // The picture offscreen, 96 dpi.
-QImage MapaObraz(const TMapaRysunek& rysunek);
+QImage FlatnessMapImage(const TFlatnessMapDrawing& rysunek);
 
 class TFlatnessPicture : public QWidget {
 public:
@@ -57,18 +57,18 @@ public:
 
     // Shows the pattern with line `zaznaczona` (-1: none) in red; the
     // extended envelope shows none.
-    void MapaWyswietl(const TMapaWzorzec& wzorzec, int zaznaczona);
+    void MapaWyswietl(const TFlatnessMapPattern& wzorzec, int zaznaczona);
     // The same with the pattern of the program state now.
     void MapaWyswietl(int zaznaczona);
     // Shows the extended envelope with line `zaznaczona` in red.
-    void MapaWyswietlKopertaRozszerzona(const TMapaWzorzec& wzorzec, int zaznaczona);
+    void MapaWyswietlKopertaRozszerzona(const TFlatnessMapPattern& wzorzec, int zaznaczona);
 
-    const TMapaWzorzec& Wzorzec() const { return FWzorzec; }
-    int Zaznaczona() const { return FZaznaczona; }
+    const TFlatnessMapPattern& MapPattern() const { return FPattern; }
+    int SelectedItem() const { return FSelected; }
     // The drawing for the control's present size.
-    TMapaRysunek Rysunek() const;
+    TFlatnessMapDrawing Drawing() const;
     // The drawing offscreen at another size (for reports).
-    QImage Obraz(QSize rozmiar) const;
+    QImage Image(QSize rozmiar) const;
 
     // Index of the line nearest to a point in the control's coordinates
     // (y downwards); 0 when the picture has no line.
@@ -84,11 +84,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    TMapaRysunek RysunekDla(QSize rozmiar) const;
+    TFlatnessMapDrawing DrawingFor(QSize rozmiar) const;
 
-    TMapaWzorzec FWzorzec;
-    int FZaznaczona = -1;
-    bool FKopertaRozszerzona = false;  // drawn by MapaWyswietlKopertaRozszerzona
+    TFlatnessMapPattern FPattern;
+    int FSelected = -1;
+    bool FExtendedEnvelope = false;  // drawn by MapaWyswietlKopertaRozszerzona
 };
 
 } // namespace zyl

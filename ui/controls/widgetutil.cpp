@@ -7,21 +7,21 @@
 
 namespace zyl {
 
-QPushButton* NowyPrzycisk(QWidget* parent, const char* name, const QString& text)
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
 
-QLabel* NowaEtykieta(QWidget* parent, const char* name, const QString& text)
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
-void WysrodkujNaEkranie(QWidget* w)
+void CentreOnScreen(QWidget* w)
 {
     w->adjustSize();
     QScreen* s = QGuiApplication::primaryScreen();

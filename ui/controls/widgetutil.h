@@ -15,10 +15,10 @@ class QWidget;
 
 namespace zyl {
 
-QPushButton* NowyPrzycisk(QWidget* parent, const char* name, const QString& text);
-QLabel* NowaEtykieta(QWidget* parent, const char* name, const QString& text);
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
 // Sizes the window to its contents and centres it on the primary screen.
-void WysrodkujNaEkranie(QWidget* w);
+void CentreOnScreen(QWidget* w);
 
 // Runs the window kept in `slot`, one at a time: creates it, runs `body` on
 // it and frees it whatever happens. `nieUdane` when the window is open

@@ -42,7 +42,7 @@ QLabel* makeValueLabel(QWidget* parent, const char* name)
 
 TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     : QDialog(parent)
-    , m_dane(dane)
+    , m_record(dane)
 {
     setObjectName(QStringLiteral("DaneMaszynaForm"));
     setWindowTitle(QStringLiteral("Dane maszyny"));
@@ -125,19 +125,19 @@ int TDaneMaszynaForm::MemoLineLimit(TCaptureMode mode)
 
 void TDaneMaszynaForm::FillFromRecord()
 {
-    TypMaszynyEdit->setText(m_dane.Nazwa);
-    NumerSeryjnyEdit->setText(m_dane.Nr_Seryjny);
-    OsEdit->setText(m_dane.Os);
-    OperatorEdit->setText(m_dane.Operator);
-    FirmaEdit->setText(m_dane.Firma);
-    DataPomiaruValueLabel->setText(m_dane.Data);
-    WilgotnoscValueLabel->setText(m_dane.Wilgotnosc);
-    CisnienieValueLabel->setText(m_dane.Cisnienie);
-    TemperaturaPowietrzaValueLabel->setText(m_dane.Temperatura_Powietrza);
-    TemperaturaMaterialuValueLabel->setText(m_dane.Temperatura_Materialu);
+    TypMaszynyEdit->setText(m_record.Nazwa);
+    NumerSeryjnyEdit->setText(m_record.Nr_Seryjny);
+    OsEdit->setText(m_record.Os);
+    OperatorEdit->setText(m_record.Operator);
+    FirmaEdit->setText(m_record.Firma);
+    DataPomiaruValueLabel->setText(m_record.Data);
+    WilgotnoscValueLabel->setText(m_record.Wilgotnosc);
+    CisnienieValueLabel->setText(m_record.Cisnienie);
+    TemperaturaPowietrzaValueLabel->setText(m_record.Temperatura_Powietrza);
+    TemperaturaMaterialuValueLabel->setText(m_record.Temperatura_Materialu);
 
     QStringList lines;
-    for (const QString& note : m_dane.Informacje) {
+    for (const QString& note : m_record.Informacje) {
         if (!note.isEmpty())
             lines << note;
     }
@@ -166,20 +166,20 @@ bool TDaneMaszynaForm::eventFilter(QObject* watched, QEvent* event)
 
 void TDaneMaszynaForm::ZastosujButtonClick()
 {
-    m_dane.Nazwa = TypMaszynyEdit->text();
-    m_dane.Nr_Seryjny = NumerSeryjnyEdit->text();
-    m_dane.Os = OsEdit->text();
-    m_dane.Operator = OperatorEdit->text();
-    m_dane.Firma = FirmaEdit->text();
-    m_dane.Data = DataPomiaruValueLabel->text();
-    m_dane.Wilgotnosc = WilgotnoscValueLabel->text();
-    m_dane.Cisnienie = CisnienieValueLabel->text();
-    m_dane.Temperatura_Powietrza = TemperaturaPowietrzaValueLabel->text();
-    m_dane.Temperatura_Materialu = TemperaturaMaterialuValueLabel->text();
+    m_record.Nazwa = TypMaszynyEdit->text();
+    m_record.Nr_Seryjny = NumerSeryjnyEdit->text();
+    m_record.Os = OsEdit->text();
+    m_record.Operator = OperatorEdit->text();
+    m_record.Firma = FirmaEdit->text();
+    m_record.Data = DataPomiaruValueLabel->text();
+    m_record.Wilgotnosc = WilgotnoscValueLabel->text();
+    m_record.Cisnienie = CisnienieValueLabel->text();
+    m_record.Temperatura_Powietrza = TemperaturaPowietrzaValueLabel->text();
+    m_record.Temperatura_Materialu = TemperaturaMaterialuValueLabel->text();
 
     const QStringList lines = InformacjeMemo->toPlainText().split(u'\n');
     for (int k = 0; k < kMachineDataNotes; ++k)
-        m_dane.Informacje[std::size_t(k)] = k < lines.size() ? lines[k] : QString();
+        m_record.Informacje[std::size_t(k)] = k < lines.size() ? lines[k] : QString();
     accept();
 }
 

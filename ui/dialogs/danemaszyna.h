@@ -20,7 +20,7 @@ class TDaneMaszynaForm : public QDialog {
     Q_OBJECT
 
 public:
-    // Shows `dane` (which must outlive the window); "Zastosuj" writes the
+    // Shows `dane` (which must outlive the window); "ApplyEdits" writes the
     // edited fields back into it, "Anuluj" leaves it as it was. The captions
     // come from the current language.
     explicit TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent = nullptr);
@@ -52,7 +52,7 @@ private:
     // Lines of the memo, a last empty line not counted.
     int MemoLineCount() const;
 
-    TDane_Maszyna& m_dane;
+    TDane_Maszyna& m_record;
 };
 
 // The living dialog, if any (Is_Form tells whether it exists).

@@ -277,7 +277,7 @@ TDaneMaszynaBladForm::TDaneMaszynaBladForm(TMachineList& list, QWidget* parent)
     connect(ZamknijButton, &QPushButton::clicked, this, &TDaneMaszynaBladForm::ZamknijButtonClick);
 
     WczytajJezyk(this);
-    UpdateUsunEnabled();
+    UpdateDeleteEnabled();
     DBToControl(-1, FActualPositioningType);
 }
 
@@ -406,10 +406,10 @@ void TDaneMaszynaBladForm::WyswietlMaszyny()
     }
     DBToControl(MachineIndex, FActualPositioningType);
     m_updating = false;
-    UpdateUsunEnabled();
+    UpdateDeleteEnabled();
 }
 
-void TDaneMaszynaBladForm::UpdateUsunEnabled()
+void TDaneMaszynaBladForm::UpdateDeleteEnabled()
 {
     UsunButton->setEnabled(BladDBGrid->RowCount() > 2);
 }
@@ -462,7 +462,7 @@ void TDaneMaszynaBladForm::DodajButtonClick()
         MachineIndex = 0;
         DBToControl(MachineIndex, FActualPositioningType);
     }
-    UpdateUsunEnabled();
+    UpdateDeleteEnabled();
 }
 
 void TDaneMaszynaBladForm::UsunButtonClick()

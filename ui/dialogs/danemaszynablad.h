@@ -93,7 +93,7 @@ private:
     };
 
     void BuildPages();
-    void UpdateUsunEnabled();
+    void UpdateDeleteEnabled();
     void CommitGridEditor();
     void OnGridDataChanged(int firstRow, int lastRow);
 

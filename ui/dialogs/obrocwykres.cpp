@@ -28,7 +28,7 @@ bool g_ostatnioSrodek = true;
 std::optional<double> obrocona(double v, double srodek, bool wzgledemSrodka)
 {
     const double r = wzgledemSrodka ? 2.0 * srodek - v : -v;
-    if (!Is_Zmierzona(r))
+    if (!IsMeasured(r))
         return std::nullopt;
     return r;
 }
@@ -38,17 +38,17 @@ bool obrocPoziomo(TPunkt& kopia, bool wzgledemSrodka)
     const int n = kopia.Count();
     // The middle from the first and last measured positions, before the flip.
     int a = 0;
-    while (a < n && !Is_Zmierzona(kopia[a].Dystans))
+    while (a < n && !IsMeasured(kopia[a].Dystans))
         ++a;
     int b = n - 1;
-    while (b >= 0 && !Is_Zmierzona(kopia[b].Dystans))
+    while (b >= 0 && !IsMeasured(kopia[b].Dystans))
         --b;
     const double c = a < n ? (kopia[a].Dystans + kopia[b].Dystans) / 2.0 : 0.0;
 
     for (int i = 0, j = n - 1; i < j; ++i, --j)
         std::swap(kopia[i], kopia[j]);
     for (TP& p : kopia) {
-        if (!Is_Zmierzona(p.Dystans))
+        if (!IsMeasured(p.Dystans))
             continue;
         const std::optional<double> r = obrocona(p.Dystans, c, wzgledemSrodka);
         if (!r)
@@ -63,7 +63,7 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
     double suma = 0.0;
     int ile = 0;
     for (const TP& p : kopia) {
-        if (Is_Zmierzona(p.*pole)) {
+        if (IsMeasured(p.*pole)) {
             suma += p.*pole;
             ++ile;
         }
@@ -72,7 +72,7 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
         return true;  // nothing measured, nothing to flip
     const double m = suma / ile;
     for (TP& p : kopia) {
-        if (!Is_Zmierzona(p.*pole))
+        if (!IsMeasured(p.*pole))
             continue;
         const std::optional<double> r = obrocona(p.*pole, m, wzgledemSrodka);
         if (!r)
@@ -85,7 +85,7 @@ bool obrocPionowo(TPunkt& kopia, double TP::*pole, bool wzgledemSrodka)
 
 } // namespace
 
-bool ObrocPunkty(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka)
+bool RotatePoints(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka)
 {
     try {
         TPunkt kopia = punkty;
@@ -175,7 +175,7 @@ void TObrocWykresForm::Przygotuj(TObrocWykresOs os)
     setWindowTitle(naglowek);
 }
 
-bool TObrocWykresForm::WzgledemSrodka() const
+bool TObrocWykresForm::RelativeToCentre() const
 {
     return !ObrocWykresWzgledemOsiRadioButton->isChecked();
 }
@@ -183,18 +183,18 @@ bool TObrocWykresForm::WzgledemSrodka() const
 bool TObrocWykresForm::UstawWartosc(TPunkt& punkty, TObrocWykresOs os, bool bezOkna)
 {
     if (bezOkna)
-        return ObrocPunkty(punkty, os, g_ostatnioSrodek);
+        return RotatePoints(punkty, os, g_ostatnioSrodek);
     Przygotuj(os);
-    WysrodkujNaEkranie(this);
+    CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return false;
-    g_ostatnioSrodek = WzgledemSrodka();
-    return ObrocPunkty(punkty, os, g_ostatnioSrodek);
+    g_ostatnioSrodek = RelativeToCentre();
+    return RotatePoints(punkty, os, g_ostatnioSrodek);
 }
 
-bool TObrocWykresForm::OstatnioWzgledemSrodka() { return g_ostatnioSrodek; }
+bool TObrocWykresForm::LastRelativeToCentre() { return g_ostatnioSrodek; }
 
-void TObrocWykresForm::UstawOstatnioWzgledemSrodka(bool srodek) { g_ostatnioSrodek = srodek; }
+void TObrocWykresForm::SetLastRelativeToCentre(bool srodek) { g_ostatnioSrodek = srodek; }
 
 QPointer<TObrocWykresForm>& ObrocWykresForm()
 {
@@ -206,7 +206,7 @@ bool ObrocWykresOn(TPunkt& punkty, TObrocWykresOs os, bool bezOkna)
 {
     // The second flip of the same run needs no window.
     if (bezOkna)
-        return ObrocPunkty(punkty, os, g_ostatnioSrodek);
+        return RotatePoints(punkty, os, g_ostatnioSrodek);
     return UruchomOkno(ObrocWykresForm(), false,
                        [&](TObrocWykresForm& f) { return f.UstawWartosc(punkty, os, false); });
 }

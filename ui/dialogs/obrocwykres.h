@@ -36,7 +36,7 @@ enum TObrocWykresOs : int {
 // deviations of that kind, or -d about the axes. False, with `punkty`
 // untouched, for an unknown `os` or when a measured value would come out
 // not finite or as large as a not-measured mark.
-bool ObrocPunkty(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka);
+bool RotatePoints(TPunkt& punkty, TObrocWykresOs os, bool wzgledemSrodka);
 
 class TObrocWykresForm : public QDialog {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     // Heading and caption for the kind of flip.
     void Przygotuj(TObrocWykresOs os);
     // The choice in the window: about the middle (true) or the axes.
-    bool WzgledemSrodka() const;
+    bool RelativeToCentre() const;
     // Flips `punkty`. Without `bezOkna` the window is shown and anything but
     // Apply returns false without change; with it the flip is made at once
     // with the choice last applied in the window (about the middle before
@@ -54,8 +54,8 @@ public:
     bool UstawWartosc(TPunkt& punkty, TObrocWykresOs os, bool bezOkna);
 
     // The choice last applied in the window, kept for the flips without it.
-    static bool OstatnioWzgledemSrodka();
-    static void UstawOstatnioWzgledemSrodka(bool srodek);
+    static bool LastRelativeToCentre();
+    static void SetLastRelativeToCentre(bool srodek);
 
     QLabel* NaglowekLabel = nullptr;
     QGroupBox* ObrocWykresGroupBox = nullptr;

@@ -38,7 +38,7 @@ namespace {
 IPointsDialogHost* g_host = nullptr;
 IPositioningStartPoint* g_start = nullptr;
 
-constexpr int kKolumnaPozycji = 1;
+constexpr int kPositionColumn = 1;
 
 // A TColor (0x00BBGGRR) as a Qt colour.
 QColor kolor(std::int32_t tcolor)
@@ -116,7 +116,7 @@ void dodajFiltry(QStringList& out, QString delphi)
     }
 }
 
-QString domyslnyWyborPliku(QWidget* parent, const TPunktyPlikZapytanie& z)
+QString domyslnyWyborPliku(QWidget* parent, const TPointsFileRequest& z)
 {
     QFileDialog d(parent, z.tytul, z.katalog, z.filtr);
     d.setAcceptMode(z.zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -210,11 +210,11 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
         });
     connect(TabelaPunktowStringGrid->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& tl, const QModelIndex& br) {
-                if (m_wypelnianie)
+                if (m_filling)
                     return;
                 for (int r = tl.row(); r <= br.row(); ++r)
-                    if (tl.column() <= kKolumnaPozycji && kKolumnaPozycji <= br.column() && r >= 1)
-                        KomorkaZmieniona(r, TabelaPunktowStringGrid->Cells(kKolumnaPozycji, r));
+                    if (tl.column() <= kPositionColumn && kPositionColumn <= br.column() && r >= 1)
+                        CellChanged(r, TabelaPunktowStringGrid->Cells(kPositionColumn, r));
             });
 
     TabelaPunktowUsunButton = przycisk(tabela, "TabelaPunktowUsunButton", QStringLiteral("&Usuń punkt"));
@@ -257,7 +257,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     odstepGrupa->addButton(ParametryLiczbaPunktowRadioButton);
     ParametryDystansRadioButton->setChecked(true);
     ParametryLiczbaPunktowRadioButton->setChecked(true);
-    connect(ParametryOdstepRadioButton, &QRadioButton::toggled, this, &TPunktyForm::UstawRadio);
+    connect(ParametryOdstepRadioButton, &QRadioButton::toggled, this, &TPunktyForm::SetRadio);
 
     const char* jednostki[] = {"ParametryPunktStartowyJednostkaLabel", "ParametryDystansJednostkaLabel",
                                "ParametryPunktKoncowyJednostkaLabel", "ParametryOdstepJednostkaLabel"};
@@ -333,21 +333,21 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     ParametryLiczbaPunktowRealSpinEdit->SetPrecision(0);
     ParametryLiczbaPunktowRealSpinEdit->SetIncrement(1.0);
     ParametryLiczbaPunktowRealSpinEdit->SetMinus(false);
-    ParametryLiczbaPunktowRealSpinEdit->SetMinValue(kMinLiczbaPunktow);
-    ParametryLiczbaPunktowRealSpinEdit->SetMaxValue(kMaxLiczbaPunktow);
+    ParametryLiczbaPunktowRealSpinEdit->SetMinValue(kMinPointCount);
+    ParametryLiczbaPunktowRealSpinEdit->SetMaxValue(kMaxPointCount);
     ParametryLiczbaPunktowRealSpinEdit->SetValue(5);
     const QString jednostka = DystUnitText(m_unit);
     for (QLabel* j : etykietyJednostek)
         j->setText(jednostka);
 
     PozycjonowanieImage->setVisible(!Is_Rotary_Pomiar.load());
-    UstawRadio();
+    SetRadio();
     WyswietlPunkty();
 }
 
 TPunktyForm::~TPunktyForm() = default;
 
-void TPunktyForm::SetWyborPliku(TPunktyWyborPliku wybor) { m_wybor = std::move(wybor); }
+void TPunktyForm::SetFileChooser(TPointsFileChooser wybor) { m_fileChooser = std::move(wybor); }
 
 QString TPunktyForm::PoprawPrecyzje(const QString& text, QChar sep) const
 {
@@ -357,12 +357,12 @@ QString TPunktyForm::PoprawPrecyzje(const QString& text, QChar sep) const
 void TPunktyForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    UstawKolumny();
-    PokazObrazMetody();
+    SetColumns();
+    ShowMethodPicture();
     WyswietlPunkty();
 }
 
-void TPunktyForm::UstawKolumny()
+void TPunktyForm::SetColumns()
 {
     TExtStringGrid* g = TabelaPunktowStringGrid;
     const int pasek = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g->verticalScrollBar());
@@ -371,7 +371,7 @@ void TPunktyForm::UstawKolumny()
     g->SetColWidths(1, szer * 2 / 3);
 }
 
-void TPunktyForm::PokazObrazMetody()
+void TPunktyForm::ShowMethodPicture()
 {
     if (Is_Rotary_Pomiar.load())
         return;
@@ -381,7 +381,7 @@ void TPunktyForm::PokazObrazMetody()
 void TPunktyForm::WyswietlPunkty()
 {
     TExtStringGrid* g = TabelaPunktowStringGrid;
-    m_wypelnianie = true;
+    m_filling = true;
     const int n = Punkty.Count();
     g->SetRowCount(n + 2);
     g->SetCells(0, 0, WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("Nr")));
@@ -395,20 +395,20 @@ void TPunktyForm::WyswietlPunkty()
     }
     g->SetCells(0, n + 1, WyswietlString(QStringLiteral("InfoNowy"), QStringLiteral("Nowy")));
     g->SetCells(1, n + 1, QString());
-    g->SetCol(kKolumnaPozycji);
+    g->SetCol(kPositionColumn);
     g->SetRow(n + 1);
-    m_wypelnianie = false;
-    UstawPrzyciski();
+    m_filling = false;
+    SetButtons();
 }
 
-void TPunktyForm::UstawRadio()
+void TPunktyForm::SetRadio()
 {
     const bool odstep = ParametryOdstepRadioButton->isChecked();
     ParametryOdstepRealSpinEdit->setEnabled(odstep);
     ParametryLiczbaPunktowRealSpinEdit->setEnabled(!odstep);
 }
 
-void TPunktyForm::UstawPrzyciski()
+void TPunktyForm::SetButtons()
 {
     const bool sa = !Punkty.isEmpty();
     TabelaPunktowUsunButton->setEnabled(sa);
@@ -417,19 +417,19 @@ void TPunktyForm::UstawPrzyciski()
     ZastosujButton->setEnabled(sa);
 }
 
-void TPunktyForm::KomorkaZmieniona(int row, const QString& text)
+void TPunktyForm::CellChanged(int row, const QString& text)
 {
     // The editor is still closing: the table is refilled once it has.
-    if (m_zmiany.isEmpty())
-        QTimer::singleShot(0, this, &TPunktyForm::ZastosujZmianyKomorek);
-    m_zmiany.append({row, text});
+    if (m_changes.isEmpty())
+        QTimer::singleShot(0, this, &TPunktyForm::ApplyCellChanges);
+    m_changes.append({row, text});
 }
 
-void TPunktyForm::ZastosujZmianyKomorek()
+void TPunktyForm::ApplyCellChanges()
 {
-    if (m_zmiany.isEmpty())
+    if (m_changes.isEmpty())
         return;
-    const auto zmiany = std::exchange(m_zmiany, {});
+    const auto zmiany = std::exchange(m_changes, {});
     const QChar sep = decimalSeparator();
     const QChar inny = sep == u'.' ? u',' : u'.';
     QList<int> usun;
@@ -462,7 +462,7 @@ void TPunktyForm::ZastosujZmianyKomorek()
 
 void TPunktyForm::TabelaPunktowUsunButtonClick()
 {
-    ZastosujZmianyKomorek();
+    ApplyCellChanges();
     const int row = TabelaPunktowStringGrid->Row();
     if (row >= 1 && row <= Punkty.Count())
         Punkty.Delete(row - 1);
@@ -471,7 +471,7 @@ void TPunktyForm::TabelaPunktowUsunButtonClick()
 
 void TPunktyForm::TabelaPunktowUsunWszystkieButtonClick()
 {
-    ZastosujZmianyKomorek();
+    ApplyCellChanges();
     if (Punkty.isEmpty())
         return;
     const TMsgAnswer a = messenger().ask(
@@ -486,34 +486,34 @@ void TPunktyForm::TabelaPunktowUsunWszystkieButtonClick()
 
 void TPunktyForm::ParametryObliczButtonClick()
 {
-    ZastosujZmianyKomorek();
-    TParametryGenerowania p;
+    ApplyCellChanges();
+    TPointListParameters p;
     p.Start = ParametryPunktStartowyRealSpinEdit->Value();
     p.Dystans = ParametryDystansRealSpinEdit->Value();
-    p.Koniec = ParametryPunktKoncowyRealSpinEdit->Value();
+    p.LastPosition = ParametryPunktKoncowyRealSpinEdit->Value();
     p.Odstep = ParametryOdstepRealSpinEdit->Value();
     const double n = ParametryLiczbaPunktowRealSpinEdit->Value();
-    p.LiczbaPunktow = static_cast<int>(std::clamp(std::round(n), double(kMinLiczbaPunktow),
-                                                  double(kMaxLiczbaPunktow)));
-    p.ZDystansu = ParametryDystansRadioButton->isChecked();
-    p.ZOdstepu = ParametryOdstepRadioButton->isChecked();
+    p.PointCount = static_cast<int>(std::clamp(std::round(n), double(kMinPointCount),
+                                                  double(kMaxPointCount)));
+    p.FromDistance = ParametryDystansRadioButton->isChecked();
+    p.FromStep = ParametryOdstepRadioButton->isChecked();
 
-    const TWynikGenerowania w = GenerujPunkty(p);
+    const TPointListResult w = GeneratePoints(p);
     switch (w.Blad) {
-    case TBladGenerowania::Brak:
+    case TPointListError::NoneSet:
         break;
-    case TBladGenerowania::DystansZero:
+    case TPointListError::DistanceZero:
         ShowError(WyswietlString(QStringLiteral("ErrDystRozZero"), QStringLiteral("The distance must not be zero.")));
         return;
-    case TBladGenerowania::OdstepNiedodatni:
+    case TPointListError::StepNotPositive:
         ShowError(WyswietlString(QStringLiteral("ErrOdstWiekZero"),
                                  QStringLiteral("The step must be greater than zero.")));
         return;
-    case TBladGenerowania::DystansNieWiekszyOdstep:
+    case TPointListError::DistanceNotAboveStep:
         ShowError(WyswietlString(QStringLiteral("ErrDystWiekOdst"),
                                  QStringLiteral("The distance must be greater than the step.")));
         return;
-    case TBladGenerowania::KoniecRownyStart:
+    case TPointListError::EndEqualsStart:
         ShowError(WyswietlString(QStringLiteral("ErrEndEqStartPoint"),
                                  QStringLiteral("The end point must differ from the start point.")));
         return;
@@ -521,32 +521,32 @@ void TPunktyForm::ParametryObliczButtonClick()
 
     if (w.Dystans)
         ParametryDystansRealSpinEdit->SetValue(*w.Dystans);
-    if (w.Koniec)
-        ParametryPunktKoncowyRealSpinEdit->SetValue(*w.Koniec);
+    if (w.LastPosition)
+        ParametryPunktKoncowyRealSpinEdit->SetValue(*w.LastPosition);
     if (w.Odstep)
         ParametryOdstepRealSpinEdit->SetValue(*w.Odstep);
-    if (w.LiczbaPunktow)
-        ParametryLiczbaPunktowRealSpinEdit->SetValue(*w.LiczbaPunktow);
+    if (w.PointCount)
+        ParametryLiczbaPunktowRealSpinEdit->SetValue(*w.PointCount);
     Punkty.Clear();
-    Punkty.Reserve(static_cast<int>(w.Pozycje.size()));
-    for (double v : w.Pozycje)
+    Punkty.Reserve(static_cast<int>(w.PointPositions.size()));
+    for (double v : w.PointPositions)
         Punkty.Add().Dystans = DystUnitToDyst(m_unit, v);
     WyswietlPunkty();
 }
 
-QString TPunktyForm::WybierzPlik(const TPunktyPlikZapytanie& z)
+QString TPunktyForm::ChooseFile(const TPointsFileRequest& z)
 {
-    return m_wybor ? m_wybor(this, z) : domyslnyWyborPliku(this, z);
+    return m_fileChooser ? m_fileChooser(this, z) : domyslnyWyborPliku(this, z);
 }
 
 namespace {
 
 // Title and filter of the point-file dialogs.
-TPunktyPlikZapytanie zapytaniePliku(bool zapis, const QString& ostatni)
+TPointsFileRequest zapytaniePliku(bool zapis, const QString& ostatni)
 {
     const QString wzor =
         WyswietlString(QStringLiteral("FilePozPunktDane"), QStringLiteral("Positioning points (*.%s)|*.%s"));
-    TPunktyPlikZapytanie z;
+    TPointsFileRequest z;
     z.zapis = zapis;
     const qsizetype nawias = wzor.indexOf(u'(');
     z.tytul = (nawias >= 0 ? wzor.left(nawias) : wzor).trimmed();
@@ -566,9 +566,9 @@ TPunktyPlikZapytanie zapytaniePliku(bool zapis, const QString& ostatni)
 
 void TPunktyForm::ParametryWczytajButtonClick()
 {
-    ZastosujZmianyKomorek();
+    ApplyCellChanges();
     QString& ostatni = m_host.Katalog_Punkty_Pozycjonowania();
-    const QString plik = WybierzPlik(zapytaniePliku(false, ostatni));
+    const QString plik = ChooseFile(zapytaniePliku(false, ostatni));
     if (plik.isEmpty())
         return;
     ostatni = plik;
@@ -585,13 +585,13 @@ void TPunktyForm::ParametryWczytajButtonClick()
 
 void TPunktyForm::ParametryZapiszButtonClick()
 {
-    ZastosujZmianyKomorek();
+    ApplyCellChanges();
     QString& ostatni = m_host.Katalog_Punkty_Pozycjonowania();
-    TPunktyPlikZapytanie z = zapytaniePliku(true, ostatni);
+    TPointsFileRequest z = zapytaniePliku(true, ostatni);
     z.rozszerzenie = QStringLiteral("txt");
     if (z.nazwa.isEmpty())
         z.nazwa = WyswietlString(QStringLiteral("FilePozPunkt"), QStringLiteral("Points"));
-    const QString plik = WybierzPlik(z);
+    const QString plik = ChooseFile(z);
     if (plik.isEmpty())
         return;
     if (!ZapisPunkty(Punkty, plik)) {
@@ -604,7 +604,7 @@ void TPunktyForm::ParametryZapiszButtonClick()
 
 void TPunktyForm::ZastosujButtonClick()
 {
-    ZastosujZmianyKomorek();
+    ApplyCellChanges();
     if (Punkty.isEmpty()) {
         ShowError(WyswietlString(QStringLiteral("ErrZaMalPunkt"), QStringLiteral("The point list is empty.")));
         return;

@@ -2,7 +2,7 @@
 // The target-point list window ("Punkty Pozycjonowania"): the operator types
 // targets into a table, generates them from a start point, a distance or end
 // point and a step or number of points, and loads and saves point files. The
-// window works on a copy of the main window's list; only "Zastosuj" hands the
+// window works on a copy of the main window's list; only "ApplyEdits" hands the
 // copy back, puts the first two targets into the positioning page's start
 // edits and runs that page's start-point handler.
 //
@@ -61,7 +61,7 @@ IPositioningStartPoint* positioningStartPoint();
 void setPositioningStartPoint(IPositioningStartPoint* hook);
 
 // What the open and save dialogs are asked for; filter in Qt's notation.
-struct TPunktyPlikZapytanie {
+struct TPointsFileRequest {
     bool zapis = false; // save dialog, else open dialog
     QString tytul;
     QString filtr;
@@ -70,7 +70,7 @@ struct TPunktyPlikZapytanie {
     QString rozszerzenie; // default extension without the dot (save)
 };
 // Returns the chosen path, or an empty text when the operator cancelled.
-using TPunktyWyborPliku = std::function<QString(QWidget* parent, const TPunktyPlikZapytanie&)>;
+using TPointsFileChooser = std::function<QString(QWidget* parent, const TPointsFileRequest&)>;
 
 class TPunktyForm : public QDialog {
     Q_OBJECT
@@ -84,10 +84,10 @@ public:
     TPunkt Punkty;
 
     // Replaces the file dialogs (tests); an empty function restores them.
-    void SetWyborPliku(TPunktyWyborPliku wybor);
+    void SetFileChooser(TPointsFileChooser wybor);
 
     // The display unit of positions the window works in.
-    TDystans_Unit Jednostka() const { return m_unit; }
+    TDystans_Unit ChosenUnit() const { return m_unit; }
 
     // Refills the grid from Punkty and selects the new-point row.
     void WyswietlPunkty();
@@ -123,20 +123,20 @@ private:
     void ParametryWczytajButtonClick();
     void ParametryZapiszButtonClick();
     void ZastosujButtonClick();
-    void UstawRadio();
-    void UstawPrzyciski();
-    void UstawKolumny();
-    void PokazObrazMetody();
+    void SetRadio();
+    void SetButtons();
+    void SetColumns();
+    void ShowMethodPicture();
     // A cell changed by the operator; handled once the editor has closed.
-    void KomorkaZmieniona(int row, const QString& text);
-    void ZastosujZmianyKomorek();
-    QString WybierzPlik(const TPunktyPlikZapytanie& z);
+    void CellChanged(int row, const QString& text);
+    void ApplyCellChanges();
+    QString ChooseFile(const TPointsFileRequest& z);
 
     IPointsDialogHost& m_host;
     TDystans_Unit m_unit = _mm;
-    TPunktyWyborPliku m_wybor;
-    bool m_wypelnianie = false;
-    QList<QPair<int, QString>> m_zmiany; // edited cells not yet applied
+    TPointsFileChooser m_fileChooser;
+    bool m_filling = false;
+    QList<QPair<int, QString>> m_changes; // edited cells not yet applied
 };
 
 // The living window, if any (Is_Form tells whether it exists).

@@ -46,19 +46,19 @@ QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption)
 
 } // namespace
 
-int TSymulatorForm::PozycjaDlaMm(double mm)
+int TSymulatorForm::PositionForMm(double mm)
 {
     // 1 count is 1e-7 mm.
     const double p = std::nearbyint(mm * 1e7 / double(DystansKrok));
     return int(std::clamp(p, double(-DystansZakres), double(DystansZakres)));
 }
 
-double TSymulatorForm::MmDlaPozycji(int pozycja)
+double TSymulatorForm::MmForPosition(int pozycja)
 {
     return double(pozycja) * double(DystansKrok) * 1e-7;
 }
 
-TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
+TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_state(state)
 {
@@ -79,20 +79,20 @@ TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
     DystansMmSpinBox = new QDoubleSpinBox(dystansGroup);
     DystansMmSpinBox->setObjectName(QStringLiteral("DystansMmSpinBox"));
     DystansMmSpinBox->setDecimals(4);
-    DystansMmSpinBox->setRange(MmDlaPozycji(-DystansZakres), MmDlaPozycji(DystansZakres));
-    DystansMmSpinBox->setSingleStep(MmDlaPozycji(DystansKrokDrobny));
+    DystansMmSpinBox->setRange(MmForPosition(-DystansZakres), MmForPosition(DystansZakres));
+    DystansMmSpinBox->setSingleStep(MmForPosition(DystansKrokDrobny));
     DystansMmSpinBox->setSuffix(QStringLiteral(" mm"));
     DystansMmSpinBox->setKeyboardTracking(false);
     DystansMmSpinBox->setAlignment(Qt::AlignRight);
-    m_dystansValue = new QLabel(dystansGroup);
-    m_dystansValue->setObjectName(QStringLiteral("DystansValueLabel"));
-    m_dystansValue->setMinimumWidth(m_dystansValue->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000")));
-    m_dystansValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_dystansValue->setToolTip(QStringLiteral("counts"));
+    m_distanceValue = new QLabel(dystansGroup);
+    m_distanceValue->setObjectName(QStringLiteral("DystansValueLabel"));
+    m_distanceValue->setMinimumWidth(m_distanceValue->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000")));
+    m_distanceValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_distanceValue->setToolTip(QStringLiteral("counts"));
     auto* dystansGrid = new QGridLayout(dystansGroup);
     dystansGrid->addWidget(DystansTrackBar1, 0, 0, 1, 2);
     dystansGrid->addWidget(DystansMmSpinBox, 1, 0);
-    dystansGrid->addWidget(m_dystansValue, 1, 1);
+    dystansGrid->addWidget(m_distanceValue, 1, 1);
 
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
     statusGroup->setObjectName(QStringLiteral("StatusGroupBox"));
@@ -157,13 +157,13 @@ TSymulatorForm::TSymulatorForm(TSymulatorState& state, QWidget* parent)
 
     connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
     connect(DystansMmSpinBox, &QDoubleSpinBox::valueChanged, this,
-            [this](double mm) { DystansTrackBar1->setValue(PozycjaDlaMm(mm)); });
+            [this](double mm) { DystansTrackBar1->setValue(PositionForMm(mm)); });
     // Ticked by the operator or by code alike, as the status word must follow.
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
-        connect(b, &QCheckBox::toggled, this, [this] { PublishFlagi(); });
-    connect(MocXTrackBar, &QSlider::valueChanged, this, [this] { PublishMoc(); });
-    connect(MocYTrackBar, &QSlider::valueChanged, this, [this] { PublishMoc(); });
+        connect(b, &QCheckBox::toggled, this, [this] { PublishFlags(); });
+    connect(MocXTrackBar, &QSlider::valueChanged, this, [this] { PublishPower(); });
+    connect(MocYTrackBar, &QSlider::valueChanged, this, [this] { PublishPower(); });
 
     WczytajJezyk(this);
     FormCreate();
@@ -184,17 +184,17 @@ void TSymulatorForm::FormCreate()
         const QSignalBlocker block(b);
         b->setChecked(true);
     }
-    PublishFlagi();
-    PublishMoc();
+    PublishFlags();
+    PublishPower();
 }
 
 void TSymulatorForm::DystansTrackBar2Change()
 {
     const std::int64_t d = std::int64_t(DystansTrackBar1->value()) * DystansKrok;
     m_state.SymulowanyDystans = d;
-    m_dystansValue->setText(QString::number(d));
+    m_distanceValue->setText(QString::number(d));
     const QSignalBlocker block(DystansMmSpinBox);
-    DystansMmSpinBox->setValue(MmDlaPozycji(DystansTrackBar1->value()));
+    DystansMmSpinBox->setValue(MmForPosition(DystansTrackBar1->value()));
 }
 
 void TSymulatorForm::CheckBox1Click()
@@ -207,28 +207,28 @@ std::uint16_t TSymulatorForm::ustawflagi() const
 {
     std::uint16_t f = 0;
     if (CheckBox3->isChecked())
-        f |= SymFlagaStabilizacja;
+        f |= SimFlagStabilisation;
     if (CheckBox5->isChecked())
-        f |= SymFlagaSygnal;
+        f |= SimFlagSignal;
     if (CheckBox1->isChecked())
-        f |= SymFlagaInstrumentError;
+        f |= SimFlagInstrumentError;
     if (CheckBox4->isChecked())
-        f |= SymFlagaPredkosc;
+        f |= SimFlagVelocity;
     if (CheckBox7->isChecked())
-        f |= SymFlagaWibracjeError;
+        f |= SimFlagVibrationError;
     if (CheckBox2->isChecked())
-        f |= SymFlagaStabilizacjaWarning;
+        f |= SimFlagStabilisationWarning;
     if (CheckBox6->isChecked())
-        f |= SymFlagaGlowicaOnOff;
+        f |= SimFlagHeadOnOff;
     return f;
 }
 
-void TSymulatorForm::PublishFlagi() { m_state.Flagi = ustawflagi(); }
+void TSymulatorForm::PublishFlags() { m_state.HeadFlags = ustawflagi(); }
 
-void TSymulatorForm::PublishMoc()
+void TSymulatorForm::PublishPower()
 {
-    m_state.MocX = std::uint8_t(MocXTrackBar->value());
-    m_state.MocY = std::uint8_t(MocYTrackBar->value());
+    m_state.PowerX = std::uint8_t(MocXTrackBar->value());
+    m_state.PowerY = std::uint8_t(MocYTrackBar->value());
 }
 
 QPointer<TSymulatorForm>& SymulatorForm()

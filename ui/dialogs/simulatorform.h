@@ -1,7 +1,7 @@
 #pragma once
 // The head simulator's window: the operator sets the simulated distance, the
 // bits of the head's status word and the power of the simulated beam. The
-// window only writes TSymulatorState; the simulator reads it.
+// window only writes TSimulatorState; the simulator reads it.
 
 #include "link/simulator.h"
 
@@ -34,11 +34,11 @@ public:
     static constexpr int DystansKrokDrobny = 20;
     static constexpr int DystansKrokDuzy = 2000;
     // The track bar position of a distance in millimetres (nearest step).
-    static int PozycjaDlaMm(double mm);
-    static double MmDlaPozycji(int pozycja);
+    static int PositionForMm(double mm);
+    static double MmForPosition(int pozycja);
 
     // `state` must outlive the window.
-    explicit TSymulatorForm(TSymulatorState& state, QWidget* parent = nullptr);
+    explicit TSymulatorForm(TSimulatorState& state, QWidget* parent = nullptr);
     ~TSymulatorForm() override;
 
     QSlider* DystansTrackBar1 = nullptr;
@@ -70,11 +70,11 @@ public:
     void CheckBox1Click();
 
 private:
-    void PublishFlagi();
-    void PublishMoc();
+    void PublishFlags();
+    void PublishPower();
 
-    TSymulatorState& m_state;
-    QLabel* m_dystansValue = nullptr;
+    TSimulatorState& m_state;
+    QLabel* m_distanceValue = nullptr;
 };
 
 // The living window, if any; the shell creates it at start and keeps it.

@@ -25,13 +25,13 @@ namespace zyl {
 namespace {
 
 // Range of the edits in base units.
-constexpr double kLimitDystans = 50000.0;    // mm
-constexpr double kLimitPredkosc = 2000000.0; // mm/s
+constexpr double kDistanceLimit = 50000.0;    // mm
+constexpr double kVelocityLimit = 2000000.0; // mm/s
 
 
-TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
+TAxisScalingEdit edycja(TDystans_Unit u, int cyfry, double limit)
 {
-    TSkalowanieOsiEdycja e;
+    TAxisScalingEdit e;
     e.jednostka = DystUnitText(u);
     e.cyfry = cyfry;
     e.dolna = -limit;
@@ -44,17 +44,17 @@ TSkalowanieOsiEdycja edycja(TDystans_Unit u, int cyfry, double limit)
 
 // ---------------------------------------------------------------- rules
 
-TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy()
+TAxisScalingContext AxisScalingCurrentContext()
 {
-    TSkalowanieOsiKontekst k;
+    TAxisScalingContext k;
     k.tryb = activeCaptureMode.load();
-    k.katowy = Is_KontekstKatowy(Is_Rotary_Pomiar.load(), k.tryb, DynamicWyswietlanie.load(),
-                                 Ustawienia().Prostoliniowosc_Metoda);
+    k.katowy = IsAngularContext(Is_Rotary_Pomiar.load(), k.tryb, DynamicWyswietlanie.load(),
+                                 ProgramSettings().Prostoliniowosc_Metoda);
     k.predkosc = Predkosc_Unit.load();
     return k;
 }
 
-QString SkalowanieOsiLitera(int os)
+QString AxisScalingLetter(int os)
 {
     switch (os) {
     case 0:
@@ -66,41 +66,41 @@ QString SkalowanieOsiLitera(int os)
     }
 }
 
-TSkalowanieOsiEdycja SkalowanieOsiEdycjaJednostki(TDystans_Unit unit)
+TAxisScalingEdit AxisScalingEditUnits(TDystans_Unit unit)
 {
     switch (unit) {
     case _mm:
     case _dyst_deg:
-        return edycja(unit, 4, kLimitDystans);
+        return edycja(unit, 4, kDistanceLimit);
     case _um:
-        return edycja(unit, 1, DystToDystUnit(_um, kLimitDystans));
+        return edycja(unit, 1, DystToDystUnit(_um, kDistanceLimit));
     case _inch:
-        return edycja(unit, 6, DystToDystUnit(_inch, kLimitDystans));
+        return edycja(unit, 6, DystToDystUnit(_inch, kDistanceLimit));
     case _asec:
     case _aurad:
-        return edycja(unit, 1, kLimitDystans);
+        return edycja(unit, 1, kDistanceLimit);
     case _mm_s:
-        return edycja(unit, 3, DystToDystUnit(unit, kLimitPredkosc));
+        return edycja(unit, 3, DystToDystUnit(unit, kVelocityLimit));
     case _mm_min:
-        return edycja(unit, 4, DystToDystUnit(unit, kLimitPredkosc));
+        return edycja(unit, 4, DystToDystUnit(unit, kVelocityLimit));
     case _m_s:
     case _inch_s:
-        return edycja(unit, 5, DystToDystUnit(unit, kLimitPredkosc));
+        return edycja(unit, 5, DystToDystUnit(unit, kVelocityLimit));
     case _m_min:
     case _inch_min:
-        return edycja(unit, 6, DystToDystUnit(unit, kLimitPredkosc));
+        return edycja(unit, 6, DystToDystUnit(unit, kVelocityLimit));
     default:
         // _mils, _dyst_mdeg and anything else: mils limits.
-        return edycja(unit, 2, Dyst_mm_mils(kLimitDystans));
+        return edycja(unit, 2, Dyst_mm_mils(kDistanceLimit));
     }
 }
 
-TSkalowanieOsiEdycja SkalowanieOsiEdycja(int os, TTyp_Pomiar typ, const TSkalowanieOsiKontekst& k)
+TAxisScalingEdit AxisScalingEditOf(int os, TTyp_Pomiar typ, const TAxisScalingContext& k)
 {
     switch (typ) {
     case _dystans3d: {
         // Acceleration: the edits keep their designed settings.
-        TSkalowanieOsiEdycja e;
+        TAxisScalingEdit e;
         e.jednostka = QStringLiteral("m/s^2");
         return e;
     }
@@ -108,25 +108,25 @@ TSkalowanieOsiEdycja SkalowanieOsiEdycja(int os, TTyp_Pomiar typ, const TSkalowa
         TDystans_Unit u = k.predkosc;
         if (u < _mm_s || u > _inch_min)
             u = _inch_min;
-        return SkalowanieOsiEdycjaJednostki(u);
+        return AxisScalingEditUnits(u);
     }
     case _kat:
-        return SkalowanieOsiEdycjaJednostki(TypDystansUnit(_typ_dystans, k.katowy));
+        return AxisScalingEditUnits(TypDystansUnit(_typ_dystans, k.katowy));
     default: {
         const bool pozycja = os == _os_X || (os == _os_Y && k.tryb == TCaptureMode::dynamic);
-        return SkalowanieOsiEdycjaJednostki(
+        return AxisScalingEditUnits(
             TypDystansUnit(pozycja ? _typ_dystans : _typ_odchylka, k.katowy));
     }
     }
 }
 
-TZakresOsi SkalowanieOsiPilnujZakres(TZakresOsi z, TPoleOsi pole, const TSkalowanieOsiEdycja& e)
+TAxisRange AxisScalingGuardRange(TAxisRange z, TAxisField pole, const TAxisScalingEdit& e)
 {
     if (z.max > z.min)
         return z;
     const double tol = 0.5 * std::pow(10.0, -std::clamp(e.cyfry, 0, 14));
     const bool ograniczone = e.dolna < e.gorna;
-    if (pole == TPoleOsi::Maksimum) {
+    if (pole == TAxisField::Maximum) {
         if (ograniczone && z.min <= e.dolna + tol)
             z.max = z.min + e.krok;
         else
@@ -144,14 +144,14 @@ TZakresOsi SkalowanieOsiPilnujZakres(TZakresOsi z, TPoleOsi pole, const TSkalowa
     return z;
 }
 
-bool SkalowanieOsiMinimumNajpierw(double noweMinimum, double biezaceMaksimum)
+bool AxisScalingMinimumFirst(double noweMinimum, double biezaceMaksimum)
 {
     return !(noweMinimum > biezaceMaksimum);
 }
 
-void SkalowanieOsiZapisz(IChartAxisView& os, TZakresOsi z, bool autoMin, bool autoMax)
+void AxisScalingSave(IChartAxisView& os, TAxisRange z, bool autoMin, bool autoMax)
 {
-    if (SkalowanieOsiMinimumNajpierw(z.min, os.Maximum())) {
+    if (AxisScalingMinimumFirst(z.min, os.Maximum())) {
         os.SetMinimum(z.min);
         os.SetMaximum(z.max);
     } else {
@@ -169,7 +169,7 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("SkalowanieOsiForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    NaglowekLabel = NowaEtykieta(this, "NaglowekLabel", QString());
+    NaglowekLabel = NewLabel(this, "NaglowekLabel", QString());
     QFont f = NaglowekLabel->font();
     f.setBold(true);
     NaglowekLabel->setFont(f);
@@ -180,17 +180,17 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
         e->installEventFilter(this);
         return e;
     };
-    MaksimumLabel = NowaEtykieta(this, "MaksimumLabel", QStringLiteral("Maksimum:"));
+    MaksimumLabel = NewLabel(this, "MaksimumLabel", QStringLiteral("Maksimum:"));
     MaksimumRealSpinEdit = pole("MaksimumRealSpinEdit");
     MaksimumLabel->setBuddy(MaksimumRealSpinEdit);
-    MaksimumJednostkaLabel = NowaEtykieta(this, "MaksimumJednostkaLabel", QString());
+    MaksimumJednostkaLabel = NewLabel(this, "MaksimumJednostkaLabel", QString());
     MaksimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
     MaksimumAutoCheckBox->setObjectName(QStringLiteral("MaksimumAutoCheckBox"));
 
-    MinimumLabel = NowaEtykieta(this, "MinimumLabel", QStringLiteral("Minimum:"));
+    MinimumLabel = NewLabel(this, "MinimumLabel", QStringLiteral("Minimum:"));
     MinimumRealSpinEdit = pole("MinimumRealSpinEdit");
     MinimumLabel->setBuddy(MinimumRealSpinEdit);
-    MinimumJednostkaLabel = NowaEtykieta(this, "MinimumJednostkaLabel", QString());
+    MinimumJednostkaLabel = NewLabel(this, "MinimumJednostkaLabel", QString());
     MinimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
     MinimumAutoCheckBox->setObjectName(QStringLiteral("MinimumAutoCheckBox"));
 
@@ -205,10 +205,10 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     connect(MinimumAutoCheckBox, &QCheckBox::toggled, MinimumRealSpinEdit,
             [this](bool on) { MinimumRealSpinEdit->setEnabled(!on); });
     connect(MaksimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
-            [this] { Pilnuj(TPoleOsi::Maksimum); });
+            [this] { Guard(TAxisField::Maximum); });
     connect(MinimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
-            [this] { Pilnuj(TPoleOsi::Minimum); });
-    connect(ZastosujButton, &QPushButton::clicked, this, &TSkalowanieOsiForm::Zatwierdz);
+            [this] { Guard(TAxisField::Minimum); });
+    connect(ZastosujButton, &QPushButton::clicked, this, &TSkalowanieOsiForm::ConfirmEdits);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* siatka = new QGridLayout;
@@ -234,24 +234,24 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
 }
 
 void TSkalowanieOsiForm::Przygotuj(const IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool autoMax,
-                                   bool autoMin, const TSkalowanieOsiKontekst& k)
+                                   bool autoMin, const TAxisScalingContext& k)
 {
     const QString naglowek = FormatTextV(
         WyswietlString(QStringLiteral("InfoPodZakresOs"), QStringLiteral("Range of axis %s")),
-        SkalowanieOsiLitera(nazwa));
+        AxisScalingLetter(nazwa));
     NaglowekLabel->setText(naglowek);
     setWindowTitle(naglowek);
 
-    m_edycja = SkalowanieOsiEdycja(nazwa, typ, k);
+    m_editState = AxisScalingEditOf(nazwa, typ, k);
     for (TOldRealSpinEdit* e : {MaksimumRealSpinEdit, MinimumRealSpinEdit}) {
         // Limits first: the edit clamps what it is given.
-        e->SetMinValue(m_edycja.dolna);
-        e->SetMaxValue(m_edycja.gorna);
-        e->SetIncrement(m_edycja.krok);
-        e->SetPrecision(m_edycja.cyfry);
+        e->SetMinValue(m_editState.dolna);
+        e->SetMaxValue(m_editState.gorna);
+        e->SetIncrement(m_editState.krok);
+        e->SetPrecision(m_editState.cyfry);
     }
-    MaksimumJednostkaLabel->setText(m_edycja.jednostka);
-    MinimumJednostkaLabel->setText(m_edycja.jednostka);
+    MaksimumJednostkaLabel->setText(m_editState.jednostka);
+    MinimumJednostkaLabel->setText(m_editState.jednostka);
 
     MaksimumRealSpinEdit->SetValue(os.Maximum());
     MinimumRealSpinEdit->SetValue(os.Minimum());
@@ -261,34 +261,34 @@ void TSkalowanieOsiForm::Przygotuj(const IChartAxisView& os, int nazwa, TTyp_Pom
     MinimumRealSpinEdit->setEnabled(!autoMin);
 }
 
-void TSkalowanieOsiForm::Pilnuj(TPoleOsi pole)
+void TSkalowanieOsiForm::Guard(TAxisField pole)
 {
-    const TZakresOsi z{MinimumRealSpinEdit->Value(), MaksimumRealSpinEdit->Value()};
-    const TZakresOsi n = SkalowanieOsiPilnujZakres(z, pole, m_edycja);
+    const TAxisRange z{MinimumRealSpinEdit->Value(), MaksimumRealSpinEdit->Value()};
+    const TAxisRange n = AxisScalingGuardRange(z, pole, m_editState);
     if (n.min != z.min)
         MinimumRealSpinEdit->SetValue(n.min);
     if (n.max != z.max)
         MaksimumRealSpinEdit->SetValue(n.max);
 }
 
-TZakresOsi TSkalowanieOsiForm::Zakres()
+TAxisRange TSkalowanieOsiForm::Zakres()
 {
     // Enter applies without leaving the edit: the rule of leaving runs here.
-    Pilnuj(MinimumRealSpinEdit->hasFocus() ? TPoleOsi::Minimum : TPoleOsi::Maksimum);
+    Guard(MinimumRealSpinEdit->hasFocus() ? TAxisField::Minimum : TAxisField::Maximum);
     return {MinimumRealSpinEdit->CheckValue(MinimumRealSpinEdit->Value()),
             MaksimumRealSpinEdit->CheckValue(MaksimumRealSpinEdit->Value())};
 }
 
-void TSkalowanieOsiForm::Zastosuj(IChartAxisView& os, bool& autoMax, bool& autoMin)
+void TSkalowanieOsiForm::ApplyEdits(IChartAxisView& os, bool& autoMax, bool& autoMin)
 {
     const bool aMax = MaksimumAutoCheckBox->isChecked();
     const bool aMin = MinimumAutoCheckBox->isChecked();
-    SkalowanieOsiZapisz(os, Zakres(), aMin, aMax);
+    AxisScalingSave(os, Zakres(), aMin, aMax);
     autoMax = aMax;
     autoMin = aMin;
 }
 
-void TSkalowanieOsiForm::Zatwierdz()
+void TSkalowanieOsiForm::ConfirmEdits()
 {
     Zakres();
     accept();
@@ -297,11 +297,11 @@ void TSkalowanieOsiForm::Zatwierdz()
 bool TSkalowanieOsiForm::UstawWartosc(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax,
                                       bool& autoMin)
 {
-    Przygotuj(os, nazwa, typ, autoMax, autoMin, SkalowanieOsiKontekstBiezacy());
-    WysrodkujNaEkranie(this);
+    Przygotuj(os, nazwa, typ, autoMax, autoMin, AxisScalingCurrentContext());
+    CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return false;
-    Zastosuj(os, autoMax, autoMin);
+    ApplyEdits(os, autoMax, autoMin);
     return true;
 }
 
@@ -309,9 +309,9 @@ bool TSkalowanieOsiForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == MaksimumRealSpinEdit)
-            Pilnuj(TPoleOsi::Maksimum);
+            Guard(TAxisField::Maximum);
         else if (watched == MinimumRealSpinEdit)
-            Pilnuj(TPoleOsi::Minimum);
+            Guard(TAxisField::Minimum);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -48,7 +48,7 @@ public:
 // ---------------------------------------------------------------- rules
 
 // Unit text, decimals, limits and step of the two edits.
-struct TSkalowanieOsiEdycja {
+struct TAxisScalingEdit {
     QString jednostka;
     int cyfry = 4;
     double dolna = -50000.0;
@@ -57,7 +57,7 @@ struct TSkalowanieOsiEdycja {
 };
 
 // The program state the unit of an axis depends on.
-struct TSkalowanieOsiKontekst {
+struct TAxisScalingContext {
     TCaptureMode tryb = TCaptureMode::none;  // kind of the page on screen
     bool katowy = false;   // positions and deviations are angles
     TDystans_Unit predkosc = _mm_s;  // velocity unit
@@ -67,14 +67,14 @@ struct TSkalowanieOsiKontekst {
 // the dynamic page showing angles, pitch/yaw straightness on the straightness
 // page or its table)
 // and Predkosc_Unit.
-TSkalowanieOsiKontekst SkalowanieOsiKontekstBiezacy();
+TAxisScalingContext AxisScalingCurrentContext();
 
 // "X", "Y", or "Z" for any other value.
-QString SkalowanieOsiLitera(int os);
+QString AxisScalingLetter(int os);
 
 // The edits for a distance or velocity unit: limits of +-50 000 mm or
 // +-2 000 000 mm/s in that unit (degrees and arcsecond units keep +-50 000).
-TSkalowanieOsiEdycja SkalowanieOsiEdycjaJednostki(TDystans_Unit unit);
+TAxisScalingEdit AxisScalingEditUnits(TDystans_Unit unit);
 
 // The edits for an axis: distance (_dystans) in the unit of a position on the
 // horizontal axis (and on the vertical axis of the dynamic page, 15) or of a
@@ -82,15 +82,15 @@ TSkalowanieOsiEdycja SkalowanieOsiEdycjaJednostki(TDystans_Unit unit);
 // velocity (_predkosc) in the velocity unit; _kat in the unit of a position.
 // Any other quantity is taken as a distance. Dystans_Unit and Kat_Unit are
 // read through TypDystansUnit.
-TSkalowanieOsiEdycja SkalowanieOsiEdycja(int os, TTyp_Pomiar typ, const TSkalowanieOsiKontekst& k);
+TAxisScalingEdit AxisScalingEditOf(int os, TTyp_Pomiar typ, const TAxisScalingContext& k);
 
-struct TZakresOsi {
+struct TAxisRange {
     double min = 0.0;
     double max = 0.0;
-    bool operator==(const TZakresOsi&) const = default;
+    bool operator==(const TAxisRange&) const = default;
 };
 
-enum class TPoleOsi { Maksimum, Minimum };
+enum class TAxisField { Maximum, Minimum };
 
 // Keeps the maximum above the minimum after the operator entered or left
 // the edit `pole`: on the maximum's edit the minimum moves to max - 1 unless
@@ -98,16 +98,16 @@ enum class TPoleOsi { Maksimum, Minimum };
 // minimum's edit the maximum moves to min + 1 unless it sits at the upper
 // limit (then the minimum moves to max - 1). A value within half a unit of
 // the last shown decimal of a limit counts as sitting at it.
-TZakresOsi SkalowanieOsiPilnujZakres(TZakresOsi z, TPoleOsi pole, const TSkalowanieOsiEdycja& e);
+TAxisRange AxisScalingGuardRange(TAxisRange z, TAxisField pole, const TAxisScalingEdit& e);
 
 // Whether the new minimum goes in before the new maximum: it does when it is
 // not above the axis's current maximum, so the axis never holds min > max.
-bool SkalowanieOsiMinimumNajpierw(double noweMinimum, double biezaceMaksimum);
+bool AxisScalingMinimumFirst(double noweMinimum, double biezaceMaksimum);
 
 // Writes the range in that order, then the automatic flags (after the values,
 // so a chart that clears its automatic flag on a value write still ends with
 // the operator's choice).
-void SkalowanieOsiZapisz(IChartAxisView& os, TZakresOsi z, bool autoMin, bool autoMax);
+void AxisScalingSave(IChartAxisView& os, TAxisRange z, bool autoMin, bool autoMax);
 
 // ---------------------------------------------------------------- window
 
@@ -119,15 +119,15 @@ public:
     // Fills the window for one axis: heading, units, limits, the axis's range
     // and the caller's automatic flags.
     void Przygotuj(const IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool autoMax, bool autoMin,
-                   const TSkalowanieOsiKontekst& k);
+                   const TAxisScalingContext& k);
     // The range the window holds now, kept as the edit rule wants it.
-    TZakresOsi Zakres();
+    TAxisRange Zakres();
     // Writes the window's choice into the axis and the caller's flags.
-    void Zastosuj(IChartAxisView& os, bool& autoMax, bool& autoMin);
-    // Przygotuj for the state now, run the window, Zastosuj on Apply.
+    void ApplyEdits(IChartAxisView& os, bool& autoMax, bool& autoMin);
+    // Przygotuj for the state now, run the window, ApplyEdits on Apply.
     bool UstawWartosc(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
 
-    const TSkalowanieOsiEdycja& Edycja() const { return m_edycja; }
+    const TAxisScalingEdit& EditState() const { return m_editState; }
 
     QLabel* NaglowekLabel = nullptr;
     QLabel* MaksimumLabel = nullptr;
@@ -145,10 +145,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Pilnuj(TPoleOsi pole);
-    void Zatwierdz();
+    void Guard(TAxisField pole);
+    void ConfirmEdits();
 
-    TSkalowanieOsiEdycja m_edycja;
+    TAxisScalingEdit m_editState;
 };
 
 // Runs the dialog for the axis; `nazwa` is 0 (X), 1 (Y) or 2 (Z). True when

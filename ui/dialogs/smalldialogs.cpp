@@ -32,9 +32,9 @@ namespace zyl {
 
 // ---------------------------------------------------------------- host
 
-double& ISmallDialogsHost::Dlugosc_Podstawka() { return Ustawienia().Dlugosc_Podstawka; }
+double& ISmallDialogsHost::Dlugosc_Podstawka() { return ProgramSettings().Dlugosc_Podstawka; }
 
-bool ISmallDialogsHost::AutomatyczneZaliczenie() { return Ustawienia().AutomatyczneZaliczenieMenuItem; }
+bool ISmallDialogsHost::AutomaticAccept() { return ProgramSettings().AutomatyczneZaliczenieMenuItem; }
 
 namespace {
 
@@ -65,12 +65,12 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PodajZadanaForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    PodajWartoscLabel = NowaEtykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj nową wartość zadaną"));
-    JednostkaLabel = NowaEtykieta(this, "JednostkaLabel", QString());
+    PodajWartoscLabel = NewLabel(this, "PodajWartoscLabel", QStringLiteral("Podaj nową wartość zadaną"));
+    JednostkaLabel = NewLabel(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
@@ -126,7 +126,7 @@ double TPodajZadanaForm::UstawWartosc(double wartosc)
     ISmallDialogsHost& host = smallDialogsHost();
     const auto u = static_cast<TDystans_Unit>(m_unit);
     WartoscRealSpinEdit->SetValue(DystToDystUnit(u, host.PozKorygujWyswietlanie(wartosc)));
-    WysrodkujNaEkranie(this);
+    CentreOnScreen(this);
     WartoscRealSpinEdit->setFocus();
     if (exec() != QDialog::Accepted)
         return wartosc;
@@ -251,7 +251,7 @@ void TKomunikatForm::reject()
     // Escape must not hide a window the caller still steps.
 }
 
-int KomunikatZakres(int zakres) { return zakres <= 20000 ? zakres : zakres / 100; }
+int RangeMessage(int zakres) { return zakres <= 20000 ? zakres : zakres / 100; }
 
 QPointer<TKomunikatForm>& KomunikatForm()
 {
@@ -259,7 +259,7 @@ QPointer<TKomunikatForm>& KomunikatForm()
     return form;
 }
 
-int KomunikatPoziom() { return Is_Form(KomunikatForm()) ? g_poziom : 0; }
+int LevelMessage() { return Is_Form(KomunikatForm()) ? g_poziom : 0; }
 
 void KomunikatOn(int zakres, bool isMarquee)
 {
@@ -274,10 +274,10 @@ void KomunikatOn(int zakres, bool isMarquee)
             g_zewnetrzne.push_back(g_biezacy);
         }
         ++g_poziom;
-        g_biezacy = TStanPaska{KomunikatZakres(zakres), 0, isMarquee};
+        g_biezacy = TStanPaska{RangeMessage(zakres), 0, isMarquee};
         pokazStan(*form, g_biezacy);
         if (!form->isVisible()) {
-            WysrodkujNaEkranie(form);
+            CentreOnScreen(form);
             form->show();
         }
         form->raise();
@@ -331,11 +331,11 @@ void KomunikatOff()
     zwolnij(form);
 }
 
-void TKomunikatProgressSink::processEvents() { QCoreApplication::processEvents(); }
+void TMessageProgressSink::processEvents() { QCoreApplication::processEvents(); }
 
-TKomunikatProgressSink& komunikatProgressSink()
+TMessageProgressSink& messageProgressSink()
 {
-    static TKomunikatProgressSink sink;
+    static TMessageProgressSink sink;
     return sink;
 }
 
@@ -344,10 +344,10 @@ TKomunikatProgressSink& komunikatProgressSink()
 TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("WstawCyklForm"));
-    PodajWartoscLabel = NowaEtykieta(this, "PodajWartoscLabel", QStringLiteral("Podaj źródło dodawanego cyklu"));
-    PomiarButton = NowyPrzycisk(this, "PomiarButton", QStringLiteral("&Pomiar"));
-    PlikButton = NowyPrzycisk(this, "PlikButton", QStringLiteral("Pli&k"));
-    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    PodajWartoscLabel = NewLabel(this, "PodajWartoscLabel", QStringLiteral("Podaj źródło dodawanego cyklu"));
+    PomiarButton = NewButton(this, "PomiarButton", QStringLiteral("&Pomiar"));
+    PlikButton = NewButton(this, "PlikButton", QStringLiteral("Pli&k"));
+    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(PomiarButton, &QPushButton::clicked, this, [this] {
         Cykl_Wstaw_Z = _cykl_pomiar;
         accept();
@@ -382,7 +382,7 @@ QPointer<TWstawCyklForm>& WstawCyklForm()
 TWstawCykl WstawCyklOn()
 {
     return UruchomOkno(WstawCyklForm(), _cykl_none, [](TWstawCyklForm& f) {
-        WysrodkujNaEkranie(&f);
+        CentreOnScreen(&f);
         // The close box and Escape reject without touching the answer.
         return f.exec() == QDialog::Accepted ? f.Cykl_Wstaw_Z : _cykl_none;
     });
@@ -393,12 +393,12 @@ TWstawCykl WstawCyklOn()
 TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DlugoscPodstawkaForm"));
-    DlugoscPodstawkiLabel = NowaEtykieta(this, "DlugoscPodstawkiLabel", QStringLiteral("Podaj długość podstawki"));
-    JednostkaLabel = NowaEtykieta(this, "JednostkaLabel", QString());
+    DlugoscPodstawkiLabel = NewLabel(this, "DlugoscPodstawkiLabel", QStringLiteral("Podaj długość podstawki"));
+    JednostkaLabel = NewLabel(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TOldRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -429,7 +429,7 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
         hi = Dyst_mm_inch(hi);
     }
     ISmallDialogsHost& host = smallDialogsHost();
-    if (host.AutomatyczneZaliczenie()) {
+    if (host.AutomaticAccept()) {
         // The base must be at least what the feed travels in a second; kept
         // inside the edit's range and in the edit's unit.
         const double feed = host.Predkosc_Posuwu();
@@ -454,14 +454,14 @@ bool DlugoscPodstawkaOn()
 {
     if (Is_Form(DlugoscPodstawkaForm()))
         return false;
-    TProstoliniowosc_Metoda& metoda = Ustawienia().Prostoliniowosc_Metoda;
+    TProstoliniowosc_Metoda& metoda = ProgramSettings().Prostoliniowosc_Metoda;
     const TProstoliniowosc_Metoda stara = metoda;
     metoda = _prost_katowa;
     const bool ok = UruchomOkno(DlugoscPodstawkaForm(), false, [](TDlugoscPodstawkaForm& f) {
         double& dlugosc = smallDialogsHost().Dlugosc_Podstawka();
         const auto u = static_cast<TDystans_Unit>(f.Unit());
         f.WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
-        WysrodkujNaEkranie(&f);
+        CentreOnScreen(&f);
         double wynik = dlugosc;
         if (f.exec() == QDialog::Accepted) {
             TOldRealSpinEdit* e = f.WartoscRealSpinEdit;
@@ -483,8 +483,8 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     // No close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Przytnij"));
-    OdLabel = NowaEtykieta(this, "OdLabel", QStringLiteral("Od:"));
-    DoLabel = NowaEtykieta(this, "DoLabel", QStringLiteral("Do:"));
+    OdLabel = NewLabel(this, "OdLabel", QStringLiteral("Od:"));
+    DoLabel = NewLabel(this, "DoLabel", QStringLiteral("Do:"));
     OdEdit = new QLineEdit(QStringLiteral("0"), this);
     OdEdit->setObjectName(QStringLiteral("OdEdit"));
     DoEdit = new QLineEdit(QStringLiteral("0"), this);
@@ -493,8 +493,8 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     auto* cyfry = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     OdEdit->setValidator(cyfry);
     DoEdit->setValidator(cyfry);
-    OKButton = NowyPrzycisk(this, "OKButton", QStringLiteral("Ok"));
-    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("Anuluj"));
+    OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
+    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -518,7 +518,7 @@ void TPrzytnijForm::WyswietlOkno(int& poczatek, int& koniec)
 {
     OdEdit->setText(QString::number(poczatek));
     DoEdit->setText(QString::number(koniec));
-    WysrodkujNaEkranie(this);
+    CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return;
     bool okOd = false;

@@ -42,7 +42,7 @@ public:
     // TMainForm.Dlugosc_Podstawka, base length in mm (default: the settings store).
     virtual double& Dlugosc_Podstawka();
     // Automatic acceptance checked in the main menu (default: the settings store).
-    virtual bool AutomatyczneZaliczenie();
+    virtual bool AutomaticAccept();
     // TMainForm.Predkosc_Posuwu, feed rate in mm/min.
     virtual double Predkosc_Posuwu() { return 0.0; }
 };
@@ -99,26 +99,26 @@ private:
 };
 
 // Range of the bar for `zakres` items: long loads step once per 100 items.
-int KomunikatZakres(int zakres);
+int RangeMessage(int zakres);
 
 void KomunikatOn(int zakres, bool isMarquee);
 // One step further; nothing when the window is not open.
 void Dodaj();
 void KomunikatOff();
 // How many KomunikatOn are still open (0: the window is closed).
-int KomunikatPoziom();
+int LevelMessage();
 QPointer<TKomunikatForm>& KomunikatForm();
 
 // The progress window as the data model's sink (open's flag = isMarquee).
-class TKomunikatProgressSink final : public IProgressSink {
+class TMessageProgressSink final : public IProgressSink {
 public:
     void open(int count, bool isMarquee) override { KomunikatOn(count, isMarquee); }
     void step() override { Dodaj(); }
     void processEvents() override;
     void close() override { KomunikatOff(); }
 };
-// The shell's sink; install it with setProgressSink(&komunikatProgressSink()).
-TKomunikatProgressSink& komunikatProgressSink();
+// The shell's sink; install it with setProgressSink(&messageProgressSink()).
+TMessageProgressSink& messageProgressSink();
 
 // ---------------------------------------------------------------- run source
 

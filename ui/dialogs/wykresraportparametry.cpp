@@ -18,7 +18,7 @@ namespace zyl {
 
 namespace {
 
-using W = TPozycjonowanieRaportWidocznosc;
+using W = TPositioningReportVisibility;
 using F = TWykresPozycjonowanieRaportParametryForm;
 
 // Each check box with its flag.
@@ -26,7 +26,7 @@ struct TPara {
     QCheckBox* F::*pole;
     bool W::*flaga;
 };
-constexpr std::array<TPara, 10> kPary = {{
+constexpr std::array<TPara, 10> kPairs = {{
     {&F::SredniaDoPrzoduCheckBox, &W::PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active},
     {&F::SredniaDoTyluCheckBox, &W::PozycjonowanieRaportSredniaDoTyluLineSeries_Active},
     {&F::SredniaDwukierunkowaCheckBox, &W::PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active},
@@ -97,14 +97,14 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
     InneVDICheckBox = pole(InneGroupBox, "InneVDICheckBox", QStringLiteral("Średnia VDI"));
     InneLuzZwrotnyCheckBox = pole(InneGroupBox, "InneLuzZwrotnyCheckBox", QStringLiteral("Luz zwrotny"));
 
-    WlaczWszystkieButton = NowyPrzycisk(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
-    WylaczWszystkieButton = NowyPrzycisk(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
-    ZastosujButton = NowyPrzycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
+    WlaczWszystkieButton = NewButton(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
+    WylaczWszystkieButton = NewButton(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
+    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     ZastosujButton->setDefault(true);
-    AnulujButton = NowyPrzycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
 
-    connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(true); });
-    connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { ZaznaczWszystkie(false); });
+    connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(true); });
+    connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -129,36 +129,36 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
     WczytajJezyk(this);
 }
 
-void TWykresPozycjonowanieRaportParametryForm::Wczytaj(const TPozycjonowanieRaportWidocznosc& f)
+void TWykresPozycjonowanieRaportParametryForm::Wczytaj(const TPositioningReportVisibility& f)
 {
-    for (const TPara& p : kPary)
+    for (const TPara& p : kPairs)
         (this->*p.pole)->setChecked(f.*p.flaga);
 }
 
-void TWykresPozycjonowanieRaportParametryForm::Zapisz(TPozycjonowanieRaportWidocznosc& f) const
+void TWykresPozycjonowanieRaportParametryForm::Save(TPositioningReportVisibility& f) const
 {
-    for (const TPara& p : kPary)
+    for (const TPara& p : kPairs)
         f.*p.flaga = (this->*p.pole)->isChecked();
 }
 
-void TWykresPozycjonowanieRaportParametryForm::ZaznaczWszystkie(bool on)
+void TWykresPozycjonowanieRaportParametryForm::CheckAll(bool on)
 {
     for (QCheckBox* c : findChildren<QCheckBox*>())
         c->setChecked(on);
 }
 
-void TWykresPozycjonowanieRaportParametryForm::UstawCzynnikPasma(int k)
+void TWykresPozycjonowanieRaportParametryForm::SetBandFactor(int k)
 {
     Srednia3SigmaGroupBox->setTitle(ChangeSigmaScaler(Srednia3SigmaGroupBox->title(), k));
 }
 
-bool TWykresPozycjonowanieRaportParametryForm::UstawWartosc(TPozycjonowanieRaportWidocznosc& f)
+bool TWykresPozycjonowanieRaportParametryForm::UstawWartosc(TPositioningReportVisibility& f)
 {
     Wczytaj(f);
-    WysrodkujNaEkranie(this);
+    CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return false;
-    Zapisz(f);
+    Save(f);
     return true;
 }
 
@@ -168,11 +168,11 @@ QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportPa
     return form;
 }
 
-bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi, int czynnikPasma)
+bool WykresPozycjonowanieRaportParametryOn(TPositioningReportVisibility& flagi, int czynnikPasma)
 {
     return UruchomOkno(WykresPozycjonowanieRaportParametryForm(), false,
                        [&](TWykresPozycjonowanieRaportParametryForm& f) {
-                           f.UstawCzynnikPasma(czynnikPasma);
+                           f.SetBandFactor(czynnikPasma);
                            f.UstawWartosc(flagi);
                            // Applied or cancelled, the window ran: the caller redraws either way.
                            return true;

@@ -17,7 +17,7 @@ class QPushButton;
 namespace zyl {
 
 // The main report chart's visibility flags (fields of the main window).
-struct TPozycjonowanieRaportWidocznosc {
+struct TPositioningReportVisibility {
     bool PozycjonowanieRaportSredniaDoPrzoduLineSeries_Active = false;
     bool PozycjonowanieRaportSredniaDoTyluLineSeries_Active = false;
     bool PozycjonowanieRaportSredniaDwukierunkowaLineSeries_Active = false;
@@ -29,7 +29,7 @@ struct TPozycjonowanieRaportWidocznosc {
     bool PozycjonowanieRaportSredniaVDILineSeries_Active = false;
     bool PozycjonowanieRaportLuzZwrotnyLineSeries_Active = false;
 
-    bool operator==(const TPozycjonowanieRaportWidocznosc&) const = default;
+    bool operator==(const TPositioningReportVisibility&) const = default;
 };
 
 // A band title for the band factor k: every "3" becomes "2", then every "2"
@@ -43,15 +43,15 @@ public:
     explicit TWykresPozycjonowanieRaportParametryForm(QWidget* parent = nullptr);
 
     // Boxes from the flags, and back.
-    void Wczytaj(const TPozycjonowanieRaportWidocznosc& f);
-    void Zapisz(TPozycjonowanieRaportWidocznosc& f) const;
+    void Wczytaj(const TPositioningReportVisibility& f);
+    void Save(TPositioningReportVisibility& f) const;
     // Every check box of the window on or off.
-    void ZaznaczWszystkie(bool on);
+    void CheckAll(bool on);
     // The band group names the band of the chosen standard (k standard
     // deviations: 2 for ISO 230-2:2014, 3 for the others).
-    void UstawCzynnikPasma(int k);
-    // Wczytaj, run the window, Zapisz on Apply. True when applied.
-    bool UstawWartosc(TPozycjonowanieRaportWidocznosc& f);
+    void SetBandFactor(int k);
+    // Wczytaj, run the window, Save on Apply. True when applied.
+    bool UstawWartosc(TPositioningReportVisibility& f);
 
     QGroupBox* SredniaGroupBox = nullptr;
     QCheckBox* SredniaDoPrzoduCheckBox = nullptr;
@@ -77,7 +77,7 @@ public:
 // `czynnikPasma`. True once the window was shown, whether the operator
 // applied or cancelled; false only when it could not run (the flags are then
 // untouched).
-bool WykresPozycjonowanieRaportParametryOn(TPozycjonowanieRaportWidocznosc& flagi, int czynnikPasma = 3);
+bool WykresPozycjonowanieRaportParametryOn(TPositioningReportVisibility& flagi, int czynnikPasma = 3);
 // The living window, if any.
 QPointer<TWykresPozycjonowanieRaportParametryForm>& WykresPozycjonowanieRaportParametryForm();
 
