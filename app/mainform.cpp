@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "app/accessories.h"
 #include "app/log.h"
 #include "app/lifecycle.h"
 
@@ -9,6 +10,8 @@
 #include "core/settings.h"
 #include "link/connection.h"
 #include "link/headlink.h"
+#include "link/rotary/levellink.h"
+#include "link/rotary/rotary.h"
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/status.h"
@@ -81,7 +84,10 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     if (!m_hooks.rotaryPresent)
         m_hooks.rotaryPresent = [] { return Is_Rotary_Present(); };
     if (!m_hooks.rotaryZero)
-        m_hooks.rotaryZero = [] {};
+        m_hooks.rotaryZero = [this] {
+            if (m_akcesoria)
+                m_akcesoria->rotary().SendZeroFrame();
+        };
     if (!m_hooks.statusTexts)
         m_hooks.statusTexts = [] {};
     if (!m_hooks.disconnectHead)
@@ -114,7 +120,11 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
                 if (auto* p = qobject_cast<TLinearPage*>(page(2)))
                     p->SetMessage(t);
             },
-        .RotaryLinkClick = {},
+        .RotaryLinkClick =
+            [this] {
+                if (m_akcesoria)
+                    m_akcesoria->RotaryLinkSpeedButtonClick();
+            },
         .SendFrame = [this](int c, int r, int h, int l) { return m_hooks.sendFrame(c, r, h, l); },
         .WaitAction = {},
         .Tick = {},
@@ -186,10 +196,19 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // Their hooks reach the pages, and the level must go before the
+    // Bluetooth manager (a child of this window).
+    m_akcesoria.reset();
     if (MainForm == this)
         MainForm = nullptr;
     if (m_ownsOffAxis)
         RotaryOffAxisGenerator.reset();
+}
+
+void TMainForm::setAkcesoria(std::unique_ptr<TAccessories> akcesoria)
+{
+    m_akcesoria.reset();
+    m_akcesoria = std::move(akcesoria);
 }
 
 TPage* TMainForm::page(int number) const
@@ -767,6 +786,9 @@ void TMainForm::FormClose()
     } catch (...) {
         logCaught(zylApp(), "disconnecting the head on close");
     }
+    // The level gives the base length back before the settings keep it.
+    if (m_akcesoria)
+        m_akcesoria->Disconnect();
     QThread::msleep(100);
     if (!symulacja) {
         SaveFolders(*this);
@@ -850,6 +872,12 @@ bool TMainForm::PreviewKey(const QKeyEvent& e)
 void TMainForm::FormHelp()
 {
     OpenManual(messenger());
+}
+
+void TMainForm::TiltorTimerTimer()
+{
+    if (m_akcesoria)
+        m_akcesoria->level().TiltorTimerTimer();
 }
 
 void TMainForm::WejdzTrybSerwisowy()

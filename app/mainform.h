@@ -23,6 +23,7 @@ class QTimer;
 
 namespace zyl {
 
+class TAccessories;
 class TFileDispatch;
 class TLinearStatusBar;
 class TPendingCommands;
@@ -130,6 +131,8 @@ public:
     bool PreviewKey(const QKeyEvent& e);
     // F1: the local manual.
     void FormHelp();
+    // One tick of the electronic level's 100 ms poll (the level owns the timer).
+    void TiltorTimerTimer();
     // The hidden service page; the page on screen is kept to return to.
     void WejdzTrybSerwisowy();
     TServiceKey& serviceKey() { return m_serviceKey; }
@@ -159,6 +162,12 @@ public:
     bool MachineListFailed() const { return m_machineListFailed; }
 
     const TMainFormHooks& hooks() const { return m_hooks; }
+    // The rotary device and the electronic level with their hooks (the shell
+    // wiring makes them on the window's Bluetooth manager); null before. The
+    // window frees them first when it goes, before its Bluetooth manager.
+    TAccessories* akcesoria() const { return m_akcesoria.get(); }
+    // Frees the accessories held (their hooks go with them), then holds these.
+    void setAkcesoria(std::unique_ptr<TAccessories> akcesoria);
     // The menu commands (ConnectMenuCommands makes them, once); null before.
     TMenuCommands* polecenia() const;
     void setPolecenia(TMenuCommands* polecenia);
@@ -180,6 +189,7 @@ private:
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
     std::unique_ptr<TFileDispatch> m_files;
+    std::unique_ptr<TAccessories> m_akcesoria;
     TPendingCommands* m_pending = nullptr;
     QPointer<TMenuCommands> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};

@@ -230,6 +230,11 @@ public:
         if (TLinearPage* p = liniowa(m_form))
             p->controller().ShowLinearMessage(k);
     }
+    void RefreshRotaryBatteryInfo() override
+    {
+        if (TAccessories* a = m_form.akcesoria())
+            a->RefreshRotaryBatteryInfo();
+    }
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
     void SerwisPolaczenieRozlaczButtonClick() override { zyl::SerwisPolaczenieRozlaczButtonClick(); }
@@ -408,6 +413,7 @@ struct TZainstalowane {
     QPointer<TSymulatorForm> symulator;  // a tool window of the main window
     QPointer<TLinkIndicator> wskaznik;  // child of the main window
     QPointer<IBtManager> btManager;     // child of the main window
+    QPointer<TMainForm> form;           // holds the accessories
     std::unique_ptr<TShellSysDisplay> sysDisplay;
 };
 
@@ -423,16 +429,31 @@ void InstallHeadBluetooth(TMainForm& form, IBtManager* manager, std::unique_ptr<
 {
     TZainstalowane& z = zainstalowane();
     setHeadBluetooth(nullptr, nullptr);
+    // Accessories made on the manager that goes are made again on the new one.
+    const bool akcesoria = z.btManager != manager && form.akcesoria();
+    if (akcesoria)
+        form.setAkcesoria(nullptr);
     if (z.btManager != manager)
         delete z.btManager.data();
     z.btManager = manager;
     if (manager)
         manager->setParent(&form);
+    if (akcesoria)
+        InstalujAkcesoria(form);
     if (!manager || !klient)
         return;
     klient->setChannel(0);  // the serial-port service, looked up on the head
     klient->setTimeout(BtConnectLimitMs);
     setHeadBluetooth(manager, std::make_shared<TBtTransport>(std::move(klient)));
+}
+
+void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links)
+{
+    TZainstalowane& z = zainstalowane();
+    z.form = &form;
+    // The old ones take their hooks back before the new ones install theirs.
+    form.setAkcesoria(nullptr);
+    form.setAkcesoria(std::make_unique<TAccessories>(form, z.btManager.data(), std::move(links)));
 }
 
 void InstallProgramLinks(TMainForm& form)
@@ -485,6 +506,9 @@ void InstallProgramLinks(TMainForm& form)
     setConnectionHost(std::make_shared<TConnectionWindow>(form));
     z.wskaznik = new TLinkIndicator(&form);
     InstallHeadBluetooth(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
+    // The rotary device and the level on the same manager; before the
+    // settings are read (the rotary averaging is one of them).
+    InstalujAkcesoria(form);
     // A failed line is reported from the frame threads; the window answers
     // it on the main thread.
     setLinkLossHook([] { runOnMainThread([] { LinkLost(); }, MainThreadCall::Post); });
@@ -526,6 +550,9 @@ void InstallProgramLinks(TMainForm& form)
 void UninstallProgramLinks()
 {
     TZainstalowane& z = zainstalowane();
+    // The accessories before the Bluetooth manager they were made on.
+    if (z.form)
+        z.form->setAkcesoria(nullptr);
     Symulator().setWindow(nullptr);
     delete z.symulator.data();
     delete z.wskaznik.data();

@@ -5,6 +5,7 @@
 // window and the small dialogs' host. Tests build a TMainForm without any of
 // this and install only what they drive.
 
+#include "app/accessories.h"
 #include "link/startup.h"
 
 #include <functional>
@@ -45,6 +46,12 @@ int StartupFilePage(TStartupFileKind rodzaj);
 // service, no authentication or encryption). InstallProgramLinks
 // installs the system's; tests replace them with their own.
 void InstallHeadBluetooth(TMainForm& form, IBtManager* manager, std::unique_ptr<IRfcommClient> klient);
+
+// The rotary device and the electronic level on the head's Bluetooth manager,
+// held by `form` with every hook that uses them (the ones held before go
+// first). InstallProgramLinks makes them over Bluetooth; tests reach
+// their devices through `links`.
+void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links = {});
 
 // Installs every hook of the running program on `form`; the uninstall puts
 // the defaults back (before the window goes).

@@ -65,6 +65,7 @@ bool Is_Zdalne_Zaliczenie()
 // ---------------------------------------------------------------- rotary device
 
 void setRotaryLinkState(IRotaryLinkState* state) { linkContext().rotaryLinkState.store(state); }
+IRotaryLinkState* rotaryLinkState() { return linkContext().rotaryLinkState.load(); }
 
 bool Is_Rotary_Present()
 {

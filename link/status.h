@@ -82,6 +82,7 @@ public:
 
 // Null (the default): no rotary device.
 void setRotaryLinkState(IRotaryLinkState* state);
+IRotaryLinkState* rotaryLinkState();
 // The rotary device is connected; when it is not, its laser link is dropped.
 bool Is_Rotary_Present();
 // The rotary device is connected and linked with the laser.

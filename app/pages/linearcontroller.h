@@ -197,6 +197,10 @@ public:
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     // The status label and the choice between the status and reading tabs.
     void ShowLinearMessage(const TLinearMessage& k);
+    // The rotary device's battery level (percent) in its panel; the picture
+    // changes only with the level's index.
+    void RefreshRotaryBatteryInfo(int poziom);
+    int rotaryBatteryIndex() const { return m_bateriaIndeks; }
 
     // ------------------------------------------------ DSP displays
     // The alignment / accelerometer tab is the active lower tab while page 2
@@ -237,6 +241,8 @@ Q_SIGNALS:
     void transversePrecisionChanged(int decimals);
     void transverseUnitChanged(const QString& unit);
     void signalLevel(int level);
+    void rotaryBatteryShown(const QString& text);
+    void rotaryBatteryPictureShown(const QString& name);
     void signalQuality3D(int measurementBeam, int referenceBeam);
     void accelerometerChanged(const QString& tilt, const QString& rotation);
     // Parameters.
@@ -298,6 +304,7 @@ private:
     };
     THookServices m_uslugi{*this};
     std::shared_ptr<ICaptureStep> m_step;
+    int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     QTimer* DodajWartoscOleTimer = nullptr;
     int m_item = _lq_distance;
     int m_material = 0;

@@ -1,4 +1,5 @@
 #include "app/pages/linearcontroller.h"
+#include "app/pages/rotarybattery.h"
 
 #include "core/global.h"
 #include "core/numberformat.h"
@@ -71,6 +72,16 @@ void TLinearController::WyswietlXYZ()
     const QChar sep = decimalSeparator();
     Q_EMIT accelerometerChanged(formatFixed(kat[1], 1, 4, sep) + QStringLiteral(" \u00B0"),
                                 formatFixed(kat[0], 1, 4, sep) + QStringLiteral(" \u00B0"));
+}
+
+void TLinearController::RefreshRotaryBatteryInfo(int poziom)
+{
+    Q_EMIT rotaryBatteryShown(RotaryBatteryText(poziom));
+    const int indeks = RotaryBatteryIndex(poziom);
+    if (indeks == m_bateriaIndeks)
+        return;
+    m_bateriaIndeks = indeks;
+    Q_EMIT rotaryBatteryPictureShown(RotaryBatteryPicture(indeks));
 }
 
 } // namespace zyl

@@ -92,6 +92,8 @@ void TLinearPage::connectHead()
     // What the controller says, onto the controls.
     connect(c, &TLinearController::linkAvailable, v, &TLinearView::showLinkAvailable);
     connect(c, &TLinearController::messageChanged, v, &TLinearView::showMessage);
+    connect(c, &TLinearController::rotaryBatteryShown, v, &TLinearView::showRotaryBattery);
+    connect(c, &TLinearController::rotaryBatteryPictureShown, v, &TLinearView::showRotaryBatteryPicture);
     connect(c, &TLinearController::messageBarShown, v, &TLinearView::showMessageBar);
     connect(c, &TLinearController::upperTabChanged, v, &TLinearView::showUpperTab);
     connect(c, &TLinearController::menuCaptionChanged, v, &TLinearView::showMenuCaption);

@@ -348,6 +348,14 @@ void TLinearView::buildParameters(QWidget* parent)
     LinioweRotaryBatteryInfoPanel = new QFrame(box);
     LinioweRotaryBatteryInfoPanel->setObjectName(QStringLiteral("LinioweRotaryBatteryInfoPanel"));
     LinioweRotaryBatteryInfoPanel->hide();
+    auto* bateria = new QHBoxLayout(LinioweRotaryBatteryInfoPanel);
+    bateria->setContentsMargins(0, 0, 0, 0);
+    LinioweRotaryBatteryImage = new QLabel(LinioweRotaryBatteryInfoPanel);
+    LinioweRotaryBatteryImage->setObjectName(QStringLiteral("LinioweRotaryBatteryImage"));
+    bateria->addWidget(LinioweRotaryBatteryImage);
+    LinioweRotaryBatteryValueLabel = new QLabel(QStringLiteral("--"), LinioweRotaryBatteryInfoPanel);
+    LinioweRotaryBatteryValueLabel->setObjectName(QStringLiteral("LinioweRotaryBatteryValueLabel"));
+    bateria->addWidget(LinioweRotaryBatteryValueLabel, 1);
     g->addWidget(LinioweRotaryBatteryInfoPanel, r++, 0, 1, 3);
     g->setRowStretch(r, 1);
 

@@ -84,6 +84,8 @@ public Q_SLOTS:
     void showLinkAvailable(bool system);
     void showMessage(const QString& text);
     void showMessageBar(bool shown);
+    void showRotaryBattery(const QString& text);
+    void showRotaryBatteryPicture(const QString& name);
     void showUpperTab(bool reading);
     void showMenuCaption(const QString& caption);
     void refreshQuantityList(int item);
@@ -233,6 +235,8 @@ private:
     QToolButton* LinioweCalcSpeedButton = nullptr;
     QGroupBox* RotaryParamGroupBox = nullptr;
     QFrame* LinioweRotaryBatteryInfoPanel = nullptr;
+    QLabel* LinioweRotaryBatteryImage = nullptr;
+    QLabel* LinioweRotaryBatteryValueLabel = nullptr;
 };
 
 } // namespace zyl

@@ -194,6 +194,18 @@ void TLinearView::showQuantity(bool rotary)
     LinioweRotaryBatteryInfoPanel->setVisible(rotary);
 }
 
+void TLinearView::showRotaryBattery(const QString& text)
+{
+    LinioweRotaryBatteryValueLabel->setText(text);
+}
+
+void TLinearView::showRotaryBatteryPicture(const QString& name)
+{
+    LinioweRotaryBatteryImage->setProperty("Obrazek", name);
+    if (m_pokazObraz)
+        m_pokazObraz(LinioweRotaryBatteryImage, name);
+}
+
 void TLinearView::showAxisList(bool angular)
 {
     const QSignalBlocker b(LiniowePomiarOsComboBox);

@@ -209,6 +209,10 @@ public:
     void showPictogramTab(bool widoczny);
     // The deviation grid's popup while value correction is on.
     void setValueCorrection(bool wlaczona);
+    // The rotary device's battery level (percent) beside the message; the
+    // picture changes only with the level's index.
+    void RefreshRotaryBatteryInfo(int poziom);
+    int rotaryBatteryIndex() const { return m_bateriaIndeks; }
 
     // ------------------------------------------------ files
     const TFileKind* FileKind() const;
@@ -291,6 +295,7 @@ Q_SIGNALS:
     void chartTabShown();
     void pictogramShown(bool widoczny);
     void pictureShown(const QString& nazwa);
+    void batteryPictureShown(const QString& nazwa);
     void directionShown(zyl::TKierunek_Pomiar k);
     void averagingStarted(int maksimum);
     void averagingPosition(int pozycja);
@@ -342,6 +347,7 @@ private:
     std::unique_ptr<TPositioningStore> m_store;
     std::shared_ptr<ICaptureStep> m_step;
     std::function<std::pair<double, double>()> m_zrodloPunktow;
+    int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     std::pair<double, double> m_punkty{0.0, 100.0};
     std::array<bool, std::size_t(TPositioningControl::Count)> m_widoczna{};
     std::array<bool, std::size_t(TPositioningControl::Count)> m_dostepna{};

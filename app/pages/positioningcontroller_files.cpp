@@ -7,6 +7,7 @@
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/positioningreportpage.h"
+#include "app/pages/rotarybattery.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -64,6 +65,16 @@ void TPozycjonowanieController::showStartPoint(double start)
 {
     m_punkty.first = start;
     Q_EMIT startPointShown(start);
+}
+
+void TPozycjonowanieController::RefreshRotaryBatteryInfo(int poziom)
+{
+    Q_EMIT controlText(TPositioningControl::BatteryLabel, RotaryBatteryText(poziom));
+    const int indeks = RotaryBatteryIndex(poziom);
+    if (indeks == m_bateriaIndeks)
+        return;
+    m_bateriaIndeks = indeks;
+    Q_EMIT batteryPictureShown(RotaryBatteryPicture(indeks));
 }
 
 void TPozycjonowanieController::showDeviationGrids(bool widoczne)

@@ -65,6 +65,7 @@ void TPositioningPage::connectHead()
     connect(c, &TPozycjonowanieController::chartTabShown, v, &TPozycjonowanieView::showChartTab);
     connect(c, &TPozycjonowanieController::pictogramShown, v, &TPozycjonowanieView::showPictogram);
     connect(c, &TPozycjonowanieController::pictureShown, v, &TPozycjonowanieView::showPicture);
+    connect(c, &TPozycjonowanieController::batteryPictureShown, v, &TPozycjonowanieView::showBatteryPicture);
     connect(c, &TPozycjonowanieController::directionShown, v, &TPozycjonowanieView::showDirection);
     connect(c, &TPozycjonowanieController::averagingStarted, v, &TPozycjonowanieView::startAveraging);
     connect(c, &TPozycjonowanieController::averagingPosition, v, &TPozycjonowanieView::setAveragingPosition);

@@ -553,6 +553,12 @@ void TPozycjonowanieView::showPicture(const QString& nazwa)
         WyswietlMetafile(m_piktogram, nazwa);
 }
 
+void TPozycjonowanieView::showBatteryPicture(const QString& nazwa)
+{
+    m_bateria->setProperty("Obrazek", nazwa);
+    WyswietlPNG(m_bateria, nazwa);
+}
+
 void TPozycjonowanieView::showDirection(TKierunek_Pomiar k)
 {
     m_kierunek->setProperty("Kierunek", int(k));

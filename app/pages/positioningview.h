@@ -76,6 +76,7 @@ public Q_SLOTS:
     void showChartTab();
     void showPictogram(bool widoczny);
     void showPicture(const QString& nazwa);
+    void showBatteryPicture(const QString& nazwa);
     void showDirection(zyl::TKierunek_Pomiar k);
     void startAveraging(int maksimum);
     void setAveragingPosition(int pozycja);

@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 #include <vector>
+#include "link/headstate.h"
 
 using namespace zyl;
 
