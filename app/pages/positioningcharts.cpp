@@ -38,6 +38,31 @@ bool rowne(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
+struct TMean {
+    double dystans = 0.0;
+    double wartosc = 0.0;
+};
+
+// The mean target and value of point p over cycles 0..c, measured values
+// only; point `pt` itself when no cycle has one.
+template <class Value>
+TMean measuredMean(const TCykl& cykl, int c, int p, const TP& pt, Value wartosc)
+{
+    double sD = 0.0, sV = 0.0;
+    int n = 0;
+    for (int i = 0; i <= c; ++i) {
+        const TC& r = cykl[i];
+        if (p >= r.Punkt.Count() || !IsMeasured(wartosc(r.Punkt[p])))
+            continue;
+        sD += r.Punkt[p].Dystans;
+        sV += wartosc(r.Punkt[p]);
+        ++n;
+    }
+    if (n == 0)
+        return {pt.Dystans, wartosc(pt)};
+    return {sD / n, sV / n};
+}
+
 } // namespace
 
 void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
@@ -180,6 +205,23 @@ void TPositioningLiveCharts::storeDrawn(TKierunek_Pomiar k, int p, double x, dou
     r[std::size_t(p)] = TDrawnPoint{true, x, t};
 }
 
+void TPositioningLiveCharts::moveMeanPoint(TKierunek_Pomiar k, int p, double dystans, const std::array<double, 3>& y)
+{
+    const std::array<TLineSeries*, 3>& linie = k == _w_przod ? m_pomiarDoPrzodu : m_pomiarDoTylu;
+    const double xm = chartX(p, dystans);
+    const double tm = targetX(dystans);
+    const TDrawnPoint stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TDrawnPoint{};
+    if (stary.jest) {
+        removeSeriesPoint(linie[0], stary.x);
+        removeSeriesPoint(linie[1], stary.t);
+        removeSeriesPoint(linie[2], stary.t);
+    }
+    setLinePoint(linie[0], xm, y[0]);
+    setLinePoint(linie[1], tm, y[1]);
+    setLinePoint(linie[2], tm, y[2]);
+    storeDrawn(k, p, xm, tm);
+}
+
 void TPositioningLiveCharts::removeSeriesPoint(TXYSeries* seria, double x)
 {
     // The newest of the points at that abscissa (equal abscissae keep their
@@ -298,35 +340,11 @@ void TPositioningLiveCharts::addPoint(const TCykl& cykl, int c, int p, TKierunek
         punkty[1]->add(t, DystToDystUnit(u1, wX));
         punkty[2]->add(t, DystToDystUnit(u1, wY));
         // The line: the mean over the cycles so far of the measured values.
-        double sD = 0.0, sV = 0.0;
-        int n = 0;
-        for (int i = 0; i <= c; ++i) {
-            const TC& r = cykl[i];
-            if (p >= r.Punkt.Count() || !IsMeasured(wartosc(r.Punkt[p])))
-                continue;
-            sD += r.Punkt[p].Dystans;
-            sV += wartosc(r.Punkt[p]);
-            ++n;
-        }
-        if (n == 0) {
-            sD = pt.Dystans;
-            sV = wartosc(pt);
-            n = 1;
-        }
-        celSiatki = sD / n;
-        wartoscSiatki = sV / n;
-        const double xm = chartX(p, celSiatki);
-        const double tm = targetX(celSiatki);
-        const TDrawnPoint stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TDrawnPoint{};
-        if (stary.jest) {
-            removeSeriesPoint(linie[0], stary.x);
-            removeSeriesPoint(linie[1], stary.t);
-            removeSeriesPoint(linie[2], stary.t);
-        }
-        setLinePoint(linie[0], xm, DystToDystUnit(u1, wartoscSiatki));
-        setLinePoint(linie[1], tm, DystToDystUnit(u1, wX));
-        setLinePoint(linie[2], tm, DystToDystUnit(u1, wY));
-        storeDrawn(k, p, xm, tm);
+        const TMean m = measuredMean(cykl, c, p, pt, wartosc);
+        celSiatki = m.dystans;
+        wartoscSiatki = m.wartosc;
+        moveMeanPoint(k, p, celSiatki,
+                      {DystToDystUnit(u1, wartoscSiatki), DystToDystUnit(u1, wX), DystToDystUnit(u1, wY)});
     }
 
     const int wiersz = p + 1;
@@ -457,33 +475,14 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                 const int wiersz = p + 1;
                 if (!liniowaMetoda) {
                     // 5.3
-                    double sD = 0.0, sV = 0.0;
-                    int n = 0;
-                    for (int i = 0; i <= c; ++i) {
-                        const TC& r = cykl[i];
-                        if (p >= r.Punkt.Count() || !IsMeasured(wartosc(r.Punkt[p])))
-                            continue;
-                        sD += r.Punkt[p].Dystans;
-                        sV += wartosc(r.Punkt[p]);
-                        ++n;
-                    }
-                    const double mD = n > 0 ? sD / n : pt.Dystans;
-                    const double mV = n > 0 ? sV / n : wartosc(pt);
-                    const double xm = chartX(p, mD);
-                    const double tm = targetX(mD);
+                    const TMean m = measuredMean(cykl, c, p, pt, wartosc);
+                    const double mD = m.dystans;
+                    const double mV = m.wartosc;
                     const TC& pierwszy = cykl[0];
                     const double x0 = p < pierwszy.Punkt_X.Count() ? wartosc(pierwszy.Punkt_X[p]) : 0.0;
                     const double y0 = p < pierwszy.Punkt_Y.Count() ? wartosc(pierwszy.Punkt_Y[p]) : 0.0;
-                    const TDrawnPoint stary = p < int(rysowane(k).size()) ? rysowane(k)[std::size_t(p)] : TDrawnPoint{};
-                    if (stary.jest) {
-                        removeSeriesPoint(linie[0], stary.x);
-                        removeSeriesPoint(linie[1], stary.t);
-                        removeSeriesPoint(linie[2], stary.t);
-                    }
-                    setLinePoint(linie[0], xm, DystToDystUnit(u1, mV));
-                    setLinePoint(linie[1], tm, DystToDystUnit(u1, x0));
-                    setLinePoint(linie[2], tm, DystToDystUnit(u1, y0));
-                    storeDrawn(k, p, xm, tm);
+                    moveMeanPoint(k, p, mD,
+                                  {DystToDystUnit(u1, mV), DystToDystUnit(u1, x0), DystToDystUnit(u1, y0)});
                     wiersze = std::max(wiersze, p + 2);
                     setRows(wiersze);
                     const QString cel = noref ? formatGeneral(targetX(mD)) : QString::number(p + 1);

@@ -65,6 +65,9 @@ private:
     };
     std::vector<TDrawnPoint>& rysowane(TKierunek_Pomiar k) { return k == _w_przod ? m_forward : m_backward; }
     void storeDrawn(TKierunek_Pomiar k, int p, double x, double t);
+    // Moves point p of direction k's mean lines to target `dystans` with the
+    // values `y` (main, X, Y; in the chart's unit), dropping the one drawn before.
+    void moveMeanPoint(TKierunek_Pomiar k, int p, double dystans, const std::array<double, 3>& y);
     bool numerPunktuOs() const;
     double chartX(int p, double dystans) const;
     double targetX(double dystans) const;
