@@ -126,7 +126,34 @@ struct Sygnal {
         for (int i = 0; i < kLS + 4; ++i)
             probka(cel + blad);
     }
+    // The first approach: the overtravel to `przejazd` below the start, back,
+    // and settling at `osiadanie` (the page zeroes, then takes the first point).
+    void zerowanie(double osiadanie = 0.0, double przejazd = -3.0)
+    {
+        probka(0.0);
+        probka(0.0);
+        probka(przejazd);
+        for (int i = 0; i < kLS + 3; ++i)
+            probka(osiadanie);
+    }
+    // Cycle c of a bidirectional test of five targets `T` after zeroing:
+    // forward up, the overtravel above the last, back down; each point
+    // settling at its target plus ef[c][k] forward, er[c][k] in reverse.
+    void cyklDwukierunkowy(const std::vector<double>& T, int c, const double (*ef)[5], const double (*er)[5])
+    {
+        if (c == 1)
+            najazd(-3.0, T[0], ef[1][0]);
+        for (std::size_t k = 1; k < 5; ++k)
+            najazd(T[k] - 5.0, T[k], ef[c][k]);
+        najazd(T[4] + 3.0, T[4], er[c][4]);
+        for (int k = 3; k >= 0; --k)
+            najazd(T[std::size_t(k)] + 5.0, T[std::size_t(k)], er[c][k]);
+    }
 };
+
+// The deviations of the two-cycle tests: forward and reverse, per cycle and target.
+constexpr double kEf[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
+constexpr double kEr[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
 
 struct Fixture {
     Recorder rec;
@@ -220,22 +247,9 @@ struct Fixture {
 void przeprowadzTest(const std::vector<double>& T, const double (*ef)[5], const double (*er)[5])
 {
     Sygnal s;
-    // First cycle: the overtravel below the start, back, settle: zeroing,
-    // then the first point.
-    s.probka(0.0);
-    s.probka(0.0);
-    s.probka(-3.0);
-    for (int i = 0; i < kLS + 3; ++i)
-        s.probka(0.001);
-    for (int c = 0; c < 2; ++c) {
-        if (c == 1)
-            s.najazd(-3.0, T[0], ef[1][0]);
-        for (std::size_t k = 1; k < 5; ++k)
-            s.najazd(T[k] - 5.0, T[k], ef[c][k]);
-        s.najazd(T[4] + 3.0, T[4], er[c][4]);
-        for (int k = 3; k >= 0; --k)
-            s.najazd(T[std::size_t(k)] + 5.0, T[std::size_t(k)], er[c][k]);
-    }
+    s.zerowanie(0.001);
+    for (int c = 0; c < 2; ++c)
+        s.cyklDwukierunkowy(T, c, ef, er);
 }
 
 QStringList wierszeTabeli(const TExtStringGrid* g)
@@ -358,26 +372,15 @@ private Q_SLOTS:
         QVERIFY(!fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
         QVERIFY(fx.form->menuItem(QStringLiteral("KoniecMenuItem"))->isEnabled());
 
-        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
-        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
+        const auto& ef = kEf;
+        const auto& er = kEr;
         Sygnal s;
-        // First cycle: the overtravel below the start, back, settle: zeroing,
-        // then the first point.
-        s.probka(0.0);
-        s.probka(0.0);
-        s.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s.probka(0.001);
+        // First cycle: zeroing, then the first point.
+        s.zerowanie(0.001);
         QCOMPARE(fx.zerowania, 1);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 1);
         for (int c = 0; c < 2; ++c) {
-            if (c == 1)
-                s.najazd(-3.0, T[0], ef[1][0]);
-            for (int k = 1; k < 5; ++k)
-                s.najazd(T[std::size_t(k)] - 5.0, T[std::size_t(k)], ef[c][k]);
-            s.najazd(T[4] + 3.0, T[4], er[c][4]);
-            for (int k = 3; k >= 0; --k)
-                s.najazd(T[std::size_t(k)] + 5.0, T[std::size_t(k)], er[c][k]);
+            s.cyklDwukierunkowy(T, c, ef, er);
             if (c == 0) {
                 QVERIFY(Is_Pomiar_Start.load());
                 QCOMPARE(fx.form->Cykl.Count(), 1);
@@ -426,9 +429,7 @@ private Q_SLOTS:
         const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0};
         fx.cele(T);
         fx.start(0.0, 40.0);
-        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
-        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
-        przeprowadzTest(T, ef, er);
+        przeprowadzTest(T, kEf, kEr);
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(fx.form->Cykl.Count(), 2);
 
@@ -471,11 +472,7 @@ private Q_SLOTS:
         QVERIFY(fx.page->controller().MeasurementRunning());
 
         Sygnal s;
-        s.probka(0.0);
-        s.probka(0.0);
-        s.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s.probka(0.0);
+        s.zerowanie();
         s.najazd(5.0, 10.0, 0.002);
         s.najazd(15.0, 20.0, -0.001);
         s.najazd(25.0, 30.0, 0.004);  // the last point ends the test
@@ -597,11 +594,7 @@ private Q_SLOTS:
             QVERIFY(Is_Pomiar_Start.load());
 
             Sygnal s;
-            s.probka(0.0);
-            s.probka(0.0);
-            s.probka(-30.0);
-            for (int i = 0; i < kLS + 3; ++i)
-                s.probka(0.0);
+            s.zerowanie(0.0, -30.0);
             const double blad[3] = {0.0, 1.5, -1.2};  // arcseconds
             s.najazd(18000.0, T[1], blad[1]);
             s.najazd(54000.0, T[2], blad[2]);  // the last point ends the test
@@ -636,24 +629,11 @@ private Q_SLOTS:
         const std::vector<double> H{0.0, 10.0, 20.0, 30.0, 40.0};  // the head's coordinates
         fx.cele(T);
         fx.start(0.0, -10.0);
-        const double ef[2][5] = {{0.0, 0.0012, -0.0021, 0.0034, 0.0045}, {0.0005, 0.0011, -0.0019, 0.0031, 0.0048}};
-        const double er[2][5] = {{-0.0011, 0.0018, -0.0004, 0.0027, 0.0041}, {-0.0009, 0.0016, -0.0006, 0.0024, 0.0044}};
+        const auto& ef = kEf;
+        const auto& er = kEr;
         Sygnal s;
-        s.probka(0.0);
-        s.probka(0.0);
-        s.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s.probka(0.0);
-        auto cykl = [&](int c) {
-            if (c == 1)
-                s.najazd(-3.0, H[0], ef[1][0]);
-            for (std::size_t k = 1; k < 5; ++k)
-                s.najazd(H[k] - 5.0, H[k], ef[c][k]);
-            s.najazd(H[4] + 3.0, H[4], er[c][4]);
-            for (int k = 3; k >= 0; --k)
-                s.najazd(H[std::size_t(k)] + 5.0, H[std::size_t(k)], er[c][k]);
-        };
-        cykl(0);
+        s.zerowanie();
+        s.cyklDwukierunkowy(H, 0, ef, er);
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(fx.form->Cykl.Count(), 1);
 
@@ -669,7 +649,7 @@ private Q_SLOTS:
         for (int k = 0; k < 5; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, H[std::size_t(k)]);
 
-        cykl(1);
+        s.cyklDwukierunkowy(H, 1, ef, er);
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.msg.asked.isEmpty());
         for (int c = 0; c < 2; ++c) {
@@ -849,11 +829,7 @@ private Q_SLOTS:
         fx.cele({0.0, 10.0});
         fx.start(0.0, 10.0);
         Sygnal s;
-        s.probka(0.0);
-        s.probka(0.0);
-        s.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s.probka(0.0);
+        s.zerowanie();
         s.najazd(5.0, 10.0, 0.003);
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(!fx.form->Is_Zapisane);
@@ -889,11 +865,7 @@ private Q_SLOTS:
         // No: leaves without saving; a new Start on saved data asks nothing.
         fx.start(0.0, 10.0);
         Sygnal s2;
-        s2.probka(0.0);
-        s2.probka(0.0);
-        s2.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s2.probka(0.0);
+        s2.zerowanie();
         s2.najazd(5.0, 10.0, 0.001);
         fx.msg.asked.clear();
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
@@ -911,11 +883,7 @@ private Q_SLOTS:
         fx.cele({0.0, -10.0, -20.0});
         fx.start(0.0, -10.0);
         Sygnal s;
-        s.probka(0.0);
-        s.probka(0.0);
-        s.probka(-3.0);
-        for (int i = 0; i < kLS + 3; ++i)
-            s.probka(0.0);
+        s.zerowanie();
         s.najazd(5.0, 10.0, 0.002);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         // The status check stops the capture, then restarts the page.
