@@ -25,6 +25,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
+#include "tests/support/socketpairclient.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QElapsedTimer>
@@ -47,7 +48,7 @@ constexpr quint64 kLevel = 0x0011223344A1ull;
 
 // The real RFCOMM client whose connect takes one end of a socket pair as
 // the link; the other end is the level.
-class TSocketPairClient final : public IRfcommClient {
+class TSocketPairClient final : public TSocketPairClientBase {
 public:
     explicit TSocketPairClient(int fd) : m_fd(fd) {}
     ~TSocketPairClient() override
@@ -55,30 +56,15 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
-    std::uint64_t address() const override { return m_in.address(); }
-    void setChannel(int channel) override { m_in.setChannel(channel); }
-    int channel() const override { return m_in.channel(); }
-    void setTimeout(int ms) override { m_in.setTimeout(ms); }
-    int timeout() const override { return m_in.timeout(); }
     bool connect(std::uint64_t) override
     {
-        if (m_in.address() != kLevel || m_fd < 0 || !m_in.adoptConnectedSocket(m_fd))
+        if (address() != kLevel || m_fd < 0 || !adopt(m_fd))
             return false;
         m_fd = -1;
         return true;
     }
-    void disconnect() override { m_in.disconnect(); }
-    TRfcommState state() const override { return m_in.state(); }
-    TRfcommState waitWhileConnecting(int ms) override { return m_in.waitWhileConnecting(ms); }
-    TRfcommError lastError() const override { return m_in.lastError(); }
-    std::int64_t write(const std::uint8_t* d, std::int64_t n) override { return m_in.write(d, n); }
-    void setDataHandler(DataHandler h) override { m_in.setDataHandler(std::move(h)); }
-    void setConnectHandler(ConnectHandler h) override { m_in.setConnectHandler(std::move(h)); }
-    void setDisconnectHandler(DisconnectHandler h) override { m_in.setDisconnectHandler(std::move(h)); }
 
 private:
-    TRfcommClient m_in;
     int m_fd;
 };
 

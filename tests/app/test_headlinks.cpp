@@ -28,6 +28,7 @@
 #include "tests/support/fakebtmanager.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/scriptedhead.h"
+#include "tests/support/socketpairclient.h"
 #include "tests/support/startupfixture.h"
 
 #include <QtCore/QElapsedTimer>
@@ -47,6 +48,7 @@
 using namespace zyl;
 using zyl::testsupport::child;
 using zyl::testsupport::TScriptedHead;
+using zyl::testsupport::TSocketPairClientBase;
 
 namespace {
 
@@ -57,7 +59,7 @@ constexpr quint64 kInne = 0x0011223344BBull;
 // The real RFCOMM client whose connect to the head's address takes one end
 // of a socket pair as the link (the other end is the head); a connect to
 // any other address fails as an absent device does.
-class TSocketPairClient final : public IRfcommClient {
+class TSocketPairClient final : public TSocketPairClientBase {
 public:
     explicit TSocketPairClient(int fd) : m_fd(fd) {}
     ~TSocketPairClient() override
@@ -71,40 +73,26 @@ public:
     std::atomic<quint64> radioPolaczenia{0};
     std::atomic<int> kanal{-1};
 
-    void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
-    std::uint64_t address() const override { return m_in.address(); }
     void setChannel(int channel) override
     {
         kanal = channel;
-        m_in.setChannel(channel);
+        TSocketPairClientBase::setChannel(channel);
     }
-    int channel() const override { return m_in.channel(); }
-    void setTimeout(int ms) override { m_in.setTimeout(ms); }
-    int timeout() const override { return m_in.timeout(); }
 
     bool connect(std::uint64_t radio) override
     {
         ++polaczen;
-        adresPolaczenia = m_in.address();
+        adresPolaczenia = address();
         radioPolaczenia = radio;
-        if (m_in.address() != kGlowica || m_fd < 0)
+        if (address() != kGlowica || m_fd < 0)
             return false;
-        const bool ok = m_in.adoptConnectedSocket(m_fd);
+        const bool ok = adopt(m_fd);
         if (ok)
             m_fd = -1;
         return ok;
     }
-    void disconnect() override { m_in.disconnect(); }
-    TRfcommState state() const override { return m_in.state(); }
-    TRfcommState waitWhileConnecting(int ms) override { return m_in.waitWhileConnecting(ms); }
-    TRfcommError lastError() const override { return m_in.lastError(); }
-    std::int64_t write(const std::uint8_t* data, std::int64_t n) override { return m_in.write(data, n); }
-    void setDataHandler(DataHandler h) override { m_in.setDataHandler(std::move(h)); }
-    void setConnectHandler(ConnectHandler h) override { m_in.setConnectHandler(std::move(h)); }
-    void setDisconnectHandler(DisconnectHandler h) override { m_in.setDisconnectHandler(std::move(h)); }
 
 private:
-    TRfcommClient m_in;
     int m_fd;
 };
 

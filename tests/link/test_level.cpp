@@ -8,6 +8,7 @@
 #include "core/mathunit.h"
 #include "link/clock.h"
 #include "link/rotary/levellink.h"
+#include "tests/support/socketpairclient.h"
 
 #include <gtest/gtest.h>
 
@@ -360,47 +361,33 @@ struct TSockets {
 };
 
 // The real RFCOMM client running a socket pair's end as its link.
-class TSocketPairClient final : public IRfcommClient {
+class TSocketPairClient final : public testsupport::TSocketPairClientBase {
 public:
     explicit TSocketPairClient(TSockets& s) : m_s(s) {}
 
-    void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
-    std::uint64_t address() const override { return m_in.address(); }
     void setChannel(int channel) override
     {
         m_s.channel = channel;
-        m_in.setChannel(channel);
+        testsupport::TSocketPairClientBase::setChannel(channel);
     }
-    int channel() const override { return m_in.channel(); }
-    void setTimeout(int ms) override { m_in.setTimeout(ms); }
-    int timeout() const override { return m_in.timeout(); }
     bool connect(std::uint64_t radio) override
     {
         std::lock_guard lk(m_s.mx);
         ++m_s.connects;
-        m_s.lastAddress = m_in.address();
+        m_s.lastAddress = address();
         m_s.lastRadio = radio;
-        auto& q = m_s.free[m_in.address()];
+        auto& q = m_s.free[address()];
         if (q.empty())
             return false;  // out of reach
         const int fd = q.front();
-        if (!m_in.adoptConnectedSocket(fd))
+        if (!adopt(fd))
             return false;
         q.pop_front();
         return true;
     }
-    void disconnect() override { m_in.disconnect(); }
-    TRfcommState state() const override { return m_in.state(); }
-    TRfcommState waitWhileConnecting(int ms) override { return m_in.waitWhileConnecting(ms); }
-    TRfcommError lastError() const override { return m_in.lastError(); }
-    std::int64_t write(const std::uint8_t* d, std::int64_t n) override { return m_in.write(d, n); }
-    void setDataHandler(DataHandler h) override { m_in.setDataHandler(std::move(h)); }
-    void setConnectHandler(ConnectHandler h) override { m_in.setConnectHandler(std::move(h)); }
-    void setDisconnectHandler(DisconnectHandler h) override { m_in.setDisconnectHandler(std::move(h)); }
 
 private:
     TSockets& m_s;
-    TRfcommClient m_in;
 };
 
 // The level at the other end: answers "?L" with an angle line in two

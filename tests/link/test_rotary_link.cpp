@@ -7,6 +7,7 @@
 #include "platform/bluetooth/btmanager.h"
 #include "platform/bluetooth/rfcommclient.h"
 #include "tests/support/rotaryfakes.h"
+#include "tests/support/socketpairclient.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -96,34 +97,19 @@ private:
 
 // The real client; a connect to the rotary device's address takes the socket
 // pair's end as its link (once), anything else fails as an absent device.
-class TSocketPairClient final : public IRfcommClient {
+class TSocketPairClient final : public TSocketPairClientBase {
 public:
     explicit TSocketPairClient(std::shared_ptr<std::atomic<int>> fd) : m_fd(std::move(fd)) {}
 
-    void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
-    std::uint64_t address() const override { return m_in.address(); }
-    void setChannel(int channel) override { m_in.setChannel(channel); }
-    int channel() const override { return m_in.channel(); }
-    void setTimeout(int ms) override { m_in.setTimeout(ms); }
-    int timeout() const override { return m_in.timeout(); }
     bool connect(std::uint64_t radio) override
     {
-        if (m_in.address() != kRotary || radio != kRadio)
+        if (address() != kRotary || radio != kRadio)
             return false;
         const int fd = m_fd->exchange(-1);
-        return fd >= 0 && m_in.adoptConnectedSocket(fd);
+        return fd >= 0 && adopt(fd);
     }
-    void disconnect() override { m_in.disconnect(); }
-    TRfcommState state() const override { return m_in.state(); }
-    TRfcommState waitWhileConnecting(int ms) override { return m_in.waitWhileConnecting(ms); }
-    TRfcommError lastError() const override { return m_in.lastError(); }
-    std::int64_t write(const std::uint8_t* data, std::int64_t n) override { return m_in.write(data, n); }
-    void setDataHandler(DataHandler h) override { m_in.setDataHandler(std::move(h)); }
-    void setConnectHandler(ConnectHandler h) override { m_in.setConnectHandler(std::move(h)); }
-    void setDisconnectHandler(DisconnectHandler h) override { m_in.setDisconnectHandler(std::move(h)); }
 
 private:
-    TRfcommClient m_in;
     std::shared_ptr<std::atomic<int>> m_fd;
 };
 
