@@ -26,19 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-template <class Pred>
-bool eventually(Pred pred, int ms = 3000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 struct LostLog {
     std::mutex mx;
     QStringList reasons;

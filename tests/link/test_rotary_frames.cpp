@@ -27,19 +27,6 @@ struct Recorder final : IRotaryFrameHandler {
     void RamkaSTDDekoduj(const std::uint8_t* f) override { frames.emplace_back(f, f + 16); }
 };
 
-template <class Pred>
-bool eventually(Pred pred, int ms = 3000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 Bytes cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;

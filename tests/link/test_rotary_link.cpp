@@ -35,18 +35,9 @@ constexpr quint64 kRadio = 0x00A0B0C0D0E0ull;
 constexpr quint64 kRotary = 0x0011223344C1ull;
 constexpr quint64 kPhone = 0x0011223344BBull;
 
-template <class Pred>
-bool eventually(Pred pred, int ms = 5000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+// The real client and the device's thread between them want more time than
+// the scripted layer.
+constexpr int kWaitMs = 5000;
 
 // One radio with a phone and a rotary device around it; a discovery ends
 // from the event loop, as the system's does.
@@ -287,13 +278,13 @@ TEST(RotaryLink, AWholeConnectThroughASocketPair)
     EXPECT_EQ(r.Connection().SelectedDevice().Fserial_number, 100042);
     ASSERT_TRUE(r.Connect());
     EXPECT_TRUE(r.FConnected());
-    ASSERT_TRUE(eventually([&] { return rig.device->normalMode.load(); }));
+    ASSERT_TRUE(eventually([&] { return rig.device->normalMode.load(); }, kWaitMs));
 
     // The parameters; the device answers with version 3.200 and streams.
     r.OnInitParamsTimer();
     ASSERT_TRUE(eventually([&] {
         return r.FirmwareVersion() < 100.0 && observer.n.load() >= 5 && !r.GetValueTimerActive();
-    }));
+    }, kWaitMs));
     EXPECT_DOUBLE_EQ(r.FirmwareVersion(), 3.2);
     EXPECT_TRUE(r.IsInternalAutoRotationAvailable());
     EXPECT_EQ(r.BatteryLevel(), 80);
@@ -309,14 +300,14 @@ TEST(RotaryLink, AWholeConnectThroughASocketPair)
     ASSERT_TRUE(r.RotateAckEvent().wait(3000));
     EXPECT_TRUE(rig.device->saw(17, -18000));
     EXPECT_EQ(r.SendFrameThread().SendRelativeCounterFrameCounter(), 1u);
-    EXPECT_TRUE(eventually([&] { return r.SendFrameThread().RelativeIncrementAckCounter() == 1u; }));
+    EXPECT_TRUE(eventually([&] { return r.SendFrameThread().RelativeIncrementAckCounter() == 1u; }, kWaitMs));
     r.SendGetAbsolutePosition();
-    ASSERT_TRUE(eventually([&] { return r.AbsoluteValue() == 5000.0; }));
+    ASSERT_TRUE(eventually([&] { return r.AbsoluteValue() == 5000.0; }, kWaitMs));
 
     // The disconnect stops the stream before the link closes.
     ASSERT_TRUE(r.Disconnect());
     EXPECT_FALSE(r.FConnected());
-    ASSERT_TRUE(eventually([&] { return rig.device->closed.load(); }));
+    ASSERT_TRUE(eventually([&] { return rig.device->closed.load(); }, kWaitMs));
     const auto cmds = rig.device->commands();
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds.back(), std::make_pair(6, std::int32_t(0)));
@@ -336,7 +327,7 @@ TEST(RotaryLink, TheModelEndsCleanlyWhileLinkedAndStreaming)
     r->Connection().SetDeviceID(QStringLiteral("ROTARY 100042"));
     ASSERT_TRUE(r->Connect());
     r->SendStartStreamFrame(1);
-    ASSERT_TRUE(eventually([&] { return observer.n.load() > 50; }));
+    ASSERT_TRUE(eventually([&] { return observer.n.load() > 50; }, kWaitMs));
 
     // The signal thread and a service thread at work meanwhile.
     std::atomic<bool> stop{false};
@@ -364,6 +355,6 @@ TEST(RotaryLink, TheModelEndsCleanlyWhileLinkedAndStreaming)
     r.reset();  // still linked, the device still streaming
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     EXPECT_LT(ms.count(), 3000);
-    ASSERT_TRUE(eventually([&] { return rig.device->closed.load(); }));
+    ASSERT_TRUE(eventually([&] { return rig.device->closed.load(); }, kWaitMs));
     EXPECT_GT(rig.device->streamed.load(), 50);
 }

@@ -23,28 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-void pumpFor(int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-template <class Pred>
-bool eventually(Pred pred, int ms = 3000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 struct Linked {
     std::shared_ptr<TFakeRotaryWire> wire = std::make_shared<TFakeRotaryWire>();
     TFakeClock clock;

@@ -7,6 +7,8 @@
 #include "link/rotary/rotaryframe.h"
 #include "link/rotary/rotaryphy.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace zyl::testsupport {
@@ -219,6 +222,30 @@ inline bool splitFrames(const std::vector<std::uint8_t>& bytes, std::vector<std:
     for (std::size_t i = 0; i < bytes.size(); i += 16)
         out.emplace_back(bytes.begin() + std::ptrdiff_t(i), bytes.begin() + std::ptrdiff_t(i + 16));
     return true;
+}
+
+// Turns the event loop until `pred` holds; false when `ms` pass first.
+template <class Pred>
+bool eventually(Pred pred, int ms = 3000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Turns the event loop for `ms`.
+inline void pumpFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace zyl::testsupport
