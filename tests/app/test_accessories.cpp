@@ -50,22 +50,8 @@ constexpr quint64 kLevel = 0x0011223344A1ull;
 // the link; the other end is the level.
 class TSocketPairClient final : public TSocketPairClientBase {
 public:
-    explicit TSocketPairClient(int fd) : m_fd(fd) {}
-    ~TSocketPairClient() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool connect(std::uint64_t) override
-    {
-        if (address() != kLevel || m_fd < 0 || !adopt(m_fd))
-            return false;
-        m_fd = -1;
-        return true;
-    }
-
-private:
-    int m_fd;
+    using TSocketPairClientBase::TSocketPairClientBase;
+    bool connect(std::uint64_t) override { return address() == kLevel && adoptOwn(); }
 };
 
 // Bytes the level's end has received within `ms` (the client writes from

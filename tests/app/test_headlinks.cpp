@@ -61,12 +61,7 @@ constexpr quint64 kInne = 0x0011223344BBull;
 // any other address fails as an absent device does.
 class TSocketPairClient final : public TSocketPairClientBase {
 public:
-    explicit TSocketPairClient(int fd) : m_fd(fd) {}
-    ~TSocketPairClient() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    using TSocketPairClientBase::TSocketPairClientBase;
 
     std::atomic<int> polaczen{0};
     std::atomic<quint64> adresPolaczenia{0};
@@ -84,16 +79,8 @@ public:
         ++polaczen;
         adresPolaczenia = address();
         radioPolaczenia = radio;
-        if (address() != kGlowica || m_fd < 0)
-            return false;
-        const bool ok = adopt(m_fd);
-        if (ok)
-            m_fd = -1;
-        return ok;
+        return address() == kGlowica && adoptOwn();
     }
-
-private:
-    int m_fd;
 };
 
 // A program built as main() builds it, around one test's head.

@@ -2,17 +2,29 @@
 // The real RFCOMM client with an already connected socket (one end of a
 // socket pair, the other end being the device) in place of a radio link.
 // A test says in its own connect() which address reaches which socket and
-// hands that socket to adopt(); everything else goes to the real client.
+// hands that socket to adopt() (or its own end to adoptOwn()); everything
+// else goes to the real client.
 
 #include "platform/bluetooth/rfcommclient.h"
 
 #include <cstdint>
 #include <utility>
 
+#include <unistd.h>
+
 namespace zyl::testsupport {
 
 class TSocketPairClientBase : public IRfcommClient {
 public:
+    TSocketPairClientBase() = default;
+    // `fd`: the client's own end, closed here unless a connect took it.
+    explicit TSocketPairClientBase(int fd) : m_own(fd) {}
+    ~TSocketPairClientBase() override
+    {
+        if (m_own >= 0)
+            ::close(m_own);
+    }
+
     void setAddress(std::uint64_t device) override { m_in.setAddress(device); }
     std::uint64_t address() const override { return m_in.address(); }
     void setChannel(int channel) override { m_in.setChannel(channel); }
@@ -32,9 +44,18 @@ protected:
     // The real client takes `fd` as its link and owns it from then on; false
     // when it is busy or fd < 0.
     bool adopt(int fd) { return m_in.adoptConnectedSocket(fd); }
+    // The client's own end as its link, once.
+    bool adoptOwn()
+    {
+        if (m_own < 0 || !adopt(m_own))
+            return false;
+        m_own = -1;
+        return true;
+    }
 
 private:
     TRfcommClient m_in;
+    int m_own = -1;
 };
 
 } // namespace zyl::testsupport
