@@ -93,7 +93,6 @@ void TPozycjonowanieKonfiguracja::ZaladujDoZmiennychGlobalnych(bool rotary) cons
         Pozycjonowanie_Punkt_Dopuszczalny_Blad = half;
     }
 
-    // 6.
     Pozycjonowanie_Punkt_Zaokraglenia = FZaokraglenie;
     Pozycjonowanie_Rozszerzony_Raport = FRozszerzonyRaport;
 }

@@ -322,25 +322,20 @@ void TLinearController::LinioweStart()
     m_okno.changeMeasurementPage(2);
     LiniowePomiarTypComboBoxChange();
 
-    // 3.
     const bool system = Is_System.load();
     Q_EMIT linkAvailable(system);
     Q_EMIT messageBarShown(false);
 
-    // 4.
     Q_EMIT quantityListRefresh(m_item);
     LinioweUstawTypKonfiguracjiLaserOptyka();
 
-    // 5.
     const TDystans_Unit du = Dystans_Unit.load();
     Q_EMIT transverseUnitChanged((du == _inch || du == _mils) ? QStringLiteral("mils") : QStringLiteral("\u00B5m"));
 
-    // 6.
     m_okno.setTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
                     + L("CapPomLiniow", "Linear measurement"));
     Q_EMIT menuCaptionChanged(m_okno.isMPS() ? L("ButtonDalej", "Next") : L("ButtonMenu", "Menu"));
 
-    // 7.
     Q_EMIT messageChanged(QStringLiteral("..."));
     if (!system || !Is_Glowica_Ok() || Is_Overheat())
         Q_EMIT upperTabChanged(false);
@@ -350,29 +345,23 @@ void TLinearController::LinioweStart()
     Q_EMIT transverseShown(m_item == _lq_distance3d);
     transversePrecision();
 
-    // 10.
     Is_Rotary_Pomiar.store(m_item == _lq_rotary);
 
-    // 11.
     const int rozdzielczosc = Rozszerzona_Precyzja.load() ? 1 : 0;
     Q_EMIT resolutionChanged(rozdzielczosc);
     RodzielczoscComboBoxChange(rozdzielczosc, false);
     Q_EMIT averagingChanged(std::clamp(int(Usrednianie.load()), 0, 5));
 
-    // 12.
     setSpreadsheet();
 
-    // 13.
     m_okno.applyUnits();
     LinioweUstawObrazekKonfiguracjiLaserOptyka();
     Typ_Komunikat.store(_brakbledu);
 
-    // 14.
     Q_EMIT startPointShown(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz);
     LinioweParametryPunktStartowyRealSpinEditUpDownChange();
     SerwisXYZOnButtonClick();
 
-    // 15.
     if (!Is_System.load()) {
         Q_EMIT messageChanged(L("InfoBrakInterf", "No connection with the laser head"));
         return;
@@ -433,11 +422,9 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     const int item = m_item;
     const TTyp_Pomiar typ = LinearMeasurementType(item);
 
-    // 1.
     Typ_Pomiar.store(typ);
     setSpreadsheet();
 
-    // 2.
     if (item == _lq_distance3d_abs) {
         measurement3DWithInterferometer.store(false);
         wyslij(TargetSYS, 187, 1, 0);
@@ -446,7 +433,6 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
         wyslij(TargetSYS, 187, 0, 0);
     }
 
-    // 3.
     const bool rotary = item == _lq_rotary;
     Is_Rotary_Pomiar.store(rotary);
     Q_EMIT readingAngleMode(rotary && Kat_Unit.load() == _asec);
@@ -459,20 +445,16 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
         Q_EMIT averagingEnabled(true);
     }
 
-    // 4.
     m_okno.applyUnits();
     Q_EMIT readingFontRefresh();
 
-    // 5.
     const bool d3 = typ == _dystans3d;
     Q_EMIT transverseShown(d3);
     transversePrecision();
     Q_EMIT transverseQualityShown(d3 && headState().Is_SignalQuality3D_Available.load());
 
-    // 6.
     LinioweUstawTypKonfiguracjiLaserOptyka();
 
-    // 7.
     if (Is_Glowica_Ok()) {
         wyslij(TargetSYS, typ == _predkosc ? 52 : 50, 0, 0);
         if (d3)

@@ -404,7 +404,6 @@ void TPositioningLiveCharts::removePoint(int p, TKierunek_Pomiar k)
 
 void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto)
 {
-    // 1.
     for (std::size_t i = 0; i < 3; ++i) {
         m_liniaZera[i]->clear();
         m_pomiarDoPrzodu[i]->clear();
@@ -416,14 +415,11 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
     m_backward.clear();
     for (TExtStringGrid* s : m_odchylka)
         s->ClearRowFromIndex(0);
-    // 2.
     setHeaders();
     setRows(2);
     fitGrids();
-    // 3.
     showTitle(0, 0);
     showAxes();
-    // 4.
     double mn = 1e12, mx = -1e12;
 
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
@@ -437,10 +433,8 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
     int wiersze = 2;
     TPunkt sredniaXx, sredniaYy;
 
-    // 5.
     for (int c = 0; c < cykl.Count(); ++c) {
         const TC& run = cykl[c];
-        // 5.1
         if (prost) {
             levelProfile(run.Punkt_X, sredniaXx, rodzaj, PunktX0, PunktX1);
             levelProfile(run.Punkt_Y, sredniaYy, rodzaj, PunktY0, PunktY1);
@@ -467,14 +461,12 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                 const double ly = p < sredniaYy.Count() ? DystToDystUnit(u1, wartosc(sredniaYy[p])) : 0.0;
                 const std::array<TLineSeries*, 3>& linie = przod ? m_pomiarDoPrzodu : m_pomiarDoTylu;
                 const std::array<TPointSeries*, 3>& punkty = przod ? m_pomiaryDoPrzodu : m_pomiaryDoTylu;
-                // 5.2
                 punkty[0]->add(x, v);
                 punkty[1]->add(t, lx);
                 punkty[2]->add(t, ly);
                 const int kol = przod ? 1 : 2;
                 const int wiersz = p + 1;
                 if (!liniowaMetoda) {
-                    // 5.3
                     const TMean m = measuredMean(cykl, c, p, pt, wartosc);
                     const double mD = m.dystans;
                     const double mV = m.wartosc;
@@ -492,7 +484,6 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
                     m_odchylka[1]->SetCells(kol, wiersz, DystToStr(u1, x0));
                     m_odchylka[2]->SetCells(kol, wiersz, DystToStr(u1, y0));
                 } else if (ostatni) {
-                    // 5.4
                     linie[0]->add(x, v);
                     linie[1]->add(t, lx);
                     linie[2]->add(t, ly);
@@ -534,7 +525,6 @@ void TPositioningLiveCharts::redraw(const TCykl& cykl, bool automatyczny, bool y
         glowny->bottomAxis()->setIncrement(numery ? 1.0 : 0.0);
         glowny->bottomAxis()->setLabelFormat(numery ? QStringLiteral("%.0f") : QString());
     } else {
-        // 7.
         glowny->leftAxis()->setAutomatic(false);
         UstawZakresOsi(glowny->leftAxis(), yMinAuto, yMaxAuto, mn, mx);
         for (std::size_t i = 0; i < 3; ++i)

@@ -350,7 +350,6 @@ void TPozycjonowanieController::RotaryBitBtnClick()
 
 void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
 {
-    // 1.
     if (TLinearPage* lin = liniowa(m_form)) {
         lin->UstawCzujnikiBazy(true);
         if (rotary)
@@ -382,7 +381,6 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
     const TDystans_Unit pu = TypDystansUnit(_typ_dystans);
     SetStartPoints(DystToDystUnit(pu, start), DystToDystUnit(pu, drugi));
 
-    // 4.
     PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
     setEnabledState(TPositioningControl::TypeCombo, !rotary);
     setShown(TPositioningControl::TypeCombo, !rotary);
@@ -399,13 +397,11 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     const bool mps = f.Is_MPS;
     const bool m3d = measurement3DWithInterferometer.load();
 
-    // 1.
     if (zeroing) {
         m_hooks.signalOn();
         wyslij(TargetSYS, 50, 0, 1);
     }
 
-    // 2.
     setShown(TPositioningControl::BatteryImage, rotary);
     setShown(TPositioningControl::BatteryLabel, rotary);
     if (isShown(TPositioningControl::TypeCombo)) {
@@ -415,7 +411,6 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     if (!m3d)
         setTypeIndex(0);
 
-    // 3.
     f.ChangeMeasurementPage(3);
     setCyclePanel(false);
     Q_EMIT chartTabShown();
@@ -430,7 +425,6 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     setEnabledState(TPositioningControl::TypeCombo, !mps && !rotary);
     setShown(TPositioningControl::Grids, zaznaczone("TabelaOdchylekMenuItem"));
 
-    // 4.
     Q_EMIT controlText(TPositioningControl::StartButton, L("InfoStartBut", "&Start"));
     Q_EMIT controlText(TPositioningControl::MessageLabel, QStringLiteral("..."));
     setShown(TPositioningControl::MessageLabel, true);
@@ -443,7 +437,6 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
         Q_EMIT controlText(TPositioningControl::MenuButton, L("ButtonMenu", "Menu"));
     }
 
-    // 5.
     const TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda.load();
     f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
                      + QStringLiteral(" - ") + L("InfoMetPom", "Method") + QStringLiteral(": ")
@@ -454,7 +447,6 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     if (TMenuCommands* m = PoleceniaMenu(f))
         m->ApplyValueCorrection();
 
-    // 7.
     f.UstawJednostki();
     RestoreMeasurementSign();
     WykresPozycjonowanieWyswietl(true);
@@ -523,7 +515,6 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
         Q_EMIT controlText(TPositioningControl::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
     }
 
-    // 10.
     f.UstawMenu();
     f.WyswietlanieStatus();
 }
@@ -636,10 +627,8 @@ void TPozycjonowanieController::PozycjonowanieStop(bool reset)
 void TPozycjonowanieController::FinishMeasurement()
 {
     TMainForm& f = m_form;
-    // 1.
     Is_Pomiar_Start.store(false);
     m_measurementRunning = false;
-    // 2.
     if (f.Punkty.Count() > 0)
         MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.
@@ -666,10 +655,8 @@ void TPozycjonowanieController::FinishMeasurement()
         }
         m_extraTarget = false;
     }
-    // 5.
     f.ChangeMeasurementPage(3);
     setCyclePanel(true);
-    // 6.
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
     f.WyswietlanieStatus();
