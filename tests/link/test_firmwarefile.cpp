@@ -8,6 +8,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include "tests/support/firmwarerecords.h"
+
 #include <string>
 #include <vector>
 
@@ -16,11 +18,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string hex2(unsigned v)
-{
-    static const char* d = "0123456789ABCDEF";
-    return {d[(v >> 4) & 0xF], d[v & 0xF]};
-}
+using testsupport::hex2;
+using testsupport::intel;
 
 // An Extended Tektronix record with its length and a proper checksum.
 std::string tek(char type, const std::string& address8, const std::string& data)
@@ -37,16 +36,6 @@ std::string tek(char type, const std::string& address8, const std::string& data)
 }
 
 // An Intel record with its checksum.
-std::string intel(unsigned type, unsigned address, const Bytes& data)
-{
-    std::string rec = hex2(unsigned(data.size())) + hex2(address >> 8) + hex2(address & 0xFF) + hex2(type);
-    unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF) + type;
-    for (std::uint8_t b : data) {
-        rec += hex2(b);
-        sum += b;
-    }
-    return ":" + rec + hex2((0x100 - (sum & 0xFF)) & 0xFF);
-}
 
 QByteArray lines(const std::vector<std::string>& recs, const char* eol = "\r\n")
 {

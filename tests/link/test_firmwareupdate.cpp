@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include "tests/support/firmwarerecords.h"
+
 #include <string>
 #include <vector>
 
@@ -25,11 +27,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string hex2(unsigned v)
-{
-    static const char* d = "0123456789ABCDEF";
-    return {d[(v >> 4) & 0xF], d[v & 0xF]};
-}
+using testsupport::hex2;
+using testsupport::intel;
 
 std::string tek(char type, unsigned address, const Bytes& data)
 {
@@ -41,16 +40,6 @@ std::string tek(char type, unsigned address, const Bytes& data)
     return "%" + hex2(unsigned(body.size() + 2)) + body;
 }
 
-std::string intel(unsigned type, unsigned address, const Bytes& data)
-{
-    std::string rec = hex2(unsigned(data.size())) + hex2(address >> 8) + hex2(address & 0xFF) + hex2(type);
-    unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF) + type;
-    for (std::uint8_t b : data) {
-        rec += hex2(b);
-        sum += b;
-    }
-    return ":" + rec + hex2((0x100 - (sum & 0xFF)) & 0xFF);
-}
 
 Bytes bytesOf(const char* s)
 {
