@@ -1,4 +1,6 @@
 #include "app/mainform.h"
+
+#include "app/config/configwindow.h"
 #include "app/accessories.h"
 #include "app/log.h"
 #include "app/lifecycle.h"
@@ -572,6 +574,8 @@ void TMainForm::MenuKonfiguracjaBitBtnClick()
 {
     if (m_hooks.KonfiguracjaOn)
         m_hooks.KonfiguracjaOn();
+    else
+        zyl::KonfiguracjaOn(*this);
 }
 
 TMenuCommands* TMainForm::polecenia() const

@@ -44,8 +44,7 @@ struct TMainFormHooks {
     std::function<void()> rotaryZero;       // the rotary device's zero frame
     std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
     std::function<void()> disconnectHead;   // SerwisPolaczenieRozlaczButtonClick
-    // The configuration window (KonfiguracjaOn); empty until it is built,
-    // and its buttons and menu item stay disabled meanwhile.
+    // The configuration window; empty: KonfiguracjaOn (modal).
     std::function<void()> KonfiguracjaOn;
 };
 

@@ -36,6 +36,16 @@ struct TExportKind {
     QString TMainStores::*StartFolder = nullptr;
 };
 
+// Where the configuration window opens while a page is on screen.
+enum class TConfigurationTopic { Connection, Positioning, Straightness, Flatness };
+
+// What the configuration window's Apply changed that makes a page start over.
+struct TConfigurationChange {
+    bool positioningMethod = false;  // Pozycjonowanie_Metoda
+    bool straightness = false;       // Prostoliniowosc_Metoda or Prostoliniowosc_Liczba_Cykl
+    bool flatnessMethod = false;     // Mapa_Plaskosci_Metoda
+};
+
 class TPage : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +86,11 @@ public:
     // The live display's sign changed (true: "+"): a page with a sign pair
     // of its own shows it, without a click. Pages without one do nothing.
     virtual void PokazZnak(bool plus) { Q_UNUSED(plus); }
+    // The configuration window's page for this one (its topic).
+    virtual TConfigurationTopic ConfigurationTopic() const { return TConfigurationTopic::Connection; }
+    // After the configuration window's Apply: the page shows the new
+    // settings, starting over where `change` asks it to.
+    virtual void ConfigurationApplied(const TConfigurationChange& change) { Q_UNUSED(change); }
 
     // ------------------------------------------------ File menu
     // The page's measurement file kind; null: Open only runs the saved-check,

@@ -16,8 +16,9 @@ namespace zyl {
 
 std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
 {
-    auto empty = [&f](int n, const char* sheet) -> TPage* {
-        return new TEmptyPage(f, n, QString::fromLatin1(sheet));
+    using T = TConfigurationTopic;
+    auto empty = [&f](int n, const char* sheet, T topic = T::Connection) -> TPage* {
+        return new TEmptyPage(f, n, QString::fromLatin1(sheet), topic);
     };
     return {{
         {new TIntroPage(f), TCaptureMode::intro},                                //  0 intro text
@@ -27,10 +28,10 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TPositioningReportPage(f), TCaptureMode::positioningResults},    //  4 positioning report
         {new TPositioningTablePage(f), TCaptureMode::positioningResults},    //  5 positioning table
         {empty(6, "PredkoscMainTabSheet"), TCaptureMode::none},                  //  6 velocity
-        {empty(7, "ProstoliniowoscMainTabSheet"), TCaptureMode::straightness},   //  7 straightness
-        {empty(8, "Prostoliniowosc3DMainTabSheet"), TCaptureMode::none},         //  8 straightness 3D chart
-        {empty(9, "ProstoliniowoscTabelaMainTabSheet"), TCaptureMode::straightnessResults}, //  9 straightness table
-        {empty(10, "MapaPlaskosciMainTabSheet"), TCaptureMode::none},            // 10 flatness map
+        {empty(7, "ProstoliniowoscMainTabSheet", T::Straightness), TCaptureMode::straightness},   //  7 straightness
+        {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
+        {empty(9, "ProstoliniowoscTabelaMainTabSheet", T::Straightness), TCaptureMode::straightnessResults}, //  9 straightness table
+        {empty(10, "MapaPlaskosciMainTabSheet", T::Flatness), TCaptureMode::none},            // 10 flatness map
         {empty(11, "FFTMainTabSheet"), TCaptureMode::none},                      // 11 vibration spectrum
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet

@@ -18,7 +18,6 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    Konfiguracja,      // the configuration window
     Rejestracja,       // the interval recorder
     GenerujTrase,      // CNC: the route generator
     Kompensacja,       // CNC: compensation on/off
@@ -47,9 +46,6 @@ constexpr TWpis kTabela[] = {
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
-    {"MenuKonfiguracjaBitBtn", TCel::Konfiguracja, -1},
-    {"LinioweKonfiguracjaButton", TCel::Konfiguracja, -1},
-    {"KonfiguracjaMenuItem", TCel::Konfiguracja, -1},
     {"LinioweRejestracjaButton", TCel::Rejestracja, -1},
     {"GenerujTraseMenuItem", TCel::GenerujTrase, -1},
     {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
@@ -106,8 +102,6 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::Konfiguracja:
-        return !m_form.hooks().KonfiguracjaOn;
     case TCel::Rejestracja: {
         auto* p = qobject_cast<TLinearPage*>(m_form.page(2));
         return !p || !p->hooks().recordingOn;
@@ -146,7 +140,6 @@ QString TPendingCommands::HintOf(const QString& name) const
     case TCel::Strona:
         return WyswietlString(QStringLiteral("InfoPomiarNiedostepny"),
                               QStringLiteral("This measurement is not available yet."));
-    case TCel::Konfiguracja:
     case TCel::Rejestracja:
         return WyswietlString(QStringLiteral("InfoOknoNiedostepne"),
                               QStringLiteral("This window is not available yet."));

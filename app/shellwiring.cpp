@@ -2,6 +2,8 @@
 
 #include "app/captureservices.h"
 #include "app/commandline.h"
+#include "app/config/configwindow.h"
+#include "app/config/connectiontab.h"
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
@@ -195,6 +197,16 @@ void pokazWersje(const QPointer<TMainForm>& f, TServiceVersionField pole, QStrin
     }, MainThreadCall::Post);
 }
 
+// A display of the configuration window, on the main thread, while the
+// window exists.
+void doKonfiguracji(void (TMainConfigForm::*pokaz)(), MainThreadCall jak)
+{
+    runOnMainThread([pokaz] {
+        if (TMainConfigForm* k = MainConfigForm.data())
+            (k->*pokaz)();
+    }, jak);
+}
+
 // The system number on the menu page and the service page, as an unsigned
 // decimal number (a serial number is never negative).
 void pokazNumerSystemu(const QPointer<TMainForm>& f)
@@ -298,6 +310,12 @@ public:
     {
         pokazWersje(m_form, TServiceVersionField::Dsp, QString::number(wersja));
     }
+    void ShowMidlevel() override { doKonfiguracji(&TMainConfigForm::ShowMidlevel, MainThreadCall::Wait); }
+    void ShowSuperSpeedMode() override
+    {
+        doKonfiguracji(&TMainConfigForm::ShowSuperSpeedMode, MainThreadCall::Wait);
+    }
+    void WyswietlLambda() override { doKonfiguracji(&TMainConfigForm::WyswietlLambda, MainThreadCall::Post); }
 
     TAdcDspViewState viewState() const override
     {
@@ -372,6 +390,11 @@ public:
     {
         pokazWersje(m_form, TServiceVersionField::Board,
                     QString::number(headState().WyswietlWersjaBoard_Value.load()));
+    }
+    void ShowOutputStd() override { doKonfiguracji(&TMainConfigForm::ShowOutputStd, MainThreadCall::Wait); }
+    void ShowOutputStdHysteresis() override
+    {
+        doKonfiguracji(&TMainConfigForm::ShowOutputStdHysteresis, MainThreadCall::Wait);
     }
     void WyswietlSkyvaneSystemNumber() override
     {
@@ -503,7 +526,13 @@ void InstallProgramLinks(TMainForm& form)
     };
 
     // Connection routines and the link indicator.
-    setConnectionHost(std::make_shared<TConnectionWindow>(form));
+    {
+        auto host = std::make_shared<TConnectionWindow>(form);
+        host->setConnectionFields([]() -> IConnectionFields* {
+            return MainConfigForm ? &MainConfigForm->connectionTab() : nullptr;
+        });
+        setConnectionHost(host);
+    }
     z.wskaznik = new TLinkIndicator(&form);
     InstallHeadBluetooth(form, new TBtManager(&form), std::make_unique<TRfcommClient>());
     // The rotary device and the level on the same manager; before the

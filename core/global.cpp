@@ -97,6 +97,7 @@ bool PierwszeUruchomienieProstoliniowosciWollaston = true;
 std::int32_t ProstoliniowoscMetodaZaliczaniaPunktow = 0;
 std::int32_t ProstoliniowoscOdliczanie = 0;
 std::int32_t ProstoliniowoscCzasUsredeniania3D = 3;
+std::int32_t Prostoliniowosc_Liczba_Cykl = 1;
 std::atomic<TStraightness3DAvg> straightness3DAvg{_s3d_avg_normal};
 std::atomic<bool> measurement3DWithInterferometer{true};
 std::atomic<bool> WlaczUsrednianie3D{true};

@@ -209,6 +209,7 @@ extern bool PierwszeUruchomienieProstoliniowosciWollaston;     // true
 extern std::int32_t ProstoliniowoscMetodaZaliczaniaPunktow;    // 0
 extern std::int32_t ProstoliniowoscOdliczanie;                 // 0
 extern std::int32_t ProstoliniowoscCzasUsredeniania3D;         // 3
+extern std::int32_t Prostoliniowosc_Liczba_Cykl;                // runs of a straightness test (1)
 extern std::atomic<TStraightness3DAvg> straightness3DAvg;      // _s3d_avg_normal
 extern std::atomic<bool> measurement3DWithInterferometer;      // true
 extern std::atomic<bool> WlaczUsrednianie3D;                   // true

@@ -2,8 +2,9 @@
 
 namespace zyl {
 
-TEmptyPage::TEmptyPage(TMainForm& form, int number, const QString& sheetName)
+TEmptyPage::TEmptyPage(TMainForm& form, int number, const QString& sheetName, TConfigurationTopic topic)
     : TPage(form, number, sheetName)
+    , m_topic(topic)
 {
 }
 

@@ -47,6 +47,7 @@ public:
     void SpaceKey() override;
     // This page's pair shows the sign (no click).
     void PokazZnak(bool plus) override;
+    void ConfigurationApplied(const TConfigurationChange&) override { LinioweStart(); }
 
     // ------------------------------------------------ displays reached from outside
     // Redraws the two beams from XY_X, XY_Y, XY_Delta_*, XY_Kalibracja_*,

@@ -128,6 +128,10 @@ void TPositioningPage::setHooks(TPositioningPageHooks hooks)
 
 void TPositioningPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
 void TPositioningPage::Restart() { m_controller->Restart(); }
+void TPositioningPage::ConfigurationApplied(const TConfigurationChange& change)
+{
+    m_controller->PozycjonowanieKoniecKonfiguracja(change.positioningMethod);
+}
 bool TPositioningPage::SavedCheck() { return m_controller->Is_PozycjonowanieZapis_OK(); }
 void TPositioningPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TPositioningPage::RecentList() { return m_controller->RecentList(); }

@@ -48,6 +48,8 @@ public:
     void SpaceKey() override;
     void Enter() override;
     void PokazZnak(bool plus) override;
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
+    void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

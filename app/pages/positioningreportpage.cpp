@@ -308,6 +308,11 @@ void TPositioningReportPage::Restart()
     m_controller->PozycjonowanieRaportStart(false);
 }
 
+void TPositioningReportPage::ConfigurationApplied(const TConfigurationChange&)
+{
+    m_controller->PozycjonowanieRaportStart(m_controller->ReportView());
+}
+
 bool TPositioningReportPage::SavedCheck()
 {
     return m_controller->Is_PozycjonowanieZapis_OK();

@@ -44,6 +44,9 @@ public:
     void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
+    // Starts again in the view on screen (report or browse).
+    void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

@@ -114,6 +114,8 @@ public:
     // ------------------------------------------------ TPage
     void Shown() override;
     void Restart() override { PozycjonowanieTabelaPomiarStart(); }
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
+    void ConfigurationApplied(const TConfigurationChange&) override { PozycjonowanieTabelaPomiarStart(); }
     // The unsaved-data question of the positioning pages: true at once
     // without data or when saved; otherwise "InfoPomNieZap" (Yes/No/Cancel):
     // Cancel false, No true, Yes true only when File/Save wrote the file.

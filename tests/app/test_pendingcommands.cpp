@@ -128,9 +128,6 @@ private Q_SLOTS:
         QTest::newRow("straightness") << "MenuProstoliniowoscBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("configuration button") << "MenuKonfiguracjaBitBtn" << "InfoOknoNiedostepne";
-        QTest::newRow("configuration on the live display") << "LinioweKonfiguracjaButton" << "InfoOknoNiedostepne";
-        QTest::newRow("configuration menu item") << "KonfiguracjaMenuItem" << "InfoOknoNiedostepne";
         QTest::newRow("recording") << "LinioweRejestracjaButton" << "InfoOknoNiedostepne";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
         QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";
@@ -250,6 +247,7 @@ private Q_SLOTS:
         int frames = 0;
         TMainFormHooks h = testsupport::quietHooks();
         h.sendFrame = [&](int, int, int, int) { ++frames; return true; };
+        h.KonfiguracjaOn = {};  // the real window: the catcher closes it
         TMainForm f(h);
         // What the program has by the time the menus show.
         TPunktyHost punkty(f);

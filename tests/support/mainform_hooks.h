@@ -18,6 +18,7 @@ inline TMainFormHooks quietHooks()
     h.rotaryZero = [] {};
     h.statusTexts = [] {};
     h.disconnectHead = [] {};
+    h.KonfiguracjaOn = [] {};  // the modal window would wait for an operator
     return h;
 }
 
