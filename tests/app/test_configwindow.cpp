@@ -1,0 +1,291 @@
+// The configuration window as a whole: where it opens for the page on screen,
+// the category panels, what Apply loads into the capture state and which
+// page it starts again, Cancel, and the one-window-at-a-time opening.
+
+#include "app/config/configcategory.h"
+#include "app/config/configwindow.h"
+#include "app/mainform.h"
+#include "core/enums.h"
+#include "core/global.h"
+#include "core/poskonfig.h"
+#include "tests/support/fakecaptureservices.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+using Frame = std::tuple<int, int, int, int>;
+
+template <class T>
+T* ch(const QObject* parent, const char* name)
+{
+    return &testsupport::child<T>(*parent, name);
+}
+
+// The two positioning configurations, put back when a test ends.
+struct TSavedConfigurations {
+    std::unique_ptr<TPozycjonowanieKonfiguracja> poz, rotary;
+    TSavedConfigurations()
+    {
+        poz.swap(KonfPoz);
+        rotary.swap(KonfRotary);
+        KonfPoz = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::liniowa());
+        KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
+    }
+    ~TSavedConfigurations()
+    {
+        KonfPoz.swap(poz);
+        KonfRotary.swap(rotary);
+    }
+};
+
+TConfigHooks quietConfigHooks(std::vector<Frame>* frames, ICaptureServices* services)
+{
+    TConfigHooks h;
+    h.sendFrame = [frames](int c, int r, int dh, int dl) {
+        if (frames)
+            frames->emplace_back(c, r, dh, dl);
+        return true;
+    };
+    h.services = services;
+    h.openFile = [](const QString&, const QString&) { return QString(); };
+    h.chooseFolder = [](const QString&, const QString&) { return QString(); };
+    return h;
+}
+
+} // namespace
+
+class TestConfigWindow : public QObject {
+    Q_OBJECT
+
+    testsupport::TGlobalState globals;
+    testsupport::TRecordingCaptureServices services;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(testsupport::useShippedEnglish());
+    }
+
+    void cleanup() { globals.restore(); }
+
+    void opensAtThePageThatFitsThePageOnScreen_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("item");
+        const int general = int(TConfigCategory::General);
+        const int measurement = int(TConfigCategory::Measurement);
+        QTest::newRow("menu") << 1 << false << general << int(TGeneralPage::Connection);
+        QTest::newRow("linear") << 2 << true << general << int(TGeneralPage::Connection);
+        QTest::newRow("positioning") << 3 << false << measurement << int(TMeasurementPage::Positioning);
+        QTest::newRow("positioning, rotary axis") << 3 << true << measurement
+                                                  << int(TMeasurementPage::AngularPositioning);
+        QTest::newRow("report, rotary axis") << 4 << true << measurement
+                                             << int(TMeasurementPage::AngularPositioning);
+        QTest::newRow("table") << 5 << false << measurement << int(TMeasurementPage::Positioning);
+        QTest::newRow("straightness") << 7 << false << measurement << int(TMeasurementPage::Straightness);
+        QTest::newRow("straightness 3D chart") << 8 << false << measurement
+                                               << int(TMeasurementPage::Straightness);
+        QTest::newRow("straightness table") << 9 << false << measurement
+                                            << int(TMeasurementPage::Straightness);
+        QTest::newRow("flatness") << 10 << false << measurement << int(TMeasurementPage::Flatness);
+        QTest::newRow("empty sheet") << 13 << false << general << int(TGeneralPage::Connection);
+    }
+    void opensAtThePageThatFitsThePageOnScreen()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, rotary);
+        QFETCH(int, category);
+        QFETCH(int, item);
+        TSavedConfigurations konf;
+        globals.set(Is_Rotary_Pomiar, rotary);
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(page);
+        Is_Rotary_Pomiar = rotary;  // a page's start may choose the axis itself
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+
+        QCOMPARE(int(w.activeCategory()), category);
+        QCOMPARE(w.activeItem(), item);
+        auto* main = ch<QStackedWidget>(&w, "MainConfigPageControl");
+        QCOMPARE(main->currentIndex(), category);
+        // Exactly the one panel is open, and its list shows the page chosen.
+        const char* panels[] = {"GeneralSettingsCategoryPanel", "MeasurementCategoryPanel",
+                                "AdvancedCategoryPanel"};
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(ch<TCategoryPanel>(&w, panels[c])->expanded(), c == category);
+        const char* lists[] = {"GeneralSettingsListBox", "MeasurementListBox", "AdvancedListBox"};
+        QCOMPARE(ch<QListWidget>(&w, lists[category])->currentRow(), item);
+    }
+
+    // Items are indented, every list starts at its first page, and choosing a
+    // panel and an item shows that page; another panel closes the first.
+    void panelsAndListsShowTheirPages()
+    {
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(1);
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        auto* advanced = ch<QListWidget>(&w, "AdvancedListBox");
+        QCOMPARE(advanced->count(), 5);
+        QCOMPARE(advanced->item(4)->text(), QStringLiteral("       Info"));
+        QCOMPARE(advanced->currentRow(), 0);
+
+        auto* panel = ch<TCategoryPanel>(&w, "AdvancedCategoryPanel");
+        QVERIFY(!panel->expanded());
+        QTest::mouseClick(ch<QWidget>(panel, "AdvancedCategoryPanelHeader"), Qt::LeftButton);
+        QVERIFY(panel->expanded());
+        QVERIFY(!ch<TCategoryPanel>(&w, "GeneralSettingsCategoryPanel")->expanded());
+        QCOMPARE(w.activeCategory(), TConfigCategory::Advanced);
+        QCOMPARE(w.activeTab()->objectName(), QStringLiteral("ParametersTabSheet"));
+
+        advanced->setCurrentRow(3);
+        QCOMPARE(w.activeTab()->objectName(), QStringLiteral("MeteoTabSheet"));
+        QVERIFY(w.activeTab()->isVisible());
+
+        w.SetActivePage(TGeneralPage::Tiltor);
+        QVERIFY(!panel->expanded());
+        QCOMPARE(w.activeTab()->objectName(), QStringLiteral("TiltorTabSheet"));
+        w.close();
+    }
+
+    // The capture state takes the configuration of the axis on screen: the
+    // rotary one off the live display, the linear one on the positioning
+    // pages, neither on the live display.
+    void applyLoadsTheConfigurationOfTheAxisOnScreen_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("rotary");
+        QTest::addColumn<int>("method");  // Pozycjonowanie_Metoda afterwards
+        QTest::newRow("live display, rotary axis: none") << 2 << true << int(_poz_liniowa);
+        QTest::newRow("menu, rotary axis: rotary") << 1 << true << int(_poz_pielgrzym_std);
+        QTest::newRow("positioning, rotary axis: rotary") << 3 << true << int(_poz_pielgrzym_std);
+        QTest::newRow("positioning: linear") << 3 << false << int(_poz_pendulum);
+        QTest::newRow("table: linear") << 5 << false << int(_poz_pendulum);
+        QTest::newRow("menu: none") << 1 << false << int(_poz_liniowa);
+    }
+    void applyLoadsTheConfigurationOfTheAxisOnScreen()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, rotary);
+        QFETCH(int, method);
+        TSavedConfigurations konf;
+        KonfPoz->setMeasurementMethod(_poz_pendulum);
+        KonfRotary->setMeasurementMethod(_poz_pielgrzym_std);
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(Pozycjonowanie_Metoda);
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(page);
+        Is_Rotary_Pomiar = rotary;
+        Pozycjonowanie_Metoda = _poz_liniowa;
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.ApplyButtonClick();
+        QCOMPARE(int(Pozycjonowanie_Metoda.load()), method);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // Apply on the live display starts it again: it selects its page and
+    // switches the head's streams on.
+    void applyStartsTheLiveDisplayAgain()
+    {
+        TSavedConfigurations konf;
+        globals.set(Is_Rotary_Pomiar, true);
+        std::vector<Frame> frames;
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [&](int c, int r, int dh, int dl) {
+            frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        TMainForm f(h);
+        f.ChangeMeasurementPage(2);
+        frames.clear();
+        const int changes = f.pageChangedCount();
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.ApplyButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 2);
+        QVERIFY(f.pageChangedCount() > changes);
+        QVERIFY(std::find(frames.begin(), frames.end(), Frame{176, 50, 0, 1}) != frames.end());
+    }
+
+    // Cancel runs no Apply step and leaves the page alone.
+    void cancelChangesNothing()
+    {
+        TSavedConfigurations konf;
+        globals.set(Is_Rotary_Pomiar, false);
+        globals.keep(Pozycjonowanie_Metoda);
+        KonfPoz->setMeasurementMethod(_poz_pendulum);
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(3);
+        Pozycjonowanie_Metoda = _poz_liniowa;
+        const int changes = f.pageChangedCount();
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        QTest::mouseClick(ch<QPushButton>(&w, "CancelButton"), Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(int(Pozycjonowanie_Metoda.load()), int(_poz_liniowa));
+        QCOMPARE(f.pageChangedCount(), changes);
+    }
+
+    // While an upload or a reconnect holds the buttons, neither the title
+    // bar nor Escape closes the window.
+    void heldButtonsKeepTheWindowOpen()
+    {
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(1);
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setApplyCancelEnabled(false);
+        w.close();
+        QVERIFY(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        w.setApplyCancelEnabled(true);
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+
+    // Each opening builds the window anew and frees it afterwards; while it
+    // is open it is MainConfigForm, and a second opening only raises it.
+    void openingBuildsAndFreesTheWindow()
+    {
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(1);
+        QPointer<TMainConfigForm> seen;
+        bool nested = false;
+        QTimer::singleShot(0, [&] {
+            seen = MainConfigForm;
+            if (seen) {
+                nested = KonfiguracjaOn(f);  // raises the one open
+                QVERIFY(seen);
+                QTest::mouseClick(ch<QPushButton>(seen.data(), "CancelButton"), Qt::LeftButton);
+            }
+        });
+        QVERIFY(KonfiguracjaOn(f, quietConfigHooks(nullptr, &services)));
+        QVERIFY(nested);
+        QVERIFY(seen.isNull());  // freed
+        QVERIFY(MainConfigForm.isNull());
+    }
+};
+
+QTEST_MAIN(TestConfigWindow)
+#include "test_configwindow.moc"
