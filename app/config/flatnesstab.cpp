@@ -81,7 +81,8 @@ void TFlatnessTab::Prepare()
     for (int i = 0; i < 3; ++i) {
         QPixmap glyph;
         QToolButton* b = m_methodButtons[i];
-        const bool ok = WyswietlBitmapa(glyph, QString::fromLatin1(glyphs[i])) && !glyph.isNull();
+        const QString n = QString::fromLatin1(glyphs[i]);
+        const bool ok = PictureExists(TPictureKind::Bitmap, n) && WyswietlBitmapa(glyph, n) && !glyph.isNull();
         b->setIcon(ok ? QIcon(glyph) : QIcon());
         if (ok)
             b->setIconSize(glyph.size());

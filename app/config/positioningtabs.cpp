@@ -149,11 +149,16 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
     gl->addWidget(m_generation[0]);
     gl->addWidget(m_generation[1]);
     m_generation[0]->setChecked(true);
-    m_createList = new QPushButton(QStringLiteral("Create point list"), m_generationGroup);
-    m_createList->setObjectName(name(n.prefix, "CreatePointListButton"));
-    gl->addWidget(m_createList);
     groups->addWidget(m_generationGroup);
     layout->addLayout(groups);
+    // Outside the generation group: pendulum and pilgrim disable the group
+    // but need the list.
+    m_createList = new QPushButton(QStringLiteral("Create point list"), m_content);
+    m_createList->setObjectName(name(n.prefix, "CreatePointListButton"));
+    auto* listRow = new QHBoxLayout;
+    listRow->addStretch(1);
+    listRow->addWidget(m_createList);
+    layout->addLayout(listRow);
     for (QRadioButton* r : m_generation)
         connect(r, &QRadioButton::toggled, this, [this] { updateGenerationState(); });
     connect(m_createList, &QPushButton::clicked, this, [this] { CreatePointListClick(); });
@@ -225,7 +230,8 @@ void TPositioningTabBase::loadGlyphs()
     for (int i = 0; i < 3; ++i) {
         QPixmap glyph;
         QToolButton* b = m_methodButtons[i];
-        if (WyswietlBitmapa(glyph, QString::fromLatin1(kGlyphs[i])) && !glyph.isNull()) {
+        if (PictureExists(TPictureKind::Bitmap, QString::fromLatin1(kGlyphs[i]))
+            && WyswietlBitmapa(glyph, QString::fromLatin1(kGlyphs[i])) && !glyph.isNull()) {
             b->setIcon(QIcon(glyph));
             b->setIconSize(glyph.size());
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -255,7 +261,6 @@ void TPositioningTabBase::MethodClick(TPositioningMethodButton metoda)
 void TPositioningTabBase::updateGenerationState()
 {
     m_generationGroup->setEnabled(method() == TPositioningMethodButton::Linear);
-    // The button stays usable with pendulum and pilgrim: they need the list.
     m_createList->setEnabled(m_generation[1]->isChecked());
 }
 

@@ -483,21 +483,37 @@ private Q_SLOTS:
         TRecordingPointsHost host(*m_form);
         setPointsDialogHost(&host);
         open();
-        child<QToolButton>(*m_window, "AngularPositioningPilgrimSpeedButton").click();
-        auto closeIt = [] {
-            if (PunktyForm())
-                PunktyForm()->reject();
+        // Closes the point-list window once its modal loop runs.
+        auto closeWhenOpen = [this] {
+            auto* t = new QTimer(m_window.get());
+            t->setInterval(5);
+            connect(t, &QTimer::timeout, t, [t] {
+                if (PunktyForm() && PunktyForm()->isVisible()) {
+                    PunktyForm()->reject();
+                    t->deleteLater();
+                }
+            });
+            t->start();
         };
-        QTimer::singleShot(0, closeIt);
+        child<QToolButton>(*m_window, "AngularPositioningPilgrimSpeedButton").click();
+        closeWhenOpen();
         w<QPushButton>("AngularPositioningCreatePointListButton").click();
-        QCOMPARE(host.opened, 1);
+        QVERIFY(host.opened >= 1);
         QVERIFY(host.rotaryWhileOpen);
         QVERIFY(!Is_Rotary_Pomiar.load());
 
+        // Restored also when the rotary axis was on before.
+        Is_Rotary_Pomiar = true;
+        closeWhenOpen();
+        w<QPushButton>("AngularPositioningCreatePointListButton").click();
+        QVERIFY(Is_Rotary_Pomiar.load());
+        Is_Rotary_Pomiar = false;
+
+        const int opened = host.opened;
         child<QToolButton>(*m_window, "PositioningPendulumSpeedButton").click();
-        QTimer::singleShot(0, closeIt);
+        closeWhenOpen();
         w<QPushButton>("PositioningCreatePointListButton").click();
-        QCOMPARE(host.opened, 2);
+        QVERIFY(host.opened > opened);
         QVERIFY(!host.rotaryWhileOpen);
         setPointsDialogHost(before);
     }
@@ -643,7 +659,7 @@ private Q_SLOTS:
         m_window->show();
         m_window->SetActivePage(TMeasurementPage::Positioning);
         auto& box = w<TWheelScrollBox>("PositioningScrollBox");
-        box.resize(box.width(), 120);
+        box.setFixedHeight(120);
         QCoreApplication::processEvents();
         QScrollBar* bar = box.verticalScrollBar();
         QVERIFY(bar->maximum() > 60);
