@@ -171,7 +171,7 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
     m_unidirectional = addCheckBox(QString::fromLatin1(n.unidirectional), QStringLiteral("Unidirectional measurement"));
 
     m_grid = new QGridLayout;
-    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnStretch(3, 1);
     layout->addLayout(m_grid);
     m_seriesCount = addEditRow(QString::fromLatin1(n.seriesEdit), QStringLiteral("Number of series"), 1, 99, 1, 0);
 
