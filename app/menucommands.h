@@ -79,6 +79,8 @@ public:
     // Flatness, parallelism and squareness (page 10).
     virtual void MapaPlaskosciStart(bool restart) { (void)restart; }
     virtual void PomiarMapaPlaskosciKasuj(int linia) { (void)linia; }
+    // Whether some line of the flatness map holds a measured point.
+    virtual bool Is_PomiarMapaPlaskosci_OK() const { return false; }
     // Builds the squareness frame inside MapaPlaskosciPanel.
     virtual void SquarenessStart() {}
     // Vibration (page 11).

@@ -1,12 +1,131 @@
 #include "app/config/straightnesstab.h"
 
 #include "app/config/configwindow.h"
+#include "app/config/positioningtabs.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "ui/controls/realspinedit.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 namespace zyl {
+
+QGroupBox* BuildStatisticsGroup(QWidget* parent, const QString& name, QButtonGroup** buttons)
+{
+    auto* g = new QGroupBox(QStringLiteral("Statistics"), parent);
+    g->setObjectName(name);
+    auto* l = new QVBoxLayout(g);
+    auto* bg = new QButtonGroup(g);
+    const QString items[3] = {QStringLiteral("Metoda &punktów końcowych"),
+                              QStringLiteral("Metoda &najmniejszych kwadratów"), QStringLiteral("&Brak")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(items[i], g);
+        l->addWidget(r);
+        bg->addButton(r, i);
+    }
+    *buttons = bg;
+    return g;
+}
 
 TStraightnessTab::TStraightnessTab(TMainConfigForm& window)
     : TConfigTab(window, QStringLiteral("StraightnessTabSheet"), QStringLiteral("Straightness"))
 {
+    m_statistics = BuildStatisticsGroup(body(), QStringLiteral("StraightnessStatisticsRadioGroup"),
+                                        &m_statisticsButtons);
+    bodyLayout()->addWidget(m_statistics);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    bodyLayout()->addLayout(grid);
+    auto label = [&](const QString& name, const QString& text, int row) {
+        auto* l = new QLabel(text, body());
+        l->setObjectName(name);
+        grid->addWidget(l, row, 0);
+    };
+    label(QStringLiteral("StraightnessSeriesCountLabel"), QStringLiteral("Number of series"), 0);
+    m_seriesCount = new TRealSpinEdit(body());
+    m_seriesCount->setObjectName(QStringLiteral("StraightnessSeriesCountRealSpinEdit"));
+    m_seriesCount->SetPrecision(0);
+    m_seriesCount->SetMinValue(1);
+    m_seriesCount->SetMaxValue(10000);
+    m_seriesCount->SetMinus(false);
+    m_seriesCount->setMaximumWidth(160);
+    grid->addWidget(m_seriesCount, 0, 1, Qt::AlignLeft);
+
+    label(QStringLiteral("StraightnessAveraging3DLabel"), QStringLiteral("3D averaging"), 1);
+    m_averaging3D = new QComboBox(body());
+    m_averaging3D->setObjectName(QStringLiteral("StraightnessAveraging3DComboBox"));
+    m_averaging3D->addItems({QStringLiteral("low"), QStringLiteral("normal"), QStringLiteral("high")});
+    m_averaging3D->setMaximumWidth(160);
+    grid->addWidget(m_averaging3D, 1, 1, Qt::AlignLeft);
+
+    label(QStringLiteral("StraightnessAveragingLabel"), QStringLiteral("Averaging time [s]"), 2);
+    m_averagingTime = new TRealSpinEdit(body());
+    m_averagingTime->setObjectName(QStringLiteral("StraightnessAveragingRealSpinEdit"));
+    m_averagingTime->SetPrecision(0);
+    m_averagingTime->SetMinValue(1);
+    m_averagingTime->SetMaxValue(10);
+    m_averagingTime->SetMinus(false);
+    m_averagingTime->setMaximumWidth(160);
+    grid->addWidget(m_averagingTime, 2, 1, Qt::AlignLeft);
+
+    // Shown for reference only; the straightness page chooses the method.
+    m_methods = new QListWidget(body());
+    m_methods->setObjectName(QStringLiteral("StraightnessMethodListBox"));
+    m_methods->hide();
+    bodyLayout()->addWidget(m_methods);
+}
+
+void TStraightnessTab::Prepare()
+{
+    // The method names in the window's language.
+    m_methods->clear();
+    m_methods->addItems({WyswietlString(QStringLiteral("InfoKatowa"), QStringLiteral("Angular")),
+                         WyswietlString(QStringLiteral("InfoWoll"), QStringLiteral("Wollaston")),
+                         WyswietlString(QStringLiteral("Info3D"), QStringLiteral("3D")),
+                         WyswietlString(QStringLiteral("InfoPitch"), QStringLiteral("Pitch/yaw")),
+                         WyswietlString(QStringLiteral("Info3D"), QStringLiteral("3D")) + QStringLiteral(" ABS")});
+    const TSettingsValues& s = ProgramSettings();
+    m_methods->setCurrentRow(int(s.Prostoliniowosc_Metoda));
+
+    setStatisticsIndex(s.Prostoliniowosc_Rodzaj_Statystyki);
+    m_seriesCount->SetValue(Prostoliniowosc_Liczba_Cykl);
+    m_averaging3D->setCurrentIndex(int(straightness3DAvg.load()));
+    m_averagingTime->SetValue(ProstoliniowoscCzasUsredeniania3D);
+    connect(m_statisticsButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { window().positioningTab().setStatisticsIndex(id); });
+}
+
+void TStraightnessTab::Apply()
+{
+    TSettingsValues& s = ProgramSettings();
+    if (const int i = statisticsIndex(); i >= 0)
+        s.Prostoliniowosc_Rodzaj_Statystyki = i;
+    Prostoliniowosc_Liczba_Cykl = std::int32_t(std::trunc(EditValue(m_seriesCount)));
+    if (const int i = m_averaging3D->currentIndex(); i >= _s3d_avg_low && i <= _s3d_avg_high)
+        straightness3DAvg = TStraightness3DAvg(i);
+    ProstoliniowoscCzasUsredeniania3D = std::int32_t(std::trunc(EditValue(m_averagingTime)));
+}
+
+int TStraightnessTab::statisticsIndex() const
+{
+    return m_statisticsButtons->checkedId();
+}
+
+void TStraightnessTab::setStatisticsIndex(int index)
+{
+    if (QAbstractButton* b = m_statisticsButtons->button(index))
+        b->setChecked(true);
 }
 
 } // namespace zyl
