@@ -48,6 +48,7 @@ TTiltorTab::TTiltorTab(TMainConfigForm& window)
     m_devices->setObjectName(QStringLiteral("DeviceListListBox"));
     m_devices->setSelectionMode(QAbstractItemView::SingleSelection);
     m_devices->setMinimumHeight(160);
+    m_devices->setMaximumHeight(240);
     dl->addWidget(m_devices, 1);
     auto* buttons = new QVBoxLayout;
     m_search = new QPushButton(QStringLiteral("Search"), devicesGroup);
