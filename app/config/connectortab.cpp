@@ -48,6 +48,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
+// The edit's value brought into its range: the edits show what the head
+// reports, which may lie outside what may be written back.
+double inRange(TRealSpinEdit& e)
+{
+    return e.CheckValue(e.Value());
+}
+
 void setFontColour(QComboBox* c, const QColor& colour)
 {
     QPalette p = c->palette();
@@ -140,13 +147,13 @@ void TExternalConnectorTab::ShowOutputStdHysteresis()
 void TExternalConnectorTab::MidVoltageSetButtonClick()
 {
     window().ZmianaStanuLasera(_Programowanie);
-    window().WysylanieRamka(TargetADC, 67, headtabs::MidVoltageWord(ExternalConnectorMidVoltageRealSpinEdit->Value()),
+    window().WysylanieRamka(TargetADC, 67, headtabs::MidVoltageWord(inRange(*ExternalConnectorMidVoltageRealSpinEdit)),
                             0);
 }
 
 void TExternalConnectorTab::OutputStdSetButtonClick()
 {
-    headState().OutputStdAQB.store(headtabs::OutputStdWord(ExternalConnectorOutputStdRealSpinEdit->Value()));
+    headState().OutputStdAQB.store(headtabs::OutputStdWord(inRange(*ExternalConnectorOutputStdRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 162, headState().OutputStdAQB.load(), 0);
 }
@@ -154,7 +161,7 @@ void TExternalConnectorTab::OutputStdSetButtonClick()
 void TExternalConnectorTab::OutputStdHysteresisSetButtonClick()
 {
     headState().OutputStdHysteresis.store(
-        headtabs::Truncated(ExternalConnectorOutputStdHysteresisRealSpinEdit->Value()));
+        headtabs::Truncated(inRange(*ExternalConnectorOutputStdHysteresisRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 240, headState().OutputStdHysteresis.load(), 0);
 }

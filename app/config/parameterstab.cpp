@@ -28,6 +28,7 @@ TRealSpinEdit* edit(QWidget* parent, const char* name, double min, double max, d
     e->SetIncrement(step);
     e->SetPrecision(decimals);
     e->SetMinus(min < 0.0);
+    e->setMaximumWidth(200);
     return e;
 }
 

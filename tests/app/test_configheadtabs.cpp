@@ -367,6 +367,13 @@ private Q_SLOTS:
         }
         QCOMPARE(headState().OutputStdAQB.load(), 123);
         QCOMPARE(headState().OutputStdHysteresis.load(), 7);
+
+        // A value the head reported outside the edit's range goes back inside it.
+        headState().MidLevel = 13.9;
+        w.ShowMidlevel();
+        t.frames.clear();
+        child<QPushButton>(w, "ExternalConnectorMidVoltageButton").click();
+        QCOMPARE(t.frames, (std::vector<Frame>{kProgramming, {TargetADC, 67, 4024, 0}}));
     }
 
     void readingPinsWaitsForTheLastPinOnce()
