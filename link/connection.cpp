@@ -14,6 +14,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/signalthread.h"
+#include "link/status.h"
 #include "link/usbdevice.h"
 
 #include <QtCore/QCoreApplication>
@@ -146,6 +147,9 @@ int SerwisPolaczeniePolaczButtonClick()
 
     tell(*w, TLinkEventKind::ConnectStarted);
     Typ_Polaczenie.store(_brak_polaczenia);
+    // The connector's pin options read from the last head may not fit the
+    // next one.
+    pinOptions().Clear();
 
     const bool symulacja = Is_Symulacja.load();
     TSelectedDevice wybrane;

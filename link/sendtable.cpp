@@ -186,6 +186,16 @@ TSendTable::TSlotAck TSendTable::ack(int i) const
     return (i >= 0 && i < kSlots) ? m_acks[i] : TSlotAck{};
 }
 
+TSendTable::TFrameState TSendTable::state(int cel, int rozkaz) const
+{
+    const int key = FrameKey(cel, rozkaz);
+    std::lock_guard lk(m_mx);
+    for (const auto& a : m_acks)
+        if (a.key == key)
+            return a.sendsLeft > 0 ? TFrameState::Pending : TFrameState::Dropped;
+    return TFrameState::Gone;
+}
+
 int TSendTable::pendingCount() const
 {
     std::lock_guard lk(m_mx);
@@ -302,6 +312,13 @@ void PotwierdzRamke(int cel, int rozkaz)
     } catch (...) {
         logCaught(zylLinkSender(), "PotwierdzRamke");
     }
+}
+
+TSendTable::TFrameState StanRamki(int cel, int rozkaz)
+{
+    // Without a sender nothing queued can reach the head.
+    const auto sender = WysylanieRamkaThread();
+    return sender ? sender->table().state(cel, rozkaz) : TSendTable::TFrameState::Dropped;
 }
 
 bool WysylanieRamkaOn()

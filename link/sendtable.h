@@ -81,6 +81,12 @@ public:
     // Writes that threw (counted as failed writes).
     std::uint64_t writeErrors() const { return m_writeErrors.load(); }
 
+    // What became of the last frame queued for target/command: still being
+    // resent, given up after its last send, or no longer in the table (the
+    // head acknowledged it, or it was never queued).
+    enum class TFrameState { Gone, Pending, Dropped };
+    TFrameState state(int cel, int rozkaz) const;
+
     // A consistent copy of one slot, for the service display and tests.
     TWysylanie_Ramka frame(int i) const;
     TSlotAck ack(int i) const;
@@ -146,6 +152,8 @@ std::shared_ptr<TWysylanieRamkaThread> WysylanieRamkaThread();
 bool WysylanieRamka(int cel, int rozkaz, int dane_h, int dane_l);
 // Acknowledge the pending frame of target/command; no sender: no effect.
 void PotwierdzRamke(int cel, int rozkaz);
+// The program's sender's state of target/command; Dropped when none runs.
+TSendTable::TFrameState StanRamki(int cel, int rozkaz);
 // Start the sender (a new one starts with an empty table); true when it runs.
 bool WysylanieRamkaOn();
 // Stop the sender; frames still pending are dropped.

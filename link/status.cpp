@@ -134,6 +134,14 @@ bool TPinOptions::setSelected(int k, std::int32_t wybrany, std::int32_t zmienion
     return true;
 }
 
+void TPinOptions::Clear()
+{
+    std::lock_guard lk(m_mx);
+    for (auto& lista : m_options)
+        lista.reset();
+    m_wybrane = {};
+}
+
 TPinOptions& pinOptions()
 {
     static TPinOptions instance;

@@ -111,6 +111,8 @@ public:
     std::array<std::int32_t, 2> wybrane_opcje(int k) const;
     // The configuration window's changes; false for k out of range.
     bool setSelected(int k, std::int32_t wybrany, std::int32_t zmieniony);
+    // Forgets every list and selection: the options belong to one head.
+    void Clear();
 
 private:
     mutable std::mutex m_mx;

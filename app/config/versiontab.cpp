@@ -1,12 +1,110 @@
 #include "app/config/versiontab.h"
 
 #include "app/config/configwindow.h"
+#include "app/config/headtabrules.h"
+#include "app/mainform.h"
+#include "app/pages/menupage.h"
+#include "app/pages/servicepage.h"
+#include "app/pages/serviceview.h"
+#include "core/numberformat.h"
+#include "link/headrequests.h"
+#include "link/headstate.h"
+#include "link/sendtable.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace zyl {
 
 TVersionTab::TVersionTab(TMainConfigForm& window)
     : TConfigTab(window, QStringLiteral("VersionTabSheet"), QStringLiteral("Info"))
 {
+    m_form = new QFormLayout;
+    bodyLayout()->addLayout(m_form);
+    auto row = [this](const QString& caption, const char* name) {
+        QLabel* l = value(name);
+        m_form->addRow(caption, l);
+        return l;
+    };
+    VersionSoftwareValueLabel = row(QStringLiteral("Software version"), "VersionSoftwareValueLabel");
+    VersionSerialNumberValueLabel = row(QStringLiteral("Serial number"), "VersionSerialNumberValueLabel");
+    VersionSystemValueLabel = row(QStringLiteral("Main processor"), "VersionSystemValueLabel");
+    VersionLogicValueLabel = row(QStringLiteral("Logic"), "VersionLogicValueLabel");
+    VersionWirelessValueLabel = row(QStringLiteral("Wireless module"), "VersionWirelessValueLabel");
+    Version3DValueLabel = row(QStringLiteral("3D module"), "Version3DValueLabel");
+    VersionBoardValueLabel = row(QStringLiteral("Board"), "VersionBoardValueLabel");
+    VersionLambdaVacuumValueLabel = row(QStringLiteral("Wavelength in vacuum [nm]"), "VersionLambdaVacuumValueLabel");
+    VersionLambdaAirValueLabel = row(QStringLiteral("Wavelength in air [nm]"), "VersionLambdaAirValueLabel");
+    VersionRefractionValueLabel = row(QStringLiteral("Refraction coefficient"), "VersionRefractionValueLabel");
+
+    auto* buttons = new QHBoxLayout;
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), body());
+    refresh->setObjectName(QStringLiteral("RefractionRefreshButton"));
+    buttons->addWidget(refresh);
+    buttons->addStretch(1);
+    bodyLayout()->addLayout(buttons);
+    connect(refresh, &QPushButton::clicked, this, [this] { RefractionTimerTimer(); });
+
+    RefractionTimer = new QTimer(this);
+    RefractionTimer->setObjectName(QStringLiteral("RefractionTimer"));
+    RefractionTimer->setInterval(kRefreshMs);
+    connect(RefractionTimer, &QTimer::timeout, this, [this] { RefractionTimerTimer(); });
+}
+
+QLabel* TVersionTab::value(const char* name)
+{
+    auto* l = new QLabel(body());
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+void TVersionTab::Prepare()
+{
+    RequestHeadVersions([this](int c, int r, int h, int l) { return window().WysylanieRamka(c, r, h, l); });
+}
+
+void TVersionTab::Shown()
+{
+    ShowVersions();
+    WyswietlLambda();
+    RefractionTimer->start();
+}
+
+void TVersionTab::Hidden()
+{
+    RefractionTimer->stop();
+}
+
+void TVersionTab::ShowVersions()
+{
+    VersionSoftwareValueLabel->setText(SoftwareVersion());
+    auto* menu = qobject_cast<TMenuPage*>(form().page(1));
+    VersionSerialNumberValueLabel->setText(menu ? menu->NumerSystemu() : QString());
+    auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number));
+    auto wersja = [serwis](TServiceVersionField pole) { return serwis ? serwis->Wersja(pole) : QString(); };
+    VersionSystemValueLabel->setText(wersja(TServiceVersionField::System));
+    VersionLogicValueLabel->setText(wersja(TServiceVersionField::Adc));
+    VersionWirelessValueLabel->setText(wersja(TServiceVersionField::Wireless));
+    Version3DValueLabel->setText(wersja(TServiceVersionField::Avr));
+    VersionBoardValueLabel->setText(wersja(TServiceVersionField::Board));
+}
+
+void TVersionTab::WyswietlLambda()
+{
+    const double prozni = headState().Lambda.load();
+    const double powietrza = headState().Lambda2.load();
+    VersionLambdaVacuumValueLabel->setText(formatFixed(prozni, 6));
+    VersionLambdaAirValueLabel->setText(formatFixed(powietrza, 6));
+    VersionRefractionValueLabel->setText(formatFixed(headtabs::RefractionCoefficient(prozni, powietrza), 8));
+}
+
+void TVersionTab::RefractionTimerTimer()
+{
+    window().WysylanieRamka(TargetADC, 15, 0, 0);
 }
 
 } // namespace zyl

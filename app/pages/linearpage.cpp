@@ -8,6 +8,7 @@
 #include "app/pages/positioningpage.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
+#include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/headstate.h"
 
@@ -213,6 +214,16 @@ void TLinearPage::WyswietlXY()
 
 void TLinearPage::WyswietlMeteoRzeczywiste(const TWeatherDisplay& w)
 {
+    m_view->showLiveWeather(w);
+}
+
+void TLinearPage::ShowWirelessTemperaturesUnknown()
+{
+    TWeatherDisplay w;
+    const QString brak = QStringLiteral("--");
+    w.WeatherLabels.push_back({QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"), brak});
+    for (int k = 0; k < 4; ++k)
+        w.WeatherLabels.push_back({QStringLiteral("LinioweWiTemperatura%1ValueLabel").arg(k), brak});
     m_view->showLiveWeather(w);
 }
 

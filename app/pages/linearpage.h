@@ -57,6 +57,9 @@ public:
     std::function<void(const TBeamXY& pomiarowa, const TBeamXY& odniesienia)> AfterXYShown;
     // The weather thread's live values: label texts and sensor pictures.
     void WyswietlMeteoRzeczywiste(const TWeatherDisplay& w);
+    // The five wireless temperature read-outs (air, sensors 0..3) show "--"
+    // until the sensors report again (after the wireless module reconnects).
+    void ShowWirelessTemperaturesUnknown();
     // Font colour of the large reading (the status bar's rotary field).
     void SetReadingColour(const QColor& c);
     // The status bar's repair of the laser field writes the message label.

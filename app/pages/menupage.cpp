@@ -84,6 +84,11 @@ QString TMenuPage::Nota() const
     return m_view->nota();
 }
 
+QString TMenuPage::NumerSystemu() const
+{
+    return m_view->numerSystemu();
+}
+
 void TMenuPage::PokazNumerSystemu(const QString& tekst)
 {
     m_view->pokazNumerSystemu(tekst);

@@ -46,6 +46,7 @@ public:
     QString Nota() const;
     // The system number under the version.
     void PokazNumerSystemu(const QString& tekst);
+    QString NumerSystemu() const;
     // The panel's background colour (the link indicator blinks in it).
     QColor BackgroundColour() const;
 

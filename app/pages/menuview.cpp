@@ -144,6 +144,11 @@ void TMenuView::pokazNumerSystemu(const QString& tekst)
     MenuWersjaSNSystemLabel->setText(tekst);
 }
 
+QString TMenuView::numerSystemu() const
+{
+    return MenuWersjaSNSystemLabel->text();
+}
+
 QColor TMenuView::kolorTla() const
 {
     return palette().color(backgroundRole());

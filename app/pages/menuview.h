@@ -63,6 +63,7 @@ public:
     QString wersja() const;
     QString nota() const;
     void pokazNumerSystemu(const QString& tekst);
+    QString numerSystemu() const;
     // The panel's own background colour.
     QColor kolorTla() const;
     // A click on a button as the operator makes it (its handlers run).

@@ -155,6 +155,11 @@ void TServicePage::WyswietlaniePostep(int pozycja)
     m_view->showProgress(pozycja);
 }
 
+QString TServicePage::Wersja(TServiceVersionField pole) const
+{
+    return m_view->version(pole);
+}
+
 void TServicePage::PokazWersje(TServiceVersionField pole, const QString& tekst)
 {
     m_view->showVersion(pole, tekst);

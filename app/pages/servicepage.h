@@ -71,6 +71,7 @@ public:
     void WyswietlaniePostep(int pozycja);
     // A read-out of the version tab.
     void PokazWersje(TServiceVersionField pole, const QString& tekst);
+    QString Wersja(TServiceVersionField pole) const;
 
 private:
     TServiceView* m_view = nullptr;

@@ -226,21 +226,31 @@ QString TServiceView::status() const
     return SerwisStatusBar->currentMessage();
 }
 
+QLabel* TServiceView::versionLabel(TServiceVersionField field) const
+{
+    switch (field) {
+    case TServiceVersionField::SystemSerial: return SerwisWersjaSNSystemRealSpinEdit;
+    case TServiceVersionField::AdcSerial: return SerwisWersjaSNADCRealSpinEdit;
+    case TServiceVersionField::System: return SerwisWersjaSystemValueLabel;
+    case TServiceVersionField::Adc: return SerwisWersjaADCValueLabel;
+    case TServiceVersionField::Avr: return SerwisWersjaAVRValueLabel;
+    case TServiceVersionField::Dsp: return SerwisWersjaDSPValueLabel;
+    case TServiceVersionField::Board: return SerwisWersjaBoardValueLabel;
+    case TServiceVersionField::Wireless: return SerwisWersjaSkyvaneValueLabel;
+    }
+    return nullptr;
+}
+
 void TServiceView::showVersion(TServiceVersionField field, const QString& text)
 {
-    QLabel* l = nullptr;
-    switch (field) {
-    case TServiceVersionField::SystemSerial: l = SerwisWersjaSNSystemRealSpinEdit; break;
-    case TServiceVersionField::AdcSerial: l = SerwisWersjaSNADCRealSpinEdit; break;
-    case TServiceVersionField::System: l = SerwisWersjaSystemValueLabel; break;
-    case TServiceVersionField::Adc: l = SerwisWersjaADCValueLabel; break;
-    case TServiceVersionField::Avr: l = SerwisWersjaAVRValueLabel; break;
-    case TServiceVersionField::Dsp: l = SerwisWersjaDSPValueLabel; break;
-    case TServiceVersionField::Board: l = SerwisWersjaBoardValueLabel; break;
-    case TServiceVersionField::Wireless: l = SerwisWersjaSkyvaneValueLabel; break;
-    }
-    if (l)
+    if (QLabel* l = versionLabel(field))
         l->setText(text);
+}
+
+QString TServiceView::version(TServiceVersionField field) const
+{
+    const QLabel* l = versionLabel(field);
+    return l ? l->text() : QString();
 }
 
 } // namespace zyl

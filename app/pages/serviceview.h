@@ -60,6 +60,7 @@ public:
 
     // ---- version tab
     void showVersion(TServiceVersionField field, const QString& text);
+    QString version(TServiceVersionField field) const;
 
 Q_SIGNALS:
     void connectClicked();
@@ -75,6 +76,7 @@ Q_SIGNALS:
 private:
     void buildConnectionTab();
     void buildVersionTab();
+    QLabel* versionLabel(TServiceVersionField field) const;
 
     QTabWidget* SerwisPageControl = nullptr;
     QStatusBar* SerwisStatusBar = nullptr;

@@ -18,6 +18,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/simulator.h"
+#include "link/status.h"
 #include "link/usbdevice.h"
 #include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
@@ -321,6 +322,23 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     EXPECT_TRUE(Is_Symulacja.load());
     EXPECT_EQ(okno->szukaj, std::vector<bool>{false});
     EXPECT_FALSE(SerwisUSBResetButtonClick());
+}
+
+TEST_F(Connection, AConnectForgetsThePinOptionsOfTheLastHead)
+{
+    setHeadUsbBus(nullptr);
+    auto sym = std::make_shared<TSymulator>();
+    SetSimulatedHead(std::make_shared<TNagrywanySymulator>(sym));
+    setSimulationResetHook([sym] { sym->ResetSymulacji(); });
+    Is_Symulacja = true;
+    okno->radio = TLinkRadio::Symulator;
+    ASSERT_TRUE(DodajOpcjeDoPinu(9, 0, 0, QStringLiteral("from the last head")));
+    ASSERT_TRUE(pinOptions().setSelected(2, 1, 1));
+
+    ASSERT_EQ(SerwisPolaczeniePolaczButtonClick(), IOConnectOk);
+    EXPECT_FALSE(pinOptions().istnieje(9));
+    EXPECT_EQ(pinOptions().wybrane_opcje(2), (std::array<std::int32_t, 2>{0, 0}));
+    SerwisPolaczenieRozlaczButtonClick();
 }
 
 // ================================================================ three tries

@@ -431,3 +431,30 @@ TEST(SendTable, ConcurrentQueueAckAndSendNeverMixFrames)
     EXPECT_EQ(bad.load(), 0);
     EXPECT_GT(written.load(), 0);
 }
+
+TEST(SendTable, StateTellsPendingAcknowledgedAndDroppedApart)
+{
+    using S = TSendTable::TFrameState;
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    EXPECT_EQ(t.state(176, 190), S::Gone);
+
+    ASSERT_TRUE(t.TryQueue(176, 190, 0, 1));
+    ASSERT_TRUE(t.TryQueue(176, 191, 0, 1));
+    EXPECT_EQ(t.state(176, 190), S::Pending);
+    runFor(t, clock, w.fn(), 300);
+    EXPECT_EQ(t.state(176, 190), S::Pending) << "still being resent";
+
+    t.Acknowledge(176, 190);
+    EXPECT_EQ(t.state(176, 190), S::Gone);
+    EXPECT_EQ(t.state(176, 191), S::Pending) << "another command is not affected";
+
+    runFor(t, clock, w.fn(), 2000);
+    EXPECT_EQ(t.state(176, 191), S::Dropped);
+    // Queued again after being given up: pending again.
+    ASSERT_TRUE(t.TryQueue(176, 191, 0, 2));
+    EXPECT_EQ(t.state(176, 191), S::Pending);
+    // The same command of another target is another key.
+    EXPECT_EQ(t.state(173, 191), S::Gone);
+}

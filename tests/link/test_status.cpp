@@ -192,4 +192,19 @@ TEST(PinOptions, OutOfRangePinsAndPositionsChangeNothing)
     EXPECT_FALSE(p.setSelected(-1, 1, 1));
 }
 
+TEST(PinOptions, ClearForgetsListsAndSelections)
+{
+    TPinOptions p;
+    ASSERT_TRUE(p.DodajOpcjeDoPinu(9, 1, 1, QStringLiteral("B")));
+    ASSERT_TRUE(p.setSelected(3, 2, 1));
+    p.Clear();
+    for (int k = 0; k < PinCount; ++k) {
+        EXPECT_FALSE(p.istnieje(k)) << k;
+        EXPECT_EQ(p.wybrane_opcje(k), (std::array<std::int32_t, 2>{0, 0})) << k;
+    }
+    // A list starts afresh after the clearing.
+    ASSERT_TRUE(p.DodajOpcjeDoPinu(9, 0, 0, QStringLiteral("A")));
+    EXPECT_EQ(p.pin_opcje(9), QStringList{QStringLiteral("A")});
+}
+
 } // namespace
