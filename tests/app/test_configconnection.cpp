@@ -583,6 +583,16 @@ private Q_SLOTS:
         v->CheckConnection();
         QCOMPARE(v->State(), TConfigConnectionState::_disconnected);
 
+        // A line the link does not know is not taken for the device chosen
+        // before it.
+        const int connects = m_wire->connects.load();
+        w<QListWidget>("ConnectionDeviceListListBox").addItem(QStringLiteral("ROTARY 999999"));
+        w<QListWidget>("ConnectionDeviceListListBox").setCurrentRow(2);
+        v->Connect();
+        QCOMPARE(v->State(), TConfigConnectionState::_error);
+        QCOMPARE(m_wire->connects.load(), connects);
+        QVERIFY(!rot().FConnected());
+
         // Back to a head interface: the rotary lines go.
         interfaceButton(TConnectionTab::Usb).click();
         QCOMPARE(w<QListWidget>("ConnectionDeviceListListBox").count(), 0);
