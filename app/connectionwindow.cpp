@@ -142,6 +142,22 @@ void TConnectionWindow::WyswietlWstep(const QString& tekst)
 {
     if (m_form)
         m_form->WyswietlWstep(tekst);
+    if (IConnectionFields* k = connectionFields())
+        k->ShowConnectionStatus(tekst);
+}
+
+void TConnectionWindow::WyswietlaniePostep(int pozycja)
+{
+    if (TServicePage* p = ServicePage())
+        p->WyswietlaniePostep(pozycja);
+    if (IConnectionFields* k = connectionFields())
+        k->ShowConnectionProgress(pozycja);
+}
+
+void TConnectionWindow::ConfigureAfterStart()
+{
+    if (IConnectionFields* k = connectionFields())
+        k->ReconnectEnded();
 }
 
 void TConnectionWindow::WyswietlPolaczenieTerminal()

@@ -33,6 +33,12 @@ public:
     virtual void ShowConnectionStatus(const QString& tekst) = 0;
     // ConnectionInterfaceRadioGroup's item: 0 USB, 1 Bluetooth.
     virtual void SelectInterface(int pozycja) = 0;
+    // The start-up's progress (0..100) in ConnectionStatusProgressBar and
+    // the firmware page's connection bar.
+    virtual void ShowConnectionProgress(int /*pozycja*/) {}
+    // A start-up ended (after the window's reconnect or any other connect):
+    // Connect, Apply and Cancel can be used again.
+    virtual void ReconnectEnded() {}
 };
 
 class TConnectionWindow final : public IConnectionHost {
@@ -48,6 +54,14 @@ public:
     TSelectedDevice SelectedDevice() const override;
     TLinkRadio ChosenLink() const override;
     void linkEvent(const TLinkEvent& event) override;
+
+    // What the start-up thread shows (link/startup.h, through the start-up
+    // shell): the intro text, also in the open configuration window's status
+    // fields; the progress on the service page and in that window; the end
+    // of a start-up, which gives that window's buttons back.
+    void WyswietlWstep(const QString& tekst);
+    void WyswietlaniePostep(int pozycja);
+    void ConfigureAfterStart();
 
     // The service page at its number, or null while another page stands there.
     TServicePage* ServicePage() const;
@@ -66,7 +80,6 @@ private:
     void ShowDisconnected();
     void EnableSearch(bool wlacz);
     void WylaczTransmisje();
-    void WyswietlWstep(const QString& tekst);
     void WyswietlPolaczenieTerminal();
     void SetLinkIndicator(const QString& tekst, bool podswietlony);
     void StatusBarRepaint();

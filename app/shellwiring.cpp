@@ -48,6 +48,17 @@ namespace zyl {
 
 // ---------------------------------------------------------------- start-up windows
 
+namespace {
+
+// The installed connection window: it also reaches the open configuration
+// window. Null when the program's own is not installed.
+std::shared_ptr<TConnectionWindow> oknoPolaczenia()
+{
+    return std::dynamic_pointer_cast<TConnectionWindow>(connectionHost());
+}
+
+} // namespace
+
 void TStartupShell::ShowSplash(const QString& tekst)
 {
     if (TSplashScreen* s = SplashScreen(); s && s->SplashWstepLabel)
@@ -56,13 +67,26 @@ void TStartupShell::ShowSplash(const QString& tekst)
 
 void TStartupShell::WyswietlanieNapisWstep(const QString& tekst)
 {
-    m_form.WyswietlWstep(tekst);
+    if (const auto okno = oknoPolaczenia())
+        okno->WyswietlWstep(tekst);
+    else
+        m_form.WyswietlWstep(tekst);
 }
 
 void TStartupShell::WyswietlaniePostep(int pozycja)
 {
-    if (auto* serwis = qobject_cast<TServicePage*>(m_form.page(12)))
+    if (const auto okno = oknoPolaczenia()) {
+        okno->WyswietlaniePostep(pozycja);
+        return;
+    }
+    if (auto* serwis = qobject_cast<TServicePage*>(m_form.page(TServicePage::Number)))
         serwis->WyswietlaniePostep(pozycja);
+}
+
+void TStartupShell::ConfigureAfterStart()
+{
+    if (const auto okno = oknoPolaczenia())
+        okno->ConfigureAfterStart();
 }
 
 void TStartupShell::WyswietlPolaczenieTerminal()

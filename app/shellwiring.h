@@ -18,7 +18,8 @@ class IRfcommClient;
 class TMainForm;
 
 // The start-up thread's view of the windows: splash, intro page, service
-// page, main window.
+// page, main window, and the configuration window while it is open (through
+// the installed connection window).
 class TStartupShell : public IStartupShell {
 public:
     explicit TStartupShell(TMainForm& form) : m_form(form) {}
@@ -28,6 +29,8 @@ public:
     void WyswietlaniePostep(int pozycja) override;
     void WyswietlPolaczenieTerminal() override;
     void UstawSerwisStatusBar(const QString& tekst) override;
+    // The open configuration window's Connect, Apply and Cancel back on.
+    void ConfigureAfterStart() override;
     void ShowMenuPage() override;
     QStringList ProgramArguments() const override;
     void OpenStartupFile(TStartupFileKind rodzaj, const QString& plik) override;
