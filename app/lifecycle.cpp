@@ -49,6 +49,14 @@ bool CreateMachineLists()
     }
 }
 
+void FollowMeasurementDirectory(TMainStores& s)
+{
+    for (QString* k : {&s.Katalog_Pozycjonowanie, &s.Katalog_Predkosc, &s.Katalog_Prostoliniowosc,
+                       &s.Katalog_Mapa_Plaskosci, &s.Katalog_FFT, &s.Katalog_Dynamic,
+                       &s.Katalog_Rotary, &s.Katalog_DP})
+        *k = s.UserMeasurementDirectory;
+}
+
 void SetFolders(TMainStores& s, const QString& katalogGlowny)
 {
     const TSettingsValues& u = ProgramSettings();
@@ -60,10 +68,7 @@ void SetFolders(TMainStores& s, const QString& katalogGlowny)
     s.Katalog_Punkty_Pozycjonowania = pick(u.Katalog_Punkty_Pozycjonowania);
     s.Katalog_Rejestracja = pick(u.Katalog_Rejestracja);
     // The measurement kinds always start in the user's measurement folder.
-    for (QString* k : {&s.Katalog_Pozycjonowanie, &s.Katalog_Predkosc, &s.Katalog_Prostoliniowosc,
-                       &s.Katalog_Mapa_Plaskosci, &s.Katalog_FFT, &s.Katalog_Dynamic,
-                       &s.Katalog_Rotary, &s.Katalog_DP})
-        *k = s.UserMeasurementDirectory;
+    FollowMeasurementDirectory(s);
     // Not remembered here: an empty folder lets the dialog choose.
     s.Katalog_DC = u.Katalog_DC;
     s.Katalog_DP3D = u.Katalog_DP3D;

@@ -26,6 +26,10 @@ bool CreateMachineLists();
 // folders of the measurement kinds then follow UserMeasurementDirectory.
 void SetFolders(TMainStores& stores, const QString& katalogGlowny);
 
+// The folders of the measurement kinds (positioning, velocity, straightness,
+// flatness, FFT, dynamic, rotary, DP) take UserMeasurementDirectory.
+void FollowMeasurementDirectory(TMainStores& stores);
+
 // Copies the stores' folders back into the settings before they are written.
 void SaveFolders(const TMainStores& stores);
 
