@@ -44,6 +44,21 @@ QProgressBar* progressBar(const char* name, int maximum, QWidget* parent)
     return b;
 }
 
+// The window's chooser takes "Text (*.x)|*.x|..."; the engine gives Qt's
+// "Text (*.x);;...". Each entry's pattern is the part in parentheses.
+QString chooserFilter(const QString& qtFilter)
+{
+    QStringList parts;
+    for (const QString& entry : qtFilter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        const qsizetype open = entry.lastIndexOf(u'(');
+        const qsizetype close = entry.lastIndexOf(u')');
+        const QString pattern = open >= 0 && close > open ? entry.mid(open + 1, close - open - 1).trimmed()
+                                                          : QStringLiteral("*");
+        parts << entry.trimmed() << pattern;
+    }
+    return parts.join(u'|');
+}
+
 } // namespace
 
 TFirmwareUpdateTab::TFirmwareUpdateTab(TMainConfigForm& window)
@@ -149,7 +164,7 @@ void TFirmwareUpdateTab::FirmwareUpdateOpenButtonClick()
 {
     const QString path = window().ChooseOpenFile(
         WyswietlString(QStringLiteral("ProgramOpenCaption"), QStringLiteral("Choose a firmware file")),
-        FirmwareFileDialogFilter());
+        chooserFilter(FirmwareFileDialogFilter()));
     if (path.isEmpty())
         return;  // cancelled
     m_path = path;
@@ -229,7 +244,12 @@ void TFirmwareUpdateTab::onMainThread(std::function<void()> fn)
 
 void TFirmwareUpdateTab::FirmwareStatus(TFirmwareText, const QString& text)
 {
-    onMainThread([this, text] { m_statusEdit->setText(text); });
+    onMainThread([this, text] {
+        // Long texts start at their beginning; the whole text in the tip.
+        m_statusEdit->setText(text);
+        m_statusEdit->setCursorPosition(0);
+        m_statusEdit->setToolTip(text);
+    });
 }
 
 void TFirmwareUpdateTab::FirmwareError(TFirmwareText, const QString& text)

@@ -174,7 +174,9 @@ private Q_SLOTS:
         QCOMPARE(start.text(), QStringLiteral("Program"));
 
         rig.choose(path);
-        QCOMPARE(rig.filters, QStringList{FirmwareFileDialogFilter()});
+        QCOMPARE(rig.filters,
+                 QStringList{QStringLiteral("DSP files (*.x03)|*.x03|Old DSP files (*.x00)|*.x00|AVR files "
+                                            "(*.hex)|*.hex|MCS files (*.mcs)|*.mcs|ZigBee files (*.zig)|*.zig")});
         QCOMPARE(start.text(), caption);
         QCOMPARE(start.isEnabled(), enabled);
         QCOMPARE(rig.w<QLineEdit>("FirmwareUpdateFilePathEdit").text(), path);
