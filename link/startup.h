@@ -121,8 +121,8 @@ public:
     virtual void WyswietlPolaczenieTerminal() {}
     // The service page's status bar text.
     virtual void UstawSerwisStatusBar(const QString& /*tekst*/) {}
-    // When the configuration window exists: ConnectionConnectButton
-    // disabled, ApplyButton and CancelButton enabled.
+    // When the configuration window exists: its connect ended, so Connect,
+    // ApplyButton and CancelButton are enabled again.
     virtual void ConfigureAfterStart() {}
     // The menu page in place of the intro (TMainForm.ChangeMeasurementPage).
     virtual void ShowMenuPage() {}
