@@ -268,6 +268,14 @@ void TConnectionTab::ConnectionConnectButtonClick()
         connectHead();
 }
 
+void TConnectionTab::ReconnectHead()
+{
+    const int interfejs = ChosenInterface();
+    if (interfejs < 0 || interfejs == Brisk)
+        ChooseInterface(Usb);
+    connectHead();
+}
+
 void TConnectionTab::connectHead()
 {
     const int interfejs = ChosenInterface();

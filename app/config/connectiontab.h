@@ -51,8 +51,12 @@ public:
     // Picks an interface as a click on its item does.
     void ChooseInterface(TInterface interfejs);
     void ConnectionSearchButtonClick();
-    // Connect with the interface chosen (the firmware page reconnects so).
+    // Connect with the interface chosen.
     void ConnectionConnectButtonClick();
+    // The head again after a firmware upload: Connect with the head's
+    // interface, USB when the rotary device's is chosen (the upload took the
+    // head's USB device).
+    void ReconnectHead();
 
     // The chosen item; -1 when none.
     int ChosenInterface() const;

@@ -229,7 +229,7 @@ void TFirmwareUpdateTab::reconnectHead()
     if (m_reconnect)
         m_reconnect();
     else
-        window().connectionTab().ConnectionConnectButtonClick();
+        window().connectionTab().ReconnectHead();
 }
 
 void TFirmwareUpdateTab::onMainThread(std::function<void()> fn)

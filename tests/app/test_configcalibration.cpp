@@ -411,7 +411,12 @@ private Q_SLOTS:
         TCalibrationWindow w;
         w.head.lifeTime = 42;
         w.build();
-        QVERIFY(w.head.log.isEmpty());
+        // Building the window asks nothing of the calibration (other pages
+        // may ask the head for their own values).
+        for (const QString& r : {QStringLiteral("frame 169"), QStringLiteral("frame 192"), QStringLiteral("frame 195")})
+            QVERIFY(!w.head.log.contains(r));
+        w.head.log.clear();
+        w.head.frames.clear();
         QCOMPARE(w.tab().prevLifeTime(), -1);
         QVERIFY(!w.tab().LaserLifeTimeTimer()->isActive());
         w.open();

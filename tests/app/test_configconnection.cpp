@@ -457,6 +457,27 @@ private Q_SLOTS:
         QCOMPARE(rot().FConnected(), rotaryLinked);
     }
 
+    // After a firmware upload the head comes back over USB even while the
+    // page shows the rotary device's interface.
+    void reconnectAfterAnUploadTakesTheHeadOverUsb()
+    {
+        makeForm(false);
+        installRotary();
+        auto* wskaznik = new TLinkIndicator(m_form.get());
+        int ticks = 0;
+        wskaznik->setConnectionTick([&ticks] { ++ticks; });
+        openWindow();
+        interfaceButton(TConnectionTab::Brisk).click();
+        tab().ReconnectHead();
+
+        QCOMPARE(tab().ChosenInterface(), int(TConnectionTab::Usb));
+        QCOMPARE(m_disconnects, 1);
+        auto* serwis = qobject_cast<TServicePage*>(m_form->page(TServicePage::Number));
+        QCOMPARE(serwis->CheckedRadio(), TLinkRadio::USB);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 3000);
+        QVERIFY(!rot().FConnected());
+    }
+
     void briskConnectWarnsWhenTheHeadIsOnBluetoothThenConnectsTheDevice_data()
     {
         QTest::addColumn<bool>("headLinked");
