@@ -85,7 +85,7 @@ void TFlatnessTab::Prepare()
         const bool ok = PictureExists(TPictureKind::Bitmap, n) && WyswietlBitmapa(glyph, n) && !glyph.isNull();
         b->setIcon(ok ? QIcon(glyph) : QIcon());
         if (ok)
-            b->setIconSize(glyph.size());
+            b->setIconSize(glyph.size().boundedTo(QSize(64, 40)));
         b->setToolButtonStyle(ok ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
     const TSettingsValues& s = ProgramSettings();

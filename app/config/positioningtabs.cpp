@@ -233,7 +233,8 @@ void TPositioningTabBase::loadGlyphs()
         if (PictureExists(TPictureKind::Bitmap, QString::fromLatin1(kGlyphs[i]))
             && WyswietlBitmapa(glyph, QString::fromLatin1(kGlyphs[i])) && !glyph.isNull()) {
             b->setIcon(QIcon(glyph));
-            b->setIconSize(glyph.size());
+            // The method pictures are drawn large; a button shows them small.
+            b->setIconSize(glyph.size().scaled(64, 40, Qt::KeepAspectRatio).boundedTo(glyph.size()));
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         } else {
             b->setIcon(QIcon());
