@@ -29,18 +29,6 @@ int pinY(int n) { return 16 + 16 * (n - 1); }
 
 QColor pinColour(int n) { return n <= 7 ? QColor(0, 128, 0) : QColor(Qt::blue); }
 
-TRealSpinEdit* edit(QWidget* parent, const char* name, double min, double max, double step, int decimals)
-{
-    auto* e = new TRealSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(min);
-    e->SetMaxValue(max);
-    e->SetIncrement(step);
-    e->SetPrecision(decimals);
-    e->SetMinus(false);
-    return e;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -70,10 +58,11 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
 {
     auto* analog = new QGridLayout;
     ExternalConnectorMidVoltageRealSpinEdit =
-        edit(body(), "ExternalConnectorMidVoltageRealSpinEdit", 0, 3.3, 0.1, 1);
-    ExternalConnectorOutputStdRealSpinEdit = edit(body(), "ExternalConnectorOutputStdRealSpinEdit", 1, 5000, 0.1, 1);
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorMidVoltageRealSpinEdit"), 0, 3.3, 0.1, 1);
+    ExternalConnectorOutputStdRealSpinEdit =
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdRealSpinEdit"), 1, 5000, 0.1, 1);
     ExternalConnectorOutputStdHysteresisRealSpinEdit =
-        edit(body(), "ExternalConnectorOutputStdHysteresisRealSpinEdit", 0, 100, 1, 0);
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdHysteresisRealSpinEdit"), 0, 100, 1, 0);
     auto* midSet = button(body(), "ExternalConnectorMidVoltageButton", QStringLiteral("Ustaw"));
     auto* stdSet = button(body(), "ExternalConnectorOutputStdButton", QStringLiteral("Ustaw"));
     auto* hystSet = button(body(), "ExternalConnectorOutputStdHysteresisButton", QStringLiteral("Ustaw"));

@@ -15,7 +15,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -80,9 +79,7 @@ protected:
     QGroupBox* m_methodGroup = nullptr;
     QToolButton* m_methodButtons[3] = {};
     QGroupBox* m_captureGroup = nullptr;
-    QRadioButton* m_capture[2] = {};
     QGroupBox* m_generationGroup = nullptr;
-    QRadioButton* m_generation[2] = {};
     QCheckBox* m_skipOverrun = nullptr;
     QCheckBox* m_correctTarget = nullptr;
     QCheckBox* m_stopAfterSeries = nullptr;
