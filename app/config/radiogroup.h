@@ -21,7 +21,7 @@ struct TRadioGroupLayout {
     bool downColumns = false;
     // The buttons' object names, "%1" the item; empty: the group's name
     // followed by "Item%1".
-    QString buttonName;
+    QString buttonName = {};
 };
 
 // A group box of radio buttons, one per item.
