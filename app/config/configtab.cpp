@@ -26,6 +26,11 @@ TRealSpinEdit* MakeRealEdit(QWidget* parent, const QString& name, double min, do
     return e;
 }
 
+double EditValue(TRealSpinEdit* edit)
+{
+    return edit->CheckValue(edit->Value());
+}
+
 TConfigTab::TConfigTab(TMainConfigForm& window, const QString& sheetName, const QString& caption,
                        const QString& picture)
     : QWidget(nullptr)

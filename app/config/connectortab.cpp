@@ -36,13 +36,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
-// The edit's value brought into its range: the edits show what the head
-// reports, which may lie outside what may be written back.
-double inRange(TRealSpinEdit& e)
-{
-    return e.CheckValue(e.Value());
-}
-
 void setFontColour(QComboBox* c, const QColor& colour)
 {
     QPalette p = c->palette();
@@ -133,16 +126,20 @@ void TExternalConnectorTab::ShowOutputStdHysteresis()
     ExternalConnectorOutputStdHysteresisRealSpinEdit->SetValue(headState().OutputStdHysteresis.load());
 }
 
+// The edits show what the head reports, which may lie outside what may be
+// written back: the Set buttons send the value brought into range.
+
 void TExternalConnectorTab::MidVoltageSetButtonClick()
 {
     window().ZmianaStanuLasera(_Programowanie);
-    window().WysylanieRamka(TargetADC, 67, headtabs::MidVoltageWord(inRange(*ExternalConnectorMidVoltageRealSpinEdit)),
+    window().WysylanieRamka(TargetADC, 67,
+                            headtabs::MidVoltageWord(EditValue(ExternalConnectorMidVoltageRealSpinEdit)),
                             0);
 }
 
 void TExternalConnectorTab::OutputStdSetButtonClick()
 {
-    headState().OutputStdAQB.store(headtabs::OutputStdWord(inRange(*ExternalConnectorOutputStdRealSpinEdit)));
+    headState().OutputStdAQB.store(headtabs::OutputStdWord(EditValue(ExternalConnectorOutputStdRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 162, headState().OutputStdAQB.load(), 0);
 }
@@ -150,7 +147,7 @@ void TExternalConnectorTab::OutputStdSetButtonClick()
 void TExternalConnectorTab::OutputStdHysteresisSetButtonClick()
 {
     headState().OutputStdHysteresis.store(
-        headtabs::Truncated(inRange(*ExternalConnectorOutputStdHysteresisRealSpinEdit)));
+        headtabs::Truncated(EditValue(ExternalConnectorOutputStdHysteresisRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 240, headState().OutputStdHysteresis.load(), 0);
 }

@@ -63,11 +63,6 @@ TPozycjonowanieKonfiguracja& ConfigRotary()
     return *KonfRotary;
 }
 
-double EditValue(TRealSpinEdit* edit)
-{
-    return edit->CheckValue(edit->Value());
-}
-
 // ---------------------------------------------------------------- scroll box
 
 TWheelScrollBox::TWheelScrollBox(QWidget* parent)

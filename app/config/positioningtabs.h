@@ -141,10 +141,6 @@ private:
     TRealSpinEdit* m_maxError = nullptr;
 };
 
-// The edit's value brought into its range (code may have shown a value
-// outside it).
-double EditValue(TRealSpinEdit* edit);
-
 // The configuration the page edits, made from the defaults when missing.
 TPozycjonowanieKonfiguracja& ConfigPositioning();
 TPozycjonowanieKonfiguracja& ConfigRotary();
