@@ -2,6 +2,7 @@
 
 #include "app/config/configwindow.h"
 #include "app/picturelibrary.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtGui/QHideEvent>
 #include <QtGui/QShowEvent>
@@ -11,6 +12,24 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
+
+TRealSpinEdit* MakeRealEdit(QWidget* parent, const QString& name, double min, double max, double step,
+                            int decimals)
+{
+    auto* e = new TRealSpinEdit(parent);
+    e->setObjectName(name);
+    e->SetMinValue(min);
+    e->SetMaxValue(max);
+    e->SetIncrement(step);
+    e->SetPrecision(decimals);
+    e->SetMinus(min < 0.0);
+    return e;
+}
+
+double EditValue(TRealSpinEdit* edit)
+{
+    return edit->CheckValue(edit->Value());
+}
 
 TConfigTab::TConfigTab(TMainConfigForm& window, const QString& sheetName, const QString& caption,
                        const QString& picture)

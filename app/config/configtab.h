@@ -13,7 +13,16 @@ namespace zyl {
 
 class TMainForm;
 class TMainConfigForm;
+class TRealSpinEdit;
 struct TConfigHooks;
+
+// A number edit of the pages: `name` its objectName; a minus sign may be
+// typed only when the range goes below zero.
+TRealSpinEdit* MakeRealEdit(QWidget* parent, const QString& name, double min, double max, double step,
+                            int decimals);
+// The edit's value brought into its range (code may have shown a value
+// outside it).
+double EditValue(TRealSpinEdit* edit);
 
 class TConfigTab : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/accessories.h"
 #include "app/config/configwindow.h"
 #include "app/config/firmwaretab.h"
+#include "app/config/radiogroup.h"
 #include "app/config/rotaryconnectionview.h"
 #include "app/linkindicator.h"
 #include "app/log.h"
@@ -20,7 +21,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QFrame>
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -28,7 +28,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -48,24 +47,27 @@ TLinkRadio radioOf(int interfejs)
     }
 }
 
+// The head and the rotary device cannot both use the radio link.
+void warnRadioShared()
+{
+    ShowWarning(WyswietlString(QStringLiteral("BriskConnWarning"),
+                               QStringLiteral("If Brisk is connected laser has to be connected via USB.")));
+}
+
 } // namespace
 
 TConnectionTab::TConnectionTab(TMainConfigForm& window)
     : TConfigTab(window, QStringLiteral("ConnectionTabSheet"), QStringLiteral("Connection"))
 {
-    ConnectionInterfaceRadioGroup = new QGroupBox(QStringLiteral("Interface"), body());
-    ConnectionInterfaceRadioGroup->setObjectName(QStringLiteral("ConnectionInterfaceRadioGroup"));
-    auto* grid = new QGridLayout(ConnectionInterfaceRadioGroup);
-    m_interfaces = new QButtonGroup(this);
-    const QString nazwy[] = {QStringLiteral("USB"), QStringLiteral("Bluetooth"), QStringLiteral("Simulator"),
-                             QStringLiteral("Brisk")};
     // Two columns, each filled before the next.
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(nazwy[i], ConnectionInterfaceRadioGroup);
-        b->setObjectName(QStringLiteral("ConnectionInterfaceRadioButton%1").arg(i));
-        m_interfaces->addButton(b, i);
-        grid->addWidget(b, i % 2, i / 2);
-    }
+    ConnectionInterfaceRadioGroup =
+        MakeRadioGroup(body(), QStringLiteral("ConnectionInterfaceRadioGroup"), QStringLiteral("Interface"),
+                       {QStringLiteral("USB"), QStringLiteral("Bluetooth"), QStringLiteral("Simulator"),
+                        QStringLiteral("Brisk")},
+                       {.columns = 2,
+                        .downColumns = true,
+                        .buttonName = QStringLiteral("ConnectionInterfaceRadioButton%1")});
+    m_interfaces = RadioGroupIds(ConnectionInterfaceRadioGroup);
     connect(m_interfaces, &QButtonGroup::idClicked, this, [this] { ConnectionInterfaceRadioGroupClick(); });
     bodyLayout()->addWidget(ConnectionInterfaceRadioGroup);
 
@@ -282,8 +284,7 @@ void TConnectionTab::connectHead()
     window().setApplyCancelEnabled(false);
     // The rotary device's radio link and the head's cannot share the radio.
     if (interfejs == Bluetooth && rotaryConnected())
-        ShowWarning(WyswietlString(QStringLiteral("BriskConnWarning"),
-                                  QStringLiteral("If Brisk is connected laser has to be connected via USB.")));
+        warnRadioShared();
 
     // The service page's radio buttons choose the link type of the connect.
     if (auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number))) {
@@ -311,8 +312,7 @@ void TConnectionTab::connectHead()
 void TConnectionTab::connectRotary()
 {
     if (Is_Polaczenie.load() && Typ_Polaczenie.load() == _polacz_bt)
-        ShowWarning(WyswietlString(QStringLiteral("BriskConnWarning"),
-                                  QStringLiteral("If Brisk is connected laser has to be connected via USB.")));
+        warnRadioShared();
     if (NewConfigRotaryConnectionView)
         NewConfigRotaryConnectionView->Connect();
 }

@@ -29,30 +29,11 @@ int pinY(int n) { return 16 + 16 * (n - 1); }
 
 QColor pinColour(int n) { return n <= 7 ? QColor(0, 128, 0) : QColor(Qt::blue); }
 
-TRealSpinEdit* edit(QWidget* parent, const char* name, double min, double max, double step, int decimals)
-{
-    auto* e = new TRealSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(min);
-    e->SetMaxValue(max);
-    e->SetIncrement(step);
-    e->SetPrecision(decimals);
-    e->SetMinus(false);
-    return e;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-// The edit's value brought into its range: the edits show what the head
-// reports, which may lie outside what may be written back.
-double inRange(TRealSpinEdit& e)
-{
-    return e.CheckValue(e.Value());
 }
 
 void setFontColour(QComboBox* c, const QColor& colour)
@@ -70,10 +51,11 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
 {
     auto* analog = new QGridLayout;
     ExternalConnectorMidVoltageRealSpinEdit =
-        edit(body(), "ExternalConnectorMidVoltageRealSpinEdit", 0, 3.3, 0.1, 1);
-    ExternalConnectorOutputStdRealSpinEdit = edit(body(), "ExternalConnectorOutputStdRealSpinEdit", 1, 5000, 0.1, 1);
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorMidVoltageRealSpinEdit"), 0, 3.3, 0.1, 1);
+    ExternalConnectorOutputStdRealSpinEdit =
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdRealSpinEdit"), 1, 5000, 0.1, 1);
     ExternalConnectorOutputStdHysteresisRealSpinEdit =
-        edit(body(), "ExternalConnectorOutputStdHysteresisRealSpinEdit", 0, 100, 1, 0);
+        MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdHysteresisRealSpinEdit"), 0, 100, 1, 0);
     auto* midSet = button(body(), "ExternalConnectorMidVoltageButton", QStringLiteral("Ustaw"));
     auto* stdSet = button(body(), "ExternalConnectorOutputStdButton", QStringLiteral("Ustaw"));
     auto* hystSet = button(body(), "ExternalConnectorOutputStdHysteresisButton", QStringLiteral("Ustaw"));
@@ -144,16 +126,20 @@ void TExternalConnectorTab::ShowOutputStdHysteresis()
     ExternalConnectorOutputStdHysteresisRealSpinEdit->SetValue(headState().OutputStdHysteresis.load());
 }
 
+// The edits show what the head reports, which may lie outside what may be
+// written back: the Set buttons send the value brought into range.
+
 void TExternalConnectorTab::MidVoltageSetButtonClick()
 {
     window().ZmianaStanuLasera(_Programowanie);
-    window().WysylanieRamka(TargetADC, 67, headtabs::MidVoltageWord(inRange(*ExternalConnectorMidVoltageRealSpinEdit)),
+    window().WysylanieRamka(TargetADC, 67,
+                            headtabs::MidVoltageWord(EditValue(ExternalConnectorMidVoltageRealSpinEdit)),
                             0);
 }
 
 void TExternalConnectorTab::OutputStdSetButtonClick()
 {
-    headState().OutputStdAQB.store(headtabs::OutputStdWord(inRange(*ExternalConnectorOutputStdRealSpinEdit)));
+    headState().OutputStdAQB.store(headtabs::OutputStdWord(EditValue(ExternalConnectorOutputStdRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 162, headState().OutputStdAQB.load(), 0);
 }
@@ -161,7 +147,7 @@ void TExternalConnectorTab::OutputStdSetButtonClick()
 void TExternalConnectorTab::OutputStdHysteresisSetButtonClick()
 {
     headState().OutputStdHysteresis.store(
-        headtabs::Truncated(inRange(*ExternalConnectorOutputStdHysteresisRealSpinEdit)));
+        headtabs::Truncated(EditValue(ExternalConnectorOutputStdHysteresisRealSpinEdit)));
     window().ZmianaStanuLasera(_Programowanie);
     window().WysylanieRamka(TargetSYS, 240, headState().OutputStdHysteresis.load(), 0);
 }

@@ -1,7 +1,6 @@
 #include "app/config/flatnesstab.h"
 
 #include "app/config/configwindow.h"
-#include "app/config/positioningtabs.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/picturelibrary.h"

@@ -15,66 +15,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
-
 namespace zyl {
-
-// ---------------------------------------------------------------- radio groups
-
-QGroupBox* MakeRadioGroup(QWidget* parent, const QString& name, const QString& caption,
-                          const QStringList& items, int columns)
-{
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(name);
-    SetRadioGroupItems(g, items, columns);
-    return g;
-}
-
-void SetRadioGroupItems(QGroupBox* group, const QStringList& items, int columns)
-{
-    qDeleteAll(RadioGroupButtons(group));
-    auto* grid = qobject_cast<QGridLayout*>(group->layout());
-    if (!grid)
-        grid = new QGridLayout(group);
-    columns = std::max(1, columns);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], group);
-        b->setObjectName(group->objectName() + QStringLiteral("Item%1").arg(i));
-        grid->addWidget(b, i / columns, i % columns);
-    }
-}
-
-QList<QAbstractButton*> RadioGroupButtons(const QGroupBox* group)
-{
-    // Creation order, as the language loader counts them.
-    return group->findChildren<QAbstractButton*>();
-}
-
-int RadioGroupIndex(const QGroupBox* group)
-{
-    const QList<QAbstractButton*> buttons = RadioGroupButtons(group);
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked())
-            return i;
-    return -1;
-}
-
-void SetRadioGroupIndex(QGroupBox* group, int index)
-{
-    const QList<QAbstractButton*> buttons = RadioGroupButtons(group);
-    // Auto-exclusive buttons refuse to uncheck the checked one.
-    for (QAbstractButton* b : buttons) {
-        b->setAutoExclusive(false);
-        b->setChecked(false);
-    }
-    if (index >= 0 && index < buttons.size())
-        buttons[index]->setChecked(true);
-    for (QAbstractButton* b : buttons)
-        b->setAutoExclusive(true);
-}
 
 // ---------------------------------------------------------------- unit rules
 
@@ -207,7 +150,7 @@ void TLanguagesTab::Prepare()
     QStringList nazwy;
     for (int i = 0; i < ListaJezyk.Count(); ++i)
         nazwy << ListaJezyk.Items(i).Nazwa;
-    SetRadioGroupItems(m_group, nazwy, 2);
+    SetRadioGroupItems(m_group, nazwy, {.columns = 2});
     SetRadioGroupIndex(m_group, ListaJezyk.IndexOfWartosc(Jezyk_ID));
 }
 

@@ -3,12 +3,12 @@
 // units, the language, and the logo, measurement folder and update check.
 
 #include "app/config/configtab.h"
+#include "app/config/radiogroup.h"
 #include "core/language.h"
 #include "core/units.h"
 
 #include <QtCore/QStringList>
 
-class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -17,21 +17,6 @@ class QPushButton;
 namespace zyl {
 
 class TPictureImage;
-
-// ---------------------------------------------------------------- radio groups
-
-// A group box of radio buttons (the language loader names them "Items.n" in
-// creation order). `columns` lays them out row by row.
-QGroupBox* MakeRadioGroup(QWidget* parent, const QString& name, const QString& caption,
-                          const QStringList& items, int columns = 1);
-// Replaces the group's buttons by `items`.
-void SetRadioGroupItems(QGroupBox* group, const QStringList& items, int columns = 1);
-// The buttons of a radio group, in item order.
-QList<QAbstractButton*> RadioGroupButtons(const QGroupBox* group);
-// The checked item, or -1.
-int RadioGroupIndex(const QGroupBox* group);
-// Checks the item; an index outside the group leaves no item checked.
-void SetRadioGroupIndex(QGroupBox* group, int index);
 
 // ---------------------------------------------------------------- unit rules
 

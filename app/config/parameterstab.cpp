@@ -21,13 +21,7 @@ namespace {
 
 TRealSpinEdit* edit(QWidget* parent, const char* name, double min, double max, double step, int decimals)
 {
-    auto* e = new TRealSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(min);
-    e->SetMaxValue(max);
-    e->SetIncrement(step);
-    e->SetPrecision(decimals);
-    e->SetMinus(min < 0.0);
+    auto* e = MakeRealEdit(parent, QString::fromLatin1(name), min, max, step, decimals);
     e->setMaximumWidth(200);
     return e;
 }

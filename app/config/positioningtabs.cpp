@@ -1,6 +1,7 @@
 #include "app/config/positioningtabs.h"
 
 #include "app/config/configwindow.h"
+#include "app/config/radiogroup.h"
 #include "app/config/straightnesstab.h"
 #include "app/picturelibrary.h"
 #include "core/settings.h"
@@ -17,7 +18,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -35,6 +35,9 @@ const char* const kGlyphs[3] = {"liniowe_small", "pielgrzym_1_small", "pielgrzym
 const TPositioningMethodButton kMethods[3] = {TPositioningMethodButton::Linear,
                                               TPositioningMethodButton::Pendulum,
                                               TPositioningMethodButton::Pilgrim};
+
+// The point generation item "Z listy".
+constexpr int kFromList = 1;
 
 int methodSlot(TPositioningMethodButton m)
 {
@@ -58,11 +61,6 @@ TPozycjonowanieKonfiguracja& ConfigRotary()
     if (!KonfRotary)
         KonfRotary = std::make_unique<TPozycjonowanieKonfiguracja>(TPozycjonowanieKonfiguracja::obrotowa());
     return *KonfRotary;
-}
-
-double EditValue(TRealSpinEdit* edit)
-{
-    return edit->CheckValue(edit->Value());
 }
 
 // ---------------------------------------------------------------- scroll box
@@ -131,24 +129,15 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
     layout->addWidget(m_methodGroup);
 
     auto* groups = new QHBoxLayout;
-    m_captureGroup = new QGroupBox(QStringLiteral("Point capture"), m_content);
-    m_captureGroup->setObjectName(QString::fromLatin1(n.captureGroup));
-    auto* cl = new QVBoxLayout(m_captureGroup);
-    m_capture[0] = new QRadioButton(QStringLiteral("Ręczne"), m_captureGroup);
-    m_capture[1] = new QRadioButton(QStringLiteral("Automatyczne"), m_captureGroup);
-    cl->addWidget(m_capture[0]);
-    cl->addWidget(m_capture[1]);
-    m_capture[0]->setChecked(true);
+    m_captureGroup = MakeRadioGroup(m_content, QString::fromLatin1(n.captureGroup), QStringLiteral("Point capture"),
+                                    {QStringLiteral("Ręczne"), QStringLiteral("Automatyczne")});
+    SetRadioGroupIndex(m_captureGroup, 0);
     groups->addWidget(m_captureGroup);
 
-    m_generationGroup = new QGroupBox(QStringLiteral("Point generation"), m_content);
-    m_generationGroup->setObjectName(name(n.prefix, "PointGenerationMethodRadioGroup"));
-    auto* gl = new QVBoxLayout(m_generationGroup);
-    m_generation[0] = new QRadioButton(QStringLiteral("Generowane automatycznie"), m_generationGroup);
-    m_generation[1] = new QRadioButton(QStringLiteral("Z listy"), m_generationGroup);
-    gl->addWidget(m_generation[0]);
-    gl->addWidget(m_generation[1]);
-    m_generation[0]->setChecked(true);
+    m_generationGroup = MakeRadioGroup(m_content, name(n.prefix, "PointGenerationMethodRadioGroup"),
+                                       QStringLiteral("Point generation"),
+                                       {QStringLiteral("Generowane automatycznie"), QStringLiteral("Z listy")});
+    SetRadioGroupIndex(m_generationGroup, 0);
     groups->addWidget(m_generationGroup);
     layout->addLayout(groups);
     // Outside the generation group: pendulum and pilgrim disable the group
@@ -159,8 +148,8 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
     listRow->addStretch(1);
     listRow->addWidget(m_createList);
     layout->addLayout(listRow);
-    for (QRadioButton* r : m_generation)
-        connect(r, &QRadioButton::toggled, this, [this] { updateGenerationState(); });
+    for (QAbstractButton* r : RadioGroupButtons(m_generationGroup))
+        connect(r, &QAbstractButton::toggled, this, [this] { updateGenerationState(); });
     connect(m_createList, &QPushButton::clicked, this, [this] { CreatePointListClick(); });
 
     m_checks = new QVBoxLayout;
@@ -206,13 +195,7 @@ TRealSpinEdit* TPositioningTabBase::addEditRow(const QString& objectName, const 
     const int row = m_grid->rowCount();
     auto* l = new QLabel(label, m_content);
     l->setObjectName(QString(objectName).replace(QStringLiteral("RealSpinEdit"), QStringLiteral("Label")));
-    auto* e = new TRealSpinEdit(m_content);
-    e->setObjectName(objectName);
-    e->SetPrecision(decimals);
-    e->SetMinValue(min);
-    e->SetMaxValue(max);
-    e->SetIncrement(step);
-    e->SetMinus(false);
+    auto* e = MakeRealEdit(m_content, objectName, min, max, step, decimals);
     e->SetValue(min);
     e->setMaximumWidth(160);
     m_grid->addWidget(l, row, 0);
@@ -255,14 +238,14 @@ void TPositioningTabBase::MethodClick(TPositioningMethodButton metoda)
 {
     m_methodButtons[methodSlot(metoda)]->setChecked(true);
     if (metoda != TPositioningMethodButton::Linear)
-        m_generation[1]->setChecked(true);
+        SetRadioGroupIndex(m_generationGroup, kFromList);
     updateGenerationState();
 }
 
 void TPositioningTabBase::updateGenerationState()
 {
     m_generationGroup->setEnabled(method() == TPositioningMethodButton::Linear);
-    m_createList->setEnabled(m_generation[1]->isChecked());
+    m_createList->setEnabled(RadioGroupIndex(m_generationGroup) == kFromList);
 }
 
 void TPositioningTabBase::CreatePointListClick()
@@ -273,8 +256,8 @@ void TPositioningTabBase::CreatePointListClick()
 TPositioningShown TPositioningTabBase::values() const
 {
     TPositioningShown v;
-    v.zaliczanie = m_capture[1]->isChecked() ? 1 : 0;
-    v.punkty = m_generation[1]->isChecked() ? 1 : 0;
+    v.zaliczanie = RadioGroupIndex(m_captureGroup) == 1 ? 1 : 0;
+    v.punkty = RadioGroupIndex(m_generationGroup) == kFromList ? 1 : 0;
     v.kasujNajazd = m_skipOverrun->isChecked();
     v.korekcjaWartosci = m_correctTarget->isChecked();
     v.stopPoKazdymCyklu = m_stopAfterSeries->isChecked();
@@ -287,8 +270,8 @@ TPositioningShown TPositioningTabBase::values() const
 
 void TPositioningTabBase::setValues(const TPositioningShown& v)
 {
-    m_capture[v.zaliczanie != 0 ? 1 : 0]->setChecked(true);
-    m_generation[v.punkty != 0 ? 1 : 0]->setChecked(true);
+    SetRadioGroupIndex(m_captureGroup, v.zaliczanie != 0 ? 1 : 0);
+    SetRadioGroupIndex(m_generationGroup, v.punkty != 0 ? kFromList : 0);
     m_skipOverrun->setChecked(v.kasujNajazd);
     m_correctTarget->setChecked(v.korekcjaWartosci);
     m_stopAfterSeries->setChecked(v.stopPoKazdymCyklu);

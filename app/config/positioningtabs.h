@@ -15,7 +15,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -80,9 +79,7 @@ protected:
     QGroupBox* m_methodGroup = nullptr;
     QToolButton* m_methodButtons[3] = {};
     QGroupBox* m_captureGroup = nullptr;
-    QRadioButton* m_capture[2] = {};
     QGroupBox* m_generationGroup = nullptr;
-    QRadioButton* m_generation[2] = {};
     QCheckBox* m_skipOverrun = nullptr;
     QCheckBox* m_correctTarget = nullptr;
     QCheckBox* m_stopAfterSeries = nullptr;
@@ -143,10 +140,6 @@ private:
     TRealSpinEdit* m_vibration = nullptr;
     TRealSpinEdit* m_maxError = nullptr;
 };
-
-// The edit's value brought into its range (code may have shown a value
-// outside it).
-double EditValue(TRealSpinEdit* edit);
 
 // The configuration the page edits, made from the defaults when missing.
 TPozycjonowanieKonfiguracja& ConfigPositioning();

@@ -2,6 +2,7 @@
 
 #include "app/config/configwindow.h"
 #include "app/config/positioningtabs.h"
+#include "app/config/radiogroup.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -13,7 +14,6 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -22,18 +22,10 @@ namespace zyl {
 
 QGroupBox* BuildStatisticsGroup(QWidget* parent, const QString& name, QButtonGroup** buttons)
 {
-    auto* g = new QGroupBox(QStringLiteral("Statistics"), parent);
-    g->setObjectName(name);
-    auto* l = new QVBoxLayout(g);
-    auto* bg = new QButtonGroup(g);
-    const QString items[3] = {QStringLiteral("Metoda &punktów końcowych"),
-                              QStringLiteral("Metoda &najmniejszych kwadratów"), QStringLiteral("&Brak")};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(items[i], g);
-        l->addWidget(r);
-        bg->addButton(r, i);
-    }
-    *buttons = bg;
+    auto* g = MakeRadioGroup(parent, name, QStringLiteral("Statistics"),
+                             {QStringLiteral("Metoda &punktów końcowych"),
+                              QStringLiteral("Metoda &najmniejszych kwadratów"), QStringLiteral("&Brak")});
+    *buttons = RadioGroupIds(g);
     return g;
 }
 
@@ -53,12 +45,7 @@ TStraightnessTab::TStraightnessTab(TMainConfigForm& window)
         grid->addWidget(l, row, 0);
     };
     label(QStringLiteral("StraightnessSeriesCountLabel"), QStringLiteral("Number of series"), 0);
-    m_seriesCount = new TRealSpinEdit(body());
-    m_seriesCount->setObjectName(QStringLiteral("StraightnessSeriesCountRealSpinEdit"));
-    m_seriesCount->SetPrecision(0);
-    m_seriesCount->SetMinValue(1);
-    m_seriesCount->SetMaxValue(10000);
-    m_seriesCount->SetMinus(false);
+    m_seriesCount = MakeRealEdit(body(), QStringLiteral("StraightnessSeriesCountRealSpinEdit"), 1, 10000, 1, 0);
     m_seriesCount->setMaximumWidth(160);
     grid->addWidget(m_seriesCount, 0, 1, Qt::AlignLeft);
 
@@ -70,12 +57,7 @@ TStraightnessTab::TStraightnessTab(TMainConfigForm& window)
     grid->addWidget(m_averaging3D, 1, 1, Qt::AlignLeft);
 
     label(QStringLiteral("StraightnessAveragingLabel"), QStringLiteral("Averaging time [s]"), 2);
-    m_averagingTime = new TRealSpinEdit(body());
-    m_averagingTime->setObjectName(QStringLiteral("StraightnessAveragingRealSpinEdit"));
-    m_averagingTime->SetPrecision(0);
-    m_averagingTime->SetMinValue(1);
-    m_averagingTime->SetMaxValue(10);
-    m_averagingTime->SetMinus(false);
+    m_averagingTime = MakeRealEdit(body(), QStringLiteral("StraightnessAveragingRealSpinEdit"), 1, 10, 1, 0);
     m_averagingTime->setMaximumWidth(160);
     grid->addWidget(m_averagingTime, 2, 1, Qt::AlignLeft);
 
