@@ -220,9 +220,23 @@ void TRejestracjaForm::buttonsState()
 void TRejestracjaForm::Rejestracja()
 {
     m_rec->record(m_hooks.readings ? m_hooks.readings() : TRecorderReadings{}, decimalSeparator());
-    const int ostatni = m_rec->table().records() - 1;
-    ListaPomiarowStringGrid->selectRow(ostatni);
-    ListaPomiarowStringGrid->scrollTo(m_rec->table().index(ostatni, 0));
+    // Selecting and scrolling measure the rows' positions anew after an
+    // insert: the last row is selected once per turn of the event loop, not
+    // once per record.
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_scrollPending = false;
+                const int n = m_rec->table().records();
+                if (n > 0) {
+                    ListaPomiarowStringGrid->selectRow(n - 1);
+                    ListaPomiarowStringGrid->scrollToBottom();
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TRejestracjaForm::StartButtonClick()

@@ -66,6 +66,7 @@ private:
     std::unique_ptr<IFileDialogs> m_ownDialogs;
     std::unique_ptr<TRecorder> m_rec;
     QString m_lastFolder;  // of the file saved last
+    bool m_scrollPending = false;
 
     TOldRealSpinEdit* GodzinaSpinEdit = nullptr;
     TOldRealSpinEdit* MinutaSpinEdit = nullptr;

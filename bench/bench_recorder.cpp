@@ -17,7 +17,12 @@ class TStepClock final : public IRecorderClock {
 public:
     int64_t ms = 0;
     int64_t monotonicMs() override { return ms; }
-    QDateTime wallTime() override { return QDateTime(QDate(2026, 12, 14), QTime(0, 0)).addMSecs(ms); }
+    // In UTC: the time-zone look-ups of local time are the C library's, once
+    // a second in the program, and would dominate a loop of 100,000 stamps.
+    QDateTime wallTime() override { return m_start.addMSecs(ms); }
+
+private:
+    QDateTime m_start{QDate(2026, 12, 14), QTime(0, 0), Qt::UTC};
 };
 
 TRecorderReadings readings(int k)

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <deque>
 
 namespace zyl {
 
@@ -123,7 +123,7 @@ public:
     QByteArray toCsv() const;
 
 private:
-    std::vector<std::array<QString, kRecorderColumns>> m_rows;
+    std::deque<std::array<QString, kRecorderColumns>> m_rows;  // no moves on growth
 };
 
 // A recording: the schedule, the numbering and the table. `tick` is called

@@ -22,6 +22,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 
 using namespace zyl;
 
@@ -126,6 +127,12 @@ private Q_SLOTS:
         QCOMPARE(f.w->table().cell(2, 2), QStringLiteral("3.00"));
         QCOMPARE(f.w->table().cell(0, 5), QStringLiteral("45.3 "));
         QVERIFY(!f.w->isSaved());
+        // The last record is selected once the event loop turns.
+        QCoreApplication::processEvents();
+        auto& grid = testsupport::child<QTableView>(*f.w, "ListaPomiarowStringGrid");
+        const QModelIndexList wybrane = grid.selectionModel()->selectedRows();
+        QCOMPARE(wybrane.size(), 1);
+        QCOMPARE(wybrane.first().row(), 2);
         QVERIFY(zapis->isEnabled());
         QVERIFY(wyczysc->isEnabled());
         QVERIFY(testsupport::child<QPushButton>(*f.w, "StartButton").isEnabled());
