@@ -4,6 +4,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ private:
 
 // Separators of a date or time format become `sep`; letters, blanks and
 // quoted text stay.
-QString replaceSeparators(const QString& format, QChar sep)
+QString replaceSeparators(const QString& format, QChar sep, bool keepBlanks = false)
 {
     QString r;
     r.reserve(format.size());
@@ -32,7 +33,7 @@ QString replaceSeparators(const QString& format, QChar sep)
     for (QChar c : format) {
         if (c == u'\'')
             quoted = !quoted;
-        if (quoted || c == u'\'' || c.isLetter() || c.isSpace())
+        if (quoted || c == u'\'' || c.isLetter() || (c.isSpace() && keepBlanks))
             r += c;
         else
             r += sep;
@@ -113,7 +114,7 @@ QString RecorderTimeFormat(const QLocale& locale)
             continue;
         r += c;
     }
-    r = replaceSeparators(r.trimmed(), u':');
+    r = replaceSeparators(r.trimmed(), u':', true);
     return r.isEmpty() ? QStringLiteral("HH:mm:ss") : r;
 }
 
@@ -137,7 +138,14 @@ QStringList RecorderRow(int nr, const QDateTime& stamp, const TRecorderReadings&
 
 QString RecorderFileName(const QDate& date, const QLocale& locale)
 {
-    return date.toString(replaceSeparators(locale.dateFormat(QLocale::ShortFormat), u'_'));
+    // Numbers only: a month or day name becomes its number, and blanks are
+    // separators too ("d MMM yyyy" gives 14_12_2026).
+    QString f = locale.dateFormat(QLocale::ShortFormat);
+    f.replace(QRegularExpression(QStringLiteral("M{3,}")), QStringLiteral("MM"));
+    f.replace(QRegularExpression(QStringLiteral("d{3,}[,.]?\\s*")), QString());
+    f = replaceSeparators(f.simplified(), u'_');
+    f.replace(QRegularExpression(QStringLiteral("_+")), QStringLiteral("_"));
+    return QLocale::c().toString(date, f);
 }
 
 // ---------------------------------------------------------------- table

@@ -178,6 +178,7 @@ private Q_SLOTS:
         QCOMPARE(z.FileExtension, QStringLiteral("csv"));
         QVERIFY(z.ConfirmOverwrite);
         QVERIFY(!z.Nazwa.contains(u'/'));
+        QVERIFY(!z.Nazwa.contains(u' '));
         QVERIFY(!z.DialogTitle.contains(u'('));
         QVERIFY(z.FilterList.size() >= 2);
         QVERIFY(z.FilterList.first().contains(QStringLiteral("*.csv")));

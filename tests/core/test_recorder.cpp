@@ -236,6 +236,10 @@ TEST(RecorderRow, TimeAndFileNameFormats)
     }
     EXPECT_EQ(RecorderFileName(QDate(2026, 12, 9), QLocale(QLocale::German)), QStringLiteral("09_12_26"));
     EXPECT_EQ(RecorderFileName(QDate(2026, 12, 9), QLocale(QLocale::Polish)), QStringLiteral("9_12_2026"));
+    EXPECT_EQ(RecorderFileName(QDate(2026, 12, 9), QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("12_9_26"));
+    // A month name and blanks (the C locale's "d MMM yyyy") give numbers and '_'.
+    EXPECT_EQ(RecorderFileName(QDate(2026, 12, 9), QLocale::c()), QStringLiteral("9_12_2026"));
 }
 
 TEST(RecorderTable, AppendInsertsOneRowWithoutAReset)
