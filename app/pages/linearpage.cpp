@@ -6,11 +6,14 @@
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/pages/positioningpage.h"
+#include "app/rejestracja.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/headstate.h"
+
+#include <QtCore/QPointer>
 
 namespace zyl {
 
@@ -67,6 +70,7 @@ TLinearPage::TLinearPage(TMainForm& form)
             m_controller->hooks().showPng(l, nazwa);
     });
     connectHead();
+    setHooks(m_controller->hooks());
     m_controller->SettingsToControls();
 
     setCaptureStep(2, m_controller->captureStep());
@@ -161,7 +165,19 @@ void TLinearPage::connectHead()
 
 void TLinearPage::setHooks(TLinearPageHooks hooks)
 {
+    if (!hooks.recordingOn)
+        hooks.recordingOn = [this] { OpenRecorder(); };
     m_controller->setHooks(std::move(hooks));
+}
+
+void TLinearPage::OpenRecorder()
+{
+    TRejestracjaHooks h;
+    QPointer<TLinearView> widok(m_view);
+    h.readings = [widok] { return widok ? widok->recorderReadings() : TRecorderReadings{}; };
+    QPointer<TMainForm> okno(&form());
+    h.recordingFolder = [okno] { return okno ? okno->Katalog_Rejestracja : QString(); };
+    RejestracjaOn(std::move(h), &form());
 }
 
 const TLinearPageHooks& TLinearPage::hooks() const

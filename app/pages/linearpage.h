@@ -93,6 +93,9 @@ public:
     void LinioweCalcSpeedButtonClick();
     void LinioweZoomPngBitBtnClick();
     void LiniowePomiarXYChartClick();
+    // The interval recorder on this page's readings (the recording hook's
+    // own routine).
+    void OpenRecorder();
 
 private:
     void connectHead();

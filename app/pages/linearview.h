@@ -8,6 +8,7 @@
 // operator does. No store, no head.
 
 #include "app/pages/linearcontroller.h"
+#include "core/recorder.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
@@ -72,6 +73,9 @@ public:
     // The live weather labels' texts as the status bar's table wants them:
     // material sensors 1..3, air temperature, pressure, humidity.
     QStringList weatherTexts() const;
+    // What the interval recorder copies: the three readings as displayed
+    // (value and decimals) and the six weather read-outs' texts.
+    TRecorderReadings recorderReadings() const;
     // The weather thread's live values: label texts and sensor pictures.
     void showLiveWeather(const TWeatherDisplay& w);
     // Draws both beams on the alignment chart; what was drawn (measurement

@@ -401,6 +401,24 @@ QStringList TLinearView::weatherTexts() const
             LinioweWiCisnienieValueLabel->text(),      LinioweWiWilgotnoscValueLabel->text()};
 }
 
+TRecorderReadings TLinearView::recorderReadings() const
+{
+    TRecorderReadings r;
+    r.value = LinioweWyswietlaczDisplay->Value();
+    r.valueDecimals = LinioweWyswietlaczDisplay->Precision();
+    r.x = LinioweXDisplay->Value();
+    r.xDecimals = LinioweXDisplay->Precision();
+    r.y = LinioweYDisplay->Value();
+    r.yDecimals = LinioweYDisplay->Precision();
+    r.humidity = LinioweWiWilgotnoscValueLabel->text();
+    r.pressure = LinioweWiCisnienieValueLabel->text();
+    r.airTemperature = LinioweWiTemperaturaPowietrzaValueLabel->text();
+    r.temperature1 = LinioweWiTemperaturaValueLabel[1]->text();
+    r.temperature2 = LinioweWiTemperaturaValueLabel[2]->text();
+    r.temperature3 = LinioweWiTemperaturaValueLabel[3]->text();
+    return r;
+}
+
 void TLinearView::showLiveWeather(const TWeatherDisplay& w)
 {
     for (const TWeatherPicture& o : w.WeatherPictures) {

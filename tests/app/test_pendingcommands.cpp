@@ -128,7 +128,6 @@ private Q_SLOTS:
         QTest::newRow("straightness") << "MenuProstoliniowoscBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("recording") << "LinioweRejestracjaButton" << "InfoOknoNiedostepne";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
         QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";
     }
@@ -186,11 +185,15 @@ private Q_SLOTS:
         QVERIFY(predkosc->toolTip().isEmpty());
         QVERIFY(!f.pendingCommands().PendingNames().contains(QStringLiteral("MenuPredkoscBitBtn")));
 
-        // The recorder: offered with its window, enabled by the page with the link.
+        // The recorder: its window is built, so the page's button is left to
+        // the page (enabled with the link) and reaches the recording hook.
         auto* liniowa = qobject_cast<TLinearPage*>(f.page(2));
         auto* rejestracja = f.findChild<QAbstractButton*>(QStringLiteral("LinioweRejestracjaButton"));
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("LinioweRejestracjaButton")));
+        QVERIFY(liniowa->hooks().recordingOn);
         rejestracja->setEnabled(true);
-        QVERIFY(!rejestracja->isEnabled());
+        QVERIFY(rejestracja->isEnabled());
+        QVERIFY(rejestracja->toolTip().isEmpty());
         int rejestracje = 0;
         TLinearPageHooks lh = liniowa->hooks();
         lh.recordingOn = [&] { ++rejestracje; };

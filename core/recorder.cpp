@@ -1,0 +1,276 @@
+#include "core/recorder.h"
+
+#include "core/numberformat.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+class TSystemRecorderClock final : public IRecorderClock {
+public:
+    TSystemRecorderClock() { m_timer.start(); }
+    int64_t monotonicMs() override { return m_timer.elapsed(); }
+    QDateTime wallTime() override { return QDateTime::currentDateTime(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+// Separators of a date or time format become `sep`; letters, blanks and
+// quoted text stay.
+QString replaceSeparators(const QString& format, QChar sep, bool keepBlanks = false)
+{
+    QString r;
+    r.reserve(format.size());
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c == u'\'' || c.isLetter() || (c.isSpace() && keepBlanks))
+            r += c;
+        else
+            r += sep;
+    }
+    return r;
+}
+
+} // namespace
+
+IRecorderClock& systemRecorderClock()
+{
+    static TSystemRecorderClock clock;
+    return clock;
+}
+
+// ---------------------------------------------------------------- interval
+
+TRecorderInterval NormalizeInterval(int hours, int minutes, int seconds)
+{
+    TRecorderInterval i;
+    i.hours = std::clamp(hours, 0, 12);
+    i.minutes = std::clamp(minutes, 0, 59);
+    i.seconds = std::clamp(seconds, 0, 59);
+    if (i.hours == 0 && i.minutes == 0 && i.seconds == 0)
+        i.seconds = 1;
+    return i;
+}
+
+int MinimumSeconds(int hours, int minutes)
+{
+    return hours == 0 && minutes == 0 ? 1 : 0;
+}
+
+int64_t IntervalMs(const TRecorderInterval& i)
+{
+    const TRecorderInterval n = NormalizeInterval(i.hours, i.minutes, i.seconds);
+    return ((int64_t(n.hours) * 60 + n.minutes) * 60 + n.seconds) * 1000;
+}
+
+bool TRecorderSchedule::due(int64_t nowMs)
+{
+    if (!m_running)
+        return false;
+    if (m_last && nowMs <= *m_last + m_intervalMs)
+        return false;
+    m_last = nowMs;
+    return true;
+}
+
+// ---------------------------------------------------------------- records
+
+const QStringList& RecorderHeader()
+{
+    static const QStringList h{QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
+                               QStringLiteral("3D - H"), QStringLiteral("3D - V"), QStringLiteral("H"),
+                               QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("T1"),
+                               QStringLiteral("T2"), QStringLiteral("T3")};
+    return h;
+}
+
+QString TextBefore(const QString& text, QChar sep)
+{
+    const qsizetype i = text.indexOf(sep);
+    return i < 0 ? QString() : text.left(i);
+}
+
+QString RecorderTimeFormat(const QLocale& locale)
+{
+    QString f = locale.timeFormat(QLocale::LongFormat);
+    // Drop the time-zone field ("t", "tt", "tttt") with the blank before it.
+    QString r;
+    bool quoted = false;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        r += c;
+    }
+    r = replaceSeparators(r.trimmed(), u':', true);
+    return r.isEmpty() ? QStringLiteral("HH:mm:ss") : r;
+}
+
+QStringList RecorderRow(int nr, const QDateTime& stamp, const TRecorderReadings& r, QChar decimalSep,
+                        const QString& timeFormat)
+{
+    // At most ten significant digits, as the display shows them.
+    constexpr int kSignificant = 10;
+    return {QString::number(nr),
+            QLocale::c().toString(stamp.time(), timeFormat),
+            formatFixed(r.value, r.valueDecimals, kSignificant, decimalSep),
+            formatFixed(r.x, r.xDecimals, kSignificant, decimalSep),
+            formatFixed(r.y, r.yDecimals, kSignificant, decimalSep),
+            TextBefore(r.humidity, u'%'),
+            TextBefore(r.pressure, u' '),
+            TextBefore(r.airTemperature, u' '),
+            TextBefore(r.temperature1, u' '),
+            TextBefore(r.temperature2, u' '),
+            TextBefore(r.temperature3, u' ')};
+}
+
+QString RecorderFileName(const QDate& date, const QLocale& locale)
+{
+    // Numbers only: a month or day name becomes its number, and blanks are
+    // separators too ("d MMM yyyy" gives 14_12_2026).
+    QString f = locale.dateFormat(QLocale::ShortFormat);
+    f.replace(QRegularExpression(QStringLiteral("M{3,}")), QStringLiteral("MM"));
+    f.replace(QRegularExpression(QStringLiteral("d{3,}[,.]?\\s*")), QString());
+    f = replaceSeparators(f.simplified(), u'_');
+    f.replace(QRegularExpression(QStringLiteral("_+")), QStringLiteral("_"));
+    return QLocale::c().toString(date, f);
+}
+
+// ---------------------------------------------------------------- table
+
+TRecorderTable::TRecorderTable(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TRecorderTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TRecorderTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kRecorderColumns;
+}
+
+QVariant TRecorderTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= kRecorderColumns)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_rows[size_t(index.row())][size_t(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+QVariant TRecorderTable::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= kRecorderColumns)
+        return QAbstractTableModel::headerData(section, o, role);
+    if (role == Qt::DisplayRole)
+        return RecorderHeader().at(section);
+    return {};
+}
+
+void TRecorderTable::append(const QStringList& cells)
+{
+    std::array<QString, kRecorderColumns> row;
+    for (int c = 0; c < kRecorderColumns && c < cells.size(); ++c)
+        row[size_t(c)] = cells[c];
+    const int n = int(m_rows.size());
+    beginInsertRows({}, n, n);
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void TRecorderTable::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QByteArray TRecorderTable::toCsv() const
+{
+    QString text;
+    text.reserve(qsizetype(m_rows.size() + 1) * 96);
+    auto line = [&text](auto&& cells) {
+        bool first = true;
+        for (const QString& c : cells) {
+            if (!first)
+                text += u';';
+            text += c;
+            first = false;
+        }
+        text += QLatin1String("\r\n");
+    };
+    line(RecorderHeader());
+    for (const auto& row : m_rows)
+        line(row);
+    return text.toLocal8Bit();
+}
+
+// ---------------------------------------------------------------- recording
+
+TRecorder::TRecorder(IRecorderClock& clock, QString timeFormat, TRecorderTable* table)
+    : m_clock(clock), m_timeFormat(std::move(timeFormat))
+{
+    if (!table) {
+        m_ownTable = std::make_unique<TRecorderTable>();
+        table = m_ownTable.get();
+    }
+    m_table = table;
+    if (m_timeFormat.isEmpty())
+        m_timeFormat = RecorderTimeFormat(QLocale::system());
+}
+
+bool TRecorder::due()
+{
+    return m_schedule.due(m_clock.monotonicMs());
+}
+
+void TRecorder::record(const TRecorderReadings& readings, QChar decimalSep)
+{
+    m_table->append(RecorderRow(m_nr, m_clock.wallTime(), readings, decimalSep, m_timeFormat));
+    ++m_nr;
+    m_saved = false;
+}
+
+bool TRecorder::tick(const TRecorderReadings& readings, QChar decimalSep)
+{
+    if (!due())
+        return false;
+    record(readings, decimalSep);
+    return true;
+}
+
+void TRecorder::clear()
+{
+    m_table->clear();
+    m_nr = 1;
+    m_saved = true;
+}
+
+bool SaveRecorderCsv(const TRecorderTable& table, const QString& path, QString* error)
+{
+    QSaveFile f(path);
+    const QByteArray bytes = table.toCsv();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zyl

@@ -1,0 +1,315 @@
+// The interval recorder window: recording in virtual time, the save dialog's
+// request, closing with unsaved records, and its opening from the linear
+// page's Recording button.
+
+#include "app/mainform.h"
+#include "app/pages/linearpage.h"
+#include "app/rejestracja.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+#include "ui/controls/display.h"
+#include "ui/controls/realspinedit.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+using namespace zyl;
+
+Q_DECLARE_METATYPE(zyl::TMsgAnswer)
+
+namespace {
+
+class TFakeRecorderClock final : public IRecorderClock {
+public:
+    int64_t mono = 5000;
+    QDateTime wall{QDate(2026, 12, 14), QTime(11, 0, 0)};
+    int64_t monotonicMs() override { return mono; }
+    QDateTime wallTime() override { return wall; }
+    void advance(int64_t ms)
+    {
+        mono += ms;
+        wall = wall.addMSecs(ms);
+    }
+};
+
+// A window on fake readings, a fake clock and scripted file dialogs.
+struct TWindowFixture {
+    TFakeRecorderClock clock;
+    testsupport::TFakeFileDialogs dialogs;
+    TScriptedMessenger messenger;
+    QTemporaryDir dir;
+    QPointer<TRejestracjaForm> w;
+    int reads = 0;
+
+    TWindowFixture()
+    {
+        setMessenger(&messenger);
+        TRejestracjaHooks h;
+        h.clock = &clock;
+        h.dialogs = &dialogs;
+        h.timeFormat = QStringLiteral("HH:mm:ss");
+        h.recordingFolder = [this] { return dir.path(); };
+        h.readings = [this] {
+            TRecorderReadings r;
+            r.value = ++reads;
+            r.valueDecimals = 2;
+            r.humidity = QStringLiteral("45.3 %");
+            return r;
+        };
+        w = new TRejestracjaForm(h);
+        w->show();
+    }
+    ~TWindowFixture()
+    {
+        delete w.data();
+        setMessenger(nullptr);
+    }
+    // Ticks every 200 ms for `ms`.
+    void run(int64_t ms)
+    {
+        for (int64_t t = 0; t < ms; t += 200) {
+            w->InterwalTimerTimer();
+            clock.advance(200);
+        }
+    }
+    void recordThree()
+    {
+        w->StartButtonClick();
+        run(2600);  // 1 s interval: records at 0, 1.2 and 2.4 s
+        w->StopButtonClick();
+    }
+    QByteArray file(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+} // namespace
+
+class TestRejestracja : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(testsupport::useShippedEnglish());
+        setDecimalSeparator(u'.');
+    }
+
+    void recordsAtTheIntervalAndEnablesSave()
+    {
+        TWindowFixture f;
+        auto* zapis = &testsupport::child<QPushButton>(*f.w, "ZapisButton");
+        auto* wyczysc = &testsupport::child<QPushButton>(*f.w, "WyczyscButton");
+        QCOMPARE(f.w->intervalMs(), 1000);
+        QVERIFY(!zapis->isEnabled());
+        QVERIFY(!wyczysc->isEnabled());
+        f.run(3000);
+        QCOMPARE(f.w->table().records(), 0);  // not started
+
+        f.recordThree();
+        QCOMPARE(f.w->table().records(), 3);
+        QCOMPARE(f.w->table().cell(2, 0), QStringLiteral("3"));
+        QCOMPARE(f.w->table().cell(2, 2), QStringLiteral("3.00"));
+        QCOMPARE(f.w->table().cell(0, 5), QStringLiteral("45.3 "));
+        QVERIFY(!f.w->isSaved());
+        // The last record is selected once the event loop turns.
+        QCoreApplication::processEvents();
+        auto& grid = testsupport::child<QTableView>(*f.w, "ListaPomiarowStringGrid");
+        const QModelIndexList wybrane = grid.selectionModel()->selectedRows();
+        QCOMPARE(wybrane.size(), 1);
+        QCOMPARE(wybrane.first().row(), 2);
+        QVERIFY(zapis->isEnabled());
+        QVERIFY(wyczysc->isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(*f.w, "StartButton").isEnabled());
+        QVERIFY(!testsupport::child<QPushButton>(*f.w, "StopButton").isEnabled());
+
+        wyczysc->click();
+        QCOMPARE(f.w->table().records(), 0);
+        QVERIFY(f.w->isSaved());
+        QVERIFY(!zapis->isEnabled());
+    }
+
+    void allZeroIntervalBecomesOneSecond()
+    {
+        TWindowFixture f;
+        auto* h = &testsupport::child<TOldRealSpinEdit>(*f.w, "GodzinaSpinEdit");
+        auto* m = &testsupport::child<TOldRealSpinEdit>(*f.w, "MinutaSpinEdit");
+        auto* s = &testsupport::child<TOldRealSpinEdit>(*f.w, "SekundaSpinEdit");
+        m->SetValue(2);
+        Q_EMIT m->Exit();
+        QCOMPARE(f.w->intervalMs(), 121000);
+        m->SetValue(0);
+        s->SetValue(0);
+        Q_EMIT h->Exit();
+        QCOMPARE(s->Value(), 1.0);
+        QCOMPARE(f.w->intervalMs(), 1000);
+        s->SetValue(5);
+        Q_EMIT s->Exit();
+        QCOMPARE(f.w->intervalMs(), 5000);
+        f.w->StartButtonClick();
+        f.run(11000);  // records at 0, 5.2 and 10.4 s
+        QCOMPARE(f.w->table().records(), 3);
+    }
+
+    void saveAsksForACsvFileAndWritesTheTable()
+    {
+        TWindowFixture f;
+        f.recordThree();
+        f.dialogs.onSave = &testsupport::TFakeFileDialogs::acceptedAsProposed;
+        QVERIFY(f.w->ZapisButtonClick());
+        QCOMPARE(f.dialogs.saves.size(), 1);
+        const TFileRequest& z = f.dialogs.saves.first();
+        QCOMPARE(z.StartFolder, f.dir.path());
+        QCOMPARE(z.FileExtension, QStringLiteral("csv"));
+        QVERIFY(z.ConfirmOverwrite);
+        QVERIFY(!z.Nazwa.contains(u'/'));
+        QVERIFY(!z.Nazwa.contains(u' '));
+        QVERIFY(!z.DialogTitle.contains(u'('));
+        QVERIFY(z.FilterList.size() >= 2);
+        QVERIFY(z.FilterList.first().contains(QStringLiteral("*.csv")));
+        QVERIFY(f.w->isSaved());
+        const QString path = testsupport::TFakeFileDialogs::acceptedAsProposed(z);
+        QCOMPARE(f.file(path), f.w->table().toCsv());
+        QCOMPARE(f.file(path).count("\r\n"), 4);
+
+        // The next save starts in the folder of this one.
+        QTemporaryDir other;
+        f.dialogs.onSave = [&](const TFileRequest&) { return other.filePath(QStringLiteral("b.csv")); };
+        QVERIFY(f.w->ZapisButtonClick());
+        QVERIFY(f.w->ZapisButtonClick());
+        QCOMPARE(f.dialogs.saves.last().StartFolder, QFileInfo(other.path()).absoluteFilePath());
+    }
+
+    void failedSaveSaysSoAndKeepsTheRecords()
+    {
+        TWindowFixture f;
+        f.recordThree();
+        f.dialogs.path = f.dir.filePath(QStringLiteral("missing/folder/r.csv"));
+        QVERIFY(!f.w->ZapisButtonClick());
+        QCOMPARE(f.messenger.asked.size(), 1);
+        QCOMPARE(f.messenger.asked.first().kind, TMsgKind::Error);
+        QCOMPARE(f.messenger.asked.first().caption, WyswietlString(QStringLiteral("ErrInfo")));
+        QCOMPARE(f.messenger.asked.first().text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")));
+        QVERIFY(!f.w->isSaved());
+        QCOMPARE(f.w->table().records(), 3);
+    }
+
+    void closingWithUnsavedRecords_data()
+    {
+        QTest::addColumn<TMsgAnswer>("answer");
+        QTest::addColumn<QString>("savePath");  // "": save dialog cancelled; "bad": a path that fails
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel") << TMsgAnswer::Cancel << "ok" << false << false;
+        QTest::newRow("yes, dialog cancelled") << TMsgAnswer::Yes << "" << false << false;
+        QTest::newRow("yes, save fails") << TMsgAnswer::Yes << "bad" << false << false;
+        QTest::newRow("yes, saved") << TMsgAnswer::Yes << "ok" << true << true;
+        QTest::newRow("no") << TMsgAnswer::No << "ok" << true << false;
+    }
+
+    void closingWithUnsavedRecords()
+    {
+        QFETCH(TMsgAnswer, answer);
+        QFETCH(QString, savePath);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        TWindowFixture f;
+        f.recordThree();
+        const QString good = f.dir.filePath(QStringLiteral("r.csv"));
+        f.dialogs.path = savePath == QLatin1String("ok") ? good
+            : savePath == QLatin1String("bad")           ? f.dir.filePath(QStringLiteral("missing/r.csv"))
+                                                         : QString();
+        f.messenger.answer = [answer](const TScriptedMessenger::Asked& a) {
+            return a.buttons == TMsgButtons::YesNoCancel ? answer : TMsgAnswer::Ok;
+        };
+        const QByteArray csv = f.w->table().toCsv();
+        QCOMPARE(f.w->close(), closes);
+        const TScriptedMessenger::Asked& q = f.messenger.asked.first();
+        QCOMPARE(q.kind, TMsgKind::Warning);
+        QCOMPARE(q.caption, WyswietlString(QStringLiteral("ErrUwag")));
+        QCOMPARE(q.text, WyswietlString(QStringLiteral("InfoPomNieZap")));
+        QCOMPARE(QFile::exists(good), written);
+        if (written)
+            QCOMPARE(f.file(good), csv);
+        TWindowFixture::processDeletes();
+        if (closes) {
+            QVERIFY(f.w.isNull());
+            return;
+        }
+        QVERIFY(f.w);
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.w->table().records(), 3);
+        QCOMPARE(f.w->table().toCsv(), csv);
+        QVERIFY(!f.w->isSaved());
+        // It goes on recording.
+        f.w->StartButtonClick();
+        f.run(2600);  // at 3.6 and 4.8 s
+        QCOMPARE(f.w->table().records(), 5);
+    }
+
+    void closingWhenSavedAsksNothing()
+    {
+        TWindowFixture f;
+        f.recordThree();
+        f.w->WyczyscButtonClick();
+        QVERIFY(f.w->close());
+        QVERIFY(f.messenger.asked.isEmpty());
+        TWindowFixture::processDeletes();
+        QVERIFY(f.w.isNull());
+    }
+
+    void recordingButtonOpensTheWindowOnTheDisplayedValues()
+    {
+        TMainForm form(testsupport::quietHooks());
+        form.show();
+        auto* strona = qobject_cast<TLinearPage*>(form.page(2));
+        QVERIFY(strona);
+        testsupport::child<TDisplay>(form, "LinioweWyswietlaczDisplay").SetValue(12.25);
+        testsupport::child<QLabel>(form, "LinioweWiCisnienieValueLabel").setText(QStringLiteral("1001.5 hPa"));
+        auto* b = &testsupport::child<QPushButton>(form, "LinioweRejestracjaButton");
+        b->setEnabled(true);
+        QVERIFY(b->isEnabled());
+        QVERIFY(!RejestracjaForm());
+        b->click();
+        QPointer<TRejestracjaForm> w = RejestracjaForm();
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QStringLiteral("RejestracjaForm"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        // The English captions apply by the objectNames.
+        QCOMPARE(testsupport::child<QPushButton>(*w, "ZapisButton").text(), QStringLiteral("Save"));
+        QVERIFY(testsupport::child<QWidget>(*w, "IgnorujBledyCheckBox").isHidden());
+        b->click();
+        QCOMPARE(RejestracjaForm(), w.data());  // one window
+
+        w->StartButtonClick();
+        w->InterwalTimerTimer();
+        QCOMPARE(w->table().records(), 1);
+        const int decimals = testsupport::child<TDisplay>(form, "LinioweWyswietlaczDisplay").Precision();
+        QCOMPARE(w->table().cell(0, 2), formatFixed(12.25, decimals, 10));
+        QCOMPARE(w->table().cell(0, 6), QStringLiteral("1001.5"));
+        w->WyczyscButtonClick();
+        QVERIFY(w->close());
+        TWindowFixture::processDeletes();
+        QVERIFY(w.isNull());
+        QVERIFY(!RejestracjaForm());
+    }
+};
+
+QTEST_MAIN(TestRejestracja)
+#include "test_rejestracja.moc"
