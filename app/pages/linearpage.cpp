@@ -6,6 +6,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/pages/positioningpage.h"
+#include "app/spreadsheetexport.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "link/meteothread.h"
@@ -67,6 +68,7 @@ TLinearPage::TLinearPage(TMainForm& form)
             m_controller->hooks().showPng(l, nazwa);
     });
     connectHead();
+    (new TSpreadsheetExport(*this))->install();
     m_controller->SettingsToControls();
 
     setCaptureStep(2, m_controller->captureStep());
