@@ -24,7 +24,10 @@ import os
 import shutil
 import subprocess
 import sys
+import queue
+import signal
 import tempfile
+import threading
 import time
 
 try:
@@ -116,6 +119,8 @@ class Bridge:
 
     def wait_for_office(self, local, accept, end):
         while True:
+            if INPUT_ENDED.is_set():
+                raise RuntimeError("the program went away while the office was starting")
             try:
                 return self.connect(local, accept)
             except NoConnectException:
@@ -168,16 +173,21 @@ class Bridge:
         self.doc = None
         self.sheet = None
         if self.office is not None and terminate:
-            try:
-                if self.desktop is not None:
+            if self.desktop is not None:
+                try:
                     self.desktop.terminate()
-            except Exception as e:  # the office may be gone already
-                log("ending the office: %s" % e)
+                    self.office.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    log("the office did not end in time")
+                except Exception as e:  # the office may be gone already
+                    log("ending the office: %s" % e)
+            # The office runs in a process group of its own (launcher and
+            # office process); whatever is left of it goes.
             try:
-                self.office.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.office.kill()
-                self.office.wait()
+                os.killpg(self.office.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            self.office.wait()
             self.office = None
             if self.profile:
                 shutil.rmtree(self.profile, ignore_errors=True)
@@ -206,9 +216,25 @@ def reply(obj):
     sys.stdout.flush()
 
 
+# Set when the program closed its end of the pipe: a start under way stops.
+INPUT_ENDED = threading.Event()
+
+
+def read_input(lines):
+    for line in sys.stdin:
+        lines.put(line)
+    INPUT_ENDED.set()
+    lines.put(None)
+
+
 def main():
     bridge = Bridge()
-    for line in sys.stdin:
+    lines = queue.Queue()
+    threading.Thread(target=read_input, args=(lines,), daemon=True).start()
+    while True:
+        line = lines.get()
+        if line is None:
+            break
         line = line.strip()
         if not line:
             continue
