@@ -40,6 +40,14 @@ except Exception as e:  # reported on the open request
     UNO_ERROR = "python3-uno is not available: %s" % e
 
 
+def office_has_windows():
+    soffice = find_soffice()
+    if soffice is None:
+        return False
+    program = os.path.dirname(os.path.realpath(soffice))
+    return any(n.startswith("libvclplug_") for n in os.listdir(program))
+
+
 def find_soffice():
     env = os.environ.get("ZYL_SOFFICE")
     if env:
@@ -65,6 +73,14 @@ class Bridge:
         return resolver.resolve("uno:%s;urp;StarOffice.ComponentContext" % accept)
 
     def op_open(self, req):
+        try:
+            return self.open_sheet(req)
+        except Exception:
+            # An office started for a sheet that never came goes with it.
+            self.finish(True)
+            raise
+
+    def open_sheet(self, req):
         if uno is None:
             raise RuntimeError(UNO_ERROR)
         accept = req.get("accept") or ("pipe,name=zyl_calc_%d" % os.getuid())
@@ -76,6 +92,11 @@ class Bridge:
         try:
             remote = self.connect(local, accept)
         except NoConnectException:
+            if not headless and not office_has_windows():
+                # The office was installed without windows (the nogui
+                # packages): it can only run headless, and goes with the sheet.
+                headless = True
+                self.terminate_on_eof = True
             remote = self.start_office(local, accept, headless, end)
         # A new profile makes the office restart once right after it first
         # answers: the bridge is disposed under the call; connect again.
@@ -161,7 +182,8 @@ class Bridge:
         return {"values": values, "sheet": self.sheet.getName()}
 
     def op_close(self, req):
-        self.finish(bool(req.get("terminate", self.terminate_on_eof)))
+        # A headless office shows nothing to keep: it always goes.
+        self.finish(bool(req.get("terminate", True)) or self.terminate_on_eof)
         return {}
 
     def finish(self, terminate):
@@ -189,9 +211,9 @@ class Bridge:
                 pass
             self.office.wait()
             self.office = None
-            if self.profile:
-                shutil.rmtree(self.profile, ignore_errors=True)
-                self.profile = None
+        if self.profile and terminate and self.office is None:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
         self.desktop = None
 
 
