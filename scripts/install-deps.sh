@@ -11,6 +11,7 @@ PACKAGES=(
   libftdi1-dev libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation poppler-utils xvfb xauth
+  libreoffice-calc-nogui python3-uno  # live export to a spreadsheet and its tests against the real office
 )
 
 SUDO=""

@@ -658,13 +658,12 @@ void TLinearController::LinioweExcelSpeedButtonClick(bool zaznaczony)
 
 void TLinearController::LinioweCalcSpeedButtonClick(bool zaznaczony)
 {
+    const bool bylo = m_calc;
     m_calc = zaznaczony;
-    if (m_calc && !m_hooks.spreadsheetStartCalc()) {
-        m_calc = false;
-        Q_EMIT calcChecked(false);
-        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
-                             {QStringLiteral("Calc (OpenOffice)")}));
-    }
+    if (bylo && !m_calc && m_hooks.spreadsheetStopCalc)
+        m_hooks.spreadsheetStopCalc();
+    if (m_calc && !m_hooks.spreadsheetStartCalc())
+        SpreadsheetCalcFailed(true);
     if (m_hooks.doPrzodu)
         m_hooks.doPrzodu();
 }
@@ -694,13 +693,24 @@ void TLinearController::DodajWartoscOleTimerTimer()
     if (m_excel) {
         m_hooks.spreadsheetAddValueExcel();
     } else if (m_calc && !m_hooks.spreadsheetAddValueCalc()) {
-        m_calc = false;
-        Q_EMIT calcChecked(false);
+        SpreadsheetCalcFailed(false);
+    }
+    DodajWartoscOleTimer->stop();
+}
+
+void TLinearController::SpreadsheetCalcFailed(bool atStart)
+{
+    if (!m_calc)
+        return;
+    m_calc = false;
+    Q_EMIT calcChecked(false);
+    if (atStart)
+        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
+                             {QStringLiteral("Calc (OpenOffice)")}));
+    else
         ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleDod"),
                                             QStringLiteral("The reading could not be added to %s.")),
                              {QStringLiteral("Calc (OpenOffice)")}));
-    }
-    DodajWartoscOleTimer->stop();
 }
 
 } // namespace zyl

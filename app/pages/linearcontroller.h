@@ -54,6 +54,7 @@ struct TLinearPageHooks {
     std::function<bool()> spreadsheetStartCalc;
     std::function<bool()> spreadsheetAddValueExcel;
     std::function<bool()> spreadsheetAddValueCalc;
+    std::function<void()> spreadsheetStopCalc;  // the operator released the Calc button
     std::function<void()> beep;          // the short beep of an accepted reading
     std::function<void()> doPrzodu;      // bring the application to the front
     // Straightness sign calibration becomes undefined (a sign button clicked).
@@ -181,6 +182,10 @@ public:
     void LinioweExcelSpeedButtonClick(bool zaznaczony);
     void LinioweCalcSpeedButtonClick(bool zaznaczony);
     void DodajWartoscOleTimerTimer();
+    // The Calc export failed after its button went down (the office did not
+    // come up, or the export broke off): the button is released and the
+    // error shown, once per export.
+    void SpreadsheetCalcFailed(bool atStart);
     // The page's controls from the settings store (after the settings were
     // read); sends nothing.
     void SettingsToControls();

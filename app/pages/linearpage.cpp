@@ -7,6 +7,7 @@
 #include "app/pages/menuview.h"
 #include "app/pages/positioningpage.h"
 #include "app/rejestracja.h"
+#include "app/spreadsheetexport.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "link/meteothread.h"
@@ -71,6 +72,7 @@ TLinearPage::TLinearPage(TMainForm& form)
     });
     connectHead();
     setHooks(m_controller->hooks());
+    (new TSpreadsheetExport(*this))->install();
     m_controller->SettingsToControls();
 
     setCaptureStep(2, m_controller->captureStep());

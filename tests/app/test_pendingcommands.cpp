@@ -8,6 +8,7 @@
 #include "app/menucommands.h"
 #include "app/pages/linearpage.h"
 #include "app/pendingcommands.h"
+#include "app/spreadsheetexport.h"
 #include "core/global.h"
 #include "core/machinelimits.h"
 #include "core/language.h"
@@ -260,6 +261,12 @@ private Q_SLOTS:
         f.Pliki().setDialogs(&dialogi);
         f.show();
         TWindowCatcher catcher(&f);
+        // The spreadsheet export talks to a helper that takes every request
+        // instead of starting an office.
+        if (auto* e = f.page(2)->findChild<TSpreadsheetExport*>(QStringLiteral("SpreadsheetExport")))
+            e->bridge().setProgram(QStringLiteral("/usr/bin/python3"),
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("import sys\nfor l in sys.stdin: print('{\"ok\": true}', flush=True)")});
 
         auto noticed = [&] {
             Noticed n;
@@ -273,6 +280,11 @@ private Q_SLOTS:
             n.lowerRow = f.Wyswietlany_Klawisz;
             for (QAction* a : f.menuBar()->findChildren<QAction*>())
                 n.checks += a->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+            // The live display's toggles (the spreadsheet export answers later).
+            if (QWidget* w = f.page(2)->findChild<QWidget*>(QStringLiteral("LinioweKlawiszePanel")))
+                for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                    if (b->isCheckable())
+                        n.checks += b->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
             return n;
         };
 

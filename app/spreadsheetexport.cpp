@@ -1,0 +1,171 @@
+#include "app/spreadsheetexport.h"
+
+#include "app/pages/linearpage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "ui/controls/display.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtCore/QTime>
+#include <QtWidgets/QLabel>
+
+namespace zyl {
+
+namespace {
+
+const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
+
+QString unitText(int unit)
+{
+    return DystUnitText(unit);
+}
+
+template <std::size_t N>
+QString fromTable(const std::array<QStringView, N>& t, int i)
+{
+    return i >= 0 && std::size_t(i) < N ? t[std::size_t(i)].toString() : QString();
+}
+
+// Without a display (no X server, or the office installed without one) the
+// office runs headless and is ended with the export.
+bool officeHeadless()
+{
+    const QString env = qEnvironmentVariable("ZYL_CALC_HEADLESS");
+    if (!env.isEmpty())
+        return env != QLatin1String("0");
+    return qEnvironmentVariable("DISPLAY").isEmpty() && qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+}
+
+} // namespace
+
+TSpreadsheetExport::TSpreadsheetExport(TLinearPage& page) : QObject(&page), m_page(&page)
+{
+    setObjectName(QStringLiteral("SpreadsheetExport"));
+    connect(&m_bridge, &TSpreadsheetBridge::failed, this,
+            [this](TSpreadsheetBridge::TFailure kind, const QString& error) {
+                qWarning("spreadsheet export: %s", qPrintable(error));
+                if (m_page)
+                    m_page->controller().SpreadsheetCalcFailed(kind == TSpreadsheetBridge::TFailure::Start);
+            });
+}
+
+void TSpreadsheetExport::install()
+{
+    if (!m_page)
+        return;
+    TLinearPageHooks h = m_page->hooks();
+    h.isSpreadsheet = [](const QString& server) { return IsOle(server); };
+    h.spreadsheetStartCalc = [this] { return OleUruchomCalc(); };
+    h.spreadsheetAddValueCalc = [this] { return OleDodajWartoscCalc(); };
+    h.spreadsheetStopCalc = [this] { stop(); };
+    m_page->setHooks(std::move(h));
+}
+
+bool TSpreadsheetExport::IsOle(const QString& server)
+{
+    return server == kCalc && TSpreadsheetBridge::CalcInstalled();
+}
+
+QString TSpreadsheetExport::SheetName()
+{
+    return WyswietlString(QStringLiteral("InfoRej"), QStringLiteral("Recording")) + QStringLiteral(" - ZYL-3D");
+}
+
+QList<TSpreadsheetCell> TSpreadsheetExport::HeaderCells(bool head3D)
+{
+    auto z = [](const char* key, const char* def) {
+        return WyswietlString(QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    auto wJednostce = [](const QString& t, const QString& unit) { return QStringLiteral("%1 [%2]").arg(t, unit); };
+
+    QString wielkosc;
+    switch (Typ_Pomiar.load()) {
+    case 0: wielkosc = wJednostce(z("InfoDyst", "Distance"), unitText(Dystans_Unit.load())); break;
+    case 1: wielkosc = wJednostce(z("InfoDyst3D", "Distance 3D"), unitText(Dystans_Unit.load())); break;
+    case 2: wielkosc = wJednostce(z("InfoPred", "Velocity"), unitText(Predkosc_Unit.load())); break;
+    case 3: wielkosc = wJednostce(z("InfoKat", "Angle"), unitText(Kat_Unit.load())); break;
+    case 4: wielkosc = wJednostce(z("InfoWoll", "Wollaston"), unitText(Wollaston_Unit.load())); break;
+    default: break;
+    }
+    const QString temp = fromTable(TEMPERATURA_UNIT_STRING, Temperatura_Unit.load());
+    QStringList naglowki{z("InfoNr", "No."), z("InfoCzas", "Time"), wielkosc};
+    if (head3D)
+        naglowki << QStringLiteral("3D - X") << QStringLiteral("3D - Y");
+    naglowki << z("InfoWilg", "Humidity") + QStringLiteral(" [%]")
+             << wJednostce(z("InfoCis", "Pressure"), fromTable(CISNIENIE_UNIT_STRING, Cisnienie_Unit.load()))
+             << wJednostce(z("InfoTempPow", "Air temperature"), temp)
+             << wJednostce(z("InfoTempMat", "Material temperature"), temp);
+    for (int k = 1; k <= 3; ++k)
+        naglowki << wJednostce(QStringLiteral("%1 %2").arg(z("InfoTemp", "Temperature")).arg(k), temp);
+
+    const QString data = z("InfoDataPom", "Date of measurement") + QStringLiteral(" ") +
+                         QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return SpreadsheetHeaderCells(z("CapLaserSysPomZYL", "ZYL Software"),
+                                  QStringLiteral("Ver. ") + QString::fromLatin1(kSettingsVersion), data, naglowki);
+}
+
+bool TSpreadsheetExport::OleUruchomCalc()
+{
+    m_nr = 1;
+    TSpreadsheetOpen o;
+    o.sheetName = SheetName();
+    o.headless = officeHeadless();
+    if (!m_bridge.start(o)) {
+        qWarning("spreadsheet export: %s", qPrintable(m_bridge.lastError()));
+        return false;
+    }
+    // Queued behind the open: the helper writes them once the sheet is there.
+    return m_bridge.writeCells(HeaderCells(Typ_Pomiar.load() == _dystans3d));
+}
+
+bool TSpreadsheetExport::OleDodajWartoscCalc()
+{
+    if (!m_bridge.exporting())
+        return false;
+    const TSpreadsheetReadings r = readings();
+    ++m_nr;
+    return m_bridge.writeCells(SpreadsheetRowCells(r));
+}
+
+void TSpreadsheetExport::stop()
+{
+    m_bridge.stop(officeHeadless());
+}
+
+TSpreadsheetReadings TSpreadsheetExport::readings() const
+{
+    TSpreadsheetReadings r;
+    r.nr = m_nr;
+    r.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    r.head3D = Typ_Pomiar.load() == _dystans3d;
+    r.sep = decimalSeparator();
+    if (!m_page)
+        return r;
+    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweWyswietlaczDisplay"))) {
+        r.value = d->Value();
+        r.decimals = d->Precision();
+    }
+    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweXDisplay"))) {
+        r.x = d->Value();
+        r.xyDecimals = d->Precision();
+    }
+    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweYDisplay")))
+        r.y = d->Value();
+    auto tekst = [this](const QString& nazwa) {
+        const auto* l = m_page->findChild<QLabel*>(nazwa);
+        return l ? l->text() : QString();
+    };
+    r.humidity = tekst(QStringLiteral("LinioweWiWilgotnoscValueLabel"));
+    r.pressure = tekst(QStringLiteral("LinioweWiCisnienieValueLabel"));
+    r.airTemperature = tekst(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"));
+    r.materialTemperature = tekst(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"));
+    for (int k = 0; k < 3; ++k)
+        r.sensor[k] = tekst(QStringLiteral("LinioweWiTemperatura%1ValueLabel").arg(k + 1));
+    return r;
+}
+
+} // namespace zyl

@@ -1,0 +1,98 @@
+#pragma once
+// Drives the spreadsheet bridge (zyl_calc_bridge.py, a Python helper over
+// LibreOffice's UNO) as a child process that talks JSON lines. Nothing here
+// waits on the office from the main thread: requests are written to the
+// pipe and the replies come back through the event loop; only tests and
+// benchmarks use the bounded waits. A failure (no start, an error reply,
+// the helper gone) is reported once through failed(); after it the bridge
+// takes no more rows until the next start.
+
+#include "platform/spreadsheet/spreadsheetrows.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+
+#include <optional>
+
+class QTimer;
+
+namespace zyl {
+
+struct TSpreadsheetOpen {
+    QString sheetName;
+    QString accept;         // office accept string; empty: the helper's per-user one
+    bool headless = true;   // start the office without windows (and end it on stop)
+    int timeoutMs = 60000;  // for the office to come up and open the sheet
+};
+
+class TSpreadsheetBridge : public QObject {
+    Q_OBJECT
+public:
+    enum class TState { Idle, Opening, Ready, Failed, Stopping };
+    enum class TFailure { Start, Write };
+
+    explicit TSpreadsheetBridge(QObject* parent = nullptr);
+    ~TSpreadsheetBridge() override;
+
+    // The interpreter and the helper script; tests put a fake in. Defaults:
+    // /usr/bin/python3 and BridgeScript().
+    void setProgram(const QString& program, const QStringList& arguments);
+
+    // The helper: $ZYL_CALC_BRIDGE, else beside the program, else in
+    // ../share/zylsoftware, else in the source tree; empty when none exists.
+    static QString BridgeScript();
+    // The office and python3-uno are installed (files only: cheap).
+    static bool CalcInstalled();
+
+    // Starts the helper and asks it to open the sheet. False when the helper
+    // itself cannot be started; a later failure comes through failed().
+    // A running export is stopped first.
+    bool start(const TSpreadsheetOpen& open);
+    // Queues the cells; false when no export is under way (idle or failed).
+    bool writeCells(const QList<TSpreadsheetCell>& cells);
+    // Ends the export: the helper closes the sheet and ends the office it
+    // started when `terminate`; it is killed if it does not end in time.
+    void stop(bool terminate);
+
+    TState state() const { return m_state; }
+    bool exporting() const { return m_state == TState::Opening || m_state == TState::Ready; }
+    QString lastError() const { return m_error; }
+    int pendingReplies() const { return int(m_pending.size()); }
+
+    // Bounded waits for tests and benchmarks.
+    bool waitReady(int ms);
+    bool waitIdle(int ms);  // every reply in (false on failure or time-out)
+    // The cells of `row`, from `col`, `count` of them (1-based): a double, a
+    // QString, or an invalid QVariant for an empty cell.
+    std::optional<QVariantList> readCells(int row, int col, int count, int ms);
+
+Q_SIGNALS:
+    void opened();
+    void failed(zyl::TSpreadsheetBridge::TFailure kind, const QString& error);
+
+private:
+    enum class TRequest { Open, Cells, Read, Close };
+    bool send(TRequest kind, const QByteArray& line);
+    void drain();
+    void onFinished();
+    void fail(TFailure kind, const QString& error);
+    void endProcess(int graceMs);
+    template <class Done> bool waitFor(int ms, Done done);
+
+    QString m_program;
+    QStringList m_arguments;
+    QProcess* m_proc = nullptr;
+    QTimer* m_openTimer = nullptr;
+    TState m_state = TState::Idle;
+    QString m_error;
+    QList<TRequest> m_pending;
+    bool m_headless = true;
+    bool m_readDone = false;
+    std::optional<QVariantList> m_read;
+};
+
+} // namespace zyl

@@ -1,0 +1,102 @@
+#include "platform/spreadsheet/spreadsheetrows.h"
+
+#include "core/numberformat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zyl {
+
+int SpreadsheetRow(int nr)
+{
+    return nr + kSpreadsheetHeadingRow;
+}
+
+int SpreadsheetHumidityColumn(bool head3D)
+{
+    return head3D ? 6 : 4;
+}
+
+double SpreadsheetNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    // As the read-out rounds: half away from zero, then 10 significant digits.
+    const long double f = std::pow(10.0L, std::clamp(decimals, 0, 18));
+    const long double a = std::floor(std::fabs(static_cast<long double>(value)) * f + 0.5L) / f;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9e", static_cast<double>(value < 0 ? -a : a));
+    return std::strtod(buf, nullptr);
+}
+
+TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, QChar stop, QChar sep)
+{
+    TSpreadsheetCell c;
+    c.col = col;
+    c.row = row;
+    const qsizetype at = shown.indexOf(stop);
+    c.text = (at < 0 ? shown : shown.left(at)).trimmed();
+    bool ok = false;
+    const double v = c.text.isEmpty() ? 0.0 : parseDouble(c.text, sep, &ok);
+    if (ok && std::isfinite(v)) {
+        c.number = true;
+        c.value = v;
+    }
+    return c;
+}
+
+QList<TSpreadsheetCell> SpreadsheetRowCells(const TSpreadsheetReadings& r)
+{
+    const int row = SpreadsheetRow(r.nr);
+    QList<TSpreadsheetCell> cells;
+    auto number = [&](double v) {
+        TSpreadsheetCell c;
+        c.col = int(cells.size()) + 1;
+        c.row = row;
+        c.number = true;
+        c.value = v;
+        cells.push_back(c);
+    };
+    number(r.nr);
+    TSpreadsheetCell czas;
+    czas.col = 2;
+    czas.row = row;
+    czas.text = r.time;
+    cells.push_back(czas);
+    number(SpreadsheetNumber(r.value, r.decimals));
+    if (r.head3D) {
+        number(SpreadsheetNumber(r.x, r.xyDecimals));
+        number(SpreadsheetNumber(r.y, r.xyDecimals));
+    }
+    auto weather = [&](const QString& shown, QChar stop) {
+        cells.push_back(SpreadsheetWeatherCell(int(cells.size()) + 1, row, shown, stop, r.sep));
+    };
+    weather(r.humidity, QLatin1Char('%'));
+    for (const QString* s : {&r.pressure, &r.airTemperature, &r.materialTemperature, &r.sensor[0], &r.sensor[1],
+                             &r.sensor[2]})
+        weather(*s, QLatin1Char(' '));
+    return cells;
+}
+
+QList<TSpreadsheetCell> SpreadsheetHeaderCells(const QString& title, const QString& version,
+                                               const QString& dateLine, const QStringList& headings)
+{
+    QList<TSpreadsheetCell> cells;
+    auto text = [&](int col, int row, const QString& t) {
+        TSpreadsheetCell c;
+        c.col = col;
+        c.row = row;
+        c.text = t;
+        cells.push_back(c);
+    };
+    text(1, 1, title);
+    text(1, 2, version);
+    text(1, 3, dateLine);
+    for (int i = 0; i < headings.size(); ++i)
+        text(i + 1, kSpreadsheetHeadingRow, headings[i]);
+    return cells;
+}
+
+} // namespace zyl

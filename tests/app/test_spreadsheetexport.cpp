@@ -1,0 +1,245 @@
+// The linear page's Calc button and row timer driving the spreadsheet
+// export, with a fake helper in place of the office: the requests it gets
+// are the sheet the operator would see. A start the helper refuses and a
+// helper that dies in the middle of an export each release the button with
+// one message; the Excel button stays disabled.
+
+#include "app/mainform.h"
+#include "app/pages/linearpage.h"
+#include "app/spreadsheetexport.h"
+#include "core/enums.h"
+#include "core/global.h"
+#include "core/messenger.h"
+#include "link/linkcontext.h"
+#include "ui/controls/display.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// Appends every request to `log`; refuses the open when `refuse`; exits
+// with code 3 at the cell request numbered `dieAt` (counting the headings
+// as the first; 0: never).
+QStringList helper(const QString& log, bool refuse, int dieAt)
+{
+    const QString code = QStringLiteral(
+        "import sys, json\n"
+        "log = open(sys.argv[1], 'a')\n"
+        "refuse = %1\n"
+        "die_at = %2\n"
+        "n = 0\n"
+        "for line in sys.stdin:\n"
+        "    log.write(line); log.flush()\n"
+        "    op = json.loads(line)['op']\n"
+        "    if op == 'cells':\n"
+        "        n += 1\n"
+        "        if n == die_at:\n"
+        "            sys.exit(3)\n"
+        "    ok = not (refuse and op == 'open')\n"
+        "    print(json.dumps({'ok': ok, 'error': 'refused'}), flush=True)\n"
+        "    if op == 'close':\n"
+        "        break\n")
+                             .arg(refuse ? QStringLiteral("True") : QStringLiteral("False"))
+                             .arg(dieAt);
+    return {QStringLiteral("-c"), code, log};
+}
+
+// The cells the helper was asked to write: (1-based row, col) -> value.
+struct Sheet {
+    QMap<QPair<int, int>, QJsonValue> cells;
+    QString name;
+    QJsonValue at(int row, int col) const { return cells.value({row, col}); }
+};
+
+Sheet read(const QString& log)
+{
+    Sheet s;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return s;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.value(QStringLiteral("op")).toString() == QStringLiteral("open"))
+            s.name = o.value(QStringLiteral("sheet")).toString();
+        for (const QJsonValue& c : o.value(QStringLiteral("cells")).toArray()) {
+            const QJsonArray a = c.toArray();
+            s.cells.insert({a[1].toInt() + 1, a[0].toInt() + 1}, a[3]);
+        }
+    }
+    return s;
+}
+
+struct Fixture {
+    TLinkContextScope link;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    TLinearPage* page = nullptr;
+    TSpreadsheetExport* exporter = nullptr;
+    QTemporaryDir dir;
+    QString log;
+
+    Fixture(bool refuse, int dieAt)
+    {
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        page = qobject_cast<TLinearPage*>(form->page(2));
+        if (!page) {
+            page = new TLinearPage(*form);
+            delete form->ReplacePage(page);
+        }
+        TLinearPageHooks h = page->hooks();
+        h.signalOn = [] { return true; };
+        h.weatherOn = [] { return true; };
+        h.czekaj = [](int) {};
+        h.isSpreadsheet = [](const QString& server) {
+            return server == QStringLiteral("com.sun.star.ServiceManager") || TSpreadsheetExport::IsOle(server);
+        };
+        page->setHooks(h);
+        exporter = page->findChild<TSpreadsheetExport*>(QStringLiteral("SpreadsheetExport"));
+        log = dir.filePath(QStringLiteral("requests.jsonl"));
+        if (exporter)
+            exporter->bridge().setProgram(kPython, helper(log, refuse, dieAt));
+        page->LinioweStart();
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    QToolButton* calc() const { return &testsupport::child<QToolButton>(*page, "LinioweCalcSpeedButton"); }
+    void show(double value, int decimals, const QString& humidity, const QString& pressure)
+    {
+        auto& d = testsupport::child<TDisplay>(*page, "LinioweWyswietlaczDisplay");
+        d.SetPrecision(decimals);
+        d.SetValue(value);
+        testsupport::child<QLabel>(*page, "LinioweWiWilgotnoscValueLabel").setText(humidity);
+        testsupport::child<QLabel>(*page, "LinioweWiCisnienieValueLabel").setText(pressure);
+    }
+    void acceptPoint() { page->controller().DodajWartoscOleTimerTimer(); }
+};
+
+} // namespace
+
+class TestSpreadsheetExport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(kPython))
+            QSKIP("the fake helper needs /usr/bin/python3");
+        qputenv("ZYL_CALC_HEADLESS", "1");
+    }
+
+    void excelStaysDisabled()
+    {
+        Fixture fx(false, 0);
+        QVERIFY(!TSpreadsheetExport::IsOle(QStringLiteral("Excel.Application")));
+        TLinearPageHooks h = fx.page->hooks();
+        h.isSpreadsheet = [](const QString& s) { return TSpreadsheetExport::IsOle(s); };
+        fx.page->setHooks(h);
+        fx.page->LinioweStart();
+        QVERIFY(!testsupport::child<QToolButton>(*fx.page, "LinioweExcelSpeedButton").isEnabled());
+    }
+
+    void pointsArriveAsRows_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("humidityColumn");
+        QTest::newRow("distance") << int(_dystans) << 4;
+        QTest::newRow("3D head") << int(_dystans3d) << 6;
+    }
+
+    void pointsArriveAsRows()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, humidityColumn);
+        Fixture fx(false, 0);
+        QVERIFY(fx.exporter);
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        QVERIFY(fx.calc()->isChecked());
+        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        Typ_Pomiar.store(TTyp_Pomiar(typ));
+
+        fx.show(12.34567, 3, QStringLiteral("45.5%"), QStringLiteral("1013.2 hPa"));
+        fx.acceptPoint();
+        fx.show(-1.5, 1, QStringLiteral("--"), QStringLiteral("-- hPa"));
+        fx.acceptPoint();
+        QVERIFY(fx.exporter->bridge().waitIdle(5000));
+        Typ_Pomiar.store(_dystans);
+        QVERIFY(fx.calc()->isChecked());
+        QCOMPARE(fx.msg.asked.size(), 0);
+
+        const Sheet s = read(fx.log);
+        QVERIFY(s.name.endsWith(QStringLiteral(" - ZYL-3D")));
+        QCOMPARE(s.at(1, 1).toString(), QStringLiteral("ZYL Software"));
+        QVERIFY(s.at(5, 3).toString().contains(QLatin1Char('[')));
+        QCOMPARE(s.at(6, 1).toDouble(), 1.0);
+        QVERIFY(s.at(6, 1).isDouble());
+        QCOMPARE(s.at(6, 3).toDouble(), 12.346);
+        QVERIFY(s.at(6, humidityColumn).isDouble());
+        QCOMPARE(s.at(6, humidityColumn).toDouble(), 45.5);
+        QCOMPARE(s.at(6, humidityColumn + 1).toDouble(), 1013.2);
+        QCOMPARE(s.at(7, 1).toDouble(), 2.0);
+        QCOMPARE(s.at(7, 3).toDouble(), -1.5);
+        QCOMPARE(s.at(7, humidityColumn).toString(), QStringLiteral("--"));
+        QCOMPARE(s.at(7, humidityColumn + 1).toString(), QStringLiteral("--"));
+        QVERIFY(!s.cells.contains({8, 1}));
+
+        // Released by the operator: the helper is told to close.
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        QVERIFY(!fx.calc()->isChecked());
+        QVERIFY(!fx.exporter->bridge().exporting());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(fx.log).size() > 0 && [&] {
+            QFile f(fx.log);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"close\"");
+        }(), 5000);
+    }
+
+    void refusedStartReleasesTheButtonWithOneMessage()
+    {
+        Fixture fx(true, 0);
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("could not be started")));
+        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("Calc (OpenOffice)")));
+        fx.acceptPoint();
+        QCOMPARE(fx.msg.asked.size(), 1);
+    }
+
+    void helperDyingMidExportReleasesTheButtonOnce()
+    {
+        Fixture fx(false, 3);  // headings, one row, then gone
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        fx.show(1.0, 3, QStringLiteral("40%"), QStringLiteral("1000 hPa"));
+        for (int i = 0; i < 5; ++i) {
+            fx.acceptPoint();
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 5000);
+        QTest::qWait(200);
+        for (int i = 0; i < 3; ++i)
+            fx.acceptPoint();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("could not be added")));
+        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("Calc (OpenOffice)")));
+    }
+};
+
+QTEST_MAIN(TestSpreadsheetExport)
+#include "test_spreadsheetexport.moc"

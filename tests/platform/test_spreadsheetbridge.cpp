@@ -1,0 +1,198 @@
+// The spreadsheet bridge driver against fake helpers (small Python programs
+// given on the command line): a helper that cannot start, one that refuses
+// the sheet, one that dies in the middle of an export, one that answers.
+#include "platform/spreadsheet/spreadsheetbridge.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using namespace zyl;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// A helper that answers every request with `openReply` for the open and
+// ok for the first `rows` cell requests, then exits with code 3 (or, with
+// rows < 0, answers every request).
+QStringList fakeHelper(const QString& openReply, int rows)
+{
+    const QString code = QStringLiteral(
+        "import sys, json\n"
+        "rows = %1\n"
+        "for line in sys.stdin:\n"
+        "    req = json.loads(line)\n"
+        "    op = req['op']\n"
+        "    if op == 'open':\n"
+        "        print(%2, flush=True)\n"
+        "    elif op == 'cells':\n"
+        "        if rows == 0:\n"
+        "            sys.exit(3)\n"
+        "        rows -= 1\n"
+        "        print(json.dumps({'ok': True}), flush=True)\n"
+        "    elif op == 'read':\n"
+        "        print(json.dumps({'ok': True, 'values': [req['row'], 'r%d' % req['col'], None]}), flush=True)\n"
+        "    else:\n"
+        "        print(json.dumps({'ok': True}), flush=True)\n"
+        "        break\n")
+                             .arg(rows)
+                             .arg(openReply);
+    return {QStringLiteral("-c"), code};
+}
+
+QList<TSpreadsheetCell> oneRow(int nr)
+{
+    TSpreadsheetReadings r;
+    r.nr = nr;
+    r.time = QStringLiteral("12:00:00");
+    r.value = nr * 1.5;
+    return SpreadsheetRowCells(r);
+}
+
+TSpreadsheetOpen openArgs()
+{
+    TSpreadsheetOpen o;
+    o.sheetName = QStringLiteral("Test");
+    o.timeoutMs = 10000;
+    return o;
+}
+
+} // namespace
+
+class TestSpreadsheetBridge : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(kPython))
+            QSKIP("the fake helpers need /usr/bin/python3");
+    }
+
+    void helperThatCannotStart()
+    {
+        TSpreadsheetBridge b;
+        b.setProgram(QStringLiteral("/nonexistent/zyl-helper"), {QStringLiteral("x")});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QVERIFY(!b.start(openArgs()));
+        QCOMPARE(b.state(), TSpreadsheetBridge::TState::Failed);
+        QVERIFY(!b.lastError().isEmpty());
+        QVERIFY(!b.writeCells(oneRow(1)));
+    }
+
+    void refusedOpenIsAStartFailureOnce()
+    {
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': False, 'error': 'no office'})"), -1));
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QSignalSpy opened(&b, &TSpreadsheetBridge::opened);
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(b.writeCells(oneRow(1)));  // queued until the answer comes
+        QVERIFY(failed.wait(5000));
+        QTest::qWait(200);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
+        QVERIFY(b.lastError().contains(QStringLiteral("no office")));
+        QVERIFY(!b.writeCells(oneRow(2)));
+    }
+
+    void helperExitingBeforeTheSheetIsAStartFailure()
+    {
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import sys; sys.exit(1)")});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(failed.count() == 1 || failed.wait(5000));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
+    }
+
+    void helperDyingMidExportIsReportedOnceAndNothingBlocks()
+    {
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': True})"), 3));
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(b.waitReady(5000));
+        QElapsedTimer t;
+        t.start();
+        int accepted = 0;
+        for (int nr = 1; nr <= 20; ++nr) {
+            if (b.writeCells(oneRow(nr)))
+                ++accepted;
+            QTest::qWait(20);
+        }
+        QVERIFY(failed.count() == 1 || failed.wait(5000));
+        // Writing never waits on the helper.
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QTest::qWait(300);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Write);
+        QVERIFY(accepted >= 4 && accepted < 20);
+        QVERIFY(!b.writeCells(oneRow(21)));
+        QVERIFY(b.lastError().contains(QStringLiteral("code 3")));
+    }
+
+    void errorReplyToARowIsAWriteFailure()
+    {
+        // The office gone under the helper: it answers rows with an error.
+        const QString code = QStringLiteral(
+            "import sys, json\n"
+            "for line in sys.stdin:\n"
+            "    op = json.loads(line)['op']\n"
+            "    ok = op == 'open'\n"
+            "    print(json.dumps({'ok': ok, 'error': 'DisposedException'}), flush=True)\n");
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {QStringLiteral("-c"), code});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(b.waitReady(5000));
+        QVERIFY(b.writeCells(oneRow(1)));
+        QVERIFY(b.writeCells(oneRow(2)));
+        QVERIFY(failed.wait(5000));
+        QTest::qWait(200);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(b.lastError().contains(QStringLiteral("DisposedException")));
+    }
+
+    void rowsGoOutAsNumbersAndTextsAndReadBack()
+    {
+        // The fake echoes the request it got into a file-free channel: the
+        // read answer carries the (0-based) row and column it was asked.
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': True})"), -1));
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(b.waitReady(5000));
+        QVERIFY(b.writeCells(oneRow(1)));
+        QVERIFY(b.waitIdle(5000));
+        const std::optional<QVariantList> v = b.readCells(6, 2, 3, 5000);
+        QVERIFY(v.has_value());
+        QCOMPARE(v->size(), 3);
+        QCOMPARE(v->at(0).toInt(), 5);
+        QCOMPARE(v->at(1).toString(), QStringLiteral("r1"));
+        QVERIFY(!v->at(2).isValid());
+        b.stop(true);
+        QCOMPARE(b.state(), TSpreadsheetBridge::TState::Idle);
+        QVERIFY(!b.writeCells(oneRow(2)));
+    }
+
+    void hangingHelperTimesOutAsStartFailure()
+    {
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import time; time.sleep(30)")});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        TSpreadsheetOpen o = openArgs();
+        o.timeoutMs = 1;  // the driver's own limit is this plus a margin
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(b.start(o));
+        QVERIFY(t.elapsed() < 2000);
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
+    }
+};
+
+QTEST_MAIN(TestSpreadsheetBridge)
+#include "test_spreadsheetbridge.moc"
