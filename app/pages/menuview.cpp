@@ -1,5 +1,6 @@
 #include "app/pages/menuview.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QPalette>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,46 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
     MenuNotaLabel = new QLabel(this);
     MenuNotaLabel->setObjectName(QStringLiteral("MenuNotaLabel"));
     MenuNotaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    UpdatePanel = new QFrame(this);
+    UpdatePanel->setObjectName(QStringLiteral("UpdatePanel"));
+    UpdatePanel->setFrameShape(QFrame::StyledPanel);
+    UpdatePanel->setFrameShadow(QFrame::Raised);
+    UpdatePanel->setAutoFillBackground(true);
+    UpdateTitleLabel = new QLabel(tr("Update available"), UpdatePanel);
+    UpdateTitleLabel->setObjectName(QStringLiteral("UpdateTitleLabel"));
+    QFont bold = UpdateTitleLabel->font();
+    bold.setBold(true);
+    UpdateTitleLabel->setFont(bold);
+    UpdateMessageLabel = new QLabel(tr("A newer version of the program is available. Open its download page?"),
+                                    UpdatePanel);
+    UpdateMessageLabel->setObjectName(QStringLiteral("UpdateMessageLabel"));
+    UpdateMessageLabel->setWordWrap(true);
+    UpdateMessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UpdateYesButton = new QPushButton(tr("Yes"), UpdatePanel);
+    UpdateYesButton->setObjectName(QStringLiteral("UpdateYesButton"));
+    UpdateNoButton = new QPushButton(tr("No"), UpdatePanel);
+    UpdateNoButton->setObjectName(QStringLiteral("UpdateNoButton"));
+    connect(UpdateYesButton, &QPushButton::clicked, this, [this] { Q_EMIT aktualizacjaOdpowiedziana(true); });
+    connect(UpdateNoButton, &QPushButton::clicked, this, [this] { Q_EMIT aktualizacjaOdpowiedziana(false); });
+    UpdatePanel->hide();
+}
+
+void TMenuView::pokazAktualizacje(bool widoczny)
+{
+    UpdatePanel->setVisible(widoczny);
+    if (widoczny)
+        UpdatePanel->raise();
+}
+
+bool TMenuView::aktualizacjaWidoczna() const
+{
+    return !UpdatePanel->isHidden();
+}
+
+void TMenuView::odpowiedzAktualizacji(bool tak)
+{
+    (tak ? UpdateYesButton : UpdateNoButton)->click();
 }
 
 QPushButton* TMenuView::dodaj(TMenuKlawisz k, const QString& name, const QString& caption)
@@ -115,6 +156,17 @@ void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayo
     place(MenuWersjaLabel, g.goraLeft[0], v.versionTop, g.a, v.versionHeight);
     place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.versionTop, g.a, v.versionHeight);
     place(MenuNotaLabel, g.goraLeft[2], v.versionTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.versionHeight);
+
+    // The update panel: right-aligned under the lower band, buttons at its
+    // bottom right.
+    const int pw = qMin(g.pasWidth, qMax(260, g.a * 2));
+    const int ph = qMax(90, v.bottomPanelHeight);
+    place(UpdatePanel, width() - pw - 16, v.bottomPanelTop + v.bottomPanelHeight + 5, pw, ph);
+    const int bw = 75, bh = 25;
+    place(UpdateNoButton, pw - bw - 5, ph - bh - 5, bw, bh);
+    place(UpdateYesButton, pw - 2 * bw - 10, ph - bh - 5, bw, bh);
+    place(UpdateTitleLabel, 8, 5, pw - 16, 20);
+    place(UpdateMessageLabel, 8, 27, pw - 16, ph - 27 - bh - 10);
 }
 
 void TMenuView::pokazStrzalki(const TMenuArrows& s)
