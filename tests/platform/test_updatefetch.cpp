@@ -141,15 +141,19 @@ private Q_SLOTS:
         TUpdateFetchOptions o = optionsFor(server, mode != QLatin1String("untrusted"));
         o.maxBodyBytes = 64 * 1024;
         const QByteArray newer = newerPage(server);
-        int loops = 0;
-        server.setAnswer([&](const QByteArray&) -> QByteArray {
+        int deepest = 0;  // the highest redirect hop requested
+        server.setAnswer([&](const QByteArray& path) -> QByteArray {
             if (mode == QLatin1String("untrusted"))
                 return TLocalServer::ok(newer);
             if (mode == QLatin1String("downgrade"))
                 return TLocalServer::redirect("http://127.0.0.1:" + QByteArray::number(plain.port())
                                               + "/support/download/");
-            if (mode == QLatin1String("loop"))
-                return TLocalServer::redirect("/again/" + QByteArray::number(++loops));
+            if (mode == QLatin1String("loop")) {
+                // A retried request asks for the same hop again.
+                const int hop = path.startsWith("/again/") ? path.mid(7).toInt() : 0;
+                deepest = qMax(deepest, hop);
+                return TLocalServer::redirect("/again/" + QByteArray::number(hop + 1));
+            }
             if (mode == QLatin1String("silent"))
                 return {};
             if (mode == QLatin1String("bigannounced")) {
@@ -173,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(r.url.isEmpty());
         QCOMPARE(plain.requests(), 0);  // never fetched over plain http
         if (mode == QLatin1String("loop"))
-            QVERIFY(loops <= o.maxRedirects + 1);
+            QCOMPARE(deepest, o.maxRedirects);
     }
 
     void slowTrickleEndsAtTheTotalTimeOut()
