@@ -157,11 +157,13 @@ void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayo
     place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.versionTop, g.a, v.versionHeight);
     place(MenuNotaLabel, g.goraLeft[2], v.versionTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.versionHeight);
 
-    // The update panel: right-aligned under the lower band, buttons at its
-    // bottom right.
-    const int pw = qMin(g.pasWidth, qMax(260, g.a * 2));
-    const int ph = qMax(90, v.bottomPanelHeight);
-    place(UpdatePanel, width() - pw - 16, v.bottomPanelTop + v.bottomPanelHeight + 5, pw, ph);
+    // The update panel: under the lower band at the right, down to the
+    // page's bottom (over the notice while it shows), buttons at its bottom
+    // right.
+    const int top = v.bottomPanelTop + v.bottomPanelHeight + 5;
+    const int pw = qMax(260, g.goraLeft[3] + g.a - g.goraLeft[2]);
+    const int ph = qMax(70, height() - top - 5);
+    place(UpdatePanel, g.pasLeft + g.pasWidth - pw, top, pw, ph);
     const int bw = 75, bh = 25;
     place(UpdateNoButton, pw - bw - 5, ph - bh - 5, bw, bh);
     place(UpdateYesButton, pw - 2 * bw - 10, ph - bh - 5, bw, bh);
