@@ -30,6 +30,7 @@
 #include "app/pages/servicepage.h"
 #include "app/statusbar.h"
 #include "core/textformat.h"
+#include "platform/net/updatefetch.h"
 #include "ui/controls/formresizer.h"
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
@@ -40,6 +41,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QAction>
@@ -722,6 +724,7 @@ void TMainForm::SaveWindowLayout() const
 
 void TMainForm::FormShow()
 {
+    StartUpdateCheck();
     // The service page's link choice follows simulation mode.
     if (Is_Symulacja.load()) {
         if (auto* serwis = qobject_cast<TServicePage*>(page(12)))
@@ -736,6 +739,42 @@ void TMainForm::FormShow()
     WyswietlanieStatus();
     // The start-up has installed the program's hooks by now.
     m_pending->Apply();
+}
+
+void TMainForm::StartUpdateCheck()
+{
+    // A new check replaces the answer of the last; the panel waits for it.
+    urlUpdate.clear();
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+        menu->ShowUpdatePanel(false);
+    if (!checkForUpdate)
+        return;
+    CheckForUpdate(QStringLiteral("ZYL Software"), QLatin1String(kProgramVersion), this,
+                   [this](bool isNew, const QString& url) { ShowUpdatePanel(isNew, url); });
+}
+
+void TMainForm::ShowUpdatePanel(bool isNew, const QString& url)
+{
+    if (!isNew)
+        return;
+    urlUpdate = url;
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+        menu->ShowUpdatePanel(true);
+}
+
+void TMainForm::UpdateYesButtonClick()
+{
+    if (isMakerLink(urlUpdate, updateFetchOptions().site))
+        QDesktopServices::openUrl(QUrl(urlUpdate));
+    else
+        qCInfo(zylApp).noquote() << "Update link not on the maker's site, not opened:" << urlUpdate;
+    UpdateNoButtonClick();
+}
+
+void TMainForm::UpdateNoButtonClick()
+{
+    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+        menu->ShowUpdatePanel(false);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

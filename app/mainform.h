@@ -151,6 +151,13 @@ public:
     void SaveWindowLayout() const;
     // Runs when the start-up shows the window and after a language reload.
     void FormShow();
+    // The update check (when checkForUpdate is set): started by FormShow,
+    // its answer shows the menu page's panel; Yes opens the link when it is
+    // on the maker's site, both answers hide the panel.
+    void StartUpdateCheck();
+    void ShowUpdatePanel(bool isNew, const QString& url);
+    void UpdateYesButtonClick();
+    void UpdateNoButtonClick();
     // Whether the window may close: the page's saved-check, then (except on
     // the menu page) the exit question.
     bool FormCloseQuery();

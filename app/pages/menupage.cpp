@@ -41,7 +41,29 @@ TMenuPage::TMenuPage(TMainForm& form) : TPage(form, 1, QStringLiteral("MenuMainT
         }
     });
 
+    connect(m_view, &TMenuView::aktualizacjaOdpowiedziana, this, [&form](bool tak) {
+        if (tak)
+            form.UpdateYesButtonClick();
+        else
+            form.UpdateNoButtonClick();
+    });
+
     MenuPanelResize();
+}
+
+void TMenuPage::ShowUpdatePanel(bool visible)
+{
+    m_view->pokazAktualizacje(visible);
+}
+
+bool TMenuPage::UpdatePanelVisible() const
+{
+    return m_view->aktualizacjaWidoczna();
+}
+
+void TMenuPage::AnswerUpdate(bool yes)
+{
+    m_view->odpowiedzAktualizacji(yes);
 }
 
 void TMenuPage::PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja)

@@ -54,6 +54,11 @@ public:
     void PodlaczKlawisz(TMenuKlawisz k, QObject* kontekst, std::function<void()> akcja);
     // A click on button `k` as the operator makes it.
     void Kliknij(TMenuKlawisz k);
+    // The update panel (shown when a newer version was found) and the
+    // operator's answer to it as a click on Yes or No.
+    void ShowUpdatePanel(bool visible);
+    bool UpdatePanelVisible() const;
+    void AnswerUpdate(bool yes);
     // The page places its panel and buttons itself: the window's resizer
     // leaves them alone.
     void ZwolnijZeSkalowania(TFormResizer& resizer) const;

@@ -1,5 +1,6 @@
 #include "app/pages/menuview.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QPalette>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,46 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
     MenuNotaLabel = new QLabel(this);
     MenuNotaLabel->setObjectName(QStringLiteral("MenuNotaLabel"));
     MenuNotaLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    UpdatePanel = new QFrame(this);
+    UpdatePanel->setObjectName(QStringLiteral("UpdatePanel"));
+    UpdatePanel->setFrameShape(QFrame::StyledPanel);
+    UpdatePanel->setFrameShadow(QFrame::Raised);
+    UpdatePanel->setAutoFillBackground(true);
+    UpdateTitleLabel = new QLabel(tr("Update available"), UpdatePanel);
+    UpdateTitleLabel->setObjectName(QStringLiteral("UpdateTitleLabel"));
+    QFont bold = UpdateTitleLabel->font();
+    bold.setBold(true);
+    UpdateTitleLabel->setFont(bold);
+    UpdateMessageLabel = new QLabel(tr("A newer version of the program is available. Open its download page?"),
+                                    UpdatePanel);
+    UpdateMessageLabel->setObjectName(QStringLiteral("UpdateMessageLabel"));
+    UpdateMessageLabel->setWordWrap(true);
+    UpdateMessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UpdateYesButton = new QPushButton(tr("Yes"), UpdatePanel);
+    UpdateYesButton->setObjectName(QStringLiteral("UpdateYesButton"));
+    UpdateNoButton = new QPushButton(tr("No"), UpdatePanel);
+    UpdateNoButton->setObjectName(QStringLiteral("UpdateNoButton"));
+    connect(UpdateYesButton, &QPushButton::clicked, this, [this] { Q_EMIT aktualizacjaOdpowiedziana(true); });
+    connect(UpdateNoButton, &QPushButton::clicked, this, [this] { Q_EMIT aktualizacjaOdpowiedziana(false); });
+    UpdatePanel->hide();
+}
+
+void TMenuView::pokazAktualizacje(bool widoczny)
+{
+    UpdatePanel->setVisible(widoczny);
+    if (widoczny)
+        UpdatePanel->raise();
+}
+
+bool TMenuView::aktualizacjaWidoczna() const
+{
+    return !UpdatePanel->isHidden();
+}
+
+void TMenuView::odpowiedzAktualizacji(bool tak)
+{
+    (tak ? UpdateYesButton : UpdateNoButton)->click();
 }
 
 QPushButton* TMenuView::dodaj(TMenuKlawisz k, const QString& name, const QString& caption)
@@ -115,6 +156,19 @@ void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayo
     place(MenuWersjaLabel, g.goraLeft[0], v.versionTop, g.a, v.versionHeight);
     place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.versionTop, g.a, v.versionHeight);
     place(MenuNotaLabel, g.goraLeft[2], v.versionTop, g.goraLeft[3] + g.a - g.goraLeft[2], v.versionHeight);
+
+    // The update panel: under the lower band at the right, down to the
+    // page's bottom (over the notice while it shows), buttons at its bottom
+    // right.
+    const int top = v.bottomPanelTop + v.bottomPanelHeight + 5;
+    const int pw = qMax(260, g.goraLeft[3] + g.a - g.goraLeft[2]);
+    const int ph = qMax(70, height() - top - 5);
+    place(UpdatePanel, g.pasLeft + g.pasWidth - pw, top, pw, ph);
+    const int bw = 75, bh = 25;
+    place(UpdateNoButton, pw - bw - 5, ph - bh - 5, bw, bh);
+    place(UpdateYesButton, pw - 2 * bw - 10, ph - bh - 5, bw, bh);
+    place(UpdateTitleLabel, 8, 5, pw - 16, 20);
+    place(UpdateMessageLabel, 8, 27, pw - 16, ph - 27 - bh - 10);
 }
 
 void TMenuView::pokazStrzalki(const TMenuArrows& s)

@@ -2,7 +2,8 @@
 // The main menu's widgets: the panel (this widget, "MenuPanel") with its two
 // bands, the picture, the measurement buttons in an upper row of four and a
 // lower row of eleven, the arrows, configuration and exit, the version and
-// notice labels and the link indicator. The view places them from the
+// notice labels, the link indicator and the update panel (hidden until a
+// newer version is found). The view places them from the
 // geometry the page computes and reports clicks as a signal.
 //
 // Main thread only.
@@ -68,9 +69,15 @@ public:
     QColor kolorTla() const;
     // A click on a button as the operator makes it (its handlers run).
     void kliknij(TMenuKlawisz k);
+    // The update panel.
+    void pokazAktualizacje(bool widoczny);
+    bool aktualizacjaWidoczna() const;
+    // A click on its Yes (true) or No button as the operator makes it.
+    void odpowiedzAktualizacji(bool tak);
 
 Q_SIGNALS:
     void klikniety(zyl::TMenuKlawisz k);
+    void aktualizacjaOdpowiedziana(bool tak);
 
 private:
     QPushButton* dodaj(TMenuKlawisz k, const QString& name, const QString& caption);
@@ -84,6 +91,11 @@ private:
     QLabel* MenuNotaLabel = nullptr;       // the maker's notice
     QLabel* TypPolaczeniaLabel = nullptr;  // link indicator, driven by the connection timer
     std::array<QPushButton*, std::size_t(TMenuKlawisz::Liczba)> m_klawisze{};
+    QFrame* UpdatePanel = nullptr;
+    QLabel* UpdateTitleLabel = nullptr;
+    QLabel* UpdateMessageLabel = nullptr;
+    QPushButton* UpdateYesButton = nullptr;
+    QPushButton* UpdateNoButton = nullptr;
 };
 
 } // namespace zyl
