@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/config/configwindow.h"
+#include "app/rejestracja.h"
 #include "app/accessories.h"
 #include "app/log.h"
 #include "app/lifecycle.h"
@@ -801,13 +802,19 @@ bool TMainForm::FormCloseQuery()
     // does not get to overrule it.
     if (TPage* p = activePage(); p && !p->SavedCheck())
         return false;
-    if (activePageMeasurementIndex.load() == 1)
-        return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
-        WyswietlString(QStringLiteral("InfoExit"), QStringLiteral("Are you sure you want to exit?")),
-        TMsgButtons::YesNoCancel);
-    return a == TMsgAnswer::Yes;
+    if (activePageMeasurementIndex.load() != 1) {
+        const TMsgAnswer a = messenger().ask(
+            TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
+            WyswietlString(QStringLiteral("InfoExit"), QStringLiteral("Are you sure you want to exit?")),
+            TMsgButtons::YesNoCancel);
+        if (a != TMsgAnswer::Yes)
+            return false;
+    }
+    // The recorder's unsaved records get their own save question; a
+    // cancelled or failed save keeps the program open.
+    if (TRejestracjaForm* r = RejestracjaForm(); r && r->isVisible() && !r->close())
+        return false;
+    return true;
 }
 
 void TMainForm::FormClose()

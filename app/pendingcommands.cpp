@@ -3,7 +3,6 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/emptypage.h"
-#include "app/pages/linearpage.h"
 #include "core/language.h"
 
 #include <QtCore/QEvent>
@@ -18,7 +17,6 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    Rejestracja,       // the interval recorder
     GenerujTrase,      // CNC: the route generator
     Kompensacja,       // CNC: compensation on/off
     TabelaKompensacji, // CNC: the compensation table
@@ -101,10 +99,6 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::Rejestracja: {
-        auto* p = qobject_cast<TLinearPage*>(m_form.page(2));
-        return !p || !p->hooks().recordingOn;
-    }
     case TCel::GenerujTrase:
     case TCel::Kompensacja:
     case TCel::TabelaKompensacji: {
@@ -139,9 +133,6 @@ QString TPendingCommands::HintOf(const QString& name) const
     case TCel::Strona:
         return WyswietlString(QStringLiteral("InfoPomiarNiedostepny"),
                               QStringLiteral("This measurement is not available yet."));
-    case TCel::Rejestracja:
-        return WyswietlString(QStringLiteral("InfoOknoNiedostepne"),
-                              QStringLiteral("This window is not available yet."));
     default:
         return WyswietlString(QStringLiteral("InfoPolecenieNiedostepne"),
                               QStringLiteral("This command is not available yet."));

@@ -262,6 +262,32 @@ private Q_SLOTS:
         QCOMPARE(f.w->table().records(), 5);
     }
 
+    // Closing the program asks for the recorder's unsaved records too; a
+    // cancelled save keeps both open.
+    void programCloseAsksForUnsavedRecords()
+    {
+        TWindowFixture f;
+        TMainForm form(testsupport::quietHooks());
+        form.show();
+        form.ChangeMeasurementPage(1);  // no exit question on the menu page
+        QVERIFY(RejestracjaOn(TRejestracjaHooks{}, &form));
+        QPointer<TRejestracjaForm> w = RejestracjaForm();
+        QVERIFY(w);
+        w->StartButtonClick();
+        w->InterwalTimerTimer();
+        w->StopButtonClick();
+        QVERIFY(!w->isSaved());
+        f.messenger.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        QVERIFY(!form.FormCloseQuery());
+        QCOMPARE(f.messenger.asked.size(), 1);
+        QCOMPARE(f.messenger.asked[0].text, WyswietlString(QStringLiteral("InfoPomNieZap")));
+        QVERIFY(w && w->isVisible());
+        f.messenger.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        QVERIFY(form.FormCloseQuery());
+        TWindowFixture::processDeletes();
+        QVERIFY(w.isNull());
+    }
+
     void closingWhenSavedAsksNothing()
     {
         TWindowFixture f;
