@@ -1,0 +1,325 @@
+#include "platform/chart/view3dscene.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zyl {
+
+namespace {
+
+// Share of the shorter side the fitted scene takes, leaving a margin.
+constexpr double kFitShare = 0.9;
+// Brightness of a quad seen edge on; one facing the eye keeps its colour.
+constexpr double kAmbient = 0.35;
+
+QColor shaded(const QColor& c, double facing)
+{
+    const double k = kAmbient + (1.0 - kAmbient) * std::clamp(facing, 0.0, 1.0);
+    return QColor(int(std::lround(c.red() * k)), int(std::lround(c.green() * k)),
+                  int(std::lround(c.blue() * k)), c.alpha());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- scene
+
+void View3DScene::clear()
+{
+    m_points.clear();
+    m_pointColours.clear();
+    m_pointSizes.clear();
+    m_lines.clear();
+    m_quads.clear();
+    m_hasBounds = false;
+}
+
+void View3DScene::grow(const Vec3& p)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return;
+    if (!m_hasBounds) {
+        m_lo = m_hi = p;
+        m_hasBounds = true;
+        return;
+    }
+    m_lo = {std::min(m_lo.x, p.x), std::min(m_lo.y, p.y), std::min(m_lo.z, p.z)};
+    m_hi = {std::max(m_hi.x, p.x), std::max(m_hi.y, p.y), std::max(m_hi.z, p.z)};
+}
+
+int View3DScene::addPoint(const Vec3& p, const QColor& colour, double size)
+{
+    m_points.push_back(p);
+    m_pointColours.push_back(colour.rgba());
+    m_pointSizes.push_back(float(size));
+    grow(p);
+    return int(m_points.size()) - 1;
+}
+
+int View3DScene::addPoints(const std::vector<Vec3>& points, const QColor& colour, double size)
+{
+    const int first = int(m_points.size());
+    m_points.insert(m_points.end(), points.begin(), points.end());
+    m_pointColours.insert(m_pointColours.end(), points.size(), colour.rgba());
+    m_pointSizes.insert(m_pointSizes.end(), points.size(), float(size));
+    for (const Vec3& p : points)
+        grow(p);
+    return first;
+}
+
+void View3DScene::addLine(std::vector<Vec3> points, const QColor& colour, double width)
+{
+    for (const Vec3& p : points)
+        grow(p);
+    m_lines.push_back({std::move(points), colour, width});
+}
+
+void View3DScene::addQuad(const std::array<Vec3, 4>& corners, const QColor& colour)
+{
+    for (const Vec3& p : corners)
+        grow(p);
+    m_quads.push_back({corners, colour});
+}
+
+bool View3DScene::bounds(Vec3& lo, Vec3& hi) const
+{
+    if (!m_hasBounds)
+        return false;
+    lo = m_lo;
+    hi = m_hi;
+    return true;
+}
+
+// ----------------------------------------------------------- projection
+
+void View3DProjection::update(const View3DScene& scene, const View3DCamera& camera,
+                              const QRectF& target)
+{
+    m_scene = &scene;
+    m_target = target;
+    constexpr double toRad = std::numbers::pi / 180.0;
+    m_cosR = std::cos(camera.rotation * toRad);
+    m_sinR = std::sin(camera.rotation * toRad);
+    m_cosE = std::cos(camera.elevation * toRad);
+    m_sinE = std::sin(camera.elevation * toRad);
+
+    // The fit uses the bounding sphere, so turning the scene never changes
+    // its size on screen.
+    Vec3 lo, hi;
+    double radius = 1.0;
+    m_centre = {};
+    if (scene.bounds(lo, hi)) {
+        m_centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+        const double dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
+        radius = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
+        if (!(radius > 0.0))
+            radius = 1.0;
+    }
+    const double side = std::max(1.0, std::min(target.width(), target.height()));
+    const double zoom = camera.zoom > 0.0 ? camera.zoom : 1.0;
+    m_scale = side * kFitShare / (2.0 * radius) * zoom;
+    m_origin = target.center() + camera.offset;
+
+    const auto& pts = scene.points();
+    m_screen.resize(pts.size());
+    m_depth.resize(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        m_screen[i] = project(pts[i]);
+        m_depth[i] = float(depth(pts[i]));
+    }
+
+    m_order.clear();
+    m_order.reserve(pts.size() + scene.quads().size() + 64);
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (std::isfinite(m_depth[i]))
+            m_order.push_back({m_depth[i], PointItem, std::uint32_t(i), 0});
+    const auto& lines = scene.lines();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const auto& lp = lines[l].points;
+        for (size_t v = 0; v + 1 < lp.size(); ++v) {
+            const float d = float((depth(lp[v]) + depth(lp[v + 1])) / 2);
+            if (std::isfinite(d))
+                m_order.push_back({d, SegmentItem, std::uint32_t(l), std::uint32_t(v)});
+        }
+    }
+    const auto& quads = scene.quads();
+    for (size_t q = 0; q < quads.size(); ++q) {
+        double d = 0.0;
+        for (const Vec3& c : quads[q].corners)
+            d += depth(c);
+        if (std::isfinite(d))
+            m_order.push_back({float(d / 4), QuadItem, std::uint32_t(q), 0});
+    }
+    // Farthest first. At equal depth faces go under lines and lines under
+    // points, so marks lying on a face stay visible when it faces the eye.
+    std::sort(m_order.begin(), m_order.end(), [](const Item& a, const Item& b) {
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        if (a.kind != b.kind)
+            return a.kind > b.kind;
+        if (a.index != b.index)
+            return a.index < b.index;
+        return a.vertex < b.vertex;
+    });
+    m_gridValid = false;
+}
+
+QPointF View3DProjection::project(const Vec3& p) const
+{
+    const double qx = p.x - m_centre.x, qy = p.y - m_centre.y, qz = p.z - m_centre.z;
+    const double x1 = qx * m_cosR - qy * m_sinR;
+    const double y1 = qx * m_sinR + qy * m_cosR;
+    const double up = y1 * m_sinE + qz * m_cosE;
+    return {m_origin.x() + m_scale * x1, m_origin.y() - m_scale * up};
+}
+
+double View3DProjection::depth(const Vec3& p) const
+{
+    const double qx = p.x - m_centre.x, qy = p.y - m_centre.y, qz = p.z - m_centre.z;
+    const double y1 = qx * m_sinR + qy * m_cosR;
+    return y1 * m_cosE - qz * m_sinE;
+}
+
+double View3DProjection::facing(const View3DScene::Quad& q) const
+{
+    const Vec3 &a = q.corners[0], &b = q.corners[1], &c = q.corners[2], &d = q.corners[3];
+    // Normal from the two diagonals: robust for slightly non-planar quads.
+    const Vec3 u{c.x - a.x, c.y - a.y, c.z - a.z};
+    const Vec3 v{d.x - b.x, d.y - b.y, d.z - b.z};
+    const Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(len > 0.0))
+        return 0.0;
+    // Viewing direction in scene coordinates; the light sits at the eye and
+    // both sides of a face are lit alike.
+    const Vec3 dir{m_cosE * m_sinR, m_cosE * m_cosR, -m_sinE};
+    return std::abs(n.x * dir.x + n.y * dir.y + n.z * dir.z) / len;
+}
+
+void View3DProjection::buildGrid() const
+{
+    m_gridValid = true;
+    m_cols = std::max(1, int(std::ceil(m_target.width() / m_cell)) + 1);
+    m_rows = std::max(1, int(std::ceil(m_target.height() / m_cell)) + 1);
+    const size_t cells = size_t(m_cols) * size_t(m_rows);
+    m_cellStart.assign(cells + 1, 0);
+    std::vector<std::uint32_t> cellOf(m_screen.size(), std::uint32_t(cells));
+    for (size_t i = 0; i < m_screen.size(); ++i) {
+        const QPointF& s = m_screen[i];
+        if (!m_target.contains(s))
+            continue; // not on screen: cannot be under the mouse
+        const int cx = int((s.x() - m_target.left()) / m_cell);
+        const int cy = int((s.y() - m_target.top()) / m_cell);
+        if (cx < 0 || cy < 0 || cx >= m_cols || cy >= m_rows)
+            continue;
+        cellOf[i] = std::uint32_t(cy * m_cols + cx);
+        ++m_cellStart[cellOf[i] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c)
+        m_cellStart[c + 1] += m_cellStart[c];
+    m_cellPoints.resize(m_cellStart[cells]);
+    std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (size_t i = 0; i < m_screen.size(); ++i)
+        if (cellOf[i] < cells)
+            m_cellPoints[fill[cellOf[i]]++] = std::uint32_t(i);
+}
+
+int View3DProjection::pick(QPointF at, double radius) const
+{
+    if (!m_scene || m_screen.empty() || !(radius >= 0.0) || !std::isfinite(radius) ||
+        !std::isfinite(at.x()) || !std::isfinite(at.y()))
+        return -1;
+    if (!m_gridValid)
+        buildGrid();
+    const auto cellIndex = [this](double v, double origin, int count) {
+        return std::clamp(int(std::floor((v - origin) / m_cell)), 0, count - 1);
+    };
+    const int x0 = cellIndex(at.x() - radius, m_target.left(), m_cols);
+    const int x1 = cellIndex(at.x() + radius, m_target.left(), m_cols);
+    const int y0 = cellIndex(at.y() - radius, m_target.top(), m_rows);
+    const int y1 = cellIndex(at.y() + radius, m_target.top(), m_rows);
+    int best = -1;
+    double bestD2 = radius * radius;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx) {
+            const size_t c = size_t(cy) * size_t(m_cols) + size_t(cx);
+            for (std::uint32_t k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
+                const std::uint32_t i = m_cellPoints[k];
+                const double dx = m_screen[i].x() - at.x(), dy = m_screen[i].y() - at.y();
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < bestD2 ||
+                    (d2 == bestD2 && (best < 0 || m_depth[i] < m_depth[size_t(best)]))) {
+                    best = int(i);
+                    bestD2 = d2;
+                }
+            }
+        }
+    return best;
+}
+
+void View3DProjection::paint(QPainter& painter) const
+{
+    if (!m_scene)
+        return;
+    painter.save();
+    const auto& lines = m_scene->lines();
+    const auto& quads = m_scene->quads();
+    const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
+
+    std::vector<QRectF> rects;
+    std::vector<QLineF> segs;
+    size_t i = 0;
+    while (i < m_order.size()) {
+        const Item& it = m_order[i];
+        if (it.kind == PointItem) {
+            // One run of equally styled points in one call: the per-point
+            // cost must stay tiny for views with a hundred thousand points.
+            const QRgb colour = m_scene->pointColour(int(it.index));
+            const float size = m_scene->pointSize(int(it.index));
+            rects.clear();
+            for (; i < m_order.size() && m_order[i].kind == PointItem &&
+                   m_scene->pointColour(int(m_order[i].index)) == colour &&
+                   m_scene->pointSize(int(m_order[i].index)) == size;
+                 ++i) {
+                const QPointF& s = m_screen[m_order[i].index];
+                rects.emplace_back(s.x() - size / 2, s.y() - size / 2, size, size);
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(colour));
+            painter.drawRects(rects.data(), int(rects.size()));
+            painter.setRenderHint(QPainter::Antialiasing, antialias);
+        } else if (it.kind == SegmentItem) {
+            const auto& line = lines[it.index];
+            segs.clear();
+            for (; i < m_order.size() && m_order[i].kind == SegmentItem &&
+                   m_order[i].index == it.index;
+                 ++i) {
+                const auto& lp = line.points;
+                const std::uint32_t v = m_order[i].vertex;
+                segs.emplace_back(project(lp[v]), project(lp[v + 1]));
+            }
+            QPen pen(line.colour, line.width);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawLines(segs.data(), int(segs.size()));
+        } else {
+            const auto& q = quads[it.index];
+            QPolygonF poly;
+            for (const Vec3& c : q.corners)
+                poly << project(c);
+            const QColor c = shaded(q.colour, facing(q));
+            // Outlined in its own colour: no hairline gaps between faces.
+            painter.setPen(QPen(c, 0));
+            painter.setBrush(c);
+            painter.drawPolygon(poly);
+            ++i;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace zyl
