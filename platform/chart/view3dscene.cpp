@@ -155,7 +155,10 @@ void View3DProjection::update(const View3DScene& scene, const View3DCamera& came
     }
     // Farthest first. At equal depth faces go under lines and lines under
     // points, so marks lying on a face stay visible when it faces the eye.
-    std::sort(m_order.begin(), m_order.end(), [](const Item& a, const Item& b) {
+    const bool quadsFirst = scene.marksOverQuads();
+    std::sort(m_order.begin(), m_order.end(), [quadsFirst](const Item& a, const Item& b) {
+        if (quadsFirst && (a.kind == QuadItem) != (b.kind == QuadItem))
+            return a.kind == QuadItem;
         if (a.depth != b.depth)
             return a.depth > b.depth;
         if (a.kind != b.kind)

@@ -60,6 +60,12 @@ public:
     const std::vector<Quad>& quads() const { return m_quads; }
     bool isEmpty() const { return m_points.empty() && m_lines.empty() && m_quads.empty(); }
 
+    // Quads first, then points and lines over them, each group back to front.
+    // For marks lying on faces (measured points on a volume's sides): by
+    // mean depth alone a face seen at an angle covers half of its own marks.
+    void setMarksOverQuads(bool on) { m_marksOverQuads = on; }
+    bool marksOverQuads() const { return m_marksOverQuads; }
+
     // Axis-aligned bounds of everything; false when the scene is empty.
     bool bounds(Vec3& lo, Vec3& hi) const;
 
@@ -73,6 +79,7 @@ private:
     std::vector<Quad> m_quads;
     Vec3 m_lo, m_hi;
     bool m_hasBounds = false;
+    bool m_marksOverQuads = false;
 };
 
 struct View3DCamera

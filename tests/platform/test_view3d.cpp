@@ -62,6 +62,7 @@ private Q_SLOTS:
     void cubeFaceFacingTheEyeShowsAtTheCentre_data();
     void cubeFaceFacingTheEyeShowsAtTheCentre();
     void nearerItemsHideFartherOnesWhateverTheInsertionOrder();
+    void marksOnAFaceSeenAtAnAngle();
     void renderDrawsOnlyIntoTheTargetRectangle();
     void mouseTurnsPansZoomsAndReportsThePointUnderIt();
 };
@@ -171,6 +172,31 @@ void TestView3D::nearerItemsHideFartherOnesWhateverTheInsertionOrder()
         QVERIFY(near(img.pixelColor(p.project({0.1, 0, 0.1}).toPoint()), nearC));
         QVERIFY(near(img.pixelColor(p.project({0.7, 0, 0.7}).toPoint()), pointC));
         QVERIFY(near(img.pixelColor(p.project({-0.7, 0, -0.7}).toPoint()), farC));
+    }
+}
+
+void TestView3D::marksOnAFaceSeenAtAnAngle()
+{
+    // Points on the front face, on the far half of it when the cube turns.
+    const QColor pointC(0, 0, 0);
+    for (bool over : {false, true}) {
+        View3D view;
+        view.resize(300, 300);
+        addCube(view.scene());
+        const int onFace = view.scene().addPoint({0.6, -1, 0.6}, pointC, 6);
+        const int onBack = view.scene().addPoint({0, 1, 0}, pointC, 6);
+        view.scene().setMarksOverQuads(over);
+        view.sceneChanged();
+        view.setCamera({30, 20, 1.0, {}});
+        const QImage img = view.renderToImage(QSize(300, 300));
+        const View3DProjection& p = view.projection();
+        QVERIFY(p.depth(view.scene().point(onFace)) > p.depth({0, -1, 0})); // behind the mean
+        const QColor atFace = img.pixelColor(p.project(view.scene().point(onFace)).toPoint());
+        QCOMPARE(near(atFace, pointC), over);
+        // The back face's point stays hidden by the front of the cube only
+        // in depth order; over the faces it shows through.
+        const QColor atBack = img.pixelColor(p.project(view.scene().point(onBack)).toPoint());
+        QCOMPARE(near(atBack, pointC), over);
     }
 }
 
