@@ -1,6 +1,9 @@
 #include "platform/chart/view3d.h"
 
+#include <QtCore/QBuffer>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtGui/QPicture>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void nearerItemsHideFartherOnesWhateverTheInsertionOrder();
     void marksOnAFaceSeenAtAnAngle();
     void renderDrawsOnlyIntoTheTargetRectangle();
+    void printsAsVectors();
     void mouseTurnsPansZoomsAndReportsThePointUnderIt();
 };
 
@@ -223,6 +227,37 @@ void TestView3D::renderDrawsOnlyIntoTheTargetRectangle()
         }
     // Centred in the target, not in the widget: the front face at its centre.
     QVERIFY(near(img.pixelColor(200, 125), kFront));
+}
+
+void TestView3D::printsAsVectors()
+{
+    View3D view;
+    view.resize(300, 300);
+    addCube(view.scene());
+    view.scene().addPoints({{0, -1, 0}, {0.5, -1, 0.5}}, Qt::black, 4);
+    view.scene().addLine({{-1, -1, -1}, {1, 1, 1}}, Qt::black, 2);
+    view.sceneChanged();
+    view.setCamera({30, 20, 1.0, {}});
+
+    // Recorded as drawing commands, inside the target rectangle.
+    QPicture picture;
+    QPainter pp(&picture);
+    view.render(pp, QRectF(10, 20, 400, 300));
+    pp.end();
+    QVERIFY(picture.size() > 0);
+    QVERIFY(QRectF(10, 20, 400, 300).contains(QRectF(picture.boundingRect()).adjusted(1, 1, -1, -1)));
+
+    // A PDF gets paths, not a bitmap of the view.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        QPainter painter(&writer);
+        view.render(painter, QRectF(0, 0, writer.width(), writer.width() * 0.7));
+    }
+    QVERIFY(pdf.data().startsWith("%PDF"));
+    QVERIFY(!pdf.data().contains("/Subtype /Image"));
+    QVERIFY(!pdf.data().contains("/Subtype/Image"));
 }
 
 void TestView3D::mouseTurnsPansZoomsAndReportsThePointUnderIt()
