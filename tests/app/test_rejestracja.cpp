@@ -24,28 +24,26 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
+#include "tests/support/fakerecorderclock.h"
+
 using namespace zyl;
 
 Q_DECLARE_METATYPE(zyl::TMsgAnswer)
 
 namespace {
 
-class TFakeRecorderClock final : public IRecorderClock {
-public:
-    int64_t mono = 5000;
-    QDateTime wall{QDate(2026, 12, 14), QTime(11, 0, 0)};
-    int64_t monotonicMs() override { return mono; }
-    QDateTime wallTime() override { return wall; }
-    void advance(int64_t ms)
+// The window's clock starts at 11:00, 5 s into its monotonic count.
+struct TWindowClock : testsupport::TFakeRecorderClock {
+    TWindowClock()
     {
-        mono += ms;
-        wall = wall.addMSecs(ms);
+        mono = 5000;
+        wall = QDateTime(QDate(2026, 12, 14), QTime(11, 0, 0));
     }
 };
 
 // A window on fake readings, a fake clock and scripted file dialogs.
 struct TWindowFixture {
-    TFakeRecorderClock clock;
+    TWindowClock clock;
     testsupport::TFakeFileDialogs dialogs;
     TScriptedMessenger messenger;
     QTemporaryDir dir;

@@ -7,6 +7,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include "tests/support/fakerecorderclock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,19 +17,7 @@ using namespace zyl;
 
 namespace {
 
-// Virtual time: the monotonic clock and the wall clock move separately.
-class TFakeRecorderClock final : public IRecorderClock {
-public:
-    int64_t mono = 0;
-    QDateTime wall{QDate(2026, 12, 14), QTime(10, 0, 0)};
-    int64_t monotonicMs() override { return mono; }
-    QDateTime wallTime() override { return wall; }
-    void advance(int64_t ms)
-    {
-        mono += ms;
-        wall = wall.addMSecs(ms);
-    }
-};
+using testsupport::TFakeRecorderClock;
 
 TRecorderReadings readings(double v)
 {
