@@ -1,0 +1,323 @@
+#include "measure/straightness/straightfile.h"
+
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/numberformat.h"
+#include "measure/log.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightstore.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace zyl {
+
+namespace {
+
+QChar digit(int v) { return QChar(u'0' + std::clamp(v, 0, 9)); }
+
+QChar signDigit(int znak) { return znak < 0 ? u'0' : u'1'; }
+
+QChar unitDigit(TDystans_Unit u)
+{
+    switch (u) {
+    case _asec:
+        return u'0';
+    case _aurad:
+        return u'1';
+    default:
+        return u'2';
+    }
+}
+
+// Dane's character `pos` (counted from 1), or a null character.
+QChar at(const QString& s, int pos) { return pos <= s.size() ? s.at(pos - 1) : QChar(); }
+
+std::optional<int> typeFrom(QChar c)
+{
+    if (c >= u'0' && c <= u'3')
+        return c.unicode() - u'0';
+    return std::nullopt;
+}
+
+std::optional<int> signFrom(QChar c)
+{
+    if (c.isNull())
+        return std::nullopt;
+    return c == u'0' ? -1 : 1;
+}
+
+// The coefficient between the first ';' and the next one (or the end).
+std::optional<double> coefficientFrom(const QString& dane)
+{
+    if (dane.size() <= 3 || (at(dane, 4) != u';' && at(dane, 5) != u';'))
+        return std::nullopt;
+    const qsizetype first = dane.indexOf(u';');
+    const qsizetype next = dane.indexOf(u';', first + 1);
+    QString text = dane.mid(first + 1, next < 0 ? -1 : next - first - 1);
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double w = parseDouble(text, u'.', &ok);
+    if (!ok || !std::isfinite(w) || w <= 0.0)
+        return std::nullopt;
+    return w;
+}
+
+RunLayout straightnessLayout() { return {TCaptureMode::straightness, false}; }
+
+} // namespace
+
+QString ProstoliniowoscDaneTekst(const TStraightnessFileInfo& info)
+{
+    // Always "." so that the file reads back under any locale.
+    const QString coefficient = u';' + QString::number(info.wspOptyki, 'f', 2) + u';';
+    switch (info.metoda) {
+    case _prost_katowa:
+        return QString(QChar(u'1')) + digit(info.typKorekty) + signDigit(info.znakKorekty) + coefficient;
+    case _prost_wollaston:
+        return QStringLiteral("2");
+    case _prost_3d:
+        return info.withInterferometer ? QStringLiteral("3") : QStringLiteral("5");
+    case _prost_pitch:
+        return QString(QChar(u'4')) + unitDigit(info.katUnit) + digit(info.typKorekty) + signDigit(info.znakKorekty)
+            + coefficient;
+    }
+    return {};
+}
+
+TStraightnessDane ProstoliniowoscDaneOdczyt(const QString& dane, double configuredWspOptyki)
+{
+    TStraightnessDane d;
+    switch (at(dane, 1).unicode()) {
+    case u'1':
+        d.metoda = _prost_katowa;
+        d.typKorekty = typeFrom(at(dane, 2));
+        d.znakKorekty = signFrom(at(dane, 3));
+        break;
+    case u'2':
+        d.metoda = _prost_wollaston;
+        break;
+    case u'3':
+    case u'5':
+        d.metoda = _prost_3d;
+        d.withInterferometer = at(dane, 1) == u'3';
+        break;
+    case u'4': {
+        d.metoda = _prost_pitch;
+        const QChar u = at(dane, 2);
+        if (!u.isNull())
+            d.katUnit = u == u'0' ? _asec : u == u'1' ? _aurad : _dyst_deg;
+        d.typKorekty = typeFrom(at(dane, 3));
+        d.znakKorekty = signFrom(at(dane, 4));
+        break;
+    }
+    default:
+        break;
+    }
+    d.wspOptyki = configuredWspOptyki;
+    if (const auto w = coefficientFrom(dane)) {
+        d.wspOptyki = *w;
+        d.wspOptykiZPliku = true;
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- .dt4
+
+bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const TDane_Maszyna& daneMaszyna,
+                               const TStraightnessFileInfo& info, int tylkoCykl)
+{
+    if (tylkoCykl >= Cykl.Count())
+        return false;
+    TCykl runs;
+    if (tylkoCykl >= 0)
+        runs.Add().Punkt.Assign(Cykl[tylkoCykl].Punkt);
+    else
+        for (int i = 0; i < Cykl.Count(); ++i)
+            runs.Add().Punkt.Assign(Cykl[i].Punkt);
+    for (int i = 0; i < runs.Count(); ++i)
+        for (TP& p : runs[i].Punkt) {
+            p.Xa *= kStraightnessFileScale;
+            p.Xr *= kStraightnessFileScale;
+        }
+    TDane_Maszyna header = daneMaszyna;
+    header.Dane = ProstoliniowoscDaneTekst(info);
+    return ZapisDaneCykl(runs, fileName, QStringLiteral(" "), header, straightnessLayout());
+}
+
+bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOptyki,
+                               TStraightnessFileContent& out)
+{
+    TCycleFileContent content;
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        TStepFileState state;
+        state.mode = TCaptureMode::straightness;
+        content = ReadCycleStream(file, state);
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "reading a straightness file", e);
+        return false;
+    }
+
+    TStraightnessFileContent r;
+    r.header = content.header;
+    r.dane = ProstoliniowoscDaneOdczyt(content.header.Dane, configuredWspOptyki);
+    r.runsInFile = content.runs.Count();
+    for (int i = 0; i < content.runs.Count(); ++i) {
+        const TPunkt& src = content.runs[i].Punkt;
+        if (src.Count() < 2)
+            continue;
+        TPunkt& dst = r.runs.Add().Punkt;
+        dst.Reserve(src.Count());
+        for (const TP& p : src)
+            dst.Add({p.Dystans, p.Xa / kStraightnessFileScale, p.Xr / kStraightnessFileScale});
+    }
+    if (r.runs.Count() > 0) {
+        const double step = std::fabs(r.runs[0].Punkt[1].Dystans - r.runs[0].Punkt[0].Dystans);
+        if (std::isfinite(step) && step > 0.0)
+            r.dlugoscPodstawki = step;
+    }
+    out = std::move(r);
+    return true;
+}
+
+int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileContent& content)
+{
+    const int n = content.runs.Count();
+    stores.Cykl = std::move(content.runs);
+    content.runs = TCykl();
+    stores.Prostoliniowosc.Clear();
+    for (int i = 0; i < n; ++i)
+        stores.Prostoliniowosc.Add();
+    stores.ProstoliniowoscNrPunktu.Assign(stores.Cykl);
+    return n;
+}
+
+// ---------------------------------------------------------------- text import
+
+TAngularDeviceImport LoadDataFromAngularDeviceLines(const QStringList& lines)
+{
+    TAngularDeviceImport r;
+    TPunkt& punkty = r.runs.Add().Punkt;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.split(u';');
+        bool okH = false, okV = false;
+        const double h = fields.size() >= 2 ? parseDouble(fields.at(0), u'.', &okH) : 0.0;
+        const double v = fields.size() >= 2 ? parseDouble(fields.at(1), u'.', &okV) : 0.0;
+        if (!okH || !okV || !std::isfinite(h) || !std::isfinite(v)) {
+            r.badLine = static_cast<int>(i) + 1;
+            return r;
+        }
+        punkty.Add({static_cast<double>(punkty.Count()), v / 1000.0, h / 1000.0});
+    }
+    r.ok = true;
+    return r;
+}
+
+TAngularDeviceImport LoadDataFromAngularDevice(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TAngularDeviceImport r;
+        r.runs.Add();
+        return r;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    return LoadDataFromAngularDeviceLines(text.split(u'\n'));
+}
+
+// ---------------------------------------------------------------- text export
+
+QStringList ProstoliniowoscExportLines(const TCykl& runs, const TDane_Maszyna& dane, bool pitch)
+{
+    QStringList out;
+    const auto field = [&](const char* key, const char* def, const QString& value) {
+        out << WyswietlString(QString::fromLatin1(key), QString::fromLatin1(def)) + u": " + value;
+    };
+    field("InfoNazwMasz", "Machine name", dane.Nazwa);
+    field("InfoNrSer", "Serial number", dane.Nr_Seryjny);
+    field("InfoOper", "Operator", dane.Operator);
+    field("InfoFirm", "Company", dane.Firma);
+    field("InfoDataPom", "Date of measurement", dane.Data);
+    field("InfoOs", "Axis", dane.Os);
+    field("InfoTempPow", "Air temperature", dane.Temperatura_Powietrza);
+    field("InfoTempMat", "Material temperature", dane.Temperatura_Materialu);
+    field("InfoWilg", "Humidity", dane.Wilgotnosc);
+    field("InfoCis", "Pressure", dane.Cisnienie);
+    field("InfoTempRef", "Reference temperature", dane.Temperatura_Odniesienia);
+    out << WyswietlString(QStringLiteral("InfoUwag"), QStringLiteral("Notes")) + u": ";
+    for (const QString& note : dane.Informacje)
+        if (!note.isEmpty())
+            out << note;
+
+    const TDystans_Unit posUnit = pitch ? _mm : TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit devUnit = TypDystansUnit(_typ_odchylka, pitch);
+    const QString devText = DystUnitText(devUnit);
+    const QString runColumns = WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance"))
+        + u" [ " + DystUnitText(posUnit) + u"]\tHv [" + devText + u"]\tHh [" + devText + u']';
+    const QString nrText = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No."));
+    const auto point = [&](const TP& p) {
+        return QStringList{DystToStr(posUnit, p.Dystans), DystToStr(devUnit, p.Xa), DystToStr(devUnit, p.Xr)}.join(
+            u'\t');
+    };
+
+    const int nRuns = runs.Count();
+    QStringList runNumbers, columns;
+    int longest = 0;
+    for (int k = 0; k < nRuns; ++k) {
+        runNumbers << QString::number(k + 1) + u"\t\t";
+        columns << runColumns;
+        longest = std::max(longest, runs[k].Punkt.Count());
+    }
+    out << WyswietlString(QStringLiteral("InfoNrCykl"), QStringLiteral("Cycle no.")) + u'\t'
+            + runNumbers.join(u"\t\t");
+    out << nrText + u'\t' + columns.join(u"\t\t");
+    for (int q = 0; q < longest; ++q) {
+        QStringList cells;
+        for (int k = 0; k < nRuns; ++k) {
+            const TPunkt& p = runs[k].Punkt;
+            cells << (q < p.Count() ? point(p[q]) : QStringLiteral("--\t--"));
+        }
+        out << QString::number(q) + u".\t" + cells.join(u"\t\t");
+    }
+
+    TPunkt srednia;
+    ObliczProstoliniowoscSrednia(runs, srednia);
+    out << WyswietlString(QStringLiteral("InfoSredni"), QStringLiteral("Mean"));
+    out << nrText + u'\t' + runColumns;
+    for (int q = 0; q < srednia.Count(); ++q)
+        out << QString::number(q) + u".\t" + point(srednia[q]);
+    return out;
+}
+
+bool ProstoliniowoscZapiszTekst(const QString& fileName, const TCykl& runs, const TDane_Maszyna& dane, bool pitch)
+{
+    try {
+        QString text;
+        for (const QString& line : ProstoliniowoscExportLines(runs, dane, pitch))
+            text += line + u"\r\n";
+        // The Greek mu of "μrad" has no Windows-1250 byte; the micro sign has.
+        text.replace(QChar(0x03BC), QChar(0x00B5));
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray bytes = EncodeWindows1250(text);
+        if (file.write(bytes) != bytes.size())
+            return false;
+        return file.commit();
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "writing a straightness export", e);
+        return false;
+    }
+}
+
+} // namespace zyl
