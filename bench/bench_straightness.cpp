@@ -35,12 +35,33 @@ void BM_AcceptedPoint_10x10000(benchmark::State& state)
     o.arrow1 = 100;
     o.arrow2 = 9000;
     for (auto _ : state) {
-        Nr.Assign(Cykl);
+        CopyRunsInto(Cykl, Nr);
         ProstoliniowoscStatystyka(stores, -1, o);
         benchmark::DoNotOptimize(Prost[9].Punkt[5000].Xa);
     }
 }
 BENCHMARK(BM_AcceptedPoint_10x10000)->Arg(_prost_katowa)->Arg(_prost_wollaston)->Unit(benchmark::kMillisecond);
+
+// The evaluation alone (argument: the method), end points and least squares.
+void BM_EvaluateAllRuns_10x10000(benchmark::State& state)
+{
+    TCykl Cykl, Prost, Nr;
+    MakeRuns(Cykl, 10, 10000);
+    TStraightnessStores stores{Cykl, Prost, Nr};
+    TStraightnessEvalOptions o;
+    o.trueValues.metoda = static_cast<TProstoliniowosc_Metoda>(state.range(0));
+    o.statystyka = static_cast<TProstoliniowosc_Rodzaj_Statystyki>(state.range(1));
+    for (auto _ : state) {
+        ProstoliniowoscStatystyka(stores, -1, o);
+        benchmark::DoNotOptimize(Prost[9].Punkt[5000].Xa);
+    }
+}
+BENCHMARK(BM_EvaluateAllRuns_10x10000)
+    ->Args({_prost_katowa, _prost_punktow_koncowych})
+    ->Args({_prost_pitch, _prost_punktow_koncowych})
+    ->Args({_prost_katowa, _prost_najmniejszych_kwadratow})
+    ->Args({_prost_wollaston, _prost_punktow_koncowych})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CreateEmptyRuns_10000(benchmark::State& state)
 {

@@ -40,13 +40,14 @@ void fitInto(const TPunkt& zrodlo, TPunkt& cel, TPunkt& celNrPunktu,
     celNrPunktu.Assign(cel);
 }
 
-// Run i of the working list: the measured run with the true values applied.
-void trueValuesInto(const TCykl& Cykl, TCykl& W, int i, const TTrueValueOptions& o)
+// The profile run i is evaluated from: its true values (in `scratch`) for
+// angular and pitch/yaw, otherwise the measured run itself.
+const TPunkt& profileOf(const TPunkt& measured, TPunkt& scratch, const TTrueValueOptions& o)
 {
-    WyliczPrawdziweWartosciProstoliniowosci(Cykl[i].Punkt, W[i].Punkt, o);
+    return WyliczPrawdziweWartosciProstoliniowosci(measured, scratch, o) ? scratch : measured;
 }
 
-void fitRun(TStraightnessStores& s, const TCykl& W, int i, TProstoliniowosc_Rodzaj_Statystyki statystyka,
+void fitRun(TStraightnessStores& s, const TPunkt& profile, int i, TProstoliniowosc_Rodzaj_Statystyki statystyka,
             bool method3D, int p0, int p1)
 {
     TC& cel = s.Prostoliniowosc[i];
@@ -55,10 +56,27 @@ void fitRun(TStraightnessStores& s, const TCykl& W, int i, TProstoliniowosc_Rodz
         fitInto(s.Cykl[i].Punkt_X, cel.Punkt_X, celNr.Punkt_X, statystyka, p0, p1);
         fitInto(s.Cykl[i].Punkt_Y, cel.Punkt_Y, celNr.Punkt_Y, statystyka, p0, p1);
     }
-    fitInto(W[i].Punkt, cel.Punkt, celNr.Punkt, statystyka, p0, p1);
+    fitInto(profile, cel.Punkt, celNr.Punkt, statystyka, p0, p1);
+}
+
+// A run shown without slope removal. Assignments reuse the lists' storage.
+void copyRun(TC& cel, const TC& measured, const TPunkt& profile)
+{
+    cel.Punkt = profile;
+    cel.Punkt_X = measured.Punkt_X;
+    cel.Punkt_Y = measured.Punkt_Y;
 }
 
 } // namespace
+
+void CopyRunsInto(const TCykl& zrodlo, TCykl& cel)
+{
+    if (&zrodlo == &cel)
+        return;
+    resizeRuns(cel, zrodlo.Count());
+    for (int i = 0; i < zrodlo.Count(); ++i)
+        cel[i] = zrodlo[i];
+}
 
 TEndPoints StraightnessRunEndPoints(const TPunkt& run, int arrow1, int arrow2, bool chartsByPointNumber)
 {
@@ -85,35 +103,37 @@ bool ProstoliniowoscStatystyka(TStraightnessStores& s, int numer_cyklu, const TS
     resizeRuns(s.Prostoliniowosc, runs);
     resizeRuns(s.ProstoliniowoscNrPunktu, runs);
 
-    TCykl W;
-    W.Assign(s.Cykl);
+    TPunkt scratch;
 
     if (numer_cyklu >= 0) {
         const int c = o.Cykl_Wyswietlany;
         if (c < 0 || c >= runs)
             return false;
-        trueValuesInto(s.Cykl, W, c, o.trueValues);
+        const TPunkt& profile = profileOf(s.Cykl[c].Punkt, scratch, o.trueValues);
         if (statystyka == _prost_brak) {
-            s.Prostoliniowosc.Assign(W);
-            if (angle)
-                s.ProstoliniowoscNrPunktu.Assign(W);
+            // The current run with its true values, the others as measured.
+            for (int i = 0; i < runs; ++i) {
+                const TPunkt& p = i == c ? profile : s.Cykl[i].Punkt;
+                copyRun(s.Prostoliniowosc[i], s.Cykl[i], p);
+                if (angle)
+                    copyRun(s.ProstoliniowoscNrPunktu[i], s.Cykl[i], p);
+            }
         } else {
-            fitRun(s, W, c, statystyka, method3D, o.PunktX0, o.PunktX1);
+            fitRun(s, profile, c, statystyka, method3D, o.PunktX0, o.PunktX1);
         }
         return true;
     }
 
     for (int i = 0; i < runs; ++i) {
-        trueValuesInto(s.Cykl, W, i, o.trueValues);
-        if (statystyka == _prost_brak)
+        const TPunkt& profile = profileOf(s.Cykl[i].Punkt, scratch, o.trueValues);
+        if (statystyka == _prost_brak) {
+            copyRun(s.Prostoliniowosc[i], s.Cykl[i], profile);
+            if (angle || method3D)
+                copyRun(s.ProstoliniowoscNrPunktu[i], s.Cykl[i], profile);
             continue;
-        const TEndPoints e = StraightnessRunEndPoints(W[i].Punkt, o.arrow1, o.arrow2, o.chartsByPointNumber);
-        fitRun(s, W, i, statystyka, method3D, e.p0, e.p1);
-    }
-    if (statystyka == _prost_brak) {
-        s.Prostoliniowosc.Assign(W);
-        if (angle || method3D)
-            s.ProstoliniowoscNrPunktu.Assign(W);
+        }
+        const TEndPoints e = StraightnessRunEndPoints(profile, o.arrow1, o.arrow2, o.chartsByPointNumber);
+        fitRun(s, profile, i, statystyka, method3D, e.p0, e.p1);
     }
     return true;
 }

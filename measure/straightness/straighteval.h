@@ -36,6 +36,12 @@ struct TStraightnessEvalOptions {
     bool chartsByPointNumber = false;
 };
 
+// Makes `cel` a copy of `zrodlo` (the page's copy of Cykl into
+// ProstoliniowoscNrPunktu after each accepted point) reusing the storage
+// `cel` already has, which a fresh copy of long runs would have to fault in
+// again every time.
+void CopyRunsInto(const TCykl& zrodlo, TCykl& cel);
+
 struct TEndPoints {
     int p0 = 0;
     int p1 = 0;

@@ -136,42 +136,49 @@ bool WyliczPrawdziweWartosciProstoliniowosci(const TPunkt& zrodlo, TPunkt& cel, 
         L = podstawka;
 
     // Direction of the linear term; the automatic type reads it from the
-    // slope of the profile between its end points.
+    // slope between the end points (a line through the first and the last
+    // point only, which has the same slope as the whole profile's).
     int d = 1;
     if (o.typKorekty == 0) {
-        TPunkt residuals;
+        TPunkt ends, residuals;
+        if (n > 0) {
+            ends.Add(zrodlo[0]);
+            ends.Add(zrodlo[n - 1]);
+        }
         double pion = 0.0, poz = 0.0;
-        ProstoliniowoscMPK_2(zrodlo, residuals, 0, -1, pion, poz);
+        ProstoliniowoscMPK_2(ends, residuals, 0, -1, pion, poz);
         d = pion < 0.0 ? 1 : -1;
     } else if (o.typKorekty == 3) {
         d = -1;
     }
     const int s = o.typKorekty == 2 ? -o.znakKorekty * d : o.znakKorekty * d;
+    const double sign = o.typKorekty == 2 ? -1.0 : 1.0;
 
-    // Back to optical displacements.
-    TPunkt S;
-    S.Assign(zrodlo);
-    for (int i = 0; i < n; ++i) {
+    // Worked in place in `cel` (which may be `zrodlo` itself), reusing its
+    // storage: the evaluation runs this after every accepted point.
+    cel.Assign(zrodlo);
+    // Back to optical displacements; backwards, so each step still sees the
+    // measured point before it.
+    for (int i = n - 1; i >= 0; --i) {
         double v = 0.0;
         if (pitch)
-            v = std::sin(Sek2Rad(zrodlo[i].Xa)) * W;
+            v = std::sin(Sek2Rad(cel[i].Xa)) * W;
         else if (i > 0)
-            v = (zrodlo[i].Xa - zrodlo[i - 1].Xa) * W / L;
+            v = (cel[i].Xa - cel[i - 1].Xa) * W / L;
         else
-            v = zrodlo[0].Xa * W / L;
-        S[i].Xa = o.typKorekty == 2 ? -v : v;
+            v = cel[0].Xa * W / L;
+        cel[i].Xa = sign * v;
     }
 
     // Linear correction, then integrated again or back to an angle.
     for (int i = 0; i < n; ++i) {
         const double c = i == 0 ? 0.0 : static_cast<double>((i - 1 + k) * s) * L * kStraightnessLinearTerm;
-        const double v = S[i].Xa + c;
+        const double v = cel[i].Xa + c;
         if (pitch)
-            S[i].Xa = Rad2Sek(ArcSinSafe(v / W));
+            cel[i].Xa = Rad2Sek(ArcSinSafe(v / W));
         else
-            S[i].Xa = i > 0 ? L * v / W + S[i - 1].Xa : L * v / W;
+            cel[i].Xa = i > 0 ? L * v / W + cel[i - 1].Xa : L * v / W;
     }
-    cel = std::move(S);
     return true;
 }
 

@@ -51,7 +51,8 @@ bool PomiarProstoliniowoscKasuj(TStraightnessStores& stores, int numer_cyklu, in
 // arcseconds; Wollaston: mm; 3D: the position in mm), the other two the 3D
 // head's horizontal and vertical deviation in mm. numer_punktu must be the
 // run's point count before the call; otherwise, or for a run that does not
-// exist, it returns false and appends nothing.
+// exist, it returns false and appends nothing. The page then puts the two
+// end-point arrows on point 0 and on the new point.
 bool PomiarProstoliniowoscDodajPunkt(TCykl& Cykl, const TStraightnessPointContext& ctx, int numer_cyklu,
                                      int numer_punktu, double wartosc_real, double wartosc_pozioma_real,
                                      double wartosc_pionowa_real);

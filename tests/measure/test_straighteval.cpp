@@ -202,3 +202,23 @@ TEST(StraightnessEvaluation, ThreeDTransverseListsAndOneRun)
     EXPECT_TRUE(odd.Prostoliniowosc[0].Punkt.isEmpty());
     EXPECT_EQ(odd.Prostoliniowosc[1].Punkt.Count(), 1);
 }
+
+TEST(StraightnessEvaluation, CopyRunsIntoListsOfAnySize)
+{
+    TCykl src;
+    addRun(src, 4, 0.0, 10.0);
+    addRun(src, 2, 5.0, 10.0);
+    src[1].Punkt_X.Add({1, 2, 3});
+    for (int before : {0, 1, 5}) {
+        TCykl cel;
+        for (int i = 0; i < before; ++i)
+            addRun(cel, 7, 100.0, 1.0);
+        CopyRunsInto(src, cel);
+        ASSERT_EQ(cel.Count(), 2) << before;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(cel[r], src[r]) << before << " run " << r;
+    }
+    CopyRunsInto(src, src);
+    EXPECT_EQ(src.Count(), 2);
+    EXPECT_EQ(src[0].Punkt.Count(), 4);
+}
