@@ -2,10 +2,12 @@
 
 #include "core/global.h"
 #include "core/lestream.h"
+#include "measure/dynamic/dplargeblocks.h"
 #include "measure/dynamic/dptextlines.h"
 
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +63,72 @@ void readDoubles(LEReader& in, double* values, std::size_t count)
     }
 }
 
+// Read-only bytes made of pieces of memory owned elsewhere.
+class TSegmentDevice : public QIODevice {
+public:
+    void add(const void* data, qint64 size)
+    {
+        if (size > 0) {
+            m_segments.push_back({static_cast<const char*>(data), m_size, size});
+            m_size += size;
+        }
+    }
+    // The little-endian count kept here, then `count` elements at `data`.
+    void addCounted(int32_t count, const void* data, qint64 elemSize)
+    {
+        m_counts.push_back(std::make_unique<char[]>(4));
+        qToLittleEndian(count, m_counts.back().get());
+        add(m_counts.back().get(), 4);
+        add(data, qint64(count) * elemSize);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        qint64 at = pos();
+        qint64 done = 0;
+        for (const Segment& s : m_segments) {
+            if (done >= max || at >= m_size)
+                break;
+            if (at >= s.start + s.size || at < s.start)
+                continue;
+            const qint64 n = std::min(max - done, s.start + s.size - at);
+            std::memcpy(out + done, s.data + (at - s.start), std::size_t(n));
+            done += n;
+            at += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct Segment {
+        const char* data;
+        qint64 start;
+        qint64 size;
+    };
+    std::vector<Segment> m_segments;
+    std::vector<std::unique_ptr<char[]>> m_counts;
+    qint64 m_size = 0;
+};
+
+std::unique_ptr<QIODevice> openSegments(std::unique_ptr<TSegmentDevice> dev)
+{
+    if (!dev->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw StreamError("cannot open a sample stream");
+    return dev;
+}
+
+// Room for `n` elements whose pages are not touched yet.
+template <class T>
+void reserveUntouched(std::vector<T>& v, std::size_t n)
+{
+    v.reserve(n);
+    dpblocks::AdviseHugePages(v.data(), n * sizeof(T));
+}
+
 std::unique_ptr<QBuffer> openBuffer(QByteArray bytes)
 {
     auto buffer = std::make_unique<QBuffer>();
@@ -104,7 +172,9 @@ void TDPRawData::ReadFrom(QIODevice& dev)
 {
     LEReader in(dev);
     const std::size_t n = readElementCount(in, sizeof(double));
-    std::vector<double> values(n);
+    std::vector<double> values;
+    reserveUntouched(values, n);
+    values.resize(n);
     readDoubles(in, values.data(), n);
     m_values.swap(values);
 }
@@ -122,6 +192,15 @@ std::unique_ptr<QBuffer> TDPRawData::SaveToStream() const
             qToLittleEndian(std::bit_cast<uint64_t>(m_values[std::size_t(i)]), bytes.data() + 4 + 8 * i);
     }
     return openBuffer(bytes);
+}
+
+std::unique_ptr<QIODevice> TDPRawData::OpenStream() const
+{
+    if constexpr (!kLittleEndianHost)
+        return SaveToStream();
+    auto dev = std::make_unique<TSegmentDevice>();
+    dev->addCounted(checkedCount(m_values.size()), m_values.data(), sizeof(double));
+    return openSegments(std::move(dev));
 }
 
 void TDPRawData::LoadFromStream(QIODevice* stream)
@@ -148,7 +227,9 @@ void TDPData::ReadFrom(QIODevice& dev)
 {
     LEReader in(dev);
     const std::size_t n = readElementCount(in, TDoublePoint::ByteSize);
-    std::vector<TDoublePoint> points(n);
+    std::vector<TDoublePoint> points;
+    reserveUntouched(points, n);
+    points.resize(n);
     readDoubles(in, reinterpret_cast<double*>(points.data()), 2 * n);
     m_points.swap(points);
 }
@@ -185,6 +266,18 @@ std::unique_ptr<QBuffer> TDP3DRawData::SaveToStream() const
     WriteTo(*buffer);
     buffer->seek(0);
     return buffer;
+}
+
+std::unique_ptr<QIODevice> TDP3DRawData::OpenStream() const
+{
+    if constexpr (!kLittleEndianHost)
+        return SaveToStream();
+    const std::vector<double>& v = DPRawData.values();
+    const std::vector<TDoublePoint>& p = XYRawData.points();
+    auto dev = std::make_unique<TSegmentDevice>();
+    dev->addCounted(checkedCount(v.size()), v.data(), sizeof(double));
+    dev->addCounted(checkedCount(p.size()), p.data(), TDoublePoint::ByteSize);
+    return openSegments(std::move(dev));
 }
 
 void TDP3DRawData::LoadFromStream(QIODevice* stream)

@@ -65,6 +65,10 @@ public:
     // Clears the store for a missing stream; otherwise rewinds the stream
     // and reads it.
     void LoadFromStream(QIODevice* stream);
+    // An open read-only device with the bytes of SaveToStream, served from
+    // the store without copying the samples (for writing large files). The
+    // store must outlive it and stay unchanged while it is read.
+    std::unique_ptr<QIODevice> OpenStream() const;
 
     // The stream at the device's current position.
     void WriteTo(QIODevice& dev) const;
@@ -121,6 +125,8 @@ public:
     // Nothing for a missing stream; otherwise rewinds it and reads both
     // parts. Both lists are replaced only when both were read.
     void LoadFromStream(QIODevice* stream);
+    // As TDPRawData::OpenStream: both parts without copying them.
+    std::unique_ptr<QIODevice> OpenStream() const;
 
     void WriteTo(QIODevice& dev) const;
     void ReadFrom(QIODevice& dev);

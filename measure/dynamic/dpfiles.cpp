@@ -3,10 +3,12 @@
 #include "core/container.h"
 #include "core/lestream.h"
 #include "core/xmlhelper.h"
+#include "measure/dynamic/dplargeblocks.h"
 #include "measure/dynamic/dptextlines.h"
 #include "measure/log.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 
 #include <exception>
 #include <memory>
@@ -41,7 +43,7 @@ QByteArray fileImage(const Store& data, const Config& config, const TDane_Maszyn
                      const QDateTime& savedAt)
 {
     auto xml = xmlStream(config, machine, savedAt);
-    auto raw = data.SaveToStream();
+    auto raw = data.OpenStream();
     TZYLMeasurementFile file;
     file.Add(xml.get());
     file.Add(raw.get());
@@ -54,7 +56,7 @@ bool saveFile(const QString& path, const Store& data, const Config& config,
 {
     try {
         auto xml = xmlStream(config, machine, QDateTime::currentDateTime());
-        auto raw = data.SaveToStream();
+        auto raw = data.OpenStream();
         TZYLMeasurementFile file;
         file.Add(xml.get());
         file.Add(raw.get());
@@ -111,19 +113,37 @@ bool readImage(QByteArray image, Store& data, Config& config, TDane_Maszyna& mac
     }
 }
 
+// The whole file, read into a block the kernel may back with huge pages;
+// false when it cannot be read or is larger than a container may be.
+bool readFileImage(const QString& path, QByteArray& image)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < 0 || size > TZYLMeasurementFile::MaxFileSize)
+        return false;
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    dpblocks::AdviseHugePages(bytes.data(), std::size_t(size));
+    for (qint64 done = 0; done < size;) {
+        const qint64 got = file.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    image = std::move(bytes);
+    return true;
+}
+
 template <class Store, class Config>
 bool loadFile(const QString& path, Store& data, Config& config, TDane_Maszyna& machine,
               const char* place)
 {
     try {
-        QBuffer xmlPart;
-        QBuffer rawPart;
-        TZYLMeasurementFile file;
-        file.Add(&xmlPart);
-        file.Add(&rawPart);
-        if (!file.LoadFromFile(path))
+        QByteArray image;
+        if (!readFileImage(path, image))
             return false;
-        return takeOver(xmlPart, rawPart, data, config, machine);
+        return readImage(std::move(image), data, config, machine, place);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), place, e);
         return false;

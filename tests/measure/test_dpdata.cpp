@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace zyl;
 
@@ -72,6 +74,47 @@ TEST(DPStreams, ExactBytes)
     r.DPRawData.Add(1.5);
     EXPECT_EQ(streamBytes(r.SaveToStream()), hex("01000000" "000000000000f83f" "00000000"));
     EXPECT_EQ(streamBytes(TDP3DRawData().SaveToStream()), hex("00000000" "00000000"));
+}
+
+// The uncopied stream the file writer reads gives the bytes of the memory
+// stream, whatever the piece sizes and seeks.
+TEST(DPStreams, OpenStreamServesTheSameBytes)
+{
+    TDP3DRawData onlyPoints;
+    onlyPoints.XYRawData.Add(1.0, 2.0);
+    const std::vector<std::pair<std::unique_ptr<QIODevice>, QByteArray>> cases = [&] {
+        std::vector<std::pair<std::unique_ptr<QIODevice>, QByteArray>> c;
+        static const TDPRawData empty;
+        static const TDPRawData some = samples({1.5, -2.0, 0.25});
+        static const TDP3DRawData rec = record();
+        static const TDP3DRawData pts = onlyPoints;
+        static const TDP3DRawData none;
+        c.emplace_back(empty.OpenStream(), empty.SaveToStream()->data());
+        c.emplace_back(some.OpenStream(), some.SaveToStream()->data());
+        c.emplace_back(rec.OpenStream(), rec.SaveToStream()->data());
+        c.emplace_back(pts.OpenStream(), pts.SaveToStream()->data());
+        c.emplace_back(none.OpenStream(), none.SaveToStream()->data());
+        return c;
+    }();
+    for (const auto& [dev, expected] : cases) {
+        ASSERT_TRUE(dev->isOpen());
+        EXPECT_EQ(dev->size(), expected.size());
+        for (int piece : {1, 3, 7, 16, 1000}) {
+            ASSERT_TRUE(dev->seek(0));
+            QByteArray got;
+            while (!dev->atEnd()) {
+                const QByteArray part = dev->read(piece);
+                ASSERT_FALSE(part.isEmpty());
+                got += part;
+            }
+            EXPECT_EQ(got, expected) << piece;
+        }
+        if (expected.size() > 5) {
+            ASSERT_TRUE(dev->seek(5));
+            EXPECT_EQ(dev->readAll(), expected.mid(5));
+        }
+        EXPECT_EQ(dev->write("x", 1), -1);
+    }
 }
 
 TEST(DoublePoint, SixteenBytesOrZero)
