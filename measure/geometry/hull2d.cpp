@@ -46,6 +46,19 @@ void tolerantSort(std::vector<TDoubleCoord>& v)
         std::reverse(v.begin(), v.end());
         return;
     }
+    // Exact x then y is a sound ordering for a quicksort when no coordinate
+    // is NaN, and agrees with the tolerant one unless x values within the
+    // tolerance of each other hold y values the other way round.
+    const bool numbers = std::none_of(v.begin(), v.end(), [](const TDoubleCoord& p) {
+        return std::isnan(p.x) || std::isnan(p.y);
+    });
+    if (numbers) {
+        std::sort(v.begin(), v.end(), [](const TDoubleCoord& a, const TDoubleCoord& b) {
+            return a.x < b.x || (a.x == b.x && a.y < b.y);
+        });
+        if (sorted(false))
+            return;
+    }
     std::vector<TDoubleCoord> buffer(n);
     std::vector<TDoubleCoord>* from = &v;
     std::vector<TDoubleCoord>* to = &buffer;
@@ -267,28 +280,22 @@ void TMinZone2D::SearchMaxDistance()
         }
     }
 
+    // Per edge the distance of its widest hull entry: a lower bound from the
+    // caliper walk until the edge was scanned; negative for an edge that is
+    // no candidate.
+    std::vector<double> width(static_cast<std::size_t>(edges), -1.0);
+    std::vector<unsigned char> scanned(static_cast<std::size_t>(edges), 0);
+    std::vector<std::pair<int, EdgeScan>> scans;
+    auto scan = [&](int i) {
+        const EdgeScan r = scanEdge(FLineList[static_cast<std::size_t>(i)], H);
+        scanned[static_cast<std::size_t>(i)] = 1;
+        width[static_cast<std::size_t>(i)] = above(r.farthest, 0.0) ? r.widest : -1.0;
+        scans.emplace_back(i, r);
+    };
+
     // The hull is closed: H.back() repeats H[0], so the vertices are
     // H[0 .. edges-1] taken round.
     const int vertices = edges;
-    enum class Width { none, lowerBound, exact };
-    struct Edge {
-        Width kind = Width::none;
-        double width = 0.0; // the widest entry (lower bound until exact)
-        EdgeScan scan;
-    };
-    std::vector<Edge> e(static_cast<std::size_t>(edges));
-
-    auto makeExact = [&](int i) {
-        Edge& edge = e[static_cast<std::size_t>(i)];
-        edge.scan = scanEdge(FLineList[static_cast<std::size_t>(i)], H);
-        if (!above(edge.scan.farthest, 0.0)) {
-            edge.kind = Width::none;
-            return;
-        }
-        edge.kind = Width::exact;
-        edge.width = edge.scan.widest;
-    };
-
     long long j = 0; // antipodal vertex, counted on without wrapping
     for (int i = 0; i < edges; ++i) {
         const TStraightLine& line = FLineList[static_cast<std::size_t>(i)];
@@ -297,33 +304,34 @@ void TMinZone2D::SearchMaxDistance()
             continue; // no line: every distance is 0, never a candidate
         if (j < i + 1)
             j = i + 1;
-        double d = line.GetDistance(H[static_cast<std::size_t>(j % vertices)]);
+        std::size_t at = static_cast<std::size_t>(j % vertices);
+        double d = line.GetDistance(H[at]);
         while (j < i + vertices) {
-            const double next = line.GetDistance(H[static_cast<std::size_t>((j + 1) % vertices)]);
+            const std::size_t nextAt = at + 1 == static_cast<std::size_t>(vertices) ? 0 : at + 1;
+            const double next = line.GetDistance(H[nextAt]);
             // Near the edge itself distances are round-off; only a drop
             // from a real distance marks the farthest vertex.
             if (!(next >= d) && d > 2e-12)
                 break;
             d = next;
+            at = nextAt;
             ++j;
         }
-        Edge& edge = e[static_cast<std::size_t>(i)];
-        if (d > 2e-12) {
-            edge.kind = Width::lowerBound;
-            edge.width = d;
-        } else {
-            makeExact(i); // too close to "the same as 0" to judge from one vertex
-        }
+        if (d > 2e-12)
+            width[static_cast<std::size_t>(i)] = d;
+        else
+            scan(i); // too close to "the same as 0" to judge from one vertex
     }
 
     // Narrowest group: the candidates chained to the narrowest by gaps no
     // wider than the separation, and a gap wider than it to all others.
     std::vector<int> group;
+    auto byWidth = [&](int a, int b) { return width[static_cast<std::size_t>(a)] < width[static_cast<std::size_t>(b)]; };
     for (;;) {
         double narrowest = std::numeric_limits<double>::infinity();
-        for (const Edge& edge : e)
-            if (edge.kind != Width::none)
-                narrowest = std::min(narrowest, edge.width);
+        for (double w : width)
+            if (w >= 0.0)
+                narrowest = std::min(narrowest, w);
         if (narrowest == std::numeric_limits<double>::infinity())
             return; // no candidate: no zone
 
@@ -332,24 +340,23 @@ void TMinZone2D::SearchMaxDistance()
             group.clear();
             double beyond = std::numeric_limits<double>::infinity();
             for (int i = 0; i < edges; ++i) {
-                const Edge& edge = e[static_cast<std::size_t>(i)];
-                if (edge.kind == Width::none)
+                const double w = width[static_cast<std::size_t>(i)];
+                if (w < 0.0)
                     continue;
-                if (edge.width <= narrowest + window)
+                if (w <= narrowest + window)
                     group.push_back(i);
                 else
-                    beyond = std::min(beyond, edge.width);
+                    beyond = std::min(beyond, w);
             }
-            std::sort(group.begin(), group.end(), [&](int a, int b) {
-                return e[static_cast<std::size_t>(a)].width < e[static_cast<std::size_t>(b)].width;
-            });
+            std::sort(group.begin(), group.end(), byWidth);
             std::size_t end = 1;
-            while (end < group.size()
-                   && e[static_cast<std::size_t>(group[end])].width
-                              - e[static_cast<std::size_t>(group[end - 1])].width
-                          <= separation(e[static_cast<std::size_t>(group[end])].width))
+            while (end < group.size()) {
+                const double w = width[static_cast<std::size_t>(group[end])];
+                if (w - width[static_cast<std::size_t>(group[end - 1])] > separation(w))
+                    break;
                 ++end;
-            const double top = e[static_cast<std::size_t>(group[end - 1])].width;
+            }
+            const double top = width[static_cast<std::size_t>(group[end - 1])];
             if (end < group.size() || std::isinf(beyond) || beyond - top > separation(beyond)) {
                 group.resize(end);
                 break;
@@ -357,31 +364,34 @@ void TMinZone2D::SearchMaxDistance()
             window *= 1024.0;
         }
 
-        bool allExact = true;
+        bool allScanned = true;
         for (int i : group) {
-            if (e[static_cast<std::size_t>(i)].kind == Width::lowerBound) {
-                makeExact(i);
-                allExact = false;
+            if (!scanned[static_cast<std::size_t>(i)]) {
+                scan(i);
+                allScanned = false;
             }
         }
-        if (allExact)
+        if (allScanned)
             break;
     }
 
     // The "no zone" width is itself a candidate the group must stand clear of.
-    const double top = e[static_cast<std::size_t>(group.back())].width;
+    const double top = width[static_cast<std::size_t>(group.back())];
     if (kNoZone - top <= separation(kNoZone)) {
         SearchMaxDistanceAllEdges();
         return;
     }
 
     std::sort(group.begin(), group.end());
+    std::sort(scans.begin(), scans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i : group) {
-        const EdgeScan& scan = e[static_cast<std::size_t>(i)].scan;
-        if (above(scan.farthest, 0.0) && above(FMaxDistance, scan.farthest)) {
-            FMaxDistance = scan.farthest;
+        const auto found = std::lower_bound(scans.begin(), scans.end(), i,
+                                            [](const auto& s, int id) { return s.first < id; });
+        const EdgeScan& r = found->second;
+        if (above(r.farthest, 0.0) && above(FMaxDistance, r.farthest)) {
+            FMaxDistance = r.farthest;
             FMaxLineId = i;
-            FMaxPointId = scan.farthestId;
+            FMaxPointId = r.farthestId;
         }
     }
 }
