@@ -104,6 +104,8 @@ public:
     // Keeps a view of `points`: they must stay alive and unchanged until
     // Calculate returns.
     explicit TMinZone2D(std::span<const TDoubleCoord> points) : FPoints(points) {}
+    // A temporary list would be gone before Calculate.
+    explicit TMinZone2D(std::vector<TDoubleCoord>&&) = delete;
 
     // Hull, one candidate line per hull edge, the chosen line and its
     // farthest hull point, the result lines. Among the candidates the

@@ -1,5 +1,6 @@
 #include "measure/geometry/hull2d.h"
 
+#include "core/numberformat.h"
 #include "core/utils.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,17 @@ TEST(Hull2D, ToleranceOrdering)
     for (const Case& c : cases)
         EXPECT_EQ(TConvexHull2D::Compare(c.l, c.r), c.expected) << c.l.ToString().toStdString() << " vs "
                                                                  << c.r.ToString().toStdString();
+}
+
+TEST(Hull2D, CoordinateText)
+{
+    const QChar saved = decimalSeparator();
+    setDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(P(1.5, -2).ToString(), QStringLiteral("1.5,-2"));
+    EXPECT_EQ(P(0.1, 1e20).ToString(), QStringLiteral("0.1,1E20"));
+    setDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(P(1.5, -2).ToString(), QStringLiteral("1,5,-2"));
+    setDecimalSeparator(saved);
 }
 
 TEST(Hull2D, DegenerateAndSmallSets)
