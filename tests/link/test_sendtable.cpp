@@ -369,9 +369,13 @@ TEST(SendTable, CloseRefusesAndEndsWaits)
     std::atomic<int> result{-1};
     std::thread caller([&] { result = t.Queue(173, 1, 0, 0, clock, 2000) ? 1 : 0; });
     t.Close();
-    // One more poll step is enough for the waiter to see the close.
-    for (int i = 0; i < 100 && result.load() == -1; ++i) {
-        clock.advance(TSendTable::kPollMs);
+    // One more poll step is enough for the waiter to see the close. Real
+    // time is generous (a loaded machine may not run the caller for a
+    // while); fake time stays well inside the wait so a close that is not
+    // seen shows as a timeout.
+    for (int i = 0; i < 10000 && result.load() == -1; ++i) {
+        if (clock.nowMs() - 1000 < 1500)
+            clock.advance(TSendTable::kPollMs);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (result.load() == -1)
