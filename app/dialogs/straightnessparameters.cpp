@@ -523,8 +523,14 @@ void TStraightnessParametersForm::pressOptics(int typKorekty)
 
 void TStraightnessParametersForm::sizeDialog()
 {
-    if (QLayout* l = layout())
-        l->activate();
+    // Panels shown or hidden while the window is not on screen leave the
+    // layouts unaware: the heights are summed afresh.
+    for (QWidget* w : {MainPanel, OpticsConfigPanel, static_cast<QWidget*>(this)}) {
+        if (QLayout* l = w->layout()) {
+            l->invalidate();
+            l->activate();
+        }
+    }
     adjustSize();
     int wysokosc = 0;
     if (m_typ == kStraightnessDialogDynamic)
