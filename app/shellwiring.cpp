@@ -258,12 +258,7 @@ public:
     TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return ProgramSettings().Prostoliniowosc_Metoda; }
     void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
-        // The sign calibration wants the raw direction: the display sign is
-        // taken off again.
-        if (w.typ == _kat) {
-            if (TStraightnessSignCalibrationForm* s = StraightnessSignCalibrationWindow())
-                s->UpdateValue(LinearMinusSign() ? -w.Wartosc_Real : w.Wartosc_Real);
-        }
+        StraightnessSignCalibrationReading(w, LinearMinusSign());
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))

@@ -6,6 +6,7 @@
 #include "app/config/radiogroup.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "link/signalthread.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
@@ -246,6 +247,13 @@ QPointer<TStraightnessSignCalibrationForm> g_signForm;
 } // namespace
 
 TStraightnessSignCalibrationForm* StraightnessSignCalibrationWindow() { return g_signForm.data(); }
+
+void StraightnessSignCalibrationReading(const TMeasuredValue& w, bool minusSign)
+{
+    if (w.typ != _kat || !g_signForm)
+        return;
+    g_signForm->UpdateValue(minusSign ? -w.Wartosc_Real : w.Wartosc_Real);
+}
 
 TStraightnessSignCalibrationForm::TStraightnessSignCalibrationForm(QWidget* parent) : QDialog(parent)
 {

@@ -26,6 +26,7 @@ namespace zyl {
 
 class TMainForm;
 class TOldRealSpinEdit;
+struct TMeasuredValue;
 
 // The confirm picture of the straightness dialogs: dimmed (not ready) or
 // active.
@@ -135,6 +136,9 @@ private:
 
 // The sign calibration dialog while it exists (the live display feeds it).
 TStraightnessSignCalibrationForm* StraightnessSignCalibrationWindow();
+// One live display value: an angle goes to the sign calibration dialog while
+// it exists, with the display sign (`minusSign`) taken off again.
+void StraightnessSignCalibrationReading(const TMeasuredValue& w, bool minusSign);
 
 struct TSignCalibrationHooks {
     std::function<int(TStraightnessSignCalibrationForm&)> exec;

@@ -251,6 +251,27 @@ private Q_SLOTS:
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
+    // The live display passes angles only, without the display sign.
+    void liveReadingsReachTheSignCalibration()
+    {
+        auto reading = [](TTyp_Pomiar typ, double v) {
+            TMeasuredValue w;
+            w.typ = typ;
+            w.Wartosc_Real = v;
+            return w;
+        };
+        StraightnessSignCalibrationReading(reading(_kat, 1.0), false);  // no dialog: nothing happens
+        TStraightnessSignCalibrationForm f;
+        f.beep = [] {};
+        StraightnessSignCalibrationReading(reading(_dystans, 500.0), false);
+        QVERIFY(!f.Chart->HasValue());
+        // Shown with the minus sign: -100 then -126 is a raw move of +26.
+        StraightnessSignCalibrationReading(reading(_kat, -100.0), true);
+        StraightnessSignCalibrationReading(reading(_kat, -126.0), true);
+        QCOMPARE(f.FirstValue(), 100.0);
+        QCOMPARE(f.Sign(), _scs_plus);
+    }
+
     // The main window's sign calibration command runs the real dialog; the
     // live readings reach it through the window while it is open.
     void signCalibrationCommandTurnsTheDisplaySign()
