@@ -5,6 +5,7 @@
 #include "core/datamodel.h"
 #include "core/machinedata.h"
 #include "core/recentfiles.h"
+#include "core/settings.h"
 #include "measure/positioning/statistics.h"
 #include "ui/dialogs/wykresraportparametry.h"
 
@@ -73,10 +74,12 @@ struct TMainStores {
 
     // ------------------------------------------------ straightness optics
     std::int32_t Predkosc_Posuwu = 1000;  // mm/min
-    double Dlugosc_Podstawka = 0.0;
-    double Wsp_Wollaston = 0.0;
-    double Blad_Wzorca = 0.0;
-    double Wsp_Optyki_Katowej = 0.0;
+    // The optics values are the settings' own: one value each, read from the
+    // settings file and written back to it, whoever changes it.
+    double& Dlugosc_Podstawka = ProgramSettings().Dlugosc_Podstawka;  // mm
+    double& Wsp_Wollaston = ProgramSettings().Wsp_Wollaston;
+    double& Blad_Wzorca = ProgramSettings().Blad_Wzorca;
+    double& Wsp_Optyki_Katowej = ProgramSettings().Wsp_Optyki_Katowej;
 
     // The stored runs hold the report's reversed sign (ReverseErrorSign).
     bool IsReversedErrorSign = false;

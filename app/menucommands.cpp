@@ -1,6 +1,7 @@
 #include "app/menucommands.h"
 #include "app/log.h"
 
+#include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
@@ -754,9 +755,9 @@ void TMenuCommands::StraightnessOpticsConfigPngBitBtnClick()
 
 void TMenuCommands::StraightnessSignCalibrationPngBitBtnClick()
 {
-    if (!m_hooks.StraightnessSignCalibration)
-        return;
-    const TStraightnessCalibrationSign sign = m_hooks.StraightnessSignCalibration();
+    const TStraightnessCalibrationSign sign = m_hooks.StraightnessSignCalibration
+                                                  ? m_hooks.StraightnessSignCalibration()
+                                                  : StraightnessSignCalibrationOn(&m_form);
     const auto& znak = m_hooks.DisplaySign ? m_hooks.DisplaySign : SettingsEvents().DisplaySign;
     // The optics turn the sign round: a "+" calibration selects the minus
     // sign of the displays, and the reverse.

@@ -161,6 +161,7 @@ struct TMenuCommandHooks {
     std::function<void()> OnOffCompensationFormOn;
     std::function<void()> TabelaKompensacjiOn;
     // The straightness sign-calibration dialog run modally; its result.
+    // Empty: the program's own dialog (app/dialogs/straightnessoptics.h).
     std::function<TStraightnessCalibrationSign()> StraightnessSignCalibration;
     // The sign buttons' handlers of the live display, called from code
     // (true: "+"). Empty: the settings reader's hook of the same meaning.

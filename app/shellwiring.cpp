@@ -5,6 +5,7 @@
 #include "app/config/configwindow.h"
 #include "app/config/connectiontab.h"
 #include "app/connectionwindow.h"
+#include "app/dialogs/straightnessoptics.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
@@ -249,8 +250,15 @@ class TShellSignalWindow final : public ISignalWindow {
 public:
     explicit TShellSignalWindow(TMainForm& form) : m_form(form) {}
     bool MinusSign() const override { return LinearMinusSign(); }
+    double AngularOpticsFactor() const override
+    {
+        const double w = m_form.Wsp_Optyki_Katowej;
+        return w > 0.0 ? w : ISignalWindow::AngularOpticsFactor();
+    }
+    TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return ProgramSettings().Prostoliniowosc_Metoda; }
     void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
+        StraightnessSignCalibrationReading(w, LinearMinusSign());
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))

@@ -1,0 +1,732 @@
+// The straightness optics dialogs: the optics coefficient, the sign
+// calibration (decision, confirm, the sign it sets through the main window)
+// and the parameters dialog (layouts per type, refusal of an incomplete
+// set-up, inch conversion, the settings written on acceptance, the question
+// before unsaved cycles are lost, the way back to the menu).
+
+#include "app/dialogs/straightnessoptics.h"
+#include "app/dialogs/straightnessparameters.h"
+#include "app/config/radiogroup.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "core/capturemode.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/signalthread.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+#include "ui/controls/realspinedit.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
+
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+// A main window that sends nothing and counts its status refreshes.
+struct Window {
+    int statusRefreshes = 0;
+    std::unique_ptr<TMainForm> form;
+    Window()
+    {
+        TMainFormHooks h = testsupport::quietHooks();
+        h.statusTexts = [this] { ++statusRefreshes; };
+        form = std::make_unique<TMainForm>(h);
+    }
+    void tickCapture(const char* name) { form->menuItem(QString::fromLatin1(name))->setChecked(true); }
+};
+
+bool checked(const TMainForm& f, const char* name) { return f.menuItem(QString::fromLatin1(name))->isChecked(); }
+
+// Feeds the sign calibration dialog the readings and gives its state.
+struct SignRun {
+    TStraightnessCalibrationSign sign;
+    int beeps;
+    bool active;
+    double gauge;
+};
+
+SignRun feed(const QList<double>& readings)
+{
+    TStraightnessSignCalibrationForm f;
+    int beeps = 0;
+    f.beep = [&beeps] { ++beeps; };
+    for (double r : readings)
+        f.UpdateValue(r);
+    return {f.Sign(), beeps, f.ApplyActive(), f.Chart->Value()};
+}
+
+} // namespace
+
+class TestStraightnessDialogs : public QObject {
+    Q_OBJECT
+
+    testsupport::TGlobalState globals;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void init()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        globals.set(Dystans_Unit, _mm);
+        globals.set(IsTiltorConnected, false);
+        globals.set(Typ_Pomiar, _dystans);
+        globals.set(DynamicStraightness, false);
+        globals.set(measurement3DWithInterferometer, true);
+        globals.set(ProstoliniowoscTypKorekty, 0);
+        globals.set(ProstoliniowoscMetodaZaliczaniaPunktow, 0);
+        globals.set(ProstoliniowoscPierwszeUruchomienie, true);
+        globals.set(ProstoliniowoscCalibrationSign, _scs_undefined);
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, true);
+        globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{});
+        globals.set(old_dlugosc_podstawki_wczytaj_plik, 0.0);
+        globals.set(Dystans_Punkt_Startowy, 0.0);
+        globals.set(activeCaptureMode, TCaptureMode::straightness);
+    }
+    void cleanup() { globals.restore(); }
+
+    // ------------------------------------------------ one source for the optics values
+
+    void mainWindowOpticsValuesAreTheSettings()
+    {
+        Window w;
+        QCOMPARE(w.form->Wsp_Optyki_Katowej, 30.0);
+        QCOMPARE(w.form->Dlugosc_Podstawka, 100.0);
+
+        // A settings file read after the window exists is what the window uses.
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("s.ini"));
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Options]\r\nAngular_Optics_Coeff=4525\r\nBase_Lenght=250000\r\n");
+        f.close();
+        OdczytajUstawieniaRejestr(plik);
+        QCOMPARE(w.form->Wsp_Optyki_Katowej, 45.25);
+        QCOMPARE(w.form->Dlugosc_Podstawka, 250.0);
+
+        // And what the window's dialogs store is what the settings write.
+        w.form->Wsp_Optyki_Katowej = 40.0;
+        QCOMPARE(ProgramSettings().Wsp_Optyki_Katowej, 40.0);
+    }
+
+    // ------------------------------------------------ optics coefficient
+
+    void coefficientDialogOpensWithNothingChosen()
+    {
+        Window w;
+        int beeps = 0;
+        bool seen = false;
+        TOpticsCoefficientHooks h;
+        h.beep = [&beeps] { ++beeps; };
+        h.exec = [&seen](TProstoliniowoscWspolczynnikiForm& f) {
+            seen = true;
+            [&] {
+                QCOMPARE(RadioGroupIndex(f.WspolczynnikRadioGroup), -1);
+                QVERIFY(!f.WspolczynnikRealSpinEdit->isEnabled());
+                QCOMPARE(f.WspolczynnikRealSpinEdit->Value(), 30.0);
+                QCOMPARE(f.WspolczynnikRealSpinEdit->MinValue(), 5.0);
+                QCOMPARE(f.WspolczynnikRealSpinEdit->MaxValue(), 1000.0);
+                QVERIFY(!f.ApplyImage->isEnabled());
+                // The picture does nothing before a choice.
+                f.ApplyImageClick();
+                QCOMPARE(f.result(), int(QDialog::Rejected));
+            }();
+            return int(QDialog::Rejected);
+        };
+        w.form->Wsp_Optyki_Katowej = 42.0;
+        QVERIFY(!ProstoliniowoscWspolczynnikiOn(*w.form, false, h));
+        QVERIFY(seen);
+        QCOMPARE(beeps, 1);
+        // Left without confirming: the old coefficient, and not offered again.
+        QCOMPARE(w.form->Wsp_Optyki_Katowej, 42.0);
+        QVERIFY(!PierwszeUruchomienieProstoliniowosciKatowe);
+    }
+
+    void coefficientChoiceIsStored_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("first optics") << 0 << QString() << 50.85 << false << 50.85;
+        QTest::newRow("second optics") << 1 << QString() << 30.0 << false << 30.0;
+        QTest::newRow("third optics") << 2 << QString() << 25.4 << false << 25.4;
+        QTest::newRow("custom 40") << 3 << QStringLiteral("40") << 50.85 << true << 40.0;
+        QTest::newRow("custom below the range") << 3 << QStringLiteral("2") << 50.85 << true << 5.0;
+    }
+
+    void coefficientChoiceIsStored()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, typed);
+        QFETCH(double, shown);
+        QFETCH(bool, editable);
+        QFETCH(double, stored);
+        Window w;
+        TOpticsCoefficientHooks h;
+        h.beep = [] {};
+        h.exec = [&](TProstoliniowoscWspolczynnikiForm& f) {
+            RadioGroupButtons(f.WspolczynnikRadioGroup)[item]->click();
+            [&] {
+                QCOMPARE(f.WspolczynnikRealSpinEdit->Value(), shown);
+                QCOMPARE(f.WspolczynnikRealSpinEdit->isEnabled(), editable);
+                QVERIFY(f.ApplyImage->isEnabled());
+            }();
+            if (!typed.isEmpty())
+                f.WspolczynnikRealSpinEdit->setText(typed);
+            f.ApplyImage->click();
+            return f.result();
+        };
+        QVERIFY(ProstoliniowoscWspolczynnikiOn(*w.form, false, h));
+        QCOMPARE(w.form->Wsp_Optyki_Katowej, stored);
+        QCOMPARE(ProgramSettings().Wsp_Optyki_Katowej, stored);
+    }
+
+    // ------------------------------------------------ sign calibration
+
+    void signDecision_data()
+    {
+        QTest::addColumn<QList<double>>("readings");
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<double>("gauge");
+        QTest::newRow("26 up decides plus") << QList<double>{100, 110, 126} << int(_scs_plus) << 1 << 26.0;
+        QTest::newRow("exactly 25 up decides nothing") << QList<double>{100, 125} << int(_scs_undefined) << 0
+                                                       << 25.0;
+        QTest::newRow("exactly 25 down decides nothing") << QList<double>{100, 75} << int(_scs_undefined) << 0
+                                                         << -25.0;
+        QTest::newRow("past 25 down decides minus") << QList<double>{-40, -65.5} << int(_scs_minus) << 1 << -25.5;
+        QTest::newRow("the first decision stays") << QList<double>{0, 30, -60} << int(_scs_plus) << 1 << -60.0;
+        QTest::newRow("no reading") << QList<double>{} << int(_scs_undefined) << 0 << 0.0;
+    }
+
+    void signDecision()
+    {
+        QFETCH(QList<double>, readings);
+        QFETCH(int, sign);
+        QFETCH(int, beeps);
+        QFETCH(double, gauge);
+        const SignRun r = feed(readings);
+        QCOMPARE(int(r.sign), sign);
+        QCOMPARE(r.beeps, beeps);
+        QCOMPARE(r.active, sign != _scs_undefined);
+        QCOMPARE(r.gauge, gauge);
+    }
+
+    void signConfirmOnlyAfterDecision()
+    {
+        TStraightnessSignCalibrationForm f;
+        f.beep = [] {};
+        QVERIFY(!ProstoliniowoscPierwszeUruchomienie);  // opening counts as choosing a sign
+        QCOMPARE(StraightnessSignCalibrationWindow(), &f);
+        f.UpdateValue(100);
+        f.UpdateValue(125);
+        f.ApplyImageClick();
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(f.TipLabel->text(), QStringLiteral("please touch the arrow on the QV1 optics"));
+        f.UpdateValue(125.5);
+        QCOMPARE(f.TipLabel->text(), QStringLiteral("calibration completed"));
+        f.ApplyImageClick();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+
+    // The live display passes angles only, without the display sign.
+    void liveReadingsReachTheSignCalibration()
+    {
+        auto reading = [](TTyp_Pomiar typ, double v) {
+            TMeasuredValue w;
+            w.typ = typ;
+            w.Wartosc_Real = v;
+            return w;
+        };
+        StraightnessSignCalibrationReading(reading(_kat, 1.0), false);  // no dialog: nothing happens
+        TStraightnessSignCalibrationForm f;
+        f.beep = [] {};
+        StraightnessSignCalibrationReading(reading(_dystans, 500.0), false);
+        QVERIFY(!f.Chart->HasValue());
+        // Shown with the minus sign: -100 then -126 is a raw move of +26.
+        StraightnessSignCalibrationReading(reading(_kat, -100.0), true);
+        StraightnessSignCalibrationReading(reading(_kat, -126.0), true);
+        QCOMPARE(f.FirstValue(), 100.0);
+        QCOMPARE(f.Sign(), _scs_plus);
+    }
+
+    // The main window's sign calibration command runs the real dialog; the
+    // live readings reach it through the window while it is open.
+    void signCalibrationCommandTurnsTheDisplaySign()
+    {
+        Window w;
+        TMenuCommands* cmd = w.form->polecenia();
+        QVERIFY(cmd);
+        QList<bool> znaki;
+        cmd->hooks().DisplaySign = [&](bool plus) { znaki << plus; };
+        QTimer::singleShot(0, [] {
+            TStraightnessSignCalibrationForm* f = StraightnessSignCalibrationWindow();
+            if (!f)
+                return;
+            f->beep = [] {};
+            for (double v : {100.0, 110.0, 126.0})
+                f->UpdateValue(v);
+            f->ApplyImageClick();
+        });
+        // Should the dialog not be found, the test fails instead of waiting.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget())
+                m->close();
+        });
+        guard.start(5000);
+        cmd->StraightnessSignCalibrationPngBitBtnClick();
+        QCOMPARE(StraightnessSignCalibrationWindow(), nullptr);
+        QCOMPARE(znaki, QList<bool>{false});  // plus selects the minus display sign
+        QCOMPARE(ProstoliniowoscCalibrationSign, _scs_plus);
+    }
+
+    // ------------------------------------------------ parameters dialog
+
+    void typesSelectTheirLayout_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("typeList");
+        QTest::addColumn<bool>("optics");
+        QTest::addColumn<bool>("startEnd");
+        QTest::addColumn<bool>("laser");
+        QTest::newRow("dynamic") << 0 << int(_prost_katowa) << -1 << false << true << false << false;
+        QTest::newRow("flatness line") << 1 << int(_prost_katowa) << -1 << false << true << true << false;
+        QTest::newRow("angular") << 2 << int(_prost_katowa) << 0 << true << true << true << false;
+        QTest::newRow("angular type, pitch method") << 2 << int(_prost_pitch) << 3 << true << true << true << false;
+        QTest::newRow("angular type, other method") << 2 << int(_prost_wollaston) << 3 << true << true << true << false;
+        QTest::newRow("Wollaston") << 3 << int(_prost_wollaston) << 1 << true << false << true << false;
+        QTest::newRow("3D") << 4 << int(_prost_3d) << 2 << true << false << true << false;
+        QTest::newRow("3D ABS") << 5 << int(_prost_3d) << 4 << true << false << true << true;
+    }
+
+    void typesSelectTheirLayout()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, method);
+        QFETCH(int, item);
+        QFETCH(bool, typeList);
+        QFETCH(bool, optics);
+        QFETCH(bool, startEnd);
+        QFETCH(bool, laser);
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(method);
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(typ);
+        QCOMPARE(f.MeasurmentTypeComboBox->currentIndex(), item);
+        QCOMPARE(f.TopPanel->isVisibleTo(&f), typeList);
+        QCOMPARE(f.OpticsConfigPanel->isVisibleTo(&f), optics);
+        QCOMPARE(f.StartEndPositionPanel->isVisibleTo(&f), startEnd);
+        QCOMPARE(f.LaserHeadImage->isVisibleTo(&f), laser);
+        QCOMPARE(f.PointCaptureRadioGroup->isVisibleTo(&f), typ != 0);
+        QCOMPARE(f.BaseLengthPanel->isVisibleTo(&f), typ != 0);
+        QVERIFY(!f.TimeIntervalPanel->isVisibleTo(&f));
+        QVERIFY(!f.AutomaticPointCapturePanel->isVisibleTo(&f));
+    }
+
+    void captureMethodFollowsTheMenu_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("automaticPanel");
+        QTest::addColumn<bool>("baseLength");
+        QTest::addColumn<bool>("time");
+        QTest::newRow("manual") << QStringLiteral("ReczneZaliczenieMenuItem") << 0 << false << true << false;
+        QTest::newRow("timed") << QStringLiteral("CzasoweZaliczenieMenuItem") << 1 << false << true << true;
+        QTest::newRow("automatic") << QStringLiteral("AutomatyczneZaliczenieMenuItem") << 2 << true << false << false;
+    }
+
+    void captureMethodFollowsTheMenu()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(int, method);
+        QFETCH(bool, automaticPanel);
+        QFETCH(bool, baseLength);
+        QFETCH(bool, time);
+        Window w;
+        w.form->menuItem(menuItem)->setChecked(true);
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogAngular);
+        QCOMPARE(int(f.StraightnessPointCaptureMethod), method);
+        QCOMPARE(RadioGroupIndex(f.PointCaptureRadioGroup), method);
+        QCOMPARE(f.AutomaticPointCapturePanel->isVisibleTo(&f), automaticPanel);
+        QCOMPARE(f.BaseLengthPanel->isVisibleTo(&f), baseLength);
+        QCOMPARE(f.TimeIntervalPanel->isVisibleTo(&f), time);
+
+        // The flatness line follows a change of the capture method too.
+        TStraightnessParametersForm linia(*w.form);
+        linia.Prepare(kStraightnessDialogFlatnessLine);
+        RadioGroupButtons(linia.PointCaptureRadioGroup)[1]->click();
+        QVERIFY(linia.TimeIntervalPanel->isVisibleTo(&linia));
+        QVERIFY(!linia.AutomaticPointCapturePanel->isVisibleTo(&linia));
+    }
+
+    void startAndEndZeroIsRefused()
+    {
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogAngular);
+        QVERIFY(!f.RequirementsMet());
+        f.ApplyImageClick();
+        QVERIFY(f.goToMenu());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(f.Blinking());
+        QVERIFY(f.BalloonShown());
+        QCOMPARE(f.FBalloonHint->text(), WyswietlString(QStringLiteral("ProstSetParamWarning")));
+
+        // The blink turns the positions red and the optics prompt black, and back.
+        f.BlinkTimerTimer();
+        QCOMPARE(f.StartPositionRealSpinEdit->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(f.SelectOpticsConfLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+        f.BlinkTimerTimer();
+        QCOMPARE(f.StartPositionRealSpinEdit->palette().color(QPalette::Text), QColor(Qt::black));
+
+        // Editing a position stops it; a run downwards (100 to 0) is complete.
+        f.BlinkTimerTimer();
+        f.StartPositionRealSpinEdit->setText(QStringLiteral("100"));
+        QVERIFY(!f.Blinking());
+        QVERIFY(!f.BalloonShown());
+        QCOMPARE(f.StartPositionRealSpinEdit->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(f.RequirementsMet());
+
+        // Texts that read as the same number are still equal; rubbish reads 0.
+        f.EndPositionRealSpinEdit->setText(QStringLiteral("100,0"));
+        QVERIFY(!f.RequirementsMet());
+        f.StartPositionRealSpinEdit->setText(QStringLiteral("-"));
+        f.EndPositionRealSpinEdit->setText(QStringLiteral("0"));
+        QVERIFY(!f.RequirementsMet());
+    }
+
+    void positionsAreEditedInTheDistanceUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("factor");  // mm per unit shown
+        QTest::newRow("mm") << int(_mm) << QStringLiteral("mm") << 1.0;
+        QTest::newRow("um shows mm") << int(_um) << QStringLiteral("mm") << 1.0;
+        QTest::newRow("inch") << int(_inch) << QStringLiteral("inch") << 25.4;
+        QTest::newRow("mils shows inch") << int(_mils) << QStringLiteral("inch") << 25.4;
+    }
+
+    void positionsAreEditedInTheDistanceUnit()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, caption);
+        QFETCH(double, factor);
+        Dystans_Unit = TDystans_Unit(unit);
+        StraightnessDistanceCoordinate = {25.4, 254.0, 0.0};
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        w.form->Dlugosc_Podstawka = 101.6;
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialog3D);
+        QCOMPARE(f.StartUnitLabel->text(), caption);
+        QCOMPARE(f.BaseLengthUnitLabel->text(), caption);
+        QCOMPARE(f.StartPositionRealSpinEdit->Value(), 25.4 / factor);
+        QCOMPARE(f.EndPositionRealSpinEdit->Value(), 254.0 / factor);
+        QCOMPARE(f.BaseLengthRealSpinEdit->Value(), 101.6 / factor);
+
+        f.StartPositionRealSpinEdit->SetValue(-2.0);
+        f.EndPositionRealSpinEdit->SetValue(12.0);
+        f.BaseLengthRealSpinEdit->SetValue(4.0);
+        f.ApplyImageClick();
+        QVERIFY(!f.goToMenu());
+        QCOMPARE(StraightnessDistanceCoordinate.StartPosition, -2.0 * factor);
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 12.0 * factor);
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, 4.0 * factor);
+        QCOMPARE(w.form->Dlugosc_Podstawka, 4.0 * factor);
+        QCOMPARE(old_dlugosc_podstawki_wczytaj_plik, 4.0 * factor);
+        QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy, -2.0 * factor);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), -2.0 * factor);
+    }
+
+    void acceptWritesTheSettings_data()
+    {
+        QTest::addColumn<int>("capture");
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<int>("zaliczanie");
+        QTest::addColumn<bool>("dynamic");
+        QTest::newRow("manual") << 0 << QStringLiteral("ReczneZaliczenieMenuItem") << 2 << false;
+        QTest::newRow("time interval") << 1 << QStringLiteral("CzasoweZaliczenieMenuItem") << 1 << false;
+        QTest::newRow("automatic") << 2 << QStringLiteral("AutomatyczneZaliczenieMenuItem") << 0 << true;
+    }
+
+    void acceptWritesTheSettings()
+    {
+        QFETCH(int, capture);
+        QFETCH(QString, ticked);
+        QFETCH(int, zaliczanie);
+        QFETCH(bool, dynamic);
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        w.form->Predkosc_Posuwu = 1200;
+        QList<int> lista;
+        TStraightnessParametersHooks h;
+        h.typeListChanged = [&lista](int item) { lista << item; };
+        TStraightnessParametersForm f(*w.form, h);
+        f.Prepare(kStraightnessDialogWollaston);
+        RadioGroupButtons(f.PointCaptureRadioGroup)[capture]->click();
+        f.StartPositionRealSpinEdit->SetValue(10.0);
+        f.EndPositionRealSpinEdit->SetValue(510.0);
+        f.TimeIntervalOldRealSpinEdit->SetValue(7.0);
+        f.FeedRateRealSpinEdit->SetValue(1500.0);
+        f.ApplyImageClick();
+
+        QCOMPARE(f.result(), int(QDialog::Accepted));  // no optics panel for Wollaston
+        QVERIFY(w.form->menuItem(ticked)->isChecked());
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, zaliczanie);
+        QCOMPARE(DynamicStraightness.load(), dynamic);
+        QCOMPARE(ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit, 7.0);
+        QCOMPARE(w.form->Predkosc_Posuwu, 1500);
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 510.0);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_wollaston);
+        QCOMPARE(lista, QList<int>{kTypeWollaston});
+    }
+
+    void opticsButtonDecidesTheResult_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("typKorekty");
+        QTest::addColumn<int>("result");
+        QTest::newRow("QV1") << QStringLiteral("QV1SpeedButton") << 1 << int(QDialog::Accepted);
+        QTest::newRow("left VX2") << QStringLiteral("LeftVX2SpeedButton") << 2 << int(QDialog::Rejected);
+        QTest::newRow("right VX2") << QStringLiteral("RightVX2SpeedButton") << 3 << int(QDialog::Rejected);
+    }
+
+    void opticsButtonDecidesTheResult()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, typKorekty);
+        QFETCH(int, result);
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        StraightnessDistanceCoordinate = {0.0, 300.0, 0.0};
+        TStraightnessParametersHooks h;
+        int menu = 0;
+        h.backToMenu = [&menu] { ++menu; };
+        h.beep = [] {};
+        h.exec = [&](TStraightnessParametersForm& f) {
+            child<QToolButton>(f, button).click();
+            f.ApplyImage->click();
+            return f.result();
+        };
+        const int przed = w.statusRefreshes;
+        QCOMPARE(AngularOpticsOn(*w.form, kStraightnessDialogAngular, h), result == QDialog::Accepted);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), typKorekty);
+        QCOMPARE(menu, 0);  // closed by the dialog: no way back to the menu
+        QCOMPARE(w.statusRefreshes, przed + 1);
+    }
+
+    void leavingWithoutAcceptGoesBackToTheMenu_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("menu");
+        QTest::newRow("straightness page") << int(TCaptureMode::straightness) << 1;
+        QTest::newRow("dynamic page") << int(TCaptureMode::dynamic) << 0;
+    }
+
+    void leavingWithoutAcceptGoesBackToTheMenu()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, menu);
+        Window w;
+        activeCaptureMode = TCaptureMode(mode);  // the page on screen
+        const double baza = w.form->Dlugosc_Podstawka;
+        int wywolania = 0;
+        TStraightnessParametersHooks h;
+        h.backToMenu = [&wywolania] { ++wywolania; };
+        h.beep = [] {};
+        h.exec = [](TStraightnessParametersForm& f) {
+            f.StartPositionRealSpinEdit->SetValue(5.0);
+            f.EndPositionRealSpinEdit->SetValue(50.0);
+            return int(QDialog::Rejected);  // the window's close control
+        };
+        QVERIFY(!AngularOpticsOn(*w.form, kStraightnessDialog3D, h));
+        QCOMPARE(wywolania, menu);
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 0.0);
+        QCOMPARE(w.form->Dlugosc_Podstawka, baza);
+    }
+
+    void unsavedCyclesAreAskedFor()
+    {
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        bool wolno = false;
+        int pytania = 0;
+        QList<int> lista;
+        TStraightnessParametersHooks h;
+        h.mayDiscardUnsavedCycles = [&] {
+            ++pytania;
+            return wolno;
+        };
+        h.typeListChanged = [&lista](int item) { lista << item; };
+        TStraightnessParametersForm f(*w.form, h);
+        f.Prepare(kStraightnessDialog3D);
+        f.StartPositionRealSpinEdit->SetValue(0.0);
+        f.EndPositionRealSpinEdit->SetValue(400.0);
+        f.ApplyImageClick();
+        QCOMPARE(pytania, 1);
+        QVERIFY(f.goToMenu());  // kept open, nothing written
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 0.0);
+        QVERIFY(lista.isEmpty());
+        wolno = true;
+        f.ApplyImageClick();
+        QCOMPARE(pytania, 2);
+        QVERIFY(!f.goToMenu());
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 400.0);
+        QCOMPARE(lista, QList<int>{kType3D});
+        QVERIFY(measurement3DWithInterferometer.load());
+
+        // A line of a flatness map empties no straightness cycles.
+        w.form->Prostoliniowosc_Mapa_Plaskosci = true;
+        TStraightnessParametersForm linia(*w.form, h);
+        linia.Prepare(kStraightnessDialogFlatnessLine);
+        linia.ApplyImageClick();
+        QCOMPARE(pytania, 2);
+        QCOMPARE(linia.result(), int(QDialog::Rejected));  // right VX2: closes without OK
+        QVERIFY(!linia.goToMenu());
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
+        QCOMPARE(lista, QList<int>{kType3D});
+    }
+
+    void automaticCaptureBaseLengthFollowsTheFeed()
+    {
+        Window w;
+        w.tickCapture("AutomatyczneZaliczenieMenuItem");
+        w.form->Predkosc_Posuwu = 1000;
+        w.form->Dlugosc_Podstawka = 500.0;
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogAngular);
+        QCOMPARE(f.BaseLengthTrackBar->minimum(), 17);
+        QCOMPARE(f.BaseLengthTrackBar->maximum(), 200);
+        QCOMPARE(f.BaseLengthRealSpinEdit->MinValue(), 17.0);
+        QCOMPARE(f.BaseLengthTrackBar->value(), 200);
+        QCOMPARE(f.BaseLengthRealSpinEdit->Value(), 200.0);
+        QCOMPARE(f.BaseLengthValueLabel->text(), QStringLiteral("200"));
+
+        // A faster feed raises the minimum and drags the base length along.
+        f.FeedRateRealSpinEdit->SetValue(6000.0);
+        f.FeedRateExit();
+        f.BaseLengthTrackBar->setValue(50);
+        QCOMPARE(f.BaseLengthTrackBar->value(), 100);
+        QCOMPARE(f.BaseLengthRealSpinEdit->Value(), 100.0);
+    }
+
+    void electronicLevelTakesTheChoicesAway()
+    {
+        IsTiltorConnected = true;
+        Window w;
+        w.tickCapture("CzasoweZaliczenieMenuItem");
+        ProstoliniowoscTypKorekty = 3;
+        TStraightnessParametersHooks h;
+        h.beep = [] {};
+        h.exec = [](TStraightnessParametersForm& f) {
+            [&] {
+                QVERIFY(!f.PointCaptureRadioGroup->isVisibleTo(&f));
+                QVERIFY(!f.OpticsConfigPanel->isVisibleTo(&f));
+                QVERIFY(!f.SelectOpticsConfLabel->isVisibleTo(&f));
+                QCOMPARE(int(f.StraightnessPointCaptureMethod), int(_spcm_manual));
+            }();
+            f.StartPositionRealSpinEdit->SetValue(0.0);
+            f.EndPositionRealSpinEdit->SetValue(200.0);
+            f.ApplyImageClick();
+            return f.result();
+        };
+        QVERIFY(AngularOpticsOn(*w.form, kStraightnessDialogAngular, h));
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        QVERIFY(checked(*w.form, "ReczneZaliczenieMenuItem"));
+    }
+
+    void flatnessLineOffersTheRightVX2Only()
+    {
+        Window w;
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogFlatnessLine);
+        QVERIFY(!f.QV1SpeedButton->isVisibleTo(&f));
+        QVERIFY(!f.LeftVX2SpeedButton->isVisibleTo(&f));
+        QVERIFY(f.RightVX2SpeedButton->isVisibleTo(&f));
+        QVERIFY(f.RightVX2SpeedButton->isChecked());
+        QCOMPARE(f.height(), std::max(550, f.minimumSizeHint().height()));
+    }
+
+    void dynamicTypeWritesTheOpticsOnly()
+    {
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        StraightnessDistanceCoordinate = {1.0, 2.0, 3.0};
+        const double baza = w.form->Dlugosc_Podstawka;
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogDynamic);
+        QVERIFY(f.RequirementsMet());  // the right VX2 is down from the start
+        f.QV1SpeedButton->click();
+        f.ApplyImageClick();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 2.0);
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, 3.0);
+        QCOMPARE(w.form->Dlugosc_Podstawka, baza);
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 0);
+    }
+
+    // The sign calibration runs with angular readings and gives the state
+    // picture of its outcome; the quantity and method come back afterwards.
+    void signCalibrationButtonOfTheParameters()
+    {
+        Window w;
+        Typ_Pomiar = _dystans;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        TMenuCommands* cmd = w.form->polecenia();
+        QList<bool> znaki;
+        cmd->hooks().DisplaySign = [&](bool plus) { znaki << plus; };
+        TTyp_Pomiar wTrakcie = _dystans;
+        TProstoliniowosc_Metoda metodaWTrakcie = _prost_katowa;
+        cmd->hooks().StraightnessSignCalibration = [&] {
+            wTrakcie = Typ_Pomiar.load();
+            metodaWTrakcie = ProgramSettings().Prostoliniowosc_Metoda;
+            ProstoliniowoscPierwszeUruchomienie = false;
+            return _scs_minus;
+        };
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogAngular);
+        QCOMPARE(f.SignCalibrationPngBitBtn->property("picture").toString(), QStringLiteral("StatusError"));
+        f.SignCalibrationPngBitBtn->click();
+        QCOMPARE(wTrakcie, _kat);
+        QCOMPARE(metodaWTrakcie, _prost_pitch);
+        QCOMPARE(Typ_Pomiar.load(), _dystans);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+        QCOMPARE(znaki, QList<bool>{true});  // minus selects the plus display sign
+        QCOMPARE(ProstoliniowoscCalibrationSign, _scs_minus);
+        QCOMPARE(f.SignCalibrationPngBitBtn->property("picture").toString(), QStringLiteral("StatusOK"));
+    }
+};
+
+QTEST_MAIN(TestStraightnessDialogs)
+#include "test_straightnessdialogs.moc"
