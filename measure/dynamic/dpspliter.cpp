@@ -70,6 +70,17 @@ struct TDPSpliter::Samples {
     std::size_t size() const { return rec.size(); }
 };
 
+// The absolute step list |s[i+1] - s[i]|, worked out where it is read rather
+// than stored: a recording of 10^7 samples would need another 80 MB for it.
+struct TDPSpliter::Steps {
+    std::span<const double> rec;
+    double operator[](std::int64_t i) const
+    {
+        return std::fabs(rec[std::size_t(i) + 1] - rec[std::size_t(i)]);
+    }
+    std::size_t size() const { return rec.empty() ? 0 : rec.size() - 1; }
+};
+
 // ---------------------------------------------------------------- public steps
 
 std::vector<double> TDPSpliter::Derivative(std::span<const double> recording)
@@ -83,55 +94,64 @@ std::vector<double> TDPSpliter::Derivative(std::span<const double> recording)
     return v;
 }
 
-std::vector<int> TDPSpliter::GetSplitIdList3(std::vector<double>& v)
+// Pass bounds (first id, last id); an unpaired first id when the recording
+// ends inside a pass. False for a step that is not finite.
+bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
 {
-    std::vector<int> ids;
-    if (v.size() < std::size_t(kMinSteps) || v.size() > kMaxSamples)
-        return ids;
+    ids.clear();
+    if (v.size() < std::size_t(kMinSteps))
+        return true;
 
     // Rest threshold: 5 % above the largest step while standing still.
     double t = -2147483648.0;
     for (int i = 0; i < kMinSteps; ++i) {
-        const double a = std::fabs(v[std::size_t(i)]);
+        const double a = v[i];
         if (dptol::greater(a, t))
             t = a;
     }
     t = t + 0.05 * t;
     FMaxVibrationThreshold = t;
 
+    const std::int64_t count = std::int64_t(v.size());
+    const dptol::Above aboveRest(t);
     double sum = 0.0;
     std::size_t moving = 0;
-    for (double& x : v) {
-        x = std::fabs(x);
-        if (dptol::greater(x, t)) {
+    bool finiteSteps = true;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double x = v[i];
+        finiteSteps = finiteSteps && std::isfinite(x);
+        if (aboveRest(x)) {
             sum += x;
             ++moving;
         }
     }
+    if (!finiteSteps || !std::isfinite(t))
+        return false;
     if (moving == 0)
-        return ids;
+        return true;
     const double mean = sum / double(moving);
     const double fullSpeed = mean - 0.01 * mean;
+    const dptol::Above aboveFull(fullSpeed);
+    const dptol::Below belowRest(t);
 
     bool inPass = false;
-    const int count = int(v.size());
-    for (int i = 0; i < count; ++i) {
-        const double x = v[std::size_t(i)];
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double x = v[i];
         if (!inPass) {
-            if (dptol::greater(x, t) && dptol::greater(x, fullSpeed)) {
-                ids.push_back(i);
+            if (aboveRest(x) && aboveFull(x)) {
+                ids.push_back(int(i));
                 inPass = true;
             }
-        } else if (dptol::less(x, t)) {
+        } else if (belowRest(x)) {
             // Back to the last step at full speed.
-            int j = i;
-            while (j > ids.back() && dptol::lessOrEqual(v[std::size_t(j)], fullSpeed))
+            std::int64_t j = i;
+            while (j > ids.back() && !aboveFull(v[j]))
                 --j;
-            ids.push_back(j);
+            ids.push_back(int(j));
             inPass = false;
         }
     }
-    return ids;
+    return true;
 }
 
 std::vector<int> TDPSpliter::CheckSize(const std::vector<int>& ids)
@@ -214,15 +234,13 @@ bool TDPSpliter::Analyse(std::span<const double> recording)
                               << "samples is too long to analyse";
         return false;
     }
-    std::vector<double> v = Derivative(recording);
-    for (double x : v) {
-        if (!std::isfinite(x)) {
-            qCWarning(zylMeasure) << "continuous run: the recording holds a value that is not finite";
-            return false;
-        }
+    const Steps v{recording};
+    std::vector<int> split;
+    if (!GetSplitIdList3(v, split)) {
+        qCWarning(zylMeasure) << "continuous run: the recording holds a value that is not finite";
+        return false;
     }
-
-    const std::vector<int> ids = CheckSize(GetSplitIdList3(v));
+    const std::vector<int> ids = CheckSize(split);
     FDBGSplitIdList = ids;
 
     // The first pass always runs towards positive readings.
@@ -263,7 +281,7 @@ bool TDPSpliter::Analyse(std::span<const double> recording)
     return true;
 }
 
-int TDPSpliter::FindViewThreshold(const std::vector<double>& v, const std::vector<int>& ids)
+int TDPSpliter::FindViewThreshold(const Steps& v, const std::vector<int>& ids)
 {
     if (ids.size() < 2)
         return 0;
@@ -276,7 +294,7 @@ int TDPSpliter::FindViewThreshold(const std::vector<double>& v, const std::vecto
             return std::nan("");
         double sum = 0.0;
         for (std::int64_t i = start; i < start + p; ++i)
-            sum += v[std::size_t(i)];
+            sum += v[i];
         return sum / double(p);
     };
 
@@ -289,22 +307,22 @@ int TDPSpliter::FindViewThreshold(const std::vector<double>& v, const std::vecto
     return 0;
 }
 
-int TDPSpliter::SearchFId(const std::vector<double>& v, std::int64_t start, std::int64_t maximum)
+int TDPSpliter::SearchFId(const Steps& v, std::int64_t start, std::int64_t maximum)
 {
     if (start < 0 || start >= std::int64_t(v.size()))
         return 0;
-    const double quiet = v[std::size_t(start)] / 100.0;
+    const double quiet = v[start] / 100.0;
     for (std::int64_t i = start; i >= 0; --i) {
         if (start - i >= maximum)
             return int(start - maximum);
-        if (dptol::less(v[std::size_t(i)], quiet))
+        if (dptol::less(v[i], quiet))
             return int(start - 3 * (start - i));
     }
     return 0;
 }
 
 void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids,
-                                                  const std::vector<double>& v)
+                                                  const Steps& v)
 {
     FRealDistance = 0.0;
     FTrendLineInclination = 0.0;

@@ -46,10 +46,6 @@ public:
     // that is not finite or beyond the 64-bit range.
     static std::int64_t RoundToNMostSignificantDigits(int digits, double value);
 
-    // Pass bounds (first id, last id) of the absolute steps; an unpaired last
-    // id when the recording ends inside a pass. Makes `v` absolute and sets
-    // MaxVibrationThreshold() when there are at least 1000 steps.
-    std::vector<int> GetSplitIdList3(std::vector<double>& v);
     // The pairs whose bounds are more than 600 steps apart; drops an unpaired id.
     static std::vector<int> CheckSize(const std::vector<int>& ids);
 
@@ -81,13 +77,14 @@ private:
         std::size_t size() const { return x.size(); }
     };
     struct Samples;
+    struct Steps;
 
     void ClearResults();
     bool Analyse(std::span<const double> recording);
-    int FindViewThreshold(const std::vector<double>& v, const std::vector<int>& ids);
-    static int SearchFId(const std::vector<double>& v, std::int64_t start, std::int64_t maximum);
-    void CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids,
-                                          const std::vector<double>& v);
+    bool GetSplitIdList3(const Steps& v, std::vector<int>& ids);
+    int FindViewThreshold(const Steps& v, const std::vector<int>& ids);
+    static int SearchFId(const Steps& v, std::int64_t start, std::int64_t maximum);
+    void CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
     bool PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                      std::vector<Series>& out);
     static void AdjustSize(std::vector<Series>& list);
