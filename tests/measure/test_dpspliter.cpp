@@ -149,6 +149,17 @@ TEST(DPSpliterRecording, GivesTheInjectedFeedDistanceAndBacklash)
         // the end point to the start end's at the start point.
         EXPECT_NEAR(bwd[0].Y - fwd[last].Y, -(sp.backlash - sp.asymmetry), 0.1 * sp.backlash);
         EXPECT_NEAR(bwd[last].Y - fwd[0].Y, -(sp.backlash + sp.asymmetry), 0.1 * sp.backlash);
+        // Forward mean over the even passes, backward mean over the odd ones,
+        // read from the end point back.
+        const auto& passes = s.ResultList();
+        for (int r = 0; r <= last; ++r) {
+            double sumF = 0.0, sumB = 0.0;
+            for (std::size_t i = 0; i < passes.size(); ++i)
+                (i % 2 == 0 ? sumF : sumB) += passes[i][r].Y;
+            ASSERT_EQ(fwd[r].Y, sumF / double((passes.size() + 1) / 2)) << r;
+            ASSERT_EQ(bwd[last - r].Y, sumB / double(passes.size() / 2)) << r;
+            ASSERT_EQ(passes[1][r].X, fwd[r].X);
+        }
         EXPECT_LE(s.ErrorMinError(), std::min(fwd[0].Y, bwd[0].Y));
         EXPECT_GE(s.ErrorMaxError(), std::max(fwd[last].Y, bwd[last].Y));
     }
