@@ -113,6 +113,7 @@ void TDynamicHandOver::reset()
     Read_Index_Dynamic.store(0);
     ReadIndexDynamic3D.store(0);
     Read_Event_Dynamic.store(0);
+    m_last3D = {};
 }
 
 TAppendResult TDynamicHandOver::append(std::span<const std::int64_t> batch, std::int32_t krok,
@@ -130,10 +131,12 @@ TAppendResult TDynamicHandOver::append(std::span<const std::int64_t> batch, std:
     const std::int32_t i = Read_Index_Dynamic.load(std::memory_order_relaxed);
     if (i >= 0 && i < DynamicLimit && std::size_t(i) + batch.size() <= std::size_t(DynamicBufferSize)) {
         std::copy(batch.begin(), batch.end(), Read_Bufor_Dynamic.begin() + i);
-        if (xy) {
+        if (xy)
+            m_last3D = *xy;
+        if (xy || mark3D) {
             const std::int32_t j = ReadIndexDynamic3D.load(std::memory_order_relaxed);
             if (j >= 0 && j < Dynamic3DBufferSize) {
-                Dynamic3DBuffer[std::size_t(j)] = *xy;
+                Dynamic3DBuffer[std::size_t(j)] = m_last3D;
                 ReadIndexDynamic3D.store(j + 1, std::memory_order_release);
             }
         }

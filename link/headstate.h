@@ -223,8 +223,11 @@ public:
     // --- writer side (frame reader only)
     // Stores the batch while the index is below DynamicLimit; otherwise marks
     // the buffer full (with `mark3D` also the 3D index). `xy` (may be null) is
-    // stored as the next 3D point when the batch was stored. Pacing as for
-    // FFT with DynamicPacingThreshold.
+    // stored as the next 3D point when the batch was stored. A batch of a 3D
+    // frame (`mark3D`) without a valid point still takes its 3D slot, with the
+    // last valid point of the run ((0, 0) before the first), so that every 3D
+    // point stays with its distance samples. Pacing as for FFT with
+    // DynamicPacingThreshold.
     TAppendResult append(std::span<const std::int64_t> batch, std::int32_t krok,
                         const TDynamic3DSample* xy, bool mark3D);
 
@@ -234,6 +237,7 @@ private:
         return i <= 0 ? 0 : std::size_t(i < size ? i : size);
     }
     mutable std::mutex m_mx;
+    TDynamic3DSample m_last3D{};   // guarded by m_mx
 };
 
 TDynamicHandOver& dynamicHandOver();

@@ -455,19 +455,40 @@ TEST_F(SysDecoderTest, DynamicBufferFullMarksIndex)
 
 TEST_F(SysDecoderTest, Dynamic3DPoints)
 {
+    // A frame whose X word is 0x7FFF carries no transverse values: its slot
+    // repeats the last valid point ((0, 0) before the first), so that every
+    // point stays with its four distance samples.
     decode(ramkaAD(24, 50, {1, 1, 1}, 0x7FFF, 0x0001));
-    EXPECT_EQ(ReadIndexDynamic3D.load(), 0);
+    EXPECT_EQ(ReadIndexDynamic3D.load(), 1);
     decode(ramkaAD(24, 50, {1, 1, 1}, 0x000A, 0xFFF6));
+    decode(ramkaAD(24, 50, {1, 1, 1}, 0x7FFF, 0x0005));
     decode(ramkaAD(24, 50, {1, 1, 1}, 0x8000, 0x7FFE));
     const auto xy = dynamicHandOver().read([](auto, std::span<const TDynamic3DSample> p) {
         return std::vector<TDynamic3DSample>(p.begin(), p.end());
     });
-    ASSERT_EQ(xy.size(), 2u);
-    EXPECT_DOUBLE_EQ(xy[0].X, -1.0);
-    EXPECT_DOUBLE_EQ(xy[0].Y, 1.0);
-    EXPECT_DOUBLE_EQ(xy[1].X, 3276.8);
-    EXPECT_DOUBLE_EQ(xy[1].Y, -3276.6);
-    EXPECT_EQ(dynamicHandOver().index(), 12);
+    ASSERT_EQ(xy.size(), 4u);
+    EXPECT_EQ(xy[0].X, 0.0);
+    EXPECT_EQ(xy[0].Y, 0.0);
+    EXPECT_DOUBLE_EQ(xy[1].X, -1.0);
+    EXPECT_DOUBLE_EQ(xy[1].Y, 1.0);
+    EXPECT_DOUBLE_EQ(xy[2].X, -1.0);
+    EXPECT_DOUBLE_EQ(xy[2].Y, 1.0);
+    EXPECT_DOUBLE_EQ(xy[3].X, 3276.8);
+    EXPECT_DOUBLE_EQ(xy[3].Y, -3276.6);
+    EXPECT_EQ(dynamicHandOver().index(), 16);
+
+    // A new run starts without the previous run's last point; frames without
+    // transverse values (command 13) take no slot.
+    dynamicHandOver().reset();
+    decode(ramkaAC(13, 0, 0, 7, {0, 0, 0}));
+    EXPECT_EQ(ReadIndexDynamic3D.load(), 0);
+    decode(ramkaAD(24, 50, {1, 1, 1}, 0x7FFF, 0x0001));
+    const auto fresh = dynamicHandOver().read([](auto, std::span<const TDynamic3DSample> p) {
+        return std::vector<TDynamic3DSample>(p.begin(), p.end());
+    });
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].X, 0.0);
+    EXPECT_EQ(fresh[0].Y, 0.0);
 }
 
 TEST_F(SysDecoderTest, OutOfRangeIndicesNeverWriteOutsideTheBuffers)

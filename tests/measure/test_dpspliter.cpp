@@ -1,0 +1,381 @@
+// The continuous-run splitter on synthetic recordings with a known feed rate,
+// scale error and backlash.
+
+#include "measure/dynamic/dpspliter.h"
+#include "tests/support/dprecording.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zyl {
+namespace {
+
+using testsupport::makeDPRecording;
+using testsupport::TDPRecordingSpec;
+
+TDPConfig config1D(double start, double end)
+{
+    TDPConfig c;
+    c.Axis1().StartPoint = start;
+    c.Axis1().EndPoint = end;
+    return c;
+}
+
+bool allFinite(const TDPData& d)
+{
+    for (int i = 0; i < d.Count(); ++i) {
+        if (!std::isfinite(d[i].X) || !std::isfinite(d[i].Y))
+            return false;
+    }
+    return true;
+}
+
+void expectSameData(const TDPData& a, const TDPData& b)
+{
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        EXPECT_EQ(a[i].X, b[i].X) << i;
+        EXPECT_EQ(a[i].Y, b[i].Y) << i;
+    }
+}
+
+void expectSameResults(const TDPSpliter& a, const TDPSpliter& b)
+{
+    EXPECT_EQ(a.Feedrate(), b.Feedrate());
+    EXPECT_EQ(a.MeasuredDistance(), b.MeasuredDistance());
+    EXPECT_EQ(a.Backlash(), b.Backlash());
+    EXPECT_EQ(a.ErrorMinError(), b.ErrorMinError());
+    EXPECT_EQ(a.ErrorMaxError(), b.ErrorMaxError());
+    ASSERT_EQ(a.ResultList().size(), b.ResultList().size());
+    for (std::size_t i = 0; i < a.ResultList().size(); ++i)
+        expectSameData(a.ResultList()[i], b.ResultList()[i]);
+    expectSameData(a.AvgDataForward(), b.AvgDataForward());
+    expectSameData(a.AvgDataBackward(), b.AvgDataBackward());
+    EXPECT_EQ(a.FDBGViewIdList, b.FDBGViewIdList);
+}
+
+void expectCleared(const TDPSpliter& s)
+{
+    EXPECT_TRUE(s.ResultList().empty());
+    EXPECT_EQ(s.AvgDataForward().Count(), 0);
+    EXPECT_EQ(s.AvgDataBackward().Count(), 0);
+    EXPECT_EQ(s.Backlash(), 0.0);
+    EXPECT_EQ(s.Feedrate(), 0.0);
+    EXPECT_EQ(s.GetFeedrate(), "0");
+    EXPECT_EQ(s.MeasuredDistance(), 0.0);
+    EXPECT_EQ(s.ErrorMinError(), 2147483647.0);
+    EXPECT_EQ(s.ErrorMaxError(), -2147483648.0);
+}
+
+// ---------------------------------------------------------------- injected values
+
+struct InjectedCase {
+    const char* name;
+    TDPRecordingSpec spec;
+};
+
+TDPRecordingSpec spec(double feed, double length, double scale, double backlash, int passes)
+{
+    TDPRecordingSpec s;
+    s.feedMmMin = feed;
+    s.length = length;
+    s.scaleError = scale;
+    s.backlash = backlash;
+    s.asymmetry = backlash / 4.0;
+    s.passes = passes;
+    return s;
+}
+
+TEST(DPSpliterRecording, GivesTheInjectedFeedDistanceAndBacklash)
+{
+    std::vector<InjectedCase> cases = {
+        {"1000 mm/min, 4 passes", spec(1000.0, 100.0, 2e-4, 0.012, 4)},
+        {"3000 mm/min, 6 passes, shrinking", spec(3000.0, 250.0, -1e-4, 0.005, 6)},
+        {"2 passes", spec(2000.0, 120.0, 3e-4, 0.008, 2)},
+        {"5 passes (forward mean of three)", spec(1500.0, 80.0, 1e-4, 0.010, 5)},
+        {"12000 mm/min, short lead-in and tail", spec(12000.0, 600.0, 5e-5, 0.020, 4)},
+        {"10000 mm/min, margin reaches past both ends", spec(10000.0, 400.0, 1e-4, 0.015, 4)},
+    };
+    cases[4].spec.leadInS = 1.2;
+    cases[4].spec.tailS = 2.5;
+    cases[5].spec.leadInS = 1.05;
+    cases[5].spec.tailS = 2.2;
+
+    for (const InjectedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDPRecordingSpec& sp = c.spec;
+        const std::vector<double> rec = makeDPRecording(sp);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+        ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
+
+        // Feed from the middle window of the first pass: noise / window only.
+        EXPECT_NEAR(s.Feedrate(), sp.feedMmMin, sp.feedMmMin * 2e-4);
+        // Forward moves are shorter by the asymmetry, backward ones longer: an
+        // odd number of passes has one short move more.
+        const double travelled = sp.length * (1.0 + sp.scaleError)
+            - sp.asymmetry * double(sp.passes % 2) / double(sp.passes);
+        EXPECT_NEAR(s.MeasuredDistance(), travelled, 3 * sp.noise);
+        EXPECT_NEAR(s.TrendLineInclination(), travelled - sp.length, 3 * sp.noise);
+        EXPECT_NEAR(s.Backlash(), sp.backlash, 3 * sp.noise);
+        EXPECT_NEAR(s.BacklashStartPosition(), -(sp.backlash + sp.asymmetry), 3 * sp.noise);
+        EXPECT_NEAR(s.BacklashStopPosition(), -(sp.backlash - sp.asymmetry), 3 * sp.noise);
+        for (int id : s.FDBGCalcIdList) {
+            EXPECT_GE(id, 0);
+            EXPECT_LT(id, int(rec.size()));
+        }
+
+        // The forward mean rises with the scale error along the travel
+        // (error = position x (travelled - programmed) / travelled).
+        const double scale = (travelled - sp.length) / travelled;
+        const TDPData& fwd = s.AvgDataForward();
+        const TDPData& bwd = s.AvgDataBackward();
+        ASSERT_GE(fwd.Count(), 200);
+        ASSERT_EQ(bwd.Count(), fwd.Count());
+        const int last = fwd.Count() - 1;
+        const double slope = (fwd[last].Y - fwd[0].Y) / (fwd[last].X - fwd[0].X);
+        EXPECT_NEAR(slope, scale, 2e-6);
+        EXPECT_NEAR(fwd[0].Y, 0.0, 3 * sp.noise);
+        // Positions from the start point towards the end point; the backward
+        // mean runs back from the end point.
+        EXPECT_GT(fwd[0].X, 0.0);
+        EXPECT_LT(fwd[last].X, sp.length);
+        EXPECT_LT(fwd[0].X, fwd[last].X);
+        EXPECT_EQ(bwd[0].X, fwd[last].X);
+        EXPECT_EQ(bwd[last].X, fwd[0].X);
+        // Backward passes carry the return difference, from the far end's at
+        // the end point to the start end's at the start point.
+        EXPECT_NEAR(bwd[0].Y - fwd[last].Y, -(sp.backlash - sp.asymmetry), 0.1 * sp.backlash);
+        EXPECT_NEAR(bwd[last].Y - fwd[0].Y, -(sp.backlash + sp.asymmetry), 0.1 * sp.backlash);
+        // Forward mean over the even passes, backward mean over the odd ones,
+        // read from the end point back.
+        const auto& passes = s.ResultList();
+        for (int r = 0; r <= last; ++r) {
+            double sumF = 0.0, sumB = 0.0;
+            for (std::size_t i = 0; i < passes.size(); ++i)
+                (i % 2 == 0 ? sumF : sumB) += passes[i][r].Y;
+            ASSERT_EQ(fwd[r].Y, sumF / double((passes.size() + 1) / 2)) << r;
+            ASSERT_EQ(bwd[last - r].Y, sumB / double(passes.size() / 2)) << r;
+            ASSERT_EQ(passes[1][r].X, fwd[r].X);
+        }
+        EXPECT_LE(s.ErrorMinError(), std::min(fwd[0].Y, bwd[0].Y));
+        EXPECT_GE(s.ErrorMaxError(), std::max(fwd[last].Y, bwd[last].Y));
+    }
+}
+
+TEST(DPSpliterRecording, ShortPassesStaySmoothedAndFinite)
+{
+    // About 1200 and 2000 points per error series: a smoothing factor of
+    // 3250/c would make the recursion grow without bound below 1625 points
+    // and amplify the noise above that.
+    for (double length : {22.0, 36.0}) {
+        SCOPED_TRACE(length);
+        const TDPRecordingSpec sp = spec(1000.0, length, 2e-4, 0.010, 4);
+        const std::vector<double> rec = makeDPRecording(sp);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+        ASSERT_EQ(s.FDBGViewIdList.size(), 8u);
+        const int points = s.FDBGViewIdList[1] - s.FDBGViewIdList[0];
+        EXPECT_LT(points, 2300);
+        for (const TDPData& d : s.ResultList())
+            EXPECT_TRUE(allFinite(d));
+        EXPECT_NEAR(s.Backlash(), sp.backlash, 3 * sp.noise);
+        // The forward mean follows the scale error within the noise.
+        const TDPData& fwd = s.AvgDataForward();
+        ASSERT_GT(fwd.Count(), 100);
+        const double scale = (s.MeasuredDistance() - sp.length) / s.MeasuredDistance();
+        for (int i = 0; i < fwd.Count(); ++i)
+            ASSERT_NEAR(fwd[i].Y - fwd[0].Y, scale * (fwd[i].X - fwd[0].X), 3 * sp.noise) << i;
+    }
+}
+
+// ---------------------------------------------------------------- sign
+
+TEST(DPSpliterRecording, NegativeRecordingIsAnalysedWithoutChangingIt)
+{
+    TDPRecordingSpec sp = spec(2000.0, 150.0, 1e-4, 0.01, 4);
+    const std::vector<double> positive = makeDPRecording(sp);
+    sp.sign = -1.0;
+    std::vector<double> negative = makeDPRecording(sp);
+    const std::vector<double> asMeasured = negative;
+
+    TDPSpliter plus, minus, again;
+    ASSERT_TRUE(plus.Init(positive, config1D(0.0, sp.length)));
+    ASSERT_TRUE(minus.Init(negative, config1D(0.0, sp.length)));
+    EXPECT_EQ(plus.SignFactor(), 1.0);
+    EXPECT_EQ(minus.SignFactor(), -1.0);
+    EXPECT_EQ(negative, asMeasured);   // the store keeps the samples as measured
+    expectSameResults(plus, minus);
+
+    ASSERT_TRUE(again.Init(negative, config1D(0.0, sp.length)));
+    EXPECT_EQ(negative, asMeasured);
+    expectSameResults(minus, again);
+}
+
+TEST(DPSpliterRecording, PositionsFollowTheConfiguredDirection)
+{
+    const TDPRecordingSpec sp = spec(2000.0, 100.0, 1e-4, 0.01, 4);
+    const std::vector<double> rec = makeDPRecording(sp);
+    struct Case {
+        double start, end;
+        double firstNear, lastNear;   // of the forward mean's positions
+        double errorSign;   // 0: errors not comparable
+    };
+    // Equal points: the positions are the readings themselves.
+    const Case cases[] = {
+        {0.0, 100.0, 0.0, 100.0, 1.0},
+        {50.0, 150.0, 50.0, 150.0, 1.0},
+        {150.0, 50.0, 150.0, 50.0, -1.0},
+        {20.0, 20.0, 20.0, 120.0, 0.0},
+    };
+    TDPSpliter ref;
+    ASSERT_TRUE(ref.Init(rec, config1D(0.0, 100.0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " -> " << c.end);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(c.start, c.end)));
+        const TDPData& fwd = s.AvgDataForward();
+        ASSERT_GT(fwd.Count(), 2);
+        // Within the settling length of the ends.
+        EXPECT_NEAR(fwd[0].X, c.firstNear, 5.0);
+        EXPECT_NEAR(fwd[fwd.Count() - 1].X, c.lastNear, 5.0);
+        if (c.errorSign != 0.0) {
+            EXPECT_EQ(fwd[1].Y, c.errorSign * ref.AvgDataForward()[1].Y);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- no pass
+
+// Rest, then `passes` moves of `steps` steps at a constant 1/60 mm per sample,
+// with rests between them that differ at the two ends.
+std::vector<double> blockRecording(int steps, int passes)
+{
+    std::vector<double> s;
+    double pos = 0.0;
+    auto rest = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            s.push_back(pos);
+    };
+    rest(3000);
+    for (int k = 0; k < passes; ++k) {
+        // Backward moves travel 6 um further.
+        const double step = k % 2 == 0 ? 1.0 / 60.0 : -(1.0 / 60.0 + 0.006 / steps);
+        for (int i = 0; i < steps; ++i) {
+            pos += step;
+            s.push_back(pos);
+        }
+        rest(4000);
+        pos += k % 2 == 0 ? -0.004 : 0.006;
+        rest(3000);
+    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] += i % 2 == 0 ? 1e-6 : -1e-6;
+    return s;
+}
+
+TEST(DPSpliterRecording, PassBoundsMustLieMoreThan600StepsApart)
+{
+    TDPSpliter s;
+    // 602 steps at full speed: bounds 601 apart.
+    ASSERT_TRUE(s.Init(blockRecording(602, 4), config1D(0.0, 10.0)));
+    ASSERT_EQ(s.FDBGSplitIdList.size(), 8u);
+    EXPECT_EQ(s.FDBGSplitIdList[1] - s.FDBGSplitIdList[0], 601);
+    EXPECT_EQ(s.ResultList().size(), 4u);
+
+    ASSERT_TRUE(s.Init(blockRecording(601, 4), config1D(0.0, 10.0)));
+    EXPECT_TRUE(s.FDBGSplitIdList.empty());
+    expectCleared(s);
+}
+
+TEST(DPSpliterRecording, NoPassClearsTheEarlierResults)
+{
+    const TDPRecordingSpec good = spec(1000.0, 100.0, 2e-4, 0.012, 4);
+    TDPRecordingSpec single = good;
+    single.passes = 1;
+    std::vector<double> short1000 = makeDPRecording(good);
+    short1000.resize(1000);
+    // Moves within the first 999 steps: still fewer than 1000 steps.
+    for (int i = 500; i < 1000; ++i)
+        short1000[std::size_t(i)] = (i - 500) / 60.0;
+
+    struct Case {
+        const char* name;
+        std::vector<double> rec;
+    };
+    const Case cases[] = {
+        {"1000 samples", short1000},
+        {"at rest", std::vector<double>(20000, 1.25)},
+        {"a single pass", makeDPRecording(single)},
+        {"empty", {}},
+    };
+    const std::vector<double> goodRec = makeDPRecording(good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(goodRec, config1D(0.0, good.length)));
+        ASSERT_FALSE(s.ResultList().empty());
+        ASSERT_NE(s.Backlash(), 0.0);
+        EXPECT_TRUE(s.Init(c.rec, config1D(0.0, good.length)));
+        expectCleared(s);
+    }
+}
+
+TEST(DPSpliterRecording, NonFiniteSamplesFailTheAnalysis)
+{
+    const TDPRecordingSpec good = spec(1000.0, 100.0, 2e-4, 0.012, 4);
+    const std::vector<double> goodRec = makeDPRecording(good);
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       1.7e308}) {
+        SCOPED_TRACE(bad);
+        std::vector<double> rec = goodRec;
+        rec[20000] = bad;
+        rec[20001] = -1.7e308;
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(goodRec, config1D(0.0, good.length)));
+        EXPECT_FALSE(s.Init(rec, config1D(0.0, good.length)));
+        expectCleared(s);
+    }
+}
+
+// ---------------------------------------------------------------- feed rate text
+
+TEST(DPSpliterFeedrate, RoundsToTwoSignificantDigitsHalfToEven)
+{
+    const struct {
+        double v;
+        std::int64_t expected;
+    } cases[] = {
+        {12345.6, 12000}, {987.0, 990},   {56.0, 56},     {0.3, 0},       {1249.9, 1200},
+        {1250.0, 1200},   {1350.0, 1400}, {-987.0, -990}, {99.5, 100},    {9.5, 10},
+        {8.5, 8},         {125.0, 120},   {135.0, 140},   {1.0e12, 1000000000000LL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDPSpliter::RoundToNMostSignificantDigits(2, c.v), c.expected) << c.v;
+    EXPECT_EQ(TDPSpliter::RoundToNMostSignificantDigits(2, std::nan("")), 0);
+    EXPECT_EQ(TDPSpliter::RoundToNMostSignificantDigits(2, 1e300), 0);
+}
+
+TEST(DPSpliterFeedrate, MeasuredFeedIsShownToTwoDigits)
+{
+    TDPRecordingSpec sp = spec(1249.9, 100.0, 0.0, 0.01, 2);
+    sp.noise = 1e-7;
+    TDPSpliter s;
+    ASSERT_TRUE(s.Init(makeDPRecording(sp), config1D(0.0, sp.length)));
+    EXPECT_NEAR(s.Feedrate(), 1249.9, 0.01);
+    EXPECT_EQ(s.GetFeedrate(), "1200");
+}
+
+TEST(DPSpliterDerivative, StepsBetweenSamples)
+{
+    EXPECT_TRUE(TDPSpliter::Derivative({}).empty());
+    const std::vector<double> one{3.0};
+    EXPECT_TRUE(TDPSpliter::Derivative(one).empty());
+    const std::vector<double> rec{1.0, 4.0, 2.5, 2.5};
+    EXPECT_EQ(TDPSpliter::Derivative(rec), (std::vector<double>{3.0, -1.5, 0.0}));
+}
+
+} // namespace
+} // namespace zyl
