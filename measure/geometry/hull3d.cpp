@@ -107,7 +107,9 @@ int runQhull(std::vector<coordT>& coords, const char* extraOptions, RawHull& raw
         try {
             code = readFacets(qh, coords.data(), &raw);
         } catch (const std::exception& e) {
-            // Only allocation throws here; free Qhull's memory before passing it on.
+            // Only allocation throws here. The jump target is gone with
+            // readFacets' frame: Qhull must not jump there while freeing.
+            qh->NOerrexit = True;
             logCaught(zylGeometryHull(), "reading the hull's facets", e);
             code = qh_ERRmem;
         }
