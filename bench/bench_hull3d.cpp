@@ -1,7 +1,8 @@
 // 3D hull plus exact minimum zone, beside Qhull called directly on the same
 // points (the floor: the hull alone, in Qhull's own form). Aims: 10^5 points on
 // a noisy plane under 60 ms, 10^5 points on a bowl (every point on the hull)
-// under 300 ms, 10^6 points on a noisy plane under 1.5 s.
+// under 300 ms, 10^6 points on a noisy plane under 1.5 s. Each runs once,
+// untimed, before it is timed: a first run pays for the allocator's growth.
 #include "measure/geometry/hull3d.h"
 #include "measure/geometry/minzone3d.h"
 
@@ -53,6 +54,7 @@ Points bowl(int n)
 
 void zone(benchmark::State& state, const Points& pts)
 {
+    benchmark::DoNotOptimize(zyl::MinimumZone3D(pts).width);
     for (auto _ : state) {
         const zyl::TMinZone3D z = zyl::MinimumZone3D(pts);
         if (!z.found())
@@ -65,10 +67,28 @@ void zone(benchmark::State& state, const Points& pts)
 
 void hullOnly(benchmark::State& state, const Points& pts)
 {
+    benchmark::DoNotOptimize(zyl::THull3D::build(pts).facets().size());
     for (auto _ : state) {
         const zyl::THull3D h = zyl::THull3D::build(pts);
         benchmark::DoNotOptimize(h.facets().data());
     }
+}
+
+// One Qhull run with the options the hull uses; false when Qhull fails.
+bool runQhull(std::vector<coordT>& coords)
+{
+    char cmd[] = "qhull";
+    qhT qhStore;
+    qhT* qh = &qhStore;
+    qh_zero(qh, stderr);
+    const int code = qh_new_qhull(qh, 3, static_cast<int>(coords.size() / 3), coords.data(), False, cmd,
+                                  nullptr, stderr);
+    benchmark::DoNotOptimize(qh->num_facets);
+    qh_freeqhull(qh, !qh_ALL);
+    int curLong = 0;
+    int totLong = 0;
+    qh_memfreeshort(qh, &curLong, &totLong);
+    return code == 0;
 }
 
 void qhullDirect(benchmark::State& state, const Points& pts)
@@ -79,20 +99,10 @@ void qhullDirect(benchmark::State& state, const Points& pts)
         coords.push_back(p.y);
         coords.push_back(p.z);
     }
-    char cmd[] = "qhull";
+    runQhull(coords);
     for (auto _ : state) {
-        qhT qhStore;
-        qhT* qh = &qhStore;
-        qh_zero(qh, stderr);
-        const int code = qh_new_qhull(qh, 3, static_cast<int>(pts.size()), coords.data(), False, cmd,
-                                      nullptr, stderr);
-        if (code != 0)
+        if (!runQhull(coords))
             state.SkipWithError("qhull failed");
-        benchmark::DoNotOptimize(qh->num_facets);
-        qh_freeqhull(qh, !qh_ALL);
-        int curLong = 0;
-        int totLong = 0;
-        qh_memfreeshort(qh, &curLong, &totLong);
     }
 }
 
@@ -122,14 +132,14 @@ void BM_Zone3D_NoisyPlane_1e6(benchmark::State& s) { zone(s, plane1e6()); }
 void BM_Hull3D_NoisyPlane_1e6(benchmark::State& s) { hullOnly(s, plane1e6()); }
 void BM_Qhull_NoisyPlane_1e6(benchmark::State& s) { qhullDirect(s, plane1e6()); }
 
-BENCHMARK(BM_Zone3D_NoisyPlane_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Hull3D_NoisyPlane_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Qhull_NoisyPlane_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zone3D_Bowl_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Hull3D_Bowl_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Qhull_Bowl_1e5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zone3D_NoisyPlane_1e6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Hull3D_NoisyPlane_1e6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Qhull_NoisyPlane_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zone3D_NoisyPlane_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Hull3D_NoisyPlane_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Qhull_NoisyPlane_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Zone3D_Bowl_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Hull3D_Bowl_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Qhull_Bowl_1e5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Zone3D_NoisyPlane_1e6)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Hull3D_NoisyPlane_1e6)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Qhull_NoisyPlane_1e6)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -53,12 +53,24 @@ int readFacets(qhT* qh, const coordT* base, RawHull* out)
         out->facets.reserve(static_cast<std::size_t>(qh->num_facets));
         out->vertexIds.reserve(static_cast<std::size_t>(qh->num_facets) * 3);
         FORALLfacets {
-            setT* ordered = qh_facet3vertex(qh, facet);
             const int first = static_cast<int>(out->vertexIds.size());
-            FOREACHvertex_(ordered) {
-                out->vertexIds.push_back(static_cast<int>((vertex->point - base) / 3));
+            if (facet->simplicial) {
+                // A triangle needs no walk: its orientation flag says which
+                // way round its vertices go (as qh_facet3vertex reads it).
+                auto id = [&](int k) {
+                    return static_cast<int>((SETelemt_(facet->vertices, k, vertexT)->point - base) / 3);
+                };
+                const bool asStored = (facet->toporient ^ qh_ORIENTclock) != 0;
+                out->vertexIds.push_back(id(asStored ? 0 : 1));
+                out->vertexIds.push_back(id(asStored ? 1 : 0));
+                out->vertexIds.push_back(id(2));
+            } else {
+                setT* ordered = qh_facet3vertex(qh, facet);
+                FOREACHvertex_(ordered) {
+                    out->vertexIds.push_back(static_cast<int>((vertex->point - base) / 3));
+                }
+                qh_settempfree(qh, &ordered);
             }
-            qh_settempfree(qh, &ordered);
             out->facets.push_back({{facet->normal[0], facet->normal[1], facet->normal[2]},
                                    facet->offset, first,
                                    static_cast<int>(out->vertexIds.size()) - first});
@@ -196,27 +208,18 @@ struct THull3DBuilder {
     // Puts each facet's vertices counter-clockwise seen from outside, pairs
     // every directed edge with its reverse and fills edges, neighbours and
     // vertices. False when the edges do not pair up.
-    static bool connect(THull3D& h, RawHull& raw, std::span<const TPoint3d> pts)
+    static bool connect(THull3D& h, RawHull& raw, std::size_t numPoints)
     {
         h.m_facets = std::move(raw.facets);
         h.m_facetVertexIds = std::move(raw.vertexIds);
+        // Qhull lists a facet's vertices clockwise seen from outside.
         for (const THullFacet& f : h.m_facets) {
             if (f.count < 3)
                 return false;
             int* ids = h.m_facetVertexIds.data() + f.first;
-            // Newell's normal of the polygon in the order given.
-            TPoint3d nw{0.0, 0.0, 0.0};
-            for (int k = 0; k < f.count; ++k) {
-                const TPoint3d& a = pts[static_cast<std::size_t>(ids[k])];
-                const TPoint3d& b = pts[static_cast<std::size_t>(ids[(k + 1) % f.count])];
-                nw.x += (a.y - b.y) * (a.z + b.z);
-                nw.y += (a.z - b.z) * (a.x + b.x);
-                nw.z += (a.x - b.x) * (a.y + b.y);
-            }
-            if (dot(nw, f.normal) < 0.0)
-                std::reverse(ids, ids + f.count);
+            std::reverse(ids, ids + f.count);
         }
-        return pairEdges(h, pts.size());
+        return pairEdges(h, numPoints);
     }
 
     static bool pairEdges(THull3D& h, std::size_t numPoints)
@@ -329,7 +332,7 @@ THull3D THull3D::build(std::span<const TPoint3d> points, const char* extraOption
                                     + (message.empty() ? std::string() : ": " + message));
         return h;
     }
-    if (!THull3DBuilder::connect(h, raw, points)) {
+    if (!THull3DBuilder::connect(h, raw, points.size())) {
         THull3DBuilder::fail(h, "the facets Qhull returned do not close up");
         return h;
     }
