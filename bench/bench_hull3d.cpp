@@ -54,14 +54,14 @@ Points bowl(int n)
 
 void zone(benchmark::State& state, const Points& pts)
 {
-    benchmark::DoNotOptimize(zyl::MinimumZone3D(pts).width);
+    benchmark::DoNotOptimize(zyl::MinimumZone3D(pts).MaxDistance);
     for (auto _ : state) {
         const zyl::TMinZone3D z = zyl::MinimumZone3D(pts);
         if (!z.found())
             state.SkipWithError("no zone");
-        benchmark::DoNotOptimize(z.width);
+        benchmark::DoNotOptimize(z.MaxDistance);
     }
-    state.counters["width"] = zyl::MinimumZone3D(pts).width;
+    state.counters["width"] = zyl::MinimumZone3D(pts).MaxDistance;
     state.counters["vertices"] = static_cast<double>(zyl::THull3D::build(pts).vertexIds().size());
 }
 

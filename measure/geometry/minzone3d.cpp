@@ -37,10 +37,10 @@ void setPlanes(TMinZone3D& z, TPoint3d n, std::span<const TPoint3d> points)
         hi = std::max(hi, v);
     }
     z.status = TMinZone3D::Status::Found;
-    z.width = hi - lo;
-    z.lower = {n, -lo};
-    z.upper = {n, -hi};
-    z.mean = {n, -(lo + hi) / 2.0};
+    z.MaxDistance = hi - lo;
+    z.Plane1 = {n, -lo};
+    z.Plane2 = {n, -hi};
+    z.MeanPlane = {n, -(lo + hi) / 2.0};
 }
 
 // The hull's vertices with their neighbours, numbered from 0.
@@ -149,9 +149,15 @@ TMinZone3D flatZone(const THull3D& hull, std::span<const TPoint3d> points)
 
 } // namespace
 
-double TZonePlane::signedDistance(const TPoint3d& p) const { return dot(normal, p) + d; }
+double TPlane::signedDistance(const TPoint3d& p) const { return dot(PerpendicularVector, p) + D; }
 
-double TZonePlane::zAt(double x, double y) const { return -(normal.x * x + normal.y * y + d) / normal.z; }
+double TPlane::GetDistance(const TPoint3d& p) const { return std::abs(signedDistance(p)); }
+
+double TPlane::GetZCoordinate(double x, double y) const
+{
+    const TPoint3d& n = PerpendicularVector;
+    return -(n.x * x + n.y * y + D) / n.z;
+}
 
 TMinZone3D MinimumZone3D(std::span<const TPoint3d> points)
 {

@@ -21,15 +21,16 @@
 
 namespace zyl {
 
-// The plane normal . p + d = 0 with a unit normal pointing up (normal.z > 0).
-struct TZonePlane {
-    TPoint3d normal{0.0, 0.0, 1.0};
-    double d = 0.0;
+// The plane A x + B y + C z + D = 0, (A, B, C) a unit normal pointing up (C > 0).
+struct TPlane {
+    TPoint3d PerpendicularVector{0.0, 0.0, 1.0};
+    double D = 0.0;
 
     // Positive above the plane.
     double signedDistance(const TPoint3d& p) const;
+    double GetDistance(const TPoint3d& p) const;
     // The plane's elevation over (x, y).
-    double zAt(double x, double y) const;
+    double GetZCoordinate(double x, double y) const;
 };
 
 struct TMinZone3D {
@@ -42,17 +43,17 @@ struct TMinZone3D {
     // What decided the zone.
     enum class Support {
         None,
-        Flat,         // the points have no volume: width 0 up to round-off
+        Flat,         // the points have no volume: MaxDistance 0 up to round-off
         VertexFacet,  // a hull facet and the vertex farthest from it
         EdgeEdge,     // two hull edges facing each other
     };
 
     Status status = Status::NoPoints;
     Support support = Support::None;
-    double width = 0.0;  // upper.d and lower.d apart, in the units of the input
-    TZonePlane lower;    // every point lies on or above it
-    TZonePlane upper;    // every point lies on or below it
-    TZonePlane mean;
+    double MaxDistance = 0.0;  // the zone's width, in the units of the input
+    TPlane Plane1;             // the lower plane: every point lies on or above it
+    TPlane Plane2;             // the upper plane: every point lies on or below it
+    TPlane MeanPlane;          // halfway between
     std::string error;
 
     bool found() const { return status == Status::Found; }

@@ -69,19 +69,19 @@ Brute bruteForce(const Points& p)
 void expectEnclosingZone(const TMinZone3D& z, const Points& pts, const std::string& what)
 {
     ASSERT_TRUE(z.found()) << what << ": " << z.error;
-    const double tol = 1e-12 * std::max(1.0, std::abs(z.lower.d) + std::abs(z.upper.d));
-    EXPECT_NEAR(std::sqrt(zdot(z.lower.normal, z.lower.normal)), 1.0, 1e-12) << what;
-    EXPECT_GT(z.lower.normal.z, 0.0) << what;
-    for (const TZonePlane* pl : {&z.upper, &z.mean}) {
-        EXPECT_DOUBLE_EQ(pl->normal.x, z.lower.normal.x) << what;
-        EXPECT_DOUBLE_EQ(pl->normal.y, z.lower.normal.y) << what;
-        EXPECT_DOUBLE_EQ(pl->normal.z, z.lower.normal.z) << what;
+    const double tol = 1e-12 * std::max(1.0, std::abs(z.Plane1.D) + std::abs(z.Plane2.D));
+    EXPECT_NEAR(std::sqrt(zdot(z.Plane1.PerpendicularVector, z.Plane1.PerpendicularVector)), 1.0, 1e-12) << what;
+    EXPECT_GT(z.Plane1.PerpendicularVector.z, 0.0) << what;
+    for (const TPlane* pl : {&z.Plane2, &z.MeanPlane}) {
+        EXPECT_DOUBLE_EQ(pl->PerpendicularVector.x, z.Plane1.PerpendicularVector.x) << what;
+        EXPECT_DOUBLE_EQ(pl->PerpendicularVector.y, z.Plane1.PerpendicularVector.y) << what;
+        EXPECT_DOUBLE_EQ(pl->PerpendicularVector.z, z.Plane1.PerpendicularVector.z) << what;
     }
-    EXPECT_NEAR(z.width, z.lower.d - z.upper.d, tol) << what;
-    EXPECT_NEAR(z.mean.d, (z.lower.d + z.upper.d) / 2.0, tol) << what;
+    EXPECT_NEAR(z.MaxDistance, z.Plane1.D - z.Plane2.D, tol) << what;
+    EXPECT_NEAR(z.MeanPlane.D, (z.Plane1.D + z.Plane2.D) / 2.0, tol) << what;
     for (const TPoint3d& p : pts) {
-        ASSERT_GE(z.lower.signedDistance(p), -tol) << what;
-        ASSERT_LE(z.upper.signedDistance(p), tol) << what;
+        ASSERT_GE(z.Plane1.signedDistance(p), -tol) << what;
+        ASSERT_LE(z.Plane2.signedDistance(p), tol) << what;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(MinZone3D, ExactZonesOfSmallShapes)
     for (const Case& c : cases) {
         const TMinZone3D z = MinimumZone3D(c.pts);
         expectEnclosingZone(z, c.pts, c.name);
-        EXPECT_NEAR(z.width, c.width, 1e-12) << c.name;
+        EXPECT_NEAR(z.MaxDistance, c.width, 1e-12) << c.name;
         EXPECT_EQ(z.support, c.support) << c.name;
     }
 
@@ -145,10 +145,12 @@ TEST(MinZone3D, ExactZonesOfSmallShapes)
     EXPECT_NEAR(facetsOnly, 0.04, 1e-9);
 
     const TMinZone3D box = MinimumZone3D(cases[0].pts);
-    EXPECT_NEAR(box.lower.normal.z, 1.0, 1e-15);
-    EXPECT_NEAR(box.lower.zAt(30, 20), 0.0, 1e-12);
-    EXPECT_NEAR(box.upper.zAt(30, 20), 2.0, 1e-12);
-    EXPECT_NEAR(box.mean.zAt(30, 20), 1.0, 1e-12);
+    EXPECT_NEAR(box.Plane1.PerpendicularVector.z, 1.0, 1e-15);
+    EXPECT_NEAR(box.Plane1.GetZCoordinate(30, 20), 0.0, 1e-12);
+    EXPECT_NEAR(box.Plane2.GetZCoordinate(30, 20), 2.0, 1e-12);
+    EXPECT_NEAR(box.MeanPlane.GetZCoordinate(30, 20), 1.0, 1e-12);
+    EXPECT_NEAR(box.Plane1.GetDistance({100, 50, 2}), 2.0, 1e-12);
+    EXPECT_NEAR(box.MeanPlane.GetDistance({0, 0, 0}), 1.0, 1e-12);
 }
 
 TEST(MinZone3D, FlatAndDegenerateInput)
@@ -163,26 +165,26 @@ TEST(MinZone3D, FlatAndDegenerateInput)
 
     const TMinZone3D z0 = MinimumZone3D(level);
     expectEnclosingZone(z0, level, "z = 0");
-    EXPECT_EQ(z0.width, 0.0);
+    EXPECT_EQ(z0.MaxDistance, 0.0);
     EXPECT_EQ(z0.support, TMinZone3D::Support::Flat);
-    EXPECT_EQ(z0.mean.zAt(37, 12), 0.0);
+    EXPECT_EQ(z0.MeanPlane.GetZCoordinate(37, 12), 0.0);
 
     const TMinZone3D zt = MinimumZone3D(tilted);
     expectEnclosingZone(zt, tilted, "tilted plane");
-    EXPECT_LT(zt.width, 1e-12);
-    EXPECT_NEAR(zt.mean.zAt(40, 20), 5.0 + 0.08 - 0.02, 1e-12);
+    EXPECT_LT(zt.MaxDistance, 1e-12);
+    EXPECT_NEAR(zt.MeanPlane.GetZCoordinate(40, 20), 5.0 + 0.08 - 0.02, 1e-12);
 
     const Points slanted{{0, 0, 1}, {10, 5, 2}, {20, 10, 3}, {5, 2.5, 1.5}};
     const TMinZone3D zl = MinimumZone3D(slanted);
     expectEnclosingZone(zl, slanted, "slanted line");
-    EXPECT_LT(zl.width, 1e-12);
+    EXPECT_LT(zl.MaxDistance, 1e-12);
     EXPECT_EQ(zl.support, TMinZone3D::Support::Flat);
 
     const Points single{{3, 4, 5}, {3, 4, 5}};
     const TMinZone3D zs = MinimumZone3D(single);
     expectEnclosingZone(zs, single, "one point");
-    EXPECT_EQ(zs.width, 0.0);
-    EXPECT_EQ(zs.mean.zAt(0, 0), 5.0);
+    EXPECT_EQ(zs.MaxDistance, 0.0);
+    EXPECT_EQ(zs.MeanPlane.GetZCoordinate(0, 0), 5.0);
 
     struct NoZone {
         const char* name;
@@ -248,12 +250,12 @@ TEST(MinZone3D, SmallRandomSetsMatchBruteForce)
         expectEnclosingZone(z, p, what);
         const double tol = 1e-9 * std::max(1.0, b.nonVertical);
         // Never narrower than the narrowest candidate: the zone is one of them.
-        EXPECT_GE(z.width, b.nonVertical - tol) << what;
+        EXPECT_GE(z.MaxDistance, b.nonVertical - tol) << what;
         // A vertical slab that is narrower still is no zone, and beside it
         // the narrowest tilted one need not be any facet or edge pair.
         if (b.any < b.nonVertical - tol)
             continue;
-        EXPECT_NEAR(z.width, b.nonVertical, tol) << what << " with " << n << " points";
+        EXPECT_NEAR(z.MaxDistance, b.nonVertical, tol) << what << " with " << n << " points";
         ++compared;
         edgeEdge += z.support == TMinZone3D::Support::EdgeEdge;
     }
@@ -303,6 +305,6 @@ TEST(MinZone3D, LargerSetsMatchEveryFacetAndEdgePairOfTheirHull)
         }
         const TMinZone3D z = MinimumZone3D(h, c.pts);
         expectEnclosingZone(z, c.pts, c.name);
-        EXPECT_NEAR(z.width, expected, 1e-9) << c.name;
+        EXPECT_NEAR(z.MaxDistance, expected, 1e-9) << c.name;
     }
 }
