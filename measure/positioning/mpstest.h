@@ -7,6 +7,7 @@
 // Main thread only; nothing here shows a message.
 
 #include "core/datamodel.h"
+#include "core/geometry_types.h"
 #include "core/machinedata.h"
 #include "measure/geometry/mpsfaces.h"
 
@@ -37,13 +38,8 @@ void PomiarMPSKasuj(TMpsStores s, int nr_osi);
 // each hold a main point. Other values: false.
 bool Is_PomiarMPS_OK(const TCykl& x, const TCykl& y, const TCykl& z, int nr_osi);
 
-// An index triple: point of axis 1, of axis 2, of axis 3.
-struct TIntPoint3d {
-    int x = 0;
-    int y = 0;
-    int z = 0;
-    bool operator==(const TIntPoint3d&) const = default;
-};
+// TIntPoint3d (core/geometry_types.h) is an index triple: point of axis 1,
+// of axis 2, of axis 3.
 
 // Parses a mark text "i,j,k" (three decimal integers). Fails (nullopt) on
 // anything else, including a negative index.
@@ -60,6 +56,8 @@ public:
     // point (outside the grid or inside the volume).
     std::optional<MpsPoint3> at(const TIntPoint3d& idx) const;
     std::size_t size() const;
+    // Room for n points without rehashing.
+    void reserve(std::size_t n);
 
 private:
     std::unordered_map<std::uint64_t, MpsPoint3> m_points;
@@ -94,6 +92,13 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z);
 // The axis file paths of an index file: its folder, its name without the
 // extension, "_os1." / "_os2." / "_os3." and "dt2".
 std::array<QString, 3> MpsAxisPaths(const QString& indexFile);
+
+// The name a save may use without overwriting anything of an older
+// measurement: indexFile itself when neither it nor any of its axis files
+// exists, else the first free <name>_1<.ext> ... <name>_1000<.ext> beside it
+// (numbered as TUtils::GetIncrementedFileName numbers). Empty when none is
+// free or indexFile names no file.
+QString MpsFreeIndexName(const QString& indexFile);
 
 // Writes the three axis files (deviations in micrometres, header `Dane` "1",
 // transverse lists) and then the index file, each through QSaveFile, so a
