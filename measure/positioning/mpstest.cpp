@@ -188,7 +188,10 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z)
     // Distinct face points of the box: every grid point with an index at an
     // end of some axis.
     const std::size_t nx = vx.forward.size(), ny = vy.forward.size(), nz = vz.forward.size();
-    const std::size_t faceArea = 2 * (nx * ny + nx * nz + ny * nz);
+    const bool countsFit = nx <= kMpsMaxFacePoints && ny <= kMpsMaxFacePoints && nz <= kMpsMaxFacePoints;
+    const std::size_t faceArea = countsFit ? 2 * (nx * ny + nx * nz + ny * nz) : 0;
+    if (!countsFit || faceArea > kMpsMaxFacePoints)
+        throw std::length_error("MPS picture: too many targets to draw");
     pic.forward.reserve(faceArea);
     if (pic.bidirectional)
         pic.reverse.reserve(faceArea);
