@@ -185,8 +185,8 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z)
     const AxisValues vy = axisValues(pic.means[1], pic.bidirectional);
     const AxisValues vz = axisValues(pic.means[2], pic.bidirectional);
 
-    // Distinct face points of the box: every grid point with an index at an
-    // end of some axis.
+    // The grid points of the six faces, an edge counted on each face it
+    // bounds: a bound of the distinct face points.
     const std::size_t nx = vx.forward.size(), ny = vy.forward.size(), nz = vz.forward.size();
     const bool countsFit = nx <= kMpsMaxFacePoints && ny <= kMpsMaxFacePoints && nz <= kMpsMaxFacePoints;
     const std::size_t faceArea = countsFit ? 2 * (nx * ny + nx * nz + ny * nz) : 0;
