@@ -19,6 +19,7 @@ struct TIntPoint3d {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t z = 0;
+    bool operator==(const TIntPoint3d&) const = default;
 };
 
 // Signal levels of the two beams of the 3D head.

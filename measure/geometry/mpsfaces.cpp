@@ -101,7 +101,29 @@ QString MpsMarkText(int nrplaszczyzny, int i, int k, int t)
     case 1: a = i; b = k; c = t; break;
     default: a = t; b = i; c = k; break;
     }
-    return QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c);
+    // Written by hand: a redraw makes a mark for every face point, and
+    // QString::arg would be most of its time.
+    char16_t buf[3 * 11 + 2];
+    int n = 0;
+    auto put = [&](int v) {
+        char16_t digits[11];
+        int d = 0;
+        unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        do {
+            digits[d++] = static_cast<char16_t>(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0)
+            buf[n++] = u'-';
+        while (d > 0)
+            buf[n++] = digits[--d];
+    };
+    put(a);
+    buf[n++] = u',';
+    put(b);
+    buf[n++] = u',';
+    put(c);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 std::vector<MpsFaceVertex> MpsFacePoints(int nrplaszczyzny, const std::vector<MpsAxisValue>& cykl1,

@@ -7,6 +7,7 @@
 // Main thread only; nothing here shows a message.
 
 #include "core/datamodel.h"
+#include "core/geometry_types.h"
 #include "core/machinedata.h"
 #include "measure/geometry/mpsfaces.h"
 
@@ -37,13 +38,8 @@ void PomiarMPSKasuj(TMpsStores s, int nr_osi);
 // each hold a main point. Other values: false.
 bool Is_PomiarMPS_OK(const TCykl& x, const TCykl& y, const TCykl& z, int nr_osi);
 
-// An index triple: point of axis 1, of axis 2, of axis 3.
-struct TIntPoint3d {
-    int x = 0;
-    int y = 0;
-    int z = 0;
-    bool operator==(const TIntPoint3d&) const = default;
-};
+// TIntPoint3d (core/geometry_types.h) is an index triple: point of axis 1,
+// of axis 2, of axis 3.
 
 // Parses a mark text "i,j,k" (three decimal integers). Fails (nullopt) on
 // anything else, including a negative index.
@@ -60,6 +56,8 @@ public:
     // point (outside the grid or inside the volume).
     std::optional<MpsPoint3> at(const TIntPoint3d& idx) const;
     std::size_t size() const;
+    // Room for n points without rehashing.
+    void reserve(std::size_t n);
 
 private:
     std::unordered_map<std::uint64_t, MpsPoint3> m_points;
@@ -83,10 +81,15 @@ struct TMpsPicture {
 inline constexpr double kMpsPositionScale = 1.0; // dskala
 inline constexpr double kMpsDeviationScale = 0.1; // skala
 
+// Most grid points the six faces may hold together (about 1,000 targets on
+// every axis); a picture beyond it would not fit in memory.
+inline constexpr std::size_t kMpsMaxFacePoints = 6'000'000;
+
 // The six faces and the angles of the three axis stores (each holding a
 // measured run). Positions and deviations are converted to the display units
 // of the program settings. The runs are two-way when any run of the three
-// stores holds a reverse value.
+// stores holds a reverse value. Throws std::length_error when the faces
+// would hold more than kMpsMaxFacePoints grid points.
 TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z);
 
 // ---------------------------------------------------------------- files
@@ -95,10 +98,19 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z);
 // extension, "_os1." / "_os2." / "_os3." and "dt2".
 std::array<QString, 3> MpsAxisPaths(const QString& indexFile);
 
+// The name a save may use without overwriting anything of an older
+// measurement: indexFile itself when neither it nor any of its axis files
+// exists, else the first free <name>_1<.ext> ... <name>_1000<.ext> beside it
+// (numbered as TUtils::GetIncrementedFileName numbers). Empty when none is
+// free or indexFile names no file.
+QString MpsFreeIndexName(const QString& indexFile);
+
 // Writes the three axis files (deviations in micrometres, header `Dane` "1",
-// transverse lists) and then the index file, each through QSaveFile, so a
-// failure never leaves an index that names missing or older files. False on
-// any failure.
+// transverse lists) and then the index file, each through QSaveFile. No axis
+// file replaces the file of its name until all three are written, and the
+// index comes last, so a failure never leaves an index that names missing
+// files or a mix of two measurements. False on any failure, also for a path
+// the Windows-1250 index cannot hold.
 bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& indexFile,
                const TDane_Maszyna& daneMaszyna);
 

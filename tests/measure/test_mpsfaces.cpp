@@ -157,6 +157,14 @@ TEST(MpsFacePoint, EachFaceKindAddsComponentsInTheirDirection)
         EXPECT_DOUBLE_EQ(p.z, c.want.z) << "kind " << c.kind;
         EXPECT_EQ(MpsMarkText(c.kind, 3, 5, 7), QString::fromLatin1(c.mark)) << "kind " << c.kind;
     }
+    // Every digit count and sign writes the same text as a formatted join.
+    const int values[] = {0, 7, 10, 99, 100, 12345, 2147483647, -1, -2147483647 - 1};
+    for (int a : values)
+        for (int b : values) {
+            const QString want = QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(a);
+            EXPECT_EQ(MpsMarkText(1, a, b, a), want);
+            EXPECT_EQ(MpsMarkText(0, a, a, b), want);
+        }
     EXPECT_THROW(MpsFacePoint(3, kV1, kV2, kV3), std::invalid_argument);
     EXPECT_THROW(MpsMarkText(-1, 0, 0, 0), std::invalid_argument);
 }

@@ -1,0 +1,247 @@
+// The MPS index file and its three axis files.
+
+#include "measure/positioning/mpstest.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/log.h"
+
+#include "core/inidoc.h"
+#include "core/lestream.h"
+#include "core/units.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace zyl {
+
+namespace {
+
+// An index names three paths; anything much longer is no index.
+constexpr qint64 kMaxIndexBytes = 64 * 1024;
+
+const RunLayout kAxisLayout{TCaptureMode::multiAxisPositioning, true};
+
+// The name of a file without its extension: up to its last '.', unless that
+// dot starts the name.
+QString withoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot <= 0 ? fileName : fileName.left(dot);
+}
+
+// Main deviations of every run, by `f`; the transverse lists stay as they are.
+template <class F>
+void forEachMainPoint(TCykl& runs, F&& f)
+{
+    for (int r = 0; r < runs.Count(); ++r)
+        for (TP& p : runs[r].Punkt)
+            f(p);
+}
+
+// A value of a file in micrometres, in millimetres. A marker stays the
+// marker whether its writer scaled it or not.
+double fromFile(double um)
+{
+    return IsMeasured(um) ? Dyst_um_mm(um) : kNotMeasuredYet;
+}
+
+// The axis file a line of the index names: the path itself when it is a
+// file, otherwise (an index written on another system) the file of that name
+// beside the index. Empty when there is no name to look for.
+QString resolveAxisPath(const QString& line, const QFileInfo& index)
+{
+    if (line.isEmpty())
+        return {};
+    const QFileInfo asWritten(QFileInfo(line).isRelative() ? index.absoluteDir().filePath(line) : line);
+    if (asWritten.isFile())
+        return asWritten.filePath();
+    const qsizetype sep = std::max(line.lastIndexOf(u'/'), line.lastIndexOf(u'\\'));
+    const QString name = line.mid(sep + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return {};
+    return index.absoluteDir().filePath(name);
+}
+
+// The lines of the index file, at most its first three; nullopt when the
+// file cannot be read or holds fewer than three paths.
+std::optional<std::array<QString, 3>> readIndex(const QString& indexFile)
+{
+    QFile f(indexFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.read(kMaxIndexBytes + 1);
+    if (bytes.size() > kMaxIndexBytes) {
+        qCWarning(zylMeasure) << "MPS index too long:" << indexFile;
+        return std::nullopt;
+    }
+    QStringList lines = DecodeWindows1250(bytes).split(u'\n');
+    std::array<QString, 3> paths;
+    if (lines.size() < 3)
+        return std::nullopt;
+    for (int n = 0; n < 3; ++n) {
+        QString line = lines[n];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            return std::nullopt;
+        paths[std::size_t(n)] = line;
+    }
+    return paths;
+}
+
+} // namespace
+
+std::array<QString, 3> MpsAxisPaths(const QString& indexFile)
+{
+    const QFileInfo fi(indexFile);
+    const QString stem = QDir(fi.absolutePath()).filePath(withoutExtension(fi.fileName()));
+    return {stem + QStringLiteral("_os1.dt2"), stem + QStringLiteral("_os2.dt2"),
+            stem + QStringLiteral("_os3.dt2")};
+}
+
+QString MpsFreeIndexName(const QString& indexFile)
+{
+    auto taken = [](const QString& index) {
+        auto exists = [](const QString& p) {
+            const QFileInfo fi(p);
+            return fi.exists() || fi.isSymLink();
+        };
+        if (exists(index))
+            return true;
+        for (const QString& p : MpsAxisPaths(index))
+            if (exists(p))
+                return true;
+        return false;
+    };
+    const qsizetype slash = indexFile.lastIndexOf(u'/');
+    const QString folder = indexFile.left(slash + 1);
+    const QString fileName = indexFile.mid(slash + 1);
+    if (fileName.isEmpty() || fileName == u"." || fileName == u"..")
+        return {};
+    if (!taken(indexFile))
+        return indexFile;
+    const QString base = withoutExtension(fileName);
+    const QString ext = fileName.mid(base.size());
+    for (int i = 1; i <= 1000; ++i) {
+        const QString candidate = folder + base + u'_' + QString::number(i) + ext;
+        if (!taken(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& indexFile,
+               const TDane_Maszyna& daneMaszyna)
+{
+    try {
+        const QFileInfo fi(indexFile);
+        if (fi.fileName().isEmpty() || fi.isDir())
+            return false;
+        const std::array<QString, 3> paths = MpsAxisPaths(indexFile);
+
+        // The index is made first so that a path the code page cannot hold
+        // fails before anything is written.
+        QByteArray index;
+        for (const QString& p : paths) {
+            bool lossless = true;
+            index += EncodeWindows1250(p, &lossless);
+            index += "\r\n";
+            if (!lossless) {
+                qCWarning(zylMeasure) << "MPS axis path not writable in Windows-1250:" << p;
+                return false;
+            }
+        }
+
+        TDane_Maszyna header = daneMaszyna;
+        header.Dane = QStringLiteral("1");
+
+        // All three axis files are written in full before any replaces the
+        // file of its name, so a failure leaves the measurement on disk as
+        // it was; the index comes last.
+        const TCykl* axes[3] = {&x, &y, &z};
+        std::array<std::unique_ptr<QSaveFile>, 3> files;
+        for (std::size_t a = 0; a < 3; ++a) {
+            TCykl copy;
+            copy.Assign(*axes[a]);
+            forEachMainPoint(copy, [](TP& p) {
+                p.Xa = Dyst_mm_um(p.Xa);
+                p.Xr = Dyst_mm_um(p.Xr);
+            });
+            files[a] = std::make_unique<QSaveFile>(paths[a]);
+            if (!files[a]->open(QIODevice::WriteOnly))
+                return false;
+            WriteCycleStream(*files[a], copy, header, QString(), kAxisLayout);
+        }
+        for (auto& f : files)
+            if (!f->commit())
+                return false;
+
+        QSaveFile out(indexFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(index) != index.size())
+            return false;
+        return out.commit();
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "saving an MPS measurement", e);
+        return false;
+    }
+}
+
+std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
+{
+    try {
+        const auto lines = readIndex(indexFile);
+        if (!lines)
+            return std::nullopt;
+        const QFileInfo index(indexFile);
+
+        TStepFileState state = TStepFileState::current();
+        state.mode = TCaptureMode::multiAxisPositioning;
+        state.rotary = false; // the three axes are linear
+        TMpsReadResult res;
+        for (std::size_t a = 0; a < 3; ++a) {
+            const QString path = resolveAxisPath((*lines)[a], index);
+            if (path.isEmpty())
+                return std::nullopt;
+            // The header switches the transverse lists on with its "1".
+            TStepFileState st = state;
+            st.straightness = false;
+            TCykl runs;
+            QString comment;
+            if (!OdczytDaneCykl(runs, path, &res.daneMaszyna, comment, st))
+                return std::nullopt;
+            if (runs.Count() == 0 || runs[0].Punkt.Count() == 0)
+                return std::nullopt;
+            forEachMainPoint(runs, [](TP& p) {
+                p.Xa = fromFile(p.Xa);
+                p.Xr = fromFile(p.Xr);
+            });
+            if (!st.straightness) {
+                // No transverse lists in the file: the reader filled them with
+                // the main deviations, which are no transverse deviations.
+                for (int r = 0; r < runs.Count(); ++r) {
+                    runs[r].Punkt_X.Assign(runs[r].Punkt);
+                    for (TP& p : runs[r].Punkt_X)
+                        p.Xa = p.Xr = 0.0;
+                    runs[r].Punkt_Y.Assign(runs[r].Punkt_X);
+                }
+            }
+            res.axes[a] = std::move(runs);
+            state.straightness = st.straightness;
+        }
+        const TPunkt& first = res.axes[2][0].Punkt;
+        res.Punkty.Assign(first);
+        res.punktStartowy = first[0].Dystans;
+        state.apply();
+        return res;
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "reading an MPS measurement", e);
+        return std::nullopt;
+    }
+}
+
+} // namespace zyl
