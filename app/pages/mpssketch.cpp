@@ -7,6 +7,7 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -131,6 +132,11 @@ void TMpsAxisSketch::paintEvent(QPaintEvent*)
 void TMpsAxisSketch::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutLabels();
+}
+
+void TMpsAxisSketch::layoutLabels()
+{
     const int W = width();
     const int H = height();
     const int dh = std::abs(H - 188);
@@ -139,14 +145,15 @@ void TMpsAxisSketch::resizeEvent(QResizeEvent* event)
     m_osie[1]->move(W / 3, dh / 2 + 96);
     m_osie[2]->move(dw / 7 + 6, dh / 7 + 64);
     // The angle labels stay in the free corner, larger with the sketch.
-    const int rozmiar = std::max(6, (W - 187 + H - 188) / 30 + 10);
+    const int rozmiar = std::clamp((W - 187 + H - 188) / 30 + 10, 6, 14);
     int top = 4;
     for (QLabel* l : m_katy) {
         QFont f = l->font();
         f.setPointSize(rozmiar);
         l->setFont(f);
         l->adjustSize();
-        l->move(std::max(0, W - 126 - dw / 2), top);
+        // An angle's full text stays inside the sketch.
+        l->move(std::max(0, std::min(W - 126 - dw / 2, W - l->width() - 4)), top);
         top += l->height() + 2;
     }
     for (QLabel* l : m_osie)

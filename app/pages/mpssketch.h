@@ -23,6 +23,8 @@ public:
     void showAxis(int nrosi);
     // The angle labels (2,3), (2,1), (3,1).
     QLabel* angleLabel(int i) const { return m_katy[std::size_t(i)]; }
+    // Places the labels for the sketch's size (after their texts changed).
+    void layoutLabels();
     // Widget pixels to value coordinates and back.
     QPointF toValue(QPointF pixel) const;
     QPointF toPixel(QPointF value) const;

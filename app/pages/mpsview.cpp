@@ -4,6 +4,7 @@
 #include "app/pages/mpssketch.h"
 #include "platform/chart/view3d.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -123,17 +124,9 @@ bool TMPSView::doTylu() const { return m_tyl->isChecked(); }
 
 std::pair<int, int> TMPSView::seriesPoint(int index) const
 {
-    if (index < 0)
+    if (index < 0 || index >= int(m_scenePoints.size()))
         return {-1, -1};
-    for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it) {
-        if (index >= it->first) {
-            const int p = index - it->first;
-            if (p < int(m_series[std::size_t(it->second)].size()))
-                return {it->second, p};
-            return {-1, -1};
-        }
-    }
-    return {-1, -1};
+    return m_scenePoints[std::size_t(index)];
 }
 
 // ---------------------------------------------------------------- slots
@@ -151,14 +144,16 @@ void TMPSView::resetSketch()
     for (int i = 0; i < 3; ++i) {
         QLabel* l = m_sketch->angleLabel(i);
         l->setText(l->text().left(9));
-        l->adjustSize();
     }
+    m_sketch->layoutLabels();
 }
 
 void TMPSView::clearChart()
 {
     for (auto& s : m_series)
         s.clear();
+    for (auto& m : m_marks)
+        m.clear();
     hideReadOut();
     rebuildScene();
 }
@@ -166,11 +161,21 @@ void TMPSView::clearChart()
 void TMPSView::showPicture(const TMpsPicture& picture)
 {
     for (std::size_t s = 0; s < m_series.size(); ++s) {
+        const auto& seria = picture.series[s];
         m_series[s].clear();
-        m_series[s].reserve(picture.series[s].size());
-        // Chart x along X, y (up) along Z, z (depth) along Y; the scene is Z up.
-        for (const MpsFaceVertex& v : picture.series[s])
+        m_series[s].reserve(seria.size());
+        m_marks[s].clear();
+        QSet<QString> widziane;
+        widziane.reserve(qsizetype(seria.size() / 2 + 1));
+        for (std::size_t i = 0; i < seria.size(); ++i) {
+            // Chart x along X, y (up) along Z, z (depth) along Y; the scene is Z up.
+            const MpsFaceVertex& v = seria[i];
             m_series[s].push_back(Vec3{v.p.x, v.p.z, v.p.y});
+            if (!widziane.contains(v.mark)) {
+                widziane.insert(v.mark);
+                m_marks[s].push_back(int(i));
+            }
+        }
     }
     rebuildScene();
 }
@@ -189,12 +194,18 @@ void TMPSView::rebuildScene()
 {
     View3DScene& sc = m_chart->scene();
     sc.clear();
-    m_ranges.clear();
+    m_scenePoints.clear();
     for (std::size_t s = 0; s < m_series.size(); ++s) {
         if (!m_seriesShown[s] || m_series[s].empty())
             continue;
         sc.addLine(m_series[s], kKolory[s], 2.0);
-        m_ranges.emplace_back(sc.addPoints(m_series[s], kKolory[s], 4.0), int(s));
+        std::vector<Vec3> punkty;
+        punkty.reserve(m_marks[s].size());
+        for (int i : m_marks[s]) {
+            punkty.push_back(m_series[s][std::size_t(i)]);
+            m_scenePoints.emplace_back(int(s), i);
+        }
+        sc.addPoints(punkty, kKolory[s], 4.0);
     }
     m_chart->sceneChanged();
 }
@@ -205,8 +216,8 @@ void TMPSView::showAngles(const MpsAngles& angles)
     for (int i = 0; i < 3; ++i) {
         QLabel* l = m_sketch->angleLabel(i);
         l->setText(MpsAngleLabel(l->text(), k[i]));
-        l->adjustSize();
     }
+    m_sketch->layoutLabels();
 }
 
 void TMPSView::appendMemo(const QString& line)

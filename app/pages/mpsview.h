@@ -76,11 +76,14 @@ private:
     QPushButton* m_podglad = nullptr;
     QPushButton* m_drukuj = nullptr;
 
-    // The series as last handed over; shown by the check boxes.
+    // The series as last handed over (their lines); shown by the check boxes.
     std::array<std::vector<Vec3>, 4> m_series;
+    // Each face point once per series (a face's line passes every point
+    // twice): the index of its first place in the series.
+    std::array<std::vector<int>, 4> m_marks;
     bool m_seriesShown[4] = {true, true, true, true};
-    // Scene point ranges: first scene index, series.
-    std::vector<std::pair<int, int>> m_ranges;
+    // Series and point of every scene point.
+    std::vector<std::pair<int, int>> m_scenePoints;
 };
 
 } // namespace zyl

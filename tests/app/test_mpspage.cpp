@@ -27,6 +27,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
@@ -508,12 +509,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
         auto* wykres = w<View3D>(fx.page, "MPSChart");
         auto* etykieta = w<QLabel>(fx.page, "MPSWykresWspolrzedneLabel");
-        QVERIFY(wykres->scene().pointCount() > 0);
+        // Each face point once per series, though its line passes it twice.
+        int rozne = 0;
+        for (const auto& seria : fx.c().picture()->series) {
+            QSet<QString> marki;
+            for (const MpsFaceVertex& v : seria)
+                marki.insert(v.mark);
+            rozne += int(marki.size());
+            QVERIFY(int(seria.size()) > int(marki.size()));
+        }
+        QCOMPARE(wykres->scene().pointCount(), rozne);
         const int wszystkie = wykres->scene().pointCount();
         const QPointF p = wykres->projection().screenPoints().at(0);
         QTest::mouseMove(wykres, p.toPoint());
         QTRY_VERIFY(etykieta->isVisible());
-        QVERIFY(etykieta->text().count(QStringLiteral(", ")) == 2);
+        // The label is the read-out of the point under the mouse.
+        const int pod = wykres->pointAt(p);
+        QVERIFY(pod >= 0);
+        bool zgodna = false;
+        for (int s = 0; s < 4 && !zgodna; ++s)
+            for (int i = 0; i < int(fx.c().picture()->series[std::size_t(s)].size()) && !zgodna; ++i) {
+                const auto r = fx.c().ReadOut(s, i);
+                const Vec3& q = wykres->scene().point(pod);
+                const MpsPoint3& m = fx.c().picture()->series[std::size_t(s)][std::size_t(i)].p;
+                zgodna = r && r->text == etykieta->text() && m.x == q.x && m.z == q.y && m.y == q.z;
+            }
+        QVERIFY2(zgodna, qPrintable(etykieta->text()));
 
         w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox")->click();
         QVERIFY(!etykieta->isVisible());
