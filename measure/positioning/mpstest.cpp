@@ -188,7 +188,10 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z)
     // Distinct face points of the box: every grid point with an index at an
     // end of some axis.
     const std::size_t nx = vx.forward.size(), ny = vy.forward.size(), nz = vz.forward.size();
-    const std::size_t faceArea = 2 * (nx * ny + nx * nz + ny * nz);
+    const bool countsFit = nx <= kMpsMaxFacePoints && ny <= kMpsMaxFacePoints && nz <= kMpsMaxFacePoints;
+    const std::size_t faceArea = countsFit ? 2 * (nx * ny + nx * nz + ny * nz) : 0;
+    if (!countsFit || faceArea > kMpsMaxFacePoints)
+        throw std::length_error("MPS picture: too many targets to draw");
     pic.forward.reserve(faceArea);
     if (pic.bidirectional)
         pic.reverse.reserve(faceArea);
@@ -204,35 +207,63 @@ TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z)
         {0, &vx, &vz, &vy, true},  {1, &vx, &vy, &vz, true},  {2, &vy, &vz, &vx, true},
         {0, &vx, &vz, &vy, false}, {1, &vx, &vy, &vz, false}, {2, &vy, &vz, &vx, false},
     };
-    for (const Face& f : faces) {
-        const std::vector<MpsAxisValue>& f1 = f.c1->forward;
-        const std::vector<MpsAxisValue>& f2 = f.c2->forward;
-        const std::vector<MpsAxisValue>& f3 = f.c3->forward;
-        if (f1.empty() || f2.empty() || f3.empty())
+    // The walks first, so that each series is sized once.
+    std::vector<MpsGridIndex> walks[6];
+    std::size_t seriesSize[2] = {0, 0};
+    for (int n = 0; n < 6; ++n) {
+        const Face& f = faces[n];
+        if (f.c3->forward.empty())
             continue;
-        const int t = f.przod ? 0 : static_cast<int>(f3.size()) - 1;
+        walks[n] = MpsFaceWalk(static_cast<int>(f.c1->forward.size()),
+                               static_cast<int>(f.c2->forward.size()), f.przod);
+        seriesSize[f.przod ? 0 : 1] += walks[n].size();
+    }
+    for (int s = 0; s < 2; ++s) {
+        pic.series[std::size_t(s)].reserve(seriesSize[s]);
+        if (pic.bidirectional)
+            pic.series[std::size_t(s) + 2].reserve(seriesSize[s]);
+    }
+
+    // Each grid point of a face is worked out once; the walk passes most of
+    // them twice.
+    std::vector<MpsFaceVertex> fwdGrid;
+    std::vector<MpsFaceVertex> revGrid;
+    for (int n = 0; n < 6; ++n) {
+        const Face& f = faces[n];
+        if (walks[n].empty())
+            continue;
+        const std::size_t n1 = f.c1->forward.size();
+        const std::size_t n2 = f.c2->forward.size();
+        const int t = f.przod ? 0 : static_cast<int>(f.c3->forward.size()) - 1;
         const auto ti = static_cast<std::size_t>(t);
+        fwdGrid.assign(n1 * n2, {});
+        if (pic.bidirectional)
+            revGrid.assign(n1 * n2, {});
+        for (std::size_t i = 0; i < n1; ++i) {
+            for (std::size_t k = 0; k < n2; ++k) {
+                const int ii = static_cast<int>(i);
+                const int kk = static_cast<int>(k);
+                const TIntPoint3d idx = faceTriple(f.kind, ii, kk, t);
+                MpsFaceVertex& v = fwdGrid[i * n2 + k];
+                v.mark = MpsMarkText(f.kind, ii, kk, t);
+                v.p = MpsFacePoint(f.kind, f.c1->forward[i], f.c2->forward[k], f.c3->forward[ti]);
+                pic.forward.put(idx, v.p);
+                if (pic.bidirectional) {
+                    MpsFaceVertex& r = revGrid[i * n2 + k];
+                    r.mark = v.mark;
+                    r.p = MpsFacePoint(f.kind, f.c1->reverse[i], f.c2->reverse[k], f.c3->reverse[ti]);
+                    pic.reverse.put(idx, r.p);
+                }
+            }
+        }
         auto& fwdSeries = pic.series[f.przod ? 0 : 1];
         auto& revSeries = pic.series[f.przod ? 2 : 3];
-        const auto walk = MpsFaceWalk(static_cast<int>(f1.size()), static_cast<int>(f2.size()), f.przod);
-        fwdSeries.reserve(fwdSeries.size() + walk.size());
-        if (pic.bidirectional)
-            revSeries.reserve(revSeries.size() + walk.size());
-        for (const MpsGridIndex& g : walk) {
-            const auto i = static_cast<std::size_t>(g.i);
-            const auto k = static_cast<std::size_t>(g.k);
-            const QString mark = MpsMarkText(f.kind, g.i, g.k, t);
-            const TIntPoint3d idx = faceTriple(f.kind, g.i, g.k, t);
+        for (const MpsGridIndex& g : walks[n]) {
+            const std::size_t at = static_cast<std::size_t>(g.i) * n2 + static_cast<std::size_t>(g.k);
             // The reverse point of a grid point goes first, as it is drawn.
-            if (pic.bidirectional) {
-                const MpsPoint3 r =
-                    MpsFacePoint(f.kind, f.c1->reverse[i], f.c2->reverse[k], f.c3->reverse[ti]);
-                revSeries.push_back({r, mark});
-                pic.reverse.put(idx, r);
-            }
-            const MpsPoint3 p = MpsFacePoint(f.kind, f1[i], f2[k], f3[ti]);
-            fwdSeries.push_back({p, mark});
-            pic.forward.put(idx, p);
+            if (pic.bidirectional)
+                revSeries.push_back(revGrid[at]);
+            fwdSeries.push_back(fwdGrid[at]);
         }
     }
 

@@ -81,10 +81,15 @@ struct TMpsPicture {
 inline constexpr double kMpsPositionScale = 1.0; // dskala
 inline constexpr double kMpsDeviationScale = 0.1; // skala
 
+// Most grid points the six faces may hold together (about 1,000 targets on
+// every axis); a picture beyond it would not fit in memory.
+inline constexpr std::size_t kMpsMaxFacePoints = 6'000'000;
+
 // The six faces and the angles of the three axis stores (each holding a
 // measured run). Positions and deviations are converted to the display units
 // of the program settings. The runs are two-way when any run of the three
-// stores holds a reverse value.
+// stores holds a reverse value. Throws std::length_error when the faces
+// would hold more than kMpsMaxFacePoints grid points.
 TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z);
 
 // ---------------------------------------------------------------- files
@@ -101,9 +106,11 @@ std::array<QString, 3> MpsAxisPaths(const QString& indexFile);
 QString MpsFreeIndexName(const QString& indexFile);
 
 // Writes the three axis files (deviations in micrometres, header `Dane` "1",
-// transverse lists) and then the index file, each through QSaveFile, so a
-// failure never leaves an index that names missing or older files. False on
-// any failure.
+// transverse lists) and then the index file, each through QSaveFile. No axis
+// file replaces the file of its name until all three are written, and the
+// index comes last, so a failure never leaves an index that names missing
+// files or a mix of two measurements. False on any failure, also for a path
+// the Windows-1250 index cannot hold.
 bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& indexFile,
                const TDane_Maszyna& daneMaszyna);
 

@@ -234,6 +234,19 @@ TEST_F(MpsPictureTest, FaceStoreHoldsOnlyTheFacePoints)
         EXPECT_TRUE(s.empty());
 }
 
+TEST_F(MpsPictureTest, TooManyTargetsToDrawIsAnErrorNotAnAllocation)
+{
+    // 2 x (1800 x 1800 + 1800 + 1800) face points: over the limit.
+    fillAxis(st.x, line(1800, 1, false));
+    fillAxis(st.y, line(1800, 1, false));
+    fillAxis(st.z, line(1, 1, false));
+    EXPECT_THROW(MpsBuildPicture(st.x, st.y, st.z), std::length_error);
+    // 2 x (1000 x 1 + 1000 x 1 + 1) is far below it.
+    fillAxis(st.y, line(1, 1, false));
+    fillAxis(st.x, line(1000, 1, false));
+    EXPECT_EQ(MpsBuildPicture(st.x, st.y, st.z).forward.size(), 1000u);
+}
+
 TEST_F(MpsPictureTest, FacesComeInTheirOrderAndTheXYFaceWalksItsRows)
 {
     fillAxis(st.x, line(3, 100, false));
@@ -661,6 +674,31 @@ TEST_F(MpsFilesTest, AnAxisFileWithoutTransverseListsReadsFlat)
     }
     // Axis 3 says "1": the flag follows the last file.
     EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+}
+
+TEST_F(MpsFilesTest, MarkersReadAsMarkersWhateverTheirScale)
+{
+    const QString index = path(QStringLiteral("m.dt9"));
+    ASSERT_TRUE(save(index));
+    // An axis file whose writer left the markers unscaled, of either sign.
+    TCykl raw;
+    TC& run = raw.Add();
+    run.Punkt.Add({0, 0, kUnmeasured});
+    run.Punkt.Add({100, 2.0, -kUnmeasured});
+    run.Punkt.Add({200, 3.0, 1e15});
+    run.Punkt_X.Assign(run.Punkt);
+    run.Punkt_Y.Assign(run.Punkt);
+    TDane_Maszyna one = header;
+    one.Dane = QStringLiteral("1");
+    ASSERT_TRUE(ZapisDaneCykl(raw, MpsAxisPaths(index)[1], QString(), one,
+                              RunLayout{TCaptureMode::multiAxisPositioning, true}));
+    const auto res = MpsOdczytaj(index);
+    ASSERT_TRUE(res.has_value());
+    const TPunkt& p = res->axes[1][0].Punkt;
+    EXPECT_EQ(p[0].Xr, kUnmeasured);
+    EXPECT_EQ(p[1].Xr, kUnmeasured);
+    EXPECT_EQ(p[2].Xr, kUnmeasured);
+    EXPECT_DOUBLE_EQ(p[1].Xa, 0.002);
 }
 
 TEST_F(MpsFilesTest, FailedSaveLeavesNoIndexAndNoHalfMeasurement)
