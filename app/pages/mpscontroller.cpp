@@ -240,8 +240,10 @@ void TMPSController::WykresMPSWyswietl(bool doprzodu, bool dotylu)
         // Axes too long to draw: the chart stays empty rather than the
         // program running out of memory.
         logCaught(zylApp(), "drawing the MPS picture", e);
+        // No angles of an older picture stay beside the empty chart either.
         m_picture.reset();
         Q_EMIT chartCleared();
+        Q_EMIT sketchReset();
         return;
     }
     // The window's mean lists hold those of axis 3 afterwards.

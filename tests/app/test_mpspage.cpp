@@ -674,6 +674,26 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].text, tekst("ErrDrukWykr"));
     }
 
+    // Axes too long to draw leave the chart empty instead of taking all
+    // memory; the page goes on working.
+    void tooLargeAPictureIsRefused()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        QVERIFY(fx.c().picture());
+        for (TCykl* c : {&fx.form->CyklX, &fx.form->CyklY, &fx.form->CyklZ}) {
+            c->Clear();
+            TC& run = c->Add();
+            for (int j = 0; j < 1001; ++j)
+                run.Punkt.Add({double(j), 0.0, 0.0});
+        }
+        fx.c().MPSStart(false);
+        QVERIFY(!fx.c().picture());
+        QCOMPARE(w<View3D>(fx.page, "MPSChart")->scene().pointCount(), 0);
+        QCOMPARE(w<QLabel>(fx.page, "MPSKat21Label")->text(), QString::fromUtf8("\u2222(2,1) = "));
+        QVERIFY(fx.page->Is_PomiarMPS_OK(-1));
+    }
+
     // Page 14's menu: data items only with all three axes.
     void menuFollowsTheAxes()
     {
