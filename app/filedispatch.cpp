@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/utils.h"
+#include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
 
 #include <QtCore/QFileInfo>
@@ -131,7 +132,9 @@ const TFileKind MapaPlaskosci{tMapPlaskDane, tMapPlask, "dt5", &TMainStores::Kat
 const TFileKind Rownoleglosc{tRownoleglDane, tRownolegl, "dt8", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
 const TFileKind Prostopadlosc{tProstopadDane, tProstopad, "dt6", &TMainStores::Katalog_Mapa_Plaskosci, false, nullptr};
 const TFileKind FFT{tFFTDane, tFFT, "dt7", &TMainStores::Katalog_FFT, false, nullptr};
-const TFileKind MPS{tMPSDane, tMPS, "dt9", &TMainStores::Katalog_MPS, false, nullptr};
+// The index names three axis files beside it: a free name is one where none
+// of the four exists.
+const TFileKind MPS{tMPSDane, tMPS, "dt9", &TMainStores::Katalog_MPS, false, nullptr, &MpsFreeIndexName};
 const TFileKind Dynamic{tDynamicDane, tDynamic, "dt10", &TMainStores::Katalog_Dynamic, false, nullptr};
 const TFileKind DP{tDPDane, tDP, "dt12", &TMainStores::Katalog_DP, true, nullptr};
 const TFileKind DC{tDCDane, tDC, "dt13", &TMainStores::Katalog_DC, true, nullptr};
@@ -398,7 +401,7 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
         const QString wybrana = dialogi().Save(z);
         if (wybrana.isEmpty())
             return false;
-        const QString path = TUtils::GetIncrementedFileName(wybrana);
+        const QString path = r->FreeName ? r->FreeName(wybrana) : TUtils::GetIncrementedFileName(wybrana);
         if (path.isEmpty()) {
             // Every numbered name is taken: writing would replace a file.
             bladZapisu();

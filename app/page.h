@@ -26,6 +26,9 @@ struct TFileKind {
     bool WithoutAllFiles = false;               // the filter offers the kind only
     // Extension of a companion file written after the file itself, or null.
     const char* CompanionExtension = nullptr;
+    // The name Save writes under when the chosen one or a file written beside
+    // it is taken; null: TUtils::GetIncrementedFileName (the file alone).
+    QString (*FreeName)(const QString& path) = nullptr;
 };
 
 // A page's text export for File/Export (always "txt").

@@ -7,6 +7,7 @@
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
+#include "app/pages/mpspage.h"
 #include "app/pages/positioningpage.h"
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
@@ -35,7 +36,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(11, "FFTMainTabSheet"), TCaptureMode::none},                      // 11 vibration spectrum
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet
-        {empty(14, "MPSMainTabSheet"), TCaptureMode::multiAxisPositioning},      // 14 MPS
+        {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
         {empty(15, "DynamicMainTabSheet"), TCaptureMode::dynamic},               // 15 dynamic recording
         {empty(16, "DPMainTabSheet"), TCaptureMode::diagonal},                   // 16 DP
         {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC

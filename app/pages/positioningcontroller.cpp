@@ -424,6 +424,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
         togglePictogram();
     setEnabledState(TPositioningControl::TypeCombo, !mps && !rotary);
     setShown(TPositioningControl::Grids, zaznaczone("TabelaOdchylekMenuItem"));
+    setShown(TPositioningControl::MpsButton, !mps && !rotary);
 
     Q_EMIT controlText(TPositioningControl::StartButton, L("InfoStartBut", "&Start"));
     Q_EMIT controlText(TPositioningControl::MessageLabel, QStringLiteral("..."));

@@ -116,6 +116,7 @@ enum class TPositioningControl {
     RepeatButton,
     SignPlus,
     SignMinus,
+    MpsButton,  // enters the MPS three-axis test (linear axis, MPS mode off)
     Grids,  // the three deviation grids
     Count
 };

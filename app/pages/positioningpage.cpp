@@ -87,6 +87,7 @@ void TPositioningPage::connectHead()
     connect(v, &TPozycjonowanieView::acceptClicked, this,
             &TPositioningPage::PozycjonowaniePomiarZaliczenieButtonClick);
     connect(v, &TPozycjonowanieView::menuClicked, this, &TPositioningPage::PozycjonowaniePomiarMenuButtonClick);
+    connect(v, &TPozycjonowanieView::mpsClicked, this, &TPositioningPage::MPSBitBtnClick);
     connect(v, &TPozycjonowanieView::nextClicked, this, [this] { PozycjonowanieCyklNastepnyButtonClick(true); });
     connect(v, &TPozycjonowanieView::repeatClicked, this, &TPositioningPage::PozycjonowanieCyklPowtorzButtonClick);
     connect(v, &TPozycjonowanieView::newClicked, this, &TPositioningPage::PozycjonowanieCyklNowyButtonClick);
@@ -169,6 +170,12 @@ void TPositioningPage::PozycjonowanieCyklNastepnyButtonClick(bool przycisk)
 void TPositioningPage::PozycjonowanieCyklPowtorzButtonClick() { m_controller->PozycjonowanieCyklPowtorzButtonClick(); }
 void TPositioningPage::PozycjonowanieCyklNowyButtonClick() { m_controller->PozycjonowanieCyklNowyButtonClick(); }
 void TPositioningPage::PozycjonowaniePomiarMenuButtonClick() { m_controller->PozycjonowaniePomiarMenuButtonClick(); }
+void TPositioningPage::MPSBitBtnClick()
+{
+    if (TPage* mps = form().page(14); mps && mps->metaObject()->indexOfMethod("MPSBitBtnClick()") >= 0)
+        QMetaObject::invokeMethod(mps, "MPSBitBtnClick", Qt::DirectConnection);
+}
+
 void TPositioningPage::PozycjonowanieCyklRaportButtonClick() { m_controller->PozycjonowanieCyklRaportButtonClick(); }
 
 void TPositioningPage::PozycjonowanieCyklPrzegladajButtonClick()

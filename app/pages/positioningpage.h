@@ -67,6 +67,8 @@ public:
     void PozycjonowanieCyklPowtorzButtonClick();
     void PozycjonowanieCyklNowyButtonClick();
     void PozycjonowaniePomiarMenuButtonClick();
+    // Enters the MPS three-axis test (page 14 asks about unsaved data).
+    void MPSBitBtnClick();
     void PozycjonowanieCyklRaportButtonClick();
     void PozycjonowanieCyklPrzegladajButtonClick();
     void PozycjonowanieNumerPunktuMenuItemClick();

@@ -315,6 +315,8 @@ void TPozycjonowanieView::buildBottom()
     m_zerowanie = przycisk(m_menuPomiar, pl, "PozycjonowaniePomiarZerowanieButton", tr("Zero"));
     m_zaliczenie = przycisk(m_menuPomiar, pl, "PozycjonowaniePomiarZaliczenieButton", tr("Accept point"));
     pl->addStretch(1);
+    m_mps = przycisk(m_menuPomiar, pl, "MPSBitBtn", tr("MPS"));
+    m_mps->setVisible(false);
     m_menuButton = przycisk(m_menuPomiar, pl, "PozycjonowaniePomiarMenuButton", tr("Menu"));
     m_menu->addWidget(m_menuPomiar);
 
@@ -337,6 +339,7 @@ void TPozycjonowanieView::buildBottom()
     connect(m_zerowanie, &QPushButton::clicked, this, &TPozycjonowanieView::zeroClicked);
     connect(m_zaliczenie, &QPushButton::clicked, this, &TPozycjonowanieView::acceptClicked);
     connect(m_menuButton, &QPushButton::clicked, this, &TPozycjonowanieView::menuClicked);
+    connect(m_mps, &QPushButton::clicked, this, &TPozycjonowanieView::mpsClicked);
     connect(menuCykl, &QPushButton::clicked, this, &TPozycjonowanieView::menuClicked);
     connect(m_nastepny, &QPushButton::clicked, this, &TPozycjonowanieView::nextClicked);
     connect(m_powtorz, &QPushButton::clicked, this, &TPozycjonowanieView::repeatClicked);
@@ -429,6 +432,7 @@ QWidget* TPozycjonowanieView::widgetOf(TPositioningControl k) const
     case TPositioningControl::RepeatButton: return m_powtorz;
     case TPositioningControl::SignPlus: return m_znakPlus;
     case TPositioningControl::SignMinus: return m_znakMinus;
+    case TPositioningControl::MpsButton: return m_mps;
     case TPositioningControl::Grids:
     case TPositioningControl::Count: break;
     }

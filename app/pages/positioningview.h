@@ -95,6 +95,7 @@ Q_SIGNALS:
     void zeroClicked();
     void acceptClicked();
     void menuClicked();
+    void mpsClicked();
     void nextClicked();
     void repeatClicked();
     void newClicked();
@@ -171,6 +172,7 @@ private:
     QPushButton* m_zerowanie = nullptr;
     QPushButton* m_zaliczenie = nullptr;
     QPushButton* m_menuButton = nullptr;
+    QPushButton* m_mps = nullptr;
     QPushButton* m_nastepny = nullptr;
     QPushButton* m_powtorz = nullptr;
 

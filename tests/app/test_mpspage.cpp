@@ -1,0 +1,719 @@
+// Page 14, the MPS three-axis test, in a main window: entering it from the
+// positioning page (with its questions), measuring the three axes through
+// the linear and positioning pages, the saved-check, saving and reopening
+// through the File menu, a failed read, the coordinate read-out, the axis
+// sketch, the text box's cap and the chart as the report receives it.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/linearpage.h"
+#include "app/pages/mpscontroller.h"
+#include "app/pages/mpspage.h"
+#include "app/pages/mpssketch.h"
+#include "app/pages/positioningpage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "link/signalthread.h"
+#include "platform/chart/view3d.h"
+#include "tests/support/fakecaptureservices.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+constexpr double kNieZmierzony = 1e12;
+
+// n targets `krok` mm apart; forward/reverse main deviations and transverse
+// components that differ per target, so a mix-up of lists shows.
+void wypelnij(TCykl& c, int n, double krok, double przesuniecie, bool dwukierunkowy = true)
+{
+    c.Clear();
+    for (int r = 0; r < 2; ++r) {
+        TC& run = c.Add();
+        for (int j = 0; j < n; ++j) {
+            const double d = krok * j;
+            const double e = 0.001 * (j + 1) + przesuniecie + 0.0002 * r;
+            run.Punkt.Add({d, e, dwukierunkowy ? -e : kNieZmierzony});
+            run.Punkt_X.Add({d, 0.002 * j, dwukierunkowy ? 0.002 * j : 0.0});
+            run.Punkt_Y.Add({d, -0.001 * j, dwukierunkowy ? -0.001 * j : 0.0});
+        }
+    }
+}
+
+// A widget of `p` by its objectName; the test fails when it is missing.
+template <class T>
+T* w(QObject* p, const char* nazwa)
+{
+    return &testsupport::child<T>(*p, nazwa);
+}
+
+QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogi;
+    std::unique_ptr<TMainForm> form;
+    TMPSPage* page = nullptr;
+    QList<TMsgAnswer> odpowiedzi;  // answers in order; then Yes
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Is_Rotary_Pomiar, false);
+        globals.set(measurement3DWithInterferometer, true);
+        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
+        globals.keep(MPS_os);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char('.'));
+        msg.answer = [this](const TScriptedMessenger::Asked&) {
+            return odpowiedzi.isEmpty() ? TMsgAnswer::Yes : odpowiedzi.takeFirst();
+        };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        page = qobject_cast<TMPSPage*>(form->page(14));
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+
+        // The pages that lead here, with nothing leaving the window.
+        auto* poz = qobject_cast<TPositioningPage*>(form->page(3));
+        TPositioningPageHooks ph;
+        ph.signalOn = [] { return true; };
+        ph.signalAccept = [] { return true; };
+        ph.weatherOn = [] { return true; };
+        ph.weatherReset = [] {};
+        ph.weatherFinish = [] {};
+        ph.zeroing = [] {};
+        ph.czekaj = [](int) {};
+        ph.uslugi = &silentCaptureServices();
+        ph.showMetafile = [](QLabel*, const QString&) {};
+        ph.reportFirstCycle = [] {};
+        poz->setHooks(ph);
+        auto* lin = qobject_cast<TLinearPage*>(form->page(2));
+        TLinearPageHooks lh;
+        lh.signalOn = [] { return true; };
+        lh.signalAccept = [] { return true; };
+        lh.weatherOn = [] { return true; };
+        lh.czekaj = [](int) {};
+        lh.showPng = [](QLabel*, const QString&) {};
+        lh.recordingOn = [] {};
+        lin->setHooks(lh);
+        // The MPS page fills the hooks left empty again.
+        page->AfterPagesCreated();
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+
+    TPositioningPage& pozycjonowanie() const { return *qobject_cast<TPositioningPage*>(form->page(3)); }
+    TLinearPage& liniowa() const { return *qobject_cast<TLinearPage*>(form->page(2)); }
+    TMPSController& c() const { return page->controller(); }
+
+    // The three stores measured and the page on screen with their picture.
+    void trzyOsie(bool dwukierunkowe = true)
+    {
+        form->Is_MPS = true;
+        wypelnij(form->CyklX, 4, 100.0, 0.0, dwukierunkowe);
+        wypelnij(form->CyklY, 3, 150.0, 0.003, dwukierunkowe);
+        wypelnij(form->CyklZ, 5, 50.0, -0.002, dwukierunkowe);
+        form->Is_Zapisane = false;
+        c().MPSStart(false);
+    }
+
+    QStringList pytania() const
+    {
+        QStringList t;
+        for (const auto& a : msg.asked)
+            t << a.text;
+        return t;
+    }
+};
+
+QByteArray hash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+// Runs of two stores equal, value for value.
+bool rowne(const TCykl& a, const TCykl& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int r = 0; r < a.Count(); ++r) {
+        const TPunkt* la[3] = {&a[r].Punkt, &a[r].Punkt_X, &a[r].Punkt_Y};
+        const TPunkt* lb[3] = {&b[r].Punkt, &b[r].Punkt_X, &b[r].Punkt_Y};
+        for (int l = 0; l < 3; ++l) {
+            if (la[l]->Count() != lb[l]->Count())
+                return false;
+            for (int i = 0; i < la[l]->Count(); ++i) {
+                const TP& p = (*la[l])[i];
+                const TP& q = (*lb[l])[i];
+                if (std::abs(p.Dystans - q.Dystans) > 1e-9 || std::abs(p.Xa - q.Xa) > 1e-9
+                    || std::abs(p.Xr - q.Xr) > 1e-9)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestMpsPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // The whole sequence as the operator runs it: the MPS button of the
+    // positioning page, then for each axis Measure, the linear page's Next,
+    // a positioning run (the runs put in Cykl), Back to the MPS page.
+    void flowThroughThePages()
+    {
+        Fixture fx;
+        fx.form->CyklY.Add().Punkt.Add({1, 2, 3});  // an older test, gone on entering
+        fx.form->ChangeMeasurementPage(3);
+        fx.pozycjonowanie().MenuPozycjonowanieBitBtnClick();
+        auto* mps = w<QPushButton>(&fx.pozycjonowanie(), "MPSBitBtn");
+        QVERIFY(!mps->isHidden());
+        mps->click();
+        QVERIFY(fx.form->Is_MPS);
+        QCOMPARE(fx.form->activePage(), fx.page);
+        QCOMPARE(fx.form->CyklY.Count(), 0);
+        QVERIFY(fx.msg.asked.isEmpty());
+
+        const int osie[3] = {4, 3, 5};
+        TCykl zmierzone[3];
+        const char* radia[3] = {"MPSOsXRadioButton", "MPSOsYRadioButton", "MPSOsZRadioButton"};
+        for (int os = 0; os < 3; ++os) {
+            w<QRadioButton>(fx.page, radia[os])->click();
+            QCOMPARE(int(MPS_os), os);
+            w<QPushButton>(fx.page, "MPSPomiarButton")->click();
+            QCOMPARE(activePageMeasurementIndex.load(), 2);
+            QCOMPARE(w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->text(), tekst("ButtonDalej"));
+            w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->click();
+            QCOMPARE(activePageMeasurementIndex.load(), 3);
+            // The positioning page is fixed to 3D while MPS runs, without its MPS button.
+            QVERIFY(fx.pozycjonowanie().controller().is3D());
+            QVERIFY(mps->isHidden());
+            wypelnij(fx.form->Cykl, osie[os], 100.0, 0.001 * os);
+            zmierzone[os].Assign(fx.form->Cykl);
+            w<QPushButton>(&fx.pozycjonowanie(), "PozycjonowaniePomiarMenuButton")->click();
+            QCOMPARE(fx.form->activePage(), fx.page);
+            QVERIFY(fx.c().Is_PomiarMPS_OK(os));
+        }
+        // Each axis holds the runs measured for it.
+        QVERIFY(rowne(fx.form->CyklX, zmierzone[0]));
+        QVERIFY(rowne(fx.form->CyklY, zmierzone[1]));
+        QVERIFY(rowne(fx.form->CyklZ, zmierzone[2]));
+        QVERIFY(fx.c().picture());
+        QVERIFY(w<QLabel>(fx.page, "MPSKat21Label")->text().contains(QChar(0xB0)));
+        QVERIFY(w<QPushButton>(fx.page, "MPSPodgladButton")->isEnabled());
+        QVERIFY(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        // Leaving with three unsaved axes asks to save; Cancel stays.
+        fx.odpowiedzi = {TMsgAnswer::Cancel};
+        w<QPushButton>(fx.page, "MPSMenuButton")->click();
+        QCOMPARE(fx.pytania().last(), tekst("InfoPomNieZap"));
+        QVERIFY(fx.form->Is_MPS);
+        QCOMPARE(fx.form->activePage(), fx.page);
+        fx.odpowiedzi = {TMsgAnswer::No};
+        w<QPushButton>(fx.page, "MPSMenuButton")->click();
+        QVERIFY(!fx.form->Is_MPS);
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+    }
+
+    // Entering MPS asks before anything is cleared: the positioning page's
+    // unsaved runs first, then MPS axes not saved.
+    void enteringAsksFirst()
+    {
+        Fixture fx;
+        fx.form->ChangeMeasurementPage(3);
+        wypelnij(fx.form->Cykl, 3, 10.0, 0.0);
+        fx.form->Is_Zapisane = false;
+        fx.form->CyklX.Add().Punkt.Add({1, 2, 3});
+        fx.odpowiedzi = {TMsgAnswer::Cancel};
+        fx.pozycjonowanie().MPSBitBtnClick();
+        QCOMPARE(fx.pytania(), QStringList{tekst("InfoPomNieZap")});
+        QVERIFY(!fx.form->Is_MPS);
+        QCOMPARE(fx.form->CyklX.Count(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+
+        // Unsaved MPS axes (one axis measured, back on the MPS page).
+        fx.form->Is_MPS = true;
+        fx.c().MPSStart(false);
+        fx.form->Is_MPS = false;
+        fx.form->ChangeMeasurementPage(3);
+        fx.form->Is_Zapisane = true;  // the positioning runs are saved now
+        fx.msg.asked.clear();
+        fx.odpowiedzi = {TMsgAnswer::No};
+        fx.pozycjonowanie().MPSBitBtnClick();
+        QCOMPARE(fx.pytania(), QStringList{tekst("InfoAplTrakPom")});
+        QVERIFY(!fx.form->Is_MPS);
+        QCOMPARE(fx.form->CyklX.Count(), 1);
+
+        fx.msg.asked.clear();
+        fx.odpowiedzi = {TMsgAnswer::Yes};
+        fx.pozycjonowanie().MPSBitBtnClick();
+        QVERIFY(fx.form->Is_MPS);
+        QCOMPARE(fx.form->CyklX.Count(), 0);
+        QCOMPARE(fx.form->activePage(), fx.page);
+    }
+
+    void savedCheckAnswers_data()
+    {
+        QTest::addColumn<int>("osie");
+        QTest::addColumn<bool>("zapisane");
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("zapisOk");
+        QTest::addColumn<QString>("pytanie");
+        QTest::addColumn<bool>("wynik");
+        QTest::addColumn<int>("zapisy");
+        const int yes = int(TMsgAnswer::Yes), no = int(TMsgAnswer::No), cancel = int(TMsgAnswer::Cancel);
+        QTest::newRow("none") << 0 << false << yes << true << QString() << true << 0;
+        QTest::newRow("one, Yes") << 1 << false << yes << true << "InfoAplTrakPom" << true << 0;
+        QTest::newRow("two, No") << 2 << true << no << true << "InfoAplTrakPom" << false << 0;
+        QTest::newRow("three saved") << 3 << true << cancel << true << QString() << true << 0;
+        QTest::newRow("three, Cancel") << 3 << false << cancel << true << "InfoPomNieZap" << false << 0;
+        QTest::newRow("three, No") << 3 << false << no << true << "InfoPomNieZap" << true << 0;
+        QTest::newRow("three, Yes, saved") << 3 << false << yes << true << "InfoPomNieZap" << true << 1;
+        QTest::newRow("three, Yes, save fails") << 3 << false << yes << false << "InfoPomNieZap" << false << 1;
+    }
+    void savedCheckAnswers()
+    {
+        QFETCH(int, osie);
+        QFETCH(bool, zapisane);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, zapisOk);
+        QFETCH(QString, pytanie);
+        QFETCH(bool, wynik);
+        QFETCH(int, zapisy);
+        Fixture fx;
+        int zapisano = 0;
+        TMPSPageHooks h;
+        h.save = [&] { ++zapisano; return zapisOk; };
+        fx.page->setHooks(h);
+        TCykl* s[3] = {&fx.form->CyklX, &fx.form->CyklY, &fx.form->CyklZ};
+        for (int i = 0; i < osie; ++i)
+            wypelnij(*s[i], 2, 10.0, 0.0);
+        fx.form->Is_Zapisane = zapisane;
+        fx.odpowiedzi = {TMsgAnswer(odpowiedz)};
+        // The page's saved-check is the one the close query and File/Open run.
+        QCOMPARE(fx.page->SavedCheck(), wynik);
+        QCOMPARE(fx.pytania(), pytanie.isEmpty() ? QStringList() : QStringList{tekst(pytanie.toLatin1().constData())});
+        QCOMPARE(zapisano, zapisy);
+    }
+
+    // Measure on an axis with points asks first; No keeps its runs.
+    void measureAgainAsks()
+    {
+        Fixture fx;
+        int liniowa = 0;
+        TMPSPageHooks h;
+        h.linearStart = [&] { ++liniowa; };
+        fx.page->setHooks(h);
+        fx.c().WybierzOs(2);
+        wypelnij(fx.form->CyklY, 3, 10.0, 0.0);
+        fx.odpowiedzi = {TMsgAnswer::No};
+        fx.c().MPSPomiarButtonClick();
+        QCOMPARE(fx.pytania(), QStringList{tekst("InfoPomNadpisz")});
+        QCOMPARE(fx.form->CyklY.Count(), 2);
+        QCOMPARE(liniowa, 0);
+        fx.odpowiedzi = {TMsgAnswer::Yes};
+        fx.c().MPSPomiarButtonClick();
+        QCOMPARE(fx.form->CyklY.Count(), 0);
+        QCOMPARE(liniowa, 1);
+        // An empty axis is measured without a question.
+        fx.c().MPSPomiarButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(liniowa, 2);
+    }
+
+    // Save through the File menu, never over an older measurement's files,
+    // then reopen from the recent list.
+    void saveAndReopen()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        fx.trzyOsie();
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
+        const TCykl x = [&] { TCykl k; k.Assign(fx.form->CyklX); return k; }();
+        const TCykl y = [&] { TCykl k; k.Assign(fx.form->CyklY); return k; }();
+        const TCykl z = [&] { TCykl k; k.Assign(fx.form->CyklZ); return k; }();
+
+        const QString m1 = dir.filePath(QStringLiteral("m1.dt9"));
+        fx.dialogi.path = m1;
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))));
+        for (const char* n : {"m1.dt9", "m1_os1.dt2", "m1_os2.dt2", "m1_os3.dt2"})
+            QVERIFY2(QFile::exists(dir.filePath(QString::fromLatin1(n))), n);
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->Lista_Pliki_MPS.At(0), m1);
+        QCOMPARE(fx.dialogi.saves.last().FileExtension, QStringLiteral("dt9"));
+
+        // The same name again: the next free one, the first files untouched.
+        const QByteArray przed = hash(dir.filePath(QStringLiteral("m1_os2.dt2")));
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("m1_1.dt9"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("m1_1_os3.dt2"))));
+        QCOMPARE(hash(dir.filePath(QStringLiteral("m1_os2.dt2"))), przed);
+
+        // A free index name whose axis file is taken counts as taken.
+        QFile obcy(dir.filePath(QStringLiteral("m2_os2.dt2")));
+        QVERIFY(obcy.open(QIODevice::WriteOnly));
+        obcy.write("older measurement");
+        obcy.close();
+        fx.dialogi.path = dir.filePath(QStringLiteral("m2.dt9"));
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("m2.dt9"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("m2_1_os2.dt2"))));
+        QFile sprawdz(dir.filePath(QStringLiteral("m2_os2.dt2")));
+        QVERIFY(sprawdz.open(QIODevice::ReadOnly));
+        QCOMPARE(sprawdz.readAll(), QByteArray("older measurement"));
+
+        // Reopen: stores, machine data, targets, 3D choice, saved flag.
+        fx.c().PomiarMPSKasuj(-1);
+        fx.form->Dane_Maszyna = TDane_Maszyna{};
+        fx.form->Punkty.Clear();
+        fx.c().WybierzOs(3);
+        fx.pozycjonowanie().controller().setMeasurementType(0);
+        fx.form->Is_Zapisane = false;
+        fx.form->ChangeMeasurementPage(14);
+        QVERIFY(fx.form->Pliki().PlikOtworz(m1));
+        QVERIFY(rowne(fx.form->CyklX, x));
+        QVERIFY(rowne(fx.form->CyklY, y));
+        QVERIFY(rowne(fx.form->CyklZ, z));
+        QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Mill 7"));
+        QCOMPARE(fx.form->Punkty.Count(), z[0].Punkt.Count());
+        QVERIFY(fx.pozycjonowanie().controller().is3D());
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->activePage(), fx.page);
+        QVERIFY(fx.c().picture());
+        // Not a reset: the chosen axis stays.
+        QCOMPARE(fx.c().axis(), 3);
+    }
+
+    // A two-line index fails whole: every store empty, the machine data kept.
+    void failedReadClearsStores()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.trzyOsie();
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 2");
+        const QString m = dir.filePath(QStringLiteral("m.dt9"));
+        fx.dialogi.path = m;
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))));
+        QFile idx(m);
+        QVERIFY(idx.open(QIODevice::ReadOnly));
+        QList<QByteArray> linie = idx.readAll().split('\n');
+        idx.close();
+        QVERIFY(idx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        idx.write(linie.value(0) + '\n' + linie.value(1) + '\n');
+        idx.close();
+
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 3");
+        fx.msg.asked.clear();
+        QVERIFY(!fx.page->OdczytDanych(m, false));
+        QCOMPARE(fx.form->CyklX.Count() + fx.form->CyklY.Count() + fx.form->CyklZ.Count(), 0);
+        QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Lathe 3"));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(fx.msg.asked[0].caption, tekst("ErrInfo"));
+        QCOMPARE(fx.msg.asked[0].text, tekst("ErrBladOdczPlikDane"));
+        // Adding an MPS file to the data on screen is no read at all.
+        QVERIFY(!fx.page->OdczytDanych(m, true));
+    }
+
+    // The read-out of a known volume: targets 0/100 on X, 0/200 on Y, 0/300
+    // on Z without deviations; chart x along X, y along Z, z along Y.
+    void readOutOfAPoint()
+    {
+        Fixture fx;
+        fx.form->Is_MPS = true;
+        for (auto [c, krok] : {std::pair{&fx.form->CyklX, 100.0}, {&fx.form->CyklY, 200.0}, {&fx.form->CyklZ, 300.0}}) {
+            c->Clear();
+            TC& run = c->Add();
+            for (int j = 0; j < 2; ++j) {
+                run.Punkt.Add({krok * j, 0.0, 0.0});
+                run.Punkt_X.Add({krok * j, 0.0, 0.0});
+                run.Punkt_Y.Add({krok * j, 0.0, 0.0});
+            }
+        }
+        fx.c().MPSStart(true);
+        const TMpsPicture* pic = fx.c().picture();
+        QVERIFY(pic);
+        bool znaleziony = false;
+        for (int s = 0; s < 4; ++s) {
+            const auto& seria = pic->series[std::size_t(s)];
+            for (int i = 0; i < int(seria.size()); ++i) {
+                if (seria[std::size_t(i)].mark != QStringLiteral("1,0,1"))
+                    continue;
+                const auto r = fx.c().ReadOut(s, i);
+                QVERIFY(r);
+                QCOMPARE(r->text, QStringLiteral("100.00, 300.00, 0.00"));
+                QCOMPARE(r->colour, s < 2 ? QColor(Qt::blue) : QColor(Qt::red));
+                znaleziony = true;
+            }
+        }
+        QVERIFY(znaleziony);
+        QVERIFY(!fx.c().ReadOut(7, 0));
+        QVERIFY(!fx.c().ReadOut(0, 1 << 20));
+
+        // Forward hidden: its points stay in the picture but show no label.
+        w<QCheckBox>(fx.page, "WyswietlDoPrzoduCheckBox")->click();
+        QVERIFY(!fx.c().doPrzodu());
+        QVERIFY(!fx.c().picture()->series[0].empty());
+        QVERIFY(!fx.c().ReadOut(0, 0));
+        QVERIFY(fx.c().ReadOut(2, 0));
+    }
+
+    // Hovering the chart in the window shows the label; a hidden series has
+    // no points to hover.
+    void hoverShowsLabel()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        fx.form->resize(1000, 700);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        auto* wykres = w<View3D>(fx.page, "MPSChart");
+        auto* etykieta = w<QLabel>(fx.page, "MPSWykresWspolrzedneLabel");
+        // Each face point once per series, though its line passes it twice.
+        int rozne = 0;
+        for (const auto& seria : fx.c().picture()->series) {
+            QSet<QString> marki;
+            for (const MpsFaceVertex& v : seria)
+                marki.insert(v.mark);
+            rozne += int(marki.size());
+            QVERIFY(int(seria.size()) > int(marki.size()));
+        }
+        QCOMPARE(wykres->scene().pointCount(), rozne);
+        const int wszystkie = wykres->scene().pointCount();
+        const QPointF p = wykres->projection().screenPoints().at(0);
+        QTest::mouseMove(wykres, p.toPoint());
+        QTRY_VERIFY(etykieta->isVisible());
+        // The label is the read-out of the point under the mouse.
+        const int pod = wykres->pointAt(p);
+        QVERIFY(pod >= 0);
+        bool zgodna = false;
+        for (int s = 0; s < 4 && !zgodna; ++s)
+            for (int i = 0; i < int(fx.c().picture()->series[std::size_t(s)].size()) && !zgodna; ++i) {
+                const auto r = fx.c().ReadOut(s, i);
+                const Vec3& q = wykres->scene().point(pod);
+                const MpsPoint3& m = fx.c().picture()->series[std::size_t(s)][std::size_t(i)].p;
+                zgodna = r && r->text == etykieta->text() && m.x == q.x && m.z == q.y && m.y == q.z;
+            }
+        QVERIFY2(zgodna, qPrintable(etykieta->text()));
+
+        w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox")->click();
+        QVERIFY(!etykieta->isVisible());
+        QVERIFY(wykres->scene().pointCount() < wszystkie);
+        w<QCheckBox>(fx.page, "WyswietlDoPrzoduCheckBox")->click();
+        QCOMPARE(wykres->scene().pointCount(), 0);
+        fx.form->hide();
+    }
+
+    // Every redraw adds three lines; the box keeps the last ones only.
+    void memoIsCapped()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        for (int i = 0; i < 150; ++i)
+            fx.c().WykresMPSWyswietl(true, true);
+        auto* memo = w<QPlainTextEdit>(fx.page, "Memo1");
+        QVERIFY(memo->blockCount() <= kMpsMemoLines);
+        QVERIFY(memo->blockCount() >= kMpsMemoLines - 3);
+        const QStringList linie = memo->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(linie.last().startsWith(QStringLiteral("kat yz")));
+        QVERIFY(linie[linie.size() - 3].startsWith(QStringLiteral("kat xy")));
+    }
+
+    void nearestAxis_data()
+    {
+        QTest::addColumn<int>("xp");
+        QTest::addColumn<int>("yp");
+        QTest::addColumn<int>("os");
+        QTest::newRow("tip of 1") << 70 << -25 << 1;
+        QTest::newRow("tip of 2") << 70 << 30 << 2;
+        QTest::newRow("tip of 3") << 0 << 90 << 3;
+        QTest::newRow("far side of 1") << -9 << 3 << 1;
+        QTest::newRow("far side of 2") << -9 << -4 << 2;
+        QTest::newRow("far side of 3") << 1 << -25 << 3;
+        QTest::newRow("tie of 1 and 2 at the origin") << 1 << 0 << 1;
+        QTest::newRow("between 2 and 3") << 20 << 80 << 3;
+    }
+    void nearestAxis()
+    {
+        QFETCH(int, xp);
+        QFETCH(int, yp);
+        QFETCH(int, os);
+        QCOMPARE(MpsNearestAxis(xp, yp), os);
+        // A click there on the sketch selects the same axis.
+        Fixture fx;
+        fx.c().WybierzOs(os == 1 ? 2 : 1);
+        auto* szkic = w<TMpsAxisSketch>(fx.page, "MPSWyborOsiChart");
+        szkic->resize(374, 376);
+        const QPointF px = szkic->toPixel({kMpsSketchOriginX + xp + 0.5, kMpsSketchOriginY + yp + 0.5});
+        QTest::mouseClick(szkic, Qt::LeftButton, {}, px.toPoint());
+        QCOMPARE(fx.c().axis(), os);
+        QCOMPARE(int(MPS_os), os - 1);
+        const char* radia[3] = {"MPSOsXRadioButton", "MPSOsYRadioButton", "MPSOsZRadioButton"};
+        QVERIFY(w<QRadioButton>(fx.page, radia[os - 1])->isChecked());
+    }
+
+    void distanceToLine()
+    {
+        QCOMPARE(odleglosc(0, 0, 0, 90, -7, 40), 7);   // vertical line
+        QCOMPARE(odleglosc(0, 0, 10, 0, 3, -9), 9);    // horizontal line
+        QCOMPARE(odleglosc(0, 0, 10, 10, 0, 10), 7);   // 7.07 truncated
+    }
+
+    // The axis-number labels select too.
+    void axisLabelsSelect()
+    {
+        Fixture fx;
+        QTest::mouseClick(w<QLabel>(fx.page, "MPSWyborOsiZLabel"), Qt::LeftButton);
+        QCOMPARE(fx.c().axis(), 3);
+        QTest::mouseClick(w<QLabel>(fx.page, "MPSWyborOsiYLabel"), Qt::LeftButton);
+        QCOMPARE(fx.c().axis(), 2);
+    }
+
+    void clearWithOtherNumberLeavesStores()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        fx.c().PomiarMPSKasuj(5);
+        QCOMPARE(fx.form->CyklX.Count(), 2);
+        QCOMPARE(fx.form->CyklY.Count(), 2);
+        QCOMPARE(fx.form->CyklZ.Count(), 2);
+        QVERIFY(fx.page->Is_PomiarMPS_OK(-1));
+    }
+
+    // The restart after a signal error starts over: axis 1, chart empty.
+    void restartResets()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        fx.c().WybierzOs(3);
+        fx.form->Is_Zapisane = true;
+        fx.page->Restart();
+        QCOMPARE(fx.c().axis(), 1);
+        // All three axes still hold points: the picture is drawn again.
+        QVERIFY(fx.c().picture());
+        QVERIFY(w<QLabel>(fx.page, "MPSKat32Label")->text().startsWith(QString::fromUtf8("\u2222(2,3) = ")));
+    }
+
+    // The report receives the page's chart, which draws the volume.
+    void reportRendersTheChart()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        QString tytul;
+        QImage obraz;
+        int wywolania = 0;
+        fx.page->setChartReport([&](bool drukuj, const QString& t, const View3D& w) {
+            ++wywolania;
+            tytul = t;
+            obraz = w.renderToImage(QSize(240, 180));
+            return !drukuj;
+        });
+        auto* podglad = w<QPushButton>(fx.page, "MPSPodgladButton");
+        QVERIFY(podglad->isEnabled());
+        podglad->click();
+        QCOMPARE(wywolania, 1);
+        QCOMPARE(tytul, tekst("InfoWykMPS"));
+        QVERIFY(podglad->isEnabled());
+        // The silhouette: coloured pixels in the middle, background at a corner.
+        int kolorowe = 0;
+        for (int y = 45; y < 135; ++y)
+            for (int x = 60; x < 180; ++x) {
+                const QColor c = obraz.pixelColor(x, y);
+                if (c.blue() > c.red() + 60 || c.red() > c.blue() + 60)
+                    ++kolorowe;
+            }
+        QVERIFY2(kolorowe > 50, qPrintable(QString::number(kolorowe)));
+        QCOMPARE(obraz.pixelColor(0, 0), QColor(Qt::white));
+
+        // A failed print says so; the File menu's print reaches the same report.
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");  // no machine-data question
+        fx.msg.asked.clear();
+        fx.form->Pliki().DrukujMenuItemClick();
+        QCOMPARE(wywolania, 2);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, tekst("ErrDrukWykr"));
+    }
+
+    // Axes too long to draw leave the chart empty instead of taking all
+    // memory; the page goes on working.
+    void tooLargeAPictureIsRefused()
+    {
+        Fixture fx;
+        fx.trzyOsie();
+        QVERIFY(fx.c().picture());
+        for (TCykl* c : {&fx.form->CyklX, &fx.form->CyklY, &fx.form->CyklZ}) {
+            c->Clear();
+            TC& run = c->Add();
+            for (int j = 0; j < 1001; ++j)
+                run.Punkt.Add({double(j), 0.0, 0.0});
+        }
+        fx.c().MPSStart(false);
+        QVERIFY(!fx.c().picture());
+        QCOMPARE(w<View3D>(fx.page, "MPSChart")->scene().pointCount(), 0);
+        QCOMPARE(w<QLabel>(fx.page, "MPSKat21Label")->text(), QString::fromUtf8("\u2222(2,1) = "));
+        QVERIFY(fx.page->Is_PomiarMPS_OK(-1));
+    }
+
+    // Page 14's menu: data items only with all three axes.
+    void menuFollowsTheAxes()
+    {
+        Fixture fx;
+        fx.form->Is_MPS = true;
+        wypelnij(fx.form->CyklX, 3, 10.0, 0.0);
+        fx.c().MPSStart(true);
+        QVERIFY(!fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
+        QVERIFY(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))->isEnabled());
+        QVERIFY(!w<QPushButton>(fx.page, "MPSDrukujButton")->isEnabled());
+        QVERIFY(!fx.c().picture());
+        fx.trzyOsie();
+        QVERIFY(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))->isEnabled());
+        QVERIFY(fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
+        QVERIFY(!fx.form->menuItem(QStringLiteral("EksportMenuItem"))->isVisible()
+                || !fx.form->menuItem(QStringLiteral("EksportMenuItem"))->isEnabled());
+        QCOMPARE(fx.page->FileKind(), &FileKinds::MPS);
+        QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_MPS);
+    }
+};
+
+QTEST_MAIN(TestMpsPage)
+#include "test_mpspage.moc"
