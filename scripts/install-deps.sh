@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-connectivity-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins
   libqt6svg6 libqt6opengl6-dev libxkbcommon-dev libgl-dev
   libftdi1-dev libfftw3-dev
+  libqhull-dev  # 3D convex hull: the field's standard, merges facets to absorb round-off
   openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation poppler-utils xvfb xauth
