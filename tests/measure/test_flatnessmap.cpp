@@ -464,6 +464,24 @@ TEST(FlatnessMapEnvelope, DiagonalsGainACentreAndEndOnTheCorner)
     EXPECT_DOUBLE_EQ(dn[6].Dystans, D);
     EXPECT_NEAR(dn[5].Xa, 0.004, 1e-15);
     EXPECT_NEAR(dn[6].Xa, 0.004 + (D - 400) * (0.0 - 0.004) / 100, 1e-15);
+
+    // Measured only up to 400: the last point is carried on along the last
+    // segment's slope to the corner.
+    n[1].Punkt = line(0, 100, 5, [](double s) { return s == 400 ? 0.004 : 0.0; });
+    r = LevelFlatnessEnvelope(n, std::nullopt);
+    ASSERT_TRUE(r.ok) << r.why;
+    const TPunkt& ds = r.mapa[1].Punkt;
+    ASSERT_EQ(ds.Count(), 5);
+    EXPECT_DOUBLE_EQ(ds[4].Dystans, D);
+    // Levelled: 0, -0.001, -0.002, -0.003, 0 less the centre's -0.002.
+    EXPECT_NEAR(ds[3].Xa, -0.001, 1e-15);
+    EXPECT_NEAR(ds[4].Xa, -0.001 + (D - 300) * 0.003 / 100, 1e-15);
+
+    // Two last points at one position give no slope to carry on: no map.
+    n[1].Punkt = pts({0, 100, 200, 300, 300}, {0, 0, 0, 0, 0.001});
+    r = LevelFlatnessEnvelope(n, std::nullopt);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(FlatnessMapFigures(r, _mapa_koperta));
 }
 
 TEST(FlatnessMapEnvelope, TrueValuesAreLevelledWhenGiven)
