@@ -53,6 +53,16 @@ void BM_GridLevellingAndTable(benchmark::State& state)
 }
 BENCHMARK(BM_GridLevellingAndTable)->Unit(benchmark::kMillisecond);
 
+void BM_GridLevellingOnly(benchmark::State& state)
+{
+    const zyl::TCykl c = gridMap();
+    for (auto _ : state) {
+        const auto r = zyl::LevelFlatnessGrid(c, kLines, kLines);
+        benchmark::DoNotOptimize(r.plot.data());
+    }
+}
+BENCHMARK(BM_GridLevellingOnly)->Unit(benchmark::kMillisecond);
+
 void BM_GridFigures(benchmark::State& state)
 {
     const zyl::TCykl c = gridMap();
