@@ -332,7 +332,7 @@ std::optional<double> FlatnessMinimumZone(const TFlatnessMapLevelling& mapa)
             qCWarning(zylMeasure) << "flatness minimum zone:" << QString::fromStdString(zone.error);
         return std::nullopt;
     }
-    return zone.width;
+    return zone.MaxDistance;
 }
 
 std::optional<TFlatnessFigures> FlatnessMapFigures(const TFlatnessMapLevelling& mapa, TMapa_Plaskosci_Metoda metoda)
