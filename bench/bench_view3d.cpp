@@ -144,4 +144,75 @@ void BM_View3DHoverPick(benchmark::State& state)
 }
 BENCHMARK(BM_View3DHoverPick)->Unit(benchmark::kMicrosecond);
 
+// The MPS picture's shape: each face drawn as one polyline through its grid
+// points (about two segments per point) with a mark on every point, four
+// series, 100 targets per axis: ~120,000 marks and ~240,000 segments whose
+// depths interleave, so nothing batches by accident.
+const View3DScene& polylineScene()
+{
+    static const View3DScene s = [] {
+        View3DScene sc;
+        const int n = 100;
+        const QColor colours[4] = {QColor(0, 0, 255), QColor(0, 0, 200), QColor(255, 0, 0), QColor(200, 0, 0)};
+        for (int series = 0; series < 4; ++series) {
+            std::vector<Vec3> line;
+            std::vector<Vec3> marks;
+            const double shift = series * 0.5;
+            for (int face = 0; face < 3; ++face) {
+                const double fixed = (series % 2) ? 1000.0 : 0.0;
+                auto at = [&](int i, int k) -> Vec3 {
+                    const double a = i * 10.0 + shift, b = k * 10.0 + shift;
+                    return face == 0 ? Vec3{a, fixed, b} : face == 1 ? Vec3{a, b, fixed} : Vec3{fixed, a, b};
+                };
+                for (int i = 0; i < n; ++i)
+                    for (int k = 0; k < n; ++k) {
+                        const Vec3 v = at(i, (i % 2) ? n - 1 - k : k);
+                        line.push_back(v);
+                        marks.push_back(v);
+                    }
+                for (int k = n - 1; k >= 0; --k)
+                    for (int i = 0; i < n; ++i)
+                        line.push_back(at(((n - 1 - k) % 2) ? i : n - 1 - i, k));
+            }
+            sc.addLine(std::move(line), colours[series], 2);
+            sc.addPoints(marks, colours[series], 4);
+        }
+        return sc;
+    }();
+    return s;
+}
+
+void BM_View3DPolylineTurnAndRedraw(benchmark::State& state)
+{
+    const View3DScene& s = polylineScene();
+    View3DProjection p;
+    QImage img(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    double rot = 30;
+    for (auto _ : state) {
+        rot += 1;
+        p.update(s, {rot, 25, 1, {}}, kTarget);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        p.paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["points"] = s.pointCount();
+}
+BENCHMARK(BM_View3DPolylineTurnAndRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_View3DPolylineProject(benchmark::State& state)
+{
+    const View3DScene& s = polylineScene();
+    View3DProjection p;
+    double rot = 30;
+    for (auto _ : state) {
+        rot += 1;
+        p.update(s, {rot, 25, 1, {}}, kTarget);
+        benchmark::DoNotOptimize(p.screenPoints().data());
+    }
+}
+BENCHMARK(BM_View3DPolylineProject)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -272,6 +272,106 @@ void View3DProjection::paint(QPainter& painter) const
     const auto& quads = m_scene->quads();
     const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
 
+    const auto drawPoints = [&](const std::vector<QRectF>& rects, QRgb colour) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(colour));
+        painter.drawRects(rects.data(), int(rects.size()));
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+    };
+    const auto drawSegments = [&](const std::vector<QLineF>& segs, const View3DScene::Line& line, bool thin) {
+        QPen pen(line.colour, thin ? 0.0 : line.width);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLines(segs.data(), int(segs.size()));
+    };
+    const auto drawQuad = [&](const View3DScene::Quad& q) {
+        QPolygonF poly;
+        for (const Vec3& c : q.corners)
+            poly << project(c);
+        const QColor c = shaded(q.colour, facing(q));
+        // Outlined in its own colour: no hairline gaps between faces.
+        painter.setPen(QPen(c, 0));
+        painter.setBrush(c);
+        painter.drawPolygon(poly);
+    };
+    const auto pointRect = [&](std::uint32_t index, float size) {
+        const QPointF& s = m_screen[index];
+        return QRectF(s.x() - size / 2, s.y() - size / 2, size, size);
+    };
+    const auto segment = [&](const Item& it) {
+        const auto& lp = lines[it.index].points;
+        return QLineF(project(lp[it.vertex]), project(lp[it.vertex + 1]));
+    };
+
+    if (m_order.size() > kSlabItems) {
+        // Large views: lines and points in thin depth slabs, each slab as
+        // each line's segments in one call and then each point style in one
+        // call. Order inside a slab is lost, which a slab this thin never
+        // shows; a face ends a slab.
+        float nearest = m_order.front().depth, farthest = nearest;
+        for (const Item& it : m_order) {
+            nearest = std::min(nearest, it.depth);
+            farthest = std::max(farthest, it.depth);
+        }
+        const float window = (farthest - nearest) / float(kSlabCount);
+        std::vector<std::vector<QLineF>> perLine(lines.size());
+        std::vector<std::uint32_t> touched;
+        struct PointGroup {
+            QRgb colour;
+            float size;
+            std::vector<QRectF> rects;
+        };
+        std::vector<PointGroup> groups;
+        for (std::size_t a = 0; a < m_order.size();) {
+            if (m_order[a].kind == QuadItem) {
+                // Faces keep their exact place: they hide what lies behind.
+                drawQuad(quads[m_order[a].index]);
+                ++a;
+                continue;
+            }
+            std::size_t b = a;
+            while (b < m_order.size() && m_order[b].kind != QuadItem &&
+                   m_order[a].depth - m_order[b].depth <= window)
+                ++b;
+            touched.clear();
+            for (PointGroup& g : groups)
+                g.rects.clear();
+            for (std::size_t i = a; i < b; ++i) {
+                const Item& it = m_order[i];
+                if (it.kind == SegmentItem) {
+                    auto& v = perLine[it.index];
+                    if (v.empty())
+                        touched.push_back(it.index);
+                    v.push_back(segment(it));
+                } else {
+                    const QRgb colour = m_scene->pointColour(int(it.index));
+                    const float size = m_scene->pointSize(int(it.index));
+                    auto g = std::find_if(groups.begin(), groups.end(), [&](const PointGroup& x) {
+                        return x.colour == colour && x.size == size;
+                    });
+                    if (g == groups.end()) {
+                        groups.push_back({colour, size, {}});
+                        g = groups.end() - 1;
+                    }
+                    g->rects.push_back(pointRect(it.index, size));
+                }
+            }
+            for (std::uint32_t l : touched) {
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                drawSegments(perLine[l], lines[l], true);
+                painter.setRenderHint(QPainter::Antialiasing, antialias);
+                perLine[l].clear();
+            }
+            for (const PointGroup& g : groups)
+                if (!g.rects.empty())
+                    drawPoints(g.rects, g.colour);
+            a = b;
+        }
+        painter.restore();
+        return;
+    }
+
     std::vector<QRectF> rects;
     std::vector<QLineF> segs;
     size_t i = 0;
@@ -286,39 +386,18 @@ void View3DProjection::paint(QPainter& painter) const
             for (; i < m_order.size() && m_order[i].kind == PointItem &&
                    m_scene->pointColour(int(m_order[i].index)) == colour &&
                    m_scene->pointSize(int(m_order[i].index)) == size;
-                 ++i) {
-                const QPointF& s = m_screen[m_order[i].index];
-                rects.emplace_back(s.x() - size / 2, s.y() - size / 2, size, size);
-            }
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(colour));
-            painter.drawRects(rects.data(), int(rects.size()));
-            painter.setRenderHint(QPainter::Antialiasing, antialias);
+                 ++i)
+                rects.push_back(pointRect(m_order[i].index, size));
+            drawPoints(rects, colour);
         } else if (it.kind == SegmentItem) {
-            const auto& line = lines[it.index];
             segs.clear();
             for (; i < m_order.size() && m_order[i].kind == SegmentItem &&
                    m_order[i].index == it.index;
-                 ++i) {
-                const auto& lp = line.points;
-                const std::uint32_t v = m_order[i].vertex;
-                segs.emplace_back(project(lp[v]), project(lp[v + 1]));
-            }
-            QPen pen(line.colour, line.width);
-            pen.setCapStyle(Qt::RoundCap);
-            painter.setPen(pen);
-            painter.drawLines(segs.data(), int(segs.size()));
+                 ++i)
+                segs.push_back(segment(m_order[i]));
+            drawSegments(segs, lines[it.index], false);
         } else {
-            const auto& q = quads[it.index];
-            QPolygonF poly;
-            for (const Vec3& c : q.corners)
-                poly << project(c);
-            const QColor c = shaded(q.colour, facing(q));
-            // Outlined in its own colour: no hairline gaps between faces.
-            painter.setPen(QPen(c, 0));
-            painter.setBrush(c);
-            painter.drawPolygon(poly);
+            drawQuad(quads[it.index]);
             ++i;
         }
     }

@@ -129,6 +129,13 @@ private:
     };
     void buildGrid() const;
 
+    // Above this many items painting groups lines and points by depth slab
+    // (kSlabCount slabs over the depth range) instead of keeping the exact back-to-front order, and lines are
+    // drawn one pixel wide without antialiasing: a wide pen costs a stroke
+    // per segment, which a view of a hundred thousand segments cannot pay.
+    static constexpr std::size_t kSlabItems = 20000;
+    static constexpr std::size_t kSlabCount = 96;
+
     const View3DScene* m_scene = nullptr;
     QRectF m_target;
     double m_cosR = 1.0, m_sinR = 0.0, m_cosE = 1.0, m_sinE = 0.0;

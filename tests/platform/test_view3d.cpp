@@ -65,6 +65,7 @@ private Q_SLOTS:
     void cubeFaceFacingTheEyeShowsAtTheCentre_data();
     void cubeFaceFacingTheEyeShowsAtTheCentre();
     void nearerItemsHideFartherOnesWhateverTheInsertionOrder();
+    void largeScenesKeepDepthOrderBetweenSlabs();
     void marksOnAFaceSeenAtAnAngle();
     void renderDrawsOnlyIntoTheTargetRectangle();
     void printsAsVectors();
@@ -177,6 +178,36 @@ void TestView3D::nearerItemsHideFartherOnesWhateverTheInsertionOrder()
         QVERIFY(near(img.pixelColor(p.project({0.7, 0, 0.7}).toPoint()), pointC));
         QVERIFY(near(img.pixelColor(p.project({-0.7, 0, -0.7}).toPoint()), farC));
     }
+}
+
+void TestView3D::largeScenesKeepDepthOrderBetweenSlabs()
+{
+    // Enough segments to paint by depth slabs: a long line behind the far
+    // quad (hidden) and one in front of the near quad (shown).
+    const QColor nearC(255, 0, 0), farC(0, 0, 255), pointC(0, 160, 0), frontC(200, 120, 0);
+    View3D view;
+    view.resize(300, 300);
+    View3DScene& s = view.scene();
+    s.addQuad({Vec3{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}}, farC);
+    s.addQuad({Vec3{-0.4, -1, -0.4}, {0.4, -1, -0.4}, {0.4, -1, 0.4}, {-0.4, -1, 0.4}}, nearC);
+    s.addPoint({0.1, 0, 0.1}, pointC, 8);
+    s.addPoint({0.7, 0, 0.7}, pointC, 8);
+    const int n = 30000;
+    std::vector<Vec3> behind, front;
+    for (int i = 0; i <= n; ++i) {
+        const double x = -0.9 + 1.8 * i / n;
+        behind.push_back({x, 2, 0.0});
+        front.push_back({x, -2, -0.8});
+    }
+    s.addLine(std::move(behind), Qt::black, 2);
+    s.addLine(std::move(front), frontC, 2);
+    view.sceneChanged();
+    const QImage img = view.renderToImage(QSize(300, 300));
+    const View3DProjection& p = view.projection();
+    QVERIFY(near(img.pixelColor(p.project({0.1, 0, 0.1}).toPoint()), nearC));
+    QVERIFY(near(img.pixelColor(p.project({0.7, 0, 0.7}).toPoint()), pointC));
+    QVERIFY(near(img.pixelColor(p.project({-0.7, 1, 0.0}).toPoint()), farC));
+    QVERIFY(near(img.pixelColor(p.project({0.5, -2, -0.8}).toPoint()), frontC));
 }
 
 void TestView3D::marksOnAFaceSeenAtAnAngle()
