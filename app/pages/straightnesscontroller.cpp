@@ -237,6 +237,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     const bool abs3D = MethodItem() == kType3DAbs;
     wyslij(176, 187, abs3D ? 1 : 0, 0);
     Q_EMIT methodItemShown(MethodItem());
+    Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
     showWindowTitle();
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
@@ -438,6 +439,7 @@ void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
         break;
     }
     m_hooks.parametersDialog(typ);
+    Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
 }
 
 void TProstoliniowoscController::UsunPierwszyPunktMenuItemClick()

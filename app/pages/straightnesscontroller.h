@@ -116,6 +116,8 @@ public:
     void Restart() { ProstoliniowoscMenu(true); }
     void SpaceKey();
     void Enter();
+    // The page's menu items: files, machine data, acceptance, view, help.
+    void UstawMenu();
     bool Is_ProstoliniowoscZapis_OK(bool menu);
     int MethodItem() const;
 
@@ -183,6 +185,8 @@ Q_SIGNALS:
     void controlEnabled(zyl::TStraightnessControl k, bool dostepna);
     void controlText(zyl::TStraightnessControl k, const QString& tekst);
     void methodItemShown(int item);
+    // The optics button down: 1 QV1, 2 left VX2, 0 or 3 right VX2.
+    void opticsShown(int typKorekty);
     void promptShown(const QString& tekst);  // empty: hidden
     void dwellShown(int maksimum, int pozycja);
     // One point while measuring: x, vertical and horizontal value (display

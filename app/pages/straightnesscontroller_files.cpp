@@ -228,6 +228,36 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
     WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, true);
 }
 
+// ---------------------------------------------------------------- menu
+
+void TProstoliniowoscController::UstawMenu()
+{
+    TMainForm& f = m_form;
+    f.MenuItemsOff();
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && Is_PomiarProstoliniowosc_OK(f.Cykl);
+    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
+    on("PlikMenuItem", true);
+    on("OtworzMenuItem", idle);
+    on("ZapiszMenuItem", dane);
+    on("ZapiszJakoMenuItem", dane);
+    on("EksportMenuItem", dane);
+    on("KoniecMenuItem", true);
+    on("EdycjaMenuItem", true);
+    on("DaneMaszynyMenuItem", idle);
+    on("KonfiguracjaMenuItem", idle);
+    on("PomiarMenuItem", true);
+    on("AutomatyczneZaliczenieMenuItem", idle && DynamicStraightness.load());
+    on("CzasoweZaliczenieMenuItem", idle);
+    on("ReczneZaliczenieMenuItem", idle);
+    on("WidokMenuItem", true);
+    on("TabelaOdchylekMenuItem", true);
+    on("PomocMenuItem", true);
+    on("OProgramieMenuItem", idle);
+    f.MenuBelkaOn();
+    f.PrzypiszListePlikowMenu(f.Lista_Pliki_Prostoliniowosc);
+}
+
 // ---------------------------------------------------------------- files
 
 const TFileKind* TProstoliniowoscController::FileKind() const { return &FileKinds::Prostoliniowosc; }

@@ -26,6 +26,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::controlEnabled, v, &V::enableControl);
     connect(c, &C::controlText, v, &V::setControlText);
     connect(c, &C::methodItemShown, v, &V::showMethodItem);
+    connect(c, &C::opticsShown, v, &V::showOptics);
     connect(c, &C::promptShown, v, &V::showPrompt);
     connect(c, &C::dwellShown, v, &V::showDwell);
     connect(c, &C::chartPointAdded, v, &V::addChartPoint);
@@ -65,6 +66,7 @@ TStraightnessPage::~TStraightnessPage()
 void TStraightnessPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
 void TStraightnessPage::Restart() { m_controller->Restart(); }
 bool TStraightnessPage::SavedCheck() { return m_controller->Is_ProstoliniowoscZapis_OK(true); }
+void TStraightnessPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TStraightnessPage::RecentList() { return m_controller->RecentList(); }
 void TStraightnessPage::SpaceKey() { m_controller->SpaceKey(); }
 void TStraightnessPage::Enter() { m_controller->Enter(); }

@@ -34,6 +34,7 @@ public:
     void AfterPagesCreated() override;
     void Restart() override;
     bool SavedCheck() override;
+    void UstawMenu() override;
     TRecentFileList* RecentList() override;
     void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
     void SpaceKey() override;

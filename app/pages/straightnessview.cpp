@@ -262,6 +262,12 @@ void TProstoliniowoscView::showMethodItem(int item)
     m_metodaZmiana = false;
 }
 
+void TProstoliniowoscView::showOptics(int typKorekty)
+{
+    const int i = typKorekty == 1 ? 0 : typKorekty == 2 ? 1 : 2;
+    m_optykaPrzyciski[std::size_t(i)]->setChecked(true);
+}
+
 void TProstoliniowoscView::showPrompt(const QString& tekst)
 {
     if (tekst.isEmpty()) {

@@ -42,6 +42,7 @@ public Q_SLOTS:
     void enableControl(zyl::TStraightnessControl k, bool dostepna);
     void setControlText(zyl::TStraightnessControl k, const QString& tekst);
     void showMethodItem(int item);
+    void showOptics(int typKorekty);
     void showPrompt(const QString& tekst);
     void showDwell(int maksimum, int pozycja);
     void addChartPoint(QPointF pionowy, QPointF poziomy, const QStringList& wiersz);

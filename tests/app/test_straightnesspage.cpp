@@ -6,6 +6,7 @@
 
 #include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
+#include "app/pendingcommands.h"
 #include "app/pages/straightnesscontroller.h"
 #include "app/pages/straightnesspage.h"
 #include "app/pages/straightnessview.h"
@@ -396,6 +397,9 @@ private Q_SLOTS:
         auto* p = qobject_cast<TStraightnessPage*>(form.page(7));
         QVERIFY(p);
         QCOMPARE(captureStep(7), p->controller().CaptureStep());
+        // The menu page's buttons of page 7 are no longer waiting for it.
+        for (const char* b : {"MenuProstoliniowoscBitBtn", "MenuPitchBitBtn", "DSBitBtn"})
+            QVERIFY2(!form.pendingCommands().IsPending(QString::fromLatin1(b)), b);
         TStraightnessPageHooks h;
         h.signalOn = [] { return true; };
         h.signalOff = [] {};
