@@ -84,6 +84,10 @@ struct TStraightnessChartData {
     QString dsPionowy, dsPoziomy;      // range texts
 };
 
+// The index of the point nearest to `x` (an end-point arrow dragged to that
+// chart position): the lower index on a tie, 0 without points.
+int NearestPointIndex(const QVector<QPointF>& punkty, double x);
+
 class TProstoliniowoscController : public QObject, public IStraightnessCaptureView {
     Q_OBJECT
 public:

@@ -204,6 +204,20 @@ void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, i
 
 // ---------------------------------------------------------------- end points
 
+int NearestPointIndex(const QVector<QPointF>& punkty, double x)
+{
+    int najblizszy = 0;
+    double odleglosc = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < punkty.size(); ++i) {
+        const double d = std::abs(punkty[i].x() - x);
+        if (d < odleglosc) {
+            odleglosc = d;
+            najblizszy = i;
+        }
+    }
+    return najblizszy;
+}
+
 void TProstoliniowoscController::chartPointClicked(int v)
 {
     const int n = int(m_wykres.pionowy.size());

@@ -53,6 +53,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::deleteFirstPointClicked, c, &C::UsunPierwszyPunktMenuItemClick);
     connect(v, &V::deleteLastPointClicked, c, &C::UsunOstatniPunktMenuItemClick);
     connect(v, &V::pointClicked, c, &C::chartPointClicked);
+    connect(v, &V::arrowsDragged, c, &C::arrowsMoved);
 
     setCaptureStep(7, c->CaptureStep());
 }

@@ -4,6 +4,7 @@
 #include "platform/chart/chart.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -65,6 +66,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
         if (s == m_pionowyPomiar || s == m_poziomyPomiar)
             Q_EMIT pointClicked(i);
     };
+    m_pionowy->viewport()->installEventFilter(this);
     lewy->addWidget(m_pionowy, 3);
     m_dsPionowy = new QLabel(this);
     m_dsPionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyDsLabel"));
@@ -369,6 +371,46 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
             m_siatka->setItem(r, c, it);
         }
     drawArrows();
+}
+
+bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pionowy->viewport() || !m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    const auto t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF px = e->position();
+    if (t == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+        // A press on an arrow's shaft starts its drag (and no zoom).
+        // drawArrows adds the first arrow, then the second.
+        for (int k = 0; k < m_strzalki->count() && k < 2; ++k) {
+            const TArrowSeries::Arrow a = m_strzalki->arrow(k);
+            const QPointF p0 = m_pionowy->pixelOf(a.start);
+            const QPointF p1 = m_pionowy->pixelOf(a.end);
+            const double gora = std::min(p0.y(), p1.y()) - 4, dol = std::max(p0.y(), p1.y()) + 4;
+            if (std::abs(px.x() - p0.x()) <= 6 && px.y() >= gora && px.y() <= dol) {
+                m_przeciagana = k;
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (m_przeciagana < 0)
+        return QWidget::eventFilter(watched, event);
+    if (t == QEvent::MouseMove) {
+        const int i = NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(px).x());
+        (m_przeciagana == 0 ? m_dane.strzalka1 : m_dane.strzalka2) = i;
+        drawArrows();
+        return true;
+    }
+    if (t == QEvent::MouseButtonRelease) {
+        m_przeciagana = -1;
+        Q_EMIT arrowsDragged(m_dane.strzalka1, m_dane.strzalka2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TProstoliniowoscView::drawArrows()

@@ -66,6 +66,11 @@ Q_SIGNALS:
     void deleteFirstPointClicked();
     void deleteLastPointClicked();
     void pointClicked(int indeks);
+    // An end-point arrow was dragged: the point indices of both arrows.
+    void arrowsDragged(int p1, int p2);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* control(TStraightnessControl k) const;
@@ -101,6 +106,7 @@ private:
     QLabel* m_dsPoziomy = nullptr;
     QTableWidget* m_siatka = nullptr;
     TStraightnessChartData m_dane;
+    int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
     bool m_metodaZmiana = false;
 };
 

@@ -11,6 +11,7 @@
 #include "app/pages/straightnesspage.h"
 #include "app/pages/straightnessview.h"
 #include "core/global.h"
+#include "platform/chart/chart.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -384,6 +385,78 @@ private Q_SLOTS:
         // A click beyond the run changes nothing.
         fx.c->chartPointClicked(9);
         QCOMPARE(fx.c->chartData().strzalka2, 3);
+    }
+
+    // An arrow dragged to a chart position snaps to the nearest point; the
+    // lower index wins a tie; no points give 0.
+    void nearestPointOfADraggedArrow()
+    {
+        const QVector<QPointF> p{{0.0, 1.0}, {10.0, 2.0}, {20.0, 3.0}, {30.0, 4.0}};
+        const struct {
+            double x;
+            int index;
+        } przypadki[] = {{-5.0, 0}, {4.9, 0}, {5.0, 0}, {5.1, 1}, {15.0, 1}, {29.0, 3}, {1e9, 3}};
+        for (const auto& c : przypadki)
+            QCOMPARE(NearestPointIndex(p, c.x), c.index);
+        QCOMPARE(NearestPointIndex({}, 3.0), 0);
+    }
+
+    // Dragging the arrows re-evaluates through the new end points, and the
+    // drag of a backward run picks the points under the arrows.
+    void draggedArrowsFeedTheEvaluation()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, 20.0, -15.0, 5.0});
+        fx.c->arrowsMoved(2, 4);
+        const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
+        QVERIFY(std::abs(p[2].Xa) < 1e-12);
+        QVERIFY(std::abs(p[4].Xa) < 1e-12);
+        QVERIFY(std::abs(p[0].Xa) > 1e-6);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 4);
+    }
+
+    // On the chart: pressing the second arrow and moving to the third
+    // point's column reports both arrows once, at release.
+    void arrowDragOnTheChart()
+    {
+        TProstoliniowoscView v;
+        v.resize(900, 600);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        TStraightnessChartData d;
+        for (int i = 0; i < 5; ++i)
+            d.pionowy.append(QPointF(i * 10.0, (i % 2) ? 2.0 : -1.0));
+        d.pionowyPunkty = d.pionowy;
+        d.zakres = true;
+        d.minA = -1.0;
+        d.maxA = 2.0;
+        d.strzalkiWidoczne = true;
+        d.strzalka1 = 0;
+        d.strzalka2 = 4;
+        v.redrawCharts(d, false);
+        TChart* w = v.verticalChart();
+        w->refresh();
+        QTest::qWait(50);
+        QSignalSpy przeciagniete(&v, &TProstoliniowoscView::arrowsDragged);
+        const QPoint cel = w->pixelOf(QPointF(21.0, 0.0)).toPoint();
+        QWidget* vp = w->viewport();
+        // A press beside the arrows starts no drag.
+        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
+        QCOMPARE(przeciagniete.size(), 0);
+        // The shaft of the second arrow, a little below its point.
+        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(40.0, -1.2)).toPoint());
+        QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), vp->mapToGlobal(QPointF(cel)), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &ruch);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, cel);
+        QCOMPARE(przeciagniete.size(), 1);
+        QCOMPARE(przeciagniete[0][0].toInt(), 0);
+        QCOMPARE(przeciagniete[0][1].toInt(), 2);
     }
 
     // The page on the window: the menu page's button opens it, its widgets
