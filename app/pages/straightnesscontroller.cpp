@@ -23,6 +23,7 @@
 #include <QtGui/QAction>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyl {
 
@@ -42,6 +43,15 @@ TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject*
     qRegisterMetaType<TStraightnessChartData>();
     m_dostepna.fill(true);
     m_step = std::make_shared<TStraightnessCapture>(*this);
+    m_startTimer = new QTimer(this);
+    m_startTimer->setObjectName(QStringLiteral("ProstoliniowoscStartAutoZaliczaniaPunktowTimer"));
+    m_startTimer->setInterval(100);
+    connect(m_startTimer, &QTimer::timeout, this,
+            &TProstoliniowoscController::ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer);
+    m_acceptTimer = new QTimer(this);
+    m_acceptTimer->setObjectName(QStringLiteral("ProstoliniowoscAutoZaliczaniePunktowTimer"));
+    connect(m_acceptTimer, &QTimer::timeout, this,
+            &TProstoliniowoscController::ProstoliniowoscAutoZaliczaniePunktowTimerTimer);
     setHooks({});
 }
 
@@ -190,6 +200,8 @@ void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkowni
     PomiarKasuj(-1);
     m_form.ProstoliniowoscNrPunktu.Clear();
     setShown(TStraightnessControl::CyclePanel, false);
+    // Without the level the method is chosen in the parameters dialog.
+    setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());
     m_przegladanie = false;
     ProstoliniowoscMenu(false);
     if (odUzytkownika)
@@ -259,6 +271,10 @@ void TProstoliniowoscController::ProstoliniowoscStart()
             setEnabledState(TStraightnessControl::OpticsPanel, false);
             setShown(TStraightnessControl::AcceptButton, ManualAccept());
             setText(TStraightnessControl::StartButton, L("InfoStopBut", "Stop"));
+            if (AutomaticAccept() && metoda != _prost_3d) {
+                m_odliczanie = 50;
+                m_startTimer->start();
+            }
             f.Is_Zapisane = false;
         } else {
             setEnabledState(TStraightnessControl::OpticsPanel, true);
@@ -305,6 +321,7 @@ void TProstoliniowoscController::ProstoliniowoscStop()
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
+    stopAcceptTimers();
     StopMicrosecondTimer();
     Q_EMIT promptShown(QString());
     DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
@@ -380,6 +397,7 @@ void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
 void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
 {
     restoreBaseLength();
+    stopAcceptTimers();
     StopMicrosecondTimer();
     DynamicStraightness.store(false);
     measurement3DWithInterferometer.store(true);
@@ -490,6 +508,54 @@ bool TProstoliniowoscController::Is_ProstoliniowoscZapis_OK(bool menu)
         return false;
     }
 }
+
+// ---------------------------------------------------------------- timed acceptance
+
+int DynamicAcceptInterval(double dlugoscPodstawki, double predkoscPosuwu)
+{
+    if (!(dlugoscPodstawki > 0.0) || !(predkoscPosuwu > 0.0))
+        return 0;
+    const double ms = dlugoscPodstawki / (predkoscPosuwu / 60.0) * 1000.0;
+    return ms < 2.0e9 ? int(std::nearbyint(ms)) : 0;  // the default rounding is half to even
+}
+
+void TProstoliniowoscController::ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer()
+{
+    if (!Is_Pomiar_Start.load()) {
+        m_startTimer->stop();
+        return;
+    }
+    Q_EMIT promptShown(QString::number(m_odliczanie / 10.0, 'f', 1));
+    if (m_odliczanie == 0) {
+        m_startTimer->stop();
+        const int ms = DynamicAcceptInterval(m_form.Dlugosc_Podstawka, m_form.Predkosc_Posuwu);
+        // Without a travel time there is nothing to time: the points wait.
+        if (ms > 0) {
+            m_acceptTimer->setInterval(ms);
+            m_acceptTimer->start();
+        }
+        Q_EMIT promptShown(L("ProstStartKom", "Start the machine feed"));
+    }
+    --m_odliczanie;
+}
+
+void TProstoliniowoscController::ProstoliniowoscAutoZaliczaniePunktowTimerTimer()
+{
+    if (Is_Pomiar_Start.load())
+        m_hooks.signalAccept();
+    else
+        m_acceptTimer->stop();
+}
+
+void TProstoliniowoscController::stopAcceptTimers()
+{
+    m_startTimer->stop();
+    m_acceptTimer->stop();
+}
+
+bool TProstoliniowoscController::countdownRunning() const { return m_startTimer->isActive(); }
+bool TProstoliniowoscController::acceptTimerRunning() const { return m_acceptTimer->isActive(); }
+int TProstoliniowoscController::acceptTimerInterval() const { return m_acceptTimer->interval(); }
 
 // ---------------------------------------------------------------- capture view
 

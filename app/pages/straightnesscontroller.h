@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace zyl {
 
 class TMainForm;
@@ -88,6 +90,11 @@ struct TStraightnessChartData {
 // chart position): the lower index on a tie, 0 without points.
 int NearestPointIndex(const QVector<QPointF>& punkty, double x);
 
+// The interval of the timed acceptance of dynamic straightness: the time the
+// machine needs to travel one base length (mm) at the feed rate (mm/min), in
+// whole milliseconds rounded half to even; 0 when either is not above 0.
+int DynamicAcceptInterval(double dlugoscPodstawki, double predkoscPosuwu);
+
 class TProstoliniowoscController : public QObject, public IStraightnessCaptureView {
     Q_OBJECT
 public:
@@ -123,6 +130,14 @@ public:
     // The page's menu items: files, machine data, acceptance, view, help.
     void UstawMenu();
     bool Is_ProstoliniowoscZapis_OK(bool menu);
+    // The timed acceptance of dynamic straightness: one tick of the 100 ms
+    // start countdown, one tick of the acceptance timer.
+    void ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+    void ProstoliniowoscAutoZaliczaniePunktowTimerTimer();
+    int countdown() const { return m_odliczanie; }
+    bool countdownRunning() const;
+    bool acceptTimerRunning() const;
+    int acceptTimerInterval() const;
     int MethodItem() const;
 
     // ------------------------------------------------ browse view
@@ -217,8 +232,13 @@ private:
     bool chartsByPointNumber() const;
     int liczbaCykli() const;
 
+    void stopAcceptTimers();
+
     TMainForm& m_form;
     TStraightnessPageHooks m_hooks;
+    QTimer* m_startTimer = nullptr;   // ProstoliniowoscStartAutoZaliczaniaPunktowTimer
+    QTimer* m_acceptTimer = nullptr;  // ProstoliniowoscAutoZaliczaniePunktowTimer
+    int m_odliczanie = 0;             // ProstoliniowoscOdliczanie, tenths of a second
     std::shared_ptr<TStraightnessCapture> m_step;
     std::array<bool, std::size_t(TStraightnessControl::Count)> m_widoczna{};
     std::array<bool, std::size_t(TStraightnessControl::Count)> m_dostepna{};

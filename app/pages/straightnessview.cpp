@@ -67,6 +67,11 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
             Q_EMIT pointClicked(i);
     };
     m_pionowy->viewport()->installEventFilter(this);
+    // A zoomed chart hides the arrows until the next full redraw.
+    connect(m_pionowy, &TChart::zoomed, this, [this] {
+        m_dane.strzalkiWidoczne = false;
+        m_strzalki->clear();
+    });
     lewy->addWidget(m_pionowy, 3);
     m_dsPionowy = new QLabel(this);
     m_dsPionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyDsLabel"));

@@ -11,6 +11,7 @@
 #include "app/pages/straightnesspage.h"
 #include "app/pages/straightnessview.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "platform/chart/chart.h"
 #include "core/messenger.h"
 #include "core/settings.h"
@@ -56,6 +57,7 @@ struct Fixture {
         globals.set(Dystans_Unit, _mm);
         globals.set(Kat_Unit, _asec);
         globals.set(DynamicStraightness, false);
+        globals.set(IsTiltorConnected, false);
         globals.set(measurement3DWithInterferometer, true);
         globals.set(Prostoliniowosc_Liczba_Cykl, 3);
         globals.set(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
@@ -457,6 +459,73 @@ private Q_SLOTS:
         QCOMPARE(przeciagniete.size(), 1);
         QCOMPARE(przeciagniete[0][0].toInt(), 0);
         QCOMPARE(przeciagniete[0][1].toInt(), 2);
+    }
+
+    // The travel time of one base length at the feed, half to even.
+    void dynamicAcceptInterval()
+    {
+        const struct {
+            double baza, posuw;
+            int ms;
+        } przypadki[] = {{100.0, 1000.0, 6000}, {0.0, 1000.0, 0}, {100.0, 0.0, 0}, {-5.0, 1000.0, 0},
+                         {1.0, 120000.0, 0}, {3.0, 120000.0, 2}, {5.0, 120000.0, 2}, {25.0, 1000.0, 1500}};
+        for (const auto& c : przypadki)
+            QCOMPARE(DynamicAcceptInterval(c.baza, c.posuw), c.ms);
+    }
+
+    // Dynamic straightness: a five-second countdown over the chart, then a
+    // point every base length (100 mm at 1000 mm/min: 6000 ms); stopping
+    // ends both timers. The 3D method starts no countdown.
+    void dynamicAcceptanceTimedInTicks()
+    {
+        Fixture fx;
+        DynamicStraightness = true;
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        fx.form->Dlugosc_Podstawka = 100.0;
+        fx.form->Predkosc_Posuwu = 1000;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QSignalSpy podpowiedzi(fx.c.get(), &TProstoliniowoscController::promptShown);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.c->countdownRunning());
+        QCOMPARE(fx.c->countdown(), 50);
+        for (int i = 0; i < 50; ++i)
+            fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(!fx.c->acceptTimerRunning());
+        QStringList teksty;
+        for (const QList<QVariant>& a : podpowiedzi)
+            if (!a[0].toString().isEmpty())
+                teksty << a[0].toString();
+        QCOMPARE(teksty.first(), QStringLiteral("5.0"));
+        QCOMPARE(teksty.last(), QStringLiteral("0.1"));
+        QCOMPARE(teksty.size(), 50);
+        fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(!fx.c->countdownRunning());
+        QVERIFY(fx.c->acceptTimerRunning());
+        QCOMPARE(fx.c->acceptTimerInterval(), 6000);
+        QCOMPARE(podpowiedzi.last().at(0).toString(), WyswietlString(QStringLiteral("ProstStartKom")));
+        fx.s.Zdalne_Zaliczenie = false;
+        fx.c->ProstoliniowoscAutoZaliczaniePunktowTimerTimer();
+        QVERIFY(fx.s.Zdalne_Zaliczenie.load());
+        fx.c->ProstoliniowoscStop();
+        QVERIFY(!fx.c->acceptTimerRunning());
+        QVERIFY(!fx.c->countdownRunning());
+
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!fx.c->countdownRunning());
+    }
+
+    // Outside dynamic straightness automatic acceptance turns manual.
+    void automaticAcceptanceOnlyForDynamicStraightness()
+    {
+        Fixture fx;
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(!fx.c->countdownRunning());
     }
 
     // The page on the window: the menu page's button opens it, its widgets
