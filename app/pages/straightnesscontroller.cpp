@@ -41,6 +41,7 @@ TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject*
 {
     qRegisterMetaType<TStraightnessControl>();
     qRegisterMetaType<TStraightnessChartData>();
+    qRegisterMetaType<TStraightnessGridRow>();
     m_dostepna.fill(true);
     m_step = std::make_shared<TStraightnessCapture>(*this);
     m_startTimer = new QTimer(this);

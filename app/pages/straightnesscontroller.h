@@ -13,6 +13,7 @@
 // outside is in TStraightnessPageHooks. Main thread only.
 
 #include "core/enums.h"
+#include "core/units.h"
 #include "link/capture_other.h"
 #include "measure/straightness/straighteval.h"
 #include "measure/straightness/straightfile.h"
@@ -68,23 +69,41 @@ enum class TStraightnessControl {
     Count
 };
 
+// Above this many points in all runs together the charts leave out the
+// marks of every run (drawing them would take seconds per accepted point).
+inline constexpr int kMaxRunMarks = 20000;
+
+// One row of the deviation grid: values, formatted only when a row is shown
+// (a run of 10,000 points must not cost 30,000 texts per accepted point).
+struct TStraightnessGridRow {
+    int numer = 0;          // the point number shown
+    double pozycja = 0.0;   // mm
+    double xa = 0.0, xr = 0.0;  // mm, or arcseconds for pitch/yaw
+    bool zawszeNumer = false;   // column 0 shows the number whatever the grid's choice
+};
+
 // What the charts and the deviation grid show after a full redraw.
 struct TStraightnessChartData {
     QVector<QPointF> pionowy, poziomy;              // the run shown
-    QVector<QPointF> pionowyPunkty, poziomyPunkty;  // points of every run
+    QVector<QPointF> pionowyPunkty, poziomyPunkty;  // points of every run (up to kMaxRunMarks)
     QVector<QPointF> pionowySrednia, poziomySrednia;
     bool sredniaWidoczna = false;
     bool poziomyWidoczny = false;  // 3D only
     QString tytulPionowy, tytulPoziomy;
     QString osPionowaY, osX, osPoziomaY;
     QStringList naglowek;            // grid header row
-    QVector<QStringList> wiersze;    // grid rows
+    QVector<TStraightnessGridRow> wiersze;  // grid rows
+    int klik = 1;                    // Prostoliniowosc_click: column 0 number, rounded or full position
+    TDystans_Unit du = _mm, ou = _um;  // position and deviation units
     bool zakres = false;             // extremes were collected
     double minA = 0, maxA = 0, minR = 0, maxR = 0;
     bool strzalkiWidoczne = false;
     int strzalka1 = 0, strzalka2 = 0;  // point indices in the run shown
     QString dsPionowy, dsPoziomy;      // range texts
 };
+
+// The text of column 0, 1 or 2 of a grid row.
+QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnessGridRow& r, int kolumna);
 
 // The index of the point nearest to `x` (an end-point arrow dragged to that
 // chart position): the lower index on a tie, 0 without points.
@@ -210,7 +229,7 @@ Q_SIGNALS:
     void dwellShown(int maksimum, int pozycja);
     // One point while measuring: x, vertical and horizontal value (display
     // units) and the grid texts of its row.
-    void chartPointAdded(QPointF pionowy, QPointF poziomy, const QStringList& wiersz);
+    void chartPointAdded(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void chartTitleShown(const QString& pionowy, const QString& poziomy);
     void chartsRedrawn(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
     void windowTitleShown(const QString& tytul);
@@ -255,3 +274,4 @@ private:
 
 Q_DECLARE_METATYPE(zyl::TStraightnessControl)
 Q_DECLARE_METATYPE(zyl::TStraightnessChartData)
+Q_DECLARE_METATYPE(zyl::TStraightnessGridRow)

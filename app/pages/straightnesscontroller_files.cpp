@@ -97,8 +97,16 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
                   (m3d ? QStringLiteral("Xv [") : QStringLiteral("\u0394 [")) + unitText(ou) + u']',
                   QStringLiteral("Xh [") + unitText(ou) + u']'};
     d.poziomyWidoczny = m3d;
+    d.klik = klik;
+    d.du = du;
+    d.ou = ou;
 
     double minA = std::numeric_limits<double>::infinity(), maxA = -minA, minR = minA, maxR = -minA;
+    int wszystkie = 0;
+    for (int i = 0; i < runs.Count(); ++i)
+        wszystkie += runs[i].Punkt.Count();
+    // Marks of every run only while they stay few enough to draw at once.
+    const bool punktyWszystkich = !m_form.Prostoliniowosc_Mapa_Plaskosci && wszystkie <= kMaxRunMarks;
     if (numer_cyklu >= 0 && numer_cyklu < runs.Count()) {
         for (int i = 0; i < runs.Count(); ++i) {
             const TPunkt& p = runs[i].Punkt;
@@ -113,16 +121,9 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
                 if (i == numer_cyklu) {
                     d.pionowy.append({x, ya});
                     d.poziomy.append({x, yr});
-                    QString c0;
-                    if (klik == 1)
-                        c0 = QString::number(std::lround(DystToDystUnit(du, p[j].Dystans)));
-                    else if (klik == 2)
-                        c0 = DystToStr(du, p[j].Dystans);
-                    else
-                        c0 = QString::number(pitch ? j + 1 : j);
-                    d.wiersze.append({c0, DystToStr(ou, p[j].Xa), DystToStr(ou, p[j].Xr)});
+                    d.wiersze.append({pitch ? j + 1 : j, p[j].Dystans, p[j].Xa, p[j].Xr, false});
                 }
-                if (!m_form.Prostoliniowosc_Mapa_Plaskosci) {
+                if (punktyWszystkich) {
                     d.pionowyPunkty.append({x, ya});
                     d.poziomyPunkty.append({x, yr});
                 }
@@ -189,7 +190,7 @@ void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
     const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, pitch);
     const double x = chartsByPointNumber() ? double(n + 1) : DystToDystUnit(du, p.Dystans);
     Q_EMIT chartPointAdded({x, DystToDystUnit(ou, p.Xa)}, {x, DystToDystUnit(ou, p.Xr)},
-                           {QString::number(n + 1), DystToStr(ou, p.Xa), DystToStr(ou, p.Xr)});
+                           TStraightnessGridRow{n + 1, p.Dystans, p.Xa, p.Xr, true});
 }
 
 void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, int n)
@@ -200,6 +201,21 @@ void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, i
     if (Is_Pomiar_Start.load())
         pionowy += u'\n' + L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1);
     Q_EMIT chartTitleShown(pionowy, d.tytulPoziomy);
+}
+
+QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnessGridRow& r, int kolumna)
+{
+    switch (kolumna) {
+    case 0:
+        if (r.zawszeNumer || d.klik == 0)
+            return QString::number(r.numer);
+        if (d.klik == 1)
+            return QString::number(std::lround(DystToDystUnit(d.du, r.pozycja)));
+        return DystToStr(d.du, r.pozycja);
+    case 1: return DystToStr(d.ou, r.xa);
+    case 2: return DystToStr(d.ou, r.xr);
+    default: return {};
+    }
 }
 
 // ---------------------------------------------------------------- end points

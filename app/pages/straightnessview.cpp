@@ -4,6 +4,7 @@
 #include "platform/chart/chart.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QColor>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -11,7 +12,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
+#include <QtCore/QAbstractTableModel>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -36,6 +38,48 @@ QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst)
 std::vector<QPointF> punkty(const QVector<QPointF>& v) { return {v.begin(), v.end()}; }
 
 } // namespace
+
+// The deviation grid's rows, formatted when drawn.
+class TProstoliniowoscView::TGridModel : public QAbstractTableModel {
+public:
+    TGridModel(const TStraightnessChartData& dane, QObject* parent) : QAbstractTableModel(parent), m_dane(dane) {}
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_dane.wiersze.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid() || i.row() >= m_dane.wiersze.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return StraightnessGridText(m_dane, m_dane.wiersze[i.row()], i.column());
+        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            return i.column() == 1 ? QVariant(QColor(Qt::blue)) : i.column() == 2 ? QVariant(QColor(Qt::red)) : QVariant();
+        default: return {};
+        }
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < m_dane.naglowek.size())
+            return m_dane.naglowek[s];
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+    // Around a replacement of all rows.
+    void beginReset() { beginResetModel(); }
+    void endReset()
+    {
+        endResetModel();
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
+    }
+    void rowAdded()
+    {
+        const int r = int(m_dane.wiersze.size()) - 1;
+        beginInsertRows({}, r, r);
+        endInsertRows();
+    }
+
+private:
+    const TStraightnessChartData& m_dane;
+};
 
 TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
 {
@@ -201,9 +245,12 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_przegladanie->hide();
     prawy->addWidget(m_przegladanie);
 
-    m_siatka = new QTableWidget(0, 3, this);
+    m_siatka = new QTableView(this);
     m_siatka->setObjectName(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
+    m_model = new TGridModel(m_dane, this);
+    m_siatka->setModel(m_model);
     m_siatka->verticalHeader()->hide();
+    m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Points of the run shown are deleted from the grid's menu.
@@ -296,14 +343,12 @@ void TProstoliniowoscView::showDwell(int maksimum, int pozycja)
     m_postoj->setValue(std::clamp(pozycja, 0, std::max(1, maksimum)));
 }
 
-void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const QStringList& wiersz)
+void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const TStraightnessGridRow& wiersz)
 {
     m_pionowyPomiar->add(pionowy.x(), pionowy.y());
     m_poziomyPomiar->add(poziomy.x(), poziomy.y());
-    const int r = m_siatka->rowCount();
-    m_siatka->setRowCount(r + 1);
-    for (int c = 0; c < std::min<int>(3, int(wiersz.size())); ++c)
-        m_siatka->setItem(r, c, new QTableWidgetItem(wiersz[c]));
+    m_dane.wiersze.append(wiersz);
+    m_model->rowAdded();
     m_siatka->scrollToBottom();
     m_strzalki->clear();
 }
@@ -316,6 +361,7 @@ void TProstoliniowoscView::showChartTitle(const QString& pionowy, const QString&
 
 void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool zachowajZoom)
 {
+    m_model->beginReset();
     m_dane = d;
     if (!zachowajZoom) {
         m_pionowy->undoZoom();
@@ -325,6 +371,9 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
     m_poziomyPomiar->setPoints(punkty(d.poziomy));
     m_pionowyPunkty->setPoints(punkty(d.pionowyPunkty));
     m_poziomyPunkty->setPoints(punkty(d.poziomyPunkty));
+    // Marks on every point of a long run cost far more than they show.
+    m_pionowyPomiar->setPointerVisible(d.pionowy.size() <= 1000);
+    m_poziomyPomiar->setPointerVisible(d.poziomy.size() <= 1000);
     m_pionowySrednia->setPoints(punkty(d.pionowySrednia));
     m_poziomySrednia->setPoints(punkty(d.poziomySrednia));
     m_pionowySrednia->setActive(d.sredniaWidoczna);
@@ -362,19 +411,7 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
     m_dsPoziomy->setText(d.dsPoziomy);
     m_poziomyPanel->setVisible(d.poziomyWidoczny);
 
-    m_siatka->clearContents();
-    m_siatka->setHorizontalHeaderLabels(d.naglowek);
-    m_siatka->setRowCount(int(d.wiersze.size()));
-    for (int r = 0; r < d.wiersze.size(); ++r)
-        for (int c = 0; c < std::min<int>(3, int(d.wiersze[r].size())); ++c) {
-            auto* it = new QTableWidgetItem(d.wiersze[r][c]);
-            it->setTextAlignment(Qt::AlignCenter);
-            if (c == 1)
-                it->setForeground(Qt::blue);
-            else if (c == 2)
-                it->setForeground(Qt::red);
-            m_siatka->setItem(r, c, it);
-        }
+    m_model->endReset();
     drawArrows();
 }
 

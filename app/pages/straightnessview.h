@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -45,7 +45,7 @@ public Q_SLOTS:
     void showOptics(int typKorekty);
     void showPrompt(const QString& tekst);
     void showDwell(int maksimum, int pozycja);
-    void addChartPoint(QPointF pionowy, QPointF poziomy, const QStringList& wiersz);
+    void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
 
@@ -104,7 +104,9 @@ private:
     TLineSeries* m_poziomySrednia = nullptr;
     QLabel* m_dsPionowy = nullptr;
     QLabel* m_dsPoziomy = nullptr;
-    QTableWidget* m_siatka = nullptr;
+    QTableView* m_siatka = nullptr;
+    class TGridModel;
+    TGridModel* m_model = nullptr;
     TStraightnessChartData m_dane;
     int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
     bool m_metodaZmiana = false;

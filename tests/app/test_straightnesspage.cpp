@@ -528,6 +528,28 @@ private Q_SLOTS:
         QVERIFY(!fx.c->countdownRunning());
     }
 
+    // Long measurements leave out the marks of every run but keep the run
+    // shown and its grid rows, which are formatted only when drawn.
+    void longRunsLeaveOutTheMarksOfEveryRun()
+    {
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        Prostoliniowosc_Liczba_Cykl = 3;
+        for (const int n : {kMaxRunMarks / 3, kMaxRunMarks / 3 + 1}) {
+            fx.c->MenuProstoliniowoscBitBtnClick(false);
+            for (int r = 0; r < 3; ++r)
+                for (int i = 0; i < n; ++i)
+                    f.Cykl[r].Punkt.Add({0.1 * i, 0.001 * r, 0.0});
+            fx.c->ProstoliniowoscPrzegladanie();
+            const TStraightnessChartData& d = fx.c->chartData();
+            QCOMPARE(d.pionowy.size(), n);
+            QCOMPARE(d.wiersze.size(), n);
+            QCOMPARE(d.pionowyPunkty.size(), 3 * n <= kMaxRunMarks ? 3 * n : 0);
+            QCOMPARE(StraightnessGridText(d, d.wiersze[2], 0), QStringLiteral("0"));  // 0.2 mm rounded
+            QCOMPARE(StraightnessGridText(d, d.wiersze[2], 1), DystToStr(d.ou, f.Prostoliniowosc[0].Punkt[2].Xa));
+        }
+    }
+
     // The page on the window: the menu page's button opens it, its widgets
     // carry their names, and the page is the capture step of page 7.
     void pageOnTheWindow()
