@@ -54,6 +54,10 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::deleteLastPointClicked, c, &C::UsunOstatniPunktMenuItemClick);
     connect(v, &V::pointClicked, c, &C::chartPointClicked);
     connect(v, &V::arrowsDragged, c, &C::arrowsMoved);
+    connect(v, &V::gridClicked, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->ProstoliniowoscOdchylkaClick();
+    });
 
     setCaptureStep(7, c->CaptureStep());
 }

@@ -249,6 +249,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_siatka->setObjectName(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
     m_model = new TGridModel(m_dane, this);
     m_siatka->setModel(m_model);
+    connect(m_siatka, &QTableView::clicked, this, [this] { Q_EMIT gridClicked(); });
     m_siatka->verticalHeader()->hide();
     m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

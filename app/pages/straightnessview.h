@@ -66,6 +66,8 @@ Q_SIGNALS:
     void deleteFirstPointClicked();
     void deleteLastPointClicked();
     void pointClicked(int indeks);
+    // A click on the deviation grid (its first column changes what it shows).
+    void gridClicked();
     // An end-point arrow was dragged: the point indices of both arrows.
     void arrowsDragged(int p1, int p2);
 
