@@ -255,7 +255,8 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
     PunktX0 = m_strzalka1;
     PunktX1 = m_strzalka2;
     ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
-    WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, true);
+    // New end points move the profile: the value axis follows it.
+    WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
 }
 
 // ---------------------------------------------------------------- menu
