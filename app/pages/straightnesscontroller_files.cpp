@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zyl {
 
@@ -157,8 +158,15 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
     const int n = int(d.pionowy.size());
     d.strzalkiWidoczne = n > 0 && !biegnie
                          && ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki == _prost_punktow_koncowych;
-    d.strzalka1 = m_strzalka1 < 0 ? 0 : std::min(m_strzalka1, std::max(0, n - 1));
-    d.strzalka2 = (m_strzalka2 < 0 || biegnie) ? std::max(0, n - 1) : std::min(m_strzalka2, std::max(0, n - 1));
+    // The arrows stand under the points the evaluation fits through.
+    if (numer_cyklu >= 0 && numer_cyklu < m_form.Cykl.Count() && !biegnie) {
+        const TEndPoints e = StraightnessRunEndPoints(m_form.Cykl[numer_cyklu].Punkt, m_strzalka1, m_strzalka2, poNumerze);
+        d.strzalka1 = std::min(e.p0, std::max(0, n - 1));
+        d.strzalka2 = std::min(e.p1, std::max(0, n - 1));
+    } else {
+        d.strzalka1 = 0;
+        d.strzalka2 = std::max(0, n - 1);
+    }
 
     const TStraightnessExtent e = DsMax(runs, numer_cyklu, 0, n - 1, 0, n - 1);
     const QString u = unitText(ou);
@@ -250,8 +258,23 @@ void TProstoliniowoscController::chartPointClicked(int v)
 
 void TProstoliniowoscController::arrowsMoved(int p1, int p2)
 {
-    m_strzalka1 = std::max(0, p1);
-    m_strzalka2 = std::max(0, p2);
+    // p1, p2 are the points under the arrows; the arrows mark chart
+    // positions, which a run measured backwards meets in mirrored order.
+    p1 = std::max(0, p1);
+    p2 = std::max(0, p2);
+    const int c = m_form.Cykl_Wyswietlany;
+    if (c >= 0 && c < m_form.Cykl.Count() && !chartsByPointNumber()) {
+        const TPunkt& run = m_form.Cykl[c].Punkt;
+        const int last = run.Count() - 1;
+        if (last > 0 && run[last].Dystans < run[0].Dystans) {
+            p1 = std::max(0, last - p1);
+            p2 = std::max(0, last - p2);
+        }
+    }
+    if (p1 > p2)
+        std::swap(p1, p2);
+    m_strzalka1 = p1;
+    m_strzalka2 = p2;
     PunktX0 = m_strzalka1;
     PunktX1 = m_strzalka2;
     ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);

@@ -106,9 +106,11 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_strzalki = m_pionowy->addArrowSeries(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
     m_strzalki->setColor(Qt::red);
     m_strzalki->setPenWidth(2);
-    m_pionowy->OnClickSeries = [this](TChartSeries* s, int i, QPoint) {
-        if (s == m_pionowyPomiar || s == m_poziomyPomiar)
-            Q_EMIT pointClicked(i);
+    // The series keeps its points sorted by x: the point clicked is found by
+    // its position, which also holds for a run measured backwards.
+    m_pionowy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
+        if (s == m_pionowyPomiar && !m_dane.pionowy.isEmpty())
+            Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
     };
     m_pionowy->viewport()->installEventFilter(this);
     // A zoomed chart hides the arrows until the next full redraw.

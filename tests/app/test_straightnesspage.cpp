@@ -550,6 +550,33 @@ private Q_SLOTS:
         }
     }
 
+    // A run measured backwards on the chart by position: the arrows under
+    // points 2 and 6 fit the profile through those very points, and the
+    // arrows are drawn there again.
+    void backwardRunFitsThroughThePointsUnderTheArrows()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = false;
+        StraightnessDistanceCoordinate = {900.0, 0.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, -20.0, 15.0, 5.0, -30.0, 25.0, 0.0, 12.0, -8.0});
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 10);
+        QCOMPARE(fx.form->Cykl[0].Punkt[9].Dystans, 0.0);
+        fx.c->arrowsMoved(2, 6);
+        const TPunkt& p = fx.form->Prostoliniowosc[0].Punkt;
+        QVERIFY(std::abs(p[2].Xa) < 1e-12);
+        QVERIFY(std::abs(p[6].Xa) < 1e-12);
+        QVERIFY(std::abs(p[3].Xa) > 1e-6);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 6);
+        // Clicking point 8 moves the nearer arrow (the one under point 6).
+        fx.c->chartPointClicked(8);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 8);
+        QVERIFY(std::abs(fx.form->Prostoliniowosc[0].Punkt[8].Xa) < 1e-12);
+    }
+
     // The page on the window: the menu page's button opens it, its widgets
     // carry their names, and the page is the capture step of page 7.
     void pageOnTheWindow()
