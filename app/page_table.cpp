@@ -12,6 +12,7 @@
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/straightnesspage.h"
 
 namespace zyl {
 
@@ -29,7 +30,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TPositioningReportPage(f), TCaptureMode::positioningResults},    //  4 positioning report
         {new TPositioningTablePage(f), TCaptureMode::positioningResults},    //  5 positioning table
         {empty(6, "PredkoscMainTabSheet"), TCaptureMode::none},                  //  6 velocity
-        {empty(7, "ProstoliniowoscMainTabSheet", T::Straightness), TCaptureMode::straightness},   //  7 straightness
+        {new TStraightnessPage(f), TCaptureMode::straightness},                   //  7 straightness
         {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
         {empty(9, "ProstoliniowoscTabelaMainTabSheet", T::Straightness), TCaptureMode::straightnessResults}, //  9 straightness table
         {empty(10, "MapaPlaskosciMainTabSheet", T::Flatness), TCaptureMode::none},            // 10 flatness map

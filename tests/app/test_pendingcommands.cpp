@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
         QTest::newRow("velocity") << "MenuPredkoscBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("straightness") << "MenuProstoliniowoscBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";

@@ -1,0 +1,277 @@
+#pragma once
+// The logic of page 7 (the straightness run): entering the page, the
+// parameters dialog, start, stop, zeroing, manual acceptance, cycles, the
+// point deletions, the unsaved-data question, the files and the browse view
+// with its cycle navigation. It holds no widget: the view shows what the
+// signals below say, and the chart content is worked out here as plain data
+// (TStraightnessChartData) so it can be checked without a chart.
+//
+// It is the capture view of the signal thread's straightness step: readings
+// become points of the main window's Cykl through measure/straightness.
+//
+// Frames to the head go through the main window's sender; everything else
+// outside is in TStraightnessPageHooks. Main thread only.
+
+#include "core/enums.h"
+#include "core/units.h"
+#include "link/capture_other.h"
+#include "measure/straightness/straighteval.h"
+#include "measure/straightness/straightfile.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace zyl {
+
+class TMainForm;
+class TPage;
+class TRecentFileList;
+struct TFileKind;
+struct TExportKind;
+
+struct TStraightnessPageHooks {
+    std::function<bool()> signalOn;      // OdczytSygnaluOn
+    std::function<void()> signalOff;     // OdczytSygnaluOff
+    std::function<bool()> signalAccept;  // OdczytSygnaluZalicz
+    std::function<void()> zeroing;       // IO_Zerowanie
+    std::function<void()> weatherReset;  // ZerujMeteoMinMax
+    std::function<void()> weatherFinish; // ZakonczPomiarMeteoMinMax
+    // The straightness parameters dialog (AngularOpticsOn) for a dialog
+    // type; true when accepted.
+    std::function<bool(int typ)> parametersDialog;
+    // Leaving to the menu page.
+    std::function<void()> menu;
+};
+
+enum class TStraightnessControl {
+    StartButton,
+    ZeroButton,
+    AcceptButton,
+    MenuButton,
+    MethodCombo,
+    CyclePanel,
+    NextButton,
+    BrowseButtons,  // first / previous / next / last
+    OpticsPanel,
+    MessageLabel,
+    Display,
+    DwellBar,
+    HorizontalChart,
+    Count
+};
+
+// Above this many points in all runs together the charts leave out the
+// marks of every run (drawing them would take seconds per accepted point).
+inline constexpr int kMaxRunMarks = 20000;
+
+// One row of the deviation grid: values, formatted only when a row is shown
+// (a run of 10,000 points must not cost 30,000 texts per accepted point).
+struct TStraightnessGridRow {
+    int numer = 0;          // the point number shown
+    double pozycja = 0.0;   // mm
+    double xa = 0.0, xr = 0.0;  // mm, or arcseconds for pitch/yaw
+    bool zawszeNumer = false;   // column 0 shows the number whatever the grid's choice
+};
+
+// What the charts and the deviation grid show after a full redraw.
+struct TStraightnessChartData {
+    QVector<QPointF> pionowy, poziomy;              // the run shown
+    QVector<QPointF> pionowyPunkty, poziomyPunkty;  // points of every run (up to kMaxRunMarks)
+    QVector<QPointF> pionowySrednia, poziomySrednia;
+    bool sredniaWidoczna = false;
+    bool poziomyWidoczny = false;  // 3D only
+    QString tytulPionowy, tytulPoziomy;
+    QString osPionowaY, osX, osPoziomaY;
+    QStringList naglowek;            // grid header row
+    QVector<TStraightnessGridRow> wiersze;  // grid rows
+    int klik = 1;                    // Prostoliniowosc_click: column 0 number, rounded or full position
+    TDystans_Unit du = _mm, ou = _um;  // position and deviation units
+    bool zakres = false;             // extremes were collected
+    double minA = 0, maxA = 0, minR = 0, maxR = 0;
+    bool strzalkiWidoczne = false;
+    int strzalka1 = 0, strzalka2 = 0;  // point indices in the run shown
+    QString dsPionowy, dsPoziomy;      // range texts
+};
+
+// The text of column 0, 1 or 2 of a grid row.
+QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnessGridRow& r, int kolumna);
+
+// The index of the point nearest to `x` (an end-point arrow dragged to that
+// chart position): the lower index on a tie, 0 without points.
+int NearestPointIndex(const QVector<QPointF>& punkty, double x);
+
+// The interval of the timed acceptance of dynamic straightness: the time the
+// machine needs to travel one base length (mm) at the feed rate (mm/min), in
+// whole milliseconds rounded half to even; 0 when either is not above 0.
+int DynamicAcceptInterval(double dlugoscPodstawki, double predkoscPosuwu);
+
+class TProstoliniowoscController : public QObject, public IStraightnessCaptureView {
+    Q_OBJECT
+public:
+    explicit TProstoliniowoscController(TMainForm& form, QObject* parent = nullptr);
+    ~TProstoliniowoscController() override;
+
+    void setHooks(TStraightnessPageHooks hooks);
+    std::shared_ptr<ICaptureStep> CaptureStep() const { return m_step; }
+    TMainForm& form() const { return m_form; }
+
+    // ------------------------------------------------ entering and the run
+    void AfterPagesCreated(TPage& strona);
+    void MenuProstoliniowoscBitBtnClick(bool odUzytkownika = true);
+    void ProstoliniowoscMenu(bool reset);
+    void ProstoliniowoscStart();
+    void ProstoliniowoscPomiarStartButtonClick();
+    void ProstoliniowoscPomiarZerowanieButtonClick();
+    void ProstoliniowoscPomiarZaliczenieButtonClick();
+    void ProstoliniowoscNastepnyButtonClick();
+    void ProstoliniowoscPowtorzButtonClick();
+    void ProstoliniowoscRaportButtonClick();
+    void ProstoliniowoscCyklNowyButtonClick();
+    void ProstoliniowoscCyklMenuButtonClick();
+    // Method list item (0 angular, 1 Wollaston, 2 3D, 3 pitch/yaw, 4 3D ABS).
+    void ProstoliniowoscParmetryWyborComboBoxChange(int item);
+    void ProstoliniowoscKoniecKonfiguracja(bool is_reset);
+    void ProstoliniowoscUstawTypKorekty();
+    void UsunPierwszyPunktMenuItemClick();
+    void UsunOstatniPunktMenuItemClick();
+    void Restart() { ProstoliniowoscMenu(true); }
+    void SpaceKey();
+    void Enter();
+    // The page's menu items: files, machine data, acceptance, view, help.
+    void UstawMenu();
+    bool Is_ProstoliniowoscZapis_OK(bool menu);
+    // The timed acceptance of dynamic straightness: one tick of the 100 ms
+    // start countdown, one tick of the acceptance timer.
+    void ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+    void ProstoliniowoscAutoZaliczaniePunktowTimerTimer();
+    int countdown() const { return m_odliczanie; }
+    bool countdownRunning() const;
+    bool acceptTimerRunning() const;
+    int acceptTimerInterval() const;
+    int MethodItem() const;
+
+    // ------------------------------------------------ browse view
+    void ProstoliniowoscPrzegladanie();
+    void ProstoliniowoscZmienWyswietlanyCykl(int nr_cyklu);
+    void firstCycle() { ProstoliniowoscZmienWyswietlanyCykl(0); }
+    void previousCycle();
+    void nextCycle();
+    void lastCycle();
+    // The operator picked point `v` of the run shown: the nearer end point
+    // moves there, and the run is evaluated and drawn again.
+    void chartPointClicked(int v);
+    // The end-point arrows were dragged to these point indices.
+    void arrowsMoved(int p1, int p2);
+
+    // ------------------------------------------------ files
+    const TFileKind* FileKind() const;
+    const TExportKind* ExportKind() const;
+    TRecentFileList* RecentList();
+    bool OdczytDanych(const QString& path, bool dodaj);
+    bool SaveDataFile(const QString& path);
+    bool ExportData(const QString& path);
+
+    // ------------------------------------------------ state read back
+    bool isShown(TStraightnessControl k) const { return m_widoczna[std::size_t(k)]; }
+    bool isEnabled(TStraightnessControl k) const { return m_dostepna[std::size_t(k)]; }
+    bool browsing() const { return m_przegladanie; }
+    const TStraightnessChartData& chartData() const { return m_wykres; }
+    TStraightnessChartData buildChartData(int numer_cyklu) const;
+    TStraightnessEvalOptions evalOptions() const;
+    int arrow1() const { return m_strzalka1; }
+    int arrow2() const { return m_strzalka2; }
+
+    // ------------------------------------------------ IStraightnessCaptureView
+    TProstoliniowosc_Metoda Method() const override;
+    bool ManualAccept() const override;
+    bool AutomaticAccept() const override;
+    bool QuickAccept() const override { return false; }
+    int Cykl_Wyswietlany() const override;
+    bool Is_Mapa_Plaskosci() const override;
+    double CzasPostoju() const override;
+    double Prostoliniowosc_Punkt_Drgania() const override;
+    int MikroSekunda_Licznik() const override;
+    void SetMicrosecondCounter(int v) override;
+    void StartMicrosecondTimer() override;
+    void StopMicrosecondTimer() override;
+    void DwellBar(int maksimum, int pozycja) override;
+    void DwellBarPosition(int pozycja) override;
+    int DwellBarMaximum() const override { return m_dwellMax; }
+    void DwellBarVisible(bool widoczny) override;
+    void AveragingLabel(bool widoczna) override { Q_UNUSED(widoczna); }
+    void AcceptButtonVisible(bool widoczny) override;
+    void PomiarProstoliniowoscDodajPunkt(int c, int n, double wartosc, double x, double y) override;
+    void WykresProstoliniowoscDodajPunkt(int c, int n) override;
+    void WykresProstoliniowoscWyswietlanieTytul(int c, int n) override;
+    void WykresProstoliniowoscWyswietl(int c, bool zachowajZoom) override;
+    void CopyPointNumber() override;
+    void ProstoliniowoscStatystyka(int c) override;
+    void ProstoliniowoscStop() override;
+    void ProstoliniowoscWyswietlKomunikat(const QString& tekst) override;
+
+Q_SIGNALS:
+    void controlVisible(zyl::TStraightnessControl k, bool widoczna);
+    void controlEnabled(zyl::TStraightnessControl k, bool dostepna);
+    void controlText(zyl::TStraightnessControl k, const QString& tekst);
+    void methodItemShown(int item);
+    // The optics button down: 1 QV1, 2 left VX2, 0 or 3 right VX2.
+    void opticsShown(int typKorekty);
+    void promptShown(const QString& tekst);  // empty: hidden
+    void dwellShown(int maksimum, int pozycja);
+    // One point while measuring: x, vertical and horizontal value (display
+    // units) and the grid texts of its row.
+    void chartPointAdded(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
+    void chartTitleShown(const QString& pionowy, const QString& poziomy);
+    void chartsRedrawn(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
+    void windowTitleShown(const QString& tytul);
+
+private:
+    void setShown(TStraightnessControl k, bool on);
+    void setEnabledState(TStraightnessControl k, bool on);
+    void setText(TStraightnessControl k, const QString& t);
+    bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
+    void Zerowanie();
+    void PomiarKasuj(int numer_cyklu);
+    void showBrowseButtons();
+    void showWindowTitle();
+    void restoreBaseLength();
+    bool zaznaczone(const char* pozycja) const;
+    TStraightnessStores stores();
+    TStraightnessFileInfo fileInfo() const;
+    TTrueValueOptions trueValueOptions() const;
+    bool chartsByPointNumber() const;
+    int liczbaCykli() const;
+
+    void stopAcceptTimers();
+
+    TMainForm& m_form;
+    TStraightnessPageHooks m_hooks;
+    QTimer* m_startTimer = nullptr;   // ProstoliniowoscStartAutoZaliczaniaPunktowTimer
+    QTimer* m_acceptTimer = nullptr;  // ProstoliniowoscAutoZaliczaniePunktowTimer
+    int m_odliczanie = 0;             // ProstoliniowoscOdliczanie, tenths of a second
+    std::shared_ptr<TStraightnessCapture> m_step;
+    std::array<bool, std::size_t(TStraightnessControl::Count)> m_widoczna{};
+    std::array<bool, std::size_t(TStraightnessControl::Count)> m_dostepna{};
+    TStraightnessChartData m_wykres;
+    bool m_przegladanie = false;
+    int m_dwellMax = 0;
+    int m_strzalka1 = -1;
+    int m_strzalka2 = -1;
+    // Dlugosc_Podstawka holds the step of the file read, not the operator's value.
+    bool m_dlugoscZPliku = false;
+};
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(zyl::TStraightnessControl)
+Q_DECLARE_METATYPE(zyl::TStraightnessChartData)
+Q_DECLARE_METATYPE(zyl::TStraightnessGridRow)

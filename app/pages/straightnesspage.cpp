@@ -1,0 +1,96 @@
+#include "app/pages/straightnesspage.h"
+
+#include "app/mainform.h"
+#include "app/pages/straightnessview.h"
+#include "core/global.h"
+#include "link/signalthread.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TStraightnessPage::TStraightnessPage(TMainForm& form)
+    : TPage(form, 7, QStringLiteral("ProstoliniowoscMainTabSheet"))
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    m_view = new TProstoliniowoscView(this);
+    lay->addWidget(m_view);
+    m_controller = new TProstoliniowoscController(form, this);
+    TProstoliniowoscView* v = m_view;
+    TProstoliniowoscController* c = m_controller;
+    using C = TProstoliniowoscController;
+    using V = TProstoliniowoscView;
+
+    connect(c, &C::controlVisible, v, &V::showControl);
+    connect(c, &C::controlEnabled, v, &V::enableControl);
+    connect(c, &C::controlText, v, &V::setControlText);
+    connect(c, &C::methodItemShown, v, &V::showMethodItem);
+    connect(c, &C::opticsShown, v, &V::showOptics);
+    connect(c, &C::promptShown, v, &V::showPrompt);
+    connect(c, &C::dwellShown, v, &V::showDwell);
+    connect(c, &C::chartPointAdded, v, &V::addChartPoint);
+    connect(c, &C::chartTitleShown, v, &V::showChartTitle);
+    connect(c, &C::chartsRedrawn, v, &V::redrawCharts);
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+
+    connect(v, &V::startClicked, this, &TStraightnessPage::ProstoliniowoscPomiarStartButtonClick);
+    connect(v, &V::zeroClicked, c, &C::ProstoliniowoscPomiarZerowanieButtonClick);
+    connect(v, &V::acceptClicked, c, &C::ProstoliniowoscPomiarZaliczenieButtonClick);
+    connect(v, &V::menuClicked, c, &C::ProstoliniowoscCyklMenuButtonClick);
+    connect(v, &V::nextCycleClicked, c, &C::ProstoliniowoscNastepnyButtonClick);
+    connect(v, &V::repeatClicked, c, &C::ProstoliniowoscPowtorzButtonClick);
+    connect(v, &V::reportClicked, c, &C::ProstoliniowoscRaportButtonClick);
+    connect(v, &V::methodChosen, c, &C::ProstoliniowoscParmetryWyborComboBoxChange);
+    connect(v, &V::opticsClicked, c, [c](int typ) {
+        ProstoliniowoscTypKorekty.store(typ);
+        c->ProstoliniowoscUstawTypKorekty();
+    });
+    connect(v, &V::firstClicked, c, &C::firstCycle);
+    connect(v, &V::previousClicked, c, &C::previousCycle);
+    connect(v, &V::nextClicked, c, &C::nextCycle);
+    connect(v, &V::lastClicked, c, &C::lastCycle);
+    connect(v, &V::deleteFirstPointClicked, c, &C::UsunPierwszyPunktMenuItemClick);
+    connect(v, &V::deleteLastPointClicked, c, &C::UsunOstatniPunktMenuItemClick);
+    connect(v, &V::pointClicked, c, &C::chartPointClicked);
+    connect(v, &V::arrowsDragged, c, &C::arrowsMoved);
+    connect(v, &V::gridClicked, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->ProstoliniowoscOdchylkaClick();
+    });
+
+    setCaptureStep(7, c->CaptureStep());
+}
+
+TStraightnessPage::~TStraightnessPage()
+{
+    if (captureStep(7) == m_controller->CaptureStep())
+        setCaptureStep(7, nullptr);
+}
+
+void TStraightnessPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
+void TStraightnessPage::Restart() { m_controller->Restart(); }
+bool TStraightnessPage::SavedCheck() { return m_controller->Is_ProstoliniowoscZapis_OK(true); }
+void TStraightnessPage::UstawMenu() { m_controller->UstawMenu(); }
+TRecentFileList* TStraightnessPage::RecentList() { return m_controller->RecentList(); }
+void TStraightnessPage::SpaceKey() { m_controller->SpaceKey(); }
+void TStraightnessPage::Enter() { m_controller->Enter(); }
+void TStraightnessPage::ConfigurationApplied(const TConfigurationChange& change)
+{
+    m_controller->ProstoliniowoscKoniecKonfiguracja(change.straightness);
+}
+const TFileKind* TStraightnessPage::FileKind() const { return m_controller->FileKind(); }
+const TExportKind* TStraightnessPage::ExportKind() const { return m_controller->ExportKind(); }
+bool TStraightnessPage::OdczytDanych(const QString& path, bool dodaj) { return m_controller->OdczytDanych(path, dodaj); }
+bool TStraightnessPage::SaveDataFile(const QString& path) { return m_controller->SaveDataFile(path); }
+bool TStraightnessPage::ExportData(const QString& path) { return m_controller->ExportData(path); }
+void TStraightnessPage::ProstoliniowoscUstawTypKorekty() { m_controller->ProstoliniowoscUstawTypKorekty(); }
+void TStraightnessPage::ProstoliniowoscPrzegladanie() { m_controller->ProstoliniowoscPrzegladanie(); }
+void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom)
+{
+    m_controller->WykresProstoliniowoscWyswietl(cykl, zachowajZoom);
+}
+void TStraightnessPage::MenuProstoliniowoscBitBtnClick() { m_controller->MenuProstoliniowoscBitBtnClick(); }
+void TStraightnessPage::ProstoliniowoscPomiarStartButtonClick() { m_controller->ProstoliniowoscPomiarStartButtonClick(); }
+
+} // namespace zyl

@@ -1,0 +1,64 @@
+#pragma once
+// Page 7: the straightness run. The operator chooses the method and the
+// optics in the parameters dialog, starts a run, accepts points (by hand,
+// after a dwell, or on the dynamic timer), and after the run browses the
+// evaluated cycles on the vertical (and, for 3D, horizontal) chart with the
+// deviation grid and the two end points of the fit.
+//
+// Three parts (docs/architecture.md): TProstoliniowoscView shows the
+// widgets, TProstoliniowoscController holds the logic and is the capture's
+// view, and this page joins them and answers the main window.
+//
+// Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/straightnesscontroller.h"
+
+namespace zyl {
+
+class TProstoliniowoscView;
+
+class TStraightnessPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TStraightnessPage(TMainForm& form);
+    ~TStraightnessPage() override;
+
+    TProstoliniowoscController& controller() { return *m_controller; }
+    const TProstoliniowoscController& controller() const { return *m_controller; }
+    TProstoliniowoscView& view() { return *m_view; }
+    void setHooks(TStraightnessPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override;
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    void SpaceKey() override;
+    void Enter() override;
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }
+    void ConfigurationApplied(const TConfigurationChange& change) override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override;
+    bool ExportData(const QString& path) override;
+
+    // ------------------------------------------------ IPageCommands
+    void ProstoliniowoscUstawTypKorekty() override;
+    void ProstoliniowoscPrzegladanie() override;
+    void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom) override;
+
+    // ------------------------------------------------ operator actions
+    void MenuProstoliniowoscBitBtnClick();
+    void ProstoliniowoscPomiarStartButtonClick();
+
+private:
+    TProstoliniowoscController* m_controller = nullptr;
+    TProstoliniowoscView* m_view = nullptr;
+};
+
+} // namespace zyl

@@ -1,0 +1,478 @@
+#include "app/pages/straightnessview.h"
+
+#include "core/language.h"
+#include "platform/chart/chart.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QColor>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QAbstractTableModel>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst)
+{
+    auto* b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    return b;
+}
+
+std::vector<QPointF> punkty(const QVector<QPointF>& v) { return {v.begin(), v.end()}; }
+
+} // namespace
+
+// The deviation grid's rows, formatted when drawn.
+class TProstoliniowoscView::TGridModel : public QAbstractTableModel {
+public:
+    TGridModel(const TStraightnessChartData& dane, QObject* parent) : QAbstractTableModel(parent), m_dane(dane) {}
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_dane.wiersze.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid() || i.row() >= m_dane.wiersze.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return StraightnessGridText(m_dane, m_dane.wiersze[i.row()], i.column());
+        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            return i.column() == 1 ? QVariant(QColor(Qt::blue)) : i.column() == 2 ? QVariant(QColor(Qt::red)) : QVariant();
+        default: return {};
+        }
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < m_dane.naglowek.size())
+            return m_dane.naglowek[s];
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+    // Around a replacement of all rows.
+    void beginReset() { beginResetModel(); }
+    void endReset()
+    {
+        endResetModel();
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
+    }
+    void rowAdded()
+    {
+        const int r = int(m_dane.wiersze.size()) - 1;
+        beginInsertRows({}, r, r);
+        endInsertRows();
+    }
+
+private:
+    const TStraightnessChartData& m_dane;
+};
+
+TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProstoliniowoscPomiarPanel"));
+    auto* glowny = new QHBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+
+    // Left: charts and grid.
+    auto* lewy = new QVBoxLayout;
+    glowny->addLayout(lewy, 4);
+    m_pionowy = new TChart(this);
+    m_pionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyChart"));
+    m_pionowy->setLegendVisible(false);
+    m_pionowyZero = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyLiniaZeraLineSeries"));
+    m_pionowyZero->setColor(Qt::black);
+    m_pionowyPunkty = m_pionowy->addPointSeries(QStringLiteral("ProstoliniowoscPionowyPointSeries"));
+    m_pionowyPunkty->setColor(Qt::gray);
+    m_pionowyPunkty->setPointerSize(4);
+    m_pionowySrednia = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowySredniaSeries"));
+    m_pionowySrednia->setColor(Qt::darkGreen);
+    m_pionowyPomiar = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries"));
+    m_pionowyPomiar->setColor(Qt::blue);
+    m_pionowyPomiar->setPointerVisible(true);
+    m_strzalki = m_pionowy->addArrowSeries(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
+    m_strzalki->setColor(Qt::red);
+    m_strzalki->setPenWidth(2);
+    // The series keeps its points sorted by x: the point clicked is found by
+    // its position, which also holds for a run measured backwards.
+    m_pionowy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
+        if (s == m_pionowyPomiar && !m_dane.pionowy.isEmpty())
+            Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
+    };
+    m_pionowy->viewport()->installEventFilter(this);
+    // A zoomed chart hides the arrows until the next full redraw.
+    connect(m_pionowy, &TChart::zoomed, this, [this] {
+        m_dane.strzalkiWidoczne = false;
+        m_strzalki->clear();
+    });
+    lewy->addWidget(m_pionowy, 3);
+    m_dsPionowy = new QLabel(this);
+    m_dsPionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyDsLabel"));
+    lewy->addWidget(m_dsPionowy);
+    m_podpowiedz = new QLabel(m_pionowy);
+    m_podpowiedz->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyKomunikatLabel"));
+    m_podpowiedz->setStyleSheet(QStringLiteral("QLabel { background: #ffffc0; border: 1px solid gray; padding: 4px; }"));
+    m_podpowiedz->hide();
+
+    m_poziomyPanel = new QWidget(this);
+    auto* pp = new QVBoxLayout(m_poziomyPanel);
+    pp->setContentsMargins(0, 0, 0, 0);
+    m_poziomy = new TChart(m_poziomyPanel);
+    m_poziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyChart"));
+    m_poziomy->setLegendVisible(false);
+    m_poziomyZero = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyLiniaZeraLineSeries"));
+    m_poziomyZero->setColor(Qt::black);
+    m_poziomyPunkty = m_poziomy->addPointSeries(QStringLiteral("ProstoliniowoscPoziomyPointSeries"));
+    m_poziomyPunkty->setColor(Qt::gray);
+    m_poziomyPunkty->setPointerSize(4);
+    m_poziomySrednia = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomySredniaSeries"));
+    m_poziomySrednia->setColor(Qt::darkGreen);
+    m_poziomyPomiar = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyPomiarLineSeries"));
+    m_poziomyPomiar->setColor(Qt::red);
+    m_poziomyPomiar->setPointerVisible(true);
+    pp->addWidget(m_poziomy, 3);
+    m_dsPoziomy = new QLabel(m_poziomyPanel);
+    m_dsPoziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyDsLabel"));
+    pp->addWidget(m_dsPoziomy);
+    lewy->addWidget(m_poziomyPanel, 3);
+    m_poziomyPanel->hide();
+
+    // Right: controls and grid.
+    auto* prawy = new QVBoxLayout;
+    glowny->addLayout(prawy, 1);
+    m_metoda = new QComboBox(this);
+    m_metoda->setObjectName(QStringLiteral("ProstoliniowoscParmetryWyborComboBox"));
+    m_metoda->addItems({L("InfoKatowa", "Angular"), L("InfoWoll", "Wollaston"), L("Info3D", "3D"),
+                        L("InfoPitch", "Pitch/Yaw"), L("Info3D", "3D") + QStringLiteral(" ABS")});
+    connect(m_metoda, &QComboBox::activated, this, [this](int i) {
+        if (!m_metodaZmiana)
+            Q_EMIT methodChosen(i);
+    });
+    prawy->addWidget(m_metoda);
+    m_komunikat = new QLabel(QStringLiteral("..."), this);
+    m_komunikat->setObjectName(QStringLiteral("ProstoliniowoscPomiarKomunikatLabel"));
+    m_komunikat->setWordWrap(true);
+    prawy->addWidget(m_komunikat);
+    m_wyswietlacz = new QLabel(this);
+    m_wyswietlacz->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczDisplay"));
+    prawy->addWidget(m_wyswietlacz);
+
+    m_optyka = new QWidget(this);
+    m_optyka->setObjectName(QStringLiteral("ProstoliniowoscOptykaPanel"));
+    auto* op = new QHBoxLayout(m_optyka);
+    op->setContentsMargins(0, 0, 0, 0);
+    const char* nazwy[3] = {"ProstoliniowoscQV1SpeedButton", "ProstoliniowoscLeftVX2SpeedButton",
+                            "ProstoliniowoscRightVX2SpeedButton"};
+    const char* podpisy[3] = {"QV1", "VX2", "VX2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton(m_optyka);
+        b->setObjectName(QString::fromLatin1(nazwy[i]));
+        b->setText(QString::fromLatin1(podpisy[i]));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT opticsClicked(i + 1); });
+        op->addWidget(b);
+        m_optykaPrzyciski[std::size_t(i)] = b;
+    }
+    prawy->addWidget(m_optyka);
+
+    m_start = przycisk(this, "ProstoliniowoscPomiarStartButton", L("InfoStartBut", "Start"));
+    m_zero = przycisk(this, "ProstoliniowoscPomiarZerowanieButton", QStringLiteral("&Zero"));
+    m_zalicz = przycisk(this, "ProstoliniowoscPomiarZaliczenieButton", QStringLiteral("&Accept point"));
+    m_menu = przycisk(this, "ProstoliniowoscPomiarMenuButton", QStringLiteral("&Menu"));
+    connect(m_start, &QPushButton::clicked, this, &TProstoliniowoscView::startClicked);
+    connect(m_zero, &QPushButton::clicked, this, &TProstoliniowoscView::zeroClicked);
+    connect(m_zalicz, &QPushButton::clicked, this, &TProstoliniowoscView::acceptClicked);
+    connect(m_menu, &QPushButton::clicked, this, &TProstoliniowoscView::menuClicked);
+    for (QPushButton* b : {m_start, m_zero, m_zalicz})
+        prawy->addWidget(b);
+    m_postoj = new QProgressBar(this);
+    m_postoj->setObjectName(QStringLiteral("ProstoliniowoscPostojProgressBar"));
+    m_postoj->setTextVisible(false);
+    m_postoj->hide();
+    prawy->addWidget(m_postoj);
+
+    m_cykle = new QWidget(this);
+    m_cykle->setObjectName(QStringLiteral("ProstoliniowoscPrzyciskiCyklePanel"));
+    auto* cp = new QVBoxLayout(m_cykle);
+    cp->setContentsMargins(0, 0, 0, 0);
+    m_nastepny = przycisk(m_cykle, "ProstoliniowoscNastepnyButton", QStringLiteral("&Next"));
+    auto* powtorz = przycisk(m_cykle, "ProstoliniowoscPowtorzButton", QStringLiteral("Re&peat"));
+    auto* raport = przycisk(m_cykle, "ProstoliniowoscRaportButton", QStringLiteral("&Report"));
+    connect(m_nastepny, &QPushButton::clicked, this, &TProstoliniowoscView::nextCycleClicked);
+    connect(powtorz, &QPushButton::clicked, this, &TProstoliniowoscView::repeatClicked);
+    connect(raport, &QPushButton::clicked, this, &TProstoliniowoscView::reportClicked);
+    for (QPushButton* b : {m_nastepny, powtorz, raport})
+        cp->addWidget(b);
+    m_cykle->hide();
+    prawy->addWidget(m_cykle);
+
+    m_przegladanie = new QWidget(this);
+    m_przegladanie->setObjectName(QStringLiteral("ProstoliniowoscPrzegladaniePanel"));
+    auto* bp = new QHBoxLayout(m_przegladanie);
+    bp->setContentsMargins(0, 0, 0, 0);
+    const std::array<std::pair<const char*, const char*>, 4> nav{{
+        {"ProstoliniowoscPrzegladaniePierwszySpeedButton", "|<"},
+        {"ProstoliniowoscPrzegladaniePoprzedniSpeedButton", "<"},
+        {"ProstoliniowoscPrzegladanieNastepnySpeedButton", ">"},
+        {"ProstoliniowoscPrzegladanieOstatniSpeedButton", ">|"},
+    }};
+    for (std::size_t i = 0; i < nav.size(); ++i) {
+        auto* b = new QToolButton(m_przegladanie);
+        b->setObjectName(QString::fromLatin1(nav[i].first));
+        b->setText(QString::fromLatin1(nav[i].second));
+        bp->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            switch (i) {
+            case 0: Q_EMIT firstClicked(); break;
+            case 1: Q_EMIT previousClicked(); break;
+            case 2: Q_EMIT nextClicked(); break;
+            default: Q_EMIT lastClicked(); break;
+            }
+        });
+    }
+    m_przegladanie->hide();
+    prawy->addWidget(m_przegladanie);
+
+    m_siatka = new QTableView(this);
+    m_siatka->setObjectName(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
+    m_model = new TGridModel(m_dane, this);
+    m_siatka->setModel(m_model);
+    connect(m_siatka, &QTableView::clicked, this, [this] { Q_EMIT gridClicked(); });
+    m_siatka->verticalHeader()->hide();
+    m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Points of the run shown are deleted from the grid's menu.
+    m_siatka->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* pierwszy = new QAction(L("UsunPierwszyPunkt", "Delete the first point"), m_siatka);
+    pierwszy->setObjectName(QStringLiteral("UsunPierwszyPunktMenuItem"));
+    auto* ostatni = new QAction(L("UsunOstatniPunkt", "Delete the last point"), m_siatka);
+    ostatni->setObjectName(QStringLiteral("UsunOstatniPunktMenuItem"));
+    connect(pierwszy, &QAction::triggered, this, &TProstoliniowoscView::deleteFirstPointClicked);
+    connect(ostatni, &QAction::triggered, this, &TProstoliniowoscView::deleteLastPointClicked);
+    m_siatka->addActions({pierwszy, ostatni});
+    prawy->addWidget(m_siatka, 1);
+    prawy->addWidget(m_menu);
+}
+
+TProstoliniowoscView::~TProstoliniowoscView() = default;
+
+QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
+{
+    switch (k) {
+    case TStraightnessControl::StartButton: return m_start;
+    case TStraightnessControl::ZeroButton: return m_zero;
+    case TStraightnessControl::AcceptButton: return m_zalicz;
+    case TStraightnessControl::MenuButton: return m_menu;
+    case TStraightnessControl::MethodCombo: return m_metoda;
+    case TStraightnessControl::CyclePanel: return m_cykle;
+    case TStraightnessControl::NextButton: return m_nastepny;
+    case TStraightnessControl::BrowseButtons: return m_przegladanie;
+    case TStraightnessControl::OpticsPanel: return m_optyka;
+    case TStraightnessControl::MessageLabel: return m_komunikat;
+    case TStraightnessControl::Display: return m_wyswietlacz;
+    case TStraightnessControl::DwellBar: return m_postoj;
+    case TStraightnessControl::HorizontalChart: return m_poziomyPanel;
+    case TStraightnessControl::Count: break;
+    }
+    return nullptr;
+}
+
+void TProstoliniowoscView::showControl(TStraightnessControl k, bool widoczna)
+{
+    if (QWidget* w = control(k))
+        w->setVisible(widoczna);
+}
+
+void TProstoliniowoscView::enableControl(TStraightnessControl k, bool dostepna)
+{
+    if (QWidget* w = control(k))
+        w->setEnabled(dostepna);
+}
+
+void TProstoliniowoscView::setControlText(TStraightnessControl k, const QString& tekst)
+{
+    if (auto* b = qobject_cast<QPushButton*>(control(k)))
+        b->setText(tekst);
+    else if (auto* l = qobject_cast<QLabel*>(control(k)))
+        l->setText(tekst);
+}
+
+void TProstoliniowoscView::showMethodItem(int item)
+{
+    m_metodaZmiana = true;
+    m_metoda->setCurrentIndex(item);
+    m_metodaZmiana = false;
+}
+
+void TProstoliniowoscView::showOptics(int typKorekty)
+{
+    const int i = typKorekty == 1 ? 0 : typKorekty == 2 ? 1 : 2;
+    m_optykaPrzyciski[std::size_t(i)]->setChecked(true);
+}
+
+void TProstoliniowoscView::showPrompt(const QString& tekst)
+{
+    if (tekst.isEmpty()) {
+        m_podpowiedz->hide();
+        return;
+    }
+    m_podpowiedz->setText(tekst);
+    m_podpowiedz->adjustSize();
+    // Centred on the chart, its bottom at the chart's middle.
+    m_podpowiedz->move((m_pionowy->width() - m_podpowiedz->width()) / 2,
+                       m_pionowy->height() / 2 - m_podpowiedz->height());
+    m_podpowiedz->show();
+    m_podpowiedz->raise();
+}
+
+void TProstoliniowoscView::showDwell(int maksimum, int pozycja)
+{
+    m_postoj->setMaximum(std::max(1, maksimum));
+    m_postoj->setValue(std::clamp(pozycja, 0, std::max(1, maksimum)));
+}
+
+void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const TStraightnessGridRow& wiersz)
+{
+    m_pionowyPomiar->add(pionowy.x(), pionowy.y());
+    m_poziomyPomiar->add(poziomy.x(), poziomy.y());
+    m_dane.wiersze.append(wiersz);
+    m_model->rowAdded();
+    m_siatka->scrollToBottom();
+    m_strzalki->clear();
+}
+
+void TProstoliniowoscView::showChartTitle(const QString& pionowy, const QString& poziomy)
+{
+    m_pionowy->setTitle(pionowy);
+    m_poziomy->setTitle(poziomy);
+}
+
+void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool zachowajZoom)
+{
+    m_model->beginReset();
+    m_dane = d;
+    if (!zachowajZoom) {
+        m_pionowy->undoZoom();
+        m_poziomy->undoZoom();
+    }
+    m_pionowyPomiar->setPoints(punkty(d.pionowy));
+    m_poziomyPomiar->setPoints(punkty(d.poziomy));
+    m_pionowyPunkty->setPoints(punkty(d.pionowyPunkty));
+    m_poziomyPunkty->setPoints(punkty(d.poziomyPunkty));
+    // Marks on every point of a long run cost far more than they show.
+    m_pionowyPomiar->setPointerVisible(d.pionowy.size() <= 1000);
+    m_poziomyPomiar->setPointerVisible(d.poziomy.size() <= 1000);
+    m_pionowySrednia->setPoints(punkty(d.pionowySrednia));
+    m_poziomySrednia->setPoints(punkty(d.poziomySrednia));
+    m_pionowySrednia->setActive(d.sredniaWidoczna);
+    m_poziomySrednia->setActive(d.sredniaWidoczna);
+    m_pionowy->setTitle(d.tytulPionowy);
+    m_poziomy->setTitle(d.tytulPoziomy);
+    m_pionowy->leftAxis()->setTitle(d.osPionowaY);
+    m_pionowy->bottomAxis()->setTitle(d.osX);
+    m_poziomy->leftAxis()->setTitle(d.osPoziomaY);
+    m_poziomy->bottomAxis()->setTitle(d.osX);
+    auto zero = [](TLineSeries* s, const QVector<QPointF>& v) {
+        s->clear();
+        if (v.isEmpty())
+            return;
+        double a = v.front().x(), b = a;
+        for (const QPointF& p : v) {
+            a = std::min(a, p.x());
+            b = std::max(b, p.x());
+        }
+        s->setPoints({QPointF(a, 0.0), QPointF(b, 0.0)});
+    };
+    zero(m_pionowyZero, d.pionowyPunkty);
+    zero(m_poziomyZero, d.poziomyPunkty);
+    if (!zachowajZoom && d.zakres) {
+        auto zakres = [](TChart* w, double mn, double mx) {
+            mn = std::min(mn, 0.0);
+            mx = std::max(mx, 0.0);
+            const double m = (mx - mn) > 0 ? (mx - mn) * 0.05 : 1.0;
+            w->leftAxis()->setMinMax(mn - m, mx + m);
+        };
+        zakres(m_pionowy, d.minA, d.maxA);
+        zakres(m_poziomy, d.minR, d.maxR);
+    }
+    m_dsPionowy->setText(d.dsPionowy);
+    m_dsPoziomy->setText(d.dsPoziomy);
+    m_poziomyPanel->setVisible(d.poziomyWidoczny);
+
+    m_model->endReset();
+    drawArrows();
+}
+
+bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pionowy->viewport() || !m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    const auto t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF px = e->position();
+    if (t == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+        // A press on an arrow's shaft starts its drag (and no zoom).
+        // drawArrows adds the first arrow, then the second.
+        for (int k = 0; k < m_strzalki->count() && k < 2; ++k) {
+            const TArrowSeries::Arrow a = m_strzalki->arrow(k);
+            const QPointF p0 = m_pionowy->pixelOf(a.start);
+            const QPointF p1 = m_pionowy->pixelOf(a.end);
+            const double gora = std::min(p0.y(), p1.y()) - 4, dol = std::max(p0.y(), p1.y()) + 4;
+            if (std::abs(px.x() - p0.x()) <= 6 && px.y() >= gora && px.y() <= dol) {
+                m_przeciagana = k;
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (m_przeciagana < 0)
+        return QWidget::eventFilter(watched, event);
+    if (t == QEvent::MouseMove) {
+        const int i = NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(px).x());
+        (m_przeciagana == 0 ? m_dane.strzalka1 : m_dane.strzalka2) = i;
+        drawArrows();
+        return true;
+    }
+    if (t == QEvent::MouseButtonRelease) {
+        m_przeciagana = -1;
+        Q_EMIT arrowsDragged(m_dane.strzalka1, m_dane.strzalka2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TProstoliniowoscView::drawArrows()
+{
+    m_strzalki->clear();
+    const TStraightnessChartData& d = m_dane;
+    if (!d.strzalkiWidoczne || d.pionowy.isEmpty())
+        return;
+    // Each arrow points up at its end point from below the profile.
+    const double mn = std::min(d.minA, 0.0), mx = std::max(d.maxA, 0.0);
+    const double krok = (mx - mn) > 0 ? (mx - mn) * 0.15 : 1.0;
+    for (int i : {d.strzalka1, d.strzalka2}) {
+        if (i < 0 || i >= d.pionowy.size())
+            continue;
+        const QPointF p = d.pionowy[i];
+        m_strzalki->addArrow(p.x(), p.y() - krok, p.x(), p.y());
+    }
+}
+
+} // namespace zyl

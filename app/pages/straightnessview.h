@@ -1,0 +1,117 @@
+#pragma once
+// The widgets of page 7 (the straightness run): method list, Start, zero,
+// accept and Menu buttons, the optics buttons, the cycle panel, the browse
+// buttons, the head message, the prompt over the vertical chart, the
+// vertical and horizontal charts with their range texts and end-point
+// arrows, and the deviation grid. It shows what it is handed and reports
+// what the operator does; no logic, no store.
+//
+// Main thread only.
+
+#include "app/pages/straightnesscontroller.h"
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace zyl {
+
+class TChart;
+class TLineSeries;
+class TPointSeries;
+class TArrowSeries;
+
+class TProstoliniowoscView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TProstoliniowoscView(QWidget* parent = nullptr);
+    ~TProstoliniowoscView() override;
+
+    TChart* verticalChart() const { return m_pionowy; }
+
+public Q_SLOTS:
+    void showControl(zyl::TStraightnessControl k, bool widoczna);
+    void enableControl(zyl::TStraightnessControl k, bool dostepna);
+    void setControlText(zyl::TStraightnessControl k, const QString& tekst);
+    void showMethodItem(int item);
+    void showOptics(int typKorekty);
+    void showPrompt(const QString& tekst);
+    void showDwell(int maksimum, int pozycja);
+    void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
+    void showChartTitle(const QString& pionowy, const QString& poziomy);
+    void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
+
+Q_SIGNALS:
+    void startClicked();
+    void zeroClicked();
+    void acceptClicked();
+    void menuClicked();
+    void nextCycleClicked();
+    void repeatClicked();
+    void reportClicked();
+    void methodChosen(int item);
+    void opticsClicked(int typKorekty);
+    void firstClicked();
+    void previousClicked();
+    void nextClicked();
+    void lastClicked();
+    void deleteFirstPointClicked();
+    void deleteLastPointClicked();
+    void pointClicked(int indeks);
+    // A click on the deviation grid (its first column changes what it shows).
+    void gridClicked();
+    // An end-point arrow was dragged: the point indices of both arrows.
+    void arrowsDragged(int p1, int p2);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* control(TStraightnessControl k) const;
+    void drawArrows();
+
+    QComboBox* m_metoda = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_zero = nullptr;
+    QPushButton* m_zalicz = nullptr;
+    QPushButton* m_menu = nullptr;
+    QWidget* m_optyka = nullptr;
+    std::array<QToolButton*, 3> m_optykaPrzyciski{};
+    QWidget* m_cykle = nullptr;
+    QPushButton* m_nastepny = nullptr;
+    QWidget* m_przegladanie = nullptr;
+    QLabel* m_komunikat = nullptr;
+    QLabel* m_wyswietlacz = nullptr;
+    QLabel* m_podpowiedz = nullptr;
+    QProgressBar* m_postoj = nullptr;
+    QWidget* m_poziomyPanel = nullptr;
+    TChart* m_pionowy = nullptr;
+    TChart* m_poziomy = nullptr;
+    TLineSeries* m_pionowyPomiar = nullptr;
+    TLineSeries* m_pionowyZero = nullptr;
+    TPointSeries* m_pionowyPunkty = nullptr;
+    TLineSeries* m_pionowySrednia = nullptr;
+    TArrowSeries* m_strzalki = nullptr;
+    TLineSeries* m_poziomyPomiar = nullptr;
+    TLineSeries* m_poziomyZero = nullptr;
+    TPointSeries* m_poziomyPunkty = nullptr;
+    TLineSeries* m_poziomySrednia = nullptr;
+    QLabel* m_dsPionowy = nullptr;
+    QLabel* m_dsPoziomy = nullptr;
+    QTableView* m_siatka = nullptr;
+    class TGridModel;
+    TGridModel* m_model = nullptr;
+    TStraightnessChartData m_dane;
+    int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
+    bool m_metodaZmiana = false;
+};
+
+} // namespace zyl

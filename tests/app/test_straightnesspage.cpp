@@ -1,0 +1,618 @@
+// The straightness page's controller without its view: the real capture step
+// turns readings into profile points, a three-cycle angular run ends each
+// cycle and offers the next, a saved measurement reads back with the same
+// figures and method state, the base length of a file never outlives it,
+// and unsaved cycles are asked about before they would be lost.
+
+#include "app/dialogs/straightnessparameters.h"
+#include "app/mainform.h"
+#include "app/pendingcommands.h"
+#include "app/pages/straightnesscontroller.h"
+#include "app/pages/straightnesspage.h"
+#include "app/pages/straightnessview.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "platform/chart/chart.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headstate.h"
+#include "link/status.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+constexpr double kSekRad = 206264.8;
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TProstoliniowoscController> c;
+    TMeasurementState s;
+    int signalOn = 0, signalOff = 0, dialogi = 0;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;  // none: the profile as measured
+        ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = true;
+        globals.set(Is_System, true);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Kat_Unit, _asec);
+        globals.set(DynamicStraightness, false);
+        globals.set(IsTiltorConnected, false);
+        globals.set(measurement3DWithInterferometer, true);
+        globals.set(Prostoliniowosc_Liczba_Cykl, 3);
+        globals.set(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        globals.set(ProstoliniowoscTypKorekty, 1);  // QV1: no correction of the readings
+        globals.set(ProstoliniowoscZnakKorekrty, 1);
+        globals.set(wspOptykiQV1ZPomiaru, 0.0);
+        globals.set(old_dlugosc_podstawki_wczytaj_plik, 0.0);
+        globals.set(typ_pomiaru_rownoleglosc, _brak);
+        globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
+        globals.set(PunktX0, 0);
+        globals.set(PunktX1, -1);
+        globals.set(activePageMeasurementIndex, 1);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        c = std::make_unique<TProstoliniowoscController>(*form);
+        TStraightnessPageHooks h;
+        h.signalOn = [this] { ++signalOn; return true; };
+        h.signalOff = [this] { ++signalOff; };
+        h.signalAccept = [this] { s.Zdalne_Zaliczenie.store(true); return true; };
+        h.zeroing = [] {};
+        h.weatherReset = [] {};
+        h.weatherFinish = [] {};
+        h.parametersDialog = [this](int) { ++dialogi; return true; };
+        h.menu = [] {};
+        c->setHooks(h);
+    }
+    ~Fixture()
+    {
+        c.reset();
+        form.reset();
+        setMessenger(nullptr);
+        headState().Read_Flaga = 0;
+    }
+
+    int points() const
+    {
+        const int nr = form->Cykl_Wyswietlany;
+        return nr < form->Cykl.Count() ? form->Cykl[nr].Punkt.Count() : -1;
+    }
+
+    // One point accepted by hand through the real capture step.
+    bool accept(double reading)
+    {
+        const int przed = points();
+        s.Wartosc_Real = reading;
+        for (int i = 0; i < 20 && points() == przed; ++i) {
+            form->MikroSekunda_Licznik = 0;
+            if (i > 0)
+                c->ProstoliniowoscPomiarZaliczenieButtonClick();
+            c->CaptureStep()->StepTick(s);
+        }
+        return points() == przed + 1;
+    }
+
+    // A run of the current cycle: the reference point, then these readings.
+    void run(std::initializer_list<double> odczyty)
+    {
+        c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        s.Pomiar_Akcja = _pomiar_reset;
+        QVERIFY(accept(0.0));
+        for (double r : odczyty)
+            QVERIFY(accept(r));
+        QVERIFY2(!Is_Pomiar_Start.load(), "the run ends at its end position");
+    }
+};
+
+} // namespace
+
+class TestStraightnessPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // Angular readings become the running sum of the steps: 0, 60 and -60
+    // arcseconds at 100 mm give 0, 100 sin(60"), 0. Each run ends itself at
+    // its end position; the next cycle is offered until the last one.
+    void threeCycleAngularRunThroughTheCapture()
+    {
+        Fixture fx;
+        fx.form->Wsp_Optyki_Katowej = 42.5;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(fx.form->Cykl.Count(), 3);
+        for (int cykl = 0; cykl < 3; ++cykl) {
+            QCOMPARE(fx.form->Cykl_Wyswietlany, cykl);
+            fx.run({60.0, -60.0});
+            QVERIFY(fx.c->isShown(TStraightnessControl::CyclePanel));
+            QCOMPARE(fx.c->isEnabled(TStraightnessControl::NextButton), cykl < 2);
+            QVERIFY(fx.c->browsing());
+            if (cykl < 2)
+                fx.c->ProstoliniowoscNastepnyButtonClick();
+        }
+        // The measurement's coefficient is the configured one at the start.
+        QCOMPARE(wspOptykiQV1ZPomiaru, 42.5);
+        const double h = 100.0 * std::sin(60.0 / kSekRad);
+        for (int cykl = 0; cykl < 3; ++cykl) {
+            const TPunkt& p = fx.form->Cykl[cykl].Punkt;
+            QCOMPARE(p.Count(), 3);
+            QCOMPARE(p[0].Xa, 0.0);
+            QCOMPARE(p[1].Xa, h);
+            QVERIFY(std::abs(p[2].Xa) < 1e-15);
+            QCOMPARE(p[2].Dystans, 200.0);
+        }
+        QVERIFY(!fx.form->Is_Zapisane);
+        // The browse view of three equal runs: navigation and the mean.
+        fx.c->ProstoliniowoscRaportButtonClick();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+        QVERIFY(fx.c->isShown(TStraightnessControl::BrowseButtons));
+        const TStraightnessChartData& d = fx.c->chartData();
+        QCOMPARE(d.pionowy.size(), 3);
+        QVERIFY(d.sredniaWidoczna);
+        QCOMPARE(d.wiersze.size(), 3);
+        QCOMPARE(d.strzalka1, 0);
+        QCOMPARE(d.strzalka2, 2);
+        fx.c->lastCycle();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 2);
+        fx.c->nextCycle();  // beyond the last: stays
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 2);
+        fx.c->previousCycle();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
+        fx.c->ProstoliniowoscZmienWyswietlanyCykl(-3);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+    }
+
+    // Save and open again: the same points, the method state and the
+    // coefficient of the measurement; the file's step becomes the base
+    // length only while the file is on screen.
+    void saveAndReopenGiveTheSameFigures()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("run.dt4"));
+        fx.form->Wsp_Optyki_Katowej = 50.85;
+        fx.form->Dlugosc_Podstawka = 100.0;
+        ProstoliniowoscTypKorekty.store(2);
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        StraightnessDistanceCoordinate = {0.0, 100.0, 50.0};
+        fx.run({30.0, 12.0});
+        fx.c->ProstoliniowoscNastepnyButtonClick();
+        fx.run({-5.0, 7.0});
+        fx.c->ProstoliniowoscNastepnyButtonClick();
+        fx.run({1.0, 2.0});
+        QVERIFY(fx.c->SaveDataFile(plik));
+        QVERIFY(fx.form->Is_Zapisane);
+        TCykl zapisane;
+        CopyRunsInto(fx.form->Cykl, zapisane);
+        fx.c->ProstoliniowoscRaportButtonClick();
+        const QVector<QPointF> wykres = fx.c->chartData().pionowy;
+
+        // Another state before reading.
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        ProstoliniowoscTypKorekty.store(0);
+        fx.form->Wsp_Optyki_Katowej = 30.0;
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
+
+        QVERIFY(fx.c->OdczytDanych(plik, false));
+        QCOMPARE(fx.form->Cykl.Count(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) {
+                QVERIFY(std::abs(fx.form->Cykl[r].Punkt[j].Xa - zapisane[r].Punkt[j].Xa) < 1e-9);
+                QCOMPARE(fx.form->Cykl[r].Punkt[j].Dystans, zapisane[r].Punkt[j].Dystans);
+            }
+        QCOMPARE(Prostoliniowosc_Liczba_Cykl, 3);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 2);
+        QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+        QVERIFY(fx.c->browsing());
+        QVERIFY(fx.c->isShown(TStraightnessControl::BrowseButtons));
+        const QVector<QPointF>& nowy = fx.c->chartData().pionowy;
+        QCOMPARE(nowy.size(), wykres.size());
+        for (int j = 0; j < nowy.size(); ++j)
+            QVERIFY(std::abs(nowy[j].y() - wykres[j].y()) < 1e-6);
+
+        // The file's step is the base length while it is shown; leaving
+        // gives the operator's value back to the settings.
+        QCOMPARE(fx.form->Dlugosc_Podstawka, 50.0);
+        fx.c->ProstoliniowoscCyklMenuButtonClick();
+        QCOMPARE(fx.form->Dlugosc_Podstawka, 100.0);
+        QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 100.0);
+    }
+
+    // A second file must not make the first file's step the operator's value.
+    void twoFilesInARowRestoreTheOperatorsBaseLength()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.form->Dlugosc_Podstawka = 100.0;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        StraightnessDistanceCoordinate = {0.0, 50.0, 25.0};
+        fx.run({1.0, 2.0});
+        const QString plik = dir.filePath(QStringLiteral("a.dt4"));
+        QVERIFY(fx.c->SaveDataFile(plik));
+        QVERIFY(fx.c->OdczytDanych(plik, false));
+        QCOMPARE(fx.form->Dlugosc_Podstawka, 25.0);
+        QVERIFY(fx.c->OdczytDanych(plik, false));
+        fx.c->ProstoliniowoscCyklNowyButtonClick();
+        QCOMPARE(fx.form->Dlugosc_Podstawka, 100.0);
+    }
+
+    // A file that cannot be read leaves empty cycles and says so.
+    void unreadableFileLeavesEmptyCycles()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("bad.dt4"));
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a measurement");
+        f.close();
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({1.0, 2.0});
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        QVERIFY(!fx.c->OdczytDanych(plik, false));
+        QVERIFY(!Is_PomiarProstoliniowosc_OK(fx.form->Cykl));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+    }
+
+    // Changing the method with unsaved cycles asks first: Cancel keeps
+    // method and points, No changes the method and empties the cycles.
+    void methodChangeAsksAboutUnsavedCycles()
+    {
+        Fixture fx;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, 20.0});
+        QSignalSpy pozycja(fx.c.get(), &TProstoliniowoscController::methodItemShown);
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        fx.c->ProstoliniowoscParmetryWyborComboBoxChange(kTypeWollaston);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+        QCOMPARE(fx.points(), 3);
+        QVERIFY(!pozycja.isEmpty());
+        QCOMPARE(pozycja.last().at(0).toInt(), int(kTypeAngular));  // the list shows the method kept
+
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.c->ProstoliniowoscParmetryWyborComboBoxChange(kTypeWollaston);
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_wollaston);
+        QVERIFY(!Is_PomiarProstoliniowosc_OK(fx.form->Cykl));
+
+        // Nothing measured: no question.
+        fx.c->ProstoliniowoscParmetryWyborComboBoxChange(kTypeAngular);
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+    }
+
+    // The saved-check: saved data, a flatness line and an empty measurement
+    // pass without a question; unsaved cycles ask, Cancel keeps the caller out.
+    void savedCheckCases()
+    {
+        Fixture fx;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QVERIFY(fx.c->Is_ProstoliniowoscZapis_OK(true));
+        fx.run({10.0, 20.0});
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        QVERIFY(!fx.c->Is_ProstoliniowoscZapis_OK(true));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        typ_pomiaru_rownoleglosc = _plaskosc;
+        QVERIFY(fx.c->Is_ProstoliniowoscZapis_OK(true));
+        typ_pomiaru_rownoleglosc = _brak;
+        fx.form->Is_Zapisane = true;
+        QVERIFY(fx.c->Is_ProstoliniowoscZapis_OK(true));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        // Menu with unsaved cycles and Cancel stays on the page.
+        fx.form->Is_Zapisane = false;
+        bool menu = false;
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.zeroing = [] {};
+        h.menu = [&menu] { menu = true; };
+        fx.c->setHooks(h);
+        fx.c->ProstoliniowoscCyklMenuButtonClick();
+        QVERIFY(!menu);
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.c->ProstoliniowoscCyklMenuButtonClick();
+        QVERIFY(menu);
+    }
+
+    // Deleting a point marks the measurement unsaved; a run of two points
+    // keeps them.
+    void deletingPointsMarksUnsaved()
+    {
+        Fixture fx;
+        StraightnessDistanceCoordinate = {0.0, 300.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, 20.0, 30.0});
+        fx.form->Is_Zapisane = true;
+        fx.c->UsunPierwszyPunktMenuItemClick();
+        QCOMPARE(fx.points(), 3);
+        QVERIFY(!fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->Cykl[0].Punkt[0].Dystans, 100.0);
+        fx.c->UsunOstatniPunktMenuItemClick();
+        QCOMPARE(fx.points(), 2);
+        fx.form->Is_Zapisane = true;
+        fx.c->UsunOstatniPunktMenuItemClick();
+        QCOMPARE(fx.points(), 2);
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->ProstoliniowoscNrPunktu[0].Punkt.Count(), 2);
+    }
+
+    // Clicking a point moves the nearer end point there and evaluates again
+    // by end points through the two chosen points.
+    void endPointsFollowTheClickedPoints()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
+        StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, 20.0, -15.0, 5.0});
+        fx.c->ProstoliniowoscRaportButtonClick();
+        QVERIFY(fx.c->chartData().strzalkiWidoczne);
+        QCOMPARE(fx.c->chartData().strzalka1, 0);
+        QCOMPARE(fx.c->chartData().strzalka2, 4);
+        fx.c->chartPointClicked(1);
+        fx.c->chartPointClicked(3);
+        QCOMPARE(fx.c->chartData().strzalka1, 1);
+        QCOMPARE(fx.c->chartData().strzalka2, 3);
+        // The evaluated profile is zero at both end points.
+        const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
+        QVERIFY(std::abs(p[1].Xa) < 1e-12);
+        QVERIFY(std::abs(p[3].Xa) < 1e-12);
+        QVERIFY(std::abs(p[2].Xa) > 1e-6);
+        // A click beyond the run changes nothing.
+        fx.c->chartPointClicked(9);
+        QCOMPARE(fx.c->chartData().strzalka2, 3);
+    }
+
+    // An arrow dragged to a chart position snaps to the nearest point; the
+    // lower index wins a tie; no points give 0.
+    void nearestPointOfADraggedArrow()
+    {
+        const QVector<QPointF> p{{0.0, 1.0}, {10.0, 2.0}, {20.0, 3.0}, {30.0, 4.0}};
+        const struct {
+            double x;
+            int index;
+        } przypadki[] = {{-5.0, 0}, {4.9, 0}, {5.0, 0}, {5.1, 1}, {15.0, 1}, {29.0, 3}, {1e9, 3}};
+        for (const auto& c : przypadki)
+            QCOMPARE(NearestPointIndex(p, c.x), c.index);
+        QCOMPARE(NearestPointIndex({}, 3.0), 0);
+    }
+
+    // Dragging the arrows re-evaluates through the new end points, and the
+    // drag of a backward run picks the points under the arrows.
+    void draggedArrowsFeedTheEvaluation()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, 20.0, -15.0, 5.0});
+        fx.c->arrowsMoved(2, 4);
+        const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
+        QVERIFY(std::abs(p[2].Xa) < 1e-12);
+        QVERIFY(std::abs(p[4].Xa) < 1e-12);
+        QVERIFY(std::abs(p[0].Xa) > 1e-6);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 4);
+    }
+
+    // On the chart: pressing the second arrow and moving to the third
+    // point's column reports both arrows once, at release.
+    void arrowDragOnTheChart()
+    {
+        TProstoliniowoscView v;
+        v.resize(900, 600);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        TStraightnessChartData d;
+        for (int i = 0; i < 5; ++i)
+            d.pionowy.append(QPointF(i * 10.0, (i % 2) ? 2.0 : -1.0));
+        d.pionowyPunkty = d.pionowy;
+        d.zakres = true;
+        d.minA = -1.0;
+        d.maxA = 2.0;
+        d.strzalkiWidoczne = true;
+        d.strzalka1 = 0;
+        d.strzalka2 = 4;
+        v.redrawCharts(d, false);
+        TChart* w = v.verticalChart();
+        w->refresh();
+        QTest::qWait(50);
+        QSignalSpy przeciagniete(&v, &TProstoliniowoscView::arrowsDragged);
+        const QPoint cel = w->pixelOf(QPointF(21.0, 0.0)).toPoint();
+        QWidget* vp = w->viewport();
+        // A press beside the arrows starts no drag.
+        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
+        QCOMPARE(przeciagniete.size(), 0);
+        // The shaft of the second arrow, a little below its point.
+        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(40.0, -1.2)).toPoint());
+        QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), vp->mapToGlobal(QPointF(cel)), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &ruch);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, cel);
+        QCOMPARE(przeciagniete.size(), 1);
+        QCOMPARE(przeciagniete[0][0].toInt(), 0);
+        QCOMPARE(przeciagniete[0][1].toInt(), 2);
+    }
+
+    // The travel time of one base length at the feed, half to even.
+    void dynamicAcceptInterval()
+    {
+        const struct {
+            double baza, posuw;
+            int ms;
+        } przypadki[] = {{100.0, 1000.0, 6000}, {0.0, 1000.0, 0}, {100.0, 0.0, 0}, {-5.0, 1000.0, 0},
+                         {1.0, 120000.0, 0}, {3.0, 120000.0, 2}, {5.0, 120000.0, 2}, {25.0, 1000.0, 1500}};
+        for (const auto& c : przypadki)
+            QCOMPARE(DynamicAcceptInterval(c.baza, c.posuw), c.ms);
+    }
+
+    // Dynamic straightness: a five-second countdown over the chart, then a
+    // point every base length (100 mm at 1000 mm/min: 6000 ms); stopping
+    // ends both timers. The 3D method starts no countdown.
+    void dynamicAcceptanceTimedInTicks()
+    {
+        Fixture fx;
+        DynamicStraightness = true;
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        fx.form->Dlugosc_Podstawka = 100.0;
+        fx.form->Predkosc_Posuwu = 1000;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QSignalSpy podpowiedzi(fx.c.get(), &TProstoliniowoscController::promptShown);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.c->countdownRunning());
+        QCOMPARE(fx.c->countdown(), 50);
+        for (int i = 0; i < 50; ++i)
+            fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(!fx.c->acceptTimerRunning());
+        QStringList teksty;
+        for (const QList<QVariant>& a : podpowiedzi)
+            if (!a[0].toString().isEmpty())
+                teksty << a[0].toString();
+        QCOMPARE(teksty.first(), QStringLiteral("5.0"));
+        QCOMPARE(teksty.last(), QStringLiteral("0.1"));
+        QCOMPARE(teksty.size(), 50);
+        fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(!fx.c->countdownRunning());
+        QVERIFY(fx.c->acceptTimerRunning());
+        QCOMPARE(fx.c->acceptTimerInterval(), 6000);
+        QCOMPARE(podpowiedzi.last().at(0).toString(), WyswietlString(QStringLiteral("ProstStartKom")));
+        fx.s.Zdalne_Zaliczenie = false;
+        fx.c->ProstoliniowoscAutoZaliczaniePunktowTimerTimer();
+        QVERIFY(fx.s.Zdalne_Zaliczenie.load());
+        fx.c->ProstoliniowoscStop();
+        QVERIFY(!fx.c->acceptTimerRunning());
+        QVERIFY(!fx.c->countdownRunning());
+
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!fx.c->countdownRunning());
+    }
+
+    // Outside dynamic straightness automatic acceptance turns manual.
+    void automaticAcceptanceOnlyForDynamicStraightness()
+    {
+        Fixture fx;
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(!fx.c->countdownRunning());
+    }
+
+    // Long measurements leave out the marks of every run but keep the run
+    // shown and its grid rows, which are formatted only when drawn.
+    void longRunsLeaveOutTheMarksOfEveryRun()
+    {
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        Prostoliniowosc_Liczba_Cykl = 3;
+        for (const int n : {kMaxRunMarks / 3, kMaxRunMarks / 3 + 1}) {
+            fx.c->MenuProstoliniowoscBitBtnClick(false);
+            for (int r = 0; r < 3; ++r)
+                for (int i = 0; i < n; ++i)
+                    f.Cykl[r].Punkt.Add({0.1 * i, 0.001 * r, 0.0});
+            fx.c->ProstoliniowoscPrzegladanie();
+            const TStraightnessChartData& d = fx.c->chartData();
+            QCOMPARE(d.pionowy.size(), n);
+            QCOMPARE(d.wiersze.size(), n);
+            QCOMPARE(d.pionowyPunkty.size(), 3 * n <= kMaxRunMarks ? 3 * n : 0);
+            QCOMPARE(StraightnessGridText(d, d.wiersze[2], 0), QStringLiteral("0"));  // 0.2 mm rounded
+            QCOMPARE(StraightnessGridText(d, d.wiersze[2], 1), DystToStr(d.ou, f.Prostoliniowosc[0].Punkt[2].Xa));
+        }
+    }
+
+    // A run measured backwards on the chart by position: the arrows under
+    // points 2 and 6 fit the profile through those very points, and the
+    // arrows are drawn there again.
+    void backwardRunFitsThroughThePointsUnderTheArrows()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = false;
+        StraightnessDistanceCoordinate = {900.0, 0.0, 100.0};
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({10.0, -20.0, 15.0, 5.0, -30.0, 25.0, 0.0, 12.0, -8.0});
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 10);
+        QCOMPARE(fx.form->Cykl[0].Punkt[9].Dystans, 0.0);
+        fx.c->arrowsMoved(2, 6);
+        const TPunkt& p = fx.form->Prostoliniowosc[0].Punkt;
+        QVERIFY(std::abs(p[2].Xa) < 1e-12);
+        QVERIFY(std::abs(p[6].Xa) < 1e-12);
+        QVERIFY(std::abs(p[3].Xa) > 1e-6);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 6);
+        // Clicking point 8 moves the nearer arrow (the one under point 6).
+        fx.c->chartPointClicked(8);
+        QCOMPARE(fx.c->chartData().strzalka1, 2);
+        QCOMPARE(fx.c->chartData().strzalka2, 8);
+        QVERIFY(std::abs(fx.form->Prostoliniowosc[0].Punkt[8].Xa) < 1e-12);
+    }
+
+    // The page on the window: the menu page's button opens it, its widgets
+    // carry their names, and the page is the capture step of page 7.
+    void pageOnTheWindow()
+    {
+        testsupport::TGlobalState globals;
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        TMainForm form(testsupport::quietHooks());
+        auto* p = qobject_cast<TStraightnessPage*>(form.page(7));
+        QVERIFY(p);
+        QCOMPARE(captureStep(7), p->controller().CaptureStep());
+        // The menu page's buttons of page 7 are no longer waiting for it.
+        for (const char* b : {"MenuProstoliniowoscBitBtn", "MenuPitchBitBtn", "DSBitBtn"})
+            QVERIFY2(!form.pendingCommands().IsPending(QString::fromLatin1(b)), b);
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.zeroing = [] {};
+        int dialog = 0;
+        h.parametersDialog = [&dialog](int) { ++dialog; return true; };
+        p->setHooks(h);
+        p->MenuProstoliniowoscBitBtnClick();
+        QCOMPARE(dialog, 1);
+        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        for (const char* n : {"ProstoliniowoscPomiarStartButton", "ProstoliniowoscPomiarZerowanieButton",
+                              "ProstoliniowoscPomiarZaliczenieButton", "ProstoliniowoscPomiarMenuButton",
+                              "ProstoliniowoscNastepnyButton", "ProstoliniowoscPowtorzButton",
+                              "ProstoliniowoscRaportButton"})
+            testsupport::child<QPushButton>(*p, n);
+        testsupport::child<QWidget>(*p, "ProstoliniowoscWykresPionowyChart");
+        testsupport::child<QWidget>(*p, "ProstoliniowoscOdchylkaStringGrid");
+        testsupport::child<QWidget>(*p, "ProstoliniowoscParmetryWyborComboBox");
+        QVERIFY(form.page(7)->FileKind());
+        QCOMPARE(QString::fromLatin1(form.page(7)->FileKind()->FileExtension), QStringLiteral("dt4"));
+    }
+};
+
+QTEST_MAIN(TestStraightnessPage)
+#include "test_straightnesspage.moc"
