@@ -1,0 +1,134 @@
+#include "app/pages/straightnesstableview.h"
+
+#include "app/pages/straightnesstablecontroller.h"
+#include "ui/controls/extstringgrid.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+const QColor kLightGray(221, 221, 221);
+
+// Header row and number column bold on light grey, the rest regular on
+// white; the text centred at the top of the cell.
+void rysujKomorke(const TExtStringGrid& grid, QPainter* p, int kolumna, int wiersz, const QRect& r)
+{
+    const bool staly = kolumna == 0 || wiersz == 0;
+    QFont f = grid.font();
+    f.setBold(staly);
+    p->setFont(f);
+    p->fillRect(r, staly ? kLightGray : QColor(Qt::white));
+    p->setPen(Qt::black);
+    p->drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, grid.Cells(kolumna, wiersz));
+}
+
+} // namespace
+
+TStraightnessTableView::TStraightnessTableView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+
+    auto* g = new TExtStringGrid(this);
+    g->setObjectName(QStringLiteral("ProstoliniowoscTabelaStringGrid"));
+    g->SetColCount(kStraightnessTableColumns);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    g->SetDefaultRowHeight(30);
+    g->SetDefaultDrawing(false);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    g->SetOnDrawCell([g](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
+        rysujKomorke(*g, p, c, r, rect);
+    });
+    ProstoliniowoscTabelaStringGrid = g;
+    lay->addWidget(g, 1);
+
+    auto* przyciski = new QWidget(this);
+    przyciski->setObjectName(QStringLiteral("ProstoliniowoscTabelaPanel"));
+    auto* pl = new QHBoxLayout(przyciski);
+    pl->setContentsMargins(0, 0, 0, 0);
+    auto przycisk = [&](const char* nazwa, const QString& tytul) {
+        auto* b = new QPushButton(tytul, przyciski);
+        b->setObjectName(QString::fromLatin1(nazwa));
+        pl->addWidget(b);
+        return b;
+    };
+    ProstoliniowoscTabelaPodgladButton = przycisk("ProstoliniowoscTabelaPodgladButton", tr("Pre&view"));
+    ProstoliniowoscTabelaDrukujButton = przycisk("ProstoliniowoscTabelaDrukujButton", tr("&Print"));
+    pl->addStretch(1);
+    ProstoliniowoscTabelaWrocButton = przycisk("ProstoliniowoscTabelaWrocButton", tr("&Back"));
+    lay->addWidget(przyciski);
+
+    ProstoliniowoscTabelaStatusBar = new QWidget(this);
+    ProstoliniowoscTabelaStatusBar->setObjectName(QStringLiteral("ProstoliniowoscTabelaStatusBar"));
+    auto* sl = new QHBoxLayout(ProstoliniowoscTabelaStatusBar);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(0);
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        auto* l = new QLabel(ProstoliniowoscTabelaStatusBar);
+        l->setObjectName(QStringLiteral("ProstoliniowoscTabelaStatusPanel%1").arg(i));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(0);
+        sl->addWidget(l);
+        m_panels[i] = l;
+    }
+    sl->addStretch(1);
+    ProstoliniowoscTabelaStatusBar->installEventFilter(this);
+    lay->addWidget(ProstoliniowoscTabelaStatusBar);
+
+    connect(ProstoliniowoscTabelaPodgladButton, &QPushButton::clicked, this, &TStraightnessTableView::previewClicked);
+    connect(ProstoliniowoscTabelaDrukujButton, &QPushButton::clicked, this, &TStraightnessTableView::printClicked);
+    connect(ProstoliniowoscTabelaWrocButton, &QPushButton::clicked, this, &TStraightnessTableView::backClicked);
+}
+
+int TStraightnessTableView::statusBarWidth() const
+{
+    return ProstoliniowoscTabelaStatusBar->width();
+}
+
+void TStraightnessTableView::showRows(const QList<QStringList>& wiersze)
+{
+    TExtStringGrid* g = ProstoliniowoscTabelaStringGrid;
+    // The header row stays even without points.
+    g->SetRowCount(std::max<int>(1, int(wiersze.size())));
+    for (int r = 0; r < wiersze.size(); ++r)
+        for (int c = 0; c < kStraightnessTableColumns; ++c)
+            g->SetCells(c, r, c < wiersze[r].size() ? wiersze[r][c] : QString());
+    g->viewport()->update();
+}
+
+void TStraightnessTableView::showStatus(const QStringList& teksty, const QList<int>& szerokosci)
+{
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        QLabel* l = m_panels[i];
+        const auto k = qsizetype(i);
+        l->setText(k < teksty.size() ? teksty[k] : QString());
+        if (k < szerokosci.size())
+            l->setFixedWidth(std::max(0, szerokosci[k]));
+    }
+}
+
+void TStraightnessTableView::showPrintBusy(bool drukuj, bool zajety)
+{
+    (drukuj ? ProstoliniowoscTabelaDrukujButton : ProstoliniowoscTabelaPodgladButton)->setEnabled(!zajety);
+}
+
+bool TStraightnessTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ProstoliniowoscTabelaStatusBar && event->type() == QEvent::Resize)
+        Q_EMIT statusBarResized(ProstoliniowoscTabelaStatusBar->width());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zyl
