@@ -4,6 +4,7 @@
 #include "ui/controls/extstringgrid.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -31,6 +32,25 @@ void rysujKomorke(const TExtStringGrid& grid, QPainter* p, int kolumna, int wier
     p->drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, grid.Cells(kolumna, wiersz));
 }
 
+// The columns share the visible width; one narrower than its widest text
+// gets that text's width.
+void szerokosciKolumn(TExtStringGrid& g)
+{
+    QFont gruba = g.font();
+    gruba.setBold(true);
+    const QFontMetrics zwykla(g.font());
+    const QFontMetrics pogrubiona(gruba);
+    const int udzial = std::max(0, g.ClientWidth()) / kStraightnessTableColumns;
+    for (int c = 0; c < g.ColCount(); ++c) {
+        int potrzeba = udzial;
+        for (int r = 0; r < g.RowCount(); ++r) {
+            const QFontMetrics& fm = (c == 0 || r == 0) ? pogrubiona : zwykla;
+            potrzeba = std::max(potrzeba, fm.horizontalAdvance(g.Cells(c, r)) + 8);
+        }
+        g.SetColWidths(c, potrzeba);
+    }
+}
+
 } // namespace
 
 TStraightnessTableView::TStraightnessTableView(QWidget* parent)
@@ -51,6 +71,7 @@ TStraightnessTableView::TStraightnessTableView(QWidget* parent)
     g->SetOnDrawCell([g](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
         rysujKomorke(*g, p, c, r, rect);
     });
+    g->viewport()->installEventFilter(this);
     ProstoliniowoscTabelaStringGrid = g;
     lay->addWidget(g, 1);
 
@@ -105,6 +126,7 @@ void TStraightnessTableView::showRows(const QList<QStringList>& wiersze)
     for (int r = 0; r < wiersze.size(); ++r)
         for (int c = 0; c < kStraightnessTableColumns; ++c)
             g->SetCells(c, r, c < wiersze[r].size() ? wiersze[r][c] : QString());
+    szerokosciKolumn(*g);
     g->viewport()->update();
 }
 
@@ -128,6 +150,8 @@ bool TStraightnessTableView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ProstoliniowoscTabelaStatusBar && event->type() == QEvent::Resize)
         Q_EMIT statusBarResized(ProstoliniowoscTabelaStatusBar->width());
+    else if (ProstoliniowoscTabelaStringGrid && watched == ProstoliniowoscTabelaStringGrid->viewport() && event->type() == QEvent::Resize)
+        szerokosciKolumn(*ProstoliniowoscTabelaStringGrid);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -27,6 +27,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
@@ -239,6 +240,11 @@ private Q_SLOTS:
         QCOMPARE(wiersz(fx.g(), 2), punkt1);
         QCOMPARE(wiersz(fx.g(), 5), punkt4);
         QCOMPARE(fx.g()->Cells(0, 1), QStringLiteral("0"));
+        // No header is cut: each column is at least as wide as its text.
+        QFont gruba = fx.g()->font();
+        gruba.setBold(true);
+        for (int c = 0; c < fx.g()->ColCount(); ++c)
+            QVERIFY2(fx.g()->ColWidths(c) > QFontMetrics(gruba).horizontalAdvance(naglowek[c]), qPrintable(naglowek[c]));
     }
 
     // The way in evaluates the run on screen: a straight slope with one bump,
