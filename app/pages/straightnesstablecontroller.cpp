@@ -36,6 +36,17 @@ TProstoliniowosc_Metoda metodaPomiaru()
     return m >= _prost_katowa && m <= _prost_pitch ? TProstoliniowosc_Metoda(m) : _prost_katowa;
 }
 
+// Every measured run has its evaluated points.
+bool wszystkieOcenione(const TCykl& cykl, const TCykl& ocenione)
+{
+    if (ocenione.Count() != cykl.Count())
+        return false;
+    for (int i = 0; i < cykl.Count(); ++i)
+        if (ocenione[i].Punkt.Count() != cykl[i].Punkt.Count())
+            return false;
+    return true;
+}
+
 // The number of the straightness page the table returns to.
 constexpr int kStraightnessPage = 7;
 
@@ -205,8 +216,19 @@ TStraightnessTableReport TStraightnessTableController::Report() const
     r.runTitle = L("InfoCykl", "Cycle") + QLatin1Char(' ') + QString::number(m_form.Cykl_Wyswietlany + 1);
     r.run = StraightnessTableRows(run ? *run : pusta, metoda);
     if (m_form.Cykl.Count() > 1 && !m_form.Prostoliniowosc_Mapa_Plaskosci) {
+        // Runs evaluated one at a time (a file just read, only the run on
+        // screen looked at) leave the others empty: the mean of those would
+        // be no mean at all, so every run is evaluated here then.
+        const TCykl* ocenione = &m_form.Prostoliniowosc;
+        TCykl kopia, wszystkie, wszystkieNr;
+        if (!wszystkieOcenione(m_form.Cykl, m_form.Prostoliniowosc)) {
+            kopia.Assign(m_form.Cykl);
+            TStraightnessStores s{kopia, wszystkie, wszystkieNr};
+            ProstoliniowoscStatystyka(s, -1, StraightnessTableEvalOptions(m_form, m_form.Cykl_Wyswietlany));
+            ocenione = &wszystkie;
+        }
         TPunkt srednia;
-        ObliczProstoliniowoscSrednia(m_form.Prostoliniowosc, srednia);
+        ObliczProstoliniowoscSrednia(*ocenione, srednia);
         r.meanTitle = L("InfoSredni", "Mean");
         r.mean = StraightnessTableRows(srednia, metoda);
     }

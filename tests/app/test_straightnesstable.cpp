@@ -470,6 +470,22 @@ private Q_SLOTS:
         QCOMPARE(r.mean.size(), 3);  // the points every run has
         QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));  // (0 + 0 + 3) / 3 µm
         QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));  // (1 + 1.2 + 0.9) / 3 µm, rounded
+        // Only the run on screen evaluated (as after reading a file): the
+        // mean still covers every run.
+        TStraightnessTableHooks h = fx.page->controller().hooks();
+        h.evaluate = [&fx](int c) {
+            fx.form->Prostoliniowosc.Clear();
+            for (int i = 0; i < fx.form->Cykl.Count(); ++i)
+                fx.form->Prostoliniowosc.Add();
+            fx.form->Prostoliniowosc[c].Punkt.Assign(fx.form->Cykl[c].Punkt);
+        };
+        fx.page->controller().setHooks(h);
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(fx.g()->RowCount(), 6);
+        r = fx.page->controller().Report();
+        QCOMPARE(r.mean.size(), 3);
+        QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));
+        QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));
         // A line of a flatness map has no mean table.
         fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
         r = fx.page->controller().Report();
