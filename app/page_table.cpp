@@ -13,6 +13,7 @@
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
 #include "app/pages/straightnesspage.h"
+#include "app/pages/straightnesstablepage.h"
 
 namespace zyl {
 
@@ -32,7 +33,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(6, "PredkoscMainTabSheet"), TCaptureMode::none},                  //  6 velocity
         {new TStraightnessPage(f), TCaptureMode::straightness},                   //  7 straightness
         {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
-        {empty(9, "ProstoliniowoscTabelaMainTabSheet", T::Straightness), TCaptureMode::straightnessResults}, //  9 straightness table
+        {new TStraightnessTablePage(f), TCaptureMode::straightnessResults},  //  9 straightness table
         {empty(10, "MapaPlaskosciMainTabSheet", T::Flatness), TCaptureMode::none},            // 10 flatness map
         {empty(11, "FFTMainTabSheet"), TCaptureMode::none},                      // 11 vibration spectrum
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode

@@ -1,0 +1,527 @@
+// Page 9, the straightness table, installed in a main window: the cells of
+// a small measurement per method and unit, the run on screen evaluated on
+// the way in, no leftover rows, Back to the straightness page's browse view
+// without touching the machine data or the head, the caption and status
+// texts, and the report: pages in a preview, the mean table, a failed print.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/straightnesstablepage.h"
+#include "app/pages/straightnesstablereport.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/straightness/straighteval.h"
+#include "ui/controls/extstringgrid.h"
+#include "ui/localize.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPdfWriter>
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+struct Pt {
+    double d, xa, xr;
+};
+
+void dodajCykl(TCykl& c, const std::vector<Pt>& pts)
+{
+    TC& run = c.Add();
+    for (const Pt& p : pts) {
+        TP& t = run.Punkt.Add();
+        t.Dystans = p.d;
+        t.Xa = p.xa;
+        t.Xr = p.xr;
+    }
+}
+
+// A stand-in for the straightness page: records what the table asks of it.
+// Its stop routine stamps the machine data and sends a frame, as the real
+// one does; the table must never reach it.
+class TStronaProstoliniowosci : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TStronaProstoliniowosci(TMainForm& f)
+        : TPage(f, 7, QStringLiteral("ProstoliniowoscMainTabSheet"))
+    {
+    }
+    void ProstoliniowoscPrzegladanie() override
+    {
+        ++przegladania;
+        form().ChangeMeasurementPage(7);
+    }
+    Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl) { oceny << cykl; }
+    Q_INVOKABLE void ProstoliniowoscStop()
+    {
+        ++zatrzymania;
+        form().Dane_Maszyna.Data = QStringLiteral("now");
+    }
+    int przegladania = 0;
+    int zatrzymania = 0;
+    QList<int> oceny;
+};
+
+void resetGlobals()
+{
+    ProgramSettings() = TSettingsValues{};
+    ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_brak;
+    Dystans_Unit = _mm;
+    Kat_Unit = _asec;
+    Rozszerzona_Precyzja = false;
+    DynamicStraightness = false;
+    Is_Pomiar_Start = false;
+    activePageMeasurementIndex = -1;
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+struct Fixture {
+    std::unique_ptr<TMainForm> form;
+    TStraightnessTablePage* page = nullptr;
+    int ramki = 0;
+
+    Fixture()
+    {
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [this](int, int, int, int) {
+            ++ramki;
+            return true;
+        };
+        form = std::make_unique<TMainForm>(h);
+        page = qobject_cast<TStraightnessTablePage*>(form->page(9));
+    }
+    // The evaluation as none: the table shows the runs as measured.
+    void bezOceny()
+    {
+        TStraightnessTableHooks h = page->controller().hooks();
+        h.evaluate = [this](int) { CopyRunsInto(form->Cykl, form->Prostoliniowosc); };
+        page->controller().setHooks(h);
+    }
+    // Two runs of five points (mm).
+    void dwaCykle()
+    {
+        dodajCykl(form->Cykl, {{0, 0, 0}, {25, 0.001, -0.0004}, {50, 0.002, 0.0006}, {75, -0.0015, 0.0011},
+                               {100, 0.0005, -0.002}});
+        dodajCykl(form->Cykl, {{0, 0, 0}, {25, 0.0012, 0.0003}, {50, -0.0021, 0.0009}, {75, 0.0004, -0.0007},
+                               {100, 0.0033, 0.0015}});
+        form->Cykl_Wyswietlany = 1;
+    }
+    TExtStringGrid* g() const { return &child<TExtStringGrid>(*page, "ProstoliniowoscTabelaStringGrid"); }
+};
+
+QStringList wiersz(const TExtStringGrid* g, int r)
+{
+    QStringList out;
+    for (int c = 0; c < g->ColCount(); ++c)
+        out << g->Cells(c, r);
+    return out;
+}
+
+QString L(const char* key)
+{
+    return WyswietlString(QString::fromLatin1(key), QString());
+}
+
+// The text of a PDF, or empty when poppler's pdftotext is not there.
+QString pdfText(const QString& path)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestStraightnessTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+    void init() { resetGlobals(); }
+    void cleanup() { setMessenger(nullptr); }
+
+    // ------------------------------------------------ cells
+
+    void cells_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<int>("dystans");
+        QTest::addColumn<int>("kat");
+        QTest::addColumn<QStringList>("naglowek");
+        QTest::addColumn<QStringList>("punkt1");
+        QTest::addColumn<QStringList>("punkt4");
+        const QString mm = QStringLiteral("Distance [mm]");
+        QTest::newRow("Wollaston mm") << int(_prost_wollaston) << int(_mm) << int(_asec)
+            << QStringList{"No.", mm, "Xv [\u00B5m]", "Xh [\u00B5m]", "Dv [mm]", "Dh [mm]"}
+            << QStringList{"1", "25.0000", "1.2", "--", "0.0012", "--"}
+            << QStringList{"4", "100.0000", "3.3", "--", "0.0033", "--"};
+        QTest::newRow("angular inch") << int(_prost_katowa) << int(_inch) << int(_asec)
+            << QStringList{"No.", "Distance [inch]", "Xv [mils]", "Xh [mils]", "Dv [inch]", "Dh [inch]"}
+            << QStringList{"1", "0.984252", "0.05", "--", "0.000047", "--"}
+            << QStringList{"4", "3.937008", "0.13", "--", "0.000130", "--"};
+        QTest::newRow("3D mm") << int(_prost_3d) << int(_mm) << int(_asec)
+            << QStringList{"No.", mm, "Xv [\u00B5m]", "Xh [\u00B5m]", "Dv [mm]", "Dh [mm]"}
+            << QStringList{"1", "25.0000", "1.2", "0.3", "0.0012", "0.0003"}
+            << QStringList{"4", "100.0000", "3.3", "1.5", "0.0033", "0.0015"};
+        // Pitch/yaw: deviations are angles (Xa in arcseconds), positions stay lengths.
+        QTest::newRow("pitch arcsec") << int(_prost_pitch) << int(_mm) << int(_asec)
+            << QStringList{"No.", mm, "Xv [" + DystUnitText(_asec) + "]", "Xh [" + DystUnitText(_asec) + "]",
+                           "Dv [" + DystUnitText(_asec) + "]", "Dh [" + DystUnitText(_asec) + "]"}
+            << QStringList{"1", "25.0000", "0", "--", "0", "--"}
+            << QStringList{"4", "100.0000", "0", "--", "0", "--"};
+        QTest::newRow("pitch degrees, inch") << int(_prost_pitch) << int(_inch) << int(_dyst_deg)
+            << QStringList{"No.", "Distance [inch]", "Xv [" + DystUnitText(_dyst_mdeg) + "]",
+                           "Xh [" + DystUnitText(_dyst_mdeg) + "]", "Dv [" + DystUnitText(_dyst_deg) + "]",
+                           "Dh [" + DystUnitText(_dyst_deg) + "]"}
+            << QStringList{"1", "0.984252", "0.00", "--", "0.000", "--"}
+            << QStringList{"4", "3.937008", "0.00", "--", "0.000", "--"};
+    }
+
+    void cells()
+    {
+        QFETCH(int, metoda);
+        QFETCH(int, dystans);
+        QFETCH(int, kat);
+        QFETCH(QStringList, naglowek);
+        QFETCH(QStringList, punkt1);
+        QFETCH(QStringList, punkt4);
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        Dystans_Unit = TDystans_Unit(dystans);
+        Kat_Unit = TDystans_Unit(kat);
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        if (metoda == _prost_pitch) {
+            // Angles of 3600 and 3.6 arcseconds: 1 degree and 1 millidegree.
+            fx.form->Cykl[1].Punkt[1].Xa = 3600.0;
+            fx.form->Cykl[1].Punkt[4].Xa = 3.6;
+            punkt1[2] = kat == _asec ? "3600" : "1000.00";
+            punkt1[4] = kat == _asec ? "3600" : "1.000";
+            punkt4[2] = kat == _asec ? "4" : "1.00";
+            punkt4[4] = kat == _asec ? "4" : "0.001";
+        }
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        QCOMPARE(fx.g()->RowCount(), 6);
+        QCOMPARE(fx.g()->ColCount(), 6);
+        QCOMPARE(wiersz(fx.g(), 0), naglowek);
+        QCOMPARE(wiersz(fx.g(), 2), punkt1);
+        QCOMPARE(wiersz(fx.g(), 5), punkt4);
+        QCOMPARE(fx.g()->Cells(0, 1), QStringLiteral("0"));
+        // No header is cut: each column is at least as wide as its text.
+        QFont gruba = fx.g()->font();
+        gruba.setBold(true);
+        for (int c = 0; c < fx.g()->ColCount(); ++c)
+            QVERIFY2(fx.g()->ColWidths(c) > QFontMetrics(gruba).horizontalAdvance(naglowek[c]), qPrintable(naglowek[c]));
+    }
+
+    // The way in evaluates the run on screen: a straight slope with one bump,
+    // levelled by its end points, leaves the bump only.
+    void evaluatesRunOnScreen()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
+        Fixture fx;
+        dodajCykl(fx.form->Cykl, {{0, 0.5, 0}, {10, 0.5, 0}});
+        dodajCykl(fx.form->Cykl, {{0, 0.01, 0}, {25, 0.02, 0}, {50, 0.032, 0}, {75, 0.04, 0}, {100, 0.05, 0}});
+        fx.form->Cykl_Wyswietlany = 1;
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(fx.g()->RowCount(), 6);
+        QStringList xv;
+        for (int r = 1; r < fx.g()->RowCount(); ++r)
+            xv << fx.g()->Cells(2, r);
+        QCOMPARE(xv, (QStringList{"0.0", "0.0", "2.0", "0.0", "0.0"}));
+        // The measured runs stay as they were.
+        QCOMPARE(fx.form->Cykl[1].Punkt[2].Xa, 0.032);
+
+        // With the straightness page there, its own evaluation is asked for the run on screen.
+        auto* strona = new TStronaProstoliniowosci(*fx.form);
+        delete fx.form->ReplacePage(strona);
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(strona->oceny, QList<int>{0});
+    }
+
+    void noLeftoverRows()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        dodajCykl(fx.form->Cykl, {{0, 0, 0}, {30, 0.0007, 0}});
+        fx.form->Cykl.Add();  // a run without points
+        TMenuCommands& polecenia = ConnectMenuCommands(*fx.form);
+
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(fx.g()->RowCount(), 6);
+        // Another run on screen, the table opened again from itself by the Edit menu.
+        fx.form->Cykl_Wyswietlany = 2;
+        polecenia.TabelaPomiarowMenuItemClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        QCOMPARE(fx.g()->RowCount(), 3);
+        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "30.0000", "0.7", "--", "0.0007", "--"}));
+        fx.form->Cykl_Wyswietlany = 3;
+        fx.page->Restart();
+        QCOMPARE(fx.g()->RowCount(), 1);
+        QCOMPARE(fx.g()->Cells(0, 0), QStringLiteral("No."));
+        // A run index beyond the runs: the header only, nothing read out of range.
+        fx.form->Cykl_Wyswietlany = 9;
+        fx.page->Restart();
+        QCOMPARE(fx.g()->RowCount(), 1);
+    }
+
+    // ------------------------------------------------ back
+
+    void backOnlyBrowses()
+    {
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        auto* strona = new TStronaProstoliniowosci(*fx.form);
+        delete fx.form->ReplacePage(strona);
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("M1");
+        fx.form->Dane_Maszyna.Data = QStringLiteral("2026-03-01 10:15");
+        fx.form->Dane_Maszyna.Temperatura_Powietrza = QStringLiteral("20.1");
+        fx.form->Dane_Maszyna.Cisnienie = QStringLiteral("1013");
+        const TDane_Maszyna przed = fx.form->Dane_Maszyna;
+        fx.form->Is_Zapisane = true;
+        Prostoliniowosc_Liczba_Cykl = 3;
+
+        fx.form->ChangeMeasurementPage(7);
+        ConnectMenuCommands(*fx.form).TabelaPomiarowMenuItemClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        fx.ramki = 0;
+        child<QPushButton>(*fx.page, "ProstoliniowoscTabelaWrocButton").click();
+        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        QCOMPARE(strona->przegladania, 1);
+        QCOMPARE(strona->zatrzymania, 0);
+        QVERIFY(fx.form->Dane_Maszyna == przed);
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.ramki, 0);
+        Prostoliniowosc_Liczba_Cykl = 1;
+    }
+
+    void backWithoutStraightnessPage()
+    {
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        fx.page->ProstoliniowoscTabelaWrocButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        QCOMPARE(fx.ramki, 0);
+    }
+
+    // ------------------------------------------------ caption and status
+
+    void captionAndStatus()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        const QString poczatek = L("CapLaserSysPomZYL") + QStringLiteral(" - ");
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(fx.form->windowTitle(), poczatek + L("CapProsto") + QStringLiteral(" - untitled"));
+        DynamicStraightness = true;
+        fx.form->Pliki().OpenDialog.FileName = QStringLiteral("/data/bed y.dt4");
+        fx.page->Restart();
+        QCOMPARE(fx.form->windowTitle(), poczatek + L("CapDynProsto") + QStringLiteral(" - bed y.dt4"));
+        QVERIFY(L("CapProsto") != L("CapDynProsto"));
+
+        QVERIFY(child<QLabel>(*fx.page, "ProstoliniowoscTabelaStatusPanel0").text().contains(QStringLiteral("5")));
+        QVERIFY(!child<QLabel>(*fx.page, "ProstoliniowoscTabelaStatusPanel1").text().isEmpty());
+        QVERIFY(!child<QLabel>(*fx.page, "ProstoliniowoscTabelaStatusPanel2").text().isEmpty());
+        QVERIFY(fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
+        QVERIFY(fx.form->menuItem(QStringLiteral("TabelaPomiarowMenuItem"))->isEnabled());
+    }
+
+    // ------------------------------------------------ report
+
+    // The report of the run on screen and of the mean, rendered to PDF the way
+    // a preview renders it.
+    void previewProducesPages()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
+        int strony = -1;
+        QList<bool> wywolania;
+        TStraightnessTableReport raport;
+        TStraightnessTableHooks h = fx.page->controller().hooks();
+        h.report = [&](bool druk, const TStraightnessTableReport& r) {
+            wywolania << druk;
+            raport = r;
+            QPdfWriter w(pdf);
+            strony = RenderStraightnessTableReport(w, r);
+            return true;
+        };
+        fx.page->controller().setHooks(h);
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton").click();
+        QCOMPARE(wywolania, QList<bool>{false});
+        QCOMPARE(strony, 1);
+        QCOMPARE(raport.run.size(), 6);
+        QCOMPARE(raport.run[2], (QStringList{"1", "25.0000", "1.2", "--", "0.0012", "--"}));
+        // Two runs: the mean over both.
+        QCOMPARE(raport.meanTitle, L("InfoSredni"));
+        QCOMPARE(raport.mean.size(), 6);
+        QCOMPARE(raport.mean[5][2], QStringLiteral("1.9"));  // (0.5 + 3.3) / 2 µm
+        const QString tekst = pdfText(pdf);
+        if (!tekst.isEmpty()) {
+            QVERIFY(tekst.contains(L("CapProsto")));
+            QVERIFY(tekst.contains(QStringLiteral("Xv [")));
+            QVERIFY(tekst.contains(QStringLiteral("100.0000")));
+            QVERIFY(tekst.contains(L("InfoSredni")));
+        }
+
+        // A long run goes on over more pages, from File/Print preview too.
+        fx.form->Cykl.Clear();
+        std::vector<Pt> dlugi;
+        for (int i = 0; i < 400; ++i)
+            dlugi.push_back({double(i), 0.0001 * i, 0});
+        dodajCykl(fx.form->Cykl, dlugi);
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        fx.form->Pliki().PodgladWydrukuMenuItemClick();
+        QCOMPARE(wywolania, (QList<bool>{false, false}));
+        QVERIFY2(strony > 3, qPrintable(QString::number(strony)));
+        QVERIFY(raport.meanTitle.isEmpty() && raport.mean.isEmpty());  // one run: no mean
+        const QString dlugiTekst = pdfText(pdf);
+        if (!dlugiTekst.isEmpty()) {
+            QVERIFY(dlugiTekst.contains(QStringLiteral("399.0000")));
+            // The header row starts every page.
+            QCOMPARE(int(dlugiTekst.count(QStringLiteral("Xv ["))), strony);
+        }
+    }
+
+    // The program's own preview dialog gets the pages.
+    void systemPreview()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        int strony = -1;
+        bool widziany = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+                if (!d || !d->isVisible())
+                    continue;
+                widziany = true;
+                if (auto* podglad = d->findChild<QPrintPreviewWidget*>())
+                    strony = podglad->pageCount();
+                d->reject();
+            }
+        });
+        fx.page->ProstoliniowoscTabelaPodgladButtonClick();
+        QVERIFY(widziany);
+        QCOMPARE(strony, 1);
+        QVERIFY(child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton").isEnabled());
+    }
+
+    void meanOfRunsOfDifferentLength()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        dodajCykl(fx.form->Cykl, {{0, 0.003, 0}, {25, 0.0009, 0}});
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        TStraightnessTableReport r = fx.page->controller().Report();
+        QCOMPARE(r.mean.size(), 3);  // the points every run has
+        QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));  // (0 + 0 + 3) / 3 µm
+        QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));  // (1 + 1.2 + 0.9) / 3 µm, rounded
+        // Only the run on screen evaluated (as after reading a file): the
+        // mean still covers every run.
+        TStraightnessTableHooks h = fx.page->controller().hooks();
+        h.evaluate = [&fx](int c) {
+            fx.form->Prostoliniowosc.Clear();
+            for (int i = 0; i < fx.form->Cykl.Count(); ++i)
+                fx.form->Prostoliniowosc.Add();
+            fx.form->Prostoliniowosc[c].Punkt.Assign(fx.form->Cykl[c].Punkt);
+        };
+        fx.page->controller().setHooks(h);
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(fx.g()->RowCount(), 6);
+        r = fx.page->controller().Report();
+        QCOMPARE(r.mean.size(), 3);
+        QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));
+        QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));
+        // A line of a flatness map has no mean table.
+        fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
+        r = fx.page->controller().Report();
+        QVERIFY(r.meanTitle.isEmpty() && r.mean.isEmpty());
+    }
+
+    void failedPrintIsReported()
+    {
+        TScriptedMessenger m;
+        setMessenger(&m);
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        QPushButton* podglad = &child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton");
+        QPushButton* drukuj = &child<QPushButton>(*fx.page, "ProstoliniowoscTabelaDrukujButton");
+        int wlaczonePodczas = 0;
+        TStraightnessTableHooks h = fx.page->controller().hooks();
+        h.report = [&](bool druk, const TStraightnessTableReport&) {
+            if ((druk ? drukuj : podglad)->isEnabled())
+                ++wlaczonePodczas;
+            if (druk)
+                throw std::runtime_error("printer gone");
+            return false;
+        };
+        fx.page->controller().setHooks(h);
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        podglad->click();
+        QVERIFY(m.asked.isEmpty());
+        drukuj->click();
+        QCOMPARE(wlaczonePodczas, 0);
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(m.asked[0].text, L("ErrDrukTab"));
+        QVERIFY(drukuj->isEnabled() && podglad->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestStraightnessTable)
+#include "test_straightnesstable.moc"
