@@ -93,4 +93,9 @@ void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoo
 void TStraightnessPage::MenuProstoliniowoscBitBtnClick() { m_controller->MenuProstoliniowoscBitBtnClick(); }
 void TStraightnessPage::ProstoliniowoscPomiarStartButtonClick() { m_controller->ProstoliniowoscPomiarStartButtonClick(); }
 
+void TStraightnessPage::ProstoliniowoscStatystyka(int cykl)
+{
+    m_controller->ProstoliniowoscStatystyka(cykl);
+}
+
 } // namespace zyl

@@ -51,6 +51,8 @@ public:
     void ProstoliniowoscUstawTypKorekty() override;
     void ProstoliniowoscPrzegladanie() override;
     void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom) override;
+    // The table page evaluates the run it shows with this page's arrows.
+    Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl);
 
     // ------------------------------------------------ operator actions
     void MenuProstoliniowoscBitBtnClick();
