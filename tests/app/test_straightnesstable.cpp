@@ -257,7 +257,14 @@ private Q_SLOTS:
         dodajCykl(fx.form->Cykl, {{0, 0.5, 0}, {10, 0.5, 0}});
         dodajCykl(fx.form->Cykl, {{0, 0.01, 0}, {25, 0.02, 0}, {50, 0.032, 0}, {75, 0.04, 0}, {100, 0.05, 0}});
         fx.form->Cykl_Wyswietlany = 1;
+        // The straightness page evaluates the run; its end points are those
+        // its start leaves (first and last point).
+        const std::int32_t x0 = PunktX0, x1 = PunktX1;
+        PunktX0 = 0;
+        PunktX1 = -1;
         fx.page->ProstoliniowoscTabelaPomiarStart();
+        PunktX0 = x0;
+        PunktX1 = x1;
         QCOMPARE(fx.g()->RowCount(), 6);
         QStringList xv;
         for (int r = 1; r < fx.g()->RowCount(); ++r)
