@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "measure/straightness/flatnessmap.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtWidgets/QGridLayout>
@@ -140,6 +141,13 @@ void TFlatnessTab::Apply()
     // Nothing to change, nothing to ask about the measured lines.
     if (!zmiana)
         return;
+    // A pattern the store cannot hold is refused here, not when its lines
+    // are measured.
+    if (!FlatnessMapLayoutError({metoda, poziome, pionowe}).empty()) {
+        ShowWarning(WyswietlString(QStringLiteral("InfoMapPlasZaDuzo"),
+                                   QStringLiteral("The flatness map holds at most 100 lines: reduce the number of lines.")));
+        return;
+    }
     if (mapHasMeasuredLines()
         && messenger().ask(TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
                            WyswietlString(QStringLiteral("InfoZmianMetMapPlas")), TMsgButtons::YesNo)

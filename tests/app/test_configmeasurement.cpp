@@ -600,6 +600,40 @@ private Q_SLOTS:
         QCOMPARE(ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych, 9);
     }
 
+    // An extended envelope needs H + V + 2 lines of the 100 the store holds.
+    void extendedEnvelopeLargerThanTheStoreIsRefused_data()
+    {
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<int>("horizontal");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("98 lines") << 50 << 48 << false;
+        QTest::newRow("99 lines") << 50 << 49 << true;
+        QTest::newRow("100 lines") << 50 << 50 << true;
+    }
+    void extendedEnvelopeLargerThanTheStoreIsRefused()
+    {
+        QFETCH(int, vertical);
+        QFETCH(int, horizontal);
+        QFETCH(bool, refused);
+        ProgramSettings().Mapa_Plaskosci_Metoda = _mapa_siatka;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = 4;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = 5;
+        open();
+        w<QToolButton>("FlatnessMethodExtendedMoodySpeedButton").click();
+        w<TRealSpinEdit>("FlatnessVerticalLinesRealSpinEdit").SetValue(vertical);
+        w<TRealSpinEdit>("FlatnessHorizontalLinesRealSpinEdit").SetValue(horizontal);
+        w<TRealSpinEdit>("StraightnessSeriesCountRealSpinEdit").SetValue(6);
+        m_window->ApplyButtonClick();
+        const TSettingsValues& s = ProgramSettings();
+        QCOMPARE(m_msg.asked.size(), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(m_msg.asked[0].text, WyswietlString(QStringLiteral("InfoMapPlasZaDuzo")));
+        QCOMPARE(s.Mapa_Plaskosci_Metoda, refused ? _mapa_siatka : _mapa_koperta_rozszerzona);
+        QCOMPARE(s.Mapa_Plaskosci_Liczba_Pionowych, refused ? 4 : vertical);
+        QCOMPARE(s.Mapa_Plaskosci_Liczba_Poziomych, refused ? 5 : horizontal);
+        QCOMPARE(Prostoliniowosc_Liczba_Cykl, 6);  // the other pages apply
+    }
+
     void declinedFlatnessWarningKeepsFlatnessAndAppliesTheRest_data()
     {
         QTest::addColumn<int>("answer");
