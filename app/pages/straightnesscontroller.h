@@ -25,6 +25,7 @@
 #include <QtCore/QVector>
 
 #include <array>
+#include <utility>
 #include <functional>
 #include <memory>
 
@@ -102,12 +103,25 @@ struct TStraightnessChartData {
     QString dsPionowy, dsPoziomy;      // range texts
 };
 
+// What the preview and print of the current run hand the report: one chart
+// (vertical) or, for 3D, both, each with its title and range text.
+struct TStraightnessReport {
+    bool obaWykresy = false;
+    QStringList tytuly;
+    QStringList parametry;
+};
+
 // The text of column 0, 1 or 2 of a grid row.
 QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnessGridRow& r, int kolumna);
 
 // The index of the point nearest to `x` (an end-point arrow dragged to that
 // chart position): the lower index on a tie, 0 without points.
 int NearestPointIndex(const QVector<QPointF>& punkty, double x);
+
+// The lowest and highest index of the points whose x lies within
+// [od, do_] (a run measured backwards has its x descending); the end is below
+// the start when no point does.
+std::pair<int, int> VisibleIndexRange(const QVector<QPointF>& punkty, double od, double do_);
 
 // The interval of the timed acceptance of dynamic straightness: the time the
 // machine needs to travel one base length (mm) at the feed rate (mm/min), in
@@ -171,6 +185,9 @@ public:
     void chartPointClicked(int v);
     // The end-point arrows were dragged to these point indices.
     void arrowsMoved(int p1, int p2);
+    // Zoom, scroll or undo-zoom left these x ranges visible on the vertical
+    // and the horizontal chart: the range texts cover only those points.
+    void ProstoliniowoscWyswietlDs(double pionowyOd, double pionowyDo, double poziomyOd, double poziomyDo);
 
     // ------------------------------------------------ files
     const TFileKind* FileKind() const;
@@ -187,6 +204,8 @@ public:
     const TStraightnessChartData& chartData() const { return m_wykres; }
     TStraightnessChartData buildChartData(int numer_cyklu) const;
     TStraightnessEvalOptions evalOptions() const;
+    // Titles and range texts of the report of the run shown.
+    TStraightnessReport reportRequest() const;
     int arrow1() const { return m_strzalka1; }
     int arrow2() const { return m_strzalka2; }
 
@@ -232,6 +251,7 @@ Q_SIGNALS:
     void chartPointAdded(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void chartTitleShown(const QString& pionowy, const QString& poziomy);
     void chartsRedrawn(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
+    void rangeTextsShown(const QString& pionowy, const QString& poziomy);
     void windowTitleShown(const QString& tytul);
 
 private:
@@ -262,6 +282,7 @@ private:
     std::array<bool, std::size_t(TStraightnessControl::Count)> m_widoczna{};
     std::array<bool, std::size_t(TStraightnessControl::Count)> m_dostepna{};
     TStraightnessChartData m_wykres;
+    int m_wykresCykl = -1;  // the run m_wykres shows
     bool m_przegladanie = false;
     int m_dwellMax = 0;
     int m_strzalka1 = -1;

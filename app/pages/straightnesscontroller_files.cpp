@@ -29,6 +29,17 @@ QString L(const char* key, const char* def)
 
 QString unitText(TDystans_Unit u) { return DystUnitText(int(u)); }
 
+// "Min: .. Max: .. Ds: .." in the deviation unit; "Ds: .." alone when no
+// point was found.
+QString rangeText(TDystans_Unit ou, double mn, double mx, double zakres)
+{
+    const QString u = unitText(ou);
+    if (mn <= mx)
+        return QStringLiteral("Min: ") + DystToStr(ou, mn) + u' ' + u + QStringLiteral("  Max: ") + DystToStr(ou, mx)
+               + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(ou, zakres) + u' ' + u;
+    return QStringLiteral("Ds: ") + DystToStr(ou, zakres) + u' ' + u;
+}
+
 } // namespace
 
 bool TProstoliniowoscController::chartsByPointNumber() const
@@ -169,22 +180,45 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
     }
 
     const TStraightnessExtent e = DsMax(runs, numer_cyklu, 0, n - 1, 0, n - 1);
-    const QString u = unitText(ou);
-    auto ds = [&](double mn, double mx, double zakres) -> QString {
-        if (mn <= mx)
-            return QStringLiteral("Min: ") + DystToStr(ou, mn) + u' ' + u + QStringLiteral("  Max: ")
-                   + DystToStr(ou, mx) + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(ou, zakres) + u' ' + u;
-        return QStringLiteral("Ds: ") + DystToStr(ou, zakres) + u' ' + u;
-    };
-    d.dsPionowy = ds(e.min_A, e.max_A, e.Ds_Y);
-    d.dsPoziomy = ds(e.min_R, e.max_R, e.Ds_X);
+    d.dsPionowy = rangeText(ou, e.min_A, e.max_A, e.Ds_Y);
+    d.dsPoziomy = rangeText(ou, e.min_R, e.max_R, e.Ds_X);
     return d;
 }
 
 void TProstoliniowoscController::WykresProstoliniowoscWyswietl(int c, bool zachowajZoom)
 {
     m_wykres = buildChartData(c);
+    m_wykresCykl = c;
     Q_EMIT chartsRedrawn(m_wykres, zachowajZoom);
+}
+
+std::pair<int, int> VisibleIndexRange(const QVector<QPointF>& punkty, double od, double do_)
+{
+    int pierwszy = 0, ostatni = -1;
+    for (int i = 0; i < punkty.size(); ++i) {
+        const double x = punkty[i].x();
+        if (x < od || x > do_)
+            continue;
+        if (ostatni < pierwszy)
+            pierwszy = i;
+        ostatni = i;
+    }
+    return {pierwszy, ostatni};
+}
+
+void TProstoliniowoscController::ProstoliniowoscWyswietlDs(double pionowyOd, double pionowyDo, double poziomyOd,
+                                                           double poziomyDo)
+{
+    // While a run is measured the chart data are those of its start.
+    if (m_wykresCykl < 0 || Is_Pomiar_Start.load())
+        return;
+    const TCykl& runs = chartsByPointNumber() ? m_form.ProstoliniowoscNrPunktu : m_form.Prostoliniowosc;
+    const auto [p0, p1] = VisibleIndexRange(m_wykres.pionowy, pionowyOd, pionowyDo);
+    const auto [h0, h1] = VisibleIndexRange(m_wykres.poziomy, poziomyOd, poziomyDo);
+    const TStraightnessExtent e = DsMax(runs, m_wykresCykl, p0, p1, h0, h1);
+    m_wykres.dsPionowy = rangeText(m_wykres.ou, e.min_A, e.max_A, e.Ds_Y);
+    m_wykres.dsPoziomy = rangeText(m_wykres.ou, e.min_R, e.max_R, e.Ds_X);
+    Q_EMIT rangeTextsShown(m_wykres.dsPionowy, m_wykres.dsPoziomy);
 }
 
 void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
@@ -416,6 +450,23 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();
     return ok;
+}
+
+TStraightnessReport TProstoliniowoscController::reportRequest() const
+{
+    TStraightnessReport r;
+    const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
+                                                    : L("InfoWykProst", "Straightness");
+    r.obaWykresy = Method() == _prost_3d;
+    if (r.obaWykresy) {
+        r.tytuly = {baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis"),
+                    baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis")};
+        r.parametry = {m_wykres.dsPionowy, m_wykres.dsPoziomy};
+    } else {
+        r.tytuly = {baza};
+        r.parametry = {m_wykres.dsPionowy};
+    }
+    return r;
 }
 
 } // namespace zyl

@@ -3,8 +3,19 @@
 #include "app/mainform.h"
 #include "app/pages/straightnessview.h"
 #include "core/global.h"
+#include "core/language.h"
+#include "app/log.h"
+#include "core/log.h"
+#include "core/messenger.h"
 #include "link/signalthread.h"
+#include "platform/chart/chart.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -32,6 +43,8 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::chartPointAdded, v, &V::addChartPoint);
     connect(c, &C::chartTitleShown, v, &V::showChartTitle);
     connect(c, &C::chartsRedrawn, v, &V::redrawCharts);
+    connect(c, &C::rangeTextsShown, v, &V::showRangeTexts);
+    connect(v, &V::visibleRangeChanged, c, &C::ProstoliniowoscWyswietlDs);
     connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
 
     connect(v, &V::startClicked, this, &TStraightnessPage::ProstoliniowoscPomiarStartButtonClick);
@@ -41,6 +54,8 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::nextCycleClicked, c, &C::ProstoliniowoscNastepnyButtonClick);
     connect(v, &V::repeatClicked, c, &C::ProstoliniowoscPowtorzButtonClick);
     connect(v, &V::reportClicked, c, &C::ProstoliniowoscRaportButtonClick);
+    connect(v, &V::previewClicked, this, &TStraightnessPage::ProstoliniowoscCyklPodgladButtonClick);
+    connect(v, &V::printClicked, this, &TStraightnessPage::ProstoliniowoscCyklDrukujButtonClick);
     connect(v, &V::methodChosen, c, &C::ProstoliniowoscParmetryWyborComboBoxChange);
     connect(v, &V::opticsClicked, c, [c](int typ) {
         ProstoliniowoscTypKorekty.store(typ);
@@ -96,6 +111,82 @@ void TStraightnessPage::ProstoliniowoscPomiarStartButtonClick() { m_controller->
 void TStraightnessPage::ProstoliniowoscStatystyka(int cykl)
 {
     m_controller->ProstoliniowoscStatystyka(cykl);
+}
+
+void TStraightnessPage::raport(bool drukuj)
+{
+    QPointer<QPushButton> przycisk = findChild<QPushButton*>(
+        drukuj ? QStringLiteral("ProstoliniowoscCyklDrukujButton") : QStringLiteral("ProstoliniowoscCyklPodgladButton"));
+    if (przycisk)
+        przycisk->setEnabled(false);
+    const TStraightnessReport r = m_controller->reportRequest();
+    QList<TChart*> wykresy{m_view->verticalChart()};
+    if (r.obaWykresy)
+        wykresy.append(m_view->horizontalChart());
+    m_view->beginReport();
+    bool ok = false;
+    try {
+        ok = m_raport ? m_raport(drukuj, wykresy, r.tytuly, r.parametry)
+                      : PrintStraightnessCharts(drukuj, wykresy, r.tytuly, &form());
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the straightness chart report", e);
+    } catch (...) {
+        logCaught(zylApp(), "the straightness chart report");
+    }
+    m_view->endReport();
+    if (przycisk)
+        przycisk->setEnabled(true);
+    // A preview that shows nothing says nothing; a print that fails does.
+    if (!ok && drukuj)
+        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+}
+
+namespace {
+
+void paintCharts(QPrinter& printer, const QList<TChart*>& wykresy, const QStringList& tytuly)
+{
+    QPainter p(&printer);
+    if (!p.isActive())
+        return;
+    const QRectF strona = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF obszar(0, 0, strona.width(), strona.height());
+    QFont f = p.font();
+    f.setPointSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    for (int i = 0; i < wykresy.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        const QRectF naglowek(obszar.left(), obszar.top(), obszar.width(), obszar.height() * 0.06);
+        p.drawText(naglowek, Qt::AlignHCenter | Qt::AlignVCenter, tytuly.value(i));
+        const QRectF rysunek(obszar.left(), naglowek.bottom() + obszar.height() * 0.02, obszar.width(),
+                             obszar.height() * 0.6);
+        if (wykresy[i]) {
+            const QImage obraz = wykresy[i]->renderToImage(rysunek.size().toSize());
+            p.drawImage(rysunek, obraz);
+        }
+    }
+}
+
+} // namespace
+
+bool PrintStraightnessCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(tytuly.value(0));
+    if (!drukuj) {
+        QPrintPreviewDialog podglad(&printer, okno);
+        podglad.setWindowTitle(tytuly.value(0));
+        QObject::connect(&podglad, &QPrintPreviewDialog::paintRequested, &podglad,
+                         [&wykresy, &tytuly](QPrinter* pr) { paintCharts(*pr, wykresy, tytuly); });
+        podglad.exec();
+        return true;
+    }
+    QPrintDialog dialog(&printer, okno);
+    if (dialog.exec() != QDialog::Accepted)
+        return true;  // cancelled: nothing to report
+    paintCharts(printer, wykresy, tytuly);
+    return printer.printerState() != QPrinter::Error;
 }
 
 } // namespace zyl

@@ -15,9 +15,25 @@
 #include "app/page.h"
 #include "app/pages/straightnesscontroller.h"
 
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <functional>
+
 namespace zyl {
 
+class TChart;
 class TProstoliniowoscView;
+
+// The chart report of the run shown: print or preview, the charts (vertical,
+// and horizontal for 3D), one title and one range text per chart. True when
+// the report was produced.
+using TStraightnessChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy,
+                                                    const QStringList& tytuly, const QStringList& parametry)>;
+
+// The default report: each chart on its own page under its title, through
+// the print dialog or the preview.
+bool PrintStraightnessCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno);
 
 class TStraightnessPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -29,6 +45,7 @@ public:
     const TProstoliniowoscController& controller() const { return *m_controller; }
     TProstoliniowoscView& view() { return *m_view; }
     void setHooks(TStraightnessPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    void setChartReport(TStraightnessChartReport raport) { m_raport = std::move(raport); }
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
@@ -46,6 +63,9 @@ public:
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool SaveDataFile(const QString& path) override;
     bool ExportData(const QString& path) override;
+    bool HasPrint() const override { return m_controller->browsing(); }
+    void PrintPreview() override { ProstoliniowoscCyklPodgladButtonClick(); }
+    void PrintPage() override { ProstoliniowoscCyklDrukujButtonClick(); }
 
     // ------------------------------------------------ IPageCommands
     void ProstoliniowoscUstawTypKorekty() override;
@@ -57,10 +77,15 @@ public:
     // ------------------------------------------------ operator actions
     void MenuProstoliniowoscBitBtnClick();
     void ProstoliniowoscPomiarStartButtonClick();
+    void ProstoliniowoscCyklPodgladButtonClick() { raport(false); }
+    void ProstoliniowoscCyklDrukujButtonClick() { raport(true); }
 
 private:
+    void raport(bool drukuj);
+
     TProstoliniowoscController* m_controller = nullptr;
     TProstoliniowoscView* m_view = nullptr;
+    TStraightnessChartReport m_raport;
 };
 
 } // namespace zyl

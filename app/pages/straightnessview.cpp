@@ -1,5 +1,6 @@
 #include "app/pages/straightnessview.h"
 
+#include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 
@@ -10,6 +11,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtCore/QAbstractTableModel>
@@ -214,8 +216,30 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     auto* raport = przycisk(m_cykle, "ProstoliniowoscRaportButton", QStringLiteral("&Report"));
     connect(m_nastepny, &QPushButton::clicked, this, &TProstoliniowoscView::nextCycleClicked);
     connect(powtorz, &QPushButton::clicked, this, &TProstoliniowoscView::repeatClicked);
+    for (TChart* w : {m_pionowy, m_poziomy})
+        connect(w->bottomAxis(), &TChartAxis::rangeChanged, this, &TProstoliniowoscView::reportVisibleRange);
+
+    // Each chart's menu copies that chart to the clipboard as a picture.
+    for (TChart* w : {m_pionowy, m_poziomy}) {
+        auto* menu = new QMenu(w);
+        const bool pionowy = w == m_pionowy;
+        menu->setObjectName(pionowy ? QStringLiteral("ProstoliniowoscPionowyPopupMenu")
+                                    : QStringLiteral("ProstoliniowoscPoziomyPopupMenu"));
+        QAction* kopiuj = menu->addAction(tr("Copy to clipboard"));
+        kopiuj->setObjectName(pionowy ? QStringLiteral("ProstoliniowoscPionowyKopiujDoSchowkaMenuItem")
+                                      : QStringLiteral("ProstoliniowoscPoziomyKopiujDoSchowkaMenuItem"));
+        connect(kopiuj, &QAction::triggered, this, [w] { WykresKopiujDoSchowka(w); });
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, menu,
+                [w, menu](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
+    }
+
+    auto* podglad = przycisk(m_cykle, "ProstoliniowoscCyklPodgladButton", QStringLiteral("Pre&view"));
+    auto* drukuj = przycisk(m_cykle, "ProstoliniowoscCyklDrukujButton", QStringLiteral("Pr&int"));
     connect(raport, &QPushButton::clicked, this, &TProstoliniowoscView::reportClicked);
-    for (QPushButton* b : {m_nastepny, powtorz, raport})
+    connect(podglad, &QPushButton::clicked, this, &TProstoliniowoscView::previewClicked);
+    connect(drukuj, &QPushButton::clicked, this, &TProstoliniowoscView::printClicked);
+    for (QPushButton* b : {m_nastepny, powtorz, raport, podglad, drukuj})
         cp->addWidget(b);
     m_cykle->hide();
     prawy->addWidget(m_cykle);
@@ -473,6 +497,37 @@ void TProstoliniowoscView::drawArrows()
         const QPointF p = d.pionowy[i];
         m_strzalki->addArrow(p.x(), p.y() - krok, p.x(), p.y());
     }
+}
+
+void TProstoliniowoscView::beginReport()
+{
+    m_raportPomiar = m_pionowyPomiar->active();
+    if (m_dane.sredniaWidoczna)
+        m_pionowyPomiar->setActive(false);
+    m_raportStrzalki = m_dane.strzalkiWidoczne;
+    m_dane.strzalkiWidoczne = false;
+    m_strzalki->clear();
+}
+
+void TProstoliniowoscView::endReport()
+{
+    m_pionowyPomiar->setActive(m_raportPomiar);
+    m_dane.strzalkiWidoczne = m_raportStrzalki;
+    drawArrows();
+}
+
+void TProstoliniowoscView::showRangeTexts(const QString& pionowy, const QString& poziomy)
+{
+    m_dsPionowy->setText(pionowy);
+    m_dsPoziomy->setText(poziomy);
+}
+
+void TProstoliniowoscView::reportVisibleRange()
+{
+    if (m_dane.pionowy.isEmpty())
+        return;
+    Q_EMIT visibleRangeChanged(m_pionowy->bottomAxis()->minimum(), m_pionowy->bottomAxis()->maximum(),
+                               m_poziomy->bottomAxis()->minimum(), m_poziomy->bottomAxis()->maximum());
 }
 
 } // namespace zyl

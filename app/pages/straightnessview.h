@@ -36,6 +36,12 @@ public:
     ~TProstoliniowoscView() override;
 
     TChart* verticalChart() const { return m_pionowy; }
+    TChart* horizontalChart() const { return m_poziomy; }
+    // Around a preview or print: the vertical measurement series leaves the
+    // page while the mean is shown, and both arrows are hidden; the end puts
+    // back what the beginning took away.
+    void beginReport();
+    void endReport();
 
 public Q_SLOTS:
     void showControl(zyl::TStraightnessControl k, bool widoczna);
@@ -48,6 +54,7 @@ public Q_SLOTS:
     void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
+    void showRangeTexts(const QString& pionowy, const QString& poziomy);
 
 Q_SIGNALS:
     void startClicked();
@@ -57,6 +64,8 @@ Q_SIGNALS:
     void nextCycleClicked();
     void repeatClicked();
     void reportClicked();
+    void previewClicked();
+    void printClicked();
     void methodChosen(int item);
     void opticsClicked(int typKorekty);
     void firstClicked();
@@ -70,6 +79,9 @@ Q_SIGNALS:
     void gridClicked();
     // An end-point arrow was dragged: the point indices of both arrows.
     void arrowsDragged(int p1, int p2);
+    // Zoom, scroll or undo-zoom changed what the charts show: the x ranges
+    // of the vertical and the horizontal chart.
+    void visibleRangeChanged(double pionowyOd, double pionowyDo, double poziomyOd, double poziomyDo);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +89,7 @@ protected:
 private:
     QWidget* control(TStraightnessControl k) const;
     void drawArrows();
+    void reportVisibleRange();
 
     QComboBox* m_metoda = nullptr;
     QPushButton* m_start = nullptr;
@@ -112,6 +125,8 @@ private:
     TStraightnessChartData m_dane;
     int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
     bool m_metodaZmiana = false;
+    bool m_raportStrzalki = false;  // arrows shown before the report
+    bool m_raportPomiar = true;     // vertical measurement series active before the report
 };
 
 } // namespace zyl

@@ -24,6 +24,10 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QPushButton>
@@ -31,6 +35,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <stdexcept>
 
 using namespace zyl;
 
@@ -38,11 +44,15 @@ namespace {
 
 constexpr double kSekRad = 206264.8;
 
+QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
+
 struct Fixture {
     testsupport::TGlobalState globals;
     TScriptedMessenger msg;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TProstoliniowoscController> c;
+    TStraightnessPage* page = nullptr;  // set by onPage(): the runs go through the window's page
+    TStraightnessPageHooks hooks;
     TMeasurementState s;
     int signalOn = 0, signalOff = 0, dialogi = 0;
 
@@ -84,7 +94,18 @@ struct Fixture {
         h.parametersDialog = [this](int) { ++dialogi; return true; };
         h.menu = [] {};
         c->setHooks(h);
+        hooks = h;
     }
+
+    // The runs go through the page on the window (with its view) instead.
+    TStraightnessPage& onPage()
+    {
+        page = qobject_cast<TStraightnessPage*>(form->page(7));
+        if (page)
+            page->setHooks(hooks);
+        return *page;
+    }
+    TProstoliniowoscController& ctl() { return page ? page->controller() : *c; }
     ~Fixture()
     {
         c.reset();
@@ -107,8 +128,8 @@ struct Fixture {
         for (int i = 0; i < 20 && points() == przed; ++i) {
             form->MikroSekunda_Licznik = 0;
             if (i > 0)
-                c->ProstoliniowoscPomiarZaliczenieButtonClick();
-            c->CaptureStep()->StepTick(s);
+                ctl().ProstoliniowoscPomiarZaliczenieButtonClick();
+            ctl().CaptureStep()->StepTick(s);
         }
         return points() == przed + 1;
     }
@@ -116,7 +137,7 @@ struct Fixture {
     // A run of the current cycle: the reference point, then these readings.
     void run(std::initializer_list<double> odczyty)
     {
-        c->ProstoliniowoscPomiarStartButtonClick();
+        ctl().ProstoliniowoscPomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
         s.Pomiar_Akcja = _pomiar_reset;
         QVERIFY(accept(0.0));
@@ -577,6 +598,208 @@ private Q_SLOTS:
         QVERIFY(std::abs(fx.form->Prostoliniowosc[0].Punkt[8].Xa) < 1e-12);
     }
 
+    // The points within a visible x range, forwards and backwards.
+    void visibleIndexRange()
+    {
+        const QVector<QPointF> naprzod{{0, 1}, {10, 2}, {20, 3}, {30, 4}};
+        const QVector<QPointF> wstecz{{30, 1}, {20, 2}, {10, 3}, {0, 4}};
+        const struct {
+            const QVector<QPointF>* punkty;
+            double od, do_;
+            int p0, p1;
+        } cases[] = {
+            {&naprzod, -5, 35, 0, 3},
+            {&naprzod, 5, 25, 1, 2},
+            {&naprzod, 10, 10, 1, 1},
+            {&wstecz, 5, 25, 1, 2},
+            {&wstecz, 25, 100, 0, 0},
+        };
+        for (const auto& k : cases) {
+            const auto [p0, p1] = VisibleIndexRange(*k.punkty, k.od, k.do_);
+            QCOMPARE(p0, k.p0);
+            QCOMPARE(p1, k.p1);
+        }
+        for (const auto& [od, do_] : {std::pair{11.0, 19.0}, std::pair{40.0, 50.0}}) {
+            const auto [p0, p1] = VisibleIndexRange(naprzod, od, do_);
+            QVERIFY2(p1 < p0, "no point visible");
+        }
+        const auto [p0, p1] = VisibleIndexRange({}, 0, 1);
+        QVERIFY(p1 < p0);
+    }
+
+    // Zooming to part of the run: the range texts cover only the points
+    // left in view; the whole range gives back the texts of the redraw.
+    void rangeTextsOfTheVisiblePart()
+    {
+        Fixture fx;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        for (int cykl = 0; cykl < 3; ++cykl) {
+            fx.run({60.0, -60.0});
+            if (cykl < 2)
+                fx.c->ProstoliniowoscNastepnyButtonClick();
+        }
+        fx.c->ProstoliniowoscRaportButtonClick();
+        const TStraightnessChartData pelne = fx.c->chartData();
+        QCOMPARE(pelne.pionowy.size(), 3);
+        const QString u = DystUnitText(int(pelne.ou));
+        auto tekstDs = [&](double mn, double mx) {
+            return QStringLiteral("Min: ") + DystToStr(pelne.ou, mn) + u' ' + u + QStringLiteral("  Max: ")
+                   + DystToStr(pelne.ou, mx) + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(pelne.ou, mx - mn)
+                   + u' ' + u;
+        };
+        QVERIFY(pelne.dsPionowy != tekstDs(0.0, 0.0));
+        QSignalSpy spy(fx.c.get(), &TProstoliniowoscController::rangeTextsShown);
+        const double x0 = pelne.pionowy[0].x(), x1 = pelne.pionowy[1].x(), x2 = pelne.pionowy[2].x();
+        fx.c->ProstoliniowoscWyswietlDs(x0 - 0.1, (x0 + x1) / 2, x0 - 0.1, x2 + 0.1);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toString(), tekstDs(0.0, 0.0));
+        QCOMPARE(fx.c->chartData().dsPionowy, spy[0][0].toString());
+        fx.c->ProstoliniowoscWyswietlDs(x0 - 0.1, x2 + 0.1, x0 - 0.1, x2 + 0.1);
+        QCOMPARE(spy[1][0].toString(), pelne.dsPionowy);
+        QCOMPARE(spy[1][1].toString(), pelne.dsPoziomy);
+        // Nothing in view: the range alone.
+        fx.c->ProstoliniowoscWyswietlDs(x2 + 1, x2 + 2, x2 + 1, x2 + 2);
+        QVERIFY2(spy[2][0].toString().startsWith(QStringLiteral("Ds: ")), qPrintable(spy[2][0].toString()));
+    }
+
+    // Preview and print of the run shown: the report gets the vertical chart
+    // (both for 3D) with the titles and range texts; while it runs the button
+    // is disabled, the measurement series gives way to the mean and the
+    // arrows are hidden, and all comes back afterwards. A failed print is
+    // reported, a failed preview is not.
+    void previewAndPrintOfTheRunShown()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        QVERIFY(!p.HasPrint());
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        for (int cykl = 0; cykl < 3; ++cykl) {
+            fx.run({60.0, -60.0});
+            if (cykl < 2)
+                p.controller().ProstoliniowoscNastepnyButtonClick();
+        }
+        p.controller().ProstoliniowoscRaportButtonClick();
+        QVERIFY(p.HasPrint());
+        const TStraightnessChartData& d = p.controller().chartData();
+        QVERIFY(d.sredniaWidoczna);
+        QVERIFY(d.strzalkiWidoczne);
+        QVERIFY(!d.dsPionowy.isEmpty());
+        auto* pomiar = p.view().verticalChart()->findChild<TChartSeries*>(
+            QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries"));
+        auto* strzalki = p.view().verticalChart()->findChild<TArrowSeries*>(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
+        QVERIFY(pomiar && strzalki);
+        QCOMPARE(strzalki->count(), 2);
+        auto* podglad = &testsupport::child<QPushButton>(p, "ProstoliniowoscCyklPodgladButton");
+        auto* drukuj = &testsupport::child<QPushButton>(p, "ProstoliniowoscCyklDrukujButton");
+
+        struct Wywolanie {
+            bool drukuj = false;
+            QList<TChart*> wykresy;
+            QStringList tytuly, parametry;
+            bool przyciskWlaczony = true, pomiarWidoczny = true;
+            int strzalek = -1;
+        };
+        QList<Wywolanie> wywolania;
+        bool wynik = true;
+        bool rzuc = false;
+        p.setChartReport([&](bool dr, const QList<TChart*>& w, const QStringList& t, const QStringList& par) {
+            QPushButton* b = dr ? drukuj : podglad;
+            wywolania.append({dr, w, t, par, b->isEnabled(), pomiar->active(), strzalki->count()});
+            if (rzuc)
+                throw std::runtime_error("printer gone");
+            return wynik;
+        });
+
+        const QString baza = tekst("InfoWykProst");
+        const struct {
+            bool drukuj, wynik, rzuc, komunikat;
+        } cases[] = {
+            {false, true, false, false},
+            {false, false, false, false},  // a failed preview says nothing
+            {false, true, true, false},
+            {true, true, false, false},
+            {true, false, false, true},
+            {true, true, true, true},
+        };
+        for (const auto& k : cases) {
+            wywolania.clear();
+            fx.msg.asked.clear();
+            wynik = k.wynik;
+            rzuc = k.rzuc;
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+            if (k.drukuj)
+                p.PrintPage();
+            else
+                p.PrintPreview();
+            QCOMPARE(wywolania.size(), 1);
+            const Wywolanie& w = wywolania[0];
+            QCOMPARE(w.drukuj, k.drukuj);
+            QCOMPARE(w.wykresy, QList<TChart*>{p.view().verticalChart()});
+            QCOMPARE(w.tytuly, QStringList{baza});
+            QCOMPARE(w.parametry, QStringList{d.dsPionowy});
+            QVERIFY(!w.przyciskWlaczony);
+            QVERIFY(!w.pomiarWidoczny);
+            QCOMPARE(w.strzalek, 0);
+            QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
+            QVERIFY(pomiar->active());
+            QCOMPARE(strzalki->count(), 2);
+            QCOMPARE(fx.msg.asked.size(), k.komunikat ? 1 : 0);
+            if (k.komunikat) {
+                QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+                QCOMPARE(fx.msg.asked[0].caption, tekst("ErrInfo"));
+                QCOMPARE(fx.msg.asked[0].text, tekst("ErrDrukWykr"));
+            }
+        }
+
+        // The buttons themselves, and 3D: both charts with their axis titles
+        // and both range texts.
+        wynik = true;
+        rzuc = false;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        wywolania.clear();
+        drukuj->click();
+        podglad->click();
+        QCOMPARE(wywolania.size(), 2);
+        QVERIFY(wywolania[0].drukuj);
+        QVERIFY(!wywolania[1].drukuj);
+        for (const Wywolanie& w : wywolania) {
+            QCOMPARE(w.wykresy, (QList<TChart*>{p.view().verticalChart(), p.view().horizontalChart()}));
+            QCOMPARE(w.tytuly, (QStringList{baza + QStringLiteral(" - ") + tekst("InfoOsPion"),
+                                            baza + QStringLiteral(" - ") + tekst("InfoOsPoziom")}));
+            QCOMPARE(w.parametry, (QStringList{d.dsPionowy, d.dsPoziomy}));
+        }
+        DynamicStraightness.store(true);
+        wywolania.clear();
+        podglad->click();
+        QCOMPARE(wywolania.size(), 1);
+        QCOMPARE(wywolania[0].tytuly.value(1), tekst("InfoWykDynProst") + QStringLiteral(" - ") + tekst("InfoOsPoziom"));
+    }
+
+    // Each chart's menu copies that chart, not the other, to the clipboard
+    // as a picture of the chart's size.
+    void chartMenusCopyTheirChart()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        const struct {
+            const char* pozycja;
+            TChart* wykres;
+        } cases[] = {
+            {"ProstoliniowoscPionowyKopiujDoSchowkaMenuItem", p.view().verticalChart()},
+            {"ProstoliniowoscPoziomyKopiujDoSchowkaMenuItem", p.view().horizontalChart()},
+        };
+        p.view().verticalChart()->resize(400, 300);
+        p.view().horizontalChart()->resize(320, 200);
+        for (const auto& k : cases) {
+            QGuiApplication::clipboard()->clear();
+            QVERIFY(QGuiApplication::clipboard()->image().isNull());
+            testsupport::child<QAction>(p, k.pozycja).trigger();
+            const QImage obraz = QGuiApplication::clipboard()->image();
+            QVERIFY2(!obraz.isNull(), k.pozycja);
+            QCOMPARE(obraz.size(), k.wykres->contentsRect().size());
+        }
+    }
+
     // The page on the window: the menu page's button opens it, its widgets
     // carry their names, and the page is the capture step of page 7.
     void pageOnTheWindow()
@@ -604,7 +827,8 @@ private Q_SLOTS:
         for (const char* n : {"ProstoliniowoscPomiarStartButton", "ProstoliniowoscPomiarZerowanieButton",
                               "ProstoliniowoscPomiarZaliczenieButton", "ProstoliniowoscPomiarMenuButton",
                               "ProstoliniowoscNastepnyButton", "ProstoliniowoscPowtorzButton",
-                              "ProstoliniowoscRaportButton"})
+                              "ProstoliniowoscRaportButton", "ProstoliniowoscCyklPodgladButton",
+                              "ProstoliniowoscCyklDrukujButton"})
             testsupport::child<QPushButton>(*p, n);
         testsupport::child<QWidget>(*p, "ProstoliniowoscWykresPionowyChart");
         testsupport::child<QWidget>(*p, "ProstoliniowoscOdchylkaStringGrid");
