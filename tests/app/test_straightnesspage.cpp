@@ -642,7 +642,7 @@ private Q_SLOTS:
         const TStraightnessChartData pelne = fx.c->chartData();
         QCOMPARE(pelne.pionowy.size(), 3);
         const QString u = DystUnitText(int(pelne.ou));
-        auto tekstDs = [&](double mn, double mx) {
+        auto tekstDs = [&](double mn, double mx) -> QString {
             return QStringLiteral("Min: ") + DystToStr(pelne.ou, mn) + u' ' + u + QStringLiteral("  Max: ")
                    + DystToStr(pelne.ou, mx) + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(pelne.ou, mx - mn)
                    + u' ' + u;
@@ -670,6 +670,8 @@ private Q_SLOTS:
     void previewAndPrintOfTheRunShown()
     {
         Fixture fx;
+        // The end-point fit: its arrows are shown.
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
         TStraightnessPage& p = fx.onPage();
         QVERIFY(!p.HasPrint());
         p.controller().MenuProstoliniowoscBitBtnClick(false);
