@@ -57,7 +57,7 @@ namespace {
 
 std::vector<double> benchRecording()
 {
-    zyl::testsupport::TDPRecordingSpec sp;
+    zyl::testsupport::TDPRecordingPlan sp;
     sp.feedMmMin = 1000.0;
     sp.length = 8200.0;
     sp.scaleError = 1e-4;

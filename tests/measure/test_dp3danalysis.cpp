@@ -235,7 +235,7 @@ TEST(DP3DAnalysis, FailedOrEmptyAnalysisLeavesNothingOfTheEarlierOne)
 
 TEST(DP3DAnalysis, FollowsThePassesTheSplitterFound)
 {
-    testsupport::TDPRecordingSpec sp;
+    testsupport::TDPRecordingPlan sp;
     sp.feedMmMin = 1200.0;
     sp.length = 100.0;
     sp.backlash = 0.01;

@@ -13,7 +13,7 @@ namespace zyl {
 namespace {
 
 using testsupport::makeDPRecording;
-using testsupport::TDPRecordingSpec;
+using testsupport::TDPRecordingPlan;
 
 TDPConfig config1D(double start, double end)
 {
@@ -73,12 +73,12 @@ void expectCleared(const TDPSpliter& s)
 
 struct InjectedCase {
     const char* name;
-    TDPRecordingSpec spec;
+    TDPRecordingPlan plan;
 };
 
-TDPRecordingSpec spec(double feed, double length, double scale, double backlash, int passes)
+TDPRecordingPlan plan(double feed, double length, double scale, double backlash, int passes)
 {
-    TDPRecordingSpec s;
+    TDPRecordingPlan s;
     s.feedMmMin = feed;
     s.length = length;
     s.scaleError = scale;
@@ -91,21 +91,21 @@ TDPRecordingSpec spec(double feed, double length, double scale, double backlash,
 TEST(DPSpliterRecording, GivesTheInjectedFeedDistanceAndBacklash)
 {
     std::vector<InjectedCase> cases = {
-        {"1000 mm/min, 4 passes", spec(1000.0, 100.0, 2e-4, 0.012, 4)},
-        {"3000 mm/min, 6 passes, shrinking", spec(3000.0, 250.0, -1e-4, 0.005, 6)},
-        {"2 passes", spec(2000.0, 120.0, 3e-4, 0.008, 2)},
-        {"5 passes (forward mean of three)", spec(1500.0, 80.0, 1e-4, 0.010, 5)},
-        {"12000 mm/min, short lead-in and tail", spec(12000.0, 600.0, 5e-5, 0.020, 4)},
-        {"10000 mm/min, margin reaches past both ends", spec(10000.0, 400.0, 1e-4, 0.015, 4)},
+        {"1000 mm/min, 4 passes", plan(1000.0, 100.0, 2e-4, 0.012, 4)},
+        {"3000 mm/min, 6 passes, shrinking", plan(3000.0, 250.0, -1e-4, 0.005, 6)},
+        {"2 passes", plan(2000.0, 120.0, 3e-4, 0.008, 2)},
+        {"5 passes (forward mean of three)", plan(1500.0, 80.0, 1e-4, 0.010, 5)},
+        {"12000 mm/min, short lead-in and tail", plan(12000.0, 600.0, 5e-5, 0.020, 4)},
+        {"10000 mm/min, margin reaches past both ends", plan(10000.0, 400.0, 1e-4, 0.015, 4)},
     };
-    cases[4].spec.leadInS = 1.2;
-    cases[4].spec.tailS = 2.5;
-    cases[5].spec.leadInS = 1.05;
-    cases[5].spec.tailS = 2.2;
+    cases[4].plan.leadInS = 1.2;
+    cases[4].plan.tailS = 2.5;
+    cases[5].plan.leadInS = 1.05;
+    cases[5].plan.tailS = 2.2;
 
     for (const InjectedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TDPRecordingSpec& sp = c.spec;
+        const TDPRecordingPlan& sp = c.plan;
         const std::vector<double> rec = makeDPRecording(sp);
         TDPSpliter s;
         ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
@@ -172,7 +172,7 @@ TEST(DPSpliterRecording, ShortPassesStaySmoothedAndFinite)
     // and amplify the noise above that.
     for (double length : {22.0, 36.0}) {
         SCOPED_TRACE(length);
-        const TDPRecordingSpec sp = spec(1000.0, length, 2e-4, 0.010, 4);
+        const TDPRecordingPlan sp = plan(1000.0, length, 2e-4, 0.010, 4);
         const std::vector<double> rec = makeDPRecording(sp);
         TDPSpliter s;
         ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
@@ -195,7 +195,7 @@ TEST(DPSpliterRecording, ShortPassesStaySmoothedAndFinite)
 
 TEST(DPSpliterRecording, NegativeRecordingIsAnalysedWithoutChangingIt)
 {
-    TDPRecordingSpec sp = spec(2000.0, 150.0, 1e-4, 0.01, 4);
+    TDPRecordingPlan sp = plan(2000.0, 150.0, 1e-4, 0.01, 4);
     const std::vector<double> positive = makeDPRecording(sp);
     sp.sign = -1.0;
     std::vector<double> negative = makeDPRecording(sp);
@@ -216,7 +216,7 @@ TEST(DPSpliterRecording, NegativeRecordingIsAnalysedWithoutChangingIt)
 
 TEST(DPSpliterRecording, PositionsFollowTheConfiguredDirection)
 {
-    const TDPRecordingSpec sp = spec(2000.0, 100.0, 1e-4, 0.01, 4);
+    const TDPRecordingPlan sp = plan(2000.0, 100.0, 1e-4, 0.01, 4);
     const std::vector<double> rec = makeDPRecording(sp);
     struct Case {
         double start, end;
@@ -292,8 +292,8 @@ TEST(DPSpliterRecording, PassBoundsMustLieMoreThan600StepsApart)
 
 TEST(DPSpliterRecording, NoPassClearsTheEarlierResults)
 {
-    const TDPRecordingSpec good = spec(1000.0, 100.0, 2e-4, 0.012, 4);
-    TDPRecordingSpec single = good;
+    const TDPRecordingPlan good = plan(1000.0, 100.0, 2e-4, 0.012, 4);
+    TDPRecordingPlan single = good;
     single.passes = 1;
     std::vector<double> short1000 = makeDPRecording(good);
     short1000.resize(1000);
@@ -325,7 +325,7 @@ TEST(DPSpliterRecording, NoPassClearsTheEarlierResults)
 
 TEST(DPSpliterRecording, NonFiniteSamplesFailTheAnalysis)
 {
-    const TDPRecordingSpec good = spec(1000.0, 100.0, 2e-4, 0.012, 4);
+    const TDPRecordingPlan good = plan(1000.0, 100.0, 2e-4, 0.012, 4);
     const std::vector<double> goodRec = makeDPRecording(good);
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                        1.7e308}) {
@@ -360,7 +360,7 @@ TEST(DPSpliterFeedrate, RoundsToTwoSignificantDigitsHalfToEven)
 
 TEST(DPSpliterFeedrate, MeasuredFeedIsShownToTwoDigits)
 {
-    TDPRecordingSpec sp = spec(1249.9, 100.0, 0.0, 0.01, 2);
+    TDPRecordingPlan sp = plan(1249.9, 100.0, 0.0, 0.01, 2);
     sp.noise = 1e-7;
     TDPSpliter s;
     ASSERT_TRUE(s.Init(makeDPRecording(sp), config1D(0.0, sp.length)));

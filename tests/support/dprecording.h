@@ -21,7 +21,7 @@
 
 namespace zyl::testsupport {
 
-struct TDPRecordingSpec {
+struct TDPRecordingPlan {
     double feedMmMin = 1000.0;   // constant speed of every move
     double length = 100.0;       // programmed travel, mm
     double scaleError = 0.0;     // travelled = length x (1 + scaleError)
@@ -43,7 +43,7 @@ struct TDPRecordingSpec {
 };
 
 // Positions in mm, one per millisecond.
-inline std::vector<double> makeDPRecording(const TDPRecordingSpec& sp)
+inline std::vector<double> makeDPRecording(const TDPRecordingPlan& sp)
 {
     std::vector<double> s;
     const double travelled = sp.length * (1.0 + sp.scaleError);
