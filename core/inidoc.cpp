@@ -203,6 +203,29 @@ QString DecodeWindows1250(const QByteArray& bytes)
     return r;
 }
 
+QStringList MicroSignForMu(QStringList lines)
+{
+    for (QString& line : lines)
+        line.replace(QChar(0x03BC), QChar(0x00B5));
+    return lines;
+}
+
+bool SaveWindows1250Lines(const QString& fileName, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1String("\r\n");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = EncodeWindows1250(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 QByteArray EncodeWindows1250(const QString& text, bool* lossless)
 {
     // The table says exactly which characters the code page holds; the codec

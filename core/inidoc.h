@@ -164,6 +164,13 @@ QString DecodeWindows1250(const QByteArray& bytes);
 // and was written as '?'.
 QByteArray EncodeWindows1250(const QString& text, bool* lossless = nullptr);
 
+// Writes `lines`, each ended by CR LF, as Windows-1250 text through
+// QSaveFile: false on any failure, and then the file that was there stays.
+bool SaveWindows1250Lines(const QString& fileName, const QStringList& lines);
+// The lines with the Greek mu (U+03BC, no Windows-1250 byte) as the micro
+// sign (U+00B5, which has one).
+QStringList MicroSignForMu(QStringList lines);
+
 namespace detail {
 // The table-based codec on its own, so tests compare it with Qt's.
 QString DecodeWindows1250Table(const QByteArray& bytes);

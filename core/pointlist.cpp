@@ -126,19 +126,7 @@ bool ZapisPunkty(const TPunkt& punkty, const QString& fileName)
     try {
         QStringList lines;
         punkty.SaveToTxt(lines);
-        QString text;
-        for (const QString& line : lines)
-            text += line + QLatin1String("\r\n");
-
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray bytes = EncodeWindows1250(text);
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return SaveWindows1250Lines(fileName, lines);
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "saving a point list", e);
         return false;

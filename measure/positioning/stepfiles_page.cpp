@@ -276,19 +276,8 @@ bool eksportuj(TPositioningFileStores& stores, const QString& fileName,
         const QStringList lines = PositioningExportLines(
             stores.Cykl, stores.Dane_Maszyna, transverse ? &levelled : nullptr, state.rotary,
             opcje.separator);
-        QString text;
-        for (const QString& line : lines)
-            text += line + u"\r\n";
         // The Greek mu of "μrad" has no Windows-1250 byte; the micro sign has.
-        text.replace(QChar(0x03BC), QChar(0x00B5));
-
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray bytes = EncodeWindows1250(text);
-        if (file.write(bytes) != bytes.size())
-            return false;
-        return file.commit();
+        return SaveWindows1250Lines(fileName, MicroSignForMu(lines));
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "saving a step file", e);
         return false;

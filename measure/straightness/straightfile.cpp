@@ -302,18 +302,8 @@ QStringList ProstoliniowoscExportLines(const TCykl& runs, const TDane_Maszyna& d
 bool ProstoliniowoscZapiszTekst(const QString& fileName, const TCykl& runs, const TDane_Maszyna& dane, bool pitch)
 {
     try {
-        QString text;
-        for (const QString& line : ProstoliniowoscExportLines(runs, dane, pitch))
-            text += line + u"\r\n";
         // The Greek mu of "μrad" has no Windows-1250 byte; the micro sign has.
-        text.replace(QChar(0x03BC), QChar(0x00B5));
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray bytes = EncodeWindows1250(text);
-        if (file.write(bytes) != bytes.size())
-            return false;
-        return file.commit();
+        return SaveWindows1250Lines(fileName, MicroSignForMu(ProstoliniowoscExportLines(runs, dane, pitch)));
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "writing a straightness export", e);
         return false;
