@@ -76,6 +76,16 @@ public:
         (void)cykl;
         (void)zachowajZoom;
     }
+    // The straightness page serving page 10 (line mode): select the method
+    // item (0 angular; the parallelism/squareness combo index + 1), lock the
+    // method combo, reset the end-point fit, remember the base length and
+    // open the browse view on Cykl_Wyswietlany.
+    virtual void MeasureMapLine(int methodItem) { (void)methodItem; }
+    // Puts down the straightness optics button of this correction type
+    // (1 QV1, 2 left VX2, 3 right VX2) and sets ProstoliniowoscTypKorekty.
+    virtual void SetStraightnessOpticsButton(int typKorekty) { (void)typKorekty; }
+    // Enables or disables the straightness page's method combo.
+    virtual void EnableStraightnessMethodChoice(bool on) { (void)on; }
     // Flatness, parallelism and squareness (page 10).
     virtual void MapaPlaskosciStart(bool restart) { (void)restart; }
     virtual void PomiarMapaPlaskosciKasuj(int linia) { (void)linia; }

@@ -6,13 +6,12 @@
 #include "app/pages/mpsview.h"
 #include "app/pages/positioningpage.h"
 #include "app/pages/positioningreportpage.h"
+#include "app/report/reportrun.h"
 #include "core/language.h"
 #include "platform/chart/view3d.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -144,43 +143,12 @@ void TMPSPage::raport(bool drukuj)
     m_view->enablePrint(m_controller->printEnabled());
 }
 
-namespace {
-
-void paintChartReport(QPrinter& printer, const QString& tytul, const View3D& wykres)
-{
-    QPainter p(&printer);
-    const QRectF strona = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF obszar(0, 0, strona.width(), strona.height());
-    QFont f = p.font();
-    f.setPointSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    const QRectF naglowek(obszar.left(), obszar.top(), obszar.width(), obszar.height() * 0.06);
-    p.drawText(naglowek, Qt::AlignHCenter | Qt::AlignVCenter, tytul);
-    const QRectF rysunek(obszar.left(), naglowek.bottom() + obszar.height() * 0.02, obszar.width(),
-                         obszar.height() * 0.6);
-    wykres.render(p, rysunek);
-}
-
-} // namespace
-
 bool PrintChart3D(bool drukuj, const QString& tytul, const View3D& wykres, QWidget* okno)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(tytul);
-    if (!drukuj) {
-        QPrintPreviewDialog podglad(&printer, okno);
-        podglad.setWindowTitle(tytul);
-        QObject::connect(&podglad, &QPrintPreviewDialog::paintRequested, &podglad,
-                         [&tytul, &wykres](QPrinter* pr) { paintChartReport(*pr, tytul, wykres); });
-        podglad.exec();
-        return true;
-    }
-    QPrintDialog dialog(&printer, okno);
-    if (dialog.exec() != QDialog::Accepted)
-        return true;  // cancelled: nothing to report
-    paintChartReport(printer, tytul, wykres);
-    return printer.printerState() != QPrinter::Error;
+    return RunReport(drukuj, tytul, okno, [&tytul, &wykres](QPrinter& printer, QPainter& p) {
+        PaintReportChartPage(p, ReportPageArea(printer), tytul,
+                             [&wykres](QPainter& pp, const QRectF& r) { wykres.render(pp, r); });
+    });
 }
 
 } // namespace zyl

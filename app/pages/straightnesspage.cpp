@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "app/pages/straightnessview.h"
+#include "app/report/reportrun.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "app/log.h"
@@ -12,8 +13,6 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -141,52 +140,19 @@ void TStraightnessPage::raport(bool drukuj)
         ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
 }
 
-namespace {
-
-void paintCharts(QPrinter& printer, const QList<TChart*>& wykresy, const QStringList& tytuly)
-{
-    QPainter p(&printer);
-    if (!p.isActive())
-        return;
-    const QRectF strona = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF obszar(0, 0, strona.width(), strona.height());
-    QFont f = p.font();
-    f.setPointSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    for (int i = 0; i < wykresy.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        const QRectF naglowek(obszar.left(), obszar.top(), obszar.width(), obszar.height() * 0.06);
-        p.drawText(naglowek, Qt::AlignHCenter | Qt::AlignVCenter, tytuly.value(i));
-        const QRectF rysunek(obszar.left(), naglowek.bottom() + obszar.height() * 0.02, obszar.width(),
-                             obszar.height() * 0.6);
-        if (wykresy[i]) {
-            const QImage obraz = wykresy[i]->renderToImage(rysunek.size().toSize());
-            p.drawImage(rysunek, obraz);
-        }
-    }
-}
-
-} // namespace
-
 bool PrintStraightnessCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(tytuly.value(0));
-    if (!drukuj) {
-        QPrintPreviewDialog podglad(&printer, okno);
-        podglad.setWindowTitle(tytuly.value(0));
-        QObject::connect(&podglad, &QPrintPreviewDialog::paintRequested, &podglad,
-                         [&wykresy, &tytuly](QPrinter* pr) { paintCharts(*pr, wykresy, tytuly); });
-        podglad.exec();
-        return true;
-    }
-    QPrintDialog dialog(&printer, okno);
-    if (dialog.exec() != QDialog::Accepted)
-        return true;  // cancelled: nothing to report
-    paintCharts(printer, wykresy, tytuly);
-    return printer.printerState() != QPrinter::Error;
+    return RunReport(drukuj, tytuly.value(0), okno, [&wykresy, &tytuly](QPrinter& printer, QPainter& p) {
+        const QRectF obszar = ReportPageArea(printer);
+        for (int i = 0; i < wykresy.size(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            PaintReportChartPage(p, obszar, tytuly.value(i), [&](QPainter& pp, const QRectF& r) {
+                if (wykresy[i])
+                    pp.drawImage(r, wykresy[i]->renderToImage(r.size().toSize()));
+            });
+        }
+    });
 }
 
 } // namespace zyl

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/straightnesstablereport.h"
+#include "app/report/reportrun.h"
 #include "app/statusbar.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -15,8 +16,6 @@
 #include "measure/straightness/straightstore.h"
 
 #include <QtCore/QFileInfo>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 
 #include <exception>
@@ -237,20 +236,8 @@ TStraightnessTableReport TStraightnessTableController::Report() const
 
 bool TStraightnessTableController::systemReport(bool drukuj, const TStraightnessTableReport& r)
 {
-    QPrinter drukarka(QPrinter::HighResolution);
-    drukarka.setDocName(r.title);
-    QWidget* okno = &m_form;
-    if (drukuj) {
-        QPrintDialog dialog(&drukarka, okno);
-        if (dialog.exec() != QDialog::Accepted)
-            return true;  // the operator changed his mind: not a failure
-        return RenderStraightnessTableReport(drukarka, r) > 0;
-    }
-    QPrintPreviewDialog podglad(&drukarka, okno);
-    connect(&podglad, &QPrintPreviewDialog::paintRequested, &podglad,
-            [&r](QPrinter* p) { RenderStraightnessTableReport(*p, r); });
-    podglad.exec();
-    return true;
+    return RunReport(drukuj, r.title, &m_form,
+                     [&r](QPrinter& drukarka, QPainter&) { RenderStraightnessTableReport(drukarka, r); });
 }
 
 void TStraightnessTableController::printTable(bool drukuj)
