@@ -4,6 +4,7 @@
 
 #include "app/mainform.h"
 #include "app/pages/emptypage.h"
+#include "app/pages/flatnesspage.h"
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
@@ -34,7 +35,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TStraightnessPage(f), TCaptureMode::straightness},                   //  7 straightness
         {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
         {new TStraightnessTablePage(f), TCaptureMode::straightnessResults},  //  9 straightness table
-        {empty(10, "MapaPlaskosciMainTabSheet", T::Flatness), TCaptureMode::none},            // 10 flatness map
+        {new TFlatnessPage(f), TCaptureMode::none},                                // 10 flatness map
         {empty(11, "FFTMainTabSheet"), TCaptureMode::none},                      // 11 vibration spectrum
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet

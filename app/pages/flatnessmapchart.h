@@ -1,0 +1,63 @@
+#pragma once
+// The flatness map in 3D: the levelled lines over the measured surface,
+// the selected line in red. The left button turns and elevates, the right
+// button zooms, the middle button moves the map, each within its limits.
+//
+// Heights are drawn exaggerated so that micrometres show over a table of
+// metres; the scene's horizontal axes are the surface (x along the
+// horizontal lines, y along the vertical ones), z the height.
+
+#include "measure/straightness/flatnessmap.h"
+#include "platform/chart/view3d.h"
+
+namespace zyl {
+
+// The map's view in the operator's terms: rotation and elevation 270..360
+// degrees, zoom 50..150 per cent, offsets within three chart sizes.
+struct TFlatnessMapCamera {
+    int rotation = 330;
+    int elevation = 330;
+    int zoom = 100;
+    int dx = 0;
+    int dy = 0;
+};
+
+// One mouse step (button: Qt::LeftButton, RightButton or MiddleButton; a
+// move by (ddx, ddy) pixels, y downwards) on a chart of `size`.
+TFlatnessMapCamera FlatnessMapDrag(TFlatnessMapCamera c, Qt::MouseButtons button, int ddx, int ddy, QSize size);
+
+// The scene of a levelled map: the pattern's lines and their points in mm, heights
+// raised by `exaggeration`.
+void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine>& plot, int selected, const QColor& selectedColour,
+                      double& exaggeration);
+
+class TFlatnessMapChart : public View3D {
+    Q_OBJECT
+public:
+    explicit TFlatnessMapChart(QWidget* parent = nullptr);
+
+    void showMap(const TFlatnessMapLevelling& mapa, int selected);
+    void clearMap();
+    const TFlatnessMapCamera& mapCamera() const { return m_cam; }
+    void setMapCamera(const TFlatnessMapCamera& c);
+    // The selected line drawn in black for a report, or back in red.
+    void setSelectedColour(const QColor& c);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void rebuild();
+
+    TFlatnessMapCamera m_cam;
+    QPoint m_last;
+    std::vector<TFlatnessMapPlotLine> m_plot;
+    bool m_hasMap = false;
+    int m_selected = -1;
+    QColor m_selectedColour = Qt::red;
+};
+
+} // namespace zyl

@@ -1,0 +1,474 @@
+// Page 10 in a main window: the three modes and their selectors, choosing
+// and measuring a line, the read-outs of new, incomplete and complete maps,
+// files of each mode written and read back (the header and the measured
+// coefficient kept), a failed read keeping the lines, the text export, and
+// parallelism and squareness from two straightness files.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/flatnesscontroller.h"
+#include "app/pages/flatnessmapchart.h"
+#include "app/pages/flatnesspage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <cmath>
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+template <class T>
+T* w(QObject* p, const char* nazwa)
+{
+    return &testsupport::child<T>(*p, nazwa);
+}
+
+// A line of points `krok` mm apart from `start` with heights h(i) in mm.
+TPunkt linia(int n, double krok, const std::function<double(int)>& h, double start = 0.0)
+{
+    TPunkt p;
+    for (int i = 0; i < n; ++i)
+        p.Add({start + krok * i, h(i), 0.0});
+    return p;
+}
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogi;
+    std::unique_ptr<TMainForm> form;
+    TFlatnessPage* page = nullptr;
+    QList<int> zmierzone;  // lines handed to the straightness page
+    QTemporaryDir dir;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        globals.keep(Dystans_Unit);
+        globals.keep(Kat_Unit);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char('.'));
+        Dystans_Unit.store(_mm);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        page = qobject_cast<TFlatnessPage*>(form->page(10));
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        TFlatnessPageHooks h;
+        h.measureLine = [this](int item) { zmierzone << form->Cykl_Wyswietlany * 10 + item; };
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        h.chooseAxisFile = [](int) { return QString(); };
+        h.chooseFolder = [](const QString&) { return QString(); };
+        page->setHooks(h);
+        ConnectMenuCommands(*form);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+
+    TFlatnessController& c() const { return page->controller(); }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    void uklad(TMapa_Plaskosci_Metoda m, int H, int V)
+    {
+        ProgramSettings().Mapa_Plaskosci_Metoda = m;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = H;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = V;
+    }
+
+    // The 3 x 3 grid whose levelled map is known (elevation 10.5 mm).
+    void siatka3x3()
+    {
+        auto pts = [](std::initializer_list<double> a) {
+            TPunkt p;
+            int i = 0;
+            for (double v : a)
+                p.Add({50.0 * i++, v, 0.0});
+            return p;
+        };
+        TCykl& c = form->Cykl;
+        c[0].Punkt = pts({0, 3, 2});
+        c[1].Punkt = pts({1, 5, 1});
+        c[2].Punkt = pts({0, -1, 4});
+        c[3].Punkt = pts({0, 6, 0});
+        c[4].Punkt = pts({2, 2, 8});
+        c[5].Punkt = pts({1, 1, 1});
+        form->Is_Zapisane = false;
+    }
+
+    // A straightness file of the 3D method with `runs` runs of a line
+    // rising `nachylenie` (mm/mm) vertically and `poziomo` horizontally.
+    QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2)
+    {
+        TCykl c;
+        for (int r = 0; r < runs; ++r) {
+            TPunkt& p = c.Add().Punkt;
+            for (int i = 0; i <= 10; ++i)
+                p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * r, poziomo * 100.0 * i});
+        }
+        TStraightnessFileInfo info;
+        info.metoda = _prost_3d;
+        const QString sciezka = path(name);
+        if (!ProstoliniowoscZapiszPlik(sciezka, c, TDane_Maszyna{}, info))
+            return {};
+        return sciezka;
+    }
+};
+
+} // namespace
+
+class TestFlatnessPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // The menu buttons lead into the three modes; each shows its own panel,
+    // selector and buttons, and Menu leaves the page without a mode.
+    void modesAndSelectors()
+    {
+        Fixture fx;
+        struct Case {
+            TMapa_Plaskosci_Metoda m;
+            int H, V;
+            QStringList names;  // captions without the "Axis " prefix and '&'
+        };
+        const Case cases[] = {
+            {_mapa_koperta, 5, 4, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+            {_mapa_siatka, 3, 4, {"H1", "H2", "H3", "V1", "V2", "V3", "V4"}},
+            {_mapa_koperta_rozszerzona, 3, 3, {"D1", "D2", "H1", "H2", "H3", "V1", "V2", "V3"}},
+        };
+        for (const Case& k : cases) {
+            fx.uklad(k.m, k.H, k.V);
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            QCOMPARE(typ_pomiaru_rownoleglosc, _plaskosc);
+            QCOMPARE(fx.form->activePage(), fx.page);
+            QVERIFY(fx.form->Is_Mapa_Plaskosci);
+            QCOMPARE(fx.form->Cykl.Count(), kFlatnessStoreLines);
+            QStringList nazwy;
+            for (const TFlatnessSelectorItem& i : fx.c().selector())
+                nazwy << i.caption.section(QLatin1Char(' '), -1).remove(QLatin1Char('&'));
+            QCOMPARE(nazwy, k.names);
+            // The buttons follow the selector; the rest stay hidden.
+            for (int i = 0; i < kFlatnessSelectorButtons; ++i) {
+                auto* r = w<QRadioButton>(fx.page, qPrintable(QStringLiteral("MapaPlaskosciParametryMapaRadioButton%1").arg(i)));
+                QCOMPARE(r->isVisibleTo(fx.page), i < k.names.size());
+            }
+            QVERIFY(w<QWidget>(fx.page, "MapaPlaskosciWykresChart")->isVisibleTo(fx.page));
+            QVERIFY(!w<QWidget>(fx.page, "ProstopadloscForm")->isVisibleTo(fx.page));
+            QVERIFY(w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->isVisibleTo(fx.page));
+            QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciPodgladButton")->isEnabled());
+        }
+
+        fx.c().RownolegloscBitBtnClick();
+        QCOMPARE(typ_pomiaru_rownoleglosc, _rownoleglosc);
+        QCOMPARE(fx.c().selector().size(), 2);
+        QVERIFY(w<QWidget>(fx.page, "ProstopadloscForm")->isVisibleTo(fx.page));
+        QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->isVisibleTo(fx.page));
+        QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciTabelaKompensacjiButton")->isVisibleTo(fx.page));
+        QCOMPARE(fx.c().methods().size(), 2);
+
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QCOMPARE(typ_pomiaru_rownoleglosc, _prostopadlosc);
+        QVERIFY(w<QPushButton>(fx.page, "MapaPlaskosciTabelaKompensacjiButton")->isVisibleTo(fx.page));
+        QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+
+        w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
+        QCOMPARE(typ_pomiaru_rownoleglosc, _brak);
+        QVERIFY(!fx.form->Is_Mapa_Plaskosci);
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+    }
+
+    // A click in the selector chooses the line; Measure hands exactly that
+    // line to the straightness page.
+    void lineSelectionAndMeasure()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QCOMPARE(fx.c().selectedLine(), 0);
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton4")->click();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 4);
+        QVERIFY(w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton4")->isChecked());
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        QCOMPARE(fx.zmierzone, QList<int>{40});
+        QVERIFY(fx.form->Prostoliniowosc_Mapa_Plaskosci);
+        // A line outside the pattern is not taken.
+        fx.c().MapaPlaskosciParametryMapaRadioButtonClick(7);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 4);
+        // A new pattern with fewer lines falls back to the first one.
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.form->Cykl_Wyswietlany = 9;
+        fx.c().MapaPlaskosciStart(true);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+    }
+
+    // New and incomplete maps show "---" and no map; the complete map its
+    // figures; a new map after it "---" again, not the old figures.
+    void readOutsOfNewIncompleteAndCompleteMaps()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        auto* elew = w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel");
+        QVERIFY(elew->text().contains(QStringLiteral("---")));
+        QVERIFY(fx.page->view().chart().scene().isEmpty());
+
+        fx.siatka3x3();
+        fx.form->Cykl[5].Punkt.Clear();  // one line missing
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(elew->text().contains(QStringLiteral("---")));
+        QVERIFY(!fx.c().figures());
+        QVERIFY(fx.page->view().chart().scene().isEmpty());
+        QVERIFY(fx.c().printEnabled());  // some line has points
+
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().figures());
+        QCOMPARE(fx.c().figures()->elewacja, 10.5);
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        QVERIFY2(elew->text().contains(DystToStr(u, 10.5)), qPrintable(elew->text()));
+        QVERIFY(!elew->text().contains(QStringLiteral("---")));
+        // δ belongs to the envelope alone.
+        QVERIFY(w<QLabel>(fx.page, "MapaPlaskosciSigmaLabel")->text().isEmpty());
+        QVERIFY(!fx.page->view().chart().scene().isEmpty());
+
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(elew->text().contains(QStringLiteral("---")));
+        QVERIFY(!fx.c().figures());
+        QVERIFY(fx.page->view().chart().scene().isEmpty());
+        QVERIFY(!fx.c().printEnabled());
+
+        // The envelope shows δ, "---" while incomplete.
+        fx.uklad(_mapa_koperta, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(w<QLabel>(fx.page, "MapaPlaskosciSigmaLabel")->text().contains(QStringLiteral("---")));
+    }
+
+    // A flatness file holds the header line and the coefficient it was
+    // measured with; it opens with the same lines, pattern and coefficient.
+    void flatnessFileRoundTrip()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.form->Wsp_Optyki_Katowej = 50.85;
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.form->Cykl[0].Punkt[1].Xa = 0.0012;
+        // Configured anew after measuring: the map keeps its own.
+        fx.form->Wsp_Optyki_Katowej = 30.0;
+        const QString plik = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        QVERIFY(fx.form->Is_Zapisane);
+
+        TCykl runs;
+        QString komentarz;
+        QVERIFY(OdczytDaneCykl(runs, plik, nullptr, komentarz));
+        QCOMPARE(komentarz.trimmed(), QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"));
+        QCOMPARE(runs.Count(), kFlatnessStoreLines);
+        QCOMPARE(runs[0].Punkt[1].Xa, 1.2);  // µm in the file
+
+        fx.uklad(_mapa_koperta, 4, 4);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+        QCOMPARE(ProgramSettings().Mapa_Plaskosci_Metoda, _mapa_siatka);
+        QCOMPARE(ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych, 3);
+        QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+        QCOMPARE(fx.form->Cykl[0].Punkt[1].Xa, 0.0012);
+        QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+        QCOMPARE(fx.c().selector().size(), 6);
+        QVERIFY(fx.c().figures());
+
+        // Saved again: the coefficient of the measurement, not the setting.
+        const QString drugi = fx.path("znowu.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(drugi));
+        QVERIFY(OdczytDaneCykl(runs, drugi, nullptr, komentarz));
+        QVERIFY(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")));
+    }
+
+    // A file that cannot be read leaves every line, the pattern and the
+    // result as they were, in each mode.
+    void failedReadKeepsTheLines()
+    {
+        Fixture fx;
+        const QString zly = fx.path("zly.dt5");
+        {
+            QFile f(zly);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a measurement file");
+        }
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
+        QCOMPARE(fx.form->Cykl.Count(), kFlatnessStoreLines);
+        QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+        QVERIFY(fx.c().figures());
+        QVERIFY(!fx.msg.asked.isEmpty());
+
+        for (int tryb = 0; tryb < 2; ++tryb) {
+            if (tryb == 0)
+                fx.c().RownolegloscBitBtnClick();
+            else
+                QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("a.dt4", 0.0, 0.0)));
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("b.dt4", 0.00001, 0.0)));
+            const QString przed = fx.c().angleText();
+            QVERIFY(przed != QStringLiteral("---"));
+            QCOMPARE(fx.form->Cykl.Count(), 2);
+            QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
+            QCOMPARE(fx.c().angleText(), przed);
+            QCOMPARE(fx.form->Cykl.Count(), 2);
+            QCOMPARE(fx.form->Cykl[1].Punkt.Count(), 11);
+        }
+    }
+
+    // Parallelism and squareness files keep the pair: reopened, the page
+    // evaluates the same lines to the same result; a file with fewer runs
+    // than the store is padded.
+    void parallelismAndSquarenessFilesRoundTrip()
+    {
+        Fixture fx;
+        ProgramSettings().Blad_Wzorca = 0.0;
+        for (int tryb = 0; tryb < 2; ++tryb) {
+            if (tryb == 0)
+                fx.c().RownolegloscBitBtnClick();
+            else
+                QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0)));
+            QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+            QVERIFY(!fx.c().printEnabled());
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.001, 0.0)));
+            const QString wynik = fx.c().angleText();
+            if (tryb == 0)
+                QVERIFY2(wynik.startsWith(QStringLiteral("206.26 ")), qPrintable(wynik));
+            else
+                QVERIFY2(wynik.startsWith(QString::fromUtf8("90\u00B0 3' 26\"")), qPrintable(wynik));
+            QVERIFY(fx.c().printEnabled());
+            const QString plik = fx.path(tryb == 0 ? "para.dt8" : "kat.dt6");
+            QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+
+            // Least squares and the horizontal planes give the same answer
+            // for these straight lines: change both, then reopen.
+            fx.c().RodzajStatystykiClick(1);
+            QCOMPARE(fx.c().angleText(), wynik);
+            fx.c().OsWyborClick(1, false);
+            QCOMPARE(fx.c().squarenessResult().s2, 0.0);
+            fx.c().OsWyborClick(1, true);
+
+            if (tryb == 0)
+                fx.c().RownolegloscBitBtnClick();
+            else
+                QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+            QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+            QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+            QCOMPARE(fx.c().angleText(), wynik);
+            QCOMPARE(fx.c().axisView(0).fileName, QFileInfo(plik).fileName());
+        }
+    }
+
+    // An angular straightness file is refused for an axis: the axis stays
+    // empty and no result is shown.
+    void angularAxisFileIsRefused()
+    {
+        Fixture fx;
+        fx.c().RownolegloscBitBtnClick();
+        TCykl c;
+        TPunkt& p = c.Add().Punkt;
+        for (int i = 0; i < 5; ++i)
+            p.Add({100.0 * i, 0.001 * i, 0.0});
+        TStraightnessFileInfo info;
+        info.metoda = _prost_katowa;
+        const QString plik = fx.path("kat.dt4");
+        QVERIFY(ProstoliniowoscZapiszPlik(plik, c, TDane_Maszyna{}, info));
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("b.dt4", 0.0, 0.0)));
+        QVERIFY(!fx.c().OsNazwaPlikuButtonClick(0, plik));
+        QCOMPARE(fx.c().axisProfile(0).Count(), 0);
+        QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+        QVERIFY(fx.c().axisView(0).slopeText.endsWith(QStringLiteral("---")));
+        QVERIFY(!fx.c().axisView(1).slopeText.endsWith(QStringLiteral("---")));
+    }
+
+    // The text export: method, machine data, one column pair per run, "--"
+    // past a run's end.
+    void textExport()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.form->Cykl[2].Punkt.Add({100.0, 0.0, 0.0});
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
+        fx.c().MapaPlaskosciStart(false);
+        const QStringList l = fx.c().MapaPlaskosciExportLines();
+        QVERIFY(l.first().endsWith(WyswietlString(QStringLiteral("InfoSiat"))));
+        QVERIFY(l.contains(WyswietlString(QStringLiteral("InfoNazwMasz")) + QStringLiteral(": Mill 7")));
+        const int r0 = int(l.indexOf(QRegularExpression(QStringLiteral("^0\\.\\t"))));
+        QVERIFY(r0 > 0);
+        QCOMPARE(l.size(), r0 + 4);  // the longest run has 4 points
+        const QStringList ostatni = l.last().split(QLatin1Char('\t'));
+        QCOMPARE(ostatni.at(1), QStringLiteral("--"));  // run 1 has 3 points
+        QCOMPARE(fx.form->Prostoliniowosc.Count(), kFlatnessStoreLines);
+        QVERIFY(fx.c().MapaPlaskosciZapisTekst(fx.path("mapa.txt")));
+    }
+
+    // Dragging the map turns, elevates, zooms and moves it within limits.
+    void mapCameraLimits()
+    {
+        TFlatnessMapCamera c;
+        c = FlatnessMapDrag(c, Qt::LeftButton, 100, 0, QSize(400, 300));
+        QCOMPARE(c.rotation, 360);
+        c = FlatnessMapDrag(c, Qt::LeftButton, -41, 21, QSize(400, 300));
+        QCOMPARE(c.rotation, 340);
+        QCOMPARE(c.elevation, 320);
+        c = FlatnessMapDrag(c, Qt::LeftButton, -1000, 1000, QSize(400, 300));
+        QCOMPARE(c.rotation, 270);
+        QCOMPARE(c.elevation, 270);
+        c = FlatnessMapDrag(c, Qt::RightButton, 0, -30, QSize(400, 300));
+        QCOMPARE(c.zoom, 115);
+        c = FlatnessMapDrag(c, Qt::RightButton, 0, 500, QSize(400, 300));
+        QCOMPARE(c.zoom, 50);
+        c = FlatnessMapDrag(c, Qt::MiddleButton, 5000, -5000, QSize(400, 300));
+        QCOMPARE(c.dx, 1200);
+        QCOMPARE(c.dy, -900);
+        const TFlatnessMapCamera bez = FlatnessMapDrag(c, Qt::NoButton, 50, 50, QSize(400, 300));
+        QCOMPARE(bez.rotation, c.rotation);
+        QCOMPARE(bez.zoom, c.zoom);
+    }
+};
+
+QTEST_MAIN(TestFlatnessPage)
+#include "test_flatnesspage.moc"
