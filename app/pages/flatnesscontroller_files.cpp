@@ -194,7 +194,7 @@ QStringList TFlatnessController::MapaPlaskosciExportLines() const
     int wiersze = 0;
     for (int i = 0; i < runs.Count(); ++i) {
         const QString sep = i + 1 < runs.Count() ? tab + tab : QString();
-        r1 += QString::number(i + 1) + tab + tab + sep;
+        r1 += QString::number(i + 1) + tab + sep;
         r2 += L("InfoDyst", "Distance") + QStringLiteral(" [") + DystUnitText(uPoz) + QStringLiteral("]") + tab
               + QStringLiteral("Hv [") + DystUnitText(uOdch) + QStringLiteral("]") + sep;
         wiersze = std::max(wiersze, runs[i].Punkt.Count());

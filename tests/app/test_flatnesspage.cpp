@@ -10,6 +10,7 @@
 #include "app/pages/flatnesscontroller.h"
 #include "app/pages/flatnessmapchart.h"
 #include "app/pages/flatnesspage.h"
+#include "app/pages/flatnessview.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -26,7 +27,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -436,8 +436,16 @@ private Q_SLOTS:
         const QStringList l = fx.c().MapaPlaskosciExportLines();
         QVERIFY(l.first().endsWith(WyswietlString(QStringLiteral("InfoSiat"))));
         QVERIFY(l.contains(WyswietlString(QStringLiteral("InfoNazwMasz")) + QStringLiteral(": Mill 7")));
-        const int r0 = int(l.indexOf(QRegularExpression(QStringLiteral("^0\\.\\t"))));
+        int r0 = -1;
+        for (int i = 0; i < l.size() && r0 < 0; ++i)
+            if (l.at(i).startsWith(QStringLiteral("0.\t")))
+                r0 = i;
         QVERIFY(r0 > 0);
+        // Each run takes three columns: its number stands over its position.
+        const QStringList naglowek = l.at(r0 - 2).split(QLatin1Char('\t'));
+        QCOMPARE(naglowek.at(1), QStringLiteral("1"));
+        QCOMPARE(naglowek.at(4), QStringLiteral("2"));
+        QCOMPARE(l.at(r0).split(QLatin1Char('\t')).at(4), DystToStr(TypDystansUnit(_typ_dystans, false), 0.0));
         QCOMPARE(l.size(), r0 + 4);  // the longest run has 4 points
         const QStringList ostatni = l.last().split(QLatin1Char('\t'));
         QCOMPARE(ostatni.at(1), QStringLiteral("--"));  // run 1 has 3 points

@@ -5,6 +5,7 @@
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/emptypage.h"
 #include "app/pages/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
@@ -948,7 +949,9 @@ private Q_SLOTS:
         InWindow o;
         o.form->ChangeMeasurementPage(1);
         const int licznik = ProgramSettings().Statystyki.Prostopadlosc;
-        QVERIFY(!o.cmd->ProstopadloscBitBtnClick());  // page 10 is not built
+        // A page 10 without the page routines (an empty sheet).
+        delete o.form->ReplacePage(new TEmptyPage(*o.form, 10, QStringLiteral("MapaPlaskosciMainTabSheet")));
+        QVERIFY(!o.cmd->ProstopadloscBitBtnClick());
         QCOMPARE(activePageMeasurementIndex.load(), 1);
         QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik);
 
