@@ -18,6 +18,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zyl {
@@ -86,7 +87,9 @@ protected:
         p.setFont(f);
         p.setPen(Qt::blue);
         const QFontMetrics fm(f);
-        p.drawText(QPointF(width() / 2.0 - 100.0, height() / 2.0 - fm.height()), m_text);
+        // Centred where the sketch is too narrow for the text at its usual place.
+        const double x = std::min(width() / 2.0 - 100.0, (width() - fm.horizontalAdvance(m_text)) / 2.0);
+        p.drawText(QPointF(std::max(2.0, x), height() / 2.0 - fm.height()), m_text);
     }
 
 private:
