@@ -28,6 +28,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -400,6 +402,41 @@ private Q_SLOTS:
         }
     }
 
+    // A file opened outside the page's modes (named at start-up, a recent
+    // file) enters the mode of its kind first.
+    void openingAFileChoosesItsMode()
+    {
+        Fixture fx;
+        fx.c().RownolegloscBitBtnClick();
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0)));
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.0002, 0.0)));
+        const QString wynik = fx.c().angleText();
+        const QString para = fx.path("para.dt8");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(para));
+        QFile::copy(para, fx.path("kat.dt6"));
+        w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
+        QCOMPARE(typ_pomiaru_rownoleglosc, _brak);
+
+        fx.page->OpenDataFile(para);
+        QCOMPARE(typ_pomiaru_rownoleglosc, _rownoleglosc);
+        QCOMPARE(fx.c().angleText(), wynik);
+        w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
+        fx.page->OpenDataFile(fx.path("kat.dt6"));
+        QCOMPARE(typ_pomiaru_rownoleglosc, _prostopadlosc);
+        QVERIFY(fx.c().angleText().startsWith(QStringLiteral("90")));
+        w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
+
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        const QString mapa = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
+        w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
+        fx.page->OpenDataFile(mapa);
+        QCOMPARE(typ_pomiaru_rownoleglosc, _plaskosc);
+        QVERIFY(fx.c().figures());
+    }
+
     // An angular straightness file is refused for an axis: the axis stays
     // empty and no result is shown.
     void angularAxisFileIsRefused()
@@ -451,6 +488,74 @@ private Q_SLOTS:
         QCOMPARE(ostatni.at(1), QStringLiteral("--"));  // run 1 has 3 points
         QCOMPARE(fx.form->Prostoliniowosc.Count(), kFlatnessStoreLines);
         QVERIFY(fx.c().MapaPlaskosciZapisTekst(fx.path("mapa.txt")));
+    }
+
+    // Preview and print reach the report with the page's title, the button
+    // disabled while it runs; the flatness table lists the map's heights by
+    // X and Z; the whole report paints into a PDF.
+    void previewPrintAndTable()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QList<QPair<bool, QString>> raporty;
+        bool przyciskWylaczony = false;
+        auto* podglad = w<QPushButton>(fx.page, "MapaPlaskosciPodgladButton");
+        fx.page->setReport([&](bool drukuj, const QString& tytul) {
+            raporty << qMakePair(drukuj, tytul);
+            if (!drukuj)
+                przyciskWylaczony = !podglad->isEnabled();
+            return true;
+        });
+        podglad->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciDrukujButton")->click();
+        QCOMPARE(raporty.size(), 2);
+        QCOMPARE(raporty.at(0), qMakePair(false, WyswietlString(QStringLiteral("InfoWykMapPlas"))));
+        QCOMPARE(raporty.at(1).first, true);
+        QVERIFY(przyciskWylaczony);
+        QVERIFY(podglad->isEnabled());
+
+        const QList<QStringList> t = fx.c().FlatnessTableRows();
+        QCOMPARE(t.size(), 4);  // header and X = 0, 50, 100
+        QCOMPARE(t.at(0).size(), 4);
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        QCOMPARE(t.at(2).at(2), DystToStr(u, -3.5));  // the crossing at (50, 50)
+        QCOMPARE(t.at(1).at(2), DystToStr(u, 6.0));
+
+        const QString pdf = fx.path("raport.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        {
+            QPainter p(&printer);
+            fx.page->paintReport(printer, p);
+        }
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+
+        // Without lines nothing can be previewed.
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(!podglad->isEnabled());
+    }
+
+    // After the configuration window a changed pattern starts a new map;
+    // otherwise the lines stay and the selector follows the settings.
+    void configurationEnd()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.page->ConfigurationApplied(TConfigurationChange{});
+        QVERIFY(fx.c().Is_PomiarMapaPlaskosci_OK());
+        QVERIFY(fx.c().figures());
+        fx.uklad(_mapa_koperta, 3, 3);
+        TConfigurationChange zmiana;
+        zmiana.flatnessMethod = true;
+        fx.page->ConfigurationApplied(zmiana);
+        QVERIFY(!fx.c().Is_PomiarMapaPlaskosci_OK());
+        QCOMPARE(fx.c().selector().size(), 8);
     }
 
     // Dragging the map turns, elevates, zooms and moves it within limits.
