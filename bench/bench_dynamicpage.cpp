@@ -123,8 +123,7 @@ void BM_Statistics(benchmark::State& state)
     const TDynamicSettings s = settings(_dynamic_predkosc);
     for (auto _ : state) {
         double mn = 0, mx = 0;
-        const double m = DynamicSrednia(c, s);
-        DynamicMinMax(c, s, mn, mx);
+        const double m = DynamicSredniaMinMax(c, s, mn, mx);
         benchmark::DoNotOptimize(m + mn + mx);
     }
 }

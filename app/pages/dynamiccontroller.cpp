@@ -575,9 +575,8 @@ void TDynamicController::DynamicWyswietlParametry(double od, double do_)
     const TDynamicSettings s = settings();
     // The statistics prime with the samples before the first one they count.
     const int p = DynamicFirstDerived(s.typ);
-    const double srednia = DynamicSrednia(m_form.Cykl, s, a - p, b + p);
     double mn = kStatMinStart, mx = kStatMaxStart;
-    DynamicMinMax(m_form.Cykl, s, mn, mx, a - p, b + p);
+    const double srednia = DynamicSredniaMinMax(m_form.Cykl, s, mn, mx, a - p, b + p);
     static const char* klucze[5] = {"InfoDynamicSredniaDystans", "InfoDynamicSredniaPredkosc",
                                     "InfoDynamicSredniaPrzyspieszenie", "InfoDynamicSrednia",
                                     "InfoDynamicSredniaDystans"};

@@ -274,6 +274,25 @@ void DynamicMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum
     });
 }
 
+double DynamicSredniaMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum,
+                            int pierwszy, int ostatni)
+{
+    const TPunkt* v = samples(cykl);
+    if (!v || v->Count() < 1)
+        return 0.0;
+    minimum = kStatMinStart;
+    maksimum = kStatMaxStart;
+    double suma = 0.0;
+    long long ile = 0;
+    forDerived(cykl, s, pierwszy, ostatni, [&](double w) {
+        suma += w;
+        ++ile;
+        minimum = std::min(minimum, w);
+        maksimum = std::max(maksimum, w);
+    });
+    return ile > 0 ? suma / double(ile) : 0.0;
+}
+
 TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usunTrend)
 {
     TDynamicLine w;

@@ -92,6 +92,9 @@ private:
 double DynamicSrednia(const TCykl& cykl, const TDynamicSettings& s, int pierwszy = -1, int ostatni = -1);
 void DynamicMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum,
                    int pierwszy = -1, int ostatni = -1);
+// Both in one pass over the record (the page's parameters on every zoom).
+double DynamicSredniaMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum,
+                            int pierwszy = -1, int ostatni = -1);
 
 // The chart line of a dynamic record: the derived values of samples
 // first..count-1 (also written into Xa of each sample), with the linear trend

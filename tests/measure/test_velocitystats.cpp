@@ -193,6 +193,10 @@ TEST(DynamicDerived, StatisticsPrimeAndClamp)
     DynamicMinMax(c, s, mn, mx);
     EXPECT_DOUBLE_EQ(mn, 1.0);
     EXPECT_DOUBLE_EQ(mx, 4.0);
+    double m3 = DynamicSredniaMinMax(c, s, mn, mx);
+    EXPECT_DOUBLE_EQ(m3, DynamicSrednia(c, s));
+    EXPECT_DOUBLE_EQ(mn, 1.0);
+    EXPECT_DOUBLE_EQ(mx, 4.0);
     // velocity mode at 100 Hz: primed with sample 1, derived 2..(2-1)
     s.typ = _dynamic_predkosc;
     EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), 0.0);
