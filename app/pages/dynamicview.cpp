@@ -352,13 +352,16 @@ void TDynamicView::redrawChart(TDynamicChartData* d, bool zachowajZoom)
     }
     TChartAxis* y = m_chart->leftAxis();
     if (d->dane) {
-        SetAxisFormat(m_chart->bottomAxis(), !d->osCzasu);
+        if (d->xOstatni > d->xPierwszy)
+            SetAxisFormat(m_chart->bottomAxis(), !d->osCzasu);
+        else
+            m_chart->bottomAxis()->setIncrement(0);
         y->setAutomaticMinimum(d->yMinAuto);
         y->setAutomaticMaximum(d->yMaxAuto);
         y->setIncrement(0);
         reportVisibleRange();
     } else {
-        m_chart->bottomAxis()->setIncrement(1);
+        m_chart->bottomAxis()->setIncrement(0);
         y->setAutomatic(false);
         y->setMinMax(-0.05, 1.05);
         y->setIncrement(0);

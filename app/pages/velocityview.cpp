@@ -302,15 +302,31 @@ void TVelocityView::redrawChart(const TVelocityChartData& d, bool zachowajZoom)
     m_model->reset(d);
     TChartAxis* y = m_chart->leftAxis();
     if (!zachowajZoom && d.zakres) {
+        double mn = d.minimum, mx = d.maksimum;
+        // A flat record still gets a span: an empty one leaves the axis
+        // without room for its labels.
+        if (!(mx > mn)) {
+            mn -= 1.0;
+            mx += 1.0;
+        }
         y->setAutomatic(false);
-        UstawZakresOsi(y, !m_yMinAuto || *m_yMinAuto, !m_yMaxAuto || *m_yMaxAuto, d.minimum, d.maksimum);
+        UstawZakresOsi(y, !m_yMinAuto || *m_yMinAuto, !m_yMaxAuto || *m_yMaxAuto, mn, mx);
     }
     if (d.zakres) {
-        SetAxisFormat(m_chart->bottomAxis(), !d.osCzasu);
-        SetAxisFormat(y, false);
+        TChartAxis* x = m_chart->bottomAxis();
+        if (x->maximum() > x->minimum())
+            SetAxisFormat(x, !d.osCzasu);
+        else
+            x->setIncrement(0);
+        if (y->maximum() > y->minimum())
+            SetAxisFormat(y, false);
+        else
+            y->setIncrement(0);
     } else {
-        m_chart->bottomAxis()->setIncrement(1);
-        y->setIncrement(1);
+        // No samples yet: the chart picks its own label steps, so a live run
+        // never lays out one label per sample.
+        m_chart->bottomAxis()->setIncrement(0);
+        y->setIncrement(0);
     }
     WykresLiniaZeraWyswietl(m_chart, m_zero);
     reportVisibleRange();

@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "app/pages/velocitycontroller.h"
 #include "app/pages/velocitypage.h"
+#include "app/pages/velocityview.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -21,6 +22,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "platform/chart/chart.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -130,6 +132,9 @@ private Q_SLOTS:
 
         QSignalSpy punkty(&fx.c(), &TVelocityController::chartPointAdded);
         fx.run({2.0, 4.0, 6.0});
+        // The live chart chooses its own label steps (one label per sample
+        // would stall a long run).
+        QCOMPARE(fx.page->view().chart()->bottomAxis()->increment(), 0.0);
         QVERIFY(Is_Pomiar_Start.load());
         QVERIFY(!fx.form->Is_Zapisane);
         QCOMPARE(fx.count(), 3);
