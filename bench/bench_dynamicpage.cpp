@@ -69,8 +69,9 @@ std::vector<QPointF> points(const TDynamicLine& l)
 void BM_DeriveAndDetrend(benchmark::State& state)
 {
     TCykl& c = record();
+    TDynamicLine l;
     for (auto _ : state) {
-        TDynamicLine l = DynamicDerivedLine(c, settings(_dynamic_przyspieszenie), true);
+        DynamicDerivedLineInto(c, settings(_dynamic_przyspieszenie), true, l);
         benchmark::DoNotOptimize(l.ys.data());
     }
 }
@@ -84,9 +85,17 @@ void BM_RedrawWithChartFill(benchmark::State& state)
     TChart chart;
     chart.resize(1600, 800);
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+    // As the page does it: the line, the points and the series keep their
+    // buffers from one redraw to the next.
+    TDynamicLine l;
+    std::vector<QPointF> p;
     for (auto _ : state) {
-        TDynamicLine l = DynamicDerivedLine(c, settings(_dynamic_predkosc), true);
-        s->setPoints(points(l));
+        DynamicDerivedLineInto(c, settings(_dynamic_predkosc), true, l);
+        p.resize(l.ys.size());
+        for (std::size_t j = 0; j < l.ys.size(); ++j)
+            p[j] = QPointF(double(l.first + int(j)) / kRate, l.ys[j]);
+        s->clear();
+        s->addPoints(p);
         chart.refresh();
         benchmark::DoNotOptimize(s->count());
     }
@@ -128,5 +137,26 @@ void BM_Statistics(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The chart's part alone: the points handed over and pushed to Qt.
+void BM_ChartFillOnly(benchmark::State& state)
+{
+    ensureApp();
+    const std::vector<QPointF> p = points(DynamicDerivedLine(record(), settings(_dynamic_dystans), false));
+    TChart chart;
+    chart.resize(1600, 800);
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+    for (auto _ : state) {
+        s->clear();
+        s->addPoints(p);
+        chart.refresh();
+        benchmark::DoNotOptimize(s->count());
+    }
+}
+BENCHMARK(BM_ChartFillOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

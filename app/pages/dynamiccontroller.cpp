@@ -325,6 +325,7 @@ void TDynamicController::DynamicPomiarMenuButtonClick()
     wyslij(175, 0, 0);
     PomiarDynamicKasuj();
     m_linia = {};
+    m_punkty = {};
     TDynamicChartData d;
     Q_EMIT chartRedrawn(&d, false);
     if (m_hooks.menu)
@@ -549,16 +550,17 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     d.yMaxAuto = m_yMaxAuto;
     const TDynamicSettings s = settings();
     const bool trend = ProstoliniowoscTypKorekty.load() == 2 || ProstoliniowoscTypKorekty.load() == 3;
-    m_linia = DynamicDerivedLine(m_form.Cykl, s, trend);
+    DynamicDerivedLineInto(m_form.Cykl, s, trend, m_linia);
     const int n = sampleCount();
     d.dane = n > 0;
-    d.punkty.resize(m_linia.ys.size());
+    m_punkty.resize(m_linia.ys.size());
     const double k = m_osCzasu ? 1.0 / double(m_rate > 0 ? m_rate : 1) : 1.0;
     for (std::size_t j = 0; j < m_linia.ys.size(); ++j)
-        d.punkty[j] = QPointF(double(m_linia.first + int(j)) * k, m_linia.ys[j]);
-    if (!d.punkty.empty()) {
-        d.xPierwszy = d.punkty.front().x();
-        d.xOstatni = d.punkty.back().x();
+        m_punkty[j] = QPointF(double(m_linia.first + int(j)) * k, m_linia.ys[j]);
+    d.punkty = &m_punkty;
+    if (!m_punkty.empty()) {
+        d.xPierwszy = m_punkty.front().x();
+        d.xOstatni = m_punkty.back().x();
         d.zero = m_linia.maksimum > 0 && m_linia.minimum < 0;
     }
     setShown(TDynamicControl::Parameters2, d.dane);

@@ -70,7 +70,7 @@ inline constexpr int kDynamicVibrometerSamples = 8000;
 // What the chart shows after a redraw (the points are handed over once).
 struct TDynamicChartData {
     QString tytul, osY, osX;
-    std::vector<QPointF> punkty;  // after trend removal
+    const std::vector<QPointF>* punkty = nullptr;  // after trend removal; the controller's buffer
     bool osCzasu = true;
     bool zero = false;            // the zero line is drawn
     double xPierwszy = 0, xOstatni = 0;
@@ -177,7 +177,7 @@ Q_SIGNALS:
     void itemShown(int item);
     void crcShown(bool ok, const QString& tekst);
     void sampleBarShown(int maksimum, int pozycja);
-    // The chart data; the view takes the points out.
+    // The chart data; the points stay the controller's.
     void chartRedrawn(zyl::TDynamicChartData* dane, bool zachowajZoom);
     void parametersShown(const QStringList& teksty);  // mean, min, max
     void timingShown(const QString& linia);
@@ -196,6 +196,7 @@ private:
     std::array<bool, std::size_t(TDynamicControl::Count)> m_widoczna{};
     QTimer* m_martwyTimer = nullptr;
     TDynamicLine m_linia;
+    std::vector<QPointF> m_punkty;  // kept between redraws: its memory is reused
     QStringList m_parametry;
     int m_rateIndex = 4;    // the combo: 1 kHz
     int m_czas = 1;         // s

@@ -344,7 +344,10 @@ void TDynamicView::redrawChart(TDynamicChartData* d, bool zachowajZoom)
     m_chart->bottomAxis()->setTitle(d->osX);
     m_numer->setChecked(!d->osCzasu);
     m_czasOs->setChecked(d->osCzasu);
-    m_linia->setPoints(std::move(d->punkty));
+    // Cleared and refilled: the series keeps its buffer for the next redraw.
+    m_linia->clear();
+    if (d->punkty)
+        m_linia->addPoints(*d->punkty);
     m_zero->clear();
     if (d->zero) {
         m_zero->add(d->xPierwszy, 0.0);

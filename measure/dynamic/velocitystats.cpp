@@ -296,39 +296,52 @@ double DynamicSredniaMinMax(const TCykl& cykl, const TDynamicSettings& s, double
 TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usunTrend)
 {
     TDynamicLine w;
+    DynamicDerivedLineInto(cykl, s, usunTrend, w);
+    return w;
+}
+
+void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w)
+{
+    w.first = DynamicFirstDerived(s.typ);
+    w.ys.clear();
+    w.minimum = 1e12;
+    w.maksimum = -1e12;
+    w.slope = 0.0;
     if (cykl.Count() < 1)
-        return w;
+        return;
     TPunkt& v = cykl[0].Punkt;
     const int n = v.Count();
-    const int start = DynamicFirstDerived(s.typ);
-    w.first = start;
+    const int start = w.first;
     if (n <= start)
-        return w;
+        return;
     TDynamicDerivation d(s);
     for (int k = 0; k < start; ++k)
         d.DynamicObliczWartosci(DynamicDisplayValue(s, v[k].Dystans));
     w.ys.resize(std::size_t(n - start));
     TP* p = &v[0];
+    double* ys = w.ys.data();
+    double mn = w.minimum, mx = w.maksimum;
     for (int i = start; i < n; ++i) {
         const double y = d.DynamicObliczWartosci(DynamicDisplayValue(s, p[i].Dystans));
         p[i].Xa = y;
-        w.ys[std::size_t(i - start)] = y;
-        w.minimum = std::min(w.minimum, y);
-        w.maksimum = std::max(w.maksimum, y);
+        ys[i - start] = y;
+        mn = std::min(mn, y);
+        mx = std::max(mx, y);
     }
+    w.minimum = mn;
+    w.maksimum = mx;
     if (usunTrend && n > 20) {
         const int dlugosc = n - start;
         const int okno = std::clamp(int(std::lround(s.sampleRate / 10.0)), 1, dlugosc);
         double a0 = 0.0, a1 = 0.0;
         for (int k = 0; k < okno; ++k) {
-            a0 += w.ys[std::size_t(k)];
-            a1 += w.ys[std::size_t(dlugosc - okno + k)];
+            a0 += ys[k];
+            a1 += ys[dlugosc - okno + k];
         }
         w.slope = (a1 / okno - a0 / okno) / double(dlugosc);
         for (int k = 0; k < dlugosc; ++k)
-            w.ys[std::size_t(k)] -= double(k) * w.slope;
+            ys[k] -= double(k) * w.slope;
     }
-    return w;
 }
 
 const std::vector<int>& DynamicSampleRates()

@@ -110,6 +110,9 @@ struct TDynamicLine {
 // (rounded), fewer when the record is shorter, from the first derived sample
 // and from the end.
 TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usunTrend);
+// The same into `w`, whose buffer is kept: a page that redraws a long record
+// does not take fresh memory every time.
+void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w);
 
 // Dane of a dynamic file: the rate, plus one when it was taken over USB.
 // Refused (false) unless the text is an integer whose rate, after the USB
