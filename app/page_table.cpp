@@ -3,6 +3,7 @@
 // is on screen. A page that is built replaces its TEmptyPage line here.
 
 #include "app/mainform.h"
+#include "app/pages/dynamicpage.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/flatnesspage.h"
 #include "app/pages/intropage.h"
@@ -15,6 +16,7 @@
 #include "app/pages/servicepage.h"
 #include "app/pages/straightnesspage.h"
 #include "app/pages/straightnesstablepage.h"
+#include "app/pages/velocitypage.h"
 
 namespace zyl {
 
@@ -31,7 +33,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TPositioningPage(f), TCaptureMode::positioning},                 //  3 positioning
         {new TPositioningReportPage(f), TCaptureMode::positioningResults},    //  4 positioning report
         {new TPositioningTablePage(f), TCaptureMode::positioningResults},    //  5 positioning table
-        {empty(6, "PredkoscMainTabSheet"), TCaptureMode::none},                  //  6 velocity
+        {new TVelocityPage(f), TCaptureMode::none},                              //  6 velocity
         {new TStraightnessPage(f), TCaptureMode::straightness},                   //  7 straightness
         {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
         {new TStraightnessTablePage(f), TCaptureMode::straightnessResults},  //  9 straightness table
@@ -40,7 +42,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
-        {empty(15, "DynamicMainTabSheet"), TCaptureMode::dynamic},               // 15 dynamic recording
+        {new TDynamicPage(f), TCaptureMode::dynamic},                             // 15 dynamic recording
         {empty(16, "DPMainTabSheet"), TCaptureMode::diagonal},                   // 16 DP
         {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC
         {empty(18, "DP3DMainTabSheet"), TCaptureMode::diagonal3D},               // 18 DP3D

@@ -13,8 +13,10 @@
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/velocitypage.h"
 #include "app/pages/serviceview.h"
 #include "app/pages/intropage.h"
+#include "app/pages/dynamicpage.h"
 #include "app/splash.h"
 #include "core/global.h"
 #include "core/mainthread.h"
@@ -263,6 +265,8 @@ public:
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
+        if (auto* p = qobject_cast<TVelocityPage*>(m_form.page(6)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
@@ -454,6 +458,14 @@ public:
         runOnMainThread([f] {
             if (f)
                 reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
+        }, MainThreadCall::Post);
+    }
+    void DynamicUstawCRC(bool ok) override
+    {
+        QPointer<TMainForm> f = m_form;
+        runOnMainThread([f, ok] {
+            if (auto* p = f ? qobject_cast<TDynamicPage*>(f->page(15)) : nullptr)
+                p->controller().DynamicUstawCRC(ok);
         }, MainThreadCall::Post);
     }
 

@@ -11,6 +11,8 @@
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/velocitypage.h"
+#include "app/pages/dynamicpage.h"
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/inidoc.h"
@@ -182,8 +184,10 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<TPositioningReportPage*>(f.page(4)));
         QVERIFY(dynamic_cast<TPositioningTablePage*>(f.page(5)));
         QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
+        QVERIFY(dynamic_cast<TVelocityPage*>(f.page(6)));
+        QVERIFY(dynamic_cast<TDynamicPage*>(f.page(15)));
         // Pages not built yet stand in the table as empty pages.
-        for (int i : {6, 13})
+        for (int i : {13})
             QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
         QVERIFY(!f.page(-1));
         QVERIFY(!f.page(kPageCount));

@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
-        QTest::newRow("velocity") << "MenuPredkoscBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
@@ -177,14 +177,36 @@ private Q_SLOTS:
         f.findChild<QAbstractButton*>(QStringLiteral("LinioweKonfiguracjaButton"))->click();
         QCOMPARE(connectionFields, 2);
 
-        // A page issue replaces the empty sheet: its buttons come back.
-        auto* predkosc = f.findChild<QAbstractButton*>(QStringLiteral("MenuPredkoscBitBtn"));
-        QVERIFY(!predkosc->isEnabled());
-        delete f.ReplacePage(new TBuiltPage(f, 6));
-        f.ChangeMeasurementPage(1);
-        QVERIFY(predkosc->isEnabled());
-        QVERIFY(predkosc->toolTip().isEmpty());
-        QVERIFY(!f.pendingCommands().PendingNames().contains(QStringLiteral("MenuPredkoscBitBtn")));
+        // Built pages offer their buttons from the start.
+        for (const char* zbudowany : {"MenuPredkoscBitBtn", "DynamicBitBtn"}) {
+            auto* z = f.findChild<QAbstractButton*>(QString::fromLatin1(zbudowany));
+            QVERIFY2(z && z->isEnabled(), zbudowany);
+            QVERIFY(!f.pendingCommands().IsPending(QString::fromLatin1(zbudowany)));
+        }
+
+        // A page issue replaces the empty sheet: its buttons come back. The
+        // example is the first page that is still an empty sheet.
+        const std::pair<const char*, int> kandydaci[] = {
+            {"MenuSquarenessDiagonalBitBtn", 20}, {"MenuStraightnessAnalysisBitBtn", 19}, {"DCBitBtn", 17},
+            {"MenuFFTBitBtn", 11}, {"DPBitBtn", 16}, {"DP3DBitBtn", 18}};
+        const char* przycisk = nullptr;
+        int strona = -1;
+        for (const auto& [n, p] : kandydaci)
+            if (f.page(p) && f.page(p)->objectName() != QStringLiteral("Built%1").arg(p)
+                && f.pendingCommands().IsPending(QString::fromLatin1(n))) {
+                przycisk = n;
+                strona = p;
+                break;
+            }
+        if (przycisk) {
+            auto* pusty = f.findChild<QAbstractButton*>(QString::fromLatin1(przycisk));
+            QVERIFY(!pusty->isEnabled());
+            delete f.ReplacePage(new TBuiltPage(f, strona));
+            f.ChangeMeasurementPage(1);
+            QVERIFY(pusty->isEnabled());
+            QVERIFY(pusty->toolTip().isEmpty());
+            QVERIFY(!f.pendingCommands().PendingNames().contains(QString::fromLatin1(przycisk)));
+        }
 
         // The recorder: its window is built, so the page's button is left to
         // the page (enabled with the link) and reaches the recording hook.

@@ -1,0 +1,162 @@
+// The dynamic page's record of 6,000,000 samples (100 kHz x 60 s): the
+// derived values with the trend removal in one pass, the chart points, the
+// fill of the chart's fast line, a zoom redraw rendered offscreen, and the
+// statistics of the whole record. Targets: derivation, trend and fill within
+// 300 ms, a zoom redraw within 50 ms.
+
+#include "measure/dynamic/velocitystats.h"
+#include "platform/chart/chart.h"
+
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+constexpr int kSamples = 6'000'000;
+constexpr int kRate = 100'000;
+
+void ensureApp()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_dynamicpage";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+TCykl& record()
+{
+    static TCykl c = [] {
+        TCykl r;
+        TPunkt& p = r.Add().Punkt;
+        p.Reserve(kSamples);
+        std::mt19937 gen(3);
+        std::normal_distribution<double> noise(0.0, 2e-8);
+        for (int i = 0; i < kSamples; ++i)
+            p.Add(TP{1e-3 * std::sin(i * 1e-4) + i * 1e-9 + noise(gen), 0.0, 0.0});
+        return r;
+    }();
+    return c;
+}
+
+TDynamicSettings settings(TTyp_Dynamic typ)
+{
+    TDynamicSettings s;
+    s.typ = typ;
+    s.sampleRate = kRate;
+    return s;
+}
+
+std::vector<QPointF> points(const TDynamicLine& l)
+{
+    std::vector<QPointF> v(l.ys.size());
+    for (std::size_t j = 0; j < l.ys.size(); ++j)
+        v[j] = QPointF(double(l.first + int(j)) / kRate, l.ys[j]);
+    return v;
+}
+
+// Derivation (acceleration: two differences per sample) and trend removal.
+void BM_DeriveAndDetrend(benchmark::State& state)
+{
+    TCykl& c = record();
+    TDynamicLine l;
+    for (auto _ : state) {
+        DynamicDerivedLineInto(c, settings(_dynamic_przyspieszenie), true, l);
+        benchmark::DoNotOptimize(l.ys.data());
+    }
+}
+BENCHMARK(BM_DeriveAndDetrend)->Unit(benchmark::kMillisecond);
+
+// What a redraw of the page does: derivation, trend, points, chart fill.
+void BM_RedrawWithChartFill(benchmark::State& state)
+{
+    ensureApp();
+    TCykl& c = record();
+    TChart chart;
+    chart.resize(1600, 800);
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+    // As the page does it: the line, the points and the series keep their
+    // buffers from one redraw to the next.
+    TDynamicLine l;
+    std::vector<QPointF> p;
+    for (auto _ : state) {
+        DynamicDerivedLineInto(c, settings(_dynamic_predkosc), true, l);
+        p.resize(l.ys.size());
+        for (std::size_t j = 0; j < l.ys.size(); ++j)
+            p[j] = QPointF(double(l.first + int(j)) / kRate, l.ys[j]);
+        s->clear();
+        s->addPoints(p);
+        chart.refresh();
+        benchmark::DoNotOptimize(s->count());
+    }
+}
+BENCHMARK(BM_RedrawWithChartFill)->Unit(benchmark::kMillisecond);
+
+// A zoom in or out on the filled chart, rendered.
+void BM_ZoomRedraw(benchmark::State& state)
+{
+    ensureApp();
+    TChart chart;
+    chart.resize(1600, 800);
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+    s->setPoints(points(DynamicDerivedLine(record(), settings(_dynamic_dystans), false)));
+    chart.refresh();
+    const double hi = double(kSamples - 1) / kRate;
+    bool zoom = false;
+    for (auto _ : state) {
+        zoom = !zoom;
+        if (zoom)
+            chart.zoomToValues(QRectF(QPointF(hi * 0.2, 2.0), QPointF(hi * 0.7, -2.0)));
+        else
+            chart.undoZoom();
+        QImage img = chart.renderToImage();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_ZoomRedraw)->Unit(benchmark::kMillisecond);
+
+// The mean and extremes of the whole record (the parameters and the report).
+void BM_Statistics(benchmark::State& state)
+{
+    TCykl& c = record();
+    const TDynamicSettings s = settings(_dynamic_predkosc);
+    for (auto _ : state) {
+        double mn = 0, mx = 0;
+        const double m = DynamicSredniaMinMax(c, s, mn, mx);
+        benchmark::DoNotOptimize(m + mn + mx);
+    }
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The chart's part alone: the points handed over and pushed to Qt.
+void BM_ChartFillOnly(benchmark::State& state)
+{
+    ensureApp();
+    const std::vector<QPointF> p = points(DynamicDerivedLine(record(), settings(_dynamic_dystans), false));
+    TChart chart;
+    chart.resize(1600, 800);
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+    for (auto _ : state) {
+        s->clear();
+        s->addPoints(p);
+        chart.refresh();
+        benchmark::DoNotOptimize(s->count());
+    }
+}
+BENCHMARK(BM_ChartFillOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

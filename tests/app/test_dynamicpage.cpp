@@ -1,0 +1,307 @@
+// The dynamic page on the window: the run's parameters and their frames,
+// a recording through the real capture step from the sample buffer, the
+// derived quantities on the chart, the record's own rate through save and
+// open, refused files, the frame-check indicator and the unsaved-data
+// question.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/dynamiccontroller.h"
+#include "app/pages/dynamicpage.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headstate.h"
+#include "link/status.h"
+#include "measure/positioning/stepfiles.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogi;
+    std::unique_ptr<TMainForm> form;
+    TDynamicPage* page = nullptr;
+    TMeasurementState s;
+    QList<QList<int>> ramki;
+    bool usb = true;
+    int menu = 0, optyka = 0;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        globals.set(Is_System, true);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Predkosc_Unit, _mm_s);
+        globals.set(Przyspieszenie_Unit, _m_s);
+        globals.set(DynamicWyswietlanie, _dynamic_dystans);
+        globals.set(SampleRate, _1kHz);
+        globals.set(dynamic_typ_polaczenia, false);
+        globals.set(ProstoliniowoscTypKorekty, 0);
+        globals.set(Usrednianie, std::uint8_t(0));
+        globals.set(OldDynamicMartwyCzas, 0.0);
+        globals.set(activePageMeasurementIndex, 1);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        setMessenger(&msg);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            ramki.append({c, r, dh, dl});
+            return true;
+        };
+        form = std::make_unique<TMainForm>(h);
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        page = qobject_cast<TDynamicPage*>(form->page(15));
+        TDynamicPageHooks p;
+        p.signalOn = [] { return true; };
+        p.signalOff = [] {};
+        p.zeroing = [] {};
+        p.weatherOn = [] {};
+        p.weatherReset = [] {};
+        p.weatherFinish = [] {};
+        p.menu = [this] { ++menu; };
+        p.wait = [](int) {};
+        p.usbLink = [this] { return usb; };
+        p.angularOptics = [this] { ++optyka; return true; };
+        if (page)
+            page->setHooks(p);
+    }
+    ~Fixture()
+    {
+        if (form)
+            form->Pliki().setDialogs(nullptr);
+        form.reset();
+        setMessenger(nullptr);
+        headState().Read_Flaga = 0;
+        dynamicHandOver().reset();
+    }
+    TDynamicController& c() { return page->controller(); }
+    int count() const { return form->Cykl.Count() ? form->Cykl[0].Punkt.Count() : -1; }
+
+    // A record of these distances (metres) through the capture step and the
+    // sample buffer, as the frame reader fills it.
+    void record(const std::vector<double>& m)
+    {
+        c().DynamicPomiarStartButtonClick();
+        s.Pomiar_Akcja = _pomiar_reset;
+        c().CaptureStep()->StepTick(s);
+        std::vector<std::int64_t> surowe;
+        for (double x : m)
+            surowe.push_back(std::llround(x / 1e-10));
+        dynamicHandOver().append(surowe, 1, nullptr, false);
+        c().CaptureStep()->StepTick(s);
+    }
+    bool sent(int rozkaz, int h, int l) const { return ramki.contains(QList<int>{176, rozkaz, h, l}); }
+};
+
+} // namespace
+
+class TestDynamicPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // The rate sets the longest time (6,000,000 samples at most), a longer
+    // time is lowered, and the run length follows.
+    void rateAndTimeLimitTheRecord()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicCzasPomiaruChange(100);
+        fx.c().DynamicSampleRateComboBoxClick(10);
+        QCOMPARE(fx.c().measurementTime(), 60);
+        QCOMPARE(fx.c().Dynamic_Liczba_Probek(), 6000000);
+        fx.c().DynamicSampleRateComboBoxClick(0);
+        QCOMPARE(fx.c().measurementTimeMaximum(), 120000);
+        fx.c().DynamicCzasPomiaruChange(3);
+        QCOMPARE(fx.c().Dynamic_Liczba_Probek(), 150);
+        // Out of range: nothing changes.
+        fx.c().DynamicSampleRateComboBoxClick(11);
+        QCOMPARE(fx.c().rateIndex(), 0);
+    }
+
+    // Start at 50 Hz with a dead time of 1.5 s, a threshold and the DC block:
+    // the frames of the run; the countdown gives the dead time back.
+    void startSendsTheRunFrames()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(0);
+        fx.c().DynamicMartwyCzasChange(1.5);
+        fx.c().DynamicProgChange(250);
+        fx.c().DynamicUstawDCCheckBoxClick(true);
+        fx.ramki.clear();
+        fx.c().DynamicPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(fx.sent(186, 1, 0));
+        QVERIFY(fx.sent(184, 2, 18928));
+        QVERIFY(fx.sent(174, 5, 250));
+        QVERIFY(!fx.sent(50, 0, 0));
+        QVERIFY(fx.c().deadTimeRunning());
+        for (int i = 0; i < 200 && fx.c().deadTimeRunning(); ++i)
+            fx.c().DynamicMartwyCzasTimerTimer();
+        QVERIFY(!fx.c().deadTimeRunning());
+        QCOMPARE(fx.c().deadTime(), 1.5);
+        fx.ramki.clear();
+        fx.c().DynamicPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.sent(175, 0, 0));
+        QVERIFY(fx.sent(50, 0, 0));
+        QVERIFY(fx.c().browsing());
+    }
+
+    // A 100 Hz record of 1 s through the capture: it ends itself when full
+    // and keeps its length and rate; the velocity chart of 0, 1, 3 mm in that
+    // record (100 Hz) shows 100 and 200 mm/s.
+    void recordingThroughTheCapture()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+        std::vector<double> m;
+        for (int i = 0; i < 130; ++i)
+            m.push_back(i * 1e-4);
+        fx.record(m);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.count(), 100);
+        QVERIFY(fx.c().browsing());
+        QCOMPARE(fx.c().recordRate(), 100);
+        QVERIFY(fx.c().recordUsb());
+        QVERIFY(std::abs(fx.form->Cykl[0].Punkt[99].Dystans - 99e-4) < 1e-12);
+
+        fx.c().DynamicSampleRateComboBoxClick(4);
+        QCOMPARE(fx.c().recordRate(), 100);  // the record's, not the next run's
+        fx.form->Cykl[0].Punkt.Clear();
+        for (double x : {0.0, 0.001, 0.003})
+            fx.form->Cykl[0].Punkt.Add(TP{x, 0, 0});
+        fx.c().DynamicSampleRateComboBoxClick(4);
+        fx.c().DynamicPrzegladanie();
+        QCOMPARE(fx.c().recordRate(), 100);
+        fx.c().DynamicParametryWyswietlaniaRadioGroupClick(_dynamic_predkosc);
+        const TDynamicLine& l = fx.c().line();
+        QCOMPARE(l.first, 1);
+        QCOMPARE(int(l.ys.size()), 2);
+        QVERIFY(std::abs(l.ys[0] - 100.0) < 1e-9);  // 1 mm in 1/100 s
+        QVERIFY(std::abs(l.ys[1] - 200.0) < 1e-9);
+        QVERIFY(std::abs(fx.form->Cykl[0].Punkt[2].Xa - 200.0) < 1e-9);
+        fx.c().DynamicParametryWyswietlaniaRadioGroupClick(_dynamic_kat);
+        QCOMPARE(fx.optyka, 1);
+    }
+
+    // Save a USB record at 10 kHz and open it over another link: Dane reads
+    // 10001, the record comes back with its rate and link; a Dane of "0" and
+    // an unreadable file are refused and leave the record alone.
+    void filesKeepTheRecordsRate()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(7);  // 10 kHz
+        std::vector<double> m;
+        for (int i = 0; i < 12; ++i)
+            m.push_back(i * 1e-6);
+        fx.record(m);
+        fx.c().DynamicPomiarStartButtonClick();  // Stop
+        QCOMPARE(fx.count(), 12);
+        const QString plik = dir.filePath(QStringLiteral("d.dt10"));
+        QVERIFY(fx.c().SaveDataFile(plik));
+        QCOMPARE(fx.form->Dane_Maszyna.Dane, QStringLiteral("10001"));
+        QVERIFY(fx.form->Is_Zapisane);
+
+        const QString tekst = dir.filePath(QStringLiteral("d.txt"));
+        QVERIFY(fx.c().ExportData(tekst));
+        QFile t(tekst);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        const QStringList linie = DecodeWindows1250(t.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linie.size(), 12 + 1 + 12);
+        QVERIFY2(linie[14].startsWith(QStringLiteral("1.\t0.0001\t0.000001000000\t")), qPrintable(linie[14]));
+
+        fx.usb = false;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(2);
+        QCOMPARE(fx.count(), 0);
+        QVERIFY(fx.c().DynamicOdczytDanych(plik));
+        QCOMPARE(fx.count(), 12);
+        QCOMPARE(fx.c().recordRate(), 10000);
+        QVERIFY(fx.c().recordUsb());
+        QCOMPARE(int(SampleRate.load()), 10000);
+        QVERIFY(dynamic_typ_polaczenia.load());
+        QVERIFY(std::abs(fx.form->Cykl[0].Punkt[11].Dystans - 11e-6) < 1e-15);
+
+        // A point file whose Dane is not a rate.
+        TDane_Maszyna zla;
+        zla.Dane = QStringLiteral("0");
+        TPunkt p;
+        p.Add(TP{1.0, 0, 0});
+        const QString zlyPlik = dir.filePath(QStringLiteral("zero.dt10"));
+        QVERIFY(ZapisDanePunkt(p, zlyPlik, zla));
+        fx.msg.asked.clear();
+        QVERIFY(!fx.c().DynamicOdczytDanych(zlyPlik));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.count(), 12);
+        QCOMPARE(fx.c().recordRate(), 10000);
+    }
+
+    // The indicator shows the frame reader's verdict and a new run starts good.
+    void crcIndicator()
+    {
+        Fixture fx;
+        QSignalSpy crc(&fx.c(), &TDynamicController::crcShown);
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicUstawCRC(false);
+        QVERIFY(!fx.c().crcOk());
+        QCOMPARE(crc.last()[1].toString(), WyswietlString(QStringLiteral("CRCerror")));
+        fx.c().DynamicPomiarStartButtonClick();
+        QVERIFY(fx.c().crcOk());
+    }
+
+    // Unsaved samples: Cancel keeps them, Yes answers with the save's result.
+    void unsavedRecordIsAskedAbout()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(1);
+        fx.record(std::vector<double>(120, 0.0));
+        QVERIFY(!fx.form->Is_Zapisane);
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        fx.c().DynamicNowyPomiarButtonClick();
+        QCOMPARE(fx.count(), 100);
+        fx.c().DynamicPomiarMenuButtonClick();
+        QCOMPARE(fx.menu, 0);
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        fx.dialogi.path.clear();
+        QVERIFY(!fx.page->SavedCheck());
+        fx.dialogi.path = dir.filePath(QStringLiteral("keep.dt10"));
+        QVERIFY(fx.page->SavedCheck());
+        QVERIFY(QFile::exists(fx.dialogi.path));
+        fx.c().DynamicPomiarMenuButtonClick();
+        QCOMPARE(fx.menu, 1);
+    }
+};
+
+QTEST_MAIN(TestDynamicPage)
+#include "test_dynamicpage.moc"

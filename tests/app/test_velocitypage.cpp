@@ -1,0 +1,295 @@
+// The velocity page on the window: a run through the real capture step
+// fills the record and the live chart with its running mean, the capture
+// ends the run at its limit, the parameters cover the part the chart shows,
+// a saved record reads back the same, an unreadable file leaves the record
+// alone, and unsaved samples are asked about before they would be lost.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/velocitycontroller.h"
+#include "app/pages/velocitypage.h"
+#include "app/pages/velocityview.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headstate.h"
+#include "link/status.h"
+#include "measure/dynamic/velocitystats.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "platform/chart/chart.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogi;
+    std::unique_ptr<TMainForm> form;
+    TVelocityPage* page = nullptr;
+    TMeasurementState s;
+    QList<QList<int>> ramki;
+    int signalOn = 0, signalOff = 0, menu = 0;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        globals.set(Is_System, true);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Predkosc_Unit, _mm_s);
+        globals.set(Typ_Pomiar, _dystans);
+        globals.set(activePageMeasurementIndex, 1);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        setMessenger(&msg);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            ramki.append({c, r, dh, dl});
+            return true;
+        };
+        form = std::make_unique<TMainForm>(h);
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        page = qobject_cast<TVelocityPage*>(form->page(6));
+        TVelocityPageHooks p;
+        p.signalOn = [this] { ++signalOn; return true; };
+        p.signalOff = [this] { ++signalOff; };
+        p.zeroing = [] {};
+        p.weatherOn = [] {};
+        p.weatherReset = [] {};
+        p.weatherFinish = [] {};
+        p.menu = [this] { ++menu; };
+        p.wait = [](int) {};
+        if (page)
+            page->setHooks(p);
+    }
+    ~Fixture()
+    {
+        if (form)
+            form->Pliki().setDialogs(nullptr);
+        form.reset();
+        setMessenger(nullptr);
+        headState().Read_Flaga = 0;
+    }
+    TVelocityController& c() { return page->controller(); }
+    int count() const { return form->Cykl.Count() ? form->Cykl[0].Punkt.Count() : -1; }
+
+    // A run of these velocities (mm/s) through the capture step.
+    void run(const std::vector<double>& v)
+    {
+        c().PredkoscPomiarStartButtonClick();
+        s.Pomiar_Akcja = _pomiar_reset;
+        c().CaptureStep()->StepTick(s);
+        for (double x : v) {
+            s.Wartosc_Real = x;
+            c().CaptureStep()->StepTick(s);
+        }
+    }
+};
+
+} // namespace
+
+class TestVelocityPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // Menu, Start: the head is prepared, each sample is stored and drawn with
+    // the running mean (2, 4, 6 mm/s give 2, 3, 4), Stop leads to the browse
+    // view with the parameters of the whole record.
+    void runThroughTheCapture()
+    {
+        Fixture fx;
+        QVERIFY(fx.page);
+        if (QAction* a = fx.form->menuItem(QStringLiteral("PredkoscSredniaMenuItem")))
+            a->setChecked(true);
+        fx.c().MenuPredkoscBitBtnClick();
+        QCOMPARE(Typ_Pomiar.load(), _predkosc);
+        QCOMPARE(activePageMeasurementIndex.load(), 6);
+        QVERIFY(fx.c().isShown(TVelocityControl::StartButton));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.ramki.contains(QList<int>{176, 52, 0, 1}));
+        QVERIFY(fx.ramki.contains(QList<int>{176, 73, 0, 0}));
+
+        QSignalSpy punkty(&fx.c(), &TVelocityController::chartPointAdded);
+        fx.run({2.0, 4.0, 6.0});
+        // The live chart chooses its own label steps (one label per sample
+        // would stall a long run).
+        QCOMPARE(fx.page->view().chart()->bottomAxis()->increment(), 0.0);
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!fx.form->Is_Zapisane);
+        QCOMPARE(fx.count(), 3);
+        QCOMPARE(punkty.size(), 3);
+        const double srednie[3] = {2.0, 3.0, 4.0};
+        for (int i = 0; i < 3; ++i) {
+            const QPointF p = punkty[i][0].toPointF();
+            const QPointF m = punkty[i][1].toPointF();
+            QCOMPARE(p.x(), double(i + 1));
+            QCOMPARE(m.y(), srednie[i]);
+        }
+
+        QSignalSpy parametry(&fx.c(), &TVelocityController::parametersShown);
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.c().browsing());
+        QVERIFY(fx.signalOff > 0);
+        QVERIFY(!parametry.isEmpty());
+        const QStringList t = fx.c().parameterTexts();
+        QCOMPARE(t.size(), 4);
+        QVERIFY2(t[0].contains(PredToStr(_mm_s, 4.0)), qPrintable(t[0]));
+        // distance (2 + 6 + 2 x 4) / 50 = 0.32 mm; acceleration (6 - 2) / (2 / 25) = 50 mm/s^2
+        QVERIFY2(t[2].contains(QStringLiteral("0.320 mm")), qPrintable(t[2]));
+        QVERIFY2(t[3].contains(QStringLiteral("50.000 mm/s^2")), qPrintable(t[3]));
+    }
+
+    // The capture stops the run at its limit and says so.
+    void captureEndsTheRunAtItsLimit()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        fx.run(std::vector<double>(TVelocityCapture::MaxSampleCount + 5, 1.0));
+        QCOMPARE(fx.count(), TVelocityCapture::MaxSampleCount);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.c().browsing());
+        QVERIFY(!fx.msg.asked.isEmpty());
+    }
+
+    // In time mode the axis from 0.1 s to 0.5 s covers samples 2 to 12; by
+    // point number the chart's 3..5 are samples 2..4.
+    void parametersOfTheVisiblePart()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        std::vector<double> v;
+        for (int i = 0; i < 40; ++i)
+            v.push_back(double(i));
+        fx.run(v);
+        fx.c().PredkoscPomiarStartButtonClick();
+        fx.c().PredkoscCzasMenuItemClick();
+        QVERIFY(fx.c().timeAxis());
+        fx.c().PredkoscWyswietlParametry(0.1, 0.5);
+        QVERIFY2(fx.c().parameterTexts()[0].contains(PredToStr(_mm_s, 7.0)), qPrintable(fx.c().parameterTexts()[0]));
+        fx.c().PredkoscNumerPunktuMenuItemClick();
+        fx.c().PredkoscWyswietlParametry(3.0, 5.0);
+        QVERIFY2(fx.c().parameterTexts()[0].contains(PredToStr(_mm_s, 3.0)), qPrintable(fx.c().parameterTexts()[0]));
+        // One sample on screen leaves the texts as they were.
+        const QStringList przed = fx.c().parameterTexts();
+        fx.c().PredkoscWyswietlParametry(7.0, 7.2);
+        QCOMPARE(fx.c().parameterTexts(), przed);
+    }
+
+    // Save, open again: the same samples; the text export numbers its rows
+    // from 0; a file that cannot be read leaves the record as it was.
+    void filesRoundTrip()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.c().MenuPredkoscBitBtnClick();
+        fx.run({10.0, 12.5, -3.25});
+        fx.c().PredkoscPomiarStartButtonClick();
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 7");
+        const QString plik = dir.filePath(QStringLiteral("v.dt3"));
+        QVERIFY(fx.c().SaveDataFile(plik));
+        QVERIFY(fx.form->Is_Zapisane);
+        const QString tekst = dir.filePath(QStringLiteral("v.txt"));
+        QVERIFY(fx.c().ExportData(tekst));
+        QFile f(tekst);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList linie = DecodeWindows1250(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(linie.first().endsWith(QStringLiteral("Lathe 7")));
+        QCOMPARE(linie.size(), 12 + 1 + 3);
+        QVERIFY2(linie[13].startsWith(QStringLiteral("0.\t")), qPrintable(linie[13]));
+        QVERIFY(linie[15].endsWith(PredToStr(_mm_s, -3.25)));
+
+        fx.c().MenuPredkoscBitBtnClick();
+        QCOMPARE(fx.count(), 0);
+        fx.form->Dane_Maszyna.Nazwa.clear();
+        QVERIFY(fx.c().PredkoscOdczytDanych(plik));
+        QCOMPARE(fx.count(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt[1].Dystans, 12.5);
+        QCOMPARE(fx.form->Cykl[0].Punkt[2].Dystans, -3.25);
+        QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Lathe 7"));
+        QVERIFY(fx.c().browsing());
+
+        QFile zly(dir.filePath(QStringLiteral("bad.dt3")));
+        QVERIFY(zly.open(QIODevice::WriteOnly));
+        zly.write("not a velocity file");
+        zly.close();
+        fx.msg.asked.clear();
+        QVERIFY(!fx.c().PredkoscOdczytDanych(zly.fileName()));
+        QCOMPARE(fx.count(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt[2].Dystans, -3.25);
+        QCOMPARE(fx.msg.asked.size(), 1);
+    }
+
+    // Unsaved samples: Cancel keeps them and the page, No lets them go, Yes
+    // answers with the save's own result.
+    void unsavedSamplesAreAskedAbout()
+    {
+        Fixture fx;
+        QTemporaryDir dir;
+        fx.c().MenuPredkoscBitBtnClick();
+        fx.run({1.0, 2.0});
+        fx.c().PredkoscPomiarStartButtonClick();
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        fx.c().PredkoscCyklNowyButtonClick();
+        QCOMPARE(fx.count(), 2);
+        fx.c().PredkoscCyklMenuButtonClick();
+        QCOMPARE(fx.menu, 0);
+
+        // Yes, then the save dialog is cancelled: nothing was saved, nothing lost.
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        fx.dialogi.path.clear();
+        QVERIFY(!fx.page->SavedCheck());
+        QCOMPARE(fx.count(), 2);
+        // Yes with a file: saved, and the check passes.
+        fx.dialogi.path = dir.filePath(QStringLiteral("kept.dt3"));
+        QVERIFY(fx.page->SavedCheck());
+        QVERIFY(fx.form->Is_Zapisane);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("kept.dt3"))));
+
+        fx.form->Is_Zapisane = false;
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.c().PredkoscCyklMenuButtonClick();
+        QCOMPARE(fx.menu, 1);
+    }
+
+    // Without a head the page says so and offers no Start.
+    void withoutAHead()
+    {
+        Fixture fx;
+        Is_System.store(false);
+        QSignalSpy teksty(&fx.c(), &TVelocityController::controlText);
+        fx.c().MenuPredkoscBitBtnClick();
+        QVERIFY(!fx.c().isShown(TVelocityControl::StartButton));
+        QVERIFY(fx.c().isShown(TVelocityControl::MessageLabel));
+        bool brak = false;
+        for (const auto& t : teksty)
+            brak = brak || t[1].toString() == WyswietlString(QStringLiteral("InfoBrakInterf"));
+        QVERIFY(brak);
+    }
+};
+
+QTEST_MAIN(TestVelocityPage)
+#include "test_velocitypage.moc"

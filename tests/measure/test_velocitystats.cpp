@@ -1,0 +1,295 @@
+// Statistics of the velocity record and the derived values of the dynamic
+// record, worked out by hand from small records.
+
+#include "measure/dynamic/velocitystats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+TCykl Record(const std::vector<double>& v)
+{
+    TCykl c;
+    TC& tc = c.Add();
+    for (double x : v)
+        tc.Punkt.Add(TP{x, 0.0, 0.0});
+    return c;
+}
+
+TDynamicSettings Mode(TTyp_Dynamic typ, double f)
+{
+    TDynamicSettings s;
+    s.typ = typ;
+    s.sampleRate = f;
+    s.dystansUnit = _mm;
+    s.predkoscUnit = _mm_s;
+    s.przyspieszenieUnit = _m_s;
+    s.katUnit = _asec;
+    return s;
+}
+
+} // namespace
+
+TEST(VelocityStats, RunningMeanOfTheDisplayedValues)
+{
+    double m = 2.0;  // sample 0 shows itself
+    m = PredkoscSredniaContinous(1, 4.0, m);
+    EXPECT_DOUBLE_EQ(m, 3.0);
+    m = PredkoscSredniaContinous(2, 6.0, m);
+    EXPECT_DOUBLE_EQ(m, 4.0);
+}
+
+TEST(VelocityStats, RangeStatisticsWithClamping)
+{
+    const TCykl c = Record({10, 20, 30, 40, 50});
+    struct Case {
+        int first, last;
+        double mean, min, max, distance, accel;
+    } cases[] = {
+        // whole record: trapezoid (10 + 50 + 2*(20+30+40)) / 50
+        {0, 4, 30.0, 10.0, 50.0, 240.0 / 50.0, 40.0 / (4.0 / 25.0)},
+        // a negative first index starts at 0, a last past the end stops at 4
+        {-1, 99, 30.0, 10.0, 50.0, 240.0 / 50.0, 40.0 / (4.0 / 25.0)},
+        {1, 2, 25.0, 20.0, 30.0, 50.0 / 50.0, 10.0 * 25.0},
+        // a first index past the end also counts from sample 0
+        {7, 1, 15.0, 10.0, 20.0, 30.0 / 50.0, 10.0 * 25.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.first << ".." << k.last);
+        EXPECT_DOUBLE_EQ(PredkoscSrednia(c, k.first, k.last), k.mean);
+        double mn = 0, mx = 0;
+        PredkoscMinMax(c, k.first, k.last, mn, mx);
+        EXPECT_DOUBLE_EQ(mn, k.min);
+        EXPECT_DOUBLE_EQ(mx, k.max);
+        EXPECT_DOUBLE_EQ(PredkoscDystans(c, k.first, k.last), k.distance);
+        EXPECT_DOUBLE_EQ(PredkoscSredniePrzyspieszenie(c, k.first, k.last), k.accel);
+    }
+}
+
+TEST(VelocityStats, WorkedExamples)
+{
+    EXPECT_DOUBLE_EQ(PredkoscDystans(Record({10, 10, 10}), 0, 2), 0.8);
+    EXPECT_DOUBLE_EQ(PredkoscSredniePrzyspieszenie(Record({0, 25}), 0, 1), 625.0);
+    EXPECT_DOUBLE_EQ(PredkoscSredniePrzyspieszenie(Record({0, 25}), 1, 1), 0.0);
+}
+
+TEST(VelocityStats, EmptyRecordsAndEmptyRanges)
+{
+    const TCykl brak;
+    const TCykl pusty = Record({});
+    for (const TCykl* c : {&brak, &pusty}) {
+        EXPECT_EQ(PredkoscSrednia(*c, 0, 10), 0.0);
+        EXPECT_EQ(PredkoscDystans(*c, 0, 10), 0.0);
+        EXPECT_EQ(PredkoscSredniePrzyspieszenie(*c, 0, 10), 0.0);
+        double mn = 0, mx = 0;
+        PredkoscMinMax(*c, 0, 10, mn, mx);
+        EXPECT_EQ(mn, 2147483647.0);
+        EXPECT_EQ(mx, -2147483647.0);
+    }
+    // last below first inside the record: nothing in the range
+    const TCykl c = Record({1, 2, 3, 4});
+    double mn = 0, mx = 0;
+    PredkoscMinMax(c, 3, 1, mn, mx);
+    EXPECT_EQ(mn, 2147483647.0);
+    EXPECT_EQ(mx, -2147483647.0);
+    EXPECT_EQ(PredkoscSrednia(c, 3, 1), 0.0);
+    EXPECT_EQ(PredkoscDystans(c, 3, 1), 0.0);
+}
+
+TEST(VelocityStats, VisibleRange)
+{
+    struct Case {
+        int count;
+        bool time;
+        double min, max;
+        int first, last;
+    } cases[] = {
+        {0, false, 3, 9, 0, 0},
+        {0, true, 0.1, 0.5, 0, 0},
+        {100, false, 2.5, 7.5, 2, 8},   // ties to even
+        {100, false, 3.5, 6.4, 4, 6},
+        {100, true, 0.1, 0.5, 2, 12},
+        {100, true, 0.0, 100.0, 0, 99},
+        {100, true, -1.0, -0.5, 0, 99},  // an axis left of the record: both ends stay
+        {100, false, -1e300, 1e300, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.count << (k.time ? " time " : " number ") << k.min << ".." << k.max);
+        const auto [a, b] = WykresPredkoscWidocznosc(k.count, k.time, k.min, k.max);
+        EXPECT_EQ(a, k.first);
+        EXPECT_EQ(b, k.last);
+    }
+}
+
+TEST(VelocityStats, PairedUnits)
+{
+    EXPECT_DOUBLE_EQ(VelocityPairedLength(_mm_s, 254.0), 254.0);
+    EXPECT_DOUBLE_EQ(VelocityPairedLength(_m_min, 254.0), 0.254);
+    EXPECT_DOUBLE_EQ(VelocityPairedLength(_inch_s, 254.0), 10.0);
+    EXPECT_DOUBLE_EQ(VelocityPairedAcceleration(_mm_s, 2.0), 2.0);
+    EXPECT_DOUBLE_EQ(VelocityPairedAcceleration(_mm_min, 2.0), 7200.0);
+    EXPECT_DOUBLE_EQ(VelocityPairedAcceleration(_m_min, 1000.0), 3600.0);
+    EXPECT_DOUBLE_EQ(VelocityPairedAcceleration(_inch_min, 25.4), 3600.0);
+}
+
+TEST(DynamicDerived, VelocityAndAccelerationModes)
+{
+    // 0, 0.001, 0.003 m at 1 kHz: 1000 and 2000 mm/s
+    {
+        TDynamicDerivation d(Mode(_dynamic_predkosc, 1000));
+        d.DynamicObliczWartosci(DynamicDisplayValue(d.settings(), 0.0));
+        EXPECT_NEAR(d.DynamicObliczWartosci(DynamicDisplayValue(d.settings(), 0.001)), 1000.0, 1e-9);
+        EXPECT_NEAR(d.DynamicObliczWartosci(DynamicDisplayValue(d.settings(), 0.003)), 2000.0, 1e-9);
+    }
+    // 0, 1, 4, 9 at 10 Hz: a steady speed-up of +200
+    {
+        TDynamicDerivation d(Mode(_dynamic_przyspieszenie, 10));
+        d.DynamicObliczWartosci(0);
+        d.DynamicObliczWartosci(1);
+        EXPECT_DOUBLE_EQ(d.DynamicObliczWartosci(4), 200.0);
+        EXPECT_DOUBLE_EQ(d.DynamicObliczWartosci(9), 200.0);
+        EXPECT_DOUBLE_EQ(d.poprzednia_wartosc, 9.0);
+        EXPECT_DOUBLE_EQ(d.poprzednia_wartosc2, 5.0);
+    }
+    // two derivations keep their own memory
+    TDynamicDerivation a(Mode(_dynamic_predkosc, 1)), b(Mode(_dynamic_predkosc, 1));
+    a.DynamicObliczWartosci(5);
+    EXPECT_DOUBLE_EQ(b.DynamicObliczWartosci(1), 1000.0);
+    EXPECT_DOUBLE_EQ(a.DynamicObliczWartosci(6), 1000.0);
+}
+
+TEST(DynamicDerived, DistanceAngleAndWollaston)
+{
+    TDynamicSettings s = Mode(_dynamic_dystans, 1000);
+    s.dystansUnit = _um;
+    // 2 mm as metres: shown in micrometres
+    EXPECT_NEAR(TDynamicDerivation(s).DynamicObliczWartosci(DynamicDisplayValue(s, 0.002)), 2000.0, 1e-9);
+    s.typ = _dynamic_wollaston;
+    s.wspWollaston = 2.0;
+    EXPECT_DOUBLE_EQ(TDynamicDerivation(s).DynamicObliczWartosci(DynamicDisplayValue(s, 1e-6)), 2.0);
+    s.typ = _dynamic_kat;
+    s.wspOptykiKatowej = 30.0;
+    const double asec = 206264.8 * std::asin(0.015 * 1000.0 / 30.0);
+    EXPECT_NEAR(TDynamicDerivation(s).DynamicObliczWartosci(0.015), asec, 1e-6);
+    s.katUnit = _dyst_deg;
+    EXPECT_NEAR(TDynamicDerivation(s).DynamicObliczWartosci(0.015), asec / 3600.0, 1e-9);
+    s.rotary = true;
+    EXPECT_EQ(TDynamicDerivation(s).DynamicObliczWartosci(0.015), 0.0);
+}
+
+TEST(DynamicDerived, StatisticsPrimeAndClamp)
+{
+    // distance mode in mm: values x 1000; the range stops 3 before the end
+    const TCykl c = Record({0.001, 0.002, 0.004, 0.008, 0.016});
+    TDynamicSettings s = Mode(_dynamic_dystans, 100);
+    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s), (1.0 + 2.0 + 4.0) / 3.0);
+    double mn = 0, mx = 0;
+    DynamicMinMax(c, s, mn, mx);
+    EXPECT_DOUBLE_EQ(mn, 1.0);
+    EXPECT_DOUBLE_EQ(mx, 4.0);
+    double m3 = DynamicSredniaMinMax(c, s, mn, mx);
+    EXPECT_DOUBLE_EQ(m3, DynamicSrednia(c, s));
+    EXPECT_DOUBLE_EQ(mn, 1.0);
+    EXPECT_DOUBLE_EQ(mx, 4.0);
+    // velocity mode at 100 Hz: primed with sample 1, derived 2..(2-1)
+    s.typ = _dynamic_predkosc;
+    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), 0.0);
+    EXPECT_NEAR(DynamicSrednia(c, s, 0, 2), (0.001 * 1000 * 100), 1e-9);
+    // acceleration over three samples: nothing left after priming
+    s.typ = _dynamic_przyspieszenie;
+    EXPECT_EQ(DynamicSrednia(Record({0, 1, 4}), s), 0.0);
+    EXPECT_EQ(DynamicSrednia(Record({1}), s), 0.0);
+    // empty: 0, extremes as passed
+    mn = 7;
+    mx = 8;
+    DynamicMinMax(Record({}), s, mn, mx);
+    EXPECT_EQ(mn, 7.0);
+    EXPECT_EQ(mx, 8.0);
+    EXPECT_EQ(DynamicSrednia(TCykl(), s), 0.0);
+}
+
+TEST(DynamicDerived, LineKeepsValuesAndRemovesTheTrend)
+{
+    // a ramp of 21 samples in distance mode at 100 Hz: 10-sample end windows
+    std::vector<double> v;
+    for (int i = 0; i < 21; ++i)
+        v.push_back(i * 1e-3);
+    TCykl c = Record(v);
+    const TDynamicSettings s = Mode(_dynamic_dystans, 100);
+    const TDynamicLine plain = DynamicDerivedLine(c, s, false);
+    ASSERT_EQ(plain.ys.size(), 21u);
+    EXPECT_DOUBLE_EQ(plain.ys[20], 20.0);
+    EXPECT_DOUBLE_EQ(c[0].Punkt[20].Xa, 20.0);
+    EXPECT_DOUBLE_EQ(plain.minimum, 0.0);
+    EXPECT_DOUBLE_EQ(plain.maksimum, 20.0);
+
+    const TDynamicLine flat = DynamicDerivedLine(c, s, true);
+    // means 4.5 and 15.5 over 21 samples
+    EXPECT_DOUBLE_EQ(flat.slope, 11.0 / 21.0);
+    EXPECT_NEAR(flat.ys[20], 20.0 - 20.0 * 11.0 / 21.0, 1e-12);
+    EXPECT_DOUBLE_EQ(c[0].Punkt[20].Xa, 20.0);  // the stored values keep the trend
+
+    // 20 samples are never detrended
+    v.pop_back();
+    TCykl c20 = Record(v);
+    EXPECT_EQ(DynamicDerivedLine(c20, s, true).slope, 0.0);
+
+    // velocity mode at 200 Hz on 30 samples: derived values 0.2 (2i - 1)
+    // mm/s from sample 1; the 20-sample windows start at the first derived
+    // sample
+    std::vector<double> w(30, 0.0);
+    for (int i = 0; i < 30; ++i)
+        w[std::size_t(i)] = 1e-6 * i * i;
+    TCykl cv = Record(w);
+    const TDynamicLine lv = DynamicDerivedLine(cv, Mode(_dynamic_predkosc, 200), true);
+    ASSERT_EQ(lv.first, 1);
+    ASSERT_EQ(lv.ys.size(), 29u);
+    // means of 0.2 x (1, 3, ... 39) = 4 and of 0.2 x (19, ... 57) = 7.6 over 29 samples
+    EXPECT_NEAR(lv.slope, 3.6 / 29.0, 1e-9);
+    EXPECT_NEAR(lv.ys[0], 0.2, 1e-9);
+    EXPECT_NEAR(lv.ys[28], 11.4 - 28.0 * 3.6 / 29.0, 1e-9);
+    EXPECT_NEAR(lv.maksimum, 11.4, 1e-9);
+    // a 1 kHz window (100) is cut to the 29 derived samples: no trend is left
+    TCykl cw = Record(w);
+    EXPECT_NEAR(DynamicDerivedLine(cw, Mode(_dynamic_predkosc, 1000), true).slope, 0.0, 1e-9);
+}
+
+TEST(DynamicFiles, DaneAndRunParameters)
+{
+    struct Case {
+        const char* dane;
+        bool ok;
+        int rate;
+        bool usb;
+    } cases[] = {
+        {"10001", true, 10000, true}, {"1000", true, 1000, false}, {"51", true, 50, true},
+        {"100001", true, 100000, true}, {"0", false, 0, false},     {"", false, 0, false},
+        {"abc", false, 0, false},     {"1234", false, 0, false},   {"-1", false, 0, false},
+        {"200000", false, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dane);
+        int rate = -5;
+        bool usb = false;
+        EXPECT_EQ(DecodeDynamicDane(QString::fromLatin1(k.dane), rate, usb), k.ok);
+        if (k.ok) {
+            EXPECT_EQ(rate, k.rate);
+            EXPECT_EQ(usb, k.usb);
+            EXPECT_EQ(EncodeDynamicDane(rate, usb), QString::fromLatin1(k.dane));
+        } else {
+            EXPECT_EQ(rate, -5);  // a refused text leaves the rate alone
+        }
+    }
+    EXPECT_EQ(DynamicSampleCount(60, 100000), 6000000);
+    EXPECT_EQ(DynamicSampleCount(100, 100000), 6000000);
+    EXPECT_EQ(DynamicSampleCount(1.9, 50), 50);
+    EXPECT_EQ(DeadTimeWords(1.5), std::make_pair(2, 18928));
+    EXPECT_EQ(DeadTimeWords(0.0), std::make_pair(0, 0));
+    EXPECT_EQ(DynamicSampleRates().size(), 11u);
+}
