@@ -843,7 +843,7 @@ void TServiceController::SerwisMeteoUsrednianieScrollBarChange()
     WeatherSwitchesSlot.update([pos](TWeatherSwitches& s) { s.SerwisMeteoUsrednianieScrollBar = pos; });
     setText(TServiceLabel::SerwisMeteoUsrednianieLabel,
             FormatText(tekstKlucza("InfoUsrJeslOdch", QStringLiteral("Averaging when the change is below %d")),
-                       {QString::number(pos)}));
+                       {pos}));
 }
 
 } // namespace zyl

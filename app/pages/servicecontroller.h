@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -253,11 +254,16 @@ public:
 
     // Version texts: five digits d1 d2 d3 d4 d5 as "d1.d2d3.d4d5", four as
     // "d1.d2.d3d4"; 0 is "0"; a shorter number is padded with zeros in
-    // front, a longer one keeps its leading digits in the first group.
+    // front, digits beyond the pattern are not shown.
     static QString VersionText5(std::int32_t wersja);
     static QString VersionText4(std::int32_t wersja);
     // The low 16 bits read as a signed number.
     static int U2WordDecode(int v);
+    // The optics calibration as the head stores it (gains g1..g3, raw
+    // offsets o1..o3) as the operator's pairs low1, high1, low2, high2,
+    // low3, high3; none when a gain is 0 (the unit has none set).
+    static std::optional<std::array<int, 6>> ObliczOptykaData(const std::array<int, 3>& g,
+                                                                const std::array<int, 3>& o);
     // A 12-bit optics reading shown signed (2048 and up less 4095).
     static int OpticsReading(int v);
     // The low 16 bits as four hexadecimal digits.

@@ -15,17 +15,26 @@ namespace zyl {
 
 // ---------------------------------------------------------------- helpers
 
+namespace {
+
+// The digits of a version read by position: a shorter number is padded with
+// zeros in front so every position is there; digits beyond the pattern are
+// not shown.
+QString cyfryWersji(std::int32_t wersja, int ile)
+{
+    return QStringLiteral("%1").arg(wersja, ile, 10, QLatin1Char('0')).left(ile);
+}
+
+} // namespace
+
 QString TServiceController::VersionText5(std::int32_t wersja)
 {
     if (wersja == 0)
         return QStringLiteral("0");
-    // A short number is padded in front so every group has its digits; a
-    // negative one shows as it is.
     if (wersja < 0)
         return QString::number(wersja);
-    const QString c = QStringLiteral("%1").arg(wersja, 5, 10, QLatin1Char('0'));
-    const qsizetype n = c.size();
-    return c.left(n - 4) + QLatin1Char('.') + c.mid(n - 4, 2) + QLatin1Char('.') + c.right(2);
+    const QString c = cyfryWersji(wersja, 5);
+    return c.left(1) + QLatin1Char('.') + c.mid(1, 2) + QLatin1Char('.') + c.mid(3, 2);
 }
 
 QString TServiceController::VersionText4(std::int32_t wersja)
@@ -34,15 +43,29 @@ QString TServiceController::VersionText4(std::int32_t wersja)
         return QStringLiteral("0");
     if (wersja < 0)
         return QString::number(wersja);
-    const QString c = QStringLiteral("%1").arg(wersja, 4, 10, QLatin1Char('0'));
-    const qsizetype n = c.size();
-    return c.left(n - 3) + QLatin1Char('.') + c.mid(n - 3, 1) + QLatin1Char('.') + c.right(2);
+    const QString c = cyfryWersji(wersja, 4);
+    return c.left(1) + QLatin1Char('.') + c.mid(1, 1) + QLatin1Char('.') + c.mid(2, 2);
 }
 
 int TServiceController::U2WordDecode(int v)
 {
     const int w = v & 0xFFFF;
     return w >= 32768 ? w - 65536 : w;
+}
+
+std::optional<std::array<int, 6>> TServiceController::ObliczOptykaData(const std::array<int, 3>& g,
+                                                                       const std::array<int, 3>& o)
+{
+    std::array<int, 6> d{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (g[k] == 0)
+            return std::nullopt;
+        const double ok = U2WordDecode(o[k]);
+        const int low = U2WordDecode(int(std::lround(-32767.0 * (ok + 1024.0) / g[k])));
+        d[2 * k] = low;
+        d[2 * k + 1] = low + 67106816 / g[k];
+    }
+    return d;
 }
 
 int TServiceController::OpticsReading(int v)
