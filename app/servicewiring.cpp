@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace zyl {
 
@@ -30,6 +31,55 @@ void naSerwis(const QPointer<TMainForm>& f, F fn)
             fn(*s);
     }, MainThreadCall::Post);
 }
+
+// Lines from the reader for one list of the page. A busy head sends
+// thousands of frames a second: they wait here (only as many as the list
+// keeps) and one queued call at a time hands them over, so the main thread
+// is never flooded with a call per frame.
+class TLinePipe {
+public:
+    using TShow = void (TServiceController::*)(const QString&);
+
+    TLinePipe(TShow show, int keep) : m_show(show), m_keep(keep) {}
+
+    void push(const std::shared_ptr<TLinePipe>& self, const QPointer<TMainForm>& form, const QString& line)
+    {
+        {
+            std::lock_guard lk(m_mx);
+            m_pending.append(line);
+            if (m_pending.size() > m_keep)
+                m_pending.removeFirst();
+            if (m_posted)
+                return;
+            m_posted = true;
+        }
+        naSerwis(form, [self](TServicePage& s) { self->drain(s.controller()); });
+        // A window already gone takes no call: the next line posts again.
+        if (!form) {
+            std::lock_guard lk(m_mx);
+            m_posted = false;
+        }
+    }
+
+private:
+    void drain(TServiceController& c)
+    {
+        QStringList lines;
+        {
+            std::lock_guard lk(m_mx);
+            lines.swap(m_pending);
+            m_posted = false;
+        }
+        for (const QString& l : lines)
+            (c.*m_show)(l);
+    }
+
+    const TShow m_show;
+    const int m_keep;
+    std::mutex m_mx;
+    QStringList m_pending;
+    bool m_posted = false;
+};
 
 // ---------------------------------------------------------------- ADC and DSP
 
@@ -196,12 +246,14 @@ public:
     void WyswietlNumerSystemu() override { m_inner->WyswietlNumerSystemu(); }
     void WyswietlRamkaTerminal(const QString& t) override
     {
-        naSerwis(m_form, [t](TServicePage& s) { s.controller().WyswietlRamkaTerminal(t); });
+        // Nothing crosses to the window while the list is not wanted.
+        if (serviceTerminalFlags().showFrames.load())
+            m_frames->push(m_frames, m_form, t);
         m_inner->WyswietlRamkaTerminal(t);
     }
     void WyswietlDaneTerminal(const QString& t) override
     {
-        naSerwis(m_form, [t](TServicePage& s) { s.controller().WyswietlDaneTerminal(t); });
+        m_data->push(m_data, m_form, t);
         m_inner->WyswietlDaneTerminal(t);
     }
     void ZapisDaneTerminal(const QString& t) override
@@ -239,6 +291,10 @@ private:
         std::atomic<bool> posted{false};
     };
     std::shared_ptr<TCrc> m_crc = std::make_shared<TCrc>();
+    std::shared_ptr<TLinePipe> m_frames =
+        std::make_shared<TLinePipe>(&TServiceController::WyswietlRamkaTerminal, kServiceFrameListLines + 1);
+    std::shared_ptr<TLinePipe> m_data =
+        std::make_shared<TLinePipe>(&TServiceController::WyswietlDaneTerminal, kServiceTerminalLines + 1);
 };
 
 // ---------------------------------------------------------------- main processor

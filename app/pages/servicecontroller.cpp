@@ -230,6 +230,8 @@ TServiceController::~TServiceController()
     m_chartRecording.close();
     m_stabilisationLog.CloseLogFile();
     serviceTerminalFlags().storeData = false;
+    serviceTerminalFlags().showFrames = false;
+    serviceTerminalFlags().showData = false;
 }
 
 // ---------------------------------------------------------------- model
@@ -384,6 +386,9 @@ void TServiceController::checkClicked(TServiceCheck c, bool on)
         break;
     case C::SerwisTerminalWyswietlajDaneCheckBox:
         serviceTerminalFlags().showData = on;
+        break;
+    case C::SerwisShowDataCheckBox:
+        serviceTerminalFlags().showFrames = on;
         break;
     case C::SerwisTerminalZapisDaneCheckBox:
         SerwisTerminalZapisDaneCheckBoxClick(on);

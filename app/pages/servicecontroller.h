@@ -77,6 +77,7 @@ TServiceSignalFlags& serviceSignalFlags();
 struct TServiceTerminalFlags {
     std::atomic<bool> showData{false};   // SerwisTerminalWyswietlajDaneCheckBox
     std::atomic<bool> storeData{false};  // terminal recording on
+    std::atomic<bool> showFrames{false}; // SerwisShowDataCheckBox (the sender tab's list)
 };
 TServiceTerminalFlags& serviceTerminalFlags();
 

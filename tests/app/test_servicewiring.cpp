@@ -182,6 +182,26 @@ private Q_SLOTS:
         s.controller().checkClicked(TServiceCheck::SerwisTerminalWyswietlajDaneCheckBox, false);
     }
 
+    void aFloodOfFramesIsHandedOverInBatches()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        std::shared_ptr<IReceiverSink> r = WithServiceDisplays(std::shared_ptr<IReceiverSink>(), form);
+        // Not wanted: nothing reaches the list.
+        onAnotherThread([r] { r->WyswietlRamkaTerminal(QStringLiteral("x")); });
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QListWidget>(s, "SerwisRamkaListBox").count(), 0);
+        s.controller().checkClicked(TServiceCheck::SerwisShowDataCheckBox, true);
+        onAnotherThread([r] {
+            for (int i = 0; i < 20000; ++i)
+                r->WyswietlRamkaTerminal(QString::number(i));
+        });
+        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").count(), 21);
+        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(20)->text(), QStringLiteral("19999"));
+        QCOMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(0)->text(), QStringLiteral("19979"));
+        s.controller().checkClicked(TServiceCheck::SerwisShowDataCheckBox, false);
+    }
+
     void weatherLabelsReachTheMeteoTab()
     {
         TMainForm form{testsupport::quietHooks()};
