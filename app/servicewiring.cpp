@@ -3,6 +3,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/servicepage.h"
+#include "core/capturemode.h"
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/settings.h"
@@ -186,7 +187,15 @@ public:
         naSerwis(m_form, [v](TServicePage& s) { s.controller().WyswietlXY_Serwis(v); });
         m_inner->WyswietlXY_Serwis(v);
     }
-    void WyswietlXY() override { m_inner->WyswietlXY(); }
+    void WyswietlXY() override
+    {
+        // In the service mode the beam goes to the service page's own views;
+        // the live display is not on screen and its charts need no redraw
+        // at the beam's rate.
+        if (activeCaptureMode.load() == TCaptureMode::service)
+            return;
+        m_inner->WyswietlXY();
+    }
     void WyswietlXYZ_Serwis(const TXYZServiceValues& g, const TXYZServiceValues& o) override
     {
         naSerwis(m_form, [g, o](TServicePage& s) { s.controller().WyswietlXYZ_Serwis(g, o); });

@@ -14,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -235,7 +236,13 @@ void BuildServiceZYLTab(TServiceWidgets& w, QTabWidget* notebook)
 {
     QWidget* tab = serviceTab(notebook, "SerwisZYLTabSheet", QStringLiteral("ZYL"));
     auto* row = new QHBoxLayout(tab);
-    auto* lewa = new QVBoxLayout;
+    // The controls scroll when the notebook is low; the chart keeps its place.
+    auto* przewijanie = new QScrollArea(tab);
+    przewijanie->setObjectName(QStringLiteral("SerwisZYLScrollBox"));
+    przewijanie->setWidgetResizable(true);
+    auto* panel = new QWidget(przewijanie);
+    przewijanie->setWidget(panel);
+    auto* lewa = new QVBoxLayout(panel);
 
     QGroupBox* sygnal = grupa(tab, "SerwisZYLSygnalGroupBox", QStringLiteral("ZYL signal parameters"));
     auto* g = new QGridLayout(sygnal);
@@ -280,15 +287,24 @@ void BuildServiceZYLTab(TServiceWidgets& w, QTabWidget* notebook)
     ga->addWidget(new QLabel(QStringLiteral("kHz"), aqb));
     lewa->addWidget(aqb);
     lewa->addStretch(1);
-    row->addLayout(lewa);
+    row->addWidget(przewijanie, 1);
 
     w.zylChart = new TChart(tab);
     w.zylChart->setObjectName(QStringLiteral("SerwisZYLChart"));
     w.zylChart->setMinimumSize(240, 240);
+    // The signal's whole 12-bit square, fixed: the axes never rescale as
+    // points come and go.
+    for (TChartAxis* a : {w.zylChart->bottomAxis(), w.zylChart->leftAxis()}) {
+        a->setMinMax(0.0, 4096.0);
+        a->setIncrement(1024.0);
+        a->setLabelFormat(QStringLiteral("%.0f"));
+    }
     w.circleSeries = w.zylChart->addLineSeries(QStringLiteral("KolkoSeries"));
     w.circleSeries->setColor(Qt::red);
+    w.circleSeries->setXOrder(TValueOrder::None);  // a circle, drawn in its own order
     w.zylSeries = w.zylChart->addLineSeries(QStringLiteral("ZYLSeries_X"));
     w.zylSeries->setColor(Qt::blue);
+    w.zylSeries->setXOrder(TValueOrder::None);
     row->addWidget(w.zylChart, 1);
 }
 

@@ -33,7 +33,7 @@ namespace {
 // The shell's own sinks, as far as these tests need them: what they were
 // handed is counted.
 struct TInnerAdcDsp : IAdcDspDisplay {
-    std::atomic<int> laser{0}, lambda{0};
+    std::atomic<int> laser{0}, lambda{0}, xy{0};
     TAdcDspViewState viewState() const override
     {
         TAdcDspViewState v;
@@ -42,6 +42,7 @@ struct TInnerAdcDsp : IAdcDspDisplay {
     }
     void WyswietlStanLaser(const TLaserStateValues&) override { ++laser; }
     void WyswietlLambda() override { ++lambda; }
+    void WyswietlXY() override { ++xy; }
 };
 
 struct TInnerReceiver : IReceiverSink {
@@ -112,6 +113,14 @@ private Q_SLOTS:
         QVERIFY(d->viewState().serviceOpticsTab);
         form.ChangeMeasurementPage(1);
         QVERIFY(!d->viewState().serviceOpticsTab);
+
+        // The live display's beam chart is left alone in the service mode.
+        d->WyswietlXY();
+        QCOMPARE(inner->xy.load(), 1);
+        form.ChangeMeasurementPage(TServicePage::Number);
+        d->WyswietlXY();
+        QCOMPARE(inner->xy.load(), 1);
+        form.ChangeMeasurementPage(1);
 
         headState().Lambda.store(0.6329912);
         headState().Lambda2.store(0.6328194);
