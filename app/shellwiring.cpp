@@ -17,6 +17,7 @@
 #include "app/pages/serviceview.h"
 #include "app/pages/intropage.h"
 #include "app/pages/dynamicpage.h"
+#include "app/servicewiring.h"
 #include "app/splash.h"
 #include "core/global.h"
 #include "core/mainthread.h"
@@ -267,11 +268,17 @@ public:
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TVelocityPage*>(m_form.page(6)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
+        if (w.strona == TServicePage::Number)
+            if (TServicePage* s = ServicePageOf(&m_form))
+                s->controller().WyswietlLicznik(w.Licznik_Serwis);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
+        if (activePageMeasurementIndex.load() == TServicePage::Number)
+            if (TServicePage* s = ServicePageOf(&m_form))
+                s->WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
     void ShowLinearMessage(const TLinearMessage& k) override
     {
@@ -286,6 +293,10 @@ public:
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
     void SerwisPolaczenieRozlaczButtonClick() override { zyl::SerwisPolaczenieRozlaczButtonClick(); }
+    // The service settings tab's boxes (kept in atomics for this thread).
+    bool IgnoreSignalLevel() const override { return serviceSignalFlags().ignoreLevel.load(); }
+    bool FirstBeamBreak() const override { return serviceSignalFlags().firstBeamBreak.load(); }
+    bool IgnoreExcessiveSpeed() const override { return serviceSignalFlags().ignoreExcessiveSpeed.load(); }
 
 private:
     TMainForm& m_form;
@@ -482,6 +493,7 @@ struct TZainstalowane {
     QPointer<IBtManager> btManager;     // child of the main window
     QPointer<TMainForm> form;           // holds the accessories
     std::unique_ptr<TShellSysDisplay> sysDisplay;
+    std::unique_ptr<ISysDisplay> serviceSysDisplay;  // the service page's, around sysDisplay
 };
 
 TZainstalowane& zainstalowane()
@@ -605,13 +617,17 @@ void InstallProgramLinks(TMainForm& form)
     setSimulationResetHook([] { ResetSymulacji(); });
 
     // DSP displays and the weather values of the live display.
-    adcDspLinks().setDisplay(std::make_shared<TShellAdcDspDisplay>(form));
-    setWeatherSink(std::make_shared<TShellMeteoSink>(form));
+    adcDspLinks().setDisplay(WithServiceDisplays(std::make_shared<TShellAdcDspDisplay>(form), form));
+    setWeatherSink(WithServiceDisplays(std::make_shared<TShellMeteoSink>(form), form));
 
     // The system number and the connection log from the frame reader.
     z.sysDisplay = std::make_unique<TShellSysDisplay>(form);
-    setSysDisplay(z.sysDisplay.get());
-    setReceiverSink(std::make_shared<TShellReceiverSink>(form));
+    z.serviceSysDisplay = WithServiceDisplays(z.sysDisplay.get(), form);
+    setSysDisplay(z.serviceSysDisplay.get());
+    setReceiverSink(WithServiceDisplays(std::make_shared<TShellReceiverSink>(form), form));
+    // The service page's sniffer, terminal, settings hooks and log dialog.
+    setSentFrameSink(ServiceSentFrameSink());
+    InstallServiceSettingsHooks(form);
 
     // The simulator's window, created at start and kept (hidden until the
     // simulator runs).
@@ -635,6 +651,7 @@ void UninstallProgramLinks()
     setWeatherSink(nullptr);
     setReceiverSink(nullptr);
     setSysDisplay(nullptr);
+    UninstallServiceLinks();
     adcDspLinks().setDisplay(nullptr);
     setConnectionHost(nullptr);
     setSimulationResetHook({});

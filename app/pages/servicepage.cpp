@@ -4,16 +4,53 @@
 #include "app/pages/serviceview.h"
 #include "link/receiver.h"
 
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
 
-TServicePage::TServicePage(TMainForm& form) : TPage(form, Number, QStringLiteral("SerwisMainTabSheet"))
+TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
+    : TPage(form, Number, QStringLiteral("SerwisMainTabSheet"))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_view = new TServiceView(this);
     outer->addWidget(m_view);
+    m_controller = new TServiceController(form, std::move(hooks), this);
+    TServiceController* c = m_controller;
+
+    // Controller to view.
+    connect(c, &TServiceController::valueShown, m_view, &TServiceView::showValue);
+    connect(c, &TServiceController::checkShown, m_view, &TServiceView::showCheck);
+    connect(c, &TServiceController::sliderShown, m_view, &TServiceView::showSlider);
+    connect(c, &TServiceController::labelText, m_view, &TServiceView::showText);
+    connect(c, &TServiceController::labelVisible, m_view, &TServiceView::showLabel);
+    connect(c, &TServiceController::lineAdded, m_view, &TServiceView::addLine);
+    connect(c, &TServiceController::firstLineRemoved, m_view, &TServiceView::removeFirstLine);
+    connect(c, &TServiceController::listCleared, m_view, &TServiceView::clearList);
+    connect(c, &TServiceController::converterShown, m_view, &TServiceView::showConverter);
+    connect(c, &TServiceController::stateShown, m_view, &TServiceView::showState);
+    connect(c, &TServiceController::circleCaptionShown, m_view, &TServiceView::showCircleCaption);
+    connect(c, &TServiceController::chartChanged, m_view, [this] { m_view->showChart(m_controller->chartSeries()); });
+
+    // View to controller.
+    connect(m_view, &TServiceView::editChanged, c, &TServiceController::editChanged);
+    connect(m_view, &TServiceView::editEntered, c, &TServiceController::editEntered);
+    connect(m_view, &TServiceView::checkClicked, c, &TServiceController::checkClicked);
+    connect(m_view, &TServiceView::sliderMoved, c, &TServiceController::sliderMoved);
+    connect(m_view, &TServiceView::commandClicked, c, &TServiceController::command);
+    connect(m_view, &TServiceView::stateChosen, c, &TServiceController::stateChosen);
+    connect(m_view, &TServiceView::decEntered, c, &TServiceController::SerwisDecEditExit);
+    connect(m_view, &TServiceView::hexEntered, c, &TServiceController::SerwisHexEditExit);
+    connect(m_view, &TServiceView::tabChanged, c, [this](TServiceTab t) {
+        m_controller->tabShown(t);
+        if (t == TServiceTab::ZYL)
+            m_view->drawReferenceCircle();
+    });
+    m_controller->tabShown(m_view->currentTab());
+    m_view->showText(TServiceLabel::SerwisNazwaKatalogLabel, c->text(TServiceLabel::SerwisNazwaKatalogLabel));
+    // The bars show the range in force at start.
+    m_controller->UstawienieWskaznikowSygnaluPomiarowegoSerwis();
 
     connect(m_view, &TServiceView::connectClicked, this, &TServicePage::SerwisPolaczeniePolaczButtonClick);
     connect(m_view, &TServiceView::disconnectClicked, this, &TServicePage::SerwisPolaczenieRozlaczButtonClick);
@@ -26,20 +63,26 @@ TServicePage::TServicePage(TMainForm& form) : TPage(form, Number, QStringLiteral
     connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_deviceItems.wybrany = row; });
 }
 
+void TServicePage::AfterPagesCreated()
+{
+    // The page leaves the screen whenever the window shows another one.
+    connect(form().MainNotebook, &QStackedWidget::currentChanged, this,
+            [this](int n) { m_controller->pageShownChanged(n == Number); });
+}
+
+void TServicePage::Shown()
+{
+    m_controller->pageShownChanged(true);
+}
+
 QString TServicePage::VersionText5(std::int32_t wersja)
 {
-    if (wersja == 0)
-        return QStringLiteral("0");
-    const QString c = QString::number(wersja);
-    return c.mid(0, 1) + QLatin1Char('.') + c.mid(1, 2) + QLatin1Char('.') + c.mid(3, 2);
+    return TServiceController::VersionText5(wersja);
 }
 
 QString TServicePage::VersionText4(std::int32_t wersja)
 {
-    if (wersja == 0)
-        return QStringLiteral("0");
-    const QString c = QString::number(wersja);
-    return c.mid(0, 1) + QLatin1Char('.') + c.mid(1, 1) + QLatin1Char('.') + c.mid(2, 2);
+    return TServiceController::VersionText4(wersja);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -162,7 +205,50 @@ QString TServicePage::Wersja(TServiceVersionField pole) const
 
 void TServicePage::PokazWersje(TServiceVersionField pole, const QString& tekst)
 {
-    m_view->showVersion(pole, tekst);
+    // Through the controller, so what it keeps is what the page shows.
+    switch (pole) {
+    case TServiceVersionField::SystemSerial: m_controller->WyswietlNumerSystemu(tekst.toUInt()); return;
+    case TServiceVersionField::AdcSerial: m_controller->WyswietlNumerADC(tekst.toUInt()); return;
+    case TServiceVersionField::System: m_controller->showLabelText(TServiceLabel::SerwisWersjaSystemValueLabel, tekst); return;
+    case TServiceVersionField::Adc: m_controller->showLabelText(TServiceLabel::SerwisWersjaADCValueLabel, tekst); return;
+    case TServiceVersionField::Avr: m_controller->showLabelText(TServiceLabel::SerwisWersjaAVRValueLabel, tekst); return;
+    case TServiceVersionField::Dsp: m_controller->showLabelText(TServiceLabel::SerwisWersjaDSPValueLabel, tekst); return;
+    case TServiceVersionField::Board: m_controller->showLabelText(TServiceLabel::SerwisWersjaBoardValueLabel, tekst); return;
+    case TServiceVersionField::Wireless:
+        m_controller->showLabelText(TServiceLabel::SerwisWersjaSkyvaneValueLabel, tekst);
+        return;
+    }
+}
+
+void TServicePage::WyswietlMeteoSerwis(const std::vector<TWeatherLabel>& etykiety)
+{
+    m_view->showWeatherLabels(etykiety);
+}
+
+void TServicePage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    m_controller->WyswietlPoziom(poziom, flaga);
+    m_view->showSignalLevel(poziom);
+}
+
+void TServicePage::AddZYLSeriesPoint(double x, double y)
+{
+    m_view->addCirclePoint(x, y);
+}
+
+void TServicePage::RemoveOldestZYLSeriesPoint(int n)
+{
+    m_view->removeOldestCirclePoints(n);
+}
+
+int TServicePage::ZYLSeriesCount() const
+{
+    return m_view->circlePointCount();
+}
+
+TServiceTab TServicePage::currentTab() const
+{
+    return m_view->currentTab();
 }
 
 } // namespace zyl

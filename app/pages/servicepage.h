@@ -1,20 +1,22 @@
 #pragma once
-// Page 12: the hidden service page. Its notebook holds, for now, the
-// connection tab "Połączenie": the head's greeting log, the device list, the
-// connect, disconnect, reset, load-program and search buttons and the three
-// link radio buttons; and the version tab "Wersja" with the head's serial
-// numbers and firmware versions. The buttons run the connection routines of
-// link/connection.h; what those routines show comes back through the
-// program's connection host (app/connectionwindow.h).
+// Page 12: the hidden service page for the maker's technicians. The view
+// (app/pages/serviceview.h) holds its notebooks, the controller
+// (app/pages/servicecontroller.h) the head's service commands, the frame
+// tools and the displays. The connection tab's buttons run the connection
+// routines of link/connection.h; what those routines show comes back through
+// the program's connection host (app/connectionwindow.h).
 
 #include "app/page.h"
+#include "app/pages/servicecontroller.h"
 #include "link/connection.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zyl {
 
 class TServiceView;
+struct TWeatherLabel;
 enum class TServiceVersionField;
 
 class TServicePage : public TPage {
@@ -22,7 +24,12 @@ class TServicePage : public TPage {
 public:
     static constexpr int Number = 12;
 
-    explicit TServicePage(TMainForm& form);
+    explicit TServicePage(TMainForm& form, TServicePageHooks hooks = {});
+
+    TServiceController& controller() const { return *m_controller; }
+
+    void AfterPagesCreated() override;
+    void Shown() override;
 
     // The page has no menu (the default hides every item) and no linear
     // status bar: it has its own.
@@ -73,8 +80,19 @@ public:
     void PokazWersje(TServiceVersionField pole, const QString& tekst);
     QString Wersja(TServiceVersionField pole) const;
 
+    // ---- the link's displays that draw on the view itself
+    void WyswietlMeteoSerwis(const std::vector<TWeatherLabel>& etykiety);
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
+    // The signal circle of the "ZYL" tab.
+    void AddZYLSeriesPoint(double x, double y);
+    void RemoveOldestZYLSeriesPoint(int n);
+    int ZYLSeriesCount() const;
+    // The tab on screen of the main notebook.
+    TServiceTab currentTab() const;
+
 private:
     TServiceView* m_view = nullptr;
+    TServiceController* m_controller = nullptr;
     TDeviceList m_deviceItems;
 };
 

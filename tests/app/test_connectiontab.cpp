@@ -190,11 +190,20 @@ private Q_SLOTS:
     void pageHasNoMenuAndNoLinearStatusBar()
     {
         QCOMPARE(m_page->objectName(), QStringLiteral("SerwisMainTabSheet"));
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").count(), 2);
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(0), &tab<QWidget>("SerwisPolaczenieTabSheet"));
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Połączenie"));
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").widget(1), &tab<QWidget>("SerwisWersjaTabSheet"));
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(1), QStringLiteral("Wersja"));
+        // Every tab of the service notebook in its order; the connection and
+        // version tabs among them.
+        const QStringList zakladki{
+            "SerwisMeteoTabSheet",      "SerwisXYTabSheet",     "SerwisNewXYTabSheet",   "SerwisXYZTabSheet",
+            "SerwisOptykaTabSheet",     "SerwisADCTabSheet",    "SerwisPolaczenieTabSheet", "SerwisUstawieniaTabSheet",
+            "SerwisWersjaTabSheet",     "SerwisZYLTabSheet",    "SerwisSnifferTabSheet", "ZYLRFTabSheet",
+            "RotaryTabSheet",           "TavoTabSheet",         "ServiceCalibration3DTabSheet"};
+        QTabWidget& notes = tab<QTabWidget>("SerwisPageControl");
+        QCOMPARE(notes.count(), int(zakladki.size()));
+        for (int i = 0; i < notes.count(); ++i)
+            QCOMPARE(notes.widget(i)->objectName(), zakladki[i]);
+        const int polaczenie = notes.indexOf(&tab<QWidget>("SerwisPolaczenieTabSheet"));
+        QCOMPARE(notes.tabText(polaczenie), QStringLiteral("Połączenie"));
+        QCOMPARE(notes.tabText(notes.indexOf(&tab<QWidget>("SerwisWersjaTabSheet"))), QStringLiteral("Wersja"));
 
         m_form->ChangeMeasurementPage(3);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
@@ -444,7 +453,8 @@ private Q_SLOTS:
     {
         QString id = QStringLiteral("en");
         QVERIFY(WczytajJezyk(m_form.get(), id));
-        QCOMPARE(tab<QTabWidget>("SerwisPageControl").tabText(0), QStringLiteral("Connection"));
+        QTabWidget& notes = tab<QTabWidget>("SerwisPageControl");
+        QCOMPARE(notes.tabText(notes.indexOf(&tab<QWidget>("SerwisPolaczenieTabSheet"))), QStringLiteral("Connection"));
         QCOMPARE(tab<QPushButton>("SerwisPolaczeniePolaczButton").text(), QStringLiteral("Connect"));
         QCOMPARE(tab<QPushButton>("SerwisPolaczenieRozlaczButton").text(), QStringLiteral("Disconnect"));
         QCOMPARE(tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton").text(), QStringLiteral("&Simulator"));

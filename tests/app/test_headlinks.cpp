@@ -37,6 +37,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 
@@ -154,10 +155,10 @@ private:
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
         auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Number));
         QVERIFY(serwis);
-        QCOMPARE(child<QLabel>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QCOMPARE(child<QLineEdit>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaBoardValueLabel").text(), QStringLiteral("0"));
-        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE(child<QLineEdit>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu));
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"));  // 0xDEAD
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"));    // 0x270F
         QVERIFY(p.wskaznik());
@@ -194,7 +195,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cztery");
         QTest::newRow("zero") << 0 << "0" << "0";
         QTest::newRow("five digits") << 10203 << "1.02.03" << "1.0.20";
-        QTest::newRow("four digits") << 1203 << "1.20.3" << "1.2.03";
+        // A shorter number is padded in front: 01203.
+        QTest::newRow("four digits") << 1203 << "0.12.03" << "1.2.03";
         QTest::newRow("0xAABB") << 0xAABB << "4.37.07" << "4.3.70";
     }
 

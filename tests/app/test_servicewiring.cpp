@@ -1,0 +1,269 @@
+// The link's displays reaching the service page: the wrappers the program
+// installs around the shell's own sinks are called on other threads, as the
+// reader, the sender and the weather thread call them, and what they hand
+// over shows on the page without the caller waiting; the calls the shell's
+// own sinks serve still reach them.
+
+#include "app/mainform.h"
+#include "app/pages/servicepage.h"
+#include "app/servicewiring.h"
+#include "core/global.h"
+#include "link/headstate.h"
+#include "link/logfile.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTabWidget>
+
+#include <atomic>
+#include <thread>
+
+using namespace zyl;
+using zyl::testsupport::child;
+
+namespace {
+
+// The shell's own sinks, as far as these tests need them: what they were
+// handed is counted.
+struct TInnerAdcDsp : IAdcDspDisplay {
+    std::atomic<int> laser{0}, lambda{0}, xy{0};
+    TAdcDspViewState viewState() const override
+    {
+        TAdcDspViewState v;
+        v.linearXYTab = true;
+        return v;
+    }
+    void WyswietlStanLaser(const TLaserStateValues&) override { ++laser; }
+    void WyswietlLambda() override { ++lambda; }
+    void WyswietlXY() override { ++xy; }
+};
+
+struct TInnerReceiver : IReceiverSink {
+    std::atomic<int> polaczenie{0};
+    void WyswietlPolaczenieTerminal() override { ++polaczenie; }
+};
+
+struct TInnerSys : ISysDisplay {
+    std::atomic<int> numer{0};
+    void WyswietlNumerSystemu() override { ++numer; }
+};
+
+template <class F>
+void onAnotherThread(F f)
+{
+    std::thread t(f);
+    t.join();
+}
+
+TServicePage& servicePage(TMainForm& form)
+{
+    auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+    Q_ASSERT(s);
+    return *s;
+}
+
+} // namespace
+
+class TestServiceWiring : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void adcAndDspDisplaysReachThePage()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        auto inner = std::make_shared<TInnerAdcDsp>();
+        std::shared_ptr<IAdcDspDisplay> d = WithServiceDisplays(inner, form);
+
+        onAnotherThread([d] {
+            TLaserStateValues v;
+            v.Blad_Temperatura_Obudowy = 321;
+            v.Stan = 5;
+            d->WyswietlStanLaser(v);
+            TXYServiceValues xy;
+            xy.X = -1;
+            d->WyswietlXY_Serwis(xy);
+            d->SetServiceBeamStrength(QStringLiteral("Poziom wiązki: 9"), QStringLiteral("z"), QStringLiteral("n"),
+                                      QStringLiteral("x"));
+        });
+        QCOMPARE(inner->laser.load(), 1);
+        QTRY_COMPARE(child<QLabel>(s, "SerwisWykresAdc0ValueLabel").text(), QStringLiteral("321"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisWykresStanValueLabel").text(), QStringLiteral("Programowanie"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisXYOdczytXHexLabel").text(), QStringLiteral("FFFF"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Poziom wiązki: 9"));
+
+        // The tab flags go with what the live display reports.
+        form.ChangeMeasurementPage(TServicePage::Number);
+        auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
+        notebook.setCurrentWidget(&child<QWidget>(s, "SerwisXYTabSheet"));
+        TAdcDspViewState v = d->viewState();
+        QVERIFY(v.serviceXYTab);
+        QVERIFY(v.linearXYTab);
+        QVERIFY(!v.serviceXYZTab);
+        notebook.setCurrentWidget(&child<QWidget>(s, "SerwisOptykaTabSheet"));
+        QVERIFY(d->viewState().serviceOpticsTab);
+        form.ChangeMeasurementPage(1);
+        QVERIFY(!d->viewState().serviceOpticsTab);
+
+        // The live display's beam chart is left alone in the service mode.
+        d->WyswietlXY();
+        QCOMPARE(inner->xy.load(), 1);
+        form.ChangeMeasurementPage(TServicePage::Number);
+        d->WyswietlXY();
+        QCOMPARE(inner->xy.load(), 1);
+        form.ChangeMeasurementPage(1);
+
+        headState().Lambda.store(0.6329912);
+        headState().Lambda2.store(0.6328194);
+        onAnotherThread([d] { d->WyswietlLambda(); });
+        QCOMPARE(inner->lambda.load(), 1);
+        QTRY_COMPARE(child<QLabel>(s, "SerwisUstawieniaLambdaValueLabel").text(), QStringLiteral("0.632991"));
+    }
+
+    void systemDisplaysAndTheCircle()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        TInnerSys inner;
+        std::unique_ptr<ISysDisplay> d = WithServiceDisplays(&inner, form);
+        headState().WyswietlLaserP.store(11);
+        headState().WyswietlLaserD.store(22);
+        headState().LiczbaUruchomienSystemu.store(7);
+        ISysDisplay* p = d.get();
+        onAnotherThread([p] {
+            p->WyswietlNumerSystemu();
+            p->WyswietlUstawieniaPID();
+            p->WyswietlLiczbaUruchomienSystemu();
+            for (int i = 0; i < 5; ++i)
+                p->AddZYLSeriesPoint(i, i);
+            p->RemoveOldestZYLSeriesPoint(3);
+        });
+        QCOMPARE(inner.numer.load(), 1);
+        QCOMPARE(d->ZYLSeriesCount(), 2);
+        QTRY_COMPARE(s.controller().value(TServiceEdit::SerwisLaserDRealSpinEdit), 22.0);
+        QCOMPARE(child<QLineEdit>(s, "SerwisLaserPRealSpinEdit").text(), QStringLiteral("11"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisLiczbaUruchomienSystemuLabel").text(), QStringLiteral("Uruchomiono: 7 razy"));
+        QTRY_COMPARE(s.ZYLSeriesCount(), 2);
+    }
+
+    void receiverTerminalAndSniffer()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        testsupport::TGlobalState g;
+        g.keep(SniffMonitor);
+        TServicePage& s = servicePage(form);
+        auto inner = std::make_shared<TInnerReceiver>();
+        std::shared_ptr<IReceiverSink> r = WithServiceDisplays(inner, form);
+        QVERIFY(!r->TerminalShowData());
+        s.controller().checkClicked(TServiceCheck::SerwisTerminalWyswietlajDaneCheckBox, true);
+        QVERIFY(r->TerminalShowData());
+
+        QTemporaryDir dir;
+        QVERIFY(sniffReceivedStream().open(dir.filePath(QStringLiteral("rx"))));
+        QVERIFY(sniffSentStream().open(dir.filePath(QStringLiteral("tx"))));
+        std::shared_ptr<ISentFrameSink> tx = ServiceSentFrameSink();
+        onAnotherThread([r, tx] {
+            r->WyswietlDaneTerminal(QStringLiteral("AA,B0,07,"));
+            r->ShowCRCError(4);
+            r->ShowCRCError(5);
+            r->WyswietlPolaczenieTerminal();
+            r->ZapiszOdebraneDane(QStringLiteral("R"));
+            tx->ZapiszWyslaneDane(QStringLiteral("T"));
+        });
+        QCOMPARE(inner->polaczenie.load(), 1);
+        QTRY_COMPARE(child<QListWidget>(s, "SerwisTerminalListBox").count(), 1);
+        QTRY_COMPARE(child<QLabel>(s, "SerwisCRCLabel").text(), QStringLiteral("CRC: 5"));
+        QVERIFY(sniffReceivedStream().close());
+        QVERIFY(sniffSentStream().close());
+        QFile rx(dir.filePath(QStringLiteral("rx"))), txf(dir.filePath(QStringLiteral("tx")));
+        QVERIFY(rx.open(QIODevice::ReadOnly) && txf.open(QIODevice::ReadOnly));
+        QCOMPARE(rx.readAll(), QByteArray("R\0\r\0\n\0", 6));
+        QCOMPARE(txf.readAll(), QByteArray("T\0\r\0\n\0", 6));
+        s.controller().checkClicked(TServiceCheck::SerwisTerminalWyswietlajDaneCheckBox, false);
+    }
+
+    void aFloodOfFramesIsHandedOverInBatches()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        std::shared_ptr<IReceiverSink> r = WithServiceDisplays(std::shared_ptr<IReceiverSink>(), form);
+        // Not wanted: nothing reaches the list.
+        onAnotherThread([r] { r->WyswietlRamkaTerminal(QStringLiteral("x")); });
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QListWidget>(s, "SerwisRamkaListBox").count(), 0);
+        s.controller().checkClicked(TServiceCheck::SerwisShowDataCheckBox, true);
+        onAnotherThread([r] {
+            for (int i = 0; i < 20000; ++i)
+                r->WyswietlRamkaTerminal(QString::number(i));
+        });
+        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").count(), 21);
+        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(20)->text(), QStringLiteral("19999"));
+        QCOMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(0)->text(), QStringLiteral("19979"));
+        s.controller().checkClicked(TServiceCheck::SerwisShowDataCheckBox, false);
+    }
+
+    void weatherLabelsReachTheMeteoTab()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        std::shared_ptr<IWeatherSink> w = WithServiceDisplays(std::shared_ptr<IWeatherSink>(), form);
+        onAnotherThread([w] {
+            w->WyswietlMeteoSerwis({TWeatherLabel{QStringLiteral("SerwisMeteoWilgotnoscDecLabel"), QStringLiteral("55")}});
+            w->WyswietlMeteoRzeczywisteSerwis(
+                {TWeatherLabel{QStringLiteral("SerwisMeteoCisnienieWartoscLabel"), QStringLiteral("1013.2 hPa"),
+                               TWeatherColour::GreyColour}});
+            w->WyswietlMeteoIndicator(true);
+        });
+        QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoWilgotnoscDecLabel").text(), QStringLiteral("55"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoCisnienieWartoscLabel").text(), QStringLiteral("1013.2 hPa"));
+        QTRY_VERIFY(s.controller().isLabelShown(TServiceLabel::SerwisMeteoReadLabel));
+    }
+
+    void logFileDialogAndPath()
+    {
+        const TFileRequest z = LogFileSaveRequest();
+        QCOMPARE(z.FilterList, QStringList{QStringLiteral("Log File (*.txt)")});
+        QCOMPARE(z.Nazwa, QStringLiteral("Log_"));
+        QVERIFY(z.FileExtension.isEmpty());
+        // The chosen name is used as it is.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Log_run 1"));
+        TLogFile log;
+        QVERIFY(log.SaveLog(true, [&path] { return path; }));
+        QVERIFY(log.SaveLineToFile(QStringLiteral("a;b")));
+        log.CloseLogFile();
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".txt")));
+    }
+
+    void operatorClicksReachTheController()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        std::vector<std::tuple<int, int, int, int>> frames;
+        s.controller().hooks().sendFrame = [&frames](int a, int b, int c, int d) {
+            frames.emplace_back(a, b, c, d);
+            return true;
+        };
+        auto& cmd = child<QLineEdit>(s, "SerwisRamkaKomendaRealSpinEdit");
+        cmd.setText(QStringLiteral("42"));
+        QTest::keyClick(&cmd, Qt::Key_Return);
+        QCOMPARE(frames, (std::vector<std::tuple<int, int, int, int>>{{TargetADC, 42, 0, 0}}));
+        auto& dec = child<QLineEdit>(s, "SerwisDecEdit");
+        dec.setText(QStringLiteral("300"));
+        QTest::keyClick(&dec, Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(s, "SerwisHexEdit").text(), QStringLiteral("2C"));
+    }
+};
+
+QTEST_MAIN(TestServiceWiring)
+#include "test_servicewiring.moc"
