@@ -1,0 +1,38 @@
+#pragma once
+// Page 20: squareness by diagonals. The view shows the entries, the file
+// manager and the sketch; the controller loads and evaluates; the page
+// wires the two, the menu page's button and the main window.
+
+#include "app/page.h"
+#include "app/pages/squarenessdiagonalcontroller.h"
+
+namespace zyl {
+
+class TSquarenessDiagonalView;
+
+class TSquarenessDiagonalPage : public TPage {
+    Q_OBJECT
+public:
+    explicit TSquarenessDiagonalPage(TMainForm& form);
+    ~TSquarenessDiagonalPage() override;
+
+    TSquarenessDiagonalController& controller() { return *m_controller; }
+    TSquarenessDiagonalView& view() { return *m_view; }
+
+    // The menu page's button: a fresh page.
+    void MenuSquarenessDiagonalBitBtnClick();
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Shown() override;
+    void UstawMenu() override;
+    bool HasPrint() const override { return m_controller->canPrint(); }
+    void PrintPreview() override { m_controller->PreviewClick(); }
+    void PrintPage() override { m_controller->PrintClick(); }
+
+private:
+    TSquarenessDiagonalView* m_view = nullptr;
+    TSquarenessDiagonalController* m_controller = nullptr;
+};
+
+} // namespace zyl
