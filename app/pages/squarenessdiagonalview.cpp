@@ -191,7 +191,8 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
     const QList<TChartSeries*> old = c->seriesList();
     for (TChartSeries* s : old)
         c->removeSeries(s);
-    c->undoZoom();
+    if (c->isZoomed())
+        c->undoZoom();
     m_passes[size_t(entry)] = 0;
     if (analysis) {
         const std::vector<TDPData>& passes = analysis->ResultList();

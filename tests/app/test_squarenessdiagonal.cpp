@@ -3,6 +3,7 @@
 // and the sketch, a missing, damaged or throwing load is reported and leaves
 // "---" with print off, the two-diagonal method, and Menu back.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pendingcommands.h"
 #include "app/pages/menupage.h"
@@ -12,6 +13,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "ui/localize.h"
 #include "measure/dynamic/dpfiles.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/mainform_hooks.h"

@@ -4,6 +4,7 @@
 // is reported and shows "---" with preview and print off, and Menu returns
 // to the menu page and frees the series.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pendingcommands.h"
 #include "app/pages/filemanagerpanel.h"
@@ -13,6 +14,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "ui/localize.h"
 #include "measure/straightness/straightfile.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -224,7 +226,7 @@ private Q_SLOTS:
         f.v().dropFiles({f.path("a.dt4")});            // a drop
         child<QPushButton>(*f.page, "StraightnessAnalysisOpenButton").click();  // the open button
         auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
-        emit list.itemDoubleClicked(list.topLevelItem(0), 0);  // a double click
+        Q_EMIT list.itemDoubleClicked(list.topLevelItem(0), 0);  // a double click
         QCOMPARE(calls, 4);
         QCOMPARE(f.errors(), 4);
         QCOMPARE(f.c().SeriesCount(), 0);
