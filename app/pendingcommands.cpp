@@ -42,6 +42,8 @@ constexpr TWpis kTabela[] = {
     {"DPBitBtn", TCel::Strona, 16},
     {"DCBitBtn", TCel::Strona, 17},
     {"DP3DBitBtn", TCel::Strona, 18},
+    {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
+    {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
     {"GenerujTraseMenuItem", TCel::GenerujTrase, -1},
     {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
     {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},

@@ -67,10 +67,6 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     connect(c, &C::methodShown, v, &V::showMethod);
     connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::printBusy, v, &V::showPrintBusy);
-    connect(c, &C::printEnabled, this, [this](bool) {
-        if (activePageMeasurementIndex.load() == number())
-            UstawMenu();
-    });
 
     connect(files, &TFileManagerPanel::selectFolderClicked, c, &C::FileMgrSelectFolderButtonClick);
     connect(files, &TFileManagerPanel::columnClicked, c, &C::FileMgrListViewColumnClick);
@@ -104,18 +100,6 @@ void TSquarenessDiagonalPage::Shown()
     form().setWindowTitle(WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software"))
                           + QStringLiteral(" - ")
                           + WyswietlString(QStringLiteral("CapSqrDiagonal"), QStringLiteral("Squareness by diagonals")));
-}
-
-void TSquarenessDiagonalPage::UstawMenu()
-{
-    TMainForm& f = form();
-    f.MenuItemsOff();
-    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("KoniecMenuItem", true);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", true);
-    f.MenuBelkaOn();
 }
 
 } // namespace zyl

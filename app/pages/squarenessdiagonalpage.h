@@ -23,12 +23,9 @@ public:
     void MenuSquarenessDiagonalBitBtnClick();
 
     // ------------------------------------------------ TPage
+    // No File menu: the page previews and prints through its own buttons.
     void AfterPagesCreated() override;
     void Shown() override;
-    void UstawMenu() override;
-    bool HasPrint() const override { return m_controller->canPrint(); }
-    void PrintPreview() override { m_controller->PreviewClick(); }
-    void PrintPage() override { m_controller->PrintClick(); }
 
 private:
     TSquarenessDiagonalView* m_view = nullptr;

@@ -97,7 +97,7 @@ TStrSeriesDataFrame::TStrSeriesDataFrame(QWidget* parent) : QFrame(parent)
     PointsStringGrid->setObjectName(QStringLiteral("PointsStringGrid"));
     m_model = new TSeriesPointsModel(this);
     PointsStringGrid->setModel(m_model);
-    PointsStringGrid->horizontalHeader()->setDefaultSectionSize(90);
+    PointsStringGrid->horizontalHeader()->setDefaultSectionSize(110);
     PointsStringGrid->verticalHeader()->setDefaultSectionSize(20);
     PointsStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     PageControl->addTab(PointsStringGrid, tr("Data"));

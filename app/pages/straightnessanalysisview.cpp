@@ -6,6 +6,7 @@
 #include "platform/chart/chart.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QResizeEvent>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -39,7 +40,7 @@ TStraightnessAnalysisView::TStraightnessAnalysisView(QWidget* parent) : QWidget(
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = m_split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("StraightnessAnalysisSplitter"));
     root->addWidget(split, 1);
 
@@ -98,6 +99,7 @@ TStraightnessAnalysisView::TStraightnessAnalysisView(QWidget* parent) : QWidget(
     MeasurementsChart->bottomAxis()->setTitle(tr("Distance [mm]"));
     MeasurementsChart->leftAxis()->setTitle(tr("Error [mm]"));
     cl->addWidget(MeasurementsChart);
+    connect(split, &QSplitter::splitterMoved, split, [split] { split->setProperty("operatorSized", true); });
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 2);
@@ -151,6 +153,16 @@ bool TStraightnessAnalysisView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The chart takes half the width, the file manager and the series list a
+// quarter each, until the operator moves a splitter handle.
+void TStraightnessAnalysisView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = m_split->width();
+    if (!m_split->property("operatorSized").toBool() && w > 0)
+        m_split->setSizes({w / 4, w / 4, w - 2 * (w / 4)});
 }
 
 void TStraightnessAnalysisView::addChartSeries(const TSeries& s, const QString& title, int index)

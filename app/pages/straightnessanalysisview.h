@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class QVBoxLayout;
 
 namespace zyl {
@@ -56,10 +57,12 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void addChartSeries(const StraightnessUniversalSeriesUnit::TSeries& s, const QString& title, int index);
 
+    QSplitter* m_split = nullptr;
     TFileManagerPanel* m_files = nullptr;
     QGroupBox* StatisticsRadioGroup = nullptr;
     QButtonGroup* m_statistics = nullptr;

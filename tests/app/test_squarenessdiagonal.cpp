@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY2(f.angle().startsWith(QStringLiteral("90\u00B0 0' 8\" = 41.6")), qPrintable(f.angle()));
         QCOMPARE(f.ctl().result().measured.back(), QPointF(-64, 100));
         QVERIFY(f.button("SquarenessDiagonalPrintReportButton").isEnabled());
-        QVERIFY(f.page->HasPrint());
+        QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
     }
 
     void failedLoadsEmptyTheEntry()
