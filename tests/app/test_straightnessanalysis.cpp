@@ -10,6 +10,7 @@
 #include "app/pages/filemanagerpanel.h"
 #include "app/pages/straightnessanalysispage.h"
 #include "app/pages/straightnessanalysispanel.h"
+#include "app/pages/straightnessanalysisreport.h"
 #include "app/pages/straightnessanalysisview.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -22,6 +23,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -255,6 +258,45 @@ private Q_SLOTS:
         QCOMPARE(fig.at(1), QStringLiteral("---"));
         QCOMPARE(fig.at(2), QStringLiteral("0.00000 mm"));
         QCOMPARE(TStraightnessAnalysisController::FigureText(std::nullopt, false), QStringLiteral("---"));
+    }
+
+    void reportCarriesEverySeriesAndPrints()
+    {
+        Fixture f;
+        f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
+        f.c().RemoveSeries(0);
+        QList<TAnalysisSeriesView> seen;
+        bool printed = false;
+        int seriesSeen = 0;
+        qsizetype figureNames = 0;
+        TStraightnessAnalysisHooks h;
+        h.report = [&](bool print, const TStraightnessAnalysisReport& r) -> bool {
+            printed = print;
+            seen = r.views;
+            seriesSeen = r.series->Count();
+            figureNames = r.figureNames.size();
+            // The page's painter: chart page, then the table, into a PDF.
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(f.path("report.pdf"));
+            QPainter painter(&printer);
+            PaintStraightnessAnalysisReport(printer, painter, r, [&f](QSize s) { return f.v().renderChart(s); });
+            painter.end();
+            return !print;  // printing "fails"
+        };
+        f.c().setHooks(h);
+        f.button("StraightnessAnalysisViewReportButton").click();
+        QVERIFY(!printed);
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seriesSeen, 5);
+        QCOMPARE(figureNames, qsizetype(3));
+        QCOMPARE(seen.first().title, QStringLiteral("Final 2"));
+        QVERIFY(QFileInfo(f.path("report.pdf")).size() > 1000);
+        QCOMPARE(f.errors(), 0);
+        f.button("StraightnessAnalysisPrintReportButton").click();
+        QVERIFY(printed);
+        QCOMPARE(f.errors(), 1);  // the failed print is reported
+        QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());
     }
 
     void menuReturnsAndFrees()
