@@ -3,6 +3,7 @@
 
 #include "measure/straightness/straightanalysis.h"
 #include "measure/straightness/straightfile.h"
+#include "measure/straightness/straightstore.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -192,4 +193,60 @@ TEST(StraightAnalysisRead, FailuresAddNothing)
         EXPECT_NE(r.status, TAnalysisReadStatus::ok);
         EXPECT_EQ(r.series.Count(), 0);
     }
+}
+
+TEST(StraightAnalysisRead, AngularAndPitchFilesUseTheirOwnCorrection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<TP> run = {{0, 0.0, 0}, {25, 0.002, 0}, {50, 0.001, 0}, {75, 0.004, 0}, {100, 0.003, 0}};
+    auto write = [&](const char* name, TProstoliniowosc_Metoda m, int typ, int znak, double w) {
+        TCykl cykl;
+        TPunkt& p = cykl.Add().Punkt;
+        for (const TP& t : run)
+            p.Add(t);
+        TStraightnessFileInfo info;
+        info.metoda = m;
+        info.typKorekty = typ;
+        info.znakKorekty = znak;
+        info.wspOptyki = w;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), info));
+        return path;
+    };
+    struct Case {
+        const char* name;
+        TProstoliniowosc_Metoda metoda;
+        int typ, znak;
+        double w;
+    };
+    const Case cases[] = {{"angular.dt4", _prost_katowa, 1, 1, 30.0},
+                          {"angular50.dt4", _prost_katowa, 2, -1, 50.0},
+                          {"pitch.dt4", _prost_pitch, 2, -1, 50.0}};
+    std::vector<TSeries> got;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TAnalysisFile f = ReadStraightnessAnalysisFile(write(c.name, c.metoda, c.typ, c.znak, c.w));
+        ASSERT_EQ(f.status, TAnalysisReadStatus::ok);
+        ASSERT_EQ(f.series.Count(), 1);
+        EXPECT_EQ(f.angles, c.metoda == _prost_pitch);
+        // The true values with the file's settings, not the program's.
+        TPunkt measured, expected;
+        for (const TP& t : run)
+            measured.Add(t);
+        TTrueValueOptions o;
+        o.metoda = c.metoda;
+        o.typKorekty = c.typ;
+        o.znakKorekty = c.znak;
+        o.wspOptyki = c.w;
+        o.dlugoscPodstawki = 25.0;
+        ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(measured, expected, o));
+        std::vector<std::pair<double, double>> want;
+        for (const TP& t : expected)
+            want.emplace_back(t.Dystans, t.Xa);
+        expectPoints(f.series.Items(0), want, 1e-9);
+        got.push_back(f.series.Items(0));
+    }
+    // The coefficient and correction of the file change the profile.
+    EXPECT_FALSE(got[0] == got[1]);
 }
