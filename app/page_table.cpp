@@ -14,6 +14,8 @@
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningtable.h"
 #include "app/pages/servicepage.h"
+#include "app/pages/squarenessdiagonalpage.h"
+#include "app/pages/straightnessanalysispage.h"
 #include "app/pages/straightnesspage.h"
 #include "app/pages/straightnesstablepage.h"
 #include "app/pages/velocitypage.h"
@@ -46,8 +48,8 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(16, "DPMainTabSheet"), TCaptureMode::diagonal},                   // 16 DP
         {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC
         {empty(18, "DP3DMainTabSheet"), TCaptureMode::diagonal3D},               // 18 DP3D
-        {empty(19, "StraightnessAnalysisTabSheet"), TCaptureMode::none},         // 19 straightness analysis
-        {empty(20, "SquarenessDiagonalTabSheet"), TCaptureMode::none},           // 20 squareness by diagonals
+        {new TStraightnessAnalysisPage(f), TCaptureMode::none},                  // 19 straightness analysis
+        {new TSquarenessDiagonalPage(f), TCaptureMode::none},                    // 20 squareness by diagonals
     }};
 }
 

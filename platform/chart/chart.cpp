@@ -280,10 +280,16 @@ void TChartAxis::pushToQt()
     const bool show = visible_ && (kind_ != TAxisKind::Right || used_);
     if (axis_->isVisible() != show)
         axis_->setVisible(show);
+    // Qt lays the ticks out at once on either change: a wider step goes in
+    // before a wider range, so a range thousands of times the old one never
+    // meets the old step (millions of tick labels).
+    const double step = effectiveStep();
+    const bool stepFirst = step > axis_->tickInterval();
+    if (stepFirst && axis_->tickInterval() != step)
+        axis_->setTickInterval(step);
     if (axis_->min() != curMin_ || axis_->max() != curMax_)
         axis_->setRange(curMin_, curMax_);
 
-    const double step = effectiveStep();
     if (axis_->tickType() != QValueAxis::TicksDynamic)
         axis_->setTickType(QValueAxis::TicksDynamic);
     if (axis_->tickAnchor() != 0.0)

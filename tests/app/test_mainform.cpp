@@ -322,12 +322,18 @@ private Q_SLOTS:
         Is_Pomiar_Start = false;
 
         // Pages without a menu hide everything again, separators included.
-        for (int p : {0, 1, 2, 12, 13, 19, 20}) {
+        for (int p : {0, 1, 2, 12, 13, 20}) {
             f.ChangeMeasurementPage(3);
             f.ChangeMeasurementPage(p);
             for (const char* n : {"PlikMenuItem", "OtworzMenuItem", "KoniecMenuItem", "N13", "N1", "N2"})
                 QVERIFY2(!shown(f, n), qPrintable(QStringLiteral("%1 on page %2").arg(QLatin1String(n)).arg(p)));
         }
+        // The straightness analysis opens files through the File menu; with
+        // nothing loaded there is nothing to print.
+        f.ChangeMeasurementPage(19);
+        QVERIFY(shown(f, "OtworzMenuItem") && enabled(f, "OtworzMenuItem"));
+        QVERIFY(!shown(f, "ZapiszMenuItem"));
+        QVERIFY(!shown(f, "DrukujMenuItem") || !enabled(f, "DrukujMenuItem"));
     }
 
     void recentFilesFillTheFileMenuAndOpenOnThePage()
@@ -442,6 +448,8 @@ private Q_SLOTS:
         auto* analysis = f.findChild<QPushButton*>(QStringLiteral("MenuStraightnessAnalysisBitBtn"));
         QVERIFY(analysis);
         // Not offered while its page is the empty sheet; once built it opens.
+        delete f.ReplacePage(new TEmptyPage(f, 19, QStringLiteral("StraightnessAnalysisTabSheet")));
+        f.ChangeMeasurementPage(1);
         QVERIFY(!analysis->isEnabled());
         QVERIFY(!analysis->toolTip().isEmpty());
         delete f.ReplacePage(new TRecordingPage(f, 19));

@@ -127,7 +127,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
         QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void fastLineIsReducedAndKeepsSpikes();
     void fullScreenReturnsIntoItsPlace();
     void removedAndOwnedSeriesAreFreedWithTheirQtSeries();
+    void rangeJumpNeverMeetsTheOldStep();
 };
 
 void TestChart::automaticAndManualRanges()
@@ -556,6 +557,29 @@ void TestChart::removedAndOwnedSeriesAreFreedWithTheirQtSeries()
     for (const auto& q : qtSeries)
         QVERIFY(q.isNull());
     QCOMPARE(destroyed, 3);
+}
+
+// A chart of micrometres that next shows a pass of hundreds of millimetres:
+// every range Qt is given comes with a step that keeps the ticks few (the
+// old step on the new range would lay out hundreds of thousands of labels).
+void TestChart::rangeJumpNeverMeetsTheOldStep()
+{
+    TChart chart;
+    chart.resize(400, 300);
+    QValueAxis* left = chart.leftAxis()->qtAxis();
+    double worst = 0;
+    connect(left, &QValueAxis::rangeChanged, this, [&](double lo, double hi) {
+        worst = std::max(worst, (hi - lo) / left->tickInterval());
+    });
+    TFastLineSeries* tiny = chart.addFastLineSeries(QStringLiteral("Tiny"));
+    tiny->addPoints({{0, 0.0}, {1, 0.002}});
+    chart.refresh();
+    chart.removeSeries(tiny);
+    TFastLineSeries* huge = chart.addFastLineSeries(QStringLiteral("Huge"));
+    huge->addPoints({{0, 0.0}, {1, 2e5}});
+    chart.refresh();
+    QVERIFY(chart.leftAxis()->maximum() >= 2e5);
+    QVERIFY2(worst < 1000, qPrintable(QString::number(worst)));
 }
 
 QTEST_MAIN(TestChart)

@@ -1,0 +1,127 @@
+#pragma once
+// Page 20: squareness by diagonals. Three entries (reference axis, second
+// axis, diagonal; or two diagonals) each take a continuous-test file (DP
+// .dt12 or DP3D .dt14) from its browse button or a drop from the file
+// manager; every load evaluates again and the result shows as an angle with
+// its deviation from 90° in µm/m and on a sketch.
+//
+// A file that does not load is reported ("ErrBladOdczPlikDane") and leaves
+// its entry empty, so the result shows "---" rather than an answer from the
+// file that was there. No handler lets an exception out.
+//
+// Main thread only.
+
+#include "app/pages/filemanager.h"
+#include "measure/dynamic/squarenessdiagonal.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+
+namespace zyl {
+
+class TMainForm;
+
+// The result as shown.
+struct TSquarenessResult {
+    bool valid = false;
+    QString angleText;  // "89° 59' 57" = -11.18 µm/m", "---" without a result
+    // The sketch: the reference right angle and the measured line (empty
+    // without a result).
+    std::vector<QPointF> reference;
+    std::vector<QPointF> measured;
+};
+
+// The sketch's measured line end for a deviation of `umPerM`: a tenth of a
+// µm/m per unit of the sketch, at most 20 units either way.
+double SquarenessSketchTop(double umPerM);
+TSquarenessResult SquarenessResultOf(const TSDController& sd);
+
+struct TSquarenessDiagonalReport {
+    QString title;
+    QString angleText;
+    QStringList entryTitles;   // per entry: its caption and file name
+    QStringList entryLengths;  // per entry: "500.00200 mm" or "---"
+};
+
+struct TSquarenessDiagonalHooks {
+    // Loads `path` into `entry` of `sd`. Empty: TSDController::LoadFile.
+    std::function<bool(TSDController& sd, const QString& path, int entry)> load;
+    // The open dialog for `entry`; empty answer: cancelled.
+    std::function<QString(int entry, const QString& start)> chooseFile;
+    std::function<QString(const QString& start)> chooseFolder;
+    std::function<bool(bool print, const TSquarenessDiagonalReport&)> report;
+    // Leaving to the menu page. Empty: the page switch, then Release.
+    std::function<void()> menu;
+};
+
+class TSquarenessDiagonalController : public QObject {
+    Q_OBJECT
+public:
+    TSquarenessDiagonalController(TMainForm& form, QObject* parent = nullptr);
+
+    void setHooks(TSquarenessDiagonalHooks hooks) { m_hooks = std::move(hooks); }
+
+    void Enter();
+    bool entered() const { return m_entered; }
+    void Release();
+
+    // ------------------------------------------------ operator handlers
+    void BrowseClick(int entry);
+    // Files dropped on an entry's edit: the first one loads.
+    void DropOnEntry(int entry, const QStringList& paths);
+    void MethodChosen(int method);
+    void FileMgrSelectFolderButtonClick();
+    void FileMgrListViewColumnClick(int column);
+    void PreviewClick() { printReport(false); }
+    void PrintClick() { printReport(true); }
+    void SquarenessDiagonalMenuButtonClick();
+
+    // ------------------------------------------------ the routines
+    // Loads `path` into the entry and evaluates; an empty path (a cancelled
+    // dialog) only evaluates. False when a file was given and did not load.
+    bool LoadFileEvent(int entry, const QString& path);
+    void CalcButtonClick();
+    void SetFolder(const QString& folder);
+
+    const TSDController& sd() const { return m_sd; }
+    const TSquarenessResult& result() const { return m_result; }
+    QString entryFile(int entry) const { return m_files.at(size_t(entry)); }
+    QStringList EntryCaptions() const;
+    const TFileManager& FileManager() const { return m_fileManager; }
+    bool canPrint() const { return m_result.valid; }
+    TSquarenessDiagonalReport Report() const;
+
+Q_SIGNALS:
+    void folderShown(const QString& folder);
+    void filesShown(const QStringList& paths, const QStringList& names, const QStringList& dates);
+    void headersShown(const QStringList& headers);
+    void entryCaptionsShown(const QStringList& captions);
+    void entryFileShown(int entry, const QString& name);
+    // The passes of an entry's analysis; null: the entry is empty.
+    void entryChartShown(int entry, const TDPSpliter* analysis);
+    void resultShown(const TSquarenessResult& result);
+    void methodShown(int method);
+    void printEnabled(bool on);
+    void printBusy(bool print, bool busy);
+
+private:
+    template <class F> void guarded(const char* place, F&& action);
+    void showFiles();
+    void printReport(bool print);
+    bool systemReport(bool print, const TSquarenessDiagonalReport& r);
+
+    TMainForm& m_form;
+    TSquarenessDiagonalHooks m_hooks;
+    TFileManager m_fileManager;
+    TSDController m_sd;
+    std::array<QString, TSDController::kEntries> m_files;
+    TSquarenessResult m_result;
+    bool m_entered = false;
+};
+
+} // namespace zyl

@@ -1,0 +1,191 @@
+// Page 20, squareness by diagonals, in a main window: the menu page's
+// button opens a fresh page, DP files dropped on the entries give the angle
+// and the sketch, a missing, damaged or throwing load is reported and leaves
+// "---" with print off, the two-diagonal method, and Menu back.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pendingcommands.h"
+#include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
+#include "app/pages/squarenessdiagonalpage.h"
+#include "app/pages/squarenessdiagonalview.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "ui/localize.h"
+#include "measure/dynamic/dpfiles.h"
+#include "tests/support/dprecording.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+QString dpFile(const QTemporaryDir& dir, const QString& name, double length, double travelled, double ax1,
+               double ax2)
+{
+    testsupport::TDPRecordingPlan plan;
+    plan.feedMmMin = 3000.0;
+    plan.length = length;
+    plan.scaleError = travelled / length - 1.0;
+    plan.noise = 1e-6;
+    plan.backlash = 0.01;
+    plan.asymmetry = 0.0025;
+    plan.passes = 2;
+    TDPRawData data;
+    for (double v : testsupport::makeDPRecording(plan))
+        data.Add(v);
+    TDPConfig c;
+    c.Axis1().EndPoint = ax1;
+    c.Axis2().EndPoint = ax2;
+    const QString path = dir.filePath(name);
+    return DPSaveFile(path, data, c, TDane_Maszyna()) ? path : QString();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TSquarenessDiagonalPage* page = nullptr;
+    TScriptedMessenger messages;
+    QString a, b, c;
+
+    Fixture()
+    {
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        page = qobject_cast<TSquarenessDiagonalPage*>(form->page(20));
+        setMessenger(&messages);
+        a = dpFile(dir, QStringLiteral("a.dt12"), 300, 300, 300, 0);
+        b = dpFile(dir, QStringLiteral("b.DT12"), 400, 400, 400, 0);
+        // Diagonal 10 µm too long: the axes stand open, above 90°.
+        c = dpFile(dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400);
+        form->Pliki().OpenDialog.FileName = a;
+        form->ChangeMeasurementPage(1);
+        qobject_cast<TMenuPage*>(form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    TSquarenessDiagonalController& ctl() const { return page->controller(); }
+    TSquarenessDiagonalView& v() const { return page->view(); }
+    QPushButton& button(const char* name) const { return child<QPushButton>(*page, name); }
+    QString angle() const { return child<QLabel>(*page, "AngleLabel").text(); }
+};
+
+} // namespace
+
+class TestSquarenessDiagonal : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+
+    void threeEntriesGiveTheAngle()
+    {
+        Fixture f;
+        QVERIFY(!f.a.isEmpty() && !f.b.isEmpty() && !f.c.isEmpty());
+        QCOMPARE(activePageMeasurementIndex.load(), 20);
+        QVERIFY(!f.form->pendingCommands().IsPending(QStringLiteral("MenuSquarenessDiagonalBitBtn")));
+        QCOMPARE(f.angle(), QString());  // a fresh page: no evaluation yet
+        QCOMPARE(f.ctl().FileManager().List().GetCount(), 3);
+        f.v().dropOnEntry(0, {f.a});
+        f.v().dropOnEntry(1, {f.b});
+        QCOMPARE(f.angle(), QStringLiteral("---"));
+        QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+        f.v().dropOnEntry(2, {f.c});
+        QCOMPARE(f.messages.asked.size(), 0);
+        QCOMPARE(child<QLineEdit>(*f.page, "SDAxis3FileNameEdit").text(), QStringLiteral("c.dt12"));
+        QVERIFY(f.v().entryPassCount(2) >= 2);
+        // 300, 400, 500.01: 90° + 8.6″ = +41.67 µm/m.
+        const double e = *SquarenessFromTriangle(300, 400, 500.010) - kSquarenessRightAngle;
+        QVERIFY(qAbs(f.ctl().sd().SquarenessAngle() - kSquarenessRightAngle - e) < 0.01);
+        QVERIFY2(f.angle().startsWith(QStringLiteral("90\u00B0 0' 8\" = 41.6")), qPrintable(f.angle()));
+        QCOMPARE(f.ctl().result().measured.back(), QPointF(-64, 100));
+        QVERIFY(f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+        QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
+    }
+
+    void failedLoadsEmptyTheEntry()
+    {
+        Fixture f;
+        f.v().dropOnEntry(0, {f.a});
+        f.v().dropOnEntry(1, {f.b});
+        f.v().dropOnEntry(2, {f.c});
+        QVERIFY(f.ctl().result().valid);
+        QFile broken(f.dir.filePath(QStringLiteral("broken.dt12")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a measurement");
+        broken.close();
+        const QString cases[] = {f.dir.filePath(QStringLiteral("none.dt12")), broken.fileName(),
+                                 f.dir.filePath(QStringLiteral("a.txt"))};
+        int reported = 0;
+        for (const QString& path : cases) {
+            f.v().dropOnEntry(2, {f.c});
+            QVERIFY(f.ctl().result().valid);
+            f.v().dropOnEntry(2, {path});
+            QCOMPARE(int(f.messages.asked.size()), ++reported);
+            QVERIFY(f.messages.asked.last().text.startsWith(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))));
+            QCOMPARE(f.angle(), QStringLiteral("---"));
+            QCOMPARE(f.ctl().sd().DataSourceType(2), _sdds_none);
+            QCOMPARE(f.v().entryPassCount(2), 0);
+            QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+        }
+    }
+
+    void throwingLoaderIsCaught()
+    {
+        Fixture f;
+        TSquarenessDiagonalHooks h;
+        h.load = [](TSDController&, const QString&, int) -> bool { throw std::runtime_error("bad sector"); };
+        h.chooseFile = [&f](int, const QString&) { return f.a; };
+        f.ctl().setHooks(h);
+        f.v().dropOnEntry(0, {f.a});
+        f.button("SDAxis2FileNameButton").click();
+        QCOMPARE(int(f.messages.asked.size()), 2);
+        QCOMPARE(f.angle(), QStringLiteral("---"));
+        QCOMPARE(f.ctl().sd().DataSourceType(0), _sdds_none);
+    }
+
+    void twoDiagonalsAndMenu()
+    {
+        Fixture f;
+        const QString d = dpFile(f.dir, QStringLiteral("d.dt12"), 500, 500.0, 300, 400);
+        QVERIFY(!d.isEmpty());
+        child<QRadioButton>(*f.page, "RadioGroup1Item1").click();
+        QCOMPARE(f.ctl().sd().SDMethod(), _sdm_2_diagonal);
+        f.v().dropOnEntry(0, {f.c});
+        f.v().dropOnEntry(1, {d});
+        QVERIFY(f.ctl().result().valid);
+        const double want = *SquarenessFromDiagonals(300, 400, 500.010, 500.0);
+        QVERIFY(qAbs(f.ctl().sd().SquarenessAngle() - want) < 0.01);
+        QVERIFY(f.angle().startsWith(QStringLiteral("89\u00B0 59' 55\" = -20.83")));
+
+        f.button("SquarenessDiagonalMenuButton").click();
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QVERIFY(!f.ctl().entered());
+        QCOMPARE(f.ctl().sd().DataSourceType(0), _sdds_none);
+        QCOMPARE(child<QLineEdit>(*f.page, "SDAxis1FileNameEdit").text(), QString());
+    }
+};
+
+QTEST_MAIN(TestSquarenessDiagonal)
+#include "test_squarenessdiagonal.moc"

@@ -1,0 +1,328 @@
+// Page 19, the straightness analysis, in a main window: files listed and
+// dropped become series with their figures on the chart and in panels,
+// statistics refit copies, panels remove series, a failed or throwing load
+// is reported and shows "---" with preview and print off, and Menu returns
+// to the menu page and frees the series.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pendingcommands.h"
+#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightnessanalysispage.h"
+#include "app/pages/straightnessanalysispanel.h"
+#include "app/pages/straightnessanalysisreport.h"
+#include "app/pages/straightnessanalysisview.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "ui/localize.h"
+#include "measure/straightness/straightfile.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace zyl;
+using testsupport::child;
+using StraightnessUniversalSeriesUnit::TSeries;
+
+namespace {
+
+// Runs in mm: (position, vertical, horizontal).
+void writeDt4(const QString& path, TProstoliniowosc_Metoda metoda, const std::vector<std::vector<TP>>& runs)
+{
+    TCykl cykl;
+    for (const auto& r : runs) {
+        TPunkt& p = cykl.Add().Punkt;
+        for (const TP& t : r)
+            p.Add(t);
+    }
+    TStraightnessFileInfo info;
+    info.metoda = metoda;
+    QVERIFY(ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), info));
+}
+
+const std::vector<TP> kBump = {{0, 0, 0}, {5, 0.001, 0.002}, {10, 0, 0.001}};
+const std::vector<TP> kTilt = {{0, 0.001, 0}, {5, 0.002, 0}, {10, 0.003, 0.001}};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TStraightnessAnalysisPage* page = nullptr;
+    TScriptedMessenger messages;
+
+    Fixture()
+    {
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        page = qobject_cast<TStraightnessAnalysisPage*>(form->page(19));
+        setMessenger(&messages);
+        writeDt4(dir.filePath(QStringLiteral("a.dt4")), _prost_wollaston, {kBump, kTilt});
+        writeDt4(dir.filePath(QStringLiteral("B.DT4")), _prost_3d, {kBump, kTilt});
+        QFile t(dir.filePath(QStringLiteral("c.txt")));
+        t.open(QIODevice::WriteOnly);
+        t.write("text");
+        t.close();
+        form->Pliki().OpenDialog.FileName = dir.filePath(QStringLiteral("a.dt4"));
+        form->ChangeMeasurementPage(19);
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    TStraightnessAnalysisController& c() const { return page->controller(); }
+    TStraightnessAnalysisView& v() const { return page->view(); }
+    QPushButton& button(const char* name) const { return child<QPushButton>(*page, name); }
+    QString result() const { return child<QLabel>(*page, "StraightnessAnalysisResultLabel").text(); }
+    int errors() const { return int(messages.asked.size()); }
+};
+
+QStringList finals(std::initializer_list<int> numbers)
+{
+    QStringList r;
+    for (int n : numbers)
+        r << QStringLiteral("Final %1").arg(n);
+    return r;
+}
+
+} // namespace
+
+class TestStraightnessAnalysis : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QWidget w;
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&w, id));
+    }
+
+    void listsFolderWithoutCaseAndSorts()
+    {
+        Fixture f;
+        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("a.dt4"));
+        QCOMPARE(list.topLevelItem(1)->text(0), QStringLiteral("B.DT4"));
+        QVERIFY(list.headerItem()->text(0).endsWith(QStringLiteral("\u25B2")));
+        f.c().FileMgrListViewColumnClick(0);
+        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("B.DT4"));
+        QVERIFY(list.headerItem()->text(0).endsWith(QStringLiteral("\u25BC")));
+        QCOMPARE(child<QLineEdit>(*f.page, "FileMgrEdit").text(), QDir(f.dir.path()).absolutePath());
+    }
+
+    void droppedFilesBecomeSeriesWithFigures()
+    {
+        Fixture f;
+        QVERIFY(!f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+        f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
+        QCOMPARE(f.errors(), 0);
+        // Two runs, then two runs of a 3D file with two profiles each.
+        QCOMPARE(f.c().SeriesCount(), 6);
+        QCOMPARE(f.v().panelCount(), 6);
+        QCOMPARE(f.v().chartTitles(), finals({1, 2, 3, 4, 5, 6}));
+        QVERIFY(f.v().panel(2)->headerText().contains(QStringLiteral("B.DT4")));
+        QCOMPARE(f.v().panel(0)->pointRows(), 3);
+        // The bump: 0.001 mm by every statistic; the tilt is a straight line.
+        QCOMPARE(f.c().Views().at(0).figures,
+                 (QStringList{QStringLiteral("0.00100 mm"), QStringLiteral("0.00100 mm"), QStringLiteral("0.00100 mm")}));
+        QCOMPARE(f.c().Views().at(1).figures.at(0), QStringLiteral("0.00000 mm"));
+        QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+        QVERIFY(f.result().contains(QStringLiteral("B.DT4")));
+    }
+
+    void statisticsRefitCopies()
+    {
+        Fixture f;
+        f.v().dropFiles({f.path("a.dt4")});
+        // End point (default): the tilt is flat, the bump stands up.
+        QCOMPARE(f.c().FinalSeries().Items(1).Items(2).Error(), 0.0);
+        child<QRadioButton>(*f.page, "StatisticsRadioButton2").click();  // minimum zone
+        QCOMPARE(f.c().statistics(), _as_minimum_zone);
+        const TSeries& mz = f.c().FinalSeries().Items(0);
+        QVERIFY(qAbs(mz.Items(0).Error() + 0.0005) < 1e-12);
+        QVERIFY(qAbs(mz.Items(1).Error() - 0.0005) < 1e-12);
+        child<QRadioButton>(*f.page, "StatisticsRadioButton3").click();  // raw
+        QCOMPARE(f.c().FinalSeries().Items(1).Items(2).Error(), 0.003);
+        child<QRadioButton>(*f.page, "StatisticsRadioButton0").click();
+        child<QRadioButton>(*f.page, "StatisticsRadioButton0").click();
+        QCOMPARE(f.c().FinalSeries().Items(1).Items(2).Error(), 0.0);
+        QCOMPARE(f.c().ReadSeries().Items(1).Items(2).Error(), 0.003);
+    }
+
+    void removingKeepsTitlesUntilNextFit()
+    {
+        Fixture f;
+        f.v().dropFiles({f.path("a.dt4")});
+        f.v().dropFiles({f.path("a.dt4")});
+        f.c().RemoveSeries(3);
+        QCOMPARE(f.c().SeriesCount(), 3);
+        // Series 2 of 3 by its panel's remove button.
+        child<QToolButton>(*f.v().panel(1), "HeaderRemovePngBitBtn").click();
+        QCOMPARE(f.c().SeriesCount(), 2);
+        QCOMPARE(f.v().panelCount(), 2);
+        QCOMPARE(f.v().chartTitles(), finals({1, 3}));
+        f.c().StatisticsRadioGroupClick(_as_least_square);
+        QCOMPARE(f.v().chartTitles(), finals({1, 2}));
+        f.c().RemoveSeries(7);  // outside: nothing
+        QCOMPARE(f.c().SeriesCount(), 2);
+    }
+
+    void failedLoadShowsDashesAndDisablesPrint()
+    {
+        Fixture f;
+        f.v().dropFiles({f.path("a.dt4")});
+        QVERIFY(f.c().canPrint());
+        struct Case {
+            const char* name;
+            QString path;
+        };
+        QFile broken(f.path("broken.dt4"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("garbage that is no straightness file");
+        broken.close();
+        const Case cases[] = {{"missing", f.path("none.dt4")},
+                              {"not a straightness file", f.path("c.txt")},
+                              {"damaged", f.path("broken.dt4")}};
+        int reported = 0;
+        for (const Case& c : cases) {
+            f.v().dropFiles({c.path});
+            QVERIFY2(f.errors() == ++reported, c.name);
+            QVERIFY(f.messages.asked.last().text.startsWith(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))));
+            QCOMPARE(f.result(), QFileInfo(c.path).fileName() + QStringLiteral(": ---"));
+            QVERIFY2(!f.button("StraightnessAnalysisPrintReportButton").isEnabled(), c.name);
+            QVERIFY(!f.button("StraightnessAnalysisViewReportButton").isEnabled());
+            QVERIFY(!f.page->HasPrint());
+            QCOMPARE(f.c().SeriesCount(), 2);  // the series loaded before stay
+        }
+        f.v().dropFiles({f.path("B.DT4")});
+        QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+        QCOMPARE(f.c().SeriesCount(), 6);
+    }
+
+    void throwingLoaderIsCaughtAndReported()
+    {
+        Fixture f;
+        TStraightnessAnalysisHooks h;
+        int calls = 0;
+        h.readFile = [&calls](const QString&) -> TAnalysisFile {
+            ++calls;
+            throw std::runtime_error("disk on fire");
+        };
+        h.chooseFiles = [&f](const QString&) { return QStringList{f.path("a.dt4"), f.path("B.DT4")}; };
+        f.c().setHooks(h);
+        f.v().dropFiles({f.path("a.dt4")});            // a drop
+        child<QPushButton>(*f.page, "StraightnessAnalysisOpenButton").click();  // the open button
+        auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
+        Q_EMIT list.itemDoubleClicked(list.topLevelItem(0), 0);  // a double click
+        QCOMPARE(calls, 4);
+        QCOMPARE(f.errors(), 4);
+        QCOMPARE(f.c().SeriesCount(), 0);
+        QVERIFY(f.result().endsWith(QStringLiteral(": ---")));
+        QVERIFY(!f.c().canPrint());
+    }
+
+    void seriesOnOnePositionHasNoEndPointOrLeastSquare()
+    {
+        Fixture f;
+        TStraightnessAnalysisHooks h;
+        h.readFile = [](const QString&) {
+            TAnalysisFile r;
+            r.status = TAnalysisReadStatus::ok;
+            TSeries& s = r.series.AddSeries();
+            s.AddPoint().SetData(5, 0.001);
+            s.AddPoint().SetData(5, 0.003);
+            r.run = {0};
+            r.horizontal = {false};
+            return r;
+        };
+        f.c().setHooks(h);
+        f.v().dropFiles({f.path("a.dt4")});
+        const QStringList fig = f.c().Views().at(0).figures;
+        QCOMPARE(fig.at(0), QStringLiteral("---"));
+        QCOMPARE(fig.at(1), QStringLiteral("---"));
+        QCOMPARE(fig.at(2), QStringLiteral("0.00000 mm"));
+        QCOMPARE(TStraightnessAnalysisController::FigureText(std::nullopt, false), QStringLiteral("---"));
+    }
+
+    void reportCarriesEverySeriesAndPrints()
+    {
+        Fixture f;
+        f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
+        f.c().RemoveSeries(0);
+        QList<TAnalysisSeriesView> seen;
+        bool printed = false;
+        int seriesSeen = 0;
+        qsizetype figureNames = 0;
+        TStraightnessAnalysisHooks h;
+        h.report = [&](bool print, const TStraightnessAnalysisReport& r) -> bool {
+            printed = print;
+            seen = r.views;
+            seriesSeen = r.series->Count();
+            figureNames = r.figureNames.size();
+            // The page's painter: chart page, then the table, into a PDF.
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(f.path("report.pdf"));
+            QPainter painter(&printer);
+            PaintStraightnessAnalysisReport(printer, painter, r, [&f](QSize s) { return f.v().renderChart(s); });
+            painter.end();
+            return !print;  // printing "fails"
+        };
+        f.c().setHooks(h);
+        f.button("StraightnessAnalysisViewReportButton").click();
+        QVERIFY(!printed);
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seriesSeen, 5);
+        QCOMPARE(figureNames, qsizetype(3));
+        QCOMPARE(seen.first().title, QStringLiteral("Final 2"));
+        QVERIFY(QFileInfo(f.path("report.pdf")).size() > 1000);
+        QCOMPARE(f.errors(), 0);
+        f.button("StraightnessAnalysisPrintReportButton").click();
+        QVERIFY(printed);
+        QCOMPARE(f.errors(), 1);  // the failed print is reported
+        QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+    }
+
+    void menuReturnsAndFrees()
+    {
+        Fixture f;
+        QVERIFY(!f.form->pendingCommands().IsPending(QStringLiteral("MenuStraightnessAnalysisBitBtn")));
+        f.v().dropFiles({f.path("a.dt4")});
+        f.button("StraightnessAnalysisMenuButton").click();
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(f.c().SeriesCount(), 0);
+        QCOMPARE(f.v().panelCount(), 0);
+        QVERIFY(!f.c().entered());
+        // Back in: a fresh page.
+        form_again(f);
+    }
+
+private:
+    static void form_again(Fixture& f)
+    {
+        f.form->MenuStraightnessAnalysisBitBtnClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        QVERIFY(f.c().entered());
+        QCOMPARE(f.v().chartTitles(), QStringList());
+        QCOMPARE(f.result(), QString());
+    }
+};
+
+QTEST_MAIN(TestStraightnessAnalysis)
+#include "test_straightnessanalysis.moc"
