@@ -50,9 +50,9 @@ double SquarenessSketchTop(double umPerM)
     return -60.0 - q;
 }
 
-TSquarenessResult SquarenessResultOf(const TSDController& sd)
+TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
 {
-    TSquarenessResult r;
+    TSquarenessDiagonalResult r;
     r.angleText = QStringLiteral("---");
     if (!sd.HasResult())
         return r;
@@ -104,7 +104,7 @@ void TSquarenessDiagonalController::Release()
         Q_EMIT entryFileShown(e, QString());
         Q_EMIT entryChartShown(e, nullptr);
     }
-    m_result = TSquarenessResult();
+    m_result = TSquarenessDiagonalResult();
     m_result.angleText.clear();  // a fresh page shows no text at all
     Q_EMIT methodShown(m_sd.SDMethod());
     Q_EMIT entryCaptionsShown(EntryCaptions());

@@ -27,7 +27,7 @@ namespace zyl {
 class TMainForm;
 
 // The result as shown.
-struct TSquarenessResult {
+struct TSquarenessDiagonalResult {
     bool valid = false;
     QString angleText;  // "89° 59' 57" = -11.18 µm/m", "---" without a result
     // The sketch: the reference right angle and the measured line (empty
@@ -39,7 +39,7 @@ struct TSquarenessResult {
 // The sketch's measured line end for a deviation of `umPerM`: a tenth of a
 // µm/m per unit of the sketch, at most 20 units either way.
 double SquarenessSketchTop(double umPerM);
-TSquarenessResult SquarenessResultOf(const TSDController& sd);
+TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd);
 
 struct TSquarenessDiagonalReport {
     QString title;
@@ -89,7 +89,7 @@ public:
     void SetFolder(const QString& folder);
 
     const TSDController& sd() const { return m_sd; }
-    const TSquarenessResult& result() const { return m_result; }
+    const TSquarenessDiagonalResult& result() const { return m_result; }
     QString entryFile(int entry) const { return m_files.at(size_t(entry)); }
     QStringList EntryCaptions() const;
     const TFileManager& FileManager() const { return m_fileManager; }
@@ -104,7 +104,7 @@ Q_SIGNALS:
     void entryFileShown(int entry, const QString& name);
     // The passes of an entry's analysis; null: the entry is empty.
     void entryChartShown(int entry, const TDPSpliter* analysis);
-    void resultShown(const TSquarenessResult& result);
+    void resultShown(const TSquarenessDiagonalResult& result);
     void methodShown(int method);
     void printEnabled(bool on);
     void printBusy(bool print, bool busy);
@@ -120,7 +120,7 @@ private:
     TFileManager m_fileManager;
     TSDController m_sd;
     std::array<QString, TSDController::kEntries> m_files;
-    TSquarenessResult m_result;
+    TSquarenessDiagonalResult m_result;
     bool m_entered = false;
 };
 

@@ -219,7 +219,7 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
     c->refresh();
 }
 
-void TSquarenessDiagonalView::showResult(const TSquarenessResult& result)
+void TSquarenessDiagonalView::showResult(const TSquarenessDiagonalResult& result)
 {
     AngleLabel->setText(result.angleText);
     const QList<TChartSeries*>& s = SketchChart->seriesList();

@@ -41,7 +41,7 @@ public Q_SLOTS:
     void showEntryCaptions(const QStringList& captions);
     void showEntryFile(int entry, const QString& name);
     void showEntryChart(int entry, const TDPSpliter* analysis);
-    void showResult(const TSquarenessResult& result);
+    void showResult(const TSquarenessDiagonalResult& result);
     void showMethod(int method);
     void enablePrint(bool on);
     void showPrintBusy(bool print, bool busy);
