@@ -6,6 +6,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/emptypage.h"
 #include "app/pages/linearpage.h"
 #include "app/pendingcommands.h"
 #include "app/spreadsheetexport.h"
@@ -125,18 +126,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
-        QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
-        QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";
+        // The page whose empty sheet the button waits for (-1: a window).
+        QTest::addColumn<int>("page");
+        QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny" << 20;
+        QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny" << 11;
+        QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny" << 17;
+        QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne" << -1;
+        QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne" << -1;
     }
 
     void pendingControlsAreDisabledAndSayWhy()
     {
         QFETCH(QString, control);
         QFETCH(QString, key);
+        QFETCH(int, page);
         TMainForm f(testsupport::quietHooks());
+        // Pages get built one by one: the case holds for a page that is
+        // still an empty sheet, so the test puts one in.
+        if (page >= 0) {
+            delete f.ReplacePage(new TEmptyPage(f, page, QStringLiteral("EmptySheet%1").arg(page)));
+            f.pendingCommands().Apply();
+        }
         const QString hint = WyswietlString(key);
         QVERIFY2(!hint.isEmpty(), qPrintable(key));
         QVERIFY(f.pendingCommands().IsPending(control));
@@ -183,28 +193,20 @@ private Q_SLOTS:
             QVERIFY(!f.pendingCommands().IsPending(QString::fromLatin1(zbudowany)));
         }
 
-        // A page issue replaces the empty sheet: its buttons come back. The
-        // example is the first page that is still an empty sheet.
-        const std::pair<const char*, int> kandydaci[] = {
-            {"MenuSquarenessDiagonalBitBtn", 20}, {"MenuStraightnessAnalysisBitBtn", 19}, {"DCBitBtn", 17},
-            {"MenuFFTBitBtn", 11}, {"DPBitBtn", 16}, {"DP3DBitBtn", 18}};
-        const char* przycisk = nullptr;
-        int strona = -1;
-        for (const auto& [n, p] : kandydaci)
-            if (f.page(p) && f.page(p)->objectName() != QStringLiteral("Built%1").arg(p)
-                && f.pendingCommands().IsPending(QString::fromLatin1(n))) {
-                przycisk = n;
-                strona = p;
-                break;
-            }
-        if (przycisk) {
-            auto* pusty = f.findChild<QAbstractButton*>(QString::fromLatin1(przycisk));
-            QVERIFY(!pusty->isEnabled());
+        // A page issue replaces the empty sheet: its buttons come back.
+        {
+            const QString przycisk = QStringLiteral("MenuSquarenessDiagonalBitBtn");
+            const int strona = 20;
+            delete f.ReplacePage(new TEmptyPage(f, strona, QStringLiteral("EmptySheet%1").arg(strona)));
+            f.pendingCommands().Apply();
+            auto* pusty = f.findChild<QAbstractButton*>(przycisk);
+            QVERIFY(pusty && !pusty->isEnabled());
+            QVERIFY(f.pendingCommands().IsPending(przycisk));
             delete f.ReplacePage(new TBuiltPage(f, strona));
             f.ChangeMeasurementPage(1);
             QVERIFY(pusty->isEnabled());
             QVERIFY(pusty->toolTip().isEmpty());
-            QVERIFY(!f.pendingCommands().PendingNames().contains(QString::fromLatin1(przycisk)));
+            QVERIFY(!f.pendingCommands().PendingNames().contains(przycisk));
         }
 
         // The recorder: its window is built, so the page's button is left to
