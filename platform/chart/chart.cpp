@@ -296,10 +296,16 @@ void TChartAxis::pushToQt()
     const bool show = visible_ && (kind_ != TAxisKind::Right || used_);
     if (axis_->isVisible() != show)
         axis_->setVisible(show);
+    // Qt lays the ticks out on every range or interval change: a range
+    // thousands of times wider under the old, short interval would make it
+    // build that many tick items first. The wider step goes in first.
+    const double step = effectiveStep();
+    const bool stepFirst = step > axis_->tickInterval();
+    if (stepFirst)
+        axis_->setTickInterval(step);
     if (axis_->min() != curMin_ || axis_->max() != curMax_)
         axis_->setRange(curMin_, curMax_);
 
-    const double step = effectiveStep();
     if (axis_->tickType() != QValueAxis::TicksDynamic)
         axis_->setTickType(QValueAxis::TicksDynamic);
     if (axis_->tickAnchor() != 0.0)
