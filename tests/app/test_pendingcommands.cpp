@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key");
         QTest::newRow("velocity") << "MenuPredkoscBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
+        QTest::newRow("dynamic") << "DynamicBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
@@ -185,6 +185,9 @@ private Q_SLOTS:
         QVERIFY(predkosc->isEnabled());
         QVERIFY(predkosc->toolTip().isEmpty());
         QVERIFY(!f.pendingCommands().PendingNames().contains(QStringLiteral("MenuPredkoscBitBtn")));
+        // The vibration page is built: its button is the page's from the start.
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("MenuFFTBitBtn")));
+        QVERIFY(f.findChild<QAbstractButton*>(QStringLiteral("MenuFFTBitBtn"))->isEnabled());
 
         // The recorder: its window is built, so the page's button is left to
         // the page (enabled with the link) and reaches the recording hook.
