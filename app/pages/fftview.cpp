@@ -420,12 +420,17 @@ void TFftView::showCircularity(const TFftCircularityData& d)
     m_bladA->setPoints(d.bladA);
     m_bladB->setPoints(d.bladB);
     m_zero->setPoints(d.zeroLine);
+    // The deviation lines are in micrometres: their labels too.
     TChartAxis* cy = m_czas->leftAxis();
-    const TAxisFormat f = PrzygotujFormat(d.maximum, d.minimum);
+    const TAxisFormat f = PrzygotujFormat(1000.0 * d.maximum, 1000.0 * d.minimum);
     cy->setLabelFormat(f.chartFormat);
     cy->setIncrement(f.przyrost);
     cy->setAutomatic(true);
-    m_czas->bottomAxis()->setAutomatic(true);
+    TChartAxis* cx = m_czas->bottomAxis();
+    const TAxisFormat n = PrzygotujFormat(0.0, 0.0);  // sample numbers
+    cx->setLabelFormat(n.chartFormat);
+    cx->setIncrement(n.przyrost);
+    cx->setAutomatic(true);
     m_czas->refresh();
 }
 
