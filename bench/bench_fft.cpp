@@ -81,10 +81,72 @@ void blockToCharts(benchmark::State& state, bool log)
     }
 }
 
+// The parts on their own: conversion into the record, the spectrum, the
+// two charts filled and drawn.
+TCykl record()
+{
+    const TFftSamples p = ComputeFftBlock(raw(), kRate);
+    TCykl c;
+    TPunkt& rec = c.Add().Punkt;
+    rec.Reserve(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        rec.Add(TP{p.d[std::size_t(i)], p.v[std::size_t(i)], p.a[std::size_t(i)]});
+    return c;
+}
+
+void BM_FftBlockConversionOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeFftBlock(raw(), kRate).d.data());
+}
+
+void BM_FftConversion(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(record()[0].Punkt.data());
+}
+
+void BM_FftSpectrum(benchmark::State& state)
+{
+    Dystans_Unit.store(_mm);
+    const TCykl c = record();
+    TPunkt fft;
+    FFTWylicz(_fft_dystans, c, fft);  // the plan is made once per length
+    for (auto _ : state) {
+        FFTWylicz(_fft_dystans, c, fft);
+        benchmark::DoNotOptimize(fft.data());
+    }
+}
+
+void BM_FftChartsOnly(benchmark::State& state)
+{
+    ensureApp();
+    TChart czas, czest;
+    czas.resize(1600, 400);
+    czest.resize(1600, 400);
+    TFastLineSeries* s = czas.addFastLineSeries(QStringLiteral("czas"));
+    TFastLineSeries* w = czest.addFastLineSeries(QStringLiteral("widmo"));
+    std::vector<QPointF> t, f;
+    for (int i = 0; i < kSamples; ++i)
+        t.emplace_back(i / kRate, std::sin(i * 0.01));
+    for (int k = 1; k < kSamples / 2; ++k)
+        f.emplace_back(k * kRate / kSamples, 1.0 / k);
+    for (auto _ : state) {
+        s->setPoints(t);
+        w->setPoints(f);
+        benchmark::DoNotOptimize(czas.renderToImage(QSize(1600, 400)).constBits());
+        benchmark::DoNotOptimize(czest.renderToImage(QSize(1600, 400)).constBits());
+    }
+}
+
 void BM_FftBlockToCharts(benchmark::State& state) { blockToCharts(state, false); }
 void BM_FftBlockToChartsLogAxes(benchmark::State& state) { blockToCharts(state, true); }
 
 } // namespace
 
+BENCHMARK(BM_FftBlockConversionOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FftConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FftSpectrum)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FftChartsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FftBlockToCharts)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FftBlockToChartsLogAxes)->Unit(benchmark::kMillisecond)->Iterations(5);
