@@ -6,6 +6,7 @@
 #include "app/pages/dynamicpage.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/flatnesspage.h"
+#include "app/pages/fftpage.h"
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
@@ -40,7 +41,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(8, "Prostoliniowosc3DMainTabSheet", T::Straightness), TCaptureMode::none},         //  8 straightness 3D chart
         {new TStraightnessTablePage(f), TCaptureMode::straightnessResults},  //  9 straightness table
         {new TFlatnessPage(f), TCaptureMode::none},                                // 10 flatness map
-        {empty(11, "FFTMainTabSheet"), TCaptureMode::none},                      // 11 vibration spectrum
+        {new TFftPage(f), TCaptureMode::none},                                   // 11 vibration spectrum
         {new TServicePage(f), TCaptureMode::service},                            // 12 service mode
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS

@@ -417,8 +417,8 @@ int TFftCapture::BlockLength() const
     long long n = 1LL << std::clamp(wykladnik, 0, 24);
     if (Typ_Polaczenie.load() == _polacz_usb)
         n *= 128;
-    // A block must fit the buffer.
-    return int(std::min<long long>(n, 1LL << 20));
+    // A block must fit the buffer, which holds the longest one (2^21).
+    return int(std::min<long long>(n, 1LL << 21));
 }
 
 void TFftCapture::StepTick(TMeasurementState& s)

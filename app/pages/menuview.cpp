@@ -56,6 +56,7 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
 
     dodaj(K::Predkosc, QStringLiteral("MenuPredkoscBitBtn"), tr("Velocity"));
     dodaj(K::StraightnessAnalysis, QStringLiteral("MenuStraightnessAnalysisBitBtn"), tr("Straightness analysis"));
+    dodaj(K::Cyrkulacja, QStringLiteral("CyrkulacjaBitBtn"), tr("Circularity"));
 
     MenuWersjaLabel = new QLabel(this);
     MenuWersjaLabel->setObjectName(QStringLiteral("MenuWersjaLabel"));
@@ -152,6 +153,7 @@ void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayo
 
     place(klawisz(K::Predkosc), g.goraLeft[0], v.extraTop, g.a, v.extraHeight);
     place(klawisz(K::StraightnessAnalysis), g.goraLeft[1], v.extraTop, g.a, v.extraHeight);
+    place(klawisz(K::Cyrkulacja), g.goraLeft[2], v.extraTop, g.a, v.extraHeight);
 
     place(MenuWersjaLabel, g.goraLeft[0], v.versionTop, g.a, v.versionHeight);
     place(MenuWersjaSNSystemLabel, g.goraLeft[1], v.versionTop, g.a, v.versionHeight);

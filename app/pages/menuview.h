@@ -48,6 +48,7 @@ enum class TMenuKlawisz : int {
     // Below the rows.
     Predkosc,
     StraightnessAnalysis,
+    Cyrkulacja,  // the vibration page's circularity mode
     Liczba
 };
 

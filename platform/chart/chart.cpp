@@ -5,6 +5,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QRegularExpression>
@@ -213,6 +214,8 @@ QString TChartAxis::labelText(double value) const
 {
     if (!format_.isEmpty() && safeFormat(format_))
         return QString::asprintf(format_.toLatin1().constData(), value);
+    if (log_)
+        return QString::number(value, 'g', 4);
     chart_->syncRanges();
     return QString::number(value, 'f', decimalsFor(effectiveStep()));
 }
@@ -221,6 +224,8 @@ void TChartAxis::setTitle(const QString& title)
 {
     title_ = title;
     axis_->setTitleText(title);
+    if (logAxis_)
+        logAxis_->setTitleText(title);
 }
 
 void TChartAxis::setVisible(bool on)
@@ -238,32 +243,39 @@ void TChartAxis::setLabelFontPixelHeight(int px)
     if (labelPx_ > 0)
         f.setPixelSize(labelPx_);
     axis_->setLabelsFont(f);
+    if (logAxis_)
+        logAxis_->setLabelsFont(f);
 }
 
 double TChartAxis::valueAtPixel(double px) const
 {
     chart_->syncRanges();
     const QRectF pa = chart_->plotArea();
+    const double lo = toScale(curMin_), hi = toScale(curMax_);
     if (isHorizontal()) {
         if (pa.width() <= 0)
             return curMin_;
-        return curMin_ + (px - pa.left()) / pa.width() * (curMax_ - curMin_);
+        return fromScale(lo + (px - pa.left()) / pa.width() * (hi - lo));
     }
     if (pa.height() <= 0)
         return curMin_;
-    return curMax_ - (px - pa.top()) / pa.height() * (curMax_ - curMin_);
+    return fromScale(hi - (px - pa.top()) / pa.height() * (hi - lo));
 }
 
 double TChartAxis::pixelOfValue(double value) const
 {
     chart_->syncRanges();
     const QRectF pa = chart_->plotArea();
-    const double span = curMax_ - curMin_;
+    const double lo = toScale(curMin_), hi = toScale(curMax_);
+    const double span = hi - lo;
     if (span <= 0)
         return isHorizontal() ? pa.left() : pa.bottom();
+    double v = toScale(value);
+    if (log_ && !std::isfinite(v)) // no place on a log scale: one plot length beyond the low end
+        v = lo - span;
     if (isHorizontal())
-        return pa.left() + (value - curMin_) / span * pa.width();
-    return pa.bottom() - (value - curMin_) / span * pa.height();
+        return pa.left() + (v - lo) / span * pa.width();
+    return pa.bottom() - (v - lo) / span * pa.height();
 }
 
 void TChartAxis::applyRange(double min, double max)
@@ -277,6 +289,10 @@ void TChartAxis::applyRange(double min, double max)
 
 void TChartAxis::pushToQt()
 {
+    if (log_) {
+        pushLogToQt((!format_.isEmpty() && safeFormat(format_)) ? format_ : QStringLiteral("%g"));
+        return;
+    }
     const bool show = visible_ && (kind_ != TAxisKind::Right || used_);
     if (axis_->isVisible() != show)
         axis_->setVisible(show);
@@ -347,8 +363,8 @@ void TChartSeries::setVerticalAxis(TAxisKind kind)
     if (kind == TAxisKind::Bottom || kind == vAxis_)
         return;
     if (QXYSeries* s = qtSeries()) {
-        s->detachAxis(chart_->axis(vAxis_)->qtAxis());
-        s->attachAxis(chart_->axis(kind)->qtAxis());
+        s->detachAxis(chart_->axis(vAxis_)->qtAttachedAxis());
+        s->attachAxis(chart_->axis(kind)->qtAttachedAxis());
     }
     vAxis_ = kind;
     chart_->axis(kind)->used_ = true;
@@ -506,12 +522,13 @@ void TLineSeries::paintReduced(QPainter* p)
     const QRectF pa = chart_->plotArea();
     const TChartAxis* bx = chart_->bottomAxis();
     const TChartAxis* vy = chart_->axis(vAxis_);
-    const double sx = pa.width() / (bx->curMax_ - bx->curMin_);
-    const double sy = pa.height() / (vy->curMax_ - vy->curMin_);
+    // reduced_ holds scale terms: the values themselves on a linear axis.
+    const double x0 = bx->toScale(bx->curMin_), y0 = vy->toScale(vy->curMin_);
+    const double sx = pa.width() / (bx->toScale(bx->curMax_) - x0);
+    const double sy = pa.height() / (vy->toScale(vy->curMax_) - y0);
     std::vector<QPointF> px(reduced_.size());
     for (size_t i = 0; i < reduced_.size(); ++i)
-        px[i] = QPointF(pa.left() + (reduced_[i].x() - bx->curMin_) * sx,
-                        pa.bottom() - (reduced_[i].y() - vy->curMin_) * sy);
+        px[i] = QPointF(pa.left() + (reduced_[i].x() - x0) * sx, pa.bottom() - (reduced_[i].y() - y0) * sy);
     p->save();
     p->setClipRect(pa);
     QPen pen = pen_;
@@ -562,14 +579,33 @@ void TLineSeries::syncToQt()
     TChartAxis* bx = chart_->bottomAxis();
     const double lo = bx->curMin_, hi = bx->curMax_;
     const int width = std::max(1, int(std::ceil(chart_->plotArea().width())));
-    const bool reduce = fast_ || pts_.size() > size_t(4 * width);
+    // A logarithmic axis is drawn here too: Qt's own line drops the whole
+    // series for a single value at or below 0.
+    const int scale = chart_->logScales(vAxis_);
+    const bool reduce = fast_ || scale != 0 || pts_.size() > size_t(4 * width);
     if (reduce) {
         if (!reducedMode_) {
             line_->clear();
             reducedMode_ = true;
         }
-        if (pushedVersion_ != version_ || pushedMin_ != lo || pushedMax_ != hi || pushedWidth_ != width) {
-            ReduceMinMaxInto(pts_, lo, hi, width, reduced_);
+        if (pushedVersion_ != version_ || pushedScale_ != scale || pushedMin_ != lo || pushedMax_ != hi ||
+            pushedWidth_ != width) {
+            if (scale == 0) {
+                scaled_.clear();
+                ReduceMinMaxInto(pts_, lo, hi, width, reduced_);
+            } else {
+                if (pushedVersion_ != version_ || pushedScale_ != scale) {
+                    const TChartAxis* vy = chart_->axis(vAxis_);
+                    scaled_.clear();
+                    scaled_.reserve(pts_.size());
+                    for (const QPointF& p : pts_) {
+                        const QPointF q(bx->toScale(p.x()), vy->toScale(p.y()));
+                        if (finitePoint(q))
+                            scaled_.push_back(q);
+                    }
+                }
+                ReduceMinMaxInto(scaled_, bx->toScale(lo), bx->toScale(hi), width, reduced_);
+            }
             drawn_ = int(reduced_.size());
         }
         item_->update(); // the vertical range may have changed too
@@ -588,6 +624,7 @@ void TLineSeries::syncToQt()
         item_->update();
     }
     pushedVersion_ = version_;
+    pushedScale_ = scale;
     pushedMin_ = lo;
     pushedMax_ = hi;
     pushedWidth_ = width;
@@ -636,15 +673,18 @@ void TPointSeries::styleToQt()
 
 void TPointSeries::syncToQt()
 {
-    if (!active_ || pushedVersion_ == version_)
+    const int scale = chart_->logScales(vAxis_);
+    if (!active_ || (pushedVersion_ == version_ && pushedScale_ == scale))
         return;
     QList<QPointF> list;
     list.reserve(qsizetype(pts_.size()));
+    // Qt drops a whole series on a log axis for one value at or below 0.
     for (const QPointF& p : pts_)
-        if (finitePoint(p))
+        if (finitePoint(p) && (!(scale & 1) || p.x() > 0) && (!(scale & 2) || p.y() > 0))
             list.append(p);
     scatter_->replace(list);
     pushedVersion_ = version_;
+    pushedScale_ = scale;
 }
 
 // ---------------------------------------------------------------- arrows
@@ -934,8 +974,8 @@ template <class T> T* TChart::adoptSeries(T* s)
     series_.append(s);
     if (QXYSeries* q = s->qtSeries()) {
         chart()->addSeries(q);
-        q->attachAxis(axes_[0]->qtAxis());
-        q->attachAxis(axis(s->verticalAxis())->qtAxis());
+        q->attachAxis(axes_[0]->qtAttachedAxis());
+        q->attachAxis(axis(s->verticalAxis())->qtAttachedAxis());
     }
     s->styleToQt();
     dataDirty();
@@ -1067,6 +1107,10 @@ void TChart::syncRanges() const
         return;
     rangesDirty_ = false;
     for (TChartAxis* a : axes_) {
+        if (a->log_) {
+            syncLogRange(a);
+            continue;
+        }
         bool any = false;
         double lo = 0, hi = 0;
         if (a->autoMin_ || a->autoMax_) {

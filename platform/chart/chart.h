@@ -25,6 +25,8 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
+class QAbstractAxis;
+class QLogValueAxis;
 class QValueAxis;
 class QXYSeries;
 class QLineSeries;
@@ -92,6 +94,18 @@ public:
     QValueAxis* qtAxis() const { return axis_; }
     TChart* chart() const { return chart_; }
 
+    // Base-10 logarithmic scale. Only values above 0 are drawn on it; the
+    // automatic ends widen to whole decades, and a manual end at or below 0
+    // gives way to the data. Labels, pixels, zoom and tools follow the scale.
+    void setLogarithmic(bool on);
+    bool logarithmic() const { return log_; }
+    // The Qt axis the series are attached to now (linear or logarithmic).
+    QAbstractAxis* qtAttachedAxis() const;
+    // A value in the scale's own linear terms (log10 on a logarithmic axis;
+    // -infinity there for a value at or below 0) and back.
+    double toScale(double v) const;
+    double fromScale(double s) const;
+
 Q_SIGNALS:
     void rangeChanged(double min, double max);
 
@@ -119,6 +133,9 @@ private:
     int labelPx_ = 0;
     QFont themeFont_;   // label font before any size was set
     bool used_ = false; // a series or tool refers to it (right axis shown only then)
+    bool log_ = false;
+    QLogValueAxis* logAxis_ = nullptr; // made on the first switch to the log scale
+    void pushLogToQt(const QString& format); // format already checked
 };
 
 // ---------------------------------------------------------------- series
@@ -163,6 +180,7 @@ protected:
     QString title_;
     TAxisKind vAxis_ = TAxisKind::Left;
     friend class TChart;
+    friend class TChartAxis;
 };
 
 // Points (x, y). With ascending order (the default) adding keeps the points
@@ -232,6 +250,8 @@ protected:
     TChartOverlay* item_; // draws the reduced line
     bool reducedMode_ = false;
     std::vector<QPointF> reduced_;
+    std::vector<QPointF> scaled_; // the points in scale terms while an axis is logarithmic
+    int pushedScale_ = 0;         // which axes were logarithmic at the last push
     quint64 pushedVersion_ = 0;
     double pushedMin_ = 0, pushedMax_ = 0;
     int pushedWidth_ = -1;
@@ -270,6 +290,7 @@ protected:
     QColor border_;
     QScatterSeries* scatter_;
     quint64 pushedVersion_ = 0;
+    int pushedScale_ = 0;
     friend class TChart;
 };
 
@@ -548,6 +569,7 @@ private:
     friend class TChartSeries;
     friend class TXYSeries;
     friend class TLineSeries;
+    friend class TPointSeries;
     friend class TArrowSeries;
     friend class TChartTool;
     friend class TFullScreenTool;
@@ -557,6 +579,8 @@ private:
     template <class T> T* adoptTool(T* t);
     void scheduleSync();
     void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
+    void syncLogRange(TChartAxis* a) const; // the same for a logarithmic axis
+    int logScales(TAxisKind vAxis) const;  // bit 0: bottom axis log, bit 1: vertical axis log
     void syncAll();          // ranges, data and looks to Qt
     void dataDirty()
     {

@@ -208,6 +208,9 @@ private Q_SLOTS:
             QVERIFY(pusty->toolTip().isEmpty());
             QVERIFY(!f.pendingCommands().PendingNames().contains(przycisk));
         }
+        // The vibration page is built: its button is the page's from the start.
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("MenuFFTBitBtn")));
+        QVERIFY(f.findChild<QAbstractButton*>(QStringLiteral("MenuFFTBitBtn"))->isEnabled());
 
         // The recorder: its window is built, so the page's button is left to
         // the page (enabled with the link) and reaches the recording hook.

@@ -340,7 +340,14 @@ TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
     EXPECT_EQ(k.BlockLength(), 1024);
     Typ_Polaczenie.store(_polacz_usb);
     EXPECT_EQ(k.BlockLength(), 131072);
+    // The longest block, 16 s: 2^14 samples over Bluetooth, 2^21 over USB,
+    // which the buffer holds, as the status bar counts it.
+    strona.pojedynczy = 14;
+    EXPECT_EQ(k.BlockLength(), 2097152);
+    EXPECT_LE(k.BlockLength(), FFTLimit40);
     Typ_Polaczenie.store(_polacz_bt);
+    EXPECT_EQ(k.BlockLength(), 16384);
+    strona.pojedynczy = 10;
 
     TMeasurementState s;
     krok(k, s);

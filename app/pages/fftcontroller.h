@@ -1,0 +1,231 @@
+#pragma once
+// The logic of page 11 (vibration): entering the page, single and continuous
+// blocks, the browse view, the circularity mode, the files and the charts'
+// content. It holds no widget: the view shows what the signals say, and the
+// charts are worked out here as plain data (TFftChartData,
+// TFftCircularityData) so they can be checked without a chart.
+//
+// It is the capture view of the signal thread's FFT step: a block becomes
+// run 0 of the main window's Cykl, and its spectrum the window's FFT lines.
+//
+// The record's sample rate belongs to the record: a block takes the rate of
+// its capture, a file the rate of its length. The page draws lengths in its
+// own unit and leaves the operator's unit alone. Main thread only.
+
+#include "core/enums.h"
+#include "core/units.h"
+#include "link/capture_other.h"
+#include "link/fftspectrum.h"
+#include "measure/dynamic/fftcircularity.h"
+#include "measure/dynamic/fftstats.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zyl {
+
+class TMainForm;
+class TPage;
+class TRecentFileList;
+struct TFileKind;
+struct TExportKind;
+
+struct TFftPageHooks {
+    std::function<bool()> signalOn;       // OdczytSygnaluOn
+    std::function<void()> signalOff;      // OdczytSygnaluOff
+    std::function<void()> zeroing;        // IO_Zerowanie
+    std::function<void()> weatherOn;      // SerwisMeteoOnButtonClick
+    std::function<void()> weatherReset;   // ZerujMeteoMinMax
+    std::function<void()> weatherFinish;  // ZakonczPomiarMeteoMinMax
+    std::function<void(int ms)> wait;     // the pause after the start frames
+    std::function<void()> menu;           // leaving to the menu page
+};
+
+enum class TFftControl {
+    StartButton,
+    ContinuousButton,
+    MessageLabel,
+    Display,         // FFTWyswietlaczPanel
+    CountBar,        // sample-count label and bar
+    StatusBar,
+    TimePanel,       // FFTCzasPanel
+    ParameterPanels, // time and frequency parameter panels
+    FrequencyChart,
+    SheetTabs,       // the tabs of FFTPageControl (circularity mode)
+    TimeChartMenu,   // the time chart's pop-up menu
+    Count
+};
+
+// What the time chart's radio buttons pick; the spectrum transforms it too.
+using TFftWielkoscCzasu = TFFT_Typ;
+
+// What the two charts show after a full redraw.
+struct TFftChartData {
+    bool cyrkulacja = false;
+    std::vector<QPointF> czas;     // side A, or the record (blue)
+    std::vector<QPointF> czas2;    // side B (red), circularity only
+    std::vector<QPointF> zero;     // the zero line: two points or none
+    std::vector<QPointF> widmo;    // the spectrum (red)
+    QString tytulCzas, tytulCzestotliwosc;
+    QString osCzasY, osCzasX, osCzestotliwoscY, osCzestotliwoscX;
+    bool czasWidoczny = true;      // WykresCzasowyMenuItem
+    bool probki = false;           // some run holds samples
+    double minCzas = 1e12, maxCzas = -1e12;
+    double minCzestotliwosc = 1e12, maxCzestotliwosc = -1e12;
+    bool logX = false, logY = false;  // in force (log Y only for the amplitude)
+    double czestotliwoscProbkowania = 1000.0;
+    QString statystyka;            // mean and extremes under the time chart
+};
+
+// The circularity mode's comparison as the charts show it.
+struct TFftCircularityData {
+    bool ok = false;
+    std::vector<QPointF> bladA, bladB, zeroLine;  // time chart
+    std::vector<QPointF> polarA, polarIdeal, polarB;  // polar chart (degrees, mm)
+    double minimum = 0, maximum = 0;              // deviations (mm)
+    QString tytul;
+};
+
+class TFftController : public QObject, public IFftCaptureView {
+    Q_OBJECT
+public:
+    explicit TFftController(TMainForm& form, QObject* parent = nullptr);
+    ~TFftController() override;
+
+    void setHooks(TFftPageHooks hooks);
+    std::shared_ptr<ICaptureStep> CaptureStep() const { return m_step; }
+    TMainForm& form() const { return m_form; }
+
+    // ------------------------------------------------ entering and the run
+    void AfterPagesCreated(TPage& strona);
+    void MenuFFTBitBtnClick();
+    void CyrkulacjaBitBtnClick();
+    void FFTStart();
+    void FFTPomiarStartButtonClick();
+    void FFTStop() override;
+    void FFTPrzegladanie();
+    void FFTCyklNowyButtonClick();
+    void FFTCyklMenuButtonClick();
+    void FFTKoniecKonfiguracja(bool is_reset);
+    void Restart();
+    void Enter();
+    bool Is_FFTZapis_OK();
+    void UstawMenu();
+    void WyswietlanieStatus();
+
+    // ------------------------------------------------ operator choices
+    void setTimeQuantity(TFFT_Typ typ);       // the time radio buttons
+    void setFrequencyLine(TFftLinia linia);   // the frequency radio buttons
+    void setLogX(bool on);
+    void setLogY(bool on);
+    void setConstantComponent(bool on);
+    void setPointNumberAxis(bool numerPunktu); // the pop-up menu's bottom-axis mode
+    void FFTCzasPomiaruComboBoxChange(int item);
+    void FFTUsrednianieComboBoxChange(int item);
+    void SetFftMethod(TFFT_Metoda metoda);
+    void UstawCzasyFFT(const QStringList& timings, int wybrany);
+    void WykresCzasowy(bool widoczny);
+
+    // ------------------------------------------------ store and charts
+    void WykresFFTWyswietl(bool zachowajZoom, bool oblicz) override;
+    void StartSinFitting();
+    bool Is_PomiarFFT_OK() const;
+
+    // ------------------------------------------------ files
+    const TFileKind* FileKind() const;
+    const TExportKind* ExportKind() const;
+    TRecentFileList* RecentList();
+    bool FFTOdczytDanych(const QString& path);
+    bool SaveDataFile(const QString& path);
+    bool ExportData(const QString& path);
+    // The two-chart report's titles: frequency chart, time chart.
+    QStringList reportTitles(bool drukuj) const;
+
+    // ------------------------------------------------ state read back
+    bool isShown(TFftControl k) const { return m_widoczna[std::size_t(k)]; }
+    bool browsing() const { return m_przegladanie; }
+    const TFftChartData& chartData() const { return m_wykres; }
+    const TFftCircularityData& circularityData() const { return m_kolo; }
+    double sampleRate() const { return m_rate; }
+    TFftUnits units() const;
+    TFFT_Typ timeQuantity() const { return m_wielkosc; }
+    TFftLinia frequencyLine() const { return m_linia; }
+    TFFT_Metoda method() const { return m_metoda; }
+    bool pointNumberAxis() const { return m_numerPunktu; }
+    const QStringList& timings() const { return m_czasy; }
+    QStringList statusTexts() const { return m_statusy; }
+
+    // ------------------------------------------------ IFftCaptureView
+    TFFT_Metoda FFT_Metoda() const override { return m_metoda; }
+    int FFT_Pojedynczy_Liczba_Probek() const override;
+    int FFT_Ciagly_Liczba_Probek() const override;
+    bool Is_cyrkulacja() const override;
+    void SampleCountBar(int maksimum, int pozycja) override;
+    void SampleCountBarPosition(int pozycja) override;
+    void PomiarFFTKasuj() override;
+    // The capture passes (n, distance, velocity, acceleration).
+    void PomiarFFTDodajPunkt(int n, double dystans, double predkosc, double przyspieszenie) override;
+    void PomiarFFTUsunPunktyOdKonca(int liczba) override;
+    void WykresFFTDodajPunkt(int n) override;
+
+Q_SIGNALS:
+    void controlVisible(zyl::TFftControl k, bool widoczna);
+    void controlText(zyl::TFftControl k, const QString& tekst);
+    void menuSheetShown(int arkusz);       // 0 measuring, 1 report
+    void chartSheetShown(int arkusz);      // 0 time and frequency, 1 polar
+    void sampleBarShown(int maksimum, int pozycja);
+    void timingsShown(const QStringList& czasy, int wybrany);
+    void averagingShown(int item);
+    void methodShown(zyl::TFFT_Metoda metoda);
+    void choicesShown(zyl::TFFT_Typ wielkosc, zyl::TFftLinia linia, bool logX, bool logY, bool stala);
+    void chartsRedrawn(const zyl::TFftChartData& dane, bool zachowajZoom);
+    // One live circularity sample: side 0 (A) or 1 (B), point-number x.
+    void livePointAdded(int strona, QPointF punkt);
+    void circularityShown(const zyl::TFftCircularityData& dane);
+    void timingLine(const QString& linia);  // Memo2
+    void statusShown(const QStringList& teksty);
+    void windowTitleShown(const QString& tytul);
+
+private:
+    void setShown(TFftControl k, bool on);
+    void setText(TFftControl k, const QString& t);
+    bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
+    void Zerowanie();
+    void layout();
+    void showTimings();
+    void showWindowTitle();
+    TFftChartData buildChartData(bool oblicz);
+    bool zaznaczone(const char* pozycja) const;
+    QString quantityAxisTitle() const;
+
+    TMainForm& m_form;
+    TFftPageHooks m_hooks;
+    std::shared_ptr<TFftCapture> m_step;
+    std::array<bool, std::size_t(TFftControl::Count)> m_widoczna{};
+    TFftChartData m_wykres;
+    TFftCircularityData m_kolo;
+    TFFT_Metoda m_metoda = _fft_pojedynczy;
+    TFFT_Typ m_wielkosc = _fft_dystans;
+    TFftLinia m_linia = TFftLinia::Amplituda;
+    bool m_logX = false, m_logY = false, m_stala = false;
+    bool m_numerPunktu = false;
+    bool m_przegladanie = false;
+    bool m_measuringSheet = true;
+    double m_rate = 1000.0;  // of the record in the store
+    int m_barMax = 0;
+    QStringList m_czasy;
+    QStringList m_statusy;
+};
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(zyl::TFftControl)
+Q_DECLARE_METATYPE(zyl::TFftChartData)
+Q_DECLARE_METATYPE(zyl::TFftCircularityData)

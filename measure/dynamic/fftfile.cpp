@@ -1,0 +1,57 @@
+#include "measure/dynamic/fftfile.h"
+
+#include "core/language.h"
+#include "core/units.h"
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+QStringList FFTExportLines(const TPunkt& rekord, const TDane_Maszyna& dane, double czestotliwosc, const TFftUnits& u)
+{
+    QStringList out;
+    const auto field = [&](const char* key, const char* def, const QString& value) {
+        out << L(key, def) + u": " + value;
+    };
+    field("InfoNazwMasz", "Machine name", dane.Nazwa);
+    field("InfoNrSer", "Serial number", dane.Nr_Seryjny);
+    field("InfoOper", "Operator", dane.Operator);
+    field("InfoFirm", "Company", dane.Firma);
+    field("InfoDataPom", "Date of measurement", dane.Data);
+    field("InfoOs", "Axis", dane.Os);
+    field("InfoTempPow", "Air temperature", dane.Temperatura_Powietrza);
+    field("InfoTempMat", "Material temperature", dane.Temperatura_Materialu);
+    field("InfoWilg", "Humidity", dane.Wilgotnosc);
+    field("InfoCis", "Pressure", dane.Cisnienie);
+    field("InfoTempRef", "Reference temperature", dane.Temperatura_Odniesienia);
+    out << L("InfoUwag", "Notes") + u": ";
+    for (const QString& note : dane.Informacje)
+        if (!note.isEmpty())
+            out << note;
+    out << QString();
+
+    const QChar tab(u'\t');
+    const int ui = int(u.przyspieszenie);
+    const QString przysp = ui >= 0 && ui < int(PREDKOSC_PRZYSPIESZENIE_UNIT_STRING.size())
+                               ? PREDKOSC_PRZYSPIESZENIE_UNIT_STRING[std::size_t(ui)].toString()
+                               : QString();
+    out << L("InfoNr", "No.") + tab + L("InfoCzas", "Time") + u" [s]" + tab + L("InfoDyst", "Distance") + u" ["
+               + DystUnitText(int(u.dystans)) + u"]" + tab + L("InfoPred", "Velocity") + u" ["
+               + DystUnitText(int(u.predkosc)) + u"]" + tab + L("InfoPrzysp", "Acceleration") + u" [" + przysp + u"]";
+    const double krok = czestotliwosc > 0 ? 1.0 / czestotliwosc : 0.0;
+    for (int i = 0; i < rekord.Count(); ++i) {
+        const TP& p = rekord[i];
+        out << QString::number(i) + u"." + tab + CzasToStr(4, i * krok) + tab + DystToStr(u.dystans, p.Dystans) + tab
+                   + PredToStr(u.predkosc, p.Xa) + tab + PrzyspToStr(PrzyspToPrzyspUnit(u.przyspieszenie, p.Xr));
+    }
+    return out;
+}
+
+} // namespace zyl

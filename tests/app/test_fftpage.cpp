@@ -1,0 +1,408 @@
+// The vibration page: a block fed through the capture view shows its sine
+// at the right frequency and scale with the mean as the constant line; the
+// record's rate comes from the record; files round-trip unpadded; the
+// circularity mode compares a read record with the reference curve; the
+// saved-check returns the save's own result.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/fftcircularityview.h"
+#include "app/pages/fftcontroller.h"
+#include "app/pages/fftpage.h"
+#include "app/pages/fftview.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headio.h"
+#include "link/headstate.h"
+#include "link/status.h"
+#include "measure/positioning/stepfiles.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/polarchart.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using namespace zyl;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+    TFftPage* page = nullptr;
+    int signalOn = 0, signalOff = 0;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Is_cyrkulacja, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Predkosc_Unit, _mm_s);
+        globals.set(Przyspieszenie_Unit, _m_s);
+        globals.set(activePageMeasurementIndex, 1);
+        Typ_Polaczenie.store(_brak_polaczenia);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Pliki().setDialogs(&dialogs);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        page = qobject_cast<TFftPage*>(form->page(11));
+        if (page) {
+            TFftPageHooks h;
+            h.signalOn = [this] { ++signalOn; return true; };
+            h.signalOff = [this] { ++signalOff; };
+            h.zeroing = [] {};
+            h.weatherOn = [] {};
+            h.weatherReset = [] {};
+            h.weatherFinish = [] {};
+            h.wait = [](int) {};
+            h.menu = [] {};
+            page->setHooks(h);
+        }
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+        Typ_Polaczenie.store(_brak_polaczenia);
+    }
+    TFftController& c() { return page->controller(); }
+
+    // A block as the capture hands it over: (n, distance, velocity, acceleration).
+    void feed(int n, const std::function<double(int)>& dystans)
+    {
+        c().PomiarFFTKasuj();
+        for (int i = 0; i < n; ++i)
+            c().PomiarFFTDodajPunkt(i, dystans(i), 2.0 * dystans(i), 0.5);
+        c().WykresFFTWyswietl(false, true);
+    }
+    int samples() const { return form->Cykl.Count() > 0 ? form->Cykl[0].Punkt.Count() : -1; }
+};
+
+// The spectrum point nearest to frequency f.
+QPointF at(const std::vector<QPointF>& widmo, double f)
+{
+    QPointF best(-1, 0);
+    for (const QPointF& p : widmo)
+        if (best.x() < 0 || std::abs(p.x() - f) < std::abs(best.x() - f))
+            best = p;
+    return best;
+}
+
+} // namespace
+
+class TestFftPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sineBlockShowsItsPeakScaleAndMean();
+    void linesLogAxesAndTheConstantBox();
+    void recordRateBelongsToTheRecord();
+    void fileRoundTripKeepsTheRecordUnpadded();
+    void exportTakesTheRecordsRate();
+    void circularityComparesAReadRecord();
+    void circularityWithoutReferencePlacesShowsAMessage();
+    void savedCheckReturnsTheSavesResult();
+    void menuButtonsReachThePage();
+};
+
+void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
+{
+    Fixture fx;
+    QVERIFY(fx.page);
+    // 0.003 mm at 62.5 Hz (bin 64 of 1024 at 1 kHz) on a mean of 0.01 mm.
+    const int n = 1024;
+    fx.feed(n, [](int i) { return 0.003 * std::cos(2 * pi * 64 * i / 1024.0) + 0.01; });
+    const TFftChartData d = fx.c().chartData();
+    QCOMPARE(fx.c().sampleRate(), 1000.0);
+    QCOMPARE(int(d.czas.size()), n);
+    QCOMPARE(int(d.widmo.size()), n / 2 - 1);  // bin 0 left out
+    // The highest line is the sine's, at 62.5 Hz, showing 2A in µm.
+    const auto peak = std::max_element(d.widmo.begin(), d.widmo.end(),
+                                       [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    QCOMPARE(peak->x(), 62.5);
+    QVERIFY(std::abs(peak->y() - 6.0) < 1e-6);
+    // The time chart in µm, the operator's millimetres untouched.
+    QVERIFY(std::abs(d.czas[0].y() - 13.0) < 1e-9);
+    QCOMPARE(Dystans_Unit.load(), _mm);
+    QVERIFY(d.osCzasY.contains(QStringLiteral("\u00B5m")));
+    // The mean shown is the record's own.
+    QVERIFY2(d.statystyka.contains(QStringLiteral("10.000")), qPrintable(d.statystyka));
+
+    // The constant line shows the mean, not four times it.
+    fx.c().setConstantComponent(true);
+    const TFftChartData& e = fx.c().chartData();
+    QCOMPARE(e.widmo.front().x(), 0.0);
+    QVERIFY(std::abs(e.widmo.front().y() - 10.0) < 1e-6);
+    QCOMPARE(int(e.widmo.size()), n / 2);
+    QCOMPARE(e.widmo[1].x(), d.widmo[0].x());  // no other point moved
+    QCOMPARE(e.widmo[64].y(), d.widmo[63].y());
+}
+
+void TestFftPage::linesLogAxesAndTheConstantBox()
+{
+    Fixture fx;
+    fx.feed(512, [](int i) { return 0.002 * std::sin(2 * pi * 50 * i / 512.0); });
+    auto* logX = &testsupport::child<QCheckBox>(*fx.page, "FFTWykresCzestotliwoscSkalaLogXCheckBox");
+    auto* logY = &testsupport::child<QCheckBox>(*fx.page, "FFTWykresCzestotliwoscSkalaLogYCheckBox");
+    logX->click();
+    logY->click();
+    TChart* f = fx.page->view().frequencyChart();
+    QVERIFY(fx.c().chartData().logX && fx.c().chartData().logY);
+    QVERIFY(f->bottomAxis()->logarithmic());
+    QVERIFY(f->leftAxis()->logarithmic());
+    // A sine: phase -90 degrees at its line; log Y gives way to a linear
+    // axis for the phase.
+    testsupport::child<QRadioButton>(*fx.page, "FFTWykresCzestotliwoscWyswietlanieFazaRadioButton").click();
+    QCOMPARE(fx.c().frequencyLine(), TFftLinia::Faza);
+    QVERIFY(!fx.c().chartData().logY);
+    QVERIFY(!f->leftAxis()->logarithmic());
+    const double bin = 1000.0 / 512;
+    QVERIFY(std::abs(at(fx.c().chartData().widmo, 50 * bin).y() + 90.0) < 1e-6);
+    testsupport::child<QRadioButton>(*fx.page, "FFTWykresCzestotliwoscWyswietlanieUrojonaRadioButton").click();
+    QVERIFY(std::abs(at(fx.c().chartData().widmo, 50 * bin).y() + 4.0) < 1e-6);  // -2A in µm
+    // Velocity on the time chart: the record's Xa in mm/s.
+    testsupport::child<QRadioButton>(*fx.page, "FFTWykresCzasWyswietlaniePredkoscRadioButton").click();
+    QCOMPARE(fx.c().timeQuantity(), _fft_predkosc);
+    QVERIFY(fx.c().chartData().osCzasY.contains(QStringLiteral("mm/s")));
+    QCOMPARE(fx.c().chartData().czas[3].y(), fx.form->Cykl[0].Punkt[3].Xa);
+}
+
+void TestFftPage::recordRateBelongsToTheRecord()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    struct Case {
+        int n;
+        double rate;
+    };
+    for (const Case cs : {Case{16384, 1000.0}, Case{65536, 100000.0}}) {
+        TPunkt p;
+        for (int i = 0; i < cs.n; ++i)
+            p.Add(TP{0.001 * (i % 7), 0, 0});
+        const QString plik = dir.filePath(QStringLiteral("r%1.dt7").arg(cs.n));
+        QVERIFY(ZapisDanePunkt(p, plik, TDane_Maszyna{}));
+        // The link now is no part of a record read from a file.
+        Typ_Polaczenie.store(_polacz_usb);
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+        QCOMPARE(fx.c().sampleRate(), cs.rate);
+        const TFftChartData& d = fx.c().chartData();
+        QCOMPARE(d.czas.back().x(), (cs.n - 1) / cs.rate);
+        QCOMPARE(d.widmo.front().x(), cs.rate / cs.n);
+        Typ_Polaczenie.store(_brak_polaczenia);
+    }
+    // A live block takes the rate of the link it came over.
+    Typ_Polaczenie.store(_polacz_usb);
+    fx.feed(1024, [](int i) { return 0.001 * i; });
+    QCOMPARE(fx.c().sampleRate(), 100000.0);
+    Typ_Polaczenie.store(_polacz_bt);
+    fx.c().WykresFFTWyswietl(false, true);
+    QCOMPARE(fx.c().sampleRate(), 100000.0);
+}
+
+void TestFftPage::fileRoundTripKeepsTheRecordUnpadded()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    // 1000 samples: the spectrum pads a copy to 1024, the record stays.
+    fx.feed(1000, [](int i) { return 0.004 * std::cos(2 * pi * i / 10.0); });
+    QCOMPARE(fx.samples(), 1000);
+    QCOMPARE(fx.form->FFT.Count(), 512);
+    fx.c().FFTPrzegladanie();
+    QCOMPARE(fx.samples(), 1000);
+    const QString plik = dir.filePath(QStringLiteral("drgania.dt7"));
+    fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Frezarka");
+    fx.form->Is_Zapisane = false;
+    QVERIFY(fx.page->SaveDataFile(plik));
+    QVERIFY(fx.form->Is_Zapisane);
+    QCOMPARE(fx.form->Lista_Pliki_FFT.At(0), plik);
+    const TPunkt zapisany = fx.form->Cykl[0].Punkt;
+    QCOMPARE(zapisany.Count(), 1000);
+
+    fx.c().MenuFFTBitBtnClick();
+    QCOMPARE(fx.samples(), 0);
+    fx.form->Dane_Maszyna.Nazwa.clear();
+    QVERIFY(fx.page->OdczytDanych(plik, false));
+    QCOMPARE(fx.samples(), 1000);
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(fx.form->Cykl[0].Punkt[i], zapisany[i]);
+    QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Frezarka"));
+    QVERIFY(fx.form->Is_Zapisane);
+    QVERIFY(fx.c().browsing());
+    QCOMPARE(fx.form->Cykl.Count(), 3);
+
+    // A damaged file: the message, and nothing half read.
+    QFile zly(dir.filePath(QStringLiteral("zly.dt7")));
+    QVERIFY(zly.open(QIODevice::WriteOnly));
+    zly.write(QByteArray(40, '\x7f'));
+    zly.close();
+    fx.msg.asked.clear();
+    QVERIFY(!fx.page->OdczytDanych(zly.fileName(), false));
+    QCOMPARE(fx.msg.asked.size(), 1);
+    QCOMPARE(fx.samples(), 1000);
+}
+
+void TestFftPage::exportTakesTheRecordsRate()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    TPunkt p;
+    for (int i = 0; i < 65536; ++i)
+        p.Add(TP{0.001, 1.0, 2.0});
+    const QString plik = dir.filePath(QStringLiteral("duzy.dt7"));
+    QVERIFY(ZapisDanePunkt(p, plik, TDane_Maszyna{}));
+    QVERIFY(fx.page->OdczytDanych(plik, false));  // no link: still a 100 kHz record
+    const QString tekst = dir.filePath(QStringLiteral("duzy.txt"));
+    QVERIFY(fx.page->ExportData(tekst));
+    QFile f(tekst);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = DecodeWindows1250(f.readAll()).split(QStringLiteral("\r\n"));
+    int i = lines.indexOf(QRegularExpression(QStringLiteral("^2\\.\t.*")));
+    QVERIFY(i > 0);
+    const QStringList pola = lines[i].split(u'\t');
+    QCOMPARE(pola.size(), 5);
+    QCOMPARE(pola[1].toDouble(), 0.0);  // 2 / 100000 s with 4 decimals
+    QCOMPARE(pola[2], QStringLiteral("1.0"));  // µm, the page's unit
+    i = lines.indexOf(QRegularExpression(QStringLiteral("^65535\\.\t.*")));
+    QCOMPARE(lines[i].split(u'\t')[1].toDouble(), 0.6554);
+}
+
+void TestFftPage::circularityComparesAReadRecord()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    // 1000 samples (compared as 1024): side A 0 except its two places of
+    // 30 mm, side B 0.5 mm.
+    TPunkt p;
+    for (int i = 0; i < 1000; ++i)
+        p.Add(TP{0.0, 0.5, 0.0});
+    p[240].Dystans = -30.0004;
+    p[780].Dystans = 30.0;
+    const QString plik = dir.filePath(QStringLiteral("kolo.dt7"));
+    QVERIFY(ZapisDanePunkt(p, plik, TDane_Maszyna{}));
+    fx.c().CyrkulacjaBitBtnClick();
+    QVERIFY(Is_cyrkulacja.load());
+    QVERIFY(fx.c().isShown(TFftControl::SheetTabs));
+    QVERIFY(!fx.c().isShown(TFftControl::FrequencyChart));
+    QCOMPARE(fx.c().method(), _fft_ciagly);
+    QVERIFY(fx.page->OdczytDanych(plik, false));
+    QCOMPARE(fx.samples(), 1000);
+    const TFftCircularityData& k = fx.c().circularityData();
+    QVERIFY(k.ok);
+    QCOMPARE(int(k.bladA.size()), 541);  // 241 .. 781
+    QCOMPARE(k.bladA.front().x(), 241.0);
+    QVERIFY(std::abs(k.bladA.front().y() + 30000.0) < 1e-6);
+    QVERIFY(std::abs(k.bladA[135].y()) < 1e-6);  // θ = π/2: the reference is 0
+    QVERIFY(std::abs(k.bladB[135].y() + 500.0) < 1e-6);
+    QVERIFY(std::abs(k.bladB.back().y() + 30500.0) < 1e-6);
+    const double L = (999 * 0.5 - 0.5 + 30.5004 + 29.5) / 1024.0;
+    QVERIFY(std::abs(k.polarB[135].y() - (-0.5 + 0.2 + L)) < 1e-9);
+    // Both charts show it.
+    auto* view = fx.page->view().circularityView();
+    QCOMPARE(view->sideA()->count(), 541);
+    QCOMPARE(view->sideB()->count(), 541);
+    QCOMPARE(view->chart()->radialMaximum(), 0.25);
+    auto* blad = fx.page->view().timeChart()->findChild<TFastLineSeries*>(QStringLiteral("CyrkulacjaBladwTyl"));
+    QVERIFY(blad);
+    QCOMPARE(blad->count(), 541);
+
+    // Menu leaves the mode.
+    fx.c().FFTCyklMenuButtonClick();
+    QVERIFY(!Is_cyrkulacja.load());
+    QCOMPARE(view->sideA()->count(), 0);
+}
+
+void TestFftPage::circularityWithoutReferencePlacesShowsAMessage()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    TPunkt p;
+    for (int i = 0; i < 1024; ++i)
+        p.Add(TP{0.0, 0.0, 0.0});
+    p[240].Dystans = -30.0006;  // just outside the tolerance
+    p[780].Dystans = 30.0;
+    const QString plik = dir.filePath(QStringLiteral("bez.dt7"));
+    QVERIFY(ZapisDanePunkt(p, plik, TDane_Maszyna{}));
+    fx.c().CyrkulacjaBitBtnClick();
+    fx.msg.asked.clear();
+    QVERIFY(fx.page->OdczytDanych(plik, false));
+    QVERIFY(!fx.c().circularityData().ok);
+    QCOMPARE(fx.msg.asked.size(), 1);
+    QCOMPARE(fx.page->view().circularityView()->sideA()->count(), 0);
+    auto* blad = fx.page->view().timeChart()->findChild<TFastLineSeries*>(QStringLiteral("CyrkulacjaBladwPrzod"));
+    QCOMPARE(blad->count(), 0);
+}
+
+void TestFftPage::savedCheckReturnsTheSavesResult()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    fx.c().MenuFFTBitBtnClick();  // File/Save works on the page on screen
+    fx.feed(512, [](int i) { return 0.001 * i; });
+    fx.form->Is_Zapisane = false;
+    // Yes, and the save dialog cancelled: the data are kept.
+    fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+    fx.dialogs.path.clear();
+    QVERIFY(!fx.page->SavedCheck());
+    // Yes, and the file written: the check passes.
+    fx.dialogs.path = dir.filePath(QStringLiteral("tak.dt7"));
+    QVERIFY(fx.page->SavedCheck());
+    QVERIFY(QFile::exists(fx.dialogs.path));
+    QVERIFY(fx.form->Is_Zapisane);
+    // Cancel keeps it; No lets it go.
+    fx.form->Is_Zapisane = false;
+    fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+    QVERIFY(!fx.page->SavedCheck());
+    fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+    QVERIFY(fx.page->SavedCheck());
+}
+
+void TestFftPage::menuButtonsReachThePage()
+{
+    Fixture fx;
+    ++ProgramSettings().Statystyki.FFT;
+    const int uzycia = ProgramSettings().Statystyki.FFT;
+    fx.c().MenuFFTBitBtnClick();
+    QCOMPARE(activePageMeasurementIndex.load(), 11);
+    QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);
+    QVERIFY(!Is_cyrkulacja.load());
+    // Without a head the page says so and offers no Start.
+    QVERIFY(!fx.c().isShown(TFftControl::StartButton));
+    QVERIFY(fx.c().isShown(TFftControl::FrequencyChart));
+    // The block-length list of the single method and its choice.
+    QCOMPARE(fx.c().timings().size(), 6);
+    ProgramSettings().FFT_Pojedynczy_Liczba_Probek = 12;
+    fx.c().FFTCzasPomiaruComboBoxChange(4);
+    QCOMPARE(ProgramSettings().FFT_Pojedynczy_Liczba_Probek, 13);
+    testsupport::child<QRadioButton>(*fx.page, "RadioButton2").click();
+    QCOMPARE(fx.c().method(), _fft_ciagly);
+    QCOMPARE(fx.c().timings().size(), 3);
+    fx.c().CyrkulacjaBitBtnClick();
+    QVERIFY(Is_cyrkulacja.load());
+    QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);  // no usage counted
+}
+
+QTEST_MAIN(TestFftPage)
+#include "test_fftpage.moc"
