@@ -1,6 +1,7 @@
 #include "platform/chart/chart.h"
 
 #include "platform/chart/chartreduce.h"
+#include "platform/chart/chartreduceinorder.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -563,7 +564,11 @@ void TLineSeries::syncToQt()
             reducedMode_ = true;
         }
         if (pushedVersion_ != version_ || pushedMin_ != lo || pushedMax_ != hi || pushedWidth_ != width) {
-            ReduceMinMaxInto(pts_, lo, hi, width, reduced_);
+            // Points kept in insertion order may run back and forth in x.
+            if (order_ == TValueOrder::None)
+                ReduceMinMaxInOrderInto(pts_, lo, hi, width, reduced_);
+            else
+                ReduceMinMaxInto(pts_, lo, hi, width, reduced_);
             drawn_ = int(reduced_.size());
         }
         item_->update(); // the vertical range may have changed too
