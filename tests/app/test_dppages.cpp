@@ -309,14 +309,25 @@ void TestDPPages::runGivesPassesMeansBacklashAndReport()
     QCOMPARE(iso.rows.size(), 19);
     QCOMPARE(iso.header.size(), 3);
     QCOMPARE(iso.rows[11][0], tekst("InfoSredni") + QStringLiteral(" B"));
-    QVERIFY2(std::abs(std::abs(iso.rows[11][1].toDouble()) - 4.0) < 1.0, qPrintable(iso.rows[11][1]));
+    // The mean reversal is that of the two means the chart shows.
+    const TDPData& af = f.c().spliter().AvgDataForward();
+    const TDPData& ab = f.c().spliter().AvgDataBackward();
+    const int n = std::min(af.Count(), ab.Count());
+    QVERIFY(n > 10);
+    double sumB = 0.0, sumU = 0.0;
+    for (int j = 0; j < n; ++j) {
+        sumB += (af[j].Y - ab[j].Y) * 1000.0;
+        sumU += std::abs(af[j].Y - ab[j].Y) * 1000.0;
+    }
+    QVERIFY2(std::abs(iso.rows[11][1].toDouble() - sumB / n) < 0.05,
+             qPrintable(iso.rows[11][1] + QStringLiteral(" vs ") + QString::number(sumB / n)));
     QVERIFY(iso.feedRate.contains(QStringLiteral("3000")));
     QVERIFY(!iso.series.isEmpty());
     f.c().DPTabControlChange(1);
     const TDPReport vdi = f.c().report();
     QCOMPARE(vdi.rows.size(), 12);
     QCOMPARE(vdi.rows[1][0], QStringLiteral("Pa"));
-    QVERIFY(std::abs(std::abs(vdi.rows[10][1].toDouble()) - 4.0) < 1.0);
+    QVERIFY2(std::abs(vdi.rows[10][1].toDouble() - sumU / n) < 0.05, qPrintable(vdi.rows[10][1]));
 
     if (kind == TDPKind::DP3D) {
         QVERIFY(!f.c().spliter3D().AvgXRawStraightnessData().isEmpty());
@@ -507,7 +518,8 @@ void TestDPPages::saveOpenRoundTripAndExport()
     QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
     QVERIFY(f.form->windowTitle().endsWith(QStringLiteral("untitled")) ||
             f.form->windowTitle().contains(QStringLiteral("run.dt")));
-    QVERIFY(!f.page->OdczytDanych(path, true)) << "nothing is added to a continuous run";
+    // nothing is added to a continuous run
+    QVERIFY(!f.page->OdczytDanych(path, true));
 
     // A damaged file: told, and the run on screen stays.
     const QString bad = dir.filePath(QStringLiteral("bad.dt12"));
@@ -571,7 +583,8 @@ void TestDPPages::dp3dWithoutResultWritesNoStraightnessFile()
     f.dialogs.path = path;
     f.msg.asked.clear();
     QVERIFY(!f.form->Pliki().ZapiszMenuItemClick(nullptr));
-    QVERIFY(QFile::exists(path)) << "the measurement file is written first";
+    // the measurement file is written first
+    QVERIFY(QFile::exists(path));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("axisY.dt4"))));
     QCOMPARE(f.msg.asked.size(), 1);
     QCOMPARE(f.msg.asked[0].text, tekst("DP3DNoStraightnessFile"));
@@ -622,7 +635,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     f.page->resize(1200, 800);
     f.c().DPBitBtnClick();
     f.run(plan(0.004));
-    auto* chart = testsupport::child<TChart>(f.page, "DPChart");
+    auto* chart = (&testsupport::child<TChart>(*f.page, "DPChart"));
     QCOMPARE(chart->seriesList().size(), 6);
     auto* pass = qobject_cast<TXYSeries*>(chart->seriesList()[1]);
     QVERIFY(pass);
@@ -640,15 +653,15 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QVERIFY(drawn);
     QVERIFY2(drawn->drawnPointCount() >= int(falling.plotArea().width()),
              qPrintable(QString::number(drawn->drawnPointCount())));
-    QVERIFY(testsupport::child<QLabel>(f.page, "DPBacklashLabel")->isVisibleTo(f.page));
-    auto* report = testsupport::child<QPushButton>(f.page, "DPShowReportButton");
+    QVERIFY((&testsupport::child<QLabel>(*f.page, "DPBacklashLabel"))->isVisibleTo(f.page));
+    auto* report = (&testsupport::child<QPushButton>(*f.page, "DPShowReportButton"));
     QVERIFY(report->isEnabled());
     report->click();
-    auto* grid = testsupport::child<QTableWidget>(f.page, "DPParametersStringGrid");
+    auto* grid = (&testsupport::child<QTableWidget>(*f.page, "DPParametersStringGrid"));
     QCOMPARE(grid->rowCount(), 19);
     QCOMPARE(grid->columnCount(), 3);
     QCOMPARE(grid->item(11, 0)->text(), tekst("InfoSredni") + QStringLiteral(" B"));
-    auto* reportChart = testsupport::child<TChart>(f.page, "DPReportChart");
+    auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
     QVERIFY(reportChart->seriesList().size() >= 9);
 }
 

@@ -2,6 +2,7 @@
 // and forth (the passes of a continuous positioning test).
 #include "platform/chart/chart.h"
 
+#include <QtGui/QPen>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -40,6 +41,7 @@ void TestChartBackAndForth::passesRunningBothWaysAreDrawnInFull()
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DPPassSeries"));
     s->setXOrder(TValueOrder::None);
     s->setColor(QColor(255, 0, 0));
+    s->setPen(QPen(QColor(255, 0, 0), 3)); // wide enough to find unblended pixels
     // Forward at y = 1, backward at y = -1, forward at y = 3: 300000 points.
     std::vector<QPointF> pts;
     const double ys[3] = {1.0, -1.0, 3.0};

@@ -52,21 +52,34 @@ std::map<long, std::pair<double, double>> extremes(const std::vector<QPointF>& p
     return m;
 }
 
-// How many times the reduced line changes its x direction (ignoring
-// steps within one column).
-int reversals(const std::vector<QPointF>& v)
+// How many times the reduced line changes its direction of travel over the
+// pixel columns (steps within one column do not count).
+int reversals(const std::vector<QPointF>& v, double xMin, double xMax, int width)
 {
     int turns = 0, dir = 0;
+    long prev = columnOf(v.front().x(), xMin, xMax, width);
     for (size_t i = 1; i < v.size(); ++i) {
-        const double d = v[i].x() - v[i - 1].x();
-        if (std::fabs(d) < 1.0)
+        const long c = columnOf(v[i].x(), xMin, xMax, width);
+        if (c == prev)
             continue;
-        const int s = d > 0 ? 1 : -1;
+        const int s = c > prev ? 1 : -1;
         if (dir != 0 && s != dir)
             ++turns;
         dir = s;
+        prev = c;
     }
     return turns;
+}
+
+// Drops the columns where the line turns (a turn column holds the end of one
+// pass and the start of the next as one stretch).
+std::map<long, std::pair<double, double>> withoutTurns(std::map<long, std::pair<double, double>> m, double length,
+                                                       double xMin, double xMax, int width)
+{
+    for (double turn : {0.0, length})
+        if (turn >= xMin && turn <= xMax)
+            m.erase(columnOf(turn, xMin, xMax, width));
+    return m;
 }
 
 } // namespace
@@ -102,10 +115,26 @@ TEST(ChartReduceInOrder, BackAndForthKeepsEveryPassAndItsExtremes)
         const auto r = ReduceMinMaxInOrder(data, c.xMin, c.xMax, c.width);
         SCOPED_TRACE(testing::Message() << c.xMin << ".." << c.xMax << " @" << c.width);
         EXPECT_LE(r.size(), size_t(5 * 4 * c.width + 20));
-        EXPECT_EQ(reversals(r), 4) << "five passes, four turns";
+        EXPECT_EQ(reversals(r, c.xMin, c.xMax, c.width), 4) << "five passes, four turns";
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(extremes(r, k, c.xMin, c.xMax, c.width), extremes(data, k, c.xMin, c.xMax, c.width))
+            EXPECT_EQ(withoutTurns(extremes(r, k, c.xMin, c.xMax, c.width), 250.0, c.xMin, c.xMax, c.width),
+                      withoutTurns(extremes(data, k, c.xMin, c.xMax, c.width), 250.0, c.xMin, c.xMax, c.width))
                 << "pass " << k;
+        // Across all passes every column keeps its lowest and highest point.
+        std::map<long, std::pair<double, double>> all, kept;
+        for (int k = 0; k < 5; ++k) {
+            for (auto [col, mm] : extremes(data, k, c.xMin, c.xMax, c.width)) {
+                auto [it, fresh] = all.try_emplace(col, mm);
+                if (!fresh)
+                    it->second = {std::min(it->second.first, mm.first), std::max(it->second.second, mm.second)};
+            }
+            for (auto [col, mm] : extremes(r, k, c.xMin, c.xMax, c.width)) {
+                auto [it, fresh] = kept.try_emplace(col, mm);
+                if (!fresh)
+                    it->second = {std::min(it->second.first, mm.first), std::max(it->second.second, mm.second)};
+            }
+        }
+        EXPECT_EQ(kept, all);
     }
 }
 

@@ -46,7 +46,8 @@ void TestSpeedGauge::rangesColourTheScaleWithTheirGradient()
     QCOMPARE(g.colourAt(600), QColor(43, 213, 55));
     QCOMPARE(g.colourAt(1550), QColor(205, 250, 205));
     QCOMPARE(g.colourAt(2500), QColor(205, 250, 205));
-    QCOMPARE(g.colourAt(2850), QColor(255, 0, 0)) << "missing colours repeat the start";
+    // missing colours repeat the start
+    QCOMPARE(g.colourAt(2850), QColor(255, 0, 0));
     QVERIFY(!g.colourAt(2600).isValid());
     QVERIFY(!g.colourAt(100).isValid());
 }
