@@ -231,6 +231,13 @@ void TDPController::DPStart()
 {
     TMainForm& f = m_form;
     const bool biegnie = Is_Pomiar_Start.load();
+    if (m_runActive && !biegnie) {
+        // The link cut the run (signal or head error) and restarts the page:
+        // end it like a stop, so the head leaves high-rate sampling and what
+        // was recorded is analysed.
+        DPStop();
+        return;
+    }
     send(176, 50, 0, 0);
     if (is3D())
         send(176, 88, 0, 0);
@@ -238,6 +245,7 @@ void TDPController::DPStart()
         f.ChangeMeasurementPage(pageNumber());
     Q_EMIT tabHeadersVisible(false);
     showTab(TDPTab::Measurement);
+    Q_EMIT runningChanged(false);
     setShown(TDPControl::BacklashLabel, false);
     setShown(TDPControl::MenuPanel, true);
     setShown(TDPControl::PreviewPanel, false);
@@ -278,6 +286,7 @@ void TDPController::DPStart()
             setShown(TDPControl::ZeroButton, false);
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
+            m_runActive = true;
             Q_EMIT runningChanged(true);
             // High-rate sampling, 100 x 10 samples per second.
             send(176, is3D() ? 176 : 174, 100, 0);
@@ -301,7 +310,7 @@ void TDPController::DPStart()
 
 void TDPController::DPStartButtonClick()
 {
-    if (running()) {
+    if (running() || m_runActive) {
         m_hooks.weatherFinish();
         DPStop();
         return;
@@ -324,7 +333,8 @@ void TDPController::DPStartButtonClick()
 void TDPController::DPStop()
 {
     TMainForm& f = m_form;
-    const bool byl = Is_Pomiar_Start.exchange(false);
+    const bool byl = Is_Pomiar_Start.exchange(false) || m_runActive;
+    m_runActive = false;
     stopFrames();
     setText(TDPControl::StartButton, L("InfoStartBut", "Start"));
     setShown(TDPControl::ZeroButton, true);
@@ -358,7 +368,7 @@ void TDPController::ShowFileName()
 void TDPController::DPMenuButtonClick()
 {
     // Asked before anything reaches the head: a "No" leaves the run going.
-    const bool biegnie = running();
+    const bool biegnie = running() || m_runActive;
     if (biegnie && !m_hooks.mayLeave())
         return;
     if (is3D())

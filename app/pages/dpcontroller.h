@@ -272,6 +272,7 @@ private:
     TDP3DSpliter m_spliter3D;
     TDPPassChart m_passChart;
     TDPReport m_report;
+    bool m_runActive = false;  // a run started here and not yet ended by DPStop
     int m_digits = 3;
     int m_standard = 0;
     int m_statistics = 2;

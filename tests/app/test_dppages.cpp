@@ -169,6 +169,7 @@ private Q_SLOTS:
     void framesOfEnteringAndRunning_data();
     void framesOfEnteringAndRunning();
     void equalPointsShowTheHintAndStartNothing();
+    void runCutByTheLinkEndsOnTheRestart();
     void runGivesPassesMeansBacklashAndReport_data();
     void runGivesPassesMeansBacklashAndReport();
     void reportGridOfTwoPassPairs();
@@ -259,6 +260,32 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     QCOMPARE(hint.at(0).at(0).toString(), tekst("ProstSetParamWarning"));
     QVERIFY(!Is_Pomiar_Start.load());
     QVERIFY(f.frames.isEmpty());
+}
+
+void TestDPPages::runCutByTheLinkEndsOnTheRestart()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QSignalSpy runs(&f.c(), &TDPController::runningChanged);
+    IContinuousCaptureView& v = f.c();
+    v.AddPoint(0.001);
+    // A signal error: the link clears the run and restarts the page later.
+    Is_Pomiar_Start.store(false);
+    f.frames.clear();
+    f.page->Restart();
+    QCOMPARE(f.commands(), (QList<int>{175, 50}));
+    QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
+    QVERIFY(!f.c().isShown(TDPControl::Gauge));
+    QVERIFY(!runs.isEmpty());
+    QCOMPARE(runs.last().at(0).toBool(), false);
+    QCOMPARE(f.c().distances().Count(), 1);
+    // The next restart is an ordinary one.
+    f.frames.clear();
+    f.page->Restart();
+    QVERIFY(!f.sent(175));
+    QVERIFY(f.sent(50));
 }
 
 void TestDPPages::runGivesPassesMeansBacklashAndReport_data()
