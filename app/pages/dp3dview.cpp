@@ -58,7 +58,7 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     top->addWidget(group, 1);
     m_avg = new QComboBox(m_xy);
     m_avg->setObjectName(QStringLiteral("DP3DAvgComboBox"));
-    m_avg->addItems({L("InfoNiski", "low"), L("InfoSredni", "medium"), L("InfoWysoki", "high")});
+    m_avg->addItems({L("InfoNiski", "low"), L("InfoSredniPoziom", "medium"), L("InfoWysoki", "high")});
     m_avg->setCurrentIndex(1);
     top->addWidget(m_avg);
     col->addLayout(top);

@@ -128,9 +128,11 @@ void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series)
         xy->setColor(s.color);
         xy->setTitle(s.title);
         xy->setPoints(std::vector<QPointF>(s.pts.begin(), s.pts.end()));
-        SetShownOnLegend(chart, *xy, s.onLegend && !s.title.isEmpty());
     }
     chart.refresh();
+    // After the sync, which shows every series' marker.
+    for (int k = 0; k < series.size() && k < chart.seriesList().size(); ++k)
+        SetShownOnLegend(chart, *chart.seriesList()[k], series[k].onLegend && !series[k].title.isEmpty());
 }
 
 TDPView::TDPView(TDPKind kind, QWidget* parent)
@@ -444,8 +446,8 @@ void TDPView::showPassChart(const TDPPassChart& chart)
     SetDPAxisTitles(*m_chart);
     m_chart->bottomAxis()->setAutomatic(true);
     m_chart->leftAxis()->setAutomatic(true);
-    ShowDPSeries(*m_chart, chart.series);
     m_chart->setLegendVisible(chart.legend && !chart.series.isEmpty());
+    ShowDPSeries(*m_chart, chart.series);
     m_notice->tooHigh = chart.errorTooHigh;
     m_notice->update();
 }

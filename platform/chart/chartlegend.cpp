@@ -6,17 +6,29 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QXYSeries>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 namespace zyl {
 
 namespace {
 
-// The Qt series a chart series draws through is its child.
+constexpr char kOffLegend[] = "zylOffLegend";
+constexpr char kHooked[] = "zylLegendHooked";
+
 QXYSeries* qtOf(TChart& chart, TChartSeries& series)
 {
-    if (series.chart() != &chart)
-        return nullptr;
-    return series.findChild<QXYSeries*>(QString(), Qt::FindDirectChildrenOnly);
+    return series.chart() == &chart ? series.legendSeries() : nullptr;
+}
+
+// Hides the markers of a series kept off the legend (Qt shows a marker
+// again when its series is shown again).
+void hideIfOff(QChart* c, QXYSeries* q)
+{
+    if (!q->property(kOffLegend).toBool())
+        return;
+    for (QLegendMarker* m : c->legend()->markers(q))
+        m->setVisible(false);
 }
 
 } // namespace
@@ -24,10 +36,24 @@ QXYSeries* qtOf(TChart& chart, TChartSeries& series)
 void SetShownOnLegend(TChart& chart, TChartSeries& series, bool on)
 {
     QXYSeries* q = qtOf(chart, series);
-    if (!q || !chart.chart())
+    QChart* c = chart.chart();
+    if (!q || !c)
         return;
-    for (QLegendMarker* m : chart.chart()->legend()->markers(q))
+    q->setProperty(kOffLegend, !on);
+    for (QLegendMarker* m : c->legend()->markers(q))
         m->setVisible(on);
+    if (!q->property(kHooked).toBool()) {
+        // The legend shows a marker again whenever its series is shown again.
+        q->setProperty(kHooked, true);
+        QPointer<QChart> pc(c);
+        QObject::connect(q, &QAbstractSeries::visibleChanged, q, [pc, q] {
+            if (pc)
+                QTimer::singleShot(0, q, [pc, q] {
+                    if (pc)
+                        hideIfOff(pc, q);
+                });
+        });
+    }
 }
 
 bool ShownOnLegend(TChart& chart, TChartSeries& series)

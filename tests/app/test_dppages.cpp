@@ -20,6 +20,7 @@
 #include "link/status.h"
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartlegend.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -667,6 +668,13 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     auto* pass = qobject_cast<TXYSeries*>(chart->seriesList()[1]);
     QVERIFY(pass);
     QCOMPARE(pass->xOrder(), TValueOrder::None);
+    // Only the two means are named on the legend.
+    f.page->show();
+    QCoreApplication::processEvents();
+    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[0]));
+    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[3]));
+    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[4]));
+    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[5]));
 
     // A pass drawn as travelled back (falling x) is not collapsed by the reduction.
     TChart falling;
