@@ -2,7 +2,8 @@
 // samples (about 2.8 hours at 1000 samples per second): building the speed
 // series (the step list in mm/min) onto a chart, and redrawing that chart
 // offscreen. Targets: built within 200 ms, redrawn within 50 ms. Also the
-// in-order reduction of a back-and-forth pass line of the same size.
+// in-order reduction of one line of the same size running back and forth
+// ten times.
 
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
@@ -24,8 +25,8 @@ const std::vector<double>& recording()
 {
     static const std::vector<double> r = [] {
         std::vector<double> v(kSamples);
-        // Back and forth over 500 mm at 3000 mm/min (0.05 mm per sample).
-        double x = 0.0, step = 0.05;
+        // Ten passes back and forth over 500 mm (0.0005 mm per sample).
+        double x = 0.0, step = 0.0005;
         for (double& s : v) {
             x += step;
             if (x > 500.0 || x < 0.0)
@@ -66,7 +67,7 @@ void fillSpeed(TChart& chart, const std::vector<double>& rec)
 void BM_ServiceChartBuild(benchmark::State& state)
 {
     ensureApp();
-    const auto& rec = recording();
+    const auto& rec = recording(); // made once, outside the timing
     TChart chart;
     chart.resize(1600, 900);
     for (auto _ : state)
@@ -106,5 +107,20 @@ void BM_ReduceBackAndForth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReduceBackAndForth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The step list alone, and the step list turned into chart points.
+void BM_ServiceChartSteps(benchmark::State& state)
+{
+    const auto& rec = recording();
+    for (auto _ : state) {
+        std::vector<double> v = TDPSpliter::Derivative(rec);
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+BENCHMARK(BM_ServiceChartSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
