@@ -3,6 +3,8 @@
 // is on screen. A page that is built replaces its TEmptyPage line here.
 
 #include "app/mainform.h"
+#include "app/pages/dp3dpage.h"
+#include "app/pages/dppage.h"
 #include "app/pages/dynamicpage.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/flatnesspage.h"
@@ -46,9 +48,9 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
         {new TDynamicPage(f), TCaptureMode::dynamic},                             // 15 dynamic recording
-        {empty(16, "DPMainTabSheet"), TCaptureMode::diagonal},                   // 16 DP
+        {new TDPPage(f), TCaptureMode::diagonal},                                // 16 DP
         {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC
-        {empty(18, "DP3DMainTabSheet"), TCaptureMode::diagonal3D},               // 18 DP3D
+        {new TDP3DPage(f), TCaptureMode::diagonal3D},                            // 18 DP3D
         {new TStraightnessAnalysisPage(f), TCaptureMode::none},                  // 19 straightness analysis
         {new TSquarenessDiagonalPage(f), TCaptureMode::none},                    // 20 squareness by diagonals
     }};

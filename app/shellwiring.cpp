@@ -9,6 +9,7 @@
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
+#include "app/pages/dppage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
@@ -271,6 +272,13 @@ public:
         if (w.strona == TServicePage::Number)
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->controller().WyswietlLicznik(w.Licznik_Serwis);
+        for (int n : {16, 18})
+            if (auto* p = qobject_cast<TDPPage*>(m_form.page(n)))
+                p->controller().WyswietlanieWartoscPomiarowa(w);
+    }
+    TContinuousTestAxis DPOs(TCaptureMode tryb) const override
+    {
+        return ContinuousTestAxis(tryb == TCaptureMode::diagonal3D);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {

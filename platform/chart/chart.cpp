@@ -1,6 +1,7 @@
 #include "platform/chart/chart.h"
 
 #include "platform/chart/chartreduce.h"
+#include "platform/chart/chartreduceinorder.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -590,9 +591,16 @@ void TLineSeries::syncToQt()
         }
         if (pushedVersion_ != version_ || pushedScale_ != scale || pushedMin_ != lo || pushedMax_ != hi ||
             pushedWidth_ != width) {
+            // Points kept in insertion order may run back and forth in x.
+            const auto reduce = [this](std::span<const QPointF> zrodlo, double a, double b, int w) {
+                if (order_ == TValueOrder::None)
+                    ReduceMinMaxInOrderInto(zrodlo, a, b, w, reduced_);
+                else
+                    ReduceMinMaxInto(zrodlo, a, b, w, reduced_);
+            };
             if (scale == 0) {
                 scaled_.clear();
-                ReduceMinMaxInto(pts_, lo, hi, width, reduced_);
+                reduce(pts_, lo, hi, width);
             } else {
                 if (pushedVersion_ != version_ || pushedScale_ != scale) {
                     const TChartAxis* vy = chart_->axis(vAxis_);
@@ -604,7 +612,7 @@ void TLineSeries::syncToQt()
                             scaled_.push_back(q);
                     }
                 }
-                ReduceMinMaxInto(scaled_, bx->toScale(lo), bx->toScale(hi), width, reduced_);
+                reduce(scaled_, bx->toScale(lo), bx->toScale(hi), width);
             }
             drawn_ = int(reduced_.size());
         }

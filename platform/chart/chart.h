@@ -163,6 +163,8 @@ public:
     // Data bounds; false when there is nothing to scale to.
     virtual bool bounds(double& xMin, double& xMax, double& yMin, double& yMax) const = 0;
     virtual void clear() = 0;
+    // The Qt series behind it (its legend entry), or null.
+    QXYSeries* legendSeries() const { return qtSeries(); }
 
 Q_SIGNALS:
     void changed();

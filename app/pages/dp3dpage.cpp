@@ -1,0 +1,1 @@
+#include "app/pages/dp3dpage.h"

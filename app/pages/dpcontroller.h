@@ -1,0 +1,300 @@
+#pragma once
+// The logic of the continuous positioning tests: page 16 (DP, distance only)
+// and page 18 (DP3D, with the transverse deviations of the 3D head). The two
+// pages are twins that differ in a few frames, their stores and the
+// straightness part, so one controller serves both, told which it is.
+//
+// It holds no widget: what the charts and the report grid show is worked out
+// here as plain data (TDPPassChart, TDPReport, ...) and handed to the view
+// through signals, so a test checks the numbers without a chart. It is the
+// capture view of the signal thread's continuous step.
+//
+// Frames to the head go through the main window's sender; everything else
+// outside is in TDPPageHooks. Main thread only.
+
+#include "link/capture_other.h"
+#include "measure/dynamic/dp3danalysis.h"
+#include "measure/dynamic/dpconfig.h"
+#include "measure/dynamic/dpdata.h"
+#include "measure/dynamic/dpspliter.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+#include <QtGui/QColor>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace zyl {
+
+class TMainForm;
+class TPage;
+class TRecentFileList;
+struct TFileKind;
+struct TExportKind;
+struct TMeasuredValue;
+
+enum class TDPKind { DP, DP3D };
+
+struct TDPPageHooks {
+    std::function<bool()> signalOn;       // OdczytSygnaluOn
+    std::function<void()> zeroing;        // IO_Zerowanie
+    std::function<void()> weatherOn;      // SerwisMeteoOnButtonClick
+    std::function<void()> weatherReset;   // ZerujMeteoMinMax
+    std::function<void()> weatherFinish;  // ZakonczPomiarMeteoMinMax
+    std::function<void(int)> waitMs;      // the settle pause after the set-up frames
+    // May the page be left while a run is on (Is_Pomiar_OK)?
+    std::function<bool()> mayLeave;
+    // Leaving to the menu page.
+    std::function<void()> menu;
+};
+
+enum class TDPControl {
+    StartButton,
+    ZeroButton,
+    StatusLabel,
+    MenuPanel,
+    PreviewPanel,
+    BacklashLabel,
+    ReportButton,
+    Gauge,
+    Count
+};
+
+enum class TDPTab { Measurement, Report, Service, XY, Velocity };
+
+// One line or point series of a chart.
+struct TDPSeries {
+    QString title;
+    QColor color;
+    int penWidth = 1;
+    bool points = false;      // a point series (the report's measurements)
+    bool onLegend = true;
+    int group = -1;           // pass chart: 0 forward, 1 backward, 2 means
+    QVector<QPointF> pts;     // x in mm, y in µm, in insertion order
+    int pairedWith = -1;      // a minus line: index of its plus line
+};
+
+// What the pass chart shows after DPShowChart.
+struct TDPPassChart {
+    QVector<TDPSeries> series;
+    bool errorTooHigh = false;  // the notice instead of passes
+    bool legend = true;
+};
+
+// The standard report: grid rows (label, value, limit) and the chart.
+struct TDPReport {
+    int standard = 0;           // 0 ISO 230-2:2014, 1 VDI 3441
+    QStringList header;
+    QList<QStringList> rows;    // rows 1 ..; header apart
+    QString feedRate;
+    QVector<TDPSeries> series;
+    double backlashUm = 0.0;    // mean reversal, for tests and the printed text
+};
+
+// The service chart: the speed of every step, the threshold and the ids the
+// splitter found.
+struct TDPServiceChart {
+    std::vector<QPointF> speed;  // (step, mm/min)
+    QVector<QPointF> threshold;
+    std::vector<int> splitIds, calcIds, viewIds;
+};
+
+// DP3D: the straightness charts and the speed charts.
+struct TDP3DStraightness {
+    QVector<TDPSeries> x, y;
+};
+struct TDP3DVelocity {
+    QVector<TDPSeries> forward, backward;
+};
+
+// The texts of the notices the pass chart draws.
+struct TDPNotices {
+    QString inProgress, tooHigh, solution;
+};
+
+// Whether a grid value is drawn red: a non-empty value (0 when it is not a
+// number) greater than its limit, when the limit is a number.
+bool DPValueOverLimit(const QString& value, const QString& limit);
+
+// The report's grid and chart of the passes (pairs of forward and backward
+// passes, errors in mm) under a standard (0 ISO, 1 VDI), with the limits of
+// the first machine of the tolerance-limit list (all 0 without one).
+TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard);
+
+// The plausibility of an analysis: the spread of the pass errors (mm) lies
+// within 0 .. 2 mm; a spread that is not a number fails.
+bool DPSpreadPlausible(double minError, double maxError);
+
+// The service chart of a recording and its analysis.
+TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter);
+
+// The DP3D speed charts: every `w` steps the mean speed (mm/min) against the
+// time into the pass (s).
+TDP3DVelocity DP3DVelocityCharts(std::span<const double> recording, const TDPSpliter& spliter, int w);
+
+class TDPController : public QObject, public IContinuousCaptureView {
+    Q_OBJECT
+public:
+    TDPController(TMainForm& form, TDPKind kind, QObject* parent = nullptr);
+    ~TDPController() override;
+
+    void setHooks(TDPPageHooks hooks);
+    std::shared_ptr<ICaptureStep> CaptureStep() const { return m_step; }
+    TMainForm& form() const { return m_form; }
+    TDPKind kind() const { return m_kind; }
+    bool is3D() const { return m_kind == TDPKind::DP3D; }
+    int pageNumber() const { return is3D() ? 18 : 16; }
+
+    // Wires the menu page's button (AfterPagesCreated).
+    void AfterPagesCreated(TPage& page);
+
+    // ------------------------------------------------ the run
+    void DPBitBtnClick();       // the menu page's button
+    void DPStart();             // also the page restart
+    void DPStartButtonClick();  // Start, or Stop during a run
+    void DPStop();
+    void DPShowResult();
+    void DPMenuButtonClick();
+    void DPNewMeasurementButtonClick();
+    void DPClearValueButtonClick();
+    void DPDisplayDigitsStep(bool up);
+    void DPDisplaySignPngBitBtnClick();
+    void DPFirstPointExit(double value);
+    void DPLastPointExit(double value);
+    // Unsaved run: ask, and Yes saves; false keeps the run.
+    bool IsDPMeasurementSaved();
+    bool running() const;
+
+    // ------------------------------------------------ results
+    void DPShowChart();
+    void DPShowReportButtonClick();
+    void DPBackToPreviewButtonClick();
+    void DPTabControlChange(int standard);
+    void DPPrepareStandardReport();
+    void DPServiceTabShown(bool shown);
+    // DP3D
+    void DP3D3DButtonClick();
+    void DP3DBackButtonClick() { DPBackToPreviewButtonClick(); }
+    void DP3DStatisticsChosen(int item);
+    void DP3DAvgLevelChosen(int level);
+    void DP3DShowChart3D();
+    void DP3DShowVelocityChart(int trackBar);
+    void DP3DVelocityTabClick();
+
+    // ------------------------------------------------ state read back
+    bool isShown(TDPControl k) const { return m_shown[std::size_t(k)]; }
+    bool isEnabled(TDPControl k) const { return m_enabled[std::size_t(k)]; }
+    QString text(TDPControl k) const { return m_text[std::size_t(k)]; }
+    TDPTab tab() const { return m_tab; }
+    int digits() const { return m_digits; }
+    int standard() const { return m_standard; }
+    int statistics() const { return m_statistics; }
+    int avgLevel() const { return m_avgLevel; }
+    const TDPConfig& config() const { return m_config; }
+    TDPConfig& config() { return m_config; }
+    const TDPRawData& distances() const { return m_store.DPRawData; }
+    const TDP3DRawData& store() const { return m_store; }
+    TDP3DRawData& store() { return m_store; }
+    const TDPSpliter& spliter() const { return m_spliter; }
+    const TDP3DSpliter& spliter3D() const { return m_spliter3D; }
+    const TDPPassChart& passChart() const { return m_passChart; }
+    const TDPReport& report() const { return m_report; }
+    bool errorTooHigh() const;
+    TDPNotices notices() const;
+    QString windowTitle() const { return m_windowTitle; }
+
+    // ------------------------------------------------ files
+    const TFileKind* FileKind() const;
+    const TExportKind* ExportKind() const;
+    TRecentFileList* RecentList();
+    bool OdczytDanych(const QString& path);
+    bool SaveDataFile(const QString& path);
+    bool CompanionSave(const QString& path);
+    bool ExportData(const QString& path);
+    void UstawMenu();
+    void ShowFileName();
+
+    // ------------------------------------------------ live display
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
+
+    // ------------------------------------------------ IContinuousCaptureView
+    void Clear() override;
+    void AddPoint(double wartosc) override;
+    void AddXYPoint(double x, double y) override;
+    void Stop() override { DPStop(); }
+
+Q_SIGNALS:
+    void controlVisible(TDPControl k, bool on);
+    void controlEnabled(TDPControl k, bool on);
+    void controlText(TDPControl k, const QString& text);
+    void tabShown(TDPTab tab);
+    void tabHeadersVisible(bool on);
+    void runningChanged(bool on);
+    void passChartChanged(const TDPPassChart& chart);
+    void reportChanged(const TDPReport& report);
+    void serviceChartChanged(const TDPServiceChart& chart);
+    void serviceChartCleared();
+    void straightnessChanged(const TDP3DStraightness& charts);
+    void velocityChanged(const TDP3DVelocity& charts);
+    void pointsShown(double start, double end);
+    void digitsShown(int digits);
+    void choicesShown(int statistics, int avgLevel);
+    void hintShown(const QString& text);
+    void liveValue(double position, double speedMmMin, double x, double y);
+
+private:
+    void setShown(TDPControl k, bool on);
+    void setEnabledState(TDPControl k, bool on);
+    void setText(TDPControl k, const QString& t);
+    void showTab(TDPTab t);
+    bool send(int cel, int rozkaz, int h, int l);
+    void zero();
+    void clearStore();
+    void clearCharts();
+    void publishAxis();
+    void stopFrames();
+
+    TMainForm& m_form;
+    TDPKind m_kind;
+    TDPPageHooks m_hooks;
+    std::shared_ptr<TContinuousCapture> m_step;
+    TDPConfig m_config;
+    TDP3DRawData m_store;  // DP: the distance samples only
+    TDPSpliter m_spliter;
+    TDP3DSpliter m_spliter3D;
+    TDPPassChart m_passChart;
+    TDPReport m_report;
+    bool m_runActive = false;  // a run started here and not yet ended by DPStop
+    int m_digits = 3;
+    int m_standard = 0;
+    int m_statistics = 2;
+    int m_avgLevel = 1;
+    TDPTab m_tab = TDPTab::Measurement;
+    QString m_windowTitle;
+    std::array<bool, std::size_t(TDPControl::Count)> m_shown{};
+    std::array<bool, std::size_t(TDPControl::Count)> m_enabled{};
+    std::array<QString, std::size_t(TDPControl::Count)> m_text{};
+};
+
+// What the signal thread reads of the continuous test on screen: the
+// movement sign and start point of its axis 1 (kept in atomics the pages
+// update). Any thread.
+TContinuousTestAxis ContinuousTestAxis(bool dp3d);
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(zyl::TDPControl)
+Q_DECLARE_METATYPE(zyl::TDPTab)
+Q_DECLARE_METATYPE(zyl::TDPPassChart)
+Q_DECLARE_METATYPE(zyl::TDPReport)
+Q_DECLARE_METATYPE(zyl::TDPServiceChart)
+Q_DECLARE_METATYPE(zyl::TDP3DStraightness)
+Q_DECLARE_METATYPE(zyl::TDP3DVelocity)

@@ -1,0 +1,68 @@
+#include "platform/chart/chartlegend.h"
+
+#include "platform/chart/chart.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QXYSeries>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+namespace zyl {
+
+namespace {
+
+constexpr char kOffLegend[] = "zylOffLegend";
+constexpr char kHooked[] = "zylLegendHooked";
+
+QXYSeries* qtOf(TChart& chart, TChartSeries& series)
+{
+    return series.chart() == &chart ? series.legendSeries() : nullptr;
+}
+
+// Hides the markers of a series kept off the legend (Qt shows a marker
+// again when its series is shown again).
+void hideIfOff(QChart* c, QXYSeries* q)
+{
+    if (!q->property(kOffLegend).toBool())
+        return;
+    for (QLegendMarker* m : c->legend()->markers(q))
+        m->setVisible(false);
+}
+
+} // namespace
+
+void SetShownOnLegend(TChart& chart, TChartSeries& series, bool on)
+{
+    QXYSeries* q = qtOf(chart, series);
+    QChart* c = chart.chart();
+    if (!q || !c)
+        return;
+    q->setProperty(kOffLegend, !on);
+    for (QLegendMarker* m : c->legend()->markers(q))
+        m->setVisible(on);
+    if (!q->property(kHooked).toBool()) {
+        // The legend shows a marker again whenever its series is shown again.
+        q->setProperty(kHooked, true);
+        QPointer<QChart> pc(c);
+        QObject::connect(q, &QAbstractSeries::visibleChanged, q, [pc, q] {
+            if (pc)
+                QTimer::singleShot(0, q, [pc, q] {
+                    if (pc)
+                        hideIfOff(pc, q);
+                });
+        });
+    }
+}
+
+bool ShownOnLegend(TChart& chart, TChartSeries& series)
+{
+    QXYSeries* q = qtOf(chart, series);
+    if (!q || !chart.chart())
+        return false;
+    const auto markers = chart.chart()->legend()->markers(q);
+    return !markers.isEmpty() && markers.front()->isVisible();
+}
+
+} // namespace zyl

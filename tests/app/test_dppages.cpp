@@ -1,0 +1,704 @@
+// The continuous-test pages 16 (DP) and 18 (DP3D) on the main window: the
+// frames of entering, starting and stopping, the run fed through the capture
+// view from synthetic back-and-forth recordings, the passes, backlash and
+// standard report that come out, the files with the .dt4 beside a DP3D file,
+// and the questions that must never lose a run or reach the head unasked.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/dp3dpage.h"
+#include "app/pages/dppage.h"
+#include "app/pages/dpview.h"
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinedata.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headstate.h"
+#include "link/status.h"
+#include "measure/positioning/stepfiles.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/chartlegend.h"
+#include "tests/support/dprecording.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <tuple>
+
+using namespace zyl;
+using testsupport::TDPRecordingPlan;
+
+Q_DECLARE_METATYPE(zyl::TDPKind)
+
+namespace {
+
+QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
+
+using Frame = std::tuple<int, int, int, int>;
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogs;
+    QList<Frame> frames;
+    std::unique_ptr<TMainForm> form;
+    TDPPage* page = nullptr;
+    int menus = 0;
+    int leaveAsked = 0;
+    bool allowLeave = true;
+
+    explicit Fixture(TDPKind kind)
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, true);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Typ_Pomiar, _dystans);
+        globals.set(DPErrorIsToHigh, false);
+        globals.set(DPDisplaySign, 1);
+        globals.set(DP3DDisplaySign, 1);
+        globals.set(activePageMeasurementIndex, 1);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        setMessenger(&msg);
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            frames << Frame{c, r, dh, dl};
+            return true;
+        };
+        form = std::make_unique<TMainForm>(h);
+        form->Pliki().setDialogs(&dialogs);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        page = qobject_cast<TDPPage*>(form->page(kind == TDPKind::DP3D ? 18 : 16));
+        TDPPageHooks ph;
+        ph.signalOn = [] { return true; };
+        ph.zeroing = [] {};
+        ph.weatherOn = [] {};
+        ph.weatherReset = [] {};
+        ph.weatherFinish = [] {};
+        ph.waitMs = [](int) {};
+        ph.mayLeave = [this] {
+            ++leaveAsked;
+            return allowLeave;
+        };
+        ph.menu = [this] { ++menus; };
+        if (page)
+            page->setHooks(ph);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+        headState().Read_Flaga = 0;
+    }
+
+    TDPController& c() { return page->controller(); }
+
+    bool sent(int rozkaz, int dh = -1, int dl = -1) const
+    {
+        for (const Frame& f : frames)
+            if (std::get<1>(f) == rozkaz && (dh < 0 || std::get<2>(f) == dh) && (dl < 0 || std::get<3>(f) == dl))
+                return true;
+        return false;
+    }
+    QList<int> commands() const
+    {
+        QList<int> r;
+        for (const Frame& f : frames)
+            r << std::get<1>(f);
+        return r;
+    }
+
+    void points(double start, double end)
+    {
+        c().DPFirstPointExit(start);
+        c().DPLastPointExit(end);
+    }
+
+    // A run started by the operator, the recording handed in through the
+    // capture view (metres), one transverse point per four distance samples
+    // for DP3D, and the standstill stop.
+    void run(const TDPRecordingPlan& plan, bool transverse = true)
+    {
+        points(plan.origin, plan.origin + plan.sign * plan.length);
+        c().DPStartButtonClick();
+        QVERIFY(c().running());
+        IContinuousCaptureView& v = c();
+        v.Clear();
+        const std::vector<double> rec = testsupport::makeDPRecording(plan);
+        for (std::size_t i = 0; i < rec.size(); ++i) {
+            v.AddPoint(rec[i] / 1000.0);
+            if (transverse && i % 4 == 0)
+                v.AddXYPoint(2.0 * std::sin(rec[i] / 40.0), 0.01 * rec[i]);
+        }
+        v.Stop();
+    }
+};
+
+TDPRecordingPlan plan(double backlash = 0.004, double scaleError = 2e-5)
+{
+    TDPRecordingPlan p;
+    p.feedMmMin = 3000.0;
+    p.length = 100.0;
+    p.passes = 4;
+    p.backlash = backlash;
+    p.scaleError = scaleError;
+    return p;
+}
+
+} // namespace
+
+class TestDPPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void framesOfEnteringAndRunning_data();
+    void framesOfEnteringAndRunning();
+    void equalPointsShowTheHintAndStartNothing();
+    void runCutByTheLinkEndsOnTheRestart();
+    void runGivesPassesMeansBacklashAndReport_data();
+    void runGivesPassesMeansBacklashAndReport();
+    void reportGridOfTwoPassPairs();
+    void spreadPlausibility();
+    void valueOverLimitIsRed();
+    void failedAnalysisDisablesTheReport();
+    void menuAsksBeforeStoppingTheHead_data();
+    void menuAsksBeforeStoppingTheHead();
+    void cancelledOrFailedSaveKeepsTheRun();
+    void saveOpenRoundTripAndExport_data();
+    void saveOpenRoundTripAndExport();
+    void dp3dSaveWritesTheStraightnessFile();
+    void dp3dWithoutResultWritesNoStraightnessFile();
+    void dp3dChoicesRedrawTheStraightnessCharts();
+    void pageShowsPassesInOrderAndTheReportGrid();
+};
+
+void TestDPPages::framesOfEnteringAndRunning_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::framesOfEnteringAndRunning()
+{
+    QFETCH(TDPKind, kind);
+    const bool d3 = kind == TDPKind::DP3D;
+    {
+        // No measuring system: only the status text.
+        Fixture f(kind);
+        QVERIFY(f.page);
+        Is_System.store(false);
+        f.c().DPBitBtnClick();
+        QCOMPARE(f.c().text(TDPControl::StatusLabel), tekst("InfoBrakInterf"));
+        QVERIFY(!f.c().isShown(TDPControl::StartButton));
+        QVERIFY(!f.sent(d3 ? 176 : 174));
+        QCOMPARE(activePageMeasurementIndex.load(), d3 ? 18 : 16);
+    }
+    {
+        // Head not ready: 60 and 50 (and 88 for the transverse channel), no run.
+        Fixture f(kind);
+        headState().Read_Flaga = FlagHeadOn;
+        f.c().DPBitBtnClick();
+        QVERIFY(f.sent(60, 0, 0));
+        const QList<int> c = f.commands();
+        const int i60 = c.lastIndexOf(60);
+        QVERIFY(c.indexOf(50, i60) > i60);
+        if (d3)
+            QVERIFY(c.indexOf(88, i60) > c.indexOf(50, i60));
+        QCOMPARE(f.c().text(TDPControl::StatusLabel), tekst("InfoLasTrakWygrz"));
+        QVERIFY(!f.c().isShown(TDPControl::StartButton));
+        QVERIFY(!f.sent(d3 ? 176 : 174));
+    }
+    {
+        // Ready: the run starts high-rate sampling and Stop ends it.
+        Fixture f(kind);
+        f.c().DPBitBtnClick();
+        if (d3)
+            QVERIFY(f.sent(34, 250, 10));
+        QVERIFY(f.c().isShown(TDPControl::StartButton));
+        f.points(0, 100);
+        f.frames.clear();
+        f.c().DPStartButtonClick();
+        QVERIFY(f.sent(d3 ? 176 : 174, 100, 0));
+        QCOMPARE(f.c().text(TDPControl::StartButton), tekst("InfoStopBut"));
+        QVERIFY(f.c().isShown(TDPControl::Gauge));
+        QVERIFY(!f.form->Is_Zapisane);
+        f.frames.clear();
+        f.c().DPStartButtonClick();
+        QVERIFY(!f.c().running());
+        const QList<int> expected = d3 ? QList<int>{177, 50, 88} : QList<int>{175, 50};
+        QCOMPARE(f.commands(), expected);
+        QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
+        QVERIFY(!f.c().isShown(TDPControl::Gauge));
+    }
+}
+
+void TestDPPages::equalPointsShowTheHintAndStartNothing()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    QSignalSpy hint(&f.c(), &TDPController::hintShown);
+    f.points(25, 25);
+    f.frames.clear();
+    f.c().DPStartButtonClick();
+    QCOMPARE(hint.count(), 1);
+    QCOMPARE(hint.at(0).at(0).toString(), tekst("ProstSetParamWarning"));
+    QVERIFY(!Is_Pomiar_Start.load());
+    QVERIFY(f.frames.isEmpty());
+}
+
+void TestDPPages::runCutByTheLinkEndsOnTheRestart()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QSignalSpy runs(&f.c(), &TDPController::runningChanged);
+    IContinuousCaptureView& v = f.c();
+    v.AddPoint(0.001);
+    // A signal error: the link clears the run and restarts the page later.
+    Is_Pomiar_Start.store(false);
+    f.frames.clear();
+    f.page->Restart();
+    QCOMPARE(f.commands(), (QList<int>{175, 50}));
+    QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
+    QVERIFY(!f.c().isShown(TDPControl::Gauge));
+    QVERIFY(!runs.isEmpty());
+    QCOMPARE(runs.last().at(0).toBool(), false);
+    QCOMPARE(f.c().distances().Count(), 1);
+    // The next restart is an ordinary one.
+    f.frames.clear();
+    f.page->Restart();
+    QVERIFY(!f.sent(175));
+    QVERIFY(f.sent(50));
+}
+
+void TestDPPages::runGivesPassesMeansBacklashAndReport_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::addColumn<double>("sign");
+    QTest::newRow("DP") << TDPKind::DP << 1.0;
+    QTest::newRow("DP counting negative") << TDPKind::DP << -1.0;
+    QTest::newRow("DP3D") << TDPKind::DP3D << 1.0;
+}
+
+void TestDPPages::runGivesPassesMeansBacklashAndReport()
+{
+    QFETCH(TDPKind, kind);
+    QFETCH(double, sign);
+    Fixture f(kind);
+    f.c().DPBitBtnClick();
+    TDPRecordingPlan p = plan(0.004);
+    p.sign = sign;
+    f.run(p);
+    QVERIFY(!f.c().running());
+    QVERIFY(!f.c().errorTooHigh());
+    QCOMPARE(int(f.c().spliter().ResultList().size()), 4);
+    QVERIFY2(std::abs(std::abs(f.c().spliter().Backlash()) * 1000.0 - 4.0) < 0.5,
+             qPrintable(QString::number(f.c().spliter().Backlash())));
+
+    // The chart: four passes in their colours, then the two means.
+    const TDPPassChart& chart = f.c().passChart();
+    QCOMPARE(chart.series.size(), 6);
+    QCOMPARE(chart.series[0].color, QColor(130, 130, 255));
+    QCOMPARE(chart.series[1].color, QColor(255, 130, 130));
+    QCOMPARE(chart.series[4].color, QColor(0, 0, 255));
+    QCOMPARE(chart.series[5].color, QColor(255, 0, 0));
+    QCOMPARE(chart.series[4].penWidth, 2);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(chart.series[i].pts.size() > 10);
+    // The passes lie on the same positions over the travel.
+    QCOMPARE(chart.series[1].pts.front().x(), chart.series[0].pts.front().x());
+    QVERIFY(std::abs(chart.series[0].pts.back().x() - chart.series[0].pts.front().x()) > 90.0);
+    QVERIFY(f.c().isShown(TDPControl::BacklashLabel));
+    QVERIFY(f.c().text(TDPControl::BacklashLabel).startsWith(tekst("InfoLuzZwrot") + QStringLiteral(": ")));
+    QVERIFY(f.c().isEnabled(TDPControl::ReportButton));
+
+    // The report: ISO grid of 19 rows with the reversal as measured, VDI of 12.
+    f.c().DPShowReportButtonClick();
+    QCOMPARE(f.c().tab(), TDPTab::Report);
+    const TDPReport iso = f.c().report();
+    QCOMPARE(iso.rows.size(), 19);
+    QCOMPARE(iso.header.size(), 3);
+    QCOMPARE(iso.rows[11][0], tekst("InfoSredni") + QStringLiteral(" B"));
+    // The mean reversal is that of the two means the chart shows.
+    const TDPData& af = f.c().spliter().AvgDataForward();
+    const TDPData& ab = f.c().spliter().AvgDataBackward();
+    const int n = std::min(af.Count(), ab.Count());
+    QVERIFY(n > 10);
+    double sumB = 0.0, sumU = 0.0;
+    for (int j = 0; j < n; ++j) {
+        sumB += (af[j].Y - ab[j].Y) * 1000.0;
+        sumU += std::abs(af[j].Y - ab[j].Y) * 1000.0;
+    }
+    QVERIFY2(std::abs(iso.rows[11][1].toDouble() - sumB / n) < 0.05,
+             qPrintable(iso.rows[11][1] + QStringLiteral(" vs ") + QString::number(sumB / n)));
+    QVERIFY(iso.feedRate.contains(QStringLiteral("3000")));
+    QVERIFY(!iso.series.isEmpty());
+    f.c().DPTabControlChange(1);
+    const TDPReport vdi = f.c().report();
+    QCOMPARE(vdi.rows.size(), 12);
+    QCOMPARE(vdi.rows[1][0], QStringLiteral("Pa"));
+    QVERIFY2(std::abs(vdi.rows[10][1].toDouble() - sumU / n) < 0.05, qPrintable(vdi.rows[10][1]));
+
+    if (kind == TDPKind::DP3D) {
+        QVERIFY(!f.c().spliter3D().AvgXRawStraightnessData().isEmpty());
+    }
+}
+
+void TestDPPages::reportGridOfTwoPassPairs()
+{
+    // Two pass pairs, forward +1 µm and backward -1 µm at every position:
+    // a reversal of 2 µm, no spread.
+    std::vector<TDPData> passes(4);
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j <= 10; ++j)
+            passes[std::size_t(k)].Add(j * 10.0, k % 2 == 0 ? 0.001 : -0.001);
+    const TDPReport iso = DPStandardReport(passes, QStringLiteral("1200"), 0);
+    QCOMPARE(iso.rows.size(), 19);
+    QCOMPARE(iso.rows[11][1], QStringLiteral("2.00"));  // mean B
+    QCOMPARE(iso.rows[12][1], QStringLiteral("2.00"));  // max B
+    QCOMPARE(iso.rows[6][1], QStringLiteral("0.00"));   // forward R
+    QCOMPARE(iso.rows[1][1], QStringLiteral("0.00"));   // forward A
+    QCOMPARE(iso.rows[3][1], QStringLiteral("2.00"));   // bidirectional A
+    QCOMPARE(iso.rows[4][1], QString());                // cleared
+    QCOMPARE(iso.rows[11][2], QStringLiteral("0.00"));  // no machine: limits 0
+    QCOMPARE(iso.backlashUm, 2.0);
+    QCOMPARE(iso.feedRate, tekst("FeedRate") + QStringLiteral(": 1200 mm/min"));
+    const TDPReport vdi = DPStandardReport(passes, QStringLiteral("1200"), 1);
+    QCOMPARE(vdi.rows[10][1], QStringLiteral("2.00"));  // mean U
+    QCOMPARE(vdi.rows[11][1], QStringLiteral("2.00"));  // max U
+    QCOMPARE(vdi.rows[1][1], QStringLiteral("0.00"));   // Pa: the means' middle does not move
+
+    // Fewer than two passes: every result zero, no curves.
+    const TDPReport none = DPStandardReport({passes[0]}, QStringLiteral("0"), 0);
+    QCOMPARE(none.rows[1][1], QStringLiteral("0.00"));
+    for (const TDPSeries& s : none.series)
+        QVERIFY(s.pts.isEmpty());
+}
+
+void TestDPPages::spreadPlausibility()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        double mn, mx;
+        bool ok;
+    } cases[] = {{0.0, 2.0, true},       {-1.0, 1.0, true},  {0.0, 2.000001, false}, {2.000001, 0.0, false},
+                 {nan, 0.5, false},       {0.0, nan, false},  {0.0, 0.0, true},
+                 {2147483647.0, -2147483648.0, false}};  // the extremes of an analysis without passes
+    for (auto c : cases)
+        QVERIFY2(DPSpreadPlausible(c.mn, c.mx) == c.ok, qPrintable(QStringLiteral("%1 %2").arg(c.mn).arg(c.mx)));
+}
+
+void TestDPPages::valueOverLimitIsRed()
+{
+    struct {
+        const char *v, *l;
+        bool red;
+    } cases[] = {{"3.00", "2.00", true}, {"2.00", "2.00", false}, {"1.00", "2.00", false},
+                 {"3.00", "", false},    {"3.00", "x", false},    {"", "0.00", false},
+                 {"abc", "-1.00", true}};  // no number reads as 0
+    for (auto c : cases)
+        QVERIFY2(DPValueOverLimit(QString::fromLatin1(c.v), QString::fromLatin1(c.l)) == c.red, c.v);
+}
+
+void TestDPPages::failedAnalysisDisablesTheReport()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    f.run(plan());
+    QVERIFY(f.c().isEnabled(TDPControl::ReportButton));
+    // A recording of a machine that never moved: no pass.
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+    f.c().DPNewMeasurementButtonClick();  // unsaved: the question comes
+    QCOMPARE(f.msg.asked.size(), 1);      // Cancel keeps it
+    QCOMPARE(f.c().distances().Count() > 0, true);
+    f.form->Is_Zapisane = true;
+    f.c().DPNewMeasurementButtonClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    IContinuousCaptureView& v = f.c();
+    for (int i = 0; i < 20000; ++i)
+        v.AddPoint(0.0);
+    v.Stop();
+    QVERIFY(f.c().errorTooHigh());
+    QVERIFY(DPErrorIsToHigh.load());
+    QVERIFY(!f.c().isEnabled(TDPControl::ReportButton));
+    QVERIFY(!f.page->HasPrint());
+    QVERIFY(f.c().passChart().series.isEmpty());
+    QVERIFY(!f.c().isShown(TDPControl::BacklashLabel));
+}
+
+void TestDPPages::menuAsksBeforeStoppingTheHead_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::menuAsksBeforeStoppingTheHead()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    IContinuousCaptureView& v = f.c();
+    v.AddPoint(0.001);
+
+    // Declined: nothing reaches the head and the run goes on.
+    f.frames.clear();
+    f.allowLeave = false;
+    f.c().DPMenuButtonClick();
+    QCOMPARE(f.leaveAsked, 1);
+    QVERIFY(f.frames.isEmpty());
+    QVERIFY(f.c().running());
+    QCOMPARE(f.menus, 0);
+
+    // Accepted: the head stops, the unsaved run is asked about (No), then the menu.
+    f.allowLeave = true;
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+    f.c().DPMenuButtonClick();
+    QVERIFY(!f.c().running());
+    QVERIFY(f.sent(kind == TDPKind::DP3D ? 177 : 175));
+    if (kind == TDPKind::DP3D)
+        QVERIFY(f.sent(34, 20));
+    QCOMPARE(f.msg.asked.size(), 1);
+    QCOMPARE(f.msg.asked[0].text, tekst("InfoPomNieZap"));
+    QCOMPARE(f.menus, 1);
+    QCOMPARE(f.c().distances().Count(), 0);
+}
+
+void TestDPPages::cancelledOrFailedSaveKeepsTheRun()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    f.run(plan());
+    const int n = f.c().distances().Count();
+    QVERIFY(n > 1000);
+    f.msg.answer = [](const TScriptedMessenger::Asked& a) {
+        return a.buttons == TMsgButtons::YesNoCancel ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+    };
+    // Yes, then the save dialog is cancelled: the run stays, no new run starts.
+    f.dialogs.path.clear();
+    f.frames.clear();
+    f.c().DPNewMeasurementButtonClick();
+    QCOMPARE(f.dialogs.saves.size(), 1);
+    QCOMPARE(f.c().distances().Count(), n);
+    QVERIFY(!f.sent(50));
+    QVERIFY(!f.page->SavedCheck());
+    // Yes, and the file cannot be written: the same.
+    f.dialogs.path = QStringLiteral("/nonexistent-folder/x/run.dt12");
+    QVERIFY(!f.page->SavedCheck());
+    QCOMPARE(f.c().distances().Count(), n);
+    QVERIFY(!f.form->Is_Zapisane);
+    QVERIFY(!f.form->Lista_Pliki_DP.Contains(QStringLiteral("/nonexistent-folder/x/run.dt12")));
+}
+
+void TestDPPages::saveOpenRoundTripAndExport_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::saveOpenRoundTripAndExport()
+{
+    QFETCH(TDPKind, kind);
+    const bool d3 = kind == TDPKind::DP3D;
+    QTemporaryDir dir;
+    Fixture f(kind);
+    f.c().DPBitBtnClick();
+    f.run(plan(0.006));
+    const TDP3DRawData before = f.c().store();
+    const double backlash = f.c().spliter().Backlash();
+    const QString path = dir.filePath(d3 ? QStringLiteral("run.dt14") : QStringLiteral("run.dt12"));
+    QVERIFY(f.page->SaveDataFile(path));
+    QVERIFY(f.form->Is_Zapisane);
+    QVERIFY((d3 ? f.form->Lista_Pliki_DP3D : f.form->Lista_Pliki_DP).Contains(path));
+
+    // A new run empties the store; opening the file brings back the same analysis.
+    f.c().DPNewMeasurementButtonClick();
+    QCOMPARE(f.c().distances().Count(), 0);
+    f.c().DPFirstPointExit(7);
+    QVERIFY(f.page->OdczytDanych(path, false));
+    QVERIFY(f.c().store() == before);
+    QCOMPARE(f.c().config().Axis1().EndPoint, 100.0);
+    QCOMPARE(f.c().config().Axis1().StartPoint, 0.0);
+    QCOMPARE(f.c().spliter().Backlash(), backlash);
+    QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
+    QVERIFY(f.form->windowTitle().endsWith(QStringLiteral("untitled")) ||
+            f.form->windowTitle().contains(QStringLiteral("run.dt")));
+    // nothing is added to a continuous run
+    QVERIFY(!f.page->OdczytDanych(path, true));
+
+    // A damaged file: told, and the run on screen stays.
+    const QString bad = dir.filePath(QStringLiteral("bad.dt12"));
+    QFile b(bad);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write("not a measurement file");
+    b.close();
+    f.msg.asked.clear();
+    QVERIFY(!f.page->OdczytDanych(bad, false));
+    QCOMPARE(f.msg.asked.size(), 1);
+    QVERIFY(f.c().store() == before);
+
+    // Export: DP one file, DP3D two beside the name and nothing under it.
+    const QString txt = dir.filePath(QStringLiteral("out.txt"));
+    QVERIFY(f.page->ExportData(txt));
+    QCOMPARE(QFile::exists(txt), !d3);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("out_Distance.txt"))), d3);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("out_3D.txt"))), d3);
+}
+
+void TestDPPages::dp3dSaveWritesTheStraightnessFile()
+{
+    QTemporaryDir dir;
+    Fixture f(TDPKind::DP3D);
+    f.c().DPBitBtnClick();
+    f.run(plan());
+    const TDPData& avgX = f.c().spliter3D().AvgXRawStraightnessData();
+    const TDPData& avgY = f.c().spliter3D().AvgYRawStraightnessData();
+    QVERIFY(avgX.Count() > 2);
+    const QString path = dir.filePath(QStringLiteral("axisX.dt14"));
+    f.dialogs.path = path;
+    QVERIFY(f.form->Pliki().ZapiszMenuItemClick(nullptr));
+    QVERIFY(QFile::exists(path));
+    const QString dt4 = dir.filePath(QStringLiteral("axisX.dt4"));
+    QVERIFY(QFile::exists(dt4));
+    QCOMPARE(f.form->Dane_Maszyna.Dane, QStringLiteral("3"));
+
+    TCykl runs;
+    QString comment;
+    TStepFileState state;
+    TDane_Maszyna header;
+    QVERIFY(OdczytDaneCykl(runs, dt4, &header, comment, state));
+    QCOMPARE(runs.Count(), 1);
+    QCOMPARE(runs[0].Punkt.Count(), avgX.Count());
+    for (int i = 0; i < avgX.Count(); ++i) {
+        QCOMPARE(runs[0].Punkt[i].Dystans, avgX[i].X);
+        QCOMPARE(runs[0].Punkt[i].Xa, avgX[i].Y);
+        QCOMPARE(runs[0].Punkt[i].Xr, avgY[i].Y);
+    }
+}
+
+void TestDPPages::dp3dWithoutResultWritesNoStraightnessFile()
+{
+    QTemporaryDir dir;
+    Fixture f(TDPKind::DP3D);
+    f.c().DPBitBtnClick();
+    // Distance passes but no transverse samples: no straightness result.
+    f.run(plan(), false);
+    QVERIFY(f.c().spliter3D().AvgXRawStraightnessData().isEmpty());
+    const QString path = dir.filePath(QStringLiteral("axisY.dt14"));
+    f.dialogs.path = path;
+    f.msg.asked.clear();
+    QVERIFY(!f.form->Pliki().ZapiszMenuItemClick(nullptr));
+    // the measurement file is written first
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("axisY.dt4"))));
+    QCOMPARE(f.msg.asked.size(), 1);
+    QCOMPARE(f.msg.asked[0].text, tekst("DP3DNoStraightnessFile"));
+}
+
+void TestDPPages::dp3dChoicesRedrawTheStraightnessCharts()
+{
+    Fixture f(TDPKind::DP3D);
+    f.c().DP3DStatisticsChosen(0);
+    f.c().DP3DAvgLevelChosen(2);
+    // Entering the page always starts with "none" and "medium".
+    f.c().DPBitBtnClick();
+    QCOMPARE(f.c().statistics(), 2);
+    QCOMPARE(f.c().avgLevel(), 1);
+    f.run(plan());
+    QSignalSpy spy(&f.c(), &TDPController::straightnessChanged);
+    f.c().DP3DStatisticsChosen(1);
+    QCOMPARE(spy.count(), 1);
+    const auto charts = spy.at(0).at(0).value<TDP3DStraightness>();
+    QVERIFY(!charts.x.isEmpty());
+    QCOMPARE(charts.x.size(), charts.y.size());
+    QCOMPARE(charts.x[0].color, QColor(0, 0, 255));
+    // Least-squares fitted: the mean of every series' line is gone.
+    double sum = 0;
+    for (const QPointF& p : charts.x[0].pts)
+        sum += p.y();
+    QVERIFY(std::abs(sum / charts.x[0].pts.size()) < 0.5);
+    f.c().DP3DAvgLevelChosen(0);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(f.c().spliter3D().DP3DAvgLevel(), _dp3d_avg_low);
+
+    // The speed charts: passes alternate between the two charts.
+    QSignalSpy vel(&f.c(), &TDPController::velocityChanged);
+    f.c().DP3DShowVelocityChart(5);
+    QCOMPARE(vel.count(), 1);
+    const auto v = vel.at(0).at(0).value<TDP3DVelocity>();
+    QVERIFY(!v.forward.isEmpty());
+    QVERIFY(!v.backward.isEmpty());
+    // At full speed the mean of five steps is the feed.
+    const QVector<QPointF>& s = v.forward[0].pts;
+    QVERIFY(std::abs(s[s.size() / 2].y() - 3000.0) < 100.0);
+    QVERIFY(std::abs(s[1].x() - s[0].x() - 0.005) < 1e-9);
+}
+
+void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
+{
+    Fixture f(TDPKind::DP);
+    f.page->resize(1200, 800);
+    f.c().DPBitBtnClick();
+    f.run(plan(0.004));
+    auto* chart = (&testsupport::child<TChart>(*f.page, "DPChart"));
+    QCOMPARE(chart->seriesList().size(), 6);
+    auto* pass = qobject_cast<TXYSeries*>(chart->seriesList()[1]);
+    QVERIFY(pass);
+    QCOMPARE(pass->xOrder(), TValueOrder::None);
+    // Only the two means are named on the legend.
+    f.page->show();
+    QCoreApplication::processEvents();
+    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[0]));
+    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[3]));
+    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[4]));
+    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[5]));
+
+    // A pass drawn as travelled back (falling x) is not collapsed by the reduction.
+    TChart falling;
+    falling.resize(800, 500);
+    TDPSeries back;
+    back.color = Qt::red;
+    for (int i = 0; i <= 200000; ++i)
+        back.pts.append(QPointF(100.0 - i * 0.0005, std::sin(i * 0.001)));
+    ShowDPSeries(falling, {back});
+    auto* drawn = qobject_cast<TLineSeries*>(falling.seriesList().front());
+    QVERIFY(drawn);
+    QVERIFY2(drawn->drawnPointCount() >= int(falling.plotArea().width()),
+             qPrintable(QString::number(drawn->drawnPointCount())));
+    QVERIFY((&testsupport::child<QLabel>(*f.page, "DPBacklashLabel"))->isVisibleTo(f.page));
+    auto* report = (&testsupport::child<QPushButton>(*f.page, "DPShowReportButton"));
+    QVERIFY(report->isEnabled());
+    report->click();
+    auto* grid = (&testsupport::child<QTableWidget>(*f.page, "DPParametersStringGrid"));
+    QCOMPARE(grid->rowCount(), 19);
+    QCOMPARE(grid->columnCount(), 3);
+    QCOMPARE(grid->item(11, 0)->text(), tekst("InfoSredni") + QStringLiteral(" B"));
+    auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
+    QVERIFY(reportChart->seriesList().size() >= 9);
+}
+
+QTEST_MAIN(TestDPPages)
+#include "test_dppages.moc"
