@@ -1,0 +1,416 @@
+#include "platform/chart/polarchart.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zyl {
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// Text and pen sizes follow the target so a printed chart keeps the screen's
+// proportions.
+struct TLayout {
+    double fontPx = 10.0;
+    double unit = 1.0; // pen scale
+    QRectF plot;       // area of the circle and its angle labels
+    QPointF centre;
+    double radius = 0.0;
+    int legendRows = 0;
+};
+
+int legendEntries(const std::vector<std::unique_ptr<TPolarSeries>>& series)
+{
+    int n = 0;
+    for (const auto& s : series)
+        if (s->active() && !s->title().isEmpty())
+            ++n;
+    return n;
+}
+
+TLayout layoutFor(const QRectF& target, bool title, int legendCount)
+{
+    TLayout l;
+    const double side = std::min(target.width(), target.height());
+    l.fontPx = std::clamp(side / 40.0, 9.0, 1000.0);
+    l.unit = std::max(1.0, side / 600.0);
+    const double top = title ? l.fontPx * 2.0 : l.fontPx * 0.5;
+    l.legendRows = legendCount > 0 ? (legendCount + 1) / 2 : 0;
+    const double bottom = l.legendRows * l.fontPx * 1.6 + l.fontPx * 0.5;
+    l.plot = QRectF(target.left(), target.top() + top, target.width(),
+                    std::max(0.0, target.height() - top - bottom));
+    l.centre = l.plot.center();
+    // Room for the angle labels outside the ring.
+    l.radius = std::max(0.0, std::min(l.plot.width() / 2.0 - l.fontPx * 3.0, l.plot.height() / 2.0 - l.fontPx * 1.6));
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- series
+
+void TPolarSeries::setTitle(const QString& t)
+{
+    title_ = t;
+    changed();
+}
+
+void TPolarSeries::setColor(const QColor& c)
+{
+    color_ = c;
+    changed();
+}
+
+void TPolarSeries::setLineWidth(double w)
+{
+    lineWidth_ = std::max(0.0, w);
+    changed();
+}
+
+void TPolarSeries::setActive(bool on)
+{
+    active_ = on;
+    changed();
+}
+
+void TPolarSeries::setClosed(bool on)
+{
+    closed_ = on;
+    changed();
+}
+
+void TPolarSeries::clear()
+{
+    points_.clear();
+    changed();
+}
+
+void TPolarSeries::add(double angleDeg, double value)
+{
+    points_.push_back({angleDeg, value});
+    changed();
+}
+
+void TPolarSeries::setPoints(std::vector<TPolarPoint> points)
+{
+    points_ = std::move(points);
+    changed();
+}
+
+void TPolarSeries::changed()
+{
+    if (chart_)
+        chart_->update();
+}
+
+// ---------------------------------------------------------------- chart
+
+TPolarChart::TPolarChart(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(false);
+    setMinimumSize(120, 120);
+}
+
+TPolarChart::~TPolarChart() = default;
+
+TPolarSeries* TPolarChart::addSeries(const QString& title, const QColor& color)
+{
+    series_.push_back(std::unique_ptr<TPolarSeries>(new TPolarSeries(this)));
+    TPolarSeries* s = series_.back().get();
+    s->title_ = title;
+    s->color_ = color;
+    update();
+    return s;
+}
+
+void TPolarChart::removeAllSeries()
+{
+    series_.clear();
+    update();
+}
+
+void TPolarChart::setRadialMinimum(double v)
+{
+    autoMin_ = false;
+    min_ = v;
+    update();
+}
+
+void TPolarChart::setRadialMaximum(double v)
+{
+    autoMax_ = false;
+    max_ = v;
+    update();
+}
+
+void TPolarChart::setRadialLimits(double min, double max)
+{
+    autoMin_ = autoMax_ = false;
+    min_ = min;
+    max_ = max;
+    update();
+}
+
+void TPolarChart::setAutomaticMinimum(bool on)
+{
+    autoMin_ = on;
+    update();
+}
+
+void TPolarChart::setAutomaticMaximum(bool on)
+{
+    autoMax_ = on;
+    update();
+}
+
+void TPolarChart::dataBounds(double& lo, double& hi, bool& any) const
+{
+    any = false;
+    lo = hi = 0.0;
+    for (const auto& s : series_) {
+        if (!s->active())
+            continue;
+        for (const TPolarPoint& p : s->points()) {
+            if (!std::isfinite(p.value) || !std::isfinite(p.angle))
+                continue;
+            if (!any) {
+                lo = hi = p.value;
+                any = true;
+            } else {
+                lo = std::min(lo, p.value);
+                hi = std::max(hi, p.value);
+            }
+        }
+    }
+}
+
+double TPolarChart::radialMinimum() const
+{
+    if (!autoMin_ && std::isfinite(min_))
+        return min_;
+    double lo, hi;
+    bool any;
+    dataBounds(lo, hi, any);
+    if (!any)
+        return autoMax_ || !std::isfinite(max_) ? 0.0 : max_ - 1.0;
+    if (!autoMax_ && std::isfinite(max_) && lo >= max_)
+        return max_ - 1.0;
+    return lo;
+}
+
+double TPolarChart::radialMaximum() const
+{
+    const double lo = radialMinimum();
+    double hi = lo + 1.0;
+    if (!autoMax_ && std::isfinite(max_)) {
+        hi = max_;
+    } else {
+        double dlo, dhi;
+        bool any;
+        dataBounds(dlo, dhi, any);
+        if (any)
+            hi = dhi;
+    }
+    if (!(hi > lo)) // one value, or a manual end past the other: an empty range would draw nothing
+        hi = lo + std::max(1.0, std::abs(lo));
+    return hi;
+}
+
+void TPolarChart::setRingCount(int n)
+{
+    rings_ = std::max(1, n);
+    update();
+}
+
+void TPolarChart::setSpokeStep(double deg)
+{
+    if (deg > 0.0 && std::isfinite(deg))
+        spokeStep_ = deg;
+    update();
+}
+
+void TPolarChart::setLabelFormat(const QString& format)
+{
+    format_ = format;
+    update();
+}
+
+QString TPolarChart::labelText(double value) const
+{
+    if (std::abs(value) < 1e-12 * std::max(1.0, std::abs(radialMaximum() - radialMinimum())))
+        value = 0.0; // no "-0.00" from rounding of the ring steps
+    const QByteArray f = (format_.isEmpty() ? QStringLiteral("%g") : format_).toLatin1();
+    return QString::asprintf(f.constData(), value);
+}
+
+void TPolarChart::setTitle(const QString& t)
+{
+    title_ = t;
+    update();
+}
+
+void TPolarChart::setLegendVisible(bool on)
+{
+    legend_ = on;
+    update();
+}
+
+void TPolarChart::setAfterDraw(AfterDraw hook)
+{
+    afterDraw_ = std::move(hook);
+    update();
+}
+
+QPointF TPolarChart::centreIn(const QRectF& target) const
+{
+    return layoutFor(target, !title_.isEmpty(), legend_ ? legendEntries(series_) : 0).centre;
+}
+
+double TPolarChart::plotRadiusIn(const QRectF& target) const
+{
+    return layoutFor(target, !title_.isEmpty(), legend_ ? legendEntries(series_) : 0).radius;
+}
+
+double TPolarChart::valueRadius(double value, double plotRadius) const
+{
+    const double lo = radialMinimum(), hi = radialMaximum();
+    const double r = (value - lo) / (hi - lo) * plotRadius;
+    return std::max(0.0, r);
+}
+
+QPointF TPolarChart::pointIn(const QRectF& target, double angleDeg, double value) const
+{
+    const QPointF c = centreIn(target);
+    const double r = valueRadius(value, plotRadiusIn(target));
+    const double a = angleDeg * kDegToRad;
+    return {c.x() + r * std::cos(a), c.y() - r * std::sin(a)};
+}
+
+void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
+{
+    const int nLegend = legend_ ? legendEntries(series_) : 0;
+    const TLayout l = layoutFor(target, !title_.isEmpty(), nLegend);
+    p.save();
+    p.setClipRect(target);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QFont font = p.font();
+    font.setPixelSize(std::max(1, int(std::lround(l.fontPx))));
+    p.setFont(font);
+    const QFontMetricsF fm(font, p.device());
+
+    if (!title_.isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(target.left(), target.top(), target.width(), l.fontPx * 2.0), Qt::AlignCenter, title_);
+    }
+
+    const QPointF c = l.centre;
+    const double R = l.radius;
+    const double lo = radialMinimum(), hi = radialMaximum();
+
+    // Grid: rings with their values, spokes with their angles.
+    QPen grid(QColor(190, 190, 190), l.unit * 0.8, Qt::DotLine);
+    p.setPen(grid);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= rings_; ++i) {
+        const double r = R * i / rings_;
+        p.drawEllipse(c, r, r);
+    }
+    for (double a = 0.0; a < 360.0 - 1e-9; a += spokeStep_) {
+        const double rad = a * kDegToRad;
+        p.setPen(grid);
+        p.drawLine(c, QPointF(c.x() + R * std::cos(rad), c.y() - R * std::sin(rad)));
+        const QString text = QString::number(a, 'g', 4) + QChar(0x00B0);
+        const QPointF at(c.x() + (R + l.fontPx * 1.4) * std::cos(rad), c.y() - (R + l.fontPx * 0.9) * std::sin(rad));
+        const double w = fm.horizontalAdvance(text);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(at.x() - w / 2 - 2, at.y() - l.fontPx, w + 4, l.fontPx * 2.0), Qt::AlignCenter, text);
+    }
+    p.setPen(QColor(80, 80, 80));
+    for (int i = 0; i <= rings_; ++i) {
+        const double v = lo + (hi - lo) * i / rings_;
+        const QString text = labelText(v);
+        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - R * i / rings_ - l.unit * 2.0), text);
+    }
+
+    // Series: lines only; a non-finite point breaks the line.
+    for (const auto& s : series_) {
+        if (!s->active() || s->points().empty())
+            continue;
+        QPen pen(s->color(), std::max(0.0, s->lineWidth()) * l.unit);
+        pen.setCosmetic(false);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        QPolygonF run;
+        bool broken = false;
+        const auto flush = [&] {
+            if (run.size() > 1)
+                p.drawPolyline(run);
+            run.clear();
+        };
+        for (const TPolarPoint& pt : s->points()) {
+            if (!std::isfinite(pt.angle) || !std::isfinite(pt.value)) {
+                flush();
+                broken = true;
+                continue;
+            }
+            const double r = std::max(0.0, (pt.value - lo) / (hi - lo) * R);
+            const double a = pt.angle * kDegToRad;
+            run.append(QPointF(c.x() + r * std::cos(a), c.y() - r * std::sin(a)));
+        }
+        if (s->closed() && !broken && run.size() > 2)
+            run.append(run.front());
+        flush();
+    }
+
+    // Legend: two entries a row under the plot.
+    if (nLegend > 0) {
+        const double rowH = l.fontPx * 1.6;
+        const double colW = target.width() / 2.0;
+        double y0 = target.bottom() - l.legendRows * rowH - l.fontPx * 0.25;
+        int k = 0;
+        for (const auto& s : series_) {
+            if (!s->active() || s->title().isEmpty())
+                continue;
+            const double x = target.left() + (k % 2) * colW + l.fontPx;
+            const double y = y0 + (k / 2) * rowH + rowH / 2;
+            p.setPen(QPen(s->color(), 2.0 * l.unit));
+            p.drawLine(QPointF(x, y), QPointF(x + l.fontPx * 2.0, y));
+            p.setPen(Qt::black);
+            p.drawText(QRectF(x + l.fontPx * 2.5, y - rowH / 2, colW - l.fontPx * 4.0, rowH),
+                       Qt::AlignVCenter | Qt::AlignLeft, s->title());
+            ++k;
+        }
+    }
+    p.restore();
+
+    if (afterDraw_) {
+        p.save();
+        afterDraw_(p, target);
+        p.restore();
+    }
+}
+
+QImage TPolarChart::renderImage(const QSize& size) const
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.end();
+    return img;
+}
+
+void TPolarChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    paintChart(p, QRectF(rect()));
+}
+
+} // namespace zyl

@@ -1,0 +1,235 @@
+#include "platform/chart/polarchart.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace zyl;
+
+namespace {
+
+bool colourNear(const QImage& img, QPointF at, QColor c, int r = 2, int tol = 60)
+{
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+            if (!img.rect().contains(p))
+                continue;
+            const QColor q = img.pixelColor(p);
+            if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
+                std::abs(q.blue() - c.blue()) < tol)
+                return true;
+        }
+    return false;
+}
+
+const QColor kRed(230, 0, 0);
+const QColor kGreen(0, 170, 0);
+
+} // namespace
+
+class TestPolarChart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void automaticAndManualRadialRange();
+    void anglesRunCounterClockwiseFromTheRight();
+    void negativeMinimumPutsZeroOnARing();
+    void closedAndOpenSeriesAndBrokenLines();
+    void hiddenSeriesIsNeitherDrawnNorScaled();
+    void afterDrawHookGetsTheTarget();
+    void largeImageKeepsTheProportions();
+};
+
+void TestPolarChart::automaticAndManualRadialRange()
+{
+    TPolarChart chart;
+    QCOMPARE(chart.radialMinimum(), 0.0); // nothing to scale to
+    QVERIFY(chart.radialMaximum() > chart.radialMinimum());
+
+    TPolarSeries* s = chart.addSeries("a", kRed);
+    s->add(0, -2.0);
+    s->add(90, 3.0);
+    s->add(180, std::numeric_limits<double>::quiet_NaN()); // ignored by the scaling
+    QCOMPARE(chart.radialMinimum(), -2.0);
+    QCOMPARE(chart.radialMaximum(), 3.0);
+
+    chart.setRadialMinimum(-5.0);
+    QVERIFY(!chart.automaticMinimum());
+    QVERIFY(chart.automaticMaximum());
+    QCOMPARE(chart.radialMinimum(), -5.0);
+    QCOMPARE(chart.radialMaximum(), 3.0);
+
+    // A manual minimum above all data never gives an empty or inverted range.
+    chart.setRadialMinimum(10.0);
+    QCOMPARE(chart.radialMinimum(), 10.0);
+    QVERIFY(chart.radialMaximum() > 10.0);
+
+    chart.setRadialLimits(1.0, 1.0);
+    QVERIFY(chart.radialMaximum() > chart.radialMinimum());
+
+    chart.setAutomaticMinimum(true);
+    chart.setAutomaticMaximum(true);
+    QCOMPARE(chart.radialMinimum(), -2.0);
+    QCOMPARE(chart.radialMaximum(), 3.0);
+
+    // One value only: still a usable range.
+    TPolarChart one;
+    one.addSeries("b", kRed)->add(0, 4.0);
+    QVERIFY(one.radialMaximum() > one.radialMinimum());
+}
+
+void TestPolarChart::anglesRunCounterClockwiseFromTheRight()
+{
+    TPolarChart chart;
+    chart.resize(400, 400);
+    chart.setRadialLimits(0.0, 10.0);
+    const QPointF c = chart.centre();
+    const double R = chart.plotRadius();
+    QVERIFY(R > 100.0);
+
+    const struct {
+        double angle, value, dx, dy;
+    } cases[] = {
+        {0, 10, 1, 0}, {90, 10, 0, -1}, {180, 10, -1, 0}, {270, 10, 0, 1}, {45, 5, 0.5 * M_SQRT1_2, -0.5 * M_SQRT1_2},
+        {-90, 10, 0, 1}, {450, 10, 0, -1}, {123, 0, 0, 0}, {10, -3, 0, 0}, // below the minimum: the centre
+    };
+    for (const auto& k : cases) {
+        const QPointF p = chart.pixelOf(k.angle, k.value);
+        QVERIFY2(std::abs(p.x() - (c.x() + k.dx * R)) < 1e-9 && std::abs(p.y() - (c.y() + k.dy * R)) < 1e-9,
+                 qPrintable(QString("angle %1 value %2").arg(k.angle).arg(k.value)));
+    }
+}
+
+void TestPolarChart::negativeMinimumPutsZeroOnARing()
+{
+    TPolarChart chart;
+    chart.setLegendVisible(false);
+    TPolarSeries* zero = chart.addSeries("zero", kGreen);
+    zero->setClosed(true);
+    for (int i = 0; i <= 360; ++i)
+        zero->add(i, 0.0);
+    TPolarSeries* data = chart.addSeries("data", kRed);
+    data->setLineWidth(3);
+    data->add(0, 1.0);
+    data->add(180, 1.0);
+    chart.setRadialMinimum(-1.0); // maximum follows the data: 1
+
+    const QSize size(500, 500);
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const QImage img = chart.renderImage(size);
+    const QPointF c = chart.centreIn(target);
+    const double R = chart.plotRadiusIn(target);
+    // Zero lies half way out; the ring is drawn there at every angle.
+    for (double a : {30.0, 135.0, 250.0, 300.0}) {
+        const QPointF at(c.x() + R / 2 * std::cos(a * M_PI / 180), c.y() - R / 2 * std::sin(a * M_PI / 180));
+        QVERIFY2(colourNear(img, at, kGreen), qPrintable(QString::number(a)));
+        QVERIFY(at == chart.pointIn(target, a, 0.0) || QLineF(at, chart.pointIn(target, a, 0.0)).length() < 1e-9);
+    }
+    QVERIFY(!colourNear(img, c, kGreen));
+    // The data line runs from 0 deg to 180 deg on the outer ring: a diameter.
+    QVERIFY(colourNear(img, c, kRed));
+}
+
+void TestPolarChart::closedAndOpenSeriesAndBrokenLines()
+{
+    const QSize size(400, 400);
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const auto draw = [&](bool closed, bool nanInside) {
+        TPolarChart chart;
+        chart.setLegendVisible(false);
+        chart.setRadialLimits(0.0, 1.0);
+        TPolarSeries* s = chart.addSeries("s", kRed);
+        s->setLineWidth(3);
+        s->setClosed(closed);
+        s->add(0, 1.0);
+        s->add(90, 1.0);
+        if (nanInside)
+            s->add(135, std::numeric_limits<double>::quiet_NaN());
+        s->add(180, 1.0);
+        const QImage img = chart.renderImage(size);
+        const QPointF c = chart.centreIn(target);
+        const double R = chart.plotRadiusIn(target);
+        struct {
+            bool firstChord, secondChord, closingChord;
+        } seen{colourNear(img, QPointF(c.x() + R / 2, c.y() - R / 2), kRed),
+               colourNear(img, QPointF(c.x() - R / 2, c.y() - R / 2), kRed), colourNear(img, c, kRed)};
+        return seen;
+    };
+    const auto open = draw(false, false);
+    QVERIFY(open.firstChord && open.secondChord && !open.closingChord);
+    const auto closed = draw(true, false);
+    QVERIFY(closed.firstChord && closed.secondChord && closed.closingChord);
+    // A non-finite point breaks the line: 90 -> 180 is not joined, nor closed.
+    const auto broken = draw(true, true);
+    QVERIFY(broken.firstChord && !broken.secondChord && !broken.closingChord);
+}
+
+void TestPolarChart::hiddenSeriesIsNeitherDrawnNorScaled()
+{
+    TPolarChart chart;
+    chart.setLegendVisible(false);
+    TPolarSeries* shown = chart.addSeries("shown", kGreen);
+    shown->setLineWidth(3);
+    shown->add(0, 0.0);
+    shown->add(180, 2.0);
+    TPolarSeries* hidden = chart.addSeries("hidden", kRed);
+    hidden->setLineWidth(3);
+    hidden->add(90, 100.0);
+    hidden->add(270, 100.0);
+    QCOMPARE(chart.radialMaximum(), 100.0);
+    hidden->setActive(false);
+    QCOMPARE(chart.radialMaximum(), 2.0);
+    const QImage img = chart.renderImage(QSize(300, 300));
+    const QRectF target(0, 0, 300, 300);
+    const QPointF c = chart.centreIn(target);
+    QVERIFY(!colourNear(img, QPointF(c.x(), c.y() - chart.plotRadiusIn(target) / 2), kRed));
+    QVERIFY(colourNear(img, chart.pointIn(target, 180, 1.0), kGreen));
+}
+
+void TestPolarChart::afterDrawHookGetsTheTarget()
+{
+    TPolarChart chart;
+    chart.setRadialLimits(0, 1);
+    QRectF seen;
+    int calls = 0;
+    chart.setAfterDraw([&](QPainter& p, const QRectF& target) {
+        ++calls;
+        seen = target;
+        const QPointF c = chart.centreIn(target);
+        p.fillRect(QRectF(c.x() - 5, c.y() - 5, 10, 10), kRed);
+    });
+    const QImage img = chart.renderImage(QSize(320, 240));
+    QCOMPARE(calls, 1);
+    QCOMPARE(seen, QRectF(0, 0, 320, 240));
+    QVERIFY(colourNear(img, chart.centreIn(seen), kRed, 0, 10));
+
+    // Also on screen.
+    chart.resize(200, 200);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QImage grabbed = chart.grab().toImage();
+    QVERIFY(calls >= 2);
+    QVERIFY(colourNear(grabbed, chart.centre() * grabbed.devicePixelRatio(), kRed, 1, 10));
+}
+
+void TestPolarChart::largeImageKeepsTheProportions()
+{
+    TPolarChart chart;
+    chart.setTitle("Title");
+    chart.addSeries("one", kRed)->add(0, 1);
+    const QRectF small(0, 0, 400, 400), large(0, 0, 2000, 2000);
+    QVERIFY(std::abs(chart.plotRadiusIn(large) / chart.plotRadiusIn(small) - 5.0) < 0.05);
+    const QPointF cs = chart.centreIn(small), cl = chart.centreIn(large);
+    QVERIFY(std::abs(cl.x() / cs.x() - 5.0) < 0.05);
+    QVERIFY(std::abs(cl.y() / cs.y() - 5.0) < 0.05);
+    // An offset target is drawn inside itself.
+    const QRectF shifted(100, 50, 400, 400);
+    QCOMPARE(chart.centreIn(shifted), chart.centreIn(small) + QPointF(100, 50));
+}
+
+QTEST_MAIN(TestPolarChart)
+#include "test_polarchart.moc"
