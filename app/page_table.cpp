@@ -3,6 +3,7 @@
 // is on screen. A page that is built replaces its TEmptyPage line here.
 
 #include "app/mainform.h"
+#include "app/pages/dcpage.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/intropage.h"
 #include "app/pages/linearpage.h"
@@ -41,7 +42,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
         {empty(15, "DynamicMainTabSheet"), TCaptureMode::dynamic},               // 15 dynamic recording
         {empty(16, "DPMainTabSheet"), TCaptureMode::diagonal},                   // 16 DP
-        {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC
+        {new TDCPage(f), TCaptureMode::none},                                    // 17 DC
         {empty(18, "DP3DMainTabSheet"), TCaptureMode::diagonal3D},               // 18 DP3D
         {empty(19, "StraightnessAnalysisTabSheet"), TCaptureMode::none},         // 19 straightness analysis
         {empty(20, "SquarenessDiagonalTabSheet"), TCaptureMode::none},           // 20 squareness by diagonals

@@ -9,6 +9,7 @@
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
+#include "app/pages/dcpage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
@@ -262,6 +263,8 @@ public:
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
+        if (auto* p = qobject_cast<TDCPage*>(m_form.page(17)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
