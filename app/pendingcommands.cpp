@@ -40,7 +40,6 @@ constexpr TWpis kTabela[] = {
     {"MenuFFTBitBtn", TCel::Strona, 11},
     {"DynamicBitBtn", TCel::Strona, 15},
     {"DPBitBtn", TCel::Strona, 16},
-    {"DCBitBtn", TCel::Strona, 17},
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},

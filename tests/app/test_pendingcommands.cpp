@@ -128,7 +128,6 @@ private Q_SLOTS:
         QTest::newRow("velocity") << "MenuPredkoscBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("straightness analysis") << "MenuStraightnessAnalysisBitBtn" << "InfoPomiarNiedostepny";
-        QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny";
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne";
         QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne";
     }
