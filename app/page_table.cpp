@@ -6,6 +6,7 @@
 #include "app/pages/dp3dpage.h"
 #include "app/pages/dppage.h"
 #include "app/pages/dynamicpage.h"
+#include "app/pages/dcpage.h"
 #include "app/pages/emptypage.h"
 #include "app/pages/flatnesspage.h"
 #include "app/pages/fftpage.h"
@@ -49,7 +50,7 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
         {new TDynamicPage(f), TCaptureMode::dynamic},                             // 15 dynamic recording
         {new TDPPage(f), TCaptureMode::diagonal},                                // 16 DP
-        {empty(17, "CircularityMainTabSheet"), TCaptureMode::none},              // 17 DC
+        {new TDCPage(f), TCaptureMode::none},                                    // 17 DC
         {new TDP3DPage(f), TCaptureMode::diagonal3D},                            // 18 DP3D
         {new TStraightnessAnalysisPage(f), TCaptureMode::none},                  // 19 straightness analysis
         {new TSquarenessDiagonalPage(f), TCaptureMode::none},                    // 20 squareness by diagonals

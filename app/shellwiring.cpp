@@ -10,6 +10,7 @@
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
 #include "app/pages/dppage.h"
+#include "app/pages/dcpage.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
@@ -279,6 +280,8 @@ public:
     TContinuousTestAxis DPOs(TCaptureMode tryb) const override
     {
         return ContinuousTestAxis(tryb == TCaptureMode::diagonal3D);
+        if (auto* p = qobject_cast<TDCPage*>(m_form.page(17)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {

@@ -113,6 +113,10 @@ inline constexpr int DaneKalibracjaOkSize = 43;    // indices 0..42
 struct TDynamic3DSample {
     double X = 0.0;
     double Y = 0.0;
+    // False for a frame that carried no transverse values: its slot repeats
+    // the last valid point (the DP3D analysis keeps one point per four
+    // distance samples), and a test that must not count it can skip it.
+    bool valid = true;
 };
 
 using TBufor_Dynamic = std::array<std::int64_t, DynamicBufferSize>;

@@ -136,7 +136,9 @@ TAppendResult TDynamicHandOver::append(std::span<const std::int64_t> batch, std:
         if (xy || mark3D) {
             const std::int32_t j = ReadIndexDynamic3D.load(std::memory_order_relaxed);
             if (j >= 0 && j < Dynamic3DBufferSize) {
-                Dynamic3DBuffer[std::size_t(j)] = m_last3D;
+                TDynamic3DSample slot = m_last3D;
+                slot.valid = xy != nullptr;
+                Dynamic3DBuffer[std::size_t(j)] = slot;
                 ReadIndexDynamic3D.store(j + 1, std::memory_order_release);
             }
         }

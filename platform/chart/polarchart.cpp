@@ -335,7 +335,8 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
     for (int i = 0; i <= rings_; ++i) {
         const double v = lo + (hi - lo) * i / rings_;
         const QString text = labelText(v);
-        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - R * i / rings_ - l.unit * 2.0), text);
+        // Just inside each ring, so the outer one stays clear of the 90 degree label.
+        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - R * i / rings_ + l.fontPx), text);
     }
 
     // Series: lines only; a non-finite point breaks the line.

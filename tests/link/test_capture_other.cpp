@@ -579,6 +579,38 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
     }
 }
 
+TEST(CaptureCiagly, CircularTestSkipsFramesWithoutTransverseValues)
+{
+    // Slots of frames without transverse values repeat the last valid point:
+    // DP3D keeps them (one point per four distance samples), DC leaves them out.
+    for (const auto [test, want] : {std::pair{TContinuousTestKind::DC, 3u}, std::pair{TContinuousTestKind::DP3D, 6u}}) {
+        DynamicReset rs;
+        TCiaglyFake strona;
+        TFakeClock zegar;
+        TWspolneRejestr r;
+        TContinuousCapture k(test, strona, r.wspolne(&zegar));
+        TMeasurementState s;
+        krok(k, s);
+        const std::int64_t v = 1;
+        const TDynamic3DSample a{5.0, 6.0}, b{7.0, 8.0}, c{9.0, 1.0};
+        const TDynamic3DSample* slots[] = {nullptr, &a, nullptr, &b, nullptr, &c};
+        for (int rep = 0; rep < 2; ++rep)
+            for (const TDynamic3DSample* xy : slots)
+                dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, xy, true);
+        krok(k, s);
+        if (test == TContinuousTestKind::DC) {
+            ASSERT_EQ(strona.xy.size(), 2 * want);
+            EXPECT_EQ(strona.xy[0], std::make_pair(5.0, 6.0));
+            EXPECT_EQ(strona.xy[1], std::make_pair(7.0, 8.0));
+            EXPECT_EQ(strona.xy[2], std::make_pair(9.0, 1.0));
+        } else {
+            ASSERT_EQ(strona.xy.size(), 2 * want);
+            EXPECT_EQ(strona.xy[0], std::make_pair(0.0, 0.0)); // before the first valid point
+            EXPECT_EQ(strona.xy[2], std::make_pair(5.0, 6.0)); // repeated
+        }
+    }
+}
+
 TEST(CaptureCiagly, EndsOnlyAfterMovementFollowedByFiveSecondsOfStandstill)
 {
     DynamicReset rs;

@@ -1,0 +1,416 @@
+// Page 17, the circular test, in a main window: the menu-page button, a run
+// recorded through the capture step's store and stopped, both circles on the
+// polar chart with the ISO 230 table, the Menu button's question before its
+// stop frames, the saved-check answered Yes returning the save's result,
+// .dt13 save and reopen, a damaged file, the export and the report's content.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/dccontroller.h"
+#include "app/pages/dcpage.h"
+#include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "link/headstate.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "measure/dynamic/dcspliter.h"
+#include "platform/chart/polarchart.h"
+#include "ui/controls/realspinedit.h"
+#include "tests/support/dcrecording.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <cmath>
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+struct TFrame {
+    int cel, rozkaz, h, l;
+    bool operator==(const TFrame&) const = default;
+};
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogi;
+    std::unique_ptr<TMainForm> form;
+    TDCPage* page = nullptr;
+    QList<TMsgAnswer> odpowiedzi; // answers in order; then Yes
+    QList<TFrame> ramki;
+    bool mayLeave = true;
+    int leaveAsked = 0;
+    int menu = 0;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char('.'));
+        msg.answer = [this](const TScriptedMessenger::Asked&) {
+            return odpowiedzi.isEmpty() ? TMsgAnswer::Yes : odpowiedzi.takeFirst();
+        };
+        setMessenger(&msg);
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [this](int c, int r, int dh, int dl) {
+            ramki << TFrame{c, r, dh, dl};
+            return true;
+        };
+        form = std::make_unique<TMainForm>(h);
+        page = qobject_cast<TDCPage*>(form->page(17));
+        form->Pliki().setDialogs(&dialogi);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        TDCPageHooks ph;
+        ph.signalOn = [] { return true; };
+        ph.weatherReset = [] {};
+        ph.weatherFinish = [] {};
+        ph.weatherOn = [] { return true; };
+        ph.zeroing = [] {};
+        ph.pause = [](int) {};
+        ph.menu = [this] { ++menu; };
+        ph.mayLeave = [this] {
+            ++leaveAsked;
+            return mayLeave;
+        };
+        page->setHooks(ph);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        headState().Read_Flaga = 0;
+        setMessenger(nullptr);
+    }
+    TDCController& c() const { return page->controller(); }
+
+    // A recording as the capture step's store receives it.
+    void record(const std::vector<TDoublePoint>& xy)
+    {
+        c().ClearDCData();
+        for (const TDoublePoint& p : xy) {
+            c().DCData().XYRawData.Add(p);
+            c().DCData().DPRawData.Add(0.001);
+        }
+    }
+    QString cell(int r, int k) const
+    {
+        auto& g = testsupport::child<QTableWidget>(*page, "DCParametersStringGrid");
+        return g.item(r, k) ? g.item(r, k)->text() : QString();
+    }
+};
+
+QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
+
+} // namespace
+
+class TestDCPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    void axisMinimumAndTableTexts();
+    void menuButtonOpensThePageAndARunShowsBothCircles();
+    void shortRecordingShowsCaptionsOnly();
+    void menuButtonAsksBeforeItsStopFrames();
+    void savedCheckYesReturnsTheSavesResult();
+    void fileSaveOpenExportAndDamagedFile();
+    void reportGetsTheChartAndTheTable();
+};
+
+void TestDCPage::axisMinimumAndTableTexts()
+{
+    const struct {
+        double scale, minimum;
+    } cases[] = {{0.0, -0.05}, {0.01, -0.05}, {0.05, -0.05}, {3.2, -3.2}, {std::nan(""), -0.05}};
+    for (const auto& k : cases)
+        QCOMPARE(DCAxisMinimum(k.scale), k.minimum);
+
+    // Values of a known pair of circles, "%.3f", in their rows.
+    TDCSpliter sp;
+    testsupport::TDCRecordingPlan plan;
+    plan.lobeAmp = 1.25;
+    plan.radialMove = 0;
+    plan.noise = 0.0;
+    sp.Init(testsupport::makeDCRecording(plan), TDCConfig{});
+    QVERIFY(sp.HasBothCircles());
+    const TDCResultView r = DCResultOf(sp);
+    QVERIFY(r.values);
+    QCOMPARE(r.captions.size(), 12);
+    QCOMPARE(r.texts.size(), 12);
+    const TCircularityStandardISO230 iso(sp.ForwardResultList(), sp.BackwardResultList());
+    QCOMPARE(r.texts[2], QString::asprintf("%.3f", iso.GForward()));
+    QCOMPARE(r.texts[4], QString::asprintf("%.3f", iso.GBidirectional()));
+    QCOMPARE(r.texts[7], QString::asprintf("%.3f", iso.FMinForward()));
+    QCOMPARE(r.texts[10], QString::asprintf("%.3f", iso.FMaxBackward()));
+    QCOMPARE(r.texts[11], QString::asprintf("%.3f", iso.D()));
+    QVERIFY(std::abs(r.texts[2].toDouble() - 2.5) < 0.01);
+    QVERIFY(r.texts[0].endsWith(QStringLiteral("[") + QChar(0x00B5) + QStringLiteral("m]")));
+    QCOMPARE(r.captions[2], tekst("InfoWPrzod") + QStringLiteral(" G"));
+    QCOMPARE(r.captions[11], tekst("InfoDwukier") + QStringLiteral(" D"));
+    QVERIFY(r.texts[5].isEmpty() && r.texts[6].isEmpty());
+    QCOMPARE(r.axisMinimum, -sp.Scale());
+}
+
+void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()
+{
+    Fixture fx;
+    headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+    fx.globals.set(Is_System, true);
+    const int uzycia = ProgramSettings().Statystyki.DC;
+    auto* menu = qobject_cast<TMenuPage*>(fx.form->page(1));
+    QVERIFY(menu);
+    menu->Kliknij(TMenuKlawisz::DC);
+    QCOMPARE(activePageMeasurementIndex.load(), 17);
+    QCOMPARE(ProgramSettings().Statystyki.DC, uzycia + 1);
+    QVERIFY(fx.ramki.contains(TFrame{213, 34, 200, 20}));
+    QVERIFY(fx.c().isShown(TDCControl::StartButton));
+    QVERIFY(!Is_Pomiar_Start.load());
+
+    testsupport::child<TOldRealSpinEdit>(*fx.page, "DCRadiusOldRealSpinEdit").setText(QStringLiteral("50.0"));
+    fx.ramki.clear();
+    testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
+    QVERIFY(Is_Pomiar_Start.load());
+    QVERIFY(fx.ramki.contains(TFrame{176, 176, 100, 1}));
+    QVERIFY(fx.c().ringTurning());
+    QCOMPARE(fx.c().text(TDCControl::StartButton), tekst("InfoStopBut"));
+    QVERIFY(!fx.form->Is_Zapisane);
+
+    // The capture step fills the record and ends the run by its standstill rule.
+    std::shared_ptr<ICaptureStep> krok = captureStep(17);
+    QCOMPARE(krok, fx.c().CaptureStep());
+    fx.record(testsupport::makeDCRecording({}));
+    fx.ramki.clear();
+    fx.c().DCStop();
+    QVERIFY(!Is_Pomiar_Start.load());
+    QVERIFY(!fx.c().ringTurning());
+    QVERIFY(fx.ramki.contains(TFrame{176, 177, 0, 0}));
+    QCOMPARE(fx.c().sheet(), 1);
+    QCOMPARE(testsupport::child<QTabWidget>(*fx.page, "DCPageControl").currentIndex(), 1);
+    QCOMPARE(fx.c().DCConfig().Radius, 50.0);
+
+    const TDCResultView& r = fx.c().result();
+    QVERIFY(r.values);
+    QVERIFY(r.forward.size() > 2900 && r.backward.size() > 2900);
+    auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
+    QCOMPARE(chart.series(0)->count(), int(r.forward.size()));
+    QCOMPARE(chart.series(2)->count(), int(r.backward.size()));
+    QVERIFY(!chart.series(1)->active() && !chart.series(3)->active());
+    QCOMPARE(chart.series(4)->count(), 3601);
+    QVERIFY(chart.series(4)->closed() && !chart.series(0)->closed());
+    QCOMPARE(chart.radialMinimum(), r.axisMinimum);
+    for (int row = 2; row <= 11; ++row) {
+        if (row == 5 || row == 6)
+            continue;
+        bool ok = false;
+        fx.cell(row, 1).toDouble(&ok);
+        QVERIFY2(ok, qPrintable(fx.cell(row, 1)));
+    }
+    QVERIFY(fx.form->windowTitle().endsWith(QStringLiteral(" - untitled")));
+}
+
+void TestDCPage::shortRecordingShowsCaptionsOnly()
+{
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    auto rec = testsupport::makeDCRecording({});
+    rec.resize(500);
+    fx.record(rec);
+    fx.c().DCStop();
+    QCOMPARE(fx.c().sheet(), 1);
+    QVERIFY(!fx.c().result().values);
+    QCOMPARE(fx.cell(2, 0), tekst("InfoWPrzod") + QStringLiteral(" G"));
+    for (int row = 1; row < 12; ++row)
+        QVERIFY(fx.cell(row, 1).isEmpty());
+    auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
+    QCOMPARE(chart.series(0)->count(), 0);
+    QCOMPARE(chart.radialMinimum(), -0.05);
+    // Nothing on screen is not a number.
+    QVERIFY(std::isfinite(chart.radialMaximum()));
+}
+
+void TestDCPage::menuButtonAsksBeforeItsStopFrames()
+{
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    fx.record(testsupport::makeDCRecording({}));
+    Is_Pomiar_Start.store(true);
+    fx.ramki.clear();
+
+    // "No": nothing is sent, the run goes on.
+    fx.mayLeave = false;
+    testsupport::child<QPushButton>(*fx.page, "DCMenuButton").click();
+    QCOMPARE(fx.leaveAsked, 1);
+    QVERIFY(fx.ramki.isEmpty());
+    QVERIFY(Is_Pomiar_Start.load());
+    QCOMPARE(fx.menu, 0);
+
+    // "Yes", then the unsaved recording: Cancel keeps it on the page, stopped.
+    fx.mayLeave = true;
+    fx.form->Is_Zapisane = false;
+    fx.odpowiedzi = {TMsgAnswer::Cancel};
+    fx.c().DCMenuButtonClick();
+    QCOMPARE(fx.ramki.value(0), (TFrame{213, 34, 20, int(Usrednianie3D.load())}));
+    QCOMPARE(fx.ramki.value(1), (TFrame{176, 177, 0, 0}));
+    QVERIFY(!Is_Pomiar_Start.load());
+    QCOMPARE(fx.menu, 0);
+    QVERIFY(fx.c().IsDCDataOK());
+    QCOMPARE(fx.c().sheet(), 1);
+
+    // No: the data go and the menu page comes.
+    fx.odpowiedzi = {TMsgAnswer::No};
+    fx.c().DCMenuButtonClick();
+    QCOMPARE(fx.menu, 1);
+    QVERIFY(!fx.c().IsDCDataOK());
+}
+
+void TestDCPage::savedCheckYesReturnsTheSavesResult()
+{
+    QTemporaryDir dir;
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    fx.record(testsupport::makeDCRecording({}));
+    fx.form->Is_Zapisane = false;
+
+    // Yes, then the save dialog cancelled: nothing saved, nothing dropped.
+    fx.dialogi.path.clear();
+    fx.odpowiedzi = {TMsgAnswer::Yes};
+    QVERIFY(!fx.page->SavedCheck());
+    QVERIFY(fx.c().IsDCDataOK());
+    // "New" with Cancel leaves everything as it is.
+    fx.odpowiedzi = {TMsgAnswer::Cancel};
+    fx.c().DCNewMeasurementButtonClick();
+    QVERIFY(fx.c().IsDCDataOK());
+    QCOMPARE(fx.msg.asked.last().text, tekst("InfoPomNieZap"));
+
+    // Yes with a file: written, true.
+    fx.dialogi.path = dir.filePath(QStringLiteral("circle.dt13"));
+    fx.odpowiedzi = {TMsgAnswer::Yes};
+    QVERIFY(fx.page->SavedCheck());
+    QVERIFY(QFile::exists(fx.dialogi.path));
+    QVERIFY(fx.form->Is_Zapisane);
+    // Saved: no question any more.
+    const int asked = fx.msg.asked.size();
+    QVERIFY(fx.page->SavedCheck());
+    QCOMPARE(fx.msg.asked.size(), asked);
+}
+
+void TestDCPage::fileSaveOpenExportAndDamagedFile()
+{
+    QTemporaryDir dir;
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    testsupport::TDCRecordingPlan plan;
+    plan.lobeAmp = 3.0;
+    fx.record(testsupport::makeDCRecording(plan));
+    fx.c().setRadius(50.0);
+    fx.c().DCConfig().Radius = 50.0;
+    fx.c().DCStop();
+    const QStringList before = [&] {
+        QStringList t;
+        for (int r = 0; r < 12; ++r)
+            t << fx.cell(r, 1);
+        return t;
+    }();
+    QVERIFY(fx.c().result().values);
+
+    const QString path = dir.filePath(QStringLiteral("run.dt13"));
+    QVERIFY(fx.page->SaveDataFile(path));
+    const TDP3DRawData saved = fx.c().DCData();
+
+    // Another page's data on screen, then the file opened again.
+    fx.c().DCBitBtnClick();
+    QVERIFY(!fx.c().IsDCDataOK());
+    QVERIFY(fx.page->OdczytDanych(path, false));
+    QVERIFY(fx.c().DCData() == saved);
+    QCOMPARE(fx.c().DCConfig().Radius, 50.0);
+    QCOMPARE(fx.c().sheet(), 1);
+    for (int r = 0; r < 12; ++r)
+        QCOMPARE(fx.cell(r, 1), before[r]);
+    QVERIFY(fx.form->Is_Zapisane);
+
+    // A damaged file: an error, and what is on screen stays.
+    const QString bad = dir.filePath(QStringLiteral("bad.dt13"));
+    {
+        QFile f(path), g(bad);
+        QVERIFY(f.open(QIODevice::ReadOnly) && g.open(QIODevice::WriteOnly));
+        g.write(f.readAll().left(300));
+    }
+    const int asked = fx.msg.asked.size();
+    QVERIFY(!fx.page->OdczytDanych(bad, false));
+    QCOMPARE(fx.msg.asked.size(), asked + 1);
+    QCOMPARE(fx.msg.asked.last().text, tekst("ErrBladOdczPlikDane"));
+    QVERIFY(fx.c().DCData() == saved);
+    QVERIFY(!fx.page->OdczytDanych(path, true)); // never added to
+
+    // The export: one X;Y line per transverse point.
+    const QString txt = dir.filePath(QStringLiteral("run.txt"));
+    QVERIFY(fx.page->ExportData(txt));
+    QFile f(txt);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size() - (lines.last().isEmpty() ? 1 : 0), saved.XYRawData.Count());
+    QVERIFY(lines[0].contains(';'));
+    QCOMPARE(fx.page->FileKind(), &FileKinds::DC);
+    QCOMPARE(fx.page->RecentList(), &fx.form->Lista_Pliki_DC);
+}
+
+void TestDCPage::reportGetsTheChartAndTheTable()
+{
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    fx.record(testsupport::makeDCRecording({}));
+    fx.c().DCStop();
+    int calls = 0;
+    bool drukowano = false;
+    QList<QStringList> tabela;
+    int punkty = 0;
+    fx.page->setReport([&](bool drukuj, const QString& tytul, const TPolarChart& wykres,
+                           const QList<QStringList>& t) {
+        ++calls;
+        drukowano = drukuj;
+        tabela = t;
+        punkty = wykres.series(0)->count();
+        return !tytul.isEmpty();
+    });
+    testsupport::child<QPushButton>(*fx.page, "DCViewReportButton").click();
+    QCOMPARE(calls, 1);
+    QVERIFY(!drukowano);
+    QCOMPARE(tabela.size(), 12);
+    QCOMPARE(tabela[2][1], fx.cell(2, 1));
+    QVERIFY(punkty > 0);
+    fx.page->PrintPage();
+    QCOMPARE(calls, 2);
+    QVERIFY(drukowano);
+
+    // The chart draws its arrows after the series: at the centre, grey text colour.
+    auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
+    const QImage img = chart.renderImage(QSize(600, 600));
+    const QPointF c = chart.centreIn(QRectF(0, 0, 600, 600));
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor at = img.pixelColor((c + QPointF(20, -20)).toPoint());
+    QVERIFY2(std::abs(at.red() - grey.red()) < 40 && std::abs(at.blue() - grey.blue()) < 40,
+             qPrintable(at.name()));
+}
+
+QTEST_MAIN(TestDCPage)
+#include "test_dcpage.moc"

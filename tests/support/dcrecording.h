@@ -1,0 +1,75 @@
+#pragma once
+// Synthetic circular-test recordings of transverse X/Y points (micrometres):
+// rest at the start point on the diagonal, two circles clockwise, rest, a
+// radial move out and back along the diagonal, rest, two circles
+// counter-clockwise, rest. The path is r = radius + lobeAmp cos(lobes theta)
+// about (centreX, centreY), so every deviation is known.
+
+#include "measure/dynamic/dpdata.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace zyl::testsupport {
+
+struct TDCRecordingPlan {
+    double radius = 50000.0;  // micrometres
+    double centreX = 0.0, centreY = 0.0;
+    double lobeAmp = 0.0;     // micrometres
+    int lobes = 3;
+    int perCircle = 1500;     // samples per full circle
+    int circles = 2;          // per run
+    int rest = 600;           // samples at rest between the parts
+    int radialMove = 400;     // samples of the move out and back
+    double radialDistance = 5000.0;
+    double noise = 0.05;      // micrometres, uniform +-noise at every sample
+    std::uint32_t seed = 4711;
+};
+
+struct TDCRecordingBounds {
+    int forwardStart = 0, forwardEnd = 0, backwardStart = 0, backwardEnd = 0; // first and last moving sample
+};
+
+inline std::vector<TDoublePoint> makeDCRecording(const TDCRecordingPlan& p, TDCRecordingBounds* bounds = nullptr)
+{
+    std::vector<TDoublePoint> out;
+    std::uint32_t state = p.seed;
+    const auto noise = [&] {
+        state = state * 1664525u + 1013904223u;
+        return p.noise * (2.0 * (state >> 8) / double(1u << 24) - 1.0);
+    };
+    const double start = std::numbers::pi / 4.0;
+    const auto at = [&](double theta, double extra) {
+        const double r = p.radius + extra + p.lobeAmp * std::cos(p.lobes * theta);
+        out.emplace_back(p.centreX + r * std::cos(theta) + noise(), p.centreY + r * std::sin(theta) + noise());
+    };
+    const auto rest = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            at(start, 0.0);
+    };
+    const auto run = [&](double sense, int& first, int& last) {
+        const int n = p.perCircle * p.circles;
+        first = int(out.size()) + 1;
+        for (int i = 1; i <= n; ++i)
+            at(start + sense * 2.0 * std::numbers::pi * i / p.perCircle, 0.0);
+        last = int(out.size()) - 1;
+    };
+    TDCRecordingBounds b;
+    rest(p.rest);
+    run(-1.0, b.forwardStart, b.forwardEnd);
+    rest(p.rest);
+    for (int i = 1; i <= p.radialMove; ++i) {
+        const double u = double(i) / p.radialMove;
+        at(start, p.radialDistance * (u < 0.5 ? 2.0 * u : 2.0 - 2.0 * u));
+    }
+    rest(p.rest);
+    run(+1.0, b.backwardStart, b.backwardEnd);
+    rest(p.rest);
+    if (bounds)
+        *bounds = b;
+    return out;
+}
+
+} // namespace zyl::testsupport
