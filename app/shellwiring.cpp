@@ -12,6 +12,7 @@
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
+#include "app/pages/straightnesspage.h"
 #include "app/pages/servicepage.h"
 #include "app/pages/serviceview.h"
 #include "app/pages/intropage.h"
@@ -262,6 +263,8 @@ public:
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
+        if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(7)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
