@@ -310,6 +310,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
         m_hooks.signalOn();
     }
     f.UstawMenu();
+    f.WyswietlanieStatus();
 }
 
 // ---------------------------------------------------------------- the run
@@ -687,6 +688,7 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
     }
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     f.UstawMenu();
+    f.WyswietlanieStatus();
 }
 
 void TProstoliniowoscController::showBrowseButtons()

@@ -238,6 +238,8 @@ void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
     const double x = chartsByPointNumber() ? double(n + 1) : DystToDystUnit(du, p.Dystans);
     Q_EMIT chartPointAdded({x, DystToDystUnit(ou, p.Xa)}, {x, DystToDystUnit(ou, p.Xr)},
                            TStraightnessGridRow{n + 1, p.Dystans, p.Xa, p.Xr, true});
+    // The point count on the status bar.
+    m_form.WyswietlanieStatus();
 }
 
 void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, int n)

@@ -190,7 +190,7 @@ bool TStraightnessPage::pelnyRaport(bool drukuj, const QList<TChart*>& wykresy)
                 return;
             // A printer's resolution would make a picture of hundreds of
             // megabytes: the chart is drawn at screen size and scaled.
-            const QSize rozmiar = r.size().scaled(1600, 1600, Qt::KeepAspectRatio).toSize();
+            const QSize rozmiar = r.size().scaled(1100, 1100, Qt::KeepAspectRatio).toSize();
             pp.drawImage(r, w->renderToImage(rozmiar));
         });
     };

@@ -976,6 +976,9 @@ private Q_SLOTS:
         QVERIFY(p.controller().browsing());
         QVERIFY(!p.controller().ProstoliniowoscStatusBarClick(1));
         QVERIFY(p.controller().ProstoliniowoscStatusBarClick(2));
+        // The end of the run refreshed the bar: points 0 to 2.
+        auto& panel0 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
+        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 2")), qPrintable(panel0.text()));
 
         fx.form->resize(1400, 900);
         fx.form->show();
