@@ -14,6 +14,7 @@
 #include "app/pages/linearpage.h"
 #include "app/pages/menupage.h"
 #include "app/pages/positioningpage.h"
+#include "app/pages/straightnesspage.h"
 #include "app/pages/servicepage.h"
 #include "app/pages/velocitypage.h"
 #include "app/pages/serviceview.h"
@@ -282,6 +283,8 @@ public:
     TContinuousTestAxis DPOs(TCaptureMode tryb) const override
     {
         return ContinuousTestAxis(tryb == TCaptureMode::diagonal3D);
+        if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(7)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {

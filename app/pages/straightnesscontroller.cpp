@@ -17,6 +17,7 @@
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "measure/straightness/flatnessmap.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -138,7 +139,11 @@ int TProstoliniowoscController::liczbaCykli() const
 void TProstoliniowoscController::PomiarKasuj(int numer_cyklu)
 {
     TStraightnessStores s = stores();
-    PomiarProstoliniowoscKasuj(s, numer_cyklu, liczbaCykli());
+    // A line of a map empties that line alone and keeps the map's layout.
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci && numer_cyklu >= 0)
+        PomiarMapaPlaskosciKasuj(s, numer_cyklu);
+    else
+        PomiarProstoliniowoscKasuj(s, numer_cyklu, liczbaCykli());
 }
 
 void TProstoliniowoscController::restoreBaseLength()
@@ -240,17 +245,26 @@ void TProstoliniowoscController::ProstoliniowoscStart()
         ProstoliniowoscMetodaZaliczaniaPunktow = 2;
     Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
     setShown(TStraightnessControl::OpticsPanel, metoda == _prost_katowa || metoda == _prost_pitch);
+    setEnabledState(TStraightnessControl::OpticsPanel, true);
+    setShown(TStraightnessControl::PrintButtons, false);
     setShown(TStraightnessControl::StartButton, false);
     setShown(TStraightnessControl::ZeroButton, false);
     setShown(TStraightnessControl::AcceptButton, false);
     setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
     setShown(TStraightnessControl::BrowseButtons, false);
+    showLineMode();
+    m_osAuto[0][0] = m_osAuto[0][1] = m_osAuto[1][0] = m_osAuto[1][1] = true;
+    m_domierzany = -1;
+    Q_EMIT remeasureAvailable(false, false);
     setText(TStraightnessControl::StartButton, L("InfoStartBut", "Start"));
     setText(TStraightnessControl::MessageLabel, QStringLiteral("..."));
     const bool abs3D = MethodItem() == kType3DAbs;
     wyslij(176, 187, abs3D ? 1 : 0, 0);
     Q_EMIT methodItemShown(MethodItem());
+    // A line of a map keeps the optics page 10 chose: only the right VX2
+    // button stays usable there.
     Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+    Q_EMIT lineOpticsLocked(f.Prostoliniowosc_Mapa_Plaskosci);
     showWindowTitle();
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
@@ -296,6 +310,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
         m_hooks.signalOn();
     }
     f.UstawMenu();
+    f.WyswietlanieStatus();
 }
 
 // ---------------------------------------------------------------- the run
@@ -312,7 +327,8 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
         return;
     restoreBaseLength();
     PomiarKasuj(f.Cykl_Wyswietlany);
-    m_hooks.weatherReset();
+    if (!f.Prostoliniowosc_Mapa_Plaskosci)
+        m_hooks.weatherReset();
     Is_Pomiar_Start.store(true);
     setEnabledState(TStraightnessControl::MethodCombo, false);
     ProstoliniowoscStart();
@@ -392,7 +408,22 @@ void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
         return;
     restoreBaseLength();
     setShown(TStraightnessControl::CyclePanel, false);
-    MenuProstoliniowoscBitBtnClick(false);
+    if (!m_form.Prostoliniowosc_Mapa_Plaskosci) {
+        MenuProstoliniowoscBitBtnClick(false);
+        return;
+    }
+    // A line of a map: that line is measured again; the map's other lines,
+    // its layout and the line mode stay.
+    ProstoliniowoscMenu(false);
+    const TProstoliniowosc_Metoda m = Method();
+    if (IsTiltorConnected.load() && (m == _prost_katowa || m == _prost_pitch)) {
+        SetStraightnessOpticsButton(1);
+    } else if (m == _prost_katowa || m == _prost_pitch) {
+        m_hooks.parametersDialog(kStraightnessDialogFlatnessLine);
+        Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+    } else if (m == _prost_3d && !measurement3DWithInterferometer.load()) {
+        m_hooks.parametersDialog(kStraightnessDialog3DAbs);
+    }
 }
 
 void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
@@ -636,9 +667,19 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
     setShown(TStraightnessControl::Display, m3d);
     setShown(TStraightnessControl::MessageLabel, false);
     setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
+    // Outside line mode the optics are set up before a run only.
+    setShown(TStraightnessControl::OpticsPanel, f.Prostoliniowosc_Mapa_Plaskosci
+                                                    && (Method() == _prost_katowa || Method() == _prost_pitch));
+    const int nr = f.Cykl_Wyswietlany;
+    setShown(TStraightnessControl::PrintButtons, true);
+    setEnabledState(TStraightnessControl::PrintButtons,
+                    nr >= 0 && nr < f.Cykl.Count() && f.Cykl[nr].Punkt.Count() > 0);
     Q_EMIT promptShown(QString());
     showWindowTitle();
     showBrowseButtons();
+    showLineMode();
+    // Points of a 3D run can be measured again while browsing.
+    Q_EMIT remeasureAvailable(m3d, m_domierzany >= 0);
     try {
         ProstoliniowoscStatystyka(f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
     } catch (const std::exception& e) {
@@ -647,6 +688,7 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
     }
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     f.UstawMenu();
+    f.WyswietlanieStatus();
 }
 
 void TProstoliniowoscController::showBrowseButtons()

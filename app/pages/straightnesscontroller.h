@@ -38,6 +38,7 @@ class TPage;
 class TRecentFileList;
 struct TFileKind;
 struct TExportKind;
+struct TMeasuredValue;
 
 struct TStraightnessPageHooks {
     std::function<bool()> signalOn;      // OdczytSygnaluOn
@@ -51,6 +52,9 @@ struct TStraightnessPageHooks {
     std::function<bool(int typ)> parametersDialog;
     // Leaving to the menu page.
     std::function<void()> menu;
+    // Back to the flatness map page (line mode). Empty: page 10's
+    // MapaPlaskosciStart(true).
+    std::function<void()> mapPage;
 };
 
 enum class TStraightnessControl {
@@ -67,6 +71,9 @@ enum class TStraightnessControl {
     Display,
     DwellBar,
     HorizontalChart,
+    BackButton,     // line mode: back to the flatness map
+    LinePanel,      // line mode: the line combo and the map picture
+    PrintButtons,   // preview and print of the run shown
     Count
 };
 
@@ -101,7 +108,16 @@ struct TStraightnessChartData {
     bool strzalkiWidoczne = false;
     int strzalka1 = 0, strzalka2 = 0;  // point indices in the run shown
     QString dsPionowy, dsPoziomy;      // range texts
+    bool poNumerze = true;             // x by point number, else by position
+    // Value-axis ends set from the data (the others stay where the operator put them).
+    bool autoMinA = true, autoMaxA = true, autoMinR = true, autoMaxR = true;
 };
+
+// The items of the line combo in line mode for the flatness pattern:
+// envelope "1".."8" (flatness) or "1", "2" (parallelism, squareness); grid
+// "H1".."H<n>", "V1".."V<m>"; extended envelope "1", "2", then the grid items.
+QStringList StraightnessLineItems(TMapa_Plaskosci_Metoda metoda, int poziome, int pionowe,
+                                  TTyp_Pomiar_Rownoleglosc typ);
 
 // What the preview and print of the current run hand the report: one chart
 // (vertical) or, for 3D, both, each with its title and range text.
@@ -189,6 +205,44 @@ public:
     // and the horizontal chart: the range texts cover only those points.
     void ProstoliniowoscWyswietlDs(double pionowyOd, double pionowyDo, double poziomyOd, double poziomyDo);
 
+    // ------------------------------------------------ status bar and chart menus
+    // The three panels for a bar `szerokosc` pixels wide (statusShown).
+    void StatusTexts(int szerokosc);
+    // A click on panel `panel` of the status bar: true when the statistic
+    // menu is to open there (panel 2 or beyond, browse view only).
+    bool ProstoliniowoscStatusBarClick(int panel) const;
+    // EndPointFittingMenuItem, LeastSquaresMenuItem, NoneMenuItem: 0, 1, 2.
+    void StatisticChosen(int rodzaj);
+    // The x-axis items of either chart: point number or position.
+    void XAxisChosen(bool numerPunktu);
+    // The automatic-end flags of the value axes the axis dialog edits.
+    bool& AxisAutomatic(bool pionowy, bool maksimum);
+    // After the value-axis dialog: redrawn without keeping the zoom.
+    void ValueAxisScaled();
+
+    // ------------------------------------------------ line mode (flatness, parallelism, squareness)
+    // IPageCommands seams page 10 calls; see app/menucommands.h.
+    void MeasureMapLine(int methodItem);
+    void SetStraightnessOpticsButton(int typKorekty);
+    void EnableStraightnessMethodChoice(bool on);
+    // The line combo: line `indeks` (0 when none) becomes the run shown.
+    void ProstoliniowoscParametryNrOsiComboBoxChange(int indeks);
+    // A left click on the map picture selected line `linia`.
+    void ProstoliniowoscParametryImageMouseDown(int linia);
+    void ProstoliniowoscCyklWrocButtonClick();
+
+    // ------------------------------------------------ live reading and 3D re-measure
+    // One sample of the signal thread (the page's displays).
+    void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
+    // The point picked for re-measuring (grid row or chart click; -1 none).
+    void setRemeasurePoint(int punkt);
+    int remeasurePoint() const { return m_domierzany; }
+    // A pick in re-measure mode: the point, then the re-measure command.
+    void remeasurePicked(int punkt);
+    // Asks, then replaces the picked point of the run shown by the last
+    // reading of the 3D displays.
+    void DomierzPunktMenuItemClick();
+
     // ------------------------------------------------ files
     const TFileKind* FileKind() const;
     const TExportKind* ExportKind() const;
@@ -244,6 +298,8 @@ Q_SIGNALS:
     void methodItemShown(int item);
     // The optics button down: 1 QV1, 2 left VX2, 0 or 3 right VX2.
     void opticsShown(int typKorekty);
+    // Line mode: only the right VX2 button (and the one down) can be used.
+    void lineOpticsLocked(bool zablokowane);
     void promptShown(const QString& tekst);  // empty: hidden
     void dwellShown(int maksimum, int pozycja);
     // One point while measuring: x, vertical and horizontal value (display
@@ -253,6 +309,15 @@ Q_SIGNALS:
     void chartsRedrawn(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
     void rangeTextsShown(const QString& pionowy, const QString& poziomy);
     void windowTitleShown(const QString& tytul);
+    void statusShown(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony);
+    // Line mode: the line combo's items and the item selected; the map
+    // picture with that line (-1: the picture is not used).
+    void lineItemsShown(const QStringList& pozycje, int wybrana);
+    void mapShown(int wybrana);
+    // The main display's text (and for 3D the vertical and horizontal ones).
+    void readingShown(const QString& glowny, const QString& pionowy, const QString& poziomy);
+    // The 3D re-measure controls: the picking button and the grid item.
+    void remeasureAvailable(bool widoczny, bool punktWybrany);
 
 private:
     void setShown(TStraightnessControl k, bool on);
@@ -272,6 +337,7 @@ private:
     int liczbaCykli() const;
 
     void stopAcceptTimers();
+    void showLineMode();
 
     TMainForm& m_form;
     TStraightnessPageHooks m_hooks;
@@ -287,6 +353,12 @@ private:
     int m_dwellMax = 0;
     int m_strzalka1 = -1;
     int m_strzalka2 = -1;
+    // Automatic ends of the value axes: [vertical, horizontal][min, max].
+    bool m_osAuto[2][2] = {{true, true}, {true, true}};
+    int m_domierzany = -1;        // prostoliniowosc_domierzany_punkt
+    bool m_pytanieDomierz = false;  // the re-measure question is open
+    // The last reading: position (mm) and the zeroed transverse values (mm).
+    double m_odczyt = 0.0, m_odczytX = 0.0, m_odczytY = 0.0;
     // Dlugosc_Podstawka holds the step of the file read, not the operator's value.
     bool m_dlugoscZPliku = false;
 };

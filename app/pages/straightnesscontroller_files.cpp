@@ -110,6 +110,11 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
                   QStringLiteral("Xh [") + unitText(ou) + u']'};
     d.poziomyWidoczny = m3d;
     d.klik = klik;
+    d.poNumerze = poNumerze;
+    d.autoMinA = m_osAuto[0][0];
+    d.autoMaxA = m_osAuto[0][1];
+    d.autoMinR = m_osAuto[1][0];
+    d.autoMaxR = m_osAuto[1][1];
     d.du = du;
     d.ou = ou;
 
@@ -233,6 +238,8 @@ void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
     const double x = chartsByPointNumber() ? double(n + 1) : DystToDystUnit(du, p.Dystans);
     Q_EMIT chartPointAdded({x, DystToDystUnit(ou, p.Xa)}, {x, DystToDystUnit(ou, p.Xr)},
                            TStraightnessGridRow{n + 1, p.Dystans, p.Xa, p.Xr, true});
+    // The point count on the status bar.
+    m_form.WyswietlanieStatus();
 }
 
 void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, int n)
@@ -330,10 +337,18 @@ void TProstoliniowoscController::UstawMenu()
     on("ZapiszMenuItem", dane);
     on("ZapiszJakoMenuItem", dane);
     on("EksportMenuItem", dane);
+    // The report is of the run shown in the browse view.
+    on("DrukujMenuItem", dane && m_przegladanie);
+    on("PodgladWydrukuMenuItem", dane && m_przegladanie);
     on("KoniecMenuItem", true);
     on("EdycjaMenuItem", true);
     on("DaneMaszynyMenuItem", idle);
+    on("DlugoscPodstawkaMenuItem", idle);
     on("KonfiguracjaMenuItem", idle);
+    on("TabelaPomiarowMenuItem", dane);
+    on("CNCMenuItem", true);
+    on("GenerujTraseMenuItem", idle);
+    on("TabelaKompensacjiMenuItem", dane);
     on("PomiarMenuItem", true);
     on("AutomatyczneZaliczenieMenuItem", idle && DynamicStraightness.load());
     on("CzasoweZaliczenieMenuItem", idle);

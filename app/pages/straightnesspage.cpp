@@ -1,6 +1,7 @@
 #include "app/pages/straightnesspage.h"
 
 #include "app/mainform.h"
+#include "app/pages/positioninggrid.h"
 #include "app/pages/straightnessview.h"
 #include "app/report/reportrun.h"
 #include "core/global.h"
@@ -8,6 +9,7 @@
 #include "app/log.h"
 #include "core/log.h"
 #include "core/messenger.h"
+#include "core/settings.h"
 #include "link/signalthread.h"
 #include "platform/chart/chart.h"
 
@@ -45,6 +47,26 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::rangeTextsShown, v, &V::showRangeTexts);
     connect(v, &V::visibleRangeChanged, c, &C::ProstoliniowoscWyswietlDs);
     connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::statusShown, v, &V::showStatus);
+    connect(c, &C::lineItemsShown, v, &V::showLineItems);
+    connect(c, &C::mapShown, v, &V::showMap);
+    connect(c, &C::lineOpticsLocked, v, &V::lockLineOptics);
+    connect(v, &V::statusBarResized, c, &C::StatusTexts);
+    connect(v, &V::statusBarClicked, c, [v, c](int panel, QPoint gdzie) {
+        if (c->ProstoliniowoscStatusBarClick(panel))
+            v->showStatisticMenu(gdzie, ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki);
+    });
+    connect(v, &V::statisticChosen, c, &C::StatisticChosen);
+    connect(v, &V::xAxisChosen, c, &C::XAxisChosen);
+    connect(v, &V::valueAxisClicked, this, &TStraightnessPage::osY);
+    connect(v, &V::backClicked, c, &C::ProstoliniowoscCyklWrocButtonClick);
+    connect(v, &V::lineChosen, c, &C::ProstoliniowoscParametryNrOsiComboBoxChange);
+    connect(v, &V::mapLineClicked, c, &C::ProstoliniowoscParametryImageMouseDown);
+    connect(c, &C::readingShown, v, &V::showReading);
+    connect(c, &C::remeasureAvailable, v, &V::showRemeasure);
+    connect(v, &V::gridRowPicked, c, &C::setRemeasurePoint);
+    connect(v, &V::remeasurePicked, c, &C::remeasurePicked);
+    connect(v, &V::remeasureClicked, c, &C::DomierzPunktMenuItemClick);
 
     connect(v, &V::startClicked, this, &TStraightnessPage::ProstoliniowoscPomiarStartButtonClick);
     connect(v, &V::zeroClicked, c, &C::ProstoliniowoscPomiarZerowanieButtonClick);
@@ -104,6 +126,19 @@ void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoo
 {
     m_controller->WykresProstoliniowoscWyswietl(cykl, zachowajZoom);
 }
+void TStraightnessPage::WyswietlanieStatus() { m_controller->StatusTexts(m_view->statusBarWidth()); }
+
+void TStraightnessPage::osY(bool pionowy)
+{
+    TChart* w = pionowy ? m_view->verticalChart() : m_view->horizontalChart();
+    bool& autoMax = m_controller->AxisAutomatic(pionowy, true);
+    bool& autoMin = m_controller->AxisAutomatic(pionowy, false);
+    const bool zastosowany = m_osDialog ? m_osDialog(w->leftAxis(), autoMax, autoMin)
+                                        : ChartAxisScaling(w->leftAxis(), 1, autoMax, autoMin);
+    if (zastosowany)
+        m_controller->ValueAxisScaled();
+}
+
 void TStraightnessPage::MenuProstoliniowoscBitBtnClick() { m_controller->MenuProstoliniowoscBitBtnClick(); }
 void TStraightnessPage::ProstoliniowoscPomiarStartButtonClick() { m_controller->ProstoliniowoscPomiarStartButtonClick(); }
 
@@ -125,8 +160,7 @@ void TStraightnessPage::raport(bool drukuj)
     m_view->beginReport();
     bool ok = false;
     try {
-        ok = m_raport ? m_raport(drukuj, wykresy, r.tytuly, r.parametry)
-                      : PrintStraightnessCharts(drukuj, wykresy, r.tytuly, &form());
+        ok = m_raport ? m_raport(drukuj, wykresy, r.tytuly, r.parametry) : pelnyRaport(drukuj, wykresy);
     } catch (const std::exception& e) {
         logCaught(zylApp(), "the straightness chart report", e);
     } catch (...) {
@@ -140,19 +174,27 @@ void TStraightnessPage::raport(bool drukuj)
         ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
 }
 
-bool PrintStraightnessCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno)
+bool TStraightnessPage::pelnyRaport(bool drukuj, const QList<TChart*>& wykresy)
 {
-    return RunReport(drukuj, tytuly.value(0), okno, [&wykresy, &tytuly](QPrinter& printer, QPainter& p) {
-        const QRectF obszar = ReportPageArea(printer);
-        for (int i = 0; i < wykresy.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            PaintReportChartPage(p, obszar, tytuly.value(i), [&](QPainter& pp, const QRectF& r) {
-                if (wykresy[i])
-                    pp.drawImage(r, wykresy[i]->renderToImage(r.size().toSize()));
-            });
-        }
-    });
+    const bool tabele = messenger().ask(TMsgKind::Question, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
+                                        WyswietlString(QStringLiteral("ExtRaport"),
+                                                       QStringLiteral("Add the measurement table to the report?")),
+                                        TMsgButtons::YesNo)
+                        == TMsgAnswer::Yes;
+    const TStraightnessReportContent tresc = BuildStraightnessReport(*m_controller, tabele);
+    m_ostatniRaport.clear();
+    const TReportPainter paint = [this, &tresc, &wykresy](QPrinter& printer, QPainter& p) {
+        m_ostatniRaport = PaintStraightnessReport(printer, p, tresc, [&wykresy](int i, QPainter& pp, const QRectF& r) {
+            TChart* w = wykresy.value(i);
+            if (!w || r.isEmpty())
+                return;
+            // A printer's resolution would make a picture of hundreds of
+            // megabytes: the chart is drawn at screen size and scaled.
+            const QSize rozmiar = r.size().scaled(1100, 1100, Qt::KeepAspectRatio).toSize();
+            pp.drawImage(r, w->renderToImage(rozmiar));
+        });
+    };
+    return m_runner ? m_runner(drukuj, tresc.title, paint) : RunReport(drukuj, tresc.title, &form(), paint);
 }
 
 } // namespace zyl

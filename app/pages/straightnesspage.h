@@ -14,6 +14,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/straightnesscontroller.h"
+#include "app/pages/straightnessreport.h"
+#include "app/report/reportrun.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -23,6 +25,7 @@
 namespace zyl {
 
 class TChart;
+class TChartAxis;
 class TProstoliniowoscView;
 
 // The chart report of the run shown: print or preview, the charts (vertical,
@@ -31,9 +34,13 @@ class TProstoliniowoscView;
 using TStraightnessChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy,
                                                     const QStringList& tytuly, const QStringList& parametry)>;
 
-// The default report: each chart on its own page under its title, through
-// the print dialog or the preview.
-bool PrintStraightnessCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno);
+// Shows the preview (drukuj false) or prints the document `paint` draws;
+// false when printing failed. The default is RunReport.
+using TStraightnessReportRunner = std::function<bool(bool drukuj, const QString& tytul, const TReportPainter& paint)>;
+
+// The value-axis dialog over a chart axis with its two automatic-end flags;
+// true when applied. The default is ChartAxisScaling.
+using TStraightnessAxisDialog = std::function<bool(TChartAxis* os, bool& autoMax, bool& autoMin)>;
 
 class TStraightnessPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -45,7 +52,12 @@ public:
     const TProstoliniowoscController& controller() const { return *m_controller; }
     TProstoliniowoscView& view() { return *m_view; }
     void setHooks(TStraightnessPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    // Replaces the whole report by one that gets the charts alone.
     void setChartReport(TStraightnessChartReport raport) { m_raport = std::move(raport); }
+    void setReportRunner(TStraightnessReportRunner runner) { m_runner = std::move(runner); }
+    void setAxisDialog(TStraightnessAxisDialog dialog) { m_osDialog = std::move(dialog); }
+    // The pages of the last full report painted.
+    const QList<TReportPageOutline>& lastReport() const { return m_ostatniRaport; }
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
@@ -66,11 +78,15 @@ public:
     bool HasPrint() const override { return m_controller->browsing(); }
     void PrintPreview() override { ProstoliniowoscCyklPodgladButtonClick(); }
     void PrintPage() override { ProstoliniowoscCyklDrukujButtonClick(); }
+    void WyswietlanieStatus() override;
 
     // ------------------------------------------------ IPageCommands
     void ProstoliniowoscUstawTypKorekty() override;
     void ProstoliniowoscPrzegladanie() override;
     void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom) override;
+    void MeasureMapLine(int methodItem) override { m_controller->MeasureMapLine(methodItem); }
+    void SetStraightnessOpticsButton(int typKorekty) override { m_controller->SetStraightnessOpticsButton(typKorekty); }
+    void EnableStraightnessMethodChoice(bool on) override { m_controller->EnableStraightnessMethodChoice(on); }
     // The table page evaluates the run it shows with this page's arrows.
     Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl);
 
@@ -82,10 +98,15 @@ public:
 
 private:
     void raport(bool drukuj);
+    bool pelnyRaport(bool drukuj, const QList<TChart*>& wykresy);
+    void osY(bool pionowy);
 
     TProstoliniowoscController* m_controller = nullptr;
     TProstoliniowoscView* m_view = nullptr;
     TStraightnessChartReport m_raport;
+    TStraightnessReportRunner m_runner;
+    TStraightnessAxisDialog m_osDialog;
+    QList<TReportPageOutline> m_ostatniRaport;
 };
 
 } // namespace zyl

@@ -85,6 +85,25 @@ QList<QStringList> StraightnessTableRows(const TPunkt& punkty, TProstoliniowosc_
     return out;
 }
 
+QList<QStringList> StraightnessMeanRows(const TMainForm& f, TProstoliniowosc_Metoda metoda,
+                                        const TStraightnessEvalOptions& opcje)
+{
+    // Runs evaluated one at a time (a file just read, only the run on
+    // screen looked at) leave the others empty: the mean of those would
+    // be no mean at all, so every run is evaluated here then.
+    const TCykl* ocenione = &f.Prostoliniowosc;
+    TCykl kopia, wszystkie, wszystkieNr;
+    if (!wszystkieOcenione(f.Cykl, f.Prostoliniowosc)) {
+        kopia.Assign(f.Cykl);
+        TStraightnessStores s{kopia, wszystkie, wszystkieNr};
+        ProstoliniowoscStatystyka(s, -1, opcje);
+        ocenione = &wszystkie;
+    }
+    TPunkt srednia;
+    ObliczProstoliniowoscSrednia(*ocenione, srednia);
+    return StraightnessTableRows(srednia, metoda);
+}
+
 TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cykl)
 {
     TStraightnessEvalOptions o;
@@ -215,21 +234,8 @@ TStraightnessTableReport TStraightnessTableController::Report() const
     r.runTitle = L("InfoCykl", "Cycle") + QLatin1Char(' ') + QString::number(m_form.Cykl_Wyswietlany + 1);
     r.run = StraightnessTableRows(run ? *run : pusta, metoda);
     if (m_form.Cykl.Count() > 1 && !m_form.Prostoliniowosc_Mapa_Plaskosci) {
-        // Runs evaluated one at a time (a file just read, only the run on
-        // screen looked at) leave the others empty: the mean of those would
-        // be no mean at all, so every run is evaluated here then.
-        const TCykl* ocenione = &m_form.Prostoliniowosc;
-        TCykl kopia, wszystkie, wszystkieNr;
-        if (!wszystkieOcenione(m_form.Cykl, m_form.Prostoliniowosc)) {
-            kopia.Assign(m_form.Cykl);
-            TStraightnessStores s{kopia, wszystkie, wszystkieNr};
-            ProstoliniowoscStatystyka(s, -1, StraightnessTableEvalOptions(m_form, m_form.Cykl_Wyswietlany));
-            ocenione = &wszystkie;
-        }
-        TPunkt srednia;
-        ObliczProstoliniowoscSrednia(*ocenione, srednia);
         r.meanTitle = L("InfoSredni", "Mean");
-        r.mean = StraightnessTableRows(srednia, metoda);
+        r.mean = StraightnessMeanRows(m_form, metoda, StraightnessTableEvalOptions(m_form, m_form.Cykl_Wyswietlany));
     }
     return r;
 }
@@ -237,7 +243,7 @@ TStraightnessTableReport TStraightnessTableController::Report() const
 bool TStraightnessTableController::systemReport(bool drukuj, const TStraightnessTableReport& r)
 {
     return RunReport(drukuj, r.title, &m_form,
-                     [&r](QPrinter& drukarka, QPainter&) { RenderStraightnessTableReport(drukarka, r); });
+                     [&r](QPrinter& drukarka, QPainter& p) { RenderStraightnessTableReport(drukarka, p, r); });
 }
 
 void TStraightnessTableController::printTable(bool drukuj)

@@ -44,6 +44,11 @@ struct TStraightnessTableReport {
     QList<QStringList> mean;
 };
 
+// The rows of the mean profile of all runs (evaluated with `opcje` when
+// some run has not been evaluated yet); the header alone without a mean.
+QList<QStringList> StraightnessMeanRows(const TMainForm& f, TProstoliniowosc_Metoda metoda,
+                                        const TStraightnessEvalOptions& opcje);
+
 // Evaluation options of the straightness page as the program settings give
 // them, for run `cykl`, when the page itself cannot be asked.
 TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cykl);

@@ -14,6 +14,15 @@ int RenderStraightnessTableReport(QPagedPaintDevice& urzadzenie, const TStraight
     QPainter p;
     if (!p.begin(&urzadzenie))
         return 0;
+    const int strony = RenderStraightnessTableReport(urzadzenie, p, raport);
+    p.end();
+    return strony;
+}
+
+int RenderStraightnessTableReport(QPagedPaintDevice& urzadzenie, QPainter& p, const TStraightnessTableReport& raport)
+{
+    if (!p.isActive())
+        return 0;
     QFont tytul(QStringLiteral("Sans Serif"), 13);
     tytul.setBold(true);
     p.setFont(tytul);
@@ -28,7 +37,6 @@ int RenderStraightnessTableReport(QPagedPaintDevice& urzadzenie, const TStraight
     qreal y = PaintReportTable(urzadzenie, p, wysokosc, raport.runTitle, raport.run, szerokosci, true, &strony);
     if (!raport.meanTitle.isEmpty())
         PaintReportTable(urzadzenie, p, y, raport.meanTitle, raport.mean, szerokosci, true, &strony);
-    p.end();
     return strony;
 }
 

@@ -8,11 +8,14 @@
 #include "app/pages/straightnesstablecontroller.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace zyl {
 
 // Draws the report; the number of pages drawn (0 when the device could not
 // be painted on).
 int RenderStraightnessTableReport(QPagedPaintDevice& urzadzenie, const TStraightnessTableReport& raport);
+// The same with a painter already open on the device (the report runner's).
+int RenderStraightnessTableReport(QPagedPaintDevice& urzadzenie, QPainter& p, const TStraightnessTableReport& raport);
 
 } // namespace zyl

@@ -1,10 +1,12 @@
 #include "app/pages/straightnessview.h"
 
 #include "app/pages/positioninggrid.h"
+#include "app/pages/straightnessviewparts.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QActionGroup>
 #include <QtGui/QColor>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
@@ -86,8 +88,10 @@ private:
 TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProstoliniowoscPomiarPanel"));
-    auto* glowny = new QHBoxLayout(this);
-    glowny->setContentsMargins(0, 0, 0, 0);
+    auto* zewnetrzny = new QVBoxLayout(this);
+    zewnetrzny->setContentsMargins(0, 0, 0, 0);
+    auto* glowny = new QHBoxLayout;
+    zewnetrzny->addLayout(glowny, 1);
 
     // Left: charts and grid.
     auto* lewy = new QVBoxLayout;
@@ -229,6 +233,25 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
         kopiuj->setObjectName(pionowy ? QStringLiteral("ProstoliniowoscPionowyKopiujDoSchowkaMenuItem")
                                       : QStringLiteral("ProstoliniowoscPoziomyKopiujDoSchowkaMenuItem"));
         connect(kopiuj, &QAction::triggered, this, [w] { WykresKopiujDoSchowka(w); });
+        // The x axis by point number or by position, always both charts together.
+        const QString przedrostek = pionowy ? QStringLiteral("ProstoliniowoscPionowy") : QStringLiteral("ProstoliniowoscPoziomy");
+        QMenu* osX = menu->addMenu(L("InfoOsX", "X axis"));
+        auto* grupa = new QActionGroup(osX);
+        QAction* numer = osX->addAction(L("InfoNrPunkt", "Point number"));
+        numer->setObjectName(przedrostek + QStringLiteral("NumerPunktuMenuItem"));
+        QAction* dystans = osX->addAction(L("InfoDyst", "Distance"));
+        dystans->setObjectName(przedrostek + QStringLiteral("DystansMenuItem"));
+        for (QAction* a : {numer, dystans}) {
+            a->setCheckable(true);
+            grupa->addAction(a);
+        }
+        numer->setChecked(true);
+        connect(numer, &QAction::triggered, this, [this] { Q_EMIT xAxisChosen(true); });
+        connect(dystans, &QAction::triggered, this, [this] { Q_EMIT xAxisChosen(false); });
+        m_osXPozycje[pionowy ? 0 : 1] = {numer, dystans};
+        QAction* osY = menu->addAction(QStringLiteral("Axis &Y..."));
+        osY->setObjectName(przedrostek + QStringLiteral("OsYMenuItem"));
+        connect(osY, &QAction::triggered, this, [this, pionowy] { Q_EMIT valueAxisClicked(pionowy); });
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, menu,
                 [w, menu](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
@@ -239,10 +262,29 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     connect(raport, &QPushButton::clicked, this, &TProstoliniowoscView::reportClicked);
     connect(podglad, &QPushButton::clicked, this, &TProstoliniowoscView::previewClicked);
     connect(drukuj, &QPushButton::clicked, this, &TProstoliniowoscView::printClicked);
-    for (QPushButton* b : {m_nastepny, powtorz, raport, podglad, drukuj})
+    for (QPushButton* b : {m_nastepny, powtorz, raport})
         cp->addWidget(b);
     m_cykle->hide();
     prawy->addWidget(m_cykle);
+    // Preview and print of the run shown belong to the browse view.
+    m_druk = new QWidget(this);
+    m_druk->setObjectName(QStringLiteral("ProstoliniowoscDrukPanel"));
+    auto* dp = new QHBoxLayout(m_druk);
+    dp->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {podglad, drukuj}) {
+        b->setParent(m_druk);
+        dp->addWidget(b);
+        b->show();  // a new parent hides a widget
+    }
+    m_druk->hide();
+    prawy->addWidget(m_druk);
+
+    // Line mode: the line of the map, its sketch, and the way back.
+    m_liniaPanel = new TStraightnessLinePanel(this);
+    connect(m_liniaPanel, &TStraightnessLinePanel::lineChosen, this, &TProstoliniowoscView::lineChosen);
+    connect(m_liniaPanel, &TStraightnessLinePanel::mapClicked, this, &TProstoliniowoscView::mapLineClicked);
+    m_liniaPanel->hide();
+    prawy->addWidget(m_liniaPanel);
 
     m_przegladanie = new QWidget(this);
     m_przegladanie->setObjectName(QStringLiteral("ProstoliniowoscPrzegladaniePanel"));
@@ -275,7 +317,10 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_siatka->setObjectName(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
     m_model = new TGridModel(m_dane, this);
     m_siatka->setModel(m_model);
-    connect(m_siatka, &QTableView::clicked, this, [this] { Q_EMIT gridClicked(); });
+    connect(m_siatka, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        Q_EMIT gridRowPicked(i.row());
+        Q_EMIT gridClicked();
+    });
     m_siatka->verticalHeader()->hide();
     m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -288,9 +333,88 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     ostatni->setObjectName(QStringLiteral("UsunOstatniPunktMenuItem"));
     connect(pierwszy, &QAction::triggered, this, &TProstoliniowoscView::deleteFirstPointClicked);
     connect(ostatni, &QAction::triggered, this, &TProstoliniowoscView::deleteLastPointClicked);
-    m_siatka->addActions({pierwszy, ostatni});
+    // 3D: the point picked in the grid is measured again.
+    m_domierzPozycja = new QAction(L("DomierzPunkt", "Measure the point again"), m_siatka);
+    m_domierzPozycja->setObjectName(QStringLiteral("DomierzPunktMenuItem"));
+    m_domierzPozycja->setVisible(false);
+    connect(m_domierzPozycja, &QAction::triggered, this, &TProstoliniowoscView::remeasureClicked);
+    m_siatka->addActions({pierwszy, ostatni, m_domierzPozycja});
     prawy->addWidget(m_siatka, 1);
     prawy->addWidget(m_menu);
+    // Re-measure mode of the 3D charts: a click picks the point under it.
+    m_domierz = new QToolButton(this);
+    m_domierz->setObjectName(QStringLiteral("DomierzSpeedButton"));
+    m_domierz->setText(L("DomierzPunkt", "Measure the point again"));
+    m_domierz->setCheckable(true);
+    m_domierz->hide();
+    connect(m_domierz, &QToolButton::toggled, this, [this](bool wlaczony) {
+        m_pionowy->setZoomAllowed(!wlaczony);
+        m_poziomy->setZoomAllowed(!wlaczony);
+    });
+    m_poziomy->viewport()->installEventFilter(this);
+    prawy->addWidget(m_domierz);
+    m_wroc = przycisk(this, "ProstoliniowoscPomiarWrocButton", QStringLiteral("&Back"));
+    connect(m_wroc, &QPushButton::clicked, this, &TProstoliniowoscView::backClicked);
+    m_wroc->hide();
+    prawy->addWidget(m_wroc);
+
+    m_status = new TStraightnessStatusBar(this);
+    connect(m_status, &TStraightnessStatusBar::clicked, this, &TProstoliniowoscView::statusBarClicked);
+    connect(m_status, &TStraightnessStatusBar::statisticChosen, this, &TProstoliniowoscView::statisticChosen);
+    connect(m_status, &TStraightnessStatusBar::widthChanged, this, &TProstoliniowoscView::statusBarResized);
+    zewnetrzny->addWidget(m_status);
+}
+
+int TProstoliniowoscView::statusBarWidth() const { return m_status->contentsRect().width(); }
+
+void TProstoliniowoscView::showStatus(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony)
+{
+    m_status->showPanels(teksty, szerokosci, pogrubiony);
+}
+
+void TProstoliniowoscView::showStatisticMenu(QPoint globalna, int rodzaj) { m_status->popupStatistic(globalna, rodzaj); }
+void TProstoliniowoscView::showLineItems(const QStringList& pozycje, int wybrana) { m_liniaPanel->showItems(pozycje, wybrana); }
+void TProstoliniowoscView::showMap(int wybrana) { m_liniaPanel->showMap(wybrana); }
+
+void TProstoliniowoscView::showRemeasure(bool widoczny, bool punktWybrany)
+{
+    if (!widoczny)
+        m_domierz->setChecked(false);
+    m_domierz->setVisible(widoczny);
+    m_domierzPozycja->setVisible(widoczny);
+    m_domierzPozycja->setEnabled(widoczny && punktWybrany);
+}
+
+void TProstoliniowoscView::showReading(const QString& glowny, const QString& pionowy, const QString& poziomy)
+{
+    m_wyswietlacz->setText(pionowy.isEmpty() ? glowny
+                                             : glowny + QStringLiteral("\nV: ") + pionowy + QStringLiteral("   H: ") + poziomy);
+}
+
+int TProstoliniowoscView::pickPoint(bool pionowy, QPointF px) const
+{
+    const TChart* w = pionowy ? m_pionowy : m_poziomy;
+    const QVector<QPointF>& v = pionowy ? m_dane.pionowy : m_dane.poziomy;
+    int najblizszy = -1;
+    double odleglosc = 0.0;
+    for (int i = 0; i < v.size(); ++i) {
+        const QPointF p = w->pixelOf(v[i]);
+        const double dx = std::abs(p.x() - px.x()), dy = std::abs(p.y() - px.y());
+        if (dx > 7.0 || dy > 7.0)
+            continue;
+        if (najblizszy < 0 || dx + dy < odleglosc) {
+            najblizszy = i;
+            odleglosc = dx + dy;
+        }
+    }
+    return najblizszy;
+}
+
+void TProstoliniowoscView::lockLineOptics(bool zablokowane)
+{
+    // QV1 and the left VX2 measure no line of a map.
+    m_optykaPrzyciski[0]->setEnabled(!zablokowane);
+    m_optykaPrzyciski[1]->setEnabled(!zablokowane);
 }
 
 TProstoliniowoscView::~TProstoliniowoscView() = default;
@@ -311,6 +435,9 @@ QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
     case TStraightnessControl::Display: return m_wyswietlacz;
     case TStraightnessControl::DwellBar: return m_postoj;
     case TStraightnessControl::HorizontalChart: return m_poziomyPanel;
+    case TStraightnessControl::BackButton: return m_wroc;
+    case TStraightnessControl::LinePanel: return m_liniaPanel;
+    case TStraightnessControl::PrintButtons: return m_druk;
     case TStraightnessControl::Count: break;
     }
     return nullptr;
@@ -425,15 +552,24 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
     zero(m_pionowyZero, d.pionowyPunkty);
     zero(m_poziomyZero, d.poziomyPunkty);
     if (!zachowajZoom && d.zakres) {
-        auto zakres = [](TChart* w, double mn, double mx) {
+        // Only the automatic ends follow the data; the others stay where
+        // the operator put them in the axis dialog.
+        auto zakres = [](TChart* w, double mn, double mx, bool autoMin, bool autoMax) {
             mn = std::min(mn, 0.0);
             mx = std::max(mx, 0.0);
             const double m = (mx - mn) > 0 ? (mx - mn) * 0.05 : 1.0;
-            w->leftAxis()->setMinMax(mn - m, mx + m);
+            TChartAxis* os = w->leftAxis();
+            const double dol = autoMin ? mn - m : os->minimum();
+            const double gora = autoMax ? mx + m : os->maximum();
+            if (dol < gora)
+                os->setMinMax(dol, gora);
         };
-        zakres(m_pionowy, d.minA, d.maxA);
-        zakres(m_poziomy, d.minR, d.maxR);
+        zakres(m_pionowy, d.minA, d.maxA, d.autoMinA, d.autoMaxA);
+        zakres(m_poziomy, d.minR, d.maxR, d.autoMinR, d.autoMaxR);
     }
+    for (const auto& [numer, dystans] : m_osXPozycje)
+        if (numer && dystans)
+            (d.poNumerze ? numer : dystans)->setChecked(true);
     m_dsPionowy->setText(d.dsPionowy);
     m_dsPoziomy->setText(d.dsPoziomy);
     m_poziomyPanel->setVisible(d.poziomyWidoczny);
@@ -444,6 +580,15 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
 
 bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Re-measure mode: a press picks a point of the chart clicked (or none).
+    if (m_domierz && m_domierz->isChecked() && event->type() == QEvent::MouseButtonPress
+        && (watched == m_pionowy->viewport() || watched == m_poziomy->viewport())) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) {
+            Q_EMIT remeasurePicked(pickPoint(watched == m_pionowy->viewport(), e->position()));
+            return true;
+        }
+    }
     if (watched != m_pionowy->viewport() || !m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
         return QWidget::eventFilter(watched, event);
     const auto t = event->type();

@@ -14,6 +14,7 @@
 
 #include <array>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -28,6 +29,8 @@ class TChart;
 class TLineSeries;
 class TPointSeries;
 class TArrowSeries;
+class TStraightnessLinePanel;
+class TStraightnessStatusBar;
 
 class TProstoliniowoscView : public QWidget {
     Q_OBJECT
@@ -37,6 +40,7 @@ public:
 
     TChart* verticalChart() const { return m_pionowy; }
     TChart* horizontalChart() const { return m_poziomy; }
+    int statusBarWidth() const;
     // Around a preview or print: the vertical measurement series leaves the
     // page while the mean is shown, and both arrows are hidden; the end puts
     // back what the beginning took away.
@@ -55,6 +59,13 @@ public Q_SLOTS:
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
     void showRangeTexts(const QString& pionowy, const QString& poziomy);
+    void showStatus(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony);
+    void showStatisticMenu(QPoint globalna, int rodzaj);
+    void showLineItems(const QStringList& pozycje, int wybrana);
+    void showMap(int wybrana);
+    void lockLineOptics(bool zablokowane);
+    void showRemeasure(bool widoczny, bool punktWybrany);
+    void showReading(const QString& glowny, const QString& pionowy, const QString& poziomy);
 
 Q_SIGNALS:
     void startClicked();
@@ -82,6 +93,22 @@ Q_SIGNALS:
     // Zoom, scroll or undo-zoom changed what the charts show: the x ranges
     // of the vertical and the horizontal chart.
     void visibleRangeChanged(double pionowyOd, double pionowyDo, double poziomyOd, double poziomyDo);
+    // Chart menus: the x axis by point number (true) or position; the value
+    // axis dialog of the vertical (true) or horizontal chart.
+    void xAxisChosen(bool numerPunktu);
+    void valueAxisClicked(bool pionowy);
+    // Status bar: a click on a panel, a statistic chosen, a new width.
+    void statusBarClicked(int panel, QPoint globalna);
+    void statisticChosen(int rodzaj);
+    void statusBarResized(int szerokosc);
+    // Line mode.
+    void backClicked();
+    void lineChosen(int indeks);
+    void mapLineClicked(int linia);
+    // 3D re-measure: a grid row, a chart pick (-1: no point there), the item.
+    void gridRowPicked(int wiersz);
+    void remeasurePicked(int punkt);
+    void remeasureClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +117,17 @@ private:
     QWidget* control(TStraightnessControl k) const;
     void drawArrows();
     void reportVisibleRange();
+    // The point of the clicked chart within 7 pixels of `px` (nearest), or -1.
+    int pickPoint(bool pionowy, QPointF px) const;
 
     QComboBox* m_metoda = nullptr;
+    QWidget* m_druk = nullptr;
+    QPushButton* m_wroc = nullptr;
+    QToolButton* m_domierz = nullptr;
+    QAction* m_domierzPozycja = nullptr;
+    TStraightnessLinePanel* m_liniaPanel = nullptr;
+    TStraightnessStatusBar* m_status = nullptr;
+    std::array<std::pair<QAction*, QAction*>, 2> m_osXPozycje{};  // [vertical, horizontal]: number, distance
     QPushButton* m_start = nullptr;
     QPushButton* m_zero = nullptr;
     QPushButton* m_zalicz = nullptr;

@@ -9,6 +9,11 @@
 #include "app/pendingcommands.h"
 #include "app/pages/straightnesscontroller.h"
 #include "app/pages/straightnesspage.h"
+#include "app/pages/straightnessreport.h"
+#include "app/pages/straightnesstablecontroller.h"
+#include "app/menucommands.h"
+#include "measure/straightness/flatnessmap.h"
+#include "ui/controls/flatnesspicture.h"
 #include "app/pages/straightnessview.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -17,20 +22,34 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/headstate.h"
+#include "link/signalthread.h"
 #include "link/status.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtPrintSupport/QPrinter>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -145,6 +164,20 @@ struct Fixture {
             QVERIFY(accept(r));
         QVERIFY2(!Is_Pomiar_Start.load(), "the run ends at its end position");
     }
+};
+
+// Page 10 as line mode sees it: records the returns to it and can fail.
+class TFakeMapPage : public TPage, public IPageCommands {
+public:
+    explicit TFakeMapPage(TMainForm& f) : TPage(f, 10, QStringLiteral("MapaPlaskosciMainTabSheet")) {}
+    void MapaPlaskosciStart(bool restart) override
+    {
+        starts << restart;
+        if (fail)
+            throw std::runtime_error("map levelling failed");
+    }
+    QList<bool> starts;
+    bool fail = false;
 };
 
 } // namespace
@@ -775,6 +808,493 @@ private Q_SLOTS:
         podglad->click();
         QCOMPARE(wywolania.size(), 1);
         QCOMPARE(wywolania[0].tytuly.value(1), tekst("InfoWykDynProst") + QStringLiteral(" - ") + tekst("InfoOsPoziom"));
+    }
+
+    // The full report of the run shown, painted into a PDF: title page,
+    // parameters page, one page per chart (two for 3D), and on Yes to the
+    // table question the run's table and, with several runs outside line
+    // mode, the mean profile's table. The PDF has as many pages as the
+    // outline says and carries the texts.
+    void fullReportPagesAndTexts()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
+        fx.form->Wsp_Optyki_Katowej = 42.5;
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        for (int cykl = 0; cykl < 3; ++cykl) {
+            fx.run({60.0, -60.0});
+            if (cykl < 2)
+                p.controller().ProstoliniowoscNastepnyButtonClick();
+        }
+        p.controller().ProstoliniowoscRaportButtonClick();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QStringList tytuly;
+        bool wynik = true;
+        const TStraightnessReportRunner runner = [&](bool, const QString& tytul, const TReportPainter& paint) {
+            tytuly << tytul;
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            QPainter painter(&printer);
+            if (!painter.isActive())
+                return false;
+            paint(printer, painter);
+            return wynik;
+        };
+        p.setReportRunner(runner);
+        const auto stronyPdf = [&pdf] {
+            QFile f(pdf);
+            if (!f.open(QIODevice::ReadOnly))
+                return -1;
+            int n = 0;
+            auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-z])")).globalMatch(QString::fromLatin1(f.readAll()));
+            while (it.hasNext()) {
+                it.next();
+                ++n;
+            }
+            return n;
+        };
+        const auto rodzaje = [&p] {
+            QStringList r;
+            for (const TReportPageOutline& s : p.lastReport())
+                r << s.kind;
+            return r;
+        };
+        const QString baza = tekst("InfoWykProst");
+        const QString cykl1 = tekst("InfoCykl") + QStringLiteral(" 1");
+        const struct {
+            TProstoliniowosc_Metoda metoda;
+            bool tak;
+            QStringList strony;
+        } cases[] = {
+            {_prost_katowa, false, {"title", "parameters", "chart"}},
+            {_prost_katowa, true, {"title", "parameters", "chart", "table", "table"}},
+            {_prost_3d, true, {"title", "parameters", "chart", "chart", "table", "table"}},
+        };
+        for (const auto& k : cases) {
+            ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
+            fx.msg.asked.clear();
+            fx.msg.answer = [&k](const TScriptedMessenger::Asked&) { return k.tak ? TMsgAnswer::Yes : TMsgAnswer::No; };
+            QFile::remove(pdf);
+            p.PrintPreview();
+            QCOMPARE(fx.msg.asked.size(), 1);
+            QCOMPARE(fx.msg.asked[0].text, tekst("ExtRaport"));
+            QCOMPARE(fx.msg.asked[0].buttons, TMsgButtons::YesNo);
+            QCOMPARE(rodzaje(), k.strony);
+            QCOMPARE(stronyPdf(), int(k.strony.size()));
+            const QList<TReportPageOutline>& r = p.lastReport();
+            QCOMPARE(r[0].texts.value(0), baza);
+            QCOMPARE(r[2].texts.value(0), k.metoda == _prost_3d ? baza + QStringLiteral(" - ") + tekst("InfoOsPion") : baza);
+            QCOMPARE(r[2].texts.value(1), p.controller().chartData().dsPionowy);
+            if (k.tak) {
+                QCOMPARE(r[r.size() - 2].texts, QStringList{cykl1});
+                QCOMPARE(r.last().texts, QStringList{tekst("InfoSredni")});
+            }
+        }
+        QCOMPARE(tytuly.size(), 3);
+
+        // The program's own preview dialog shows the same pages.
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        p.setReportRunner({});
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        int stronyPodgladu = -1;
+        // The dialog is closed from its own event loop: a close while it is
+        // still being shown would leave its loop waiting.
+        QTimer szukaj;
+        szukaj.setInterval(20);
+        connect(&szukaj, &QTimer::timeout, this, [&] {
+            if (QThread::currentThread()->loopLevel() == 0)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+                if (!d || !d->isVisible())
+                    continue;
+                if (auto* podglad = d->findChild<QPrintPreviewWidget*>())
+                    stronyPodgladu = podglad->pageCount();
+                szukaj.stop();
+                d->reject();
+            }
+        });
+        szukaj.start();
+        p.PrintPreview();
+        szukaj.stop();
+        QCOMPARE(stronyPodgladu, 5);
+        QCOMPARE(p.lastReport().size(), 5);
+        p.setReportRunner(runner);
+
+        // The content: the measurement's parameters and machine data, the
+        // run's rows as the table page shows them, the mean of three equal
+        // runs; one run in line mode has no mean.
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        const TStraightnessReportContent c = BuildStraightnessReport(p.controller(), true);
+        const auto wartosc = [&c](const char* klucz) {
+            for (const auto& [k, v] : c.parameters)
+                if (k == tekst(klucz))
+                    return v;
+            return QStringLiteral("<missing>");
+        };
+        QCOMPARE(wartosc("InfoMetPom"), tekst("InfoKatowa"));
+        QCOMPARE(wartosc("InfoWspOptyki"), QStringLiteral("42.50"));
+        QCOMPARE(wartosc("InfoRodzStat"), tekst("InfoMetPunktKon"));
+        QCOMPARE(wartosc("InfoLiczCykl"), QStringLiteral("3"));
+        QCOMPARE(wartosc("InfoNazwMasz"), QStringLiteral("Mill 7"));
+        QVERIFY(wartosc("InfoDlugPodst").startsWith(QStringLiteral("100")));
+        QCOMPARE(c.run, StraightnessTableRows(fx.form->Prostoliniowosc[0].Punkt, _prost_katowa));
+        QCOMPARE(c.mean.size(), 4);
+        QCOMPARE(c.mean[2], c.run[2]);  // three equal runs: the mean is each of them
+        fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
+        QVERIFY(BuildStraightnessReport(p.controller(), true).meanTitle.isEmpty());
+        fx.form->Prostoliniowosc_Mapa_Plaskosci = false;
+        const TStraightnessReportContent bez = BuildStraightnessReport(p.controller(), false);
+        QVERIFY(bez.run.isEmpty() && bez.mean.isEmpty());
+
+        // A failed print is reported; the document was still painted.
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.msg.asked.clear();
+        wynik = false;
+        p.PrintPage();
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(fx.msg.asked[1].text, tekst("ErrDrukWykr"));
+    }
+
+    // The status bar's statistic menu opens from panel 2 in the browse view
+    // only; each item changes the setting and evaluates the runs again: the
+    // profile 0, h, 0 stays as measured with none, and least squares moves
+    // it by the line through its mean (-h/3, 2h/3, -h/3).
+    void statisticMenuOnTheStatusBar()
+    {
+        Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        QVERIFY(!p.controller().ProstoliniowoscStatusBarClick(2));  // set-up: no menu
+        fx.run({60.0, -60.0});
+        QVERIFY(p.controller().browsing());
+        QVERIFY(!p.controller().ProstoliniowoscStatusBarClick(1));
+        QVERIFY(p.controller().ProstoliniowoscStatusBarClick(2));
+        // The end of the run refreshed the bar: points 0 to 2.
+        auto& panel0 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
+        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 2")), qPrintable(panel0.text()));
+
+        fx.form->resize(1400, 900);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        auto& pasek = testsupport::child<QWidget>(p, "ProstoliniowoscStatusBar");
+        p.WyswietlanieStatus();
+        QApplication::processEvents();
+        auto& panel1 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel1");
+        auto& panel2 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel2");
+        QVERIFY2(panel1.text().contains(tekst("InfoKatowa")), qPrintable(panel1.text()));
+        QVERIFY2(panel2.text().contains(tekst("InfoBrak")), qPrintable(panel2.text()));
+        QVERIFY(panel2.font().bold());
+
+        auto& menu = testsupport::child<QMenu>(p, "ProstoliniowoscStatystykaPopupMenu");
+        // A click left of panel 2 opens nothing; on it the menu opens.
+        QTest::mouseClick(&pasek, Qt::LeftButton, {}, QPoint(5, 10));
+        QVERIFY(!menu.isVisible());
+        QTest::mouseClick(&pasek, Qt::LeftButton, {}, QPoint(pasek.width() - 5, 10));
+        QVERIFY(menu.isVisible());
+        QVERIFY(testsupport::child<QAction>(p, "NoneMenuItem").isChecked());
+        menu.hide();
+
+        const double h = p.controller().chartData().pionowy.value(1).y();
+        QVERIFY(h > 0.0);
+        const struct {
+            const char* pozycja;
+            int rodzaj;
+            double y0, y1;
+        } cases[] = {
+            {"LeastSquaresMenuItem", 1, -h / 3, 2 * h / 3},
+            {"EndPointFittingMenuItem", 0, 0.0, h},
+            {"NoneMenuItem", 2, 0.0, h},
+        };
+        for (const auto& k : cases) {
+            testsupport::child<QAction>(p, k.pozycja).trigger();
+            QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, k.rodzaj);
+            const QVector<QPointF>& v = p.controller().chartData().pionowy;
+            QCOMPARE(v.size(), 3);
+            QVERIFY2(std::abs(v[0].y() - k.y0) < 1e-6 * h, k.pozycja);
+            QVERIFY2(std::abs(v[1].y() - k.y1) < 1e-6 * h, k.pozycja);
+            p.WyswietlanieStatus();
+            const QString oczekiwany = k.rodzaj == 0 ? tekst("InfoMetPunktKon")
+                                       : k.rodzaj == 1 ? tekst("InforMetNajmKwad")
+                                                       : tekst("InfoBrak");
+            QVERIFY2(panel2.text().contains(oczekiwany), qPrintable(panel2.text()));
+        }
+        fx.form->hide();
+    }
+
+    // The chart menus: the x-axis items switch both charts between point
+    // number and position (and reset the end points); the value-axis item
+    // opens the axis dialog, and a range the operator fixed stays through
+    // redraws until a new run sets the axes automatic again.
+    void chartAxisMenus()
+    {
+        Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        fx.run({60.0, -60.0});
+        p.controller().arrowsMoved(1, 2);
+        QCOMPARE(p.controller().arrow1(), 1);
+
+        auto& pionowyDystans = testsupport::child<QAction>(p, "ProstoliniowoscPionowyDystansMenuItem");
+        auto& poziomyDystans = testsupport::child<QAction>(p, "ProstoliniowoscPoziomyDystansMenuItem");
+        auto& pionowyNumer = testsupport::child<QAction>(p, "ProstoliniowoscPionowyNumerPunktuMenuItem");
+        auto& poziomyNumer = testsupport::child<QAction>(p, "ProstoliniowoscPoziomyNumerPunktuMenuItem");
+        QVERIFY(pionowyNumer.isChecked() && poziomyNumer.isChecked());
+        poziomyDystans.trigger();
+        QVERIFY(!ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem);
+        QVERIFY(pionowyDystans.isChecked() && poziomyDystans.isChecked());
+        const TStraightnessChartData& d = p.controller().chartData();
+        QCOMPARE(d.pionowy.size(), 3);
+        QCOMPARE(d.pionowy[2].x(), 200.0);  // mm
+        QCOMPARE(d.strzalka1, 0);
+        QCOMPARE(d.strzalka2, 2);
+        pionowyNumer.trigger();
+        QVERIFY(ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem);
+        QVERIFY(pionowyNumer.isChecked() && poziomyNumer.isChecked());
+        QCOMPARE(p.controller().chartData().pionowy[2].x(), 2.0);
+
+        // The value axis: the dialog fixes the range and clears both flags.
+        TChartAxis* os = p.view().verticalChart()->leftAxis();
+        int dialogi = 0;
+        p.setAxisDialog([&](TChartAxis* a, bool& autoMax, bool& autoMin) {
+            ++dialogi;
+            if (a != os)
+                return false;
+            a->setMinMax(-123.0, 456.0);
+            autoMax = autoMin = false;
+            return true;
+        });
+        testsupport::child<QAction>(p, "ProstoliniowoscPionowyOsYMenuItem").trigger();
+        QCOMPARE(dialogi, 1);
+        QVERIFY(!p.controller().AxisAutomatic(true, true) && !p.controller().AxisAutomatic(true, false));
+        QCOMPARE(os->minimum(), -123.0);
+        QCOMPARE(os->maximum(), 456.0);
+        p.controller().ProstoliniowoscPrzegladanie();
+        QCOMPARE(os->minimum(), -123.0);
+        QCOMPARE(os->maximum(), 456.0);
+        // The horizontal chart's item edits its own axis and flags only.
+        testsupport::child<QAction>(p, "ProstoliniowoscPoziomyOsYMenuItem").trigger();
+        QCOMPARE(dialogi, 2);
+        QVERIFY(p.controller().AxisAutomatic(false, true));
+        // A new run: automatic again, the range follows the data.
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        p.controller().ProstoliniowoscCyklNowyButtonClick();
+        QVERIFY(p.controller().AxisAutomatic(true, true) && p.controller().AxisAutomatic(true, false));
+        fx.run({60.0, -60.0});
+        QVERIFY(os->maximum() < 456.0);
+    }
+
+    // The line items of line mode by the flatness pattern.
+    void lineItemsByPattern()
+    {
+        const struct {
+            TMapa_Plaskosci_Metoda metoda;
+            int h, v;
+            TTyp_Pomiar_Rownoleglosc typ;
+            QStringList pozycje;
+        } cases[] = {
+            {_mapa_koperta, 3, 3, _plaskosc, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+            {_mapa_koperta, 3, 3, _rownoleglosc, {"1", "2"}},
+            {_mapa_koperta, 3, 3, _prostopadlosc, {"1", "2"}},
+            {_mapa_siatka, 3, 4, _plaskosc, {"H1", "H2", "H3", "V1", "V2", "V3", "V4"}},
+            {_mapa_koperta_rozszerzona, 4, 3, _plaskosc, {"1", "2", "H1", "H2", "H3", "H4", "V1", "V2", "V3"}},
+        };
+        for (const auto& k : cases)
+            QCOMPARE(StraightnessLineItems(k.metoda, k.h, k.v, k.typ), k.pozycje);
+    }
+
+    // Line mode: page 10 hands line 3 of an envelope map to this page, which
+    // opens its browse view on that line with the line combo, the map, the
+    // Back button and the locked method; the run measured is stored as that
+    // line alone, the map's other lines and its 100-line layout stay; New
+    // measures the line again; Back returns to page 10, whose failure is
+    // absorbed.
+    void lineModeMeasuresOneLineOfTheMap()
+    {
+        Fixture fx;
+        ProgramSettings().Mapa_Plaskosci_Metoda = _mapa_koperta;
+        typ_pomiaru_rownoleglosc = _plaskosc;
+        TStraightnessPage& p = fx.onPage();
+        auto* mapa = new TFakeMapPage(*fx.form);
+        delete fx.form->ReplacePage(mapa);
+        // What page 10 does before it hands a line over.
+        TMainForm& f = *fx.form;
+        f.Prostoliniowosc_Mapa_Plaskosci = true;
+        f.Is_Mapa_Plaskosci = true;
+        TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
+        PomiarMapaPlaskosciKasuj(s, -1);
+        f.Cykl[0].Punkt.Add().Dystans = 0.0;
+        f.Cykl[0].Punkt.Add().Dystans = 100.0;
+        f.Cykl_Wyswietlany = 2;
+        auto* polecenia = dynamic_cast<IPageCommands*>(f.page(7));
+        QVERIFY(polecenia);
+        polecenia->SetStraightnessOpticsButton(3);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
+        QVERIFY(testsupport::child<QToolButton>(p, "ProstoliniowoscRightVX2SpeedButton").isChecked());
+        polecenia->MeasureMapLine(0);
+
+        TProstoliniowoscController& c = p.controller();
+        QVERIFY(c.browsing());
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+        QVERIFY(!c.isEnabled(TStraightnessControl::MethodCombo));
+        QVERIFY(c.isShown(TStraightnessControl::BackButton));
+        QVERIFY(c.isShown(TStraightnessControl::LinePanel));
+        QVERIFY(!c.isShown(TStraightnessControl::MenuButton));
+        QVERIFY(!c.isShown(TStraightnessControl::BrowseButtons));
+        QVERIFY(!c.isEnabled(TStraightnessControl::PrintButtons));  // line 3 is empty
+        auto& linie = testsupport::child<QComboBox>(p, "ProstoliniowoscParametryNrOsiComboBox");
+        QCOMPARE(linie.count(), 8);
+        QCOMPARE(linie.currentIndex(), 2);
+        auto& obraz = testsupport::child<TFlatnessPicture>(p, "ProstoliniowoscParametryImage");
+        QCOMPARE(obraz.SelectedItem(), 2);
+        polecenia->EnableStraightnessMethodChoice(true);
+        QVERIFY(c.isEnabled(TStraightnessControl::MethodCombo));
+        polecenia->EnableStraightnessMethodChoice(false);
+
+        // The line's run: in set-up only the right VX2 button can be used.
+        QList<bool> optyka;
+        bool wUstawieniu = false;
+        QObject::connect(&c, &TProstoliniowoscController::lineOpticsLocked, &p,
+                         [&](bool z) { optyka << z; wUstawieniu = !c.browsing(); });
+        fx.run({60.0, -60.0});
+        QVERIFY(!optyka.isEmpty() && optyka.first() && wUstawieniu);
+        QCOMPARE(f.Cykl.Count(), kFlatnessStoreLines);
+        QCOMPARE(f.Cykl[2].Punkt.Count(), 3);
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 2);
+        QCOMPARE(f.Cykl[1].Punkt.Count(), 0);
+        QVERIFY(!c.isShown(TStraightnessControl::CyclePanel));
+        QVERIFY(c.isEnabled(TStraightnessControl::PrintButtons));
+        QCOMPARE(c.chartData().pionowy.size(), 3);
+        QVERIFY(fx.msg.asked.isEmpty());  // page 10 asks about unsaved lines
+
+        // The combo and the map picture choose the line shown.
+        linie.setCurrentIndex(0);
+        QCOMPARE(f.Cykl_Wyswietlany, 0);
+        QCOMPARE(c.chartData().pionowy.size(), 2);
+        obraz.OnLineClick(4);
+        QCOMPARE(f.Cykl_Wyswietlany, 4);
+        QCOMPARE(linie.currentIndex(), 4);
+        ProgramSettings().Mapa_Plaskosci_Metoda = _mapa_koperta_rozszerzona;
+        obraz.OnLineClick(1);
+        QCOMPARE(f.Cykl_Wyswietlany, 4);
+        ProgramSettings().Mapa_Plaskosci_Metoda = _mapa_koperta;
+        linie.setCurrentIndex(2);
+        QCOMPARE(f.Cykl_Wyswietlany, 2);
+
+        // New: the same line again, asked about nothing, the map kept.
+        const int dialogi = fx.dialogi;
+        c.ProstoliniowoscCyklNowyButtonClick();
+        QVERIFY(f.Prostoliniowosc_Mapa_Plaskosci);
+        QCOMPARE(f.Cykl_Wyswietlany, 2);
+        QCOMPARE(f.Cykl.Count(), kFlatnessStoreLines);
+        QCOMPARE(f.Cykl[2].Punkt.Count(), 0);
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 2);
+        QCOMPARE(fx.dialogi, dialogi + 1);
+        QVERIFY(!c.browsing());
+        QVERIFY(c.isShown(TStraightnessControl::BackButton));
+
+        // Back: page 10 starts again; its failure leaves this page usable.
+        testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarWrocButton").click();
+        QCOMPARE(mapa->starts, QList<bool>{true});
+        mapa->fail = true;
+        c.ProstoliniowoscCyklWrocButtonClick();
+        QCOMPARE(mapa->starts, (QList<bool>{true, true}));
+        QVERIFY(f.Prostoliniowosc_Mapa_Plaskosci);
+        f.Prostoliniowosc_Mapa_Plaskosci = false;
+        f.Is_Mapa_Plaskosci = false;
+    }
+
+    // 3D re-measure: the point picked (grid row or a chart click within 7
+    // pixels) is replaced, after the question, by the last reading of the
+    // displays (position mm, transverse values shown in µm); Cancel keeps
+    // it, another method refuses with the error, and the data become
+    // unsaved.
+    void remeasureA3DPoint()
+    {
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        TStraightnessPage& p = fx.onPage();
+        TMainForm& f = *fx.form;
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        for (int i = 0; i < 3; ++i) {
+            TP& pt = f.Cykl[0].Punkt.Add();
+            pt.Dystans = 100.0 * i;
+            pt.Xa = 0.001 * i;
+            pt.Xr = -0.001 * i;
+        }
+        f.Is_Zapisane = true;
+        CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+        TProstoliniowoscController& c = p.controller();
+        c.ProstoliniowoscPrzegladanie();
+        auto& przycisk = testsupport::child<QToolButton>(p, "DomierzSpeedButton");
+        auto& pozycja = testsupport::child<QAction>(p, "DomierzPunktMenuItem");
+        QVERIFY(!przycisk.isHidden());
+        QVERIFY(pozycja.isVisible() && !pozycja.isEnabled());
+
+        TMeasuredValue w;
+        w.Wartosc_Real = 150.0;
+        w.Wartosc_X_Real = 0.002;   // horizontal
+        w.Wartosc_Y_Real = -0.004;  // vertical
+        c.WyswietlanieWartoscPomiarowa(w);
+
+        c.setRemeasurePoint(1);
+        QVERIFY(pozycja.isEnabled());
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        pozycja.trigger();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, tekst("ProstDomierzInfo") + QStringLiteral(" 2?"));
+        QCOMPARE(f.Cykl[0].Punkt[1].Dystans, 100.0);
+        QVERIFY(f.Is_Zapisane);
+
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        pozycja.trigger();
+        const TP& nowy = f.Cykl[0].Punkt[1];
+        QCOMPARE(nowy.Dystans, 150.0);
+        QCOMPARE(nowy.Xa, -0.004);
+        QCOMPARE(nowy.Xr, 0.002);
+        QCOMPARE(f.ProstoliniowoscNrPunktu[0].Punkt[1].Dystans, 150.0);
+        QVERIFY(!f.Is_Zapisane);
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 3);
+
+        // Picking on the chart: near point 3, then near nothing.
+        f.resize(1400, 900);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        przycisk.setChecked(true);
+        TChart* wykres = p.view().verticalChart();
+        fx.msg.asked.clear();
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        const QPointF px = wykres->pixelOf(c.chartData().pionowy[2]);
+        QTest::mouseClick(wykres->viewport(), Qt::LeftButton, {}, (px + QPointF(3, -3)).toPoint());
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, tekst("ProstDomierzInfo") + QStringLiteral(" 3?"));
+        QTest::mouseClick(wykres->viewport(), Qt::LeftButton, {}, (px + QPointF(-40, 40)).toPoint());
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(c.remeasurePoint(), -1);
+        przycisk.setChecked(false);
+        f.hide();
+
+        // Another method: hidden, and the command refuses.
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
+        c.ProstoliniowoscPrzegladanie();
+        QVERIFY(przycisk.isHidden());
+        c.setRemeasurePoint(0);
+        fx.msg.asked.clear();
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        c.DomierzPunktMenuItemClick();
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(fx.msg.asked[1].kind, TMsgKind::Error);
+        QCOMPARE(fx.msg.asked[1].text, tekst("ProstDomierzError"));
+        QCOMPARE(f.Cykl[0].Punkt[0].Dystans, 0.0);
     }
 
     // Each chart's menu copies that chart, not the other, to the clipboard

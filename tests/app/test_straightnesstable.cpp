@@ -28,6 +28,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
@@ -463,6 +464,37 @@ private Q_SLOTS:
         QVERIFY(widziany);
         QCOMPARE(strony, 1);
         QVERIFY(child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton").isEnabled());
+    }
+
+    // The report runner opens its painter before the table is drawn: the
+    // table then draws through that painter (a second painter on the same
+    // device would draw nothing and leave blank pages).
+    void reportThroughTheRunnersPainter()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        const TStraightnessTableReport r = fx.page->controller().Report();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("open.pdf"));
+        {
+            QPdfWriter w(pdf);
+            QPainter p(&w);
+            QVERIFY(p.isActive());
+            QCOMPARE(RenderStraightnessTableReport(w, p, r), 1);
+        }
+        const QString tekst = pdfText(pdf);
+        if (!tekst.isEmpty()) {
+            QVERIFY(tekst.contains(QStringLiteral("100.0000")));
+            QVERIFY(tekst.contains(L("InfoSredni")));
+        }
+        // A closed painter draws nothing and says so.
+        QPdfWriter w2(dir.filePath(QStringLiteral("closed.pdf")));
+        QPainter zamkniety;
+        QCOMPARE(RenderStraightnessTableReport(w2, zamkniety, r), 0);
     }
 
     void meanOfRunsOfDifferentLength()
