@@ -279,12 +279,12 @@ public:
                 p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TDCPage*>(m_form.page(17)))
             p->controller().WyswietlanieWartoscPomiarowa(w);
+        if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(7)))
+            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     TContinuousTestAxis DPOs(TCaptureMode tryb) const override
     {
         return ContinuousTestAxis(tryb == TCaptureMode::diagonal3D);
-        if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(7)))
-            p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
