@@ -386,6 +386,13 @@ void TProstoliniowoscController::ProstoliniowoscNastepnyButtonClick()
     ProstoliniowoscMenu(false);
 }
 
+void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick()
+{
+    setShown(TStraightnessControl::LineRunButtons, false);
+    ProstoliniowoscMenu(false);
+    ProstoliniowoscPomiarStartButtonClick();
+}
+
 void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
 {
     setShown(TStraightnessControl::CyclePanel, false);

@@ -72,6 +72,7 @@ enum class TStraightnessControl {
     DwellBar,
     HorizontalChart,
     BackButton,     // line mode: back to the flatness map
+    LineRunButtons, // line mode, browse view: new line set-up and measuring the line
     LinePanel,      // line mode: the line combo and the map picture
     PrintButtons,   // preview and print of the run shown
     Count
@@ -230,6 +231,8 @@ public:
     // A left click on the map picture selected line `linia`.
     void ProstoliniowoscParametryImageMouseDown(int linia);
     void ProstoliniowoscCyklWrocButtonClick();
+    // Browse view: measures the run on screen again (the line in line mode).
+    void ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick();
 
     // ------------------------------------------------ live reading and 3D re-measure
     // One sample of the signal thread (the page's displays).

@@ -219,6 +219,8 @@ void TProstoliniowoscController::showLineMode()
     const bool linia = f.Prostoliniowosc_Mapa_Plaskosci;
     setShown(TStraightnessControl::BackButton, linia);
     setShown(TStraightnessControl::LinePanel, linia && m_przegladanie);
+    // Without these the browse view of a line offers no way to measure it.
+    setShown(TStraightnessControl::LineRunButtons, linia && m_przegladanie);
     if (!linia || !m_przegladanie)
         return;
     const TSettingsValues& s = ProgramSettings();

@@ -60,6 +60,8 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::xAxisChosen, c, &C::XAxisChosen);
     connect(v, &V::valueAxisClicked, this, &TStraightnessPage::osY);
     connect(v, &V::backClicked, c, &C::ProstoliniowoscCyklWrocButtonClick);
+    connect(v, &V::newLineClicked, c, &C::ProstoliniowoscCyklNowyButtonClick);
+    connect(v, &V::measureLineClicked, c, &C::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick);
     connect(v, &V::lineChosen, c, &C::ProstoliniowoscParametryNrOsiComboBoxChange);
     connect(v, &V::mapLineClicked, c, &C::ProstoliniowoscParametryImageMouseDown);
     connect(c, &C::readingShown, v, &V::showReading);

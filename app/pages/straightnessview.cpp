@@ -356,6 +356,18 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_wroc = przycisk(this, "ProstoliniowoscPomiarWrocButton", QStringLiteral("&Back"));
     connect(m_wroc, &QPushButton::clicked, this, &TProstoliniowoscView::backClicked);
     m_wroc->hide();
+    m_liniaPrzyciski = new QWidget(this);
+    auto* liniaUklad = new QHBoxLayout(m_liniaPrzyciski);
+    liniaUklad->setContentsMargins(0, 0, 0, 0);
+    auto* nowa = przycisk(m_liniaPrzyciski, "ProstoliniowoscCyklNowyButton", QStringLiteral("&New"));
+    auto* mierz = przycisk(m_liniaPrzyciski, "ProstoliniowoscPrzegladaniePowtorzPomiarButton",
+                           QStringLiteral("&Measure"));
+    connect(nowa, &QPushButton::clicked, this, &TProstoliniowoscView::newLineClicked);
+    connect(mierz, &QPushButton::clicked, this, &TProstoliniowoscView::measureLineClicked);
+    liniaUklad->addWidget(nowa);
+    liniaUklad->addWidget(mierz);
+    m_liniaPrzyciski->hide();
+    prawy->addWidget(m_liniaPrzyciski);
     prawy->addWidget(m_wroc);
 
     m_status = new TStraightnessStatusBar(this);
@@ -436,6 +448,7 @@ QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
     case TStraightnessControl::DwellBar: return m_postoj;
     case TStraightnessControl::HorizontalChart: return m_poziomyPanel;
     case TStraightnessControl::BackButton: return m_wroc;
+    case TStraightnessControl::LineRunButtons: return m_liniaPrzyciski;
     case TStraightnessControl::LinePanel: return m_liniaPanel;
     case TStraightnessControl::PrintButtons: return m_druk;
     case TStraightnessControl::Count: break;

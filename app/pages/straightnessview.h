@@ -103,6 +103,8 @@ Q_SIGNALS:
     void statusBarResized(int szerokosc);
     // Line mode.
     void backClicked();
+    void newLineClicked();
+    void measureLineClicked();
     void lineChosen(int indeks);
     void mapLineClicked(int linia);
     // 3D re-measure: a grid row, a chart pick (-1: no point there), the item.
@@ -123,6 +125,7 @@ private:
     QComboBox* m_metoda = nullptr;
     QWidget* m_druk = nullptr;
     QPushButton* m_wroc = nullptr;
+    QWidget* m_liniaPrzyciski = nullptr;  // line mode: New and Measure
     QToolButton* m_domierz = nullptr;
     QAction* m_domierzPozycja = nullptr;
     TStraightnessLinePanel* m_liniaPanel = nullptr;

@@ -1189,6 +1189,21 @@ private Q_SLOTS:
         linie.setCurrentIndex(2);
         QCOMPARE(f.Cykl_Wyswietlany, 2);
 
+        // The browse view of a line offers its measurement: the line is
+        // measured again in place, the other lines kept.
+        QVERIFY(c.isShown(TStraightnessControl::LineRunButtons));
+        testsupport::child<QPushButton>(p, "ProstoliniowoscPrzegladaniePowtorzPomiarButton").click();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!c.isShown(TStraightnessControl::LineRunButtons));
+        QCOMPARE(f.Cykl[2].Punkt.Count(), 0);
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        for (double r : {0.0, 60.0, -60.0})
+            QVERIFY(fx.accept(r));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(f.Cykl[2].Punkt.Count(), 3);
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 2);
+        QCOMPARE(f.Cykl.Count(), kFlatnessStoreLines);
+
         // New: the same line again, asked about nothing, the map kept.
         const int dialogi = fx.dialogi;
         c.ProstoliniowoscCyklNowyButtonClick();
