@@ -62,7 +62,7 @@ TMeasurementHooks Recording(QStringList& log)
 
 class TestMeasurementHooks : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void emptyMembersTakeTheRoutinesAndSetOnesStay()
     {
         QStringList log;

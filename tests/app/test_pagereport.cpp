@@ -17,7 +17,7 @@ using namespace zyl;
 
 class TestPageReport : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_msg = std::make_unique<TScriptedMessenger>();
