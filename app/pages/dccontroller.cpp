@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/page.h"
+#include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
@@ -106,22 +107,9 @@ TDCController::~TDCController() = default;
 
 void TDCController::setHooks(TDCPageHooks h)
 {
-    if (!h.signalOn)
-        h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.weatherReset)
-        h.weatherReset = [] { ZerujMeteoMinMax(); };
-    if (!h.weatherFinish)
-        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
-    if (!h.weatherOn)
-        h.weatherOn = [this] {
-            TServiceDataLink l;
-            l.SendFrame = [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); };
-            return SerwisMeteoOnButtonClick(l);
-        };
-    if (!h.pause)
-        h.pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-    if (!h.mayLeave)
-        h.mayLeave = [] { return Is_Pomiar_OK(); };
+    const TMeasurementHooks d = ProgramMeasurementHooks(m_form);
+    FillMeasurementHooks(h, d);
+    FillHook(h.pause, d.wait);
     m_hooks = std::move(h);
 }
 
@@ -158,16 +146,7 @@ bool TDCController::wyslij(int cel, int rozkaz, int dane_h, int dane_l)
 
 void TDCController::Zerowanie()
 {
-    if (m_hooks.zeroing) {
-        m_hooks.zeroing();
-        return;
-    }
-    const TMainFormHooks& h = m_form.hooks();
-    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
-                 [&h] {
-                     if (h.rotaryPresent())
-                         h.rotaryZero();
-                 });
+    m_hooks.zeroing();
 }
 
 bool TDCController::IsDCDataOK() const { return zyl::IsDCDataOK(m_data); }

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/dcview.h"
+#include "app/pages/pagereport.h"
 #include "app/report/reportrun.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -60,16 +61,10 @@ bool TDCPage::raport(bool drukuj)
 {
     const QString tytul = m_controller->reportTitle();
     const QList<QStringList> tabela = m_view->tableRows();
-    bool ok = false;
-    try {
-        ok = m_raport ? m_raport(drukuj, tytul, m_view->resultChart(), tabela)
-                      : PrintDCReport(drukuj, tytul, m_view->resultChart(), tabela, &form());
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the circular test report", e);
-    }
-    if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
-    return ok;
+    return RunPageReport(drukuj, nullptr, "the circular test report", [&] {
+        return m_raport ? m_raport(drukuj, tytul, m_view->resultChart(), tabela)
+                        : PrintDCReport(drukuj, tytul, m_view->resultChart(), tabela, &form());
+    });
 }
 
 bool PrintDCReport(bool drukuj, const QString& tytul, const TPolarChart& wykres, const QList<QStringList>& tabela,

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/page.h"
+#include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
@@ -75,33 +76,9 @@ TDPController::~TDPController() = default;
 
 void TDPController::setHooks(TDPPageHooks h)
 {
-    if (!h.signalOn)
-        h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.zeroing)
-        h.zeroing = [this] {
-            const TMainFormHooks& fh = m_form.hooks();
-            IO_Zerowanie([this](int c, int r, int dh, int dl) { return send(c, r, dh, dl); },
-                         [&fh] {
-                             if (fh.rotaryPresent())
-                                 fh.rotaryZero();
-                         });
-        };
-    if (!h.weatherOn)
-        h.weatherOn = [this] {
-            TServiceDataLink l;
-            l.SendFrame = [this](int c, int r, int dh, int dl) { return send(c, r, dh, dl); };
-            SerwisMeteoOnButtonClick(l);
-        };
-    if (!h.weatherReset)
-        h.weatherReset = [] { ZerujMeteoMinMax(); };
-    if (!h.weatherFinish)
-        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
-    if (!h.waitMs)
-        h.waitMs = [](int ms) { QThread::msleep(ulong(ms)); };
-    if (!h.mayLeave)
-        h.mayLeave = [] { return Is_Pomiar_OK(); };
-    if (!h.menu)
-        h.menu = [this] { m_form.ChangeMeasurementPage(1); };
+    const TMeasurementHooks d = ProgramMeasurementHooks(m_form);
+    FillMeasurementHooks(h, d);
+    FillHook(h.waitMs, d.wait);
     m_hooks = std::move(h);
 }
 

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/dynamicview.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/velocitypage.h"
 #include "core/language.h"
@@ -93,23 +94,14 @@ void TDynamicPage::DynamicKopiujDoSchowkaClick() { WykresKopiujDoSchowka(m_view-
 
 void TDynamicPage::raport(bool drukuj)
 {
-    QPointer<QPushButton> przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("DynamicRaportDrukujButton")
-                                                                     : QStringLiteral("DynamicRaportPodgladButton"));
-    if (przycisk)
-        przycisk->setEnabled(false);
-    bool ok = false;
-    try {
+    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("DynamicRaportDrukujButton")
+                                                           : QStringLiteral("DynamicRaportPodgladButton"));
+    RunPageReport(drukuj, przycisk, "the dynamic chart report", [&] {
         const QString tytul = m_controller->reportTitle();
         const QStringList parametry = m_controller->parameterTexts();
-        ok = m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
-                      : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the dynamic chart report", e);
-    }
-    if (przycisk)
-        przycisk->setEnabled(true);
-    if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+        return m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
+                        : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
+    });
 }
 
 } // namespace zyl

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/page.h"
+#include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
@@ -48,22 +49,7 @@ TFftController::~TFftController() = default;
 
 void TFftController::setHooks(TFftPageHooks h)
 {
-    if (!h.signalOn)
-        h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.signalOff)
-        h.signalOff = [] { OdczytSygnaluOff(); };
-    if (!h.weatherOn)
-        h.weatherOn = [this] {
-            TServiceDataLink l;
-            l.SendFrame = [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); };
-            SerwisMeteoOnButtonClick(l);
-        };
-    if (!h.weatherReset)
-        h.weatherReset = [] { ZerujMeteoMinMax(); };
-    if (!h.weatherFinish)
-        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
-    if (!h.wait)
-        h.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    FillMeasurementHooks(h, m_form);
     m_hooks = std::move(h);
 }
 
@@ -87,16 +73,7 @@ bool TFftController::wyslij(int cel, int rozkaz, int dane_h, int dane_l)
 
 void TFftController::Zerowanie()
 {
-    if (m_hooks.zeroing) {
-        m_hooks.zeroing();
-        return;
-    }
-    const TMainFormHooks& h = m_form.hooks();
-    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
-                 [&h] {
-                     if (h.rotaryPresent())
-                         h.rotaryZero();
-                 });
+    m_hooks.zeroing();
 }
 
 bool TFftController::zaznaczone(const char* pozycja) const

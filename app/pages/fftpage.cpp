@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/fftcircularityview.h"
 #include "app/pages/fftview.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/positioninggrid.h"
 #include "app/report/reportrun.h"
 #include "core/language.h"
@@ -132,22 +133,13 @@ void TFftPage::osCzasu()
 
 void TFftPage::raport(bool drukuj)
 {
-    QPointer<QPushButton> przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("FFTCyklDrukujButton")
-                                                                    : QStringLiteral("FFTCyklPodgladButton"));
-    if (przycisk)
-        przycisk->setEnabled(false);
+    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("FFTCyklDrukujButton")
+                                                           : QStringLiteral("FFTCyklPodgladButton"));
     const QStringList tytuly = m_controller->reportTitles(drukuj);
-    bool ok = false;
-    try {
-        ok = m_raport ? m_raport(drukuj, m_view->reportCharts(), tytuly)
-                      : PrintFftCharts(drukuj, m_view->reportCharts(), tytuly, &form());
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the vibration chart report", e);
-    }
-    if (przycisk)
-        przycisk->setEnabled(true);
-    if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+    RunPageReport(drukuj, przycisk, "the vibration chart report", [&] {
+        return m_raport ? m_raport(drukuj, m_view->reportCharts(), tytuly)
+                        : PrintFftCharts(drukuj, m_view->reportCharts(), tytuly, &form());
+    });
 }
 
 bool PrintFftCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno)

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/page.h"
+#include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
@@ -70,31 +71,7 @@ TVelocityController::~TVelocityController() = default;
 
 void TVelocityController::setHooks(TVelocityPageHooks h)
 {
-    if (!h.signalOn)
-        h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.signalOff)
-        h.signalOff = [] { OdczytSygnaluOff(); };
-    if (!h.weatherReset)
-        h.weatherReset = [] { ZerujMeteoMinMax(); };
-    if (!h.weatherFinish)
-        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
-    if (!h.weatherOn)
-        h.weatherOn = [this] {
-            TServiceDataLink l;
-            l.SendFrame = m_form.hooks().sendFrame;
-            SerwisMeteoOnButtonClick(l);
-        };
-    if (!h.zeroing)
-        h.zeroing = [this] {
-            const TMainFormHooks& fh = m_form.hooks();
-            IO_Zerowanie([this](int c, int r, int dh, int dl) { return m_form.hooks().sendFrame(c, r, dh, dl); },
-                         [&fh] {
-                             if (fh.rotaryPresent && fh.rotaryPresent())
-                                 fh.rotaryZero();
-                         });
-        };
-    if (!h.wait)
-        h.wait = [](int ms) { appCaptureServices().sleepMs(ms); };
+    FillMeasurementHooks(h, m_form);
     m_hooks = std::move(h);
 }
 

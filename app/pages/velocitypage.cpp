@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/linearpage.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/velocityview.h"
 #include "app/report/reportrun.h"
 #include "core/language.h"
@@ -112,23 +113,14 @@ void TVelocityPage::PredkoscKopiujDoSchowkaMenuItemClick() { WykresKopiujDoSchow
 
 void TVelocityPage::raport(bool drukuj)
 {
-    QPointer<QPushButton> przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("PredkoscCyklDrukujButton")
-                                                                     : QStringLiteral("PredkoscCyklPodgladButton"));
-    if (przycisk)
-        przycisk->setEnabled(false);
-    bool ok = false;
-    try {
+    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("PredkoscCyklDrukujButton")
+                                                           : QStringLiteral("PredkoscCyklPodgladButton"));
+    RunPageReport(drukuj, przycisk, "the velocity chart report", [&] {
         const QString tytul = m_controller->reportTitle();
         const QStringList parametry = m_controller->parameterTexts();
-        ok = m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
-                      : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the velocity chart report", e);
-    }
-    if (przycisk)
-        przycisk->setEnabled(true);
-    if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+        return m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
+                        : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
+    });
 }
 
 bool PrintVelocityChart(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry,

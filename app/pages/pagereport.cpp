@@ -1,0 +1,34 @@
+#include "app/pages/pagereport.h"
+
+#include "app/log.h"
+#include "core/language.h"
+#include "core/log.h"
+#include "core/messenger.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QPushButton>
+
+#include <exception>
+
+namespace zyl {
+
+bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std::function<bool()>& report)
+{
+    // The preview dialog runs its own event loop: the button may be deleted meanwhile.
+    QPointer<QPushButton> p = przycisk;
+    if (p)
+        p->setEnabled(false);
+    bool ok = false;
+    try {
+        ok = report();
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), co, e);
+    }
+    if (p)
+        p->setEnabled(true);
+    if (!ok && drukuj)
+        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+    return ok;
+}
+
+} // namespace zyl
