@@ -53,10 +53,10 @@ void ensureApp()
 // What the service tab does on showing: the steps in mm/min against their index.
 void fillSpeed(TChart& chart, const std::vector<double>& rec)
 {
-    const std::vector<double> v = TDPSpliter::Derivative(rec);
-    std::vector<QPointF> pts(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i)
-        pts[i] = QPointF(double(i), std::abs(v[i]) * 1000.0 * 60.0);
+    // The steps go straight into the points, as DPServiceChart builds them.
+    std::vector<QPointF> pts(rec.size() - 1);
+    for (std::size_t i = 0; i + 1 < rec.size(); ++i)
+        pts[i] = QPointF(double(i), std::abs(rec[i + 1] - rec[i]) * 1000.0 * 60.0);
     while (!chart.seriesList().isEmpty())
         chart.removeSeries(chart.seriesList().back());
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DPVelocitySeries"));

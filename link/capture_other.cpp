@@ -376,20 +376,27 @@ TFftSamples ComputeFftBlock(const std::vector<std::int64_t>& surowe, double f)
     const std::size_t n = surowe.size();
     TFftSamples w;
     w.d.resize(n);
-    w.v.assign(n, 0.0);
-    w.a.assign(n, 0.0);
+    w.v.resize(n);
+    w.a.resize(n);
+    // One pass over the three arrays: at 2^21 samples each is 16 MB.
+    const std::int64_t* s = surowe.data();
+    double* d = w.d.data();
+    double* v = w.v.data();
+    double* a = w.a.data();
+    double prev = 0.0;  // the previous sample in metres
     for (std::size_t i = 0; i < n; ++i) {
-        const double si = double(surowe[i]) * SkalaProbki;
-        w.d[i] = si * 1000.0;
+        const double si = double(s[i]) * SkalaProbki;
+        d[i] = si * 1000.0;
         if (i > 0)
-            w.v[i] = (si - double(surowe[i - 1]) * SkalaProbki) * 1000.0 * f;
+            v[i] = (si - prev) * 1000.0 * f;
+        // v(0) is unknown (set to 0), so the first difference that involves
+        // it is no acceleration; the first derived sample takes the next one's.
+        if (i > 1)
+            a[i] = (v[i] - v[i - 1]) * f / 1000.0;
+        prev = si;
     }
-    // v(0) is unknown (set to 0), so the first difference that involves it
-    // is no acceleration; the first derived sample takes the next one's.
-    for (std::size_t i = 2; i < n; ++i)
-        w.a[i] = (w.v[i] - w.v[i - 1]) * f / 1000.0;
     if (n > 2)
-        w.a[1] = w.a[2];
+        a[1] = a[2];
     return w;
 }
 

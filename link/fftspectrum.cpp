@@ -18,26 +18,40 @@ void FFTWylicz(TFFT_Typ typ, const TCykl& cykl, TPunkt& fft)
             return;
         const TPunkt& p = cykl[0].Punkt;
         const int n = p.Count();
-        std::vector<double> we(std::size_t(n), 0.0);
+        const std::size_t un = std::size_t(n);
+        const TP* src = p.data();
+        std::vector<double> we(un);
         const TDystans_Unit du = Dystans_Unit.load();
         const TDystans_Unit pu = Predkosc_Unit.load();
-        for (int i = 0; i < n; ++i) {
-            switch (typ) {
-            case _fft_dystans: we[std::size_t(i)] = DystToDystUnit(du, p[i].Dystans); break;
-            case _fft_predkosc: we[std::size_t(i)] = DystToDystUnit(pu, p[i].Xa); break;
-            case _fft_przyspieszenie: we[std::size_t(i)] = p[i].Xr; break;
-            }
-            if (i % 2 == 0)
-                fft.Add();
+        switch (typ) {
+        case _fft_dystans:
+            for (std::size_t i = 0; i < un; ++i)
+                we[i] = DystToDystUnit(du, src[i].Dystans);
+            break;
+        case _fft_predkosc:
+            for (std::size_t i = 0; i < un; ++i)
+                we[i] = DystToDystUnit(pu, src[i].Xa);
+            break;
+        case _fft_przyspieszenie:
+            for (std::size_t i = 0; i < un; ++i)
+                we[i] = src[i].Xr;
+            break;
         }
+        // One line per two samples (the odd last one included).
+        const int lines = (n + 1) / 2;
+        fft.Reserve(lines);
+        for (int j = 0; j < lines; ++j)
+            fft.Add();
         if (n < 2)
             return;  // no line to compute: one sample gives no bin below N/2
         const int m = n / 2;
-        std::vector<double> wy(std::size_t(n), 0.0);
-        TRealFFT(n).do_fft(we.data(), wy.data());
+        // The transform may work in place: the samples are not needed after it.
+        TRealFFT(n).do_fft(we.data(), we.data());
+        const double* wy = we.data();
         for (int j = 0; j < m && j < fft.Count(); ++j) {
-            fft[j].Xa = 2.0 * wy[std::size_t(j)] / m;
-            fft[j].Xr = j > 0 ? -2.0 * wy[std::size_t(m + j)] / m : 0.0;
+            TP& line = fft[j];
+            line.Xa = 2.0 * wy[std::size_t(j)] / m;
+            line.Xr = j > 0 ? -2.0 * wy[std::size_t(m + j)] / m : 0.0;
         }
     } catch (const std::exception& e) {
         logCaught(zylLinkSignal(), "the spectrum", e);

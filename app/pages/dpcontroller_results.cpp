@@ -210,15 +210,17 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter)
 {
     TDPServiceChart c;
-    const std::vector<double> v = TDPSpliter::Derivative(recording);
-    if (v.empty())
+    if (recording.size() < 2)
         return c;
-    c.speed.resize(v.size());
+    // The steps (TDPSpliter::Derivative) go straight into the points: a
+    // recording of hours holds millions of them.
+    const std::size_t steps = recording.size() - 1;
+    c.speed.resize(steps);
     // Steps of one millisecond in mm: mm/min.
-    for (std::size_t i = 0; i < v.size(); ++i)
-        c.speed[i] = QPointF(double(i), std::abs(v[i]) * 1000.0 * 60.0);
+    for (std::size_t i = 0; i < steps; ++i)
+        c.speed[i] = QPointF(double(i), std::abs(recording[i + 1] - recording[i]) * 1000.0 * 60.0);
     const double t = spliter.MaxVibrationThreshold() * 1000.0 * 60.0;
-    c.threshold = {QPointF(0, t), QPointF(double(v.size()), t)};
+    c.threshold = {QPointF(0, t), QPointF(double(steps), t)};
     c.splitIds = spliter.FDBGSplitIdList;
     c.calcIds = spliter.FDBGCalcIdList;
     c.viewIds = spliter.FDBGViewIdList;

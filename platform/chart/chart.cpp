@@ -444,10 +444,30 @@ void TXYSeries::addPoints(const std::vector<QPointF>& pts)
     dataChanged();
 }
 
-void TXYSeries::setPoints(std::vector<QPointF> pts)
+void TXYSeries::setPoints(const std::vector<QPointF>& pts)
 {
-    pts_.clear();
+    if (&pts == &pts_) { // the series' own points: work on a copy
+        setPoints(std::vector<QPointF>(pts));
+        return;
+    }
+    pts_.clear(); // keeps the buffer: a refill of the same length allocates nothing
     addPoints(pts);
+}
+
+void TXYSeries::setPoints(std::vector<QPointF>&& pts)
+{
+    // What addPoints keeps, done in the caller's buffer: millions of points
+    // are not copied.
+    pts.erase(std::remove_if(pts.begin(), pts.end(), [](const QPointF& p) { return !std::isfinite(p.x()); }),
+              pts.end());
+    if (order_ == TValueOrder::Ascending) {
+        auto less = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
+        if (!std::is_sorted(pts.begin(), pts.end(), less))
+            std::stable_sort(pts.begin(), pts.end(), less);
+    }
+    pts_ = std::move(pts);
+    pts.clear();
+    dataChanged();
 }
 
 int TXYSeries::setPoint(int i, double x, double y)

@@ -197,7 +197,8 @@ public:
 
     int add(double x, double y); // the new point's index; -1 (not added) for a non-finite x
     void addPoints(const std::vector<QPointF>& pts);
-    void setPoints(std::vector<QPointF> pts); // replaces all (sorted if ascending)
+    void setPoints(const std::vector<QPointF>& pts); // replaces all (sorted if ascending)
+    void setPoints(std::vector<QPointF>&& pts);      // the same, taking over the caller's buffer
     // Moves point i; with ascending order it may change place: returns its new index.
     int setPoint(int i, double x, double y);
     void deletePoint(int i); // out of range: nothing
