@@ -4,6 +4,7 @@
 
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "link/capture_other.h"
 #include "link/clock.h"
 #include "link/linkcontext.h"
 #include "link/headdecoders.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace zyl;
@@ -127,4 +129,98 @@ TEST_F(SignalChain, SilentSimulatorGetsKeepAlivesAndAnsweringRestoresTheSamples)
     }
     EXPECT_EQ(krok->wartosci.size(), 2u);
     EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);
+}
+
+namespace {
+
+// The dynamic page as its capture step sees it: the samples it was handed.
+struct DynamicRecord final : IDynamicCaptureView {
+    int liczba = 100000;
+    std::vector<double> probki;
+    int stops = 0;
+    int Dynamic_Liczba_Probek() const override { return liczba; }
+    void SampleCountBar(int, int) override {}
+    void SampleCountBarPosition(int) override {}
+    void PomiarDynamicKasuj() override { probki.clear(); }
+    void PomiarDynamicDodajPunkt(int, double wartosc) override { probki.push_back(wartosc); }
+    void WykresDynamicWyswietl(bool) override {}
+    void DynamicStop() override { ++stops; }
+};
+
+} // namespace
+
+class DynamicChain : public SignalChain {
+protected:
+    void SetUp() override
+    {
+        SignalChain::SetUp();
+        setCaptureStep(15, dynamiczny);
+        activePageMeasurementIndex.store(15);
+        activeCaptureMode.store(TCaptureMode::dynamic);
+        dynamicHandOver().reset();
+        sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+        // What the page sends for a run: single samples, then the dynamic stream.
+        polecenie(176, 50);
+        polecenie(176, 174);
+    }
+    void TearDown() override
+    {
+        setCaptureStep(15, nullptr);
+        SignalChain::TearDown();
+    }
+    // One simulator pass as above; with `status` the status word of every
+    // dynamic block is replaced, as a head sends its own there.
+    void przebiegDynamiczny(std::optional<std::uint16_t> status)
+    {
+        sym.DataPass(zegar);
+        std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
+        const std::int64_t n = sym.read(buf.data(), std::int64_t(buf.size()));
+        for (std::int64_t p = 0; status && p + 4 < n; p += TSymulator::FrameSize) {
+            if (buf[std::size_t(p)] == 0xAB && buf[std::size_t(p + 1)] == 176 && buf[std::size_t(p + 2)] == 23) {
+                buf[std::size_t(p + 3)] = std::uint8_t(*status >> 8);
+                buf[std::size_t(p + 4)] = std::uint8_t(*status & 0xFF);
+            }
+        }
+        if (n > 0)
+            asm_.OdczytDanych(buf.data(), n);
+    }
+
+    DynamicRecord strona;
+    std::shared_ptr<TDynamicCapture> dynamiczny = std::make_shared<TDynamicCapture>(strona);
+};
+
+TEST_F(DynamicChain, BlocksWithAHealthyStatusFillTheRecordFortySamplesAtATime)
+{
+    TOdczytSygnaluThread t(env);
+    const std::uint16_t zdrowy = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    for (int i = 0; i < 6; ++i) {
+        przebiegDynamiczny(zdrowy);
+        t.RunPass(true);
+        ASSERT_TRUE(Is_Pomiar_Start.load()) << "pass " << i << ", message " << Typ_Komunikat.load();
+    }
+    // Passes 1 and 2 reset and initialise the thread, pass 3 restarts the
+    // record; each of passes 3 to 5 hands over ten blocks of 40 samples.
+    ASSERT_EQ(strona.probki.size(), 3u * 10u * 40u);
+    // An all-ones packed run is a start of -1 count and 39 steps of -1.
+    for (std::size_t k = 0; k < strona.probki.size(); ++k)
+        ASSERT_DOUBLE_EQ(strona.probki[k], -double(k % 40 + 1) * 1e-10) << k;
+    EXPECT_EQ(strona.stops, 0);
+}
+
+// The simulator fills a dynamic block with FF, its status bytes included:
+// the head then reads as overheated with too high a velocity, and the status
+// check ends the run at its first capture, before any sample is taken.
+TEST_F(DynamicChain, SimulatorBlocksAsTheyAreEndTheRunByTheirStatusWord)
+{
+    TOdczytSygnaluThread t(env);
+    for (int i = 0; i < 6; ++i) {
+        przebiegDynamiczny(std::nullopt);
+        t.RunPass(true);
+    }
+    EXPECT_EQ(headState().Read_Flaga.load(), 0xFFFF);
+    EXPECT_FALSE(Is_Pomiar_Start.load());
+    EXPECT_EQ(Typ_Komunikat.load(), _error_overheat);
+    EXPECT_TRUE(strona.probki.empty());
+    // The samples themselves arrived and wait in the buffer.
+    EXPECT_EQ(dynamicHandOver().index(), 3 * 10 * 40);
 }
