@@ -173,6 +173,13 @@ void TDynamicController::DynamicStart()
 {
     TMainForm& f = m_form;
     const bool biegnie = Is_Pomiar_Start.load();
+    if (m_runActive && !biegnie) {
+        // The signal thread ended the run (a link or head error) and the
+        // page is started again: end it like a stop, so the head leaves
+        // high-rate sampling and what was recorded stays.
+        DynamicStop();
+        return;
+    }
     wyslij(50, 0, 1);
     if (f.page(15) && activePageMeasurementIndex.load() != 15)
         f.ChangeMeasurementPage(15);
@@ -255,7 +262,9 @@ void TDynamicController::DynamicStart()
 
 void TDynamicController::DynamicPomiarStartButtonClick()
 {
-    if (Is_Pomiar_Start.load()) {
+    // A run the signal thread ended still shows Stop: it stops, it never
+    // starts a new run over the record.
+    if (Is_Pomiar_Start.load() || m_runActive) {
         m_hooks.weatherFinish();
         DynamicStop();
         return;
@@ -268,6 +277,7 @@ void TDynamicController::DynamicPomiarStartButtonClick()
     m_usb = m_hooks.usbLink();
     dynamic_typ_polaczenia.store(m_usb);
     Is_Pomiar_Start.store(true);
+    m_runActive = true;
     WykresDynamicWyswietlChart(false);
     DynamicStart();
 }
@@ -275,6 +285,7 @@ void TDynamicController::DynamicPomiarStartButtonClick()
 void TDynamicController::DynamicStop()
 {
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     m_martwyTimer->stop();
     if (m_martwyCzasStary > 0.0) {
         m_martwyCzas = m_martwyCzasStary;
@@ -292,7 +303,7 @@ void TDynamicController::DynamicPomiarMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load()) {
+    if (Is_Pomiar_Start.load() || m_runActive) {
         // The run ends as a stop ends it, so what it recorded can be kept.
         m_hooks.weatherFinish();
         DynamicStop();

@@ -212,6 +212,7 @@ private:
     bool m_crc = true;
     bool m_osCzasu = true;
     bool m_przegladanie = false;
+    bool m_runActive = false;  // a run started here and not yet ended by DynamicStop
     bool m_yMinAuto = true, m_yMaxAuto = true;
 };
 

@@ -173,6 +173,34 @@ private Q_SLOTS:
         QVERIFY(fx.c().browsing());
     }
 
+    // The signal thread ends a run on a head error: the page still shows
+    // Stop, and Stop (or the page's restart) ends the run and keeps what it
+    // recorded; neither starts a new run over the record.
+    void runEndedByTheSignalThreadIsStoppedNotRestarted()
+    {
+        for (bool przezRestart : {false, true}) {
+            Fixture fx;
+            fx.c().DynamicBitBtnClick(true);
+            fx.c().DynamicSampleRateComboBoxClick(1);
+            fx.c().DynamicPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            fx.form->Cykl[0].Punkt.Add(TP{0.001, 0, 0});
+            fx.form->Cykl[0].Punkt.Add(TP{0.002, 0, 0});
+            Is_Pomiar_Start.store(false);  // the status check's stop
+            fx.ramki.clear();
+            if (przezRestart)
+                fx.c().Restart();
+            else
+                fx.c().DynamicPomiarStartButtonClick();
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY(fx.sent(175, 0, 0));
+            QVERIFY(!fx.sent(174, 10, 0));
+            QCOMPARE(fx.count(), 2);
+            QVERIFY(fx.c().browsing());
+            QVERIFY(fx.msg.asked.isEmpty());
+        }
+    }
+
     // A 100 Hz record of 1 s through the capture: it ends itself when full
     // and keeps its length and rate; the velocity chart of 0, 1, 3 mm in that
     // record (100 Hz) shows 100 and 200 mm/s.
