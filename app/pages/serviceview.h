@@ -62,6 +62,9 @@ struct TServiceWidgets {
     TLineSeries* circleSeries = nullptr;  // KolkoSeries
     TLineSeries* zylSeries = nullptr;     // ZYLSeries_X
     QProgressBar* signalLevel = nullptr;  // SerwisSignalLevelALProgressBar
+    // The Rotary tab's own notebook: the reference table, calibration and
+    // test parts each add their sheets to it.
+    QTabWidget* rotaryPages = nullptr;    // RotaryCalibrationPageControl
 
     // Makes a control of that key as the lists describe it, named after it.
     TRealSpinEdit* edit(QWidget* parent, TServiceEdit e);

@@ -137,8 +137,12 @@ void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
 
 void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
 {
-    Q_UNUSED(w);
-    czekajaca(notebook, "RotaryTabSheet", QStringLiteral("Rotary"), QStringLiteral("Rotary"));
+    QWidget* rotary = serviceTab(notebook, "RotaryTabSheet", QStringLiteral("Rotary"));
+    auto* rotaryCol = new QVBoxLayout(rotary);
+    rotaryCol->setContentsMargins(0, 0, 0, 0);
+    w.rotaryPages = new QTabWidget(rotary);
+    w.rotaryPages->setObjectName(QStringLiteral("RotaryCalibrationPageControl"));
+    rotaryCol->addWidget(w.rotaryPages);
     czekajaca(notebook, "TavoTabSheet", QStringLiteral("Tavo"), QStringLiteral("Tavo"));
     czekajaca(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D"),
               QStringLiteral("Calibration3D"));
