@@ -9,6 +9,7 @@
 #include "ui/controls/speedgauge.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -72,6 +73,8 @@ public:
     TDPNotices texts;
     bool running = false;
     bool tooHigh = false;
+    // A widget on the chart the text must not run under (the speed gauge).
+    QPointer<QWidget> avoid;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -84,19 +87,31 @@ protected:
     {
         if (!running && !tooHigh)
             return;
-        QPainter p(this);
+        const int left = avoid && avoid->isVisible() ? avoid->geometry().right() + 1 : 0;
+        const QRect area(left + 8, 0, std::max(1, width() - left - 16), height());
+        const QString main = running ? texts.inProgress : texts.tooHigh;
+        const QString second = running ? QString() : texts.solution;
+        // Shrink rather than clip: a long translation must still be read whole.
         QFont f = font();
         f.setBold(true);
-        f.setPointSize(running ? 22 : 16);
+        int size = running ? 22 : 16;
+        f.setPointSize(size);
+        auto fits = [&] {
+            const QFontMetrics m(f);
+            return m.horizontalAdvance(main) <= area.width() && m.horizontalAdvance(second) <= area.width();
+        };
+        while (size > 8 && !fits())
+            f.setPointSize(--size);
+        QPainter p(this);
         p.setFont(f);
         p.setPen(running ? QColor(Qt::blue) : QColor(Qt::red));
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
         const QFontMetrics m(f);
-        const QString main = running ? texts.inProgress : texts.tooHigh;
-        const int top = (height() - m.height()) / 4;
-        p.drawText(QRect(0, top, width(), m.height()), Qt::AlignHCenter | Qt::AlignTop, main);
-        if (!running)
-            p.drawText(QRect(0, top + m.height() + 2, width(), m.height()), Qt::AlignHCenter | Qt::AlignTop,
-                       texts.solution);
+        const QRect first = m.boundingRect(QRect(area.left(), 0, area.width(), height()), flags, main);
+        const int top = (height() - first.height()) / 4;
+        p.drawText(QRect(area.left(), top, area.width(), first.height()), flags, main);
+        if (!second.isEmpty())
+            p.drawText(QRect(area.left(), top + first.height() + 2, area.width(), height()), flags, second);
     }
 };
 
@@ -185,6 +200,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
     m_gauge->setGeometry(70, 20, 170, 170);
     m_gauge->hide();
+    m_notice->avoid = m_gauge;
 
     auto* side = new QVBoxLayout;
     row->addLayout(side);

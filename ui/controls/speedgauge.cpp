@@ -1,5 +1,6 @@
 #include "ui/controls/speedgauge.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -151,10 +152,16 @@ void TSpeedGauge::paintEvent(QPaintEvent*)
     p.setPen(Qt::black);
     QFont vf = font();
     vf.setBold(true);
-    vf.setPointSizeF(std::max(7.0, side / 14.0));
-    p.setFont(vf);
     const QString text = QString::number(m_value, 'f', 0) + (m_unit.isEmpty() ? QString() : QStringLiteral(" ") + m_unit);
-    p.drawText(QRectF(box.left(), c.y() + radius * 0.3, box.width(), radius * 0.4), Qt::AlignCenter, text);
+    // Low in the gap between the scale's two ends, shrunk to stay clear of
+    // their labels.
+    const QRectF valueBox(c.x() - radius * 0.5, c.y() + radius * 0.6, radius, radius * 0.32);
+    double size = std::max(7.0, side / 14.0);
+    vf.setPointSizeF(size);
+    while (size > 5.0 && QFontMetricsF(vf).horizontalAdvance(text) > valueBox.width())
+        vf.setPointSizeF(size -= 0.5);
+    p.setFont(vf);
+    p.drawText(valueBox, Qt::AlignCenter, text);
 }
 
 } // namespace zyl
