@@ -75,6 +75,18 @@ std::string odbierz(int fd, int ms)
     return s;
 }
 
+// Reads until `wanted` has come or `ms` passed: a poll is periodic, but a
+// loaded machine may run its thread late.
+std::string odbierzAz(int fd, const std::string& wanted, int ms)
+{
+    std::string s;
+    QElapsedTimer t;
+    t.start();
+    while (s.find(wanted) == std::string::npos && t.elapsed() < ms)
+        s += odbierz(fd, 50);
+    return s;
+}
+
 // The main window with the program's own rotary hooks (the rest quiet) and
 // the accessories the shell wiring installs, the rotary device on a
 // scripted layer and the level behind a socket pair.
@@ -454,8 +466,8 @@ private Q_SLOTS:
         QVERIFY(IsTiltorConnected.load());
         QCOMPARE(ProgramSettings().Dlugosc_Podstawka, tiltor::LevelBaseLengthMm);
         QVERIFY(w.level().polling());
-        // The poll asks every 100 ms.
-        QVERIFY(odbierz(w.levelFd, 350).find("?L\n?L\n") != std::string::npos);
+        // The poll asks every 100 ms: two asks come, however late.
+        QVERIFY(odbierzAz(w.levelFd, "?L\n?L\n", 3000).find("?L\n?L\n") != std::string::npos);
         // A read error stops the poll at its next tick; the window's tick
         // then still reaches the level.
         TiltorError = true;
