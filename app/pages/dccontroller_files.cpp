@@ -3,6 +3,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -52,12 +53,7 @@ bool TDCController::SaveDataFile(const QString& path)
 {
     TMainForm& f = m_form;
     const bool ok = DCSaveFile(path, m_data, m_config, f.Dane_Maszyna);
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_DC, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_DC, path, TDataFileStep::Write);
     f.UstawMenu();
     return ok;
 }

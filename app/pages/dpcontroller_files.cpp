@@ -6,6 +6,7 @@
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
+#include "app/pages/pagefiles.h"
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -68,13 +69,9 @@ bool TDPController::SaveDataFile(const QString& path)
     TMainForm& f = m_form;
     const bool ok = is3D() ? DP3DSaveFile(path, m_store, m_config, f.Dane_Maszyna)
                            : DPSaveFile(path, m_store.DPRawData, m_config, f.Dane_Maszyna);
-    if (!ok) {
-        // The run stays unsaved and off the recent list.
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    // The run stays unsaved and off the recent list.
+    if (!FinishDataFile(f, ok, *RecentList(), path, TDataFileStep::Write))
         return false;
-    }
-    f.DodajPlikDoListy(*RecentList(), path);
-    f.Is_Zapisane = true;
     f.UstawMenu();
     ShowFileName();
     return true;
@@ -121,12 +118,8 @@ bool TDPController::OdczytDanych(const QString& path)
     DPErrorIsToHigh.store(false);
     const bool ok = is3D() ? DP3DLoadFile(path, m_store, m_config, f.Dane_Maszyna)
                            : DPLoadFile(path, m_store.DPRawData, m_config, f.Dane_Maszyna);
-    if (!ok) {
-        ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
+    if (!FinishDataFile(f, ok, *RecentList(), path, TDataFileStep::Read))
         return false;
-    }
-    f.DodajPlikDoListy(*RecentList(), path);
-    f.Is_Zapisane = true;
     publishAxis();
     if (activePageMeasurementIndex.load() != pageNumber() && f.page(pageNumber()))
         f.ChangeMeasurementPage(pageNumber());

@@ -10,6 +10,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -633,12 +634,7 @@ bool TDynamicController::SaveDataFile(const QString& path)
 {
     TMainForm& f = m_form;
     const bool ok = DynamicSaveFile(path, f.Cykl, f.Dane_Maszyna, m_rate, m_usb);
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_Dynamic, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_Dynamic, path, TDataFileStep::Write);
     DynamicPrzegladanie();
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/statusbar.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -283,12 +284,7 @@ bool TFftController::SaveDataFile(const QString& path)
     TMainForm& f = m_form;
     const TPunkt pusty;
     const bool ok = ZapisDanePunkt(f.Cykl.Count() > 0 ? f.Cykl[0].Punkt : pusty, path, f.Dane_Maszyna);
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_FFT, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_FFT, path, TDataFileStep::Write);
     FFTPrzegladanie();
     return ok;
 }

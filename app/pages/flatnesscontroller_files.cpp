@@ -6,6 +6,7 @@
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -146,12 +147,8 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
         logCaught(zylAppFiles(), "writing a flatness file", e);
         ok = false;
     }
-    if (!ok) {
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    if (!FinishDataFile(f, ok, *RecentList(), nazwa_plik, TDataFileStep::Write))
         return false;
-    }
-    f.DodajPlikDoListy(*RecentList(), nazwa_plik);
-    f.Is_Zapisane = true;
     tytul();
     UstawMenu();
     return true;

@@ -6,6 +6,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/pages/positioningpage.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -313,12 +314,8 @@ bool TMPSController::MPSZapisPlik(const QString& nazwa_plik)
         logCaught(zylAppFiles(), "saving an MPS file", e);
         ok = false;
     }
-    if (!ok) {
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    if (!FinishDataFile(f, ok, f.Lista_Pliki_MPS, nazwa_plik, TDataFileStep::Write))
         return false;
-    }
-    f.DodajPlikDoListy(f.Lista_Pliki_MPS, nazwa_plik);
-    f.Is_Zapisane = true;
     m_niezapisane = false;
     tytul();
     f.UstawMenu();

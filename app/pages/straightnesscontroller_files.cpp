@@ -4,6 +4,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -384,12 +385,7 @@ bool TProstoliniowoscController::SaveDataFile(const QString& path)
     TMainForm& f = m_form;
     const bool ok = ProstoliniowoscZapiszPlik(path, f.Cykl, f.Dane_Maszyna, fileInfo(),
                                               f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_Prostoliniowosc, path, TDataFileStep::Write);
     ProstoliniowoscPrzegladanie();
     return ok;
 }

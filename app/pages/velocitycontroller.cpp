@@ -9,6 +9,7 @@
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
 #include "app/shellquestions.h"
+#include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -470,12 +471,7 @@ bool TVelocityController::PredkoscOdczytDanych(const QString& path)
     } catch (const std::exception& e) {
         logCaught(zylCore(), "the velocity file", e);
     }
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_Predkosc, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read);
     PredkoscPrzegladanie();
     return ok;
 }
@@ -484,12 +480,7 @@ bool TVelocityController::SaveDataFile(const QString& path)
 {
     TMainForm& f = m_form;
     const bool ok = VelocitySaveFile(path, f.Cykl, f.Dane_Maszyna);
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_Predkosc, path);
-        f.Is_Zapisane = true;
-    } else {
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
-    }
+    FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Write);
     PredkoscPrzegladanie();
     return ok;
 }
