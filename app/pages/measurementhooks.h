@@ -37,23 +37,30 @@ void FillHook(std::function<R(A...)>& hook, const std::function<S(A...)>& fallba
         hook = fallback;
 }
 
-// Fills the empty members of a page's hook set that carry the common names.
+// Fills the empty members of a page's hook set that carry the common names
+// (a set need not have them all).
 // A page whose pause has another name fills it with FillHook(h.x, d.wait).
 template <class H>
 void FillMeasurementHooks(H& h, const TMeasurementHooks& d)
 {
-    FillHook(h.signalOn, d.signalOn);
+    if constexpr (requires { h.signalOn; })
+        FillHook(h.signalOn, d.signalOn);
     if constexpr (requires { h.signalOff; })
         FillHook(h.signalOff, d.signalOff);
-    FillHook(h.zeroing, d.zeroing);
-    FillHook(h.weatherOn, d.weatherOn);
-    FillHook(h.weatherReset, d.weatherReset);
-    FillHook(h.weatherFinish, d.weatherFinish);
+    if constexpr (requires { h.zeroing; })
+        FillHook(h.zeroing, d.zeroing);
+    if constexpr (requires { h.weatherOn; })
+        FillHook(h.weatherOn, d.weatherOn);
+    if constexpr (requires { h.weatherReset; })
+        FillHook(h.weatherReset, d.weatherReset);
+    if constexpr (requires { h.weatherFinish; })
+        FillHook(h.weatherFinish, d.weatherFinish);
     if constexpr (requires { h.wait; })
         FillHook(h.wait, d.wait);
     if constexpr (requires { h.mayLeave; })
         FillHook(h.mayLeave, d.mayLeave);
-    FillHook(h.menu, d.menu);
+    if constexpr (requires { h.menu; })
+        FillHook(h.menu, d.menu);
 }
 
 template <class H>

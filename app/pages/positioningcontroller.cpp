@@ -1,4 +1,5 @@
 #include "app/pages/positioningcontroller.h"
+#include "app/pages/measurementhooks.h"
 
 #include "app/captureservices.h"
 #include "app/filedispatch.h"
@@ -135,6 +136,9 @@ void TPozycjonowanieController::setHooks(TPositioningPageHooks h)
         h.rotarySetAveraging = [](int) {};  // no rotary device layer yet
     if (!h.askTarget)
         h.askTarget = [](double v) { return PodajZadanaOn(v); };
+    // Only the zeroing is the common one: this page's pause, weather start
+    // and way back to the menu are its own.
+    FillHook(h.zeroing, ProgramMeasurementHooks(m_form).zeroing);
     m_hooks = std::move(h);
 }
 
@@ -175,17 +179,7 @@ bool TPozycjonowanieController::wyslij(int cel, int rozkaz, int dane_h, int dane
 
 void TPozycjonowanieController::Zerowanie()
 {
-    if (m_hooks.zeroing) {
-        m_hooks.zeroing();
-        return;
-    }
-    // With the window's sender, so its frames go where the window's go.
-    const TMainFormHooks& h = m_form.hooks();
-    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
-                 [&h] {
-                     if (h.rotaryPresent())
-                         h.rotaryZero();
-                 });
+    m_hooks.zeroing();
 }
 
 TServiceDataLink TPozycjonowanieController::lacze() const

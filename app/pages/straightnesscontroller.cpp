@@ -1,4 +1,5 @@
 #include "app/pages/straightnesscontroller.h"
+#include "app/pages/measurementhooks.h"
 
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
@@ -61,16 +62,9 @@ TProstoliniowoscController::~TProstoliniowoscController() = default;
 
 void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
 {
-    if (!h.signalOn)
-        h.signalOn = [] { return OdczytSygnaluOn(); };
-    if (!h.signalOff)
-        h.signalOff = [] { OdczytSygnaluOff(); };
+    FillMeasurementHooks(h, m_form);
     if (!h.signalAccept)
         h.signalAccept = [] { return OdczytSygnaluZalicz(); };
-    if (!h.weatherReset)
-        h.weatherReset = [] { ZerujMeteoMinMax(); };
-    if (!h.weatherFinish)
-        h.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
     if (!h.parametersDialog)
         h.parametersDialog = [this](int typ) {
             TStraightnessParametersHooks d;
@@ -108,16 +102,7 @@ bool TProstoliniowoscController::wyslij(int cel, int rozkaz, int dane_h, int dan
 
 void TProstoliniowoscController::Zerowanie()
 {
-    if (m_hooks.zeroing) {
-        m_hooks.zeroing();
-        return;
-    }
-    const TMainFormHooks& h = m_form.hooks();
-    IO_Zerowanie([this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); },
-                 [&h] {
-                     if (h.rotaryPresent())
-                         h.rotaryZero();
-                 });
+    m_hooks.zeroing();
 }
 
 bool TProstoliniowoscController::zaznaczone(const char* pozycja) const
@@ -445,10 +430,7 @@ void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
         ProstoliniowoscStop();
     if (!Is_ProstoliniowoscZapis_OK(true))
         return;
-    if (m_hooks.menu)
-        m_hooks.menu();
-    else
-        m_form.ChangeMeasurementPage(1);
+    m_hooks.menu();
 }
 
 void TProstoliniowoscController::ProstoliniowoscParmetryWyborComboBoxChange(int item)
