@@ -8,6 +8,7 @@
 #include "app/pages/positioningreportpage.h"
 #include "app/pages/positioningreportchart.h"
 #include "app/statusbar.h"
+#include "app/pages/tablepagebar.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -207,38 +208,12 @@ void TPositioningTablePage::buduj()
     PozycjonowanieTabelaYStringGrid = buildTable(PozycjonowanieTabelaZTabSheet, "PozycjonowanieTabelaYStringGrid");
     lay->addWidget(PozycjonowanieTabelaRaportPageControl, 1);
 
-    auto* przyciski = new QWidget(this);
-    przyciski->setObjectName(QStringLiteral("PozycjonowanieTabelaPanel"));
-    auto* pl = new QHBoxLayout(przyciski);
-    pl->setContentsMargins(0, 0, 0, 0);
-    auto przycisk = [&](const char* nazwa, const QString& tytul) {
-        auto* b = new QPushButton(tytul, przyciski);
-        b->setObjectName(QString::fromLatin1(nazwa));
-        pl->addWidget(b);
-        return b;
-    };
-    PozycjonowanieTabelaPodgladButton = przycisk("PozycjonowanieTabelaPodgladButton", tr("Pre&view"));
-    PozycjonowanieTabelaDrukujButton = przycisk("PozycjonowanieTabelaDrukujButton", tr("&Print"));
-    pl->addStretch(1);
-    PozycjonowanieTabelaWrocButton = przycisk("PozycjonowanieTabelaWrocButton", tr("&Back"));
-    lay->addWidget(przyciski);
-
-    PozycjonowanieTabelaStatusBar = new QWidget(this);
-    PozycjonowanieTabelaStatusBar->setObjectName(QStringLiteral("PozycjonowanieTabelaStatusBar"));
-    auto* sl = new QHBoxLayout(PozycjonowanieTabelaStatusBar);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(0);
-    for (std::size_t i = 0; i < PositioningTableStatusPanels.size(); ++i) {
-        auto* l = new QLabel(PozycjonowanieTabelaStatusBar);
-        l->setObjectName(QStringLiteral("PozycjonowanieTabelaStatusPanel%1").arg(i));
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(0);
-        sl->addWidget(l);
-        PositioningTableStatusPanels[i] = l;
-    }
-    sl->addStretch(1);
+    const TTablePageBar bar = AddTablePageBar(this, lay, QStringLiteral("PozycjonowanieTabela"), PositioningTableStatusPanels);
+    PozycjonowanieTabelaPodgladButton = bar.preview;
+    PozycjonowanieTabelaDrukujButton = bar.print;
+    PozycjonowanieTabelaWrocButton = bar.back;
+    PozycjonowanieTabelaStatusBar = bar.statusBar;
     PozycjonowanieTabelaStatusBar->installEventFilter(this);
-    lay->addWidget(PozycjonowanieTabelaStatusBar);
 
     connect(PozycjonowanieTabelaWrocButton, &QPushButton::clicked, this,
             [this] { PozycjonowanieTabelaWrocButtonClick(); });

@@ -1,6 +1,7 @@
 #include "app/pages/straightnesstableview.h"
 
 #include "app/pages/straightnesstablecontroller.h"
+#include "app/pages/tablepagebar.h"
 #include "ui/controls/extstringgrid.h"
 
 #include <QtCore/QEvent>
@@ -75,38 +76,12 @@ TStraightnessTableView::TStraightnessTableView(QWidget* parent)
     ProstoliniowoscTabelaStringGrid = g;
     lay->addWidget(g, 1);
 
-    auto* przyciski = new QWidget(this);
-    przyciski->setObjectName(QStringLiteral("ProstoliniowoscTabelaPanel"));
-    auto* pl = new QHBoxLayout(przyciski);
-    pl->setContentsMargins(0, 0, 0, 0);
-    auto przycisk = [&](const char* nazwa, const QString& tytul) {
-        auto* b = new QPushButton(tytul, przyciski);
-        b->setObjectName(QString::fromLatin1(nazwa));
-        pl->addWidget(b);
-        return b;
-    };
-    ProstoliniowoscTabelaPodgladButton = przycisk("ProstoliniowoscTabelaPodgladButton", tr("Pre&view"));
-    ProstoliniowoscTabelaDrukujButton = przycisk("ProstoliniowoscTabelaDrukujButton", tr("&Print"));
-    pl->addStretch(1);
-    ProstoliniowoscTabelaWrocButton = przycisk("ProstoliniowoscTabelaWrocButton", tr("&Back"));
-    lay->addWidget(przyciski);
-
-    ProstoliniowoscTabelaStatusBar = new QWidget(this);
-    ProstoliniowoscTabelaStatusBar->setObjectName(QStringLiteral("ProstoliniowoscTabelaStatusBar"));
-    auto* sl = new QHBoxLayout(ProstoliniowoscTabelaStatusBar);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(0);
-    for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto* l = new QLabel(ProstoliniowoscTabelaStatusBar);
-        l->setObjectName(QStringLiteral("ProstoliniowoscTabelaStatusPanel%1").arg(i));
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(0);
-        sl->addWidget(l);
-        m_panels[i] = l;
-    }
-    sl->addStretch(1);
+    const TTablePageBar bar = AddTablePageBar(this, lay, QStringLiteral("ProstoliniowoscTabela"), m_panels);
+    ProstoliniowoscTabelaPodgladButton = bar.preview;
+    ProstoliniowoscTabelaDrukujButton = bar.print;
+    ProstoliniowoscTabelaWrocButton = bar.back;
+    ProstoliniowoscTabelaStatusBar = bar.statusBar;
     ProstoliniowoscTabelaStatusBar->installEventFilter(this);
-    lay->addWidget(ProstoliniowoscTabelaStatusBar);
 
     connect(ProstoliniowoscTabelaPodgladButton, &QPushButton::clicked, this, &TStraightnessTableView::previewClicked);
     connect(ProstoliniowoscTabelaDrukujButton, &QPushButton::clicked, this, &TStraightnessTableView::printClicked);
