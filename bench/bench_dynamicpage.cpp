@@ -1,6 +1,7 @@
 // The dynamic page's record of 6,000,000 samples (100 kHz x 60 s): the
 // derived values with the trend removal in one pass, the chart points, the
-// fill of the chart's fast line, a zoom redraw rendered offscreen, and the
+// fill of the chart's fast line (again, and the first time with fresh
+// memory only), a zoom redraw rendered offscreen, and the
 // statistics of the whole record. Targets: derivation, trend and fill within
 // 300 ms, a zoom redraw within 50 ms.
 
@@ -11,7 +12,11 @@
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -77,7 +82,44 @@ void BM_DeriveAndDetrend(benchmark::State& state)
 }
 BENCHMARK(BM_DeriveAndDetrend)->Unit(benchmark::kMillisecond);
 
+double msSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 // What a redraw of the page does: derivation, trend, points, chart fill.
+// As the page does it: the line and the points keep their buffers from one
+// redraw to the next, and the points are swapped into the series, which
+// hands its old buffer back.
+void redraw(TCykl& c, TDynamicLine& l, std::vector<QPointF>& p, TFastLineSeries* s, TChart& chart, double* parts)
+{
+    auto t = std::chrono::steady_clock::now();
+    DynamicDerivedLineInto(c, settings(_dynamic_predkosc), true, l);
+    parts[0] += msSince(t);
+    t = std::chrono::steady_clock::now();
+    p.clear();
+    p.reserve(l.ys.size());
+    for (std::size_t j = 0; j < l.ys.size(); ++j)
+        p.emplace_back(double(l.first + int(j)) / kRate, l.ys[j]);
+    parts[1] += msSince(t);
+    t = std::chrono::steady_clock::now();
+    s->setPoints(std::move(p));
+    parts[2] += msSince(t);
+    t = std::chrono::steady_clock::now();
+    chart.refresh();
+    parts[3] += msSince(t);
+}
+
+void partCounters(benchmark::State& state, const double* parts)
+{
+    const double n = double(state.iterations());
+    state.counters["derive_ms"] = parts[0] / n;
+    state.counters["points_ms"] = parts[1] / n;
+    state.counters["setPoints_ms"] = parts[2] / n;
+    state.counters["reduce_ms"] = parts[3] / n;
+}
+
+// Redraws after the first two: every buffer is reused.
 void BM_RedrawWithChartFill(benchmark::State& state)
 {
     ensureApp();
@@ -85,22 +127,45 @@ void BM_RedrawWithChartFill(benchmark::State& state)
     TChart chart;
     chart.resize(1600, 800);
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
-    // As the page does it: the line, the points and the series keep their
-    // buffers from one redraw to the next.
     TDynamicLine l;
     std::vector<QPointF> p;
+    double parts[4] = {};
+    redraw(c, l, p, s, chart, parts);
+    redraw(c, l, p, s, chart, parts);
+    std::fill(std::begin(parts), std::end(parts), 0.0);
     for (auto _ : state) {
-        DynamicDerivedLineInto(c, settings(_dynamic_predkosc), true, l);
-        p.resize(l.ys.size());
-        for (std::size_t j = 0; j < l.ys.size(); ++j)
-            p[j] = QPointF(double(l.first + int(j)) / kRate, l.ys[j]);
-        s->clear();
-        s->addPoints(p);
-        chart.refresh();
+        redraw(c, l, p, s, chart, parts);
         benchmark::DoNotOptimize(s->count());
     }
+    partCounters(state, parts);
 }
 BENCHMARK(BM_RedrawWithChartFill)->Unit(benchmark::kMillisecond);
+
+// The first redraw after a record came in: a new page, nothing to reuse.
+void BM_FirstRedraw(benchmark::State& state)
+{
+    ensureApp();
+    TCykl& c = record();
+    double parts[4] = {};
+    for (auto _ : state) {
+        state.PauseTiming(); // the page and its chart exist before the record comes
+        auto chart = std::make_unique<TChart>();
+        chart->resize(1600, 800);
+        TFastLineSeries* s = chart->addFastLineSeries(QStringLiteral("DynamicLineSeries"));
+        auto l = std::make_unique<TDynamicLine>();
+        auto p = std::make_unique<std::vector<QPointF>>();
+        state.ResumeTiming();
+        redraw(c, *l, *p, s, *chart, parts);
+        benchmark::DoNotOptimize(s->count());
+        state.PauseTiming();
+        chart.reset();
+        l.reset();
+        p.reset();
+        state.ResumeTiming();
+    }
+    partCounters(state, parts);
+}
+BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A zoom in or out on the filled chart, rendered.
 void BM_ZoomRedraw(benchmark::State& state)

@@ -1,7 +1,8 @@
 // The longest vibration block, 2^21 samples taken over USB: the block
 // conversion (distance, velocity, acceleration), the spectrum, the chart
 // points of both charts and both charts drawn offscreen (the frequency
-// chart with log axes in the second case). The target is 250 ms.
+// chart with log axes in the second case), block after block and for the
+// first block (fresh memory only). The target is 250 ms.
 
 #include "link/capture_other.h"
 #include "link/fftspectrum.h"
@@ -11,8 +12,12 @@
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace zyl;
@@ -45,6 +50,63 @@ const std::vector<std::int64_t>& raw()
     return r;
 }
 
+double msSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// What the page keeps from block to block: the converted block, the record
+// (run 0 of the window's Cykl), the spectrum lines and the chart data.
+struct TPageBuffers {
+    TFftSamples block;
+    TCykl c;
+    TPunkt fft;
+    std::vector<QPointF> t, f;
+    TPageBuffers() { c.Add(); }
+};
+
+// One block as the page takes it. parts: conversion, record, spectrum,
+// chart points, series fill, drawing (ms, summed).
+void oneBlock(TPageBuffers& b, TFastLineSeries* s, TFastLineSeries* w, TChart& czas, TChart& czest, double* parts)
+{
+    const TFftUnits u{_um, _mm_s, _m_s};
+    auto t0 = std::chrono::steady_clock::now();
+    ComputeFftBlockInto(raw(), kRate, b.block);
+    parts[0] += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    TPunkt& rec = b.c[0].Punkt;
+    rec.Clear();
+    rec.Reserve(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        rec.Add(TP{b.block.d[std::size_t(i)], b.block.v[std::size_t(i)], b.block.a[std::size_t(i)]});
+    parts[1] += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    FFTWylicz(_fft_dystans, b.c, b.fft);
+    parts[2] += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    b.t.clear();
+    b.t.reserve(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        b.t.emplace_back(i / kRate, FFTWartosc(rec[i], _fft_dystans, u));
+    const double bin = kRate / kSamples;
+    b.f.clear();
+    b.f.reserve(std::size_t(b.fft.Count()));
+    for (int k = 1; k < b.fft.Count(); ++k)
+        b.f.emplace_back(k * bin, 1000.0 * FFTLineValue(TFftLinia::Amplituda, k, b.fft[k].Xa, b.fft[k].Xr));
+    parts[3] += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    // The page keeps its chart data: the series copy it into their own buffers.
+    s->setPoints(b.t);
+    w->setPoints(b.f);
+    parts[4] += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(czas.renderToImage(QSize(1600, 400)).constBits());
+    benchmark::DoNotOptimize(czest.renderToImage(QSize(1600, 400)).constBits());
+    parts[5] += msSince(t0);
+}
+
+// Blocks after the first, as a continuous run takes them: every buffer is
+// reused.
 void blockToCharts(benchmark::State& state, bool log)
 {
     ensureApp();
@@ -56,29 +118,45 @@ void blockToCharts(benchmark::State& state, bool log)
     TFastLineSeries* w = czest.addFastLineSeries(QStringLiteral("widmo"));
     czest.bottomAxis()->setLogarithmic(log);
     czest.leftAxis()->setLogarithmic(log);
-    const TFftUnits u{_um, _mm_s, _m_s};
+    TPageBuffers b;
+    double parts[6] = {};
+    oneBlock(b, s, w, czas, czest, parts); // the first block
+    std::fill(std::begin(parts), std::end(parts), 0.0);
+    for (auto _ : state)
+        oneBlock(b, s, w, czas, czest, parts);
+    const double n = double(state.iterations());
+    const char* names[6] = {"convert_ms", "record_ms", "spectrum_ms", "points_ms", "setPoints_ms", "render_ms"};
+    for (int i = 0; i < 6; ++i)
+        state.counters[names[i]] = parts[i] / n;
+}
+
+// The first block: the page and its charts exist, every buffer is fresh.
+void BM_FftFirstBlockToCharts(benchmark::State& state)
+{
+    ensureApp();
+    Dystans_Unit.store(_mm);
+    double parts[6] = {};
     for (auto _ : state) {
-        const TFftSamples p = ComputeFftBlock(raw(), kRate);
-        TCykl c;
-        TPunkt& rec = c.Add().Punkt;
-        rec.Reserve(kSamples);
-        for (int i = 0; i < kSamples; ++i)
-            rec.Add(TP{p.d[std::size_t(i)], p.v[std::size_t(i)], p.a[std::size_t(i)]});
-        TPunkt fft;
-        FFTWylicz(_fft_dystans, c, fft);
-        std::vector<QPointF> t, f;
-        t.reserve(kSamples);
-        for (int i = 0; i < kSamples; ++i)
-            t.emplace_back(i / kRate, FFTWartosc(rec[i], _fft_dystans, u));
-        const double bin = kRate / kSamples;
-        f.reserve(std::size_t(fft.Count()));
-        for (int k = 1; k < fft.Count(); ++k)
-            f.emplace_back(k * bin, 1000.0 * FFTLineValue(TFftLinia::Amplituda, k, fft[k].Xa, fft[k].Xr));
-        s->setPoints(std::move(t));
-        w->setPoints(std::move(f));
-        benchmark::DoNotOptimize(czas.renderToImage(QSize(1600, 400)).constBits());
-        benchmark::DoNotOptimize(czest.renderToImage(QSize(1600, 400)).constBits());
+        state.PauseTiming();
+        auto czas = std::make_unique<TChart>();
+        auto czest = std::make_unique<TChart>();
+        czas->resize(1600, 400);
+        czest->resize(1600, 400);
+        TFastLineSeries* s = czas->addFastLineSeries(QStringLiteral("czas"));
+        TFastLineSeries* w = czest->addFastLineSeries(QStringLiteral("widmo"));
+        auto b = std::make_unique<TPageBuffers>();
+        state.ResumeTiming();
+        oneBlock(*b, s, w, *czas, *czest, parts);
+        state.PauseTiming();
+        czas.reset();
+        czest.reset();
+        b.reset();
+        state.ResumeTiming();
     }
+    const double n = double(state.iterations());
+    const char* names[6] = {"convert_ms", "record_ms", "spectrum_ms", "points_ms", "setPoints_ms", "render_ms"};
+    for (int i = 0; i < 6; ++i)
+        state.counters[names[i]] = parts[i] / n;
 }
 
 // The parts on their own: conversion into the record, the spectrum, the
@@ -150,3 +228,4 @@ BENCHMARK(BM_FftSpectrum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FftChartsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FftBlockToCharts)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FftBlockToChartsLogAxes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FftFirstBlockToCharts)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -373,31 +373,39 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
 
 TFftSamples ComputeFftBlock(const std::vector<std::int64_t>& surowe, double f)
 {
-    const std::size_t n = surowe.size();
     TFftSamples w;
+    ComputeFftBlockInto(surowe, f, w);
+    return w;
+}
+
+void ComputeFftBlockInto(std::span<const std::int64_t> surowe, double f, TFftSamples& w)
+{
+    const std::size_t n = surowe.size();
     w.d.resize(n);
     w.v.resize(n);
     w.a.resize(n);
+    if (n == 0)
+        return;
     // One pass over the three arrays: at 2^21 samples each is 16 MB.
     const std::int64_t* s = surowe.data();
     double* d = w.d.data();
     double* v = w.v.data();
     double* a = w.a.data();
-    double prev = 0.0;  // the previous sample in metres
-    for (std::size_t i = 0; i < n; ++i) {
+    // v(0) is unknown (set to 0), so the first difference that involves
+    // it is no acceleration; the first derived sample takes the next one's.
+    v[0] = 0.0;
+    a[0] = 0.0;
+    double prev = double(s[0]) * SkalaProbki;  // the previous sample in metres
+    d[0] = prev * 1000.0;
+    for (std::size_t i = 1; i < n; ++i) {
         const double si = double(s[i]) * SkalaProbki;
         d[i] = si * 1000.0;
-        if (i > 0)
-            v[i] = (si - prev) * 1000.0 * f;
-        // v(0) is unknown (set to 0), so the first difference that involves
-        // it is no acceleration; the first derived sample takes the next one's.
-        if (i > 1)
-            a[i] = (v[i] - v[i - 1]) * f / 1000.0;
+        v[i] = (si - prev) * 1000.0 * f;
+        a[i] = i > 1 ? (v[i] - v[i - 1]) * f / 1000.0 : 0.0;
         prev = si;
     }
     if (n > 2)
         a[1] = a[2];
-    return w;
 }
 
 double CirculationWavelength()
@@ -467,9 +475,9 @@ void TFftCapture::Spectrum(TMeasurementState& s)
     if (m_N <= 0 || m_waiting.size() < std::size_t(m_N))
         return;
 
-    std::vector<std::int64_t> blok(m_waiting.begin(), m_waiting.begin() + m_N);
+    ComputeFftBlockInto(std::span<const std::int64_t>(m_waiting.data(), std::size_t(m_N)), Frequency(), m_block);
     m_waiting.erase(m_waiting.begin(), m_waiting.begin() + m_N);
-    const TFftSamples p = ComputeFftBlock(blok, Frequency());
+    const TFftSamples& p = m_block;
     m_capturePage.PomiarFFTKasuj();
     for (int i = 0; i < m_N; ++i)
         m_capturePage.PomiarFFTDodajPunkt(i, p.d[std::size_t(i)], p.v[std::size_t(i)], p.a[std::size_t(i)]);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace zyl {
@@ -145,6 +146,8 @@ struct TFftSamples {
     std::vector<double> d, v, a;
 };
 TFftSamples ComputeFftBlock(const std::vector<std::int64_t>& surowe, double czestotliwosc);
+// The same into `w`, whose arrays are kept: blocks in a row reuse them.
+void ComputeFftBlockInto(std::span<const std::int64_t> surowe, double czestotliwosc, TFftSamples& w);
 
 // The air wavelength for the circularity mode, nanometres.
 double CirculationWavelength();
@@ -178,6 +181,7 @@ private:
     TCaptureCommon m_common;
     int m_N = 0;
     std::vector<std::int64_t> m_waiting;  // samples taken, not yet in a block
+    TFftSamples m_block;                  // the last block converted; its arrays are reused
     std::int32_t m_pos = 0;                  // next buffer index to take
 
     // circularity

@@ -20,7 +20,11 @@ void FFTWylicz(TFFT_Typ typ, const TCykl& cykl, TPunkt& fft)
         const int n = p.Count();
         const std::size_t un = std::size_t(n);
         const TP* src = p.data();
-        std::vector<double> we(un);
+        // Kept per thread and only grown: a block after block run would
+        // otherwise touch a fresh array of megabytes every time.
+        thread_local std::vector<double> we;
+        if (we.size() < un)
+            we.resize(un);
         const TDystans_Unit du = Dystans_Unit.load();
         const TDystans_Unit pu = Predkosc_Unit.load();
         switch (typ) {

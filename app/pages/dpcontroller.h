@@ -135,6 +135,10 @@ bool DPSpreadPlausible(double minError, double maxError);
 
 // The service chart of a recording and its analysis.
 TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter);
+// The same into `c`, whose speed buffer is refilled: a recording of hours
+// gives hundreds of megabytes of points, and fresh memory of that size costs
+// more to touch than to fill.
+void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spliter, TDPServiceChart& c);
 
 // The DP3D speed charts: every `w` steps the mean speed (mm/min) against the
 // time into the pass (s).
@@ -240,7 +244,8 @@ Q_SIGNALS:
     void runningChanged(bool on);
     void passChartChanged(const TDPPassChart& chart);
     void reportChanged(const TDPReport& report);
-    void serviceChartChanged(const TDPServiceChart& chart);
+    // The view may take the speed points over (swapping in a buffer of its own).
+    void serviceChartChanged(zyl::TDPServiceChart* chart);
     void serviceChartCleared();
     void straightnessChanged(const TDP3DStraightness& charts);
     void velocityChanged(const TDP3DVelocity& charts);
@@ -269,6 +274,7 @@ private:
     TDPConfig m_config;
     TDP3DRawData m_store;  // DP: the distance samples only
     TDPSpliter m_spliter;
+    TDPServiceChart m_service;  // refilled each time the service tab shows
     TDP3DSpliter m_spliter3D;
     TDPPassChart m_passChart;
     TDPReport m_report;

@@ -210,21 +210,32 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter)
 {
     TDPServiceChart c;
+    DPServiceChartInto(recording, spliter, c);
+    return c;
+}
+
+void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spliter, TDPServiceChart& c)
+{
+    c.speed.clear();
+    c.threshold.clear();
+    c.splitIds.clear();
+    c.calcIds.clear();
+    c.viewIds.clear();
     if (recording.size() < 2)
-        return c;
+        return;
     // The steps (TDPSpliter::Derivative) go straight into the points: a
-    // recording of hours holds millions of them.
+    // recording of hours holds millions of them. Appended, not resized: a
+    // resize would zero the kept buffer in a pass of its own.
     const std::size_t steps = recording.size() - 1;
-    c.speed.resize(steps);
+    c.speed.reserve(steps);
     // Steps of one millisecond in mm: mm/min.
     for (std::size_t i = 0; i < steps; ++i)
-        c.speed[i] = QPointF(double(i), std::abs(recording[i + 1] - recording[i]) * 1000.0 * 60.0);
+        c.speed.emplace_back(double(i), std::abs(recording[i + 1] - recording[i]) * 1000.0 * 60.0);
     const double t = spliter.MaxVibrationThreshold() * 1000.0 * 60.0;
     c.threshold = {QPointF(0, t), QPointF(double(steps), t)};
     c.splitIds = spliter.FDBGSplitIdList;
     c.calcIds = spliter.FDBGCalcIdList;
     c.viewIds = spliter.FDBGViewIdList;
-    return c;
 }
 
 TDP3DVelocity DP3DVelocityCharts(std::span<const double> recording, const TDPSpliter& spliter, int w)
@@ -335,9 +346,9 @@ void TDPController::DPServiceTabShown(bool shown)
         Q_EMIT serviceChartCleared();
         return;
     }
-    const TDPServiceChart c = DPServiceChart(m_store.DPRawData.values(), m_spliter);
-    if (!c.speed.empty())
-        Q_EMIT serviceChartChanged(c);
+    DPServiceChartInto(m_store.DPRawData.values(), m_spliter, m_service);
+    if (!m_service.speed.empty())
+        Q_EMIT serviceChartChanged(&m_service);
 }
 
 void TDPController::DP3D3DButtonClick()

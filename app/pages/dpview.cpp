@@ -518,12 +518,18 @@ void TDPView::scaleGrid()
     m_grid->setColumnWidth(0, std::max(60, rest));
 }
 
-void TDPView::showServiceChart(const TDPServiceChart& c)
+void TDPView::showServiceChart(TDPServiceChart* chart)
 {
+    if (!chart)
+        return;
+    const TDPServiceChart& c = *chart;
     clearServiceChart();
-    TFastLineSeries* speed = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("VelocitySeries"));
-    speed->setColor(QColor(0, 0, 160));
-    speed->setPoints(c.speed);
+    if (!m_serviceSpeed) {
+        m_serviceSpeed = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("VelocitySeries"));
+        m_serviceSpeed->setColor(QColor(0, 0, 160));
+    }
+    // Swapped in: the controller refills the buffer the series held before.
+    m_serviceSpeed->setPoints(std::move(chart->speed));
     TFastLineSeries* thr = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("ThresholdSeries"));
     thr->setColor(QColor(255, 140, 0));
     thr->setPoints(std::vector<QPointF>(c.threshold.begin(), c.threshold.end()));
@@ -543,8 +549,14 @@ void TDPView::showServiceChart(const TDPServiceChart& c)
 
 void TDPView::clearServiceChart()
 {
-    while (!m_serviceChart->seriesList().isEmpty())
-        m_serviceChart->removeSeries(m_serviceChart->seriesList().back());
+    // The speed line is emptied, not removed: the next showing reuses its memory.
+    for (qsizetype i = m_serviceChart->seriesList().size() - 1; i >= 0; --i) {
+        TChartSeries* s = m_serviceChart->seriesList().at(i);
+        if (s == m_serviceSpeed)
+            s->clear();
+        else
+            m_serviceChart->removeSeries(s);
+    }
     while (!m_serviceChart->tools().isEmpty())
         m_serviceChart->removeTool(m_serviceChart->tools().back());
 }

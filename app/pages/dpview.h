@@ -26,6 +26,7 @@ class QToolButton;
 namespace zyl {
 
 class TChart;
+class TFastLineSeries;
 class TDisplay;
 class TOldRealSpinEdit;
 class TSpeedGauge;
@@ -62,7 +63,7 @@ public Q_SLOTS:
     void showRunning(bool on);
     void showPassChart(const TDPPassChart& chart);
     void showReport(const TDPReport& report);
-    void showServiceChart(const TDPServiceChart& chart);
+    void showServiceChart(zyl::TDPServiceChart* chart);  // takes the speed points over
     void clearServiceChart();
     void showPoints(double start, double end);
     void showDigits(int digits);
@@ -122,6 +123,7 @@ private:
     TChart* m_reportChart = nullptr;
     QTableWidget* m_grid = nullptr;
     TChart* m_serviceChart = nullptr;
+    TFastLineSeries* m_serviceSpeed = nullptr;  // kept while the tab is hidden: its buffer is reused
     TDP3DTabs* m_tabs3D = nullptr;
     int m_serviceIndex = -1;
     int m_lastTab = 0;

@@ -542,10 +542,13 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     DynamicDerivedLineInto(m_form.Cykl, s, trend, m_linia);
     const int n = sampleCount();
     d.dane = n > 0;
-    m_punkty.resize(m_linia.ys.size());
+    // Appended, not resized: the buffer is the one the chart handed back, and
+    // zeroing it first would be a pass for nothing.
+    m_punkty.clear();
+    m_punkty.reserve(m_linia.ys.size());
     const double k = m_osCzasu ? 1.0 / double(m_rate > 0 ? m_rate : 1) : 1.0;
     for (std::size_t j = 0; j < m_linia.ys.size(); ++j)
-        m_punkty[j] = QPointF(double(m_linia.first + int(j)) * k, m_linia.ys[j]);
+        m_punkty.emplace_back(double(m_linia.first + int(j)) * k, m_linia.ys[j]);
     d.punkty = &m_punkty;
     if (!m_punkty.empty()) {
         d.xPierwszy = m_punkty.front().x();

@@ -70,7 +70,7 @@ inline constexpr int kDynamicVibrometerSamples = 8000;
 // What the chart shows after a redraw (the points are handed over once).
 struct TDynamicChartData {
     QString tytul, osY, osX;
-    const std::vector<QPointF>* punkty = nullptr;  // after trend removal; the controller's buffer
+    std::vector<QPointF>* punkty = nullptr;  // after trend removal; the controller's buffer, the chart swaps it in
     bool osCzasu = true;
     bool zero = false;            // the zero line is drawn
     double xPierwszy = 0, xOstatni = 0;

@@ -344,10 +344,12 @@ void TDynamicView::redrawChart(TDynamicChartData* d, bool zachowajZoom)
     m_chart->bottomAxis()->setTitle(d->osX);
     m_numer->setChecked(!d->osCzasu);
     m_czasOs->setChecked(d->osCzasu);
-    // Cleared and refilled: the series keeps its buffer for the next redraw.
-    m_linia->clear();
+    // The controller's points are swapped in, not copied: it gets the old
+    // buffer back for its next redraw.
     if (d->punkty)
-        m_linia->addPoints(*d->punkty);
+        m_linia->setPoints(std::move(*d->punkty));
+    else
+        m_linia->clear();
     m_zero->clear();
     if (d->zero) {
         m_zero->add(d->xPierwszy, 0.0);

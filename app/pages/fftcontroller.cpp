@@ -448,9 +448,17 @@ void TFftController::SampleCountBarPosition(int pozycja)
 
 void TFftController::PomiarFFTKasuj()
 {
+    // Three empty runs. Those there are emptied rather than made anew: a
+    // block after block run refills run 0 in the memory it already holds.
     TCykl& c = m_form.Cykl;
-    c.Clear();
-    for (int i = 0; i < 3; ++i)
+    while (c.Count() > 3)
+        c.Delete(c.Count() - 1);
+    for (int i = 0; i < c.Count(); ++i) {
+        c[i].Punkt.Clear();
+        c[i].Punkt_X.Clear();
+        c[i].Punkt_Y.Clear();
+    }
+    while (c.Count() < 3)
         c.Add();
     m_form.FFT.Clear();
     // A block has the rate of the link it is taken over.

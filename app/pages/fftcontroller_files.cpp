@@ -59,6 +59,12 @@ TFftChartData TFftController::buildChartData(bool oblicz)
 {
     TMainForm& f = m_form;
     TFftChartData d;
+    // The point arrays of the last redraw are refilled: touching fresh
+    // memory of this size costs more than filling it.
+    for (auto arr : {&TFftChartData::czas, &TFftChartData::czas2, &TFftChartData::widmo}) {
+        (d.*arr).swap(m_wykres.*arr);
+        (d.*arr).clear();
+    }
     const TFftUnits u = units();
     const bool kolo = zyl::Is_cyrkulacja.load();
     d.cyrkulacja = kolo;
@@ -141,12 +147,20 @@ TFftChartData TFftController::buildChartData(bool oblicz)
         d.maxCzestotliwosc = std::max(d.maxCzestotliwosc, v);
         d.widmo.emplace_back(k * szerokosc, v);
     }
-    double mn = 0, mx = 0;
+    // The mean and the extremes in one pass (FFTSrednia and FFTMinMax together).
     const TFFT_Typ q = kolo ? _fft_dystans : m_wielkosc;
-    FFTMinMax(c, q, u, mn, mx);
+    double suma = 0.0, mn = 2147483647.0, mx = -2147483647.0;  // where FFTMinMax starts
+    for (const TP& probka : p) {
+        const double v = FFTWartosc(probka, q, u);
+        suma += v;
+        if (v < mn)
+            mn = v;
+        if (v > mx)
+            mx = v;
+    }
     const QString jednostka = d.osCzasY.mid(d.osCzasY.lastIndexOf(u'[') + 1).chopped(1);
     if (d.probki)
-        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(FFTSrednia(c, q, u), 'f', 3)
+        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(suma / n, 'f', 3)
                        + u' ' + jednostka + QStringLiteral("   Min: ") + QString::number(mn, 'f', 3) + u' ' + jednostka
                        + QStringLiteral("   Max: ") + QString::number(mx, 'f', 3) + u' ' + jednostka;
     return d;

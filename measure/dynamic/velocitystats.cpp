@@ -317,17 +317,18 @@ void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTre
     TDynamicDerivation d(s);
     for (int k = 0; k < start; ++k)
         d.DynamicObliczWartosci(DynamicDisplayValue(s, v[k].Dystans));
-    w.ys.resize(std::size_t(n - start));
+    // Appended into the kept buffer: resizing would zero it in a pass of its own.
+    w.ys.reserve(std::size_t(n - start));
     TP* p = &v[0];
-    double* ys = w.ys.data();
     double mn = w.minimum, mx = w.maksimum;
     for (int i = start; i < n; ++i) {
         const double y = d.DynamicObliczWartosci(DynamicDisplayValue(s, p[i].Dystans));
         p[i].Xa = y;
-        ys[i - start] = y;
+        w.ys.push_back(y);
         mn = std::min(mn, y);
         mx = std::max(mx, y);
     }
+    double* ys = w.ys.data();
     w.minimum = mn;
     w.maksimum = mx;
     if (usunTrend && n > 20) {

@@ -76,6 +76,47 @@ bool finitePoint(const QPointF& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+// What one pass over handed-in points finds: whether x never falls, and the
+// bounds of the points with both coordinates finite.
+struct TPointScan
+{
+    bool rising = true;
+    bool any = false;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// Drops the points of [from, to) with a non-finite x in place (order kept)
+// and returns the new end. One pass instead of a filter, an order check and
+// a bounds pass: over millions of points each pass costs as much as the drawing.
+QPointF* keepFiniteX(QPointF* from, QPointF* to, TPointScan& scan)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    double x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
+    double prev = -inf;
+    bool rising = true;
+    QPointF* out = from;
+    for (QPointF* p = from; p != to; ++p) {
+        const double x = p->x(), y = p->y();
+        if (!std::isfinite(x))
+            continue;
+        rising = rising && !(x < prev);
+        prev = x;
+        if (std::isfinite(y)) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        if (out != p)
+            *out = *p;
+        ++out;
+    }
+    scan.rising = rising;
+    scan.any = x0 <= x1;
+    scan.x0 = x0, scan.x1 = x1, scan.y0 = y0, scan.y1 = y1;
+    return out;
+}
+
 } // namespace
 
 // ================================================================ overlay
@@ -428,20 +469,29 @@ int TXYSeries::add(double x, double y)
 
 void TXYSeries::addPoints(const std::vector<QPointF>& pts)
 {
+    if (&pts == &pts_) { // its own points appended: from a copy
+        addPoints(std::vector<QPointF>(pts));
+        return;
+    }
     const size_t old = pts_.size();
-    pts_.reserve(old + pts.size());
-    for (const QPointF& p : pts)
-        if (std::isfinite(p.x()))
-            pts_.push_back(p);
+    pts_.insert(pts_.end(), pts.begin(), pts.end());
+    TPointScan scan;
+    pts_.erase(pts_.begin() + long(keepFiniteX(pts_.data() + old, pts_.data() + pts_.size(), scan) - pts_.data()),
+               pts_.end());
     if (order_ == TValueOrder::Ascending) {
         auto less = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
         auto mid = pts_.begin() + long(old);
-        if (!std::is_sorted(mid, pts_.end(), less))
+        if (!scan.rising)
             std::stable_sort(mid, pts_.end(), less);
         if (old > 0 && mid != pts_.end() && less(*mid, *(mid - 1)))
             std::inplace_merge(pts_.begin(), mid, pts_.end(), less);
     }
     dataChanged();
+    if (old == 0) { // the scan saw every point: no bounds pass at the next draw
+        hasBounds_ = scan.any;
+        bx0_ = scan.x0, bx1_ = scan.x1, by0_ = scan.y0, by1_ = scan.y1;
+        boundsValid_ = true;
+    }
 }
 
 void TXYSeries::setPoints(const std::vector<QPointF>& pts)
@@ -458,16 +508,19 @@ void TXYSeries::setPoints(std::vector<QPointF>&& pts)
 {
     // What addPoints keeps, done in the caller's buffer: millions of points
     // are not copied.
-    pts.erase(std::remove_if(pts.begin(), pts.end(), [](const QPointF& p) { return !std::isfinite(p.x()); }),
-              pts.end());
-    if (order_ == TValueOrder::Ascending) {
-        auto less = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
-        if (!std::is_sorted(pts.begin(), pts.end(), less))
-            std::stable_sort(pts.begin(), pts.end(), less);
-    }
-    pts_ = std::move(pts);
+    TPointScan scan;
+    pts.erase(pts.begin() + long(keepFiniteX(pts.data(), pts.data() + pts.size(), scan) - pts.data()), pts.end());
+    if (order_ == TValueOrder::Ascending && !scan.rising)
+        std::stable_sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    // The caller gets the old buffer back, emptied: one that refills every
+    // time (a redraw) then reuses memory it already holds, since fresh
+    // memory of this size costs more to touch than to fill.
+    pts_.swap(pts);
     pts.clear();
     dataChanged();
+    hasBounds_ = scan.any;
+    bx0_ = scan.x0, bx1_ = scan.x1, by0_ = scan.y0, by1_ = scan.y1;
+    boundsValid_ = true;
 }
 
 int TXYSeries::setPoint(int i, double x, double y)

@@ -186,6 +186,7 @@ private Q_SLOTS:
     void dp3dWithoutResultWritesNoStraightnessFile();
     void dp3dChoicesRedrawTheStraightnessCharts();
     void pageShowsPassesInOrderAndTheReportGrid();
+    void serviceChartShownAgainDrawsTheSameSteps();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -698,6 +699,41 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QCOMPARE(grid->item(11, 0)->text(), tekst("InfoSredni") + QStringLiteral(" B"));
     auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
     QVERIFY(reportChart->seriesList().size() >= 9);
+}
+
+// The service tab shown, hidden and shown again: each showing draws every
+// step of the recording once, with one threshold line and the analysis'
+// marks, and hiding it leaves nothing drawn (the speed line's memory is
+// kept for the next showing).
+void TestDPPages::serviceChartShownAgainDrawsTheSameSteps()
+{
+    Fixture f(TDPKind::DP);
+    f.c().DPBitBtnClick();
+    f.run(plan(0.004));
+    auto* chart = &testsupport::child<TChart>(*f.page, "DPServiceChart");
+    const TDPServiceChart expected = DPServiceChart(f.c().distances().values(), f.c().spliter());
+    QVERIFY(expected.speed.size() > 1000);
+    const qsizetype marks = qsizetype(expected.splitIds.size() + expected.calcIds.size() + expected.viewIds.size());
+    QVERIFY(marks > 0);
+    for (int showing = 0; showing < 3; ++showing) {
+        f.c().DPServiceTabShown(true);
+        QCOMPARE(chart->seriesList().size(), 2);
+        auto* speed = qobject_cast<TXYSeries*>(chart->seriesList()[0]);
+        auto* threshold = qobject_cast<TXYSeries*>(chart->seriesList()[1]);
+        QVERIFY(speed && threshold);
+        QCOMPARE(speed->objectName(), QStringLiteral("DPVelocitySeries"));
+        QCOMPARE(std::size_t(speed->count()), expected.speed.size());
+        bool same = true;
+        for (std::size_t i = 0; i < expected.speed.size() && same; ++i)
+            same = speed->points()[i].x() == expected.speed[i].x() && speed->points()[i].y() == expected.speed[i].y();
+        QVERIFY2(same, qPrintable(QStringLiteral("showing %1").arg(showing)));
+        QCOMPARE(threshold->count(), 2);
+        QCOMPARE(chart->tools().size(), marks);
+        f.c().DPServiceTabShown(false);
+        QCOMPARE(chart->seriesList().size(), 1);
+        QCOMPARE(speed->count(), 0);
+        QCOMPARE(chart->tools().size(), 0);
+    }
 }
 
 QTEST_MAIN(TestDPPages)

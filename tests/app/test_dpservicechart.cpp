@@ -19,6 +19,7 @@ class TestDPServiceChart : public QObject {
 private Q_SLOTS:
     void speedOfEveryStep_data();
     void speedOfEveryStep();
+    void refillLeavesNothingOfTheLastChart();
 };
 
 void TestDPServiceChart::speedOfEveryStep_data()
@@ -56,6 +57,37 @@ void TestDPServiceChart::speedOfEveryStep()
     QCOMPARE(c.threshold.size(), 2);
     QCOMPARE(c.threshold[0].x(), 0.0);
     QCOMPARE(c.threshold[1].x(), double(v.size()));
+}
+
+// The page refills the chart of its last showing: every part must be that
+// of a fresh chart, with nothing left of a longer recording or of the marks
+// of an earlier analysis.
+void TestDPServiceChart::refillLeavesNothingOfTheLastChart()
+{
+    std::vector<double> dluga(300);
+    for (std::size_t i = 0; i < dluga.size(); ++i)
+        dluga[i] = 0.01 * std::sin(0.05 * double(i)) + 0.002 * double(i);
+    TDPSpliter znaczniki;
+    znaczniki.FDBGSplitIdList = {10, 200};
+    znaczniki.FDBGCalcIdList = {12, 190};
+    znaczniki.FDBGViewIdList = {50};
+    const TDPSpliter spliter;
+    const std::vector<std::vector<double>> nagrania{
+        {}, {5.0}, {1.0, 1.002}, {0.0, 0.001, 0.003, 0.002, -0.004, -0.004}};
+    for (const std::vector<double>& rec : nagrania) {
+        TDPServiceChart c;
+        DPServiceChartInto(dluga, znaczniki, c);
+        QCOMPARE(c.splitIds.size(), std::size_t(2));
+        DPServiceChartInto(rec, spliter, c);
+        const TDPServiceChart fresh = DPServiceChart(rec, spliter);
+        QCOMPARE(c.speed.size(), fresh.speed.size());
+        for (std::size_t i = 0; i < c.speed.size(); ++i) {
+            QCOMPARE(c.speed[i].x(), fresh.speed[i].x());
+            QCOMPARE(c.speed[i].y(), fresh.speed[i].y());
+        }
+        QCOMPARE(c.threshold, fresh.threshold);
+        QVERIFY(c.splitIds.empty() && c.calcIds.empty() && c.viewIds.empty());
+    }
 }
 
 QTEST_MAIN(TestDPServiceChart)

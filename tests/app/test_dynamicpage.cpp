@@ -16,11 +16,14 @@
 #include "core/units.h"
 #include "link/headstate.h"
 #include "link/status.h"
+#include "measure/dynamic/velocitystats.h"
 #include "measure/positioning/stepfiles.h"
+#include "platform/chart/chart.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -328,6 +331,34 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(fx.dialogi.path));
         fx.c().DynamicPomiarMenuButtonClick();
         QCOMPARE(fx.menu, 1);
+    }
+
+    // The chart's line after each redraw is the derived line of that redraw:
+    // the points are handed over and the buffers reused, so a shorter line
+    // after a longer one (velocity, acceleration) or a longer one after it
+    // must show nothing else.
+    void chartLineFollowsEveryRedraw()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+        std::vector<double> m;
+        for (int i = 0; i < 130; ++i)
+            m.push_back(1e-4 * i * i + 1e-3 * std::sin(0.2 * i));
+        fx.record(m);
+        QCOMPARE(fx.count(), 100);
+        auto& linia = testsupport::child<TFastLineSeries>(*fx.page, "DynamicLineSeries");
+        for (int tryb : {_dynamic_dystans, _dynamic_przyspieszenie, _dynamic_predkosc, _dynamic_dystans,
+                         _dynamic_przyspieszenie}) {
+            fx.c().DynamicParametryWyswietlaniaRadioGroupClick(tryb);
+            const TDynamicLine& l = fx.c().line();
+            QCOMPARE(l.first, DynamicFirstDerived(TTyp_Dynamic(tryb)));
+            QCOMPARE(std::size_t(linia.count()), l.ys.size());
+            for (std::size_t j = 0; j < l.ys.size(); ++j) {
+                QCOMPARE(linia.y(int(j)), l.ys[j]);
+                QVERIFY(std::abs(linia.x(int(j)) - double(l.first + int(j)) / 100.0) < 1e-12);
+            }
+        }
     }
 };
 

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void circularityWithoutReferencePlacesShowsAMessage();
     void savedCheckReturnsTheSavesResult();
     void menuButtonsReachThePage();
+    void blockAfterALongerOneShowsOnlyItself();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -402,6 +403,56 @@ void TestFftPage::menuButtonsReachThePage()
     fx.c().CyrkulacjaBitBtnClick();
     QVERIFY(Is_cyrkulacja.load());
     QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);  // no usage counted
+}
+
+// Blocks in a row reuse the record, the spectrum and the chart data of the
+// block before: a shorter block then shows exactly what it shows on a page
+// that never held another, and the record is three empty runs before it.
+void TestFftPage::blockAfterALongerOneShowsOnlyItself()
+{
+    auto sygnal = [](int i) { return 0.002 * std::sin(2 * pi * 32 * i / 512.0) - 0.004; };
+    TFftChartData oczekiwane;
+    {
+        Fixture nowa;
+        QVERIFY(nowa.page);
+        nowa.feed(512, sygnal);
+        oczekiwane = nowa.c().chartData();
+    }
+
+    Fixture fx;
+    QVERIFY(fx.page);
+    fx.feed(2048, [](int i) { return 0.05 * std::cos(2 * pi * 100 * i / 2048.0) + 0.02; });
+    // A file of more runs, with transverse points, read before.
+    for (int i = 0; i < 3; ++i)
+        fx.form->Cykl.Add().Punkt_X.Add(TP{1, 2, 3});
+    fx.c().PomiarFFTKasuj();
+    QCOMPARE(fx.form->Cykl.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TC& run = fx.form->Cykl[i];
+        QVERIFY(run.Punkt.isEmpty() && run.Punkt_X.isEmpty() && run.Punkt_Y.isEmpty());
+    }
+    QCOMPARE(fx.form->FFT.Count(), 0);
+    fx.feed(512, sygnal);
+    const TFftChartData& d = fx.c().chartData();
+    QCOMPARE(fx.samples(), 512);
+    auto same = [](const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].x() != b[i].x() || a[i].y() != b[i].y())
+                return false;
+        return true;
+    };
+    QVERIFY(same(d.czas, oczekiwane.czas));
+    QVERIFY(same(d.widmo, oczekiwane.widmo));
+    QVERIFY(d.czas2.empty());
+    QCOMPARE(d.minCzas, oczekiwane.minCzas);
+    QCOMPARE(d.maxCzas, oczekiwane.maxCzas);
+    QCOMPARE(d.statystyka, oczekiwane.statystyka);
+    // Mean -4 µm, extremes -6 and -2 µm.
+    QVERIFY2(d.statystyka.contains(QStringLiteral("-4.000")) && d.statystyka.contains(QStringLiteral("-6.000"))
+                 && d.statystyka.contains(QStringLiteral("-2.000")),
+             qPrintable(d.statystyka));
 }
 
 QTEST_MAIN(TestFftPage)

@@ -332,6 +332,34 @@ TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)
     }
 }
 
+// Blocks in a row are converted into the arrays of the block before: each
+// must come out as a fresh conversion does, with nothing left of a longer
+// block (the first velocity and the first two accelerations are no
+// differences of their own).
+TEST(CaptureFFTBlock, KeptArraysGiveWhatFreshOnesGive)
+{
+    std::vector<std::int64_t> dluga(40);
+    for (std::size_t i = 0; i < dluga.size(); ++i)
+        dluga[i] = std::int64_t(i * i) * 977 - 5000;
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 17u}) {
+        std::vector<std::int64_t> blok(n);
+        for (std::size_t i = 0; i < n; ++i)
+            blok[i] = std::int64_t(31 * i * i) + 11 - std::int64_t(i % 3) * 400;
+        TFftSamples w;
+        ComputeFftBlockInto(dluga, 2000.0, w);
+        ComputeFftBlockInto(blok, 1000.0, w);
+        const TFftSamples fresh = ComputeFftBlock(blok, 1000.0);
+        EXPECT_EQ(w.d, fresh.d) << n;
+        EXPECT_EQ(w.v, fresh.v) << n;
+        EXPECT_EQ(w.a, fresh.a) << n;
+        if (n >= 2) {
+            EXPECT_EQ(w.v[0], 0.0) << n;
+            EXPECT_EQ(w.a[0], 0.0) << n;
+            EXPECT_EQ(w.a[1], n > 2 ? w.a[2] : 0.0) << n;
+        }
+    }
+}
+
 TEST_F(CaptureFFT, SingleBlockOverBluetoothIsBuiltAfter1024SamplesAndStops)
 {
     TFFTFake strona;

@@ -293,3 +293,38 @@ TEST(DynamicFiles, DaneAndRunParameters)
     EXPECT_EQ(DeadTimeWords(0.0), std::make_pair(0, 0));
     EXPECT_EQ(DynamicSampleRates().size(), 11u);
 }
+
+// A page redraws into the line of its last redraw: the values must be those
+// of a fresh line, with nothing left of a longer record before, whatever the
+// mode, the trend removal or a record too short to derive anything.
+TEST(DynamicDerived, RefilledLineEqualsAFreshOne)
+{
+    std::vector<double> dluga(64);
+    for (std::size_t i = 0; i < dluga.size(); ++i)
+        dluga[i] = 1e-3 * std::sin(0.3 * double(i)) + 1e-4 * double(i);
+    struct Case {
+        TTyp_Dynamic typ;
+        std::size_t samples;
+        bool trend;
+    };
+    const Case cases[] = {
+        {_dynamic_dystans, 25, true},      {_dynamic_dystans, 25, false},   {_dynamic_predkosc, 30, true},
+        {_dynamic_przyspieszenie, 22, true}, {_dynamic_przyspieszenie, 2, false}, {_dynamic_predkosc, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(k.typ) << ", " << k.samples << " samples");
+        const TDynamicSettings s = Mode(k.typ, 100);
+        TCykl stary = Record(dluga);
+        TDynamicLine line;
+        DynamicDerivedLineInto(stary, s, !k.trend, line);
+        const std::vector<double> v(dluga.begin(), dluga.begin() + long(k.samples));
+        TCykl c1 = Record(v), c2 = Record(v);
+        DynamicDerivedLineInto(c1, s, k.trend, line);
+        const TDynamicLine fresh = DynamicDerivedLine(c2, s, k.trend);
+        EXPECT_EQ(line.first, fresh.first);
+        EXPECT_EQ(line.ys, fresh.ys);
+        EXPECT_EQ(line.minimum, fresh.minimum);
+        EXPECT_EQ(line.maksimum, fresh.maksimum);
+        EXPECT_EQ(line.slope, fresh.slope);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -38,6 +39,9 @@ private Q_SLOTS:
     void copyAndMoveKeepTheSamePoints_data();
     void copyAndMoveKeepTheSamePoints();
     void ownPointsAndRefillsAreKept();
+    void boundsOfHandedPoints_data();
+    void boundsOfHandedPoints();
+    void movedInBufferComesBackForTheNextFill();
 };
 
 void TestChartSetPoints::copyAndMoveKeepTheSamePoints_data()
@@ -106,6 +110,89 @@ void TestChartSetPoints::ownPointsAndRefillsAreKept()
     QVERIFY(s->bounds(x0, x1, y0, y1));
     QCOMPARE(x0, 4.0);
     QCOMPARE(y1, 7.0);
+}
+
+using TBounds = std::vector<double>; // x0, x1, y0, y1; empty: no bounds
+Q_DECLARE_METATYPE(TBounds)
+
+// The bounds come from the pass that takes the points in, for every way of
+// handing them over: only points with both coordinates finite count.
+void TestChartSetPoints::boundsOfHandedPoints_data()
+{
+    QTest::addColumn<std::vector<QPointF>>("in");
+    QTest::addColumn<TBounds>("expected");
+    QTest::newRow("empty") << std::vector<QPointF>{} << TBounds{};
+    QTest::newRow("unsorted") << std::vector<QPointF>{{3, -4}, {1, 2}, {2, 7}} << TBounds{1, 3, -4, 7};
+    QTest::newRow("non-finite y: kept, not counted")
+        << std::vector<QPointF>{{0, kNaN}, {1, 1}, {2, kInf}, {1.5, -1}} << TBounds{1, 1.5, -1, 1};
+    QTest::newRow("non-finite x: dropped") << std::vector<QPointF>{{kNaN, 100}, {1, 1}, {kInf, -100}, {2, 2}}
+                                           << TBounds{1, 2, 1, 2};
+    QTest::newRow("nothing finite") << std::vector<QPointF>{{0, kNaN}, {kNaN, 1}} << TBounds{};
+}
+
+void TestChartSetPoints::boundsOfHandedPoints()
+{
+    QFETCH(std::vector<QPointF>, in);
+    QFETCH(TBounds, expected);
+    auto boundsOf = [](const TXYSeries* s) {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        return s->bounds(x0, x1, y0, y1) ? TBounds{x0, x1, y0, y1} : TBounds{};
+    };
+    TChart chart;
+    TLineSeries* copied = chart.addLineSeries(QStringLiteral("copied"));
+    TLineSeries* moved = chart.addLineSeries(QStringLiteral("moved"));
+    TLineSeries* added = chart.addLineSeries(QStringLiteral("added"));
+    TLineSeries* onto = chart.addLineSeries(QStringLiteral("onto"));
+    for (TLineSeries* s : {copied, moved, added, onto}) {
+        s->setPoints(std::vector<QPointF>{{-50, 50}, {50, -50}});
+        QCOMPARE(boundsOf(s), (TBounds{-50, 50, -50, 50}));
+    }
+    copied->setPoints(in);
+    moved->setPoints(std::vector<QPointF>(in));
+    added->clear();
+    added->addPoints(in);
+    onto->clear();
+    onto->add(10, 20);
+    onto->addPoints(in); // appended to a point already there
+    QCOMPARE(boundsOf(copied), expected);
+    QCOMPARE(boundsOf(moved), expected);
+    QCOMPARE(boundsOf(added), expected);
+    TBounds withOld = expected.empty() ? TBounds{10, 10, 20, 20} : expected;
+    withOld[0] = std::min(withOld[0], 10.0);
+    withOld[1] = std::max(withOld[1], 10.0);
+    withOld[2] = std::min(withOld[2], 20.0);
+    withOld[3] = std::max(withOld[3], 20.0);
+    QCOMPARE(boundsOf(onto), withOld);
+}
+
+// A page that refills a long line on every redraw hands its points over and
+// gets the series' old buffer back, emptied, so the next fill needs no fresh
+// memory.
+void TestChartSetPoints::movedInBufferComesBackForTheNextFill()
+{
+    TChart chart;
+    TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("s"));
+    std::vector<QPointF> a{{0, 1}, {1, 2}, {2, 3}};
+    const QPointF* first = a.data();
+    s->setPoints(std::move(a));
+    QCOMPARE(s->points().data(), first);
+
+    std::vector<QPointF> b{{5, 5}, {6, 6}};
+    const QPointF* second = b.data();
+    s->setPoints(std::move(b));
+    QVERIFY(b.empty());
+    QCOMPARE(b.data(), first); // the series' old buffer
+    QVERIFY(b.capacity() >= 3);
+    QCOMPARE(s->points().data(), second);
+    QVERIFY(samePoints(s->points(), {{5, 5}, {6, 6}}));
+
+    // Refilled in place and handed over again: the two buffers take turns.
+    for (int i = 0; i < 3; ++i)
+        b.emplace_back(10 + i, i);
+    s->setPoints(std::move(b));
+    QCOMPARE(s->points().data(), first);
+    QCOMPARE(b.data(), second);
+    QVERIFY(samePoints(s->points(), {{10, 0}, {11, 1}, {12, 2}}));
 }
 
 QTEST_MAIN(TestChartSetPoints)
