@@ -60,8 +60,11 @@ TRotarySelfCalibrationRun RunRotarySelfCalibration(const TRotaryTestDevice& devi
             steps.wait(s);
     };
     const auto ping = [&] {
-        const auto lag = device.LagCounter ? device.LagCounter() : 0;
-        run.ping += QLatin1Char(' ') + QString::number(lag) + QStringLiteral("ms");
+        // Until the answer comes the counter holds the send time, not a
+        // round trip.
+        const std::int64_t lag = device.LagCounter ? device.LagCounter() : -1;
+        run.ping += QLatin1Char(' ') + (lag >= 0 && lag < 10000 ? QString::number(lag) : QStringLiteral("--")) +
+                    QStringLiteral("ms");
     };
 
     double a = 0.0;

@@ -145,9 +145,12 @@ TEST_F(RotarySelfCalibrationRun, RejectedReadingsChangeNothing)
 TEST_F(RotarySelfCalibrationRun, OldFirmwareWaitsTwiceAsLong)
 {
     dev.oldFirmware.store(true);
+    // No answer to the rotations: the counter still holds a send time.
+    dev.lag.store(52164484);
     const auto r = run(-1000.0, 1000.0);
     EXPECT_EQ(waited, 12);
     EXPECT_EQ(r.progressSteps, 12);
+    EXPECT_EQ(r.ping, QStringLiteral(" --ms --ms --ms"));
 }
 
 TEST_F(RotarySelfCalibrationRun, AFailingDeviceStillClearsTheFlag)
