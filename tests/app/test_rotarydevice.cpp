@@ -8,14 +8,18 @@
 #include "app/pages/rotarydeviceview.h"
 #include "app/pages/servicepage.h"
 #include "app/rotarycontrols.h"
+#include "app/accessories.h"
+#include "app/shellwiring.h"
 #include "core/global.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/clock.h"
 #include "link/reftable/referencetable.h"
 #include "tests/service/fakerotarytestdevice.h"
+#include "tests/support/fakebtmanager.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/rotaryfakes.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QStandardPaths>
@@ -247,6 +251,30 @@ private Q_SLOTS:
         QCOMPARE(calls.calibrationMode.back(), false);
         TRotaryControls::instance().setTestDeviceSource({});
         form.hide();
+    }
+
+    void theProgramHandsItsDeviceAndCalibrationToTheControls()
+    {
+        TScriptedMessenger m;
+        setMessenger(&m);
+        {
+            TMainForm form{quietHooks()};
+            InstallHeadBluetooth(form, new TFakeBtManager, nullptr);
+            auto wire = std::make_shared<TFakeRotaryWire>();
+            InstalujAkcesoria(form, {fakeLayerFactory(wire), {}});
+            TRotaryControls& c = TRotaryControls::instance();
+            QVERIFY(form.akcesoria());
+            QCOMPARE(c.device(), &form.akcesoria()->rotary());
+            // The link button reaches the self-calibration, which refuses a
+            // device that is not connected (not "no self-calibration").
+            form.akcesoria()->RotaryLinkSpeedButtonClick();
+            QCOMPARE(m.asked.size(), 1);
+            QVERIFY(m.asked[0].text.contains(QStringLiteral("not connected")));
+            form.setAkcesoria(nullptr);
+            QCOMPARE(c.device(), nullptr);
+            UninstallProgramLinks();
+        }
+        setMessenger(nullptr);
     }
 
     void selfCalibrationShowsItsResultOnTheLinearPage()
