@@ -72,6 +72,13 @@ TAccessories::TAccessories(TMainForm& form, IBtManager* manager, TAccessoryLinks
 
 TAccessories::~TAccessories()
 {
+    for (const auto& f : m_whenGone) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "stopping what uses the accessories", e);
+        }
+    }
     rotary::TRotary* r = m_rotary.get();
     m_rotary->Connection().SetLinkLostHandler({});
     installPageHooks(false);

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zyl {
 
@@ -66,6 +67,9 @@ public:
     // The rotary self-calibration (true: r and beta found). Empty until the
     // calibration is built: a link is then refused and the operator told so.
     void setCalibration(std::function<bool()> calibrationBlock) { m_kalibracja = std::move(calibrationBlock); }
+    // Runs first when the accessories go, before any hook is taken back:
+    // whatever still uses the devices stops there.
+    void whenGone(std::function<void()> f) { m_whenGone.push_back(std::move(f)); }
 
 private:
     void installPageHooks(bool install);
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<rotary::TRotary> m_rotary;
     std::unique_ptr<tiltor::TLevelLink> m_level;
     std::function<bool()> m_kalibracja;
+    std::vector<std::function<void()>> m_whenGone;
 };
 
 } // namespace zyl

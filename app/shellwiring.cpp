@@ -9,6 +9,7 @@
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
+#include "app/rotarycontrols.h"
 #include "app/pages/dppage.h"
 #include "app/pages/dcpage.h"
 #include "app/pages/linearpage.h"
@@ -547,6 +548,7 @@ void InstalujAkcesoria(TMainForm& form, TAccessoryLinks links)
     // The old ones take their hooks back before the new ones install theirs.
     form.setAkcesoria(nullptr);
     form.setAkcesoria(std::make_unique<TAccessories>(form, z.btManager.data(), std::move(links)));
+    InstallRotaryControls(form);
 }
 
 void InstallProgramLinks(TMainForm& form)

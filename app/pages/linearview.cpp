@@ -1,6 +1,7 @@
 #include "app/pages/linearview.h"
 
 #include "app/pages/alignmentview.h"
+#include "app/pages/rotaryparamgroup.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/display.h"
 #include "ui/controls/progressbar.h"
@@ -344,6 +345,7 @@ void TLinearView::buildParameters(QWidget* parent)
     RotaryParamGroupBox = new QGroupBox(tr("Rotary"), box);
     RotaryParamGroupBox->setObjectName(QStringLiteral("RotaryParamGroupBox"));
     RotaryParamGroupBox->hide();
+    (new QVBoxLayout(RotaryParamGroupBox))->addWidget(new TRotaryParamGroup(RotaryParamGroupBox));
     g->addWidget(RotaryParamGroupBox, r++, 0, 1, 3);
     LinioweRotaryBatteryInfoPanel = new QFrame(box);
     LinioweRotaryBatteryInfoPanel->setObjectName(QStringLiteral("LinioweRotaryBatteryInfoPanel"));

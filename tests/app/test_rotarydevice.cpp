@@ -1,0 +1,339 @@
+// The rotary device's operator controls: the Rotary tab's device sheets on
+// the service page (direct controls, lag test, the test runs with their
+// refusals, states and abort on leaving the page) and the self-calibration
+// behind the linear page's rotary group, all on a scripted device.
+
+#include "app/mainform.h"
+#include "app/pages/rotarydevicecontroller.h"
+#include "app/pages/rotarydeviceview.h"
+#include "app/pages/servicepage.h"
+#include "app/rotarycontrols.h"
+#include "app/accessories.h"
+#include "app/shellwiring.h"
+#include "core/global.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/clock.h"
+#include "link/reftable/referencetable.h"
+#include "tests/service/fakerotarytestdevice.h"
+#include "tests/support/fakebtmanager.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/rotaryfakes.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include <cmath>
+#include <numbers>
+
+using namespace zyl;
+using namespace zyl::testsupport;
+
+namespace {
+
+struct TDeviceCalls {
+    std::vector<bool> calibrationMode;
+    int motorOn = 0, motorOff = 0, setLink = 0, breakLink = 0, lagFrames = 0, firmwareAsked = 0;
+};
+
+// The scripted device with the service page's controls recorded.
+TRotaryTestDevice recorded(TFakeRotaryTestDevice& dev, TDeviceCalls& calls)
+{
+    TRotaryTestDevice d = dev.device();
+    d.SetCalibrationMode = [&calls](bool on) { calls.calibrationMode.push_back(on); };
+    d.SendTurnEngineOnFrame = [&calls] { ++calls.motorOn; };
+    d.SendTurnEngineOffFrame = [&calls] { ++calls.motorOff; };
+    d.LinkedWithLaser = [&dev] { return dev.linked.load(); };
+    d.SendSetLinkFrame = [&calls] { ++calls.setLink; };
+    d.SendBreakLinkFrame = [&calls] { ++calls.breakLink; };
+    d.SendLagTestFrame = [&calls] { ++calls.lagFrames; };
+    d.LagTestCounter = [&dev] { return dev.lag.load(); };
+    d.SendGetFirmwareVersion = [&calls] { ++calls.firmwareAsked; };
+    d.FirmwareVersionText = [&calls] { return calls.firmwareAsked ? QStringLiteral("?") : QStringLiteral("1.25"); };
+    return d;
+}
+
+} // namespace
+
+class TestRotaryDevice : public QObject {
+    Q_OBJECT
+
+    TFakeRotaryTestDevice dev;
+    TDeviceCalls calls;
+    TFakeClock clock{1000};
+    QTemporaryDir dir;
+    bool connected = true;
+
+    TRotaryDeviceHooks hooks(std::shared_ptr<IReferenceTable> table = nullptr)
+    {
+        TRotaryDeviceHooks h;
+        h.device = [this]() -> std::optional<TRotaryTestDevice> {
+            if (!connected)
+                return std::nullopt;
+            return recorded(dev, calls);
+        };
+        h.table = [table] { return table; };
+        h.resetErrorFlags = [] {};
+        h.zero = [] {};
+        h.baseSensors = [](bool) {};
+        h.beep = [] {};
+        h.clock = &clock;
+        h.logFolder = dir.path();
+        return h;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        calls = {};
+        connected = true;
+        dev.rotations.clear();
+        dev.onRotate = nullptr;
+        dev.linked.store(false);
+        dev.lag.store(12);
+    }
+
+    void directControlsReachTheDevice()
+    {
+        TRotaryDeviceController c(hooks());
+        c.RotaryMotorOnButtonClick();
+        c.RotaryMotorOffButtonClick();
+        c.RotaryRotateButtonClick(2.3);
+        c.RotaryRotateButtonClick(-0.5);
+        c.RotaryLagTestButtonClick();
+        QCOMPARE(dev.rotationsSoFar(), (std::vector<double>{8280.0, -1800.0, 18000.0}));
+        QCOMPARE(calls.motorOn, 1);
+        QCOMPARE(calls.motorOff, 1);
+        c.Button3Click();
+        QVERIFY(dev.linked.load());
+        c.Button3Click();
+        QVERIFY(!dev.linked.load());
+        QCOMPARE(calls.setLink, 1);
+        QCOMPARE(calls.breakLink, 1);
+
+        QSignalSpy fw(&c, &TRotaryDeviceController::firmwareShown);
+        c.RotaryCalibrationFirmwareVersionTabSheetShow();
+        c.RotaryCalibrationGetFirmwareVersionButtonClick();
+        QCOMPARE(calls.firmwareAsked, 1);
+        QCOMPARE(fw.size(), 3);
+        QCOMPARE(fw[0][0].toString(), QStringLiteral("1.25"));
+        QCOMPARE(fw[1][0].toString(), QString());  // emptied before asking
+        QCOMPARE(fw[2][0].toString(), QStringLiteral("?"));
+    }
+
+    void runsRefuseWithoutDeviceOrTable()
+    {
+        connected = false;
+        TRotaryDeviceController c(hooks());
+        QSignalSpy refused(&c, &TRotaryDeviceController::refused);
+        QVERIFY(!c.StartStabilization(20, 7000));
+        QVERIFY(!c.StartStepComparison(false, 1.0));
+        QVERIFY(!c.StartLoad(TRotaryLoadKind::Alternating));
+        connected = true;
+        QVERIFY(!c.StartPendulum(7000));  // no reference table linked
+        QCOMPARE(refused.size(), 4);
+        QVERIFY(refused[3][0].toString().contains(QStringLiteral("reference rotary table")));
+        for (int k = 0; k < kRotaryRunKinds; ++k)
+            QVERIFY(!c.run(TRotaryRunKind(k)).running());
+        QVERIFY(dev.rotationsSoFar().empty());
+    }
+
+    void stabilisationRunShowsItsStateChartAndLog()
+    {
+        TRotaryDeviceController c(hooks());
+        QSignalSpy states(&c, &TRotaryDeviceController::runStateShown);
+        QSignalSpy chart(&c, &TRotaryDeviceController::chartShown);
+        QVERIFY(c.StartStabilization(20, 7000));
+        QVERIFY(c.briskTestTimerActive());
+        QTRY_VERIFY(!c.run(TRotaryRunKind::Stabilization).running());
+        c.BriskTestTimerTimer();
+        const auto rec = c.run(TRotaryRunKind::Stabilization).record();
+        QCOMPARE(rec->state(), TRotaryTestState::Finished);
+        QCOMPARE(rec->size(), std::size_t(179));
+        QVERIFY(!c.briskTestTimerActive());
+        QVERIFY(!states.isEmpty());
+        QVERIFY(states.last()[1].toString().startsWith(QStringLiteral("finished: 179")));
+        QCOMPARE(chart.last()[0].value<std::vector<QPointF>>().size(), std::size_t(179));
+        QVERIFY(QFileInfo::exists(rec->logPath()));
+        QCOMPARE(QFileInfo(rec->logPath()).absolutePath(), QDir(dir.path()).absolutePath());
+    }
+
+    void aFailingRunShowsItsError()
+    {
+        auto h = hooks();
+        h.logFolder = dir.filePath(QStringLiteral("file-not-folder"));
+        QFile blocker(h.logFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TRotaryDeviceController c(h);
+        QSignalSpy refused(&c, &TRotaryDeviceController::refused);
+        QVERIFY(!c.StartStabilization(20, 7000));  // the folder cannot be made
+        QCOMPARE(refused.size(), 1);
+
+        TRotaryDeviceController c2(hooks());
+        QSignalSpy states(&c2, &TRotaryDeviceController::runStateShown);
+        dev.onRotate = [](int, double) { throw std::runtime_error("frame table full"); };
+        QVERIFY(c2.StartStepComparison(true, 1.0));
+        QTRY_VERIFY(!c2.run(TRotaryRunKind::StepComparison).running());
+        c2.BriskTestTimerTimer();
+        QCOMPARE(states.last()[1].toString(), QStringLiteral("error: frame table full"));
+        QVERIFY(states.last()[2].toBool());
+    }
+
+    void lagTimerRunsOnlyWhileTheTabIsShown()
+    {
+        TRotaryDeviceController c(hooks());
+        QVERIFY(!c.briskLagTestTimerActive());
+        c.RotaryTabSheetShow();
+        QVERIFY(c.briskLagTestTimerActive());
+        QSignalSpy lag(&c, &TRotaryDeviceController::lagShown);
+        for (int i = 0; i < 12; ++i)
+            c.BriskLagTestTimerTimer();
+        QCOMPARE(lag.size(), 12);
+        QCOMPARE(lag[0][0].toString(), QStringLiteral("12 ms"));
+        QCOMPARE(calls.lagFrames, 1);  // a second after the first answer
+        c.RotaryTabSheetHide();
+        QVERIFY(!c.briskLagTestTimerActive());
+        QCOMPARE(calls.calibrationMode, (std::vector<bool>{true, false}));
+
+        QSignalSpy counters(&c, &TRotaryDeviceController::lagCountersShown);
+        dev.sent.store(7);
+        dev.acked.store(5);
+        c.RotaryLagTestTimerTimer();
+        QCOMPARE(counters.size(), 0);  // the lag sheet is not the active one
+        c.setLagSheetActive(true);
+        c.RotaryLagTestTimerTimer();
+        QCOMPARE(counters.last()[0].toString(), QStringLiteral("7 5 -2"));
+    }
+
+    void leavingTheServicePageAbortsAndJoinsTheRuns()
+    {
+        TMainForm form{quietHooks()};
+        auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        QVERIFY(s);
+        auto& pages = child<QTabWidget>(*s, "RotaryCalibrationPageControl");
+        auto* sheets = pages.findChild<TRotaryDeviceSheets*>(QStringLiteral("RotaryDeviceSheets"));
+        QVERIFY(sheets);
+        // The page's sheets on the scripted device, in real time: the run
+        // sleeps for seconds between its steps.
+        TRotaryControls::instance().setTestDeviceSource([this] { return std::optional(recorded(dev, calls)); });
+        form.show();
+        form.ChangeMeasurementPage(TServicePage::Number);
+        QWidget& rotaryTab = child<QWidget>(*s, "RotaryTabSheet");
+        QTabWidget* notebook = nullptr;
+        for (QWidget* p = rotaryTab.parentWidget(); p && !notebook; p = p->parentWidget())
+            notebook = qobject_cast<QTabWidget*>(p);
+        QVERIFY(notebook);
+        notebook->setCurrentWidget(&rotaryTab);
+        QTRY_VERIFY(rotaryTab.isVisible());
+        QCOMPARE(calls.calibrationMode.empty() ? false : calls.calibrationMode.back(), true);
+        QVERIFY(sheets->controller().briskLagTestTimerActive());
+
+        pages.setCurrentWidget(&child<QWidget>(*s, "TabSheet2"));
+        child<QPushButton>(*s, "Button11").click();
+        QVERIFY(sheets->controller().run(TRotaryRunKind::StepComparison).running());
+
+        form.ChangeMeasurementPage(2);
+        // Synchronously: the run was asked to stop and joined.
+        QVERIFY(!sheets->controller().run(TRotaryRunKind::StepComparison).running());
+        QCOMPARE(sheets->controller().run(TRotaryRunKind::StepComparison).record()->state(),
+                 TRotaryTestState::Stopped);
+        QVERIFY(!sheets->controller().briskLagTestTimerActive());
+        QCOMPARE(calls.calibrationMode.back(), false);
+        TRotaryControls::instance().setTestDeviceSource({});
+        form.hide();
+    }
+
+    void theProgramHandsItsDeviceAndCalibrationToTheControls()
+    {
+        TScriptedMessenger m;
+        setMessenger(&m);
+        {
+            TMainForm form{quietHooks()};
+            InstallHeadBluetooth(form, new TFakeBtManager, nullptr);
+            auto wire = std::make_shared<TFakeRotaryWire>();
+            InstalujAkcesoria(form, {fakeLayerFactory(wire), {}});
+            TRotaryControls& c = TRotaryControls::instance();
+            QVERIFY(form.akcesoria());
+            QCOMPARE(c.device(), &form.akcesoria()->rotary());
+            // The link button reaches the self-calibration, which refuses a
+            // device that is not connected (not "no self-calibration").
+            form.akcesoria()->RotaryLinkSpeedButtonClick();
+            QCOMPARE(m.asked.size(), 1);
+            QVERIFY(m.asked[0].text.contains(QStringLiteral("not connected")));
+            form.setAkcesoria(nullptr);
+            QCOMPARE(c.device(), nullptr);
+            UninstallProgramLinks();
+        }
+        setMessenger(nullptr);
+    }
+
+    void selfCalibrationShowsItsResultOnTheLinearPage()
+    {
+        TGlobalState g;
+        g.keep(ProgramSettings());
+        g.keep(wartosc_r);
+        g.keep(wartosc_b);
+        g.keep(wartosc_kalibracja);
+        g.keep(Is_Pomiar_Start);
+        ProgramSettings().Wsp_Optyki_Katowej = 11000.0;
+        TScriptedMessenger m;
+        setMessenger(&m);
+        TMainForm form{quietHooks()};
+        TRotaryControls& c = TRotaryControls::instance();
+        c.setTestDeviceSource([this] { return std::optional(recorded(dev, calls)); });
+
+        struct TCase {
+            double a, b;
+            bool ok;
+            QString r, beta;
+        };
+        const double r = 1000.0 / std::sin(5.0 * std::numbers::pi / 180.0);
+        const TCase cases[] = {
+            {-1000.0, 1000.0, true, QStringLiteral("Wartosc r:") + QString::number(r, 'f', 5),
+             QStringLiteral("Wartosc beta:0.00000")},
+            {1000.0, 1000.0, false, QStringLiteral("1000.00000"), QStringLiteral("1000.00000")},
+        };
+        for (const TCase& k : cases) {
+            dev.relative.store(0.0);
+            m.asked.clear();
+            c.setSecondsWait([this, k](int) {
+                const double kat = dev.relative.load();
+                wartosc_kalibracja.store(kat < -1.0 ? k.a : kat > 1.0 ? k.b : 0.0);
+            });
+            QCOMPARE(c.RotaryKalibracja(form), k.ok);
+            QCOMPARE(child<QLabel>(*form.page(2), "RotaryWartoscRLabel").text(), k.r);
+            QCOMPARE(child<QLabel>(*form.page(2), "RotaryWartoscBetaLabel").text(), k.beta);
+            QCOMPARE(m.asked.size(), k.ok ? 0 : 1);
+            QVERIFY(c.pingText().startsWith(QStringLiteral("Brisk link PING:  12ms")));
+        }
+        // A device that is not connected is not turned for six seconds to
+        // end in a warning about the optics.
+        dev.rotations.clear();
+        m.asked.clear();
+        c.setTestDeviceSource([this] {
+            TRotaryTestDevice d = recorded(dev, calls);
+            d.Connected = [] { return false; };
+            return std::optional(d);
+        });
+        QVERIFY(!c.RotaryKalibracja(form));
+        QCOMPARE(m.asked.size(), 1);
+        QVERIFY(m.asked[0].text.contains(QStringLiteral("not connected")));
+        QVERIFY(dev.rotationsSoFar().empty());
+        c.setTestDeviceSource({});
+        c.setSecondsWait({});
+        setMessenger(nullptr);
+    }
+};
+
+QTEST_MAIN(TestRotaryDevice)
+#include "test_rotarydevice.moc"
