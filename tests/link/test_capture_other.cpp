@@ -611,7 +611,7 @@ TEST(CaptureCiagly, CircularTestSkipsFramesWithoutTransverseValues)
 {
     // Slots of frames without transverse values repeat the last valid point:
     // DP3D keeps them (one point per four distance samples), DC leaves them out.
-    for (const auto [test, want] : {std::pair{TContinuousTestKind::DC, 3u}, std::pair{TContinuousTestKind::DP3D, 6u}}) {
+    for (const auto& [test, want] : {std::pair{TContinuousTestKind::DC, 3u}, std::pair{TContinuousTestKind::DP3D, 6u}}) {
         DynamicReset rs;
         TCiaglyFake strona;
         TFakeClock zegar;
