@@ -331,8 +331,9 @@ TEST_F(RotaryTestRuns, LoadTestsAlternateOrTurnOneWay)
         };
         LoadTest(context(), c.kind)(r, stop.get_token());
         EXPECT_EQ(dev.rotationsSoFar(), c.rotations);
-        if (c.kind == TRotaryLoadKind::Alternating)
+        if (c.kind == TRotaryLoadKind::Alternating) {
             EXPECT_EQ(r.status(), QStringLiteral("Q: 4 A: 4"));  // counters cleared first
+        }
     }
 }
 
@@ -356,8 +357,9 @@ TEST(RotaryLagTest, PacesFramesByTheAnswers)
         for (int k = 0; k < 400; ++k) {
             const auto tick = t.tick(c.counter);
             EXPECT_EQ(tick.show, c.shown);
-            if (tick.show)
+            if (tick.show) {
                 EXPECT_EQ(tick.value, c.counter);
+            }
             if (tick.send)
                 sends.push_back(k);
         }
