@@ -78,7 +78,7 @@ TCalibrationController::~TCalibrationController()
 
 bool TCalibrationController::busy() const
 {
-    return m_state.load() != TCalibrationState::_standby || m_manager->busy();
+    return m_state.load() != TCalibrationCaptureState::_standby || m_manager->busy();
 }
 
 bool TCalibrationController::setPointsInRow(int n)
@@ -124,7 +124,7 @@ bool TCalibrationController::start()
         FBeginningTicCount = 0;
         if (!m_logPath.isEmpty())
             m_logger.init(m_logPath);  // the capture runs without its log when it fails
-        m_state.store(TCalibrationState::_init);
+        m_state.store(TCalibrationCaptureState::_init);
     }
     if (!m_observing.exchange(true))
         m_xyData.AddObserver(this);
@@ -137,7 +137,7 @@ bool TCalibrationController::stop()
         m_xyData.RemoveObserver(this);
     std::lock_guard g(m_grids->mx);
     m_logger.release();
-    m_state.store(TCalibrationState::_standby);
+    m_state.store(TCalibrationCaptureState::_standby);
     return true;
 }
 
@@ -171,14 +171,14 @@ bool TCalibrationController::zeroData()
 
 bool TCalibrationController::readCalibrationData()
 {
-    if (m_state.load() != TCalibrationState::_standby)
+    if (m_state.load() != TCalibrationCaptureState::_standby)
         return false;
     return m_manager->readCalibrationData();
 }
 
 TSendCheck TCalibrationController::sendCalibrationData()
 {
-    if (m_state.load() != TCalibrationState::_standby)
+    if (m_state.load() != TCalibrationCaptureState::_standby)
         return TSendCheck::Busy;
     return m_manager->sendCalibrationData();
 }
@@ -230,12 +230,12 @@ bool TCalibrationController::readingLocked()
     }
     bool tell = false;
     switch (m_state.load()) {
-    case TCalibrationState::_init:
+    case TCalibrationCaptureState::_init:
         FPreviousPoint = FCurrentPoint;
         FIsAfterAssigningPoint = true;
-        m_state.store(TCalibrationState::_capturing);
+        m_state.store(TCalibrationCaptureState::_capturing);
         break;
-    case TCalibrationState::_capturing:
+    case TCalibrationCaptureState::_capturing:
         if (FIsAfterAssigningPoint) {
             windowTest(kOutRange);
             m_logger.saveUnasignedPoint(FCurrentPoint);
@@ -251,9 +251,9 @@ bool TCalibrationController::readingLocked()
     }
     // Complete: the deviations once, and the capture ends.
     TCalibrationData& m = m_grids->measurement;
-    if (m_state.load() == TCalibrationState::_capturing
+    if (m_state.load() == TCalibrationCaptureState::_capturing
         && m.measuredCount() >= m.NumberOfPointsInRow() * m.NumberOfPointsInRow()) {
-        m_state.store(TCalibrationState::_standby);
+        m_state.store(TCalibrationCaptureState::_standby);
         m_grids->measurement.evaluateError();
         m_grids->reference.evaluateError();
         m_logger.release();

@@ -22,7 +22,7 @@
 
 namespace zyl {
 
-enum class TCalibrationState { _standby, _init, _waitingForStartingStretch, _waitingForStoppingStretch, _capturing };
+enum class TCalibrationCaptureState { _standby, _init, _waitingForStartingStretch, _waitingForStoppingStretch, _capturing };
 
 // The capture's own log of every reading; nothing happens when it is not open.
 class TDataLogger {
@@ -74,7 +74,7 @@ public:
 
     // A capture or a transfer runs.
     bool busy() const;
-    TCalibrationState CalibrationState() const { return m_state.load(); }
+    TCalibrationCaptureState CalibrationState() const { return m_state.load(); }
 
     TCalibrationFileResult SaveToFile(const QString& path);
     TCalibrationFileResult loadFromFile(const QString& path);
@@ -110,7 +110,7 @@ private:
     std::int64_t FBeginningTicCount = 0;
     bool FIsTimeChecking = false;
     bool FIsAfterAssigningPoint = false;
-    std::atomic<TCalibrationState> m_state{TCalibrationState::_standby};
+    std::atomic<TCalibrationCaptureState> m_state{TCalibrationCaptureState::_standby};
     TDataLogger m_logger;
     QString m_logPath;
     std::atomic<bool> m_observing{false};

@@ -103,7 +103,7 @@ TEST_F(Capture, InvalidOrStoppedReadingsTakeNothing)
     ASSERT_TRUE(c.stop());
     visit(500, 500);
     EXPECT_EQ(measured(), 0);
-    EXPECT_EQ(c.CalibrationState(), TCalibrationState::_standby);
+    EXPECT_EQ(c.CalibrationState(), TCalibrationCaptureState::_standby);
 }
 
 TEST_F(Capture, TheNinthNodeEndsAThreeByThreeCaptureOnce)
@@ -124,11 +124,11 @@ TEST_F(Capture, TheNinthNodeEndsAThreeByThreeCaptureOnce)
     int k = 0;
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 3; ++j, ++k) {
-            EXPECT_EQ(c.CalibrationState(), TCalibrationState::_capturing);
+            EXPECT_EQ(c.CalibrationState(), TCalibrationCaptureState::_capturing);
             const double x = -500 + 500 * j + k, y = 500 - 500 * r - k;
             visit(x, y, x + 2 * k, y);
         }
-    EXPECT_EQ(c.CalibrationState(), TCalibrationState::_standby);
+    EXPECT_EQ(c.CalibrationState(), TCalibrationCaptureState::_standby);
     EXPECT_FALSE(c.busy());
     // Readings after the end add nothing and compute nothing again.
     visit(2000, 2000);
