@@ -22,6 +22,7 @@
 #include "app/pages/intropage.h"
 #include "app/pages/dynamicpage.h"
 #include "app/servicewiring.h"
+#include "app/calibrationwiring.h"
 #include "app/splash.h"
 #include "core/global.h"
 #include "core/mainthread.h"
@@ -644,6 +645,7 @@ void InstallProgramLinks(TMainForm& form)
     // The service page's sniffer, terminal, settings hooks and log dialog.
     setSentFrameSink(ServiceSentFrameSink());
     InstallServiceSettingsHooks(form);
+    InstallDetectorCalibration();
 
     // The simulator's window, created at start and kept (hidden until the
     // simulator runs).
@@ -668,6 +670,7 @@ void UninstallProgramLinks()
     setReceiverSink(nullptr);
     setSysDisplay(nullptr);
     UninstallServiceLinks();
+    UninstallDetectorCalibration();
     adcDspLinks().setDisplay(nullptr);
     setConnectionHost(nullptr);
     setSimulationResetHook({});

@@ -3,6 +3,7 @@
 // "Tavo", "Calibration3D"), whose own controls come with their devices.
 
 #include "app/pages/serviceview.h"
+#include "app/pages/calibration3dview.h"
 #include "app/pages/rotarydeviceview.h"
 
 #include <QtWidgets/QGridLayout>
@@ -146,8 +147,7 @@ void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
     rotaryCol->addWidget(w.rotaryPages);
     BuildRotaryDeviceSheets(w.rotaryPages);
     czekajaca(notebook, "TavoTabSheet", QStringLiteral("Tavo"), QStringLiteral("Tavo"));
-    czekajaca(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D"),
-              QStringLiteral("Calibration3D"));
+    BuildCalibration3DTab(serviceTab(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D")));
 }
 
 } // namespace zyl

@@ -1,0 +1,263 @@
+// The detector calibration tab driven as the operator drives it, against a
+// head that keeps the table frames it gets and sends its table when asked.
+#include "app/calibrationwiring.h"
+#include "app/pages/calibration3dview.h"
+#include "link/decoder_adcdsp.h"
+
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+struct Head {
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::map<std::pair<int, int>, std::pair<std::uint16_t, std::uint16_t>> table;
+    std::pair<int, int> params{0, 0};
+    TCalibrationCommunicationManager* manager = nullptr;
+
+    TCalibrationCommunicationManager::TLinks links()
+    {
+        TCalibrationCommunicationManager::TLinks l;
+        l.write = [this](const std::uint8_t* d, int n) {
+            frames.emplace_back(d, d + n);
+            if (d[1] == 255)
+                params = {d[3] | (d[4] << 8), d[5] | (d[6] << 8)};
+            else if (d[1] != 254)
+                table[{d[1], d[2]}] = {std::uint16_t(d[3] | (d[4] << 8)), std::uint16_t(d[5] | (d[6] << 8))};
+            return true;
+        };
+        l.request = [this](int, int, int, int) {
+            manager->receiveFrame(255, 255, std::uint16_t(params.first), std::uint16_t(params.second));
+            for (const auto& [k, w] : table)
+                manager->receiveFrame(std::uint32_t(k.first), std::uint32_t(k.second), w.first, w.second);
+            manager->receiveFrame(254, 255, 0, 0);
+            return true;
+        };
+        return l;
+    }
+};
+
+QByteArray gridFile()
+{
+    QByteArray t = "500.000;3\r\n";
+    for (int beam = 0; beam < 2; ++beam) {
+        t += "***\r\n";
+        for (int r = 0; r < 3; ++r) {
+            for (int j = 0; j < 3; ++j)
+                t += QByteArray::number(-500 + 500 * j + beam * 2 + j, 'f', 3) + ';'
+                     + QByteArray::number(500 - 500 * r - r, 'f', 3) + ';';
+            t += "\r\n";
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+class TestCalibration3DPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    Head head;
+    std::shared_ptr<TCalibrationController> controller;
+    testsupport::TFakeFileDialogs dialogs;
+    QStringList asked;
+    bool answer = true;
+    std::unique_ptr<TCalibrationFrame> frame;
+
+    void edit(const char* name, double value)
+    {
+        if (auto* s = frame->findChild<QSpinBox*>(QLatin1String(name)))
+            s->setValue(int(value)), Q_EMIT s->editingFinished();
+        else if (auto* d = frame->findChild<QDoubleSpinBox*>(QLatin1String(name)))
+            d->setValue(value), Q_EMIT d->editingFinished();
+        else
+            QFAIL(name);
+    }
+    void click(const char* name) { child<QPushButton>(*frame, name).click(); }
+    QString status() { return child<QLabel>(*frame, "lblMeasurementState").text(); }
+    QTableWidget& grid() { return child<QTableWidget>(*frame, "FPointGrid"); }
+    QString write(const QByteArray& text)
+    {
+        static int n = 0;
+        const QString p = dir.filePath(QStringLiteral("f%1.txt").arg(++n));
+        QFile f(p);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+        return p;
+    }
+    std::vector<bool> enabled(std::initializer_list<const char*> names)
+    {
+        std::vector<bool> out;
+        for (const char* n : names)
+            out.push_back(child<QWidget>(*frame, n).isEnabled());
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        head = Head{};
+        asked.clear();
+        answer = true;
+        dialogs = testsupport::TFakeFileDialogs{};
+        controller = std::make_shared<TCalibrationController>(nullptr, head.links());
+        head.manager = &controller->ReceiveAndSendDataController();
+        TCalibrationViewHooks hooks;
+        hooks.dialogs = &dialogs;
+        hooks.confirm = [this](const QString& q) {
+            asked << q;
+            return answer;
+        };
+        hooks.controller = [c = controller] { return c; };
+        frame = std::make_unique<TCalibrationFrame>(std::move(hooks));
+        frame->show();
+    }
+    void cleanup()
+    {
+        frame.reset();
+        controller.reset();
+    }
+
+    void startNeedsTheGridAndLocksTheControls()
+    {
+        click("StartButton");
+        QCOMPARE(status(), QStringLiteral("Enter pitch"));
+        edit("edtPitch", 499.6);
+        QCOMPARE(child<QDoubleSpinBox>(*frame, "edtPitch").value(), 500.0);
+        click("StartButton");
+        QCOMPARE(status(), QStringLiteral("Enter number of points in line"));
+
+        // An even count is refused and the edit shows the grid's own again.
+        edit("edtNumPoint", 3);
+        edit("edtNumPoint", 4);
+        QCOMPARE(status(), QStringLiteral("Number of points in line should be odd value"));
+        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 3);
+        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 3);
+
+        const auto locked = {"LoadButton", "SaveButton", "ReadButton", "SendButton", "ClearTableButton",
+                             "edtNumPoint", "edtPitch", "FPointGrid"};
+        QCOMPARE(enabled(locked), std::vector<bool>(8, true));
+        QVERIFY(!child<QWidget>(*frame, "StopButton").isEnabled());
+        click("StartButton");
+        QCOMPARE(status(), QStringLiteral("Measurement started"));
+        QCOMPARE(controller->CalibrationState(), TCalibrationCaptureState::_init);
+        QCOMPARE(enabled(locked), std::vector<bool>(8, false));
+        QVERIFY(child<QWidget>(*frame, "StopButton").isEnabled());
+        // A file chosen now is not loaded.
+        dialogs.path = write(gridFile());
+        click("LoadButton");
+        QCOMPARE(dialogs.opens.size(), qsizetype(0));
+
+        click("StopButton");
+        QCOMPARE(status(), QStringLiteral("Measuremnt finished"));
+        QCOMPARE(controller->CalibrationState(), TCalibrationCaptureState::_standby);
+        QCOMPARE(enabled(locked), std::vector<bool>(8, true));
+    }
+
+    void loadShowsTheGridsAndABadFileChangesNothing()
+    {
+        dialogs.path = write(gridFile());
+        click("LoadButton");
+        QCOMPARE(status(), QStringLiteral("File loaded"));
+        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 3);
+        QCOMPARE(child<QDoubleSpinBox>(*frame, "edtPitch").value(), 500.0);
+        QCOMPARE(grid().rowCount(), 9);
+        // Deviations of the measurement beam: row 0 is the top row.
+        QCOMPARE(grid().item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("2.000"));
+        QCOMPARE(grid().item(8, 2)->text(), QStringLiteral("-2.000"));
+        child<QRadioButton>(*frame, "TableRadioGroupDetector2").click();
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("4.000"));
+        QCOMPARE(grid().item(0, 0)->text(), QStringLiteral("1"));
+        click("ChangeValueView");
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("504.000"));
+        QCOMPARE(child<QPushButton>(*frame, "ChangeValueView").text(), QStringLiteral("Show error"));
+
+        dialogs.path = write(QByteArray(gridFile()).replace("500.000;3", "500.000;5"));
+        click("LoadButton");
+        QCOMPARE(status(), QStringLiteral("Not a calibration file: nothing loaded"));
+        QCOMPARE(grid().rowCount(), 9);
+        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 3);
+
+        const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+        dialogs.path = saved;
+        click("SaveButton");
+        QCOMPARE(status(), QStringLiteral("File saved"));
+        QFile f(saved);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), gridFile());
+    }
+
+    void sendReadsBackAndClearAsksFirst()
+    {
+        dialogs.path = write(gridFile());
+        click("LoadButton");
+        click("SendButton");
+        QVERIFY(!child<QWidget>(*frame, "LoadButton").isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QCOMPARE(head.frames.size(), std::size_t(20));
+        QVERIFY(child<QWidget>(*frame, "LoadButton").isEnabled());
+
+        answer = false;
+        click("ClearTableButton");
+        QCOMPARE(asked.size(), qsizetype(1));
+        QCOMPARE(head.frames.size(), std::size_t(20));
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("2.000"));
+
+        answer = true;
+        click("ClearTableButton");
+        QVERIFY(!child<QWidget>(*frame, "LoadButton").isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(40), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(*frame, "LoadButton").isEnabled(), 10000);
+        QCOMPARE(status(), QStringLiteral("Table sent and read back equal"));
+        for (const auto& [k, w] : head.table)
+            QCOMPARE(w, (std::pair<std::uint16_t, std::uint16_t>{0, 0}));
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("0.000"));
+
+        // Reading fills the table from the head's entries.
+        click("ReadButton");
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), 10000);
+        QCOMPARE(grid().rowCount(), 9);
+    }
+
+    void theProgramsControllerGetsTheDecodersCalls()
+    {
+        InstallDetectorCalibration();
+        const auto c = MeasurementBeamCalibrationController();
+        QVERIFY(c);
+        QCOMPARE(adcDspLinks().beamCalibration().get(), static_cast<IMeasurementBeamCalibration*>(c.get()));
+        // A table entry the program did not ask for reaches the controller
+        // and changes nothing.
+        std::uint8_t entry[16] = {0xAA, 213, 174, 2, 1, 10, 0, 20, 0};
+        TDspDecoder decoder(adcDspLinks());
+        decoder.Decode(entry);
+        QCOMPARE(c->ReceiveAndSendDataController().status().ignored, 1);
+        QCOMPARE(c->MeasurementBeamCalibrationData().measuredCount(), 0);
+
+        UninstallDetectorCalibration();
+        QVERIFY(!MeasurementBeamCalibrationController());
+        decoder.Decode(entry);
+        QCOMPARE(c->ReceiveAndSendDataController().status().ignored, 1);
+    }
+};
+
+QTEST_MAIN(TestCalibration3DPage)
+#include "test_calibration3dpage.moc"
