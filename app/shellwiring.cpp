@@ -37,6 +37,7 @@
 #include "link/bttransport.h"
 #include "link/headlink.h"
 #include "link/headstate.h"
+#include "link/reftable/oldrotary.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/status.h"
@@ -611,6 +612,7 @@ void InstallProgramLinks(TMainForm& form)
     // The rotary device and the level on the same manager; before the
     // settings are read (the rotary averaging is one of them).
     InstalujAkcesoria(form);
+    SetOldRotaryInstance(std::make_shared<TOldRotary>());
     // A failed line is reported from the frame threads; the window answers
     // it on the main thread.
     setLinkLossHook([] { runOnMainThread([] { LinkLost(); }, MainThreadCall::Post); });
@@ -660,6 +662,7 @@ void UninstallProgramLinks()
     // The accessories before the Bluetooth manager they were made on.
     if (z.form)
         z.form->setAkcesoria(nullptr);
+    SetOldRotaryInstance(nullptr);
     Symulator().setWindow(nullptr);
     delete z.symulator.data();
     delete z.wskaznik.data();

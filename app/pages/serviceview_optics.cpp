@@ -5,6 +5,7 @@
 #include "app/pages/serviceview.h"
 #include "app/pages/calibration3dview.h"
 #include "app/pages/rotarydeviceview.h"
+#include "app/pages/rotaryreftable.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -146,6 +147,7 @@ void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
     w.rotaryPages->setObjectName(QStringLiteral("RotaryCalibrationPageControl"));
     rotaryCol->addWidget(w.rotaryPages);
     BuildRotaryDeviceSheets(w.rotaryPages);
+    BuildRotaryReferenceSheets(w.rotaryPages);
     czekajaca(notebook, "TavoTabSheet", QStringLiteral("Tavo"), QStringLiteral("Tavo"));
     BuildCalibration3DTab(serviceTab(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D")));
 }
