@@ -1,7 +1,9 @@
 #include "app/servicewiring.h"
 
 #include "app/filedispatch.h"
+#include "app/dialogs/offaxisform.h"
 #include "app/mainform.h"
+#include "app/pages/servicealignment.h"
 #include "app/pages/servicepage.h"
 #include "core/capturemode.h"
 #include "core/global.h"
@@ -99,6 +101,7 @@ public:
         v.serviceCalibration3DTab = f.calibration3DTab.load();
         v.serviceXYZTab = f.xyzTab.load();
         v.serviceOpticsTab = f.opticsTab.load();
+        v.offaxisFormOpen = v.offaxisFormOpen || OffaxisFormExists();
         return v;
     }
 
@@ -189,6 +192,8 @@ public:
     }
     void WyswietlXY() override
     {
+        // The service page's chart and the off-axis wizard.
+        PostServiceBeams(m_form);
         // In the service mode the beam goes to the service page's own views;
         // the live display is not on screen and its charts need no redraw
         // at the beam's rate.

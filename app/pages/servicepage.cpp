@@ -2,6 +2,8 @@
 
 #include "app/mainform.h"
 #include "app/pages/serviceview.h"
+#include "app/dialogs/offaxisform.h"
+#include "app/pages/servicealignment.h"
 #include "link/receiver.h"
 
 #include <QtWidgets/QStackedWidget>
@@ -61,6 +63,24 @@ TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
     connect(m_view, &TServiceView::linkClicked, this, &TServicePage::SerwisPolaczenieUSBRadioButtonClick);
     // The model follows the operator's choice in the device list.
     connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_deviceItems.wybrany = row; });
+    connect(m_view, &TServiceView::offaxisWizardClicked, this, &TServicePage::OffaxisWizardButtonClick);
+}
+
+void TServicePage::XYUpdate()
+{
+    if (TAlignmentView* v = m_view->alignmentView())
+        v->Notify(SignalReader);
+}
+
+TAlignmentView* TServicePage::alignmentView() const
+{
+    return m_view->alignmentView();
+}
+
+void TServicePage::OffaxisWizardButtonClick()
+{
+    TOffaxisParameters p;
+    OpenOffaxisWizard(&form(), p, this);
 }
 
 void TServicePage::AfterPagesCreated()

@@ -9,6 +9,7 @@
 #include "app/page.h"
 #include "app/pages/servicecontroller.h"
 #include "link/connection.h"
+#include "service/alignment.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace zyl {
 
 class TServiceView;
+class TAlignmentView;
 struct TWeatherLabel;
 enum class TServiceVersionField;
 
@@ -89,6 +91,14 @@ public:
     int ZYLSeriesCount() const;
     // The tab on screen of the main notebook.
     TServiceTab currentTab() const;
+
+    // ---- the beams on the "3D" chart
+    // Written by the XY display routine before it calls XYUpdate.
+    TSignalReader SignalReader;
+    void XYUpdate();
+    TAlignmentView* alignmentView() const;
+    // The off-axis wizard with default parameters, modal.
+    void OffaxisWizardButtonClick();
 
 private:
     TServiceView* m_view = nullptr;

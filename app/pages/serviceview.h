@@ -34,6 +34,7 @@ namespace zyl {
 class TChart;
 class TLineSeries;
 class TRealSpinEdit;
+class TAlignmentView;
 
 // The read-outs of the version tab.
 enum class TServiceVersionField {
@@ -65,6 +66,9 @@ struct TServiceWidgets {
     // The Rotary tab's own notebook: the reference table, calibration and
     // test parts each add their sheets to it.
     QTabWidget* rotaryPages = nullptr;    // RotaryCalibrationPageControl
+    // The beams on AdjustmentChart, and the off-axis wizard's entry beside it.
+    TAlignmentView* alignment = nullptr;
+    QPushButton* offaxisWizardButton = nullptr;  // OffaxisWizardButton
 
     // Makes a control of that key as the lists describe it, named after it.
     TRealSpinEdit* edit(QWidget* parent, TServiceEdit e);
@@ -127,6 +131,8 @@ public:
     void drawReferenceCircle();
     // The tab on screen of the page's main notebook.
     TServiceTab currentTab() const;
+    // The beams on the "3D" chart of the sender notebook.
+    TAlignmentView* alignmentView() const { return m_w.alignment; }
 
     // ---- connection tab
     void showDevices(const QStringList& lines, int selected);
@@ -166,6 +172,7 @@ Q_SIGNALS:
     void linkClicked();
     // The operator selected a line of the device list (-1: none).
     void deviceSelected(int row);
+    void offaxisWizardClicked();
 
 private:
     void buildPanel(QWidget* top);

@@ -3,6 +3,8 @@
 
 #include "app/pages/serviceview.h"
 
+#include "app/pages/servicealignment.h"
+
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 
@@ -150,6 +152,18 @@ void BuildServiceSendTabs(TServiceWidgets& w, QTabWidget* notebook)
     chart->setObjectName(QStringLiteral("AdjustmentChart"));
     chart->setMinimumSize(160, 120);
     c3->addWidget(chart, 1);
+    w.alignment = new TAlignmentView(chart, {}, chart);
+    w.alignment->Init();
+    auto* przyciski3D = new QHBoxLayout;
+    auto* pelny = new QPushButton(QStringLiteral("Full screen"), wykres3D);
+    pelny->setObjectName(QStringLiteral("AdjustmentFullScreenButton"));
+    QObject::connect(pelny, &QPushButton::clicked, w.alignment, [a = w.alignment] { a->beams().ToggleFullScreen(); });
+    w.offaxisWizardButton = new QPushButton(QStringLiteral("Off-axis wizard..."), wykres3D);
+    w.offaxisWizardButton->setObjectName(QStringLiteral("OffaxisWizardButton"));
+    przyciski3D->addWidget(pelny);
+    przyciski3D->addWidget(w.offaxisWizardButton);
+    przyciski3D->addStretch(1);
+    c3->addLayout(przyciski3D);
 }
 
 } // namespace zyl
