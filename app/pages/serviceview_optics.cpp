@@ -3,6 +3,7 @@
 // "Tavo", "Calibration3D"), whose own controls come with their devices.
 
 #include "app/pages/serviceview.h"
+#include "app/pages/tavotab.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -143,7 +144,7 @@ void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
     w.rotaryPages = new QTabWidget(rotary);
     w.rotaryPages->setObjectName(QStringLiteral("RotaryCalibrationPageControl"));
     rotaryCol->addWidget(w.rotaryPages);
-    czekajaca(notebook, "TavoTabSheet", QStringLiteral("Tavo"), QStringLiteral("Tavo"));
+    BuildTavoTab(notebook);
     czekajaca(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D"),
               QStringLiteral("Calibration3D"));
 }
