@@ -122,9 +122,9 @@ private Q_SLOTS:
         child<QCheckBox>(tab, "TavoTestGetDataCheckBox").setChecked(false);
         child<QCheckBox>(tab, "TavoTestGetChartCheckBox").setChecked(true);
         tab.TavoTestTimerTimer();  // the second profile first
-        QTRY_COMPARE(tab.session().Test()->GetChart2Data(1023), testsupport::ScriptedAngularDevice::sample(1, 1023));
+        QTRY_COMPARE(int(tab.session().Test()->GetChart2Data(1023)), int(testsupport::ScriptedAngularDevice::sample(1, 1023)));
         tab.TavoTestTimerTimer();  // draws it, asks for the first
-        QTRY_COMPARE(tab.session().Test()->GetChart1Data(1023), testsupport::ScriptedAngularDevice::sample(0, 1023));
+        QTRY_COMPARE(int(tab.session().Test()->GetChart1Data(1023)), int(testsupport::ScriptedAngularDevice::sample(0, 1023)));
         tab.TavoTestTimerTimer();
         auto& s1 = child<TLineSeries>(tab, "TavoTestSeries");
         auto& s2 = child<TLineSeries>(tab, "TavoTestSeries2");
@@ -139,7 +139,7 @@ private Q_SLOTS:
         setValue(tab, "TavoTestData2RealSpinEdit", -3);
         child<QPushButton>(tab, "TavoTestSendButton").click();
         QTRY_VERIFY(!device.commands().empty() && device.commands().back()[1] == 4);
-        QCOMPARE(device.commands().back()[8], std::uint8_t(0xFD));
+        QCOMPARE(int(device.commands().back()[8]), 0xFD);
 
         // Timer interval: a non-positive value gives 100 ms.
         setValue(tab, "TavoTestTimerRealSpinEdit", 0);
