@@ -9,6 +9,7 @@
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
+#include "app/pages/tavotab.h"
 #include "app/rotarycontrols.h"
 #include "app/pages/dppage.h"
 #include "app/pages/dcpage.h"
@@ -277,6 +278,8 @@ public:
         if (w.strona == TServicePage::Number)
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->controller().WyswietlLicznik(w.Licznik_Serwis);
+        if (w.strona == TServicePage::Number)
+            TavoLaserReadingChanged(w.Wartosc_Real);
         for (int n : {16, 18})
             if (auto* p = qobject_cast<TDPPage*>(m_form.page(n)))
                 p->controller().WyswietlanieWartoscPomiarowa(w);

@@ -3,6 +3,7 @@
 
 #include "app/pages/servicecontroller.h"
 #include "app/pages/serviceview.h"
+#include "app/pages/tavotab.h"
 
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
@@ -285,6 +286,7 @@ void BuildServiceZYLTab(TServiceWidgets& w, QTabWidget* notebook)
     auto* ga = new QHBoxLayout(aqb);
     ga->addWidget(w.edit(aqb, E::AQBSignalSpinEdit));
     ga->addWidget(new QLabel(QStringLiteral("kHz"), aqb));
+    AddExternalConnectorTest(ga, aqb);
     lewa->addWidget(aqb);
     lewa->addStretch(1);
     row->addWidget(przewijanie, 1);

@@ -6,6 +6,7 @@
 #include "app/pages/calibration3dview.h"
 #include "app/pages/rotarydeviceview.h"
 #include "app/pages/rotaryreftable.h"
+#include "app/pages/tavotab.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -148,7 +149,7 @@ void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
     rotaryCol->addWidget(w.rotaryPages);
     BuildRotaryDeviceSheets(w.rotaryPages);
     BuildRotaryReferenceSheets(w.rotaryPages);
-    czekajaca(notebook, "TavoTabSheet", QStringLiteral("Tavo"), QStringLiteral("Tavo"));
+    BuildTavoTab(notebook);
     BuildCalibration3DTab(serviceTab(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D")));
 }
 
