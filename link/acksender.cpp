@@ -121,7 +121,11 @@ void TAckTransfer::run(std::stop_token st, const std::vector<TAckFrame>& frames,
     r.total = int(frames.size());
     try {
         for (std::size_t k = 0; k < frames.size(); ++k) {
-            const TAckResult a = SendAcknowledged(frames[k], m_link, *m_clock, st, m_options);
+            // A request that may go unanswered is not worth asking again.
+            TAckOptions o = m_options;
+            if (!frames[k].required)
+                o.attempts = 1;
+            const TAckResult a = SendAcknowledged(frames[k], m_link, *m_clock, st, o);
             const bool skipped = a == TAckResult::NoAck && !frames[k].required;
             if (a != TAckResult::Acked && !skipped) {
                 r.status = a == TAckResult::Cancelled ? S::Cancelled

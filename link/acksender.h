@@ -34,7 +34,7 @@ struct TAckFrame {
     // time after some commands).
     int pauseAfterMs = 0;
     // False: a request some heads leave unanswered (an optics unit that is
-    // not there); without its acknowledgement the transfer goes on.
+    // not there); it is sent once and, unacknowledged, the transfer goes on.
     bool required = true;
 };
 

@@ -16,6 +16,7 @@
 namespace zyl {
 
 class TServiceView;
+class TServiceOpticsController;
 struct TWeatherLabel;
 enum class TServiceVersionField;
 
@@ -27,6 +28,8 @@ public:
     explicit TServicePage(TMainForm& form, TServicePageHooks hooks = {});
 
     TServiceController& controller() const { return *m_controller; }
+    // The detector and optics tabs ("XY", "new XY", "XYZ", "Optyka").
+    TServiceOpticsController& optics() const { return *m_optics; }
 
     void AfterPagesCreated() override;
     void Shown() override;
@@ -93,6 +96,7 @@ public:
 private:
     TServiceView* m_view = nullptr;
     TServiceController* m_controller = nullptr;
+    TServiceOpticsController* m_optics = nullptr;
     TDeviceList m_deviceItems;
 };
 

@@ -34,6 +34,7 @@ namespace zyl {
 class TChart;
 class TLineSeries;
 class TRealSpinEdit;
+class TServiceOpticsWidgets;
 
 // The read-outs of the version tab.
 enum class TServiceVersionField {
@@ -65,6 +66,8 @@ struct TServiceWidgets {
     // The Rotary tab's own notebook: the reference table, calibration and
     // test parts each add their sheets to it.
     QTabWidget* rotaryPages = nullptr;    // RotaryCalibrationPageControl
+    // The detector and optics tabs' own controls.
+    TServiceOpticsWidgets* optics = nullptr;
 
     // Makes a control of that key as the lists describe it, named after it.
     TRealSpinEdit* edit(QWidget* parent, TServiceEdit e);
@@ -127,6 +130,8 @@ public:
     void drawReferenceCircle();
     // The tab on screen of the page's main notebook.
     TServiceTab currentTab() const;
+    // The detector and optics tabs' own controls.
+    TServiceOpticsWidgets* opticsWidgets() const { return m_w.optics; }
 
     // ---- connection tab
     void showDevices(const QStringList& lines, int selected);

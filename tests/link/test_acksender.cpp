@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -195,6 +196,11 @@ TEST(AckTransfer, UnansweredOptionalRequestsDoNotStopTheList)
         if (f[2] == 68 && (units.empty() || units.back() != f[3]))
             units.push_back(f[3]);
     EXPECT_EQ(units, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // A silent unit is asked once: its six sends, no second round.
+    const auto all = head.received();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const TWysylanie_Ramka& f) { return f[2] == 68 && f[3] == 1; }),
+              TSendTable::kSends);
 
     // The same silence on a required frame ends the list there.
     frames[3].required = true;
