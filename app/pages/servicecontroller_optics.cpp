@@ -510,7 +510,7 @@ void TServiceOpticsController::ReadEeprom2DButtonClick()
     // The short date may hold '/', which no file name can.
     QString data = QLocale().toString(m_hooks.today(), QLocale::ShortFormat);
     data.replace(u'/', u'-').replace(u'\\', u'-').replace(u':', u'-');
-    z.Nazwa = QString::number(headState().Nr_Systemu.load()) + QStringLiteral("_EE_") + data;
+    z.Nazwa = QString::number(std::uint32_t(headState().Nr_Systemu.load())) + QStringLiteral("_EE_") + data;
     z.ConfirmOverwrite = true;
     const QString path = dialogs().Save(z);
     if (path.isEmpty())
@@ -610,8 +610,12 @@ void TServiceOpticsController::Eeprom2DTimerTimer()
         break;
     }
     setText(kEepromStatus, text);
-    if (!e->busy())
+    if (!e->busy()) {
+        // A read that never got its header leaves no count: the bar stops.
+        if (s.total == 0)
+            Q_EMIT progressShown(kEepromProgress, 0, 1);
         eepromBusy(false);
+    }
 }
 
 // ---------------------------------------------------------------- displays

@@ -323,14 +323,15 @@ private Q_SLOTS:
     void eepromButtonsAskForTheFileAndRefuseABadOne()
     {
         TFixture x;
-        headState().Nr_Systemu.store(1234);
+        // A number above 2^31 arrives as a negative int: the name shows it unsigned.
+        headState().Nr_Systemu.store(std::int32_t(0xDEADC0DEu));
         x.dialogs->path = x.dir.filePath(QStringLiteral("img.dat2D"));
         x.click("ReadEeprom2DButton");
         QCOMPARE(x.dialogs->saves.size(), 1);
         const TFileRequest z = x.dialogs->saves.first();
         QCOMPARE(z.FileExtension, QStringLiteral("dat2D"));
         QVERIFY(z.FilterList.first().contains(QLatin1String("*.dat2D")));
-        QVERIFY(z.Nazwa.startsWith(QLatin1String("1234_EE_")));
+        QVERIFY(z.Nazwa.startsWith(QLatin1String("3735929054_EE_")));
         QVERIFY(!z.Nazwa.contains(u'/'));
         QVERIFY(x.c->eepromTimerActive());
         QVERIFY(!x.c->isEnabled(QStringLiteral("WriteEeprom2DButton")));
@@ -342,6 +343,7 @@ private Q_SLOTS:
         QVERIFY(!x.c->eepromTimerActive());
         QVERIFY(x.c->isEnabled(QStringLiteral("WriteEeprom2DButton")));
         QVERIFY(QFile::exists(x.dialogs->path));
+        headState().Nr_Systemu.store(0);
 
         // A file with a seven-field line: refused, nothing sent.
         QFile f(x.dir.filePath(QStringLiteral("bad.dat2D")));
