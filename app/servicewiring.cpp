@@ -4,6 +4,7 @@
 #include "app/dialogs/offaxisform.h"
 #include "app/mainform.h"
 #include "app/pages/servicealignment.h"
+#include "app/pages/serviceoptics.h"
 #include "app/pages/servicepage.h"
 #include "core/capturemode.h"
 #include "core/global.h"
@@ -11,6 +12,7 @@
 #include "core/settings.h"
 #include "link/headstate.h"
 #include "link/logfile.h"
+#include "service/eeprom2d.h"
 
 #include <algorithm>
 #include <atomic>
@@ -170,21 +172,62 @@ public:
         m_inner->SetServiceBeamStrength(value, zero, min, max);
     }
     void WyswietlWersjaDSP(int v) override { m_inner->WyswietlWersjaDSP(v); }
-    void SetServiceXY3DFreq(int v) override { m_inner->SetServiceXY3DFreq(v); }
-    void SetServiceXY3DFiltrationCoeff(int v) override { m_inner->SetServiceXY3DFiltrationCoeff(v); }
-    void SetServiceNewXYFlip3D(bool v) override { m_inner->SetServiceNewXYFlip3D(v); }
+    void SetServiceXY3DFreq(int v) override
+    {
+        naSerwis(m_form, [v](TServicePage& s) { s.optics().SetServiceXY3DFreq(v); });
+        m_inner->SetServiceXY3DFreq(v);
+    }
+    void SetServiceXY3DFiltrationCoeff(int v) override
+    {
+        naSerwis(m_form, [v](TServicePage& s) { s.optics().SetServiceXY3DFiltrationCoeff(v); });
+        m_inner->SetServiceXY3DFiltrationCoeff(v);
+    }
+    void SetServiceNewXYFlip3D(bool v) override
+    {
+        naSerwis(m_form, [v](TServicePage& s) { s.optics().SetServiceNewXYFlip3D(v); });
+        m_inner->SetServiceNewXYFlip3D(v);
+    }
     void ShowSuperSpeedMode() override { m_inner->ShowSuperSpeedMode(); }
-    void SetSerwisNewXYCheckLockLabel(const QString& t) override { m_inner->SetSerwisNewXYCheckLockLabel(t); }
-    void SetSerwisNewXYProcessorInfoLabel(const QString& t) override { m_inner->SetSerwisNewXYProcessorInfoLabel(t); }
-    void AddServiceNewXYPoint(int series, double x, double y) override { m_inner->AddServiceNewXYPoint(series, x, y); }
-    void SetServiceNewXYOffset(double v) override { m_inner->SetServiceNewXYOffset(v); }
-    void SetServiceNewXYScale(double v) override { m_inner->SetServiceNewXYScale(v); }
-    void SetSerwisNewXYDataLabel(const QString& t) override { m_inner->SetSerwisNewXYDataLabel(t); }
+    void SetSerwisNewXYCheckLockLabel(const QString& t) override
+    {
+        naSerwis(m_form, [t](TServicePage& s) { s.optics().SetSerwisNewXYCheckLockLabel(t); });
+        m_inner->SetSerwisNewXYCheckLockLabel(t);
+    }
+    void SetSerwisNewXYProcessorInfoLabel(const QString& t) override
+    {
+        naSerwis(m_form, [t](TServicePage& s) { s.optics().SetSerwisNewXYProcessorInfoLabel(t); });
+        m_inner->SetSerwisNewXYProcessorInfoLabel(t);
+    }
+    void AddServiceNewXYPoint(int series, double x, double y) override
+    {
+        naSerwis(m_form, [=](TServicePage& s) { s.optics().AddServiceNewXYPoint(series, x, y); });
+        m_inner->AddServiceNewXYPoint(series, x, y);
+    }
+    void SetServiceNewXYOffset(double v) override
+    {
+        naSerwis(m_form, [v](TServicePage& s) { s.optics().SetServiceNewXYOffset(v); });
+        m_inner->SetServiceNewXYOffset(v);
+    }
+    void SetServiceNewXYScale(double v) override
+    {
+        naSerwis(m_form, [v](TServicePage& s) { s.optics().SetServiceNewXYScale(v); });
+        m_inner->SetServiceNewXYScale(v);
+    }
+    void SetSerwisNewXYDataLabel(const QString& t) override
+    {
+        naSerwis(m_form, [t](TServicePage& s) { s.optics().SetSerwisNewXYDataLabel(t); });
+        m_inner->SetSerwisNewXYDataLabel(t);
+    }
     void AddServiceNewXYCalibratedPoint(double a, double b, double c, double d) override
     {
+        naSerwis(m_form, [=](TServicePage& s) { s.optics().AddServiceNewXYCalibratedPoint(a, b, c, d); });
         m_inner->AddServiceNewXYCalibratedPoint(a, b, c, d);
     }
-    void RepaintSerwisNewXYChart() override { m_inner->RepaintSerwisNewXYChart(); }
+    void RepaintSerwisNewXYChart() override
+    {
+        naSerwis(m_form, [](TServicePage& s) { s.optics().RepaintSerwisNewXYChart(); });
+        m_inner->RepaintSerwisNewXYChart();
+    }
     void WyswietlXY_Serwis(const TXYServiceValues& v) override
     {
         naSerwis(m_form, [v](TServicePage& s) { s.controller().WyswietlXY_Serwis(v); });
@@ -355,9 +398,24 @@ public:
     }
     void ShowOutputStd() override { m_inner->ShowOutputStd(); }
     void ShowOutputStdHysteresis() override { m_inner->ShowOutputStdHysteresis(); }
-    void ObliczOptykaData() override { m_inner->ObliczOptykaData(); }
-    void PutText(const QString& k, const QString& t) override { m_inner->PutText(k, t); }
-    QString Tekst(const QString& k) override { return m_inner->Tekst(k); }
+    void ObliczOptykaData() override
+    {
+        // Posted after the edits' texts, so it converts what the reply put there.
+        naSerwis(m_form, [](TServicePage& s) { s.optics().ObliczOptykaData(); });
+        m_inner->ObliczOptykaData();
+    }
+    void PutText(const QString& k, const QString& t) override
+    {
+        naSerwis(m_form, [k, t](TServicePage& s) { s.optics().PutText(k, t); });
+        m_inner->PutText(k, t);
+    }
+    QString Tekst(const QString& k) override
+    {
+        // The reader asks on its own thread: the number is kept where it can read it.
+        if (k == QLatin1String("SerwisXYZOptykaAdresEdit"))
+            return QString::number(serviceOpticsUnitNumber().load());
+        return m_inner->Tekst(k);
+    }
 
     // The circle's points: the count is kept here so the decoder can ask
     // for it without waiting for the window.
@@ -462,8 +520,20 @@ void InstallServiceSettingsHooks(TMainForm& form)
     });
 }
 
+void InstallEeprom2D()
+{
+    auto eeprom = std::make_shared<TEeprom2D>();
+    setEeprom2D(eeprom);
+    adcDspLinks().setEeprom2D(eeprom);
+}
+
 void UninstallServiceLinks()
 {
+    // The decoder lets go first; a write under way ends with the image.
+    adcDspLinks().setEeprom2D(nullptr);
+    if (auto eeprom = Eeprom2D())
+        eeprom->Cancel();
+    setEeprom2D(nullptr);
     LogFile.setPathChooser({});
     setSentFrameSink(nullptr);
     sniffSentStream().close();

@@ -42,6 +42,9 @@ TFileRequest LogFileSaveRequest();
 
 // The settings hooks of the service tabs and the log file's save dialog.
 void InstallServiceSettingsHooks(TMainForm& form);
+// The program-wide DSP EEPROM image, fed by the DSP decoder; taken back by
+// UninstallServiceLinks.
+void InstallEeprom2D();
 void UninstallServiceLinks();
 
 } // namespace zyl

@@ -640,6 +640,7 @@ void InstallProgramLinks(TMainForm& form)
 
     // DSP displays and the weather values of the live display.
     adcDspLinks().setDisplay(WithServiceDisplays(std::make_shared<TShellAdcDspDisplay>(form), form));
+    InstallEeprom2D();
     setWeatherSink(WithServiceDisplays(std::make_shared<TShellMeteoSink>(form), form));
 
     // The system number and the connection log from the frame reader.

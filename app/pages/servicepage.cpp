@@ -1,6 +1,8 @@
 #include "app/pages/servicepage.h"
 
 #include "app/mainform.h"
+#include "app/pages/serviceoptics.h"
+#include "app/pages/serviceopticsview.h"
 #include "app/pages/serviceview.h"
 #include "app/dialogs/offaxisform.h"
 #include "app/pages/servicealignment.h"
@@ -64,6 +66,10 @@ TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
     // The model follows the operator's choice in the device list.
     connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_deviceItems.wybrany = row; });
     connect(m_view, &TServiceView::offaxisWizardClicked, this, &TServicePage::OffaxisWizardButtonClick);
+
+    m_optics = new TServiceOpticsController(*m_controller, {}, this);
+    if (TServiceOpticsWidgets* o = m_view->opticsWidgets())
+        ConnectServiceOptics(*o, *m_optics);
 }
 
 void TServicePage::XYUpdate()

@@ -18,6 +18,7 @@ namespace zyl {
 
 class TServiceView;
 class TAlignmentView;
+class TServiceOpticsController;
 struct TWeatherLabel;
 enum class TServiceVersionField;
 
@@ -29,6 +30,8 @@ public:
     explicit TServicePage(TMainForm& form, TServicePageHooks hooks = {});
 
     TServiceController& controller() const { return *m_controller; }
+    // The detector and optics tabs ("XY", "new XY", "XYZ", "Optyka").
+    TServiceOpticsController& optics() const { return *m_optics; }
 
     void AfterPagesCreated() override;
     void Shown() override;
@@ -103,6 +106,7 @@ public:
 private:
     TServiceView* m_view = nullptr;
     TServiceController* m_controller = nullptr;
+    TServiceOpticsController* m_optics = nullptr;
     TDeviceList m_deviceItems;
 };
 

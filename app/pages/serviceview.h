@@ -35,6 +35,7 @@ class TChart;
 class TLineSeries;
 class TRealSpinEdit;
 class TAlignmentView;
+class TServiceOpticsWidgets;
 
 // The read-outs of the version tab.
 enum class TServiceVersionField {
@@ -69,6 +70,8 @@ struct TServiceWidgets {
     // The beams on AdjustmentChart, and the off-axis wizard's entry beside it.
     TAlignmentView* alignment = nullptr;
     QPushButton* offaxisWizardButton = nullptr;  // OffaxisWizardButton
+    // The detector and optics tabs' own controls.
+    TServiceOpticsWidgets* optics = nullptr;
 
     // Makes a control of that key as the lists describe it, named after it.
     TRealSpinEdit* edit(QWidget* parent, TServiceEdit e);
@@ -133,6 +136,8 @@ public:
     TServiceTab currentTab() const;
     // The beams on the "3D" chart of the sender notebook.
     TAlignmentView* alignmentView() const { return m_w.alignment; }
+    // The detector and optics tabs' own controls.
+    TServiceOpticsWidgets* opticsWidgets() const { return m_w.optics; }
 
     // ---- connection tab
     void showDevices(const QStringList& lines, int selected);

@@ -8,6 +8,8 @@
 #include "app/pages/rotaryreftable.h"
 #include "app/pages/tavotab.h"
 
+#include "app/pages/serviceopticsview.h"
+
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -68,10 +70,12 @@ QWidget* czekajaca(QTabWidget* notebook, const char* nazwa, const QString& tytul
 
 void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
 {
+    w.optics = new TServiceOpticsWidgets(notebook);
     // "XY": the data switch, the beam read-out and the detector parameters.
     QWidget* xy = serviceTab(notebook, "SerwisXYTabSheet", QStringLiteral("XY"));
     auto* xyCol = new QVBoxLayout(xy);
     xyCol->addLayout(przelaczniki(w, xy, C::SerwisXYOnButton, C::SerwisXYOffButton, QStringLiteral("XY")));
+    w.optics->buildXY(xy, xyCol);
     auto* xyRow = new QHBoxLayout;
     QGroupBox* odczyt = grupa(xy, "SerwisXYOdczytGroupBox", QStringLiteral("Odczyt XY"));
     auto* go = new QGridLayout(odczyt);
@@ -95,13 +99,14 @@ void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
     xyCol->addLayout(xyRow);
     xyCol->addStretch(1);
 
-    czekajaca(notebook, "SerwisNewXYTabSheet", QStringLiteral("new XY"),
-              QStringLiteral("Kalibracja detektora XY"));
+    // "new XY": the detector's maintenance.
+    w.optics->buildNewXY(serviceTab(notebook, "SerwisNewXYTabSheet", QStringLiteral("new XY")));
 
     // "XYZ": the data switch, the head's inclination and the XYZ parameters.
     QWidget* xyz = serviceTab(notebook, "SerwisXYZTabSheet", QStringLiteral("XYZ"));
     auto* xyzCol = new QVBoxLayout(xyz);
     xyzCol->addLayout(przelaczniki(w, xyz, C::SerwisXYZOnButton, C::SerwisXYZOffButton, QStringLiteral("XYZ")));
+    w.optics->buildXYZ(xyz, xyzCol);
     auto* xyzRow = new QHBoxLayout;
     QGroupBox* oxyz = grupa(xyz, "SerwisXYZOdczytGroupBox", QStringLiteral("Odczyt XYZ"));
     auto* gx = new QGridLayout(oxyz);
@@ -123,7 +128,8 @@ void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
     xyzCol->addLayout(xyzRow);
     xyzCol->addStretch(1);
 
-    // "Optyka": the optics' own inclination reading.
+    // "Optyka": the optics' own inclination reading, the units' addresses and
+    // calibration.
     QWidget* optyka = serviceTab(notebook, "SerwisOptykaTabSheet", QStringLiteral("Optyka"));
     auto* oCol = new QVBoxLayout(optyka);
     QGroupBox* oo = grupa(optyka, "SerwisXYZOptykaOdczytGroupBox", QStringLiteral("Odczyt XYZ optyka"));
@@ -136,6 +142,7 @@ void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
              {"nachylenie", L::SerwisXYZOptykaOdczytNachylenieValueLabel, -1},
              {"bateria", L::SerwisXYZOptykaOdczytBateriaValueLabel, -1}});
     oCol->addWidget(oo);
+    w.optics->buildOptics(optyka, oCol);
     oCol->addStretch(1);
 }
 

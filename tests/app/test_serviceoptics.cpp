@@ -1,0 +1,477 @@
+// The detector and optics tabs of the service page: the frames each control
+// sends (recorded at the page's send hook), the optics sequences through the
+// acknowledged runner against a head in virtual time, the optics calibration
+// rewritten only where edited, the EEPROM buttons, and the link's displays
+// reaching the controls from another thread.
+
+#include "app/mainform.h"
+#include "app/pages/servicecontroller.h"
+#include "app/pages/serviceoptics.h"
+#include "app/pages/servicepage.h"
+#include "app/servicewiring.h"
+#include "app/shellwiring.h"
+#include "core/messenger.h"
+#include "link/linkcontext.h"
+#include "link/sendtable.h"
+#include "link/headstate.h"
+#include "service/eeprom2d.h"
+#include "tests/support/ackhead.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+using Frame = std::tuple<int, int, int, int>;
+const Frame kProgramming{TargetADC, 100, 5, 0};
+
+struct TFixture {
+    TMainForm form{testsupport::quietHooks()};
+    QTemporaryDir dir;
+    std::vector<Frame> frames;
+    std::vector<QString> messages;
+    bool confirmAnswer = false;
+    std::vector<QString> confirms;
+    std::shared_ptr<testsupport::TFakeFileDialogs> dialogs = std::make_shared<testsupport::TFakeFileDialogs>();
+    testsupport::TAckHead head{testsupport::TAckHead::TMode::Late};
+    std::shared_ptr<TEeprom2D> eeprom;
+    std::unique_ptr<TServiceController> service;
+    std::unique_ptr<TServiceOpticsController> c;
+
+    TFixture()
+    {
+        TServicePageHooks h;
+        h.sendFrame = [this](int a, int b, int d1, int d2) {
+            frames.emplace_back(a, b, d1, d2);
+            return true;
+        };
+        h.defer = [](int, std::function<void()> step) { step(); };
+        service = std::make_unique<TServiceController>(form, h);
+        eeprom = std::make_shared<TEeprom2D>(head.link(), head.clock);
+        TServiceOpticsHooks o;
+        o.dialogs = dialogs;
+        o.message = [this](const QString& t) { messages.push_back(t); };
+        o.confirm = [this](const QString& caption, const QString& t) {
+            confirms.push_back(caption + u'|' + t);
+            return confirmAnswer;
+        };
+        o.eeprom = eeprom;
+        o.link = head.link();
+        o.clock = head.clock;
+        o.today = [] { return QDate(2026, 12, 14); };
+        c = std::make_unique<TServiceOpticsController>(*service, o);
+    }
+    void type(const char* name, const QString& text) { c->textEdited(QLatin1String(name), text); }
+    void click(const char* name) { c->clicked(QLatin1String(name)); }
+    void tick(const char* name, bool on) { c->checkClicked(QLatin1String(name), on); }
+    // The frames the optics runner got through to the head, as tuples.
+    std::vector<Frame> headFrames() const
+    {
+        std::vector<Frame> r;
+        for (const auto& f : head.received())
+            r.emplace_back(f[1], f[2], f[3] << 8 | f[4], f[5] << 8 | f[6]);
+        return r;
+    }
+};
+
+} // namespace
+
+class TestServiceOptics : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void singleFramesOfTheControls_data()
+    {
+        QTest::addColumn<std::function<void(TFixture&)>>("act");
+        QTest::addColumn<std::vector<Frame>>("expected");
+        using F = std::function<void(TFixture&)>;
+        auto row = [](const char* n, F f, std::vector<Frame> e) { QTest::newRow(n) << f << e; };
+        row("auto cond only", F([](TFixture& x) { x.tick("SerwisNewXYAutoConditioningOnOffCheckBox", true); }),
+            {{TargetDSP, 151, 1, 0}});
+        row("gauss only", F([](TFixture& x) { x.tick("SerwisNewXYAutoConditioningGaussOnOffCheckBox", true); }),
+            {{TargetDSP, 151, 2, 0}});
+        row("auto and gauss", F([](TFixture& x) {
+                x.tick("SerwisNewXYAutoConditioningOnOffCheckBox", true);
+                x.tick("SerwisNewXYAutoConditioningGaussOnOffCheckBox", true);
+            }),
+            {{TargetDSP, 151, 1, 0}, {TargetDSP, 151, 3, 0}});
+        row("auto status", F([](TFixture& x) { x.tick("SerwisXYAutoCommunicationOnOffCheckBox", true); }),
+            {{TargetDSP, 152, 256, 0}});
+        row("X2 offset read", F([](TFixture& x) {
+                x.c->axisChosen(2);
+                x.click("SerwisNewXYOffsetReadButton");
+            }),
+            {{TargetDSP, 159, 0, 0}});
+        row("X2 offset write 1.0", F([](TFixture& x) {
+                x.c->axisChosen(2);
+                x.type("SerwisNewXYOffsetOldRealSpinEdit", QStringLiteral("1.000"));
+                x.click("SerwisNewXYOffsetWriteButton");
+            }),
+            {{TargetDSP, 158, 0, 32831}});
+        row("Y2 scale write -2,5", F([](TFixture& x) {
+                x.c->axisChosen(3);
+                x.type("SerwisNewXYScaleOldRealSpinEdit", QStringLiteral("-2,5"));
+                x.click("SerwisNewXYScaleWriteButton");
+            }),
+            // -2.5 is C0 20 00 00; reversed 00 00 20 C0.
+            {{TargetDSP, 168, 0, 0x20C0}});
+        row("Y1 scale read and reset", F([](TFixture& x) {
+                x.c->axisChosen(1);
+                x.click("SerwisNewXYScaleReadButton");
+                x.click("SerwisNewXYScaleResetButton");
+                x.click("SerwisNewXYOffsetResetButton");
+            }),
+            {{TargetDSP, 165, 0, 0}, {TargetDSP, 164, 65535, 65535}, {TargetDSP, 156, 65535, 65535}});
+        row("offset not a number", F([](TFixture& x) {
+                x.type("SerwisNewXYOffsetOldRealSpinEdit", QStringLiteral("1.2.3"));
+                x.click("SerwisNewXYOffsetWriteButton");
+            }),
+            {});
+        row("flip 3D on", F([](TFixture& x) {
+                x.c->SetServiceNewXYFlip3D(true);
+                x.click("SerwisNewXYFlip3DWriteButton");
+            }),
+            {kProgramming, {TargetDSP, 57, 17, 0}});
+        row("flip 3D off", F([](TFixture& x) { x.click("SerwisNewXYFlip3DWriteButton"); }),
+            {kProgramming, {TargetDSP, 57, 12, 0}});
+        row("3D rate", F([](TFixture& x) {
+                x.type("SerwisXY3DFreqSpinEdit", QStringLiteral("500"));
+                x.click("SerwisXY3DReadFreqButton");
+                x.click("SerwisXY3DWriteFreqButton");
+            }),
+            {{TargetDSP, 33, 0, 0}, kProgramming, {TargetDSP, 34, 500, 200}});
+        row("3D rate out of range", F([](TFixture& x) {
+                x.type("SerwisXY3DFiltrationCoeffSpinEdit", QStringLiteral("70000"));
+                x.click("SerwisXY3DWriteFreqButton");
+            }),
+            {});
+        row("auto read-out and rangefinder", F([](TFixture& x) {
+                x.click("SerwisXYZAutoOnButton");
+                x.click("SerwisXYAutoOffButton");
+                x.tick("RangeFinderModeCheckBox", true);
+                x.tick("RangeFinderModeCheckBox", false);
+            }),
+            {{TargetSYS, 95, 0, 0}, {TargetSYS, 96, 0, 0}, {TargetSYS, 187, 1, 0}, {TargetSYS, 187, 0, 0}});
+        row("lock and check", F([](TFixture& x) {
+                x.click("SerwisNewXYLockButton");
+                x.click("SerwisNewXYCheckLockButton");
+            }),
+            {{TargetDSP, 147, 0, 0}, {TargetDSP, 149, 0, 0}});
+        row("unlock cancelled", F([](TFixture& x) { x.click("SerwisNewXYUnlockButton"); }), {});
+        row("unlock confirmed", F([](TFixture& x) {
+                x.confirmAnswer = true;
+                x.click("SerwisNewXYUnlockButton");
+            }),
+            {{TargetDSP, 148, TServiceOpticsController::kUnlockCode, 0}});
+        row("unit readings and calibration of unit 7", F([](TFixture& x) {
+                x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("7"));
+                x.click("SerwisXYZOptykaPobierzAdresButton");
+                x.click("SerwisXYZOptykaKalibracjaPobierzButton");
+            }),
+            {{TargetSYS, 68, 7 * 256, 0}, {TargetSYS, 123, 7 * 256, 0}});
+        row("unit number not a number", F([](TFixture& x) {
+                x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("x"));
+                x.click("SerwisXYZOptykaPobierzAdresButton");
+            }),
+            {});
+        row("test on, off", F([](TFixture& x) {
+                x.click("SerwisXYZOptykaKalibracjaTestButton");
+                x.click("SerwisXYZOptykaKalibracjaTestButton");
+            }),
+            {{TargetSYS, 84, TServiceOpticsController::kOpticsTestOn, TServiceOpticsController::kOpticsTestKey},
+             {TargetSYS, 84, TServiceOpticsController::kOpticsTestOff, TServiceOpticsController::kOpticsTestKey}});
+        row("chart request", F([](TFixture& x) { x.click("SerwisNewXYGetChartButton"); }), {{TargetDSP, 153, 0, 0}});
+    }
+
+    void singleFramesOfTheControls()
+    {
+        QFETCH(std::function<void(TFixture&)>, act);
+        QFETCH(std::vector<Frame>, expected);
+        TFixture x;
+        act(x);
+        QCOMPARE(x.frames, expected);
+    }
+
+    void readsClearTheEditAndTheLockLabel()
+    {
+        TFixture x;
+        x.c->SetServiceNewXYOffset(3.25);
+        x.c->SetSerwisNewXYCheckLockLabel(QStringLiteral("lock status: 1"));
+        QCOMPARE(x.c->text(QStringLiteral("SerwisNewXYOffsetOldRealSpinEdit")), QStringLiteral("3.250"));
+        x.click("SerwisNewXYOffsetReadButton");
+        x.click("SerwisNewXYCheckLockButton");
+        QCOMPARE(x.c->text(QStringLiteral("SerwisNewXYOffsetOldRealSpinEdit")), QStringLiteral("0.000"));
+        QCOMPARE(x.c->text(QStringLiteral("SerwisNewXYCheckLockLabel")), QStringLiteral("lock status: XXX"));
+        QCOMPARE(x.confirms.size(), std::size_t(0));
+    }
+
+    void registeredUnitsGoOneByOneWithTheButtonDisabled()
+    {
+        TFixture x;
+        const QString button = QStringLiteral("SerwisXYZOptykaKalibracjaZarejestrowaneButton");
+        x.click("SerwisXYZOptykaKalibracjaZarejestrowaneButton");
+        QVERIFY(!x.c->isEnabled(button));
+        QVERIFY(x.c->isEnabled(QStringLiteral("CancelOptykaButton")));
+        // A second click while it runs starts nothing.
+        x.click("SerwisXYZOptykaKalibracjaZarejestrowaneButton");
+        QTRY_VERIFY(x.c->isEnabled(button));
+        std::vector<Frame> expected;
+        for (int i = 0; i <= 8; ++i)
+            expected.emplace_back(TargetSYS, 68, i * 256, 0);
+        QCOMPARE(x.headFrames(), expected);
+        QVERIFY(x.frames.empty());  // nothing through the plain sender
+        QVERIFY(x.c->text(QStringLiteral("SerwisXYZOptykaStatusLabel")).contains(QLatin1String("9")));
+    }
+
+    void addressFramesAndBadHex()
+    {
+        TFixture x;
+        x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("5"));
+        x.type("SerwisXYZOptykaAdres1Edit", QStringLiteral("1A"));
+        x.type("SerwisXYZOptykaAdres2Edit", QStringLiteral("ff"));
+        x.type("SerwisXYZOptykaAdres3Edit", QStringLiteral("07"));
+        x.click("SerwisXYZOptykaUstawAdresButton");
+        QTRY_VERIFY(!x.c->opticsTransferRunning() &&
+                    x.c->isEnabled(QStringLiteral("SerwisXYZOptykaUstawAdresButton")));
+        x.click("SerwisXYZOptykaRejestrujAdresButton");
+        QTRY_VERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaRejestrujAdresButton")));
+        x.type("SerwisXYZOptykaAdres2Edit", QStringLiteral("100"));  // three digits: not a byte
+        x.click("SerwisXYZOptykaUstawAdresButton");
+        QCOMPARE(x.messages.size(), std::size_t(1));
+        QTRY_VERIFY(!x.c->opticsTransferRunning());
+        QCOMPARE(x.headFrames(), (std::vector<Frame>{{TargetSYS, 85, 5 * 256 + 0x1A, 0xFF07},
+                                                     {TargetSYS, 125, 5 * 256 + 0x1A, 0xFF07}}));
+    }
+
+    void opticsCalibrationRewritesOnlyTheEditedAxes()
+    {
+        TFixture x;
+        x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("3"));
+        // The unit's reply: gains 33553, 40000, 21000; raw offsets 0, 65000, 1234.
+        const int g[3] = {33553, 40000, 21000};
+        const int o[3] = {0, 65000, 1234};
+        for (int k = 0; k < 3; ++k) {
+            x.c->PutText(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1), QString::number(g[k]));
+            x.c->PutText(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 4), QString::number(o[k]));
+        }
+        x.c->PutText(QStringLiteral("SerwisOptykaKalibracjaTypEdit"), QStringLiteral("2"));
+        x.c->PutText(QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), QStringLiteral("77"));
+        x.c->ObliczOptykaData();
+        // Shown as pairs; the first is the Part's case -1000 .. 1000.
+        QCOMPARE(x.c->text(QStringLiteral("SerwisXYZOptykaData1Edit")), QStringLiteral("-1000"));
+        QCOMPARE(x.c->text(QStringLiteral("SerwisXYZOptykaData2Edit")), QStringLiteral("1000"));
+        // Only the second axis edited.
+        x.type("SerwisXYZOptykaData3Edit", QStringLiteral("-1000"));
+        x.type("SerwisXYZOptykaData4Edit", QStringLiteral("1000"));
+        x.click("SerwisXYZOptykaKalibracjaUstawButton");
+        QTRY_VERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaKalibracjaUstawButton")) &&
+                    !x.c->opticsTransferRunning());
+        const auto got = x.headFrames();
+        QCOMPARE(got.size(), std::size_t(16));
+        const int words[16] = {33553, 33553, 21000, 0, 0, 1234, 2, 77, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int s = 0; s < 16; ++s)
+            QCOMPARE(got[std::size_t(s)], (Frame{TargetSYS, 124, 3 * 256 + 2 * s, words[s]}));
+        QVERIFY(x.messages.empty());
+    }
+
+    void invalidOpticsInputSendsNothing_data()
+    {
+        QTest::addColumn<QStringList>("pairs");  // low1, high1, ..., typ, wsp
+        QTest::newRow("equal pair") << QStringList{"0", "0", "-1000", "1000", "-1000", "1000", "1", "1"};
+        QTest::newRow("not a number") << QStringList{"-1000", "1000", "abc", "1000", "-1000", "1000", "1", "1"};
+        QTest::newRow("gain beyond 16 bits") << QStringList{"0", "10", "-1000", "1000", "-1000", "1000", "1", "1"};
+        QTest::newRow("offset beyond 16 bits")
+            << QStringList{"-40000", "-38000", "-1000", "1000", "-1000", "1000", "1", "1"};
+        QTest::newRow("type beyond 16 bits") << QStringList{"-1000", "1000", "-1000", "1000", "-1000", "1000", "70000", "1"};
+        QTest::newRow("empty coefficient") << QStringList{"-1000", "1000", "-1000", "1000", "-1000", "1000", "1", ""};
+    }
+
+    void invalidOpticsInputSendsNothing()
+    {
+        QFETCH(QStringList, pairs);
+        TFixture x;
+        x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("3"));
+        for (int k = 0; k < 6; ++k)
+            x.c->textEdited(QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1), pairs[k]);
+        x.c->textEdited(QStringLiteral("SerwisOptykaKalibracjaTypEdit"), pairs[6]);
+        x.c->textEdited(QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), pairs[7]);
+        x.click("SerwisXYZOptykaKalibracjaUstawButton");
+        QCOMPARE(x.messages, (std::vector<QString>{QStringLiteral("niepoprawne dane wejsciowe")}));
+        QVERIFY(!x.c->opticsTransferRunning());
+        QVERIFY(x.headFrames().empty());
+        QVERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaKalibracjaUstawButton")));
+    }
+
+    void eepromButtonsAskForTheFileAndRefuseABadOne()
+    {
+        TFixture x;
+        // A number above 2^31 arrives as a negative int: the name shows it unsigned.
+        headState().Nr_Systemu.store(std::int32_t(0xDEADC0DEu));
+        x.dialogs->path = x.dir.filePath(QStringLiteral("img.dat2D"));
+        x.click("ReadEeprom2DButton");
+        QCOMPARE(x.dialogs->saves.size(), 1);
+        const TFileRequest z = x.dialogs->saves.first();
+        QCOMPARE(z.FileExtension, QStringLiteral("dat2D"));
+        QVERIFY(z.FilterList.first().contains(QLatin1String("*.dat2D")));
+        QVERIFY(z.Nazwa.startsWith(QLatin1String("3735929054_EE_")));
+        QVERIFY(!z.Nazwa.contains(u'/'));
+        QVERIFY(x.c->eepromTimerActive());
+        QVERIFY(!x.c->isEnabled(QStringLiteral("WriteEeprom2DButton")));
+        x.head.pump();
+        QCOMPARE(x.headFrames(), (std::vector<Frame>{{TargetDSP, 171, 0, 0}}));
+        x.eeprom->AddEepromValues(0xFFFF, {8, 0, 0, 0, 0, 0, 0, 0});
+        x.eeprom->AddEepromValues(0, {1, 2, 3, 4, 5, 6, 7, 8});
+        x.c->Eeprom2DTimerTimer();
+        QVERIFY(!x.c->eepromTimerActive());
+        QVERIFY(x.c->isEnabled(QStringLiteral("WriteEeprom2DButton")));
+        QVERIFY(QFile::exists(x.dialogs->path));
+        headState().Nr_Systemu.store(0);
+
+        // A file with a seven-field line: refused, nothing sent.
+        QFile f(x.dir.filePath(QStringLiteral("bad.dat2D")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("16\r\n00,11,22,33,44,55,66,77\r\n00,11,22,33,44,55,66\r\n");
+        f.close();
+        x.dialogs->path = f.fileName();
+        x.click("WriteEeprom2DButton");
+        QCOMPARE(x.messages.size(), std::size_t(1));
+        QVERIFY(x.messages[0].contains(QLatin1String("3")));
+        QVERIFY(!x.c->eepromTimerActive());
+        x.head.pump();
+        QCOMPARE(x.headFrames().size(), std::size_t(1));
+    }
+
+    void profilesFillAndSave()
+    {
+        TFixture x;
+        x.c->AddServiceNewXYPoint(0, 0, 10);
+        x.c->AddServiceNewXYPoint(0, 1, 11.5);
+        x.c->AddServiceNewXYPoint(2, 0, -3);
+        QSignalSpy changed(x.c.get(), &TServiceOpticsController::profilesChanged);
+        QTRY_COMPARE(changed.size(), 1);  // one redraw for the three points
+        QCOMPARE(TServiceOpticsController::ProfileLines(x.c->profiles()),
+                 (QStringList{"10.00;;-3.00;;", "11.50;;;;"}));
+        x.dialogs->path = x.dir.filePath(QStringLiteral("chart.txt"));
+        x.click("SerwisNewXYSaveChartButton");
+        QFile f(x.dialogs->path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("10.00;;-3.00;;\r\n11.50;;;;\r\n"));
+        // "send" clears the series first.
+        x.click("SerwisNewXYGetChartButton");
+        QVERIFY(x.c->profiles()[0].empty());
+
+        x.type("SerwisNewXYAutoGetChartDataOldRealSpinEdit", QStringLiteral("750"));
+        x.tick("SerwisNewXYAutoGetChartDataCheckBox", true);
+        QVERIFY(x.c->chartTimerActive());
+        QCOMPARE(x.c->chartTimerInterval(), 750);
+        x.tick("SerwisNewXYAutoGetChartDataCheckBox", false);
+        QVERIFY(!x.c->chartTimerActive());
+    }
+
+    void linkDisplaysReachTheControlsOnThePage()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        QVERIFY(s);
+        std::shared_ptr<IAdcDspDisplay> d = WithServiceDisplays(std::make_shared<IAdcDspDisplay>(), form);
+        ISysDisplay inner;
+        std::unique_ptr<ISysDisplay> sys = WithServiceDisplays(&inner, form);
+        auto& nr = child<QLineEdit>(*s, "SerwisXYZOptykaAdresEdit");
+        nr.setText(QString());
+        QTest::keyClicks(&nr, QStringLiteral("6"));
+        QString asked;
+        std::thread([&] {
+            d->SetServiceNewXYOffset(1.5);
+            d->SetServiceNewXYFlip3D(true);
+            d->SetServiceXY3DFreq(321);
+            d->SetSerwisNewXYCheckLockLabel(QStringLiteral("lock status: 2"));
+            asked = sys->Tekst(QStringLiteral("SerwisXYZOptykaAdresEdit"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData1Edit"), QStringLiteral("33553"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData2Edit"), QStringLiteral("33553"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData3Edit"), QStringLiteral("33553"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData4Edit"), QStringLiteral("0"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData5Edit"), QStringLiteral("0"));
+            sys->PutText(QStringLiteral("SerwisXYZOptykaData6Edit"), QStringLiteral("0"));
+            sys->ObliczOptykaData();
+        }).join();
+        QCOMPARE(asked, QStringLiteral("6"));
+        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisNewXYOffsetOldRealSpinEdit").text(), QStringLiteral("1.500"));
+        QTRY_VERIFY(child<QCheckBox>(*s, "SerwisNewXYFlip3DCheckBox").isChecked());
+        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXY3DFreqSpinEdit").text(), QStringLiteral("321"));
+        QTRY_COMPARE(child<QLabel>(*s, "SerwisNewXYCheckLockLabel").text(), QStringLiteral("lock status: 2"));
+        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXYZOptykaData1Edit").text(), QStringLiteral("-1000"));
+        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXYZOptykaData6Edit").text(), QStringLiteral("1000"));
+        // The page's controls run their handlers.
+        QVERIFY(child<QPushButton>(*s, "CancelEeprom2DButton").isEnabled() == false);
+        for (const char* n : {"SerwisXYAutoOnButton", "SerwisXYZAutoOnButton", "ReadEeprom2DButton",
+                              "SerwisXYZOptykaKalibracjaUstawButton", "SerwisNewXYUnlockButton"})
+            QVERIFY2(child<QPushButton>(*s, n).isEnabled(), n);
+        serviceOpticsUnitNumber().store(4);
+    }
+
+    // The running program's wiring makes the image, the DSP decoder feeds it
+    // and the wiring takes it back.
+    void programInstallsTheImageTheDecoderFeeds()
+    {
+        TLinkContextScope link;
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        QTemporaryDir dir;
+        {
+            TMainForm form(testsupport::quietHooks());
+            InstallProgramLinks(form);
+            const std::shared_ptr<TEeprom2D> e = Eeprom2D();
+            QVERIFY(e);
+            QCOMPARE(adcDspLinks().eeprom2D().get(), static_cast<IEeprom2D*>(e.get()));
+            QVERIFY(WysylanieRamkaOn());
+            const QString path = dir.filePath(QStringLiteral("prog.dat2D"));
+            QVERIFY(e->GetEeprom(path));
+            QCOMPARE(StanRamki(TargetDSP, 171), TSendTable::TFrameState::Pending);
+            // The head's answers as the reader hands them to the decoder.
+            auto answer = [](int id, std::array<std::uint8_t, 8> v) {
+                std::array<std::uint8_t, 16> d{};
+                d[0] = 0xAA;
+                d[1] = TargetDSP;
+                d[2] = 168;
+                d[3] = std::uint8_t(id >> 8);
+                d[4] = std::uint8_t(id);
+                std::copy(v.begin(), v.end(), d.begin() + 5);
+                TDspDecoder().Decode(d.data());
+            };
+            answer(0xFFFF, {10, 0, 0, 0, 0, 0, 0, 0});
+            answer(1, {9, 10, 0, 0, 0, 0, 0, 0});
+            answer(0, {1, 2, 3, 4, 5, 6, 7, 8});
+            QCOMPARE(e->status().state, TEepromState::Saved);
+            QCOMPARE(e->image(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("10\r\n01,02,03,04,05,06,07,08\r\n09,0A\r\n"));
+            WysylanieRamkaOff();
+            UninstallProgramLinks();
+            QVERIFY(!Eeprom2D());
+            QVERIFY(adcDspLinks().eeprom2D().get() != static_cast<IEeprom2D*>(e.get()));
+        }
+        setMessenger(nullptr);
+    }
+};
+
+QTEST_MAIN(TestServiceOptics)
+#include "test_serviceoptics.moc"
