@@ -55,17 +55,6 @@ void odczyty(TServiceWidgets& w, QGridLayout* g, QWidget* rodzic,
     }
 }
 
-QWidget* czekajaca(QTabWidget* notebook, const char* nazwa, const QString& tytul, const QString& opis)
-{
-    QWidget* tab = serviceTab(notebook, nazwa, tytul);
-    auto* col = new QVBoxLayout(tab);
-    auto* l = new QLabel(opis, tab);
-    l->setObjectName(QLatin1String(nazwa) + QStringLiteral("PlaceholderLabel"));
-    l->setAlignment(Qt::AlignCenter);
-    col->addWidget(l, 1);
-    return tab;
-}
-
 } // namespace
 
 void BuildServiceOpticsTabs(TServiceWidgets& w, QTabWidget* notebook)
