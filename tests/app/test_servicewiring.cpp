@@ -268,6 +268,8 @@ private Q_SLOTS:
     {
         // The window's page changes and the notebook's tab changes reach
         // the poll without anyone calling the controller.
+        testsupport::TGlobalState globals;
+        globals.keep(activePageMeasurementIndex);
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
         auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
