@@ -89,6 +89,10 @@ public:
     // The live display's sign changed (true: "+"): a page with a sign pair
     // of its own shows it, without a click. Pages without one do nothing.
     virtual void PokazZnak(bool plus) { Q_UNUSED(plus); }
+    // The signal-level range the head reports or the service page sets: a
+    // page with signal-level bars gives them this minimum and maximum. Pages
+    // without one do nothing.
+    virtual void ShowSignalLevelRange(int min, int max) { Q_UNUSED(min); Q_UNUSED(max); }
     // The configuration window's page for this one (its topic).
     virtual TConfigurationTopic ConfigurationTopic() const { return TConfigurationTopic::Connection; }
     // After the configuration window's Apply: the page shows the new

@@ -270,6 +270,11 @@ void TLinearPage::PokazZnak(bool plus)
     m_view->showSign(plus);
 }
 
+void TLinearPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
 void TLinearPage::pokazZnakWszedzie(bool plus)
 {
     for (int n = 0; n < kPageCount; ++n) {

@@ -47,6 +47,8 @@ public:
     void SpaceKey() override;
     // This page's pair shows the sign (no click).
     void PokazZnak(bool plus) override;
+    // Both level bars (reading tab and status tab).
+    void ShowSignalLevelRange(int min, int max) override;
     void ConfigurationApplied(const TConfigurationChange&) override { LinioweStart(); }
 
     // ------------------------------------------------ displays reached from outside

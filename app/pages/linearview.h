@@ -106,6 +106,7 @@ public Q_SLOTS:
     void showTransversePrecision(int decimals);
     void showTransverseUnit(const QString& unit);
     void showSignalLevel(int level);
+    void showSignalLevelRange(int min, int max);
     void showSignalQuality3D(int measurementBeam, int referenceBeam);
     void showAccelerometer(const QString& tilt, const QString& rotation);
     void showDigitsMax(int max);

@@ -283,6 +283,14 @@ void TLinearView::showSignalLevel(int level)
     bar->SetPosition(level);
 }
 
+void TLinearView::showSignalLevelRange(int min, int max)
+{
+    for (TALProgressBar* bar : {LinioweWyswietlaczPoziomALProgressBar, LinioweKomunikatALProgressBar}) {
+        bar->SetMax(max);
+        bar->SetMin(min);
+    }
+}
+
 void TLinearView::showSignalQuality3D(int measurementBeam, int referenceBeam)
 {
     LinioweSignalQuality3DMeasurementBeamALProgressBar->SetPosition(measurementBeam);

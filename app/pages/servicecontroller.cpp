@@ -20,7 +20,6 @@
 #include "link/rotary/rotary.h"
 #include "link/sendtable.h"
 #include "link/usbdevice.h"
-#include "ui/controls/progressbar.h"
 #include "core/textformat.h"
 #include "app/accessories.h"
 
@@ -142,19 +141,15 @@ void startPageOf(TMainForm& f, int strona)
     p->Restart();
 }
 
-// The range of the signal-level bars of every page. The bars belong to
-// pages that know nothing of the range, so they are reached by name here.
+// The range of the signal-level bars of every page: each page with bars
+// applies it to its own.
 void UstawienieWskaznikowSygnaluPomiarowego(TMainForm& f)
 {
-    static const char* const paski[] = {
-        "LinioweWyswietlaczPoziomALProgressBar", "LinioweKomunikatALProgressBar",
-        "PozycjonowanieWyswietlaczMierzonaPoziomALProgressBar", "PredkoscWyswietlaczPoziomALProgressBar",
-        "ProstoliniowoscWyswietlaczPoziomALProgressBar", "FFTWyswietlaczPoziomALProgressBar"};
-    for (const char* nazwa : paski) {
-        if (auto* b = f.findChild<TALProgressBar*>(QLatin1String(nazwa))) {
-            b->SetMax(Zakres_Wskaznik_Max.load());
-            b->SetMin(Zakres_Wskaznik_Min.load());
-        }
+    const int mn = Zakres_Wskaznik_Min.load();
+    const int mx = Zakres_Wskaznik_Max.load();
+    for (int n = 0; n < kPageCount; ++n) {
+        if (TPage* p = f.page(n))
+            p->ShowSignalLevelRange(mn, mx);
     }
 }
 

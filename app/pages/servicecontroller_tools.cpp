@@ -84,6 +84,8 @@ bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck bo
     z.FilterList = QtFilters(FormatText(tekstKlucza("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
                                         {QStringLiteral("txt"), QStringLiteral("txt")})
                              + tekstKlucza("FileAll", QStringLiteral("|All files (*.*)|*.*")));
+    // The dialog opens in the folder the page shows, which may not exist yet.
+    QDir().mkpath(serviceFolder());
     z.StartFolder = serviceFolder();
     z.Nazwa = nazwa;
     z.FileExtension = QStringLiteral("txt");
@@ -269,6 +271,7 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
     }
     TFileRequest z;
     z.FilterList = {QLatin1String(TLogFile::kDialogFilter)};
+    QDir().mkpath(serviceFolder());
     z.StartFolder = serviceFolder();
     z.Nazwa = QLatin1String(TLogFile::kSuggestedName);
     const QString path = m_hooks.chooseSavePath(z);

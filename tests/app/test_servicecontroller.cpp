@@ -625,6 +625,27 @@ private Q_SLOTS:
         setMessenger(nullptr);
     }
 
+    void choosersOpenInTheServiceFolder_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("terminal") << int(K::SerwisTerminalZapisDaneCheckBox);
+        QTest::newRow("chart") << int(K::SerwisWykresZapisWykresCheckBox);
+        QTest::newRow("stabilisation log") << int(K::SaveLogStabilizationAnd3DCheckBox);
+    }
+    void choosersOpenInTheServiceFolder()
+    {
+        // A folder that is not there yet would send the dialog somewhere else.
+        QFETCH(int, box);
+        TFixture t;
+        QVERIFY(!QDir(t.c->serviceFolder()).exists());
+        t.chosen.clear();
+        t.c->checkClicked(TServiceCheck(box), true);
+        QCOMPARE(t.requests.size(), std::size_t(1));
+        QCOMPARE(t.requests.back().StartFolder, t.c->serviceFolder());
+        QVERIFY(QDir(t.c->serviceFolder()).exists());
+        QVERIFY(!t.c->isChecked(TServiceCheck(box)));
+    }
+
     void snifferFolderNotWritable()
     {
         TFixture t;

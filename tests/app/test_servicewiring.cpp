@@ -263,6 +263,33 @@ private Q_SLOTS:
         QTest::keyClick(&dec, Qt::Key_Return);
         QCOMPARE(child<QLineEdit>(s, "SerwisHexEdit").text(), QStringLiteral("2C"));
     }
+
+    void beamStrengthPollFollowsTheWindow()
+    {
+        // The window's page changes and the notebook's tab changes reach
+        // the poll without anyone calling the controller.
+        testsupport::TGlobalState globals;
+        globals.keep(activePageMeasurementIndex);
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
+        notebook.setCurrentWidget(&child<QWidget>(s, "SerwisUstawieniaTabSheet"));
+        QVERIFY(!s.controller().beamStrengthTimerActive());
+        form.WejdzTrybSerwisowy();
+        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Number);
+        QVERIFY(s.controller().beamStrengthTimerActive());
+        notebook.setCurrentWidget(&child<QWidget>(s, "SerwisMeteoTabSheet"));
+        QVERIFY(!s.controller().beamStrengthTimerActive());
+        notebook.setCurrentWidget(&child<QWidget>(s, "SerwisUstawieniaTabSheet"));
+        QVERIFY(s.controller().beamStrengthTimerActive());
+        form.ChangeMeasurementPage(2);
+        QVERIFY(!s.controller().beamStrengthTimerActive());
+        form.ChangeMeasurementPage(TServicePage::Number);
+        QVERIFY(s.controller().beamStrengthTimerActive());
+        s.controller().SerwisWrocButtonClick();
+        QVERIFY(activePageMeasurementIndex.load() != TServicePage::Number);
+        QVERIFY(!s.controller().beamStrengthTimerActive());
+    }
 };
 
 QTEST_MAIN(TestServiceWiring)
