@@ -49,15 +49,6 @@ T* w(QObject* p, const char* nazwa)
     return &testsupport::child<T>(*p, nazwa);
 }
 
-// A line of points `krok` mm apart from `start` with heights h(i) in mm.
-TPunkt linia(int n, double krok, const std::function<double(int)>& h, double start = 0.0)
-{
-    TPunkt p;
-    for (int i = 0; i < n; ++i)
-        p.Add({start + krok * i, h(i), 0.0});
-    return p;
-}
-
 struct Fixture {
     testsupport::TGlobalState globals;
     TScriptedMessenger msg;
