@@ -20,6 +20,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <atomic>
@@ -130,8 +132,16 @@ double TTavoTab::laser() const
 void TTavoTab::build()
 {
     auto* row = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    row->addLayout(left, 0);
+    // The service page's upper pane is short: the controls scroll rather
+    // than squeeze into each other.
+    auto* leftHost = new QWidget(this);
+    auto* left = new QVBoxLayout(leftHost);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TavoTestControlsScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    row->addWidget(scroll, 0);
 
     auto* device = new QGroupBox(QStringLiteral("Device"), this);
     device->setObjectName(QStringLiteral("TavoTestDeviceGroupBox"));
@@ -221,6 +231,8 @@ void TTavoTab::build()
     m_logs->setTextInteractionFlags(Qt::TextSelectableByMouse);
     left->addWidget(m_logs);
     left->addStretch(1);
+    scroll->setWidget(leftHost);
+    scroll->setMinimumWidth(leftHost->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
 
     m_chart = new TChart(this);
     m_chart->setObjectName(QStringLiteral("TavoTestChart"));
