@@ -412,50 +412,55 @@ void TServiceOpticsController::SerwisNewXYSaveChartButtonClick()
         showMessage(L("OptykaZapisBlad", "The file could not be written: %1").arg(f.errorString()));
 }
 
-void TServiceOpticsController::SerwisNewXYOffsetReadButtonClick()
+// The detector channel's command: the X1 one and every next channel two on;
+// no channel chosen sends command 0.
+int TServiceOpticsController::channelCommand(int first) const
 {
-    setText(kOffset, fixed3(0));
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 155 + 2 * m_axis : 0, 0, 0);
+    return m_axis >= 0 && m_axis <= 3 ? first + 2 * m_axis : 0;
 }
 
-void TServiceOpticsController::SerwisNewXYOffsetWriteButtonClick()
+void TServiceOpticsController::writeChannelValue(const QString& key, int first)
 {
     bool ok = false;
-    const double v = QLocale::c().toDouble(m_texts.value(kOffset).trimmed().replace(u',', u'.'), &ok);
+    const double v = QLocale::c().toDouble(m_texts.value(key).trimmed().replace(u',', u'.'), &ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > 1e30) {
         showMessage(L("OptykaNiepoprawneDane", "niepoprawne dane wejsciowe"));
         return;
     }
     const auto [h, l] = ReversedSingle(v);
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 154 + 2 * m_axis : 0, h, l);
+    send(TargetDSP, channelCommand(first), h, l);
+}
+
+void TServiceOpticsController::SerwisNewXYOffsetReadButtonClick()
+{
+    setText(kOffset, fixed3(0));
+    send(TargetDSP, channelCommand(155), 0, 0);
+}
+
+void TServiceOpticsController::SerwisNewXYOffsetWriteButtonClick()
+{
+    writeChannelValue(kOffset, 154);
 }
 
 void TServiceOpticsController::SerwisNewXYOffsetResetButtonClick()
 {
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 154 + 2 * m_axis : 0, 65535, 65535);
+    send(TargetDSP, channelCommand(154), 65535, 65535);
 }
 
 void TServiceOpticsController::SerwisNewXYScaleReadButtonClick()
 {
     setText(kScale, fixed3(0));
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 163 + 2 * m_axis : 0, 0, 0);
+    send(TargetDSP, channelCommand(163), 0, 0);
 }
 
 void TServiceOpticsController::SerwisNewXYScaleWriteButtonClick()
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_texts.value(kScale).trimmed().replace(u',', u'.'), &ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 1e30) {
-        showMessage(L("OptykaNiepoprawneDane", "niepoprawne dane wejsciowe"));
-        return;
-    }
-    const auto [h, l] = ReversedSingle(v);
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 162 + 2 * m_axis : 0, h, l);
+    writeChannelValue(kScale, 162);
 }
 
 void TServiceOpticsController::SerwisNewXYScaleResetButtonClick()
 {
-    send(TargetDSP, m_axis >= 0 && m_axis <= 3 ? 162 + 2 * m_axis : 0, 65535, 65535);
+    send(TargetDSP, channelCommand(162), 65535, 65535);
 }
 
 void TServiceOpticsController::SerwisNewXYFlip3DReadButtonClick()

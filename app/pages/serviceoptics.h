@@ -169,6 +169,8 @@ Q_SIGNALS:
     void progressShown(const QString& name, int value, int maximum);
 
 private:
+    int channelCommand(int first) const;
+    void writeChannelValue(const QString& key, int first);
     bool send(int cel, int rozkaz, int dane_h, int dane_l);
     void setText(const QString& name, const QString& text);
     void setCheck(const QString& name, bool on);
