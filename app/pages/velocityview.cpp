@@ -13,6 +13,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -185,6 +186,10 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_siatka->verticalHeader()->hide();
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Without the live display above it the column would shrink to the
+    // table's own hint and cut every number.
+    m_siatka->setMinimumWidth(3 * m_siatka->fontMetrics().horizontalAdvance(QStringLiteral("-000000.000 ")) +
+                              m_siatka->verticalScrollBar()->sizeHint().width());
     prawy->addWidget(m_siatka, 1);
 
     m_arkusze = new QStackedWidget(this);
