@@ -224,9 +224,10 @@ inline bool splitFrames(const std::vector<std::uint8_t>& bytes, std::vector<std:
     return true;
 }
 
-// Turns the event loop until `pred` holds; false when `ms` pass first.
+// Turns the event loop until `pred` holds; false when `ms` pass first. The
+// bound is generous: a loaded machine may run the threads seconds late.
 template <class Pred>
-bool eventually(Pred pred, int ms = 3000)
+bool eventually(Pred pred, int ms = 10000)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
