@@ -27,20 +27,7 @@ void TDCController::UstawMenu()
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && IsDCDataOK();
-    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane);
-    on("PodgladWydrukuMenuItem", dane);
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
+    ShowMeasurementMenuItems(f, idle, dane, dane);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_DC);
 }

@@ -370,21 +370,9 @@ void TDynamicController::UstawMenu()
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && sampleCount() > 0;
+    ShowMeasurementMenuItems(f, idle, dane, dane);
     auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("PodgladWydrukuMenuItem", dane);
-    on("DrukujMenuItem", dane);
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
     on("PrzytnijPomiarMenuItem", dane);
-    on("KonfiguracjaMenuItem", idle);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_Dynamic);
 }

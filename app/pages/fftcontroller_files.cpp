@@ -226,23 +226,11 @@ void TFftController::UstawMenu()
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && Is_PomiarFFT_OK();
+    ShowMeasurementMenuItems(f, idle, dane, dane && m_przegladanie);
     auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("PodgladWydrukuMenuItem", dane && m_przegladanie);
-    on("DrukujMenuItem", dane && m_przegladanie);
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
     on("PrzytnijPomiarMenuItem", dane && m_przegladanie);
-    on("KonfiguracjaMenuItem", idle);
     on("WidokMenuItem", true);
     on("WykresCzasowyMenuItem", true);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_FFT);
 }

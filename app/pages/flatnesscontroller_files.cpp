@@ -233,20 +233,7 @@ void TFlatnessController::UstawMenu()
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && (typ_pomiaru_rownoleglosc == _plaskosc ? Is_PomiarMapaPlaskosci_OK() : m_wynik.ok);
-    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane);
-    on("PodgladWydrukuMenuItem", dane);
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
-    on("DaneMaszynyMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
+    ShowMeasurementMenuItems(f, idle, dane, dane);
     f.MenuBelkaOn();
     if (TRecentFileList* lista = RecentList())
         f.PrzypiszListePlikowMenu(*lista);

@@ -19,4 +19,22 @@ bool FinishDataFile(TMainForm& f, bool ok, TRecentFileList& list, const QString&
     return ok;
 }
 
+void ShowMeasurementMenuItems(TMainForm& f, bool idle, bool data, bool print)
+{
+    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
+    on("PlikMenuItem", true);
+    on("OtworzMenuItem", idle);
+    on("ZapiszMenuItem", data);
+    on("ZapiszJakoMenuItem", data);
+    on("EksportMenuItem", data);
+    on("PodgladWydrukuMenuItem", print);
+    on("DrukujMenuItem", print);
+    on("KoniecMenuItem", true);
+    on("EdycjaMenuItem", true);
+    on("DaneMaszynyMenuItem", idle);
+    on("KonfiguracjaMenuItem", idle);
+    on("PomocMenuItem", true);
+    on("OProgramieMenuItem", idle);
+}
+
 } // namespace zyl
