@@ -1,0 +1,131 @@
+#pragma once
+// What the chart's files share inside the chart layer: label spacing, the
+// checks and the one-pass scan of handed-in points, and the overlay item the
+// chart draws its own objects on. Not for users of the chart.
+
+#include "platform/chart/chart.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace zyl {
+
+namespace chartdetail {
+
+// Labels wanted per pixel of axis length: one per ~90 px across, ~45 px up.
+inline constexpr double kLabelSpacingX = 90.0;
+inline constexpr double kLabelSpacingY = 45.0;
+// Closest label spacing a desired increment may give, in pixels.
+inline constexpr double kMinLabelGapX = 40.0;
+inline constexpr double kMinLabelGapY = 16.0;
+// A drag shorter than this (either way) is a click, not a zoom.
+inline constexpr int kMinZoomPixels = 16;
+inline constexpr int kClickSlop = 3;
+inline constexpr double kHitPixels = 5.0;
+
+// A readable step of 1, 2 or 5 times a power of ten near `raw`.
+inline double niceStep(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1.0;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    const double m = raw / p;
+    const double n = m < 1.5 ? 1 : m < 3.5 ? 2 : m < 7.5 ? 5 : 10;
+    return n * p;
+}
+
+// Decimals for labels one `step` apart (the rule Qt Charts uses itself).
+inline int decimalsFor(double step)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        return 2;
+    return std::clamp(int(-std::floor(std::log10(step))), 0, 15) + 1;
+}
+
+// One floating-point conversion, nothing else that printf would interpret.
+inline bool safeFormat(const QString& f)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[^%]*(%%[^%]*)*%[-+ #0]*[0-9]{0,2}(\\.[0-9]{1,2})?[fFeEgG][^%]*(%%[^%]*)*$"));
+    return re.match(f).hasMatch();
+}
+
+inline bool finitePoint(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// What one pass over handed-in points finds: whether x never falls, and the
+// bounds of the points with both coordinates finite.
+struct TPointScan
+{
+    bool rising = true;
+    bool any = false;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// Drops the points of [from, to) with a non-finite x in place (order kept)
+// and returns the new end. One pass instead of a filter, an order check and
+// a bounds pass: over millions of points each pass costs as much as the drawing.
+inline QPointF* keepFiniteX(QPointF* from, QPointF* to, TPointScan& scan)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    double x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
+    double prev = -inf;
+    bool rising = true;
+    QPointF* out = from;
+    for (QPointF* p = from; p != to; ++p) {
+        const double x = p->x(), y = p->y();
+        if (!std::isfinite(x))
+            continue;
+        rising = rising && !(x < prev);
+        prev = x;
+        if (std::isfinite(y)) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        if (out != p)
+            *out = *p;
+        ++out;
+    }
+    scan.rising = rising;
+    scan.any = x0 <= x1;
+    scan.x0 = x0, scan.x1 = x1, scan.y0 = y0, scan.y1 = y1;
+    return out;
+}
+
+} // namespace chartdetail
+
+// ================================================================ overlay
+
+// Draws the chart's own objects (and long lines) in chart coordinates, at a
+// given depth among Qt Charts' items: the grid lies at 2, axes at 3, series
+// at 4.
+class TChartOverlay : public QGraphicsItem
+{
+public:
+    TChartOverlay(TChart* chart, qreal z, std::function<void(QPainter*)> paintFn)
+        : QGraphicsItem(chart->chart()), chart_(chart), paint_(std::move(paintFn))
+    {
+        setZValue(z);
+        setAcceptedMouseButtons(Qt::NoButton);
+        chart->overlays_.append(this);
+    }
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->chart()->size()); }
+    void geometryChanged() { prepareGeometryChange(); }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override { paint_(p); }
+
+private:
+    TChart* chart_;
+    std::function<void(QPainter*)> paint_;
+};
+
+
+} // namespace zyl
