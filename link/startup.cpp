@@ -340,9 +340,11 @@ bool TLoadProgramThread::PobierzDaneKalibracji(int cel, int rozkaz, const QStrin
     bool ok = false;
     for (int proba = 0; proba < c.attempts && !ok && !waitEnd(); ++proba) {
         wyslij(cel, rozkaz, 0, 0);
-        z.sleepMs(c.pauseAfterSend);
-        for (int i = 0; i < c.sprawdzenia; ++i) {
-            z.sleepMs(c.checkStep);
+        const int krok = std::max(1, c.lookStep);
+        for (int czekano = 0; czekano < c.replyWait;) {
+            const int teraz = std::min(krok, c.replyWait - czekano);
+            z.sleepMs(teraz);
+            czekano += teraz;
             if (doszla()) {
                 ok = true;
                 break;

@@ -147,9 +147,11 @@ struct TStartupTimings {
     int greetingBt = 5000;        // greeting over Bluetooth
     int pauseBeforeReset = 100;   // after the threads were stopped
     int attempts = 10;                // sends of one item
-    int pauseAfterSend = 50;
-    int sprawdzenia = 110;         // looks for the reply after each send
-    int checkStep = 20;
+    // How long one send waits for its reply (50 ms, then 110 looks 20 ms
+    // apart), and how often it looks: the head answers within milliseconds,
+    // so a reply ends the wait at once instead of at the next 20 ms step.
+    int replyWait = 50 + 110 * 20;
+    int lookStep = 5;
 };
 
 struct TStartupEnvironment {

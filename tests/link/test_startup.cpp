@@ -207,9 +207,8 @@ TStartupTimings krotkieCzasy()
     c.greetingBt = 300;
     c.pauseBeforeReset = 5;
     c.attempts = 2;
-    c.pauseAfterSend = 20;
-    c.sprawdzenia = 25;
-    c.checkStep = 10;
+    c.replyWait = 270;
+    c.lookStep = 10;
     return c;
 }
 
@@ -542,9 +541,9 @@ TEST(StartupPlikTest, KindFollowsTheLastExtensionInLowerCase)
         EXPECT_EQ(StartupFileKindOf(QString::fromUtf8(plik)), rodzaj) << plik;
 }
 
-// One item in virtual time with the real schedule: 10 sends, 50 ms after
-// each, then 110 looks 20 ms apart; only a reply of the item's own target
-// and command counts.
+// One item in virtual time with the real schedule: 10 sends, each waiting
+// up to 2250 ms for its reply and looking for it every 5 ms; only a reply of
+// the item's own target and command counts.
 TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
 {
     struct Przypadek {
@@ -556,8 +555,8 @@ TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
         std::int64_t czasMs;
     };
     const Przypadek przypadki[] = {
-        {"answered at once", 1, false, true, 1, 50 + 20},
-        {"answered at the third send", 3, false, true, 3, 2 * 2250 + 70},
+        {"answered at once", 1, false, true, 1, 5},
+        {"answered at the third send", 3, false, true, 3, 2 * 2250 + 5},
         {"only a stale reply of the item before", 0, true, false, 10, 22500},
         {"silent", 0, false, false, 10, 22500},
     };
