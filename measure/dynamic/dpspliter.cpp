@@ -16,6 +16,10 @@ constexpr int kMinPassSteps = 600;        // pass bounds must lie further apart
 constexpr std::int64_t kSettleAfterPass = 2000;   // 2 s after full speed ended
 constexpr double kFastFeed = 10000.0;     // mm/min: from here on the backlash margin
 constexpr std::int64_t kFastMargin = 1500;
+// The axis stands still where this many steps in a row keep every sample
+// within the rest band (0.1 s): one quiet step is no proof, a move that
+// starts or ends with a smooth ramp creeps at speeds far below the noise.
+constexpr std::int64_t kStillSteps = 100;
 
 // Recordings of more samples than this would overflow the int ids.
 constexpr std::size_t kMaxSamples = std::size_t(INT_MAX) - 4 * kSettleAfterPass;
@@ -111,6 +115,13 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
     }
     t = t + 0.05 * t;
     FMaxVibrationThreshold = t;
+    // Rest band: 5 % above the spread of the positions over the same second.
+    double lo = v.rec[0], hi = lo;
+    for (int i = 1; i <= kMinSteps; ++i) {
+        lo = std::min(lo, v.rec[std::size_t(i)]);
+        hi = std::max(hi, v.rec[std::size_t(i)]);
+    }
+    FRestBand = (hi - lo) * 1.05;
 
     const std::int64_t count = std::int64_t(v.size());
     const dptol::Above aboveRest(t);
@@ -125,7 +136,7 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
             ++moving;
         }
     }
-    if (!finiteSteps || !std::isfinite(t))
+    if (!finiteSteps || !std::isfinite(t) || !std::isfinite(FRestBand))
         return false;
     if (moving == 0)
         return true;
@@ -216,6 +227,7 @@ bool TDPSpliter::Init(std::span<const double> recording, const TDPConfig& config
     ClearResults();
     FSign = 1.0;
     FMaxVibrationThreshold = 0.0;
+    FRestBand = 0.0;
     FDBGSplitIdList.clear();
     FDBGCalcIdList.clear();
     FDBGViewIdList.clear();
@@ -321,6 +333,64 @@ int TDPSpliter::SearchFId(const Steps& v, std::int64_t start, std::int64_t maxim
     return 0;
 }
 
+// Largest e in [lo + kStillSteps, hi] whose last kStillSteps steps keep the
+// samples within the band; -1 when there is none.
+std::int64_t TDPSpliter::LastStillEnd(const Samples& s, std::int64_t lo, std::int64_t hi, double band)
+{
+    for (std::int64_t e = hi; e - kStillSteps >= lo; --e) {
+        // From the later end back: a window that reaches into a move fails at once.
+        double mn = s[e], mx = mn;
+        std::int64_t j = e - 1;
+        for (; j >= e - kStillSteps; --j) {
+            mn = std::min(mn, s[j]);
+            mx = std::max(mx, s[j]);
+            if (!dptol::lessOrEqual(mx - mn, band))
+                break;
+        }
+        if (j < e - kStillSteps)
+            return e;
+    }
+    return -1;
+}
+
+// Smallest b in [lo, hi - kStillSteps] whose next kStillSteps steps keep the
+// samples within the band; -1 when there is none.
+std::int64_t TDPSpliter::FirstStillStart(const Samples& s, std::int64_t lo, std::int64_t hi, double band)
+{
+    for (std::int64_t b = lo; b + kStillSteps <= hi; ++b) {
+        double mn = s[b], mx = mn;
+        std::int64_t j = b + 1;
+        for (; j <= b + kStillSteps; ++j) {
+            mn = std::min(mn, s[j]);
+            mx = std::max(mx, s[j]);
+            if (!dptol::lessOrEqual(mx - mn, band))
+                break;
+        }
+        if (j > b + kStillSteps)
+            return b;
+    }
+    return -1;
+}
+
+// How far from `from` (inclusive) towards `to` the samples stay within the
+// band together: the last id of that stretch.
+std::int64_t TDPSpliter::StillReach(const Samples& s, std::int64_t from, std::int64_t to, double band)
+{
+    const std::int64_t dir = to < from ? -1 : 1;
+    double mn = s[from], mx = mn;
+    std::int64_t i = from;
+    while (i != to) {
+        const double x = s[i + dir];
+        const double nmn = std::min(mn, x), nmx = std::max(mx, x);
+        if (!dptol::lessOrEqual(nmx - nmn, band))
+            break;
+        mn = nmn;
+        mx = nmx;
+        i += dir;
+    }
+    return i;
+}
+
 void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids,
                                                   const Steps& v)
 {
@@ -332,20 +402,49 @@ void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::v
         return;
 
     const std::size_t n = s.size();
+    const std::int64_t lastId = std::int64_t(n) - 1;
+    const std::size_t passes = ids.size() / 2;
+    // At high feed rates the rest is read further away from the move.
+    const std::int64_t margin = dptol::greaterOrEqual(FFeedrate, kFastFeed) ? kFastMargin : 0;
     std::vector<double> atStart, atEnd;   // rest positions at the start end and the far end
-    for (std::size_t k = 0; k < ids.size() / 2; ++k) {
+    for (std::size_t k = 0; k < passes; ++k) {
         const std::int64_t first = ids[2 * k], last = ids[2 * k + 1];
         const std::int64_t p = std::max<std::int64_t>(10, (last - first) / 100);
-        const std::int64_t f = clampId(SearchFId(v, first, 4 * p), n);
-        const std::int64_t l = clampId(last + kSettleAfterPass, n);
+        // First guesses: a little before the move began, 2 s after full speed
+        // ended. A long or smooth ramp, or a short dwell, puts them where the
+        // axis still moves; then they go to the rest next to the move.
+        const std::int64_t f0 = clampId(SearchFId(v, first, 4 * p), n);
+        const std::int64_t l0 = clampId(last + kSettleAfterPass, n);
+        std::int64_t f = f0, l = l0;
+        std::int64_t fm = clampId(f0 - margin, n), lm = clampId(l0 + margin, n);
+
+        // The rest the move leaves: the last still stretch before full speed,
+        // not reaching back past the previous pass.
+        const std::int64_t before = k > 0 ? ids[2 * k - 1] : 0;
+        const std::int64_t e = LastStillEnd(s, before, std::min(first, lastId), FRestBand);
+        if (e >= 0) {
+            const std::int64_t reach =
+                std::max<std::int64_t>(before, std::min(f0, e - kStillSteps) - margin);
+            const std::int64_t from = StillReach(s, e, reach, FRestBand);
+            if (f0 < from || f0 > e)
+                f = e - kStillSteps;   // a full still window away from the move
+            fm = std::max(f - margin, from);
+        }
+        // The rest the move arrives at: the first still stretch after full
+        // speed, not reaching into the next pass.
+        const std::int64_t after = k + 1 < passes ? std::int64_t(ids[2 * k + 2]) : lastId;
+        const std::int64_t b = FirstStillStart(s, std::min<std::int64_t>(last, lastId), after, FRestBand);
+        if (b >= 0) {
+            const std::int64_t reach = std::min(after, std::max(l0, b + kStillSteps) + margin);
+            const std::int64_t to = StillReach(s, b, reach, FRestBand);
+            if (l0 < b || l0 > to)
+                l = b + kStillSteps;
+            lm = std::min(l + margin, to);
+        }
+
         if (l == f)
             continue;
         FRealDistance += std::fabs(s[l] - s[f]);
-        // At high feed rates the rest is read further away from the move, but
-        // never outside the recording.
-        const std::int64_t margin = dptol::greaterOrEqual(FFeedrate, kFastFeed) ? kFastMargin : 0;
-        const std::int64_t fm = clampId(f - margin, n);
-        const std::int64_t lm = clampId(l + margin, n);
         if (k % 2 == 0) {
             atStart.push_back(s[fm]);
             atEnd.push_back(s[lm]);

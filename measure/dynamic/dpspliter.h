@@ -4,6 +4,10 @@
 // positioning test: feed rate, mean travelled length, backlash, one error
 // series per pass (smoothed and thinned) and the forward and backward means.
 //
+// Length and backlash come from the rest positions before and after every
+// pass, read where the axis stands still (all samples of 0.1 s within the
+// spread of the first second), not where a ramp still creeps.
+//
 // The recording is never changed. A recording whose first pass lies at
 // negative readings is analysed as if negated (SignFactor() tells which), so
 // the samples stay as measured for saving and export.
@@ -84,6 +88,9 @@ private:
     bool GetSplitIdList3(const Steps& v, std::vector<int>& ids);
     int FindViewThreshold(const Steps& v, const std::vector<int>& ids);
     static int SearchFId(const Steps& v, std::int64_t start, std::int64_t maximum);
+    static std::int64_t LastStillEnd(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
+    static std::int64_t FirstStillStart(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
+    static std::int64_t StillReach(const Samples& s, std::int64_t from, std::int64_t to, double band);
     void CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
     bool PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                      std::vector<Series>& out);
@@ -100,6 +107,7 @@ private:
     double FBacklashStartPosition = 0.0;
     double FBacklashStopPosition = 0.0;
     double FMaxVibrationThreshold = 0.0;
+    double FRestBand = 0.0;   // spread of the positions at rest, with 5 % added
     double FErrorMinError = 2147483647.0;
     double FErrorMaxError = -2147483648.0;
     double FSign = 1.0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace zyl {
@@ -188,6 +189,111 @@ TEST(DPSpliterRecording, ShortPassesStaySmoothedAndFinite)
         const double scale = (s.MeasuredDistance() - sp.length) / s.MeasuredDistance();
         for (int i = 0; i < fwd.Count(); ++i)
             ASSERT_NEAR(fwd[i].Y - fwd[0].Y, scale * (fwd[i].X - fwd[0].X), 3 * sp.noise) << i;
+    }
+}
+
+// ---------------------------------------------------------------- rest around a move
+
+// A run whose ramps take `accel` m/s^2 (the peak for S-shaped ramps), with about
+// 2.5 s at full speed in every pass.
+TDPRecordingPlan rampPlan(double feed, double accel, bool sRamp)
+{
+    const double speed = feed / 60000.0;   // m/s
+    TDPRecordingPlan sp = plan(feed, 0.0, 3e-4, 0.006, 4);
+    sp.sRamp = sRamp;
+    sp.accelS = (sRamp ? 1.5 : 1.0) * speed / accel;
+    // Two ramps cover speed x ramp time; round the length up to 10 mm.
+    sp.length = std::ceil(speed * 1000.0 * (sp.accelS + 2.5) / 10.0) * 10.0;
+    return sp;
+}
+
+// Distance and return differences between the rest positions before and
+// after every pass, as the recording plan builds them.
+void expectInjectedRest(const TDPSpliter& s, const TDPRecordingPlan& sp, double tol)
+{
+    const double travelled = sp.length * (1.0 + sp.scaleError)
+        - sp.asymmetry * double(sp.passes % 2) / double(sp.passes);
+    EXPECT_NEAR(s.MeasuredDistance(), travelled, tol);
+    EXPECT_NEAR(s.TrendLineInclination(), travelled - sp.length, tol);
+    EXPECT_NEAR(s.BacklashStartPosition(), -(sp.backlash + sp.asymmetry), tol);
+    EXPECT_NEAR(s.BacklashStopPosition(), -(sp.backlash - sp.asymmetry), tol);
+    EXPECT_NEAR(s.Backlash(), sp.backlash, tol);
+}
+
+TEST(DPSpliterRest, ReadWhereTheAxisStandsStillWhateverTheRamp)
+{
+    constexpr double kTol = 1e-3;   // 1 um
+    for (bool sRamp : {false, true}) {
+        for (double feed : {1000.0, 2500.0, 5000.0, 10000.0}) {
+            for (double accel : {0.2, 0.5, 1.0, 2.0}) {
+                const TDPRecordingPlan sp = rampPlan(feed, accel, sRamp);
+                SCOPED_TRACE(testing::Message() << std::setprecision(4) << (sRamp ? "S-shaped " : "linear ")
+                                                << feed << " mm/min, " << accel << " m/s^2, " << sp.length
+                                                << " mm");
+                const std::vector<double> rec = makeDPRecording(sp);
+                TDPSpliter s;
+                ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+                ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
+                expectInjectedRest(s, sp, kTol);
+                ASSERT_EQ(s.FDBGCalcIdList.size(), 2u * std::size_t(sp.passes));
+                for (int id : s.FDBGCalcIdList) {
+                    EXPECT_GE(id, 0);
+                    EXPECT_LT(id, int(rec.size()));
+                }
+            }
+        }
+    }
+}
+
+TEST(DPSpliterRest, ShortDwellsAndShortEndsOfTheRecording)
+{
+    struct Case {
+        const char* name;
+        TDPRecordingPlan plan;
+    };
+    std::vector<Case> cases;
+    {
+        // 83 ms ramps at 5000 mm/min: the move began before 4 % of the pass.
+        TDPRecordingPlan sp = plan(5000.0, 100.0, 0.0, -0.0007, 4);
+        sp.asymmetry = 0.0;
+        sp.accelS = 0.083;
+        cases.push_back({"5000 mm/min, 1 m/s^2", sp});
+    }
+    {
+        // Arrival held for 1 s only: 2 s after full speed the axis is already
+        // settling towards the next move.
+        TDPRecordingPlan sp = rampPlan(3000.0, 0.5, true);
+        sp.holdS = 1.0;
+        sp.restS = 1.0;
+        cases.push_back({"S-shaped, 1 s dwells", sp});
+    }
+    {
+        // Margin of 1.5 s at high feed rates: it stays on the rest.
+        TDPRecordingPlan sp = rampPlan(12000.0, 0.3, true);
+        sp.holdS = 2.0;
+        sp.restS = 1.2;
+        sp.leadInS = 1.2;
+        sp.tailS = 1.5;
+        cases.push_back({"S-shaped, 12000 mm/min, short rests and ends", sp});
+    }
+    {
+        // The rest band follows the noise of the head at rest.
+        TDPRecordingPlan sp = rampPlan(2500.0, 0.2, false);
+        sp.passes = 5;
+        sp.noise = 2e-4;
+        cases.push_back({"5 passes, noisier head", sp});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> rec = makeDPRecording(c.plan);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, c.plan.length)));
+        ASSERT_EQ(s.ResultList().size(), std::size_t(c.plan.passes));
+        expectInjectedRest(s, c.plan, std::max(1e-3, 3 * c.plan.noise));
+        for (int id : s.FDBGCalcIdList) {
+            EXPECT_GE(id, 0);
+            EXPECT_LT(id, int(rec.size()));
+        }
     }
 }
 

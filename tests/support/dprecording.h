@@ -1,7 +1,8 @@
 #pragma once
 // Synthetic continuous-test recordings: a machine at rest, then passes back
-// and forth between the two ends with trapezoidal speed, sampled at 1000
-// samples per second, with a known feed rate, scale error and backlash.
+// and forth between the two ends with trapezoidal or S-shaped speed ramps,
+// sampled at 1000 samples per second, with a known feed rate, scale error and
+// backlash.
 //
 // Backlash model (the one the splitter measures): after arriving at an end the
 // table rests, then settles back against its direction of arrival before it
@@ -29,9 +30,9 @@ struct TDPRecordingPlan {
     double asymmetry = 0.0;      // mm, splits the two ends' return differences
     int passes = 4;              // forward, backward, forward, ...
     double leadInS = 3.0;        // rest before the first move
-    double accelS = 0.05;        // ramp time at each end of a move; the splitter
-                                 // looks for the rest within 4 % of a pass before
-                                 // full speed
+    double accelS = 0.05;        // ramp time at each end of a move
+    bool sRamp = false;          // speed ramps as 3u^2 - 2u^3 (peak acceleration
+                                 // 1.5 x feed / accelS) instead of linearly
     double holdS = 4.0;
     double settleS = 0.5;
     double restS = 2.5;
@@ -57,11 +58,19 @@ inline std::vector<double> makeDPRecording(const TDPRecordingPlan& sp)
         for (long i = 0; i < n; ++i)
             s.push_back(pos);
     };
-    // Trapezoidal move over `dist` (signed); positions taken at whole samples.
+    // Distance covered `t` samples into a ramp from rest; both shapes cover
+    // v x ramp / 2 over the whole ramp.
+    auto rampX = [&](double t) {
+        if (!sp.sRamp)
+            return 0.5 * acc * t * t;
+        const double u = t / ramp;
+        return v * ramp * (u * u * u - 0.5 * u * u * u * u);
+    };
+    // Move over `dist` (signed); positions taken at whole samples.
     auto move = [&](double dist) {
         const double d = std::fabs(dist);
         const double dir = dist < 0 ? -1.0 : 1.0;
-        const double rampDist = 0.5 * acc * ramp * ramp;
+        const double rampDist = rampX(ramp);
         const double cruise = (d - 2.0 * rampDist) / v;   // samples at full speed
         const double total = 2.0 * ramp + cruise;
         const double start = pos;
@@ -70,13 +79,11 @@ inline std::vector<double> makeDPRecording(const TDPRecordingPlan& sp)
             const double t = std::min(double(i), total);
             double x;
             if (t <= ramp)
-                x = 0.5 * acc * t * t;
+                x = rampX(t);
             else if (t <= ramp + cruise)
                 x = rampDist + v * (t - ramp);
-            else {
-                const double u = total - t;
-                x = d - 0.5 * acc * u * u;
-            }
+            else
+                x = d - rampX(total - t);
             s.push_back(start + dir * x);
         }
         pos = start + dist;
