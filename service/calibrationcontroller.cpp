@@ -444,6 +444,9 @@ TCalibrationFileResult TCalibrationController::loadFromFile(const QString& path)
         qCWarning(zylServiceCalibration) << "calibration file refused:" << path << why;
         return TCalibrationFileResult::Invalid;
     }
+    if (pointsInRowEven(m.NumberOfPointsInRow()))
+        qCWarning(zylServiceCalibration) << "calibration file" << path << "has" << m.NumberOfPointsInRow()
+                                         << "points in line:" << kEvenPointsInRowWarning;
     {
         std::lock_guard g(m_grids->mx);
         m_grids->measurement = std::move(m);

@@ -55,7 +55,7 @@ public:
     void setLogPath(const QString& path) { m_logPath = path; }
 
     // Grid settings for both grids; refused (false) while busy or out of
-    // range (N odd 3..127, pitch 1..6553 µm, rounded to whole µm).
+    // range (N 3..127, pitch 1..6553 µm, rounded to whole µm).
     bool setPointsInRow(int n);
     bool setPitch(double pitch);
 

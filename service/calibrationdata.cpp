@@ -9,7 +9,12 @@ Q_LOGGING_CATEGORY(zylServiceCalibration, "zyl.service.calibration")
 
 bool pointsInRowAllowed(int n)
 {
-    return n >= kMinPointsInRow && n <= kMaxPointsInRow && n % 2 == 1;
+    return n >= kMinPointsInRow && n <= kMaxPointsInRow;
+}
+
+bool pointsInRowEven(int n)
+{
+    return pointsInRowAllowed(n) && n % 2 == 0;
 }
 
 bool pitchAllowed(double pitch)

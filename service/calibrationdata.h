@@ -36,8 +36,13 @@ inline constexpr int kMinPointsInRow = 3;
 inline constexpr int kMaxPointsInRow = 127;
 inline constexpr int kMinPitchUm = 1;
 inline constexpr int kMaxPitchUm = 6553;
-bool pointsInRowAllowed(int n);   // odd, 3..127
+bool pointsInRowAllowed(int n);   // 3..127
 bool pitchAllowed(double pitch);  // 1..6553 µm
+// An allowed N that is even: the grid still lies symmetric about the
+// detector's centre, but no node sits on it. Such grids (typed, from a file,
+// from the head) are taken, with this warning.
+bool pointsInRowEven(int n);
+inline constexpr char kEvenPointsInRowWarning[] = "Number of points in line should be odd value";
 
 // The latest position of one beam. The head link writes it from the frame
 // reader's thread; any thread reads it.

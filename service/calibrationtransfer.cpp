@@ -305,6 +305,9 @@ void TCalibrationCommunicationManager::receiveFrame(std::uint32_t frameID, std::
                 if (m_mode == TMode::Reading) {
                     m_status.pointsInRow = n;
                     m_status.pitch = word1 / 10.0;
+                    if (pointsInRowEven(n))
+                        qCWarning(zylServiceCalibration) << "the head's table has" << n
+                                                         << "points in line:" << kEvenPointsInRowWarning;
                 }
             }
         } else if (frameID == kEndId && DeviceId == 255) {

@@ -114,23 +114,21 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList
         fail(error, 1, QStringLiteral("the size %1 is outside 1..%2").arg(size).arg(kMaxSize));
         return std::nullopt;
     }
-    const int rows = (size + kBlock - 1) / kBlock;
+    // Full lines of eight bytes; only the last line may be shorter (this
+    // program writes an image's last short group so). Lines may hold more
+    // than the size: the image is cut to it.
     std::vector<std::uint8_t> image;
-    image.reserve(std::size_t(size));
-    for (int r = 0; r + 1 < lines.size(); ++r) {
+    const int dataLines = int(lines.size()) - 1;
+    for (int r = 0; r < dataLines; ++r) {
         const QString text = lines[r + 1].trimmed();
         if (text.isEmpty()) {
             fail(error, r + 2, QStringLiteral("empty line"));
             return std::nullopt;
         }
-        if (r >= rows) {
-            fail(error, r + 2, QStringLiteral("more lines than the size %1 needs").arg(size));
-            return std::nullopt;
-        }
         const QStringList pola = text.split(QLatin1Char(','));
-        const int want = std::min(kBlock, size - r * kBlock);
-        if (pola.size() != want) {
-            fail(error, r + 2, QStringLiteral("%1 fields instead of %2").arg(pola.size()).arg(want));
+        const bool last = r + 1 == dataLines;
+        if (pola.size() > kBlock || (!last && pola.size() != kBlock)) {
+            fail(error, r + 2, QStringLiteral("%1 fields instead of %2").arg(pola.size()).arg(kBlock));
             return std::nullopt;
         }
         for (const QString& p : pola) {
@@ -141,14 +139,11 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList
             image.push_back(std::uint8_t(p.toUInt(nullptr, 16)));
         }
     }
-    if (int(image.size()) != size) {
-        fail(error, 0,
-             QStringLiteral("the size %1 needs %2 lines of bytes, the file has %3")
-                 .arg(size)
-                 .arg(rows)
-                 .arg(lines.size() - 1));
+    if (int(image.size()) < size) {
+        fail(error, 0, QStringLiteral("the size is %1 bytes, the lines hold only %2").arg(size).arg(image.size()));
         return std::nullopt;
     }
+    image.resize(std::size_t(size));
     return image;
 }
 

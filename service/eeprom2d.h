@@ -105,7 +105,8 @@ public:
     static QStringList ImageLines(const std::vector<std::uint8_t>& image);
     // Writes the file (CR LF line ends) through a save file: all or nothing.
     static bool SaveToFile(const QString& path, const std::vector<std::uint8_t>& image);
-    // Reads and checks a whole file; the image only when every line is valid.
+    // Reads and checks a whole file; the image only when every line is valid
+    // and the lines hold at least the size (bytes beyond it are dropped).
     static std::optional<std::vector<std::uint8_t>> LoadFromFile(const QString& path, TEepromFileError* error);
     static std::optional<std::vector<std::uint8_t>> ParseLines(const QStringList& lines, TEepromFileError* error);
     // The header, the data words and the end frame of an image.

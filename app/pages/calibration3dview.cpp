@@ -25,11 +25,23 @@ namespace {
 // How often the transfer is driven; its frames keep their own 25 ms pace.
 constexpr int kTickMs = 5;
 
+QString evenWarning()
+{
+    return QString::fromLatin1(kEvenPointsInRowWarning);
+}
+
+// A grid taken from a file or the head is kept when N is even; the operator
+// is told beside what happened.
+QString withEvenWarning(const QString& text, int pointsInRow)
+{
+    return pointsInRowEven(pointsInRow) ? text + QStringLiteral(". ") + evenWarning() : text;
+}
+
 QString sendRefusal(TSendCheck c)
 {
     switch (c) {
     case TSendCheck::SizeOutOfRange:
-        return QStringLiteral("Number of points in line must be odd, 3 to 127, and the pitch 1 to 6553 µm");
+        return QStringLiteral("Number of points in line must be 3 to 127, and the pitch 1 to 6553 µm");
     case TSendCheck::EmptyNode:
         return QStringLiteral("Every node of both grids needs a value before the table is sent");
     case TSendCheck::DeviationOutOfRange:
@@ -172,7 +184,7 @@ void TCalibrationView::updateFromManager()
     const bool reading = m_state == TMeasuringState::_readingData;
     switch (s.outcome) {
     case TTransferOutcome::Completed:
-        setStatus(reading ? QStringLiteral("End frame has been received")
+        setStatus(reading ? withEvenWarning(QStringLiteral("End frame has been received"), s.pointsInRow)
                           : QStringLiteral("Table sent and read back equal"));
         break;
     case TTransferOutcome::Mismatch:
@@ -258,7 +270,7 @@ void TCalibrationView::start()
     }
     enter();
     if (!c->start()) {
-        setStatus(QStringLiteral("Number of points in line should be odd value"));
+        setStatus(sendRefusal(TSendCheck::SizeOutOfRange));
         return;
     }
     FIsErrorShown = true;
@@ -364,7 +376,7 @@ void TCalibrationView::loadFromFile(QWidget* parent)
         return;
     }
     FIsErrorShown = false;
-    setStatus(QStringLiteral("File loaded"));
+    setStatus(withEvenWarning(QStringLiteral("File loaded"), c->MeasurementBeamCalibrationData().NumberOfPointsInRow()));
     showSettings();
     showData();
 }
@@ -426,10 +438,13 @@ void TCalibrationView::pointsInRowEdited(int n)
     if (!c || busy())
         return;
     const TCalibrationData m = c->MeasurementBeamCalibrationData();
-    if (n == m.NumberOfPointsInRow())
+    // Leaving the edit with an even count warns again; the grids keep it.
+    if (n == m.NumberOfPointsInRow() && !pointsInRowEven(n))
         return;
-    if (!c->setPointsInRow(n))
-        setStatus(QStringLiteral("Number of points in line should be odd value"));
+    if (n != m.NumberOfPointsInRow() && !c->setPointsInRow(n))
+        setStatus(QStringLiteral("Number of points in line should be from 3 to 127"));
+    else if (pointsInRowEven(n))
+        setStatus(evenWarning());
     showSettings();
 }
 

@@ -54,20 +54,23 @@ struct Head {
     }
 };
 
-QByteArray gridFile()
+QByteArray gridFile(int n = 3)
 {
-    QByteArray t = "500.000;3\r\n";
+    QByteArray t = "500.000;" + QByteArray::number(n) + "\r\n";
+    const double half = (n - 1) * 500.0 / 2;
     for (int beam = 0; beam < 2; ++beam) {
         t += "***\r\n";
-        for (int r = 0; r < 3; ++r) {
-            for (int j = 0; j < 3; ++j)
-                t += QByteArray::number(-500 + 500 * j + beam * 2 + j, 'f', 3) + ';'
-                     + QByteArray::number(500 - 500 * r - r, 'f', 3) + ';';
+        for (int r = 0; r < n; ++r) {
+            for (int j = 0; j < n; ++j)
+                t += QByteArray::number(-half + 500 * j + beam * 2 + j, 'f', 3) + ';'
+                     + QByteArray::number(half - 500 * r - r, 'f', 3) + ';';
             t += "\r\n";
         }
     }
     return t;
 }
+
+const QString kEven = QStringLiteral("Number of points in line should be odd value");
 
 } // namespace
 
@@ -145,12 +148,21 @@ private Q_SLOTS:
         click("StartButton");
         QCOMPARE(status(), QStringLiteral("Enter number of points in line"));
 
-        // An even count is refused and the edit shows the grid's own again.
+        // An even count is taken with a warning, each time the edit is
+        // left; one below 3 is refused and the edit shows the grid's own.
         edit("edtNumPoint", 3);
+        QCOMPARE(status(), QStringLiteral("Enter number of points in line"));
         edit("edtNumPoint", 4);
-        QCOMPARE(status(), QStringLiteral("Number of points in line should be odd value"));
-        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 3);
-        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 3);
+        QCOMPARE(status(), kEven);
+        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
+        QCOMPARE(controller->ReferenceBeamCalibrationData().NumberOfPointsInRow(), 4);
+        edit("edtNumPoint", 2);
+        QCOMPARE(status(), QStringLiteral("Number of points in line should be from 3 to 127"));
+        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
+        edit("edtNumPoint", 4);
+        QCOMPARE(status(), kEven);
 
         const auto locked = {"LoadButton", "SaveButton", "ReadButton", "SendButton", "ClearTableButton",
                              "edtNumPoint", "edtPitch", "FPointGrid"};
@@ -204,6 +216,41 @@ private Q_SLOTS:
         QFile f(saved);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), gridFile());
+    }
+
+    void anEvenGridLoadsSendsAndReadsBackWithTheWarning()
+    {
+        dialogs.path = write(gridFile(4));
+        click("LoadButton");
+        QCOMPARE(status(), QStringLiteral("File loaded. ") + kEven);
+        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(grid().rowCount(), 16);
+        // Top row's last node: 3 µm right of its nominal 750.
+        QCOMPARE(grid().item(3, 1)->text(), QStringLiteral("3.000"));
+        QCOMPARE(grid().item(15, 2)->text(), QStringLiteral("-3.000"));
+
+        click("SendButton");
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QCOMPARE(head.frames.size(), std::size_t(34));
+        QCOMPARE(head.params, (std::pair<int, int>{5000, 4}));
+
+        controller->clearData();
+        click("ReadButton");
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received. ") + kEven, 10000);
+        QCOMPARE(grid().rowCount(), 16);
+        QCOMPARE(grid().item(3, 1)->text(), QStringLiteral("3.000"));
+        QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
+
+        // Clear sends a zero table of the even size.
+        click("ClearTableButton");
+        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(68), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QCOMPARE(grid().rowCount(), 16);
+
+        // An odd grid loads without the warning.
+        dialogs.path = write(gridFile(3));
+        click("LoadButton");
+        QCOMPARE(status(), QStringLiteral("File loaded"));
     }
 
     void sendReadsBackAndClearAsksFirst()

@@ -345,15 +345,15 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(x.dialogs->path));
         headState().Nr_Systemu.store(0);
 
-        // A file with a seven-field line: refused, nothing sent.
+        // A file with a seven-field line before a full one: refused, nothing sent.
         QFile f(x.dir.filePath(QStringLiteral("bad.dat2D")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("16\r\n00,11,22,33,44,55,66,77\r\n00,11,22,33,44,55,66\r\n");
+        f.write("16\r\n00,11,22,33,44,55,66\r\n00,11,22,33,44,55,66,77\r\n");
         f.close();
         x.dialogs->path = f.fileName();
         x.click("WriteEeprom2DButton");
         QCOMPARE(x.messages.size(), std::size_t(1));
-        QVERIFY(x.messages[0].contains(QLatin1String("3")));
+        QVERIFY(x.messages[0].contains(QLatin1String("line 2")));
         QVERIFY(!x.c->eepromTimerActive());
         x.head.pump();
         QCOMPARE(x.headFrames().size(), std::size_t(1));

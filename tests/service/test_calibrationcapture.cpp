@@ -1,6 +1,8 @@
 // The grid capture in virtual time, and the table's way to the head and back.
 #include "service/calibrationcontroller.h"
 
+#include "tests/support/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -151,6 +153,32 @@ TEST_F(Capture, TheNinthNodeEndsAThreeByThreeCaptureOnce)
     EXPECT_EQ(c.sendCalibrationData(), TSendCheck::Ok);
 }
 
+TEST_F(Capture, AnEvenGridIsCapturedWholeAroundTheCentre)
+{
+    ASSERT_TRUE(c.setPointsInRow(4));
+    ASSERT_TRUE(c.start());
+    at(0, 2000, 2000);
+    int k = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j, ++k) {
+            EXPECT_EQ(c.CalibrationState(), TCalibrationCaptureState::_capturing) << k;
+            const double x = -750 + 500 * j + k, y = 750 - 500 * r - k;
+            visit(x, y, x + 1, y);
+        }
+    EXPECT_EQ(c.CalibrationState(), TCalibrationCaptureState::_standby);
+    const TCalibrationData m = c.MeasurementBeamCalibrationData();
+    const TCalibrationData ref = c.ReferenceBeamCalibrationData();
+    ASSERT_TRUE(m.complete(true));
+    ASSERT_TRUE(ref.complete(true));
+    k = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j, ++k) {
+            EXPECT_EQ(m.ErrorPointList()[r][j], (TPoint3D{float(k), float(-k), 0})) << r << j;
+            EXPECT_EQ(ref.ErrorPointList()[r][j], (TPoint3D{float(k + 1), float(-k), 0})) << r << j;
+        }
+    EXPECT_EQ(c.sendCalibrationData(), TSendCheck::Ok);
+}
+
 TEST_F(Capture, StartIsRefusedWithoutAUsableGrid)
 {
     TCalibrationController fresh{&clock};
@@ -237,21 +265,27 @@ protected:
     void SetUp() override
     {
         head.manager = &c.ReceiveAndSendDataController();
-        // A 3 x 3 grid whose deviations differ per node and per beam,
-        // through a file the controller loads.
-        QByteArray t = "500.000;3\r\n";
+        load(3);
+    }
+
+    // An n x n grid (pitch 500) whose deviations differ per node and per
+    // beam, through a file the controller loads.
+    void load(int n)
+    {
+        QByteArray t = "500.000;" + QByteArray::number(n) + "\r\n";
+        const double half = (n - 1) * 500.0 / 2;
         for (int beam = 0; beam < 2; ++beam) {
             t += "***\r\n";
-            for (int r = 0; r < 3; ++r) {
-                for (int j = 0; j < 3; ++j) {
-                    const double x = -500 + 500 * j + 0.25 * (r * 3 + j) + beam * 10;
-                    const double y = 500 - 500 * r - 0.5 * (r + j) - beam * 20;
+            for (int r = 0; r < n; ++r) {
+                for (int j = 0; j < n; ++j) {
+                    const double x = -half + 500 * j + 0.25 * (r * n + j) + beam * 10;
+                    const double y = half - 500 * r - 0.5 * (r + j) - beam * 20;
                     t += QByteArray::number(x, 'f', 3) + ';' + QByteArray::number(y, 'f', 3) + ';';
                 }
                 t += "\r\n";
             }
         }
-        const QString p = dir.filePath(QStringLiteral("g.txt"));
+        const QString p = dir.filePath(QStringLiteral("g%1.txt").arg(n));
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(t);
@@ -324,6 +358,54 @@ TEST_F(Transfer, ReadingTheSentTableGivesTheSameGridsPerBeam)
         }
 }
 
+TEST_F(Transfer, AnEvenTableGoesToTheHeadAndIsReadBackWithAWarning)
+{
+    load(4);
+    const TCalibrationData m0 = c.MeasurementBeamCalibrationData();
+    const TCalibrationData r0 = c.ReferenceBeamCalibrationData();
+    ASSERT_EQ(m0.NumberOfPointsInRow(), 4);
+    ASSERT_EQ(c.sendCalibrationData(), TSendCheck::Ok);
+    EXPECT_EQ(run(), TTransferOutcome::Completed);
+
+    // Parameters, 2 x 16 nodes, end.
+    ASSERT_EQ(head.frames.size(), 34u);
+    EXPECT_EQ(head.params, (std::pair<int, int>{5000, 4}));
+    // Rows 0..3 from the bottom; measurement beam in columns 0..3, reference 4..7.
+    ASSERT_EQ(head.table.size(), 32u);
+    for (const auto& [key, words] : head.table) {
+        EXPECT_LT(key.first, 8);
+        EXPECT_LT(key.second, 4);
+    }
+    // Measurement top right: (0.25 * 3, -0.5 * 3) -> 7, -15 (truncated).
+    EXPECT_EQ(head.table.at({3, 3}), (std::pair<std::uint16_t, std::uint16_t>{7, std::uint16_t(-15)}));
+    // Reference bottom left: (0.25 * 12 + 10, -0.5 * 3 - 20) -> 130, -215.
+    EXPECT_EQ(head.table.at({4, 0}), (std::pair<std::uint16_t, std::uint16_t>{130, std::uint16_t(-215)}));
+
+    test::TLogCapture log;
+    ASSERT_TRUE(c.readCalibrationData());
+    EXPECT_EQ(run(), TTransferOutcome::Completed);
+    EXPECT_EQ(c.ReceiveAndSendDataController().status().pointsInRow, 4);
+    bool warned = false;
+    for (const QString& w : log.warnings())
+        warned = warned || (w.startsWith(QStringLiteral("zyl.service.calibration:"))
+                            && w.contains(QLatin1String(kEvenPointsInRowWarning)));
+    EXPECT_TRUE(warned) << log.warnings().join(u'\n').toStdString();
+
+    const TCalibrationData m1 = c.MeasurementBeamCalibrationData();
+    const TCalibrationData r1 = c.ReferenceBeamCalibrationData();
+    EXPECT_EQ(m1.NumberOfPointsInRow(), 4);
+    EXPECT_EQ(m1.Pitch(), 500.0);
+    ASSERT_TRUE(m1.complete(true));
+    ASSERT_TRUE(r1.complete(true));
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_NEAR(m1.ErrorPointList()[r][j].X, m0.ErrorPointList()[r][j].X, 0.1) << r << j;
+            EXPECT_NEAR(m1.ErrorPointList()[r][j].Y, m0.ErrorPointList()[r][j].Y, 0.1) << r << j;
+            EXPECT_NEAR(r1.ErrorPointList()[r][j].X, r0.ErrorPointList()[r][j].X, 0.1) << r << j;
+            EXPECT_NEAR(r1.PointList()[r][j].Y, r0.PointList()[r][j].Y, 0.1) << r << j;
+        }
+}
+
 TEST_F(Transfer, AReadBackUnlikeTheTableSentIsReported)
 {
     struct Case {
@@ -360,7 +442,7 @@ TEST_F(Transfer, AnIncompleteOrOversizedTableFromTheHeadLeavesTheGrids)
     EXPECT_EQ(c.MeasurementBeamCalibrationData().PointList(), before.PointList());
 
     head.mode = TableHead::Answer::Whole;
-    for (const std::pair<int, int>& bad : {std::pair{5000, 4}, {5000, 129}, {0, 3}}) {
+    for (const std::pair<int, int>& bad : {std::pair{5000, 2}, {5000, 128}, {5000, 129}, {0, 3}}) {
         head.params = bad;
         ASSERT_TRUE(c.readCalibrationData());
         EXPECT_EQ(run(), TTransferOutcome::Incomplete) << bad.first << " " << bad.second;

@@ -3,6 +3,8 @@
 #include "service/calibrationdata.h"
 #include "service/calibrationtransfer.h"
 
+#include "tests/support/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -20,16 +22,17 @@ std::vector<int> bytes(const TTableFrame& f)
     return {f.begin(), f.end()};
 }
 
-// A whole 3 x 3 file whose measured points sit off the nominal grid (pitch
-// 500) by amounts that differ per node and per beam.
-QByteArray sampleFile()
+// A whole N x N file (pitch 500) whose measured points sit off the nominal
+// grid by amounts that differ per node and per beam.
+QByteArray sampleFile(int n = 3)
 {
-    QByteArray t = "500.000;3\r\n***\r\n";
+    QByteArray t = "500.000;" + QByteArray::number(n) + "\r\n***\r\n";
+    const double half = (n - 1) * 500.0 / 2;
     for (int beam = 0; beam < 2; ++beam) {
-        for (int r = 0; r < 3; ++r) {
-            for (int j = 0; j < 3; ++j) {
-                const double x = -500 + 500 * j + 0.25 * (r * 3 + j) + beam * 1.5;
-                const double y = 500 - 500 * r - 0.75 * (r + j) - beam * 2.25;
+        for (int r = 0; r < n; ++r) {
+            for (int j = 0; j < n; ++j) {
+                const double x = -half + 500 * j + 0.25 * (r * n + j) + beam * 1.5;
+                const double y = half - 500 * r - 0.75 * (r + j) - beam * 2.25;
                 t += QByteArray::number(x, 'f', 3) + ';' + QByteArray::number(y, 'f', 3) + ';';
             }
             t += "\r\n";
@@ -38,6 +41,14 @@ QByteArray sampleFile()
             t += "***\r\n";
     }
     return t;
+}
+
+bool warned(const test::TLogCapture& log)
+{
+    for (const QString& w : log.warnings())
+        if (w.startsWith(QStringLiteral("zyl.service.calibration:")) && w.contains(QLatin1String(kEvenPointsInRowWarning)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -97,6 +108,41 @@ TEST(CalibrationGrid, SizeAndGeometry)
     EXPECT_FALSE(d.addPoint(d.ErrorPointList(), {1, 2, 0}, 0, 3));
 }
 
+TEST(CalibrationGrid, AnEvenGridLiesSymmetricAboutTheCentreWithNoNodeOnIt)
+{
+    TCalibrationData d;
+    d.setNumberOfPointsInRow(4);
+    d.setPitch(500);
+    EXPECT_EQ(d.NumberOfPoints(), 16);
+    const float at[] = {-750, -250, 250, 750};
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(d.nominal(r, j), (TPoint3D{at[j], at[3 - r], 0})) << r << j;
+            // Each node has its mirror image through the centre.
+            const TPoint3D p = d.nominal(r, j), q = d.nominal(3 - r, 3 - j);
+            EXPECT_EQ(p.X, -q.X) << r << j;
+            EXPECT_EQ(p.Y, -q.Y) << r << j;
+        }
+
+    // Deviations and measured points go both ways over all 16 nodes.
+    d.createLists();
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j) {
+            const TPoint3D n = d.nominal(r, j);
+            d.PointList()[r].push_back({n.X + float(r), n.Y - float(j), 0});
+        }
+    d.evaluateError();
+    ASSERT_TRUE(d.complete(true));
+    EXPECT_EQ(d.ErrorPointList()[3][0], (TPoint3D{3, 0, 0}));
+    EXPECT_EQ(d.ErrorPointList()[0][3], (TPoint3D{0, -3, 0}));
+    const TPointRows measured = d.PointList();
+    d.evaluateRealValues();
+    EXPECT_EQ(d.PointList(), measured);
+    // The bottom row is row 0 of addPoint at either size.
+    EXPECT_TRUE(d.addPoint(d.ErrorPointList(), {9, 9, 0}, 0, 3));
+    EXPECT_EQ(d.ErrorPointList()[3][3], (TPoint3D{9, 9, 0}));
+}
+
 TEST(CalibrationGrid, DeviationsAreComputedOnceFromWhatWasMeasured)
 {
     TCalibrationData d;
@@ -126,9 +172,20 @@ TEST(CalibrationGrid, SettingsOutOfRangeAreRefused)
     struct NCase {
         int n;
         bool taken;
+        bool even;  // taken with a warning
     };
-    for (const NCase k : {NCase{1, false}, {2, false}, {3, true}, {4, false}, {127, true}, {129, false}, {-3, false}})
+    for (const NCase k : {NCase{1, false, false}, {2, false, false}, {3, true, false}, {4, true, true},
+                          {126, true, true}, {127, true, false}, {128, false, false}, {129, false, false},
+                          {0, false, false}, {-3, false, false}, {-4, false, false}})
+    {
+        EXPECT_EQ(pointsInRowAllowed(k.n), k.taken) << k.n;
+        EXPECT_EQ(pointsInRowEven(k.n), k.even) << k.n;
         EXPECT_EQ(c.setPointsInRow(k.n), k.taken) << k.n;
+        if (k.taken) {
+            EXPECT_EQ(c.MeasurementBeamCalibrationData().NumberOfPointsInRow(), k.n);
+            EXPECT_EQ(c.ReferenceBeamCalibrationData().NumberOfPointsInRow(), k.n);
+        }
+    }
     EXPECT_EQ(c.MeasurementBeamCalibrationData().NumberOfPointsInRow(), 127);
     EXPECT_EQ(c.ReferenceBeamCalibrationData().NumberOfPointsInRow(), 127);
 
@@ -206,7 +263,8 @@ TEST_F(CalibrationFiles, BadFilesAreRefusedAndTheGridsStay)
     };
     const Case cases[] = {
         {"empty", ""},
-        {"even N", QByteArray(good).replace("500.000;3", "500.000;4")},
+        {"N unlike the rows", QByteArray(good).replace("500.000;3", "500.000;4")},
+        {"N too small", QByteArray(good).replace("500.000;3", "500.000;2")},
         {"N too large", QByteArray(good).replace("500.000;3", "500.000;129")},
         {"pitch zero", QByteArray(good).replace("500.000;3", "0.000;3")},
         {"pitch too large", QByteArray(good).replace("500.000;3", "7000;3")},
@@ -231,6 +289,43 @@ TEST_F(CalibrationFiles, BadFilesAreRefusedAndTheGridsStay)
         EXPECT_EQ(c.MeasurementBeamCalibrationData().Pitch(), 500.0) << k.what;
     }
     EXPECT_EQ(c.loadFromFile(dir.filePath(QStringLiteral("absent.txt"))), TCalibrationFileResult::CannotRead);
+}
+
+TEST_F(CalibrationFiles, AnEvenGridLoadsWithAWarningAndSavesBack)
+{
+    TCalibrationController c;
+    {
+        test::TLogCapture log;
+        ASSERT_EQ(c.loadFromFile(write(sampleFile(4))), TCalibrationFileResult::Ok);
+        EXPECT_TRUE(warned(log)) << log.warnings().join(u'\n').toStdString();
+    }
+    for (auto get : {&TCalibrationController::MeasurementBeamCalibrationData,
+                     &TCalibrationController::ReferenceBeamCalibrationData})
+    {
+        const TCalibrationData d = (c.*get)();
+        EXPECT_EQ(d.NumberOfPointsInRow(), 4);
+        EXPECT_EQ(d.Pitch(), 500.0);
+        EXPECT_TRUE(d.complete(true));
+    }
+    // Deviations against the even grid's nominal nodes (±250, ±750).
+    const TCalibrationData m = c.MeasurementBeamCalibrationData();
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_FLOAT_EQ(m.ErrorPointList()[r][j].X, 0.25f * float(r * 4 + j)) << r << j;
+            EXPECT_FLOAT_EQ(m.ErrorPointList()[r][j].Y, -0.75f * float(r + j)) << r << j;
+        }
+    EXPECT_FLOAT_EQ(c.ReferenceBeamCalibrationData().ErrorPointList()[3][3].X, 0.25f * 15 + 1.5f);
+
+    const QString saved = dir.filePath(QStringLiteral("even.txt"));
+    ASSERT_EQ(c.SaveToFile(saved), TCalibrationFileResult::Ok);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), sampleFile(4));
+
+    // An odd grid says nothing.
+    test::TLogCapture quiet;
+    ASSERT_EQ(c.loadFromFile(write(sampleFile(5))), TCalibrationFileResult::Ok);
+    EXPECT_FALSE(warned(quiet));
 }
 
 TEST_F(CalibrationFiles, AGridWithoutAllItsNodesIsNotSaved)

@@ -159,11 +159,12 @@ TEST_F(Eeprom2D, InvalidFilesAreRefusedWholeAndNothingIsSent)
         QByteArray text;
         int line;
     } cases[] = {
-        // Twenty bytes end four bytes into the third line.
-        {"size 20, three full lines", "20\r\n" + line + line + line, 4},
-        {"more lines than the size", "8\r\n" + line + line, 3},
         {"short file", "24\r\n" + line + line, 0},
-        {"seven fields", "16\r\n" + line + "00,11,22,33,44,55,66\r\n", 3},
+        {"short last line below the size", "20\r\n" + line + line + "00,11,22\r\n", 0},
+        // A writer that drops the last short group leaves 8 of 13 bytes.
+        {"short group lost", "13\r\n" + line, 0},
+        {"seven fields before a full line", "16\r\n00,11,22,33,44,55,66\r\n" + line, 2},
+        {"nine fields", "16\r\n" + line + "00,11,22,33,44,55,66,77,88\r\n", 3},
         {"not hex", "16\r\n" + line + "00,11,22,3G,44,55,66,77\r\n", 3},
         {"three digits", "8\r\n000,11,22,33,44,55,66,77\r\n", 2},
         {"empty field", "8\r\n00,,22,33,44,55,66,77\r\n", 2},
@@ -196,6 +197,59 @@ TEST_F(Eeprom2D, InvalidFilesAreRefusedWholeAndNothingIsSent)
         EXPECT_EQ(e.image(), before);
         EXPECT_EQ(e.status().state, TEepromState::Saved);
     }
+}
+
+TEST_F(Eeprom2D, LinesBeyondTheSizeAreReadAndCutToIt)
+{
+    const QByteArray l1 = "00,01,02,03,04,05,06,07\r\n", l2 = "08,09,0A,0B,0C,0D,0E,0F\r\n",
+                     l3 = "10,11,12,13,14,15,16,17\r\n";
+    const auto first = [](int n) {
+        std::vector<std::uint8_t> v(std::size_t(n), 0);
+        std::iota(v.begin(), v.end(), std::uint8_t(0));
+        return v;
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int size;
+    } cases[] = {
+        {"size 20, three full lines", "20\r\n" + l1 + l2 + l3, 20},
+        {"size 8, two full lines", "8\r\n" + l1 + l2, 8},
+        {"size 3, one full line", "3\r\n" + l1, 3},
+        {"short last line as this program writes it", "13\r\n" + l1 + "08,09,0A,0B,0C\r\n", 13},
+        {"short last line beyond the size", "10\r\n" + l1 + "08,09,0A\r\n", 10},
+        {"lower-case hex, no last line end", "16\r\n" + l1 + "08,09,0a,0b,0c,0d,0e,0f", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path("cut.dat2D"), c.text);
+        TEepromFileError e;
+        const auto image = TEeprom2D::LoadFromFile(path("cut.dat2D"), &e);
+        ASSERT_TRUE(image) << e.line << " " << e.reason.toStdString();
+        EXPECT_EQ(*image, first(c.size));
+    }
+}
+
+TEST_F(Eeprom2D, SizeTwentyInThreeFullLinesSendsTenWords)
+{
+    writeText(path("20.dat2D"), "20\r\n00,11,22,33,44,55,66,77\r\n88,99,AA,BB,CC,DD,EE,FF\r\n"
+                                "01,23,45,67,89,AB,CD,EF\r\n");
+    TDsp dsp(TAckHead::TMode::Immediate);
+    TEeprom2D e(dsp.head.link(), dsp.head.clock);
+    ASSERT_EQ(e.SendEeprom(path("20.dat2D")), std::nullopt);
+    e.WaitForWrite();
+    const auto got = dsp.head.received();
+    ASSERT_EQ(got.size(), std::size_t(1 + 10 + 1));
+    EXPECT_EQ(got.front(), BuildFrame(TargetDSP, 172, 0xFFFF, 0x1400));
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ((got[std::size_t(1 + k)][3] << 8) | got[std::size_t(1 + k)][4], k) << k;
+    // The last word is bytes 18 and 19: the third line's third and fourth.
+    EXPECT_EQ(got[10], BuildFrame(TargetDSP, 172, 9, 0x4567));
+    EXPECT_EQ(got.back(), BuildFrame(TargetDSP, 172, 0xFFFE, 0));
+    EXPECT_EQ(e.image().size(), 20u);
+    dsp.head.pump();
+    TDsp::feed(e, dsp.answers());
+    EXPECT_EQ(e.status().state, TEepromState::Verified);
 }
 
 TEST_F(Eeprom2D, ReadOfTheCaseHeader0001GivesA256ByteFile)
