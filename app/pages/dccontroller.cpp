@@ -81,7 +81,7 @@ TDCResultView DCResultOf(const TDCSpliter& spliter)
                   dwu + QStringLiteral(" D")};
     r.texts = QStringList(12, QString());
     r.texts[0] = L("InfoWart", "Value") + QStringLiteral(" [") + DystUnitText(_um) + QStringLiteral("]");
-    const TCircularityStandardISO230 iso(spliter.ForwardResultList(), spliter.BackwardResultList());
+    const TCircularityStandardISO230 iso(spliter);
     if (iso.valid()) {
         const double v[] = {iso.GForward(), iso.GBackward(), iso.GBidirectional(), iso.FMinForward(),
                             iso.FMaxForward(), iso.FMinBackward(), iso.FMaxBackward(), iso.D()};

@@ -15,6 +15,48 @@ bool nearlyEqual(double a, double b)
     return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
 }
 
+// The recorded points first..last (clamped to the recording) that are
+// numbers: a transverse reading the head marked invalid arrives as a
+// non-finite value and is no point of the circle.
+std::vector<TDoublePoint> runPoints(std::span<const TDoublePoint> source, int first, int last)
+{
+    std::vector<TDoublePoint> run;
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(source.size()) - 1);
+    if (first > last)
+        return run;
+    run.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int k = first; k <= last; ++k) {
+        const TDoublePoint& p = source[static_cast<std::size_t>(k)];
+        if (std::isfinite(p.X) && std::isfinite(p.Y))
+            run.push_back(p);
+    }
+    return run;
+}
+
+// The circle through `points`; false (and `circle` all 0) when there is none.
+bool fitCircle(std::span<const TDoublePoint> points, TDCFittedCircle& circle, TCircleFitFailure& failure)
+{
+    TCircleFitter fit;
+    const bool ok = fit.circleFittingTaubin(points);
+    circle = {fit.FX, fit.FY, fit.FR};
+    failure = fit.failure();
+    return ok;
+}
+
+// (angle in degrees, distance from the circle) of every point.
+std::vector<TDoublePoint> deviationsAbout(std::span<const TDoublePoint> points, const TDCFittedCircle& circle)
+{
+    std::vector<TDoublePoint> result;
+    result.reserve(points.size());
+    const TDoublePoint centre(circle.X, circle.Y);
+    for (const TDoublePoint& p : points) {
+        const TDoublePoint polar = TDCSpliter::CartesianCoordinateToPolar(p, centre);
+        result.emplace_back(polar.X * 180.0 / std::numbers::pi, polar.Y - circle.R);
+    }
+    return result;
+}
+
 } // namespace
 
 std::vector<double> TDCSpliter::Derivative(std::span<const double> list)
@@ -43,7 +85,7 @@ std::vector<double> TDCSpliter::FilterData(std::span<const double> list)
     return out;
 }
 
-std::vector<double> TDCSpliter::PrepareData(std::span<const TDoublePoint> source)
+std::vector<double> TDCSpliter::PrepareData(std::span<const TDoublePoint> source, const TDoublePoint& centre)
 {
     // Derivative and FilterData in one pass, without the two lists between.
     std::vector<double> out;
@@ -51,7 +93,7 @@ std::vector<double> TDCSpliter::PrepareData(std::span<const TDoublePoint> source
         return out;
     out.reserve((source.size() - 1) / 2);
     // Measured from the +Y axis: X in the place of the ordinate.
-    const auto angle = [&](std::size_t k) { return std::atan2(source[k].X, source[k].Y); };
+    const auto angle = [&](std::size_t k) { return std::atan2(source[k].X - centre.X, source[k].Y - centre.Y); };
     double prev = angle(0);
     const std::size_t steps = source.size() - 1;
     for (std::size_t i = 1; i < steps; i += 2) {
@@ -120,6 +162,73 @@ void TDCSpliter::ExpandSection(std::vector<int>& markers)
         m *= 2;
 }
 
+double TDCSpliter::Turn(std::span<const TDoublePoint> source, int first, int last, const TDoublePoint& centre)
+{
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(source.size()) - 1);
+    double turn = 0.0, previous = 0.0;
+    bool started = false;
+    for (int k = first; k <= last; ++k) {
+        const TDoublePoint& p = source[static_cast<std::size_t>(k)];
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            continue;
+        const double angle = std::atan2(p.Y - centre.Y, p.X - centre.X);
+        if (started) {
+            double step = angle - previous;
+            if (step > std::numbers::pi)
+                step -= kTwoPi;
+            else if (step < -std::numbers::pi)
+                step += kTwoPi;
+            turn += step;
+        }
+        previous = angle;
+        started = true;
+    }
+    return turn;
+}
+
+bool TDCSpliter::FirstCentre(std::span<const TDoublePoint> source, std::span<const int> markers, TDoublePoint& centre)
+{
+    int best = -1;
+    for (std::size_t k = 0; k + 1 < markers.size(); k += 2)
+        if (best < 0 || markers[k + 1] - markers[k] > markers[std::size_t(best) + 1] - markers[std::size_t(best)])
+            best = static_cast<int>(k);
+    if (best < 0)
+        return false;
+    // Whichever stretch is longest, a run or a piece of one, lies on the
+    // circle; a move between the runs is never the longest.
+    TCircleFitter fit;
+    if (!fit.circleFittingTaubin(runPoints(source, 2 * markers[std::size_t(best)],
+                                           2 * markers[std::size_t(best) + 1])))
+        return false;
+    centre = TDoublePoint(fit.FX, fit.FY);
+    return true;
+}
+
+std::vector<int> TDCSpliter::SearchRuns(std::span<const TDoublePoint> source, const TDoublePoint& centre,
+                                        double& threshold)
+{
+    threshold = 0.0;
+    std::vector<int> runs;
+    const std::vector<double> speed = PrepareData(source, centre);
+    if (speed.size() < static_cast<std::size_t>(ThresholdWindow))
+        return runs;
+    threshold = CalcMaxVibrationThreshold(speed, 0);
+    const std::vector<int> sections = SearchSections(speed, threshold);
+    // A stretch still moving when the recording ends has no end marker and
+    // is no run, as in the search about the origin.
+    for (std::size_t k = 0; k + 1 < sections.size(); k += 2) {
+        const int first = sections[k], last = sections[k + 1];
+        if (last - first < MinSectionLength)
+            continue;
+        if (std::abs(Turn(source, 2 * first, 2 * last, centre)) < MinRunTurn)
+            continue;
+        runs.push_back(first);
+        runs.push_back(last);
+    }
+    return runs;
+}
+
 TDoublePoint TDCSpliter::CartesianCoordinateToPolar(const TDoublePoint& point, const TDoublePoint& centre)
 {
     const double x = point.X - centre.X;
@@ -138,38 +247,10 @@ TDoublePoint TDCSpliter::CartesianCoordinateToPolar(const TDoublePoint& point, c
 std::vector<TDoublePoint> TDCSpliter::PrepareResultList(std::span<const TDoublePoint> source, int startId, int stopId,
                                                         TDCFittedCircle& circle, TCircleFitFailure& failure)
 {
-    std::vector<TDoublePoint> result;
-    circle = {};
-    failure = TCircleFitFailure::None;
-    const int n = static_cast<int>(source.size());
-    startId = std::max(startId, 0);
-    stopId = std::min(stopId, n - 1);
-    if (startId > stopId) {
-        failure = TCircleFitFailure::TooFewPoints;
-        return result;
-    }
-    // A transverse reading the head marked invalid arrives as a non-finite
-    // value; it is no point of the circle.
-    std::vector<TDoublePoint> run;
-    run.reserve(static_cast<std::size_t>(stopId - startId + 1));
-    for (int k = startId; k <= stopId; ++k) {
-        const TDoublePoint& p = source[static_cast<std::size_t>(k)];
-        if (std::isfinite(p.X) && std::isfinite(p.Y))
-            run.push_back(p);
-    }
-    TCircleFitter fit;
-    if (!fit.circleFittingTaubin(run)) {
-        failure = fit.failure();
-        return result;
-    }
-    circle = {fit.FX, fit.FY, fit.FR};
-    const TDoublePoint centre(fit.FX, fit.FY);
-    result.reserve(run.size());
-    for (const TDoublePoint& p : run) {
-        const TDoublePoint polar = CartesianCoordinateToPolar(p, centre);
-        result.emplace_back(polar.X * 180.0 / std::numbers::pi, polar.Y - fit.FR);
-    }
-    return result;
+    const std::vector<TDoublePoint> run = runPoints(source, startId, stopId);
+    if (!fitCircle(run, circle, failure))
+        return {};
+    return deviationsAbout(run, circle);
 }
 
 void TDCSpliter::Init(std::span<const TDoublePoint> source, const TDCConfig& config)
@@ -177,22 +258,43 @@ void TDCSpliter::Init(std::span<const TDoublePoint> source, const TDCConfig& con
     FScale = 0.0;
     FForwardResultList.clear();
     FBackwardResultList.clear();
-    FForwardCircle = FBackwardCircle = {};
+    FBidirectionalResultList.clear();
+    FForwardCircle = FBackwardCircle = FBidirectionalCircle = {};
     FFitFailure = TCircleFitFailure::None;
     FDBGSplitIdList.clear();
     FMaxVibrationThreshold = 0.0;
     FDCConfig.Assign(config);
 
     const std::vector<double> speed = PrepareData(source);
-    std::vector<int> markers;
+    std::vector<int> sections;
     if (speed.size() >= static_cast<std::size_t>(ThresholdWindow)) {
         FMaxVibrationThreshold = CalcMaxVibrationThreshold(speed, 0);
-        markers = SearchSections(speed, FMaxVibrationThreshold);
+        sections = SearchSections(speed, FMaxVibrationThreshold);
     }
+    std::vector<int> markers = sections;
     FindProperSectionMarkes(markers);
+    const auto goesRound = [&](int first, int last) {
+        return std::abs(Turn(source, 2 * first, 2 * last, TDoublePoint())) >= MinRunTurn;
+    };
+    bool found = markers.size() == 4 && goesRound(markers[0], markers[1]) && goesRound(markers[2], markers[3]);
+    if (!found) {
+        // Moves between the runs that turn about the origin of the readings
+        // (a circle off that origin, backlash) give stretches of their own:
+        // look for the runs as the motion round the circle instead.
+        TDoublePoint centre;
+        double threshold = 0.0;
+        if (FirstCentre(source, sections, centre)) {
+            std::vector<int> runs = SearchRuns(source, centre, threshold);
+            if (runs.size() == 4) {
+                markers = std::move(runs);
+                FMaxVibrationThreshold = threshold;
+                found = true;
+            }
+        }
+    }
     ExpandSection(markers);
     FDBGSplitIdList = markers;
-    if (markers.size() != 4)
+    if (!found)
         return;
 
     const auto spread = [](const TDCCircle& c) {
@@ -202,13 +304,30 @@ void TDCSpliter::Init(std::span<const TDoublePoint> source, const TDCConfig& con
                                                   [](const TDoublePoint& a, const TDoublePoint& b) { return a.Y < b.Y; });
         return hi->Y - lo->Y;
     };
+    const std::vector<TDoublePoint> forwardRun = runPoints(source, markers[0], markers[1]);
+    const std::vector<TDoublePoint> backwardRun = runPoints(source, markers[2], markers[3]);
     TCircleFitFailure why = TCircleFitFailure::None;
-    TDCCircle forward = PrepareResultList(source, markers[0], markers[1], FForwardCircle, why);
-    if (why != TCircleFitFailure::None)
+    TDCCircle forward, backward;
+    if (fitCircle(forwardRun, FForwardCircle, why))
+        forward = deviationsAbout(forwardRun, FForwardCircle);
+    else
         FFitFailure = why;
-    TDCCircle backward = PrepareResultList(source, markers[2], markers[3], FBackwardCircle, why);
-    if (why != TCircleFitFailure::None)
+    if (fitCircle(backwardRun, FBackwardCircle, why))
+        backward = deviationsAbout(backwardRun, FBackwardCircle);
+    else
         FFitFailure = why;
+    if (!forward.empty() && !backward.empty()) {
+        // Each run about its own centre hides any shift or change of radius
+        // between them; the figures of both take one centre for the two.
+        std::vector<TDoublePoint> both;
+        both.reserve(forwardRun.size() + backwardRun.size());
+        both.insert(both.end(), forwardRun.begin(), forwardRun.end());
+        both.insert(both.end(), backwardRun.begin(), backwardRun.end());
+        if (fitCircle(both, FBidirectionalCircle, why))
+            FBidirectionalResultList.push_back(deviationsAbout(both, FBidirectionalCircle));
+        else
+            FFitFailure = why;
+    }
     if (!forward.empty()) {
         FScale = std::max(FScale, spread(forward));
         FForwardResultList.push_back(std::move(forward));
@@ -222,13 +341,15 @@ void TDCSpliter::Init(std::span<const TDoublePoint> source, const TDCConfig& con
 // ---------------------------------------------------------------- ISO 230
 
 TCircularityStandardISO230::TCircularityStandardISO230(const std::vector<TDCCircle>& ForwardResultList,
-                                                       const std::vector<TDCCircle>& BackwardResultList)
+                                                       const std::vector<TDCCircle>& BackwardResultList,
+                                                       const std::vector<TDCCircle>& BidirectionalResultList)
 {
-    if (ForwardResultList.size() != 1 || BackwardResultList.size() != 1)
+    if (ForwardResultList.size() != 1 || BackwardResultList.size() != 1 || BidirectionalResultList.size() != 1)
         return;
     const TDCCircle& f = ForwardResultList.front();
     const TDCCircle& b = BackwardResultList.front();
-    if (f.empty() || b.empty())
+    const TDCCircle& both = BidirectionalResultList.front();
+    if (f.empty() || b.empty() || both.empty())
         return;
     const auto range = [](const TDCCircle& c, double& lo, double& hi) {
         lo = hi = c.front().Y;
@@ -239,11 +360,33 @@ TCircularityStandardISO230::TCircularityStandardISO230(const std::vector<TDCCirc
     };
     range(f, FFMinForward, FFMaxForward);
     range(b, FFMinBackward, FFMaxBackward);
+    double lo = 0.0, hi = 0.0;
+    range(both, lo, hi);
     FGForward = FFMaxForward - FFMinForward;
     FGBackward = FFMaxBackward - FFMinBackward;
-    FGBidirectional = std::max(FFMaxForward, FFMaxBackward) - std::min(FFMinForward, FFMinBackward);
+    FGBidirectional = hi - lo;
     FD = FGBidirectional;
     FValid = true;
+}
+
+namespace {
+
+std::vector<TDCCircle> together(const std::vector<TDCCircle>& a, const std::vector<TDCCircle>& b)
+{
+    if (a.size() != 1 || b.size() != 1)
+        return {};
+    TDCCircle both = a.front();
+    both.insert(both.end(), b.front().begin(), b.front().end());
+    return {std::move(both)};
+}
+
+} // namespace
+
+TCircularityStandardISO230::TCircularityStandardISO230(const std::vector<TDCCircle>& ForwardResultList,
+                                                       const std::vector<TDCCircle>& BackwardResultList)
+    : TCircularityStandardISO230(ForwardResultList, BackwardResultList,
+                                 together(ForwardResultList, BackwardResultList))
+{
 }
 
 } // namespace zyl

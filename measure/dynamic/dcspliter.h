@@ -8,17 +8,24 @@
 // taken from the rest at the start of the recording and ends where it falls
 // back. About the origin, the short radial move the test program makes
 // between the runs shows no speed and stays out of the stretches.
+// When the circle lies off the origin, or the axes' backlash turns the
+// radial moves a little, those moves show up as stretches of their own and
+// that search does not end with two stretches that go round the circle. The
+// runs are then taken as the motion round a first fitted centre: the
+// stretches that go a good way round it, whatever else moved between them.
 //
 // Radius and angle of every point of a run are taken about that run's fitted
 // centre, so a circle that is off the origin shows no deviation of its own.
 // Both runs keep the physical sense: a point outside the fitted circle has a
 // positive deviation, and its angle is where it lies (counter-clockwise from
-// +X), whichever direction the machine went.
+// +X), whichever direction the machine went. For the figures of both runs
+// together, both are measured once more about one circle fitted to the two.
 
 #include "measure/dynamic/circlefit.h"
 #include "measure/dynamic/dpconfig.h"
 #include "measure/dynamic/dpdata.h"
 
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -44,6 +51,9 @@ public:
     // The lowest threshold of the motion search, radians per sample: below
     // it the angle changes by rounding only.
     static constexpr double StillSpeed = 1e-9;
+    // A run goes at least this far round the centre (radians); the moves
+    // between the runs and the jumps of backlash turn by far less.
+    static constexpr double MinRunTurn = std::numbers::pi / 2.0;
 
     // The whole analysis; the results of the last call stay until the next.
     void Init(std::span<const TDoublePoint> source, const TDCConfig& config);
@@ -55,6 +65,11 @@ public:
     bool HasBothCircles() const { return FForwardResultList.size() == 1 && FBackwardResultList.size() == 1; }
     const TDCFittedCircle& ForwardCircle() const { return FForwardCircle; }
     const TDCFittedCircle& BackwardCircle() const { return FBackwardCircle; }
+    // Both runs about the one circle fitted to the two together: the points
+    // of the forward run, then those of the backward run. Exactly one list
+    // when there are both circles, otherwise none.
+    const std::vector<TDCCircle>& BidirectionalResultList() const { return FBidirectionalResultList; }
+    const TDCFittedCircle& BidirectionalCircle() const { return FBidirectionalCircle; }
     // Why a run found in the recording could not be fitted (None otherwise).
     TCircleFitFailure FitFailure() const { return FFitFailure; }
     const TDCConfig& DCConfig() const { return FDCConfig; }
@@ -65,8 +80,9 @@ public:
     const std::vector<int>& DBGSplitIdList() const { return FDBGSplitIdList; }
 
     // ---- the steps
-    // Filtered angular speed about the origin (radians per recorded sample).
-    static std::vector<double> PrepareData(std::span<const TDoublePoint> source);
+    // Filtered angular speed about `centre` (radians per recorded sample);
+    // the angle is taken from the +Y direction.
+    static std::vector<double> PrepareData(std::span<const TDoublePoint> source, const TDoublePoint& centre = {});
     // |v[i] - v[i-1]| for i = 1 .. n-1.
     static std::vector<double> Derivative(std::span<const double> list);
     // Mean of each pair of values; a mean above WrapLimit (or not finite) is
@@ -83,6 +99,20 @@ public:
     static void FindProperSectionMarkes(std::vector<int>& markers);
     // Filtered-value indices to recorded-point indices (times 2).
     static void ExpandSection(std::vector<int>& markers);
+    // Signed angle (radians, counter-clockwise positive) the recorded points
+    // first..last go round `centre`; points that are not numbers are skipped.
+    static double Turn(std::span<const TDoublePoint> source, int first, int last, const TDoublePoint& centre);
+    // A centre for the search along the circle: the circle fitted to the
+    // longest stretch of `markers` (start, end, ... in filtered values).
+    // False when there is no stretch or it cannot be fitted.
+    static bool FirstCentre(std::span<const TDoublePoint> source, std::span<const int> markers, TDoublePoint& centre);
+    // The runs as motion round `centre`: the stretches of the angular speed
+    // about it (threshold from its first ThresholdWindow values, left in
+    // `threshold`) that last at least MinSectionLength filtered values and
+    // turn by at least MinRunTurn. Start and end of each, in filtered values;
+    // empty for a recording shorter than the threshold window.
+    static std::vector<int> SearchRuns(std::span<const TDoublePoint> source, const TDoublePoint& centre,
+                                       double& threshold);
     // (angle in radians 0..2pi counter-clockwise from +X, radius) of `point`
     // about `centre`; angle 0 for a point on the centre.
     static TDoublePoint CartesianCoordinateToPolar(const TDoublePoint& point, const TDoublePoint& centre = {});
@@ -94,7 +124,8 @@ public:
 private:
     std::vector<TDCCircle> FForwardResultList;
     std::vector<TDCCircle> FBackwardResultList;
-    TDCFittedCircle FForwardCircle, FBackwardCircle;
+    std::vector<TDCCircle> FBidirectionalResultList;
+    TDCFittedCircle FForwardCircle, FBackwardCircle, FBidirectionalCircle;
     TCircleFitFailure FFitFailure = TCircleFitFailure::None;
     TDCConfig FDCConfig;
     double FMaxVibrationThreshold = 0.0;
@@ -102,13 +133,27 @@ private:
     std::vector<int> FDBGSplitIdList;
 };
 
-// ISO 230 circular deviations of the two circles of a TDCSpliter: G of each
-// run and of both, F min and max of each run, D. All 0 unless each list holds
-// exactly one circle. Micrometres when the points are.
+// ISO 230 circular deviations of the circles of a TDCSpliter: G of each run
+// and of both, F min and max of each run, D. Each run's figures come from its
+// own list; G of both runs and D from the bidirectional list, both runs about
+// one centre, so that a shift or a change of radius between the runs shows.
+// All 0 unless each list holds exactly one circle. Micrometres when the
+// points are.
 class TCircularityStandardISO230 {
 public:
     TCircularityStandardISO230(const std::vector<TDCCircle>& ForwardResultList,
+                               const std::vector<TDCCircle>& BackwardResultList,
+                               const std::vector<TDCCircle>& BidirectionalResultList);
+    // Two runs already measured about one centre: the bidirectional figures
+    // from the two lists together.
+    TCircularityStandardISO230(const std::vector<TDCCircle>& ForwardResultList,
                                const std::vector<TDCCircle>& BackwardResultList);
+    // The figures of the spliter's last analysis.
+    explicit TCircularityStandardISO230(const TDCSpliter& spliter)
+        : TCircularityStandardISO230(spliter.ForwardResultList(), spliter.BackwardResultList(),
+                                     spliter.BidirectionalResultList())
+    {
+    }
 
     double GForward() const { return FGForward; }
     double GBackward() const { return FGBackward; }

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale::c()); }
 
     void axisMinimumAndTableTexts();
+    void tableTakesBothRunsAboutOneCentre();
     void menuButtonOpensThePageAndARunShowsBothCircles();
     void shortRecordingShowsCaptionsOnly();
     void menuButtonAsksBeforeItsStopFrames();
@@ -169,6 +170,34 @@ void TestDCPage::axisMinimumAndTableTexts()
     QCOMPARE(r.captions[11], tekst("InfoDwukier") + QStringLiteral(" D"));
     QVERIFY(r.texts[5].isEmpty() && r.texts[6].isEmpty());
     QCOMPARE(r.axisMinimum, -sp.Scale());
+}
+
+void TestDCPage::tableTakesBothRunsAboutOneCentre()
+{
+    // Each run is round about its own centre; the backward one is shifted
+    // and smaller. G of each run stays 0, G of both runs and D show how far
+    // the two paths lie apart, also off the origin of the readings.
+    const struct {
+        double cx, dx, dr, both;
+    } cases[] = {{0.0, 1.0, -1.0, 2.0}, {0.0, 0.0, -1.0, 1.0}, {150.0, 0.0, 2.0, 2.0}};
+    for (const auto& k : cases) {
+        testsupport::TDCRecordingPlan plan;
+        plan.radius = 1000.0;
+        plan.radialDistance = 2830.0;
+        plan.noise = 0.0;
+        plan.centreX = k.cx;
+        plan.backwardShiftX = k.dx;
+        plan.backwardRadiusChange = k.dr;
+        TDCSpliter sp;
+        sp.Init(testsupport::makeDCRecording(plan), TDCConfig{});
+        QVERIFY(sp.HasBothCircles());
+        const TDCResultView r = DCResultOf(sp);
+        QVERIFY(r.values);
+        QCOMPARE(r.texts[2], QStringLiteral("0.000"));
+        QCOMPARE(r.texts[3], QStringLiteral("0.000"));
+        QVERIFY2(std::abs(r.texts[4].toDouble() - k.both) < 0.01, qPrintable(r.texts[4]));
+        QCOMPARE(r.texts[11], r.texts[4]);
+    }
 }
 
 void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()

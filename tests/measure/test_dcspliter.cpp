@@ -73,6 +73,151 @@ TEST(DCSpliter, SyntheticRecordingGivesFourMarkersAndBothCircles)
     EXPECT_LT(sp.Scale(), 0.2);
 }
 
+TEST(DCSpliter, CircleOffTheOriginOrWithBacklashGivesItsCircles)
+{
+    // A 1 mm circle as the test program runs it: radial moves of 2.83 mm out
+    // and back before, between and after the runs. Off the origin of the
+    // readings those moves turn about it; backlash turns them a little about
+    // any centre. Either way the runs are the two motions round the circle.
+    const struct {
+        const char* name;
+        double cx, cy, backlashX, backlashY, noise;
+        bool outerMoves;
+    } cases[] = {
+        {"150 um off along X", 150.0, 0.0, 0.0, 0.0, 0.05, false},
+        {"150 um off along -Y", 0.0, -150.0, 0.0, 0.0, 0.05, true},
+        {"off both ways", -150.0, 100.0, 0.0, 0.0, 0.05, true},
+        {"off, perfectly still", 150.0, 0.0, 0.0, 0.0, 0.0, true},
+        {"backlash 3 um in both axes", 0.0, 0.0, 3.0, 3.0, 0.05, false},
+        {"backlash 5 and 2 um", 0.0, 0.0, 5.0, 2.0, 0.05, true},
+        {"backlash and off the origin", 150.0, -60.0, 3.0, 3.0, 0.05, true},
+    };
+    for (const auto& k : cases) {
+        TDCRecordingPlan plan;
+        plan.radius = 1000.0;
+        plan.radialDistance = 2830.0;
+        plan.centreX = k.cx;
+        plan.centreY = k.cy;
+        plan.backlashX = k.backlashX;
+        plan.backlashY = k.backlashY;
+        plan.noise = k.noise;
+        plan.outerMoves = k.outerMoves;
+        TDCRecordingBounds b;
+        const auto rec = makeDCRecording(plan, &b);
+        TDCSpliter sp;
+        sp.Init(rec, TDCConfig{});
+        ASSERT_EQ(sp.DBGSplitIdList().size(), 4u) << k.name;
+        const int want[4] = {b.forwardStart, b.forwardEnd, b.backwardStart, b.backwardEnd};
+        for (int m = 0; m < 4; ++m)
+            EXPECT_NEAR(sp.DBGSplitIdList()[std::size_t(m)], want[m], 4) << k.name << " marker " << m;
+        ASSERT_TRUE(sp.HasBothCircles()) << k.name;
+        // The play moves each half of the circle by up to half of it.
+        const double slack = std::max(k.backlashX, k.backlashY) / 2.0 + 0.05;
+        for (const TDCFittedCircle& c : {sp.ForwardCircle(), sp.BackwardCircle()}) {
+            EXPECT_NEAR(c.X, k.cx, slack) << k.name;
+            EXPECT_NEAR(c.Y, k.cy, slack) << k.name;
+            EXPECT_NEAR(c.R, 1000.0, slack) << k.name;
+        }
+        const TCircularityStandardISO230 iso(sp);
+        EXPECT_LT(iso.GForward(), k.backlashX + k.backlashY + 0.2) << k.name;
+        EXPECT_LT(iso.GBackward(), k.backlashX + k.backlashY + 0.2) << k.name;
+        for (const TDCCircle* c : {&sp.ForwardResultList()[0], &sp.BackwardResultList()[0]})
+            EXPECT_GT(c->size(), 2990u) << k.name;
+    }
+}
+
+TEST(DCSpliter, SearchAlongTheCircleStillNeedsTwoClearRuns)
+{
+    // Off the origin the search round the circle takes over; it keeps the
+    // rules of the search about the origin.
+    TDCRecordingPlan off;
+    off.radius = 1000.0;
+    off.radialDistance = 2830.0;
+    off.centreX = 150.0;
+    off.outerMoves = true;
+    auto single = makeDCRecording(off);
+    single.resize(std::size_t(off.rest + off.radialMove + off.rest + off.perCircle * 2 + off.rest));
+    TDCRecordingPlan shortRuns = off;
+    shortRuns.perCircle = 300;
+    shortRuns.circles = 1; // a run of 300 points: under 200 filtered values
+    const auto brief = makeDCRecording(shortRuns);
+    const auto twice = makeDCRecording(off);
+    std::vector<TDoublePoint> three = twice;
+    three.insert(three.end(), twice.begin() + off.rest, twice.end()); // four runs
+    TDCRecordingPlan stillMoving = off;
+    stillMoving.rest = 500;
+    auto unfinished = makeDCRecording(stillMoving);
+    unfinished.resize(unfinished.size() - std::size_t(stillMoving.rest * 2 + stillMoving.radialMove + 100));
+    const struct {
+        const char* name;
+        std::span<const TDoublePoint> pts;
+    } cases[] = {
+        {"one run only", single},
+        {"runs too short", brief},
+        {"four runs", three},
+        {"recording ends in the second run", unfinished},
+    };
+    for (const auto& k : cases) {
+        TDCSpliter sp;
+        sp.Init(k.pts, TDCConfig{});
+        EXPECT_FALSE(sp.HasBothCircles()) << k.name;
+        EXPECT_TRUE(sp.ForwardResultList().empty()) << k.name;
+        EXPECT_TRUE(sp.BidirectionalResultList().empty()) << k.name;
+        EXPECT_EQ(sp.Scale(), 0.0) << k.name;
+    }
+}
+
+TEST(DCSpliter, RunsAlongTheCircleSteps)
+{
+    // Turn: signed, across the wrap of the angle, points that are not numbers skipped.
+    const TDoublePoint centre(10.0, -20.0);
+    std::vector<TDoublePoint> cw, line;
+    for (int i = 0; i <= 720; ++i) {
+        const double t = 0.3 - 4.0 * std::numbers::pi * i / 720.0;
+        cw.emplace_back(centre.X + 5.0 * std::cos(t), centre.Y + 5.0 * std::sin(t));
+        line.emplace_back(centre.X + 3.0 + 0.01 * i, centre.Y + 3.0 + 0.01 * i);
+    }
+    cw[100] = TDoublePoint(std::nan(""), 0.0);
+    EXPECT_NEAR(TDCSpliter::Turn(cw, 0, 720, centre), -4.0 * std::numbers::pi, 1e-9);
+    EXPECT_NEAR(TDCSpliter::Turn(cw, 0, 180, centre), -std::numbers::pi, 1e-9);
+    EXPECT_NEAR(TDCSpliter::Turn(line, 0, 720, centre), 0.0, 1e-12);
+    EXPECT_EQ(TDCSpliter::Turn(cw, 5, 5, centre), 0.0);
+    // Measured about another point inside the circle, whole circles turn as much.
+    EXPECT_NEAR(TDCSpliter::Turn(cw, 0, 720, TDoublePoint(12.0, -19.0)), -4.0 * std::numbers::pi, 1e-9);
+
+    // FirstCentre fits the longest stretch (filtered indices, times 2 in points).
+    std::vector<TDoublePoint> rec(200, TDoublePoint(0.0, 0.0));
+    for (int i = 0; i < 400; ++i)
+        rec.emplace_back(centre.X + 5.0 * std::cos(i * 0.01), centre.Y + 5.0 * std::sin(i * 0.01));
+    TDoublePoint c;
+    EXPECT_TRUE(TDCSpliter::FirstCentre(rec, std::vector<int>{0, 20, 100, 299}, c));
+    EXPECT_NEAR(c.X, centre.X, 1e-9);
+    EXPECT_NEAR(c.Y, centre.Y, 1e-9);
+    EXPECT_FALSE(TDCSpliter::FirstCentre(rec, std::vector<int>{}, c));
+    EXPECT_FALSE(TDCSpliter::FirstCentre(rec, std::vector<int>{5}, c));
+    EXPECT_FALSE(TDCSpliter::FirstCentre(rec, std::vector<int>{0, 90}, c)); // all one point
+
+    // SearchRuns about the true centre of an off-centre recording: exactly the
+    // two runs, the moves between them left out.
+    TDCRecordingPlan plan;
+    plan.radius = 1000.0;
+    plan.radialDistance = 2830.0;
+    plan.centreX = 150.0;
+    plan.outerMoves = true;
+    TDCRecordingBounds b;
+    const auto off = makeDCRecording(plan, &b);
+    double threshold = -1.0;
+    std::vector<int> runs = TDCSpliter::SearchRuns(off, TDoublePoint(150.0, 0.0), threshold);
+    EXPECT_GT(threshold, 0.0);
+    ASSERT_EQ(runs.size(), 4u);
+    TDCSpliter::ExpandSection(runs);
+    const int want[4] = {b.forwardStart, b.forwardEnd, b.backwardStart, b.backwardEnd};
+    for (int m = 0; m < 4; ++m)
+        EXPECT_NEAR(runs[std::size_t(m)], want[m], 4) << m;
+    EXPECT_TRUE(TDCSpliter::SearchRuns(std::span(off).first(499), {}, threshold).empty());
+    EXPECT_EQ(threshold, 0.0);
+}
+
 TEST(DCSpliter, PerfectlyStillRestStillEndsTheMotion)
 {
     TDCRecordingPlan plan;
@@ -283,6 +428,63 @@ TEST(DCSpliter, InvalidPointsAreLeftOutNeverANumberOnScreen)
             ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
     EXPECT_TRUE(std::isfinite(sp.Scale()));
     EXPECT_LT(sp.Scale(), 0.2);
+}
+
+TEST(CircularityISO230, BothRunsAboutOneCentreShowWhatSeparatesThem)
+{
+    // Forward about (0, 0) with radius 1000, backward shifted and resized:
+    // each run alone is round, but the two paths lie apart by up to
+    // |shift| + |radius change|, which is the figure of both runs.
+    const struct {
+        double dx, dy, dr, both;
+    } cases[] = {
+        {0.0, 0.0, 0.0, 0.0}, {1.0, 0.0, -1.0, 2.0}, {1.0, 0.0, 0.0, 1.0},
+        {0.0, 0.0, -1.0, 1.0}, {0.0, -2.0, 0.5, 2.5}, {0.6, 0.8, 0.0, 1.0},
+    };
+    for (const auto& k : cases) {
+        TDCRecordingPlan plan;
+        plan.radius = 1000.0;
+        plan.radialDistance = 2830.0;
+        plan.noise = 0.0;
+        plan.backwardShiftX = k.dx;
+        plan.backwardShiftY = k.dy;
+        plan.backwardRadiusChange = k.dr;
+        TDCSpliter sp;
+        sp.Init(makeDCRecording(plan), TDCConfig{});
+        ASSERT_TRUE(sp.HasBothCircles()) << k.dx << " " << k.dy << " " << k.dr;
+        ASSERT_EQ(sp.BidirectionalResultList().size(), 1u);
+        EXPECT_EQ(sp.BidirectionalResultList()[0].size(),
+                  sp.ForwardResultList()[0].size() + sp.BackwardResultList()[0].size());
+        // Each run keeps its own centre.
+        EXPECT_NEAR(sp.ForwardCircle().X, 0.0, 1e-6);
+        EXPECT_NEAR(sp.BackwardCircle().X, k.dx, 1e-6);
+        EXPECT_NEAR(sp.BackwardCircle().Y, k.dy, 1e-6);
+        EXPECT_NEAR(sp.BackwardCircle().R, 1000.0 + k.dr, 1e-6);
+        const TCircularityStandardISO230 iso(sp);
+        ASSERT_TRUE(iso.valid());
+        EXPECT_NEAR(iso.GForward(), 0.0, 1e-6);
+        EXPECT_NEAR(iso.GBackward(), 0.0, 1e-6);
+        EXPECT_NEAR(iso.FMinForward(), 0.0, 1e-6);
+        EXPECT_NEAR(iso.FMaxBackward(), 0.0, 1e-6);
+        EXPECT_NEAR(iso.GBidirectional(), k.both, 0.01) << k.dx << " " << k.dy << " " << k.dr;
+        EXPECT_EQ(iso.D(), iso.GBidirectional());
+        // The one centre lies between the two.
+        EXPECT_NEAR(sp.BidirectionalCircle().X, k.dx / 2.0, 0.01);
+        EXPECT_NEAR(sp.BidirectionalCircle().R, 1000.0 + k.dr / 2.0, 0.01);
+    }
+
+    // Without a list of both runs about one centre there is no figure.
+    const std::vector<TDCCircle> one{circleOf({0.5, -1.5})};
+    const std::vector<TDCCircle> none;
+    const TCircularityStandardISO230 z(one, one, none);
+    EXPECT_FALSE(z.valid());
+    EXPECT_EQ(z.GForward(), 0.0);
+    EXPECT_EQ(z.GBidirectional(), 0.0);
+    const TCircularityStandardISO230 w(one, one, std::vector<TDCCircle>{circleOf({-3.0, 4.0})});
+    EXPECT_TRUE(w.valid());
+    EXPECT_DOUBLE_EQ(w.GForward(), 2.0);
+    EXPECT_DOUBLE_EQ(w.GBidirectional(), 7.0);
+    EXPECT_DOUBLE_EQ(w.D(), 7.0);
 }
 
 TEST(CircularityISO230, FiguresOfTheTwoRuns)

@@ -3,10 +3,15 @@
 // rest at the start point on the diagonal, two circles clockwise, rest, a
 // radial move out and back along the diagonal, rest, two circles
 // counter-clockwise, rest. The path is r = radius + lobeAmp cos(lobes theta)
-// about (centreX, centreY), so every deviation is known.
+// about (centreX, centreY), so every deviation is known. Optionally the same
+// radial move also before the first and after the last run (as the test
+// program makes them), a play of backlashX / backlashY in the axes (an axis
+// that reverses stands still until its command has gone that far), and a
+// backward run about a centre and with a radius of its own.
 
 #include "measure/dynamic/dpdata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -25,6 +30,9 @@ struct TDCRecordingPlan {
     int radialMove = 400;     // samples of the move out and back
     double radialDistance = 5000.0;
     double noise = 0.05;      // micrometres, uniform +-noise at every sample
+    bool outerMoves = false;  // the radial move also before and after the runs
+    double backlashX = 0.0, backlashY = 0.0; // micrometres
+    double backwardShiftX = 0.0, backwardShiftY = 0.0, backwardRadiusChange = 0.0; // micrometres
     std::uint32_t seed = 4711;
 };
 
@@ -41,9 +49,20 @@ inline std::vector<TDoublePoint> makeDCRecording(const TDCRecordingPlan& p, TDCR
         return p.noise * (2.0 * (state >> 8) / double(1u << 24) - 1.0);
     };
     const double start = std::numbers::pi / 4.0;
+    // The axis lags its command by up to half the play either way.
+    const auto play = [](double& axis, double command, double backlash) {
+        if (backlash > 0.0)
+            axis = std::clamp(axis, command - backlash / 2.0, command + backlash / 2.0);
+        else
+            axis = command;
+    };
+    double centreX = p.centreX, centreY = p.centreY, radius = p.radius;
+    double axisX = centreX + radius * std::cos(start), axisY = centreY + radius * std::sin(start);
     const auto at = [&](double theta, double extra) {
-        const double r = p.radius + extra + p.lobeAmp * std::cos(p.lobes * theta);
-        out.emplace_back(p.centreX + r * std::cos(theta) + noise(), p.centreY + r * std::sin(theta) + noise());
+        const double r = radius + extra + p.lobeAmp * std::cos(p.lobes * theta);
+        play(axisX, centreX + r * std::cos(theta), p.backlashX);
+        play(axisY, centreY + r * std::sin(theta), p.backlashY);
+        out.emplace_back(axisX + noise(), axisY + noise());
     };
     const auto rest = [&](int n) {
         for (int i = 0; i < n; ++i)
@@ -56,17 +75,32 @@ inline std::vector<TDoublePoint> makeDCRecording(const TDCRecordingPlan& p, TDCR
             at(start + sense * 2.0 * std::numbers::pi * i / p.perCircle, 0.0);
         last = int(out.size()) - 1;
     };
+    const auto radialMove = [&] {
+        for (int i = 1; i <= p.radialMove; ++i) {
+            const double u = double(i) / p.radialMove;
+            at(start, p.radialDistance * (u < 0.5 ? 2.0 * u : 2.0 - 2.0 * u));
+        }
+    };
     TDCRecordingBounds b;
     rest(p.rest);
+    if (p.outerMoves) {
+        radialMove();
+        rest(p.rest);
+    }
     run(-1.0, b.forwardStart, b.forwardEnd);
     rest(p.rest);
-    for (int i = 1; i <= p.radialMove; ++i) {
-        const double u = double(i) / p.radialMove;
-        at(start, p.radialDistance * (u < 0.5 ? 2.0 * u : 2.0 - 2.0 * u));
-    }
+    radialMove();
+    // The rest before the backward run is at its start already.
+    centreX += p.backwardShiftX;
+    centreY += p.backwardShiftY;
+    radius += p.backwardRadiusChange;
     rest(p.rest);
     run(+1.0, b.backwardStart, b.backwardEnd);
     rest(p.rest);
+    if (p.outerMoves) {
+        radialMove();
+        rest(p.rest);
+    }
     if (bounds)
         *bounds = b;
     return out;
