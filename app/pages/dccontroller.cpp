@@ -8,6 +8,7 @@
 #include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
+#include "app/pages/servicepage.h"
 #include "app/shellquestions.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -110,6 +111,8 @@ void TDCController::setHooks(TDCPageHooks h)
     const TMeasurementHooks d = ProgramMeasurementHooks(m_form);
     FillMeasurementHooks(h, d);
     FillHook(h.pause, d.wait);
+    if (!h.serviceTab)
+        h.serviceTab = [this] { return ServiceCheckTicked(m_form, TServiceCheck::DCShowServiceTabCheckBox); };
     m_hooks = std::move(h);
 }
 
@@ -180,6 +183,7 @@ void TDCController::DCStart()
     if (f.page(Page) && activePageMeasurementIndex.load() != Page)
         f.ChangeMeasurementPage(Page);
     showSheet(0);
+    Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
     setShown(TDCControl::StartButton, false);
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     setText(TDCControl::StatusLabel, QStringLiteral("..."));

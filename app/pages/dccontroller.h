@@ -44,6 +44,9 @@ struct TDCPageHooks {
     std::function<void()> menu;           // leaving to the menu page
     // May the running measurement be left (Is_Pomiar_OK)?
     std::function<bool()> mayLeave;
+    // Are the tab headers with the service tab shown? Empty: the service
+    // page's DCShowServiceTabCheckBox.
+    std::function<bool()> serviceTab;
 };
 
 enum class TDCControl { StartButton, ClearButton, StatusLabel, Count };
@@ -121,6 +124,9 @@ Q_SIGNALS:
     void controlVisible(TDCControl k, bool on);
     void controlText(TDCControl k, const QString& text);
     void sheetShown(int sheet);
+    // The headers of the measurement and the service sheets (the report
+    // sheet is reached by its buttons only); none when false.
+    void tabHeadersVisible(bool on);
     void ringShown(bool turning);
     void radiusShown(double mm);
     void resultShown(const TDCResultView& result);

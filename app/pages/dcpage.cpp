@@ -32,6 +32,7 @@ TDCPage::TDCPage(TMainForm& form) : TPage(form, TDCController::Page, QStringLite
     connect(c, &C::controlVisible, v, &V::showControl);
     connect(c, &C::controlText, v, &V::setControlText);
     connect(c, &C::sheetShown, v, &V::showSheet);
+    connect(c, &C::tabHeadersVisible, v, &V::showTabHeaders);
     connect(c, &C::ringShown, v, &V::showRing);
     connect(c, &C::radiusShown, v, &V::showRadius);
     connect(c, &C::resultShown, v, &V::showResult);

@@ -1,6 +1,7 @@
 #include "app/pages/dcview.h"
 
 #include "core/language.h"
+#include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -24,6 +25,9 @@
 namespace zyl {
 
 namespace {
+
+// The sheets in the order they are added: measurement, report, service.
+constexpr int kReportSheet = 1;
 
 QString L(const char* key, const char* def)
 {
@@ -79,10 +83,28 @@ TDCView::TDCView(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("DCPageControl"));
-    m_pages->tabBar()->hide();
     lay->addWidget(m_pages);
-    m_pages->addTab(buildMeasurementSheet(), QString());
-    m_pages->addTab(buildReportSheet(), QString());
+    m_pages->addTab(buildMeasurementSheet(), L("InfoPomiar", "Measurement"));
+    m_pages->addTab(buildReportSheet(), L("InfoRaport", "Report"));
+    m_pages->addTab(buildServiceSheet(), L("InfoSerwis", "Service"));
+    showTabHeaders(false);
+}
+
+QWidget* TDCView::buildServiceSheet()
+{
+    auto* sheet = new QWidget(this);
+    sheet->setObjectName(QStringLiteral("DCServiceTabSheet"));
+    auto* lay = new QVBoxLayout(sheet);
+    // The splitting of the recording is not charted for the circular test:
+    // the chart keeps its series empty.
+    auto* chart = new TChart(sheet);
+    chart->setObjectName(QStringLiteral("DCServiceChart"));
+    chart->bottomAxis()->setTitle(QStringLiteral("[ms]"));
+    chart->leftAxis()->setTitle(QStringLiteral("[mm/min]"));
+    for (const char* nazwa : {"Velocity", "split", "calc", "view", "Threshold"})
+        chart->addFastLineSeries(QString::fromLatin1(nazwa))->setTitle(QString::fromLatin1(nazwa));
+    lay->addWidget(chart);
+    return sheet;
 }
 
 QWidget* TDCView::buildMeasurementSheet()
@@ -244,7 +266,14 @@ void TDCView::setControlText(TDCControl k, const QString& text)
     }
 }
 
-void TDCView::showSheet(int sheet) { m_pages->setCurrentIndex(sheet == 1 ? 1 : 0); }
+void TDCView::showSheet(int sheet) { m_pages->setCurrentIndex(sheet == kReportSheet ? kReportSheet : 0); }
+
+void TDCView::showTabHeaders(bool on)
+{
+    // The report keeps no header of its own: its buttons lead there.
+    m_pages->setTabVisible(kReportSheet, !on);
+    m_pages->tabBar()->setVisible(on);
+}
 
 void TDCView::showRing(bool turning)
 {

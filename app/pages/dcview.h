@@ -1,9 +1,10 @@
 #pragma once
 // The widgets of page 17, the circular test: the measurement sheet (distance
 // and velocity displays, nominal radius, start, menu and zero buttons, the
-// turning ring while a run is recorded) and the report sheet (the polar
-// chart of both runs and the ISO 230 table). Shows what the controller says;
-// reports what the operator does.
+// turning ring while a run is recorded), the report sheet (the polar
+// chart of both runs and the ISO 230 table) and the service sheet (an empty
+// chart of the recording's speed). Shows what the controller says; reports
+// what the operator does.
 
 #include "app/pages/dccontroller.h"
 
@@ -37,6 +38,7 @@ public Q_SLOTS:
     void showControl(TDCControl k, bool on);
     void setControlText(TDCControl k, const QString& text);
     void showSheet(int sheet);
+    void showTabHeaders(bool on);
     void showRing(bool turning);
     void showRadius(double mm);
     void showResult(const TDCResultView& r);
@@ -55,6 +57,7 @@ Q_SIGNALS:
 private:
     QWidget* buildMeasurementSheet();
     QWidget* buildReportSheet();
+    QWidget* buildServiceSheet();
 
     QTabWidget* m_pages = nullptr;
     TDisplay* m_distance = nullptr;

@@ -8,6 +8,7 @@
 #include "app/pages/measurementhooks.h"
 #include "app/pages/menupage.h"
 #include "app/pages/menuview.h"
+#include "app/pages/servicepage.h"
 #include "app/shellquestions.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -79,6 +80,8 @@ void TDPController::setHooks(TDPPageHooks h)
     const TMeasurementHooks d = ProgramMeasurementHooks(m_form);
     FillMeasurementHooks(h, d);
     FillHook(h.waitMs, d.wait);
+    if (!h.serviceTab)
+        h.serviceTab = [this] { return ServiceCheckTicked(m_form, TServiceCheck::DPShowServiceTabCheckBox); };
     m_hooks = std::move(h);
 }
 
@@ -220,8 +223,8 @@ void TDPController::DPStart()
         send(176, 88, 0, 0);
     if (f.page(pageNumber()) && activePageMeasurementIndex.load() != pageNumber())
         f.ChangeMeasurementPage(pageNumber());
-    Q_EMIT tabHeadersVisible(false);
     showTab(TDPTab::Measurement);
+    Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
     Q_EMIT runningChanged(false);
     setShown(TDPControl::BacklashLabel, false);
     setShown(TDPControl::MenuPanel, true);

@@ -54,6 +54,9 @@ struct TDPPageHooks {
     std::function<bool()> mayLeave;
     // Leaving to the menu page.
     std::function<void()> menu;
+    // Are the tab headers with the service chart's tab shown? Empty: the
+    // service page's DPShowServiceTabCheckBox (both pages share it).
+    std::function<bool()> serviceTab;
 };
 
 enum class TDPControl {

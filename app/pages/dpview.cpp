@@ -31,6 +31,10 @@ namespace zyl {
 
 namespace {
 
+// The tabs in the order they are added: measurement, report, service (then
+// the two DP3D tabs).
+constexpr int kReportTab = 1;
+
 QString L(const char* key, const char* def)
 {
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
@@ -437,7 +441,7 @@ void TDPView::showTab(TDPTab tab)
     int i = 0;
     switch (tab) {
     case TDPTab::Measurement: i = 0; break;
-    case TDPTab::Report: i = 1; break;
+    case TDPTab::Report: i = kReportTab; break;
     case TDPTab::Service: i = m_serviceIndex; break;
     case TDPTab::XY: i = m_tabs3D ? 3 : 0; break;
     case TDPTab::Velocity: i = m_tabs3D ? 4 : 0; break;
@@ -447,6 +451,8 @@ void TDPView::showTab(TDPTab tab)
 
 void TDPView::showTabHeaders(bool on)
 {
+    // The report keeps no header of its own: its buttons lead there.
+    m_pages->setTabVisible(kReportTab, !on);
     m_pages->tabBar()->setVisible(on);
 }
 

@@ -52,6 +52,7 @@ public:
     bool HasPrint() const override { return m_controller->browsing() && m_controller->sampleCount() > 0; }
     void PrintPreview() override { raport(false); }
     void PrintPage() override { raport(true); }
+    void ConfigurationApplied(const TConfigurationChange&) override { m_controller->DynamicStart(); }
 
     // ------------------------------------------------ IPageCommands
     void DynamicPrzegladanie() override { m_controller->DynamicPrzegladanie(); }

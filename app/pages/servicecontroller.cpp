@@ -421,7 +421,10 @@ void TServiceController::checkClicked(TServiceCheck c, bool on)
         }
         break;
     default:
-        break;  // FlagaAD5620CheckBox, FlagaXC3S400CheckBox: sent with "Zapis"
+        // FlagaAD5620CheckBox, FlagaXC3S400CheckBox: sent with "Zapis";
+        // DPShowServiceTabCheckBox, DCShowServiceTabCheckBox: read when a
+        // continuous test is entered.
+        break;
     }
 }
 

@@ -46,6 +46,8 @@ namespace zyl {
     X(SerwisUstawieniaIgnorujPoziomCheckBox, false)          \
     X(SerwisUstawieniaIgnorujZaDuzaPredkoscCheckBox, false)  \
     X(SerwisPierwszePrzerwanieWiazkiCheckBox, false)         \
+    X(DPShowServiceTabCheckBox, false)                       \
+    X(DCShowServiceTabCheckBox, false)                       \
     X(SerwisMeteoUsrednianieCheckBox, false)                 \
     X(FlagaAD5620CheckBox, false)                            \
     X(FlagaXC3S400CheckBox, false)                           \

@@ -13,6 +13,12 @@
 
 namespace zyl {
 
+bool ServiceCheckTicked(const TMainForm& form, TServiceCheck c)
+{
+    const auto* p = qobject_cast<const TServicePage*>(form.page(TServicePage::Number));
+    return p && p->controller().isChecked(c);
+}
+
 TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
     : TPage(form, Number, QStringLiteral("SerwisMainTabSheet"))
 {

@@ -22,6 +22,10 @@ class TServiceOpticsController;
 struct TWeatherLabel;
 enum class TServiceVersionField;
 
+// Whether a box of the service page is ticked; false while the window has
+// no service page.
+bool ServiceCheckTicked(const TMainForm& form, TServiceCheck c);
+
 class TServicePage : public TPage {
     Q_OBJECT
 public:

@@ -166,6 +166,10 @@ void BuildServiceSettingsTab(TServiceWidgets& w, QTabWidget* notebook)
                             QStringLiteral("Ignoruj za dużą prędkość")), row, 1);
     grid->addWidget(w.check(tab, K::SerwisPierwszePrzerwanieWiazkiCheckBox,
                             QStringLiteral("Pierwsze przerwanie wiązki")), row++, 2);
+    // The continuous tests show their tab headers, with the service chart's
+    // tab, when they are entered while these are ticked.
+    grid->addWidget(w.check(tab, K::DPShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DP / DP3D")), row, 0);
+    grid->addWidget(w.check(tab, K::DCShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DC")), row++, 1);
 
     grid->addWidget(new QLabel(QStringLiteral("max"), tab), row, 0);
     grid->addWidget(w.slider(tab, TServiceSlider::SerwisUstawieniaWskaznikMaxScrollBar), row, 1);

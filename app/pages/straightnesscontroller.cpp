@@ -334,6 +334,8 @@ void TProstoliniowoscController::ProstoliniowoscStop()
     if (!f.Prostoliniowosc_Mapa_Plaskosci && Prostoliniowosc_Liczba_Cykl >= 2) {
         setEnabledState(TStraightnessControl::NextButton, f.Cykl_Wyswietlany < Prostoliniowosc_Liczba_Cykl - 1);
         setShown(TStraightnessControl::CyclePanel, true);
+        // Between cycles the head stays read and zeroed for the next run.
+        ProstoliniowoscStart();
     }
 }
 
@@ -420,6 +422,10 @@ void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
 
 void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
 {
+    // Asked before anything changes: a run the operator keeps goes on with
+    // its timers and the head's mode untouched.
+    if (!m_hooks.mayLeave())
+        return;
     restoreBaseLength();
     stopAcceptTimers();
     StopMicrosecondTimer();

@@ -50,6 +50,8 @@ struct TStraightnessPageHooks {
     // The straightness parameters dialog (AngularOpticsOn) for a dialog
     // type; true when accepted.
     std::function<bool(int typ)> parametersDialog;
+    // May a running measurement be left (Is_Pomiar_OK)?
+    std::function<bool()> mayLeave;
     // Leaving to the menu page.
     std::function<void()> menu;
     // Back to the flatness map page (line mode). Empty: page 10's

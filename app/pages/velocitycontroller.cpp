@@ -272,6 +272,14 @@ void TVelocityController::PredkoscPrzegladanie()
     WykresPredkoscWyswietl(false);
 }
 
+void TVelocityController::PredkoscKoniecKonfiguracja(bool reset)
+{
+    if (reset || !m_przegladanie)
+        MenuPredkoscBitBtnClick();
+    else
+        PredkoscPrzegladanie();
+}
+
 bool TVelocityController::Is_PredkoscZapis_OK()
 {
     TMainForm& f = m_form;

@@ -87,6 +87,10 @@ public:
     void PredkoscCyklNowyButtonClick();
     void PredkoscCyklMenuButtonClick();
     void PredkoscPrzegladanie();
+    // After the configuration window: entered again from the menu when
+    // `reset` asks for it or the measuring view is on screen, else the
+    // browse view is drawn again.
+    void PredkoscKoniecKonfiguracja(bool reset);
     bool Is_PredkoscZapis_OK();
     void Restart() { PredkoscStart(); }
     void UstawMenu();

@@ -61,6 +61,7 @@ public:
     void PrintPage() override { raport(true); }
     void PokazZnak(bool plus) override;
     void Enter() override;
+    void ConfigurationApplied(const TConfigurationChange&) override { m_controller->PredkoscKoniecKonfiguracja(false); }
 
     // ------------------------------------------------ IPageCommands
     void WykresPredkoscWyswietl(bool zachowajZoom) override { m_controller->WykresPredkoscWyswietl(zachowajZoom); }

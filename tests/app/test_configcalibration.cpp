@@ -38,6 +38,8 @@
 #include "ui/controls/display.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -183,9 +185,21 @@ public:
     TOdometer& hours() { return child<TOdometer>(tab(), "CalibrationLaserPoweronHoursHOdometer"); }
     TOdometer& minutes() { return child<TOdometer>(tab(), "CalibrationLaserPoweronHoursMOdometer"); }
     QString label(const char* name) { return child<QLabel>(tab(), name).text(); }
-    QImage image(const char* name)
+    // The state picture a label shows, by name. A picture goes through a
+    // pixmap on its way to the label, which may round semi-transparent
+    // pixels; so each candidate takes the same way before it is compared,
+    // and exactly one must match.
+    QString shownPicture(const char* name)
     {
-        return child<QLabel>(tab(), name).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = child<QLabel>(tab(), name).pixmap().toImage();
+        QStringList matching;
+        for (const char* kandydat : {"StatusOK", "StatusError", "StatusUndefined"}) {
+            const QImage obraz = Obrazek(TPictureKind::PNG, QString::fromLatin1(kandydat));
+            if (!obraz.isNull() && QPixmap::fromImage(obraz).toImage() == shown)
+                matching << QString::fromLatin1(kandydat);
+        }
+        return matching.size() == 1 ? matching.front()
+                                    : QStringLiteral("not one picture: [%1]").arg(matching.join(u','));
     }
 
     TGlobalState globals;
@@ -328,11 +342,6 @@ public:
     std::unique_ptr<TMainConfigForm> window;
 };
 
-QImage picture(const QString& name)
-{
-    return Obrazek(TPictureKind::PNG, name).convertToFormat(QImage::Format_ARGB32);
-}
-
 QString text(const char* key)
 {
     return WyswietlString(QString::fromLatin1(key), QStringLiteral("<missing>"));
@@ -455,11 +464,8 @@ private Q_SLOTS:
 
         QCOMPARE(w.tab().laserState(), TCalibrationState::Valid);
         QCOMPARE(w.tab().sensorsState(), TCalibrationState::Overdue);
-        const QImage ok = picture(QStringLiteral("StatusOK"));
-        const QImage zle = picture(QStringLiteral("StatusError"));
-        QVERIFY(!ok.isNull() && !zle.isNull() && ok != zle);
-        QCOMPARE(w.image("CalibrationLaserImage"), ok);
-        QCOMPARE(w.image("CalibrationSensorsImage"), zle);
+        QCOMPARE(w.shownPicture("CalibrationLaserImage"), QStringLiteral("StatusOK"));
+        QCOMPARE(w.shownPicture("CalibrationSensorsImage"), QStringLiteral("StatusError"));
 
         // 125 minutes: 2 h 05.
         QCOMPARE(w.hours().Value(), 2u);
@@ -536,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(w.label("CalibrationLaserNextDateLabel"), text("CalibNextDate").trimmed());
         QCOMPARE(w.tab().laserState(), TCalibrationState::Unknown);
         QCOMPARE(w.tab().sensorsState(), TCalibrationState::Unknown);
-        QCOMPARE(w.image("CalibrationLaserImage"), picture(QStringLiteral("StatusUndefined")));
+        QCOMPARE(w.shownPicture("CalibrationLaserImage"), QStringLiteral("StatusUndefined"));
         QCOMPARE(w.hours().Value(), 0u);
     }
 

@@ -5,6 +5,9 @@
 #include "app/config/configcategory.h"
 #include "app/config/configwindow.h"
 #include "app/mainform.h"
+#include "app/pages/dynamicpage.h"
+#include "app/pages/velocitypage.h"
+#include "core/settings.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/poskonfig.h"
@@ -21,6 +24,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 
 #include <memory>
 #include <tuple>
@@ -225,6 +230,94 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), 2);
         QVERIFY(f.pageChangedCount() > changes);
         QVERIFY(std::find(frames.begin(), frames.end(), Frame{176, 50, 0, 1}) != frames.end());
+    }
+
+    // Apply on the velocity page enters it again from the menu while its
+    // measuring view is on screen and draws a browsed record again; on the
+    // dynamic page it starts the page again in either view.
+    void applyRestartsTheVelocityAndTheDynamicPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("browsing");
+        QTest::addColumn<int>("startCommand");  // the page's first frame (176, command, 0, 1)
+        QTest::addColumn<bool>("started");
+        QTest::newRow("velocity, measuring") << 6 << false << 52 << true;
+        QTest::newRow("velocity, browsing") << 6 << true << 52 << false;
+        QTest::newRow("dynamic, measuring") << 15 << false << 50 << true;
+        QTest::newRow("dynamic, browsing") << 15 << true << 50 << true;
+    }
+    void applyRestartsTheVelocityAndTheDynamicPage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, browsing);
+        QFETCH(int, startCommand);
+        const Frame startFrame{176, startCommand, 0, 1};
+        QFETCH(bool, started);
+        TSavedConfigurations konf;
+        globals.set(Is_Rotary_Pomiar, false);
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.keep(ProgramSettings());
+        std::vector<Frame> frames;
+        TMainFormHooks h = testsupport::quietHooks();
+        h.sendFrame = [&](int c, int r, int dh, int dl) {
+            frames.emplace_back(c, r, dh, dl);
+            return true;
+        };
+        TMainForm f(h);
+        f.ChangeMeasurementPage(page);
+        int signalOn = 0, signalOff = 0;
+        auto on = [&] { return ++signalOn > 0; };
+        auto off = [&] { ++signalOff; };
+        TVelocityPage* velocity = nullptr;
+        TDynamicPage* dynamic = nullptr;
+        if (page == 6) {
+            velocity = qobject_cast<TVelocityPage*>(f.page(6));
+            QVERIFY(velocity);
+            TVelocityPageHooks vh;
+            vh.signalOn = on;
+            vh.signalOff = off;
+            vh.zeroing = [] {};
+            vh.weatherOn = [] {};
+            vh.wait = [](int) {};
+            velocity->setHooks(vh);
+            if (browsing)
+                velocity->controller().PredkoscPrzegladanie();
+            QCOMPARE(velocity->controller().browsing(), browsing);
+        } else {
+            dynamic = qobject_cast<TDynamicPage*>(f.page(15));
+            QVERIFY(dynamic);
+            TDynamicPageHooks dh;
+            dh.signalOn = on;
+            dh.signalOff = off;
+            dh.zeroing = [] {};
+            dh.weatherOn = [] {};
+            dh.wait = [](int) {};
+            dh.usbLink = [] { return true; };
+            dynamic->setHooks(dh);
+            if (browsing)
+                dynamic->controller().DynamicPrzegladanie();
+            QCOMPARE(dynamic->controller().browsing(), browsing);
+        }
+        frames.clear();
+        signalOn = signalOff = 0;
+        const std::int32_t entries = ProgramSettings().Statystyki.Predkosc;
+
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.ApplyButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), page);
+        QCOMPARE(std::find(frames.begin(), frames.end(), startFrame) != frames.end(), started);
+        if (velocity) {
+            // Started: the signal thread on and the measuring view; a browsed
+            // record is drawn again with the thread off.
+            QCOMPARE(signalOn > 0, started);
+            QCOMPARE(velocity->controller().browsing(), !started);
+            QCOMPARE(signalOff > 0, !started);
+            // Entered from the menu, not only started: the entry is counted.
+            QCOMPARE(ProgramSettings().Statystyki.Predkosc, entries + (started ? 1 : 0));
+        } else {
+            QVERIFY(!dynamic->controller().browsing());
+        }
     }
 
     // Cancel runs no Apply step and leaves the page alone.

@@ -19,6 +19,7 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "measure/dynamic/dcspliter.h"
+#include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/dcrecording.h"
@@ -31,8 +32,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -136,6 +139,8 @@ private Q_SLOTS:
     void savedCheckYesReturnsTheSavesResult();
     void fileSaveOpenExportAndDamagedFile();
     void reportGetsTheChartAndTheTable();
+    void tabHeadersFollowTheServicePageBox_data();
+    void tabHeadersFollowTheServicePageBox();
 };
 
 void TestDCPage::axisMinimumAndTableTexts()
@@ -439,6 +444,60 @@ void TestDCPage::reportGetsTheChartAndTheTable()
     const QColor at = img.pixelColor((c + QPointF(20, -20)).toPoint());
     QVERIFY2(std::abs(at.red() - grey.red()) < 40 && std::abs(at.blue() - grey.blue()) < 40,
              qPrintable(at.name()));
+}
+
+// The service page's box decides, when the page is entered, whether the
+// headers of the measurement and the service sheets show; the report sheet
+// keeps none and is reached by the end of a run, the service sheet with its
+// chart through its header.
+void TestDCPage::tabHeadersFollowTheServicePageBox_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("unticked") << false;
+    QTest::newRow("ticked") << true;
+}
+
+void TestDCPage::tabHeadersFollowTheServicePageBox()
+{
+    QFETCH(bool, ticked);
+    Fixture fx;
+    auto& box = testsupport::child<QCheckBox>(*fx.form->page(12), "DCShowServiceTabCheckBox");
+    QVERIFY(!box.isChecked());
+    if (ticked)
+        box.click();
+    // The DP pages' box is another one.
+    QVERIFY(!testsupport::child<QCheckBox>(*fx.form->page(12), "DPShowServiceTabCheckBox").isChecked());
+    fx.c().DCBitBtnClick();
+
+    auto& pages = testsupport::child<QTabWidget>(*fx.page, "DCPageControl");
+    QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCMeasurementTabSheet"));
+    QCOMPARE(!pages.tabBar()->isHidden(), ticked);
+    if (!ticked)
+        return;
+    QStringList shown;
+    int service = -1;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (pages.isTabVisible(i))
+            shown << pages.widget(i)->objectName();
+        if (pages.widget(i)->objectName() == QStringLiteral("DCServiceTabSheet"))
+            service = i;
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("DCMeasurementTabSheet"), QStringLiteral("DCServiceTabSheet")}));
+    pages.tabBar()->setCurrentIndex(service);
+    QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCServiceTabSheet"));
+    auto& chart = testsupport::child<TChart>(*fx.page, "DCServiceChart");
+    QStringList titles;
+    for (TChartSeries* sr : chart.seriesList())
+        titles << sr->title();
+    QCOMPARE(titles, (QStringList{QStringLiteral("Velocity"), QStringLiteral("split"), QStringLiteral("calc"),
+                                  QStringLiteral("view"), QStringLiteral("Threshold")}));
+
+    // A run ends on the report sheet, whose header stays hidden.
+    fx.record(testsupport::makeDCRecording({}));
+    fx.c().DCStop();
+    QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCReportTabSheet"));
+    QVERIFY(!pages.isTabVisible(pages.currentIndex()));
+    QVERIFY(pages.currentWidget()->isVisibleTo(&pages));
 }
 
 QTEST_MAIN(TestDCPage)

@@ -32,8 +32,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
 #include <cmath>
@@ -187,6 +190,8 @@ private Q_SLOTS:
     void dp3dChoicesRedrawTheStraightnessCharts();
     void pageShowsPassesInOrderAndTheReportGrid();
     void serviceChartShownAgainDrawsTheSameSteps();
+    void tabHeadersFollowTheServicePageBox_data();
+    void tabHeadersFollowTheServicePageBox();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -734,6 +739,72 @@ void TestDPPages::serviceChartShownAgainDrawsTheSameSteps()
         QCOMPARE(speed->count(), 0);
         QCOMPARE(chart->tools().size(), 0);
     }
+}
+
+// The service page's box decides, when a page is entered, whether its tab
+// headers show: unticked (as at every program start), none; ticked, every
+// sheet's but the report's, which its button still shows. Through the
+// service header the service chart of a run is reached.
+void TestDPPages::tabHeadersFollowTheServicePageBox_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("DP, unticked") << TDPKind::DP << false << QStringList{};
+    QTest::newRow("DP, ticked") << TDPKind::DP << true
+                                << QStringList{QStringLiteral("DPMeasurementTabSheet"),
+                                               QStringLiteral("DPServiceTabSheet")};
+    QTest::newRow("DP3D, unticked") << TDPKind::DP3D << false << QStringList{};
+    QTest::newRow("DP3D, ticked") << TDPKind::DP3D << true
+                                  << QStringList{QStringLiteral("DP3DMeasurementTabSheet"),
+                                                 QStringLiteral("DP3DServiceTabSheet"),
+                                                 QStringLiteral("DP3DXYTabSheet"),
+                                                 QStringLiteral("DP3DVelocityTabSheet")};
+}
+
+void TestDPPages::tabHeadersFollowTheServicePageBox()
+{
+    QFETCH(TDPKind, kind);
+    QFETCH(bool, ticked);
+    QFETCH(QStringList, headers);
+    Fixture f(kind);
+    const QString pre = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    auto& box = testsupport::child<QCheckBox>(*f.form->page(12), "DPShowServiceTabCheckBox");
+    QVERIFY(!box.isChecked());
+    if (ticked)
+        box.click();
+    f.c().DPBitBtnClick();
+
+    auto& pages = testsupport::child<QTabWidget>(*f.page, pre + QStringLiteral("PageControl"));
+    QCOMPARE(pages.currentWidget()->objectName(), pre + QStringLiteral("MeasurementTabSheet"));
+    QCOMPARE(!pages.tabBar()->isHidden(), ticked);
+    if (!ticked)
+        return;
+    QStringList shown;
+    int service = -1;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (pages.isTabVisible(i))
+            shown << pages.widget(i)->objectName();
+        if (pages.widget(i)->objectName() == pre + QStringLiteral("ServiceTabSheet"))
+            service = i;
+    }
+    QCOMPARE(shown, headers);
+
+    // A run, then its service chart through the header, as the operator
+    // clicks it.
+    f.run(plan(0.004));
+    auto& chart = testsupport::child<TChart>(*f.page, pre + QStringLiteral("ServiceChart"));
+    QCOMPARE(chart.seriesList().size(), 0);
+    pages.tabBar()->setCurrentIndex(service);
+    QCOMPARE(pages.currentWidget()->objectName(), pre + QStringLiteral("ServiceTabSheet"));
+    QCOMPARE(chart.seriesList().size(), 2);
+    QVERIFY(qobject_cast<TXYSeries*>(chart.seriesList()[0])->count() > 1000);
+
+    // The report has no header but its button still shows it.
+    f.c().DPShowReportButtonClick();
+    QCOMPARE(pages.currentWidget()->objectName(), pre + QStringLiteral("ReportTabSheet"));
+    QVERIFY(!pages.isTabVisible(pages.currentIndex()));
+    QVERIFY(pages.currentWidget()->isVisibleTo(&pages));
 }
 
 QTEST_MAIN(TestDPPages)

@@ -56,6 +56,7 @@
 #include <memory>
 #include <utility>
 #include <stdexcept>
+#include <tuple>
 
 using namespace zyl;
 
@@ -73,7 +74,9 @@ struct Fixture {
     TStraightnessPage* page = nullptr;  // set by onPage(): the runs go through the window's page
     TStraightnessPageHooks hooks;
     TMeasurementState s;
-    int signalOn = 0, signalOff = 0, dialogi = 0;
+    int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0;
+    bool signalRunning = false;  // the signal thread as the hooks left it
+    QList<std::tuple<int, int, int, int>> frames;
 
     Fixture()
     {
@@ -101,17 +104,29 @@ struct Fixture {
         globals.set(activePageMeasurementIndex, 1);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        TMainFormHooks fh = testsupport::quietHooks();
+        fh.sendFrame = [this](int cel, int rozkaz, int dh, int dl) {
+            frames << std::tuple{cel, rozkaz, dh, dl};
+            return true;
+        };
+        form = std::make_unique<TMainForm>(fh);
         c = std::make_unique<TProstoliniowoscController>(*form);
         TStraightnessPageHooks h;
-        h.signalOn = [this] { ++signalOn; return true; };
-        h.signalOff = [this] { ++signalOff; };
+        h.signalOn = [this] {
+            ++signalOn;
+            signalRunning = true;
+            return true;
+        };
+        h.signalOff = [this] {
+            ++signalOff;
+            signalRunning = false;
+        };
         h.signalAccept = [this] { s.Zdalne_Zaliczenie.store(true); return true; };
-        h.zeroing = [] {};
+        h.zeroing = [this] { ++zerowania; };
         h.weatherReset = [] {};
         h.weatherFinish = [] {};
         h.parametersDialog = [this](int) { ++dialogi; return true; };
-        h.menu = [] {};
+        h.menu = [this] { ++menus; };
         c->setHooks(h);
         hooks = h;
     }
@@ -202,7 +217,9 @@ private Q_SLOTS:
             fx.run({60.0, -60.0});
             QVERIFY(fx.c->isShown(TStraightnessControl::CyclePanel));
             QCOMPARE(fx.c->isEnabled(TStraightnessControl::NextButton), cykl < 2);
-            QVERIFY(fx.c->browsing());
+            // Prepared for the next run: the measuring view, not the browse view.
+            QVERIFY(!fx.c->browsing());
+            QVERIFY(fx.c->isShown(TStraightnessControl::StartButton));
             if (cykl < 2)
                 fx.c->ProstoliniowoscNastepnyButtonClick();
         }
@@ -236,6 +253,106 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
         fx.c->ProstoliniowoscZmienWyswietlanyCykl(-3);
         QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+    }
+
+    // After each cycle of a multi-cycle run the page is prepared again: the
+    // signal thread runs and the head is zeroed until Next, Repeat or Report,
+    // for every method that switches the thread off in the browse view. A
+    // single run ends in the browse view with the thread off.
+    void pageIsPreparedBetweenCycles_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<int>("cykle");
+        QTest::addColumn<bool>("przygotowana");
+        QTest::newRow("angular, three cycles") << int(_prost_katowa) << 3 << true;
+        QTest::newRow("Wollaston, two cycles") << int(_prost_wollaston) << 2 << true;
+        QTest::newRow("pitch/yaw, three cycles") << int(_prost_pitch) << 3 << true;
+        QTest::newRow("angular, one cycle") << int(_prost_katowa) << 1 << false;
+    }
+    void pageIsPreparedBetweenCycles()
+    {
+        QFETCH(int, metoda);
+        QFETCH(int, cykle);
+        QFETCH(bool, przygotowana);
+        Fixture fx;
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        Prostoliniowosc_Liczba_Cykl = cykle;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        for (int cykl = 0; cykl < cykle; ++cykl) {
+            const int zerowania = fx.zerowania;
+            const int wylaczenia = fx.signalOff;
+            fx.frames.clear();
+            fx.run({60.0, -60.0});
+            QVERIFY2(fx.signalOff > wylaczenia, "the browse view of the run switched the thread off");
+            QCOMPARE(fx.signalRunning, przygotowana);
+            QCOMPARE(fx.zerowania > zerowania, przygotowana);
+            QCOMPARE(fx.c->browsing(), !przygotowana);
+            QCOMPARE(fx.c->isShown(TStraightnessControl::CyclePanel), przygotowana);
+            // The head's set-up frames: once at Start, and again after the
+            // run when the page is prepared for the next one.
+            QCOMPARE(fx.frames.count(std::tuple{176, 73, 0, 0}), przygotowana ? 2 : 1);
+            QVERIFY(!Is_Pomiar_Start.load());
+            if (cykl < cykle - 1)
+                fx.c->ProstoliniowoscNastepnyButtonClick();
+        }
+        // Report leaves the prepared page for the browse view of cycle 0.
+        fx.c->ProstoliniowoscRaportButtonClick();
+        QVERIFY(fx.c->browsing());
+        QVERIFY(!fx.signalRunning);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+        for (int cykl = 0; cykl < cykle; ++cykl)
+            QCOMPARE(fx.form->Cykl[cykl].Punkt.Count(), 3);
+    }
+
+    // Menu during a run asks "InfoAplTrakPom" before anything changes: No
+    // keeps the run as it was (its timed acceptance, the method frames, its
+    // points, and it goes on taking points); Yes ends it and leaves.
+    void menuDuringARunAsksFirst_data()
+    {
+        QTest::addColumn<bool>("wyjdz");
+        QTest::newRow("No keeps the run") << false;
+        QTest::newRow("Yes leaves") << true;
+    }
+    void menuDuringARunAsksFirst()
+    {
+        QFETCH(bool, wyjdz);
+        Fixture fx;
+        DynamicStraightness = true;
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        fx.form->Dlugosc_Podstawka = 100.0;
+        fx.form->Predkosc_Posuwu = 1000;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        for (int i = 0; i <= 50; ++i)
+            fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(fx.c->acceptTimerRunning());
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        QVERIFY(fx.accept(0.0));
+        QVERIFY(fx.accept(60.0));
+
+        fx.msg.asked.clear();
+        fx.frames.clear();
+        fx.msg.answer = [wyjdz](const TScriptedMessenger::Asked& a) {
+            if (a.text == tekst("InfoAplTrakPom"))
+                return wyjdz ? TMsgAnswer::Yes : TMsgAnswer::No;
+            return TMsgAnswer::No;  // the unsaved cycles are let go
+        };
+        fx.c->ProstoliniowoscCyklMenuButtonClick();
+        QVERIFY(!fx.msg.asked.isEmpty());
+        QCOMPARE(fx.msg.asked[0].text, tekst("InfoAplTrakPom"));
+        QCOMPARE(fx.msg.asked[0].buttons, TMsgButtons::YesNo);
+        QCOMPARE(fx.menus, wyjdz ? 1 : 0);
+        QCOMPARE(Is_Pomiar_Start.load(), !wyjdz);
+        QCOMPARE(fx.c->acceptTimerRunning(), !wyjdz);
+        QCOMPARE(DynamicStraightness.load(), !wyjdz);
+        QCOMPARE(fx.frames.contains(std::tuple{176, 187, 0, 0}), wyjdz);
+        if (wyjdz)
+            return;
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.points(), 2);
+        QVERIFY(fx.accept(-60.0));
+        QCOMPARE(fx.points(), 3);
     }
 
     // Save and open again: the same points, the method state and the
