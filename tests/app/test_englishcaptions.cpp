@@ -70,6 +70,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,7 +133,7 @@ bool neutralWord(const QString& w)
         QStringLiteral("Bluetooth"), QStringLiteral("Excel"), QStringLiteral("Calc"),
         QStringLiteral("OpenOffice"), QStringLiteral("Zerodur"), QStringLiteral("Invar"),
         QStringLiteral("Software"), QStringLiteral("ver"), QStringLiteral("Tavo"), QStringLiteral("Brisk"),
-        QStringLiteral("Tiltor"), QStringLiteral("Skyvane"), QStringLiteral("SkyvaneOn"), QStringLiteral("Copyright"),
+        QStringLiteral("Tiltor"), QStringLiteral("Skyvane"), QStringLiteral("SkyvaneOn"),
     };
     bool lower = false;
     for (QChar c : w)
@@ -141,9 +142,12 @@ bool neutralWord(const QString& w)
     return !lower || w.size() == 1 || words.contains(w);
 }
 
-// A text with no word a language would change.
-bool neutral(const QString& t)
+// A text with no word a language would change. File paths are data.
+bool neutral(const QString& text)
 {
+    QStringList parts = text.split(QLatin1Char(' '));
+    parts.removeIf([](const QString& p) { return p.startsWith(QLatin1Char('/')) && p.size() > 1; });
+    const QString t = parts.join(QLatin1Char(' '));
     QString word;
     auto wordIsNeutral = [&] {
         const bool ok = word.isEmpty() || neutralWord(word);
@@ -352,24 +356,40 @@ QSet<QString> textsOfFile(const QString& path)
 struct TVerdictInput {
     QHash<QString, QString> designed;  // state + where -> designed text
     QSet<QString> fileTexts;
+    QList<QString> longestFirst;  // the texts with a letter, longest first
 };
 
 QString key(const TCaption& c) { return c.state + QLatin1Char('|') + c.where; }
 
-// A text of the file, alone or with numbers and units around it
-// ("Simulator[F5]", "Start point [mm]").
-bool fromFileText(const QString& t, const QSet<QString>& fileTexts)
+// Texts of the file, alone or put together with numbers, units and
+// punctuation ("Simulator[F5]", "Method: Linear", "Start point [mm]"). The
+// longest whole-word text of the file is taken out first.
+bool fromFileText(const QString& t, const QList<QString>& longestFirst)
 {
-    if (fileTexts.contains(t))
-        return true;
-    for (const QString& f : fileTexts) {
-        if (f.size() < 3 || f.size() >= t.size())
-            continue;
-        const qsizetype at = t.indexOf(f);
-        if (at >= 0 && neutral(QString(t).remove(at, f.size())))
-            return true;
+    QString rest = t;
+    auto wordAt = [&](qsizetype at, qsizetype n) {
+        const bool before = at == 0 || !rest[at - 1].isLetter();
+        const bool after = at + n >= rest.size() || !rest[at + n].isLetter();
+        return before && after;
+    };
+    bool found = true;
+    while (!neutral(rest) && found) {
+        found = false;
+        for (const QString& f : longestFirst) {
+            if (f.size() > rest.size())
+                continue;
+            for (qsizetype at = rest.indexOf(f); at >= 0; at = rest.indexOf(f, at + 1)) {
+                if (wordAt(at, f.size())) {
+                    rest.replace(at, f.size(), QStringLiteral(" "));
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
     }
-    return false;
+    return neutral(rest);
 }
 
 // Why the caption is not English, or empty.
@@ -377,7 +397,10 @@ QString verdict(const TCaption& c, const TVerdictInput& in)
 {
     if (hasPolishLetter(c.text))
         return QStringLiteral("Polish letters");
-    if (neutral(c.text) || fromFileText(c.text, in.fileTexts))
+    if (neutral(c.text) || in.fileTexts.contains(c.text) || fromFileText(c.text, in.longestFirst))
+        return {};
+    // A copyright notice stays as the maker wrote it.
+    if (c.text.startsWith(QStringLiteral("Copyright \u00A9")))
         return {};
     const auto d = in.designed.constFind(key(c));
     if (d == in.designed.cend() || *d == c.text)
@@ -454,6 +477,11 @@ QStringList check(const TWalk& walk, const QString& emptyFolder, const QString& 
     for (const TCaption& c : run(walk, emptyFolder))
         in.designed.insert(key(c), c.text);
     in.fileTexts = textsOfFile(file);
+    for (const QString& t : std::as_const(in.fileTexts))
+        if (!neutral(t) && t.size() >= 3)
+            in.longestFirst << t;
+    std::sort(in.longestFirst.begin(), in.longestFirst.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return offenders(run(walk, folder), in);
 }
 
@@ -629,11 +657,14 @@ private Q_SLOTS:
         QTest::newRow("English text in the file elsewhere") << "Other" << "" << false << false;
         QTest::newRow("file text with a unit") << "Other [mm]" << "" << false << false;
         QTest::newRow("file text within a sentence") << "Other than" << "" << false << true;
+        QTest::newRow("file texts put together") << "Other: Other [mm]" << "" << false << false;
+        QTest::newRow("file text inside a word") << "Others" << "" << false << true;
         QTest::newRow("Polish letters from the file") << "Signal" << "L.Caption=sygnał" << false << true;
         QTest::newRow("Polish letters, designed") << "Domyślne" << "" << false << true;
         QTest::newRow("unit") << "µm/(m·°C)" << "" << false << false;
         QTest::newRow("number") << "-0.0015" << "" << false << false;
         QTest::newRow("axis letters") << "XY 3D" << "" << false << false;
+        QTest::newRow("file text and a path") << "Other: /home/user/pomiary" << "" << false << false;
         QTest::newRow("hidden") << "Brak" << "" << true << false;
     }
     void checkFindsWhatIsNotEnglish()
