@@ -2,9 +2,10 @@
 // file: each window and dialog is built twice, once with its designed texts
 // (no language file) and once in English, and every visible caption is
 // compared. A caption fails when it holds Polish letters, or when it is the
-// designed text unchanged and the English file holds no such text (the
-// language file cannot reach it, or lacks its key). Numbers, units, axis
-// letters and acronyms need no language.
+// designed text unchanged and is not made of texts of the English file (the
+// language file cannot reach it, or lacks its key). Numbers, units, paths,
+// axis letters, acronyms and product names need no language. A failure
+// lists each caption with the key that would reach it.
 
 #include "app/config/configwindow.h"
 #include "app/dialogs/offaxisform.h"
@@ -13,11 +14,11 @@
 #include "app/mainform.h"
 #include "app/rejestracja.h"
 #include "app/splash.h"
+#include "core/datamodel.h"
 #include "core/global.h"
 #include "core/inidoc.h"
-#include "core/datamodel.h"
-#include "core/machinedata.h"
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
 #include "link/simulator.h"
@@ -64,8 +65,8 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
-#include <QtWidgets/QToolBox>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBox>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
