@@ -36,6 +36,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
+// Captions are named: the language files reach them by name.
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
 void setFontColour(QComboBox* c, const QColor& colour)
 {
     QPalette p = c->palette();
@@ -59,13 +67,14 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
     auto* midSet = button(body(), "ExternalConnectorMidVoltageButton", QStringLiteral("Ustaw"));
     auto* stdSet = button(body(), "ExternalConnectorOutputStdButton", QStringLiteral("Ustaw"));
     auto* hystSet = button(body(), "ExternalConnectorOutputStdHysteresisButton", QStringLiteral("Ustaw"));
-    analog->addWidget(new QLabel(QStringLiteral("Mid voltage [V]"), body()), 0, 0);
+    analog->addWidget(label(body(), "ExternalConnectorMidVoltageLabel", QStringLiteral("Mid voltage [V]")), 0, 0);
     analog->addWidget(ExternalConnectorMidVoltageRealSpinEdit, 0, 1);
     analog->addWidget(midSet, 0, 2);
-    analog->addWidget(new QLabel(QStringLiteral("Output standard [nm]"), body()), 1, 0);
+    analog->addWidget(label(body(), "ExternalConnectorOutputStdLabel", QStringLiteral("Output standard [nm]")), 1, 0);
     analog->addWidget(ExternalConnectorOutputStdRealSpinEdit, 1, 1);
     analog->addWidget(stdSet, 1, 2);
-    analog->addWidget(new QLabel(QStringLiteral("Output hysteresis [nm]"), body()), 2, 0);
+    analog->addWidget(
+        label(body(), "ExternalConnectorOutputStdHysteresisLabel", QStringLiteral("Output hysteresis [nm]")), 2, 0);
     analog->addWidget(ExternalConnectorOutputStdHysteresisRealSpinEdit, 2, 1);
     analog->addWidget(hystSet, 2, 2);
     analog->setColumnStretch(3, 1);
@@ -79,7 +88,9 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
     auto* row = new QHBoxLayout(pins);
     auto* grid = new QGridLayout;
     for (int k = 0; k < PinCount; ++k) {
-        grid->addWidget(new QLabel(QStringLiteral("Pin %1").arg(k + 2), pins), k, 0);
+        auto* pin = new QLabel(QStringLiteral("Pin %1").arg(k + 2), pins);
+        pin->setObjectName(QStringLiteral("ExternalConnectorPin%1Label").arg(k + 1));
+        grid->addWidget(pin, k, 0);
         auto* c = new QComboBox(pins);
         c->setObjectName(QStringLiteral("ExternalConnectorPin%1ComboBox").arg(k + 1));
         c->setMinimumWidth(160);

@@ -53,7 +53,9 @@ TMeteoTab::TMeteoTab(TMainConfigForm& window)
     adres->addWidget(MeteoSensorAdressPart2Edit);
     adres->addWidget(MeteoSensorAdressPart3Edit);
     adres->addStretch(1);
-    grid->addWidget(new QLabel(QStringLiteral("Sensor address"), body()), 0, 0);
+    auto* adresLabel = new QLabel(QStringLiteral("Sensor address"), body());
+    adresLabel->setObjectName(QStringLiteral("MeteoSensorAdressLabel"));
+    grid->addWidget(adresLabel, 0, 0);
     grid->addLayout(adres, 0, 1);
 
     MeteoSensorTypeComboBox = new QComboBox(body());
@@ -61,7 +63,9 @@ TMeteoTab::TMeteoTab(TMainConfigForm& window)
     MeteoSensorTypeComboBox->addItems({QStringLiteral("TH"), QStringLiteral("T1"), QStringLiteral("T2"),
                                        QStringLiteral("T3"), QStringLiteral("Strobe")});
     MeteoSensorTypeComboBox->setCurrentIndex(0);
-    grid->addWidget(new QLabel(QStringLiteral("Sensor type"), body()), 1, 0);
+    auto* typLabel = new QLabel(QStringLiteral("Sensor type"), body());
+    typLabel->setObjectName(QStringLiteral("MeteoSensorTypeLabel"));
+    grid->addWidget(typLabel, 1, 0);
     grid->addWidget(MeteoSensorTypeComboBox, 1, 1, Qt::AlignLeft);
 
     auto* rejestruj = button(body(), "MeteoRegisterButton", QStringLiteral("Rejestruj"));

@@ -26,7 +26,10 @@ TVersionTab::TVersionTab(TMainConfigForm& window)
     bodyLayout()->addLayout(m_form);
     auto row = [this](const QString& caption, const char* name) {
         QLabel* l = value(name);
-        m_form->addRow(caption, l);
+        // The caption's name follows its value's, for the language files.
+        auto* c = new QLabel(caption, body());
+        c->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("ValueLabel"), QStringLiteral("Label")));
+        m_form->addRow(c, l);
         return l;
     };
     VersionSoftwareValueLabel = row(QStringLiteral("Software version"), "VersionSoftwareValueLabel");

@@ -478,14 +478,18 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     auto* col = new QVBoxLayout(this);
 
     auto* settings = new QHBoxLayout;
-    settings->addWidget(new QLabel(QStringLiteral("Numer of points in line"), this));
+    auto* numPointLabel = new QLabel(QStringLiteral("Numer of points in line"), this);
+    settings->addWidget(numPointLabel);
     edtNumPoint = new QSpinBox(this);
+    numPointLabel->setBuddy(edtNumPoint);  // the language files reach it through the edit
     edtNumPoint->setObjectName(QStringLiteral("edtNumPoint"));
     edtNumPoint->setRange(0, kMaxPointsInRow);
     edtNumPoint->setButtonSymbols(QAbstractSpinBox::NoButtons);
     settings->addWidget(edtNumPoint);
-    settings->addWidget(new QLabel(QStringLiteral("Pitch"), this));
+    auto* pitchLabel = new QLabel(QStringLiteral("Pitch"), this);
+    settings->addWidget(pitchLabel);
     edtPitch = new QDoubleSpinBox(this);
+    pitchLabel->setBuddy(edtPitch);
     edtPitch->setObjectName(QStringLiteral("edtPitch"));
     edtPitch->setRange(0, kMaxPitchUm);
     edtPitch->setDecimals(1);

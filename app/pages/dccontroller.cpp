@@ -268,7 +268,7 @@ void TDCController::DCShowResult()
 {
     QString plik = QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
     if (plik.isEmpty())
-        plik = QStringLiteral("untitled");
+        plik = L("CapBezNazwy", "untitled");
     Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "Laser measurement system") + QStringLiteral(" - ") +
                             L("CapDynamic", "Dynamic") + QStringLiteral(" - ") + plik);
     DCShowChart();

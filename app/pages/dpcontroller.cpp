@@ -340,7 +340,7 @@ void TDPController::ShowFileName()
     const QString plik = m_form.Pliki().OpenDialog.FileName;
     m_windowTitle = L("CapLaserSysPomZYL", "Laser measuring system") + QStringLiteral(" - ") +
                     L("CapDynamic", "Dynamic") + QStringLiteral(" - ") +
-                    (plik.isEmpty() ? QStringLiteral("untitled") : QFileInfo(plik).fileName());
+                    (plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName());
     if (activePageMeasurementIndex.load() == pageNumber())
         m_form.setWindowTitle(m_windowTitle);
 }

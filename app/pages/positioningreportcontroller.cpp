@@ -566,7 +566,7 @@ QString TPozycjonowanieRaportController::TytulOkna() const
 {
     QString plik = m_shell.nazwaPliku ? QFileInfo(m_shell.nazwaPliku()).fileName() : QString();
     if (plik.isEmpty())
-        plik = QStringLiteral("untitled");
+        plik = WyswietlString(QStringLiteral("CapBezNazwy"), QStringLiteral("untitled"));
     return WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software")) + QStringLiteral(" - ")
            + WyswietlString(QStringLiteral("CapPoz"), QStringLiteral("Positioning")) + QStringLiteral(" - ") + plik;
 }

@@ -528,7 +528,7 @@ void TPositioningTablePage::ShowFileName()
     const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
     f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
                      + L("CapPoz", "Positioning") + QStringLiteral(" - ")
-                     + (plik.isEmpty() ? QStringLiteral("untitled") : plik));
+                     + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : plik));
 }
 
 bool TPositioningTablePage::ExportData(const QString& path)

@@ -76,7 +76,9 @@ TReferenceTableView::TReferenceTableView(QWidget* parent) : QWidget(parent)
     moves->addWidget(home);
     moves->addWidget(m_step);
     moves->addWidget(rotate);
-    moves->addWidget(new QLabel(QStringLiteral("position:"), this));
+    auto* positionCaption = new QLabel(QStringLiteral("position:"), this);
+    positionCaption->setObjectName(QStringLiteral("OldRotaryPositionCaption"));
+    moves->addWidget(positionCaption);
     moves->addWidget(m_position);
     moves->addStretch(1);
     col->addLayout(moves);
@@ -140,7 +142,9 @@ TRotaryCalibrationView::TRotaryCalibrationView(QWidget* parent) : QWidget(parent
                        TReferenceTableController::MaxWaitMs, TCalibrationThread::DefaultWaitMs);
     row->addWidget(start);
     row->addWidget(stop);
-    row->addWidget(new QLabel(QStringLiteral("wait before point [ms]"), this));
+    auto* waitLabel = new QLabel(QStringLiteral("wait before point [ms]"), this);
+    waitLabel->setBuddy(m_wait);  // the language files reach it through the edit
+    row->addWidget(waitLabel);
     row->addWidget(m_wait);
     row->addStretch(1);
     col->addLayout(row);

@@ -200,8 +200,10 @@ TServiceController::TServiceController(TMainForm& form, TServicePageHooks hooks,
     m_labelShown.fill(true);
     m_labelShown[std::size_t(TServiceLabel::Wsp3DUwagaLabel)] = false;
     m_labelShown[std::size_t(TServiceLabel::SerwisMeteoReadLabel)] = false;
-    m_circleCaption = QStringLiteral("Wlacz");
-    m_labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] = QStringLiteral("Program: ") + serviceFolder();
+    m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
+    m_labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] =
+        WyswietlString(QStringLiteral("InfoSerwisProgram"), QStringLiteral("Program:")) + QLatin1Char(' ')
+        + serviceFolder();
 
     m_beamTimer = new QTimer(this);
     m_beamTimer->setInterval(500);
@@ -330,12 +332,15 @@ bool TServiceController::serviceFolderWritable() const
 
 QString TServiceController::LaserStateText(int stan)
 {
-    static const char* const teksty[] = {"Start", "Wygrzewanie wstępne", "Grzanie lasera",
-                                         "Włączona pętla stabilizacji", "Stabilna praca - pomiar",
-                                         "Programowanie"};
-    if (stan < 0 || stan > 5)
-        return {};
-    return QString::fromUtf8(teksty[stan]);
+    switch (stan) {
+    case 0: return WyswietlString(QStringLiteral("InfoStanLasera0"), QStringLiteral("Start"));
+    case 1: return WyswietlString(QStringLiteral("InfoStanLasera1"), QStringLiteral("Wygrzewanie wstępne"));
+    case 2: return WyswietlString(QStringLiteral("InfoStanLasera2"), QStringLiteral("Grzanie lasera"));
+    case 3: return WyswietlString(QStringLiteral("InfoStanLasera3"), QStringLiteral("Włączona pętla stabilizacji"));
+    case 4: return WyswietlString(QStringLiteral("InfoStanLasera4"), QStringLiteral("Stabilna praca - pomiar"));
+    case 5: return WyswietlString(QStringLiteral("InfoStanLasera5"), QStringLiteral("Programowanie"));
+    default: return {};
+    }
 }
 
 // ---------------------------------------------------------------- operator

@@ -327,7 +327,7 @@ void TServiceController::DaneZKolkaButtonClick()
     if (Nagrywaj.load()) {
         Nagrywaj = false;
         signalCircleStream().close();
-        m_circleCaption = QStringLiteral("Wlacz");
+        m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
         return;
     }
@@ -338,7 +338,7 @@ void TServiceController::DaneZKolkaButtonClick()
         return;
     }
     Nagrywaj = true;
-    m_circleCaption = QStringLiteral("Wylacz");
+    m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWylacz"), QStringLiteral("Wylacz"));
     Q_EMIT circleCaptionShown(m_circleCaption);
 }
 
@@ -356,7 +356,7 @@ void TServiceController::FlushRecordings()
     if (signalCircleStream().isOpen() && !signalCircleStream().flush()) {
         qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
         Nagrywaj = false;
-        m_circleCaption = QStringLiteral("Wlacz");
+        m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
     }
 }

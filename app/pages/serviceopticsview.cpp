@@ -1,6 +1,7 @@
 #include "app/pages/serviceopticsview.h"
 
 #include "app/pages/serviceoptics.h"
+#include "app/pages/serviceview.h"
 #include "platform/chart/chart.h"
 
 #include <QtWidgets/QButtonGroup>
@@ -98,9 +99,9 @@ void TServiceOpticsWidgets::buildXY(QWidget* tab, QVBoxLayout* col)
 
     QGroupBox* g = grupa(tab, "SerwisXY3DFreqGroupBox", QStringLiteral("3D sample rate"));
     auto* gl = new QGridLayout(g);
-    gl->addWidget(new QLabel(QStringLiteral("sample rate"), g), 0, 0);
+    gl->addWidget(serviceCaption(g, QStringLiteral("SerwisXY3DFreqSpinEdit"), QStringLiteral("sample rate")), 0, 0);
     gl->addWidget(edit(g, "SerwisXY3DFreqSpinEdit"), 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("filtration coeff."), g), 1, 0);
+    gl->addWidget(serviceCaption(g, QStringLiteral("SerwisXY3DFiltrationCoeffSpinEdit"), QStringLiteral("filtration coeff.")), 1, 0);
     gl->addWidget(edit(g, "SerwisXY3DFiltrationCoeffSpinEdit"), 1, 1);
     gl->addWidget(button(g, "SerwisXY3DReadFreqButton", QStringLiteral("Read")), 0, 2);
     gl->addWidget(button(g, "SerwisXY3DWriteFreqButton", QStringLiteral("Write")), 1, 2);
@@ -154,12 +155,12 @@ void TServiceOpticsWidgets::buildNewXY(QWidget* tab)
 
     QGroupBox* kal = grupa(tab, "SerwisNewXYOffsetScaleGroupBox", QStringLiteral("Offset / Scale"));
     auto* kl = new QGridLayout(kal);
-    kl->addWidget(new QLabel(QStringLiteral("Offset"), kal), 0, 0);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisNewXYOffsetOldRealSpinEdit"), QStringLiteral("Offset")), 0, 0);
     kl->addWidget(edit(kal, "SerwisNewXYOffsetOldRealSpinEdit", 110), 0, 1);
     kl->addWidget(button(kal, "SerwisNewXYOffsetReadButton", QStringLiteral("read")), 0, 2);
     kl->addWidget(button(kal, "SerwisNewXYOffsetWriteButton", QStringLiteral("write")), 0, 3);
     kl->addWidget(button(kal, "SerwisNewXYOffsetResetButton", QStringLiteral("reset")), 0, 4);
-    kl->addWidget(new QLabel(QStringLiteral("Scale"), kal), 1, 0);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisNewXYScaleOldRealSpinEdit"), QStringLiteral("Scale")), 1, 0);
     kl->addWidget(edit(kal, "SerwisNewXYScaleOldRealSpinEdit", 110), 1, 1);
     kl->addWidget(button(kal, "SerwisNewXYScaleReadButton", QStringLiteral("read")), 1, 2);
     kl->addWidget(button(kal, "SerwisNewXYScaleWriteButton", QStringLiteral("write")), 1, 3);
@@ -224,12 +225,12 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
     auto* row = new QHBoxLayout;
     QGroupBox* adres = grupa(tab, "SerwisXYZOptykaAdresGroupBox", QStringLiteral("get/set address"));
     auto* al = new QGridLayout(adres);
-    al->addWidget(new QLabel(QStringLiteral("Nr:"), adres), 0, 0);
+    al->addWidget(serviceCaption(adres, QStringLiteral("SerwisXYZOptykaAdresEdit"), QStringLiteral("Nr:")), 0, 0);
     al->addWidget(edit(adres, "SerwisXYZOptykaAdresEdit", 50), 0, 1);
     al->addWidget(button(adres, "SerwisXYZOptykaPobierzAdresButton", QStringLiteral("Pobierz")), 0, 2);
     al->addWidget(button(adres, "SerwisXYZOptykaKalibracjaZarejestrowaneButton", QStringLiteral("Zarejestrowane")),
                   0, 3);
-    al->addWidget(new QLabel(QStringLiteral("Adres (hex):"), adres), 1, 0);
+    al->addWidget(serviceCaption(adres, QStringLiteral("SerwisXYZOptykaAdres1Edit"), QStringLiteral("Adres (hex):")), 1, 0);
     auto* trzy = new QHBoxLayout;
     trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres1Edit", 40));
     trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres2Edit", 40));
@@ -245,16 +246,16 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
     const char* osie[3] = {"X", "Y", "Z"};
     const char* nazwy[6] = {"SerwisXYZOptykaData1Edit", "SerwisXYZOptykaData2Edit", "SerwisXYZOptykaData3Edit",
                             "SerwisXYZOptykaData4Edit", "SerwisXYZOptykaData5Edit", "SerwisXYZOptykaData6Edit"};
-    kl->addWidget(new QLabel(QStringLiteral("low"), kal), 0, 1);
-    kl->addWidget(new QLabel(QStringLiteral("high"), kal), 0, 2);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisXYZOptykaLow"), QStringLiteral("low")), 0, 1);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisXYZOptykaHigh"), QStringLiteral("high")), 0, 2);
     for (int k = 0; k < 3; ++k) {
         kl->addWidget(new QLabel(QLatin1String(osie[k]), kal), k + 1, 0);
         kl->addWidget(edit(kal, nazwy[2 * k]), k + 1, 1);
         kl->addWidget(edit(kal, nazwy[2 * k + 1]), k + 1, 2);
     }
-    kl->addWidget(new QLabel(QStringLiteral("typ optyki:"), kal), 4, 0);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisOptykaKalibracjaTypEdit"), QStringLiteral("typ optyki:")), 4, 0);
     kl->addWidget(edit(kal, "SerwisOptykaKalibracjaTypEdit"), 4, 1);
-    kl->addWidget(new QLabel(QStringLiteral("Wsp."), kal), 5, 0);
+    kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), QStringLiteral("Wsp.")), 5, 0);
     kl->addWidget(edit(kal, "SerwisOptykaKalibracjaWspolczynnikEdit"), 5, 1);
     auto* kb = new QHBoxLayout;
     kb->addWidget(button(kal, "SerwisXYZOptykaKalibracjaPobierzButton", QStringLiteral("Pobierz")));

@@ -41,11 +41,20 @@ void wiersz(QGridLayout* grid, int row, TServiceWidgets& w, QWidget* rodzic, con
             std::initializer_list<E> edycje, std::initializer_list<std::pair<C, QString>> przyciski)
 {
     int col = 0;
-    grid->addWidget(new QLabel(opis, rodzic), row, col++);
+    auto* podpis = new QLabel(opis, rodzic);
+    grid->addWidget(podpis, row, col++);
+    QWidget* pierwszy = nullptr;
+    auto dodaj = [&](QWidget* x) {
+        pierwszy = pierwszy ? pierwszy : x;
+        grid->addWidget(x, row, col++);
+    };
     for (E e : edycje)
-        grid->addWidget(w.edit(rodzic, e), row, col++);
+        dodaj(w.edit(rodzic, e));
     for (const auto& [c, napis] : przyciski)
-        grid->addWidget(w.command(rodzic, c, napis), row, col++);
+        dodaj(w.command(rodzic, c, napis));
+    // Named after the row's first control, for the language files.
+    if (pierwszy)
+        podpis->setObjectName(pierwszy->objectName() + QStringLiteral("Caption"));
 }
 
 } // namespace
@@ -69,7 +78,7 @@ void BuildServiceMeteoTab(TServiceWidgets& w, QTabWidget* notebook)
                                QStringLiteral("Wilgotność"), QStringLiteral("Ciśnienie")};
     for (int i = 0; i < czujniki.size(); ++i) {
         const int row = i + 1;
-        grid->addWidget(new QLabel(opisy[i], tab), row, 0);
+        grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisMeteo") + czujniki[i], opisy[i]), row, 0);
         for (const char* rodzaj : {"DecLabel", "HexLabel", "WartoscLabel"}) {
             auto* l = new QLabel(QStringLiteral("-"), tab);
             l->setObjectName(QStringLiteral("SerwisMeteo") + czujniki[i] + QLatin1String(rodzaj));
@@ -91,8 +100,8 @@ void BuildServiceADCTab(TServiceWidgets& w, QTabWidget* notebook)
 
     QGroupBox* wygrzewanie = grupa(tab, "SerwisADCParametryWygrzewaniaGroupBox", QStringLiteral("Parametry wygrzewania"));
     auto* g1 = new QGridLayout(wygrzewanie);
-    g1->addWidget(new QLabel(QStringLiteral("Laser [16b]"), wygrzewanie), 0, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Obudowa [16b]"), wygrzewanie), 0, 2);
+    g1->addWidget(serviceCaption(wygrzewanie, QStringLiteral("SerwisADCLaser"), QStringLiteral("Laser [16b]")), 0, 1);
+    g1->addWidget(serviceCaption(wygrzewanie, QStringLiteral("SerwisADCObudowa"), QStringLiteral("Obudowa [16b]")), 0, 2);
     wiersz(g1, 1, w, wygrzewanie, QStringLiteral("Rejestr"),
            {E::SerwisADCRejestrLaserRealSpinEdit, E::SerwisADCRejestrObudowaRealSpinEdit},
            {{C::SerwisADCRejestrWpiszButton, QStringLiteral("Wpisz")}});
@@ -103,14 +112,16 @@ void BuildServiceADCTab(TServiceWidgets& w, QTabWidget* notebook)
 
     QGroupBox* stabilizacja = grupa(tab, "SerwisADCParametryStabilizacjiGroupBox", QStringLiteral("Parametry stabilizacji"));
     auto* g2 = new QGridLayout(stabilizacja);
-    g2->addWidget(new QLabel(QStringLiteral("Poziom [16b]"), stabilizacja), 0, 0);
+    g2->addWidget(serviceCaption(stabilizacja, QStringLiteral("SerwisADCPoziomRealSpinEdit"), QStringLiteral("Poziom [16b]")), 0, 0);
     g2->addWidget(w.edit(stabilizacja, E::SerwisADCPoziomRealSpinEdit), 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("Czas trzymania [s] [8b]"), stabilizacja), 1, 0);
+    g2->addWidget(serviceCaption(stabilizacja, QStringLiteral("SerwisADCCzasTrzymaniaRealSpinEdit"),
+                                 QStringLiteral("Czas trzymania [s] [8b]")), 1, 0);
     g2->addWidget(w.edit(stabilizacja, E::SerwisADCCzasTrzymaniaRealSpinEdit), 1, 1);
-    g2->addWidget(new QLabel(QStringLiteral("Widły [8b*16]"), stabilizacja), 2, 0);
+    g2->addWidget(serviceCaption(stabilizacja, QStringLiteral("SerwisADCWidlyRealSpinEdit"), QStringLiteral("Widły [8b*16]")), 2, 0);
     g2->addWidget(w.edit(stabilizacja, E::SerwisADCWidlyRealSpinEdit), 2, 1);
     g2->addWidget(w.command(stabilizacja, C::SerwisADCParametryStabilizacjiButton, QStringLiteral("Wpisz")), 3, 1);
-    g2->addWidget(new QLabel(QStringLiteral("Poziom  górny [16b]"), stabilizacja), 4, 0);
+    g2->addWidget(serviceCaption(stabilizacja, QStringLiteral("SerwisADCGrzanieWstepneRealSpinEdit"),
+                                 QStringLiteral("Poziom  górny [16b]")), 4, 0);
     g2->addWidget(w.edit(stabilizacja, E::SerwisADCGrzanieWstepneRealSpinEdit), 4, 1);
     g2->addWidget(w.command(stabilizacja, C::SerwisADCGrzanieWstepneButton, QStringLiteral("Wpisz")), 4, 2);
     g2->addWidget(w.command(stabilizacja, C::SerwisADCGrzanieWstepneONButton, QStringLiteral("Grz.wst. ON")), 5, 1);
@@ -132,13 +143,13 @@ void BuildServiceADCTab(TServiceWidgets& w, QTabWidget* notebook)
 
     QGroupBox* pid = grupa(tab, "SerwisParametryPIDGroupBox", QStringLiteral("Parametry PID"));
     auto* g4 = new QGridLayout(pid);
-    g4->addWidget(new QLabel(QStringLiteral("laser P"), pid), 0, 0);
+    g4->addWidget(serviceCaption(pid, QStringLiteral("SerwisLaserPRealSpinEdit"), QStringLiteral("laser P")), 0, 0);
     g4->addWidget(w.edit(pid, E::SerwisLaserPRealSpinEdit), 0, 1);
-    g4->addWidget(new QLabel(QStringLiteral("laser D"), pid), 1, 0);
+    g4->addWidget(serviceCaption(pid, QStringLiteral("SerwisLaserDRealSpinEdit"), QStringLiteral("laser D")), 1, 0);
     g4->addWidget(w.edit(pid, E::SerwisLaserDRealSpinEdit), 1, 1);
     g4->addWidget(w.command(pid, C::SerwisOdczytParametryPIDButton, QStringLiteral("Odczyt")), 2, 0);
     g4->addWidget(w.command(pid, C::SerwisZapisParametryPIDButton, QStringLiteral("Zapis")), 2, 1);
-    g4->addWidget(new QLabel(QStringLiteral("PBS coeff"), pid), 3, 0);
+    g4->addWidget(serviceCaption(pid, QStringLiteral("SerwisADCPBSCoeffOldRealSpinEdit"), QStringLiteral("PBS coeff")), 3, 0);
     g4->addWidget(w.edit(pid, E::SerwisADCPBSCoeffOldRealSpinEdit), 3, 1);
     g4->addWidget(w.command(pid, C::SerwisADCPBSCoeffReadButton, QStringLiteral("Odczyt")), 4, 0);
     g4->addWidget(w.command(pid, C::SerwisADCPBSCoeffWriteButton, QStringLiteral("Zapis")), 4, 1);
@@ -171,10 +182,10 @@ void BuildServiceSettingsTab(TServiceWidgets& w, QTabWidget* notebook)
     grid->addWidget(w.check(tab, K::DPShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DP / DP3D")), row, 0);
     grid->addWidget(w.check(tab, K::DCShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DC")), row++, 1);
 
-    grid->addWidget(new QLabel(QStringLiteral("max"), tab), row, 0);
+    grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisUstawieniaWskaznikMaxScrollBar"), QStringLiteral("max")), row, 0);
     grid->addWidget(w.slider(tab, TServiceSlider::SerwisUstawieniaWskaznikMaxScrollBar), row, 1);
     grid->addWidget(w.label(tab, L::SerwisUstawieniaWskaznikMaxValueLabel, QStringLiteral("255")), row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("min"), tab), row, 0);
+    grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisUstawieniaWskaznikMinScrollBar"), QStringLiteral("min")), row, 0);
     grid->addWidget(w.slider(tab, TServiceSlider::SerwisUstawieniaWskaznikMinScrollBar), row, 1);
     grid->addWidget(w.label(tab, L::SerwisUstawieniaWskaznikMinValueLabel, QStringLiteral("0")), row++, 2);
 
@@ -196,9 +207,9 @@ void BuildServiceSettingsTab(TServiceWidgets& w, QTabWidget* notebook)
 
     QGroupBox* lambda = grupa(tab, "SerwisUstawieniaLambdaGroupBox", QStringLiteral("Długość fali"));
     auto* gl = new QGridLayout(lambda);
-    gl->addWidget(new QLabel(QStringLiteral("próżnia"), lambda), 0, 0);
+    gl->addWidget(serviceCaption(lambda, QStringLiteral("SerwisUstawieniaLambdaValueLabel"), QStringLiteral("próżnia")), 0, 0);
     gl->addWidget(w.label(lambda, L::SerwisUstawieniaLambdaValueLabel), 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("powietrze"), lambda), 1, 0);
+    gl->addWidget(serviceCaption(lambda, QStringLiteral("SerwisUstawieniaLambda2ValueLabel"), QStringLiteral("powietrze")), 1, 0);
     gl->addWidget(w.label(lambda, L::SerwisUstawieniaLambda2ValueLabel), 1, 1);
     grid->addWidget(lambda, row++, 0, 1, 3);
 
@@ -216,10 +227,10 @@ void BuildServiceVersionTab(TServiceWidgets& w, QTabWidget* notebook)
     QWidget* tab = serviceTab(notebook, "SerwisWersjaTabSheet", QStringLiteral("Wersja"));
     auto* grid = new QGridLayout(tab);
     int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("SN systemu"), tab), row, 0);
+    grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisWersjaSNSystemRealSpinEdit"), QStringLiteral("SN systemu")), row, 0);
     grid->addWidget(w.edit(tab, E::SerwisWersjaSNSystemRealSpinEdit), row, 1);
     grid->addWidget(w.command(tab, C::SerwisWersjaSNSystemZapiszButton, QStringLiteral("Zapisz")), row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("SN Glowicy"), tab), row, 0);
+    grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisWersjaSNADCRealSpinEdit"), QStringLiteral("SN Glowicy")), row, 0);
     grid->addWidget(w.edit(tab, E::SerwisWersjaSNADCRealSpinEdit), row, 1);
     grid->addWidget(w.command(tab, C::SerwisWersjaSNADCZapiszButton, QStringLiteral("Zapisz")), row++, 2);
     const std::pair<L, const char*> wersje[] = {
@@ -229,8 +240,9 @@ void BuildServiceVersionTab(TServiceWidgets& w, QTabWidget* notebook)
         {L::SerwisFTDIDLLWersjaLabel1, "USB"},
     };
     for (const auto& [l, opis] : wersje) {
-        grid->addWidget(new QLabel(QString::fromUtf8(opis), tab), row, 0);
-        grid->addWidget(w.label(tab, l), row++, 1);
+        QLabel* wartosc = w.label(tab, l);
+        grid->addWidget(serviceCaption(tab, wartosc->objectName(), QString::fromUtf8(opis)), row, 0);
+        grid->addWidget(wartosc, row++, 1);
     }
     grid->addWidget(w.command(tab, C::SerwisWersjaReadButton, QStringLiteral("Czytaj numery i wersje")), row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
@@ -320,8 +332,8 @@ void BuildServiceZYLRFTab(TServiceWidgets& w, QTabWidget* notebook)
     auto* col = new QVBoxLayout(tab);
     QGroupBox* g = grupa(tab, "ZYLOverinterpolationGroupBox", QStringLiteral("ZYL overinterpolation"));
     auto* grid = new QGridLayout(g);
-    grid->addWidget(new QLabel(QStringLiteral("Channel 1"), g), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Channel 2"), g), 0, 2);
+    grid->addWidget(serviceCaption(g, QStringLiteral("ASRCh1"), QStringLiteral("Channel 1")), 0, 1);
+    grid->addWidget(serviceCaption(g, QStringLiteral("ASRCh2"), QStringLiteral("Channel 2")), 0, 2);
     wiersz(grid, 1, w, g, QStringLiteral("ASR"), {E::ASRCh1RealSpinEdit, E::ASRCh2RealSpinEdit},
            {{C::ASRWriteButton, QStringLiteral("Wpisz")}, {C::ALRASRReadButton, QStringLiteral("Czytaj")}});
     col->addWidget(g);

@@ -47,8 +47,9 @@ void odczyty(TServiceWidgets& w, QGridLayout* g, QWidget* rodzic,
 {
     int row = 0;
     for (const auto& [opis, dec, hex] : wiersze) {
-        g->addWidget(new QLabel(QString::fromUtf8(opis), rodzic), row, 0);
-        g->addWidget(w.label(rodzic, dec), row, 1);
+        QLabel* wartosc = w.label(rodzic, dec);
+        g->addWidget(serviceCaption(rodzic, wartosc->objectName(), QString::fromUtf8(opis)), row, 0);
+        g->addWidget(wartosc, row, 1);
         if (hex >= 0)
             g->addWidget(w.label(rodzic, L(hex)), row, 2);
         ++row;

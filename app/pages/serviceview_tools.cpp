@@ -102,14 +102,15 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
     };
     int row = 0;
     for (const auto& [l, opis] : wartosci) {
-        wg->addWidget(new QLabel(QString::fromUtf8(opis), wykres), row, 0);
-        wg->addWidget(w.label(wykres, l), row++, 1);
+        QLabel* wartosc = w.label(wykres, l);
+        wg->addWidget(serviceCaption(wykres, wartosc->objectName(), QString::fromUtf8(opis)), row, 0);
+        wg->addWidget(wartosc, row++, 1);
     }
     wg->addWidget(w.check(wykres, K::SerwisWykresWyswietlajWykresCheckBox, QStringLiteral("Wyświetlaj wykres")), row++, 0, 1, 2);
     wg->addWidget(w.check(wykres, K::SerwisWykresZapisWykresCheckBox, QStringLiteral("Zapis danych z wykresu")), row++, 0, 1, 2);
-    wg->addWidget(new QLabel(QStringLiteral("Odstęp [x100ms]"), wykres), row, 0);
+    wg->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresOdstepRealSpinEdit"), QStringLiteral("Odstęp [x100ms]")), row, 0);
     wg->addWidget(w.edit(wykres, E::SerwisWykresOdstepRealSpinEdit), row++, 1);
-    wg->addWidget(new QLabel(QStringLiteral("Ilość punktów"), wykres), row, 0);
+    wg->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresPunktyRealSpinEdit"), QStringLiteral("Ilość punktów")), row, 0);
     wg->addWidget(w.edit(wykres, E::SerwisWykresPunktyRealSpinEdit), row++, 1);
     wg->setRowStretch(row, 1);
     wr->addLayout(wg);
@@ -131,9 +132,9 @@ void BuildServiceSendTabs(TServiceWidgets& w, QTabWidget* notebook)
     g->addWidget(w.check(grupa, K::SerwisRamkaADCRadioButton, QStringLiteral("ADC")), 0, 0);
     g->addWidget(w.check(grupa, K::SerwisRamkaDSPRadioButton, QStringLiteral("DSP")), 0, 1);
     g->addWidget(w.check(grupa, K::SerwisRamkaSYSRadioButton, QStringLiteral("SYS")), 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Komenda [8b]"), grupa), 1, 0);
-    g->addWidget(new QLabel(QStringLiteral("dane 1 [16b]"), grupa), 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("dane 2 [16b]"), grupa), 1, 2);
+    g->addWidget(serviceCaption(grupa, QStringLiteral("SerwisRamkaKomendaRealSpinEdit"), QStringLiteral("Komenda [8b]")), 1, 0);
+    g->addWidget(serviceCaption(grupa, QStringLiteral("SerwisRamkaDane1RealSpinEdit"), QStringLiteral("dane 1 [16b]")), 1, 1);
+    g->addWidget(serviceCaption(grupa, QStringLiteral("SerwisRamkaDane2RealSpinEdit"), QStringLiteral("dane 2 [16b]")), 1, 2);
     g->addWidget(w.edit(grupa, E::SerwisRamkaKomendaRealSpinEdit), 2, 0);
     g->addWidget(w.edit(grupa, E::SerwisRamkaDane1RealSpinEdit), 2, 1);
     g->addWidget(w.edit(grupa, E::SerwisRamkaDane2RealSpinEdit), 2, 2);

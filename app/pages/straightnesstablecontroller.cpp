@@ -134,7 +134,7 @@ QString TStraightnessTableController::Caption() const
     const QString plik = QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
     return L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
            + (DynamicStraightness.load() ? L("CapDynProsto", "Dynamic straightness") : L("CapProsto", "Straightness"))
-           + QStringLiteral(" - ") + (plik.isEmpty() ? QStringLiteral("untitled") : plik);
+           + QStringLiteral(" - ") + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : plik);
 }
 
 const TPunkt* TStraightnessTableController::runOnScreen() const

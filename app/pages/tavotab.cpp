@@ -158,7 +158,9 @@ void TTavoTab::build()
     gd->addWidget(m_status, 0, 1, 1, 2);
     gd->addWidget(m_getData, 1, 0);
     gd->addWidget(m_getChart, 1, 1);
-    gd->addWidget(new QLabel(QStringLiteral("Timer [ms]"), device), 2, 0);
+    auto* timerLabel = new QLabel(QStringLiteral("Timer [ms]"), device);
+    timerLabel->setBuddy(m_timerEdit);  // the language files reach it through the edit
+    gd->addWidget(timerLabel, 2, 0);
     gd->addWidget(m_timerEdit, 2, 1);
     gd->addWidget(m_read, 3, 0, 1, 3);
     m_data2 = edit(device, "TavoTestData2RealSpinEdit", 0, 0, -32768, 32767);
@@ -192,7 +194,9 @@ void TTavoTab::build()
         {"Interval [asec]", m_interval}, {"Interval count", m_intervalCount},
         {"Series count", m_seriesCount}, {"Delay [ms]", m_delay}};
     for (const auto& [caption, e] : rows) {
-        gt->addWidget(new QLabel(QString::fromLatin1(caption), test), r, 0);
+        auto* l = new QLabel(QString::fromLatin1(caption), test);
+        l->setBuddy(e);  // the language files reach it through the edit
+        gt->addWidget(l, r, 0);
         gt->addWidget(e, r++, 1);
     }
     m_neg = checkBox(test, "TavoTestNegCheckBox", QStringLiteral("Negative"));

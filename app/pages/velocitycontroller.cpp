@@ -135,7 +135,7 @@ void TVelocityController::showWindowTitle()
     QString t = L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPomPred", "Velocity measurement");
     if (m_przegladanie) {
         const QString plik = m_form.Pliki().OpenDialog.FileName;
-        t += QStringLiteral(" - ") + (plik.isEmpty() ? QStringLiteral("untitled") : QFileInfo(plik).fileName());
+        t += QStringLiteral(" - ") + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName());
     }
     Q_EMIT windowTitleShown(t);
 }

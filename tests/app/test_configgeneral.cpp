@@ -505,7 +505,7 @@ private Q_SLOTS:
         checkForUpdate = before;
         auto w = window();
         auto& box = child<QCheckBox>(*w, "MiscCheckForUpdateCheckBox");
-        QCOMPARE(box.text(), QStringLiteral("check for updates"));
+        QCOMPARE(box.text(), QStringLiteral("Check for updates"));
         QCOMPARE(box.isChecked(), before);
         box.click();
         w->CancelButtonClick();

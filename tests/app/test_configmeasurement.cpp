@@ -365,7 +365,7 @@ private Q_SLOTS:
                 child<QToolButton>(*m_window, p + QString::fromLatin1(button)).click();
                 QVERIFY(!group.isEnabled());
                 QVERIFY(radios[1]->isChecked());
-                QCOMPARE(radios[1]->text(), QStringLiteral("Z listy"));
+                QCOMPARE(radios[1]->text(), QStringLiteral("From a list"));
                 QVERIFY(child<QPushButton>(*m_window, p + "CreatePointListButton").isEnabled());
                 QVERIFY(oneWay.isChecked());
 
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(str.size(), 3);
         QVERIFY(pos[1]->isChecked());
         QVERIFY(str[1]->isChecked());
-        QCOMPARE(pos[2]->text(), QStringLiteral("&Brak"));
+        QCOMPARE(pos[2]->text(), QStringLiteral("&None"));
 
         str[2]->click();
         QVERIFY(pos[2]->isChecked());
@@ -710,11 +710,11 @@ private Q_SLOTS:
     void methodButtonsCarryTheirCaptions()
     {
         open();
-        QCOMPARE(w<QToolButton>("PositioningLinearSpeedButton").text(), QStringLiteral("Liniowa"));
-        QCOMPARE(w<QToolButton>("PositioningPendulumSpeedButton").text(), QStringLiteral("Pielgrzym 1"));
-        QCOMPARE(w<QToolButton>("PositioningPilgrimSpeedButton").text(), QStringLiteral("Pielgrzym standard"));
+        QCOMPARE(w<QToolButton>("PositioningLinearSpeedButton").text(), QStringLiteral("Linear"));
+        QCOMPARE(w<QToolButton>("PositioningPendulumSpeedButton").text(), QStringLiteral("Pilgrim 1"));
+        QCOMPARE(w<QToolButton>("PositioningPilgrimSpeedButton").text(), QStringLiteral("Pilgrim standard"));
         QCOMPARE(w<QToolButton>("AngularPositioningPendulumSpeedButton").text(), QStringLiteral("Pendulum"));
-        QCOMPARE(w<QToolButton>("AngularPositioningPilgrimSpeedButton").text(), QStringLiteral("Pielgrzym"));
+        QCOMPARE(w<QToolButton>("AngularPositioningPilgrimSpeedButton").text(), QStringLiteral("Pilgrim"));
         QCOMPARE(w<QWidget>("AngularPositioningTabSheet").findChild<QLabel*>("AngularPositioningTabSheetHeaderLabel")->text(),
                  QStringLiteral("Rotary encoder - Brisk"));
         // A configuration made elsewhere with an unknown method shows linear.

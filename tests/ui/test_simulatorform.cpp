@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(f.objectName(), QStringLiteral("SymulatorForm"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Simulator"));
         QCOMPARE(f.findChild<QGroupBox*>(QStringLiteral("DystansGroupBox"))->title(), QStringLiteral("Distance"));
-        QCOMPARE(f.CheckBox5->text(), QStringLiteral("sygnał"));
+        QCOMPARE(f.CheckBox5->text(), QStringLiteral("signal"));
 
         const struct {
             const char* name;
