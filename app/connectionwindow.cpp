@@ -98,7 +98,9 @@ void TConnectionWindow::CopyRadioToConfiguration()
     TServicePage* p = ServicePage();
     if (!k || !p)
         return;
-    k->SelectInterface(p->CheckedRadio() == TLinkRadio::Bluetooth ? 1 : 0);
+    // The items are USB, Bluetooth, the simulator: the link tried stays chosen.
+    const TLinkRadio r = p->CheckedRadio();
+    k->SelectInterface(r == TLinkRadio::Bluetooth ? 1 : r == TLinkRadio::Symulator ? 2 : 0);
 }
 
 void TConnectionWindow::SetServiceStatus(const QString& tekst)

@@ -153,6 +153,16 @@ TRejestracjaForm::TRejestracjaForm(TRejestracjaHooks hooks, QWidget* owner)
         ListaPomiarowStringGrid->setColumnWidth(c, c == 0 ? szer / 2 : szer);
     ListaPomiarowStringGrid->setMinimumSize(szer * (kRecorderColumns - 1) + szer / 2 + 24, 320);
     uklad->addWidget(ListaPomiarowStringGrid);
+    // A header with a long unit widens its column; no column ever narrows.
+    connect(tabela, &QAbstractItemModel::headerDataChanged, this, [this, pogrubiona] {
+        const QFontMetrics fm(pogrubiona);
+        const QStringList h = RecorderHeader(m_rec->table().units());
+        for (int c = 0; c < kRecorderColumns; ++c) {
+            const int w = fm.horizontalAdvance(h[c]) + 16;
+            if (w > ListaPomiarowStringGrid->columnWidth(c))
+                ListaPomiarowStringGrid->setColumnWidth(c, w);
+        }
+    });
 
     InterwalTimer = new QTimer(this);
     InterwalTimer->setObjectName(QStringLiteral("InterwalTimer"));
@@ -169,6 +179,8 @@ TRejestracjaForm::TRejestracjaForm(TRejestracjaHooks hooks, QWidget* owner)
     SekundaSpinEdit->installEventFilter(this);
 
     WczytajJezyk(this);
+    if (m_hooks.units)
+        m_rec->table().setUnits(m_hooks.units());
     intervalEdited();
     InterwalTimer->start();
     StopButtonClick();
@@ -207,6 +219,8 @@ void TRejestracjaForm::InterwalTimerTimer()
 {
     if (m_rec->due())
         Rejestracja();
+    else if (m_rec->table().records() == 0 && m_hooks.units)
+        m_rec->table().setUnits(m_hooks.units());  // an empty table's header follows the display
     buttonsState();
 }
 
@@ -287,6 +301,7 @@ bool TRejestracjaForm::ZapisButtonClick()
     }
     if (!ok) {
         qCWarning(zylAppFiles) << "recording not saved to" << sciezka << ":" << blad;
+        const TMessengerOwner wlasciciel(this);
         messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
                         WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
                                        QStringLiteral("Error while saving the data file.")),
@@ -301,6 +316,8 @@ bool TRejestracjaForm::ZapisButtonClick()
 void TRejestracjaForm::closeEvent(QCloseEvent* e)
 {
     if (!m_rec->saved()) {
+        // The window stays on top: its question must show above it.
+        const TMessengerOwner wlasciciel(this);
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
             WyswietlString(QStringLiteral("InfoPomNieZap"),

@@ -25,6 +25,9 @@ class TOldRealSpinEdit;
 // own (tests put fakes in).
 struct TRejestracjaHooks {
     std::function<TRecorderReadings()> readings;  // the live display (empty: zeros)
+    // The display's units, for the header while the table is empty (the
+    // first record fixes them); empty: none named.
+    std::function<TRecorderUnits()> units;
     std::function<QString()> recordingFolder;     // the folder before the first save
     IFileDialogs* dialogs = nullptr;              // null: Qt's save dialog
     IRecorderClock* clock = nullptr;              // null: the system's

@@ -331,8 +331,10 @@ public:
     {
         QPointer<TSymulatorForm> f = m_form;
         runOnMainThread([f] {
-            if (f && !f->isVisible())
+            if (f && !f->isVisible()) {
                 f->show();
+                f->raise();
+            }
         }, MainThreadCall::Post);
     }
     void HideSimulator() override
@@ -504,11 +506,45 @@ private:
     QPointer<TMainForm> m_form;
 };
 
+// The simulator's window is shown when the simulator starts, before the
+// main window; the main window, shown (maximised) at the end of the start-up,
+// would cover it. It is raised again once the main window is up, without
+// taking the keyboard from the main window.
+class TSimulatorAboveMain final : public QObject {
+public:
+    TSimulatorAboveMain(TMainForm& form, TSymulatorForm* symulator)
+        : QObject(&form), m_symulator(symulator)
+    {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) {
+            // After the window system has taken the main window's show.
+            QPointer<TSymulatorForm> f = m_symulator;
+            QMetaObject::invokeMethod(
+                this,
+                [f] {
+                    if (f && f->isVisible())
+                        f->raise();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QPointer<TSymulatorForm> m_symulator;
+};
+
 struct TZainstalowane {
     std::unique_ptr<TShellDialogsHost> dialogi;
     std::unique_ptr<TShellPointsDialogHost> punkty;
     std::unique_ptr<TShellSignalWindow> sygnal;
     QPointer<TSymulatorForm> symulator;  // a tool window of the main window
+    QPointer<QObject> symulatorNadOknem;  // child of the main window
     QPointer<TLinkIndicator> wskaznik;  // child of the main window
     QPointer<IBtManager> btManager;     // child of the main window
     QPointer<TMainForm> form;           // holds the accessories
@@ -658,6 +694,7 @@ void InstallProgramLinks(TMainForm& form)
     z.symulator = new TSymulatorForm(Symulator().state(), &form);
     z.symulator->setObjectName(QStringLiteral("SymulatorForm"));
     Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.data()));
+    z.symulatorNadOknem = new TSimulatorAboveMain(form, z.symulator.data());
 }
 
 void UninstallProgramLinks()
@@ -668,6 +705,7 @@ void UninstallProgramLinks()
         z.form->setAkcesoria(nullptr);
     SetOldRotaryInstance(nullptr);
     Symulator().setWindow(nullptr);
+    delete z.symulatorNadOknem.data();
     delete z.symulator.data();
     delete z.wskaznik.data();
     setLinkLossHook({});

@@ -30,8 +30,26 @@ public:
 
 SilentMessenger g_silent;
 IMessenger* g_messenger = &g_silent;
+// Windows live on the main thread; a question from another thread has no
+// owner.
+thread_local QPointer<QObject> g_owner;
 
 } // namespace
+
+TMessengerOwner::TMessengerOwner(QObject* window) : m_previous(g_owner)
+{
+    g_owner = window;
+}
+
+TMessengerOwner::~TMessengerOwner()
+{
+    g_owner = m_previous;
+}
+
+QObject* TMessengerOwner::current()
+{
+    return g_owner.data();
+}
 
 IMessenger& messenger() { return *g_messenger; }
 
@@ -40,7 +58,7 @@ void setMessenger(IMessenger* m) { g_messenger = m ? m : &g_silent; }
 TMsgAnswer TScriptedMessenger::ask(TMsgKind kind, const QString& caption, const QString& text,
                                    TMsgButtons buttons)
 {
-    Asked a{kind, caption, text, buttons};
+    Asked a{kind, caption, text, buttons, TMessengerOwner::current()};
     asked.append(a);
     return answer ? answer(a) : safestAnswer(buttons);
 }

@@ -4,6 +4,7 @@
 // tests install a scripted one.
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -22,6 +23,22 @@ public:
     // Shows `text` under `caption` and returns the button pressed.
     virtual TMsgAnswer ask(TMsgKind kind, const QString& caption, const QString& text,
                            TMsgButtons buttons) = 0;
+};
+
+// The window the questions asked while it lives belong to: a window that
+// stays on top of the others asks its questions above itself, not under it
+// from the main window. Scopes nest; the innermost one counts.
+class TMessengerOwner {
+public:
+    explicit TMessengerOwner(QObject* window);
+    ~TMessengerOwner();
+    TMessengerOwner(const TMessengerOwner&) = delete;
+    TMessengerOwner& operator=(const TMessengerOwner&) = delete;
+    // The owner of a question asked now; null: the messenger's own window.
+    static QObject* current();
+
+private:
+    QPointer<QObject> m_previous;
 };
 
 // The messenger in use; never null (until one is installed, every question
@@ -43,6 +60,7 @@ public:
         QString caption;
         QString text;
         TMsgButtons buttons;
+        QPointer<QObject> owner = {};  // TMessengerOwner::current() when asked
     };
     std::function<TMsgAnswer(const Asked&)> answer;
     QList<Asked> asked;

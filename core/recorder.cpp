@@ -94,6 +94,23 @@ const QStringList& RecorderHeader()
     return h;
 }
 
+QStringList RecorderHeader(const TRecorderUnits& units)
+{
+    QStringList h = RecorderHeader();
+    auto jednostka = [&h](int kolumna, const QString& u) {
+        if (!u.isEmpty())
+            h[kolumna] += QStringLiteral(" [") + u + QLatin1Char(']');
+    };
+    jednostka(2, units.value);
+    jednostka(3, units.transverse);
+    jednostka(4, units.transverse);
+    jednostka(5, QStringLiteral("%"));
+    jednostka(6, units.pressure);
+    for (int k = 7; k <= 10; ++k)
+        jednostka(k, units.temperature);
+    return h;
+}
+
 QString TextBefore(const QString& text, QChar sep)
 {
     const qsizetype i = text.indexOf(sep);
@@ -119,21 +136,38 @@ QString RecorderTimeFormat(const QLocale& locale)
 }
 
 QStringList RecorderRow(int nr, const QDateTime& stamp, const TRecorderReadings& r, QChar decimalSep,
-                        const QString& timeFormat)
+                        const QString& timeFormat, const TRecorderUnits* columns)
 {
     // At most ten significant digits, as the display shows them.
     constexpr int kSignificant = 10;
+    const TRecorderUnits& kolumny = columns ? *columns : r.units;
+    auto liczba = [&](double v, int decimals, const QString& jednostka, const QString& kolumny) {
+        QString t = formatFixed(v, decimals, kSignificant, decimalSep);
+        if (jednostka != kolumny && !jednostka.isEmpty())
+            t += QLatin1Char(' ') + jednostka;
+        return t;
+    };
+    auto pogoda = [](const QString& tekst, QChar sep, const QString& jednostka, const QString& kolumny) {
+        QString t = TextBefore(tekst, sep);
+        if (!t.isEmpty() && jednostka != kolumny && !jednostka.isEmpty())
+            t += QLatin1Char(' ') + jednostka;
+        return t;
+    };
+    const QString x = r.hasTransverse ? liczba(r.x, r.xDecimals, r.units.transverse, kolumny.transverse) : QString();
+    const QString y = r.hasTransverse ? liczba(r.y, r.yDecimals, r.units.transverse, kolumny.transverse) : QString();
+    const QString& t = r.units.temperature;
+    const QString& kt = kolumny.temperature;
     return {QString::number(nr),
             QLocale::c().toString(stamp.time(), timeFormat),
-            formatFixed(r.value, r.valueDecimals, kSignificant, decimalSep),
-            formatFixed(r.x, r.xDecimals, kSignificant, decimalSep),
-            formatFixed(r.y, r.yDecimals, kSignificant, decimalSep),
+            r.hasValue ? liczba(r.value, r.valueDecimals, r.units.value, kolumny.value) : QString(),
+            x,
+            y,
             TextBefore(r.humidity, u'%'),
-            TextBefore(r.pressure, u' '),
-            TextBefore(r.airTemperature, u' '),
-            TextBefore(r.temperature1, u' '),
-            TextBefore(r.temperature2, u' '),
-            TextBefore(r.temperature3, u' ')};
+            pogoda(r.pressure, u' ', r.units.pressure, kolumny.pressure),
+            pogoda(r.airTemperature, u' ', t, kt),
+            pogoda(r.temperature1, u' ', t, kt),
+            pogoda(r.temperature2, u' ', t, kt),
+            pogoda(r.temperature3, u' ', t, kt)};
 }
 
 QString RecorderFileName(const QDate& date, const QLocale& locale)
@@ -178,8 +212,16 @@ QVariant TRecorderTable::headerData(int section, Qt::Orientation o, int role) co
     if (o != Qt::Horizontal || section < 0 || section >= kRecorderColumns)
         return QAbstractTableModel::headerData(section, o, role);
     if (role == Qt::DisplayRole)
-        return RecorderHeader().at(section);
+        return RecorderHeader(m_units).at(section);
     return {};
+}
+
+void TRecorderTable::setUnits(const TRecorderUnits& units)
+{
+    if (units == m_units)
+        return;
+    m_units = units;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, kRecorderColumns - 1);
 }
 
 void TRecorderTable::append(const QStringList& cells)
@@ -214,7 +256,7 @@ QByteArray TRecorderTable::toCsv() const
         }
         text += QLatin1String("\r\n");
     };
-    line(RecorderHeader());
+    line(RecorderHeader(m_units));
     for (const auto& row : m_rows)
         line(row);
     return text.toLocal8Bit();
@@ -241,7 +283,10 @@ bool TRecorder::due()
 
 void TRecorder::record(const TRecorderReadings& readings, QChar decimalSep)
 {
-    m_table->append(RecorderRow(m_nr, m_clock.wallTime(), readings, decimalSep, m_timeFormat));
+    if (m_table->records() == 0)
+        m_table->setUnits(readings.units);
+    const TRecorderUnits kolumny = m_table->units();
+    m_table->append(RecorderRow(m_nr, m_clock.wallTime(), readings, decimalSep, m_timeFormat, &kolumny));
     ++m_nr;
     m_saved = false;
 }

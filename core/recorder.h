@@ -75,19 +75,38 @@ private:
 
 constexpr int kRecorderColumns = 11;
 
-// The header row (not localised).
+// The units of the recorded quantities as the live display shows them;
+// an empty text: none known. Humidity is always in %.
+struct TRecorderUnits {
+    QString value;        // the large reading: "mm", "mm/s", "asec", ...
+    QString transverse;   // the 3D head's readings: "µm" or "mils"
+    QString pressure;     // "hPa", "mmHg", "inHg"
+    QString temperature;  // "°C", "°F"
+    bool operator==(const TRecorderUnits&) const = default;
+};
+
+// The header row's names (not localised).
 const QStringList& RecorderHeader();
+// The header row with each quantity's unit after its name ("Value [mm]").
+QStringList RecorderHeader(const TRecorderUnits& units);
 
 // What the live linear display shows at the moment of a record.
 struct TRecorderReadings {
     double value = 0.0;  // the large reading
     int valueDecimals = 3;
+    // False while the reading shows no value (after a change of quantity,
+    // until the first value of the new one): the cell stays empty.
+    bool hasValue = true;
+    // False when the quantity measured has no transverse readings (all but
+    // the 3D distance): their cells stay empty.
+    bool hasTransverse = true;
     double x = 0.0;  // 3D head, horizontal
     int xDecimals = 3;
     double y = 0.0;  // 3D head, vertical
     int yDecimals = 3;
     // The weather read-outs' texts as shown (with their units).
     QString humidity, pressure, airTemperature, temperature1, temperature2, temperature3;
+    TRecorderUnits units;
 };
 
 // `text` up to (not including) the first `sep`; empty when there is none.
@@ -97,9 +116,12 @@ QString TextBefore(const QString& text, QChar sep);
 // time-zone field.
 QString RecorderTimeFormat(const QLocale& locale);
 
-// The eleven cells of record `nr`.
+// The eleven cells of record `nr`. `columns`: the units of the header the
+// record goes under (null: the record's own); a number in another unit than
+// its column's carries its unit ("12.5 mm/s"), so no cell is read in a
+// wrong unit.
 QStringList RecorderRow(int nr, const QDateTime& stamp, const TRecorderReadings& r, QChar decimalSep,
-                        const QString& timeFormat);
+                        const QString& timeFormat, const TRecorderUnits* columns = nullptr);
 
 // The records as a table model (QtCore only; a view colours it). Appending
 // is O(1): one row inserted, nothing re-measured.
@@ -115,6 +137,9 @@ public:
 
     void append(const QStringList& cells);
     void clear();
+    // The units the header shows.
+    const TRecorderUnits& units() const { return m_units; }
+    void setUnits(const TRecorderUnits& units);
     int records() const { return int(m_rows.size()); }
     const QString& cell(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
 
@@ -124,6 +149,7 @@ public:
 
 private:
     std::deque<std::array<QString, kRecorderColumns>> m_rows;  // no moves on growth
+    TRecorderUnits m_units;
 };
 
 // A recording: the schedule, the numbering and the table. `tick` is called
@@ -139,7 +165,7 @@ public:
     const TRecorderTable& table() const { return *m_table; }
 
     // True when a record was made from `readings` (numbers written with
-    // `decimalSep`).
+    // `decimalSep`). The first record of a table sets its header's units.
     bool tick(const TRecorderReadings& readings, QChar decimalSep);
     // Whether a record is due now; `record` then makes it.
     bool due();

@@ -37,7 +37,9 @@ TMsgAnswer TMessageBoxMessenger::ask(TMsgKind kind, const QString& caption, cons
         std = QMessageBox::Ok | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(icon, caption, text, std, m_parent);
+    // A question asked for a window of its own shows above that window.
+    QWidget* rodzic = qobject_cast<QWidget*>(TMessengerOwner::current());
+    QMessageBox box(icon, caption, text, std, rodzic ? rodzic : m_parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TMsgAnswer::Yes;

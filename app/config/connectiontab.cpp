@@ -47,6 +47,17 @@ TLinkRadio radioOf(int interfejs)
     }
 }
 
+// The item of a link of the service page's radio buttons.
+TConnectionTab::TInterface interfaceOf(TLinkRadio r)
+{
+    switch (r) {
+    case TLinkRadio::Bluetooth: return TConnectionTab::Bluetooth;
+    case TLinkRadio::Symulator: return TConnectionTab::Simulator;
+    case TLinkRadio::USB: break;
+    }
+    return TConnectionTab::Usb;
+}
+
 // The head and the rotary device cannot both use the radio link.
 void warnRadioShared()
 {
@@ -121,15 +132,45 @@ TConnectionTab::TConnectionTab(TMainConfigForm& window)
 
 TConnectionTab::~TConnectionTab() = default;
 
+TLinkRadio TConnectionTab::LinkInUse() const
+{
+    // The service page's radio buttons show the link in use once connected
+    // (the simulator's in simulation), else the one the next connect takes.
+    if (const auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number)))
+        return serwis->CheckedRadio();
+    if (Is_Symulacja.load())
+        return TLinkRadio::Symulator;
+    return Typ_Polaczenie.load() == _polacz_bt ? TLinkRadio::Bluetooth : TLinkRadio::USB;
+}
+
 void TConnectionTab::Prepare()
 {
+    const TLinkRadio lacze = LinkInUse();
     const auto* wstep = qobject_cast<TIntroPage*>(form().page(kIntroPage));
-    ConnectionStatusEdit->setText(wstep ? wstep->Wstep() + QStringLiteral("    ") + wstep->Proba() : QString());
+    // Connected: the link in use, as the menu's link indicator names it (the
+    // tries' caption says "usb" in simulation too). Otherwise the last try.
+    QString stan;
+    if (Is_Polaczenie.load()) {
+        switch (lacze) {
+        case TLinkRadio::Symulator:
+            stan = WyswietlString(QStringLiteral("SymulatorLabel"), QStringLiteral("Simulator"));
+            break;
+        case TLinkRadio::Bluetooth:
+            stan = WyswietlString(QStringLiteral("BTLabel"), QStringLiteral("Bluetooth"));
+            break;
+        case TLinkRadio::USB: stan = WyswietlString(QStringLiteral("USBLabel"), QStringLiteral("USB")); break;
+        }
+    } else if (wstep) {
+        stan = wstep->Proba();
+    }
+    ConnectionStatusEdit->setText(wstep ? wstep->Wstep() + QStringLiteral("    ") + stan : stan);
     ConnectionDeviceListListBox->clear();
     m_listOfRotary = false;
-    m_interfaces->button(Usb)->setChecked(true);
+    const TInterface interfejs = interfaceOf(lacze);
+    m_interfaces->button(interfejs)->setChecked(true);
     ConnectionSearchButton->setEnabled(true);
-    ConnectionConnectButton->setEnabled(false);
+    // The simulator needs no device from the list.
+    ConnectionConnectButton->setEnabled(interfejs == Simulator);
     BriskBatteryPanel->hide();
 }
 

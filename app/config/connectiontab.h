@@ -60,6 +60,8 @@ public:
 
     // The chosen item; -1 when none.
     int ChosenInterface() const;
+    // The head's link in use (or, before a connect, the one chosen for it).
+    TLinkRadio LinkInUse() const;
     // The rotary device's view while the page is on screen, else null.
     TNewConfigRotaryConnectionView* rotaryView() const { return NewConfigRotaryConnectionView.get(); }
 

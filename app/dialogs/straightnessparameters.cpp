@@ -532,6 +532,9 @@ void TStraightnessParametersForm::sizeDialog()
         }
     }
     adjustSize();
+    // The window is at least as wide as its title.
+    if (width() < TitleWidth(this))
+        resize(TitleWidth(this), height());
     int wysokosc = 0;
     if (m_typ == kStraightnessDialogDynamic)
         wysokosc = 300;

@@ -423,6 +423,7 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     const TTyp_Pomiar typ = LinearMeasurementType(item);
 
     Typ_Pomiar.store(typ);
+    Q_EMIT readingCleared();
     setSpreadsheet();
 
     if (item == _lq_distance3d_abs) {
@@ -523,6 +524,8 @@ void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
     case _wollaston:
         break;
     }
+    if (typ != _wollaston)
+        Q_EMIT readingCleared();
     m_okno.applyUnits();
     LinioweParametryPunktStartowyRealSpinEditUpDownChange();
 }

@@ -196,7 +196,8 @@ public:
     int Cyfry() const;
 
     // ------------------------------------------------ signal thread (main thread)
-    // The reading of a converted sample; ignores samples of other pages.
+    // The reading of a converted sample; ignores samples of other pages and
+    // those of a quantity no longer chosen (still queued at the change).
     void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
     // The signal level bars (only while page 2 is on screen).
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
@@ -238,6 +239,9 @@ Q_SIGNALS:
     void pictureChanged(const QString& name);
     // The large reading and the 3D head's transverse readings.
     void readingChanged(double value);
+    // The readings show no value until the first of the quantity and unit
+    // now chosen.
+    void readingCleared();
     void readingAngleMode(bool degreesMinutesSeconds);
     void readingFontRefresh();
     void transverseChanged(double x, double y);

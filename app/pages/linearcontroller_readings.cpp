@@ -19,7 +19,7 @@ namespace zyl {
 
 void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona != 2)
+    if (w.strona != 2 || w.typ != Typ_Pomiar.load())
         return;
     const double x = w.Wartosc_Real;
     switch (w.typ) {

@@ -110,6 +110,7 @@ void TLinearPage::connectHead()
     connect(c, &TLinearController::axisChoiceEnabled, v, &TLinearView::enableAxisChoice);
     connect(c, &TLinearController::pictureChanged, v, &TLinearView::showPicture);
     connect(c, &TLinearController::readingChanged, v, &TLinearView::showReading);
+    connect(c, &TLinearController::readingCleared, v, &TLinearView::clearReadings);
     connect(c, &TLinearController::readingAngleMode, v, &TLinearView::showReadingAngle);
     connect(c, &TLinearController::readingFontRefresh, v, &TLinearView::refreshReadingFont);
     connect(c, &TLinearController::transverseChanged, v, &TLinearView::showTransverse);
@@ -177,6 +178,7 @@ void TLinearPage::OpenRecorder()
     TRejestracjaHooks h;
     QPointer<TLinearView> widok(m_view);
     h.readings = [widok] { return widok ? widok->recorderReadings() : TRecorderReadings{}; };
+    h.units = [widok] { return widok ? widok->recorderUnits() : TRecorderUnits{}; };
     QPointer<TMainForm> okno(&form());
     h.recordingFolder = [okno] { return okno ? okno->Katalog_Rejestracja : QString(); };
     RejestracjaOn(std::move(h), &form());

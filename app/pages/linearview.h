@@ -74,8 +74,10 @@ public:
     // material sensors 1..3, air temperature, pressure, humidity.
     QStringList weatherTexts() const;
     // What the interval recorder copies: the three readings as displayed
-    // (value and decimals) and the six weather read-outs' texts.
+    // (value and decimals, none while a display shows "--" or is hidden),
+    // the six weather read-outs' texts and the units of all of them.
     TRecorderReadings recorderReadings() const;
+    TRecorderUnits recorderUnits() const;
     // The weather thread's live values: label texts and sensor pictures.
     void showLiveWeather(const TWeatherDisplay& w);
     // Draws both beams on the alignment chart; what was drawn (measurement
@@ -98,6 +100,8 @@ public Q_SLOTS:
     void enableAxisChoice(bool enabled);
     void showPicture(const QString& name);
     void showReading(double value);
+    // "--" in the reading and the transverse readings until their next value.
+    void clearReadings();
     void showReadingAngle(bool degreesMinutesSeconds);
     void refreshReadingFont();
     void showTransverse(double x, double y);

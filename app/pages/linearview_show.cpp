@@ -2,6 +2,7 @@
 
 #include "app/pages/alignmentview.h"
 #include "core/language.h"
+#include "core/units.h"
 #include "link/meteothread.h"
 #include "ui/controls/display.h"
 #include "ui/controls/progressbar.h"
@@ -232,6 +233,12 @@ void TLinearView::showReading(double value)
     LinioweWyswietlaczDisplay->SetValue(value);
 }
 
+void TLinearView::clearReadings()
+{
+    for (TDisplay* d : {LinioweWyswietlaczDisplay, LinioweXDisplay, LinioweYDisplay})
+        d->Clear();
+}
+
 void TLinearView::showReadingAngle(bool degreesMinutesSeconds)
 {
     LinioweWyswietlaczDisplay->SetAngle(degreesMinutesSeconds);
@@ -414,6 +421,9 @@ TRecorderReadings TLinearView::recorderReadings() const
     TRecorderReadings r;
     r.value = LinioweWyswietlaczDisplay->Value();
     r.valueDecimals = LinioweWyswietlaczDisplay->Precision();
+    r.hasValue = !LinioweWyswietlaczDisplay->IsEmpty();
+    // The transverse displays are shown for the 3D distance only.
+    r.hasTransverse = !LinioweXDisplay->isHidden() && !LinioweXDisplay->IsEmpty();
     r.x = LinioweXDisplay->Value();
     r.xDecimals = LinioweXDisplay->Precision();
     r.y = LinioweYDisplay->Value();
@@ -424,7 +434,19 @@ TRecorderReadings TLinearView::recorderReadings() const
     r.temperature1 = LinioweWiTemperaturaValueLabel[1]->text();
     r.temperature2 = LinioweWiTemperaturaValueLabel[2]->text();
     r.temperature3 = LinioweWiTemperaturaValueLabel[3]->text();
+    r.units = recorderUnits();
     return r;
+}
+
+TRecorderUnits TLinearView::recorderUnits() const
+{
+    TRecorderUnits u;
+    u.value = LinioweWyswietlaczJednostkaValueLabel->text();
+    u.transverse = LinioweXLabel2->text();
+    // The weather labels are written in the program's units (a "--" names none).
+    u.pressure = CISNIENIE_UNIT_STRING[std::clamp(int(Cisnienie_Unit.load()), 0, 2)].toString();
+    u.temperature = TEMPERATURA_UNIT_STRING[std::clamp(int(Temperatura_Unit.load()), 0, 1)].toString();
+    return u;
 }
 
 void TLinearView::showLiveWeather(const TWeatherDisplay& w)

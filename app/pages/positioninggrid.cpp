@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 namespace zyl {
@@ -38,13 +39,57 @@ int DeviationColumnWidth(int szerokoscSiatki, int szerokoscScrollbar, bool jedno
     return std::max(0, (szerokoscSiatki - szerokoscScrollbar) / DeviationColumnCount(jednokierunkowy));
 }
 
+std::vector<int> DeviationColumnWidths(int klient, const std::vector<int>& potrzeba)
+{
+    const int n = int(potrzeba.size());
+    if (n == 0)
+        return {};
+    const int udzial = std::max(0, klient) / n;
+    std::vector<int> w(potrzeba.size());
+    int brak = 0;
+    for (int c = 0; c < n; ++c) {
+        w[std::size_t(c)] = std::max(udzial, potrzeba[std::size_t(c)]);
+        brak += w[std::size_t(c)] - udzial;
+    }
+    // The extra width of the wide columns comes out of the others' spare
+    // room, from the last column back.
+    for (int c = n - 1; c >= 0 && brak > 0; --c) {
+        const int zapas = w[std::size_t(c)] - potrzeba[std::size_t(c)];
+        if (zapas <= 0)
+            continue;
+        const int oddane = std::min(zapas, brak);
+        w[std::size_t(c)] -= oddane;
+        brak -= oddane;
+    }
+    return w;
+}
+
 void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy)
 {
     const int n = DeviationColumnCount(jednokierunkowy);
     grid.SetColCount(n);
-    const int w = DeviationColumnWidth(grid.width(), szerokoscScrollbar, jednokierunkowy);
+    // The header row and the target column are bold. A long measurement
+    // is measured on its first rows only: a resize must stay quick.
+    QFont gruba = grid.font();
+    gruba.setBold(true);
+    const QFontMetrics zwykla(grid.font()), pogrubiona(gruba);
+    const int wiersze = std::min(grid.RowCount(), 500);
+    std::vector<int> potrzeba(std::size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        int p = 0;
+        for (int r = 0; r < wiersze; ++r)
+            p = std::max(p, ((r == 0 || c == 0) ? pogrubiona : zwykla).horizontalAdvance(grid.Cells(c, r)));
+        potrzeba[std::size_t(c)] = p > 0 ? p + 10 : 0;
+    }
+    const int klient = DeviationColumnWidth(grid.width(), szerokoscScrollbar, jednokierunkowy) * n;
+    const std::vector<int> w = DeviationColumnWidths(klient, potrzeba);
+    const int suma = std::accumulate(w.begin(), w.end(), 0);
+    // Wider rather than cut, as far as the layout lets the grid grow (the
+    // chart beside it gives way).
+    if (suma > klient)
+        grid.setMinimumWidth(std::min(grid.maximumWidth(), suma + std::max(0, szerokoscScrollbar) + 2 * grid.frameWidth()));
     for (int c = 0; c < n; ++c)
-        grid.SetColWidths(c, w);
+        grid.SetColWidths(c, w[std::size_t(c)]);
 }
 
 QColor DeviationHeaderColour()

@@ -14,6 +14,8 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
+#include <vector>
+
 class QPainter;
 
 namespace zyl {
@@ -30,7 +32,12 @@ int DeviationColumnCount(bool jednokierunkowy);
 // Width of each column: (grid width - width kept for the scroll bar) div the
 // column count; never below 0.
 int DeviationColumnWidth(int szerokoscSiatki, int szerokoscScrollbar, bool jednokierunkowy);
-// Sets the column count and every column's width from the grid's width.
+// Equal shares of `klient` pixels, but none narrower than its `potrzeba`
+// (the width its widest text needs): the columns with room to spare give it
+// up. When even that is not enough every column gets what it needs.
+std::vector<int> DeviationColumnWidths(int klient, const std::vector<int>& potrzeba);
+// Sets the column count and every column's width from the grid's width, no
+// column cutting its text (the headers carry the units).
 void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy);
 
 // Light grey of the header cells (RGB 221, 221, 221).

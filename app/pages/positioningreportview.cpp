@@ -440,11 +440,15 @@ TReportViews TPozycjonowanieRaportView::widoki() const
 TReportDrawingResult TPozycjonowanieRaportView::rysuj(const TCykl& W, const TReportDrawing& r,
                                                        TMainStores& stores)
 {
-    return zyl::WykresPozycjonowanieRaportWyswietl(W, r, widoki(), stores);
+    TReportDrawingResult wynik = zyl::WykresPozycjonowanieRaportWyswietl(W, r, widoki(), stores);
+    // New headers and values (a unit, a browsed cycle) may need wider columns.
+    dopasujSiatki(r.jednokierunkowy, m_szerokoscScrollbar);
+    return wynik;
 }
 
 void TPozycjonowanieRaportView::dopasujSiatki(bool jednokierunkowy, int szerokoscScrollbar)
 {
+    m_szerokoscScrollbar = szerokoscScrollbar;
     PozycjonowanieRaportOdchylkaStringGridSzerokosc(widoki(), jednokierunkowy, szerokoscScrollbar);
 }
 

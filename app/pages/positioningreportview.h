@@ -104,6 +104,8 @@ private:
     std::unique_ptr<TReportChart> MainChart, ChartX, ChartY;
     // The chart whose pop-up menu is open.
     TChart* m_chartMenu = nullptr;
+    // The scroll bar's width the grids were last fitted with.
+    int m_szerokoscScrollbar = 0;
 
     QTabWidget* PozycjonowanieRaportPageControl = nullptr;
     QWidget* PozycjonowanieRaportXTabSheet = nullptr;

@@ -20,6 +20,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace zyl {
 
 namespace {
@@ -226,12 +228,18 @@ void BuildServiceVersionTab(TServiceWidgets& w, QTabWidget* notebook)
 {
     QWidget* tab = serviceTab(notebook, "SerwisWersjaTabSheet", QStringLiteral("Wersja"));
     auto* grid = new QGridLayout(tab);
+    // The head reports 32-bit serial numbers: ten digits show whole.
+    auto numer = [&w, tab](E e) {
+        TRealSpinEdit* ed = w.edit(tab, e);
+        ed->setMinimumWidth(std::max(ed->sizeHint().width(), ed->WidthForText(QStringLiteral("4294967295"))));
+        return ed;
+    };
     int row = 0;
     grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisWersjaSNSystemRealSpinEdit"), QStringLiteral("SN systemu")), row, 0);
-    grid->addWidget(w.edit(tab, E::SerwisWersjaSNSystemRealSpinEdit), row, 1);
+    grid->addWidget(numer(E::SerwisWersjaSNSystemRealSpinEdit), row, 1);
     grid->addWidget(w.command(tab, C::SerwisWersjaSNSystemZapiszButton, QStringLiteral("Zapisz")), row++, 2);
     grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisWersjaSNADCRealSpinEdit"), QStringLiteral("SN Glowicy")), row, 0);
-    grid->addWidget(w.edit(tab, E::SerwisWersjaSNADCRealSpinEdit), row, 1);
+    grid->addWidget(numer(E::SerwisWersjaSNADCRealSpinEdit), row, 1);
     grid->addWidget(w.command(tab, C::SerwisWersjaSNADCZapiszButton, QStringLiteral("Zapisz")), row++, 2);
     const std::pair<L, const char*> wersje[] = {
         {L::SerwisWersjaSystemValueLabel, "Procesor główny"}, {L::SerwisWersjaBoardValueLabel, "Płyta"},

@@ -168,6 +168,11 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_wyswietlacz->SetDecSep(QLatin1Char('.'));
     m_wyswietlacz->SetPrecision(2);
     m_wyswietlacz->setMinimumHeight(60);
+    // Large figures filling the box, as on the other pages' read-outs.
+    QFont duza(QStringLiteral("Times New Roman"));
+    duza.setBold(true);
+    m_wyswietlacz->setFont(duza);
+    m_wyswietlacz->SetFontHeightFraction(0.8);
     wp->addWidget(m_wyswietlacz);
     auto* znaki = new QHBoxLayout;
     m_plus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));

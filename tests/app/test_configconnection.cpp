@@ -272,6 +272,48 @@ private Q_SLOTS:
         QVERIFY(tab().rotaryView());
     }
 
+    // The page opens on the link in use, as the service page's radio buttons
+    // show it, and names that link instead of the tries' caption.
+    void pageShowsTheLinkInUse_data()
+    {
+        QTest::addColumn<int>("radio");  // TLinkRadio of the service page
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("connect");
+        QTest::newRow("simulator, connected")
+            << int(TLinkRadio::Symulator) << true << int(TConnectionTab::Simulator) << "Intro    Simulator" << true;
+        QTest::newRow("bluetooth, connected")
+            << int(TLinkRadio::Bluetooth) << true << int(TConnectionTab::Bluetooth) << "Intro    Bluetooth" << false;
+        QTest::newRow("usb, connected") << int(TLinkRadio::USB) << true << int(TConnectionTab::Usb) << "Intro    USB"
+                                        << false;
+        // Not connected: the choice for the next connect and the last try.
+        QTest::newRow("simulator, not connected")
+            << int(TLinkRadio::Symulator) << false << int(TConnectionTab::Simulator) << "Intro    usb (0)" << true;
+        QTest::newRow("usb, not connected")
+            << int(TLinkRadio::USB) << false << int(TConnectionTab::Usb) << "Intro    usb (0)" << false;
+    }
+
+    void pageShowsTheLinkInUse()
+    {
+        QFETCH(int, radio);
+        QFETCH(bool, connected);
+        QFETCH(int, item);
+        QFETCH(QString, status);
+        QFETCH(bool, connect);
+        makeForm(false);
+        m_globals->set(Is_Polaczenie, connected);
+        qobject_cast<TIntroPage*>(m_form->page(0))->PokazWstep(QStringLiteral("Intro"));
+        qobject_cast<TIntroPage*>(m_form->page(0))->ShowAttempt(QStringLiteral("usb (0)"));
+        qobject_cast<TServicePage*>(m_form->page(TServicePage::Number))->CheckRadio(TLinkRadio(radio));
+        openWindow();
+
+        QCOMPARE(tab().ChosenInterface(), item);
+        QVERIFY(interfaceButton(TConnectionTab::TInterface(item)).isChecked());
+        QCOMPARE(w<QLineEdit>("ConnectionStatusEdit").text(), status);
+        QCOMPARE(w<QPushButton>("ConnectionConnectButton").isEnabled(), connect);
+    }
+
     void searchFillsTheListOfTheChosenInterface_data()
     {
         QTest::addColumn<int>("interfejs");
@@ -366,8 +408,8 @@ private Q_SLOTS:
         QCOMPARE(w<QLineEdit>("ConnectionStatusEdit").text(), WyswietlString(QStringLiteral("InfoSysOk")));
         QVERIFY(w<QPushButton>("ConnectionConnectButton").isEnabled());
         QVERIFY(w<QPushButton>("CancelButton").isEnabled());
-        // The connect mirrored the service page's radio (simulator: item 0).
-        QCOMPARE(tab().ChosenInterface(), int(TConnectionTab::Usb));
+        // The connect mirrored the service page's radio: the simulator stays chosen.
+        QCOMPARE(tab().ChosenInterface(), int(TConnectionTab::Simulator));
         QVERIFY(m_msg.asked.isEmpty());
 
         // Cancel closes without undoing the connect.

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
         const std::tuple<QRadioButton*, int> radia[] = {{&tab<QRadioButton>("SerwisPolaczenieRSRadioButton"), 1},
                                                         {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"), 0},
-                                                        {&tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton"), 0}};
+                                                        {&tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton"), 2}};
         for (const auto& [radio, pozycja] : radia) {
             radio->setChecked(true);
             connectionFields.interfejsy.clear();

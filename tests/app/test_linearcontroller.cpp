@@ -18,6 +18,7 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <map>
 #include <tuple>
@@ -155,18 +156,23 @@ private Q_SLOTS:
     void samplesBecomeReadingsInTheQuantitysUnit_data()
     {
         QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("chosen");  // Typ_Pomiar: the quantity the page shows
         QTest::addColumn<int>("strona");
         QTest::addColumn<double>("sample");  // base unit: mm, mm/s or arcseconds
         QTest::addColumn<bool>("shown");
         QTest::addColumn<double>("reading");
-        QTest::newRow("distance in um") << int(_dystans) << 2 << 1.5 << true << 1500.0;
-        QTest::newRow("velocity in m/min") << int(_predkosc) << 2 << 1000.0 << true << 60.0;
-        QTest::newRow("Wollaston in um") << int(_wollaston) << 2 << 0.25 << true << 250.0;
-        QTest::newRow("another page's sample") << int(_dystans) << 3 << 1.5 << false << 0.0;
+        QTest::newRow("distance in um") << int(_dystans) << int(_dystans) << 2 << 1.5 << true << 1500.0;
+        QTest::newRow("velocity in m/min") << int(_predkosc) << int(_predkosc) << 2 << 1000.0 << true << 60.0;
+        QTest::newRow("Wollaston in um") << int(_wollaston) << int(_wollaston) << 2 << 0.25 << true << 250.0;
+        QTest::newRow("another page's sample") << int(_dystans) << int(_dystans) << 3 << 1.5 << false << 0.0;
+        // Queued before the operator chose velocity: not shown in mm/s.
+        QTest::newRow("sample of the quantity chosen before")
+            << int(_dystans) << int(_predkosc) << 2 << 1.5 << false << 0.0;
     }
     void samplesBecomeReadingsInTheQuantitysUnit()
     {
         QFETCH(int, typ);
+        QFETCH(int, chosen);
         QFETCH(int, strona);
         QFETCH(double, sample);
         QFETCH(bool, shown);
@@ -174,6 +180,7 @@ private Q_SLOTS:
         Dystans_Unit = _um;
         Predkosc_Unit = _m_min;
         Fixture fx;
+        Typ_Pomiar = TTyp_Pomiar(chosen);
         QSignalSpy spy(&fx.c, &TLinearController::readingChanged);
         TMeasuredValue w;
         w.strona = strona;
@@ -183,6 +190,35 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), shown ? 1 : 0);
         if (shown)
             QVERIFY(qAbs(spy.at(0).at(0).toDouble() - reading) < 1e-9);
+    }
+
+    // What the reading showed belongs to the quantity and unit it was
+    // measured in: a change of either clears it.
+    void readingClearedOnAChangeOfQuantityOrUnit()
+    {
+        Fixture fx;
+        QSignalSpy cleared(&fx.c, &TLinearController::readingCleared);
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool clears;
+        };
+        const Step steps[] = {
+            {"velocity chosen", [&] { fx.c.LiniowePomiarTypComboBoxChange(_lq_velocity); }, true},
+            {"velocity unit", [&] { fx.c.LinioweWyswietlaczJednostkaButtonClick(); }, true},
+            {"distance chosen", [&] { fx.c.LiniowePomiarTypComboBoxChange(_lq_distance); }, true},
+            {"3D chosen", [&] { fx.c.LiniowePomiarTypComboBoxChange(_lq_distance3d); }, true},
+            {"distance unit", [&] { fx.c.LinioweWyswietlaczJednostkaButtonClick(); }, true},
+            {"Wollaston chosen", [&] { fx.c.LiniowePomiarTypComboBoxChange(_lq_wollaston); }, true},
+            // Wollaston has one unit: its button changes nothing.
+            {"Wollaston unit", [&] { fx.c.LinioweWyswietlaczJednostkaButtonClick(); }, false},
+            {"digits", [&] { fx.c.LinioweWyswietlaczCyfryUpDownChangingEx(+1); }, false},
+        };
+        for (const Step& k : steps) {
+            cleared.clear();
+            k.act();
+            QVERIFY2(cleared.count() == (k.clears ? 1 : 0), k.what);
+        }
     }
 
     void statusAndLevelOnlyWhileThePageIsOnScreen()

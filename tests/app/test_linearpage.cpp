@@ -575,6 +575,44 @@ private Q_SLOTS:
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value(), 55.0);
     }
 
+    // A new quantity (or unit) shows "--" until its first value: the last
+    // distance must not stand under "mm/s".
+    void readingShowsDashesUntilTheFirstValueOfTheNewQuantity()
+    {
+        Fixture fx;
+        fx.quantity(_lq_distance3d);
+        TDisplay* d = ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay");
+        TDisplay* x = ctl<TDisplay>(*fx.page, "LinioweXDisplay");
+        auto probka = [&](TTyp_Pomiar typ, double v) {
+            TMeasuredValue w;
+            w.strona = 2;
+            w.typ = typ;
+            w.Wartosc_Real = v;
+            w.Wartosc_X_Real = 0.002;
+            fx.page->controller().WyswietlanieWartoscPomiarowa(w);
+        };
+        QCOMPARE(d->DisplayText(), QStringLiteral("--"));
+        QCOMPARE(x->DisplayText(), QStringLiteral("--"));
+        probka(_dystans3d, 123.456);
+        QCOMPARE(d->DisplayText(), QStringLiteral("123.456"));
+        QCOMPARE(x->DisplayText(), QStringLiteral("2"));
+
+        fx.quantity(_lq_velocity);
+        QCOMPARE(d->DisplayText(), QStringLiteral("--"));
+        QVERIFY(d->IsEmpty());
+        probka(_dystans3d, 124.0);  // still queued from the distance
+        QCOMPARE(d->DisplayText(), QStringLiteral("--"));
+        probka(_predkosc, 12.5);
+        QCOMPARE(d->DisplayText(), QStringLiteral("12.500"));
+        // The same value again after a unit change is shown again.
+        QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
+        QCOMPARE(Predkosc_Unit.load(), _mm_min);
+        QCOMPARE(d->DisplayText(), QStringLiteral("--"));
+        probka(_predkosc, 12.5);
+        QCOMPARE(d->Value(), 750.0);
+        QVERIFY(!d->IsEmpty());
+    }
+
     void statusAndReadingTabsFollowTheHead()
     {
         // The head warms up when the page opens: status tab with the bar.

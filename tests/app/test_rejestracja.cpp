@@ -3,24 +3,31 @@
 // page's Recording button.
 
 #include "app/mainform.h"
+#include "app/pages/linearcontroller.h"
 #include "app/pages/linearpage.h"
 #include "app/rejestracja.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/units.h"
+#include "link/signalthread.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/messagebox.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
@@ -203,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.asked.first().kind, TMsgKind::Error);
         QCOMPARE(f.messenger.asked.first().caption, WyswietlString(QStringLiteral("ErrInfo")));
         QCOMPARE(f.messenger.asked.first().text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")));
+        QCOMPARE(f.messenger.asked.first().owner.data(), f.w.data());  // above the window that stays on top
         QVERIFY(!f.w->isSaved());
         QCOMPARE(f.w->table().records(), 3);
     }
@@ -241,6 +249,7 @@ private Q_SLOTS:
         QCOMPARE(q.kind, TMsgKind::Warning);
         QCOMPARE(q.caption, WyswietlString(QStringLiteral("ErrUwag")));
         QCOMPARE(q.text, WyswietlString(QStringLiteral("InfoPomNieZap")));
+        QCOMPARE(q.owner.data(), static_cast<QObject*>(f.w.data()));
         QCOMPARE(QFile::exists(good), written);
         if (written)
             QCOMPARE(f.file(good), csv);
@@ -258,6 +267,41 @@ private Q_SLOTS:
         f.w->StartButtonClick();
         f.run(2600);  // at 3.6 and 4.8 s
         QCOMPARE(f.w->table().records(), 5);
+    }
+
+    // The real question box: a window of the recorder, which stays on top,
+    // so that the box shows above it (under it the program looks frozen).
+    void unsavedQuestionIsAWindowOfTheRecorder()
+    {
+        TWindowFixture f;
+        QWidget glowne;  // the main window, the boxes' usual parent
+        glowne.show();
+        TMessageBoxMessenger pudelka(&glowne);
+        setMessenger(&pudelka);
+        f.w->setParent(&glowne, f.w->windowFlags());
+        f.w->show();
+        f.recordThree();
+        struct Seen {
+            QPointer<QWidget> parent;
+            QString text;
+            bool modal = false;
+        } widziane;
+        QTimer::singleShot(0, [&widziane] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            widziane = {box->parentWidget(), box->text(), box->isModal()};
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(f.w->close());
+        setMessenger(&f.messenger);
+        QCOMPARE(widziane.text, WyswietlString(QStringLiteral("InfoPomNieZap")));
+        QCOMPARE(widziane.parent.data(), static_cast<QWidget*>(f.w.data()));
+        QVERIFY(widziane.modal);
+        // Questions asked later, outside the recorder, go to the main window again.
+        QVERIFY(TMessengerOwner::current() == nullptr);
+        TWindowFixture::processDeletes();
+        QVERIFY(f.w.isNull());
     }
 
     // Closing the program asks for the recorder's unsaved records too; a
@@ -327,11 +371,90 @@ private Q_SLOTS:
         const int decimals = testsupport::child<TDisplay>(form, "LinioweWyswietlaczDisplay").Precision();
         QCOMPARE(w->table().cell(0, 2), formatFixed(12.25, decimals, 10));
         QCOMPARE(w->table().cell(0, 6), QStringLiteral("1001.5"));
+        // Plain distance: the 3D head's columns stay empty.
+        QCOMPARE(w->table().cell(0, 3), QString());
+        QCOMPARE(w->table().cell(0, 4), QString());
         w->WyczyscButtonClick();
         QVERIFY(w->close());
         TWindowFixture::processDeletes();
         QVERIFY(w.isNull());
         QVERIFY(!RejestracjaForm());
+    }
+
+    // The header names the units the linear display shows; the columns of a
+    // quantity the chosen measurement does not give stay empty.
+    void headerCarriesTheDisplaysUnits_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("header");  // columns 2 to 4
+        QTest::addColumn<bool>("transverse");
+        QTest::newRow("distance") << int(_lq_distance)
+                                  << QStringList{"Value [mm]", "3D - H [\u00B5m]", "3D - V [\u00B5m]"} << false;
+        QTest::newRow("3D distance") << int(_lq_distance3d)
+                                     << QStringList{"Value [mm]", "3D - H [\u00B5m]", "3D - V [\u00B5m]"} << true;
+        QTest::newRow("velocity") << int(_lq_velocity)
+                                  << QStringList{"Value [mm/s]", "3D - H [\u00B5m]", "3D - V [\u00B5m]"} << false;
+    }
+    void headerCarriesTheDisplaysUnits()
+    {
+        QFETCH(int, item);
+        QFETCH(QStringList, header);
+        QFETCH(bool, transverse);
+        TScriptedMessenger cisza;
+        setMessenger(&cisza);
+        Dystans_Unit = _mm;
+        Predkosc_Unit = _mm_s;
+        Cisnienie_Unit = _hPa;
+        Temperatura_Unit = _stC;
+        TMainForm form(testsupport::quietHooks());
+        form.show();
+        auto* strona = qobject_cast<TLinearPage*>(form.page(2));
+        QVERIFY(strona);
+        strona->controller().LiniowePomiarTypComboBoxChange(item);
+
+        auto* b = &testsupport::child<QPushButton>(form, "LinioweRejestracjaButton");
+        b->setEnabled(true);
+        b->click();
+        QPointer<TRejestracjaForm> w = RejestracjaForm();
+        QVERIFY(w);
+        // Nothing measured yet: the header already names the units.
+        const TRecorderTable& t = w->table();
+        for (int c = 2; c <= 4; ++c)
+            QCOMPARE(t.headerData(c, Qt::Horizontal).toString(), header[c - 2]);
+        QCOMPARE(t.headerData(6, Qt::Horizontal).toString(), QStringLiteral("P [hPa]"));
+        QCOMPARE(t.headerData(7, Qt::Horizontal).toString(), QStringLiteral("T [\u00B0C]"));
+        // Every header shows whole in its column.
+        auto& grid = testsupport::child<QTableView>(*w, "ListaPomiarowStringGrid");
+        QFont gruba = grid.horizontalHeader()->font();
+        gruba.setBold(true);
+        for (int c = 0; c < kRecorderColumns; ++c) {
+            const QString h = t.headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(QFontMetrics(gruba).horizontalAdvance(h) < grid.columnWidth(c), qPrintable(h));
+        }
+
+        // The value "--" until the first value of the quantity: an empty cell.
+        w->StartButtonClick();
+        w->InterwalTimerTimer();
+        QCOMPARE(t.records(), 1);
+        QCOMPARE(t.cell(0, 2), QString());
+        TMeasuredValue v;
+        v.strona = 2;
+        v.typ = LinearMeasurementType(item);
+        v.Wartosc_Real = 2.5;
+        strona->controller().WyswietlanieWartoscPomiarowa(v);
+        QTest::qWait(1250);  // the next record is a second later (the system's clock)
+        w->InterwalTimerTimer();
+        QCOMPARE(t.records(), 2);
+        QVERIFY(t.cell(1, 2).startsWith(QStringLiteral("2.5")));
+        QVERIFY(!t.cell(1, 2).contains(u' '));  // in the column's unit
+        QCOMPARE(t.cell(1, 3).isEmpty(), !transverse);
+        QCOMPARE(t.cell(1, 4).isEmpty(), !transverse);
+        const QByteArray csv = t.toCsv();
+        QVERIFY(csv.startsWith(QByteArray(RecorderHeader(t.units()).join(u';').toLocal8Bit() + "\r\n")));
+        w->WyczyscButtonClick();
+        QVERIFY(w->close());
+        TWindowFixture::processDeletes();
+        setMessenger(nullptr);
     }
 };
 

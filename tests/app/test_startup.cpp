@@ -28,6 +28,35 @@
 
 using namespace zyl;
 
+namespace {
+
+// What happened to the main window and the simulator's window, in order.
+class TWindowOrder final : public QObject {
+public:
+    TWindowOrder(QWidget& main, QWidget& simulator) : m_main(main), m_simulator(simulator)
+    {
+        main.installEventFilter(this);
+        simulator.installEventFilter(this);
+    }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == &m_main && e->type() == QEvent::Show)
+            seen << QStringLiteral("main shown");
+        else if (o == &m_simulator && e->type() == QEvent::ZOrderChange)
+            seen << QStringLiteral("simulator raised");
+        return false;
+    }
+
+private:
+    QWidget& m_main;
+    QWidget& m_simulator;
+};
+
+} // namespace
+
 class TestStartup : public QObject {
     Q_OBJECT
 
@@ -53,6 +82,12 @@ private Q_SLOTS:
             InstallProgramLinks(form);
             form.FormCreate();
             QVERIFY(!form.isVisible());
+            QWidget* symulator = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("SymulatorForm"))
+                    symulator = w;
+            QVERIFY(symulator);
+            TWindowOrder kolejnosc(form, *symulator);
 
             // F5 on the splash, then the start as the program's main does it.
             QTest::keyClick(splash, Qt::Key_F5);
@@ -67,13 +102,14 @@ private Q_SLOTS:
             QTRY_VERIFY(!LastLoadProgramThread()->running());
             QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
-            // The simulator's window came up with the simulator.
-            QWidget* symulator = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("SymulatorForm"))
-                    symulator = w;
-            QVERIFY(symulator);
+            // The simulator's window came up with the simulator, and above
+            // the main window once that showed (a new operator sees it).
             QTRY_VERIFY(symulator->isVisible());
+            QTRY_VERIFY(kolejnosc.seen.lastIndexOf(QStringLiteral("simulator raised"))
+                        > kolejnosc.seen.indexOf(QStringLiteral("main shown")));
+            QVERIFY(kolejnosc.seen.contains(QStringLiteral("main shown")));
+            QVERIFY(symulator->isWindow());
+            QCOMPARE(symulator->parentWidget(), static_cast<QWidget*>(&form));
 
             // The link indicator names the simulator.
             auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));

@@ -20,6 +20,7 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -348,6 +349,9 @@ private Q_SLOTS:
         QCOMPARE(f.BaseLengthPanel->isVisibleTo(&f), typ != 0);
         QVERIFY(!f.TimeIntervalPanel->isVisibleTo(&f));
         QVERIFY(!f.AutomaticPointCapturePanel->isVisibleTo(&f));
+        // Every layout leaves room for the whole title.
+        QVERIFY(!f.windowTitle().isEmpty());
+        QVERIFY2(f.width() >= TitleWidth(&f), qPrintable(QString::number(f.width())));
     }
 
     void captureMethodFollowsTheMenu_data()

@@ -18,10 +18,12 @@
 #include "link/headstate.h"
 #include "link/status.h"
 #include "measure/dynamic/velocitystats.h"
+#include "ui/controls/display.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 #include "platform/chart/chart.h"
 
 #include <QtCore/QFile>
@@ -288,6 +290,31 @@ private Q_SLOTS:
         for (const auto& t : teksty)
             brak = brak || t[1].toString() == WyswietlString(QStringLiteral("InfoBrakInterf"));
         QVERIFY(brak);
+    }
+
+    // The read-out's figures fill its box at any height the layout gives it.
+    void readingFillsItsBox_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("value");
+        QTest::newRow("designed height") << 81 << 12.34;
+        QTest::newRow("tall box") << 160 << 12.34;
+        QTest::newRow("wide number shrinks to fit") << 160 << -123456.78;
+    }
+    void readingFillsItsBox()
+    {
+        QFETCH(int, height);
+        QFETCH(double, value);
+        Fixture fx;
+        auto& d = testsupport::child<TDisplay>(*fx.form, "PredkoscWyswietlaczDisplay");
+        d.setFixedSize(540, height);
+        d.SetValue(value);
+        d.grab();
+        QVERIFY2(d.LastFontSize() >= height / 2, qPrintable(QString::number(d.LastFontSize())));
+        QFont f = d.font();
+        f.setPixelSize(d.LastFontSize());
+        QVERIFY(QFontMetrics(f).height() <= height);
+        QVERIFY(QFontMetrics(f).horizontalAdvance(d.DisplayText()) <= d.width());
     }
 };
 

@@ -200,6 +200,91 @@ TEST(RecorderRow, CellsFollowTheDisplayAndTheLabels)
     EXPECT_TRUE(RecorderRow(1, t, r, u'.', QStringLiteral("HH:mm:ss"))[2].contains(u'E'));
 }
 
+TEST(RecorderRow, UnmeasuredQuantitiesLeaveTheirCellsEmpty)
+{
+    const QDateTime t(QDate(2026, 12, 14), QTime(8, 5, 7));
+    struct Case {
+        const char* what;
+        bool hasValue, hasTransverse;
+        const char* value;
+        const char* x;
+        const char* y;
+    };
+    const Case cases[] = {
+        {"3D distance", true, true, "5.000", "-0.0125", "2.5"},
+        {"plain distance: no transverse readings", true, false, "5.000", "", ""},
+        {"display shows --", false, false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        TRecorderReadings r = readings(5.0);
+        r.hasValue = c.hasValue;
+        r.hasTransverse = c.hasTransverse;
+        const QStringList row = RecorderRow(1, t, r, u'.', QStringLiteral("HH:mm:ss"));
+        EXPECT_EQ(row[2], QString::fromUtf8(c.value)) << c.what;
+        EXPECT_EQ(row[3], QString::fromUtf8(c.x)) << c.what;
+        EXPECT_EQ(row[4], QString::fromUtf8(c.y)) << c.what;
+        EXPECT_EQ(row[6], QStringLiteral("1013.25")) << c.what << ": the weather is recorded whatever is measured";
+    }
+}
+
+TEST(RecorderHeaderUnits, EachQuantityCarriesItsUnit)
+{
+    struct Case {
+        TRecorderUnits units;
+        const char* header;
+    };
+    const Case cases[] = {
+        {{}, "No.;Time;Value;3D - H;3D - V;H [%];P;T;T1;T2;T3"},
+        {{QStringLiteral("mm"), QStringLiteral("\u00B5m"), QStringLiteral("hPa"), QStringLiteral("\u00B0C")},
+         "No.;Time;Value [mm];3D - H [\u00B5m];3D - V [\u00B5m];H [%];P [hPa];T [\u00B0C];T1 [\u00B0C];T2 [\u00B0C];"
+         "T3 [\u00B0C]"},
+        {{QStringLiteral("in/min"), QStringLiteral("mils"), QStringLiteral("inHg"), QStringLiteral("\u00B0F")},
+         "No.;Time;Value [in/min];3D - H [mils];3D - V [mils];H [%];P [inHg];T [\u00B0F];T1 [\u00B0F];T2 [\u00B0F];"
+         "T3 [\u00B0F]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecorderHeader(c.units).join(u';'), QString::fromUtf8(c.header));
+        EXPECT_EQ(RecorderHeader(c.units).size(), kRecorderColumns);
+    }
+    // The names themselves stay as they were.
+    EXPECT_EQ(RecorderHeader().join(u';'), QStringLiteral("No.;Time;Value;3D - H;3D - V;H;P;T;T1;T2;T3"));
+}
+
+TEST(RecorderHeaderUnits, FirstRecordSetsTheUnitsAndOthersCarryTheirOwn)
+{
+    TFakeRecorderClock clock;
+    clock.wall = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0));
+    TRecorder rec(clock, QStringLiteral("HH:mm:ss"));
+    rec.schedule().start();
+    TRecorderReadings r = readings(1.5);
+    r.units = {QStringLiteral("mm"), QStringLiteral("\u00B5m"), QStringLiteral("hPa"), QStringLiteral("\u00B0C")};
+    rec.record(r, u'.');
+    // The operator switches to velocity and the pressure to mmHg meanwhile.
+    r.units.value = QStringLiteral("mm/s");
+    r.units.pressure = QStringLiteral("mmHg");
+    r.pressure = QStringLiteral("760.0 mmHg");
+    r.hasTransverse = false;
+    rec.record(r, u'.');
+    const QString expected = QStringLiteral(
+        "No.;Time;Value [mm];3D - H [\u00B5m];3D - V [\u00B5m];H [%];P [hPa];T [\u00B0C];T1 [\u00B0C];"
+        "T2 [\u00B0C];T3 [\u00B0C]\r\n"
+        "1;09:30:00;1.500;-0.0125;2.5;45.3 ;1013.25;20.12;20.01;;\r\n"
+        "2;09:30:00;1.500 mm/s;;;45.3 ;760.0 mmHg;20.12;20.01;;\r\n");
+    EXPECT_EQ(QString::fromLocal8Bit(rec.table().toCsv()), expected);
+    EXPECT_EQ(rec.table().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Value [mm]"));
+
+    // A cleared table takes the units of its next first record.
+    int naglowek = 0;
+    QObject::connect(&rec.table(), &QAbstractItemModel::headerDataChanged, [&naglowek] { ++naglowek; });
+    rec.clear();
+    rec.record(r, u'.');
+    EXPECT_EQ(naglowek, 1);
+    EXPECT_EQ(rec.table().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Value [mm/s]"));
+    EXPECT_EQ(rec.table().headerData(6, Qt::Horizontal).toString(), QStringLiteral("P [mmHg]"));
+    EXPECT_EQ(rec.table().cell(0, 2), QStringLiteral("1.500"));
+    EXPECT_EQ(rec.table().cell(0, 6), QStringLiteral("760.0"));
+}
+
 TEST(RecorderRow, TextBeforeItsSeparator)
 {
     struct Case {
@@ -271,7 +356,7 @@ struct TThreeRecords {
 };
 
 const char kThreeRecordsCsv[] =
-    "No.;Time;Value;3D - H;3D - V;H;P;T;T1;T2;T3\r\n"
+    "No.;Time;Value;3D - H;3D - V;H [%];P;T;T1;T2;T3\r\n"
     "1;09:30:00;1,000;-0,0125;2,5;45.3 ;1013.25;20.12;20.01;;\r\n"
     "2;09:30:01;-2,500;-0,0125;2,5;45.3 ;1013.25;20.12;20.01;;\r\n"
     "3;09:30:02;1000,001;-0,0125;2,5;45.3 ;1013.25;20.12;20.01;;\r\n";
@@ -286,7 +371,7 @@ TEST(RecorderCsv, BytesOfThreeRecords)
     f.rec.clear();
     EXPECT_TRUE(f.rec.saved());
     EXPECT_EQ(f.rec.nextNumber(), 1);
-    EXPECT_EQ(f.rec.table().toCsv(), QByteArray("No.;Time;Value;3D - H;3D - V;H;P;T;T1;T2;T3\r\n"));
+    EXPECT_EQ(f.rec.table().toCsv(), QByteArray("No.;Time;Value;3D - H;3D - V;H [%];P;T;T1;T2;T3\r\n"));
 }
 
 TEST(RecorderCsv, SaveWritesTheWholeFileOrLeavesTheOldOne)

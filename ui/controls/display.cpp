@@ -151,9 +151,18 @@ void TDisplay::changed()
 void TDisplay::SetValue(double v)
 {
     const double r = RoundIt(v, FPrecision);
-    if (r == FValue && !std::isnan(r) && !std::isnan(FValue))
+    if (!FEmpty && r == FValue && !std::isnan(r) && !std::isnan(FValue))
         return;
+    FEmpty = false;
     FValue = r;
+    changed();
+}
+
+void TDisplay::Clear()
+{
+    if (FEmpty)
+        return;
+    FEmpty = true;
     changed();
 }
 
@@ -185,6 +194,12 @@ void TDisplay::SetFontColor(const QColor& c)
     changed();
 }
 
+void TDisplay::SetFontHeightFraction(double f)
+{
+    FFontHeightFraction = f > 0.0 && f <= 1.0 ? f : 0.0;
+    changed();
+}
+
 QString TDisplay::DodajSpacje(const QString& text) const
 {
     const int p = text.indexOf(FDecSep) + 1; // 1-based, 0 when absent
@@ -195,6 +210,8 @@ QString TDisplay::DodajSpacje(const QString& text) const
 
 QString TDisplay::DisplayText() const
 {
+    if (FEmpty)
+        return QStringLiteral("--");
     if (!FAngle || !std::isfinite(FValue))
         return FormatSignificantFixed(FValue, 10, FPrecision, FDecSep);
     const double whole = std::trunc(FValue);
@@ -215,6 +232,8 @@ void TDisplay::paintEvent(QPaintEvent*)
     pic.fill(FColor.isValid() ? FColor : QColor(Qt::transparent));
     const QString text = DisplayText();
     QFont f = font();
+    if (FFontHeightFraction > 0.0)
+        f.setPixelSize(std::max(1, int(std::lround(h * FFontHeightFraction))));
     const int S = fontSize(f);
     if (S > 0) {
         const int size = ShrinkFontSize(S, [&](int s) {

@@ -50,6 +50,10 @@ public:
     double Value() const { return FValue; }
     // Rounded to Precision decimals; repaints only when the rounded value changes.
     void SetValue(double v);
+    // No value to show ("--") until the next SetValue: what was shown last
+    // belongs to another quantity or unit.
+    void Clear();
+    bool IsEmpty() const { return FEmpty; }
     int Precision() const { return FPrecision; }
     // 0..14; anything else is ignored.
     void SetPrecision(int n);
@@ -62,6 +66,11 @@ public:
     void SetColor(const QColor& c);
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor& c);
+    // The font's pixel size as this fraction of the control's height, so the
+    // text fills a box whose height the layout decides; 0 (the default):
+    // the font's own size.
+    double FontHeightFraction() const { return FFontHeightFraction; }
+    void SetFontHeightFraction(double f);
 
     // The text the control shows for its value.
     QString DisplayText() const;
@@ -79,11 +88,13 @@ private:
     void changed();
 
     double FValue = 0.0;
+    bool FEmpty = false;
     int FPrecision = 3;
     QChar FDecSep;
     bool FAngle = false;
     QColor FColor;
     QColor FFontColor;
+    double FFontHeightFraction = 0.0;
     int FLastFontSize = 0;
     int FRepaintCount = 0;
 };

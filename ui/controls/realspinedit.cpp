@@ -499,6 +499,16 @@ void TRealSpinEdit::resizeEvent(QResizeEvent* e)
     LayoutButtons();
 }
 
+int TRealSpinEdit::WidthForText(const QString& text) const
+{
+    // The buttons are as wide as the edit is high; LayoutButtons keeps the
+    // text clear of them. QLineEdit adds 2 px beside the text and the cursor.
+    const int h = sizeHint().height();
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int margin = std::max(0, h + 2 - fw);
+    return fontMetrics().horizontalAdvance(text) + 2 * (margin + fw) + 8;
+}
+
 void TRealSpinEdit::LayoutButtons()
 {
     const int h = height();

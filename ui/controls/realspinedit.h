@@ -190,6 +190,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width at which `text` shows whole between the two buttons.
+    int WidthForText(const QString& text) const;
 
 Q_SIGNALS:
     // The value was confirmed by Enter or by leaving the edit.

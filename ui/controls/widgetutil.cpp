@@ -2,8 +2,13 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -30,6 +35,23 @@ void CentreOnScreen(QWidget* w)
     QRect r = w->frameGeometry();
     r.moveCenter(s->availableGeometry().center());
     w->move(r.topLeft());
+}
+
+int TitleWidth(const QWidget* w)
+{
+    // Title bars set their text in the bold system font, a little larger on
+    // many desktops; the icon and three buttons are square at about the
+    // bar's height.
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    const int pasek = std::max(24, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w));
+    // Qt adds the program's name to the title the window manager shows.
+    QString tytul = w->windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && tytul != program)
+        tytul += QStringLiteral(" \u2014 ") + program;
+    return QFontMetrics(f).horizontalAdvance(tytul) + 4 * pasek + 32;
 }
 
 } // namespace zyl

@@ -19,6 +19,10 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
 // Sizes the window to its contents and centres it on the primary screen.
 void CentreOnScreen(QWidget* w);
+// The width a window needs for its whole title beside the title bar's icon
+// and buttons (the window manager draws them; their room is estimated from
+// the title bar's height).
+int TitleWidth(const QWidget* w);
 
 // Runs the window kept in `slot`, one at a time: creates it, runs `body` on
 // it and frees it whatever happens. `nieUdane` when the window is open
