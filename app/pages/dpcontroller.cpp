@@ -220,6 +220,7 @@ void TDPController::DPStart()
         send(176, 88, 0, 0);
     if (f.page(pageNumber()) && activePageMeasurementIndex.load() != pageNumber())
         f.ChangeMeasurementPage(pageNumber());
+    showWindowTitle(QString());
     Q_EMIT tabHeadersVisible(false);
     showTab(TDPTab::Measurement);
     Q_EMIT runningChanged(false);
@@ -335,9 +336,15 @@ void TDPController::DPShowResult()
 void TDPController::ShowFileName()
 {
     const QString plik = m_form.Pliki().OpenDialog.FileName;
-    m_windowTitle = L("CapLaserSysPomZYL", "Laser measuring system") + QStringLiteral(" - ") +
-                    L("CapDynamic", "Dynamic") + QStringLiteral(" - ") +
-                    (plik.isEmpty() ? QStringLiteral("untitled") : QFileInfo(plik).fileName());
+    showWindowTitle(QStringLiteral(" - ") + (plik.isEmpty() ? QStringLiteral("untitled") : QFileInfo(plik).fileName()));
+}
+
+void TDPController::showWindowTitle(const QString& tail)
+{
+    // The page's own name, not "Dynamic measurement": that is the dynamic page's.
+    m_windowTitle = L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") +
+                    (is3D() ? L("CapDP3D", "Continuous positioning 3D") : L("CapDP", "Continuous positioning")) +
+                    tail;
     if (activePageMeasurementIndex.load() == pageNumber())
         m_form.setWindowTitle(m_windowTitle);
 }

@@ -266,6 +266,8 @@ private:
     void clearCharts();
     void publishAxis();
     void stopFrames();
+    // The window's title: the program, the page and `tail` (" - file" or nothing).
+    void showWindowTitle(const QString& tail);
 
     TMainForm& m_form;
     TDPKind m_kind;
