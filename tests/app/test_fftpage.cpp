@@ -31,6 +31,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 
 #include <cmath>
@@ -151,6 +152,13 @@ void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
     QVERIFY(d.osCzasY.contains(QStringLiteral("\u00B5m")));
     // The mean shown is the record's own.
     QVERIFY2(d.statystyka.contains(QStringLiteral("10.000")), qPrintable(d.statystyka));
+    // The timing box says what it counts: the transform and the redraw, in ms.
+    const QStringList czasy = testsupport::child<QPlainTextEdit>(*fx.page, "Memo2").toPlainText().split(u'\n');
+    QVERIFY(czasy.size() >= 2);
+    const QRegularExpression linia(QStringLiteral("^(fft )?\\d+ ms$"));
+    for (const QString& l : czasy)
+        QVERIFY2(linia.match(l).hasMatch(), qPrintable(l));
+    QVERIFY(czasy.at(czasy.size() - 2).startsWith(QStringLiteral("fft ")));
 
     // The constant line shows the mean, not four times it.
     fx.c().setConstantComponent(true);
