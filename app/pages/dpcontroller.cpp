@@ -221,6 +221,7 @@ void TDPController::DPStart()
     if (f.page(pageNumber()) && activePageMeasurementIndex.load() != pageNumber())
         f.ChangeMeasurementPage(pageNumber());
     showWindowTitle(QString());
+    m_przegrzanie = false;
     Q_EMIT tabHeadersVisible(false);
     showTab(TDPTab::Measurement);
     Q_EMIT runningChanged(false);
@@ -331,6 +332,26 @@ void TDPController::DPShowResult()
     setShown(TDPControl::PreviewPanel, true);
     ShowFileName();
     DPShowChart();
+}
+
+void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
+{
+    const bool przegrzana = typ == _error_overheat;
+    if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
+        return;
+    m_przegrzanie = przegrzana;
+    if (przegrzana) {
+        setText(TDPControl::StatusLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
+        setShown(TDPControl::StatusLabel, true);
+        return;
+    }
+    // Cooled down: what the start shows for the head as it is now.
+    if (Is_Glowica_Ok()) {
+        setShown(TDPControl::StatusLabel, false);
+        return;
+    }
+    setText(TDPControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                     : L("InfoLaserOff", "Laser head is switched off"));
 }
 
 void TDPController::ShowFileName()

@@ -166,6 +166,9 @@ public:
     void DPStartButtonClick();  // Start, or Stop during a run
     void DPStop();
     void DPShowResult();
+    // The head's message kind after each status check: an overheated head
+    // is said in the status label while the measuring panel shows.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     void DPMenuButtonClick();
     void DPNewMeasurementButtonClick();
     void DPClearValueButtonClick();
@@ -281,6 +284,7 @@ private:
     TDPPassChart m_passChart;
     TDPReport m_report;
     bool m_runActive = false;  // a run started here and not yet ended by DPStop
+    bool m_przegrzanie = false;  // the status label says the overheat
     int m_digits = 3;
     int m_standard = 0;
     int m_statistics = 2;
