@@ -24,7 +24,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZYL_Software"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZYL Software"));
+    // No application display name: the desktop would append it to every
+    // window title, and the pages' titles begin with the program's name.
 
     // Warnings and errors of every category also go to a file the user can send.
     if (zyl::TAppDataHelper::ensureProgramDataFolder())

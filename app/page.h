@@ -3,6 +3,8 @@
 // virtual call on the page at activePageMeasurementIndex; a page overrides
 // only what it has.
 
+#include "core/enums.h"
+
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -93,6 +95,10 @@ public:
     // page with signal-level bars gives them this minimum and maximum. Pages
     // without one do nothing.
     virtual void ShowSignalLevelRange(int min, int max) { Q_UNUSED(min); Q_UNUSED(max); }
+    // The head's message kind after the signal thread's status check: a page
+    // with a measuring message says an overheated head in it. Pages without
+    // one leave it to the status bar.
+    virtual void PokazKomunikatGlowicy(TTyp_Komunikat typ) { Q_UNUSED(typ); }
     // The configuration window's page for this one (its topic).
     virtual TConfigurationTopic ConfigurationTopic() const { return TConfigurationTopic::Connection; }
     // After the configuration window's Apply: the page shows the new

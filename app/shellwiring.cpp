@@ -311,6 +311,11 @@ public:
             a->RefreshRotaryBatteryInfo();
     }
     void StatusBarRepaint() override { m_form.StatusBarRepaint(); }
+    void ShowHeadMessage(TTyp_Komunikat typ) override
+    {
+        if (TPage* p = m_form.activePage())
+            p->PokazKomunikatGlowicy(typ);
+    }
     void RestartOknaPomiarowego() override { m_form.RestartOknaPomiarowego(); }
     void SerwisPolaczenieRozlaczButtonClick() override { zyl::SerwisPolaczenieRozlaczButtonClick(); }
     // The service settings tab's boxes (kept in atomics for this thread).

@@ -99,6 +99,30 @@ int TConnectionLog::Count() const
     return int(m_lines.size());
 }
 
+QString GreetingText(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    bool inHex = false;
+    for (const char ch : bytes) {
+        const auto b = std::uint8_t(ch);
+        const bool text = b >= 0x20 && b <= 0x7E;
+        if (text) {
+            if (inHex)
+                out += QLatin1Char('>');
+            inHex = false;
+            out += QLatin1Char(ch);
+            continue;
+        }
+        out += inHex ? QLatin1Char(' ') : QLatin1Char('<');
+        inHex = true;
+        out += hex2(b);
+    }
+    if (inHex)
+        out += QLatin1Char('>');
+    return out;
+}
+
 IReceiverSink& noReceiverSink()
 {
     static TNoSink sink;
@@ -387,7 +411,7 @@ void TFrameAssembler::greetingByte(std::uint8_t b)
 
 void TFrameAssembler::greetingLineEnd()
 {
-    WyswietlPolaczenieTerminalSL.Add(DecodeWindows1250(m_tekst));
+    WyswietlPolaczenieTerminalSL.Add(GreetingText(m_tekst));
     m_tekst.clear();
     ++m_phase;
     m_sink->WyswietlPolaczenieTerminal();
@@ -396,7 +420,7 @@ void TFrameAssembler::greetingLineEnd()
 void TFrameAssembler::greetingMarker()
 {
     m_phase = 10;
-    const QString text = DecodeWindows1250(m_tekst);
+    const QString text = GreetingText(m_tekst);
     m_tekst.clear();
     WyswietlPolaczenieTerminalSL.Add(text);
     m_sink->WyswietlPolaczenieTerminal();

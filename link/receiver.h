@@ -63,6 +63,11 @@ private:
 };
 extern TConnectionLog WyswietlPolaczenieTerminalSL;
 
+// A greeting line as the log shows it: printable ASCII as it stands, every
+// run of other bytes as hexadecimal digits in angle brackets ("<00 CA C9>"),
+// so binary parts of the greeting stay readable.
+QString GreetingText(const QByteArray& bytes);
+
 // ---------------------------------------------------------------- displays
 // What the receiver shows or logs. Called on the reader thread: an
 // implementation queues display work to the main thread and never waits for

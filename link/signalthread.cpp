@@ -640,6 +640,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
     if (mod_test)
         o.StatusBarRepaint();
     mod_test = problem;
+    o.ShowHeadMessage(Typ_Komunikat.load());
 }
 
 void TOdczytSygnaluThread::WykonaniePomiar()

@@ -165,6 +165,9 @@ public:
     virtual void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) {}
     virtual void RefreshRotaryBatteryInfo() {}
     virtual void StatusBarRepaint() {}
+    // The head's message kind (Typ_Komunikat) after every status check: the
+    // page on screen may say it in words (an overheated head) as well.
+    virtual void ShowHeadMessage(TTyp_Komunikat typ) {}
     virtual void RestartOknaPomiarowego() {}
     // The service page's disconnect button.
     virtual void SerwisPolaczenieRozlaczButtonClick() {}

@@ -165,6 +165,10 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
                 QueueLocked(cel, rozkaz, span({0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0, 0, 0,
                                                std::uint8_t(8 * k)}));
             return;
+        // The external connector's settings, inside the ranges a head keeps:
+        // output standard 100.0 nm (tenths), hysteresis 10 nm.
+        case 163: QueueLocked(cel, rozkaz, span({0x03, 0xE8})); return;
+        case 241: QueueLocked(cel, rozkaz, span({0x00, 0x0A})); return;
         case 100: case 101: case 102: case 103: case 104: case 109: case 110: case 255:
             QueueLocked(cel, rozkaz, span({0xFF, 0xFF, 0xFF, 0xFF}));
             return;
@@ -183,6 +187,9 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
         case 44: QueueLocked(cel, rozkaz, span({0xDE, 0xAD, 0xC0, 0xDE})); return;
         case 46: QueueLocked(cel, rozkaz, span({0xDE, 0xAD})); return;
         case 54: QueueLocked(cel, rozkaz, span({0x07, 0xD0})); return;
+        // Mid voltage of the external connector: 2012 counts, 1.65 V (an echo
+        // would read as 66 * 256 counts, 13.9 V, outside what the DAC gives).
+        case 66: QueueLocked(cel, rozkaz, span({0x07, 0xDC})); return;
         default: EchoLocked(cel, rozkaz); return;
         }
     }

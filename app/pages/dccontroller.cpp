@@ -182,6 +182,7 @@ void TDCController::DCStart()
     wyslij(176, 88, 0, 0);
     if (f.page(Page) && activePageMeasurementIndex.load() != Page)
         f.ChangeMeasurementPage(Page);
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + reportTitle());
     showSheet(0);
     Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
     setShown(TDCControl::StartButton, false);
@@ -269,8 +270,9 @@ void TDCController::DCShowResult()
     QString plik = QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
     if (plik.isEmpty())
         plik = L("CapBezNazwy", "untitled");
-    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "Laser measurement system") + QStringLiteral(" - ") +
-                            L("CapDynamic", "Dynamic") + QStringLiteral(" - ") + plik);
+    // The page's own name, not "Dynamic measurement": that is the dynamic page's.
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + reportTitle() +
+                            QStringLiteral(" - ") + plik);
     DCShowChart();
     showSheet(1);
 }

@@ -223,6 +223,8 @@ void TDPController::DPStart()
         send(176, 88, 0, 0);
     if (f.page(pageNumber()) && activePageMeasurementIndex.load() != pageNumber())
         f.ChangeMeasurementPage(pageNumber());
+    showWindowTitle(QString());
+    m_przegrzanie = false;
     showTab(TDPTab::Measurement);
     Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
     Q_EMIT runningChanged(false);
@@ -335,12 +337,38 @@ void TDPController::DPShowResult()
     DPShowChart();
 }
 
+void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
+{
+    const bool przegrzana = typ == _error_overheat;
+    if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
+        return;
+    m_przegrzanie = przegrzana;
+    if (przegrzana) {
+        setText(TDPControl::StatusLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
+        setShown(TDPControl::StatusLabel, true);
+        return;
+    }
+    // Cooled down: what the start shows for the head as it is now.
+    if (Is_Glowica_Ok()) {
+        setShown(TDPControl::StatusLabel, false);
+        return;
+    }
+    setText(TDPControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                     : L("InfoLaserOff", "Laser head is switched off"));
+}
+
 void TDPController::ShowFileName()
 {
     const QString plik = m_form.Pliki().OpenDialog.FileName;
-    m_windowTitle = L("CapLaserSysPomZYL", "Laser measuring system") + QStringLiteral(" - ") +
-                    L("CapDynamic", "Dynamic") + QStringLiteral(" - ") +
-                    (plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName());
+    showWindowTitle(QStringLiteral(" - ") + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName()));
+}
+
+void TDPController::showWindowTitle(const QString& tail)
+{
+    // The page's own name, not "Dynamic measurement": that is the dynamic page's.
+    m_windowTitle = L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") +
+                    (is3D() ? L("CapDP3D", "Continuous positioning 3D") : L("CapDP", "Continuous positioning")) +
+                    tail;
     if (activePageMeasurementIndex.load() == pageNumber())
         m_form.setWindowTitle(m_windowTitle);
 }

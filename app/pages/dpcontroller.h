@@ -169,6 +169,9 @@ public:
     void DPStartButtonClick();  // Start, or Stop during a run
     void DPStop();
     void DPShowResult();
+    // The head's message kind after each status check: an overheated head
+    // is said in the status label while the measuring panel shows.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     void DPMenuButtonClick();
     void DPNewMeasurementButtonClick();
     void DPClearValueButtonClick();
@@ -269,6 +272,8 @@ private:
     void clearCharts();
     void publishAxis();
     void stopFrames();
+    // The window's title: the program, the page and `tail` (" - file" or nothing).
+    void showWindowTitle(const QString& tail);
 
     TMainForm& m_form;
     TDPKind m_kind;
@@ -282,6 +287,7 @@ private:
     TDPPassChart m_passChart;
     TDPReport m_report;
     bool m_runActive = false;  // a run started here and not yet ended by DPStop
+    bool m_przegrzanie = false;  // the status label says the overheat
     int m_digits = 3;
     int m_standard = 0;
     int m_statistics = 2;

@@ -33,6 +33,7 @@ public:
     void AfterPagesCreated() override;
     void Shown() override;
     void Restart() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;

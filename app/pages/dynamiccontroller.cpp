@@ -185,6 +185,7 @@ void TDynamicController::DynamicStart()
     if (f.page(15) && activePageMeasurementIndex.load() != 15)
         f.ChangeMeasurementPage(15);
     m_przegladanie = false;
+    m_przegrzanie = false;
     setShown(TDynamicControl::MeasurePanel, true);
     const bool glowica = Is_System.load() && Is_Glowica_Ok();
     setShown(TDynamicControl::Display, glowica);
@@ -327,6 +328,27 @@ void TDynamicController::DynamicNowyPomiarButtonClick()
 {
     if (Is_DynamicZapis_OK())
         DynamicBitBtnClick(false);
+}
+
+void TDynamicController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
+{
+    const bool przegrzana = typ == _error_overheat;
+    if (przegrzana == m_przegrzanie || m_przegladanie)
+        return;
+    m_przegrzanie = przegrzana;
+    if (przegrzana) {
+        Q_EMIT controlText(TDynamicControl::MessageLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
+        setShown(TDynamicControl::MessageLabel, true);
+        return;
+    }
+    // Cooled down: what the start shows for the head as it is now.
+    if (Is_Glowica_Ok()) {
+        setShown(TDynamicControl::MessageLabel, false);
+        return;
+    }
+    Q_EMIT controlText(TDynamicControl::MessageLabel, Is_Glowica_On()
+                                                           ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                           : L("InfoLaserOff", "Laser head is switched off"));
 }
 
 void TDynamicController::DynamicPrzegladanie()

@@ -105,6 +105,9 @@ public:
     void DynamicPomiarMenuButtonClick();
     void DynamicNowyPomiarButtonClick();
     void DynamicPrzegladanie();
+    // The head's message kind after each status check: an overheated head
+    // is said in the measuring message while the measuring panel shows.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     bool Is_DynamicZapis_OK();
     void Restart() { DynamicStart(); }
     void UstawMenu();
@@ -212,6 +215,7 @@ private:
     bool m_crc = true;
     bool m_osCzasu = true;
     bool m_przegladanie = false;
+    bool m_przegrzanie = false;  // the measuring message says the overheat
     bool m_runActive = false;  // a run started here and not yet ended by DynamicStop
     bool m_yMinAuto = true, m_yMaxAuto = true;
 };

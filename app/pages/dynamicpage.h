@@ -39,6 +39,7 @@ public:
     void Restart() override { m_controller->Restart(); }
     bool SavedCheck() override { return m_controller->Is_DynamicZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     void OpenDataFile(const QString& path) override { m_controller->DynamicOdczytDanych(path); }
     bool OdczytDanych(const QString& path, bool dodaj) override

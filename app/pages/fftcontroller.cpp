@@ -172,6 +172,7 @@ void TFftController::FFTStart()
         f.ChangeMeasurementPage(11);
     m_measuringSheet = true;
     m_przegladanie = false;
+    m_przegrzanie = false;
     Q_EMIT menuSheetShown(0);
     if (!Is_System.load() || !Is_Glowica_Ok())
         setShown(TFftControl::Display, false);
@@ -257,6 +258,26 @@ void TFftController::FFTStop()
     WyswietlanieStatus();
     DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     FFTPrzegladanie();
+}
+
+void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
+{
+    const bool przegrzana = typ == _error_overheat;
+    if (przegrzana == m_przegrzanie || !m_measuringSheet || m_przegladanie)
+        return;
+    m_przegrzanie = przegrzana;
+    if (przegrzana) {
+        setText(TFftControl::MessageLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
+        setShown(TFftControl::MessageLabel, true);
+        return;
+    }
+    // Cooled down: what the start shows for the head as it is now.
+    if (Is_Glowica_Ok()) {
+        setShown(TFftControl::MessageLabel, false);
+        return;
+    }
+    setText(TFftControl::MessageLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                       : L("InfoLaserOff", "Laser head is switched off"));
 }
 
 void TFftController::FFTPrzegladanie()

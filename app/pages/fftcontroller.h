@@ -111,6 +111,9 @@ public:
     void FFTPomiarStartButtonClick();
     void FFTStop() override;
     void FFTPrzegladanie();
+    // The head's message kind after each status check: an overheated head
+    // is said in the measuring message while the measuring sheet shows.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     void FFTCyklNowyButtonClick();
     void FFTCyklMenuButtonClick();
     void FFTKoniecKonfiguracja(bool is_reset);
@@ -218,6 +221,7 @@ private:
     bool m_numerPunktu = false;
     bool m_przegladanie = false;
     bool m_measuringSheet = true;
+    bool m_przegrzanie = false;  // the measuring message says the overheat
     double m_rate = 1000.0;  // of the record in the store
     int m_barMax = 0;
     QStringList m_czasy;

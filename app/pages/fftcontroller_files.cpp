@@ -129,7 +129,7 @@ TFftChartData TFftController::buildChartData(bool oblicz)
             kopia.Add().Punkt = FFTPaddedRecord(c);
             FFTWylicz(m_wielkosc, kopia, f.FFT);
         }
-        Q_EMIT timingLine(QStringLiteral("fft ") + QString::number(t.elapsed()));
+        Q_EMIT timingLine(QStringLiteral("fft ") + QString::number(t.elapsed()) + QStringLiteral(" ms"));
     }
     // FFTWylicz reads distances in the operator's unit and accelerations in
     // m/s²: the lines take the factor to the page's units.
@@ -178,7 +178,7 @@ void TFftController::WykresFFTWyswietl(bool zachowajZoom, bool oblicz)
         m_wykres = TFftChartData{};
     }
     Q_EMIT chartsRedrawn(m_wykres, zachowajZoom);
-    Q_EMIT timingLine(QString::number(t.elapsed()));
+    Q_EMIT timingLine(QString::number(t.elapsed()) + QStringLiteral(" ms"));
 }
 
 void TFftController::StartSinFitting()

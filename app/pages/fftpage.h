@@ -55,6 +55,7 @@ public:
     void Enter() override;
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;

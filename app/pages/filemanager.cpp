@@ -56,13 +56,15 @@ QStringList TFileManager::Paths() const
     return r;
 }
 
-QString FileManagerStartFolder(const QString& lastOpenedFile)
+QString FileManagerStartFolder(const QString& lastOpenedFile, const QString& measurementFolder)
 {
     if (!lastOpenedFile.isEmpty()) {
         const QString folder = QFileInfo(lastOpenedFile).absolutePath();
         if (QFileInfo(folder).isDir())
             return folder;
     }
+    if (!measurementFolder.isEmpty() && QFileInfo(measurementFolder).isDir())
+        return QFileInfo(measurementFolder).absoluteFilePath();
     return QDir::currentPath();
 }
 

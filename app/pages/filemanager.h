@@ -41,7 +41,7 @@ private:
 };
 
 // The folder a page's file manager starts in: that of the open dialog's
-// last file, else the current folder.
-QString FileManagerStartFolder(const QString& lastOpenedFile);
+// last file, else the page's measurement folder, else the current folder.
+QString FileManagerStartFolder(const QString& lastOpenedFile, const QString& measurementFolder);
 
 } // namespace zyl

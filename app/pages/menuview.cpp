@@ -1,4 +1,5 @@
 #include "app/pages/menuview.h"
+#include "ui/dialogs/logo.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
@@ -107,6 +108,20 @@ void TMenuView::odpowiedzAktualizacji(bool tak)
     (tak ? UpdateYesButton : UpdateNoButton)->click();
 }
 
+void TMenuView::pokazLogo()
+{
+    // The program's mark, as the About window shows it, as large as the
+    // picture area takes it without distortion.
+    const QSize obszar = MenuImage->size();
+    if (obszar.width() < 8 || obszar.height() < 8) {
+        MenuImage->clear();
+        return;
+    }
+    const QSize logo = QSize(249, 73).scaled(obszar * 0.9, Qt::KeepAspectRatio);
+    if (MenuImage->pixmap().size() != logo)
+        MenuImage->setPixmap(QPixmap::fromImage(DrawZylLogo(logo)));
+}
+
 QPushButton* TMenuView::dodaj(TMenuKlawisz k, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, this);
@@ -130,9 +145,14 @@ void TMenuView::rozmiesc(const TMenuHorizontalLayout& g, const TMenuVerticalLayo
     auto place = [](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(x, y, qMax(0, width), qMax(0, height));
     };
-    place(MenuGoraPanel, g.pasLeft, v.topPanelTop, g.pasWidth, v.topPanelHeight);
-    place(MenuDolPanel, g.pasLeft, v.bottomPanelTop, g.pasWidth, v.bottomPanelHeight);
+    // The rows start and end on the bands' own edges: the bands reach past
+    // them by the margin they keep above and below the rows, so no button
+    // sits on a band's frame.
+    const int ramka = qBound(0, v.topTop - v.topPanelTop, g.pasLeft / 2);
+    place(MenuGoraPanel, g.pasLeft - ramka, v.topPanelTop, g.pasWidth + 2 * ramka, v.topPanelHeight);
+    place(MenuDolPanel, g.pasLeft - ramka, v.bottomPanelTop, g.pasWidth + 2 * ramka, v.bottomPanelHeight);
     place(MenuImage, g.pasLeft, v.pictureTop, g.pasWidth, v.pictureHeight);
+    pokazLogo();
     place(TypPolaczeniaLabel, g.goraLeft[3], v.connectionTop, g.a, v.connectionHeight);
 
     const std::array<K, 4> gora{K::Liniowe, K::Pozycjonowanie, K::Prostoliniowosc, K::DP3D};

@@ -82,6 +82,8 @@ Q_SIGNALS:
 
 private:
     QPushButton* dodaj(TMenuKlawisz k, const QString& name, const QString& caption);
+    // The logo in the picture area, sized to it.
+    void pokazLogo();
     QPushButton* klawisz(TMenuKlawisz k) const { return m_klawisze[std::size_t(k)]; }
 
     QFrame* MenuGoraPanel = nullptr;

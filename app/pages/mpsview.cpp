@@ -89,7 +89,6 @@ TMPSView::TMPSView(QWidget* parent) : QWidget(parent)
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setPlainText(QStringLiteral("Memo1"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Every redraw adds three lines: only the latest are kept.

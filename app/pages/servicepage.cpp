@@ -6,6 +6,7 @@
 #include "app/pages/serviceview.h"
 #include "app/dialogs/offaxisform.h"
 #include "app/pages/servicealignment.h"
+#include "core/language.h"
 #include "link/receiver.h"
 
 #include <QtWidgets/QStackedWidget>
@@ -104,6 +105,8 @@ void TServicePage::AfterPagesCreated()
 
 void TServicePage::Shown()
 {
+    form().setWindowTitle(WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software")) +
+                          QStringLiteral(" - ") + WyswietlString(QStringLiteral("InfoSerwis"), QStringLiteral("Service")));
     m_controller->pageShownChanged(true);
 }
 

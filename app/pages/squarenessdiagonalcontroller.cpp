@@ -92,7 +92,7 @@ void TSquarenessDiagonalController::Enter()
     Release();
     m_entered = true;
     guarded("entering the squareness by diagonals",
-            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName)); });
+            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_DP)); });
 }
 
 void TSquarenessDiagonalController::Release()
@@ -141,7 +141,7 @@ void TSquarenessDiagonalController::FileMgrSelectFolderButtonClick()
 {
     guarded("choosing the squareness folder", [this] {
         const QString start = m_fileManager.Folder().isEmpty()
-                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName)
+                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_DP)
                                   : m_fileManager.Folder();
         const QString chosen = m_hooks.chooseFolder ? m_hooks.chooseFolder(start)
                                                     : QFileDialog::getExistingDirectory(

@@ -61,7 +61,7 @@ void TStraightnessAnalysisController::Enter()
     Release();
     m_entered = true;
     guarded("entering the straightness analysis",
-            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName)); });
+            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_Prostoliniowosc)); });
 }
 
 void TStraightnessAnalysisController::Release()
@@ -96,7 +96,7 @@ void TStraightnessAnalysisController::FileMgrSelectFolderButtonClick()
 {
     guarded("choosing the analysis folder", [this] {
         const QString start = m_files.Folder().isEmpty()
-                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName)
+                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_Prostoliniowosc)
                                   : m_files.Folder();
         const QString chosen = m_hooks.chooseFolder
                                    ? m_hooks.chooseFolder(start)

@@ -1,4 +1,5 @@
 #include "platform/chart/polarchart.h"
+#include "platform/chart/chartinternal.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -228,6 +229,24 @@ void TPolarChart::setRingCount(int n)
     update();
 }
 
+std::vector<double> TPolarChart::ringValues() const
+{
+    const double lo = radialMinimum(), hi = radialMaximum();
+    const double step = chartdetail::niceStep((hi - lo) / rings_);
+    // Each value is a whole multiple of the step, not a sum of rounded
+    // steps: a label then never reads one step off its ring.
+    const double eps = 1e-9;
+    const double first = std::ceil(lo / step - eps), last = std::floor(hi / step + eps);
+    std::vector<double> values;
+    for (double k = first; k <= last && values.size() < 1000; k += 1.0) {
+        double v = k * step;
+        if (std::abs(v) < step * eps)
+            v = 0.0;
+        values.push_back(v);
+    }
+    return values;
+}
+
 void TPolarChart::setSpokeStep(double deg)
 {
     if (deg > 0.0 && std::isfinite(deg))
@@ -317,10 +336,13 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
     QPen grid(QColor(190, 190, 190), l.unit * 0.8, Qt::DotLine);
     p.setPen(grid);
     p.setBrush(Qt::NoBrush);
-    for (int i = 1; i <= rings_; ++i) {
-        const double r = R * i / rings_;
-        p.drawEllipse(c, r, r);
+    const std::vector<double> ticks = ringValues();
+    for (double v : ticks) {
+        const double r = valueRadius(v, R);
+        if (r > 0.0 && r < R)
+            p.drawEllipse(c, r, r);
     }
+    p.drawEllipse(c, R, R);
     for (double a = 0.0; a < 360.0 - 1e-9; a += spokeStep_) {
         const double rad = a * kDegToRad;
         p.setPen(grid);
@@ -332,11 +354,9 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         p.drawText(QRectF(at.x() - w / 2 - 2, at.y() - l.fontPx, w + 4, l.fontPx * 2.0), Qt::AlignCenter, text);
     }
     p.setPen(QColor(80, 80, 80));
-    for (int i = 0; i <= rings_; ++i) {
-        const double v = lo + (hi - lo) * i / rings_;
-        const QString text = labelText(v);
+    for (double v : ticks) {
         // Just inside each ring, so the outer one stays clear of the 90 degree label.
-        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - R * i / rings_ + l.fontPx), text);
+        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - valueRadius(v, R) + l.fontPx), labelText(v));
     }
 
     // Series: lines only; a non-finite point breaks the line.

@@ -92,9 +92,15 @@ public:
     // The range in effect (automatic ends applied); never empty or inverted.
     double radialMinimum() const;
     double radialMaximum() const;
-    // Number of rings between the centre and the outer ring (at least 1).
+    // About how many rings lie between the centre and the outer ring (at
+    // least 1); the rings themselves stand at round values, see ringValues.
     void setRingCount(int n);
     int ringCount() const { return rings_; }
+    // The values of the labelled rings, ascending: every multiple of a step
+    // of 1, 2 or 5 times a power of ten that lies in the radial range, the
+    // step chosen for about ringCount() rings. The outer ring is drawn at the
+    // maximum whether it is one of them or not.
+    std::vector<double> ringValues() const;
     // Angle between the spokes of the grid, degrees.
     void setSpokeStep(double deg);
     double spokeStep() const { return spokeStep_; }

@@ -192,6 +192,8 @@ private Q_SLOTS:
     void serviceChartShownAgainDrawsTheSameSteps();
     void tabHeadersFollowTheServicePageBox_data();
     void tabHeadersFollowTheServicePageBox();
+    void overheatIsSaidDuringARun_data();
+    void overheatIsSaidDuringARun();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -805,6 +807,42 @@ void TestDPPages::tabHeadersFollowTheServicePageBox()
     QCOMPARE(pages.currentWidget()->objectName(), pre + QStringLiteral("ReportTabSheet"));
     QVERIFY(!pages.isTabVisible(pages.currentIndex()));
     QVERIFY(pages.currentWidget()->isVisibleTo(&pages));
+}
+
+void TestDPPages::overheatIsSaidDuringARun_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+// The status bar only flashes for an overheated head; the page says it in
+// its status label during the run, takes it back once the head is ready,
+// and says nothing of it over a result.
+void TestDPPages::overheatIsSaidDuringARun()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    QVERIFY(!f.c().isShown(TDPControl::StatusLabel));
+    const QString przegrzana = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
+
+    f.form->activePage()->PokazKomunikatGlowicy(_error_overheat);
+    QVERIFY(f.c().isShown(TDPControl::StatusLabel));
+    QCOMPARE(f.c().text(TDPControl::StatusLabel), przegrzana);
+    QCOMPARE(testsupport::child<QLabel>(*f.page, kind == TDPKind::DP3D ? "DP3DLaserStatusLabel" : "DPLaserStatusLabel")
+                 .text(),
+             przegrzana);
+    f.form->activePage()->PokazKomunikatGlowicy(_brakbledu);
+    QVERIFY(!f.c().isShown(TDPControl::StatusLabel));
+
+    f.c().DPStartButtonClick();  // Stop: the result
+    QVERIFY(!f.c().running());
+    f.form->activePage()->PokazKomunikatGlowicy(_error_overheat);
+    QVERIFY(!f.c().isShown(TDPControl::StatusLabel));
 }
 
 QTEST_MAIN(TestDPPages)

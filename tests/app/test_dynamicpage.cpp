@@ -29,6 +29,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <cmath>
 #include <memory>
@@ -358,6 +360,50 @@ private Q_SLOTS:
                 QCOMPARE(linia.y(int(j)), l.ys[j]);
                 QVERIFY(std::abs(linia.x(int(j)) - double(l.first + int(j)) / 100.0) < 1e-12);
             }
+        }
+    }
+
+    // A run that waits for samples keeps Stop on its button; a head that
+    // reports itself overheated meanwhile (the simulator's dynamic blocks
+    // read so) is said in the measuring message, and once it has cooled the
+    // message is what the start shows for the head as it is then.
+    void overheatIsSaidWhileARunWaits()
+    {
+        struct Case {
+            const char* name;
+            std::int32_t after;
+            TTyp_Komunikat kind;
+            bool messageShown;
+        };
+        const Case cases[] = {
+            {"ready again", FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false},
+            {"switched off", 0, _error_glowica_on, true},
+        };
+        const QString przegrzana = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
+        for (const Case& k : cases) {
+            Fixture f;
+            f.c().DynamicBitBtnClick(true);
+            f.c().DynamicPomiarStartButtonClick();
+            QVERIFY2(Is_Pomiar_Start.load(), k.name);
+            auto& label = testsupport::child<QLabel>(*f.page, "DynamicPomiarKomunikatLabel");
+            QVERIFY(!f.c().isShown(TDynamicControl::MessageLabel));
+            QCOMPARE(testsupport::child<QPushButton>(*f.page, "DynamicPomiarStartButton").text(),
+                     WyswietlString(QStringLiteral("InfoStopBut"), QStringLiteral("Stop")));
+
+            f.form->activePage()->PokazKomunikatGlowicy(_error_overheat);
+            QVERIFY2(f.c().isShown(TDynamicControl::MessageLabel), k.name);
+            QCOMPARE(label.text(), przegrzana);
+
+            headState().Read_Flaga = k.after;
+            f.form->activePage()->PokazKomunikatGlowicy(k.kind);
+            QCOMPARE(f.c().isShown(TDynamicControl::MessageLabel), k.messageShown);
+            if (k.messageShown)
+                QCOMPARE(label.text(), WyswietlString(QStringLiteral("InfoLaserOff"), QStringLiteral("Laser head is switched off")));
+
+            // The record's browse view has no measuring panel: nothing is said there.
+            f.c().DynamicStop();
+            f.form->activePage()->PokazKomunikatGlowicy(_error_overheat);
+            QVERIFY(!f.c().isShown(TDynamicControl::MessageLabel));
         }
     }
 };

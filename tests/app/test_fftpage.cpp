@@ -11,6 +11,7 @@
 #include "app/pages/fftpage.h"
 #include "app/pages/fftview.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/inidoc.h"
 #include "core/messenger.h"
 #include "core/settings.h"
@@ -31,6 +32,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <cmath>
@@ -127,6 +131,7 @@ private Q_SLOTS:
     void savedCheckReturnsTheSavesResult();
     void menuButtonsReachThePage();
     void blockAfterALongerOneShowsOnlyItself();
+    void overheatIsSaidWhileARunWaits();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -151,6 +156,13 @@ void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
     QVERIFY(d.osCzasY.contains(QStringLiteral("\u00B5m")));
     // The mean shown is the record's own.
     QVERIFY2(d.statystyka.contains(QStringLiteral("10.000")), qPrintable(d.statystyka));
+    // The timing box says what it counts: the transform and the redraw, in ms.
+    const QStringList czasy = testsupport::child<QPlainTextEdit>(*fx.page, "Memo2").toPlainText().split(u'\n');
+    QVERIFY(czasy.size() >= 2);
+    const QRegularExpression linia(QStringLiteral("^(fft )?\\d+ ms$"));
+    for (const QString& l : czasy)
+        QVERIFY2(linia.match(l).hasMatch(), qPrintable(l));
+    QVERIFY(czasy.at(czasy.size() - 2).startsWith(QStringLiteral("fft ")));
 
     // The constant line shows the mean, not four times it.
     fx.c().setConstantComponent(true);
@@ -456,4 +468,59 @@ void TestFftPage::blockAfterALongerOneShowsOnlyItself()
 }
 
 QTEST_MAIN(TestFftPage)
+// A run that waits for samples keeps Stop on its button; a head that
+// reports itself overheated meanwhile is said in the measuring message (the
+// status bar only flashes), and once it has cooled the message is what the
+// start shows for the head as it is then.
+void TestFftPage::overheatIsSaidWhileARunWaits()
+{
+    struct Case {
+        const char* name;
+        bool circularity;
+        std::int32_t after;  // the status word once cooled
+        TTyp_Komunikat kind;
+        bool messageShown;
+        const char* key;
+        const char* text;  // its text without a language file
+    };
+    const Case cases[] = {
+        {"ready again", false, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false, nullptr, nullptr},
+        {"warming up", false, FlagHeadOn, _error_stabilizacja, true, "InfoLasTrakWygrz",
+         "Laser head is warming up..."},
+        {"circularity, ready again", true, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false, nullptr,
+         nullptr},
+    };
+    const QString przegrzana = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
+    for (const Case& k : cases) {
+        Fixture fx;
+        fx.globals.set(Is_System, true);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        if (k.circularity)
+            fx.c().CyrkulacjaBitBtnClick();
+        else
+            fx.c().MenuFFTBitBtnClick();
+        fx.c().FFTPomiarStartButtonClick();
+        QVERIFY2(Is_Pomiar_Start.load(), k.name);
+        auto& label = testsupport::child<QLabel>(*fx.page, "FFTPomiarKomunikatLabel");
+        QCOMPARE(testsupport::child<QPushButton>(*fx.page, "FFTPomiarStartButton").text().remove(QLatin1Char('&')),
+                 WyswietlString(QStringLiteral("InfoStopBut"), QStringLiteral("Stop")).remove(QLatin1Char('&')));
+        QVERIFY2(!fx.c().isShown(TFftControl::MessageLabel), k.name);
+
+        // Through the window, as the signal thread's check reaches the page.
+        fx.form->activePage()->PokazKomunikatGlowicy(_error_overheat);
+        QVERIFY2(fx.c().isShown(TFftControl::MessageLabel), k.name);
+        QCOMPARE(label.text(), przegrzana);
+        fx.form->activePage()->PokazKomunikatGlowicy(_error_overheat);  // again: nothing new
+        QCOMPARE(label.text(), przegrzana);
+
+        headState().Read_Flaga = k.after;
+        fx.form->activePage()->PokazKomunikatGlowicy(k.kind);
+        QCOMPARE(fx.c().isShown(TFftControl::MessageLabel), k.messageShown);
+        if (k.key)
+            QCOMPARE(label.text(), WyswietlString(QString::fromLatin1(k.key), QString::fromLatin1(k.text)));
+        headState().Read_Flaga = 0;
+        Is_Pomiar_Start.store(false);
+    }
+}
+
 #include "test_fftpage.moc"

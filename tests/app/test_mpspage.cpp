@@ -544,10 +544,12 @@ private Q_SLOTS:
         fx.form->hide();
     }
 
-    // Every redraw adds three lines; the box keeps the last ones only.
+    // The box starts empty (no placeholder text); every redraw adds three
+    // lines and the box keeps the last ones only.
     void memoIsCapped()
     {
         Fixture fx;
+        QCOMPARE(w<QPlainTextEdit>(fx.page, "Memo1")->toPlainText(), QString());
         fx.trzyOsie();
         for (int i = 0; i < 150; ++i)
             fx.c().WykresMPSWyswietl(true, true);

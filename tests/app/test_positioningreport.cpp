@@ -25,6 +25,7 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/dialogs/wykresraportparametry.h"
 #include "ui/localize.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
@@ -35,9 +36,11 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -357,6 +360,38 @@ private Q_SLOTS:
         QCOMPARE(w.seria(S::SredniaPlusUVDI)->active(), vdi);
         QCOMPARE(w.seria(S::LuzZwrotny)->active(), luz);
         QCOMPARE(w.seria(S::SredniaPlusDoPrzodu)->title(), tytul);
+    }
+
+    // The chart parameters window names the band the legend shows: one
+    // band, one factor, whichever standard is on screen.
+    void parametersWindowNamesTheLegendsBand_data()
+    {
+        QTest::addColumn<int>("norma");
+        QTest::addColumn<int>("k");
+        QTest::newRow("ISO 2014") << int(_ISO_2014) << 2;
+        QTest::newRow("ISO 1997") << int(_ISO_1997) << 3;
+        QTest::newRow("NMTBA") << int(_NMTBA) << 3;
+    }
+    void parametersWindowNamesTheLegendsBand()
+    {
+        QFETCH(int, norma);
+        QFETCH(int, k);
+        Fixture f;
+        f.page->hooks().ParametersOn = nullptr;  // the program's own window
+        f.raport(norma);
+        const QString legenda = f.glowny().seria(S::Srednia3SigmaDoPrzodu)->title();
+        QVERIFY2(legenda.contains(QStringLiteral("/-%1 Sigma").arg(k)), qPrintable(legenda));
+        QString grupa;
+        QTimer::singleShot(0, [&grupa] {
+            auto* w = WykresPozycjonowanieRaportParametryForm().data();
+            if (!w)
+                return;
+            grupa = w->Srednia3SigmaGroupBox->title();
+            w->reject();
+        });
+        f.page->controller().PozycjonowanieRaportParametryButtonClick();
+        QVERIFY2(grupa.contains(QStringLiteral(" %1 ").arg(k)), qPrintable(grupa));
+        QVERIFY2(!grupa.contains(QStringLiteral(" %1 ").arg(5 - k)), qPrintable(grupa));
     }
 
     // What a reader sees of the report view: a legend beside the plot with

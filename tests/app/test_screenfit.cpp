@@ -13,10 +13,13 @@
 #include "ui/localize.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QPixmap>
 #include <QtTest/QtTest>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+
+#include <cstdlib>
 
 using namespace zyl;
 
@@ -233,9 +236,10 @@ private Q_SLOTS:
         auto w = [&](const char* n) { return f.findChild<QWidget*>(QLatin1String(n))->geometry().width(); };
         QCOMPARE(testsupport::child<QWidget>(*page, "MenuPanel").x(), 0);
         QCOMPARE(testsupport::child<QWidget>(*page, "MenuPanel").width(), 1104);
-        QCOMPARE(x("MenuGoraPanel"), 16);
-        QCOMPARE(w("MenuGoraPanel"), 1072);
-        QCOMPARE(w("MenuDolPanel"), 1072);
+        // The bands reach 8 pixels past the rows (the margin above and below them).
+        QCOMPARE(x("MenuGoraPanel"), 8);
+        QCOMPARE(w("MenuGoraPanel"), 1088);
+        QCOMPARE(w("MenuDolPanel"), 1088);
         QCOMPARE(x("MenuLinioweBitBtn"), 16);
         QCOMPARE(x("MenuPozycjonowanieBitBtn"), 288);
         QCOMPARE(x("MenuProstoliniowoscBitBtn"), 560);
@@ -262,6 +266,22 @@ private Q_SLOTS:
         QVERIFY(gora.contains(testsupport::child<QPushButton>(*page, "MenuLinioweBitBtn").geometry()));
         QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "RotaryBitBtn").geometry()));
         QVERIFY(dol.contains(testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn").geometry()));
+        // No button of a row lies on its band's frame: a margin all round.
+        const auto inside = [](const QRect& band, const QRect& button) {
+            return band.adjusted(4, 4, -4, -4).contains(button);
+        };
+        for (const char* n : {"MenuLinioweBitBtn", "MenuPozycjonowanieBitBtn", "MenuProstoliniowoscBitBtn", "DP3DBitBtn"})
+            QVERIFY2(inside(gora, testsupport::child<QPushButton>(*page, n).geometry()), n);
+        for (const char* n : {"StrzalkaLewoBitBtn", "RotaryBitBtn", "DSBitBtn", "StrzalkaPrawoBitBtn",
+                              "MenuKoniecBitBtn", "MenuKonfiguracjaBitBtn"})
+            QVERIFY2(inside(dol, testsupport::child<QPushButton>(*page, n).geometry()), n);
+        // The logo fills the picture area above the rows, undistorted.
+        const QLabel& logo = testsupport::child<QLabel>(*page, "MenuImage");
+        QVERIFY(!logo.pixmap().isNull());
+        QVERIFY(logo.rect().contains(QRect(QPoint(0, 0), logo.pixmap().size())));
+        QVERIFY(logo.pixmap().height() >= logo.height() / 2);
+        QVERIFY(std::abs(logo.pixmap().width() * 73 - logo.pixmap().height() * 249) <= 249);
+        QVERIFY(logo.geometry().bottom() < gora.top());
         QVERIFY(!testsupport::child<QPushButton>(*page, "MenuKoniecBitBtn")
                      .geometry()
                      .intersects(testsupport::child<QPushButton>(*page, "MenuKonfiguracjaBitBtn").geometry()));

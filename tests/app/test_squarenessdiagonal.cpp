@@ -124,6 +124,38 @@ private Q_SLOTS:
         QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
     }
 
+    // Without a file opened before, the list starts in the continuous-test
+    // folder, not in the folder the program was started from.
+    void startsInTheMeasurementFolder()
+    {
+        QTemporaryDir opened, measurements;
+        const QString last = dpFile(opened, QStringLiteral("o.dt12"), 300, 300, 300, 0);
+        QVERIFY(!dpFile(measurements, QStringLiteral("m1.dt12"), 300, 300, 300, 0).isEmpty());
+        QVERIFY(!dpFile(measurements, QStringLiteral("m2.dt12"), 400, 400, 400, 0).isEmpty());
+        struct Case {
+            const char* name;
+            QString lastFile, folder, expected;
+            int files;
+        };
+        const Case cases[] = {
+            {"last file", last, measurements.path(), opened.path(), 1},
+            {"measurement folder", QString(), measurements.path(), measurements.path(), 2},
+            {"missing folder", QString(), measurements.filePath(QStringLiteral("gone")), QDir::currentPath(), -1},
+        };
+        for (const Case& c : cases) {
+            TMainForm form(testsupport::quietHooks());
+            form.Pliki().OpenDialog.FileName = c.lastFile;
+            form.Katalog_DP = c.folder;
+            form.ChangeMeasurementPage(1);
+            qobject_cast<TMenuPage*>(form.page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+            auto* page = qobject_cast<TSquarenessDiagonalPage*>(form.page(20));
+            QVERIFY(page);
+            QCOMPARE(child<QLineEdit>(*page, "FileMgrEdit").text(), QDir(c.expected).absolutePath());
+            if (c.files >= 0)
+                QVERIFY2(page->controller().FileManager().List().GetCount() == c.files, c.name);
+        }
+    }
+
     void failedLoadsEmptyTheEntry()
     {
         Fixture f;

@@ -126,6 +126,37 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(*f.page, "FileMgrEdit").text(), QDir(f.dir.path()).absolutePath());
     }
 
+    // The list starts in the folder of the file last opened, else in the
+    // straightness folder, and only without either in the current folder.
+    void startsInTheMeasurementFolder()
+    {
+        QTemporaryDir opened, measurements;
+        writeDt4(opened.filePath(QStringLiteral("o.dt4")), _prost_wollaston, {kBump});
+        writeDt4(measurements.filePath(QStringLiteral("m1.dt4")), _prost_wollaston, {kBump});
+        writeDt4(measurements.filePath(QStringLiteral("m2.dt4")), _prost_3d, {kTilt});
+        struct Case {
+            const char* name;
+            QString lastFile, folder, expected;
+            int files;
+        };
+        const Case cases[] = {
+            {"last file", opened.filePath(QStringLiteral("o.dt4")), measurements.path(), opened.path(), 1},
+            {"measurement folder", QString(), measurements.path(), measurements.path(), 2},
+            {"missing folder", QString(), measurements.filePath(QStringLiteral("gone")), QDir::currentPath(), -1},
+        };
+        for (const Case& c : cases) {
+            TMainForm form(testsupport::quietHooks());
+            form.Pliki().OpenDialog.FileName = c.lastFile;
+            form.Katalog_Prostoliniowosc = c.folder;
+            form.ChangeMeasurementPage(19);
+            auto* page = qobject_cast<TStraightnessAnalysisPage*>(form.page(19));
+            QVERIFY(page);
+            QCOMPARE(child<QLineEdit>(*page, "FileMgrEdit").text(), QDir(c.expected).absolutePath());
+            if (c.files >= 0)
+                QVERIFY2(child<QTreeWidget>(*page, "FileMgrListView").topLevelItemCount() == c.files, c.name);
+        }
+    }
+
     void droppedFilesBecomeSeriesWithFigures()
     {
         Fixture f;

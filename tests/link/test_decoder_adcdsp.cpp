@@ -1,4 +1,6 @@
 #include "link/decoder_adcdsp.h"
+#include "link/crc8.h"
+#include "link/simulator.h"
 #include "link/linkcontext.h"
 
 #include "core/capturemode.h"
@@ -240,6 +242,26 @@ struct Case {
 };
 
 // ---------------------------------------------------------------- ADC board
+
+// The simulator's mid-voltage reply decodes into the range the external
+// connector's edit takes (0 to 3.3 V).
+TEST_F(AdcDspDecoderTest, SimulatorMidLevelLiesInTheConnectorRange)
+{
+    TSymulator sim;
+    std::array<std::uint8_t, 8> ask = {0xAA, 173, 66, 0, 0, 0, 0, 0};
+    ask[7] = crc8Update(ask.data(), 7);
+    ASSERT_EQ(sim.write(ask.data(), 8), 8);
+    const std::vector<std::uint8_t> q = sim.takeQueued();
+    ASSERT_EQ(q.size(), 16u);
+    Frame f(173, 66);
+    std::copy(q.begin(), q.end(), f.b.begin());
+    headState().MidLevel = -1.0;
+    run(f);
+    EXPECT_GE(headState().MidLevel.load(), 0.0);
+    EXPECT_LE(headState().MidLevel.load(), 3.3);
+    EXPECT_NEAR(headState().MidLevel.load(), 1.65, 0.01);
+    EXPECT_EQ(display->count("ShowMidlevel"), 1);
+}
 
 TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
 {

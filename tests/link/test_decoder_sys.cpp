@@ -1,4 +1,6 @@
 #include "link/decoder_sys.h"
+#include "link/crc8.h"
+#include "link/simulator.h"
 #include "core/capturemode.h"
 #include "link/linkcontext.h"
 #include "link/headevents.h"
@@ -678,6 +680,33 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
     }
     // No reply marks calibration item 0 as received.
     EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(0));
+}
+
+// The simulator's replies about the external connector decode into the
+// ranges of the connector's edits: output standard 1 to 5000 nm, hysteresis
+// 0 to 100 nm.
+TEST_F(SysDecoderTest, SimulatorConnectorRepliesLieInTheirRanges)
+{
+    TSymulator sim;
+    const auto reply = [&](std::uint8_t rozkaz) {
+        std::array<std::uint8_t, 8> ask = {0xAA, 176, rozkaz, 0, 0, 0, 0, 0};
+        ask[7] = crc8Update(ask.data(), 7);
+        EXPECT_EQ(sim.write(ask.data(), 8), 8);
+        return sim.takeQueued();
+    };
+    headState().OutputStd = -1.0;
+    headState().OutputStdHysteresis = -1;
+    for (std::uint8_t rozkaz : {163, 241}) {
+        const Bytes f = reply(rozkaz);
+        ASSERT_EQ(f.size(), 16u) << int(rozkaz);
+        EXPECT_EQ(f[2], rozkaz);  // answered, not "unknown" (command 0)
+        decode(f);
+    }
+    EXPECT_GE(headState().OutputStd.load(), 1.0);
+    EXPECT_LE(headState().OutputStd.load(), 5000.0);
+    EXPECT_GE(headState().OutputStdHysteresis.load(), 0);
+    EXPECT_LE(headState().OutputStdHysteresis.load(), 100);
+    EXPECT_EQ(disp.calls, (std::vector<std::string>{"ShowOutputStd", "ShowOutputStdHysteresis"}));
 }
 
 TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)

@@ -1,4 +1,5 @@
 #include "link/receiver.h"
+#include "link/simulator.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/logcapture.h"
 
@@ -531,7 +532,7 @@ TEST_F(ReceiverTest, GreetingGivesTheSystemNumberAndFramesFollow)
     const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
     ASSERT_EQ(log.size(), 6);
     EXPECT_EQ(log.mid(0, 4), (QStringList{"ZYL laser head", "Boot 2.1", "DSP ok", "ADC ok"}));
-    EXPECT_EQ(log[4], DecodeWindows1250(QByteArray("\x01\x02\x03\x04\xC9")));
+    EXPECT_EQ(log[4], QStringLiteral("<01 02 03 04 C9>"));
     EXPECT_EQ(log[5], QStringLiteral("12345"));
     EXPECT_EQ(sink.numberShown, 1);
     EXPECT_EQ(sink.logShown, 6);
@@ -553,7 +554,7 @@ TEST_F(ReceiverTest, GreetingSurvivesASplitAtEveryPosition)
         const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
         ASSERT_EQ(log.size(), 6) << "cut " << cut;
         EXPECT_EQ(log[3], QStringLiteral("ADC ok"));
-        EXPECT_EQ(log[4], DecodeWindows1250(QByteArray("\x01\x02\x03\x04\x41\xC7\x0D\xC8")));
+        EXPECT_EQ(log[4], QStringLiteral("<01 02 03 04>A<C7 0D C8>"));
     }
     EXPECT_EQ(dec.count(), 0u);
 }
@@ -577,6 +578,50 @@ TEST_F(ReceiverTest, GreetingLineRules)
     EXPECT_EQ(sink.sniffer, (QStringList{log[4], QStringLiteral("00000007")}));
 }
 
+TEST(GreetingText, BytesThatAreNotTextShowAsHex)
+{
+    const struct {
+        QByteArray bytes;
+        const char* shown;
+    } cases[] = {
+        {QByteArray("ZYL BIOS 2.1"), "ZYL BIOS 2.1"},
+        {QByteArray(), ""},
+        {QByteArray("\xAA", 1), "<AA>"},
+        {QByteArray("\x00\xCA\xC9", 3), "<00 CA C9>"},
+        {QByteArray("v\x01\x02" "1.0\x7F", 7), "v<01 02>1.0<7F>"},
+        {QByteArray("\x09tab\x1F", 5), "<09>tab<1F>"},
+        {QByteArray("~ \x80\xFF", 4), "~ <80 FF>"},  // code-page letters are no text of a greeting
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GreetingText(c.bytes), QString::fromLatin1(c.shown)) << c.shown;
+}
+
+TEST_F(ReceiverTest, TheSimulatorsGreetingReachesTheLogReadable)
+{
+    // What the simulator queues on a reset: two boot-text replies, then the
+    // greeting. Both carry binary bytes; no line of the log may hold a
+    // control character or a code-page letter made of them.
+    TSymulator sim;
+    Bytes reset = {0xAA, 176, 82, 0, 0, 0, 0, 0};
+    reset[7] = crcRef(reset.data(), 7);
+    sim.write(reset.data(), 8);
+    sim.write(reset.data(), 8);
+    sim.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
+    const Bytes q = sim.takeQueued();
+    ASSERT_EQ(q.size(), 3u * 16);
+
+    EnterGreetingMode();
+    feed(q);
+    EXPECT_EQ(headState().Nr_Systemu.load(), 0x03016300);
+    const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_EQ(log[0], QStringLiteral("<AA>"));
+    for (const QString& line : log)
+        for (const QChar ch : line)
+            EXPECT_TRUE(ch.unicode() >= 0x20 && ch.unicode() <= 0x7E) << line.toStdString();
+    EXPECT_TRUE(log[4].startsWith(QLatin1Char('<')) && log[4].endsWith(QStringLiteral("C9>"))) << log[4].toStdString();
+}
+
 TEST_F(ReceiverTest, FramesDuringGreetingModeAreNotDecoded)
 {
     EnterGreetingMode();
@@ -594,7 +639,7 @@ TEST_F(ReceiverTest, EnteringGreetingModeRestartsAHalfReadFrame)
     // The greeting itself starts with bytes that look like start bytes.
     feed(greeting({"\xAB\xAC line", "2", "3", "4"}, {}, 0xC9, 99));
     EXPECT_EQ(headState().Nr_Systemu.load(), 99);
-    EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().value(0), DecodeWindows1250("\xAB\xAC line"));
+    EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().value(0), QStringLiteral("<AB AC> line"));
     EXPECT_EQ(dec.count(), 0u);
 
     // A second reset half way through a greeting starts it again.

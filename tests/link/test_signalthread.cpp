@@ -52,6 +52,7 @@ public:
     TProstoliniowosc_Metoda metoda = _prost_katowa;
     std::vector<TMeasuredValue> wartosci;
     std::vector<TLinearMessage> komunikaty;
+    std::vector<TTyp_Komunikat> glowica;  // ShowHeadMessage, in order
     std::vector<std::string> log;
 
     void zapisz(const std::string& s)
@@ -79,6 +80,11 @@ public:
         wartosci.push_back(w);
     }
     void StatusBarRepaint() override { zapisz("repaint"); }
+    void ShowHeadMessage(TTyp_Komunikat typ) override
+    {
+        std::lock_guard lk(mx);
+        glowica.push_back(typ);
+    }
     void beep() override { zapisz("beep"); }
     void processEvents() override {}
     void sleepMs(int) override {}
@@ -504,6 +510,9 @@ TEST_F(SignalThread, StatusWordGivesTheMessageKindAndStopsOnBlockingErrors)
         EXPECT_EQ(Typ_Komunikat.load(), p.typ) << p.nazwa;
         EXPECT_EQ(Is_Pomiar_Start.load(), p.startZostaje) << p.nazwa;
         EXPECT_EQ(t.Read_Wartosc(), p.readWartosc) << p.nazwa;
+        // The page on screen hears the kind the check ends with.
+        ASSERT_FALSE(m_okno.glowica.empty()) << p.nazwa;
+        EXPECT_EQ(m_okno.glowica.back(), p.typ) << p.nazwa;
     }
 }
 

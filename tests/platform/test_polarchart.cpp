@@ -38,6 +38,8 @@ private Q_SLOTS:
     void automaticAndManualRadialRange();
     void anglesRunCounterClockwiseFromTheRight();
     void negativeMinimumPutsZeroOnARing();
+    void ringsStandAtRoundValues_data();
+    void ringsStandAtRoundValues();
     void closedAndOpenSeriesAndBrokenLines();
     void hiddenSeriesIsNeitherDrawnNorScaled();
     void afterDrawHookGetsTheTarget();
@@ -132,6 +134,57 @@ void TestPolarChart::negativeMinimumPutsZeroOnARing()
     QVERIFY(!colourNear(img, c, kGreen));
     // The data line runs from 0 deg to 180 deg on the outer ring: a diameter.
     QVERIFY(colourNear(img, c, kRed));
+}
+
+void TestPolarChart::ringsStandAtRoundValues_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("circular test, no deviation above zero")
+        << -0.05 << 0.0 << "%.2f" << QStringList{"-0.05", "-0.04", "-0.03", "-0.02", "-0.01", "0.00"};
+    QTest::newRow("circular test, deviations above zero")
+        << -0.05 << 0.0123 << "%.2f" << QStringList{"-0.04", "-0.02", "0.00"};
+    QTest::newRow("vibration circularity") << 0.0 << 0.25 << "%.3f"
+                                           << QStringList{"0.000", "0.050", "0.100", "0.150", "0.200", "0.250"};
+    QTest::newRow("large scale") << -3.2 << 1.3 << "" << QStringList{"-3", "-2", "-1", "0", "1"};
+    QTest::newRow("from zero") << 0.0 << 10.0 << "" << QStringList{"0", "2", "4", "6", "8", "10"};
+}
+
+// Every ring label reads its ring's value: no label is skipped or repeated
+// by rounding an uneven step.
+void TestPolarChart::ringsStandAtRoundValues()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(QString, format);
+    QFETCH(QStringList, labels);
+    TPolarChart chart;
+    chart.setRingCount(4);
+    chart.setRadialLimits(lo, hi);
+    chart.setLabelFormat(format);
+    const std::vector<double> values = chart.ringValues();
+    QStringList shown;
+    for (double v : values) {
+        QVERIFY(v >= lo - 1e-12 && v <= hi + 1e-12);
+        shown << chart.labelText(v);
+        QVERIFY2(std::abs(shown.back().toDouble() - v) < 1e-12, qPrintable(shown.back()));
+    }
+    QCOMPARE(shown, labels);
+    // The rings and their labels are drawn where the values lie.
+    const QSize size(400, 400);
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const QImage img = chart.renderImage(size);
+    const QPointF c = chart.centreIn(target);
+    const double R = chart.plotRadiusIn(target);
+    for (double v : values) {
+        const double r = (v - lo) / (hi - lo) * R;
+        if (r < 5.0)
+            continue;
+        const QPointF at(c.x() - r * M_SQRT1_2, c.y() + r * M_SQRT1_2);  // 225 deg: no spoke, no label
+        QVERIFY2(colourNear(img, at, QColor(190, 190, 190), 2, 50), qPrintable(QString::number(v)));
+    }
 }
 
 void TestPolarChart::closedAndOpenSeriesAndBrokenLines()

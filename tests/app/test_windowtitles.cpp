@@ -1,0 +1,161 @@
+// The main window's title on every page the menu opens: the program's name
+// once, then the page's own name (and the file after a result), never the
+// menu's title left over nor another page's name.
+
+#include "app/mainform.h"
+#include "app/pages/dccontroller.h"
+#include "app/pages/dcpage.h"
+#include "app/pages/dpcontroller.h"
+#include "app/pages/dppage.h"
+#include "app/pages/menupage.h"
+#include "app/pages/menuview.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+QString tekst(const char* klucz, const char* domyslny)
+{
+    return WyswietlString(QString::fromLatin1(klucz), QString::fromUtf8(domyslny));
+}
+
+QString program() { return tekst("CapLaserSysPomZYL", "ZYL Software"); }
+
+// The main window without a head: every page opens idle and nothing leaves
+// the window. A modal window a page may open is closed again at once.
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    QTimer closer;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Is_cyrkulacja, false);
+        globals.set(activePageMeasurementIndex, 1);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        closer.start(50);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+
+    void fromMenu(TMenuKlawisz k)
+    {
+        form->ChangeMeasurementPage(1);
+        qobject_cast<TMenuPage*>(form->page(1))->Kliknij(k);
+    }
+};
+
+} // namespace
+
+class TestWindowTitles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void menuPagesShowTheirOwnTitle_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<int>("strona");
+        QTest::addColumn<QString>("tytul");  // after the program's name and " - "
+        const auto row = [](const char* name, TMenuKlawisz k, int page, const QString& t) {
+            QTest::newRow(name) << int(k) << page << t;
+        };
+        using K = TMenuKlawisz;
+        row("linear", K::Liniowe, 2, tekst("CapPomLiniow", "Linear measurement"));
+        row("velocity", K::Predkosc, 6, tekst("CapPomPred", "Velocity measurement"));
+        row("vibration", K::FFT, 11, tekst("CapFFT", "Vibration") + QStringLiteral(" - ") + tekst("CapBezNazwy", "untitled"));
+        row("dynamic", K::Dynamic, 15, tekst("CapDynamic", "Dynamic measurement"));
+        row("continuous positioning", K::DP, 16, tekst("CapDP", "Continuous positioning"));
+        row("circular test", K::DC, 17, tekst("CapDynamicCircularity", "Dynamic circularity"));
+        row("continuous positioning 3D", K::DP3D, 18, tekst("CapDP3D", "Continuous positioning 3D"));
+        row("straightness analysis", K::StraightnessAnalysis, 19, tekst("CapStrAnalysis", "Straightness analysis"));
+        row("squareness by diagonals", K::SquarenessDiagonal, 20, tekst("CapSqrDiagonal", "Squareness by diagonals"));
+    }
+
+    void menuPagesShowTheirOwnTitle()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(int, strona);
+        QFETCH(QString, tytul);
+        Fixture f;
+        f.form->ChangeMeasurementPage(1);
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("CapMenuGlow", "Main menu"));
+        f.fromMenu(TMenuKlawisz(klawisz));
+        QCOMPARE(activePageMeasurementIndex.load(), strona);
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tytul);
+        QCOMPARE(f.form->windowTitle().count(program()), 1);
+    }
+
+    // The service mode, entered from any page, names itself; Back gives the
+    // page it came from its own title again.
+    void serviceModeNamesItself()
+    {
+        Fixture f;
+        f.fromMenu(TMenuKlawisz::DC);
+        f.form->WejdzTrybSerwisowy();
+        QCOMPARE(activePageMeasurementIndex.load(), 12);
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("InfoSerwis", "Service"));
+        f.form->ChangeMeasurementPage(1);
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("CapMenuGlow", "Main menu"));
+    }
+
+    // After a run the continuous and circular pages name the file of the
+    // result under their own name, not the dynamic page's.
+    void resultTitlesKeepThePagesName()
+    {
+        const QString bezNazwy = tekst("CapBezNazwy", "untitled");
+        struct Case {
+            const char* name;
+            TMenuKlawisz k;
+            QString tytul;
+        };
+        const Case cases[] = {
+            {"DP", TMenuKlawisz::DP, tekst("CapDP", "Continuous positioning")},
+            {"DP3D", TMenuKlawisz::DP3D, tekst("CapDP3D", "Continuous positioning 3D")},
+            {"DC", TMenuKlawisz::DC, tekst("CapDynamicCircularity", "Dynamic circularity")},
+        };
+        for (const Case& c : cases) {
+            Fixture f;
+            f.fromMenu(c.k);
+            if (auto* dp = qobject_cast<TDPPage*>(f.form->activePage()))
+                dp->controller().DPStop();
+            else if (auto* dc = qobject_cast<TDCPage*>(f.form->activePage()))
+                dc->controller().DCStop();
+            else
+                QFAIL(c.name);
+            QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + c.tytul + QStringLiteral(" - ") + bezNazwy);
+            QVERIFY2(!f.form->windowTitle().contains(tekst("CapDynamic", "Dynamic measurement")), c.name);
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowTitles)
+#include "test_windowtitles.moc"
