@@ -28,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -37,13 +38,13 @@ using testsupport::child;
 namespace {
 
 QString dpFile(const QTemporaryDir& dir, const QString& name, double length, double travelled, double ax1,
-               double ax2)
+               double ax2, double noise = 1e-6)
 {
     testsupport::TDPRecordingPlan plan;
     plan.feedMmMin = 3000.0;
     plan.length = length;
     plan.scaleError = travelled / length - 1.0;
-    plan.noise = 1e-6;
+    plan.noise = noise;
     plan.backlash = 0.01;
     plan.asymmetry = 0.0025;
     plan.passes = 2;
@@ -122,6 +123,45 @@ private Q_SLOTS:
         QCOMPARE(f.ctl().result().measured.back(), QPointF(-64, 100));
         QVERIFY(f.button("SquarenessDiagonalPrintReportButton").isEnabled());
         QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
+    }
+
+    void lengthsThatFormNoTriangleShowNoAngle()
+    {
+        // Without noise the measured lengths are the travelled ones, so the
+        // flat triangle is flat to the last digits.
+        Fixture f;
+        struct Case {
+            const char* name;
+            double a, b, c;
+        };
+        const Case cases[] = {
+            {"diagonal longer than both axes", 100, 100, 300},
+            {"flat: diagonal the sum of the axes", 100, 200, 300},
+        };
+        for (const Case& k : cases) {
+            const QString a = dpFile(f.dir, QStringLiteral("ta.dt12"), k.a, k.a, k.a, 0, 0.0);
+            const QString b = dpFile(f.dir, QStringLiteral("tb.dt12"), k.b, k.b, k.b, 0, 0.0);
+            const QString c = dpFile(f.dir, QStringLiteral("tc.dt12"), k.c, k.c, k.a, k.b, 0.0);
+            QVERIFY2(!a.isEmpty() && !b.isEmpty() && !c.isEmpty(), k.name);
+            // A valid answer first, so the page has something to take back.
+            f.v().dropOnEntry(0, {f.a});
+            f.v().dropOnEntry(1, {f.b});
+            f.v().dropOnEntry(2, {f.c});
+            QVERIFY2(f.ctl().result().valid, k.name);
+            f.v().dropOnEntry(0, {a});
+            f.v().dropOnEntry(1, {b});
+            f.v().dropOnEntry(2, {c});
+            QCOMPARE(f.messages.asked.size(), 0);
+            for (int e = 0; e < 3; ++e)
+                QVERIFY2(f.ctl().sd().Length(e).has_value(), k.name);
+            QVERIFY2(std::fabs(*f.ctl().sd().Length(2) - k.c) < 1e-9, k.name);
+            QVERIFY2(!f.ctl().sd().HasResult(), k.name);
+            QCOMPARE(f.angle(), QStringLiteral("---"));
+            QVERIFY2(f.ctl().result().measured.empty(), k.name);
+            QVERIFY2(f.ctl().result().reference.empty(), k.name);
+            QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+            QVERIFY(!f.button("SquarenessDiagonalViewReportButton").isEnabled());
+        }
     }
 
     void failedLoadsEmptyTheEntry()
