@@ -127,8 +127,8 @@ private Q_SLOTS:
 
     void lengthsThatFormNoTriangleShowNoAngle()
     {
-        // Without noise the measured lengths are the travelled ones, so the
-        // flat triangle is flat to the last digits.
+        // With next to no noise the measured lengths are the travelled ones,
+        // so the flat triangle is flat to the last digits.
         Fixture f;
         struct Case {
             const char* name;
@@ -139,9 +139,9 @@ private Q_SLOTS:
             {"flat: diagonal the sum of the axes", 100, 200, 300},
         };
         for (const Case& k : cases) {
-            const QString a = dpFile(f.dir, QStringLiteral("ta.dt12"), k.a, k.a, k.a, 0, 0.0);
-            const QString b = dpFile(f.dir, QStringLiteral("tb.dt12"), k.b, k.b, k.b, 0, 0.0);
-            const QString c = dpFile(f.dir, QStringLiteral("tc.dt12"), k.c, k.c, k.a, k.b, 0.0);
+            const QString a = dpFile(f.dir, QStringLiteral("ta.dt12"), k.a, k.a, k.a, 0, 1e-12);
+            const QString b = dpFile(f.dir, QStringLiteral("tb.dt12"), k.b, k.b, k.b, 0, 1e-12);
+            const QString c = dpFile(f.dir, QStringLiteral("tc.dt12"), k.c, k.c, k.a, k.b, 1e-12);
             QVERIFY2(!a.isEmpty() && !b.isEmpty() && !c.isEmpty(), k.name);
             // A valid answer first, so the page has something to take back.
             f.v().dropOnEntry(0, {f.a});
@@ -152,9 +152,15 @@ private Q_SLOTS:
             f.v().dropOnEntry(1, {b});
             f.v().dropOnEntry(2, {c});
             QCOMPARE(f.messages.asked.size(), 0);
-            for (int e = 0; e < 3; ++e)
-                QVERIFY2(f.ctl().sd().Length(e).has_value(), k.name);
-            QVERIFY2(std::fabs(*f.ctl().sd().Length(2) - k.c) < 1e-9, k.name);
+            const double want[] = {k.a, k.b, k.c};
+            for (int e = 0; e < 3; ++e) {
+                const auto len = f.ctl().sd().Length(e);
+                QVERIFY2(len && std::fabs(*len - want[e]) < 1e-9,
+                         qPrintable(QStringLiteral("%1: entry %2 measures %3")
+                                        .arg(QLatin1String(k.name))
+                                        .arg(e)
+                                        .arg(len ? *len : std::nan(""), 0, 'g', 17)));
+            }
             QVERIFY2(!f.ctl().sd().HasResult(), k.name);
             QCOMPARE(f.angle(), QStringLiteral("---"));
             QVERIFY2(f.ctl().result().measured.empty(), k.name);
