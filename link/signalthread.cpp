@@ -393,7 +393,10 @@ void TOdczytSygnaluThread::RunPass(bool probka)
 void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
 {
     const double r = m_phase.Sygnal_Pomiarowy.Wartosc * 1e-10;
+    // Read once: the display labels the value with the type it was scaled
+    // for, even when a page switches the type meanwhile.
     const TTyp_Pomiar typ = Typ_Pomiar.load();
+    m_valueType = typ;
     const TCaptureMode tryb = activeCaptureMode.load();
     double& x = m_phase.Wartosc_Real;
 
@@ -481,7 +484,7 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 
     TMeasuredValue w;
     w.strona = activePageMeasurementIndex.load();
-    w.typ = Typ_Pomiar.load();
+    w.typ = m_valueType;
     w.Wartosc_Real = x;
     w.pozycjonowanie = PozKorygujWyswietlanie(x);
     w.Wartosc_X = m_valueX.load();

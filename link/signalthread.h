@@ -299,6 +299,8 @@ private:
     std::atomic<double> m_valueYZeroing{0.0};
     std::atomic<bool> m_manualAccept{false};
     bool m_wasMeasurementStarted = false;
+    // The measurement type Wartosc_Real was converted for.
+    TTyp_Pomiar m_valueType = _dystans;
     TTyp_Komunikat m_lastMessageType = _error_polaczenie;
     std::int64_t m_readoutLagTest = 0;
 

@@ -23,6 +23,15 @@ double asinClamped(double x)
     return std::asin(std::clamp(x, -1.0, 1.0));
 }
 
+// Each side shorter than the other two together, by more than rounding: a
+// flat or impossible triangle has no angle. Relative to the perimeter, so
+// the test does not depend on the unit of the lengths.
+bool isTriangle(double a, double b, double c)
+{
+    const double tolerance = 1e-12 * (a + b + c);
+    return b + c - a > tolerance && c + a - b > tolerance && a + b - c > tolerance;
+}
+
 } // namespace
 
 std::optional<double> SquarenessFromTriangle(double a, double b, double c)
@@ -32,7 +41,7 @@ std::optional<double> SquarenessFromTriangle(double a, double b, double c)
     a = std::fabs(a);
     b = std::fabs(b);
     c = std::fabs(c);
-    if (a <= 1e-12 || b <= 1e-12 || c <= 1e-12)
+    if (a <= 1e-12 || b <= 1e-12 || c <= 1e-12 || !isTriangle(a, b, c))
         return std::nullopt;
     // c² − a² − b² as (c − a)(c + a) − b² keeps the digits of a near-right
     // triangle, where the terms almost cancel.

@@ -33,8 +33,9 @@ inline constexpr double kSquarenessRightAngle = 324000.0;   // 90° in arcsecond
 inline constexpr double kNoSquareness = 2147483647.0;       // "no result"
 
 // The angle between sides a and b of the triangle a, b, c (arcseconds);
-// empty for a side that is 0 or not finite. The sine is clamped to ±1, so a
-// right triangle whose numbers round a hair past it still gives 90°.
+// empty for a side that is 0 or not finite, and for lengths that form no
+// triangle (one side as long as the other two together, or longer). The sine
+// is clamped to ±1 only against rounding a hair past it.
 std::optional<double> SquarenessFromTriangle(double a, double b, double c);
 // The angle between the sides a and b of the rectangle with diagonals d1 and
 // d2 (arcseconds); empty when a·b is 0 or a value is not finite.

@@ -105,9 +105,15 @@ TSeries TStandardStatistics::GetMeanSeries() const
 
 TSeries TStandardStatistics::GetStandardDeviationSeries() const
 {
+    // s = 0 where the mean rests on a single value (or a single run), as the
+    // figures and the bands take it; the marker only without a mean.
+    auto sigma = [](const std::optional<double>& mean, const std::optional<double>& s) {
+        return mean ? s.value_or(0.0) : kNotMeasured;
+    };
     TSeries s;
     for (const TTargetStatistics& t : FTargets)
-        s.Add({orMarker(t.BidirectionalSigma), orMarker(t.ForwardSigma), orMarker(t.ReverseSigma)});
+        s.Add({sigma(t.Mean(), t.BidirectionalSigma), sigma(t.ForwardMean, t.ForwardSigma),
+               sigma(t.ReverseMean, t.ReverseSigma)});
     return s;
 }
 
@@ -197,9 +203,9 @@ TVDI3441::TVDI3441(const TListOfSeries& runs)
 
 std::optional<double> TVDI3441::PositionScatterOf(const TTargetStatistics& t)
 {
-    if (!t.ForwardSigma || !t.ReverseSigma)
+    if (!t.ForwardMean || !t.ReverseMean)
         return std::nullopt;
-    return 6.0 * (*t.ForwardSigma + *t.ReverseSigma) / 2.0;
+    return 6.0 * (t.ForwardSigma.value_or(0.0) + t.ReverseSigma.value_or(0.0)) / 2.0;
 }
 
 void TVDI3441::CalculateAllParameters()

@@ -18,15 +18,15 @@
 //
 // Missing values: a deviation that is not measured (see SeriesUnit) never
 // enters a sum; means divide by the number of values present. A target with
-// one value in a direction has no spread there: the accuracy figures and the
-// bands take s = 0 for it, the repeatability figures leave it out. With fewer
-// than two runs every standard deviation is 0, so the accuracy is the range
-// of the deviations and the repeatability has no result. A bidirectional
-// value needs both directions. What cannot be computed is std::nullopt; a
-// figure over the targets is taken over the targets that have its inputs and
-// is std::nullopt when none has them. In the result series such a value is
-// SeriesUnit::kNotMeasured; TTargetStatistics holds a standard deviation only
-// where there was a spread to compute.
+// one value in a direction (a run stopped early) has no spread there: the
+// figures, the bands and the standard-deviation series take s = 0 for it.
+// With fewer than two runs every standard deviation is 0, so the accuracy is
+// the range of the deviations and the repeatability has no result. A
+// bidirectional value needs both directions. What cannot be computed is
+// std::nullopt; a figure over the targets is taken over the targets that have
+// its inputs and is std::nullopt when none has them. In the result series
+// such a value is SeriesUnit::kNotMeasured; TTargetStatistics holds a
+// standard deviation only where there was a spread to compute.
 //
 // Targets are those of the first run, matched by index in the others, with
 // the first run's positions. A shorter run gives no value for the targets it
@@ -83,7 +83,8 @@ public:
     // Per target: x̄↑j (forward), x̄↓j (backward).
     SeriesUnit::TSeries GetMeanSeries() const;
     // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot;
-    // the marker where TTargetStatistics holds none.
+    // 0 where the direction (sj: either) has a mean but no spread, the marker
+    // where it has no mean.
     SeriesUnit::TSeries GetStandardDeviationSeries() const;
     // Per target: Bj in both slots.
     SeriesUnit::TSeries GetBacklashSeries() const;
@@ -190,8 +191,8 @@ public:
     // (backward), s = 0 where a direction has one value (the band of P).
     SeriesUnit::TSeries GetPositionScatterWithBacklashSeries() const;
 
-    // Psj of one target, when both standard deviations exist (Ps max and Ps
-    // mean are repeatability figures).
+    // Psj of one target, when it has both means; s = 0 for a direction with
+    // one value.
     static std::optional<double> PositionScatterOf(const TTargetStatistics& t);
 
 protected:

@@ -62,6 +62,14 @@ private:
     bool m_jest = false;
 };
 
+// Repeatability is a scatter over repeated runs: with fewer than two runs
+// it has no result. With them, a direction with a single value at a target
+// (a run stopped early) counts there with s = 0, as in the sigma lists.
+bool maPowtorzenia(const TStatistics& s)
+{
+    return s.LiczbaCykli >= 2;
+}
+
 // Sample standard deviation from the sum of squared deviations of n values.
 double Odchylenie(double sumaKwadratow, int n)
 {
@@ -305,17 +313,19 @@ TAccuracyISO DokladnoscISO(const TStatistics& s)
 
 TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
 {
+    if (!maPowtorzenia(s))
+        return {};
     Maks p, t, r;
     for (const TTargetStats& c : s.TargetStats) {
-        if (c.hasSigmaForward()) {
+        if (c.hasMeanForward()) {
             p.Dodaj(c.sigmaForward);
             r.Dodaj(4.0 * c.sigmaForward);
         }
-        if (c.hasSigmaBackward()) {
+        if (c.hasMeanBackward()) {
             t.Dodaj(c.sigmaBackward);
             r.Dodaj(4.0 * c.sigmaBackward);
         }
-        if (c.hasSigmaForward() && c.hasSigmaBackward())
+        if (c.hasTwoMeans())
             r.Dodaj(std::fabs(c.luz()) + 2.0 * c.sigmaForward + 2.0 * c.sigmaBackward);
     }
     return {p.Wynik(4.0), t.Wynik(4.0), r.Wynik()};
@@ -378,18 +388,21 @@ TPositionDeviation DokladnoscCykl(const TStatistics& s)
 
 TRepeatability Powtarzalnosc(const TStatistics& s)
 {
+    if (!maPowtorzenia(s))
+        return {};
     Maks p, t, d, ps, psu;
     double sumaPs = 0.0;
     int nPs = 0;
     for (const TTargetStats& c : s.TargetStats) {
-        if (c.hasSigmaForward())
+        if (c.hasMeanForward())
             p.Dodaj(c.sigmaForward);
-        if (c.hasSigmaBackward())
+        if (c.hasMeanBackward())
             t.Dodaj(c.sigmaBackward);
-        if (c.hasSigmaForward() && c.hasSigmaBackward()) {
-            // The bidirectional s of a single run would only measure the
-            // reversal: it takes repeated runs in both directions.
+        // The bidirectional s over one value of a direction would measure
+        // the reversal: it takes repeated values in both directions.
+        if (c.hasSigmaForward() && c.hasSigmaBackward())
             d.Dodaj(c.sigma);
+        if (c.hasTwoMeans()) {
             const double scatter = 3.0 * (c.sigmaForward + c.sigmaBackward);
             ps.Dodaj(scatter);
             sumaPs += scatter;

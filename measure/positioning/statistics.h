@@ -12,11 +12,13 @@
 // transverse passes keep 0, not the marker, for a reverse point never taken).
 //
 // No result: a figure with nothing to be computed from is std::nullopt, never
-// a division by zero or a range of the +-1e12 start values. Repeatability
-// figures need standard deviations, i.e. at least two values of a direction
-// at a target; accuracy figures and bands take a standard deviation that
-// cannot be computed as 0 (one run: the accuracy is the range of the
-// deviations). With fewer than two runs every standard deviation is 0, the
+// a division by zero or a range of the +-1e12 start values. Accuracy figures
+// and bands take a standard deviation that cannot be computed as 0 (one run:
+// the accuracy is the range of the deviations). Repeatability figures need
+// repeated runs: with at least two, a direction with a single value at a
+// target (a run stopped early) counts there with s = 0 like everywhere else;
+// only 6 max sj (RBidirectional) keeps to targets with two values of each
+// direction. With fewer than two runs every standard deviation is 0, the
 // bidirectional one too (one forward and one reverse value differ by the
 // reversal, not by scatter); repeatability then has no result.
 //

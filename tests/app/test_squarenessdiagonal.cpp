@@ -28,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -37,13 +38,13 @@ using testsupport::child;
 namespace {
 
 QString dpFile(const QTemporaryDir& dir, const QString& name, double length, double travelled, double ax1,
-               double ax2)
+               double ax2, double noise = 1e-6)
 {
     testsupport::TDPRecordingPlan plan;
     plan.feedMmMin = 3000.0;
     plan.length = length;
     plan.scaleError = travelled / length - 1.0;
-    plan.noise = 1e-6;
+    plan.noise = noise;
     plan.backlash = 0.01;
     plan.asymmetry = 0.0025;
     plan.passes = 2;
@@ -153,6 +154,51 @@ private Q_SLOTS:
             QCOMPARE(child<QLineEdit>(*page, "FileMgrEdit").text(), QDir(c.expected).absolutePath());
             if (c.files >= 0)
                 QVERIFY2(page->controller().FileManager().List().GetCount() == c.files, c.name);
+        }
+    }
+
+    void lengthsThatFormNoTriangleShowNoAngle()
+    {
+        // With next to no noise the measured lengths are the travelled ones,
+        // so the flat triangle is flat to the last digits.
+        Fixture f;
+        struct Case {
+            const char* name;
+            double a, b, c;
+        };
+        const Case cases[] = {
+            {"diagonal longer than both axes", 100, 100, 300},
+            {"flat: diagonal the sum of the axes", 100, 200, 300},
+        };
+        for (const Case& k : cases) {
+            const QString a = dpFile(f.dir, QStringLiteral("ta.dt12"), k.a, k.a, k.a, 0, 1e-12);
+            const QString b = dpFile(f.dir, QStringLiteral("tb.dt12"), k.b, k.b, k.b, 0, 1e-12);
+            const QString c = dpFile(f.dir, QStringLiteral("tc.dt12"), k.c, k.c, k.a, k.b, 1e-12);
+            QVERIFY2(!a.isEmpty() && !b.isEmpty() && !c.isEmpty(), k.name);
+            // A valid answer first, so the page has something to take back.
+            f.v().dropOnEntry(0, {f.a});
+            f.v().dropOnEntry(1, {f.b});
+            f.v().dropOnEntry(2, {f.c});
+            QVERIFY2(f.ctl().result().valid, k.name);
+            f.v().dropOnEntry(0, {a});
+            f.v().dropOnEntry(1, {b});
+            f.v().dropOnEntry(2, {c});
+            QCOMPARE(f.messages.asked.size(), 0);
+            const double want[] = {k.a, k.b, k.c};
+            for (int e = 0; e < 3; ++e) {
+                const auto len = f.ctl().sd().Length(e);
+                QVERIFY2(len && std::fabs(*len - want[e]) < 1e-9,
+                         qPrintable(QStringLiteral("%1: entry %2 measures %3")
+                                        .arg(QLatin1String(k.name))
+                                        .arg(e)
+                                        .arg(len ? *len : std::nan(""), 0, 'g', 17)));
+            }
+            QVERIFY2(!f.ctl().sd().HasResult(), k.name);
+            QCOMPARE(f.angle(), QStringLiteral("---"));
+            QVERIFY2(f.ctl().result().measured.empty(), k.name);
+            QVERIFY2(f.ctl().result().reference.empty(), k.name);
+            QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+            QVERIFY(!f.button("SquarenessDiagonalViewReportButton").isEnabled());
         }
     }
 

@@ -8,28 +8,6 @@
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The largest single allocation through operator new, so a test can tell
-// that a lying count did not make the model allocate for it.
-namespace {
-std::atomic<std::size_t> g_largestAlloc{0};
-}
-
-void* operator new(std::size_t n)
-{
-    std::size_t cur = g_largestAlloc.load(std::memory_order_relaxed);
-    while (n > cur && !g_largestAlloc.compare_exchange_weak(cur, n, std::memory_order_relaxed)) {
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 using namespace zyl;
 
 namespace {
@@ -197,9 +175,8 @@ TEST(DataModel, ShortAndLyingStreamsThrowKeepingWholeItemsReadBefore)
         QBuffer buf(&data);
         buf.open(QIODevice::ReadOnly);
         TPunkt p;
-        g_largestAlloc = 0;
+        // What the load allocates meanwhile: datamodel_allocation.cpp.
         EXPECT_THROW(p.LoadFromStream(buf), StreamError);
-        EXPECT_LE(g_largestAlloc.load(), static_cast<std::size_t>(c.data.size()) + 4096);
         ASSERT_EQ(p.Count(), c.expectKept);
         if (c.expectKept > 0) {
             EXPECT_EQ(p[c.expectKept - 1], (TP{c.expectKept - 1.0, 1.0 - c.expectKept, (c.expectKept - 1) * 0.5}));

@@ -66,7 +66,16 @@ public:
         return int(std::count(log.begin(), log.end(), s));
     }
 
-    bool MinusSign() const override { return minus; }
+    // Runs when the thread asks for the minus sign, in the middle of its
+    // conversion: a way to change the program state between its reads.
+    std::function<void()> przyZnaku;
+
+    bool MinusSign() const override
+    {
+        if (przyZnaku)
+            przyZnaku();
+        return minus;
+    }
     double WollastonFactor() const override { return wollaston; }
     TContinuousTestAxis DPOs(TCaptureMode) const override { return dp; }
     void ShowLinearMessage(const TLinearMessage& k) override
@@ -395,6 +404,57 @@ TEST_F(SignalThread, ConversionGivesTheBaseUnitOfEachQuantity)
     TOdczytSygnaluThread t(m_env);
     t.WyliczanieWartoscPomiarowa();
     EXPECT_DOUBLE_EQ(t.stan().Wartosc_Real, 12.5);
+}
+
+TEST_F(SignalThread, DisplayedRecordKeepsTheTypeItsValueWasScaledFor)
+{
+    // 474806975 counts: 47.48 mm as a distance, 47480.7 as a velocity. The
+    // page switches the measurement type while the thread converts a sample;
+    // the record then carries the value and the label of one and the same type.
+    const double probka = 474806975.0;
+    auto skalowana = [&](TTyp_Pomiar typ) {
+        switch (typ) {
+        case _dystans: return probka * 1e-7;
+        case _predkosc: return probka * 1e-4;
+        case _wollaston: return probka * 1e-7 * 2.5;
+        default: return std::nan("");
+        }
+    };
+    struct Przypadek {
+        const char* nazwa;
+        TTyp_Pomiar z, na;
+    };
+    const Przypadek przypadki[] = {
+        {"distance to velocity", _dystans, _predkosc},
+        {"velocity to distance", _predkosc, _dystans},
+        {"distance to Wollaston", _dystans, _wollaston},
+    };
+    m_okno.wollaston = 2.5;
+    publikuj(probka);
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Typ_Pomiar.store(p.z);
+        auto t = gotowy();
+        m_okno.wartosci.clear();
+        int zmiany = 0;
+        m_okno.przyZnaku = [&] {
+            if (zmiany++ == 0)
+                Typ_Pomiar.store(p.na);
+        };
+        t->RunPass(true);
+        t->RunPass(true);
+        m_okno.przyZnaku = nullptr;
+        ASSERT_GE(zmiany, 1) << "the switch has to fall inside the conversion";
+        ASSERT_EQ(m_okno.wartosci.size(), 2u);
+        // The pass that saw the switch: scaled and labelled before it.
+        EXPECT_EQ(m_okno.wartosci[0].typ, p.z);
+        EXPECT_NEAR(m_okno.wartosci[0].Wartosc_Real, skalowana(p.z), 1e-9);
+        // The next pass: the new type for both.
+        EXPECT_EQ(m_okno.wartosci[1].typ, p.na);
+        EXPECT_NEAR(m_okno.wartosci[1].Wartosc_Real, skalowana(p.na), 1e-9);
+        for (const TMeasuredValue& w : m_okno.wartosci)
+            EXPECT_NEAR(w.Wartosc_Real, skalowana(w.typ), 1e-9) << "label " << int(w.typ);
+    }
 }
 
 TEST_F(SignalThread, RotaryAngleIsCompensatedSmoothedAndOffset)

@@ -52,10 +52,39 @@ TEST(SquarenessDiagonalMath, TriangleGivesTheAngleWithItsSign)
     // Above and below 90° are told apart (an arcsine of the area would not).
     EXPECT_GT(*SquarenessFromTriangle(300, 400, 500.01), kSquarenessRightAngle);
     EXPECT_LT(*SquarenessFromTriangle(300, 400, 499.99), kSquarenessRightAngle);
-    // A sine a hair past 1 is clamped, not NaN: 1, 1, 2 is a flat triangle.
-    EXPECT_NEAR(*SquarenessFromTriangle(1, 1, 2.0000000001), 2 * kSquarenessRightAngle, 1e-3);
+    // A very flat triangle that still exists keeps its angle near 180°.
+    const auto flat = SquarenessFromTriangle(1, 1, 1.999999);
+    ASSERT_TRUE(flat);
+    EXPECT_GT(*flat, 2 * kSquarenessRightAngle - 600.0);
+    EXPECT_LT(*flat, 2 * kSquarenessRightAngle);
     EXPECT_FALSE(SquarenessFromTriangle(0, 4, 5));
     EXPECT_FALSE(SquarenessFromTriangle(3, std::nan(""), 5));
+}
+
+TEST(SquarenessDiagonalMath, LengthsThatFormNoTriangleGiveNoAngle)
+{
+    // Neither 180° nor 0° from a clamped sine: no result at all.
+    struct Case {
+        const char* name;
+        double a, b, c;
+    };
+    const Case cases[] = {
+        {"diagonal too long", 1, 1, 3},
+        {"diagonal too short", 3, 1, 1},
+        {"second axis too long", 1, 3, 1},
+        {"flat, diagonal the sum", 1, 2, 3},
+        {"flat, reference axis the sum", 3, 1, 2},
+        {"flat, second axis the sum", 1, 3, 2},
+        {"a hair past flat", 1, 1, 2.0000000001},
+        // The sum of the two sides rounds above the third.
+        {"flat in millimetres, rounded", 700.7, 500.35, 1201.05},
+        {"flat in metres, rounded", 0.1, 0.2, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto angle = SquarenessFromTriangle(c.a, c.b, c.c);
+        EXPECT_FALSE(angle.has_value()) << *angle;
+    }
 }
 
 TEST(SquarenessDiagonalMath, RightTrianglesAreExactlyNinetyDegrees)

@@ -420,6 +420,74 @@ TEST(Standards, MissingValuesShowAsMarkerInSeries)
     expectOpt(iso2.Targets()[0].ReverseSigma, kNone, "one reverse value has no spread");
 }
 
+TEST(Standards, OneValueAtATargetCountsWithNoSpread)
+{
+    // One run, and two runs whose second stopped in its reverse pass before
+    // targets 0 and 10. Standard-deviation series per target: s, s up,
+    // s down; where a direction has a mean from one value it is 0, never the
+    // marker.
+    struct Case {
+        const char* name;
+        TListOfSeries runs;
+        std::vector<TNewPoint> sigma;
+    };
+    const double r2 = std::sqrt(2.0);
+    const TListOfSeries stopped =
+        makeRuns({0, 10, 20}, {{{0, 1}, {2, 9}, {1, 2}}, {{2, M}, {4, M}, {3, 4}}});
+    const Case cases[] = {
+        {"one run", makeRuns({0, 10}, {{{1, -1}, {3, 2}}}), {{0, 0, 0}, {0, 0, 0}}},
+        {"second run stopped in reverse", stopped,
+         {{1.0, r2, 0.0}, {std::sqrt(13.0), r2, 0.0}, {std::sqrt(5.0 / 3.0), r2, r2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TISO230_2_2014 iso(c.runs);
+        const TVDI3441 vdi(c.runs);
+        for (const TSeries& sigma : {iso.GetStandardDeviationSeries(), vdi.GetStandardDeviationSeries()}) {
+            ASSERT_EQ(sigma.Count(), static_cast<int>(c.sigma.size()));
+            for (int j = 0; j < sigma.Count(); ++j) {
+                EXPECT_NEAR(sigma[j].Distance(), c.sigma[std::size_t(j)].Distance(), 1e-12) << "s at " << j;
+                EXPECT_NEAR(sigma[j].ForwardError(), c.sigma[std::size_t(j)].ForwardError(), 1e-12)
+                    << "s up at " << j;
+                EXPECT_NEAR(sigma[j].BackwardError(), c.sigma[std::size_t(j)].BackwardError(), 1e-12)
+                    << "s down at " << j;
+            }
+        }
+    }
+
+    // The stopped test by hand. Means up 1, 3, 2; down 1, 9, 3 (targets 0
+    // and 10 from one value each); B = 0, -6, -1; x = 1, 6, 2.5.
+    const TISO230_2_2014 iso(stopped);
+    expectOpt(iso.GetForwardAccuracy(), 2 + 4 * r2, "A up");
+    expectOpt(iso.GetReverseAccuracy(), 6 + 2 * r2, "A down: 9 - (3 - 2 sqrt2)");
+    expectOpt(iso.GetBiDirectionalAccuracy(), 8 + 2 * r2, "A");
+    expectOpt(iso.GetForwardRepeatability(), 4 * r2, "R up");
+    expectOpt(iso.GetReverseRepeatability(), 4 * r2, "R down");
+    // |B| + 2 s up + 2 s down at target 10, with s down = 0; leaving the
+    // target out would give 1 + 4 sqrt2 from target 20.
+    expectOpt(iso.GetBiDirectionalRepeatability(), 6 + 2 * r2, "R");
+    expectOpt(iso.GetBiDirectionalPositionDeviation(), 8.0, "E");
+    expectOpt(iso.GetMeanBidirectionalPositionalDeviation(), 5.0, "M");
+    expectOpt(iso.GetMeanBacklash(), -7.0 / 3.0, "B mean");
+    expectOpt(iso.GetMaxBacklash(), 6.0, "B max");
+    EXPECT_DOUBLE_EQ(iso.GetPlus2SigmaSeries()[1].BackwardError(), 9.0);
+    EXPECT_DOUBLE_EQ(iso.GetMinus2SigmaSeries()[0].BackwardError(), 1.0);
+
+    // Psj = 3 (s up + s down): 3 sqrt2, 3 sqrt2, 6 sqrt2. The mean over all
+    // three targets; over target 20 alone it would be 6 sqrt2.
+    const TVDI3441 vdi(stopped);
+    expectOpt(vdi.GetMaxPositionScatter(), 6 * r2, "Ps max");
+    expectOpt(vdi.GetMeanPositionScatter(), 4 * r2, "Ps mean");
+    expectOpt(vdi.GetPositionScatterWithBacklash(), 6 * r2 + 6, "Ps + U");
+    expectOpt(vdi.GetPositionDeviation(), 5.0, "Pa");
+    expectOpt(vdi.GetPositionUncertainty(), 7 + 4.5 * r2, "P: 9 + (6 + 3 sqrt2)/2 - (2.5 - (1 + 6 sqrt2)/2)");
+    expectOpt(vdi.GetMeanBacklash(), 7.0 / 3.0, "U mean");
+    expectOpt(TVDI3441::PositionScatterOf(vdi.Targets()[0]), 3 * r2, "Ps at target 0");
+    const TNewPoint band = vdi.GetPositionScatterWithBacklashSeries()[0];
+    EXPECT_DOUBLE_EQ(band.ForwardError(), 1 + 1.5 * r2);
+    EXPECT_DOUBLE_EQ(band.BackwardError(), 1 - 1.5 * r2);
+}
+
 TEST(Standards, SpreadStaysExactFarFromZero)
 {
     // Deviations carried on a large offset: sum² - (sum)²/n would cancel to

@@ -268,7 +268,18 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 4 * r2, 5 + 2 * r2, 0, 4 * r2, 5 + 2 * r2, 0, 0, 5, 0, -5, 5,
                    0, 6 * r2, 6 * std::sqrt(8.0), 5 + 3 * r2, 0, 5 + 3 * r2,
                    0, 6 * r2, 6 * std::sqrt(8.0), 5 + 3 * r2, 3 * r2, 3 * r2, 5 + 3 * r2,
-                   5, 5, 0}),
+                   5, 5, 0},
+        // Two runs, the second stopped before its reverse value: forward 1, 3
+        // (s = sqrt2), reverse 7 alone (s = 0, not left out); B = -5. The
+        // repeatability figures take the target with s down = 0; only the
+        // 6 s bidirectional one needs two values of each direction.
+        // Bidirectional s over 1, 3, 7: sqrt(28/3).
+        FigureCase{"TwoRunsOneReverseValue",
+                   {{{1}, {7}}, {{3}, {X}}},
+                   4 * r2, 0, 5 + 2 * r2, 4 * r2, 0, 5 + 2 * r2, 0, 0, 5, 0, -5, 5,
+                   6 * r2, 0, 6 * std::sqrt(28.0 / 3.0), 5 + 3 * r2, 0, 5 + 3 * r2,
+                   6 * r2, 0, none, 5 + 3 * r2, 3 * r2, 3 * r2, 5 + 3 * r2,
+                   5, 5, 1}),
     [](const ::testing::TestParamInfo<FigureCase>& i) { return std::string(i.param.name); });
 
 // Fewer than two runs: every standard deviation is 0, in the stored lists
