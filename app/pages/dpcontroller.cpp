@@ -3,6 +3,7 @@
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
+#include "app/pages/headmessage.h"
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/measurementhooks.h"
@@ -343,18 +344,11 @@ void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
     if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
         return;
     m_przegrzanie = przegrzana;
-    if (przegrzana) {
-        setText(TDPControl::StatusLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
-        setShown(TDPControl::StatusLabel, true);
-        return;
-    }
-    // Cooled down: what the start shows for the head as it is now.
-    if (Is_Glowica_Ok()) {
-        setShown(TDPControl::StatusLabel, false);
-        return;
-    }
-    setText(TDPControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
-                                                     : L("InfoLaserOff", "Laser head is switched off"));
+    // Once cooled down, what the start shows for the head as it is now.
+    const std::optional<QString> tekst = HeadStatusMessage(przegrzana);
+    if (tekst)
+        setText(TDPControl::StatusLabel, *tekst);
+    setShown(TDPControl::StatusLabel, tekst.has_value());
 }
 
 void TDPController::ShowFileName()

@@ -4,6 +4,7 @@
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/headmessage.h"
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/measurementhooks.h"
@@ -336,19 +337,11 @@ void TDynamicController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
     if (przegrzana == m_przegrzanie || m_przegladanie)
         return;
     m_przegrzanie = przegrzana;
-    if (przegrzana) {
-        Q_EMIT controlText(TDynamicControl::MessageLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
-        setShown(TDynamicControl::MessageLabel, true);
-        return;
-    }
-    // Cooled down: what the start shows for the head as it is now.
-    if (Is_Glowica_Ok()) {
-        setShown(TDynamicControl::MessageLabel, false);
-        return;
-    }
-    Q_EMIT controlText(TDynamicControl::MessageLabel, Is_Glowica_On()
-                                                           ? L("InfoLasTrakWygrz", "Laser head is warming up...")
-                                                           : L("InfoLaserOff", "Laser head is switched off"));
+    // Once cooled down, what the start shows for the head as it is now.
+    const std::optional<QString> tekst = HeadStatusMessage(przegrzana);
+    if (tekst)
+        Q_EMIT controlText(TDynamicControl::MessageLabel, *tekst);
+    setShown(TDynamicControl::MessageLabel, tekst.has_value());
 }
 
 void TDynamicController::DynamicPrzegladanie()

@@ -3,6 +3,7 @@
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
+#include "app/pages/headmessage.h"
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/measurementhooks.h"
@@ -266,18 +267,11 @@ void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
     if (przegrzana == m_przegrzanie || !m_measuringSheet || m_przegladanie)
         return;
     m_przegrzanie = przegrzana;
-    if (przegrzana) {
-        setText(TFftControl::MessageLabel, L("InfoLasPrzegrzanie", "laser head overheat"));
-        setShown(TFftControl::MessageLabel, true);
-        return;
-    }
-    // Cooled down: what the start shows for the head as it is now.
-    if (Is_Glowica_Ok()) {
-        setShown(TFftControl::MessageLabel, false);
-        return;
-    }
-    setText(TFftControl::MessageLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
-                                                       : L("InfoLaserOff", "Laser head is switched off"));
+    // Once cooled down, what the start shows for the head as it is now.
+    const std::optional<QString> tekst = HeadStatusMessage(przegrzana);
+    if (tekst)
+        setText(TFftControl::MessageLabel, *tekst);
+    setShown(TFftControl::MessageLabel, tekst.has_value());
 }
 
 void TFftController::FFTPrzegladanie()
