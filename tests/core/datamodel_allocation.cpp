@@ -7,6 +7,7 @@
 
 #include "core/datamodel.h"
 #include "core/lestream.h"
+#include "tests/support/passbytes.h"
 
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
@@ -49,25 +50,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 using namespace zyl;
 
-namespace {
-
-// A pass stream written field by field, independent of the model's writer.
-QByteArray passBytes(int32_t count, int points, double base)
-{
-    QByteArray data;
-    QBuffer buf(&data);
-    buf.open(QIODevice::WriteOnly);
-    LEWriter w(buf);
-    w.writeI32(count);
-    for (int i = 0; i < points; ++i) {
-        w.writeF64(base + i);
-        w.writeF64(-i);
-        w.writeF64(i * 0.5);
-    }
-    return data;
-}
-
-} // namespace
+using zyl::testsupport::passBytes;
 
 TEST(DataModelAllocation, TheCounterSeesEveryForm)
 {

@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/progress.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/passbytes.h"
 
 #include <QtCore/QBuffer>
 #include <gtest/gtest.h>
@@ -30,21 +31,7 @@ QByteArray written(Fn&& fn)
     return data;
 }
 
-// A pass stream written field by field, independent of the model's writer.
-QByteArray passBytes(int32_t count, int points, double base)
-{
-    QByteArray data;
-    QBuffer buf(&data);
-    buf.open(QIODevice::WriteOnly);
-    LEWriter w(buf);
-    w.writeI32(count);
-    for (int i = 0; i < points; ++i) {
-        w.writeF64(base + i);
-        w.writeF64(-i);
-        w.writeF64(i * 0.5);
-    }
-    return data;
-}
+using zyl::testsupport::passBytes;
 
 TPunkt makePass(int n, double base)
 {
