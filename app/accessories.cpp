@@ -2,8 +2,8 @@
 
 #include "app/log.h"
 #include "app/mainform.h"
-#include "app/pages/linearpage.h"
-#include "app/pages/positioningpage.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "core/language.h"
 #include "core/mainthread.h"
 #include "core/messenger.h"

@@ -1,9 +1,9 @@
 #include "app/connectionwindow.h"
 
 #include "app/mainform.h"
-#include "app/pages/intropage.h"
-#include "app/pages/menupage.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/shell/intropage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/service/servicepage.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
 #include "core/mainthread.h"

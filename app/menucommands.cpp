@@ -3,9 +3,9 @@
 
 #include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
-#include "app/pages/menupage.h"
-#include "app/pages/menuview.h"
-#include "app/pages/positioningpage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"

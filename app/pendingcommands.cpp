@@ -2,7 +2,7 @@
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pages/emptypage.h"
+#include "app/pages/shell/emptypage.h"
 #include "core/language.h"
 
 #include <QtCore/QEvent>

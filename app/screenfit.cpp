@@ -2,7 +2,7 @@
 #include "app/log.h"
 
 #include "app/mainform.h"
-#include "app/pages/menupage.h"
+#include "app/pages/shell/menupage.h"
 #include "core/global.h"
 #include "ui/controls/extstringgrid.h"
 

@@ -1,6 +1,6 @@
 #include "app/spreadsheetexport.h"
 
-#include "app/pages/linearpage.h"
+#include "app/pages/linear/linearpage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"

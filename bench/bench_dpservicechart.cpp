@@ -6,7 +6,7 @@
 // in-order reduction of one line of the same size running back and forth
 // ten times.
 
-#include "app/pages/dpcontroller.h"
+#include "app/pages/continuous/dpcontroller.h"
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartreduceinorder.h"

@@ -3,8 +3,8 @@
 // every series refitted with the minimum zone and shown again (target under
 // 50 ms for the fit).
 
-#include "app/pages/straightnessanalysiscontroller.h"
-#include "app/pages/straightnessanalysisview.h"
+#include "app/pages/straightness/straightnessanalysiscontroller.h"
+#include "app/pages/straightness/straightnessanalysisview.h"
 #include "measure/straightness/straightanalysis.h"
 #include "measure/straightness/straightfile.h"
 

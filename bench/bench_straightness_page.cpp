@@ -5,8 +5,8 @@
 // points (read, evaluation and the browse view). Offscreen.
 
 #include "app/mainform.h"
-#include "app/pages/straightnesscontroller.h"
-#include "app/pages/straightnesspage.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "core/global.h"
 #include "core/settings.h"
 #include "measure/straightness/straightfile.h"

@@ -3,7 +3,7 @@
 #include "app/config/configwindow.h"
 #include "app/config/headtabrules.h"
 #include "app/mainform.h"
-#include "app/pages/linearpage.h"
+#include "app/pages/linear/linearpage.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/sendtable.h"

@@ -7,8 +7,8 @@
 
 #include "app/accessories.h"
 #include "app/mainform.h"
-#include "app/pages/linearpage.h"
-#include "app/pages/positioningpage.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "app/shellwiring.h"
 #include "app/statusbar.h"
 #include "core/global.h"

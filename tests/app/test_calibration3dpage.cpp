@@ -1,7 +1,7 @@
 // The detector calibration tab driven as the operator drives it, against a
 // head that keeps the table frames it gets and sends its table when asked.
 #include "app/calibrationwiring.h"
-#include "app/pages/calibration3dview.h"
+#include "app/pages/service/calibration3dview.h"
 #include "link/decoder_adcdsp.h"
 
 #include "tests/support/fakefiledialogs.h"

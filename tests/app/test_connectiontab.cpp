@@ -6,7 +6,7 @@
 #include "app/connectionwindow.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/servicepage.h"
 
 #include "core/global.h"
 #include "core/language.h"

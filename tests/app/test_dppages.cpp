@@ -6,9 +6,9 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pages/dp3dpage.h"
-#include "app/pages/dppage.h"
-#include "app/pages/dpview.h"
+#include "app/pages/continuous/dp3dpage.h"
+#include "app/pages/continuous/dppage.h"
+#include "app/pages/continuous/dpview.h"
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/language.h"

@@ -1,7 +1,7 @@
 // The continuous test's service chart: the speed of every step of the
 // recording in mm/min against the step's index, and the rest threshold drawn
 // across all steps.
-#include "app/pages/dpcontroller.h"
+#include "app/pages/continuous/dpcontroller.h"
 #include "measure/dynamic/dpspliter.h"
 
 #include <QtTest/QTest>

@@ -6,8 +6,8 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pages/dynamiccontroller.h"
-#include "app/pages/dynamicpage.h"
+#include "app/pages/dynamic/dynamiccontroller.h"
+#include "app/pages/dynamic/dynamicpage.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"

@@ -7,9 +7,9 @@
 
 #include "app/commandline.h"
 #include "app/mainform.h"
-#include "app/pages/menupage.h"
+#include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/servicepage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
 #include "app/statusbar.h"

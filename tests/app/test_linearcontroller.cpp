@@ -2,7 +2,7 @@
 // recording window and a table of inputs stand in for them; what the view
 // would show is read from the controller's signals.
 
-#include "app/pages/linearcontroller.h"
+#include "app/pages/linear/linearcontroller.h"
 #include "app/unitcaptions.h"
 #include "core/global.h"
 #include "core/material.h"

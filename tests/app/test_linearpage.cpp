@@ -7,8 +7,8 @@
 
 #include "app/mainform.h"
 #include "app/pages/alignmentview.h"
-#include "app/pages/linearpage.h"
-#include "app/pages/positioningpage.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"

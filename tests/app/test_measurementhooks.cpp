@@ -4,7 +4,7 @@
 // device's zero only when one is there.
 
 #include "app/mainform.h"
-#include "app/pages/dcpage.h"
+#include "app/pages/continuous/dcpage.h"
 #include "app/pages/measurementhooks.h"
 #include "link/headio.h"
 #include "link/headstate.h"

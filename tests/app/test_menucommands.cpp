@@ -5,8 +5,8 @@
 
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pages/emptypage.h"
-#include "app/pages/positioningpage.h"
+#include "app/pages/shell/emptypage.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "app/picturelibrary.h"
 #include "core/datamodel.h"
 #include "core/global.h"

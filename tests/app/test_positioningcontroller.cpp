@@ -6,7 +6,7 @@
 
 #include "app/mainform.h"
 #include "app/unitcaptions.h"
-#include "app/pages/positioningcontroller.h"
+#include "app/pages/positioning/positioningcontroller.h"
 #include "core/global.h"
 #include "core/poskonfig.h"
 #include "core/language.h"

@@ -6,7 +6,7 @@
 // the View menu, and the unsaved-data question.
 
 #include "app/mainstores.h"
-#include "app/pages/positioningreportcontroller.h"
+#include "app/pages/positioning/positioningreportcontroller.h"
 #include "core/global.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"

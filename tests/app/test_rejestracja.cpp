@@ -3,8 +3,8 @@
 // page's Recording button.
 
 #include "app/mainform.h"
-#include "app/pages/linearcontroller.h"
-#include "app/pages/linearpage.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/rejestracja.h"
 #include "core/language.h"
 #include "core/messenger.h"

@@ -4,9 +4,9 @@
 // behind the linear page's rotary group, all on a scripted device.
 
 #include "app/mainform.h"
-#include "app/pages/rotarydevicecontroller.h"
-#include "app/pages/rotarydeviceview.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/rotarydevicecontroller.h"
+#include "app/pages/service/rotarydeviceview.h"
+#include "app/pages/service/servicepage.h"
 #include "app/rotarycontrols.h"
 #include "app/accessories.h"
 #include "app/shellwiring.h"

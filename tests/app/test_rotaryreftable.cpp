@@ -1,7 +1,7 @@
 // The Rotary tab's reference table and calibration sheets, driven through
 // their widgets the way the technician does, over an in-memory table port.
 
-#include "app/pages/rotaryreftable.h"
+#include "app/pages/service/rotaryreftable.h"
 #include "link/clock.h"
 #include "link/reftable/oldrotary.h"
 #include "platform/chart/chart.h"

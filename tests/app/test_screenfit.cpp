@@ -3,7 +3,7 @@
 
 #include "app/mainform.h"
 #include "tests/support/mainform_hooks.h"
-#include "app/pages/menupage.h"
+#include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
 #include "core/global.h"

@@ -4,9 +4,9 @@
 // converter, the lists and their caps, and the recordings' files.
 
 #include "app/mainform.h"
-#include "app/pages/menupage.h"
-#include "app/pages/servicecontroller.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/service/servicecontroller.h"
+#include "app/pages/service/servicepage.h"
 #include "core/global.h"
 #include "core/messenger.h"
 #include "core/settings.h"

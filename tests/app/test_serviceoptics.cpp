@@ -5,9 +5,9 @@
 // reaching the controls from another thread.
 
 #include "app/mainform.h"
-#include "app/pages/servicecontroller.h"
-#include "app/pages/serviceoptics.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/servicecontroller.h"
+#include "app/pages/service/serviceoptics.h"
+#include "app/pages/service/servicepage.h"
 #include "app/servicewiring.h"
 #include "app/shellwiring.h"
 #include "core/messenger.h"

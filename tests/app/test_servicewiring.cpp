@@ -5,7 +5,7 @@
 // own sinks serve still reach them.
 
 #include "app/mainform.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/servicepage.h"
 #include "app/servicewiring.h"
 #include "core/global.h"
 #include "link/headstate.h"

@@ -5,8 +5,8 @@
 
 #include "app/mainform.h"
 #include "app/page.h"
-#include "app/pages/servicecontroller.h"
-#include "app/pages/servicepage.h"
+#include "app/pages/service/servicecontroller.h"
+#include "app/pages/service/servicepage.h"
 #include "core/global.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"

@@ -5,7 +5,7 @@
 // one message; the Excel button stays disabled.
 
 #include "app/mainform.h"
-#include "app/pages/linearpage.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/spreadsheetexport.h"
 #include "core/enums.h"
 #include "core/global.h"

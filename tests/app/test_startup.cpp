@@ -4,7 +4,7 @@
 // indicator; closing on the menu page asks nothing and keeps the settings.
 
 #include "app/mainform.h"
-#include "app/pages/linearpage.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
 #include "core/global.h"

@@ -3,8 +3,8 @@
 // end, runs stopped by hiding the tab, and the head's connector test.
 
 #include "app/mainform.h"
-#include "app/pages/servicepage.h"
-#include "app/pages/tavotab.h"
+#include "app/pages/service/servicepage.h"
+#include "app/pages/service/tavotab.h"
 #include "core/global.h"
 #include "platform/chart/chart.h"
 #include "platform/ftdi/d2xx.h"

@@ -4,8 +4,8 @@
 
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
-#include "app/pages/servicepage.h"
-#include "app/pages/serviceview.h"
+#include "app/pages/service/servicepage.h"
+#include "app/pages/service/serviceview.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"

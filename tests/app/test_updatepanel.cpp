@@ -2,7 +2,7 @@
 // against a local HTTPS server.
 
 #include "app/mainform.h"
-#include "app/pages/menupage.h"
+#include "app/pages/shell/menupage.h"
 #include "core/global.h"
 #include "platform/net/updatefetch.h"
 #include "tests/support/globalstate.h"

@@ -6,9 +6,9 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pages/velocitycontroller.h"
-#include "app/pages/velocitypage.h"
-#include "app/pages/velocityview.h"
+#include "app/pages/dynamic/velocitycontroller.h"
+#include "app/pages/dynamic/velocitypage.h"
+#include "app/pages/dynamic/velocityview.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"

@@ -3,12 +3,12 @@
 // menu's title left over nor another page's name.
 
 #include "app/mainform.h"
-#include "app/pages/dccontroller.h"
-#include "app/pages/dcpage.h"
-#include "app/pages/dpcontroller.h"
-#include "app/pages/dppage.h"
-#include "app/pages/menupage.h"
-#include "app/pages/menuview.h"
+#include "app/pages/continuous/dccontroller.h"
+#include "app/pages/continuous/dcpage.h"
+#include "app/pages/continuous/dpcontroller.h"
+#include "app/pages/continuous/dppage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"

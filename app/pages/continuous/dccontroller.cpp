@@ -1,0 +1,369 @@
+#include "app/pages/continuous/dccontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/measurementhooks.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/pages/service/servicepage.h"
+#include "app/shellquestions.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/log.h"
+#include "core/machinedata.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/capture_other.h"
+#include "link/headio.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "measure/dynamic/dpcapturestore.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString value3(double v)
+{
+    // "%.3f" of a figure; a figure that is not a number never reaches the table.
+    return std::isfinite(v) ? QString::asprintf("%.3f", v) : QString();
+}
+
+} // namespace
+
+double DCAxisMinimum(double scale)
+{
+    if (!std::isfinite(scale))
+        return -0.05;
+    return -std::max(scale, 0.05);
+}
+
+TDCResultView DCResultOf(const TDCSpliter& spliter)
+{
+    TDCResultView r;
+    r.axisMinimum = DCAxisMinimum(spliter.Scale());
+    if (spliter.HasBothCircles()) {
+        r.forward = spliter.ForwardResultList().front();
+        r.backward = spliter.BackwardResultList().front();
+    }
+    const QString przod = L("InfoWPrzod", "forward");
+    const QString tyl = L("InfoWTyl", "reversal");
+    const QString dwu = L("InfoDwukier", "bi-directional");
+    const QString min = L("InfoPredMin", "Min");
+    const QString max = L("InfoPredMax", "Max");
+    r.captions = {QString(),
+                  L("InfoKol", "Circular deviation") + QStringLiteral(":"),
+                  przod + QStringLiteral(" G"),
+                  tyl + QStringLiteral(" G"),
+                  dwu + QStringLiteral(" G"),
+                  QString(),
+                  L("InfoKolPro", "Radial deviation") + QStringLiteral(":"),
+                  min + QLatin1Char(' ') + przod + QStringLiteral(" F"),
+                  max + QLatin1Char(' ') + przod + QStringLiteral(" F"),
+                  min + QLatin1Char(' ') + tyl + QStringLiteral(" F"),
+                  max + QLatin1Char(' ') + tyl + QStringLiteral(" F"),
+                  dwu + QStringLiteral(" D")};
+    r.texts = QStringList(12, QString());
+    r.texts[0] = L("InfoWart", "Value") + QStringLiteral(" [") + DystUnitText(_um) + QStringLiteral("]");
+    const TCircularityStandardISO230 iso(spliter);
+    if (iso.valid()) {
+        const double v[] = {iso.GForward(), iso.GBackward(), iso.GBidirectional(), iso.FMinForward(),
+                            iso.FMaxForward(), iso.FMinBackward(), iso.FMaxBackward(), iso.D()};
+        const int rows[] = {2, 3, 4, 7, 8, 9, 10, 11};
+        for (int k = 0; k < 8; ++k)
+            r.texts[rows[k]] = value3(v[k]);
+        r.values = true;
+    }
+    return r;
+}
+
+TDCController::TDCController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+{
+    qRegisterMetaType<TDCControl>();
+    qRegisterMetaType<TDCResultView>();
+    m_store = std::make_unique<TContinuousCaptureStore>(TContinuousTestKind::DC, m_data, [this] { DCStop(); });
+    m_step = std::make_shared<TContinuousCapture>(TContinuousTestKind::DC, *m_store);
+    m_result = DCResultOf(m_spliter);
+    setHooks({});
+}
+
+TDCController::~TDCController() = default;
+
+void TDCController::setHooks(TDCPageHooks h)
+{
+    const TMeasurementHooks d = ProgramMeasurementHooks(m_form);
+    FillMeasurementHooks(h, d);
+    FillHook(h.pause, d.wait);
+    if (!h.serviceTab)
+        h.serviceTab = [this] { return ServiceCheckTicked(m_form, TServiceCheck::DCShowServiceTabCheckBox); };
+    m_hooks = std::move(h);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void TDCController::setShown(TDCControl k, bool on)
+{
+    m_shown[std::size_t(k)] = on;
+    Q_EMIT controlVisible(k, on);
+}
+
+void TDCController::setText(TDCControl k, const QString& t)
+{
+    m_texts[std::size_t(k)] = t;
+    Q_EMIT controlText(k, t);
+}
+
+void TDCController::setRing(bool on)
+{
+    m_ring = on;
+    Q_EMIT ringShown(on);
+}
+
+void TDCController::showSheet(int s)
+{
+    m_sheet = s;
+    Q_EMIT sheetShown(s);
+}
+
+bool TDCController::wyslij(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    return m_form.hooks().sendFrame(cel, rozkaz, dane_h, dane_l);
+}
+
+void TDCController::Zerowanie()
+{
+    m_hooks.zeroing();
+}
+
+bool TDCController::IsDCDataOK() const { return zyl::IsDCDataOK(m_data); }
+
+void TDCController::ClearDCData() { zyl::ClearDCData(m_data); }
+
+// ---------------------------------------------------------------- entering
+
+void TDCController::AfterPagesCreated(TPage& strona)
+{
+    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+        menu->PodlaczKlawisz(TMenuKlawisz::DC, &strona, [this] { DCBitBtnClick(); });
+}
+
+void TDCController::DCBitBtnClick()
+{
+    ++ProgramSettings().Statystyki.DC;
+    ClearDCData();
+    Is_Pomiar_Start.store(false);
+    m_form.Pliki().OpenDialog.FileName.clear();
+    setRing(false);
+    wyslij(213, 34, 200, 20);
+    DCStart();
+}
+
+void TDCController::DCStart()
+{
+    TMainForm& f = m_form;
+    wyslij(176, 50, 0, 0);
+    wyslij(176, 88, 0, 0);
+    if (f.page(Page) && activePageMeasurementIndex.load() != Page)
+        f.ChangeMeasurementPage(Page);
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + reportTitle());
+    showSheet(0);
+    Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
+    setShown(TDCControl::StartButton, false);
+    setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
+    setText(TDCControl::StatusLabel, QStringLiteral("..."));
+    setShown(TDCControl::StatusLabel, true);
+    Typ_Pomiar.store(_dystans);
+    Dystans_Unit.store(_mm);
+    f.UstawJednostki();
+    Typ_Komunikat.store(_brakbledu);
+    if (!Is_System.load()) {
+        setText(TDCControl::StatusLabel, L("InfoBrakInterf", "No connection with the laser head"));
+    } else {
+        wyslij(176, 58, 0, 0);
+        wyslij(176, 101, 1, 0);
+        m_hooks.weatherOn();
+        wyslij(176, 73, 0, 0);
+        m_hooks.pause(50);
+        if (Is_Glowica_Ok()) {
+            setShown(TDCControl::StatusLabel, false);
+            setShown(TDCControl::StartButton, true);
+            if (f.hooks().resetErrorFlags)
+                f.hooks().resetErrorFlags();
+            Zerowanie();
+            m_config.Radius = m_radius;
+            if (Is_Pomiar_Start.load()) {
+                setText(TDCControl::StartButton, L("InfoStopBut", "Stop"));
+                setShown(TDCControl::ClearButton, false);
+                f.Is_Zapisane = false;
+                setRing(true);
+                wyslij(176, 176, 100, 1);
+            }
+            m_hooks.signalOn();
+        } else {
+            setText(TDCControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                             : L("InfoLaserOff", "Laser head is switched off"));
+            wyslij(176, 60, 0, 0);
+            if (f.hooks().resetErrorFlags)
+                f.hooks().resetErrorFlags();
+            Zerowanie();
+            wyslij(176, 50, 0, 0);
+            wyslij(176, 88, 0, 0);
+            m_hooks.signalOn();
+        }
+    }
+    f.UstawMenu();
+    f.WyswietlanieStatus();
+}
+
+// ---------------------------------------------------------------- the run
+
+void TDCController::DCStartButtonClick()
+{
+    if (Is_Pomiar_Start.load()) {
+        m_hooks.weatherFinish();
+        DCStop();
+        return;
+    }
+    if (!IsDCMeasurementSaved())
+        return;
+    ClearDCData();
+    m_hooks.weatherReset();
+    Is_Pomiar_Start.store(true);
+    DCStart();
+}
+
+void TDCController::DCStop()
+{
+    TMainForm& f = m_form;
+    Is_Pomiar_Start.store(false);
+    setRing(false);
+    wyslij(176, 177, 0, 0);
+    wyslij(176, 50, 0, 0);
+    wyslij(176, 88, 0, 0);
+    setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
+    setShown(TDCControl::ClearButton, true);
+    f.UstawMenu();
+    f.WyswietlanieStatus();
+    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
+    DCShowResult();
+}
+
+void TDCController::DCShowResult()
+{
+    QString plik = QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
+    if (plik.isEmpty())
+        plik = L("CapBezNazwy", "untitled");
+    // The page's own name, not "Dynamic measurement": that is the dynamic page's.
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + reportTitle() +
+                            QStringLiteral(" - ") + plik);
+    DCShowChart();
+    showSheet(1);
+}
+
+void TDCController::DCShowChart()
+{
+    // The analysis reports what it cannot fit; nothing it does may leave a
+    // half-drawn result, so a failure shows the empty result.
+    try {
+        m_spliter.Init(m_data.XYRawData, m_config);
+        m_result = DCResultOf(m_spliter);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the circular test analysis", e);
+        m_spliter.Init(std::span<const TDoublePoint>{}, m_config);
+        m_result = DCResultOf(m_spliter);
+    }
+    m_radius = m_config.Radius;
+    Q_EMIT radiusShown(m_config.Radius);
+    Q_EMIT resultShown(m_result);
+}
+
+void TDCController::DCMenuButtonClick()
+{
+    // Asked first: a "No" leaves a running recording untouched, with the
+    // head still sending.
+    if (!m_hooks.mayLeave())
+        return;
+    wyslij(213, 34, 20, Usrednianie3D.load());
+    wyslij(176, 177, 0, 0);
+    wyslij(176, 50, 0, 0);
+    wyslij(176, 88, 0, 0);
+    const bool przerwany = Is_Pomiar_Start.load();
+    if (przerwany) {
+        Is_Pomiar_Start.store(false);
+        setRing(false);
+    }
+    // The recording is not dropped unsaved.
+    if (!IsDCMeasurementSaved()) {
+        if (przerwany) {
+            setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
+            setShown(TDCControl::ClearButton, true);
+            m_form.UstawMenu();
+            DCShowResult();
+        }
+        return;
+    }
+    ClearDCData();
+    if (m_hooks.menu)
+        m_hooks.menu();
+    else
+        m_form.ChangeMeasurementPage(1);
+}
+
+void TDCController::DCNewMeasurementButtonClick()
+{
+    if (!IsDCMeasurementSaved())
+        return;
+    ClearDCData();
+    m_hooks.weatherReset();
+    DCStart();
+}
+
+void TDCController::DCBackToPreviewButtonClick() { showSheet(0); }
+
+void TDCController::DCClearValueButtonClick() { Zerowanie(); }
+
+bool TDCController::IsDCMeasurementSaved()
+{
+    if (!IsDCDataOK() || m_form.Is_Zapisane)
+        return true;
+    const TMsgAnswer a =
+        messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
+                        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
+                        TMsgButtons::YesNoCancel);
+    switch (a) {
+    case TMsgAnswer::Yes:
+        // Kept data are never dropped by a save that did not happen.
+        return m_form.Pliki().ZapiszMenuItemClick(nullptr);
+    case TMsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
+{
+    if (w.strona != Page)
+        return;
+    const double v = std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue));
+    Q_EMIT valueShown(w.Wartosc_Real, std::isfinite(v) ? v : 0.0);
+}
+
+} // namespace zyl

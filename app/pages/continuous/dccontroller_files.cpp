@@ -1,0 +1,81 @@
+// The circular test's menus, files and report title.
+#include "app/pages/continuous/dccontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/pagefiles.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "measure/dynamic/dpfiles.h"
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+void TDCController::UstawMenu()
+{
+    TMainForm& f = m_form;
+    f.MenuItemsOff();
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && IsDCDataOK();
+    ShowMeasurementMenuItems(f, idle, dane, dane);
+    f.MenuBelkaOn();
+    f.PrzypiszListePlikowMenu(f.Lista_Pliki_DC);
+}
+
+const TFileKind* TDCController::FileKind() const { return &FileKinds::DC; }
+const TExportKind* TDCController::ExportKind() const { return &ExportKinds::DC; }
+TRecentFileList* TDCController::RecentList() { return &m_form.Lista_Pliki_DC; }
+
+bool TDCController::SaveDataFile(const QString& path)
+{
+    TMainForm& f = m_form;
+    const bool ok = DCSaveFile(path, m_data, m_config, f.Dane_Maszyna);
+    FinishDataFile(f, ok, f.Lista_Pliki_DC, path, TDataFileStep::Write);
+    f.UstawMenu();
+    return ok;
+}
+
+bool TDCController::ExportData(const QString& path)
+{
+    const bool ok = DCExportToTXTFile(path, m_data, decimalSeparator());
+    if (!ok)
+        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+    return ok;
+}
+
+bool TDCController::OdczytDanych(const QString& path)
+{
+    TMainForm& f = m_form;
+    // The reader fills all three or none: a damaged file leaves what is on screen.
+    if (!DCLoadFile(path, m_data, m_config, f.Dane_Maszyna)) {
+        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        return false;
+    }
+    Is_Pomiar_Start.store(false);
+    setRing(false);
+    f.Is_Zapisane = true;
+    f.DodajPlikDoListy(f.Lista_Pliki_DC, path);
+    if (f.page(Page) && activePageMeasurementIndex.load() != Page)
+        f.ChangeMeasurementPage(Page);
+    setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
+    DCShowResult();
+    f.UstawMenu();
+    return true;
+}
+
+QString TDCController::reportTitle() const
+{
+    return L("CapDynamicCircularity", "Dynamic circularity");
+}
+
+} // namespace zyl

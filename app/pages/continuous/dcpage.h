@@ -1,0 +1,73 @@
+#pragma once
+// Page 17: the circular test. TDCView shows, TDCController decides, this page
+// joins them and answers the main window. Other code reaches the page through
+// controller().
+
+#include "app/page.h"
+#include "app/pages/continuous/dccontroller.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace zyl {
+
+class TDCView;
+class TPolarChart;
+
+// The report of the page: preview (false) or print (true); true when produced.
+// Empty: the printer dialogs through RunReport.
+using TDCReport = std::function<bool(bool drukuj, const QString& tytul, const TPolarChart& wykres,
+                                     const QList<QStringList>& tabela)>;
+
+class TDCPage : public TPage {
+    Q_OBJECT
+public:
+    explicit TDCPage(TMainForm& form);
+    ~TDCPage() override;
+
+    TDCController& controller() { return *m_controller; }
+    const TDCController& controller() const { return *m_controller; }
+    void setHooks(TDCPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    void setReport(TDCReport raport) { m_raport = std::move(raport); }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override { m_controller->AfterPagesCreated(*this); }
+    void Restart() override { m_controller->DCStart(); }
+    bool SavedCheck() override { return m_controller->IsDCMeasurementSaved(); }
+    void UstawMenu() override { m_controller->UstawMenu(); }
+    TRecentFileList* RecentList() override { return m_controller->RecentList(); }
+    void OpenDataFile(const QString& path) override { m_controller->OdczytDanych(path); }
+    const TFileKind* FileKind() const override { return m_controller->FileKind(); }
+    const TExportKind* ExportKind() const override { return m_controller->ExportKind(); }
+    bool OdczytDanych(const QString& path, bool dodaj) override
+    {
+        return !dodaj && m_controller->OdczytDanych(path);
+    }
+    bool SaveDataFile(const QString& path) override { return m_controller->SaveDataFile(path); }
+    bool ExportData(const QString& path) override { return m_controller->ExportData(path); }
+    bool HasPrint() const override { return true; }
+    void PrintPreview() override { DCViewReportButtonClick(); }
+    void PrintPage() override { DCPrintReportButtonClick(); }
+
+    // ------------------------------------------------ operator actions
+    void DCBitBtnClick() { m_controller->DCBitBtnClick(); }
+    void DCStartButtonClick() { m_controller->DCStartButtonClick(); }
+    void DCMenuButtonClick() { m_controller->DCMenuButtonClick(); }
+    void DCViewReportButtonClick() { raport(false); }
+    void DCPrintReportButtonClick() { raport(true); }
+
+private:
+    bool raport(bool drukuj);
+
+    TDCController* m_controller = nullptr;
+    TDCView* m_view = nullptr;
+    TDCReport m_raport;
+};
+
+// The printer's report: the polar chart under the title, then the table.
+bool PrintDCReport(bool drukuj, const QString& tytul, const TPolarChart& wykres, const QList<QStringList>& tabela,
+                   QWidget* okno);
+
+} // namespace zyl

@@ -1,0 +1,87 @@
+#pragma once
+// The widgets of page 17, the circular test: the measurement sheet (distance
+// and velocity displays, nominal radius, start, menu and zero buttons, the
+// turning ring while a run is recorded), the report sheet (the polar
+// chart of both runs and the ISO 230 table) and the service sheet (an empty
+// chart of the recording's speed). Shows what the controller says; reports
+// what the operator does.
+
+#include "app/pages/continuous/dccontroller.h"
+
+#include <QtWidgets/QWidget>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace zyl {
+
+class TDisplay;
+class TOldRealSpinEdit;
+class TPolarChart;
+class TPolarSeries;
+class TTurningRing;
+
+class TDCView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDCView(QWidget* parent = nullptr);
+
+    TPolarChart& resultChart() const { return *m_resultChart; }
+    // The table as rows of (caption, value) for the report.
+    QList<QStringList> tableRows() const;
+    double radiusValue() const;
+
+public Q_SLOTS:
+    void showControl(TDCControl k, bool on);
+    void setControlText(TDCControl k, const QString& text);
+    void showSheet(int sheet);
+    void showTabHeaders(bool on);
+    void showRing(bool turning);
+    void showRadius(double mm);
+    void showResult(const TDCResultView& r);
+    void showValue(double distance, double velocity);
+
+Q_SIGNALS:
+    void startClicked();
+    void menuClicked();
+    void clearClicked();
+    void backClicked();
+    void printClicked();
+    void previewClicked();
+    void newClicked();
+    void radiusEdited(double mm);
+
+private:
+    QWidget* buildMeasurementSheet();
+    QWidget* buildReportSheet();
+    QWidget* buildServiceSheet();
+
+    QTabWidget* m_pages = nullptr;
+    TDisplay* m_distance = nullptr;
+    TDisplay* m_velocity = nullptr;
+    QSpinBox* m_digits = nullptr;
+    QLabel* m_radiusLabel = nullptr;
+    TOldRealSpinEdit* m_radius = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_menu = nullptr;
+    QPushButton* m_clear = nullptr;
+    QWidget* m_chart = nullptr;
+    TTurningRing* m_ring = nullptr;
+    TPolarChart* m_resultChart = nullptr;
+    TPolarSeries* m_forward1 = nullptr;
+    TPolarSeries* m_forward2 = nullptr;
+    TPolarSeries* m_backward1 = nullptr;
+    TPolarSeries* m_backward2 = nullptr;
+    TPolarSeries* m_zero = nullptr;
+    QTableWidget* m_grid = nullptr;
+};
+
+// The two arrows drawn from the centre of the polar chart after each paint,
+// up and right and up and left, 35 pixels along each axis (device pixels).
+void DrawDCArrows(QPainter& p, QPointF from, double scale = 1.0);
+
+} // namespace zyl

@@ -1,0 +1,1 @@
+#include "app/pages/continuous/dp3dpage.h"

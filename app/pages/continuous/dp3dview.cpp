@@ -1,0 +1,139 @@
+#include "app/pages/continuous/dp3dview.h"
+
+#include "app/pages/continuous/dpview.h"
+#include "core/language.h"
+#include "platform/chart/chart.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
+{
+    m_xy = new QWidget;
+    m_xy->setObjectName(QStringLiteral("DP3DXYTabSheet"));
+    auto* col = new QVBoxLayout(m_xy);
+    auto* top = new QHBoxLayout;
+    auto* back = button(m_xy, "DP3DBackButton", L("InfoWstecz", "Back"));
+    m_reportXY = button(m_xy, "DP3DReportXYButton", L("InfoRaport", "Report"));
+    top->addWidget(back);
+    top->addWidget(m_reportXY);
+    auto* group = new QGroupBox(L("ReportStatistics", "Statistics"), m_xy);
+    group->setObjectName(QStringLiteral("DP3DStatisticsRadioGroup"));
+    auto* gl = new QHBoxLayout(group);
+    m_statistics = new QButtonGroup(this);
+    const QString items[3] = {L("ReportEndPointFitting", "end point fitting"),
+                              L("ReportLeastSquaresFitting", "least squares fitting"), L("ReportNone", "none")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(items[i], group);
+        r->setObjectName(QStringLiteral("DP3DStatisticsRadio%1").arg(i));
+        m_statistics->addButton(r, i);
+        gl->addWidget(r);
+    }
+    m_statistics->button(2)->setChecked(true);
+    top->addWidget(group, 1);
+    m_avg = new QComboBox(m_xy);
+    m_avg->setObjectName(QStringLiteral("DP3DAvgComboBox"));
+    m_avg->addItems({L("InfoNiski", "low"), L("InfoSredniPoziom", "medium"), L("InfoWysoki", "high")});
+    m_avg->setCurrentIndex(1);
+    top->addWidget(m_avg);
+    col->addLayout(top);
+    auto chart = [this](const char* name, QLayout* l) {
+        auto* c = new TChart(m_xy);
+        c->setObjectName(QString::fromLatin1(name));
+        SetDPAxisTitles(*c);
+        c->setLegendVisible(true);
+        l->addWidget(c);
+        return c;
+    };
+    m_xChart = chart("DP3DXChart", col);
+    m_xChart->setTitle(L("InfoWykProst", "Straightness") + QStringLiteral(" - ") + L("InfoOsPion", "vertical"));
+    m_yChart = chart("DP3DYChart", col);
+    m_yChart->setTitle(L("InfoWykProst", "Straightness") + QStringLiteral(" - ") + L("InfoOsPoziom", "horizontal"));
+    connect(back, &QPushButton::clicked, this, &TDP3DTabs::backClicked);
+    connect(m_reportXY, &QPushButton::clicked, this, &TDP3DTabs::reportClicked);
+    connect(m_statistics, &QButtonGroup::idClicked, this, &TDP3DTabs::statisticsChosen);
+    connect(m_avg, &QComboBox::activated, this, &TDP3DTabs::avgLevelChosen);
+
+    m_velocity = new QWidget;
+    m_velocity->setObjectName(QStringLiteral("DP3DVelocityTabSheet"));
+    auto* vc = new QVBoxLayout(m_velocity);
+    auto* vt = new QHBoxLayout;
+    auto* vback = button(m_velocity, "DP3DBackVelocityButton", L("InfoWstecz", "Back"));
+    m_track = new QSlider(Qt::Horizontal, m_velocity);
+    m_track->setObjectName(QStringLiteral("DP3DVelocityTrackBar"));
+    m_track->setRange(5, 20);
+    m_track->setValue(5);
+    auto* redraw = button(m_velocity, "DP3DVelocityRedrawButton", L("InfoOdswiez", "redraw"));
+    vt->addWidget(vback);
+    vt->addWidget(m_track, 1);
+    vt->addWidget(redraw);
+    vc->addLayout(vt);
+    auto speed = [this, vc](const char* name) {
+        auto* c = new TChart(m_velocity);
+        c->setObjectName(QString::fromLatin1(name));
+        c->bottomAxis()->setTitle(QStringLiteral("[s]"));
+        c->leftAxis()->setTitle(QStringLiteral("[mm/min]"));
+        vc->addWidget(c);
+        return c;
+    };
+    m_forward = speed("DP3DVelocityForwardChart");
+    m_backward = speed("DP3DVelocityBackwardChart");
+    connect(vback, &QPushButton::clicked, this, &TDP3DTabs::backClicked);
+    connect(redraw, &QPushButton::clicked, this, [this] { Q_EMIT redrawClicked(m_track->value()); });
+}
+
+int TDP3DTabs::trackBar() const
+{
+    return m_track->value();
+}
+
+void TDP3DTabs::setReportEnabled(bool on)
+{
+    m_reportXY->setEnabled(on);
+}
+
+void TDP3DTabs::showStraightness(const TDP3DStraightness& charts)
+{
+    ShowDPSeries(*m_xChart, charts.x);
+    ShowDPSeries(*m_yChart, charts.y);
+}
+
+void TDP3DTabs::showVelocity(const TDP3DVelocity& charts)
+{
+    ShowDPSeries(*m_forward, charts.forward);
+    ShowDPSeries(*m_backward, charts.backward);
+}
+
+void TDP3DTabs::showChoices(int statistics, int avgLevel)
+{
+    if (QAbstractButton* b = m_statistics->button(statistics))
+        b->setChecked(true);
+    m_avg->setCurrentIndex(avgLevel);
+}
+
+} // namespace zyl

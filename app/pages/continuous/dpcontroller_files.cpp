@@ -1,0 +1,141 @@
+// The continuous tests' files: the measurement file (.dt12, .dt14), the
+// straightness file written beside a DP3D file (.dt4), the text exports and
+// the menu items.
+#include "app/pages/continuous/dpcontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/pages/pagefiles.h"
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "measure/dynamic/dpfiles.h"
+#include "measure/positioning/stepfiles.h"
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+const TFileKind* TDPController::FileKind() const
+{
+    return is3D() ? &FileKinds::DP3D : &FileKinds::DP;
+}
+
+const TExportKind* TDPController::ExportKind() const
+{
+    return is3D() ? &ExportKinds::DP3D : &ExportKinds::DP;
+}
+
+TRecentFileList* TDPController::RecentList()
+{
+    return is3D() ? &m_form.Lista_Pliki_DP3D : &m_form.Lista_Pliki_DP;
+}
+
+void TDPController::UstawMenu()
+{
+    TMainForm& f = m_form;
+    f.MenuItemsOff();
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData));
+    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
+    on("PlikMenuItem", true);
+    on("OtworzMenuItem", idle);
+    on("ZapiszMenuItem", dane);
+    on("ZapiszJakoMenuItem", dane);
+    on("EksportMenuItem", dane);
+    on("KoniecMenuItem", true);
+    on("EdycjaMenuItem", true);
+    on("DaneMaszynyMenuItem", idle);
+    on("KonfiguracjaMenuItem", idle);
+    on("WidokMenuItem", true);
+    on("PomocMenuItem", true);
+    on("OProgramieMenuItem", idle);
+    f.MenuBelkaOn();
+    f.PrzypiszListePlikowMenu(*RecentList());
+}
+
+bool TDPController::SaveDataFile(const QString& path)
+{
+    TMainForm& f = m_form;
+    const bool ok = is3D() ? DP3DSaveFile(path, m_store, m_config, f.Dane_Maszyna)
+                           : DPSaveFile(path, m_store.DPRawData, m_config, f.Dane_Maszyna);
+    // The run stays unsaved and off the recent list.
+    if (!FinishDataFile(f, ok, *RecentList(), path, TDataFileStep::Write))
+        return false;
+    f.UstawMenu();
+    ShowFileName();
+    return true;
+}
+
+bool TDPController::CompanionSave(const QString& path)
+{
+    if (!is3D())
+        return false;
+    TMainForm& f = m_form;
+    const TDPData& xs = m_spliter3D.AvgXRawStraightnessData();
+    const TDPData& ys = m_spliter3D.AvgYRawStraightnessData();
+    if (xs.isEmpty()) {
+        ShowWarning(L("DP3DNoStraightnessFile",
+                      "The straightness file was not written: the run gave no straightness result."));
+        return false;
+    }
+    TCykl runs;
+    TC& run = runs.Add();
+    for (int i = 0; i < xs.Count(); ++i) {
+        TP& p = run.Punkt.Add();
+        p.Dystans = xs[i].X;
+        p.Xa = xs[i].Y;
+        p.Xr = i < ys.Count() ? ys[i].Y : 0.0;
+    }
+    // The straightness pages open it as a 3D interferometer measurement.
+    f.Dane_Maszyna.Dane = QStringLiteral("3");
+    RunLayout layout;
+    layout.mode = TCaptureMode::straightness;
+    bool ok = false;
+    try {
+        ok = ZapisDaneCykl(runs, path, QStringLiteral(" "), f.Dane_Maszyna, layout);
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "writing the straightness file", e);
+    }
+    if (!ok)
+        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n") + path);
+    return ok;
+}
+
+bool TDPController::OdczytDanych(const QString& path)
+{
+    TMainForm& f = m_form;
+    DPErrorIsToHigh.store(false);
+    const bool ok = is3D() ? DP3DLoadFile(path, m_store, m_config, f.Dane_Maszyna)
+                           : DPLoadFile(path, m_store.DPRawData, m_config, f.Dane_Maszyna);
+    if (!FinishDataFile(f, ok, *RecentList(), path, TDataFileStep::Read))
+        return false;
+    publishAxis();
+    if (activePageMeasurementIndex.load() != pageNumber() && f.page(pageNumber()))
+        f.ChangeMeasurementPage(pageNumber());
+    showTab(TDPTab::Measurement);
+    f.UstawMenu();
+    DPShowResult();
+    return true;
+}
+
+bool TDPController::ExportData(const QString& path)
+{
+    const bool ok = is3D() ? DP3DExportToTXTFile(path, m_store, decimalSeparator())
+                           : DPExportToTXTFile(path, m_store.DPRawData, decimalSeparator());
+    if (!ok)
+        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    return ok;
+}
+
+} // namespace zyl

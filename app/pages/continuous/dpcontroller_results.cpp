@@ -1,0 +1,423 @@
+// The continuous tests' result displays: the pass chart with the means and
+// the backlash, the standard report, the service chart and, for DP3D, the
+// straightness and speed charts.
+#include "app/pages/continuous/dpcontroller.h"
+
+#include "app/log.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinelimits.h"
+#include "core/units.h"
+#include "measure/positioning/seriesunit.h"
+#include "measure/positioning/standards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+const QColor kForwardPass(130, 130, 255);
+const QColor kBackwardPass(255, 130, 130);
+const QColor kForwardMean(0, 0, 255);
+const QColor kBackwardMean(255, 0, 0);
+
+QVector<QPointF> micrometres(const TDPData& d)
+{
+    QVector<QPointF> v;
+    v.reserve(d.Count());
+    for (const TDoublePoint& p : d.points())
+        v.append(QPointF(p.X, p.Y * 1000.0));
+    return v;
+}
+
+QVector<QPointF> asTheyAre(const TDPData& d)
+{
+    QVector<QPointF> v;
+    v.reserve(d.Count());
+    for (const TDoublePoint& p : d.points())
+        v.append(QPointF(p.X, p.Y));
+    return v;
+}
+
+QString fmt(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+// Forward and backward values of an evaluator's series in µm, skipping what
+// was not measured.
+void fill(const SeriesUnit::TSeries& s, TDPSeries* forward, TDPSeries* backward)
+{
+    for (const SeriesUnit::TNewPoint& p : s) {
+        if (forward && IsMeasured(p.ForwardError()))
+            forward->pts.append(QPointF(p.Distance(), p.ForwardError() * 1000.0));
+        if (backward && IsMeasured(p.BackwardError()))
+            backward->pts.append(QPointF(p.Distance(), p.BackwardError() * 1000.0));
+    }
+}
+
+TDPSeries line(const QString& title, const QColor& c, bool legend, int width = 1)
+{
+    TDPSeries s;
+    s.title = title;
+    s.color = c;
+    s.onLegend = legend;
+    s.penWidth = width;
+    return s;
+}
+
+} // namespace
+
+bool DPValueOverLimit(const QString& value, const QString& limit)
+{
+    if (value.trimmed().isEmpty())
+        return false;
+    bool okLimit = false;
+    const double l = limit.trimmed().toDouble(&okLimit);
+    if (!okLimit)
+        return false;
+    bool okValue = false;
+    double v = value.trimmed().toDouble(&okValue);
+    if (!okValue)
+        v = 0.0;
+    return v > l;
+}
+
+bool DPSpreadPlausible(double minError, double maxError)
+{
+    const double spread = std::fabs(maxError - minError);
+    return spread >= 0.0 && spread <= 2.0;
+}
+
+TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard)
+{
+    TDPReport r;
+    r.standard = standard == 1 ? 1 : 0;
+    r.header = {QString(), L("InfoWart", "Value") + QStringLiteral(" [µm]"),
+                L("InfoDynamicMax", "Max") + QStringLiteral(" [µm]")};
+    r.feedRate = L("FeedRate", "Feed rate") + QStringLiteral(": ") + feedRate + QStringLiteral(" mm/min");
+
+    // One run per pair of passes; the splitter aligned them to the same positions.
+    SeriesUnit::TListOfSeries list;
+    for (std::size_t k = 0; k + 1 < passes.size(); k += 2) {
+        const TDPData& fw = passes[k];
+        const TDPData& bw = passes[k + 1];
+        SeriesUnit::TSeries& s = list.Add();
+        const int n = std::min(fw.Count(), bw.Count());
+        for (int j = 0; j < n; ++j)
+            s.Add(SeriesUnit::TNewPoint(fw[j].X, fw[j].Y, bw[j].Y));
+    }
+
+    static const TMachineParams kNone{QStringLiteral("DP")};
+    const TMachine* m = MachineList ? MachineList->Machine(0) : nullptr;
+    const TMachineParams& limits = m ? m->DPParameters() : kNone;
+
+    const QString fwd = L("InfoWPrzod", "forward"), rev = L("InfoWTyl", "reverse"),
+                  bi = L("InfoDwukier", "bidirectional"), mean = L("InfoSredni", "mean");
+    auto row = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
+        r.rows.append({label, value ? fmt(*value * 1000.0) : QString(), limit ? fmt(*limit) : QString()});
+    };
+    auto result = [](std::optional<double> v) { return std::optional<double>(v.value_or(0.0)); };
+    const std::optional<double> none;
+
+    TDPSeries fPoints = line(L("ForwardMeasurements", "Forward measurements"), kForwardMean, true);
+    TDPSeries bPoints = line(L("BackwardMeasurements", "Backward measurements"), kBackwardMean, true);
+    fPoints.points = bPoints.points = true;
+    for (const SeriesUnit::TSeries& s : list)
+        fill(s, &fPoints, &bPoints);
+    r.series = {fPoints, bPoints};
+
+    if (r.standard == 0) {
+        const TISO230_2_2014 iso(list);
+        const TISOParams& p = limits.ISO2014();
+        row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
+        row(fwd + QStringLiteral(" A"), result(iso.GetForwardAccuracy()), p.AccuracyForward);
+        row(rev + QStringLiteral(" A"), result(iso.GetReverseAccuracy()), p.AccuracyReverse);
+        row(bi + QStringLiteral(" A"), result(iso.GetBiDirectionalAccuracy()), p.AccuracyBidirectional);
+        row(QString(), none, none);
+        row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
+        row(fwd + QStringLiteral(" R"), result(iso.GetForwardRepeatability()), p.RepeatabilityForward);
+        row(rev + QStringLiteral(" R"), result(iso.GetReverseRepeatability()), p.RepeatabilityReverse);
+        row(bi + QStringLiteral(" R"), result(iso.GetBiDirectionalRepeatability()), p.RepeatabilityBidirectional);
+        row(QString(), none, none);
+        row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
+        row(mean + QStringLiteral(" B"), result(iso.GetMeanBacklash()), p.ReverseMean);
+        row(L("InfoMax", "maximal") + QStringLiteral(" B"), result(iso.GetMaxBacklash()), p.ReverseMax);
+        row(QString(), none, none);
+        row(L("InfoOdchPoz", "Positional deviation") + QStringLiteral(":"), none, none);
+        row(fwd + QStringLiteral(" E"), result(iso.GetForwardPositionDeviation()), p.PositioningErrorForward);
+        row(rev + QStringLiteral(" E"), result(iso.GetReversePositionDeviation()), p.PositioningErrorReverse);
+        row(bi + QStringLiteral(" E"), result(iso.GetBiDirectionalPositionDeviation()), p.PositioningErrorBidirectional);
+        row(bi + QStringLiteral(" ") + mean + QStringLiteral(" M"), result(iso.GetMeanBidirectionalPositionalDeviation()),
+            p.PositioningErrorBidirectionalMean);
+        r.backlashUm = iso.GetMeanBacklash().value_or(0.0) * 1000.0;
+
+        const QString fm = L("ForwardMean", "Forward mean"), bm = L("BackwardMean", "Backward mean");
+        const QString sigma = QStringLiteral(" +/- 2*") + L("Sigma", "sigma");
+        TDPSeries mf = line(fm, kForwardMean, true, 2), mb = line(bm, kBackwardMean, true, 2);
+        fill(iso.GetMeanSeries(), &mf, &mb);
+        TDPSeries pf = line(fm + sigma, QColor(90, 90, 255), true), pb = line(bm + sigma, QColor(255, 90, 90), true);
+        fill(iso.GetPlus2SigmaSeries(), &pf, &pb);
+        TDPSeries nf = line(fm + sigma, QColor(90, 90, 255), false), nb = line(bm + sigma, QColor(255, 90, 90), false);
+        fill(iso.GetMinus2SigmaSeries(), &nf, &nb);
+        TDPSeries bl = line(L("InfoLuzZwrot", "Backlash"), QColor(0, 150, 0), true, 2);
+        fill(iso.GetBacklashSeries(), &bl, nullptr);
+        const int base = int(r.series.size());
+        nf.pairedWith = base + 2;
+        nb.pairedWith = base + 3;
+        r.series += {mf, mb, pf, pb, nf, nb, bl};
+    } else {
+        const TVDI3441 vdi(list);
+        const TVDIParams& p = limits.VDI();
+        row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
+        row(QStringLiteral("Pa"), result(vdi.GetPositionDeviation()), p.Vdi_pa);
+        row(QStringLiteral("P"), result(vdi.GetPositionUncertainty()), p.Vdi_p);
+        row(QString(), none, none);
+        row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
+        row(QStringLiteral("Ps ") + L("InfoPredMax", "max").toLower(), result(vdi.GetMaxPositionScatter()), p.Vdi_psMax);
+        row(QStringLiteral("Ps ") + mean, result(vdi.GetMeanPositionScatter()), p.Vdi_psMean);
+        row(QStringLiteral("Ps + U"), result(vdi.GetPositionScatterWithBacklash()), p.Vdi_psu);
+        row(QString(), none, none);
+        row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
+        row(mean, result(vdi.GetMeanBacklash()), p.Vdi_lzs);
+        row(L("InfoMax", "maximal") + QStringLiteral(" U"), result(vdi.GetMaxBacklash()), p.Vdi_lzm);
+        r.backlashUm = vdi.GetMeanBacklash().value_or(0.0) * 1000.0;
+
+        TDPSeries vm = line(QStringLiteral("VDI ") + mean, QColor(0, 150, 0), true, 2);
+        fill(vdi.GetVDIMeanSeries(), &vm, nullptr);
+        const QString band = QStringLiteral("VDI ") + mean + QStringLiteral(" +/- 0.5*U");
+        TDPSeries up = line(band, QColor(200, 120, 0), true), un = line(band, QColor(200, 120, 0), false);
+        fill(vdi.GetBacklashUSeries(), &up, &un);
+        const QString sc = L("ExpectedScatter", "Expected scatter");
+        TDPSeries sp = line(sc, QColor(140, 0, 140), true), sn = line(sc, QColor(140, 0, 140), false);
+        fill(vdi.GetPositionScatterWithBacklashSeries(), &sp, &sn);
+        const int base = int(r.series.size());
+        un.pairedWith = base + 1;
+        sn.pairedWith = base + 3;
+        r.series += {vm, up, un, sp, sn};
+    }
+    return r;
+}
+
+TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter)
+{
+    TDPServiceChart c;
+    DPServiceChartInto(recording, spliter, c);
+    return c;
+}
+
+void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spliter, TDPServiceChart& c)
+{
+    c.speed.clear();
+    c.threshold.clear();
+    c.splitIds.clear();
+    c.calcIds.clear();
+    c.viewIds.clear();
+    if (recording.size() < 2)
+        return;
+    // The steps (TDPSpliter::Derivative) go straight into the points: a
+    // recording of hours holds millions of them. Appended, not resized: a
+    // resize would zero the kept buffer in a pass of its own.
+    const std::size_t steps = recording.size() - 1;
+    c.speed.reserve(steps);
+    // Steps of one millisecond in mm: mm/min.
+    for (std::size_t i = 0; i < steps; ++i)
+        c.speed.emplace_back(double(i), std::abs(recording[i + 1] - recording[i]) * 1000.0 * 60.0);
+    const double t = spliter.MaxVibrationThreshold() * 1000.0 * 60.0;
+    c.threshold = {QPointF(0, t), QPointF(double(steps), t)};
+    c.splitIds = spliter.FDBGSplitIdList;
+    c.calcIds = spliter.FDBGCalcIdList;
+    c.viewIds = spliter.FDBGViewIdList;
+}
+
+TDP3DVelocity DP3DVelocityCharts(std::span<const double> recording, const TDPSpliter& spliter, int w)
+{
+    TDP3DVelocity r;
+    const std::vector<double> v = TDPSpliter::Derivative(recording);
+    if (v.empty())
+        return r;
+    w = std::clamp(w, 1, 1000);
+    const std::vector<int>& ids = spliter.FDBGCalcIdList;
+    for (std::size_t i = 0; i + 1 < ids.size(); i += 2) {
+        const long a = ids[i], b = std::min<long>(ids[i + 1], long(v.size()) - 1);
+        TDPSeries s = line(QString(), (i / 2) % 2 == 0 ? kForwardMean : kBackwardMean, false, 2);
+        double sum = 0.0;
+        for (long j = std::max(0L, a); j <= b; ++j) {
+            sum += std::abs(v[std::size_t(j)]) * 1000.0 * 60.0;
+            if (j % w == 0) {
+                s.pts.append(QPointF(double(j - a) / 1000.0, sum / w));
+                sum = 0.0;
+            }
+        }
+        ((i / 2) % 2 == 0 ? r.forward : r.backward).append(s);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- controller
+
+void TDPController::DPShowChart()
+{
+    bool ok = false;
+    try {
+        ok = m_spliter.Init(m_store.DPRawData, m_config);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "continuous-test analysis", e);
+    } catch (...) {
+        logCaught(zylApp(), "continuous-test analysis");
+    }
+    Q_EMIT pointsShown(m_config.Axis1().StartPoint, m_config.Axis1().EndPoint);
+    setShown(TDPControl::BacklashLabel, false);
+
+    m_passChart = {};
+    DPErrorIsToHigh.store(false);
+    const bool passes = !m_spliter.ResultList().empty();
+    // A spread that is not a number is no measurement either.
+    if (!ok || !passes || !DPSpreadPlausible(m_spliter.ErrorMinError(), m_spliter.ErrorMaxError())) {
+        DPErrorIsToHigh.store(true);
+        m_passChart.errorTooHigh = true;
+        // No report of an analysis that gave nothing.
+        setEnabledState(TDPControl::ReportButton, false);
+        Q_EMIT passChartChanged(m_passChart);
+        if (is3D())
+            DP3DShowChart3D();
+        return;
+    }
+    const std::vector<TDPData>& list = m_spliter.ResultList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        TDPSeries s = line(QString(), i % 2 == 0 ? kForwardPass : kBackwardPass, false);
+        s.group = i % 2 == 0 ? 0 : 1;
+        s.pts = micrometres(list[i]);
+        m_passChart.series.append(s);
+    }
+    // The means.
+    TDPSeries f = line(L("ForwardMean", "Forward mean"), kForwardMean, true, 2);
+    TDPSeries b = line(L("BackwardMean", "Backward mean"), kBackwardMean, true, 2);
+    f.group = b.group = 2;
+    f.pts = micrometres(m_spliter.AvgDataForward());
+    b.pts = micrometres(m_spliter.AvgDataBackward());
+    m_passChart.series += {f, b};
+    Q_EMIT passChartChanged(m_passChart);
+
+    const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+    setText(TDPControl::BacklashLabel, QStringLiteral("%1: %2 %3")
+                                            .arg(L("InfoLuzZwrot", "Backlash"), DystToStr(u, m_spliter.Backlash()),
+                                                 DystUnitText(u)));
+    setShown(TDPControl::BacklashLabel, true);
+    setEnabledState(TDPControl::ReportButton, true);
+    if (is3D())
+        DP3DShowChart3D();
+}
+
+void TDPController::DPShowReportButtonClick()
+{
+    showTab(TDPTab::Report);
+    DPPrepareStandardReport();
+}
+
+void TDPController::DPBackToPreviewButtonClick()
+{
+    showTab(TDPTab::Measurement);
+}
+
+void TDPController::DPTabControlChange(int standard)
+{
+    m_standard = standard == 1 ? 1 : 0;
+    DPPrepareStandardReport();
+}
+
+void TDPController::DPPrepareStandardReport()
+{
+    m_report = DPStandardReport(m_spliter.ResultList(), m_spliter.GetFeedrate(), m_standard);
+    Q_EMIT reportChanged(m_report);
+}
+
+void TDPController::DPServiceTabShown(bool shown)
+{
+    if (!shown) {
+        Q_EMIT serviceChartCleared();
+        return;
+    }
+    DPServiceChartInto(m_store.DPRawData.values(), m_spliter, m_service);
+    if (!m_service.speed.empty())
+        Q_EMIT serviceChartChanged(&m_service);
+}
+
+void TDPController::DP3D3DButtonClick()
+{
+    showTab(TDPTab::XY);
+}
+
+void TDPController::DP3DVelocityTabClick()
+{
+    showTab(TDPTab::Velocity);
+}
+
+void TDPController::DP3DStatisticsChosen(int item)
+{
+    m_statistics = std::clamp(item, 0, 2);
+    DP3DShowChart3D();
+}
+
+void TDPController::DP3DAvgLevelChosen(int level)
+{
+    m_avgLevel = std::clamp(level, 0, 2);
+    DP3DShowChart3D();
+}
+
+void TDPController::DP3DShowChart3D()
+{
+    if (!is3D())
+        return;
+    // Nothing of an earlier analysis may stay (it would go into the .dt4).
+    m_spliter3D = TDP3DSpliter();
+    m_spliter3D.SetDP3DAvgLevel(TDP3DAvgLevel(m_avgLevel));
+    const std::vector<TDPData>& passes = m_spliter.ResultList();
+    if (!passes.empty() && !passes.front().isEmpty() && !DPErrorIsToHigh.load()) {
+        try {
+            const TDPData& first = passes.front();
+            m_spliter3D.Init(m_store.XYRawData, m_spliter.FDBGViewIdList, first[0].X, first[first.Count() - 1].X);
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "transverse analysis", e);
+            m_spliter3D = TDP3DSpliter();
+        } catch (...) {
+            logCaught(zylApp(), "transverse analysis");
+            m_spliter3D = TDP3DSpliter();
+        }
+    }
+    const std::vector<TDPData>& xs = m_statistics == 0   ? m_spliter3D.ResultXEndPointFittingList()
+                                     : m_statistics == 1 ? m_spliter3D.ResultXLeastSquaresFittingList()
+                                                         : m_spliter3D.ResultXList();
+    const std::vector<TDPData>& ys = m_statistics == 0   ? m_spliter3D.ResultYEndPointFittingList()
+                                     : m_statistics == 1 ? m_spliter3D.ResultYLeastSquaresFittingList()
+                                                         : m_spliter3D.ResultYList();
+    m_spliter3D.PrepareAvgSeriesForCompensation(m_statistics);
+    TDP3DStraightness c;
+    auto build = [](const std::vector<TDPData>& list, QVector<TDPSeries>& out) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            TDPSeries s = line(i % 2 == 0 ? L("ForwardMean", "Forward mean") : L("BackwardMean", "Backward mean"),
+                               i % 2 == 0 ? kForwardMean : kBackwardMean, i < 2);
+            s.pts = asTheyAre(list[i]);
+            out.append(s);
+        }
+    };
+    build(xs, c.x);
+    build(ys, c.y);
+    Q_EMIT straightnessChanged(c);
+}
+
+void TDPController::DP3DShowVelocityChart(int trackBar)
+{
+    const TDP3DVelocity c = DP3DVelocityCharts(m_store.DPRawData.values(), m_spliter, std::clamp(trackBar, 5, 20));
+    Q_EMIT velocityChanged(c);
+}
+
+} // namespace zyl

@@ -1,0 +1,153 @@
+#include "app/pages/continuous/dppage.h"
+
+#include "app/mainform.h"
+#include "app/pages/continuous/dp3dview.h"
+#include "app/pages/continuous/dpview.h"
+#include "app/report/reportrun.h"
+#include "core/language.h"
+#include "link/signalthread.h"
+#include "platform/chart/chart.h"
+
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TDPPage::TDPPage(TMainForm& form, TDPKind kind)
+    : TPage(form, kind == TDPKind::DP3D ? 18 : 16,
+            kind == TDPKind::DP3D ? QStringLiteral("DP3DMainTabSheet") : QStringLiteral("DPMainTabSheet"))
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_view = new TDPView(kind, this);
+    lay->addWidget(m_view);
+    m_controller = new TDPController(form, kind, this);
+    TDPController* c = m_controller;
+    TDPView* v = m_view;
+    using C = TDPController;
+    using V = TDPView;
+    connect(c, &C::controlVisible, v, &V::showControl);
+    connect(c, &C::controlEnabled, v, &V::enableControl);
+    connect(c, &C::controlText, v, &V::showControlText);
+    connect(c, &C::tabShown, v, &V::showTab);
+    connect(c, &C::tabHeadersVisible, v, &V::showTabHeaders);
+    connect(c, &C::runningChanged, v, [c, v](bool on) {
+        v->setNotices(c->notices());
+        v->showRunning(on);
+    });
+    connect(c, &C::passChartChanged, v, [c, v](const TDPPassChart& chart) {
+        v->setNotices(c->notices());
+        v->showPassChart(chart);
+    });
+    connect(c, &C::reportChanged, v, &V::showReport);
+    connect(c, &C::serviceChartChanged, v, &V::showServiceChart);
+    connect(c, &C::serviceChartCleared, v, &V::clearServiceChart);
+    connect(c, &C::pointsShown, v, &V::showPoints);
+    connect(c, &C::digitsShown, v, &V::showDigits);
+    connect(c, &C::hintShown, v, &V::showHint);
+    connect(c, &C::liveValue, v, &V::showLiveValue);
+
+    connect(v, &V::startClicked, c, &C::DPStartButtonClick);
+    connect(v, &V::menuClicked, c, &C::DPMenuButtonClick);
+    connect(v, &V::zeroClicked, c, &C::DPClearValueButtonClick);
+    connect(v, &V::newClicked, c, &C::DPNewMeasurementButtonClick);
+    connect(v, &V::reportClicked, c, &C::DPShowReportButtonClick);
+    connect(v, &V::backClicked, c, &C::DPBackToPreviewButtonClick);
+    connect(v, &V::printClicked, this, [this] { raport(true); });
+    connect(v, &V::previewClicked, this, [this] { raport(false); });
+    connect(v, &V::signClicked, c, &C::DPDisplaySignPngBitBtnClick);
+    connect(v, &V::digitsStepped, c, &C::DPDisplayDigitsStep);
+    connect(v, &V::firstPointLeft, c, &C::DPFirstPointExit);
+    connect(v, &V::lastPointLeft, c, &C::DPLastPointExit);
+    connect(v, &V::standardChosen, c, &C::DPTabControlChange);
+    connect(v, &V::serviceTabShown, c, &C::DPServiceTabShown);
+    connect(v, &V::button3DClicked, c, &C::DP3D3DButtonClick);
+    connect(v, &V::velocityClicked, c, &C::DP3DVelocityTabClick);
+    if (TDP3DTabs* t = v->tabs3D()) {
+        connect(c, &C::straightnessChanged, t, &TDP3DTabs::showStraightness);
+        connect(c, &C::velocityChanged, t, &TDP3DTabs::showVelocity);
+        connect(c, &C::choicesShown, t, &TDP3DTabs::showChoices);
+        connect(t, &TDP3DTabs::statisticsChosen, c, &C::DP3DStatisticsChosen);
+        connect(t, &TDP3DTabs::avgLevelChosen, c, &C::DP3DAvgLevelChosen);
+        connect(t, &TDP3DTabs::redrawClicked, c, &C::DP3DShowVelocityChart);
+    }
+    v->setNotices(c->notices());
+    setCaptureStep(number(), c->CaptureStep());
+}
+
+TDPPage::~TDPPage()
+{
+    if (captureStep(number()) == m_controller->CaptureStep())
+        setCaptureStep(number(), nullptr);
+}
+
+void TDPPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
+void TDPPage::Shown() { m_controller->ShowFileName(); }
+void TDPPage::Restart() { m_controller->DPStart(); }
+bool TDPPage::SavedCheck() { return m_controller->IsDPMeasurementSaved(); }
+void TDPPage::UstawMenu() { m_controller->UstawMenu(); }
+TRecentFileList* TDPPage::RecentList() { return m_controller->RecentList(); }
+const TFileKind* TDPPage::FileKind() const { return m_controller->FileKind(); }
+const TExportKind* TDPPage::ExportKind() const { return m_controller->ExportKind(); }
+bool TDPPage::SaveDataFile(const QString& path) { return m_controller->SaveDataFile(path); }
+bool TDPPage::CompanionSave(const QString& path) { return m_controller->CompanionSave(path); }
+bool TDPPage::ExportData(const QString& path) { return m_controller->ExportData(path); }
+void TDPPage::ShowFileName() { m_controller->ShowFileName(); }
+
+bool TDPPage::OdczytDanych(const QString& path, bool dodaj)
+{
+    // A continuous test has one run: nothing is added to it.
+    if (dodaj)
+        return false;
+    return m_controller->OdczytDanych(path);
+}
+
+bool TDPPage::HasPrint() const
+{
+    return m_controller->isEnabled(TDPControl::ReportButton) && !m_controller->running();
+}
+
+void TDPPage::PokazPiktogram(bool piktogram)
+{
+    Q_UNUSED(piktogram);
+}
+
+void TDPPage::raport(bool drukuj)
+{
+    if (!HasPrint())
+        return;
+    TDPController& c = *m_controller;
+    if (c.report().rows.isEmpty())
+        c.DPPrepareStandardReport();
+    const TDPReport rep = c.report();
+    QList<TChart*> charts{m_view->passChart()};
+    QStringList titles{WyswietlString(QStringLiteral("PomPoz"), QStringLiteral("Positioning")) +
+                       QStringLiteral(" - ") + (rep.standard == 1 ? QStringLiteral("VDI 3441") : QStringLiteral("ISO 230-2:2014"))};
+    if (TDP3DTabs* t = m_view->tabs3D()) {
+        charts << t->xChart() << t->yChart();
+        titles << WyswietlString(QStringLiteral("PomPozV"), QStringLiteral("Straightness - vertical"))
+               << WyswietlString(QStringLiteral("PomPozH"), QStringLiteral("Straightness - horizontal"));
+    }
+    const QString backlash = m_view->backlashText();
+    QList<QStringList> rows{rep.header};
+    rows += rep.rows;
+    RunReport(drukuj, titles.front(), this, [&](QPrinter& printer, QPainter& p) {
+        const QRectF area = ReportPageArea(printer);
+        for (int i = 0; i < charts.size(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            PaintReportChartPage(p, area, titles.value(i), [&](QPainter& pp, const QRectF& r) {
+                pp.drawImage(r, charts[i]->renderToImage(r.size().toSize()));
+                if (i == 0 && !backlash.isEmpty())
+                    pp.drawText(QRectF(r.left(), r.bottom() + 4, r.width(), 40), Qt::AlignLeft | Qt::AlignTop,
+                                backlash + QStringLiteral("\n") + rep.feedRate);
+            });
+        }
+        printer.newPage();
+        PaintReportTable(printer, p, area.top(), titles.front(), rows, {3, 1, 1});
+    });
+}
+
+} // namespace zyl

@@ -1,0 +1,65 @@
+#pragma once
+// Page 16: the continuous positioning test (DP). The operator sets the start
+// and end point, starts, lets the machine travel back and forth at a steady
+// feed; the run ends when the machine has stood still for five seconds and
+// the passes, their means and the backlash are shown, with the ISO 230-2 or
+// VDI 3441 report, the service chart and the files. Page 18 (DP3D,
+// app/pages/continuous/dp3dpage.h) is the same page with the transverse channel.
+//
+// Three parts (docs/architecture.md): TDPView shows the widgets,
+// TDPController holds the logic and is the capture's view, and this page
+// joins them and answers the main window. Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/continuous/dpcontroller.h"
+
+namespace zyl {
+
+class TDPView;
+
+class TDPPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TDPPage(TMainForm& form) : TDPPage(form, TDPKind::DP) {}
+    ~TDPPage() override;
+
+    TDPController& controller() { return *m_controller; }
+    const TDPController& controller() const { return *m_controller; }
+    TDPView& view() { return *m_view; }
+    void setHooks(TDPPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Shown() override;
+    void Restart() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override;
+    bool CompanionSave(const QString& path) override;
+    bool ExportData(const QString& path) override;
+    void ShowFileName() override;
+    bool HasPrint() const override;
+    void PrintPreview() override { raport(false); }
+    void PrintPage() override { raport(true); }
+
+    // ------------------------------------------------ IPageCommands
+    void PokazPiktogram(bool piktogram) override;
+
+protected:
+    TDPPage(TMainForm& form, TDPKind kind);
+
+private:
+    void raport(bool drukuj);
+
+    TDPController* m_controller = nullptr;
+    TDPView* m_view = nullptr;
+};
+
+} // namespace zyl

@@ -1,0 +1,606 @@
+#include "app/pages/continuous/dpview.h"
+
+#include "app/pages/continuous/dp3dview.h"
+#include "core/language.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/chartlegend.h"
+#include "ui/controls/display.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/controls/speedgauge.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+// The tabs in the order they are added: measurement, report, service (then
+// the two DP3D tabs).
+constexpr int kReportTab = 1;
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// Values over their limit in red.
+class TLimitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->palette.setColor(QPalette::Text, Qt::black);
+        if (i.column() == 1 &&
+            DPValueOverLimit(i.data().toString(), i.sibling(i.row(), 2).data().toString()))
+            o->palette.setColor(QPalette::Text, Qt::red);
+    }
+};
+
+} // namespace
+
+// Draws the run and error notices over the pass chart, a quarter down the
+// free height of whichever chart it lies on.
+class TDPNoticeOverlay : public QWidget {
+public:
+    explicit TDPNoticeOverlay(QWidget* chart) : QWidget(chart)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        chart->installEventFilter(this);
+        setGeometry(chart->rect());
+    }
+    TDPNotices texts;
+    bool running = false;
+    bool tooHigh = false;
+    // A widget on the chart the text must not run under (the speed gauge).
+    QPointer<QWidget> avoid;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == parent() && e->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(o)->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!running && !tooHigh)
+            return;
+        const int left = avoid && avoid->isVisible() ? avoid->geometry().right() + 1 : 0;
+        const QRect area(left + 8, 0, std::max(1, width() - left - 16), height());
+        const QString main = running ? texts.inProgress : texts.tooHigh;
+        const QString second = running ? QString() : texts.solution;
+        // Shrink rather than clip: a long translation must still be read whole.
+        QFont f = font();
+        f.setBold(true);
+        int size = running ? 22 : 16;
+        f.setPointSize(size);
+        auto fits = [&] {
+            const QFontMetrics m(f);
+            return m.horizontalAdvance(main) <= area.width() && m.horizontalAdvance(second) <= area.width();
+        };
+        while (size > 8 && !fits())
+            f.setPointSize(--size);
+        QPainter p(this);
+        p.setFont(f);
+        p.setPen(running ? QColor(Qt::blue) : QColor(Qt::red));
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        const QFontMetrics m(f);
+        const QRect first = m.boundingRect(QRect(area.left(), 0, area.width(), height()), flags, main);
+        const int top = (height() - first.height()) / 4;
+        p.drawText(QRect(area.left(), top, area.width(), first.height()), flags, main);
+        if (!second.isEmpty())
+            p.drawText(QRect(area.left(), top + first.height() + 2, area.width(), height()), flags, second);
+    }
+};
+
+void SetDPAxisTitles(TChart& chart)
+{
+    chart.bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
+    chart.leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [µm]"));
+}
+
+void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series)
+{
+    while (!chart.seriesList().isEmpty())
+        chart.removeSeries(chart.seriesList().back());
+    chart.undoZoom();
+    int i = 0;
+    for (const TDPSeries& s : series) {
+        const QString name = QStringLiteral("Series%1").arg(i++);
+        TXYSeries* xy = nullptr;
+        if (s.points) {
+            TPointSeries* ps = chart.addPointSeries(name);
+            ps->setPointerSize(4);
+            xy = ps;
+        } else {
+            TFastLineSeries* l = chart.addFastLineSeries(name);
+            l->setPen(QPen(s.color, s.penWidth));
+            xy = l;
+        }
+        xy->setXOrder(TValueOrder::None);
+        xy->setColor(s.color);
+        xy->setTitle(s.title);
+        xy->setPoints(std::vector<QPointF>(s.pts.begin(), s.pts.end()));
+    }
+    chart.refresh();
+    // After the sync, which shows every series' marker.
+    for (int k = 0; k < series.size() && k < chart.seriesList().size(); ++k)
+        SetShownOnLegend(chart, *chart.seriesList()[k], series[k].onLegend && !series[k].title.isEmpty());
+}
+
+TDPView::TDPView(TDPKind kind, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_prefix(kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP"))
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(m_prefix + QStringLiteral("PageControl"));
+    lay->addWidget(m_pages);
+    m_pages->addTab(buildMeasurementTab(), L("InfoPomiar", "Measurement"));
+    m_pages->addTab(buildReportTab(), L("InfoRaport", "Report"));
+    m_serviceIndex = m_pages->addTab(buildServiceTab(), L("InfoSerwis", "Service"));
+    if (kind == TDPKind::DP3D) {
+        m_tabs3D = new TDP3DTabs(m_pages);
+        m_pages->addTab(m_tabs3D->xyTab(), QStringLiteral("XY"));
+        m_pages->addTab(m_tabs3D->velocityTab(), L("InfoPredkosc", "Velocity"));
+        connect(m_tabs3D, &TDP3DTabs::backClicked, this, &TDPView::backClicked);
+        connect(m_tabs3D, &TDP3DTabs::reportClicked, this, &TDPView::reportClicked);
+    }
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int i) {
+        if (m_lastTab == m_serviceIndex && i != m_serviceIndex)
+            Q_EMIT serviceTabShown(false);
+        if (i == m_serviceIndex && m_lastTab != m_serviceIndex)
+            Q_EMIT serviceTabShown(true);
+        m_lastTab = i;
+    });
+    showTabHeaders(false);
+}
+
+TDPView::~TDPView() = default;
+
+QWidget* TDPView::buildMeasurementTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(m_prefix + QStringLiteral("MeasurementTabSheet"));
+    auto* row = new QHBoxLayout(tab);
+
+    m_chart = new TChart(tab);
+    m_chart->setObjectName(m_prefix + QStringLiteral("Chart"));
+    SetDPAxisTitles(*m_chart);
+    row->addWidget(m_chart, 1);
+    m_notice = new TDPNoticeOverlay(m_chart);
+    m_gauge = new TSpeedGauge(m_chart);
+    m_gauge->setObjectName(m_prefix + QStringLiteral("VelocityGauge"));
+    m_gauge->setMaximum(3000);
+    m_gauge->setCenterColor(QColor(61, 146, 214));
+    m_gauge->setUnit(QStringLiteral("mm/min"));
+    m_gauge->addRange({600, 2500, QColor(43, 213, 55), QColor(205, 250, 205), QColor(205, 250, 205)});
+    m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
+    m_gauge->setGeometry(70, 20, 170, 170);
+    m_gauge->hide();
+    m_notice->avoid = m_gauge;
+
+    auto* side = new QVBoxLayout;
+    row->addLayout(side);
+    auto* displayRow = new QHBoxLayout;
+    m_display = new TDisplay(tab);
+    m_display->setObjectName(m_prefix + QStringLiteral("DistanceDisplay"));
+    m_display->setMinimumSize(260, 60);
+    displayRow->addWidget(m_display, 1);
+    auto* unit = new QLabel(QStringLiteral("mm"), tab);
+    unit->setObjectName(m_prefix + QStringLiteral("DistanceUnitLabel"));
+    displayRow->addWidget(unit);
+    m_digits = new QSpinBox(tab);
+    m_digits->setObjectName(m_prefix + QStringLiteral("DisplayDigitsUpDown"));
+    m_digits->setRange(0, 6);
+    m_digits->setValue(3);
+    connect(m_digits, &QSpinBox::valueChanged, this, [this](int v) {
+        // The controller decides; the box shows what it says.
+        const int shown = m_display->Precision();
+        QSignalBlocker b(m_digits);
+        m_digits->setValue(shown);
+        Q_EMIT digitsStepped(v > shown);
+    });
+    displayRow->addWidget(m_digits);
+    m_sign = new QToolButton(tab);
+    m_sign->setObjectName(m_prefix + QStringLiteral("DisplaySignPngBitBtn"));
+    m_sign->setText(QStringLiteral("±"));
+    connect(m_sign, &QToolButton::clicked, this, &TDPView::signClicked);
+    displayRow->addWidget(m_sign);
+    side->addLayout(displayRow);
+
+    if (m_kind == TDPKind::DP3D) {
+        m_xDisplay = new QLabel(tab);
+        m_xDisplay->setObjectName(m_prefix + QStringLiteral("XDisplay"));
+        m_yDisplay = new QLabel(tab);
+        m_yDisplay->setObjectName(m_prefix + QStringLiteral("YDisplay"));
+        side->addWidget(m_xDisplay);
+        side->addWidget(m_yDisplay);
+    } else {
+        m_speed = new QLabel(tab);
+        m_speed->setObjectName(m_prefix + QStringLiteral("VelocityLabel"));
+        side->addWidget(m_speed);
+    }
+
+    auto point = [&](const char* name, const QString& label) {
+        auto* r = new QHBoxLayout;
+        r->addWidget(new QLabel(label, tab));
+        auto* e = new TOldRealSpinEdit(tab);
+        e->setObjectName(m_prefix + QString::fromLatin1(name));
+        e->SetMinValue(-100000.0);
+        e->SetMaxValue(100000.0);
+        e->SetPrecision(4);
+        e->SetIncrement(1.0);
+        r->addWidget(e, 1);
+        side->addLayout(r);
+        return e;
+    };
+    m_first = point("FirstPointOldRealSpinEdit", L("InfoPunktStart", "Start point") + QStringLiteral(" [mm]"));
+    m_last = point("LastPointOldRealSpinEdit", L("InfoPunktKoniec", "End point") + QStringLiteral(" [mm]"));
+    connect(m_first, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT firstPointLeft(m_first->Value()); });
+    connect(m_last, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT lastPointLeft(m_last->Value()); });
+    m_hint = new QLabel(tab);
+    m_hint->setObjectName(m_prefix + QStringLiteral("BalloonHint"));
+    m_hint->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #888; padding: 4px; }"));
+    m_hint->setWordWrap(true);
+    m_hint->hide();
+    side->addWidget(m_hint);
+
+    m_backlash = new QLabel(tab);
+    m_backlash->setObjectName(m_prefix + QStringLiteral("BacklashLabel"));
+    QFont bf = m_backlash->font();
+    bf.setBold(true);
+    m_backlash->setFont(bf);
+    m_backlash->hide();
+    side->addWidget(m_backlash);
+    side->addStretch(1);
+
+    m_menuPanel = new QWidget(tab);
+    m_menuPanel->setObjectName(m_prefix + QStringLiteral("MenuPanel"));
+    auto* mp = new QVBoxLayout(m_menuPanel);
+    m_status = new QLabel(QStringLiteral("..."), m_menuPanel);
+    m_status->setObjectName(m_prefix + QStringLiteral("LaserStatusLabel"));
+    m_status->setWordWrap(true);
+    m_start = button(m_menuPanel, m_prefix + QStringLiteral("StartButton"), L("InfoStartBut", "Start"));
+    m_zero = button(m_menuPanel, m_prefix + QStringLiteral("ClearValueButton"), QStringLiteral("&Zero"));
+    m_menu = button(m_menuPanel, m_prefix + QStringLiteral("MenuButton"), QStringLiteral("&Menu"));
+    for (QWidget* w : {static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_start),
+                       static_cast<QWidget*>(m_zero), static_cast<QWidget*>(m_menu)})
+        mp->addWidget(w);
+    m_start->hide();
+    connect(m_start, &QPushButton::clicked, this, &TDPView::startClicked);
+    connect(m_zero, &QPushButton::clicked, this, &TDPView::zeroClicked);
+    connect(m_menu, &QPushButton::clicked, this, &TDPView::menuClicked);
+    side->addWidget(m_menuPanel);
+
+    m_previewPanel = new QWidget(tab);
+    m_previewPanel->setObjectName(m_prefix + QStringLiteral("PreviewPanel"));
+    auto* pp = new QVBoxLayout(m_previewPanel);
+    auto* menu2 = button(m_previewPanel, m_prefix + QStringLiteral("MenuReportButton"), QStringLiteral("&Menu"));
+    auto* nowy = button(m_previewPanel, m_prefix + QStringLiteral("NewMeasurementButton"), QStringLiteral("&New"));
+    m_showReport = button(m_previewPanel, m_prefix + QStringLiteral("ShowReportButton"), L("InfoRaport", "Report"));
+    m_showReport->setEnabled(false);
+    pp->addWidget(menu2);
+    pp->addWidget(nowy);
+    pp->addWidget(m_showReport);
+    connect(menu2, &QPushButton::clicked, this, &TDPView::menuClicked);
+    connect(nowy, &QPushButton::clicked, this, &TDPView::newClicked);
+    connect(m_showReport, &QPushButton::clicked, this, &TDPView::reportClicked);
+    if (m_kind == TDPKind::DP3D) {
+        auto* b3 = button(m_previewPanel, m_prefix + QStringLiteral("3DButton"), QStringLiteral("3D"));
+        auto* bv = button(m_previewPanel, m_prefix + QStringLiteral("VelocityButton"), L("InfoPredkosc", "Velocity"));
+        pp->addWidget(b3);
+        pp->addWidget(bv);
+        connect(b3, &QPushButton::clicked, this, &TDPView::button3DClicked);
+        connect(bv, &QPushButton::clicked, this, &TDPView::velocityClicked);
+    }
+    m_previewPanel->hide();
+    side->addWidget(m_previewPanel);
+    return tab;
+}
+
+QWidget* TDPView::buildReportTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(m_prefix + QStringLiteral("ReportTabSheet"));
+    auto* col = new QVBoxLayout(tab);
+    m_standards = new QTabBar(tab);
+    m_standards->setObjectName(m_prefix + QStringLiteral("TabControl"));
+    m_standards->addTab(QStringLiteral("ISO 230-2:2014"));
+    m_standards->addTab(QStringLiteral("VDI 3441"));
+    connect(m_standards, &QTabBar::currentChanged, this, &TDPView::standardChosen);
+    col->addWidget(m_standards);
+    m_feed = new QLabel(tab);
+    m_feed->setObjectName(m_prefix + QStringLiteral("FeedRateLabel"));
+    col->addWidget(m_feed);
+    auto* row = new QHBoxLayout;
+    m_reportChart = new TChart(tab);
+    m_reportChart->setObjectName(m_prefix + QStringLiteral("ReportChart"));
+    SetDPAxisTitles(*m_reportChart);
+    m_reportChart->setLegendVisible(true);
+    row->addWidget(m_reportChart, 3);
+    m_grid = new QTableWidget(tab);
+    m_grid->setObjectName(m_prefix + QStringLiteral("ParametersStringGrid"));
+    m_grid->setColumnCount(3);
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setItemDelegate(new TLimitDelegate(m_grid));
+    row->addWidget(m_grid, 2);
+    col->addLayout(row, 1);
+
+    auto* panel = new QWidget(tab);
+    panel->setObjectName(m_prefix + QStringLiteral("ReportMenuPanel"));
+    auto* pl = new QHBoxLayout(panel);
+    auto* back = button(panel, m_prefix + QStringLiteral("BackToPreviewButton"), L("InfoWstecz", "Back"));
+    auto* print = button(panel, m_prefix + QStringLiteral("PrintReportButton"), QStringLiteral("&Print"));
+    auto* view = button(panel, m_prefix + QStringLiteral("ViewReportButton"), QStringLiteral("P&review"));
+    pl->addWidget(back);
+    pl->addStretch(1);
+    pl->addWidget(print);
+    pl->addWidget(view);
+    connect(back, &QPushButton::clicked, this, &TDPView::backClicked);
+    connect(print, &QPushButton::clicked, this, &TDPView::printClicked);
+    connect(view, &QPushButton::clicked, this, &TDPView::previewClicked);
+    col->addWidget(panel);
+    return tab;
+}
+
+QWidget* TDPView::buildServiceTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(m_prefix + QStringLiteral("ServiceTabSheet"));
+    auto* col = new QVBoxLayout(tab);
+    m_serviceChart = new TChart(tab);
+    m_serviceChart->setObjectName(m_prefix + QStringLiteral("ServiceChart"));
+    m_serviceChart->bottomAxis()->setTitle(QStringLiteral("[ms]"));
+    m_serviceChart->leftAxis()->setTitle(QStringLiteral("[mm/min]"));
+    col->addWidget(m_serviceChart);
+    return tab;
+}
+
+QWidget* TDPView::control(TDPControl k) const
+{
+    switch (k) {
+    case TDPControl::StartButton: return m_start;
+    case TDPControl::ZeroButton: return m_zero;
+    case TDPControl::StatusLabel: return m_status;
+    case TDPControl::MenuPanel: return m_menuPanel;
+    case TDPControl::PreviewPanel: return m_previewPanel;
+    case TDPControl::BacklashLabel: return m_backlash;
+    case TDPControl::ReportButton: return m_showReport;
+    case TDPControl::Gauge: return m_gauge;
+    case TDPControl::Count: break;
+    }
+    return nullptr;
+}
+
+QString TDPView::backlashText() const
+{
+    return m_backlash->text();
+}
+
+void TDPView::setNotices(const TDPNotices& n)
+{
+    m_notice->texts = n;
+    m_notice->update();
+}
+
+void TDPView::showControl(TDPControl k, bool on)
+{
+    if (QWidget* w = control(k))
+        w->setVisible(on);
+}
+
+void TDPView::enableControl(TDPControl k, bool on)
+{
+    if (QWidget* w = control(k))
+        w->setEnabled(on);
+    if (k == TDPControl::ReportButton && m_tabs3D)
+        m_tabs3D->setReportEnabled(on);
+}
+
+void TDPView::showControlText(TDPControl k, const QString& text)
+{
+    if (auto* b = qobject_cast<QPushButton*>(control(k)))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(control(k)))
+        l->setText(text);
+}
+
+void TDPView::showTab(TDPTab tab)
+{
+    int i = 0;
+    switch (tab) {
+    case TDPTab::Measurement: i = 0; break;
+    case TDPTab::Report: i = kReportTab; break;
+    case TDPTab::Service: i = m_serviceIndex; break;
+    case TDPTab::XY: i = m_tabs3D ? 3 : 0; break;
+    case TDPTab::Velocity: i = m_tabs3D ? 4 : 0; break;
+    }
+    m_pages->setCurrentIndex(i);
+}
+
+void TDPView::showTabHeaders(bool on)
+{
+    // The report keeps no header of its own: its buttons lead there.
+    m_pages->setTabVisible(kReportTab, !on);
+    m_pages->tabBar()->setVisible(on);
+}
+
+void TDPView::showRunning(bool on)
+{
+    m_notice->running = on;
+    m_notice->update();
+    m_chart->setLegendVisible(!on);
+}
+
+void TDPView::showPassChart(const TDPPassChart& chart)
+{
+    SetDPAxisTitles(*m_chart);
+    m_chart->bottomAxis()->setAutomatic(true);
+    m_chart->leftAxis()->setAutomatic(true);
+    m_chart->setLegendVisible(chart.legend && !chart.series.isEmpty());
+    ShowDPSeries(*m_chart, chart.series);
+    m_notice->tooHigh = chart.errorTooHigh;
+    m_notice->update();
+}
+
+void TDPView::showReport(const TDPReport& report)
+{
+    {
+        QSignalBlocker b(m_standards);
+        m_standards->setCurrentIndex(report.standard);
+    }
+    m_feed->setText(report.feedRate);
+    m_grid->clear();
+    m_grid->setRowCount(int(report.rows.size()));
+    m_grid->setHorizontalHeaderLabels(report.header);
+    for (int r = 0; r < report.rows.size(); ++r)
+        for (int c = 0; c < 3 && c < report.rows[r].size(); ++c) {
+            auto* it = new QTableWidgetItem(report.rows[r][c]);
+            if (c > 0)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c, it);
+        }
+    scaleGrid();
+    SetDPAxisTitles(*m_reportChart);
+    ShowDPSeries(*m_reportChart, report.series);
+    // A minus line follows its plus line when the legend switches that one.
+    const auto& list = m_reportChart->seriesList();
+    for (int i = 0; i < report.series.size() && i < list.size(); ++i) {
+        const int plus = report.series[i].pairedWith;
+        if (plus < 0 || plus >= list.size())
+            continue;
+        TChartSeries* minus = list[i];
+        connect(list[plus], &TChartSeries::changed, minus, [plusS = list[plus], minus] {
+            minus->setActive(plusS->active());
+        });
+    }
+}
+
+void TDPView::scaleGrid()
+{
+    const QFontMetrics m(m_grid->font());
+    int w[3] = {0, 0, 0};
+    for (int c = 1; c < 3; ++c) {
+        if (QTableWidgetItem* h = m_grid->horizontalHeaderItem(c))
+            w[c] = m.horizontalAdvance(h->text());
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (QTableWidgetItem* it = m_grid->item(r, c))
+                w[c] = std::max(w[c], m.horizontalAdvance(it->text()));
+        w[c] += 12;
+        m_grid->setColumnWidth(c, w[c]);
+    }
+    const int rest = m_grid->viewport()->width() - w[1] - w[2] - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_grid->setColumnWidth(0, std::max(60, rest));
+}
+
+void TDPView::showServiceChart(TDPServiceChart* chart)
+{
+    if (!chart)
+        return;
+    const TDPServiceChart& c = *chart;
+    clearServiceChart();
+    if (!m_serviceSpeed) {
+        m_serviceSpeed = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("VelocitySeries"));
+        m_serviceSpeed->setColor(QColor(0, 0, 160));
+    }
+    // Swapped in: the controller refills the buffer the series held before.
+    m_serviceSpeed->setPoints(std::move(chart->speed));
+    TFastLineSeries* thr = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("ThresholdSeries"));
+    thr->setColor(QColor(255, 140, 0));
+    thr->setPoints(std::vector<QPointF>(c.threshold.begin(), c.threshold.end()));
+    auto lines = [this](const std::vector<int>& ids, const QColor& col) {
+        for (int id : ids) {
+            TColorLineTool* t = m_serviceChart->addColorLine(QString());
+            t->setAxis(TAxisKind::Bottom);
+            t->setValue(id);
+            t->setPen(QPen(col));
+        }
+    };
+    lines(c.splitIds, Qt::red);
+    lines(c.calcIds, Qt::blue);
+    lines(c.viewIds, Qt::green);
+    m_serviceChart->refresh();
+}
+
+void TDPView::clearServiceChart()
+{
+    // The speed line is emptied, not removed: the next showing reuses its memory.
+    for (qsizetype i = m_serviceChart->seriesList().size() - 1; i >= 0; --i) {
+        TChartSeries* s = m_serviceChart->seriesList().at(i);
+        if (s == m_serviceSpeed)
+            s->clear();
+        else
+            m_serviceChart->removeSeries(s);
+    }
+    while (!m_serviceChart->tools().isEmpty())
+        m_serviceChart->removeTool(m_serviceChart->tools().back());
+}
+
+void TDPView::showPoints(double start, double end)
+{
+    m_first->SetValue(start);
+    m_last->SetValue(end);
+}
+
+void TDPView::showDigits(int digits)
+{
+    m_display->SetPrecision(digits);
+    m_first->SetPrecision(digits);
+    m_last->SetPrecision(digits);
+    QSignalBlocker b(m_digits);
+    m_digits->setValue(digits);
+}
+
+void TDPView::showHint(const QString& text)
+{
+    m_hint->setText(text);
+    m_hint->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        QTimer::singleShot(10000, m_hint, [h = m_hint] { h->hide(); });
+}
+
+void TDPView::showLiveValue(double position, double speedMmMin, double x, double y)
+{
+    m_display->SetValue(position);
+    if (m_gauge->isVisible())
+        m_gauge->setValue(speedMmMin);
+    if (m_speed)
+        m_speed->setText(QString::number(speedMmMin, 'f', 0) + QStringLiteral(" mm/min"));
+    if (m_xDisplay) {
+        m_xDisplay->setText(QStringLiteral("X: %1 µm").arg(x, 0, 'f', 1));
+        m_yDisplay->setText(QStringLiteral("Y: %1 µm").arg(y, 0, 'f', 1));
+    }
+}
+
+} // namespace zyl

@@ -1,0 +1,132 @@
+#pragma once
+// The widgets of the continuous-test pages (16 DP, 18 DP3D): the measurement
+// tab with the pass chart, the read-outs and the two button panels, the
+// standard report tab, the service tab and, for DP3D, the XY straightness
+// and speed tabs (TDP3DTabs). Object names carry the page's prefix ("DP" or
+// "DP3D"): DPStartButton, DP3DStartButton, ...
+//
+// It shows what the controller's signals hand it and says what the operator
+// did; it holds no logic. Main thread only.
+
+#include "app/pages/continuous/dpcontroller.h"
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace zyl {
+
+class TChart;
+class TFastLineSeries;
+class TDisplay;
+class TOldRealSpinEdit;
+class TSpeedGauge;
+class TDPNoticeOverlay;
+class TDP3DTabs;
+
+// Puts the series on a chart in place of what it held: fast lines kept in
+// insertion order (passes run back and forth), point series for marks.
+void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series);
+// Axis titles of the continuous tests' charts: distance [mm], error [µm].
+void SetDPAxisTitles(TChart& chart);
+
+class TDPView : public QWidget {
+    Q_OBJECT
+public:
+    TDPView(TDPKind kind, QWidget* parent = nullptr);
+    ~TDPView() override;
+
+    QString prefix() const { return m_prefix; }
+    TChart* passChart() const { return m_chart; }
+    TChart* reportChart() const { return m_reportChart; }
+    QTableWidget* reportGrid() const { return m_grid; }
+    TDP3DTabs* tabs3D() const { return m_tabs3D; }
+    QString backlashText() const;
+    // The current notice texts (the controller's) and the state to draw.
+    void setNotices(const TDPNotices& n);
+
+public Q_SLOTS:
+    void showControl(TDPControl k, bool on);
+    void enableControl(TDPControl k, bool on);
+    void showControlText(TDPControl k, const QString& text);
+    void showTab(TDPTab tab);
+    void showTabHeaders(bool on);
+    void showRunning(bool on);
+    void showPassChart(const TDPPassChart& chart);
+    void showReport(const TDPReport& report);
+    void showServiceChart(zyl::TDPServiceChart* chart);  // takes the speed points over
+    void clearServiceChart();
+    void showPoints(double start, double end);
+    void showDigits(int digits);
+    void showHint(const QString& text);
+    void showLiveValue(double position, double speedMmMin, double x, double y);
+
+Q_SIGNALS:
+    void startClicked();
+    void menuClicked();
+    void zeroClicked();
+    void newClicked();
+    void reportClicked();
+    void backClicked();
+    void printClicked();
+    void previewClicked();
+    void signClicked();
+    void digitsStepped(bool up);
+    void firstPointLeft(double value);
+    void lastPointLeft(double value);
+    void standardChosen(int standard);
+    void serviceTabShown(bool shown);
+    void button3DClicked();
+    void velocityClicked();
+
+private:
+    QWidget* buildMeasurementTab();
+    QWidget* buildReportTab();
+    QWidget* buildServiceTab();
+    QWidget* control(TDPControl k) const;
+    void scaleGrid();
+
+    TDPKind m_kind;
+    QString m_prefix;
+    QTabWidget* m_pages = nullptr;
+    TChart* m_chart = nullptr;
+    TSpeedGauge* m_gauge = nullptr;
+    TDPNoticeOverlay* m_notice = nullptr;
+    TDisplay* m_display = nullptr;
+    QSpinBox* m_digits = nullptr;
+    QToolButton* m_sign = nullptr;
+    QLabel* m_speed = nullptr;
+    QLabel* m_xDisplay = nullptr;
+    QLabel* m_yDisplay = nullptr;
+    TOldRealSpinEdit* m_first = nullptr;
+    TOldRealSpinEdit* m_last = nullptr;
+    QLabel* m_backlash = nullptr;
+    QWidget* m_menuPanel = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_menu = nullptr;
+    QPushButton* m_zero = nullptr;
+    QWidget* m_previewPanel = nullptr;
+    QPushButton* m_showReport = nullptr;
+    QLabel* m_hint = nullptr;
+    QTabBar* m_standards = nullptr;
+    QLabel* m_feed = nullptr;
+    TChart* m_reportChart = nullptr;
+    QTableWidget* m_grid = nullptr;
+    TChart* m_serviceChart = nullptr;
+    TFastLineSeries* m_serviceSpeed = nullptr;  // kept while the tab is hidden: its buffer is reused
+    TDP3DTabs* m_tabs3D = nullptr;
+    int m_serviceIndex = -1;
+    int m_lastTab = 0;
+};
+
+} // namespace zyl

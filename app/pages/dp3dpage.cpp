@@ -1,1 +1,0 @@
-#include "app/pages/dp3dpage.h"

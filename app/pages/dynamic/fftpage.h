@@ -1,0 +1,93 @@
+#pragma once
+// Page 11: vibration. The operator records a block of distance samples
+// once or block after block, sees it over time and as a spectrum (amplitude,
+// phase, real or imaginary part, logarithmic axes, the constant component),
+// and saves, opens, exports and prints it; in circularity mode the page
+// records the two sides of a circular path and compares them with the
+// reference curve on the time chart and a polar chart.
+//
+// Three parts (docs/architecture.md): TFftView shows the widgets,
+// TFftController holds the logic and is the capture's view, and this page
+// joins them and answers the main window.
+//
+// Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/dynamic/fftcontroller.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace zyl {
+
+class TChart;
+class TFftView;
+
+// The two-chart report: print or preview, the charts (frequency, time) and
+// their titles. True when the report was produced.
+using TFftChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly)>;
+
+// The default report: each chart on its own page under its title.
+bool PrintFftCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno);
+
+class TFftPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TFftPage(TMainForm& form);
+    ~TFftPage() override;
+
+    TFftController& controller() { return *m_controller; }
+    const TFftController& controller() const { return *m_controller; }
+    TFftView& view() { return *m_view; }
+    void setHooks(TFftPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    void setChartReport(TFftChartReport raport) { m_raport = std::move(raport); }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override;
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    void Enter() override;
+    void UstawJednostki() override;
+    void WyswietlanieStatus() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    void ConfigurationApplied(const TConfigurationChange& change) override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override;
+    bool ExportData(const QString& path) override;
+    bool HasPrint() const override { return m_controller->browsing() && m_controller->Is_PomiarFFT_OK(); }
+    void PrintPreview() override { FFTCyklPodgladButtonClick(); }
+    void PrintPage() override { FFTCyklDrukujButtonClick(); }
+
+    // ------------------------------------------------ IPageCommands
+    void SetFftMethod(TFFT_Metoda metoda) override;
+    void WykresFFTWyswietl(bool zachowajZoom, bool oblicz) override;
+    void FFTPrzegladanie() override;
+    void UstawCzasyFFT(const QStringList& timings, int wybrany) override;
+    void WykresCzasowy(bool widoczny) override;
+
+    // ------------------------------------------------ operator actions
+    void MenuFFTBitBtnClick();
+    void CyrkulacjaBitBtnClick();
+    void FFTPomiarStartButtonClick();
+    void FFTCyklPodgladButtonClick() { raport(false); }
+    void FFTCyklDrukujButtonClick() { raport(true); }
+
+private:
+    void raport(bool drukuj);
+    void osCzasu();
+
+    TFftController* m_controller = nullptr;
+    TFftView* m_view = nullptr;
+    TFftChartReport m_raport;
+    bool m_osYAutoMax = true, m_osYAutoMin = true;  // FFTWykresCzas_Y_Max_Auto, _Min_Auto
+};
+
+} // namespace zyl

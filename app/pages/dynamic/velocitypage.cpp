@@ -1,0 +1,147 @@
+#include "app/pages/dynamic/velocitypage.h"
+
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/positioninggrid.h"
+#include "app/pages/pagereport.h"
+#include "app/pages/dynamic/velocityview.h"
+#include "app/report/reportrun.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "link/signalthread.h"
+#include "platform/chart/chart.h"
+#include "ui/dialogs/skalowanieosi.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, 6, QStringLiteral("PredkoscMainTabSheet"))
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    m_view = new TVelocityView(this);
+    lay->addWidget(m_view);
+    m_controller = new TVelocityController(form, this);
+    TVelocityView* v = m_view;
+    TVelocityController* c = m_controller;
+    using C = TVelocityController;
+    using V = TVelocityView;
+    v->setAxisFlags(&c->yMinAuto(), &c->yMaxAuto());
+
+    connect(c, &C::controlVisible, v, &V::showControl);
+    connect(c, &C::controlText, v, &V::setControlText);
+    connect(c, &C::chartMessageShown, v, &V::showChartMessage);
+    connect(c, &C::chartTitleShown, v, &V::showChartTitle);
+    connect(c, &C::chartRedrawn, v, &V::redrawChart);
+    connect(c, &C::chartPointAdded, v, &V::addChartPoint);
+    connect(c, &C::parametersShown, v, &V::showParameters);
+    connect(c, &C::readingShown, v, &V::showReading);
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(v, &V::visibleRangeChanged, c, &C::PredkoscWyswietlParametry);
+
+    connect(v, &V::startClicked, c, &C::PredkoscPomiarStartButtonClick);
+    connect(v, &V::menuClicked, c, &C::PredkoscCyklMenuButtonClick);
+    connect(v, &V::newClicked, c, &C::PredkoscCyklNowyButtonClick);
+    connect(v, &V::acceptClicked, this, [] { OdczytSygnaluZalicz(); });
+    connect(v, &V::previewClicked, this, [this] { raport(false); });
+    connect(v, &V::printClicked, this, [this] { raport(true); });
+    connect(v, &V::pointNumberAxisChosen, c, &C::PredkoscNumerPunktuMenuItemClick);
+    connect(v, &V::timeAxisChosen, c, &C::PredkoscCzasMenuItemClick);
+    connect(v, &V::yAxisDialogRequested, this, &TVelocityPage::PredkoscOsYMenuItemClick);
+    connect(v, &V::copyRequested, this, &TVelocityPage::PredkoscKopiujDoSchowkaMenuItemClick);
+    connect(v, &V::meanToggled, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->PredkoscSredniaMenuItemClick();
+    });
+    connect(v, &V::signClicked, this, [this](bool plus) {
+        if (TLinearPage* lin = qobject_cast<TLinearPage*>(this->form().page(2))) {
+            if (plus)
+                lin->LinioweParametryZnakPlusSpeedButtonClick(false);
+            else
+                lin->LinioweParametryZnakMinusSpeedButtonClick(false);
+        }
+    });
+
+    setCaptureStep(6, c->CaptureStep());
+}
+
+TVelocityPage::~TVelocityPage()
+{
+    if (captureStep(6) == m_controller->CaptureStep())
+        setCaptureStep(6, nullptr);
+}
+
+void TVelocityPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
+
+void TVelocityPage::PokazZnak(bool plus) { Q_UNUSED(plus); }
+
+void TVelocityPage::Enter()
+{
+    if (!m_controller->browsing() && m_controller->isShown(TVelocityControl::StartButton))
+        m_controller->PredkoscPomiarStartButtonClick();
+}
+
+void TVelocityPage::ZaliczenieWidoczne(bool przycisk, bool postepCzasu)
+{
+    Q_UNUSED(postepCzasu);
+    // Velocity samples are taken continuously: the page has no accepted point.
+    Q_UNUSED(przycisk);
+}
+
+void TVelocityPage::TabelaWartosci(bool widoczna) { m_view->showControl(TVelocityControl::Grid, widoczna); }
+
+void TVelocityPage::PredkoscOsYMenuItemClick()
+{
+    bool& autoMax = m_controller->yMaxAuto();
+    bool& autoMin = m_controller->yMinAuto();
+    if (m_osDialog) {
+        m_osDialog(autoMax, autoMin);
+    } else {
+        TPositioningChartAxis os(m_view->chart()->leftAxis());
+        SkalowanieOsiOn(os, 1, _predkosc, autoMax, autoMin);
+    }
+    m_controller->WykresPredkoscWyswietl(false);
+}
+
+void TVelocityPage::PredkoscKopiujDoSchowkaMenuItemClick() { WykresKopiujDoSchowka(m_view->chart()); }
+
+void TVelocityPage::raport(bool drukuj)
+{
+    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("PredkoscCyklDrukujButton")
+                                                           : QStringLiteral("PredkoscCyklPodgladButton"));
+    RunPageReport(drukuj, przycisk, "the velocity chart report", [&] {
+        const QString tytul = m_controller->reportTitle();
+        const QStringList parametry = m_controller->parameterTexts();
+        return m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
+                        : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
+    });
+}
+
+bool PrintVelocityChart(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry,
+                        QWidget* okno)
+{
+    return RunReport(drukuj, tytul, okno, [&](QPrinter& printer, QPainter& p) {
+        const QRectF obszar = ReportPageArea(printer);
+        QRectF wykresObszar;
+        PaintReportChartPage(p, obszar, tytul, [&](QPainter& pp, const QRectF& r) {
+            wykresObszar = r;
+            if (wykres)
+                pp.drawImage(r, wykres->renderToImage(r.size().toSize()));
+        });
+        // The parameters of the part shown, one line each under the chart.
+        const qreal linia = p.fontMetrics().height() * 1.4;
+        qreal y = wykresObszar.bottom() + linia;
+        for (const QString& t : parametry) {
+            p.drawText(QPointF(wykresObszar.left(), y), t.trimmed());
+            y += linia;
+        }
+    });
+}
+
+} // namespace zyl

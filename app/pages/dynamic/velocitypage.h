@@ -1,0 +1,84 @@
+#pragma once
+// Page 6: the velocity run. The operator starts a run, watches the velocity
+// live on the chart and in the grid, stops it, and browses the record with
+// the mean, extremes, distance and mean acceleration of the part the chart
+// shows; the record is saved as .dt3, exported as text and printed.
+//
+// Three parts (docs/architecture.md): TVelocityView shows the widgets,
+// TVelocityController holds the logic and is the capture's view, and this
+// page joins them and answers the main window. Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/dynamic/velocitycontroller.h"
+
+#include <functional>
+
+namespace zyl {
+
+class TChart;
+class TVelocityView;
+
+// The chart report: print or preview, the chart, its title and the
+// parameter lines. True when the report was produced.
+using TVelocityChartReport =
+    std::function<bool(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry)>;
+
+// The default report: the chart under its title with the parameters below.
+bool PrintVelocityChart(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry,
+                        QWidget* okno);
+
+class TVelocityPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TVelocityPage(TMainForm& form);
+    ~TVelocityPage() override;
+
+    TVelocityController& controller() { return *m_controller; }
+    TVelocityView& view() { return *m_view; }
+    void setHooks(TVelocityPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    void setChartReport(TVelocityChartReport raport) { m_raport = std::move(raport); }
+    // The axis dialog; empty: the program's dialog.
+    void setAxisDialog(std::function<bool(bool& autoMax, bool& autoMin)> dialog) { m_osDialog = std::move(dialog); }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override { m_controller->Restart(); }
+    bool SavedCheck() override { return m_controller->Is_PredkoscZapis_OK(); }
+    void UstawMenu() override { m_controller->UstawMenu(); }
+    TRecentFileList* RecentList() override { return m_controller->RecentList(); }
+    void OpenDataFile(const QString& path) override { m_controller->PredkoscOdczytDanych(path); }
+    bool OdczytDanych(const QString& path, bool dodaj) override
+    {
+        return !dodaj && m_controller->PredkoscOdczytDanych(path);
+    }
+    const TFileKind* FileKind() const override { return m_controller->FileKind(); }
+    const TExportKind* ExportKind() const override { return m_controller->ExportKind(); }
+    bool SaveDataFile(const QString& path) override { return m_controller->SaveDataFile(path); }
+    bool ExportData(const QString& path) override { return m_controller->ExportData(path); }
+    bool HasPrint() const override { return m_controller->browsing() && m_controller->sampleCount() > 0; }
+    void PrintPreview() override { raport(false); }
+    void PrintPage() override { raport(true); }
+    void PokazZnak(bool plus) override;
+    void Enter() override;
+    void ConfigurationApplied(const TConfigurationChange&) override { m_controller->PredkoscKoniecKonfiguracja(false); }
+
+    // ------------------------------------------------ IPageCommands
+    void WykresPredkoscWyswietl(bool zachowajZoom) override { m_controller->WykresPredkoscWyswietl(zachowajZoom); }
+    void ZaliczenieWidoczne(bool przycisk, bool postepCzasu) override;
+    void TabelaWartosci(bool widoczna) override;
+
+    // ------------------------------------------------ operator actions
+    void PredkoscOsYMenuItemClick();
+    void PredkoscKopiujDoSchowkaMenuItemClick();
+
+private:
+    void raport(bool drukuj);
+
+    TVelocityController* m_controller = nullptr;
+    TVelocityView* m_view = nullptr;
+    TVelocityChartReport m_raport;
+    std::function<bool(bool&, bool&)> m_osDialog;
+};
+
+} // namespace zyl

@@ -1,0 +1,494 @@
+#include "app/pages/flatness/flatnesscontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/meteothread.h"
+#include "measure/geometry/straightfits.h"
+
+#include <QtCore/QFileInfo>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+IPageCommands* straightnessPage(TMainForm& f)
+{
+    return dynamic_cast<IPageCommands*>(f.page(7));
+}
+
+} // namespace
+
+QList<TFlatnessSelectorItem> FlatnessSelectorItems(TMapa_Plaskosci_Metoda metoda, int H, int V,
+                                                   TTyp_Pomiar_Rownoleglosc typ, const QString& os)
+{
+    QList<TFlatnessSelectorItem> out;
+    const QString przed = os + QLatin1Char(' ');
+    if (typ == _rownoleglosc || typ == _prostopadlosc) {
+        // Two lines, one per axis, whatever the flatness method.
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("&1"), 0, 0});
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("&2"), 1, 0});
+        return out;
+    }
+    if (metoda == _mapa_koperta) {
+        for (int i = 0; i < 8; ++i)
+            out.append(TFlatnessSelectorItem{przed + QStringLiteral("&") + QString::number(i + 1), i % 2, i / 2});
+        return out;
+    }
+    int wiersz = 0;
+    if (metoda == _mapa_koperta_rozszerzona) {
+        // The diagonals come first in the store.
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("D&1"), 0, 0});
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("D&2"), 1, 0});
+        wiersz = 1;
+    }
+    for (int i = 0; i < H; ++i)
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("H&") + QString::number(i + 1), 0, wiersz + i});
+    for (int j = 0; j < V; ++j)
+        out.append(TFlatnessSelectorItem{przed + QStringLiteral("V&") + QString::number(j + 1), 1, wiersz + j});
+    return out;
+}
+
+TFlatnessController::TFlatnessController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+{
+    setHooks({});
+}
+
+TFlatnessController::~TFlatnessController() = default;
+
+void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
+{
+    TMainForm* f = &m_form;
+    if (!hooks.measureLine)
+        hooks.measureLine = [f](int item) {
+            if (IPageCommands* s = straightnessPage(*f))
+                s->MeasureMapLine(item);
+        };
+    if (!hooks.opticsButton)
+        hooks.opticsButton = [f](int typ) {
+            if (IPageCommands* s = straightnessPage(*f))
+                s->SetStraightnessOpticsButton(typ);
+        };
+    if (!hooks.straightnessMethodChoice)
+        hooks.straightnessMethodChoice = [f](bool on) {
+            if (IPageCommands* s = straightnessPage(*f))
+                s->EnableStraightnessMethodChoice(on);
+        };
+    if (!hooks.save)
+        hooks.save = [f] {
+            if (f->activePage() != f->page(10))
+                f->ChangeMeasurementPage(10);
+            return f->Pliki().ZapiszMenuItemClick(nullptr);
+        };
+    m_hooks = std::move(hooks);
+}
+
+TTyp_Pomiar_Rownoleglosc TFlatnessController::mode() const
+{
+    return typ_pomiaru_rownoleglosc;
+}
+
+int TFlatnessController::selectedLine() const
+{
+    return m_form.Cykl_Wyswietlany;
+}
+
+TFlatnessMapLayout TFlatnessController::layout() const
+{
+    const TSettingsValues& s = ProgramSettings();
+    return {s.Mapa_Plaskosci_Metoda, s.Mapa_Plaskosci_Liczba_Poziomych, s.Mapa_Plaskosci_Liczba_Pionowych};
+}
+
+TTrueValueOptions TFlatnessController::trueValueOptions() const
+{
+    TTrueValueOptions o;
+    o.metoda = _prost_katowa;
+    // The map's lines are measured with the right VX2 optics.
+    o.typKorekty = 3;
+    o.qv1ButtonDown = false;
+    o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
+    o.wspOptyki = wspOptykiQV1ZPomiaru;
+    o.configuredWspOptyki = m_form.Wsp_Optyki_Katowej;
+    o.dlugoscPodstawki = m_form.Dlugosc_Podstawka;
+    o.configuredDlugoscPodstawki = m_form.Dlugosc_Podstawka > 0.0 ? m_form.Dlugosc_Podstawka : 100.0;
+    return o;
+}
+
+// ---------------------------------------------------------------- store
+
+void TFlatnessController::PomiarMapaPlaskosciKasuj(int linia)
+{
+    TStraightnessStores s{m_form.Cykl, m_form.Prostoliniowosc, m_form.ProstoliniowoscNrPunktu};
+    zyl::PomiarMapaPlaskosciKasuj(s, linia);
+}
+
+bool TFlatnessController::Is_PomiarMapaPlaskosci_OK() const
+{
+    return zyl::Is_PomiarMapaPlaskosci_OK(m_form.Cykl);
+}
+
+// ---------------------------------------------------------------- entering
+
+void TFlatnessController::MenuMapaPlaskosciBitBtnClick()
+{
+    TMainForm& f = m_form;
+    TSettingsValues& s = ProgramSettings();
+    ++s.Statystyki.Plaskosc;
+    ReleaseSquareness();
+    f.Prostoliniowosc_Mapa_Plaskosci = true;
+    s.Prostoliniowosc_Metoda = _prost_katowa;
+    Typ_Pomiar.store(_kat);
+    m_methods = {L("InfoKatowa", "Angular")};
+    m_methodIndex = 0;
+    Q_EMIT methodsShown(m_methods, 0, false);
+    f.Is_Mapa_Plaskosci = true;
+    typ_pomiaru_rownoleglosc = _plaskosc;
+    PomiarMapaPlaskosciKasuj(-1);
+    // A new map is measured with the coefficient configured now; the file
+    // it is saved to keeps that one.
+    wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
+    Is_Pomiar_Start.store(false);
+    f.Cykl_Wyswietlany = 0;
+    f.Is_Zapisane = true;
+    f.Pliki().OpenDialog.FileName.clear();
+    Q_EMIT compensationButton(false, false);
+    ZerujMeteoMinMax();
+    MapaPlaskosciStart(true);
+}
+
+void TFlatnessController::RownolegloscBitBtnClick()
+{
+    enterSquarenessMode(_rownoleglosc);
+}
+
+void TFlatnessController::enterSquarenessMode(TTyp_Pomiar_Rownoleglosc typ)
+{
+    TMainForm& f = m_form;
+    TSettingsValues& s = ProgramSettings();
+    if (typ == _rownoleglosc)
+        ++s.Statystyki.Rownoleglosc;
+    f.Prostoliniowosc_Mapa_Plaskosci = true;
+    typ_pomiaru_rownoleglosc = typ;
+    int wybrana = 0;
+    if (s.Prostoliniowosc_Metoda != _prost_wollaston) {
+        Typ_Pomiar.store(_dystans);
+        s.Prostoliniowosc_Metoda = _prost_3d;
+        wybrana = 1;
+    }
+    UstawMetodyProstopadlosci({L("InfoWoll", "Wollaston"), L("Info3D", "3D")}, wybrana);
+    f.Is_Mapa_Plaskosci = true;
+    PomiarMapaPlaskosciKasuj(-1);
+    Is_Pomiar_Start.store(false);
+    f.Cykl_Wyswietlany = 0;
+    f.Is_Zapisane = true;
+    QString& plik = f.Pliki().OpenDialog.FileName;
+    if (!plik.isEmpty())
+        plik = QFileInfo(plik).absolutePath() + QLatin1Char('/');
+    f.ChangeMeasurementPage(10);
+    UkladProstopadlosci();
+    Q_EMIT compensationButton(typ == _prostopadlosc, false);
+    SquarenessStart();
+}
+
+void TFlatnessController::UstawMetodyProstopadlosci(const QStringList& metody, int wybrana)
+{
+    m_methods = metody;
+    m_methodIndex = wybrana;
+    Q_EMIT methodsShown(metody, wybrana, true);
+}
+
+void TFlatnessController::UkladProstopadlosci()
+{
+    buildSelector();
+    Q_EMIT modeShown(int(typ_pomiaru_rownoleglosc));
+    Q_EMIT measureButtonShown(false);
+    Q_EMIT compensationButton(typ_pomiaru_rownoleglosc == _prostopadlosc, m_compensationEnabled);
+}
+
+void TFlatnessController::SquarenessStart()
+{
+    resetSquareness();
+    if (m_folder.isEmpty()) {
+        const QString plik = m_form.Pliki().OpenDialog.FileName;
+        m_folder = plik.isEmpty() ? m_form.Katalog_Prostoliniowosc : QFileInfo(plik).absolutePath();
+    }
+    listFolder();
+    tytul();
+    Wylicz(true);
+    UstawMenu();
+}
+
+void TFlatnessController::tytul()
+{
+    const QString plik = m_form.Pliki().OpenDialog.FileName;
+    const QString nazwa = QFileInfo(plik).fileName().isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName();
+    QString tryb;
+    switch (typ_pomiaru_rownoleglosc) {
+    case _rownoleglosc:
+        tryb = L("CapRownolegl", "Parallelism");
+        break;
+    case _prostopadlosc:
+        tryb = L("CapProstopadl", "Squareness");
+        break;
+    default:
+        tryb = L("CapMapPlas", "Flatness");
+        break;
+    }
+    m_form.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + tryb + QStringLiteral(" - ")
+                          + nazwa);
+}
+
+void TFlatnessController::printState()
+{
+    if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+        m_printEnabled = m_wynik.ok && !Is_Pomiar_Start.load();
+    else
+        m_printEnabled = !Is_Pomiar_Start.load() && Is_PomiarMapaPlaskosci_OK();
+    Q_EMIT printButtonsEnabled(m_printEnabled);
+}
+
+void TFlatnessController::MapaPlaskosciStart(bool is_reset)
+{
+    TMainForm& f = m_form;
+    if (typ_pomiaru_rownoleglosc == _brak)
+        typ_pomiaru_rownoleglosc = _plaskosc;
+    const bool plaskosc = typ_pomiaru_rownoleglosc == _plaskosc;
+    f.ChangeMeasurementPage(10);
+    tytul();
+    Q_EMIT modeShown(int(typ_pomiaru_rownoleglosc));
+    Q_EMIT measureButtonShown(plaskosc);
+    Typ_Komunikat.store(_brakbledu);
+    if (is_reset || m_selector.isEmpty())
+        buildSelector();
+    f.UstawJednostki();
+    Q_EMIT unitsChanged();
+    if (plaskosc) {
+        if (ProgramSettings().Prostoliniowosc_Metoda == _prost_katowa) {
+            ProstoliniowoscTypKorekty.store(3);
+            m_hooks.opticsButton(3);
+        }
+        rebuildStraightnessCopies();
+        levelAndDraw();
+        readOuts();
+        Q_EMIT sketchShown(FlatnessMapPatternFromProgramState(), f.Cykl_Wyswietlany);
+    } else {
+        Wylicz(true);
+    }
+    printState();
+    UstawMenu();
+    f.WyswietlanieStatus();
+}
+
+void TFlatnessController::MapaPlaskosciKoniecKonfiguracja(bool is_reset)
+{
+    if (is_reset && typ_pomiaru_rownoleglosc == _plaskosc)
+        MenuMapaPlaskosciBitBtnClick();
+    else
+        MapaPlaskosciStart(true);
+}
+
+void TFlatnessController::buildSelector()
+{
+    const TFlatnessMapLayout u = layout();
+    m_selector = FlatnessSelectorItems(u.metoda, u.H, u.V, typ_pomiaru_rownoleglosc, L("InfoOs", "Axis"));
+    if (m_form.Cykl_Wyswietlany < 0 || m_form.Cykl_Wyswietlany >= m_selector.size())
+        m_form.Cykl_Wyswietlany = 0;
+    Q_EMIT selectorBuilt(m_selector);
+    Q_EMIT selectorChecked(m_form.Cykl_Wyswietlany);
+}
+
+void TFlatnessController::rebuildStraightnessCopies()
+{
+    TMainForm& f = m_form;
+    const TTrueValueOptions o = trueValueOptions();
+    while (f.Prostoliniowosc.Count() < f.Cykl.Count())
+        f.Prostoliniowosc.Add();
+    for (int i = 0; i < f.Cykl.Count(); ++i) {
+        const TPunkt& zrodlo = f.Cykl[i].Punkt;
+        TPunkt prawdziwe;
+        prawdziwe.Assign(zrodlo);
+        WyliczPrawdziweWartosciProstoliniowosci(zrodlo, prawdziwe, o);
+        double a = 0.0;
+        double b = 0.0;
+        ProstoliniowoscMPK(prawdziwe, f.Prostoliniowosc[i].Punkt, a, b);
+    }
+}
+
+void TFlatnessController::levelAndDraw()
+{
+    TFlatnessMapInput in;
+    in.uklad = layout();
+    in.trueValues = trueValueOptions();
+    try {
+        m_levelling = LevelFlatnessMap(m_form.Cykl, in);
+        m_figures = FlatnessMapFigures(m_levelling, in.uklad.metoda);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "levelling the flatness map", e);
+        m_levelling = TFlatnessMapLevelling{};
+        m_figures.reset();
+    }
+    // A new or incomplete map shows nothing of an earlier one.
+    if (m_levelling.ok) {
+        m_form.Mapa_Plaskosci.Assign(m_levelling.mapa);
+        Q_EMIT mapShown(m_levelling, m_form.Cykl_Wyswietlany);
+    } else {
+        m_form.Mapa_Plaskosci.Clear();
+        Q_EMIT mapCleared();
+    }
+}
+
+void TFlatnessController::readOuts()
+{
+    const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+    const QString jedn = DystUnitText(u);
+    auto tekst = [&](std::optional<double> v) { return v ? DystToStr(u, *v) : QStringLiteral("---"); };
+    const bool koperta = layout().metoda == _mapa_koperta;
+    const bool plaskosc = typ_pomiaru_rownoleglosc == _plaskosc && m_form.Is_Mapa_Plaskosci;
+    std::optional<double> elew;
+    std::optional<double> sigma;
+    if (m_figures) {
+        elew = koperta ? m_figures->minimumZone : std::optional<double>(m_figures->elewacja);
+        sigma = m_figures->sigma;
+    }
+    m_elewacjaText = (koperta ? L("InfoBlad", "Error") : L("InfoElew", "Elevation")) + QStringLiteral(": ") + tekst(elew)
+                     + QStringLiteral(" ") + jedn + QStringLiteral("  ");
+    // The centre closure belongs to the envelope alone.
+    m_sigmaText = plaskosc && koperta ? QString::fromUtf8("\u03B4: ") + tekst(sigma) + QStringLiteral(" ") + jedn
+                                      : QString();
+    Q_EMIT readOutsShown(m_elewacjaText, m_sigmaText);
+}
+
+// ---------------------------------------------------------------- operator
+
+void TFlatnessController::MapaPlaskosciParametryMapaRadioButtonClick(int linia)
+{
+    Q_EMIT selectorEnabled(false);
+    if (linia >= 0 && linia < m_selector.size())
+        m_form.Cykl_Wyswietlany = linia;
+    MapaPlaskosciStart(false);
+    Q_EMIT selectorEnabled(true);
+}
+
+void TFlatnessController::MapaPlaskosciPomiarButtonClick()
+{
+    if (typ_pomiaru_rownoleglosc != _plaskosc)
+        return;
+    m_form.Prostoliniowosc_Mapa_Plaskosci = true;
+    m_hooks.measureLine(0);
+}
+
+bool TFlatnessController::Is_MapaPlaskosciZapis_OK()
+{
+    if (!Is_PomiarMapaPlaskosci_OK() || m_form.Is_Zapisane)
+        return true;
+    const TMsgAnswer a = messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
+                                         L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
+                                         TMsgButtons::YesNoCancel);
+    switch (a) {
+    case TMsgAnswer::Yes:
+        // Lines the operator wants kept are never dropped by a save that did
+        // not happen.
+        return m_hooks.save();
+    case TMsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFlatnessController::MapaPlaskosciMenuButtonClick()
+{
+    if (Is_Pomiar_Start.load())
+        return;
+    if (!Is_MapaPlaskosciZapis_OK())
+        return;
+    TMainForm& f = m_form;
+    m_hooks.straightnessMethodChoice(IsTiltorConnected.load());
+    f.Is_Mapa_Plaskosci = false;
+    if (typ_pomiaru_rownoleglosc == _prostopadlosc) {
+        if (TMenuCommands* m = PoleceniaMenu(f))
+            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = m->Prostoliniowosc_Rodzaj_Statystyki_Old;
+    }
+    ReleaseSquareness();
+    typ_pomiaru_rownoleglosc = _brak;
+    f.Prostoliniowosc_Mapa_Plaskosci = false;
+    f.ChangeMeasurementPage(1);
+}
+
+void TFlatnessController::MapaPlaskosciComboBoxChange(int index)
+{
+    if (index < 0 || index >= m_methods.size())
+        return;
+    m_methodIndex = index;
+    TSettingsValues& s = ProgramSettings();
+    const QString tekst = m_methods.at(index);
+    if (tekst == L("Info3D", "3D")) {
+        s.Prostoliniowosc_Metoda = _prost_3d;
+        Typ_Pomiar.store(_dystans);
+    } else if (tekst == L("InfoWoll", "Wollaston")) {
+        s.Prostoliniowosc_Metoda = _prost_wollaston;
+        Typ_Pomiar.store(_wollaston);
+        // Wollaston lines have their vertical deviation only.
+        m_axisView[0].vertical = m_axisView[1].vertical = true;
+    } else {
+        return;
+    }
+    if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+        Wylicz(true);
+}
+
+void TFlatnessController::MapaPlaskosciTabelaKompensacjiButtonClick()
+{
+    if (m_hooks.compensationTable && m_compensationEnabled)
+        m_hooks.compensationTable();
+}
+
+// ---------------------------------------------------------------- report
+
+QString TFlatnessController::reportTitle() const
+{
+    switch (typ_pomiaru_rownoleglosc) {
+    case _rownoleglosc:
+        return L("InfoWykRownleg", "Parallelism");
+    case _prostopadlosc:
+        return L("InfoWykProstopad", "Squareness");
+    default:
+        return L("InfoWykMapPlas", "Flatness map");
+    }
+}
+
+QList<QStringList> TFlatnessController::FlatnessTableRows() const
+{
+    QList<QStringList> rows;
+    if (!m_levelling.ok)
+        return rows;
+    const TFlatnessReportTable t = PrepareFlatnessTable(m_levelling, m_form.Cykl_Wyswietlany);
+    const TDystans_Unit uPoz = TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit uOdch = TypDystansUnit(_typ_odchylka, false);
+    QStringList naglowek{QStringLiteral("X \\ Z [") + DystUnitText(uPoz) + QLatin1Char(']')};
+    for (double z : t.zs)
+        naglowek << DystToStr(uPoz, z);
+    rows << naglowek;
+    for (std::size_t xi = 0; xi < t.xs.size(); ++xi) {
+        QStringList r{DystToStr(uPoz, t.xs[xi])};
+        for (std::size_t zi = 0; zi < t.zs.size(); ++zi) {
+            const double v = t.at(int(xi), int(zi));
+            r << (v == kFlatnessTableNoPoint ? QString() : DystToStr(uOdch, v));
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+} // namespace zyl

@@ -1,0 +1,242 @@
+// Page 10's files: reading and writing the lines of the three modes, the
+// text export and the menu of the page.
+
+#include "app/pages/flatness/flatnesscontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/pages/pagefiles.h"
+#include "core/global.h"
+#include "core/inidoc.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/flatnessmapheader.h"
+
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+void scale(TCykl& c, double k)
+{
+    for (int i = 0; i < c.Count(); ++i)
+        for (TP& p : c[i].Punkt) {
+            p.Xa *= k;
+            p.Xr *= k;
+        }
+}
+
+// The lines are never positioning runs, whatever page is on screen.
+constexpr RunLayout kMapLayout{TCaptureMode::none, false};
+
+} // namespace
+
+TRecentFileList* TFlatnessController::RecentList()
+{
+    switch (typ_pomiaru_rownoleglosc) {
+    case _rownoleglosc:
+        return &m_form.Lista_Pliki_Rownoleglosc;
+    case _prostopadlosc:
+        return &m_form.Lista_Pliki_Prostopadlosc;
+    default:
+        return &m_form.Lista_Pliki_Mapa_Plaskosci;
+    }
+}
+
+bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
+{
+    TMainForm& f = m_form;
+    // Everything is read into temporaries: a file that cannot be read
+    // leaves the lines, the frame and the settings as they were.
+    TCykl runs;
+    TDane_Maszyna naglowek;
+    TFlatnessMapHeader h;
+    bool ok = false;
+    try {
+        QString komentarz;
+        TStepFileState stan = TStepFileState::current();
+        stan.mode = TCaptureMode::none;
+        stan.straightness = false;
+        ok = OdczytDaneCykl(runs, nazwa_plik, &naglowek, komentarz, stan);
+        if (ok) {
+            h = ParseFlatnessMapHeader(komentarz, f.Wsp_Optyki_Katowej);
+        } else {
+            runs.Clear();
+            naglowek = TDane_Maszyna{};
+            int metoda = -1;
+            int hh = -1;
+            int vv = -1;
+            TStepFileState stary = stan;
+            ok = OdczytDaneCykl_MapaPlaskosci(runs, nazwa_plik, metoda, hh, vv, naglowek, stary);
+            if (ok) {
+                // The older layout carries no coefficient: the configured one.
+                h = ParseFlatnessMapHeader(QStringLiteral("methode: %1; axis number (h/v): %2 / %3")
+                                               .arg(metoda)
+                                               .arg(hh)
+                                               .arg(vv),
+                                           f.Wsp_Optyki_Katowej);
+            }
+        }
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "reading a flatness file", e);
+        ok = false;
+    }
+    if (!ok) {
+        ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
+        return false;
+    }
+
+    f.DodajPlikDoListy(*RecentList(), nazwa_plik);
+    scale(runs, 1.0 / 1000.0);
+    PadFlatnessMapRuns(runs);
+    ReleaseSquareness();
+    f.Is_Zapisane = true;
+    f.Cykl.Assign(runs);
+    f.Dane_Maszyna = naglowek;
+    TSettingsValues& s = ProgramSettings();
+    s.Mapa_Plaskosci_Metoda = h.metoda;
+    s.Mapa_Plaskosci_Liczba_Poziomych = h.H;
+    s.Mapa_Plaskosci_Liczba_Pionowych = h.V;
+    wspOptykiQV1ZPomiaru = h.wspOptyki;
+    f.Prostoliniowosc.Clear();
+    for (int i = 0; i < f.Cykl.Count(); ++i)
+        f.Prostoliniowosc.Add();
+    f.ProstoliniowoscNrPunktu.Assign(f.Cykl);
+    f.Is_Mapa_Plaskosci = true;
+    f.Prostoliniowosc_Mapa_Plaskosci = true;
+    if (typ_pomiaru_rownoleglosc == _brak)
+        typ_pomiaru_rownoleglosc = _plaskosc;
+    if (typ_pomiaru_rownoleglosc == _plaskosc) {
+        MapaPlaskosciStart(true);
+    } else {
+        f.ChangeMeasurementPage(10);
+        UkladProstopadlosci();
+        takeSquarenessPair(QFileInfo(nazwa_plik).fileName());
+        tytul();
+        UstawMenu();
+    }
+    return true;
+}
+
+bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
+{
+    TMainForm& f = m_form;
+    bool ok = false;
+    try {
+        TCykl kopia;
+        kopia.Assign(f.Cykl);
+        scale(kopia, 1000.0);
+        const TFlatnessMapLayout u = layout();
+        // The coefficient the lines were measured with, not today's setting.
+        const double wsp = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej;
+        const QString komentarz = FormatFlatnessMapHeader(u.metoda, u.H, u.V, wsp);
+        ok = ZapisDaneCykl(kopia, nazwa_plik, komentarz, f.Dane_Maszyna, kMapLayout);
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "writing a flatness file", e);
+        ok = false;
+    }
+    if (!FinishDataFile(f, ok, *RecentList(), nazwa_plik, TDataFileStep::Write))
+        return false;
+    tytul();
+    UstawMenu();
+    return true;
+}
+
+QStringList TFlatnessController::MapaPlaskosciExportLines() const
+{
+    const TMainForm& f = m_form;
+    const TFlatnessMapLayout u = layout();
+    const QString tab = QStringLiteral("\t");
+    QStringList out;
+    const bool koperta = u.metoda == _mapa_koperta;
+    out << L("InfoMetPom", "Measurement method") + QStringLiteral(": ")
+               + (koperta ? L("InfoKoper", "Envelope") : L("InfoSiat", "Grid"));
+    if (koperta) {
+        out << L("InfoLiczOsPoz", "Number of horizontal axes") + QStringLiteral(": ") + QString::number(u.H);
+        out << L("InfoLiczOsPion", "Number of vertical axes") + QStringLiteral(": ") + QString::number(u.V);
+    }
+    const TDane_Maszyna& d = f.Dane_Maszyna;
+    const std::pair<const char*, QString> pola[] = {
+        {"InfoNazwMasz", d.Nazwa},          {"InfoNrSer", d.Nr_Seryjny},
+        {"InfoOper", d.Operator},           {"InfoFirm", d.Firma},
+        {"InfoDataPom", d.Data},            {"InfoOs", d.Os},
+        {"InfoTempPow", d.Temperatura_Powietrza}, {"InfoTempMat", d.Temperatura_Materialu},
+        {"InfoWilg", d.Wilgotnosc},         {"InfoCis", d.Cisnienie},
+        {"InfoTempRef", d.Temperatura_Odniesienia},
+    };
+    for (const auto& [klucz, wartosc] : pola)
+        out << WyswietlString(QString::fromLatin1(klucz)) + QStringLiteral(": ") + wartosc;
+    out << L("InfoUwag", "Remarks") + QStringLiteral(": ");
+    for (const QString& w : d.Informacje)
+        if (!w.isEmpty())
+            out << w;
+
+    const TCykl& runs = f.Prostoliniowosc;
+    const TDystans_Unit uPoz = TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit uOdch = TypDystansUnit(_typ_odchylka, false);
+    QString r1 = L("InfoNrCykl", "Cycle") + tab;
+    QString r2 = L("InfoNr", "No.") + tab;
+    int wiersze = 0;
+    for (int i = 0; i < runs.Count(); ++i) {
+        const QString sep = i + 1 < runs.Count() ? tab + tab : QString();
+        r1 += QString::number(i + 1) + tab + sep;
+        r2 += L("InfoDyst", "Distance") + QStringLiteral(" [") + DystUnitText(uPoz) + QStringLiteral("]") + tab
+              + QStringLiteral("Hv [") + DystUnitText(uOdch) + QStringLiteral("]") + sep;
+        wiersze = std::max(wiersze, runs[i].Punkt.Count());
+    }
+    out << r1 << r2;
+    for (int p = 0; p < wiersze; ++p) {
+        QString r = QString::number(p) + QStringLiteral(".") + tab;
+        for (int i = 0; i < runs.Count(); ++i) {
+            const TPunkt& run = runs[i].Punkt;
+            if (p < run.Count())
+                r += DystToStr(uPoz, run[p].Dystans) + tab + DystToStr(uOdch, run[p].Xa);
+            else
+                r += QStringLiteral("--") + tab + QStringLiteral("--");
+            if (i + 1 < runs.Count())
+                r += tab + tab;
+        }
+        out << r;
+    }
+    return out;
+}
+
+bool TFlatnessController::MapaPlaskosciZapisTekst(const QString& nazwa_plik)
+{
+    bool ok = false;
+    try {
+        ok = SaveWindows1250Lines(nazwa_plik, MapaPlaskosciExportLines());
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "exporting the flatness lines", e);
+        ok = false;
+    }
+    if (!ok)
+        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    return ok;
+}
+
+void TFlatnessController::UstawMenu()
+{
+    TMainForm& f = m_form;
+    f.MenuItemsOff();
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && (typ_pomiaru_rownoleglosc == _plaskosc ? Is_PomiarMapaPlaskosci_OK() : m_wynik.ok);
+    ShowMeasurementMenuItems(f, idle, dane, dane);
+    f.MenuBelkaOn();
+    if (TRecentFileList* lista = RecentList())
+        f.PrzypiszListePlikowMenu(*lista);
+}
+
+} // namespace zyl

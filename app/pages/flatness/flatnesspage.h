@@ -1,0 +1,90 @@
+#pragma once
+// Page 10: the flatness map, and the parallelism and squareness of two
+// axes. The operator enters it from the menu page in one of the three
+// modes, measures the map's lines one by one on the straightness page (or
+// loads one straightness file per axis), reads the map and its figures or
+// the angle, saves, reopens, exports, previews and prints.
+//
+// TFlatnessView shows, TFlatnessController decides, this page joins them and
+// answers the main window. Other code reaches the page through controller()
+// or IPageCommands.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/flatness/flatnesscontroller.h"
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace zyl {
+
+class TFlatnessView;
+
+// Paints the page's report (preview or print) under `tytul`; true when it
+// was produced. Empty: the printer dialogs.
+using TFlatnessReport = std::function<bool(bool drukuj, const QString& tytul)>;
+
+class TFlatnessPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TFlatnessPage(TMainForm& form);
+    ~TFlatnessPage() override;
+
+    TFlatnessController& controller() { return *m_controller; }
+    const TFlatnessController& controller() const { return *m_controller; }
+    TFlatnessView& view() { return *m_view; }
+    void setHooks(TFlatnessPageHooks hooks);
+    void setReport(TFlatnessReport raport) { m_raport = std::move(raport); }
+    // The whole report drawn on `printer` (preview and print share it).
+    void paintReport(QPrinter& printer, QPainter& painter);
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override { m_controller->MapaPlaskosciStart(true); }
+    bool SavedCheck() override { return m_controller->Is_MapaPlaskosciZapis_OK(); }
+    void UstawMenu() override { m_controller->UstawMenu(); }
+    TRecentFileList* RecentList() override { return m_controller->RecentList(); }
+    void OpenDataFile(const QString& path) override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override { return m_controller->MapaPlaskosciZapisDanych(path); }
+    bool ExportData(const QString& path) override { return m_controller->MapaPlaskosciZapisTekst(path); }
+    bool HasPrint() const override { return true; }
+    void PrintPreview() override { raport(false); }
+    void PrintPage() override { raport(true); }
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Flatness; }
+    void ConfigurationApplied(const TConfigurationChange& change) override
+    {
+        m_controller->MapaPlaskosciKoniecKonfiguracja(change.flatnessMethod);
+    }
+
+    // ------------------------------------------------ IPageCommands
+    void MapaPlaskosciStart(bool restart) override { m_controller->MapaPlaskosciStart(restart); }
+    void PomiarMapaPlaskosciKasuj(int linia) override { m_controller->PomiarMapaPlaskosciKasuj(linia); }
+    bool Is_PomiarMapaPlaskosci_OK() const override { return m_controller->Is_PomiarMapaPlaskosci_OK(); }
+    void SquarenessStart() override { m_controller->SquarenessStart(); }
+    void UstawMetodyProstopadlosci(const QStringList& metody, int wybrana) override
+    {
+        m_controller->UstawMetodyProstopadlosci(metody, wybrana);
+    }
+    void UkladProstopadlosci() override { m_controller->UkladProstopadlosci(); }
+    void UstawOsiePionowe(bool pionowe) override { m_controller->UstawOsiePionowe(pionowe); }
+
+    // ------------------------------------------------ operator actions
+    Q_INVOKABLE void MenuMapaPlaskosciBitBtnClick() { m_controller->MenuMapaPlaskosciBitBtnClick(); }
+    Q_INVOKABLE void RownolegloscBitBtnClick() { m_controller->RownolegloscBitBtnClick(); }
+    void MapaPlaskosciPodgladButtonClick() { raport(false); }
+    void MapaPlaskosciDrukujButtonClick() { raport(true); }
+
+private:
+    void raport(bool drukuj);
+
+    TFlatnessController* m_controller = nullptr;
+    TFlatnessView* m_view = nullptr;
+    TFlatnessReport m_raport;
+};
+
+} // namespace zyl

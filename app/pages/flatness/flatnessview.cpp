@@ -1,0 +1,198 @@
+#include "app/pages/flatness/flatnessview.h"
+
+#include "app/pages/flatness/flatnessmapchart.h"
+#include "app/pages/flatness/squarenessframe.h"
+#include "core/language.h"
+#include "ui/controls/flatnesspicture.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+TFlatnessView::TFlatnessView(QWidget* parent) : QWidget(parent)
+{
+    auto* glowny = new QHBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+
+    auto* lewa = new QWidget(this);
+    lewa->setObjectName(QStringLiteral("MapaPlaskosciLewyPanel"));
+    lewa->setFixedWidth(270);
+    auto* ll = new QVBoxLayout(lewa);
+    ll->setContentsMargins(4, 4, 4, 4);
+    glowny->addWidget(lewa);
+
+    m_metoda = new QComboBox(lewa);
+    m_metoda->setObjectName(QStringLiteral("MapaPlaskosciComboBox"));
+    ll->addWidget(m_metoda);
+    connect(m_metoda, &QComboBox::activated, this, &TFlatnessView::methodChosen);
+
+    m_parametry = new QWidget(lewa);
+    m_parametry->setObjectName(QStringLiteral("MapaPlaskosciParametryPanel"));
+    auto* pl = new QVBoxLayout(m_parametry);
+    pl->setContentsMargins(0, 0, 0, 0);
+    auto* przewijanie = new QScrollArea(m_parametry);
+    przewijanie->setWidgetResizable(true);
+    m_selektor = new QWidget(przewijanie);
+    auto* siatka = new QGridLayout(m_selektor);
+    siatka->setVerticalSpacing(2);
+    auto* grupa = new QButtonGroup(this);
+    for (int i = 0; i < kFlatnessSelectorButtons; ++i) {
+        auto* r = new QRadioButton(m_selektor);
+        r->setObjectName(QStringLiteral("MapaPlaskosciParametryMapaRadioButton%1").arg(i));
+        r->hide();
+        grupa->addButton(r, i);
+        m_radio[std::size_t(i)] = r;
+    }
+    connect(grupa, &QButtonGroup::idClicked, this, &TFlatnessView::lineChosen);
+    przewijanie->setWidget(m_selektor);
+    pl->addWidget(przewijanie, 1);
+    m_sketch = new TFlatnessPicture(m_parametry);
+    m_sketch->setObjectName(QStringLiteral("MapaPlaskosciParametryImage"));
+    m_sketch->setMinimumHeight(180);
+    m_sketch->OnLineClick = [this](int linia) { Q_EMIT lineChosen(linia); };
+    pl->addWidget(m_sketch);
+    ll->addWidget(m_parametry, 1);
+
+    m_elewacja = new QLabel(lewa);
+    m_elewacja->setObjectName(QStringLiteral("MapaPlaskosciElewacjaLabel"));
+    m_sigma = new QLabel(lewa);
+    m_sigma->setObjectName(QStringLiteral("MapaPlaskosciSigmaLabel"));
+    ll->addWidget(m_elewacja);
+    ll->addWidget(m_sigma);
+
+    auto przycisk = [lewa, ll](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, lewa);
+        b->setObjectName(QString::fromLatin1(name));
+        ll->addWidget(b);
+        return b;
+    };
+    m_pomiar = przycisk("MapaPlaskosciPomiarButton", QStringLiteral("Measure"));
+    m_podglad = przycisk("MapaPlaskosciPodgladButton", QStringLiteral("Preview"));
+    m_drukuj = przycisk("MapaPlaskosciDrukujButton", QStringLiteral("Print"));
+    m_kompensacja = przycisk("MapaPlaskosciTabelaKompensacjiButton", QStringLiteral("Compensation table"));
+    QPushButton* menu = przycisk("MapaPlaskosciMenuButton", QStringLiteral("Menu"));
+    connect(m_pomiar, &QPushButton::clicked, this, &TFlatnessView::pomiarClicked);
+    connect(m_podglad, &QPushButton::clicked, this, &TFlatnessView::podgladClicked);
+    connect(m_drukuj, &QPushButton::clicked, this, &TFlatnessView::drukujClicked);
+    connect(m_kompensacja, &QPushButton::clicked, this, &TFlatnessView::kompensacjaClicked);
+    connect(menu, &QPushButton::clicked, this, &TFlatnessView::menuClicked);
+    m_kompensacja->hide();
+    enablePrint(false);
+
+    m_panel = new QStackedWidget(this);
+    m_panel->setObjectName(QStringLiteral("MapaPlaskosciPanel"));
+    m_chart = new TFlatnessMapChart(m_panel);
+    m_chart->setObjectName(QStringLiteral("MapaPlaskosciWykresChart"));
+    m_frame = new TSquarenessFrame(m_panel);
+    m_panel->addWidget(m_chart);
+    m_panel->addWidget(m_frame);
+    glowny->addWidget(m_panel, 1);
+}
+
+QPushButton* TFlatnessView::button(const char* name) const
+{
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void TFlatnessView::showMode(int typ)
+{
+    const bool plaskosc = typ != _rownoleglosc && typ != _prostopadlosc;
+    m_panel->setCurrentWidget(plaskosc ? static_cast<QWidget*>(m_chart) : m_frame);
+    m_parametry->setVisible(plaskosc);
+    m_elewacja->setVisible(plaskosc);
+    m_sigma->setVisible(plaskosc);
+}
+
+void TFlatnessView::showMethods(const QStringList& items, int selected, bool enabled)
+{
+    const QSignalBlocker blok(m_metoda);
+    m_metoda->clear();
+    m_metoda->addItems(items);
+    m_metoda->setCurrentIndex(selected);
+    m_metoda->setEnabled(enabled);
+}
+
+void TFlatnessView::buildSelector(const QList<TFlatnessSelectorItem>& items)
+{
+    auto* siatka = static_cast<QGridLayout*>(m_selektor->layout());
+    for (QRadioButton* r : m_radio) {
+        siatka->removeWidget(r);
+        r->hide();
+    }
+    for (int i = 0; i < items.size() && i < kFlatnessSelectorButtons; ++i) {
+        QRadioButton* r = m_radio[std::size_t(i)];
+        r->setText(items.at(i).caption);
+        siatka->addWidget(r, items.at(i).row, items.at(i).column);
+        r->show();
+    }
+}
+
+void TFlatnessView::checkSelector(int linia)
+{
+    if (linia >= 0 && linia < kFlatnessSelectorButtons)
+        m_radio[std::size_t(linia)]->setChecked(true);
+}
+
+void TFlatnessView::enableSelector(bool on)
+{
+    for (QRadioButton* r : m_radio)
+        r->setEnabled(on);
+}
+
+void TFlatnessView::showSketch(const TFlatnessMapPattern& pattern, int selected)
+{
+    m_sketch->MapaWyswietl(pattern, selected);
+}
+
+void TFlatnessView::showMap(const TFlatnessMapLevelling& mapa, int selected)
+{
+    m_chart->showMap(mapa, selected);
+}
+
+void TFlatnessView::clearMap()
+{
+    m_chart->clearMap();
+}
+
+void TFlatnessView::showReadOuts(const QString& elewacja, const QString& sigma)
+{
+    m_elewacja->setText(elewacja);
+    m_sigma->setText(sigma);
+}
+
+void TFlatnessView::enablePrint(bool on)
+{
+    m_podglad->setEnabled(on);
+    m_drukuj->setEnabled(on);
+}
+
+void TFlatnessView::showCompensation(bool shown, bool enabled)
+{
+    m_kompensacja->setVisible(shown);
+    m_kompensacja->setEnabled(enabled);
+}
+
+void TFlatnessView::showMeasure(bool on)
+{
+    m_pomiar->setVisible(on);
+}
+
+} // namespace zyl

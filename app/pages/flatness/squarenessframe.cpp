@@ -1,0 +1,336 @@
+#include "app/pages/flatness/squarenessframe.h"
+
+#include "core/language.h"
+#include "core/units.h"
+#include "platform/chart/chart.h"
+
+#include <QtGui/QDropEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+// The sketch of the two axes with the result written over it.
+class TSquarenessSketchView : public QWidget {
+public:
+    explicit TSquarenessSketchView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("SketchChart"));
+        setMinimumSize(200, 150);
+    }
+    void show(const QString& text, const TSquarenessSketch& s, int kind)
+    {
+        m_text = text;
+        m_sketch = s;
+        m_kind = kind;
+        update();
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double m = 20.0;
+        const double w = width() - 2 * m;
+        const double h = height() - 2 * m;
+        auto at = [&](QPointF v) { return QPointF(m + (v.x() + 100.0) / 200.0 * w, m + (100.0 - v.y()) / 100.0 * h); };
+        QPen ref(Qt::blue, 3);
+        p.setPen(ref);
+        for (std::size_t i = 1; i < m_sketch.reference.size(); ++i) {
+            const QPointF a = m_sketch.reference[i - 1];
+            const QPointF b = m_sketch.reference[i];
+            if (std::isnan(a.x()) || std::isnan(b.x()))
+                continue;
+            p.drawLine(at(a), at(b));
+        }
+        if (!m_sketch.reference.empty()) {
+            p.setPen(QPen(Qt::red, 3, Qt::DashLine));
+            p.drawLine(at(m_sketch.measured[0]), at(m_sketch.measured[1]));
+        }
+        if (m_kind == 2 && !m_sketch.reference.empty()) {
+            p.setPen(Qt::black);
+            p.drawText(QRectF(at({-60, 0}).x(), height() - m + 2, w, m), L("sqrReferenceAxis", "reference axis"));
+            p.save();
+            p.translate(at({-60, 100}).x() - 6, m + h / 2);
+            p.rotate(-90);
+            p.drawText(QPointF(-40, 0), L("sqrSecondAxis", "second axis"));
+            p.restore();
+        }
+        QFont f(QStringLiteral("Segoe UI"));
+        f.setPointSize(18);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::blue);
+        const QFontMetrics fm(f);
+        // Centred where the sketch is too narrow for the text at its usual place.
+        const double x = std::min(width() / 2.0 - 100.0, (width() - fm.horizontalAdvance(m_text)) / 2.0);
+        p.drawText(QPointF(std::max(2.0, x), height() / 2.0 - fm.height()), m_text);
+    }
+
+private:
+    QString m_text = QStringLiteral("---");
+    TSquarenessSketch m_sketch;
+    int m_kind = 2;
+};
+
+TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProstopadloscForm"));
+    auto* glowny = new QHBoxLayout(this);
+    glowny->setContentsMargins(0, 0, 0, 0);
+    auto* lewa = new QVBoxLayout;
+    glowny->addLayout(lewa, 1);
+
+    auto* rodzaj = new QGroupBox(L("InfoRodzStat", "Line fit"), this);
+    rodzaj->setObjectName(QStringLiteral("RodzajStatystykiRadioGroup"));
+    auto* rl = new QHBoxLayout(rodzaj);
+    m_koncowe = new QRadioButton(L("InfoMetPunktKon", "End points"), rodzaj);
+    m_mnk = new QRadioButton(L("InforMetNajmKwad", "Least squares"), rodzaj);
+    m_koncowe->setChecked(true);
+    rl->addWidget(m_koncowe);
+    rl->addWidget(m_mnk);
+    lewa->addWidget(rodzaj);
+    connect(m_koncowe, &QRadioButton::clicked, this, [this] { Q_EMIT fitChosen(0); });
+    connect(m_mnk, &QRadioButton::clicked, this, [this] { Q_EMIT fitChosen(1); });
+
+    const char* przed[2] = {"OsPierwsza", "OsDruga"};
+    const char* seria[2] = {"ProstopadloscOsPierwsza", "ProstopadloscOsDruga"};
+    for (int i = 0; i < 2; ++i) {
+        const auto a = std::size_t(i);
+        const QString p = QString::fromLatin1(przed[i]);
+        auto* os = new QGroupBox(L("InfoOs", "Axis") + QStringLiteral(" ") + QString::number(i + 1), this);
+        os->setObjectName(p + QStringLiteral("GroupBox"));
+        auto* ol = new QVBoxLayout(os);
+        auto* wiersz = new QHBoxLayout;
+        m_plik[a] = new QLineEdit(os);
+        m_plik[a]->setObjectName(p + QStringLiteral("NazwaPlikuEdit"));
+        m_plik[a]->setReadOnly(true);
+        m_plik[a]->setAcceptDrops(true);
+        m_plik[a]->installEventFilter(this);
+        auto* przegladaj = new QPushButton(QStringLiteral("..."), os);
+        przegladaj->setObjectName(p + QStringLiteral("NazwaPlikuButton"));
+        wiersz->addWidget(m_plik[a], 1);
+        wiersz->addWidget(przegladaj);
+        ol->addLayout(wiersz);
+        connect(przegladaj, &QPushButton::clicked, this, [this, i] { Q_EMIT axisFileChosen(i, QString()); });
+
+        m_wybor[a] = new QGroupBox(os);
+        m_wybor[a]->setObjectName(p + QStringLiteral("WyborGroupBox"));
+        auto* wl = new QHBoxLayout(m_wybor[a]);
+        m_pionowa[a] = new QRadioButton(L("InfoOsPionowa", "Vertical"), m_wybor[a]);
+        m_pionowa[a]->setObjectName(p + QStringLiteral("WyborPionowaRadioButton"));
+        m_pozioma[a] = new QRadioButton(L("InfoOsPozioma", "Horizontal"), m_wybor[a]);
+        m_pozioma[a]->setObjectName(p + QStringLiteral("WyborPoziomaRadioButton"));
+        m_pionowa[a]->setChecked(true);
+        wl->addWidget(m_pionowa[a]);
+        wl->addWidget(m_pozioma[a]);
+        ol->addWidget(m_wybor[a]);
+        connect(m_pionowa[a], &QRadioButton::clicked, this, [this, i] { Q_EMIT planeChosen(i, true); });
+        connect(m_pozioma[a], &QRadioButton::clicked, this, [this, i] { Q_EMIT planeChosen(i, false); });
+
+        m_chart[a] = new TChart(os);
+        m_chart[a]->setObjectName(p + QStringLiteral("WykresChart"));
+        m_chart[a]->setZoomAllowed(false);
+        m_chart[a]->setLegendVisible(false);
+        m_chart[a]->setMinimumHeight(140);
+        m_band[a] = m_chart[a]->addColorBand(p + QStringLiteral("ChartTool"));
+        m_band[a]->setAxis(TAxisKind::Bottom);
+        m_band[a]->setColor(QColor(0, 120, 255, 51));
+        m_zero[a] = m_chart[a]->addLineSeries(QString::fromLatin1(seria[i]) + QStringLiteral("LiniaZeraLineSeries"));
+        m_zero[a]->setColor(Qt::gray);
+        m_pomiar[a] = m_chart[a]->addLineSeries(QString::fromLatin1(seria[i]) + QStringLiteral("PomiarLineSeries"));
+        m_pomiar[a]->setColor(Qt::blue);
+        m_chart[a]->viewport()->installEventFilter(this);
+        ol->addWidget(m_chart[a], 1);
+        m_slopeLabel[a] = new QLabel(os);
+        m_slopeLabel[a]->setObjectName(p + QStringLiteral("WykresLabel"));
+        m_slopeLabel[a]->hide();
+        lewa->addWidget(os, i == 0 ? 4 : 3);
+    }
+
+    auto* prawa = new QVBoxLayout;
+    glowny->addLayout(prawa, 1);
+    auto* katalog = new QHBoxLayout;
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QStringLiteral("FileMgrEdit"));
+    m_folder->setReadOnly(true);
+    auto* wybierz = new QPushButton(L("InfoWybKat", "Select folder"), this);
+    wybierz->setObjectName(QStringLiteral("FileMgrSelectFolderButton"));
+    katalog->addWidget(m_folder, 1);
+    katalog->addWidget(wybierz);
+    prawa->addLayout(katalog);
+    connect(wybierz, &QPushButton::clicked, this, &TSquarenessFrame::folderClicked);
+
+    m_lista = new QTreeWidget(this);
+    m_lista->setObjectName(QStringLiteral("FileMgrListView"));
+    m_lista->setColumnCount(2);
+    m_lista->setRootIsDecorated(false);
+    m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lista->setDragEnabled(true);
+    m_lista->header()->setSectionsClickable(true);
+    connect(m_lista->header(), &QHeaderView::sectionClicked, this, &TSquarenessFrame::columnClicked);
+    prawa->addWidget(m_lista, 1);
+
+    m_sketch = new TSquarenessSketchView(this);
+    prawa->addWidget(m_sketch, 1);
+}
+
+QWidget* TSquarenessFrame::sketch() const
+{
+    return m_sketch;
+}
+
+QString TSquarenessFrame::angleText() const
+{
+    return m_sketch->text();
+}
+
+bool TSquarenessFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 2; ++i) {
+        const auto a = std::size_t(i);
+        if (watched == m_plik[a]) {
+            // A row of the file list dropped on the edit loads that file.
+            if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+                auto* e = static_cast<QDropEvent*>(event);
+                if (e->source() == m_lista || e->source() == m_lista->viewport()) {
+                    e->acceptProposedAction();
+                    return true;
+                }
+            } else if (event->type() == QEvent::Drop) {
+                auto* e = static_cast<QDropEvent*>(event);
+                const QTreeWidgetItem* it = m_lista->currentItem();
+                if (it && (e->source() == m_lista || e->source() == m_lista->viewport())) {
+                    e->acceptProposedAction();
+                    Q_EMIT axisFileChosen(i, it->data(0, Qt::UserRole).toString());
+                    return true;
+                }
+            }
+        }
+        if (m_chart[a] && watched == m_chart[a]->viewport()) {
+            // The left button drags the band over the profile; its release
+            // inside the chart evaluates the points in the band.
+            auto* me = dynamic_cast<QMouseEvent*>(event);
+            if (!me)
+                continue;
+            const TDystans_Unit u = TypDystansUnit(_typ_dystans, false);
+            const double x = m_chart[a]->valueAt(me->position()).x();
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+                m_dragging[a] = true;
+                m_bandStart[a] = x;
+                m_band[a]->setRange(x, x);
+                return true;
+            }
+            if (event->type() == QEvent::MouseMove && m_dragging[a]) {
+                m_band[a]->setRange(std::min(m_bandStart[a], x), std::max(m_bandStart[a], x));
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && m_dragging[a]) {
+                m_dragging[a] = false;
+                const double lo = std::min(m_bandStart[a], x);
+                const double hi = std::max(m_bandStart[a], x);
+                m_band[a]->setRange(lo, hi);
+                if (hi > lo)
+                    Q_EMIT bandReleased(i, DystUnitToDyst(u, lo), DystUnitToDyst(u, hi));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool redraw)
+{
+    if (axis < 0 || axis > 1)
+        return;
+    const auto a = std::size_t(axis);
+    m_plik[a]->setText(v.fileName);
+    m_wybor[a]->setVisible(v.planeVisible);
+    (v.vertical ? m_pionowa[a] : m_pozioma[a])->setChecked(true);
+    m_slope[a] = v.slopeText;
+    m_slopeLabel[a]->setText(v.slopeText);
+    if (!redraw)
+        return;
+    const TDystans_Unit uPoz = TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit uOdch = TypDystansUnit(_typ_odchylka, false);
+    TChart* w = m_chart[a];
+    w->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [ ") + DystUnitText(uOdch) + QStringLiteral(" ]"));
+    w->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [ ") + DystUnitText(uPoz) + QStringLiteral(" ]"));
+    std::vector<QPointF> pts;
+    pts.reserve(std::size_t(v.residual.Count()));
+    double lo = 0.0, hi = 0.0, ymin = 0.0, ymax = 0.0;
+    for (const TP& p : v.residual) {
+        const QPointF q(DystToDystUnit(uPoz, p.Dystans), DystToDystUnit(uOdch, v.vertical ? p.Xa : p.Xr));
+        if (pts.empty()) {
+            lo = hi = q.x();
+            ymin = ymax = q.y();
+        }
+        lo = std::min(lo, q.x());
+        hi = std::max(hi, q.x());
+        ymin = std::min(ymin, q.y());
+        ymax = std::max(ymax, q.y());
+        pts.push_back(q);
+    }
+    m_pomiar[a]->setPoints(std::move(pts));
+    m_zero[a]->clear();
+    m_band[a]->setRange(lo, hi);
+    if (v.residual.Count() > 0 && ymax > 0.0 && ymin < 0.0)
+        m_zero[a]->setPoints({QPointF(lo, 0.0), QPointF(hi, 0.0)});
+}
+
+void TSquarenessFrame::showResult(const QString& text, const TSquarenessSketch& sketch, int kind)
+{
+    m_sketch->show(text, sketch, kind);
+}
+
+void TSquarenessFrame::showFit(int fit)
+{
+    (fit == 1 ? m_mnk : m_koncowe)->setChecked(true);
+}
+
+void TSquarenessFrame::enablePlanes(bool on)
+{
+    for (QGroupBox* g : m_wybor)
+        g->setEnabled(on);
+}
+
+void TSquarenessFrame::showFileList(const QString& folder, const QList<TSquarenessFileEntry>& files, int sortColumn,
+                                    bool descending)
+{
+    m_folder->setText(folder);
+    QStringList naglowki{L("sqrFilename", "Filename"), L("sqrLastModified", "Last modified")};
+    naglowki[sortColumn == 1 ? 1 : 0] += descending ? QString::fromUtf8(" \u25BC") : QString::fromUtf8(" \u25B2");
+    m_lista->setHeaderLabels(naglowki);
+    m_lista->clear();
+    for (const TSquarenessFileEntry& e : files) {
+        auto* it = new QTreeWidgetItem(m_lista, {e.name, e.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        it->setData(0, Qt::UserRole, e.path);
+    }
+}
+
+} // namespace zyl

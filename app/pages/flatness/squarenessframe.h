@@ -1,0 +1,78 @@
+#pragma once
+// The parallelism and squareness frame of page 10 (ProstopadloscForm): per
+// axis the file, the plane and the residual profile with its band; the fit;
+// the .dt4 files of a folder to drag onto an axis; the sketch with the
+// result. Shows what it is handed; signals what the operator does.
+
+#include "app/pages/flatness/flatnesscontroller.h"
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace zyl {
+
+class TChart;
+class TLineSeries;
+class TColorBandTool;
+class TSquarenessSketchView;
+
+class TSquarenessFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSquarenessFrame(QWidget* parent = nullptr);
+
+    TChart* axisChart(int axis) const { return m_chart[std::size_t(axis)]; }
+    QWidget* sketch() const;
+    QString slopeText(int axis) const { return m_slope[std::size_t(axis)]; }
+    QString angleText() const;
+
+public Q_SLOTS:
+    void showAxis(int axis, const zyl::TSquarenessAxisView& view, bool redraw);
+    void showResult(const QString& text, const zyl::TSquarenessSketch& sketch, int kind);
+    void showFit(int fit);
+    void showFileList(const QString& folder, const QList<zyl::TSquarenessFileEntry>& files, int sortColumn,
+                      bool descending);
+    // Both plane choices enabled or not (the Wollaston method has none).
+    void enablePlanes(bool on);
+
+Q_SIGNALS:
+    // path empty: the browse button (the open dialog).
+    void axisFileChosen(int axis, const QString& path);
+    void planeChosen(int axis, bool vertical);
+    void fitChosen(int fit);
+    void bandReleased(int axis, double odMm, double doMm);
+    void folderClicked();
+    void columnClicked(int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 2> m_plik{};
+    std::array<QGroupBox*, 2> m_wybor{};
+    std::array<QRadioButton*, 2> m_pionowa{};
+    std::array<QRadioButton*, 2> m_pozioma{};
+    std::array<TChart*, 2> m_chart{};
+    std::array<TLineSeries*, 2> m_zero{};
+    std::array<TLineSeries*, 2> m_pomiar{};
+    std::array<TColorBandTool*, 2> m_band{};
+    std::array<QLabel*, 2> m_slopeLabel{};
+    std::array<QString, 2> m_slope;
+    std::array<double, 2> m_bandStart{};
+    std::array<bool, 2> m_dragging{};
+    QRadioButton* m_koncowe = nullptr;
+    QRadioButton* m_mnk = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QTreeWidget* m_lista = nullptr;
+    TSquarenessSketchView* m_sketch = nullptr;
+};
+
+} // namespace zyl

@@ -1,0 +1,81 @@
+#pragma once
+// Page 14: the MPS three-axis test. The operator enters it from the
+// positioning page, measures the three machine axes one after another
+// (linear page, then the positioning page fixed to 3D, then back here), sees
+// the measured volume with its six faces, reads coordinates under the mouse,
+// gets the three squareness angles, and saves and reopens the whole test.
+//
+// TMPSView shows, TMPSController decides, this page joins them and answers
+// the main window. Other code reaches the page through controller().
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/positioning/mpscontroller.h"
+
+#include <functional>
+
+namespace zyl {
+
+class TMPSView;
+class View3D;
+
+// The report of the chart: preview (false) or print (true) of `wykres`
+// under `tytul`; true when it was produced. Empty: the printer dialogs.
+using TMpsChartReport = std::function<bool(bool drukuj, const QString& tytul, const View3D& wykres)>;
+
+class TMPSPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TMPSPage(TMainForm& form);
+    ~TMPSPage() override;
+
+    TMPSController& controller() { return *m_controller; }
+    const TMPSController& controller() const { return *m_controller; }
+    void setHooks(TMPSPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    void setChartReport(TMpsChartReport raport) { m_raport = std::move(raport); }
+    // The 3D chart as the report receives it.
+    const View3D& chart() const;
+
+    // ------------------------------------------------ TPage
+    // The hooks of the positioning, report and linear pages that lead here.
+    void AfterPagesCreated() override;
+    void Restart() override { m_controller->MPSStart(true); }
+    bool SavedCheck() override { return m_controller->Is_MPSZapis_OK(); }
+    void UstawMenu() override { m_controller->UstawMenu(); }
+    TRecentFileList* RecentList() override { return m_controller->RecentList(); }
+    void OpenDataFile(const QString& path) override { m_controller->MPSOdczytajPlik(path); }
+    const TFileKind* FileKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override { return m_controller->MPSZapisPlik(path); }
+    bool HasPrint() const override { return true; }
+    void PrintPreview() override { MPSPodgladButtonClick(); }
+    void PrintPage() override { MPSDrukujButtonClick(); }
+
+    // ------------------------------------------------ IPageCommands
+    bool Is_PomiarMPS_OK(int os) override { return m_controller->Is_PomiarMPS_OK(os); }
+    void WykresMPSWyswietl(bool doPrzodu, bool doTylu) override { m_controller->WykresMPSWyswietl(doPrzodu, doTylu); }
+    bool WyswietlDoPrzodu() const override { return m_controller->doPrzodu(); }
+    bool WyswietlDoTylu() const override { return m_controller->doTylu(); }
+
+    // ------------------------------------------------ operator actions
+    Q_INVOKABLE void MPSBitBtnClick() { m_controller->MPSBitBtnClick(); }
+    Q_INVOKABLE void MPSStart(bool is_reset) { m_controller->MPSStart(is_reset); }
+    void MPSPomiarButtonClick() { m_controller->MPSPomiarButtonClick(); }
+    void MPSMenuButtonClick() { m_controller->MPSMenuButtonClick(); }
+    void MPSPodgladButtonClick();
+    void MPSDrukujButtonClick();
+    void WyswietlDoPrzoduCheckBoxClick();
+
+private:
+    void raport(bool drukuj);
+
+    TMPSController* m_controller = nullptr;
+    TMPSView* m_view = nullptr;
+    TMpsChartReport m_raport;
+};
+
+// The printer's report of a 3D chart: the title over the chart, drawn as
+// vectors; preview in the print preview window, print after the print dialog.
+bool PrintChart3D(bool drukuj, const QString& tytul, const View3D& wykres, QWidget* okno);
+
+} // namespace zyl

@@ -1,0 +1,250 @@
+// The positioning controller as the capture sees it: the capture step, the
+// capture view, the measured value and the averaging countdown, the keys
+// and the start point edit.
+
+#include "app/pages/positioning/positioningcontroller.h"
+
+#include "app/captureservices.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/linear/linearpage.h"
+#include "core/global.h"
+#include "core/poskonfig.h"
+#include "core/units.h"
+#include "measure/positioning/positioningtext.h"
+#include "ui/controls/realspinedit.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
+namespace zyl {
+
+// ---------------------------------------------------------------- the capture step
+
+// The controller's capture step: the positioning capture, and after it the
+// end of a test that the capture asked for while it had a point in hand.
+// The services are the controller's hooks' at the time of the call.
+class TKrokPozycjonowania : public ICaptureStep, private ICaptureServices {
+public:
+    explicit TKrokPozycjonowania(TPozycjonowanieController& c)
+        : m_kontroler(&c), m_pomiar(c, TCaptureCommon::withServices(*this))
+    {
+    }
+    void StepTick(TMeasurementState& s) override
+    {
+        if (m_kontroler)
+            m_kontroler->MeasurementStep(s, m_pomiar);
+    }
+
+private:
+    ICaptureServices& uslugi() const
+    {
+        return m_kontroler && m_kontroler->hooks().uslugi ? *m_kontroler->hooks().uslugi : appCaptureServices();
+    }
+    void beep() override { uslugi().beep(); }
+    void processEvents() override { uslugi().processEvents(); }
+    void sleepMs(int ms) override { uslugi().sleepMs(ms); }
+
+    QPointer<TPozycjonowanieController> m_kontroler;
+    TPositioningCapture m_pomiar;
+};
+
+void TPozycjonowanieController::MeasurementStep(TMeasurementState& s, TPositioningCapture& pomiar)
+{
+    m_inStep = true;
+    try {
+        pomiar.StepTick(s);
+    } catch (...) {
+        m_inStep = false;
+        if (m_stopPending) {
+            m_stopPending = false;
+            FinishMeasurement();
+        }
+        throw;
+    }
+    m_inStep = false;
+    if (m_stopPending) {
+        m_stopPending = false;
+        FinishMeasurement();
+    }
+}
+
+std::shared_ptr<ICaptureStep> TPozycjonowanieController::makeCaptureStep(TPozycjonowanieController& c)
+{
+    return std::make_shared<TKrokPozycjonowania>(c);
+}
+
+namespace {
+
+TLinearPage* liniowa(TMainForm& f)
+{
+    return qobject_cast<TLinearPage*>(f.page(2));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- edits, digits, keys
+
+void TPozycjonowanieController::SetStartPoints(double start, double drugi)
+{
+    m_punkty = {start, drugi};
+    Q_EMIT startPointsShown(start, drugi);
+}
+
+void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange()
+{
+    const double v = startPoints().first;
+    Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
+    if (TLinearPage* lin = liniowa(m_form))
+        lin->UstawPunktStartowy(v);
+}
+
+void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(int kierunek)
+{
+    ustawCyfry(m_cyfry + (kierunek > 0 ? 1 : -1));
+}
+
+void TPozycjonowanieController::SpaceKey()
+{
+    // The accept button is on the measuring panel, hidden under the cycle panel.
+    if (!m_panelCykli && isShown(TPositioningControl::AcceptButton) && isEnabled(TPositioningControl::AcceptButton))
+        PozycjonowaniePomiarZaliczenieButtonClick();
+}
+
+void TPozycjonowanieController::Enter()
+{
+    if (!m_panelCykli && isShown(TPositioningControl::StartButton) && isEnabled(TPositioningControl::StartButton))
+        PozycjonowaniePomiarStartButtonClick();
+}
+
+// ---------------------------------------------------------------- the signal thread and the timer
+
+void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
+{
+    if (w.strona != 3)
+        return;
+    Q_EMIT measuredValueShown(DystToDystUnit(TypDystansUnit(_typ_dystans), w.pozycjonowanie));
+}
+
+void TPozycjonowanieController::MicrosecondStep(int pozostalo)
+{
+    // Only an averaging of this page moves the bar.
+    if (!isShown(TPositioningControl::AveragingBar))
+        return;
+    Q_EMIT averagingPosition(std::max(0, pozostalo));
+    if (pozostalo > 0)
+        return;
+    setEnabledState(TPositioningControl::StartButton, true);
+    setShown(TPositioningControl::AveragingBar, false);
+    setShown(TPositioningControl::AveragingLabel, true);
+    if (zaznaczone("ReczneZaliczenieMenuItem"))
+        PozycjonowaniePomiarZaliczenieButton(true);
+}
+
+// ---------------------------------------------------------------- IPositioningCaptureView
+
+int TPozycjonowanieController::LiczbaCykli() const { return m_form.Cykl.Count(); }
+int TPozycjonowanieController::PointCount() const { return m_form.Punkty.Count(); }
+double TPozycjonowanieController::Punkt(int n) const { return m_store->Punkt(n); }
+
+bool TPozycjonowanieController::Menu(TPositioningMenuItem item) const
+{
+    if (const TMenuCommands* m = PoleceniaMenu(m_form))
+        return m->isChecked(item);
+    if (const IPositioningMenu* m = positioningMenu())
+        return m->isChecked(item);
+    return false;
+}
+
+bool TPozycjonowanieController::MinusSign() const { return LinearMinusSign(); }
+int TPozycjonowanieController::MikroSekunda_Licznik() const { return m_form.MikroSekunda_Licznik; }
+void TPozycjonowanieController::SetMicrosecondCounter(int v) { m_form.MikroSekunda_Licznik = v; }
+bool TPozycjonowanieController::MicrosecondTimerActive() const { return m_form.MikroSekundaTimer->isActive(); }
+void TPozycjonowanieController::StopMicrosecondTimer() { m_form.MikroSekundaTimer->stop(); }
+
+void TPozycjonowanieController::StartAveraging(int msl, bool automatyczne)
+{
+    Q_EMIT averagingStarted(msl);
+    setShown(TPositioningControl::AveragingLabel, false);
+    setShown(TPositioningControl::AveragingBar, true);
+    m_form.StartMicrosecond(msl);
+    if (automatyczne)
+        setEnabledState(TPositioningControl::StartButton, false);
+}
+
+void TPozycjonowanieController::PomiarPozycjonowanieDodajPunkt(int c, int n, TKierunek_Pomiar k, double x, double X,
+                                                              double Y)
+{
+    // The store takes the transverse values from the averaged readings.
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+    m_store->PomiarPozycjonowanieDodajPunkt(c, n, k, x);
+}
+
+void TPozycjonowanieController::PomiarPozycjonowanieKasujPunkt(int c, int n)
+{
+    m_store->PomiarPozycjonowanieKasujPunkt(c, n);
+}
+
+void TPozycjonowanieController::AddTargetPoint(double dystans)
+{
+    m_store->AddTargetPoint(dystans);
+}
+
+void TPozycjonowanieController::PozycjonowaniePomiarZerowanieButtonClick()
+{
+    Zerowanie();
+}
+
+void TPozycjonowanieController::LinioweParametryZnakPlusSpeedButtonClick()
+{
+    if (TLinearPage* lin = liniowa(m_form))
+        lin->LinioweParametryZnakPlusSpeedButtonClick(false);
+}
+
+void TPozycjonowanieController::LinioweParametryZnakMinusSpeedButtonClick()
+{
+    if (TLinearPage* lin = liniowa(m_form))
+        lin->LinioweParametryZnakMinusSpeedButtonClick(false);
+}
+
+void TPozycjonowanieController::ShowLabel(TPositioningLabel e, bool widoczna)
+{
+    switch (e) {
+    case TPositioningLabel::LuzZwrotny: setShown(TPositioningControl::OvertravelLabel, widoczna); break;
+    case TPositioningLabel::Searching: setShown(TPositioningControl::SearchingLabel, widoczna); break;
+    case TPositioningLabel::InWindow: setShown(TPositioningControl::WindowLabel, widoczna); break;
+    case TPositioningLabel::PointAccepted: setShown(TPositioningControl::AcceptedLabel, widoczna); break;
+    }
+}
+
+void TPozycjonowanieController::ShowTargetPoint(std::optional<double> zadana)
+{
+    Q_EMIT targetValueShown(zadana ? DystToDystUnit(TypDystansUnit(_typ_dystans), *zadana) : 0.0);
+}
+
+void TPozycjonowanieController::WyswietlanieKierunekPomiar(TKierunek_Pomiar k)
+{
+    Q_EMIT directionShown(k);
+    m_widoczna[std::size_t(TPositioningControl::DirectionImage)] = true;
+}
+
+void TPozycjonowanieController::RestoreDefaultCursor()
+{
+    m_form.unsetCursor();
+}
+
+void TPozycjonowanieController::PozycjonowaniePomiarZaliczenieButton(bool widoczny)
+{
+    setEnabledState(TPositioningControl::AcceptButton, widoczny);
+    setShown(TPositioningControl::AcceptButton, widoczny);
+}
+
+void TPozycjonowanieController::HideZeroButton()
+{
+    setShown(TPositioningControl::ZeroButton, false);
+}
+
+} // namespace zyl

@@ -1,0 +1,308 @@
+// The positioning controller's status texts, menus, live-chart requests and
+// files.
+
+#include "app/pages/positioning/positioningcontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/positioninggrid.h"
+#include "app/pages/positioning/positioningreportpage.h"
+#include "app/pages/rotarybattery.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/positioning/pointstore.h"
+#include "measure/positioning/stepfiles.h"
+
+#include <QtGui/QAction>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString bezAmpersandu(QString t)
+{
+    const qsizetype i = t.indexOf(u'&');
+    if (i >= 0)
+        t.remove(i, 1);
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- what other code sets
+
+void TPozycjonowanieController::showAcceptButton(bool widoczny)
+{
+    setShown(TPositioningControl::AcceptButton, widoczny);
+}
+
+void TPozycjonowanieController::enableStartPointEdits(bool dostepna)
+{
+    setEnabledState(TPositioningControl::StartEdit, dostepna);
+    setEnabledState(TPositioningControl::SecondEdit, dostepna);
+}
+
+void TPozycjonowanieController::enableSignButtons(bool dostepne)
+{
+    setEnabledState(TPositioningControl::SignPlus, dostepne);
+    setEnabledState(TPositioningControl::SignMinus, dostepne);
+}
+
+void TPozycjonowanieController::showSign(bool plus)
+{
+    Q_EMIT signShown(plus);
+}
+
+void TPozycjonowanieController::showStartPoint(double start)
+{
+    m_punkty.first = start;
+    Q_EMIT startPointShown(start);
+}
+
+void TPozycjonowanieController::RefreshRotaryBatteryInfo(int poziom)
+{
+    Q_EMIT controlText(TPositioningControl::BatteryLabel, RotaryBatteryText(poziom));
+    const int indeks = RotaryBatteryIndex(poziom);
+    if (indeks == m_bateriaIndeks)
+        return;
+    m_bateriaIndeks = indeks;
+    Q_EMIT batteryPictureShown(RotaryBatteryPicture(indeks));
+}
+
+void TPozycjonowanieController::showDeviationGrids(bool widoczne)
+{
+    setShown(TPositioningControl::Grids, widoczne);
+}
+
+void TPozycjonowanieController::showPictogramTab(bool widoczny)
+{
+    Q_EMIT pictogramShown(widoczny);
+}
+
+void TPozycjonowanieController::setValueCorrection(bool wlaczona)
+{
+    Q_EMIT valueCorrectionMenu(wlaczona);
+}
+
+// ---------------------------------------------------------------- status, menus, units
+
+void TPozycjonowanieController::UstawJednostki()
+{
+    // The captions themselves are set for every page together; the decimals
+    // of millimetres follow this page's selector.
+    PozycjonowanieWyswietlaczMierzonaCyfry.store(m_cyfry);
+}
+
+void TPozycjonowanieController::takeDigitSelector(int cyfry, int maksimum)
+{
+    m_cyfry = cyfry;
+    m_cyfryMax = maksimum;
+}
+
+QString TPozycjonowanieController::StatusPanel(int i) const
+{
+    if (i < 0 || i > 3)
+        return QString();
+    return m_statusy[std::size_t(i)];
+}
+
+void TPozycjonowanieController::WyswietlanieStatus()
+{
+    TMainForm& f = m_form;
+    const QAction* zrodlo = f.menuItem(zaznaczone("PunktyListaMenuItem") ? QStringLiteral("PunktyListaMenuItem")
+                                                                         : QStringLiteral("PunktyAutomatycznieMenuItem"));
+    m_statusy[0] = zrodlo ? bezAmpersandu(zrodlo->text()) : QString();
+    const int cykle = f.Cykl.Count();
+    const int l = Pozycjonowanie_Liczba_Cykl.load();
+    QString t = L("InfoLiczCykl", "Runs") + QStringLiteral(": ") + QString::number(cykle);
+    if (l >= cykle)
+        t += QStringLiteral(" / ") + QString::number(l);
+    m_statusy[1] = t;
+    m_statusy[2] = L("InfoMetPom", "Method") + QStringLiteral(": ")
+                   + positioningMethodText(Pozycjonowanie_Metoda.load(), false);
+    const QAction* stop = f.menuItem(QStringLiteral("StopCyklMenuItem"));
+    m_statusy[3] = stop && stop->isChecked() ? bezAmpersandu(stop->text()) : QString();
+    Q_EMIT statusShown(QStringList(m_statusy.begin(), m_statusy.end()));
+}
+
+TRecentFileList* TPozycjonowanieController::RecentList()
+{
+    return Is_Rotary_Pomiar.load() ? &m_form.Lista_Pliki_Rotary : &m_form.Lista_Pliki_Pozycjonowanie;
+}
+
+void TPozycjonowanieController::UstawMenu()
+{
+    SetPositioningMenu(m_form, 3, RecentList(), false);
+}
+
+// ---------------------------------------------------------------- live charts and grids
+
+void TPozycjonowanieController::WykresPozycjonowanieWyswietlanieTytul(int c, int n)
+{
+    Q_EMIT chartTitleShown(c, n);
+}
+
+void TPozycjonowanieController::WykresPozycjonowanieWyswietlanieOsie()
+{
+    Q_EMIT chartAxesShown();
+}
+
+void TPozycjonowanieController::WykresPozycjonowanieDodajPunkt(int c, int p, TKierunek_Pomiar k)
+{
+    const TCykl& cykl = m_form.Cykl;
+    if (c < 0 || c >= cykl.Count())
+        return;
+    if (p < 0 || p >= cykl[c].Punkt.Count())
+        return;
+    Q_EMIT chartPointAdded(cykl, c, p, k);
+}
+
+void TPozycjonowanieController::WykresPozycjonowanieUsunPunktPunkt(int c, int p, TKierunek_Pomiar k)
+{
+    Q_UNUSED(c);
+    Q_EMIT chartPointRemoved(p, k);
+}
+
+void TPozycjonowanieController::WykresPozycjonowanieWyswietl(bool automatyczny)
+{
+    TMainForm& f = m_form;
+    Q_EMIT chartRedrawn(f.Cykl, automatyczny, f.PozycjonowanieWykres_Y_Min_Auto, f.PozycjonowanieWykres_Y_Max_Auto);
+    // The transverse profiles of the last run, levelled for a 3D test, stay
+    // in the window's means as the redraw always left them.
+    const TCykl& cykl = f.Cykl;
+    if (cykl.Count() == 0)
+        return;
+    const TC& run = cykl[cykl.Count() - 1];
+    if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()) {
+        const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
+        levelProfile(run.Punkt_X, f.SredniaXx, rodzaj, PunktX0, PunktX1);
+        levelProfile(run.Punkt_Y, f.SredniaYy, rodzaj, PunktY0, PunktY1);
+    } else {
+        f.SredniaXx.Assign(run.Punkt_X);
+        f.SredniaYy.Assign(run.Punkt_Y);
+    }
+}
+
+void TPozycjonowanieController::PozycjonowanieOdchylkaStringGridSzerokosc()
+{
+    Q_EMIT gridWidthsSet(m_form.Szerokosc_Scrollbar);
+}
+
+void TPozycjonowanieController::PozycjonowanieOdchylkaStringGridMouseUp(int kolumna)
+{
+    if (Is_Pomiar_Start.load())
+        return;
+    if (kolumna == 0) {
+        noref = !noref;
+        WykresPozycjonowanieWyswietl(true);
+    } else if (kolumna == 1 || kolumna == 2) {
+        WykresPozycjonowanieWyswietl(true);
+    }
+}
+
+void TPozycjonowanieController::PozycjonowanieNumerPunktuMenuItemClick()
+{
+    Q_EMIT axisKindShown(true);
+    ProgramSettings().PozycjonowanieNumerPunktuMenuItem = true;
+    ProgramSettings().PozycjonowanieDystansMenuItem = false;
+    WykresPozycjonowanieWyswietl(false);
+}
+
+void TPozycjonowanieController::PozycjonowanieDystansMenuItemClick()
+{
+    Q_EMIT axisKindShown(false);
+    ProgramSettings().PozycjonowanieDystansMenuItem = true;
+    ProgramSettings().PozycjonowanieNumerPunktuMenuItem = false;
+    WykresPozycjonowanieWyswietl(false);
+}
+
+void TPozycjonowanieController::yAxisRangeChanged()
+{
+    WykresPozycjonowanieWyswietl(false);
+}
+
+// ---------------------------------------------------------------- files
+
+TPositioningFileStores TPozycjonowanieController::fileStores()
+{
+    TMainForm& f = m_form;
+    bool& odwrocony = f.IsReversedErrorSign;
+    return TPositioningFileStores{f.Cykl,
+                                     f.Punkty,
+                                     f.Dane_Maszyna,
+                                     f.Is_Zapisane,
+                                     f.Cykl_Wyswietlany,
+                                     odwrocony,
+                                     f.PozycjonowanieRaportWykres_Y_Min_Auto,
+                                     f.PozycjonowanieRaportWykres_Y_Max_Auto,
+                                     f.Lista_Pliki_Pozycjonowanie,
+                                     f.Lista_Pliki_Rotary};
+}
+
+const TFileKind* TPozycjonowanieController::FileKind() const
+{
+    return &PositioningFileKind();
+}
+
+const TExportKind* TPozycjonowanieController::ExportKind() const
+{
+    return &ExportKinds::Pozycjonowanie;
+}
+
+bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
+{
+    TPositioningFileStores st = fileStores();
+    const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
+    if (w.przyjeto()) {
+        setTypeIndex(w.selector3D ? 1 : 0);
+        PozycjonowanieTypPomiaruComboBoxChange();
+        if (w.punktStartowy)
+            Dystans_Punkt_Startowy.store(*w.punktStartowy);
+    }
+    reportFirstCycle();
+    m_form.UstawMenu();
+    return w.przyjeto();
+}
+
+bool TPozycjonowanieController::SaveDataFile(const QString& path)
+{
+    TPositioningFileStores st = fileStores();
+    TPositioningSaveOptions o;
+    o.separator = decimalSeparator();
+    o.selector3D = m_typ3D;
+    const bool ok = PozycjonowanieZapisDanych(st, path, false, o);
+    reportFirstCycle();
+    m_form.UstawMenu();
+    return ok;
+}
+
+bool TPozycjonowanieController::ExportData(const QString& path)
+{
+    TPositioningFileStores st = fileStores();
+    TPositioningSaveOptions o;
+    o.separator = decimalSeparator();
+    o.selector3D = m_typ3D;
+    o.prepareStatistics = [](const TCykl& runs, TCykl& levelled) {
+        const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
+        levelled.Clear();
+        for (int i = 0; i < runs.Count(); ++i) {
+            TC& r = levelled.Add();
+            r.Punkt.Assign(runs[i].Punkt);
+            levelProfile(runs[i].Punkt_X, r.Punkt_X, rodzaj, PunktX0, PunktX1);
+            levelProfile(runs[i].Punkt_Y, r.Punkt_Y, rodzaj, PunktY0, PunktY1);
+        }
+    };
+    const bool ok = PozycjonowanieZapisDanych(st, path, true, o);
+    reportFirstCycle();
+    return ok;
+}
+
+} // namespace zyl

@@ -1,0 +1,104 @@
+#pragma once
+// Page 4: the positioning report. Two views of the runs of a step
+// positioning test:
+//   - report: the statistics chart of the standard chosen in the standard
+//     combo, the result table of that standard against the limits of the
+//     machine chosen in the machine combo;
+//   - browse: one run at a time with its deviation grids and its mean
+//     reversal, stepping through the runs, deleting one, adding runs.
+//
+// The page joins its view (positioningreportview.h) and its controller
+// (positioningreportcontroller.h, the logic) and answers the main window.
+// Printing and print preview belong to the report layer: until it exists
+// their buttons stay disabled.
+//
+// Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/positioning/positioningreportcontroller.h"
+
+#include <memory>
+
+namespace zyl {
+
+class TPozycjonowanieRaportView;
+
+class TPositioningReportPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TPositioningReportPage(TMainForm& form);
+    ~TPositioningReportPage() override;
+
+    TPozycjonowanieRaportController& controller() { return *m_controller; }
+    const TPozycjonowanieRaportController& controller() const { return *m_controller; }
+    TPositioningReportHooks& hooks();
+    void setHooks(TPositioningReportHooks hooks);
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override;
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    void UstawJednostki() override;
+    void WyswietlanieStatus() override;
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
+    // Starts again in the view on screen (report or browse).
+    void ConfigurationApplied(const TConfigurationChange& change) override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override;
+    void ShowFileName() override;
+    bool ExportData(const QString& path) override;
+    // The report layer is not there yet: nothing prints.
+    bool HasPrint() const override { return false; }
+
+    // ------------------------------------------------ IPageCommands
+    void PozycjonowanieRaportWyswietlWyniki() override;
+    int PozycjonowanieRaportNorma() const override;
+    void WyswietlListeMaszyn() override;
+    void TabelaOdchylek(bool widoczna) override;
+
+    // ------------------------------------------------ button handlers
+    void PozycjonowanieRaportStart(bool raport);
+    void PozycjonowanieRaportNormaComboBoxChange();
+    void PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+    void PozycjonowanieRaportPrzegladaniePoprzedniSpeedButtonClick();
+    void PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+    void PozycjonowanieRaportPrzegladanieOstatniSpeedButtonClick();
+    void PozycjonowanieRaportPrzegladanieButtonClick();
+    void PozycjonowanieRaportPrzegladanieUsunButtonClick();
+    void PozycjonowanieRaportPrzegladanieDodajButtonClick();
+    void PozycjonowanieRaportPrzegladanieWrocButtonClick();
+    void PozycjonowanieRaportPrzegladanieMenuButtonClick();
+    void PozycjonowanieRaportWrocButtonClick() { PozycjonowanieRaportStart(false); }
+    void PozycjonowanieRaportParametryButtonClick();
+    void PozycjonowanieRaportOsYMenuItemClick();
+    bool PozycjonowanieRaportKopiujDoSchowkaMenuItemClick();
+    // A click on point `indeks` of a run line of the X (osX) or Y chart.
+    void PozycjonowanieRaportPomiarDoPrzoduLineSeriesClickPointer(bool osX, int indeks);
+    // Mouse up in a deviation grid in column `kolumna`.
+    void PozycjonowanieRaportOdchylkaStringGridMouseUp(int kolumna);
+    // The unsaved-data question; false: the operator cancelled.
+    bool Is_PozycjonowanieZapis_OK();
+
+    // ------------------------------------------------ state for other pages
+    const TCykl& RunsEvaluated() const;
+    int LiczbaCykli() const;
+    bool ReportView() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void podlaczWidok();
+    void wypelnijShell();
+
+    TPozycjonowanieRaportView* m_view = nullptr;
+    std::unique_ptr<TPozycjonowanieRaportController> m_controller;
+};
+
+} // namespace zyl

@@ -1,0 +1,78 @@
+#pragma once
+// The Rotary tab's device sheets on the service page: the device's direct
+// controls, the lag test, the stabilisation and pendulum tests, the step
+// comparison and the firmware version. Built into the Rotary tab's notebook;
+// the sheets follow the Rotary tab's showing and hiding, and leaving the
+// service page aborts every run.
+
+#include "app/pages/service/rotarydevicecontroller.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace zyl {
+
+class TChart;
+class TLineSeries;
+class TOldRealSpinEdit;
+
+class TRotaryDeviceSheets : public QObject {
+    Q_OBJECT
+public:
+    // Adds the sheets to `pages` (the Rotary tab's notebook, whose parent is
+    // the Rotary tab) and owns the controller; a child of `pages`.
+    TRotaryDeviceSheets(QTabWidget* pages, TRotaryDeviceHooks hooks);
+    TRotaryDeviceController& controller() { return *m_controller; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildDeviceSheet();
+    QWidget* buildLagSheet();
+    QWidget* buildStabilizationSheet();
+    QWidget* buildStepSheet();
+    QWidget* buildFirmwareSheet();
+    void connectController();
+    void pageChanged();
+    QPushButton* button(QWidget* parent, const char* name, const QString& text);
+    QLabel* label(QWidget* parent, const char* name, const QString& text = QString());
+
+    QPointer<QTabWidget> m_pages;
+    QPointer<QWidget> m_rotaryTab;
+    QPointer<QWidget> m_servicePage;
+    TRotaryDeviceController* m_controller = nullptr;
+    QWidget* m_lagSheet = nullptr;
+    QWidget* m_firmwareSheet = nullptr;
+
+    TOldRealSpinEdit* RotaryCalibrationOldRealSpinEdit = nullptr;
+    QLabel* RotaryBTLagTestLabel = nullptr;
+    QLabel* LagTestLabel = nullptr;
+    QLabel* RotaryLagTestLabel = nullptr;
+    QLabel* Label7 = nullptr;
+    TChart* RotaryLagTestChart = nullptr;
+    TLineSeries* RotaryLagTestSeries = nullptr;
+    TLineSeries* Series2 = nullptr;
+    TOldRealSpinEdit* RotaryTestWaitTimeRealSpinEdit = nullptr;
+    TChart* RotaryTestChart = nullptr;
+    TLineSeries* RotaryTestSeries = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    TOldRealSpinEdit* OldRealSpinEdit1 = nullptr;
+    QLabel* RotaryStepTestPromptLabel = nullptr;
+    QLabel* RotaryCalibrationFirmwareLabel = nullptr;
+    std::array<QLabel*, kRotaryRunKinds> m_stateLabels{};
+    int m_lagPoints = 0;
+};
+
+// The one call the Rotary tab's builder makes; the program's own hooks.
+TRotaryDeviceSheets* BuildRotaryDeviceSheets(QTabWidget* pages);
+
+} // namespace zyl

@@ -1,0 +1,306 @@
+#include "app/pages/straightness/squarenessdiagonalcontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/report/reportrun.h"
+#include "core/language.h"
+#include "core/messenger.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <cmath>
+#include <exception>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString readError()
+{
+    return L("ErrBladOdczPlikDane", "Error while reading the data file.");
+}
+
+// The hourglass while a file loads.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+double SquarenessSketchTop(double umPerM)
+{
+    if (umPerM > 200.0)
+        return -80.0;
+    if (umPerM < -200.0)
+        return -40.0;
+    const double q = std::trunc(std::round(umPerM) / 10.0);
+    return -60.0 - q;
+}
+
+TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
+{
+    TSquarenessDiagonalResult r;
+    r.angleText = QStringLiteral("---");
+    if (!sd.HasResult())
+        return r;
+    const TSquarenessDisplay d = SquarenessDisplay(sd.SquarenessAngle());
+    r.valid = true;
+    r.angleText = QStringLiteral("%1\u00B0 %2' %3\" = %4 \u00B5m/m")
+                      .arg(d.degrees)
+                      .arg(d.minutes)
+                      .arg(d.seconds)
+                      .arg(QLocale().toString(d.deviationUmPerM, 'f', 2));
+    r.reference = {{-60.0, 100.0}, {-60.0, 0.0}, {100.0, 0.0}};
+    r.measured = {{-60.0, 0.0}, {SquarenessSketchTop(d.deviationUmPerM), 100.0}};
+    return r;
+}
+
+TSquarenessDiagonalController::TSquarenessDiagonalController(TMainForm& form, QObject* parent)
+    : QObject(parent), m_form(form), m_fileManager({QStringLiteral("dt12"), QStringLiteral("dt14")})
+{
+    m_result.angleText = QStringLiteral("---");
+}
+
+template <class F> void TSquarenessDiagonalController::guarded(const char* place, F&& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), place, e);
+        ShowError(readError());
+    } catch (...) {
+        logCaught(zylApp(), place);
+        ShowError(readError());
+    }
+}
+
+void TSquarenessDiagonalController::Enter()
+{
+    Release();
+    m_entered = true;
+    guarded("entering the squareness by diagonals",
+            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_DP)); });
+}
+
+void TSquarenessDiagonalController::Release()
+{
+    m_entered = false;
+    m_sd = TSDController();
+    for (int e = 0; e < TSDController::kEntries; ++e) {
+        m_files[size_t(e)].clear();
+        Q_EMIT entryFileShown(e, QString());
+        Q_EMIT entryChartShown(e, nullptr);
+    }
+    m_result = TSquarenessDiagonalResult();
+    m_result.angleText.clear();  // a fresh page shows no text at all
+    Q_EMIT methodShown(m_sd.SDMethod());
+    Q_EMIT entryCaptionsShown(EntryCaptions());
+    Q_EMIT resultShown(m_result);
+    Q_EMIT printEnabled(false);
+}
+
+QStringList TSquarenessDiagonalController::EntryCaptions() const
+{
+    const QString os = L("InfoOs", "Axis") + QStringLiteral(" - ");
+    if (m_sd.SDMethod() == _sdm_2_diagonal)
+        return {os + L("sqrDiagonal1", "first diagonal"), os + L("sqrDiagonal2", "second diagonal"),
+                os + L("sqrDiagonal", "diagonal")};
+    return {os + L("sqrReferenceAxis", "reference axis"), os + L("sqrSecondAxis", "second axis"),
+            os + L("sqrDiagonal", "diagonal")};
+}
+
+// ---------------------------------------------------------------- file manager
+
+void TSquarenessDiagonalController::SetFolder(const QString& folder)
+{
+    m_fileManager.SetFolder(folder);
+    Q_EMIT folderShown(m_fileManager.Folder());
+    showFiles();
+}
+
+void TSquarenessDiagonalController::showFiles()
+{
+    Q_EMIT headersShown(m_fileManager.Headers());
+    Q_EMIT filesShown(m_fileManager.Paths(), m_fileManager.Names(), m_fileManager.Dates());
+}
+
+void TSquarenessDiagonalController::FileMgrSelectFolderButtonClick()
+{
+    guarded("choosing the squareness folder", [this] {
+        const QString start = m_fileManager.Folder().isEmpty()
+                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_DP)
+                                  : m_fileManager.Folder();
+        const QString chosen = m_hooks.chooseFolder ? m_hooks.chooseFolder(start)
+                                                    : QFileDialog::getExistingDirectory(
+                                                          &m_form, L("InfoWybKat", "Select folder"), start);
+        if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+            SetFolder(chosen);
+    });
+}
+
+void TSquarenessDiagonalController::FileMgrListViewColumnClick(int column)
+{
+    guarded("sorting the squareness files", [this, column] {
+        m_fileManager.ColumnClick(column);
+        showFiles();
+    });
+}
+
+// ---------------------------------------------------------------- entries
+
+bool TSquarenessDiagonalController::LoadFileEvent(int entry, const QString& path)
+{
+    if (entry < 0 || entry >= TSDController::kEntries)
+        return false;
+    bool ok = true;
+    if (!path.isEmpty()) {
+        const TBusyCursor busy;
+        m_files[size_t(entry)] = QFileInfo(path).fileName();
+        Q_EMIT entryFileShown(entry, m_files[size_t(entry)]);
+        bool loaded = false;
+        try {
+            loaded = QFileInfo(path).isFile()
+                     && (m_hooks.load ? m_hooks.load(m_sd, path, entry) : m_sd.LoadFile(path, entry));
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "loading a squareness entry", e);
+            m_sd.ClearEntry(entry);
+        } catch (...) {
+            logCaught(zylApp(), "loading a squareness entry");
+            m_sd.ClearEntry(entry);
+        }
+        if (!loaded) {
+            // Never a result from the file that was there before.
+            m_sd.ClearEntry(entry);
+            ok = false;
+        }
+        Q_EMIT entryChartShown(entry, m_sd.GetAxisDPSplitter(entry));
+        if (!ok)
+            ShowError(readError() + QStringLiteral("\n") + path);
+    }
+    CalcButtonClick();
+    return ok;
+}
+
+void TSquarenessDiagonalController::BrowseClick(int entry)
+{
+    guarded("choosing a squareness file", [this, entry] {
+        const QString start = m_fileManager.Folder();
+        QString path;
+        if (m_hooks.chooseFile) {
+            path = m_hooks.chooseFile(entry, start);
+        } else {
+            QString f1 = L("FileDPDane", "DP data (*.%s)|*.%s");
+            QString f2 = L("FileDP3DDane", "DP3D data (*.%s)|*.%s");
+            f1.replace(QStringLiteral("%s"), QStringLiteral("dt12"));
+            f2.replace(QStringLiteral("%s"), QStringLiteral("dt14"));
+            const QString filter = f1.section(u'|', 0, 0) + QStringLiteral(";;") + f2.section(u'|', 0, 0);
+            path = QFileDialog::getOpenFileName(&m_form, QString(), start, filter);
+        }
+        LoadFileEvent(entry, path);
+    });
+}
+
+void TSquarenessDiagonalController::DropOnEntry(int entry, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    guarded("a file dropped on a squareness entry", [this, entry, &paths] { LoadFileEvent(entry, paths.first()); });
+}
+
+void TSquarenessDiagonalController::MethodChosen(int method)
+{
+    if (method != _sdm_triangle && method != _sdm_2_diagonal)
+        return;
+    guarded("changing the squareness method", [this, method] {
+        m_sd.SetSDMethod(TSDMethod(method));
+        Q_EMIT entryCaptionsShown(EntryCaptions());
+        CalcButtonClick();
+    });
+}
+
+void TSquarenessDiagonalController::CalcButtonClick()
+{
+    m_sd.CalcSquareness();
+    m_result = SquarenessResultOf(m_sd);
+    Q_EMIT resultShown(m_result);
+    Q_EMIT printEnabled(canPrint());
+}
+
+// ---------------------------------------------------------------- report and leaving
+
+TSquarenessDiagonalReport TSquarenessDiagonalController::Report() const
+{
+    TSquarenessDiagonalReport r;
+    r.title = L("InfoWykProstopad", "Squareness");
+    r.angleText = m_result.angleText;
+    const QStringList captions = EntryCaptions();
+    for (int e = 0; e < TSDController::kEntries; ++e) {
+        r.entryTitles << captions.value(e) + QStringLiteral(": ")
+                             + (m_files[size_t(e)].isEmpty() ? QStringLiteral("---") : m_files[size_t(e)]);
+        const auto len = m_sd.Length(e);
+        r.entryLengths << (len ? QString::asprintf("%.5f mm", *len) : QStringLiteral("---"));
+    }
+    return r;
+}
+
+bool TSquarenessDiagonalController::systemReport(bool print, const TSquarenessDiagonalReport& r)
+{
+    return RunReport(print, r.title, &m_form, [&r](QPrinter& printer, QPainter& p) {
+        const QRectF area = ReportPageArea(printer);
+        const qreal y = PaintReportTitle(p, area, r.title + QStringLiteral(": ") + r.angleText).top();
+        QList<QStringList> rows{{QString(), QString()}};
+        for (int e = 0; e < r.entryTitles.size(); ++e)
+            rows << QStringList{r.entryTitles.at(e), r.entryLengths.value(e)};
+        PaintReportTable(printer, p, y, QString(), rows, {3, 1});
+    });
+}
+
+void TSquarenessDiagonalController::printReport(bool print)
+{
+    if (!canPrint())
+        return;
+    Q_EMIT printBusy(print, true);
+    bool ok = false;
+    try {
+        const TSquarenessDiagonalReport r = Report();
+        ok = m_hooks.report ? m_hooks.report(print, r) : systemReport(print, r);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the squareness report", e);
+    } catch (...) {
+        logCaught(zylApp(), "the squareness report");
+    }
+    if (print && !ok)
+        ShowError(L("ErrDrukWykr", "Error while printing the chart."));
+    Q_EMIT printBusy(print, false);
+}
+
+void TSquarenessDiagonalController::SquarenessDiagonalMenuButtonClick()
+{
+    try {
+        if (m_hooks.menu) {
+            m_hooks.menu();
+        } else {
+            m_form.ChangeMeasurementPage(1);
+            Release();
+        }
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "leaving the squareness by diagonals", e);
+    } catch (...) {
+        logCaught(zylApp(), "leaving the squareness by diagonals");
+    }
+}
+
+} // namespace zyl

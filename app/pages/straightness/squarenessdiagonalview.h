@@ -1,0 +1,77 @@
+#pragma once
+// The widgets of the squareness-by-diagonals page: three entries (a group
+// with the file edit that takes drops, the browse button and the chart of
+// the passes), the method choice, the file manager, the sketch with the
+// result, and the Menu, preview and print buttons.
+
+#include "app/pages/straightness/squarenessdiagonalcontroller.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zyl {
+
+class TChart;
+class TFileManagerPanel;
+
+class TSquarenessDiagonalView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSquarenessDiagonalView(QWidget* parent = nullptr);
+
+    TFileManagerPanel* fileManager() const { return m_files; }
+    QImage renderSketch(QSize size) const;
+    QImage renderEntryChart(int entry, QSize size) const;
+    QString angleText() const;
+    int entryPassCount(int entry) const;
+    // Simulates files dropped on an entry's edit.
+    void dropOnEntry(int entry, const QStringList& paths) { Q_EMIT entryDropped(entry, paths); }
+
+public Q_SLOTS:
+    void showEntryCaptions(const QStringList& captions);
+    void showEntryFile(int entry, const QString& name);
+    void showEntryChart(int entry, const TDPSpliter* analysis);
+    void showResult(const TSquarenessDiagonalResult& result);
+    void showMethod(int method);
+    void enablePrint(bool on);
+    void showPrintBusy(bool print, bool busy);
+
+Q_SIGNALS:
+    void browseClicked(int entry);
+    void entryDropped(int entry, const QStringList& paths);
+    void methodChosen(int method);
+    void menuClicked();
+    void previewClicked();
+    void printClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFileManagerPanel* m_files = nullptr;
+    std::array<QGroupBox*, 3> m_groups{};
+    std::array<QLineEdit*, 3> m_edits{};
+    std::array<QPushButton*, 3> m_browse{};
+    std::array<TChart*, 3> m_charts{};
+    std::array<int, 3> m_passes{};
+    QGroupBox* RadioGroup1 = nullptr;
+    QButtonGroup* m_method = nullptr;
+    TChart* SketchChart = nullptr;
+    QLabel* AngleLabel = nullptr;
+    QPushButton* SquarenessDiagonalMenuButton = nullptr;
+    QPushButton* SquarenessDiagonalViewReportButton = nullptr;
+    QPushButton* SquarenessDiagonalPrintReportButton = nullptr;
+    bool m_printOn = false;
+};
+
+} // namespace zyl

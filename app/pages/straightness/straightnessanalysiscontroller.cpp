@@ -1,0 +1,327 @@
+#include "app/pages/straightness/straightnessanalysiscontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/straightness/straightnessanalysisreport.h"
+#include "app/report/reportrun.h"
+#include "core/language.h"
+#include "core/messenger.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QFileDialog>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace zyl {
+
+using StraightnessUniversalSeriesUnit::TListOfSeries;
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString readError()
+{
+    return L("ErrBladOdczPlikDane", "Error reading the data file");
+}
+
+} // namespace
+
+TStraightnessAnalysisController::TStraightnessAnalysisController(TMainForm& form, QObject* parent)
+    : QObject(parent), m_form(form), m_files({QStringLiteral("dt4")})
+{
+}
+
+template <class F> void TStraightnessAnalysisController::guarded(const char* place, F&& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), place, e);
+        m_loadFailed = true;
+        showResult();
+        ShowError(readError());
+    } catch (...) {
+        logCaught(zylApp(), place);
+        m_loadFailed = true;
+        showResult();
+        ShowError(readError());
+    }
+}
+
+void TStraightnessAnalysisController::Enter()
+{
+    Release();
+    m_entered = true;
+    guarded("entering the straightness analysis",
+            [this] { SetFolder(FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_Prostoliniowosc)); });
+}
+
+void TStraightnessAnalysisController::Release()
+{
+    m_entered = false;
+    m_read.Clear();
+    m_final.Clear();
+    m_entries.clear();
+    m_views.clear();
+    m_lastFile.clear();
+    m_loadFailed = false;
+    Q_EMIT seriesShown(m_final, m_views, m_statistics);
+    showResult();
+}
+
+// ---------------------------------------------------------------- files
+
+void TStraightnessAnalysisController::SetFolder(const QString& folder)
+{
+    m_files.SetFolder(folder);
+    Q_EMIT folderShown(m_files.Folder());
+    showFiles();
+}
+
+void TStraightnessAnalysisController::showFiles()
+{
+    Q_EMIT headersShown(m_files.Headers());
+    Q_EMIT filesShown(m_files.Paths(), m_files.Names(), m_files.Dates());
+}
+
+void TStraightnessAnalysisController::FileMgrSelectFolderButtonClick()
+{
+    guarded("choosing the analysis folder", [this] {
+        const QString start = m_files.Folder().isEmpty()
+                                  ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_Prostoliniowosc)
+                                  : m_files.Folder();
+        const QString chosen = m_hooks.chooseFolder
+                                   ? m_hooks.chooseFolder(start)
+                                   : QFileDialog::getExistingDirectory(
+                                         &m_form, L("InfoWybKat", "Select folder"), start);
+        if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+            SetFolder(chosen);
+    });
+}
+
+void TStraightnessAnalysisController::FileMgrListViewColumnClick(int column)
+{
+    guarded("sorting the analysis files", [this, column] {
+        m_files.ColumnClick(column);
+        showFiles();
+    });
+}
+
+void TStraightnessAnalysisController::OpenFilesClick()
+{
+    guarded("opening analysis files", [this] {
+        const QString start = m_files.Folder();
+        QStringList paths;
+        if (m_hooks.chooseFiles)
+            paths = m_hooks.chooseFiles(start);
+        else
+            paths = QFileDialog::getOpenFileNames(&m_form, L("anOpenFiles", "Open straightness files"), start,
+                                                  QStringLiteral("*.dt4 *.DT4"));
+        if (!paths.isEmpty())
+            DropFiles(paths);
+    });
+}
+
+bool TStraightnessAnalysisController::ProcessFile(const QString& path)
+{
+    m_lastFile = QFileInfo(path).fileName();
+    const TAnalysisFile f = m_hooks.readFile ? m_hooks.readFile(path) : ReadStraightnessAnalysisFile(path);
+    if (f.status != TAnalysisReadStatus::ok || f.series.Count() == 0) {
+        m_loadFailed = true;
+        showResult();
+        ShowError(readError() + QStringLiteral("\n") + path);
+        return false;
+    }
+    const bool twoProfiles = std::find(f.horizontal.begin(), f.horizontal.end(), true) != f.horizontal.end();
+    for (int i = 0; i < f.series.Count(); ++i) {
+        m_read.AddSeries() = f.series.Items(i);
+        Entry e;
+        e.file = m_lastFile;
+        e.run = i < int(f.run.size()) ? f.run[size_t(i)] : i;
+        if (twoProfiles && i < int(f.horizontal.size()))
+            e.part = f.horizontal[size_t(i)] ? 1 : 0;
+        e.angles = f.angles;
+        e.figures = AnalysisSeriesFigures(f.series.Items(i));
+        m_entries.push_back(e);
+    }
+    m_loadFailed = false;
+    return true;
+}
+
+void TStraightnessAnalysisController::DropFiles(const QStringList& paths)
+{
+    for (const QString& p : paths) {
+        try {
+            ProcessFile(p);
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "reading an analysis file", e);
+            m_loadFailed = true;
+            ShowError(readError() + QStringLiteral("\n") + p);
+        } catch (...) {
+            logCaught(zylApp(), "reading an analysis file");
+            m_loadFailed = true;
+            ShowError(readError() + QStringLiteral("\n") + p);
+        }
+    }
+    guarded("showing the analysis series", [this] { ChangeStatistics(); });
+}
+
+// ---------------------------------------------------------------- series
+
+TAnalysisSeriesView TStraightnessAnalysisController::viewOf(int index, int number) const
+{
+    const Entry& e = m_entries[size_t(index)];
+    TAnalysisSeriesView v;
+    v.title = QStringLiteral("Final %1").arg(number);
+    v.angles = e.angles;
+    QString part;
+    if (e.part == 0)
+        part = QStringLiteral(" ") + L("InfoOsPion", "Vertical axis");
+    else if (e.part == 1)
+        part = QStringLiteral(" ") + L("InfoOsPoziom", "Horizontal axis");
+    v.header = v.title + QStringLiteral(" - ") + e.file + QStringLiteral(", ") + L("InfoCykl", "Cycle")
+               + QStringLiteral(" %1").arg(e.run + 1) + part;
+    v.figures = {FigureText(e.figures.endPoint, e.angles), FigureText(e.figures.leastSquare, e.angles),
+                 FigureText(e.figures.minimumZone, e.angles)};
+    return v;
+}
+
+QStringList TStraightnessAnalysisController::FigureNames()
+{
+    return {L("anEndPoint", "End point"), L("anLeastSquare", "Least square"), L("anMinimumZone", "Minimum zone")};
+}
+
+QString TStraightnessAnalysisController::FigureText(const std::optional<double>& v, bool angles)
+{
+    if (!v || !std::isfinite(*v))
+        return QStringLiteral("---");
+    return QString::asprintf("%.5f", *v) + (angles ? QStringLiteral(" \u2033") : QStringLiteral(" mm"));
+}
+
+void TStraightnessAnalysisController::ChangeStatistics()
+{
+    m_final = FitAnalysisSeriesList(m_read, m_statistics);
+    m_views.clear();
+    for (int i = 0; i < m_final.Count(); ++i)
+        m_views << viewOf(i, i + 1);
+    Q_EMIT seriesShown(m_final, m_views, m_statistics);
+    showResult();
+}
+
+void TStraightnessAnalysisController::StatisticsRadioGroupClick(int item)
+{
+    if (item < _as_end_point || item > _as_raw)
+        return;
+    guarded("changing the analysis statistics", [this, item] {
+        m_statistics = TAnalysisStatistics(item);
+        ChangeStatistics();
+    });
+}
+
+void TStraightnessAnalysisController::RemoveSeries(int index)
+{
+    if (index < 0 || index >= m_read.Count())
+        return;
+    guarded("removing an analysis series", [this, index] {
+        if (m_final.Count() != m_read.Count())
+            m_final = FitAnalysisSeriesList(m_read, m_statistics);
+        // The lists are rebuilt without it; the titles stay until the next fit.
+        TListOfSeries read, fitted;
+        for (int i = 0; i < m_read.Count(); ++i) {
+            if (i == index)
+                continue;
+            read.AddSeries() = m_read.Items(i);
+            fitted.AddSeries() = m_final.Items(i);
+        }
+        m_read = read;
+        m_final = fitted;
+        m_entries.erase(m_entries.begin() + index);
+        m_views.removeAt(index);
+        Q_EMIT seriesRemoved(index);
+        showResult();
+    });
+}
+
+// ---------------------------------------------------------------- result and report
+
+QString TStraightnessAnalysisController::ResultText() const
+{
+    if (m_lastFile.isEmpty())
+        return QString();
+    if (m_loadFailed)
+        return m_lastFile + QStringLiteral(": ---");
+    return m_lastFile + QStringLiteral(": ") + L("anSeriesCount", "series") + QStringLiteral(" %1").arg(SeriesCount());
+}
+
+void TStraightnessAnalysisController::showResult()
+{
+    Q_EMIT resultShown(ResultText());
+    Q_EMIT printEnabled(canPrint());
+}
+
+TStraightnessAnalysisReport TStraightnessAnalysisController::Report() const
+{
+    TStraightnessAnalysisReport r;
+    r.title = L("CapStrAnalysis", "Straightness analysis");
+    r.series = &m_final;
+    r.views = m_views;
+    static const char* const keys[] = {"anEndPoint", "anLeastSquare", "anMinimumZone", "anRaw"};
+    static const char* const defs[] = {"End point", "Least square", "Minimum zone", "Raw"};
+    r.statistics = L(keys[m_statistics], defs[m_statistics]);
+    r.seriesCaption = L("anSeries", "Series");
+    r.figureNames = FigureNames();
+    return r;
+}
+
+bool TStraightnessAnalysisController::systemReport(bool print, const TStraightnessAnalysisReport& r)
+{
+    return RunReport(print, r.title, &m_form,
+                     [&r](QPrinter& printer, QPainter& painter) { PaintStraightnessAnalysisReport(printer, painter, r); });
+}
+
+void TStraightnessAnalysisController::printReport(bool print)
+{
+    if (!canPrint())
+        return;
+    Q_EMIT printBusy(print, true);
+    bool ok = false;
+    try {
+        const TStraightnessAnalysisReport r = Report();
+        ok = m_hooks.report ? m_hooks.report(print, r) : systemReport(print, r);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the straightness analysis report", e);
+    } catch (...) {
+        logCaught(zylApp(), "the straightness analysis report");
+    }
+    if (print && !ok)
+        ShowError(L("ErrDrukWykr", "Error while printing the chart."));
+    Q_EMIT printBusy(print, false);
+}
+
+void TStraightnessAnalysisController::MenuButtonClick()
+{
+    try {
+        if (m_hooks.menu) {
+            m_hooks.menu();
+        } else if (TMenuCommands* k = m_form.polecenia()) {
+            k->StraightnessAnalysisMenuButtonClick();
+        } else {
+            m_form.ChangeMeasurementPage(1);
+            Release();
+        }
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "leaving the straightness analysis", e);
+    } catch (...) {
+        logCaught(zylApp(), "leaving the straightness analysis");
+    }
+}
+
+} // namespace zyl

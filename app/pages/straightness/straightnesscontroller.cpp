@@ -1,0 +1,708 @@
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/measurementhooks.h"
+
+#include "app/dialogs/straightnessparameters.h"
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/page.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/log.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinedata.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/headio.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "measure/straightness/flatnessmap.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+} // namespace
+
+TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject* parent)
+    : QObject(parent), m_form(form)
+{
+    qRegisterMetaType<TStraightnessControl>();
+    qRegisterMetaType<TStraightnessChartData>();
+    qRegisterMetaType<TStraightnessGridRow>();
+    m_dostepna.fill(true);
+    m_step = std::make_shared<TStraightnessCapture>(*this);
+    m_startTimer = new QTimer(this);
+    m_startTimer->setObjectName(QStringLiteral("ProstoliniowoscStartAutoZaliczaniaPunktowTimer"));
+    m_startTimer->setInterval(100);
+    connect(m_startTimer, &QTimer::timeout, this,
+            &TProstoliniowoscController::ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer);
+    m_acceptTimer = new QTimer(this);
+    m_acceptTimer->setObjectName(QStringLiteral("ProstoliniowoscAutoZaliczaniePunktowTimer"));
+    connect(m_acceptTimer, &QTimer::timeout, this,
+            &TProstoliniowoscController::ProstoliniowoscAutoZaliczaniePunktowTimerTimer);
+    setHooks({});
+}
+
+TProstoliniowoscController::~TProstoliniowoscController() = default;
+
+void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
+{
+    FillMeasurementHooks(h, m_form);
+    if (!h.signalAccept)
+        h.signalAccept = [] { return OdczytSygnaluZalicz(); };
+    if (!h.parametersDialog)
+        h.parametersDialog = [this](int typ) {
+            TStraightnessParametersHooks d;
+            d.mayDiscardUnsavedCycles = [this] { return Is_ProstoliniowoscZapis_OK(true); };
+            d.typeListChanged = [this](int item) { ProstoliniowoscParmetryWyborComboBoxChange(item); };
+            d.backToMenu = [this] { ProstoliniowoscCyklMenuButtonClick(); };
+            return AngularOpticsOn(m_form, typ, std::move(d));
+        };
+    m_hooks = std::move(h);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void TProstoliniowoscController::setShown(TStraightnessControl k, bool on)
+{
+    m_widoczna[std::size_t(k)] = on;
+    Q_EMIT controlVisible(k, on);
+}
+
+void TProstoliniowoscController::setEnabledState(TStraightnessControl k, bool on)
+{
+    m_dostepna[std::size_t(k)] = on;
+    Q_EMIT controlEnabled(k, on);
+}
+
+void TProstoliniowoscController::setText(TStraightnessControl k, const QString& t)
+{
+    Q_EMIT controlText(k, t);
+}
+
+bool TProstoliniowoscController::wyslij(int cel, int rozkaz, int dane_h, int dane_l)
+{
+    return m_form.hooks().sendFrame(cel, rozkaz, dane_h, dane_l);
+}
+
+void TProstoliniowoscController::Zerowanie()
+{
+    m_hooks.zeroing();
+}
+
+bool TProstoliniowoscController::zaznaczone(const char* pozycja) const
+{
+    const QAction* a = m_form.menuItem(QString::fromLatin1(pozycja));
+    return a && a->isChecked();
+}
+
+TStraightnessStores TProstoliniowoscController::stores()
+{
+    return {m_form.Cykl, m_form.Prostoliniowosc, m_form.ProstoliniowoscNrPunktu};
+}
+
+int TProstoliniowoscController::liczbaCykli() const
+{
+    return std::max(1, int(Prostoliniowosc_Liczba_Cykl));
+}
+
+void TProstoliniowoscController::PomiarKasuj(int numer_cyklu)
+{
+    TStraightnessStores s = stores();
+    // A line of a map empties that line alone and keeps the map's layout.
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci && numer_cyklu >= 0)
+        PomiarMapaPlaskosciKasuj(s, numer_cyklu);
+    else
+        PomiarProstoliniowoscKasuj(s, numer_cyklu, liczbaCykli());
+}
+
+void TProstoliniowoscController::restoreBaseLength()
+{
+    // A file read replaced the base length with its own step; the settings
+    // must not keep it.
+    if (m_dlugoscZPliku && old_dlugosc_podstawki_wczytaj_plik > 0.0)
+        m_form.Dlugosc_Podstawka = old_dlugosc_podstawki_wczytaj_plik;
+    m_dlugoscZPliku = false;
+}
+
+int TProstoliniowoscController::MethodItem() const
+{
+    switch (ProgramSettings().Prostoliniowosc_Metoda) {
+    case _prost_katowa: return kTypeAngular;
+    case _prost_wollaston: return kTypeWollaston;
+    case _prost_pitch: return kTypePitch;
+    case _prost_3d: return measurement3DWithInterferometer.load() ? kType3D : kType3DAbs;
+    }
+    return kTypeAngular;
+}
+
+void TProstoliniowoscController::showWindowTitle()
+{
+    QString metoda;
+    switch (ProgramSettings().Prostoliniowosc_Metoda) {
+    case _prost_katowa: metoda = L("InfoKatowa", "Angular"); break;
+    case _prost_wollaston: metoda = L("InfoWoll", "Wollaston"); break;
+    case _prost_3d: metoda = L("Info3D", "3D"); break;
+    case _prost_pitch: metoda = L("InfoPitch", "Pitch/Yaw"); break;
+    }
+    const QString rodzaj = DynamicStraightness.load() ? L("CapDynProsto", "Dynamic straightness")
+                                                      : L("CapProsto", "Straightness");
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + rodzaj
+                            + QStringLiteral(" - ") + L("InfoMetPom", "Measurement method") + QStringLiteral(": ")
+                            + metoda);
+    setShown(TStraightnessControl::HorizontalChart, ProgramSettings().Prostoliniowosc_Metoda == _prost_3d);
+}
+
+// ---------------------------------------------------------------- entering
+
+void TProstoliniowoscController::AfterPagesCreated(TPage& strona)
+{
+    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+        menu->PodlaczKlawisz(TMenuKlawisz::Prostoliniowosc, &strona, [this] { MenuProstoliniowoscBitBtnClick(); });
+        menu->PodlaczKlawisz(TMenuKlawisz::Pitch, &strona, [this] {
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
+            MenuProstoliniowoscBitBtnClick();
+        });
+    }
+}
+
+void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkownika)
+{
+    ++ProgramSettings().Statystyki.Prostoliniowosc;
+    m_form.Prostoliniowosc_Mapa_Plaskosci = false;
+    restoreBaseLength();
+    old_dlugosc_podstawki_wczytaj_plik = m_form.Dlugosc_Podstawka;
+    m_form.Cykl_Wyswietlany = 0;
+    PomiarKasuj(-1);
+    m_form.ProstoliniowoscNrPunktu.Clear();
+    setShown(TStraightnessControl::CyclePanel, false);
+    // Without the level the method is chosen in the parameters dialog.
+    setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());
+    m_przegladanie = false;
+    ProstoliniowoscMenu(false);
+    if (odUzytkownika)
+        ProstoliniowoscUstawTypKorekty();
+}
+
+void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
+{
+    Q_UNUSED(reset);
+    const TProstoliniowosc_Metoda m = ProgramSettings().Prostoliniowosc_Metoda;
+    Typ_Pomiar.store(m == _prost_wollaston ? _wollaston : m == _prost_3d ? _dystans : _kat);
+    PomiarKasuj(m_form.Cykl_Wyswietlany);
+    Is_Pomiar_Start.store(false);
+    ProstoliniowoscStart();
+}
+
+void TProstoliniowoscController::ProstoliniowoscStart()
+{
+    TMainForm& f = m_form;
+    const TProstoliniowosc_Metoda metoda = ProgramSettings().Prostoliniowosc_Metoda;
+    const bool biegnie = Is_Pomiar_Start.load();
+    m_hooks.signalOn();
+    wyslij(176, 50, 0, 1);
+    if (f.page(7) && activePageMeasurementIndex.load() != 7)
+        f.ChangeMeasurementPage(7);
+    m_przegladanie = false;
+    Q_EMIT promptShown(QString());
+    PunktX0 = 0;
+    PunktX1 = -1;
+    PunktY0 = 0;
+    PunktY1 = -1;
+    m_strzalka1 = m_strzalka2 = -1;
+    // Automatic acceptance belongs to dynamic straightness only.
+    if (!DynamicStraightness.load() && ProstoliniowoscMetodaZaliczaniaPunktow == 0)
+        ProstoliniowoscMetodaZaliczaniaPunktow = 2;
+    Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+    setShown(TStraightnessControl::OpticsPanel, metoda == _prost_katowa || metoda == _prost_pitch);
+    setEnabledState(TStraightnessControl::OpticsPanel, true);
+    setShown(TStraightnessControl::PrintButtons, false);
+    setShown(TStraightnessControl::StartButton, false);
+    setShown(TStraightnessControl::ZeroButton, false);
+    setShown(TStraightnessControl::AcceptButton, false);
+    setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
+    setShown(TStraightnessControl::BrowseButtons, false);
+    showLineMode();
+    m_osAuto[0][0] = m_osAuto[0][1] = m_osAuto[1][0] = m_osAuto[1][1] = true;
+    m_domierzany = -1;
+    Q_EMIT remeasureAvailable(false, false);
+    setText(TStraightnessControl::StartButton, L("InfoStartBut", "Start"));
+    setText(TStraightnessControl::MessageLabel, QStringLiteral("..."));
+    const bool abs3D = MethodItem() == kType3DAbs;
+    wyslij(176, 187, abs3D ? 1 : 0, 0);
+    Q_EMIT methodItemShown(MethodItem());
+    // A line of a map keeps the optics page 10 chose: only the right VX2
+    // button stays usable there.
+    Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+    Q_EMIT lineOpticsLocked(f.Prostoliniowosc_Mapa_Plaskosci);
+    showWindowTitle();
+    WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
+    ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
+    if (!Is_System.load()) {
+        setText(TStraightnessControl::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
+        setShown(TStraightnessControl::MessageLabel, true);
+        setShown(TStraightnessControl::Display, false);
+        return;
+    }
+    wyslij(176, 58, 0, 0);
+    wyslij(176, 101, Usrednianie.load(), 0);
+    wyslij(176, 73, 0, 0);
+    if (Is_Glowica_Ok()) {
+        setShown(TStraightnessControl::MessageLabel, false);
+        setShown(TStraightnessControl::Display, true);
+        setShown(TStraightnessControl::StartButton, true);
+        setShown(TStraightnessControl::ZeroButton, !biegnie);
+        if (biegnie) {
+            setEnabledState(TStraightnessControl::OpticsPanel, false);
+            setShown(TStraightnessControl::AcceptButton, ManualAccept());
+            setText(TStraightnessControl::StartButton, L("InfoStopBut", "Stop"));
+            if (AutomaticAccept() && metoda != _prost_3d) {
+                m_odliczanie = 50;
+                m_startTimer->start();
+            }
+            f.Is_Zapisane = false;
+        } else {
+            setEnabledState(TStraightnessControl::OpticsPanel, true);
+        }
+        // The measurement's own coefficient: a file read later may replace it.
+        wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
+        wyslij(176, 50, 0, 0);
+        if (!biegnie)
+            ProstoliniowoscPomiarZerowanieButtonClick();
+        m_hooks.signalOn();
+    } else {
+        setText(TStraightnessControl::MessageLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
+                                                                    : L("InfoLaserOff", "Laser head is switched off"));
+        setShown(TStraightnessControl::MessageLabel, true);
+        wyslij(176, 60, 0, 0);
+        wyslij(176, 50, 0, 0);
+        Zerowanie();
+        m_hooks.signalOn();
+    }
+    f.UstawMenu();
+    f.WyswietlanieStatus();
+}
+
+// ---------------------------------------------------------------- the run
+
+void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
+{
+    TMainForm& f = m_form;
+    if (Is_Pomiar_Start.load()) {
+        m_hooks.weatherFinish();
+        ProstoliniowoscStop();
+        return;
+    }
+    if (!Is_ProstoliniowoscZapis_OK(false))
+        return;
+    restoreBaseLength();
+    PomiarKasuj(f.Cykl_Wyswietlany);
+    if (!f.Prostoliniowosc_Mapa_Plaskosci)
+        m_hooks.weatherReset();
+    Is_Pomiar_Start.store(true);
+    setEnabledState(TStraightnessControl::MethodCombo, false);
+    ProstoliniowoscStart();
+}
+
+void TProstoliniowoscController::ProstoliniowoscStop()
+{
+    TMainForm& f = m_form;
+    Is_Pomiar_Start.store(false);
+    stopAcceptTimers();
+    StopMicrosecondTimer();
+    Q_EMIT promptShown(QString());
+    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
+    CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+    setEnabledState(TStraightnessControl::OpticsPanel, true);
+    setText(TStraightnessControl::StartButton, L("InfoStartBut", "Start"));
+    ProstoliniowoscPrzegladanie();
+    if (!f.Prostoliniowosc_Mapa_Plaskosci && Prostoliniowosc_Liczba_Cykl >= 2) {
+        setEnabledState(TStraightnessControl::NextButton, f.Cykl_Wyswietlany < Prostoliniowosc_Liczba_Cykl - 1);
+        setShown(TStraightnessControl::CyclePanel, true);
+        // Between cycles the head stays read and zeroed for the next run.
+        ProstoliniowoscStart();
+    }
+}
+
+void TProstoliniowoscController::ProstoliniowoscPomiarZerowanieButtonClick()
+{
+    Zerowanie();
+    if (m_form.hooks().resetErrorFlags)
+        m_form.hooks().resetErrorFlags();
+    Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+}
+
+void TProstoliniowoscController::ProstoliniowoscPomiarZaliczenieButtonClick()
+{
+    if (Is_Pomiar_Start.load())
+        m_hooks.signalAccept();
+}
+
+void TProstoliniowoscController::SpaceKey()
+{
+    if (isShown(TStraightnessControl::AcceptButton))
+        ProstoliniowoscPomiarZaliczenieButtonClick();
+}
+
+void TProstoliniowoscController::Enter()
+{
+    if (isShown(TStraightnessControl::StartButton) && !m_przegladanie)
+        ProstoliniowoscPomiarStartButtonClick();
+}
+
+void TProstoliniowoscController::ProstoliniowoscNastepnyButtonClick()
+{
+    setShown(TStraightnessControl::CyclePanel, false);
+    if (m_form.Cykl_Wyswietlany < Prostoliniowosc_Liczba_Cykl - 1)
+        ++m_form.Cykl_Wyswietlany;
+    ProstoliniowoscMenu(false);
+}
+
+void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick()
+{
+    setShown(TStraightnessControl::LineRunButtons, false);
+    ProstoliniowoscMenu(false);
+    ProstoliniowoscPomiarStartButtonClick();
+}
+
+void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
+{
+    setShown(TStraightnessControl::CyclePanel, false);
+    // The cycle measured again replaces what it held: nothing else is lost.
+    PomiarKasuj(m_form.Cykl_Wyswietlany);
+    ProstoliniowoscMenu(false);
+    ProstoliniowoscPomiarStartButtonClick();
+}
+
+void TProstoliniowoscController::ProstoliniowoscRaportButtonClick()
+{
+    m_form.Cykl_Wyswietlany = 0;
+    setShown(TStraightnessControl::CyclePanel, false);
+    ProstoliniowoscPrzegladanie();
+}
+
+void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
+{
+    if (!Is_ProstoliniowoscZapis_OK(false))
+        return;
+    restoreBaseLength();
+    setShown(TStraightnessControl::CyclePanel, false);
+    if (!m_form.Prostoliniowosc_Mapa_Plaskosci) {
+        MenuProstoliniowoscBitBtnClick(false);
+        return;
+    }
+    // A line of a map: that line is measured again; the map's other lines,
+    // its layout and the line mode stay.
+    ProstoliniowoscMenu(false);
+    const TProstoliniowosc_Metoda m = Method();
+    if (IsTiltorConnected.load() && (m == _prost_katowa || m == _prost_pitch)) {
+        SetStraightnessOpticsButton(1);
+    } else if (m == _prost_katowa || m == _prost_pitch) {
+        m_hooks.parametersDialog(kStraightnessDialogFlatnessLine);
+        Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+    } else if (m == _prost_3d && !measurement3DWithInterferometer.load()) {
+        m_hooks.parametersDialog(kStraightnessDialog3DAbs);
+    }
+}
+
+void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
+{
+    // Asked before anything changes: a run the operator keeps goes on with
+    // its timers and the head's mode untouched.
+    if (!m_hooks.mayLeave())
+        return;
+    restoreBaseLength();
+    stopAcceptTimers();
+    StopMicrosecondTimer();
+    DynamicStraightness.store(false);
+    measurement3DWithInterferometer.store(true);
+    wyslij(176, 187, 0, 0);
+    if (Is_Pomiar_Start.load())
+        ProstoliniowoscStop();
+    if (!Is_ProstoliniowoscZapis_OK(true))
+        return;
+    m_hooks.menu();
+}
+
+void TProstoliniowoscController::ProstoliniowoscParmetryWyborComboBoxChange(int item)
+{
+    TSettingsValues& s = ProgramSettings();
+    const TProstoliniowosc_Metoda nowa = item == kTypeWollaston ? _prost_wollaston
+                                         : item == kType3D || item == kType3DAbs ? _prost_3d
+                                         : item == kTypePitch ? _prost_pitch
+                                                              : _prost_katowa;
+    const bool nowa3DAbs = item == kType3DAbs;
+    if (nowa != s.Prostoliniowosc_Metoda || nowa3DAbs != !measurement3DWithInterferometer.load()) {
+        // A new method empties the cycles: unsaved ones are asked about first.
+        if (!Is_ProstoliniowoscZapis_OK(true)) {
+            Q_EMIT methodItemShown(MethodItem());
+            return;
+        }
+    }
+    s.Prostoliniowosc_Metoda = nowa;
+    if (nowa == _prost_3d)
+        measurement3DWithInterferometer.store(!nowa3DAbs);
+    if (item == kType3D || item == kType3DAbs)
+        m_form.Cykl_Wyswietlany = 0;
+    ProstoliniowoscKoniecKonfiguracja(true);
+}
+
+void TProstoliniowoscController::ProstoliniowoscKoniecKonfiguracja(bool is_reset)
+{
+    if (is_reset || !m_przegladanie)
+        MenuProstoliniowoscBitBtnClick(false);
+    else
+        ProstoliniowoscPrzegladanie();
+}
+
+void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
+{
+    int typ = kStraightnessDialogAngular;
+    switch (ProgramSettings().Prostoliniowosc_Metoda) {
+    case _prost_katowa:
+    case _prost_pitch:
+        typ = m_form.Prostoliniowosc_Mapa_Plaskosci ? kStraightnessDialogFlatnessLine : kStraightnessDialogAngular;
+        break;
+    case _prost_wollaston: typ = kStraightnessDialogWollaston; break;
+    case _prost_3d:
+        typ = measurement3DWithInterferometer.load() ? kStraightnessDialog3D : kStraightnessDialog3DAbs;
+        break;
+    }
+    m_hooks.parametersDialog(typ);
+    Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+}
+
+void TProstoliniowoscController::UsunPierwszyPunktMenuItemClick()
+{
+    TCykl& c = m_form.Cykl;
+    const int nr = m_form.Cykl_Wyswietlany;
+    // Not while the capture appends to the run.
+    if (Is_Pomiar_Start.load() || nr < 0 || nr >= c.Count() || c[nr].Punkt.Count() <= 2)
+        return;
+    c[nr].Punkt.Delete(0);
+    m_form.Is_Zapisane = false;
+    CopyRunsInto(c, m_form.ProstoliniowoscNrPunktu);
+    ProstoliniowoscPrzegladanie();
+}
+
+void TProstoliniowoscController::UsunOstatniPunktMenuItemClick()
+{
+    TCykl& c = m_form.Cykl;
+    const int nr = m_form.Cykl_Wyswietlany;
+    // Not while the capture appends to the run.
+    if (Is_Pomiar_Start.load() || nr < 0 || nr >= c.Count() || c[nr].Punkt.Count() <= 2)
+        return;
+    c[nr].Punkt.Delete(c[nr].Punkt.Count() - 1);
+    m_form.Is_Zapisane = false;
+    CopyRunsInto(c, m_form.ProstoliniowoscNrPunktu);
+    ProstoliniowoscPrzegladanie();
+}
+
+bool TProstoliniowoscController::Is_ProstoliniowoscZapis_OK(bool menu)
+{
+    TMainForm& f = m_form;
+    if (typ_pomiaru_rownoleglosc != _brak)
+        return true;
+    const int nr = f.Cykl_Wyswietlany;
+    const bool biezacyMa = nr >= 0 && nr < f.Cykl.Count() && f.Cykl[nr].Punkt.Count() > 0;
+    if ((!menu && !biezacyMa) || !Is_PomiarProstoliniowosc_OK(f.Cykl) || f.Is_Zapisane)
+        return true;
+    const TMsgAnswer a = messenger().ask(
+        TMsgKind::Warning, L("ErrUwag", "Warning"),
+        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
+    switch (a) {
+    case TMsgAnswer::Yes:
+        // Kept data are never dropped by a save that did not happen.
+        return f.Pliki().ZapiszMenuItemClick(nullptr);
+    case TMsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- timed acceptance
+
+int DynamicAcceptInterval(double dlugoscPodstawki, double predkoscPosuwu)
+{
+    if (!(dlugoscPodstawki > 0.0) || !(predkoscPosuwu > 0.0))
+        return 0;
+    const double ms = dlugoscPodstawki / (predkoscPosuwu / 60.0) * 1000.0;
+    return ms < 2.0e9 ? int(std::nearbyint(ms)) : 0;  // the default rounding is half to even
+}
+
+void TProstoliniowoscController::ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer()
+{
+    if (!Is_Pomiar_Start.load()) {
+        m_startTimer->stop();
+        return;
+    }
+    Q_EMIT promptShown(QString::number(m_odliczanie / 10.0, 'f', 1));
+    if (m_odliczanie == 0) {
+        m_startTimer->stop();
+        const int ms = DynamicAcceptInterval(m_form.Dlugosc_Podstawka, m_form.Predkosc_Posuwu);
+        // Without a travel time there is nothing to time: the points wait.
+        if (ms > 0) {
+            m_acceptTimer->setInterval(ms);
+            m_acceptTimer->start();
+        }
+        Q_EMIT promptShown(L("ProstStartKom", "Start the machine feed"));
+    }
+    --m_odliczanie;
+}
+
+void TProstoliniowoscController::ProstoliniowoscAutoZaliczaniePunktowTimerTimer()
+{
+    if (Is_Pomiar_Start.load())
+        m_hooks.signalAccept();
+    else
+        m_acceptTimer->stop();
+}
+
+void TProstoliniowoscController::stopAcceptTimers()
+{
+    m_startTimer->stop();
+    m_acceptTimer->stop();
+}
+
+bool TProstoliniowoscController::countdownRunning() const { return m_startTimer->isActive(); }
+bool TProstoliniowoscController::acceptTimerRunning() const { return m_acceptTimer->isActive(); }
+int TProstoliniowoscController::acceptTimerInterval() const { return m_acceptTimer->interval(); }
+
+// ---------------------------------------------------------------- capture view
+
+TProstoliniowosc_Metoda TProstoliniowoscController::Method() const { return ProgramSettings().Prostoliniowosc_Metoda; }
+bool TProstoliniowoscController::ManualAccept() const { return ProstoliniowoscMetodaZaliczaniaPunktow == 2; }
+bool TProstoliniowoscController::AutomaticAccept() const { return ProstoliniowoscMetodaZaliczaniaPunktow == 0; }
+int TProstoliniowoscController::Cykl_Wyswietlany() const { return m_form.Cykl_Wyswietlany; }
+bool TProstoliniowoscController::Is_Mapa_Plaskosci() const { return m_form.Is_Mapa_Plaskosci; }
+double TProstoliniowoscController::CzasPostoju() const { return ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit; }
+double TProstoliniowoscController::Prostoliniowosc_Punkt_Drgania() const
+{
+    return ProgramSettings().Prostoliniowosc_Punkt_Drgania;
+}
+int TProstoliniowoscController::MikroSekunda_Licznik() const { return m_form.MikroSekunda_Licznik; }
+void TProstoliniowoscController::SetMicrosecondCounter(int v) { m_form.MikroSekunda_Licznik = v; }
+
+void TProstoliniowoscController::StartMicrosecondTimer()
+{
+    if (m_form.MikroSekundaTimer)
+        m_form.MikroSekundaTimer->start();
+}
+
+void TProstoliniowoscController::StopMicrosecondTimer()
+{
+    if (m_form.MikroSekundaTimer)
+        m_form.MikroSekundaTimer->stop();
+}
+
+void TProstoliniowoscController::DwellBar(int maksimum, int pozycja)
+{
+    m_dwellMax = maksimum;
+    Q_EMIT dwellShown(maksimum, pozycja);
+}
+
+void TProstoliniowoscController::DwellBarPosition(int pozycja) { Q_EMIT dwellShown(m_dwellMax, pozycja); }
+void TProstoliniowoscController::DwellBarVisible(bool widoczny) { setShown(TStraightnessControl::DwellBar, widoczny); }
+void TProstoliniowoscController::AcceptButtonVisible(bool widoczny)
+{
+    setShown(TStraightnessControl::AcceptButton, widoczny);
+}
+
+void TProstoliniowoscController::PomiarProstoliniowoscDodajPunkt(int c, int n, double wartosc, double x, double y)
+{
+    TStraightnessPointContext ctx;
+    ctx.metoda = Method();
+    ctx.wspolrzedne = StraightnessDistanceCoordinate;
+    ctx.withInterferometer = measurement3DWithInterferometer.load();
+    ctx.beamInterrupted = Flaga_Przerwanej_Wiazki_Prost_3D.load();
+    if (zyl::PomiarProstoliniowoscDodajPunkt(m_form.Cykl, ctx, c, n, wartosc, x, y)) {
+        m_strzalka1 = 0;
+        m_strzalka2 = n;
+    }
+}
+
+void TProstoliniowoscController::CopyPointNumber() { CopyRunsInto(m_form.Cykl, m_form.ProstoliniowoscNrPunktu); }
+
+void TProstoliniowoscController::ProstoliniowoscStatystyka(int c)
+{
+    TStraightnessStores s = stores();
+    zyl::ProstoliniowoscStatystyka(s, c, evalOptions());
+}
+
+void TProstoliniowoscController::ProstoliniowoscWyswietlKomunikat(const QString& tekst) { Q_EMIT promptShown(tekst); }
+
+// ---------------------------------------------------------------- browse view
+
+void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
+{
+    TMainForm& f = m_form;
+    const bool m3d = Method() == _prost_3d;
+    if (!m3d)
+        m_hooks.signalOff();
+    m_przegladanie = true;
+    setShown(TStraightnessControl::StartButton, false);
+    setShown(TStraightnessControl::ZeroButton, false);
+    setShown(TStraightnessControl::AcceptButton, false);
+    setShown(TStraightnessControl::Display, m3d);
+    setShown(TStraightnessControl::MessageLabel, false);
+    setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
+    // Outside line mode the optics are set up before a run only.
+    setShown(TStraightnessControl::OpticsPanel, f.Prostoliniowosc_Mapa_Plaskosci
+                                                    && (Method() == _prost_katowa || Method() == _prost_pitch));
+    const int nr = f.Cykl_Wyswietlany;
+    setShown(TStraightnessControl::PrintButtons, true);
+    setEnabledState(TStraightnessControl::PrintButtons,
+                    nr >= 0 && nr < f.Cykl.Count() && f.Cykl[nr].Punkt.Count() > 0);
+    Q_EMIT promptShown(QString());
+    showWindowTitle();
+    showBrowseButtons();
+    showLineMode();
+    // Points of a 3D run can be measured again while browsing.
+    Q_EMIT remeasureAvailable(m3d, m_domierzany >= 0);
+    try {
+        ProstoliniowoscStatystyka(f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
+    } catch (const std::exception& e) {
+        // The points stay on screen unevaluated.
+        logCaught(zylApp(), "straightness browse", e);
+    }
+    WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
+    f.UstawMenu();
+    f.WyswietlanieStatus();
+}
+
+void TProstoliniowoscController::showBrowseButtons()
+{
+    setShown(TStraightnessControl::BrowseButtons, m_przegladanie && Prostoliniowosc_Liczba_Cykl > 1
+                                                      && Method() != _prost_3d && !m_form.Prostoliniowosc_Mapa_Plaskosci);
+}
+
+void TProstoliniowoscController::ProstoliniowoscZmienWyswietlanyCykl(int nr_cyklu)
+{
+    if (nr_cyklu < 0)
+        m_form.Cykl_Wyswietlany = 0;
+    else if (nr_cyklu <= m_form.Cykl.Count() - 1)
+        m_form.Cykl_Wyswietlany = nr_cyklu;
+    ProstoliniowoscPrzegladanie();
+}
+
+void TProstoliniowoscController::previousCycle() { ProstoliniowoscZmienWyswietlanyCykl(m_form.Cykl_Wyswietlany - 1); }
+void TProstoliniowoscController::nextCycle() { ProstoliniowoscZmienWyswietlanyCykl(m_form.Cykl_Wyswietlany + 1); }
+void TProstoliniowoscController::lastCycle() { ProstoliniowoscZmienWyswietlanyCykl(m_form.Cykl.Count() - 1); }
+
+} // namespace zyl

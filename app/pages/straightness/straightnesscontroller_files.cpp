@@ -1,0 +1,483 @@
+// The straightness page's chart content, end points and files.
+
+#include "app/pages/straightness/straightnesscontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/pagefiles.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "core/units.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString unitText(TDystans_Unit u) { return DystUnitText(int(u)); }
+
+// "Min: .. Max: .. Ds: .." in the deviation unit; "Ds: .." alone when no
+// point was found.
+QString rangeText(TDystans_Unit ou, double mn, double mx, double zakres)
+{
+    const QString u = unitText(ou);
+    if (mn <= mx)
+        return QStringLiteral("Min: ") + DystToStr(ou, mn) + u' ' + u + QStringLiteral("  Max: ") + DystToStr(ou, mx)
+               + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(ou, zakres) + u' ' + u;
+    return QStringLiteral("Ds: ") + DystToStr(ou, zakres) + u' ' + u;
+}
+
+} // namespace
+
+bool TProstoliniowoscController::chartsByPointNumber() const
+{
+    return ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem;
+}
+
+TTrueValueOptions TProstoliniowoscController::trueValueOptions() const
+{
+    TTrueValueOptions o;
+    o.metoda = Method();
+    o.typKorekty = ProstoliniowoscTypKorekty.load();
+    o.qv1ButtonDown = o.typKorekty == 1;
+    o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
+    o.wspOptyki = wspOptykiQV1ZPomiaru;
+    o.configuredWspOptyki = m_form.Wsp_Optyki_Katowej;
+    o.dlugoscPodstawki = m_form.Dlugosc_Podstawka;
+    o.configuredDlugoscPodstawki = old_dlugosc_podstawki_wczytaj_plik > 0.0 ? old_dlugosc_podstawki_wczytaj_plik : 100.0;
+    return o;
+}
+
+TStraightnessEvalOptions TProstoliniowoscController::evalOptions() const
+{
+    TStraightnessEvalOptions o;
+    o.trueValues = trueValueOptions();
+    const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
+    o.statystyka = rodzaj == 1 ? _prost_najmniejszych_kwadratow : rodzaj == 2 ? _prost_brak : _prost_punktow_koncowych;
+    o.flatnessLine = m_form.Is_Mapa_Plaskosci;
+    o.Cykl_Wyswietlany = m_form.Cykl_Wyswietlany;
+    o.PunktX0 = PunktX0;
+    o.PunktX1 = PunktX1;
+    o.arrow1 = m_strzalka1;
+    o.arrow2 = m_strzalka2;
+    o.chartsByPointNumber = chartsByPointNumber();
+    return o;
+}
+
+// ---------------------------------------------------------------- charts
+
+TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cyklu) const
+{
+    TStraightnessChartData d;
+    const TProstoliniowosc_Metoda metoda = Method();
+    const bool pitch = metoda == _prost_pitch;
+    const bool m3d = metoda == _prost_3d;
+    const bool biegnie = Is_Pomiar_Start.load();
+    const bool poNumerze = chartsByPointNumber();
+    const TDystans_Unit du = TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, pitch);
+    const TCykl& runs = poNumerze ? m_form.ProstoliniowoscNrPunktu : m_form.Prostoliniowosc;
+    const int klik = ProgramSettings().Prostoliniowosc_click;
+
+    const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
+                                                    : L("InfoWykProst", "Straightness");
+    const QString data = QDate::currentDate().toString(Qt::ISODate);
+    d.tytulPionowy = m3d ? QString(baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis") + QStringLiteral(" - ") + data)
+                         : QString(baza + QStringLiteral(" - ") + data);
+    d.tytulPoziomy = baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis");
+    d.osPionowaY = (pitch ? L("InfoPitch2", "Angle") : L("InfoBlad", "Error")) + QStringLiteral(" [ ") + unitText(ou)
+                   + QStringLiteral(" ]");
+    d.osPoziomaY = d.osPionowaY;
+    d.osX = poNumerze ? L("InfoNrPunkt", "Point number")
+                      : L("InfoDyst", "Distance") + QStringLiteral(" [ ")
+                            + ((du == _mm || du == _um) ? QStringLiteral("mm") : QStringLiteral("inch"))
+                            + QStringLiteral(" ]");
+    d.naglowek = {klik == 0 ? L("InfoNr", "No.") : QStringLiteral("D [") + unitText(du) + u']',
+                  (m3d ? QStringLiteral("Xv [") : QStringLiteral("\u0394 [")) + unitText(ou) + u']',
+                  QStringLiteral("Xh [") + unitText(ou) + u']'};
+    d.poziomyWidoczny = m3d;
+    d.klik = klik;
+    d.poNumerze = poNumerze;
+    d.autoMinA = m_osAuto[0][0];
+    d.autoMaxA = m_osAuto[0][1];
+    d.autoMinR = m_osAuto[1][0];
+    d.autoMaxR = m_osAuto[1][1];
+    d.du = du;
+    d.ou = ou;
+
+    double minA = std::numeric_limits<double>::infinity(), maxA = -minA, minR = minA, maxR = -minA;
+    int wszystkie = 0;
+    for (int i = 0; i < runs.Count(); ++i)
+        wszystkie += runs[i].Punkt.Count();
+    // Marks of every run only while they stay few enough to draw at once.
+    const bool punktyWszystkich = !m_form.Prostoliniowosc_Mapa_Plaskosci && wszystkie <= kMaxRunMarks;
+    if (numer_cyklu >= 0 && numer_cyklu < runs.Count()) {
+        for (int i = 0; i < runs.Count(); ++i) {
+            const TPunkt& p = runs[i].Punkt;
+            for (int j = 0; j < p.Count(); ++j) {
+                const double x = poNumerze ? double(j) : DystToDystUnit(du, p[j].Dystans);
+                const double ya = DystToDystUnit(ou, p[j].Xa);
+                const double yr = DystToDystUnit(ou, p[j].Xr);
+                minA = std::min(minA, ya);
+                maxA = std::max(maxA, ya);
+                minR = std::min(minR, yr);
+                maxR = std::max(maxR, yr);
+                if (i == numer_cyklu) {
+                    d.pionowy.append({x, ya});
+                    d.poziomy.append({x, yr});
+                    d.wiersze.append({pitch ? j + 1 : j, p[j].Dystans, p[j].Xa, p[j].Xr, false});
+                }
+                if (punktyWszystkich) {
+                    d.pionowyPunkty.append({x, ya});
+                    d.poziomyPunkty.append({x, yr});
+                }
+            }
+        }
+    }
+    d.zakres = std::isfinite(minA);
+    if (d.zakres) {
+        d.minA = minA;
+        d.maxA = maxA;
+        d.minR = minR;
+        d.maxR = maxR;
+    }
+
+    // The mean only where every run is as long as the first.
+    const TCykl& nr = m_form.ProstoliniowoscNrPunktu;
+    bool rowne = nr.Count() > 1 && nr[0].Punkt.Count() > 0;
+    for (int i = 1; rowne && i < nr.Count(); ++i)
+        rowne = nr[i].Punkt.Count() == nr[0].Punkt.Count();
+    if (!biegnie && rowne && runs.Count() == nr.Count() && !m_form.Is_Mapa_Plaskosci) {
+        TPunkt srednia;
+        ObliczProstoliniowoscSrednia(runs, srednia);
+        for (int j = 0; j < srednia.Count(); ++j) {
+            const double x = poNumerze ? double(j) : DystToDystUnit(du, srednia[j].Dystans);
+            d.pionowySrednia.append({x, DystToDystUnit(ou, srednia[j].Xa)});
+            d.poziomySrednia.append({x, DystToDystUnit(ou, srednia[j].Xr)});
+        }
+        d.sredniaWidoczna = !d.pionowySrednia.isEmpty();
+    }
+
+    const int n = int(d.pionowy.size());
+    d.strzalkiWidoczne = n > 0 && !biegnie
+                         && ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki == _prost_punktow_koncowych;
+    // The arrows stand under the points the evaluation fits through.
+    if (numer_cyklu >= 0 && numer_cyklu < m_form.Cykl.Count() && !biegnie) {
+        const TEndPoints e = StraightnessRunEndPoints(m_form.Cykl[numer_cyklu].Punkt, m_strzalka1, m_strzalka2, poNumerze);
+        d.strzalka1 = std::min(e.p0, std::max(0, n - 1));
+        d.strzalka2 = std::min(e.p1, std::max(0, n - 1));
+    } else {
+        d.strzalka1 = 0;
+        d.strzalka2 = std::max(0, n - 1);
+    }
+
+    const TStraightnessExtent e = DsMax(runs, numer_cyklu, 0, n - 1, 0, n - 1);
+    d.dsPionowy = rangeText(ou, e.min_A, e.max_A, e.Ds_Y);
+    d.dsPoziomy = rangeText(ou, e.min_R, e.max_R, e.Ds_X);
+    return d;
+}
+
+void TProstoliniowoscController::WykresProstoliniowoscWyswietl(int c, bool zachowajZoom)
+{
+    m_wykres = buildChartData(c);
+    m_wykresCykl = c;
+    Q_EMIT chartsRedrawn(m_wykres, zachowajZoom);
+}
+
+std::pair<int, int> VisibleIndexRange(const QVector<QPointF>& punkty, double od, double do_)
+{
+    int pierwszy = 0, ostatni = -1;
+    for (int i = 0; i < punkty.size(); ++i) {
+        const double x = punkty[i].x();
+        if (x < od || x > do_)
+            continue;
+        if (ostatni < pierwszy)
+            pierwszy = i;
+        ostatni = i;
+    }
+    return {pierwszy, ostatni};
+}
+
+void TProstoliniowoscController::ProstoliniowoscWyswietlDs(double pionowyOd, double pionowyDo, double poziomyOd,
+                                                           double poziomyDo)
+{
+    // While a run is measured the chart data are those of its start.
+    if (m_wykresCykl < 0 || Is_Pomiar_Start.load())
+        return;
+    const TCykl& runs = chartsByPointNumber() ? m_form.ProstoliniowoscNrPunktu : m_form.Prostoliniowosc;
+    const auto [p0, p1] = VisibleIndexRange(m_wykres.pionowy, pionowyOd, pionowyDo);
+    const auto [h0, h1] = VisibleIndexRange(m_wykres.poziomy, poziomyOd, poziomyDo);
+    const TStraightnessExtent e = DsMax(runs, m_wykresCykl, p0, p1, h0, h1);
+    m_wykres.dsPionowy = rangeText(m_wykres.ou, e.min_A, e.max_A, e.Ds_Y);
+    m_wykres.dsPoziomy = rangeText(m_wykres.ou, e.min_R, e.max_R, e.Ds_X);
+    Q_EMIT rangeTextsShown(m_wykres.dsPionowy, m_wykres.dsPoziomy);
+}
+
+void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
+{
+    const TCykl& cykl = m_form.Cykl;
+    if (c < 0 || c >= cykl.Count() || n < 0 || n >= cykl[c].Punkt.Count())
+        return;
+    const TP& p = cykl[c].Punkt[n];
+    const bool pitch = Method() == _prost_pitch;
+    const TDystans_Unit du = TypDystansUnit(_typ_dystans, false);
+    const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, pitch);
+    const double x = chartsByPointNumber() ? double(n + 1) : DystToDystUnit(du, p.Dystans);
+    Q_EMIT chartPointAdded({x, DystToDystUnit(ou, p.Xa)}, {x, DystToDystUnit(ou, p.Xr)},
+                           TStraightnessGridRow{n + 1, p.Dystans, p.Xa, p.Xr, true});
+    // The point count on the status bar.
+    m_form.WyswietlanieStatus();
+}
+
+void TProstoliniowoscController::WykresProstoliniowoscWyswietlanieTytul(int c, int n)
+{
+    Q_UNUSED(c);
+    const TStraightnessChartData d = buildChartData(-1);
+    QString pionowy = d.tytulPionowy;
+    if (Is_Pomiar_Start.load())
+        pionowy += u'\n' + L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1);
+    Q_EMIT chartTitleShown(pionowy, d.tytulPoziomy);
+}
+
+QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnessGridRow& r, int kolumna)
+{
+    switch (kolumna) {
+    case 0:
+        if (r.zawszeNumer || d.klik == 0)
+            return QString::number(r.numer);
+        if (d.klik == 1)
+            return QString::number(std::lround(DystToDystUnit(d.du, r.pozycja)));
+        return DystToStr(d.du, r.pozycja);
+    case 1: return DystToStr(d.ou, r.xa);
+    case 2: return DystToStr(d.ou, r.xr);
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------- end points
+
+int NearestPointIndex(const QVector<QPointF>& punkty, double x)
+{
+    int najblizszy = 0;
+    double odleglosc = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < punkty.size(); ++i) {
+        const double d = std::abs(punkty[i].x() - x);
+        if (d < odleglosc) {
+            odleglosc = d;
+            najblizszy = i;
+        }
+    }
+    return najblizszy;
+}
+
+void TProstoliniowoscController::chartPointClicked(int v)
+{
+    const int n = int(m_wykres.pionowy.size());
+    if (Is_Pomiar_Start.load() || v < 0 || v >= n)
+        return;
+    int p1 = m_wykres.strzalka1;
+    int p2 = m_wykres.strzalka2;
+    if (std::abs(v - p1) < std::abs(v - p2))
+        p1 = v;
+    else
+        p2 = v;
+    arrowsMoved(p1, p2);
+}
+
+void TProstoliniowoscController::arrowsMoved(int p1, int p2)
+{
+    // p1, p2 are the points under the arrows; the arrows mark chart
+    // positions, which a run measured backwards meets in mirrored order.
+    p1 = std::max(0, p1);
+    p2 = std::max(0, p2);
+    const int c = m_form.Cykl_Wyswietlany;
+    if (c >= 0 && c < m_form.Cykl.Count() && !chartsByPointNumber()) {
+        const TPunkt& run = m_form.Cykl[c].Punkt;
+        const int last = run.Count() - 1;
+        if (last > 0 && run[last].Dystans < run[0].Dystans) {
+            p1 = std::max(0, last - p1);
+            p2 = std::max(0, last - p2);
+        }
+    }
+    if (p1 > p2)
+        std::swap(p1, p2);
+    m_strzalka1 = p1;
+    m_strzalka2 = p2;
+    PunktX0 = m_strzalka1;
+    PunktX1 = m_strzalka2;
+    ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
+    // New end points move the profile: the value axis follows it.
+    WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
+}
+
+// ---------------------------------------------------------------- menu
+
+void TProstoliniowoscController::UstawMenu()
+{
+    TMainForm& f = m_form;
+    f.MenuItemsOff();
+    const bool idle = !Is_Pomiar_Start.load();
+    const bool dane = idle && Is_PomiarProstoliniowosc_OK(f.Cykl);
+    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
+    on("PlikMenuItem", true);
+    on("OtworzMenuItem", idle);
+    on("ZapiszMenuItem", dane);
+    on("ZapiszJakoMenuItem", dane);
+    on("EksportMenuItem", dane);
+    // The report is of the run shown in the browse view.
+    on("DrukujMenuItem", dane && m_przegladanie);
+    on("PodgladWydrukuMenuItem", dane && m_przegladanie);
+    on("KoniecMenuItem", true);
+    on("EdycjaMenuItem", true);
+    on("DaneMaszynyMenuItem", idle);
+    on("DlugoscPodstawkaMenuItem", idle);
+    on("KonfiguracjaMenuItem", idle);
+    on("TabelaPomiarowMenuItem", dane);
+    on("CNCMenuItem", true);
+    on("GenerujTraseMenuItem", idle);
+    on("TabelaKompensacjiMenuItem", dane);
+    on("PomiarMenuItem", true);
+    on("AutomatyczneZaliczenieMenuItem", idle && DynamicStraightness.load());
+    on("CzasoweZaliczenieMenuItem", idle);
+    on("ReczneZaliczenieMenuItem", idle);
+    on("WidokMenuItem", true);
+    on("TabelaOdchylekMenuItem", true);
+    on("PomocMenuItem", true);
+    on("OProgramieMenuItem", idle);
+    f.MenuBelkaOn();
+    f.PrzypiszListePlikowMenu(f.Lista_Pliki_Prostoliniowosc);
+}
+
+// ---------------------------------------------------------------- files
+
+const TFileKind* TProstoliniowoscController::FileKind() const { return &FileKinds::Prostoliniowosc; }
+const TExportKind* TProstoliniowoscController::ExportKind() const { return &ExportKinds::Prostoliniowosc; }
+TRecentFileList* TProstoliniowoscController::RecentList() { return &m_form.Lista_Pliki_Prostoliniowosc; }
+
+TStraightnessFileInfo TProstoliniowoscController::fileInfo() const
+{
+    TStraightnessFileInfo i;
+    i.metoda = Method();
+    i.withInterferometer = measurement3DWithInterferometer.load();
+    i.typKorekty = ProstoliniowoscTypKorekty.load();
+    i.znakKorekty = ProstoliniowoscZnakKorekrty.load();
+    i.katUnit = Kat_Unit.load();
+    i.wspOptyki = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : m_form.Wsp_Optyki_Katowej;
+    return i;
+}
+
+bool TProstoliniowoscController::SaveDataFile(const QString& path)
+{
+    TMainForm& f = m_form;
+    const bool ok = ProstoliniowoscZapiszPlik(path, f.Cykl, f.Dane_Maszyna, fileInfo(),
+                                              f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
+    FinishDataFile(f, ok, f.Lista_Pliki_Prostoliniowosc, path, TDataFileStep::Write);
+    ProstoliniowoscPrzegladanie();
+    return ok;
+}
+
+bool TProstoliniowoscController::ExportData(const QString& path)
+{
+    TMainForm& f = m_form;
+    const bool ok = ProstoliniowoscZapiszTekst(path, f.ProstoliniowoscNrPunktu, f.Dane_Maszyna, Method() == _prost_pitch);
+    if (!ok)
+        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+    ProstoliniowoscPrzegladanie();
+    return ok;
+}
+
+bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
+{
+    if (dodaj)
+        return false;
+    TMainForm& f = m_form;
+    TStraightnessStores s = stores();
+    // The base length before any file: a second file must not make the
+    // first one's step the operator's value.
+    restoreBaseLength();
+    old_dlugosc_podstawki_wczytaj_plik = f.Dlugosc_Podstawka;
+    m_strzalka1 = m_strzalka2 = -1;
+    PunktX0 = 0;
+    PunktX1 = -1;
+    f.Cykl_Wyswietlany = 0;
+    bool ok = false;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) {
+        TAngularDeviceImport imp = LoadDataFromAngularDevice(path);
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        PomiarProstoliniowoscKasuj(s, -1, 0);
+        f.Cykl = std::move(imp.runs);
+        while (f.Prostoliniowosc.Count() < f.Cykl.Count())
+            f.Prostoliniowosc.Add();
+        CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+        Prostoliniowosc_Liczba_Cykl = std::max(1, f.Cykl.Count());
+        f.Is_Zapisane = true;
+        ok = imp.ok;
+        if (!ok)
+            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+    } else {
+        TStraightnessFileContent w;
+        ok = ProstoliniowoscOdczytPlik(path, f.Wsp_Optyki_Katowej, w);
+        if (ok) {
+            TSettingsValues& ust = ProgramSettings();
+            if (w.dane.metoda)
+                ust.Prostoliniowosc_Metoda = *w.dane.metoda;
+            if (w.dane.withInterferometer)
+                measurement3DWithInterferometer.store(*w.dane.withInterferometer);
+            if (w.dane.typKorekty)
+                ProstoliniowoscTypKorekty.store(*w.dane.typKorekty);
+            if (w.dane.znakKorekty)
+                ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+            if (w.dane.katUnit)
+                Kat_Unit.store(*w.dane.katUnit);
+            wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
+            f.Dane_Maszyna = w.header;
+            if (w.dlugoscPodstawki) {
+                f.Dlugosc_Podstawka = *w.dlugoscPodstawki;
+                m_dlugoscZPliku = true;
+            }
+            Prostoliniowosc_Liczba_Cykl = std::max(1, ProstoliniowoscPrzyjmijPlik(s, w));
+            f.Is_Zapisane = true;
+            f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
+        } else {
+            PomiarProstoliniowoscKasuj(s, -1, std::max(1, int(Prostoliniowosc_Liczba_Cykl)));
+            f.ProstoliniowoscNrPunktu.Clear();
+            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        }
+    }
+    Q_EMIT methodItemShown(MethodItem());
+    ProstoliniowoscPrzegladanie();
+    return ok;
+}
+
+TStraightnessReport TProstoliniowoscController::reportRequest() const
+{
+    TStraightnessReport r;
+    const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
+                                                    : L("InfoWykProst", "Straightness");
+    r.obaWykresy = Method() == _prost_3d;
+    if (r.obaWykresy) {
+        r.tytuly = {baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis"),
+                    baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis")};
+        r.parametry = {m_wykres.dsPionowy, m_wykres.dsPoziomy};
+    } else {
+        r.tytuly = {baza};
+        r.parametry = {m_wykres.dsPionowy};
+    }
+    return r;
+}
+
+} // namespace zyl

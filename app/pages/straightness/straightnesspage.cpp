@@ -1,0 +1,202 @@
+#include "app/pages/straightness/straightnesspage.h"
+
+#include "app/mainform.h"
+#include "app/pages/positioninggrid.h"
+#include "app/pages/straightness/straightnessview.h"
+#include "app/report/reportrun.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "app/log.h"
+#include "core/log.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "link/signalthread.h"
+#include "platform/chart/chart.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zyl {
+
+TStraightnessPage::TStraightnessPage(TMainForm& form)
+    : TPage(form, 7, QStringLiteral("ProstoliniowoscMainTabSheet"))
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    m_view = new TProstoliniowoscView(this);
+    lay->addWidget(m_view);
+    m_controller = new TProstoliniowoscController(form, this);
+    TProstoliniowoscView* v = m_view;
+    TProstoliniowoscController* c = m_controller;
+    using C = TProstoliniowoscController;
+    using V = TProstoliniowoscView;
+
+    connect(c, &C::controlVisible, v, &V::showControl);
+    connect(c, &C::controlEnabled, v, &V::enableControl);
+    connect(c, &C::controlText, v, &V::setControlText);
+    connect(c, &C::methodItemShown, v, &V::showMethodItem);
+    connect(c, &C::opticsShown, v, &V::showOptics);
+    connect(c, &C::promptShown, v, &V::showPrompt);
+    connect(c, &C::dwellShown, v, &V::showDwell);
+    connect(c, &C::chartPointAdded, v, &V::addChartPoint);
+    connect(c, &C::chartTitleShown, v, &V::showChartTitle);
+    connect(c, &C::chartsRedrawn, v, &V::redrawCharts);
+    connect(c, &C::rangeTextsShown, v, &V::showRangeTexts);
+    connect(v, &V::visibleRangeChanged, c, &C::ProstoliniowoscWyswietlDs);
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::statusShown, v, &V::showStatus);
+    connect(c, &C::lineItemsShown, v, &V::showLineItems);
+    connect(c, &C::mapShown, v, &V::showMap);
+    connect(c, &C::lineOpticsLocked, v, &V::lockLineOptics);
+    connect(v, &V::statusBarResized, c, &C::StatusTexts);
+    connect(v, &V::statusBarClicked, c, [v, c](int panel, QPoint gdzie) {
+        if (c->ProstoliniowoscStatusBarClick(panel))
+            v->showStatisticMenu(gdzie, ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki);
+    });
+    connect(v, &V::statisticChosen, c, &C::StatisticChosen);
+    connect(v, &V::xAxisChosen, c, &C::XAxisChosen);
+    connect(v, &V::valueAxisClicked, this, &TStraightnessPage::osY);
+    connect(v, &V::backClicked, c, &C::ProstoliniowoscCyklWrocButtonClick);
+    connect(v, &V::newLineClicked, c, &C::ProstoliniowoscCyklNowyButtonClick);
+    connect(v, &V::measureLineClicked, c, &C::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick);
+    connect(v, &V::lineChosen, c, &C::ProstoliniowoscParametryNrOsiComboBoxChange);
+    connect(v, &V::mapLineClicked, c, &C::ProstoliniowoscParametryImageMouseDown);
+    connect(c, &C::readingShown, v, &V::showReading);
+    connect(c, &C::remeasureAvailable, v, &V::showRemeasure);
+    connect(v, &V::gridRowPicked, c, &C::setRemeasurePoint);
+    connect(v, &V::remeasurePicked, c, &C::remeasurePicked);
+    connect(v, &V::remeasureClicked, c, &C::DomierzPunktMenuItemClick);
+
+    connect(v, &V::startClicked, this, &TStraightnessPage::ProstoliniowoscPomiarStartButtonClick);
+    connect(v, &V::zeroClicked, c, &C::ProstoliniowoscPomiarZerowanieButtonClick);
+    connect(v, &V::acceptClicked, c, &C::ProstoliniowoscPomiarZaliczenieButtonClick);
+    connect(v, &V::menuClicked, c, &C::ProstoliniowoscCyklMenuButtonClick);
+    connect(v, &V::nextCycleClicked, c, &C::ProstoliniowoscNastepnyButtonClick);
+    connect(v, &V::repeatClicked, c, &C::ProstoliniowoscPowtorzButtonClick);
+    connect(v, &V::reportClicked, c, &C::ProstoliniowoscRaportButtonClick);
+    connect(v, &V::previewClicked, this, &TStraightnessPage::ProstoliniowoscCyklPodgladButtonClick);
+    connect(v, &V::printClicked, this, &TStraightnessPage::ProstoliniowoscCyklDrukujButtonClick);
+    connect(v, &V::methodChosen, c, &C::ProstoliniowoscParmetryWyborComboBoxChange);
+    connect(v, &V::opticsClicked, c, [c](int typ) {
+        ProstoliniowoscTypKorekty.store(typ);
+        c->ProstoliniowoscUstawTypKorekty();
+    });
+    connect(v, &V::firstClicked, c, &C::firstCycle);
+    connect(v, &V::previousClicked, c, &C::previousCycle);
+    connect(v, &V::nextClicked, c, &C::nextCycle);
+    connect(v, &V::lastClicked, c, &C::lastCycle);
+    connect(v, &V::deleteFirstPointClicked, c, &C::UsunPierwszyPunktMenuItemClick);
+    connect(v, &V::deleteLastPointClicked, c, &C::UsunOstatniPunktMenuItemClick);
+    connect(v, &V::pointClicked, c, &C::chartPointClicked);
+    connect(v, &V::arrowsDragged, c, &C::arrowsMoved);
+    connect(v, &V::gridClicked, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->ProstoliniowoscOdchylkaClick();
+    });
+
+    setCaptureStep(7, c->CaptureStep());
+}
+
+TStraightnessPage::~TStraightnessPage()
+{
+    if (captureStep(7) == m_controller->CaptureStep())
+        setCaptureStep(7, nullptr);
+}
+
+void TStraightnessPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
+void TStraightnessPage::Restart() { m_controller->Restart(); }
+bool TStraightnessPage::SavedCheck() { return m_controller->Is_ProstoliniowoscZapis_OK(true); }
+void TStraightnessPage::UstawMenu() { m_controller->UstawMenu(); }
+TRecentFileList* TStraightnessPage::RecentList() { return m_controller->RecentList(); }
+void TStraightnessPage::SpaceKey() { m_controller->SpaceKey(); }
+void TStraightnessPage::Enter() { m_controller->Enter(); }
+void TStraightnessPage::ConfigurationApplied(const TConfigurationChange& change)
+{
+    m_controller->ProstoliniowoscKoniecKonfiguracja(change.straightness);
+}
+const TFileKind* TStraightnessPage::FileKind() const { return m_controller->FileKind(); }
+const TExportKind* TStraightnessPage::ExportKind() const { return m_controller->ExportKind(); }
+bool TStraightnessPage::OdczytDanych(const QString& path, bool dodaj) { return m_controller->OdczytDanych(path, dodaj); }
+bool TStraightnessPage::SaveDataFile(const QString& path) { return m_controller->SaveDataFile(path); }
+bool TStraightnessPage::ExportData(const QString& path) { return m_controller->ExportData(path); }
+void TStraightnessPage::ProstoliniowoscUstawTypKorekty() { m_controller->ProstoliniowoscUstawTypKorekty(); }
+void TStraightnessPage::ProstoliniowoscPrzegladanie() { m_controller->ProstoliniowoscPrzegladanie(); }
+void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom)
+{
+    m_controller->WykresProstoliniowoscWyswietl(cykl, zachowajZoom);
+}
+void TStraightnessPage::WyswietlanieStatus() { m_controller->StatusTexts(m_view->statusBarWidth()); }
+
+void TStraightnessPage::osY(bool pionowy)
+{
+    TChart* w = pionowy ? m_view->verticalChart() : m_view->horizontalChart();
+    bool& autoMax = m_controller->AxisAutomatic(pionowy, true);
+    bool& autoMin = m_controller->AxisAutomatic(pionowy, false);
+    const bool zastosowany = m_osDialog ? m_osDialog(w->leftAxis(), autoMax, autoMin)
+                                        : ChartAxisScaling(w->leftAxis(), 1, autoMax, autoMin);
+    if (zastosowany)
+        m_controller->ValueAxisScaled();
+}
+
+void TStraightnessPage::MenuProstoliniowoscBitBtnClick() { m_controller->MenuProstoliniowoscBitBtnClick(); }
+void TStraightnessPage::ProstoliniowoscPomiarStartButtonClick() { m_controller->ProstoliniowoscPomiarStartButtonClick(); }
+
+void TStraightnessPage::ProstoliniowoscStatystyka(int cykl)
+{
+    m_controller->ProstoliniowoscStatystyka(cykl);
+}
+
+void TStraightnessPage::raport(bool drukuj)
+{
+    QPointer<QPushButton> przycisk = findChild<QPushButton*>(
+        drukuj ? QStringLiteral("ProstoliniowoscCyklDrukujButton") : QStringLiteral("ProstoliniowoscCyklPodgladButton"));
+    if (przycisk)
+        przycisk->setEnabled(false);
+    const TStraightnessReport r = m_controller->reportRequest();
+    QList<TChart*> wykresy{m_view->verticalChart()};
+    if (r.obaWykresy)
+        wykresy.append(m_view->horizontalChart());
+    m_view->beginReport();
+    bool ok = false;
+    try {
+        ok = m_raport ? m_raport(drukuj, wykresy, r.tytuly, r.parametry) : pelnyRaport(drukuj, wykresy);
+    } catch (const std::exception& e) {
+        logCaught(zylApp(), "the straightness chart report", e);
+    } catch (...) {
+        logCaught(zylApp(), "the straightness chart report");
+    }
+    m_view->endReport();
+    if (przycisk)
+        przycisk->setEnabled(true);
+    // A preview that shows nothing says nothing; a print that fails does.
+    if (!ok && drukuj)
+        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+}
+
+bool TStraightnessPage::pelnyRaport(bool drukuj, const QList<TChart*>& wykresy)
+{
+    const bool tabele = messenger().ask(TMsgKind::Question, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
+                                        WyswietlString(QStringLiteral("ExtRaport"),
+                                                       QStringLiteral("Add the measurement table to the report?")),
+                                        TMsgButtons::YesNo)
+                        == TMsgAnswer::Yes;
+    const TStraightnessReportContent tresc = BuildStraightnessReport(*m_controller, tabele);
+    m_ostatniRaport.clear();
+    const TReportPainter paint = [this, &tresc, &wykresy](QPrinter& printer, QPainter& p) {
+        m_ostatniRaport = PaintStraightnessReport(printer, p, tresc, [&wykresy](int i, QPainter& pp, const QRectF& r) {
+            TChart* w = wykresy.value(i);
+            if (!w || r.isEmpty())
+                return;
+            // A printer's resolution would make a picture of hundreds of
+            // megabytes: the chart is drawn at screen size and scaled.
+            const QSize rozmiar = r.size().scaled(1100, 1100, Qt::KeepAspectRatio).toSize();
+            pp.drawImage(r, w->renderToImage(rozmiar));
+        });
+    };
+    return m_runner ? m_runner(drukuj, tresc.title, paint) : RunReport(drukuj, tresc.title, &form(), paint);
+}
+
+} // namespace zyl

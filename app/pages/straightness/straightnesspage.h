@@ -1,0 +1,112 @@
+#pragma once
+// Page 7: the straightness run. The operator chooses the method and the
+// optics in the parameters dialog, starts a run, accepts points (by hand,
+// after a dwell, or on the dynamic timer), and after the run browses the
+// evaluated cycles on the vertical (and, for 3D, horizontal) chart with the
+// deviation grid and the two end points of the fit.
+//
+// Three parts (docs/architecture.md): TProstoliniowoscView shows the
+// widgets, TProstoliniowoscController holds the logic and is the capture's
+// view, and this page joins them and answers the main window.
+//
+// Main thread only.
+
+#include "app/menucommands.h"
+#include "app/page.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnessreport.h"
+#include "app/report/reportrun.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace zyl {
+
+class TChart;
+class TChartAxis;
+class TProstoliniowoscView;
+
+// The chart report of the run shown: print or preview, the charts (vertical,
+// and horizontal for 3D), one title and one range text per chart. True when
+// the report was produced.
+using TStraightnessChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy,
+                                                    const QStringList& tytuly, const QStringList& parametry)>;
+
+// Shows the preview (drukuj false) or prints the document `paint` draws;
+// false when printing failed. The default is RunReport.
+using TStraightnessReportRunner = std::function<bool(bool drukuj, const QString& tytul, const TReportPainter& paint)>;
+
+// The value-axis dialog over a chart axis with its two automatic-end flags;
+// true when applied. The default is ChartAxisScaling.
+using TStraightnessAxisDialog = std::function<bool(TChartAxis* os, bool& autoMax, bool& autoMin)>;
+
+class TStraightnessPage : public TPage, public IPageCommands {
+    Q_OBJECT
+public:
+    explicit TStraightnessPage(TMainForm& form);
+    ~TStraightnessPage() override;
+
+    TProstoliniowoscController& controller() { return *m_controller; }
+    const TProstoliniowoscController& controller() const { return *m_controller; }
+    TProstoliniowoscView& view() { return *m_view; }
+    void setHooks(TStraightnessPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
+    // Replaces the whole report by one that gets the charts alone.
+    void setChartReport(TStraightnessChartReport raport) { m_raport = std::move(raport); }
+    void setReportRunner(TStraightnessReportRunner runner) { m_runner = std::move(runner); }
+    void setAxisDialog(TStraightnessAxisDialog dialog) { m_osDialog = std::move(dialog); }
+    // The pages of the last full report painted.
+    const QList<TReportPageOutline>& lastReport() const { return m_ostatniRaport; }
+
+    // ------------------------------------------------ TPage
+    void AfterPagesCreated() override;
+    void Restart() override;
+    bool SavedCheck() override;
+    void UstawMenu() override;
+    TRecentFileList* RecentList() override;
+    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    void SpaceKey() override;
+    void Enter() override;
+    TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }
+    void ConfigurationApplied(const TConfigurationChange& change) override;
+    const TFileKind* FileKind() const override;
+    const TExportKind* ExportKind() const override;
+    bool OdczytDanych(const QString& path, bool dodaj) override;
+    bool SaveDataFile(const QString& path) override;
+    bool ExportData(const QString& path) override;
+    bool HasPrint() const override { return m_controller->browsing(); }
+    void PrintPreview() override { ProstoliniowoscCyklPodgladButtonClick(); }
+    void PrintPage() override { ProstoliniowoscCyklDrukujButtonClick(); }
+    void WyswietlanieStatus() override;
+
+    // ------------------------------------------------ IPageCommands
+    void ProstoliniowoscUstawTypKorekty() override;
+    void ProstoliniowoscPrzegladanie() override;
+    void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom) override;
+    void MeasureMapLine(int methodItem) override { m_controller->MeasureMapLine(methodItem); }
+    void SetStraightnessOpticsButton(int typKorekty) override { m_controller->SetStraightnessOpticsButton(typKorekty); }
+    void EnableStraightnessMethodChoice(bool on) override { m_controller->EnableStraightnessMethodChoice(on); }
+    // The table page evaluates the run it shows with this page's arrows.
+    Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl);
+
+    // ------------------------------------------------ operator actions
+    void MenuProstoliniowoscBitBtnClick();
+    void ProstoliniowoscPomiarStartButtonClick();
+    void ProstoliniowoscCyklPodgladButtonClick() { raport(false); }
+    void ProstoliniowoscCyklDrukujButtonClick() { raport(true); }
+
+private:
+    void raport(bool drukuj);
+    bool pelnyRaport(bool drukuj, const QList<TChart*>& wykresy);
+    void osY(bool pionowy);
+
+    TProstoliniowoscController* m_controller = nullptr;
+    TProstoliniowoscView* m_view = nullptr;
+    TStraightnessChartReport m_raport;
+    TStraightnessReportRunner m_runner;
+    TStraightnessAxisDialog m_osDialog;
+    QList<TReportPageOutline> m_ostatniRaport;
+};
+
+} // namespace zyl

@@ -1,0 +1,691 @@
+#include "app/pages/straightness/straightnessview.h"
+
+#include "app/pages/positioninggrid.h"
+#include "app/pages/straightness/straightnessviewparts.h"
+#include "core/language.h"
+#include "platform/chart/chart.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QActionGroup>
+#include <QtGui/QColor>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QAbstractTableModel>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst)
+{
+    auto* b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    return b;
+}
+
+std::vector<QPointF> punkty(const QVector<QPointF>& v) { return {v.begin(), v.end()}; }
+
+} // namespace
+
+// The deviation grid's rows, formatted when drawn.
+class TProstoliniowoscView::TGridModel : public QAbstractTableModel {
+public:
+    TGridModel(const TStraightnessChartData& dane, QObject* parent) : QAbstractTableModel(parent), m_dane(dane) {}
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_dane.wiersze.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid() || i.row() >= m_dane.wiersze.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return StraightnessGridText(m_dane, m_dane.wiersze[i.row()], i.column());
+        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            return i.column() == 1 ? QVariant(QColor(Qt::blue)) : i.column() == 2 ? QVariant(QColor(Qt::red)) : QVariant();
+        default: return {};
+        }
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < m_dane.naglowek.size())
+            return m_dane.naglowek[s];
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+    // Around a replacement of all rows.
+    void beginReset() { beginResetModel(); }
+    void endReset()
+    {
+        endResetModel();
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
+    }
+    void rowAdded()
+    {
+        const int r = int(m_dane.wiersze.size()) - 1;
+        beginInsertRows({}, r, r);
+        endInsertRows();
+    }
+
+private:
+    const TStraightnessChartData& m_dane;
+};
+
+TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProstoliniowoscPomiarPanel"));
+    auto* zewnetrzny = new QVBoxLayout(this);
+    zewnetrzny->setContentsMargins(0, 0, 0, 0);
+    auto* glowny = new QHBoxLayout;
+    zewnetrzny->addLayout(glowny, 1);
+
+    // Left: charts and grid.
+    auto* lewy = new QVBoxLayout;
+    glowny->addLayout(lewy, 4);
+    m_pionowy = new TChart(this);
+    m_pionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyChart"));
+    m_pionowy->setLegendVisible(false);
+    m_pionowyZero = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyLiniaZeraLineSeries"));
+    m_pionowyZero->setColor(Qt::black);
+    m_pionowyPunkty = m_pionowy->addPointSeries(QStringLiteral("ProstoliniowoscPionowyPointSeries"));
+    m_pionowyPunkty->setColor(Qt::gray);
+    m_pionowyPunkty->setPointerSize(4);
+    m_pionowySrednia = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowySredniaSeries"));
+    m_pionowySrednia->setColor(Qt::darkGreen);
+    m_pionowyPomiar = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries"));
+    m_pionowyPomiar->setColor(Qt::blue);
+    m_pionowyPomiar->setPointerVisible(true);
+    m_strzalki = m_pionowy->addArrowSeries(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
+    m_strzalki->setColor(Qt::red);
+    m_strzalki->setPenWidth(2);
+    // The series keeps its points sorted by x: the point clicked is found by
+    // its position, which also holds for a run measured backwards.
+    m_pionowy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
+        if (s == m_pionowyPomiar && !m_dane.pionowy.isEmpty())
+            Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
+    };
+    m_pionowy->viewport()->installEventFilter(this);
+    // A zoomed chart hides the arrows until the next full redraw.
+    connect(m_pionowy, &TChart::zoomed, this, [this] {
+        m_dane.strzalkiWidoczne = false;
+        m_strzalki->clear();
+    });
+    lewy->addWidget(m_pionowy, 3);
+    m_dsPionowy = new QLabel(this);
+    m_dsPionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyDsLabel"));
+    lewy->addWidget(m_dsPionowy);
+    m_podpowiedz = new QLabel(m_pionowy);
+    m_podpowiedz->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyKomunikatLabel"));
+    m_podpowiedz->setStyleSheet(QStringLiteral("QLabel { background: #ffffc0; border: 1px solid gray; padding: 4px; }"));
+    m_podpowiedz->hide();
+
+    m_poziomyPanel = new QWidget(this);
+    auto* pp = new QVBoxLayout(m_poziomyPanel);
+    pp->setContentsMargins(0, 0, 0, 0);
+    m_poziomy = new TChart(m_poziomyPanel);
+    m_poziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyChart"));
+    m_poziomy->setLegendVisible(false);
+    m_poziomyZero = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyLiniaZeraLineSeries"));
+    m_poziomyZero->setColor(Qt::black);
+    m_poziomyPunkty = m_poziomy->addPointSeries(QStringLiteral("ProstoliniowoscPoziomyPointSeries"));
+    m_poziomyPunkty->setColor(Qt::gray);
+    m_poziomyPunkty->setPointerSize(4);
+    m_poziomySrednia = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomySredniaSeries"));
+    m_poziomySrednia->setColor(Qt::darkGreen);
+    m_poziomyPomiar = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyPomiarLineSeries"));
+    m_poziomyPomiar->setColor(Qt::red);
+    m_poziomyPomiar->setPointerVisible(true);
+    pp->addWidget(m_poziomy, 3);
+    m_dsPoziomy = new QLabel(m_poziomyPanel);
+    m_dsPoziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyDsLabel"));
+    pp->addWidget(m_dsPoziomy);
+    lewy->addWidget(m_poziomyPanel, 3);
+    m_poziomyPanel->hide();
+
+    // Right: controls and grid.
+    auto* prawy = new QVBoxLayout;
+    glowny->addLayout(prawy, 1);
+    m_metoda = new QComboBox(this);
+    m_metoda->setObjectName(QStringLiteral("ProstoliniowoscParmetryWyborComboBox"));
+    m_metoda->addItems({L("InfoKatowa", "Angular"), L("InfoWoll", "Wollaston"), L("Info3D", "3D"),
+                        L("InfoPitch", "Pitch/Yaw"), L("Info3D", "3D") + QStringLiteral(" ABS")});
+    connect(m_metoda, &QComboBox::activated, this, [this](int i) {
+        if (!m_metodaZmiana)
+            Q_EMIT methodChosen(i);
+    });
+    prawy->addWidget(m_metoda);
+    m_komunikat = new QLabel(QStringLiteral("..."), this);
+    m_komunikat->setObjectName(QStringLiteral("ProstoliniowoscPomiarKomunikatLabel"));
+    m_komunikat->setWordWrap(true);
+    prawy->addWidget(m_komunikat);
+    m_wyswietlacz = new QLabel(this);
+    m_wyswietlacz->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczDisplay"));
+    prawy->addWidget(m_wyswietlacz);
+
+    m_optyka = new QWidget(this);
+    m_optyka->setObjectName(QStringLiteral("ProstoliniowoscOptykaPanel"));
+    auto* op = new QHBoxLayout(m_optyka);
+    op->setContentsMargins(0, 0, 0, 0);
+    const char* nazwy[3] = {"ProstoliniowoscQV1SpeedButton", "ProstoliniowoscLeftVX2SpeedButton",
+                            "ProstoliniowoscRightVX2SpeedButton"};
+    const char* podpisy[3] = {"QV1", "VX2", "VX2"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton(m_optyka);
+        b->setObjectName(QString::fromLatin1(nazwy[i]));
+        b->setText(QString::fromLatin1(podpisy[i]));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT opticsClicked(i + 1); });
+        op->addWidget(b);
+        m_optykaPrzyciski[std::size_t(i)] = b;
+    }
+    prawy->addWidget(m_optyka);
+
+    m_start = przycisk(this, "ProstoliniowoscPomiarStartButton", L("InfoStartBut", "Start"));
+    m_zero = przycisk(this, "ProstoliniowoscPomiarZerowanieButton", QStringLiteral("&Zero"));
+    m_zalicz = przycisk(this, "ProstoliniowoscPomiarZaliczenieButton", QStringLiteral("&Accept point"));
+    m_menu = przycisk(this, "ProstoliniowoscPomiarMenuButton", QStringLiteral("&Menu"));
+    connect(m_start, &QPushButton::clicked, this, &TProstoliniowoscView::startClicked);
+    connect(m_zero, &QPushButton::clicked, this, &TProstoliniowoscView::zeroClicked);
+    connect(m_zalicz, &QPushButton::clicked, this, &TProstoliniowoscView::acceptClicked);
+    connect(m_menu, &QPushButton::clicked, this, &TProstoliniowoscView::menuClicked);
+    for (QPushButton* b : {m_start, m_zero, m_zalicz})
+        prawy->addWidget(b);
+    m_postoj = new QProgressBar(this);
+    m_postoj->setObjectName(QStringLiteral("ProstoliniowoscPostojProgressBar"));
+    m_postoj->setTextVisible(false);
+    m_postoj->hide();
+    prawy->addWidget(m_postoj);
+
+    m_cykle = new QWidget(this);
+    m_cykle->setObjectName(QStringLiteral("ProstoliniowoscPrzyciskiCyklePanel"));
+    auto* cp = new QVBoxLayout(m_cykle);
+    cp->setContentsMargins(0, 0, 0, 0);
+    m_nastepny = przycisk(m_cykle, "ProstoliniowoscNastepnyButton", QStringLiteral("&Next"));
+    auto* powtorz = przycisk(m_cykle, "ProstoliniowoscPowtorzButton", QStringLiteral("Re&peat"));
+    auto* raport = przycisk(m_cykle, "ProstoliniowoscRaportButton", QStringLiteral("&Report"));
+    connect(m_nastepny, &QPushButton::clicked, this, &TProstoliniowoscView::nextCycleClicked);
+    connect(powtorz, &QPushButton::clicked, this, &TProstoliniowoscView::repeatClicked);
+    for (TChart* w : {m_pionowy, m_poziomy})
+        connect(w->bottomAxis(), &TChartAxis::rangeChanged, this, &TProstoliniowoscView::reportVisibleRange);
+
+    // Each chart's menu copies that chart to the clipboard as a picture.
+    for (TChart* w : {m_pionowy, m_poziomy}) {
+        auto* menu = new QMenu(w);
+        const bool pionowy = w == m_pionowy;
+        menu->setObjectName(pionowy ? QStringLiteral("ProstoliniowoscPionowyPopupMenu")
+                                    : QStringLiteral("ProstoliniowoscPoziomyPopupMenu"));
+        QAction* kopiuj = menu->addAction(tr("Copy to clipboard"));
+        kopiuj->setObjectName(pionowy ? QStringLiteral("ProstoliniowoscPionowyKopiujDoSchowkaMenuItem")
+                                      : QStringLiteral("ProstoliniowoscPoziomyKopiujDoSchowkaMenuItem"));
+        connect(kopiuj, &QAction::triggered, this, [w] { WykresKopiujDoSchowka(w); });
+        // The x axis by point number or by position, always both charts together.
+        const QString przedrostek = pionowy ? QStringLiteral("ProstoliniowoscPionowy") : QStringLiteral("ProstoliniowoscPoziomy");
+        QMenu* osX = menu->addMenu(L("InfoOsX", "X axis"));
+        auto* grupa = new QActionGroup(osX);
+        QAction* numer = osX->addAction(L("InfoNrPunkt", "Point number"));
+        numer->setObjectName(przedrostek + QStringLiteral("NumerPunktuMenuItem"));
+        QAction* dystans = osX->addAction(L("InfoDyst", "Distance"));
+        dystans->setObjectName(przedrostek + QStringLiteral("DystansMenuItem"));
+        for (QAction* a : {numer, dystans}) {
+            a->setCheckable(true);
+            grupa->addAction(a);
+        }
+        numer->setChecked(true);
+        connect(numer, &QAction::triggered, this, [this] { Q_EMIT xAxisChosen(true); });
+        connect(dystans, &QAction::triggered, this, [this] { Q_EMIT xAxisChosen(false); });
+        m_osXPozycje[pionowy ? 0 : 1] = {numer, dystans};
+        QAction* osY = menu->addAction(QStringLiteral("Axis &Y..."));
+        osY->setObjectName(przedrostek + QStringLiteral("OsYMenuItem"));
+        connect(osY, &QAction::triggered, this, [this, pionowy] { Q_EMIT valueAxisClicked(pionowy); });
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, menu,
+                [w, menu](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
+    }
+
+    auto* podglad = przycisk(m_cykle, "ProstoliniowoscCyklPodgladButton", QStringLiteral("Pre&view"));
+    auto* drukuj = przycisk(m_cykle, "ProstoliniowoscCyklDrukujButton", QStringLiteral("Pr&int"));
+    connect(raport, &QPushButton::clicked, this, &TProstoliniowoscView::reportClicked);
+    connect(podglad, &QPushButton::clicked, this, &TProstoliniowoscView::previewClicked);
+    connect(drukuj, &QPushButton::clicked, this, &TProstoliniowoscView::printClicked);
+    for (QPushButton* b : {m_nastepny, powtorz, raport})
+        cp->addWidget(b);
+    m_cykle->hide();
+    prawy->addWidget(m_cykle);
+    // Preview and print of the run shown belong to the browse view.
+    m_druk = new QWidget(this);
+    m_druk->setObjectName(QStringLiteral("ProstoliniowoscDrukPanel"));
+    auto* dp = new QHBoxLayout(m_druk);
+    dp->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {podglad, drukuj}) {
+        b->setParent(m_druk);
+        dp->addWidget(b);
+        b->show();  // a new parent hides a widget
+    }
+    m_druk->hide();
+    prawy->addWidget(m_druk);
+
+    // Line mode: the line of the map, its sketch, and the way back.
+    m_liniaPanel = new TStraightnessLinePanel(this);
+    connect(m_liniaPanel, &TStraightnessLinePanel::lineChosen, this, &TProstoliniowoscView::lineChosen);
+    connect(m_liniaPanel, &TStraightnessLinePanel::mapClicked, this, &TProstoliniowoscView::mapLineClicked);
+    m_liniaPanel->hide();
+    prawy->addWidget(m_liniaPanel);
+
+    m_przegladanie = new QWidget(this);
+    m_przegladanie->setObjectName(QStringLiteral("ProstoliniowoscPrzegladaniePanel"));
+    auto* bp = new QHBoxLayout(m_przegladanie);
+    bp->setContentsMargins(0, 0, 0, 0);
+    const std::array<std::pair<const char*, const char*>, 4> nav{{
+        {"ProstoliniowoscPrzegladaniePierwszySpeedButton", "|<"},
+        {"ProstoliniowoscPrzegladaniePoprzedniSpeedButton", "<"},
+        {"ProstoliniowoscPrzegladanieNastepnySpeedButton", ">"},
+        {"ProstoliniowoscPrzegladanieOstatniSpeedButton", ">|"},
+    }};
+    for (std::size_t i = 0; i < nav.size(); ++i) {
+        auto* b = new QToolButton(m_przegladanie);
+        b->setObjectName(QString::fromLatin1(nav[i].first));
+        b->setText(QString::fromLatin1(nav[i].second));
+        bp->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            switch (i) {
+            case 0: Q_EMIT firstClicked(); break;
+            case 1: Q_EMIT previousClicked(); break;
+            case 2: Q_EMIT nextClicked(); break;
+            default: Q_EMIT lastClicked(); break;
+            }
+        });
+    }
+    m_przegladanie->hide();
+    prawy->addWidget(m_przegladanie);
+
+    m_siatka = new QTableView(this);
+    m_siatka->setObjectName(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
+    m_model = new TGridModel(m_dane, this);
+    m_siatka->setModel(m_model);
+    connect(m_siatka, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        Q_EMIT gridRowPicked(i.row());
+        Q_EMIT gridClicked();
+    });
+    m_siatka->verticalHeader()->hide();
+    m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Points of the run shown are deleted from the grid's menu.
+    m_siatka->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* pierwszy = new QAction(L("UsunPierwszyPunkt", "Delete the first point"), m_siatka);
+    pierwszy->setObjectName(QStringLiteral("UsunPierwszyPunktMenuItem"));
+    auto* ostatni = new QAction(L("UsunOstatniPunkt", "Delete the last point"), m_siatka);
+    ostatni->setObjectName(QStringLiteral("UsunOstatniPunktMenuItem"));
+    connect(pierwszy, &QAction::triggered, this, &TProstoliniowoscView::deleteFirstPointClicked);
+    connect(ostatni, &QAction::triggered, this, &TProstoliniowoscView::deleteLastPointClicked);
+    // 3D: the point picked in the grid is measured again.
+    m_domierzPozycja = new QAction(L("DomierzPunkt", "Measure the point again"), m_siatka);
+    m_domierzPozycja->setObjectName(QStringLiteral("DomierzPunktMenuItem"));
+    m_domierzPozycja->setVisible(false);
+    connect(m_domierzPozycja, &QAction::triggered, this, &TProstoliniowoscView::remeasureClicked);
+    m_siatka->addActions({pierwszy, ostatni, m_domierzPozycja});
+    prawy->addWidget(m_siatka, 1);
+    prawy->addWidget(m_menu);
+    // Re-measure mode of the 3D charts: a click picks the point under it.
+    m_domierz = new QToolButton(this);
+    m_domierz->setObjectName(QStringLiteral("DomierzSpeedButton"));
+    m_domierz->setText(L("DomierzPunkt", "Measure the point again"));
+    m_domierz->setCheckable(true);
+    m_domierz->hide();
+    connect(m_domierz, &QToolButton::toggled, this, [this](bool wlaczony) {
+        m_pionowy->setZoomAllowed(!wlaczony);
+        m_poziomy->setZoomAllowed(!wlaczony);
+    });
+    m_poziomy->viewport()->installEventFilter(this);
+    prawy->addWidget(m_domierz);
+    m_wroc = przycisk(this, "ProstoliniowoscPomiarWrocButton", QStringLiteral("&Back"));
+    connect(m_wroc, &QPushButton::clicked, this, &TProstoliniowoscView::backClicked);
+    m_wroc->hide();
+    m_liniaPrzyciski = new QWidget(this);
+    auto* liniaUklad = new QHBoxLayout(m_liniaPrzyciski);
+    liniaUklad->setContentsMargins(0, 0, 0, 0);
+    auto* nowa = przycisk(m_liniaPrzyciski, "ProstoliniowoscCyklNowyButton", QStringLiteral("&New"));
+    auto* mierz = przycisk(m_liniaPrzyciski, "ProstoliniowoscPrzegladaniePowtorzPomiarButton",
+                           QStringLiteral("&Measure"));
+    connect(nowa, &QPushButton::clicked, this, &TProstoliniowoscView::newLineClicked);
+    connect(mierz, &QPushButton::clicked, this, &TProstoliniowoscView::measureLineClicked);
+    liniaUklad->addWidget(nowa);
+    liniaUklad->addWidget(mierz);
+    m_liniaPrzyciski->hide();
+    prawy->addWidget(m_liniaPrzyciski);
+    prawy->addWidget(m_wroc);
+
+    m_status = new TStraightnessStatusBar(this);
+    connect(m_status, &TStraightnessStatusBar::clicked, this, &TProstoliniowoscView::statusBarClicked);
+    connect(m_status, &TStraightnessStatusBar::statisticChosen, this, &TProstoliniowoscView::statisticChosen);
+    connect(m_status, &TStraightnessStatusBar::widthChanged, this, &TProstoliniowoscView::statusBarResized);
+    zewnetrzny->addWidget(m_status);
+}
+
+int TProstoliniowoscView::statusBarWidth() const { return m_status->contentsRect().width(); }
+
+void TProstoliniowoscView::showStatus(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony)
+{
+    m_status->showPanels(teksty, szerokosci, pogrubiony);
+}
+
+void TProstoliniowoscView::showStatisticMenu(QPoint globalna, int rodzaj) { m_status->popupStatistic(globalna, rodzaj); }
+void TProstoliniowoscView::showLineItems(const QStringList& pozycje, int wybrana) { m_liniaPanel->showItems(pozycje, wybrana); }
+void TProstoliniowoscView::showMap(int wybrana) { m_liniaPanel->showMap(wybrana); }
+
+void TProstoliniowoscView::showRemeasure(bool widoczny, bool punktWybrany)
+{
+    if (!widoczny)
+        m_domierz->setChecked(false);
+    m_domierz->setVisible(widoczny);
+    m_domierzPozycja->setVisible(widoczny);
+    m_domierzPozycja->setEnabled(widoczny && punktWybrany);
+}
+
+void TProstoliniowoscView::showReading(const QString& glowny, const QString& pionowy, const QString& poziomy)
+{
+    m_wyswietlacz->setText(pionowy.isEmpty() ? glowny
+                                             : glowny + QStringLiteral("\nV: ") + pionowy + QStringLiteral("   H: ") + poziomy);
+}
+
+int TProstoliniowoscView::pickPoint(bool pionowy, QPointF px) const
+{
+    const TChart* w = pionowy ? m_pionowy : m_poziomy;
+    const QVector<QPointF>& v = pionowy ? m_dane.pionowy : m_dane.poziomy;
+    int najblizszy = -1;
+    double odleglosc = 0.0;
+    for (int i = 0; i < v.size(); ++i) {
+        const QPointF p = w->pixelOf(v[i]);
+        const double dx = std::abs(p.x() - px.x()), dy = std::abs(p.y() - px.y());
+        if (dx > 7.0 || dy > 7.0)
+            continue;
+        if (najblizszy < 0 || dx + dy < odleglosc) {
+            najblizszy = i;
+            odleglosc = dx + dy;
+        }
+    }
+    return najblizszy;
+}
+
+void TProstoliniowoscView::lockLineOptics(bool zablokowane)
+{
+    // QV1 and the left VX2 measure no line of a map.
+    m_optykaPrzyciski[0]->setEnabled(!zablokowane);
+    m_optykaPrzyciski[1]->setEnabled(!zablokowane);
+}
+
+TProstoliniowoscView::~TProstoliniowoscView() = default;
+
+QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
+{
+    switch (k) {
+    case TStraightnessControl::StartButton: return m_start;
+    case TStraightnessControl::ZeroButton: return m_zero;
+    case TStraightnessControl::AcceptButton: return m_zalicz;
+    case TStraightnessControl::MenuButton: return m_menu;
+    case TStraightnessControl::MethodCombo: return m_metoda;
+    case TStraightnessControl::CyclePanel: return m_cykle;
+    case TStraightnessControl::NextButton: return m_nastepny;
+    case TStraightnessControl::BrowseButtons: return m_przegladanie;
+    case TStraightnessControl::OpticsPanel: return m_optyka;
+    case TStraightnessControl::MessageLabel: return m_komunikat;
+    case TStraightnessControl::Display: return m_wyswietlacz;
+    case TStraightnessControl::DwellBar: return m_postoj;
+    case TStraightnessControl::HorizontalChart: return m_poziomyPanel;
+    case TStraightnessControl::BackButton: return m_wroc;
+    case TStraightnessControl::LineRunButtons: return m_liniaPrzyciski;
+    case TStraightnessControl::LinePanel: return m_liniaPanel;
+    case TStraightnessControl::PrintButtons: return m_druk;
+    case TStraightnessControl::Count: break;
+    }
+    return nullptr;
+}
+
+void TProstoliniowoscView::showControl(TStraightnessControl k, bool widoczna)
+{
+    if (QWidget* w = control(k))
+        w->setVisible(widoczna);
+}
+
+void TProstoliniowoscView::enableControl(TStraightnessControl k, bool dostepna)
+{
+    if (QWidget* w = control(k))
+        w->setEnabled(dostepna);
+}
+
+void TProstoliniowoscView::setControlText(TStraightnessControl k, const QString& tekst)
+{
+    if (auto* b = qobject_cast<QPushButton*>(control(k)))
+        b->setText(tekst);
+    else if (auto* l = qobject_cast<QLabel*>(control(k)))
+        l->setText(tekst);
+}
+
+void TProstoliniowoscView::showMethodItem(int item)
+{
+    m_metodaZmiana = true;
+    m_metoda->setCurrentIndex(item);
+    m_metodaZmiana = false;
+}
+
+void TProstoliniowoscView::showOptics(int typKorekty)
+{
+    const int i = typKorekty == 1 ? 0 : typKorekty == 2 ? 1 : 2;
+    m_optykaPrzyciski[std::size_t(i)]->setChecked(true);
+}
+
+void TProstoliniowoscView::showPrompt(const QString& tekst)
+{
+    if (tekst.isEmpty()) {
+        m_podpowiedz->hide();
+        return;
+    }
+    m_podpowiedz->setText(tekst);
+    m_podpowiedz->adjustSize();
+    // Centred on the chart, its bottom at the chart's middle.
+    m_podpowiedz->move((m_pionowy->width() - m_podpowiedz->width()) / 2,
+                       m_pionowy->height() / 2 - m_podpowiedz->height());
+    m_podpowiedz->show();
+    m_podpowiedz->raise();
+}
+
+void TProstoliniowoscView::showDwell(int maksimum, int pozycja)
+{
+    m_postoj->setMaximum(std::max(1, maksimum));
+    m_postoj->setValue(std::clamp(pozycja, 0, std::max(1, maksimum)));
+}
+
+void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const TStraightnessGridRow& wiersz)
+{
+    m_pionowyPomiar->add(pionowy.x(), pionowy.y());
+    m_poziomyPomiar->add(poziomy.x(), poziomy.y());
+    m_dane.wiersze.append(wiersz);
+    m_model->rowAdded();
+    m_siatka->scrollToBottom();
+    m_strzalki->clear();
+}
+
+void TProstoliniowoscView::showChartTitle(const QString& pionowy, const QString& poziomy)
+{
+    m_pionowy->setTitle(pionowy);
+    m_poziomy->setTitle(poziomy);
+}
+
+void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool zachowajZoom)
+{
+    m_model->beginReset();
+    m_dane = d;
+    if (!zachowajZoom) {
+        m_pionowy->undoZoom();
+        m_poziomy->undoZoom();
+    }
+    m_pionowyPomiar->setPoints(punkty(d.pionowy));
+    m_poziomyPomiar->setPoints(punkty(d.poziomy));
+    m_pionowyPunkty->setPoints(punkty(d.pionowyPunkty));
+    m_poziomyPunkty->setPoints(punkty(d.poziomyPunkty));
+    // Marks on every point of a long run cost far more than they show.
+    m_pionowyPomiar->setPointerVisible(d.pionowy.size() <= 1000);
+    m_poziomyPomiar->setPointerVisible(d.poziomy.size() <= 1000);
+    m_pionowySrednia->setPoints(punkty(d.pionowySrednia));
+    m_poziomySrednia->setPoints(punkty(d.poziomySrednia));
+    m_pionowySrednia->setActive(d.sredniaWidoczna);
+    m_poziomySrednia->setActive(d.sredniaWidoczna);
+    m_pionowy->setTitle(d.tytulPionowy);
+    m_poziomy->setTitle(d.tytulPoziomy);
+    m_pionowy->leftAxis()->setTitle(d.osPionowaY);
+    m_pionowy->bottomAxis()->setTitle(d.osX);
+    m_poziomy->leftAxis()->setTitle(d.osPoziomaY);
+    m_poziomy->bottomAxis()->setTitle(d.osX);
+    auto zero = [](TLineSeries* s, const QVector<QPointF>& v) {
+        s->clear();
+        if (v.isEmpty())
+            return;
+        double a = v.front().x(), b = a;
+        for (const QPointF& p : v) {
+            a = std::min(a, p.x());
+            b = std::max(b, p.x());
+        }
+        s->setPoints({QPointF(a, 0.0), QPointF(b, 0.0)});
+    };
+    zero(m_pionowyZero, d.pionowyPunkty);
+    zero(m_poziomyZero, d.poziomyPunkty);
+    if (!zachowajZoom && d.zakres) {
+        // Only the automatic ends follow the data; the others stay where
+        // the operator put them in the axis dialog.
+        auto zakres = [](TChart* w, double mn, double mx, bool autoMin, bool autoMax) {
+            mn = std::min(mn, 0.0);
+            mx = std::max(mx, 0.0);
+            const double m = (mx - mn) > 0 ? (mx - mn) * 0.05 : 1.0;
+            TChartAxis* os = w->leftAxis();
+            const double dol = autoMin ? mn - m : os->minimum();
+            const double gora = autoMax ? mx + m : os->maximum();
+            if (dol < gora)
+                os->setMinMax(dol, gora);
+        };
+        zakres(m_pionowy, d.minA, d.maxA, d.autoMinA, d.autoMaxA);
+        zakres(m_poziomy, d.minR, d.maxR, d.autoMinR, d.autoMaxR);
+    }
+    for (const auto& [numer, dystans] : m_osXPozycje)
+        if (numer && dystans)
+            (d.poNumerze ? numer : dystans)->setChecked(true);
+    m_dsPionowy->setText(d.dsPionowy);
+    m_dsPoziomy->setText(d.dsPoziomy);
+    m_poziomyPanel->setVisible(d.poziomyWidoczny);
+
+    m_model->endReset();
+    drawArrows();
+}
+
+bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Re-measure mode: a press picks a point of the chart clicked (or none).
+    if (m_domierz && m_domierz->isChecked() && event->type() == QEvent::MouseButtonPress
+        && (watched == m_pionowy->viewport() || watched == m_poziomy->viewport())) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) {
+            Q_EMIT remeasurePicked(pickPoint(watched == m_pionowy->viewport(), e->position()));
+            return true;
+        }
+    }
+    if (watched != m_pionowy->viewport() || !m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    const auto t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF px = e->position();
+    if (t == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+        // A press on an arrow's shaft starts its drag (and no zoom).
+        // drawArrows adds the first arrow, then the second.
+        for (int k = 0; k < m_strzalki->count() && k < 2; ++k) {
+            const TArrowSeries::Arrow a = m_strzalki->arrow(k);
+            const QPointF p0 = m_pionowy->pixelOf(a.start);
+            const QPointF p1 = m_pionowy->pixelOf(a.end);
+            const double gora = std::min(p0.y(), p1.y()) - 4, dol = std::max(p0.y(), p1.y()) + 4;
+            if (std::abs(px.x() - p0.x()) <= 6 && px.y() >= gora && px.y() <= dol) {
+                m_przeciagana = k;
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (m_przeciagana < 0)
+        return QWidget::eventFilter(watched, event);
+    if (t == QEvent::MouseMove) {
+        const int i = NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(px).x());
+        (m_przeciagana == 0 ? m_dane.strzalka1 : m_dane.strzalka2) = i;
+        drawArrows();
+        return true;
+    }
+    if (t == QEvent::MouseButtonRelease) {
+        m_przeciagana = -1;
+        Q_EMIT arrowsDragged(m_dane.strzalka1, m_dane.strzalka2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TProstoliniowoscView::drawArrows()
+{
+    m_strzalki->clear();
+    const TStraightnessChartData& d = m_dane;
+    if (!d.strzalkiWidoczne || d.pionowy.isEmpty())
+        return;
+    // Each arrow points up at its end point from below the profile.
+    const double mn = std::min(d.minA, 0.0), mx = std::max(d.maxA, 0.0);
+    const double krok = (mx - mn) > 0 ? (mx - mn) * 0.15 : 1.0;
+    for (int i : {d.strzalka1, d.strzalka2}) {
+        if (i < 0 || i >= d.pionowy.size())
+            continue;
+        const QPointF p = d.pionowy[i];
+        m_strzalki->addArrow(p.x(), p.y() - krok, p.x(), p.y());
+    }
+}
+
+void TProstoliniowoscView::beginReport()
+{
+    m_raportPomiar = m_pionowyPomiar->active();
+    if (m_dane.sredniaWidoczna)
+        m_pionowyPomiar->setActive(false);
+    m_raportStrzalki = m_dane.strzalkiWidoczne;
+    m_dane.strzalkiWidoczne = false;
+    m_strzalki->clear();
+}
+
+void TProstoliniowoscView::endReport()
+{
+    m_pionowyPomiar->setActive(m_raportPomiar);
+    m_dane.strzalkiWidoczne = m_raportStrzalki;
+    drawArrows();
+}
+
+void TProstoliniowoscView::showRangeTexts(const QString& pionowy, const QString& poziomy)
+{
+    m_dsPionowy->setText(pionowy);
+    m_dsPoziomy->setText(poziomy);
+}
+
+void TProstoliniowoscView::reportVisibleRange()
+{
+    if (m_dane.pionowy.isEmpty())
+        return;
+    Q_EMIT visibleRangeChanged(m_pionowy->bottomAxis()->minimum(), m_pionowy->bottomAxis()->maximum(),
+                               m_poziomy->bottomAxis()->minimum(), m_poziomy->bottomAxis()->maximum());
+}
+
+} // namespace zyl

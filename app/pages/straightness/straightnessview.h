@@ -1,0 +1,171 @@
+#pragma once
+// The widgets of page 7 (the straightness run): method list, Start, zero,
+// accept and Menu buttons, the optics buttons, the cycle panel, the browse
+// buttons, the head message, the prompt over the vertical chart, the
+// vertical and horizontal charts with their range texts and end-point
+// arrows, and the deviation grid. It shows what it is handed and reports
+// what the operator does; no logic, no store.
+//
+// Main thread only.
+
+#include "app/pages/straightness/straightnesscontroller.h"
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace zyl {
+
+class TChart;
+class TLineSeries;
+class TPointSeries;
+class TArrowSeries;
+class TStraightnessLinePanel;
+class TStraightnessStatusBar;
+
+class TProstoliniowoscView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TProstoliniowoscView(QWidget* parent = nullptr);
+    ~TProstoliniowoscView() override;
+
+    TChart* verticalChart() const { return m_pionowy; }
+    TChart* horizontalChart() const { return m_poziomy; }
+    int statusBarWidth() const;
+    // Around a preview or print: the vertical measurement series leaves the
+    // page while the mean is shown, and both arrows are hidden; the end puts
+    // back what the beginning took away.
+    void beginReport();
+    void endReport();
+
+public Q_SLOTS:
+    void showControl(zyl::TStraightnessControl k, bool widoczna);
+    void enableControl(zyl::TStraightnessControl k, bool dostepna);
+    void setControlText(zyl::TStraightnessControl k, const QString& tekst);
+    void showMethodItem(int item);
+    void showOptics(int typKorekty);
+    void showPrompt(const QString& tekst);
+    void showDwell(int maksimum, int pozycja);
+    void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
+    void showChartTitle(const QString& pionowy, const QString& poziomy);
+    void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
+    void showRangeTexts(const QString& pionowy, const QString& poziomy);
+    void showStatus(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony);
+    void showStatisticMenu(QPoint globalna, int rodzaj);
+    void showLineItems(const QStringList& pozycje, int wybrana);
+    void showMap(int wybrana);
+    void lockLineOptics(bool zablokowane);
+    void showRemeasure(bool widoczny, bool punktWybrany);
+    void showReading(const QString& glowny, const QString& pionowy, const QString& poziomy);
+
+Q_SIGNALS:
+    void startClicked();
+    void zeroClicked();
+    void acceptClicked();
+    void menuClicked();
+    void nextCycleClicked();
+    void repeatClicked();
+    void reportClicked();
+    void previewClicked();
+    void printClicked();
+    void methodChosen(int item);
+    void opticsClicked(int typKorekty);
+    void firstClicked();
+    void previousClicked();
+    void nextClicked();
+    void lastClicked();
+    void deleteFirstPointClicked();
+    void deleteLastPointClicked();
+    void pointClicked(int indeks);
+    // A click on the deviation grid (its first column changes what it shows).
+    void gridClicked();
+    // An end-point arrow was dragged: the point indices of both arrows.
+    void arrowsDragged(int p1, int p2);
+    // Zoom, scroll or undo-zoom changed what the charts show: the x ranges
+    // of the vertical and the horizontal chart.
+    void visibleRangeChanged(double pionowyOd, double pionowyDo, double poziomyOd, double poziomyDo);
+    // Chart menus: the x axis by point number (true) or position; the value
+    // axis dialog of the vertical (true) or horizontal chart.
+    void xAxisChosen(bool numerPunktu);
+    void valueAxisClicked(bool pionowy);
+    // Status bar: a click on a panel, a statistic chosen, a new width.
+    void statusBarClicked(int panel, QPoint globalna);
+    void statisticChosen(int rodzaj);
+    void statusBarResized(int szerokosc);
+    // Line mode.
+    void backClicked();
+    void newLineClicked();
+    void measureLineClicked();
+    void lineChosen(int indeks);
+    void mapLineClicked(int linia);
+    // 3D re-measure: a grid row, a chart pick (-1: no point there), the item.
+    void gridRowPicked(int wiersz);
+    void remeasurePicked(int punkt);
+    void remeasureClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* control(TStraightnessControl k) const;
+    void drawArrows();
+    void reportVisibleRange();
+    // The point of the clicked chart within 7 pixels of `px` (nearest), or -1.
+    int pickPoint(bool pionowy, QPointF px) const;
+
+    QComboBox* m_metoda = nullptr;
+    QWidget* m_druk = nullptr;
+    QPushButton* m_wroc = nullptr;
+    QWidget* m_liniaPrzyciski = nullptr;  // line mode: New and Measure
+    QToolButton* m_domierz = nullptr;
+    QAction* m_domierzPozycja = nullptr;
+    TStraightnessLinePanel* m_liniaPanel = nullptr;
+    TStraightnessStatusBar* m_status = nullptr;
+    std::array<std::pair<QAction*, QAction*>, 2> m_osXPozycje{};  // [vertical, horizontal]: number, distance
+    QPushButton* m_start = nullptr;
+    QPushButton* m_zero = nullptr;
+    QPushButton* m_zalicz = nullptr;
+    QPushButton* m_menu = nullptr;
+    QWidget* m_optyka = nullptr;
+    std::array<QToolButton*, 3> m_optykaPrzyciski{};
+    QWidget* m_cykle = nullptr;
+    QPushButton* m_nastepny = nullptr;
+    QWidget* m_przegladanie = nullptr;
+    QLabel* m_komunikat = nullptr;
+    QLabel* m_wyswietlacz = nullptr;
+    QLabel* m_podpowiedz = nullptr;
+    QProgressBar* m_postoj = nullptr;
+    QWidget* m_poziomyPanel = nullptr;
+    TChart* m_pionowy = nullptr;
+    TChart* m_poziomy = nullptr;
+    TLineSeries* m_pionowyPomiar = nullptr;
+    TLineSeries* m_pionowyZero = nullptr;
+    TPointSeries* m_pionowyPunkty = nullptr;
+    TLineSeries* m_pionowySrednia = nullptr;
+    TArrowSeries* m_strzalki = nullptr;
+    TLineSeries* m_poziomyPomiar = nullptr;
+    TLineSeries* m_poziomyZero = nullptr;
+    TPointSeries* m_poziomyPunkty = nullptr;
+    TLineSeries* m_poziomySrednia = nullptr;
+    QLabel* m_dsPionowy = nullptr;
+    QLabel* m_dsPoziomy = nullptr;
+    QTableView* m_siatka = nullptr;
+    class TGridModel;
+    TGridModel* m_model = nullptr;
+    TStraightnessChartData m_dane;
+    int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
+    bool m_metodaZmiana = false;
+    bool m_raportStrzalki = false;  // arrows shown before the report
+    bool m_raportPomiar = true;     // vertical measurement series active before the report
+};
+
+} // namespace zyl
