@@ -1,0 +1,120 @@
+#include "measure/compensation/compensation.h"
+
+#include "core/global.h"
+#include "core/mathunit.h"
+#include "core/numberformat.h"
+#include "measure/positioning/statistics.h"
+
+#include <cmath>
+
+namespace zyl {
+
+int OfferedFormatCount(bool rotary, TDystans_Unit displayUnit)
+{
+    if (displayUnit == _inch || displayUnit == _mils)
+        return 2;
+    return rotary ? 14 : kFormatCount;
+}
+
+const TPunkt& TCompensationInput::curve(TOs3D which) const
+{
+    switch (which) {
+    case TOs3D::_3Dpionowa: return SredniaYy;
+    case TOs3D::_3Dpozioma: return SredniaXx;
+    case TOs3D::_3Dglowna: break;
+    }
+    return Srednia;
+}
+
+double MeanBacklash(const TPunkt& curve)
+{
+    if (curve.isEmpty())
+        return 0.0;
+    // The window keeps the report standard on ISO 230-2:2014 while it is
+    // open, so the backlash works with signed differences.
+    const TBacklash b = LuzZwrotny(curve, _ISO_2014);
+    return b.Srednia ? -*b.Srednia : 0.0;
+}
+
+void ReverseOrder(TPunkt& curve)
+{
+    std::reverse(curve.begin(), curve.end());
+}
+
+void UstawPunktBazowy(const TPunkt& source, TPunkt& target, int b)
+{
+    if (b < 0 || b >= target.Count())
+        throw CompensationError("The base point lies outside the list of targets.");
+    if (source.Count() > target.Count())
+        throw CompensationError("The base point shift needs a target as long as its source.");
+    const double bx = target[b].Xa;
+    const double br = target[b].Xr;
+    for (int i = 0; i < source.Count(); ++i) {
+        target[i].Xa = source[i].Xa - bx;
+        target[i].Xr = source[i].Xr - br;
+    }
+}
+
+TPunkt PreparedCopy(const TCompensationInput& in, const TCompensationOptions& o)
+{
+    TPunkt copy;
+    copy.Assign(in.curve(o.curve));
+    if (o.reverse)
+        ReverseOrder(copy);
+    if (!copy.isEmpty())
+        UstawPunktBazowy(copy, copy, o.basePoint);
+    return copy;
+}
+
+double ToErrorUnit(double value, TDystans_Unit errorUnit)
+{
+    switch (errorUnit) {
+    case _um: return Dyst_mm_um(value);
+    case _inch: return Dyst_mm_inch(value);
+    case _mils: return Dyst_mm_mils(value);
+    case _dyst_deg: return value / 3600.0;
+    case _dyst_mdeg: return value * 1000.0 / 3600.0;
+    default: return value;   // _mm, _asec
+    }
+}
+
+QString ErrorUnitText(TDystans_Unit errorUnit, bool rotary)
+{
+    if (rotary) {
+        if (errorUnit == _dyst_deg)
+            return QStringLiteral("deg");
+        if (errorUnit == _dyst_mdeg)
+            return QStringLiteral("mdeg");
+        return QStringLiteral("asec");
+    }
+    return DystUnitText(errorUnit);
+}
+
+TRounded RoundToStep(double value, double step, int digits)
+{
+    const std::optional<TRoundResult> r = Round4(value, step, digits);
+    if (!r)
+        throw CompensationError("A value of the table cannot be rounded to the machine unit.");
+    return {r->RoundedValue, r->Difference};
+}
+
+double TCarriedRounding::next(double value)
+{
+    const TRounded r = RoundToStep(m_carry + value, m_step, m_digits);
+    m_carry = r.rest;
+    return r.value;
+}
+
+QString FixedText(double value, int decimals)
+{
+    return formatFixed(value, decimals, 18, QLatin1Char('.'));
+}
+
+QString UsualFileName(const TCompensationInput& in)
+{
+    const TDane_Maszyna& d = in.Dane_Maszyna;
+    return in.fileTabKomp + QLatin1Char('_')
+           + RemoveSpecChar(d.Nazwa + QLatin1Char('_') + d.Nr_Seryjny + QLatin1Char('_') + d.Os);
+}
+
+} // namespace zyl
