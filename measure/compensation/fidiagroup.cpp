@@ -1,0 +1,176 @@
+#include "measure/compensation/fidiagroup.h"
+
+#include "core/units.h"
+
+namespace zyl {
+
+namespace {
+
+QString Right(const QString& text, int width)
+{
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+QString F(double value, int decimals)
+{
+    return FixedText(value, decimals);
+}
+
+// The working copy of the main curve, whatever tab a three-axis table left
+// selected: these formats always write the main axis.
+TPunkt MainCopy(const TCompensationInput& in, const TCompensationOptions& o, int minimum,
+                const char* needs)
+{
+    if (in.Srednia.Count() < minimum)
+        throw CompensationError(needs);
+    TCompensationOptions main = o;
+    main.curve = TOs3D::_3Dglowna;
+    return PreparedCopy(in, main);
+}
+
+QString FidiaAxis(int index)
+{
+    if (index < 0 || index >= int(OS_FIDIA_STRING.size()))
+        throw CompensationError("The axis of the table must be one of X, Y, Z, A, B and C.");
+    return QString::fromLatin1(OS_FIDIA_STRING[std::size_t(index)]);
+}
+
+QString NumberedAxis(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw CompensationError(
+            QStringLiteral("The axis number of the table must lie between 1 and %1.").arg(count).toStdString());
+    return QString::number(index + 1);
+}
+
+constexpr const char* kNoPoints = "The curve holds no targets to write a table from.";
+
+} // namespace
+
+TCompensationText TabelaKompensacjiFidia(const TCompensationInput& in, const TCompensationOptions& o)
+{
+    const QString axis = FidiaAxis(o.axis);
+    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const double s = o.negative ? -1.0 : 1.0;
+
+    TCompensationText out;
+    QStringList& l = out.lines;
+    if (o.format == TFormat_Danych::_Willtec) {
+        const QString rule = QStringLiteral("// -------------------------------------------------------------");
+        l << rule << rule << QStringLiteral("// Kunde [Torvelin] wird im Display angezeigt")
+          << QStringLiteral("// Achse [1] bedeutet Achse 1") << QStringLiteral("//")
+          << QStringLiteral("// [INTERPOLATION] \t\tkennung dass es sich um eine")
+          << QStringLiteral("// \t\t\t\t\tinterpolationsdatei handelt") << QStringLiteral("//")
+          << QStringLiteral("// [Torvelin][AXIS1]\t\tAnzeige am Ger\u00E4t + kennung Achse")
+          << QStringLiteral("//") << rule << rule << QString() << QString()
+          << QStringLiteral("[INTERPOLATION] [AXIS1]") << QString()
+          << QStringLiteral("[DESCRIPTION] [Torvelin]") << QString() << QString();
+    } else {
+        l << QStringLiteral("/ Generated with ZYL_Software program");
+    }
+    l << QString() << QStringLiteral("G102") << QString();
+    for (const TP& p : copy)
+        l << axis + Right(F(p.Dystans, 3), 14) + QStringLiteral("   E") + Right(F(s * p.Xa, 4), 10)
+                 + QStringLiteral("   R") + Right(F(s * p.Xr, 4), 10);
+    l << QString() << QString() << QStringLiteral("G100") << QString();
+
+    out.FileName = UsualFileName(in);
+    out.FileExt = QStringLiteral("txt");
+    return out;
+}
+
+TCompensationText TabelaKompensacjiBoschRexroth(const TCompensationInput& in,
+                                                const TCompensationOptions& o)
+{
+    const QString axis = NumberedAxis(o.axis, 64);
+    const TPunkt copy =
+        MainCopy(in, o, 2, "The Bosch Rexroth table needs at least two targets for its spacing.");
+    const double s = o.negative ? -1.0 : 1.0;
+    const double p0 = copy[0].Dystans;
+    const double d = copy[1].Dystans - p0;
+
+    TCompensationText out;
+    QStringList& l = out.lines;
+    l << QString();
+    l << Right(F(p0 * 1000.0, 1), 14) + QStringLiteral("    ") + Right(F(d * 1000.0, 1), 10)
+             + QStringLiteral("   (starting point") + Right(F(p0, 0), 10)
+             + QStringLiteral("mm; incremental dimmension") + Right(F(d, 0), 10) + QStringLiteral("mm; ")
+             + QString::number(copy.Count()) + QStringLiteral("measurements)");
+    for (const TP& p : copy)
+        l << Right(F(Dyst_mm_um(s * p.Xa), 1), 10) + QStringLiteral("   ")
+                 + Right(F(Dyst_mm_um(s * p.Xr), 1), 10) + QStringLiteral("   (position")
+                 + Right(F(p.Dystans, 0), 10) + QStringLiteral("mm)");
+    l << QString();
+
+    out.FileName = QStringLiteral("lsecc") + axis;
+    out.FileExt = QStringLiteral("tab");
+    return out;
+}
+
+TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCompensationOptions& o)
+{
+    const QString axis = NumberedAxis(o.axis, 8);
+    const TDystans_Unit unit = o.errorUnit;
+    // The controller's table has a layout for lengths only; an angle unit
+    // would leave every point line empty.
+    if (unit != _mm && unit != _um && unit != _inch && unit != _mils)
+        throw CompensationError(
+            "The OSAI table is written in mm, micrometres, inches or mils; it has no layout for an "
+            "angle unit.");
+    // The backlash of the curve as measured, before the base-point shift
+    // zeroes each direction on its own.
+    const double backlash = MeanBacklash(in.Srednia);
+    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const double s = o.negative ? -1.0 : 1.0;
+
+    auto line = [&](double position, double v) -> QString {
+        switch (unit) {
+        case _mm: return F(position, 0) + QLatin1Char(';') + F(v, 4);
+        case _um: return F(position, 0) + QLatin1Char(';') + F(Dyst_mm_um(v), 0);
+        case _inch: return F(Dyst_mm_inch(position), 0) + QLatin1Char(';') + F(Dyst_mm_inch(v), 4);
+        default: return F(Dyst_mm_inch(position), 0) + QLatin1Char(';') + F(Dyst_mm_mils(v), 4);
+        }
+    };
+
+    TCompensationText out;
+    QStringList& l = out.lines;
+    l << QStringLiteral("1") << axis + QLatin1Char(';') + axis;
+    for (const TP& p : copy)
+        l << line(p.Dystans, s * p.Xa + (o.absoluteValue ? p.Dystans : 0.0));
+    for (int i = copy.Count() - 1; i >= 0; --i) {
+        const TP& p = copy[i];
+        l << line(p.Dystans, s * (p.Xr + backlash) + (o.absoluteValue ? p.Dystans : 0.0));
+    }
+
+    out.FileName = UsualFileName(in);
+    out.FileExt = QStringLiteral("txt");
+    return out;
+}
+
+TCompensationText TabelaKompensacjiFagor(const TCompensationInput& in, const TCompensationOptions& o)
+{
+    const QString x = FidiaAxis(o.axis);
+    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const double s = o.negative ? -1.0 : 1.0;
+    const double m = o.machineUnit;
+    auto units = [&](double v) { return RoundToStep(v, m / 1000.0, 3).value / m; };
+
+    TCompensationText out;
+    QStringList& l = out.lines;
+    const QString ex = QStringLiteral("E") + x;
+    for (int i = 0; i < copy.Count(); ++i) {
+        const TP& p = copy[i];
+        const double add = o.absoluteValue ? p.Dystans : 0.0;
+        const double f = units(s * p.Xa + add);
+        const double b = units(s * p.Xr + add);
+        l << Right(QStringLiteral("P") + QString::number(i + 1).rightJustified(3, QLatin1Char('0')), 10)
+                 + Right(x, 11) + Right(F(p.Dystans, 4), 11) + Right(ex, 9) + Right(F(f, 4), 11)
+                 + Right(ex, 10) + Right(F(b, 4), 11);
+    }
+
+    out.FileName = UsualFileName(in);
+    out.FileExt = QString();
+    return out;
+}
+
+} // namespace zyl
