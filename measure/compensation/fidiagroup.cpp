@@ -2,6 +2,8 @@
 
 #include "core/units.h"
 
+#include <string>
+
 namespace zyl {
 
 namespace {
@@ -38,8 +40,8 @@ QString FidiaAxis(int index)
 QString NumberedAxis(int index, int count)
 {
     if (index < 0 || index >= count)
-        throw CompensationError(
-            QStringLiteral("The axis number of the table must lie between 1 and %1.").arg(count).toStdString());
+        throw CompensationError("The axis number of the table must lie between 1 and "
+                                + std::to_string(count) + ".");
     return QString::number(index + 1);
 }
 

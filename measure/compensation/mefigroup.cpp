@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/machinedata.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zyl {
@@ -142,7 +143,8 @@ TCompensationText TabelaKompensacjiWDT(const TCompensationInput& in, const TComp
     };
     head("P-0-0408.0.0", QStringLiteral("Achs-Korr. Startposition"), "01000100001000100000000000000001");
     l << F(c[0].Dystans, 4);
-    head("P-0-0410.0.0", QStringLiteral("Achs-Korr. St\u00FCtzpunktabstand"), "01000100001000100000000000000001");
+    head("P-0-0410.0.0", QStringLiteral("Achs-Korr. St\u00FCtzpunktabstand"),
+         "01000100001000100000000000000001");
     l << F(c[1].Dystans - c[0].Dystans, 4);
     auto table = [&](const char* number, const QString& name, bool forward) {
         head(number, name, "01000100001001100000000000000001");
@@ -167,7 +169,9 @@ TCompensationText TabelaKompensacjiMefi(const TCompensationInput& in, const TCom
         const double x = s * v + (o.absoluteValue ? position : 0.0);
         return RoundToStep(x, mu / 1000.0, 3).value / mu;
     };
-    auto line = [](int i, double v) -> QString { return QString::number(i + 1) + QStringLiteral(": ") + F(v, 3); };
+    auto line = [](int i, double v) -> QString {
+        return QString::number(i + 1) + QStringLiteral(": ") + F(v, 3);
+    };
 
     TCompensationText out;
     const TPunkt main = CopyOf(in, o, TOs3D::_3Dglowna);
