@@ -1,6 +1,11 @@
 // The writer of each format. Each format's writer lives in its own file;
 // this switch is the one place that names them all.
 #include "measure/compensation/compensation.h"
+#include "measure/compensation/deltatau.h"
+#include "measure/compensation/fanuc.h"
+#include "measure/compensation/heidenhain.h"
+#include "measure/compensation/hprenishaw.h"
+#include "measure/compensation/siemens.h"
 
 namespace zyl {
 
@@ -12,20 +17,22 @@ TCompensationText WriteCompensationTable(const TCompensationInput& in,
     case TFormat_Danych::_incremental:
     case TFormat_Danych::_linear_simple:
     case TFormat_Danych::_incremental_simple:
-    case TFormat_Danych::_siemens:
-    case TFormat_Danych::_siemens_cec:
-    case TFormat_Danych::_hp:
-    case TFormat_Danych::_fanuc:
-    case TFormat_Danych::_heidenhain:
-    case TFormat_Danych::_heidenhain_cross:
-    case TFormat_Danych::_renishaw:
+        break;   // not built yet
+    case TFormat_Danych::_siemens: return WriteSiemens(in, o);
+    case TFormat_Danych::_siemens_cec: return WriteSiemensCEC(in, o);
+    case TFormat_Danych::_hp: return WriteHp(in, o);
+    case TFormat_Danych::_fanuc: return WriteFanuc(in, o);
+    case TFormat_Danych::_heidenhain: return WriteHeidenhain(in, o);
+    case TFormat_Danych::_heidenhain_cross: return WriteHeidenhainCross(in, o);
+    case TFormat_Danych::_renishaw: return WriteRenishaw(in, o);
     case TFormat_Danych::_fidia:
     case TFormat_Danych::_boschrexroth:
     case TFormat_Danych::_osai:
     case TFormat_Danych::_ucc2:
     case TFormat_Danych::_HuoXingNo1:
     case TFormat_Danych::_Willtec:
-    case TFormat_Danych::_deltaTau:
+        break;   // not built yet
+    case TFormat_Danych::_deltaTau: return WriteDeltaTau(in, o);
     case TFormat_Danych::_wdt:
     case TFormat_Danych::_mefi:
     case TFormat_Danych::_Mitsubishi:
