@@ -88,6 +88,7 @@ struct TCompensationInput {
     bool is3D = false;              // the measurement has transverse curves
     TDystans_Unit displayUnit = _mm;   // Dystans_Unit
     TDystans_Unit positionUnit = _mm;  // TypDystansUnit(_typ_dystans, ...)
+    TDystans_Unit deviationUnit = _um; // TypDystansUnit(_typ_odchylka, ...)
     double materialExpansion = 0.0;    // Wspolczynnik_Rozszerzalnosci_Materialu
     QString fileTabKomp = QStringLiteral("Compensation_table");  // text of "FileTabKomp"
     QDateTime now;                  // "Current date" of the title blocks
@@ -103,12 +104,12 @@ struct TSiemensCECOptions {
     bool Unidirectional = false;   // SiemensCECUnidirectionalCheckBox
 };
 struct TSiemens840cOptions {
-    double Axis = 0, CompensationValue = 0, MS = 0, ReferenceOffset = 0;
+    double Axis = 1, CompensationValue = 1, MS = 1, ReferenceOffset = 0;   // MS in um
 };
 struct TDeltaTauOptions {
     int AxisNumber = 0;            // item index of DeltaTauAxisNumberComboBox
     QString AxisNumberText;        // its text
-    double CtsPerUnits = 0;        // counts per millimetre
+    double CtsPerUnits = 1000;     // counts per millimetre
 };
 struct THeidenhainCrossOptions {
     int MainAxis = 0, Aux1Axis = 1, Aux2Axis = 2;   // "X", "Y", "Z"

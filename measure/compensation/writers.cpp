@@ -2,8 +2,13 @@
 // this switch is the one place that names them all.
 #include "measure/compensation/compensation.h"
 #include "measure/compensation/chinese.h"
+#include "measure/compensation/deltatau.h"
+#include "measure/compensation/fanuc.h"
 #include "measure/compensation/fidiagroup.h"
+#include "measure/compensation/heidenhain.h"
+#include "measure/compensation/hprenishaw.h"
 #include "measure/compensation/mefigroup.h"
+#include "measure/compensation/siemens.h"
 
 namespace zyl {
 
@@ -15,22 +20,21 @@ TCompensationText WriteCompensationTable(const TCompensationInput& in,
     case TFormat_Danych::_incremental:
     case TFormat_Danych::_linear_simple:
     case TFormat_Danych::_incremental_simple:
-    case TFormat_Danych::_siemens:
-    case TFormat_Danych::_siemens_cec:
-    case TFormat_Danych::_hp:
-    case TFormat_Danych::_fanuc:
-    case TFormat_Danych::_heidenhain:
-    case TFormat_Danych::_heidenhain_cross:
-    case TFormat_Danych::_renishaw:
-        break;
+        break;   // not built yet
+    case TFormat_Danych::_siemens: return WriteSiemens(in, o);
+    case TFormat_Danych::_siemens_cec: return WriteSiemensCEC(in, o);
+    case TFormat_Danych::_hp: return WriteHp(in, o);
+    case TFormat_Danych::_fanuc: return WriteFanuc(in, o);
+    case TFormat_Danych::_heidenhain: return WriteHeidenhain(in, o);
+    case TFormat_Danych::_heidenhain_cross: return WriteHeidenhainCross(in, o);
+    case TFormat_Danych::_renishaw: return WriteRenishaw(in, o);
     case TFormat_Danych::_fidia: return TabelaKompensacjiFidia(in, o);
     case TFormat_Danych::_boschrexroth: return TabelaKompensacjiBoschRexroth(in, o);
     case TFormat_Danych::_osai: return TabelaKompensacjiOSAI(in, o);
     case TFormat_Danych::_ucc2: return TabelaKompensacjiUCC2(in, o);
     case TFormat_Danych::_HuoXingNo1: return TabelaKompensacjiHuoXingNo1(in, o);
     case TFormat_Danych::_Willtec: return TabelaKompensacjiFidia(in, o);
-    case TFormat_Danych::_deltaTau:
-        break;
+    case TFormat_Danych::_deltaTau: return WriteDeltaTau(in, o);
     case TFormat_Danych::_wdt: return TabelaKompensacjiWDT(in, o);
     case TFormat_Danych::_mefi: return TabelaKompensacjiMefi(in, o);
     case TFormat_Danych::_Mitsubishi: return TabelaKompensacjiMitsubishi(in, o);

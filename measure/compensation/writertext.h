@@ -1,0 +1,156 @@
+#pragma once
+// Field and number helpers of the controller writers: fixed-width fields as
+// the controllers' readers expect them, and whole numbers that binary
+// rounding cannot knock one below the value meant.
+
+#include "measure/compensation/compensation.h"
+
+#include <QtCore/QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace zyl::comptext {
+
+// Left-aligned in `width` characters, never cut ("%-10s").
+inline QString Left(const QString& s, int width)
+{
+    return s.leftJustified(width, QLatin1Char(' '), false);
+}
+// Right-aligned in `width` characters, never cut ("%20s", "%6d").
+inline QString Right(const QString& s, int width)
+{
+    return s.rightJustified(width, QLatin1Char(' '), false);
+}
+
+// Truncation towards zero of a value that is a whole number up to the
+// rounding of the arithmetic before it: 0.043 / 0.001 is 42.99999999999999
+// in binary and means 43. Throws CompensationError for a value that is not
+// finite or does not fit 64 bits.
+inline std::int64_t TruncWhole(double x)
+{
+    if (!std::isfinite(x) || std::fabs(x) > 9.0e15)
+        throw CompensationError("A value of the table is out of range.");
+    const double nearest = std::nearbyint(x);
+    if (std::fabs(x - nearest) <= 1e-12 * std::max(1.0, std::fabs(x)))
+        return static_cast<std::int64_t>(nearest);
+    return static_cast<std::int64_t>(std::trunc(x));
+}
+
+// Nearest whole number, a half going to the even one.
+inline std::int64_t RoundEven(double x)
+{
+    if (!std::isfinite(x) || std::fabs(x) > 9.0e15)
+        throw CompensationError("A value of the table is out of range.");
+    const double r = std::nearbyint(x);   // default mode: to nearest, ties to even
+    return static_cast<std::int64_t>(r);
+}
+
+inline QString Int(std::int64_t v) { return QString::number(v); }
+
+// formatFixed's text with '.' (no "-0.00"; the exponent form "1.23E+25"
+// past `precision` integer digits), made without the C library's printf:
+// that one follows LC_NUMERIC, which Qt sets from the environment, so a
+// German or Polish desktop would get a ','. Also several times faster,
+// which the 1,000-row refreshes notice.
+inline QString Fixed(double v, int decimals, int precision = 18)
+{
+    if (!std::isfinite(v))
+        return FixedText(v, decimals);
+    decimals = std::clamp(decimals, 0, 18);
+    char buf[400];
+    const double mag = std::fabs(v);
+    if (mag >= 1.0 && std::floor(std::log10(mag)) + 1 > precision) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
+                                     precision > 1 ? precision - 1 : 0);
+        std::replace(buf, r.ptr, 'e', 'E');
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    const char* start = buf;
+    if (buf[0] == '-' && std::none_of(buf + 1, r.ptr, [](char c) { return c >= '1' && c <= '9'; }))
+        ++start;
+    return QString::fromLatin1(start, r.ptr - start);
+}
+
+// One line of plain ASCII built in place and turned into a QString once:
+// the 1,000-row tables make several thousand lines per refresh, and the
+// pieces of a line need no allocation of their own. Longer lines are cut at
+// 255 characters (no row of these formats comes near).
+class TLine {
+public:
+    TLine& text(const char* s)
+    {
+        while (*s && m_n < kMax)
+            m_buf[m_n++] = *s++;
+        return *this;
+    }
+    TLine& blanks(int n)
+    {
+        while (n-- > 0 && m_n < kMax)
+            m_buf[m_n++] = ' ';
+        return *this;
+    }
+    TLine& text(const QByteArray& s) { return field(s.constData(), static_cast<int>(s.size()), 0, false); }
+    // A whole number, aligned in `width` (0: as it is): right, or left when
+    // `left`.
+    TLine& integer(std::int64_t v, int width = 0, bool left = false)
+    {
+        char t[24];
+        const auto r = std::to_chars(t, t + sizeof t, v);
+        return field(t, static_cast<int>(r.ptr - t), width, left);
+    }
+    // Fixed(v, decimals), aligned in `width`: right, or left when `left`;
+    // with a '+' before it when `plus`.
+    TLine& fixed(double v, int decimals, int width = 0, bool left = false, bool plus = false)
+    {
+        char t[48];
+        int n = 0;
+        if (std::isfinite(v) && std::fabs(v) < 1e15 && decimals >= 0 && decimals <= 18) {
+            const auto r = std::to_chars(t + 1, t + sizeof t, v, std::chars_format::fixed, decimals);
+            n = static_cast<int>(r.ptr - t) - 1;
+            char* start = t + 1;
+            if (start[0] == '-' && std::none_of(start + 1, r.ptr, [](char c) { return c >= '1' && c <= '9'; })) {
+                ++start;
+                --n;
+            }
+            if (plus) {
+                *--start = '+';
+                ++n;
+            }
+            return field(start, n, width, left);
+        }
+        const QByteArray b = ((plus ? QStringLiteral("+") : QString()) + FixedText(v, decimals)).toLatin1();
+        return field(b.constData(), static_cast<int>(b.size()), width, left);
+    }
+    QString str() const { return QString::fromLatin1(m_buf, m_n); }
+
+private:
+    TLine& field(const char* s, int n, int width, bool left)
+    {
+        if (!left)
+            blanks(width - n);
+        for (int i = 0; i < n && m_n < kMax; ++i)
+            m_buf[m_n++] = s[i];
+        if (left)
+            blanks(width - n);
+        return *this;
+    }
+    static constexpr int kMax = 255;
+    char m_buf[kMax];
+    int m_n = 0;
+};
+
+// The curve a writer needs at least `n` points of.
+inline void RequirePoints(const TPunkt& curve, int n)
+{
+    if (curve.isEmpty())
+        throw CompensationError("The curve holds no points.");
+    if (curve.Count() < n)
+        throw CompensationError(
+            "The table needs the spacing of the targets, and the curve holds a single point.");
+}
+
+} // namespace zyl::comptext

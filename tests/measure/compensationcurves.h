@@ -1,0 +1,57 @@
+#pragma once
+// Small curves and inputs shared by the controller-format tests.
+
+#include "measure/compensation/compensation.h"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace compcurves {
+
+// Points as (target, forward mean, reverse mean).
+inline zyl::TPunkt Curve(std::initializer_list<std::array<double, 3>> points)
+{
+    zyl::TPunkt c;
+    for (const auto& p : points)
+        c.Add(zyl::TP{p[0], p[1], p[2]});
+    return c;
+}
+
+// Points whose forward and reverse means are both `means`, targets from
+// `first` every `spacing`.
+inline zyl::TPunkt Even(double first, double spacing, const std::vector<double>& means)
+{
+    zyl::TPunkt c;
+    int i = 0;
+    for (double m : means)
+        c.Add(zyl::TP{first + spacing * i++, m, m});
+    return c;
+}
+
+inline zyl::TCompensationInput Input(const zyl::TPunkt& srednia, bool rotary = false)
+{
+    zyl::TCompensationInput in;
+    in.Srednia.Assign(srednia);
+    in.rotary = rotary;
+    in.Dane_Maszyna.Nazwa = QStringLiteral("Mill");
+    in.Dane_Maszyna.Nr_Seryjny = QStringLiteral("S1");
+    in.Dane_Maszyna.Os = QStringLiteral("X");
+    return in;
+}
+
+inline std::vector<std::string> Lines(const QStringList& l)
+{
+    std::vector<std::string> out;
+    for (const QString& s : l)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+inline std::vector<std::string> Lines(const zyl::TCompensationText& t) { return Lines(t.lines); }
+
+// `n` blanks.
+inline std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+} // namespace compcurves
