@@ -15,6 +15,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include <clocale>
+
 // The program's entry point: one instance per user (the first argument "DBG"
 // allows a second), the splash with the heads found, the main window built
 // hidden behind it; the splash connects (or starts the simulator), and the
@@ -23,6 +25,10 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The application object sets the C library's locale from the environment;
+    // numbers in files and on the link are written and read with '.' whatever
+    // the user's language, so the C routines keep the "C" numeric rules.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("ZYL_Software"));
     // No application display name: the desktop would append it to every
     // window title, and the pages' titles begin with the program's name.

@@ -37,9 +37,11 @@ QString formatGeneral(double v, QChar sep)
         return QStringLiteral("0");
 
     // 15 significant digits, then drop trailing zeros.
+    // to_chars, not printf: printf follows LC_NUMERIC, which the application
+    // object takes from the environment (a comma under many locales).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    std::string s(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
     const bool neg = s[0] == '-';
     if (neg)
         s.erase(0, 1);
@@ -95,9 +97,15 @@ QString formatFixed(double v, int decimals, int precision, QChar sep)
     char buf[512];
     const double mag = std::fabs(v);
     if (mag >= 1.0 && std::floor(std::log10(mag)) + 1 > precision) {
-        std::snprintf(buf, sizeof buf, "%.*E", precision > 1 ? precision - 1 : 0, v);
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific,
+                                       precision > 1 ? precision - 1 : 0);
+        *res.ptr = '\0';
+        for (char* p = buf; *p; ++p)
+            if (*p == 'e')
+                *p = 'E';
     } else {
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+        *res.ptr = '\0';
         // "-0.00" reads as a sign without a value
         bool allZero = true;
         for (const char* p = buf; *p; ++p)

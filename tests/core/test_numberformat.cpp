@@ -1,6 +1,12 @@
 #include "core/numberformat.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 using namespace zyl;
 
@@ -83,4 +89,60 @@ TEST(NumberFormat, ASignIsTakenOnlyOnceAndOnlyAtTheStart)
             EXPECT_EQ(v, c.value) << c.text << " sep " << char(sep.unicode());
         }
     }
+}
+
+namespace {
+
+// Puts the C library under a locale whose decimal point is a comma for the
+// life of the object: an installed one, or one built with localedef into a
+// temporary folder. ok() is false when neither can be had.
+class CommaNumericLocale {
+public:
+    CommaNumericLocale()
+    {
+        m_old = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "pl_PL.UTF-8", "fr_FR.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_ok = true;
+                return;
+            }
+        if (!m_dir.isValid())
+            return;
+        const QString target = m_dir.path() + QStringLiteral("/de_DE.UTF-8");
+        if (QProcess::execute(QStringLiteral("localedef"),
+                              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), target})
+            != 0)
+            return;
+        qputenv("LOCPATH", m_dir.path().toLocal8Bit());
+        m_ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaNumericLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_old.c_str());
+        qunsetenv("LOCPATH");
+    }
+    bool ok() const { return m_ok && std::localeconv()->decimal_point[0] == ','; }
+
+private:
+    std::string m_old;
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+} // namespace
+
+// Qt's application object sets the C library's locale from the environment;
+// the texts written to files must not follow it.
+TEST(NumberFormat, TextsIgnoreTheCLibraryLocale)
+{
+    CommaNumericLocale comma;
+    if (!comma.ok())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    EXPECT_EQ(formatFixed(0.0022, 4, 18, QLatin1Char('.')), QStringLiteral("0.0022"));
+    EXPECT_EQ(formatFixed(-12.5, 1, 18, QLatin1Char('.')), QStringLiteral("-12.5"));
+    EXPECT_EQ(formatFixed(1234567.0, 1, 5, QLatin1Char('.')), QStringLiteral("1.2346E+06"));
+    EXPECT_EQ(formatGeneral(1.25, QLatin1Char('.')), QStringLiteral("1.25"));
+    EXPECT_EQ(formatGeneral(-1.25e-7, QLatin1Char('.')), QStringLiteral("-1.25E-7"));
+    EXPECT_EQ(formatFixed(0.0022, 4, 18, QLatin1Char(',')), QStringLiteral("0,0022"));
 }
