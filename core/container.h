@@ -63,14 +63,14 @@ public:
 
     // CRC-32 (IEEE 802.3, reflected polynomial 0xEDB88320): folded with
     // carry-less multiplication (256- or 128-bit) where the processor has
-    // it, else slice-by-8. Detects every single-byte change and every burst up to
-    // 32 bits.
+    // it, else slice-by-8. Detects every single-byte change and every burst
+    // up to 32 bits.
     static uint32_t CRC32(const char* data, qint64 size, uint32_t crc = 0);
+    static uint32_t CRC32(const QByteArray& data) { return CRC32(data.constData(), data.size()); }
     // The same by one given method, to hold the methods against each other;
     // false (and `crc` unchanged) where the processor lacks it.
     enum class CrcMethod { Table, Clmul, WideClmul };
     static bool CRC32By(CrcMethod method, const char* data, qint64 size, uint32_t& crc);
-    static uint32_t CRC32(const QByteArray& data) { return CRC32(data.constData(), data.size()); }
 
     qint64 SizeOfHeader() const override { return 6; }
     bool ReadHeader(const QByteArray& data) override;
