@@ -2,6 +2,13 @@
 // a whole in-memory save and load, a save and load through a file, and
 // plain memcpy of the same block (into warm and into new memory) as the
 // yardsticks.
+//
+// BM_SaveLoadInMemory times a memcpy into fresh memory next to every save
+// and load and reports vs_memcpy_fresh: the save + load throughput as a
+// fraction of that copy's (1.0 = as fast as the copy), on the thread's CPU
+// time like the bytes_per_second columns, and vs_memcpy_fresh_wall on
+// wall-clock time. The two run alternately, so a busy machine slows both
+// alike.
 
 #include "core/container.h"
 
@@ -9,7 +16,10 @@
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <random>
 
 using namespace zyl;
@@ -32,6 +42,47 @@ const QByteArray& block()
     return b;
 }
 
+// Wall-clock and CPU time of this thread, in seconds.
+struct Stamp {
+    double wall;
+    double cpu;
+};
+
+Stamp now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+            double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec)};
+}
+
+// A copy of the block into newly allocated memory, as every save image and
+// every file read needs: first-touch page faults included.
+void memcpyFresh(const QByteArray& src)
+{
+    QByteArray dst(kSize, Qt::Uninitialized);
+    std::memcpy(dst.data(), src.constData(), kSize);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+}
+
+QByteArray saveImage(QBuffer& in)
+{
+    TZYLMeasurementFile w;
+    w.Add(&in);
+    return w.SaveToBytes();
+}
+
+bool loadImage(QByteArray image)
+{
+    QBuffer out;
+    TZYLMeasurementFile r;
+    r.Add(&out);
+    const bool ok = r.LoadFromBytes(std::move(image));
+    benchmark::DoNotOptimize(out.data().constData());
+    return ok && out.data().size() == kSize;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     const QByteArray& src = block();
@@ -44,17 +95,11 @@ void BM_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// The same copy into newly allocated memory, as every save image and every
-// file read needs: first-touch page faults included.
 void BM_MemcpyFresh(benchmark::State& state)
 {
     const QByteArray& src = block();
-    for (auto _ : state) {
-        QByteArray dst(kSize, Qt::Uninitialized);
-        std::memcpy(dst.data(), src.constData(), kSize);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        memcpyFresh(src);
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
@@ -88,23 +133,95 @@ void BM_CipherAndChecksum(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// Save to an image and load it back, without the disk.
-void BM_SaveLoadInMemory(benchmark::State& state)
+// The save alone: enciphering and summing the stream into a new image.
+void BM_SaveInMemory(benchmark::State& state)
 {
     QBuffer in;
     in.setData(block());
     for (auto _ : state) {
-        TZYLMeasurementFile w;
-        w.Add(&in);
-        QByteArray image = w.SaveToBytes();
-        QBuffer out;
-        TZYLMeasurementFile r;
-        r.Add(&out);
-        if (!r.LoadFromBytes(std::move(image)))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(out.data().constData());
+        QByteArray image = saveImage(in);
+        benchmark::DoNotOptimize(image.constData());
     }
     state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+// The same into memory touched before: what the save costs beyond the
+// first-touch page faults of its image (compare BM_Memcpy).
+void BM_SaveWarm(benchmark::State& state)
+{
+    QBuffer in;
+    in.setData(block());
+    TDataContainer c;
+    c.Add(&in);
+    QByteArray image;
+    uint32_t crc = 0;
+    c.SaveData(image, &crc);
+    for (auto _ : state) {
+        image.resize(0); // keeps the allocation
+        crc = 0;
+        c.SaveData(image, &crc);
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+// The load alone: checking and deciphering an image in place, handing it to
+// the stream. The copy of the image and freeing the stream stay outside
+// the timing.
+void BM_LoadInMemory(benchmark::State& state)
+{
+    QBuffer in;
+    in.setData(block());
+    const QByteArray master = saveImage(in);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray image = master;
+        image.detach();
+        auto out = std::make_unique<QBuffer>();
+        TZYLMeasurementFile r;
+        r.Add(out.get());
+        state.ResumeTiming();
+        if (!r.LoadFromBytes(std::move(image)) || out->data().size() != kSize)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+// Save to an image and load it back, without the disk, against a memcpy
+// into fresh memory timed in the same rounds (outside the benchmark's own
+// timing).
+void BM_SaveLoadInMemory(benchmark::State& state)
+{
+    const QByteArray& src = block();
+    QBuffer in;
+    in.setData(src);
+    Stamp copy{0, 0};
+    Stamp saveLoad{0, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Stamp t0 = now();
+        memcpyFresh(src);
+        Stamp t1 = now();
+        copy.wall += t1.wall - t0.wall;
+        copy.cpu += t1.cpu - t0.cpu;
+        state.ResumeTiming();
+
+        t0 = now();
+        const bool ok = loadImage(saveImage(in));
+        t1 = now();
+        saveLoad.wall += t1.wall - t0.wall;
+        saveLoad.cpu += t1.cpu - t0.cpu;
+        if (!ok)
+            state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kSize);
+    const double n = double(state.iterations());
+    state.counters["memcpy_fresh_ms"] = 1000 * copy.cpu / n;
+    state.counters["vs_memcpy_fresh"] = saveLoad.cpu > 0 ? copy.cpu / saveLoad.cpu : 0;
+    state.counters["vs_memcpy_fresh_wall"] = saveLoad.wall > 0 ? copy.wall / saveLoad.wall : 0;
 }
 
 // Save and load through a temporary file.
@@ -136,5 +253,8 @@ BENCHMARK(BM_MemcpyFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cipher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checksum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CipherAndChecksum)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveLoadInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveLoadInMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveLoadFile)->Unit(benchmark::kMillisecond);

@@ -61,10 +61,16 @@ public:
     static constexpr uint32_t Mask = 0x5A4C3A17u;
     static constexpr uint32_t Magic = 0x5A51u; // "QZ" as a little-endian word
 
-    // CRC-32 (IEEE 802.3, reflected polynomial 0xEDB88320), slice-by-8.
-    // Detects every single-byte change and every burst up to 32 bits.
+    // CRC-32 (IEEE 802.3, reflected polynomial 0xEDB88320): folded with
+    // carry-less multiplication (256- or 128-bit) where the processor has
+    // it, else slice-by-8. Detects every single-byte change and every burst
+    // up to 32 bits.
     static uint32_t CRC32(const char* data, qint64 size, uint32_t crc = 0);
     static uint32_t CRC32(const QByteArray& data) { return CRC32(data.constData(), data.size()); }
+    // The same by one given method, to hold the methods against each other;
+    // false (and `crc` unchanged) where the processor lacks it.
+    enum class CrcMethod { Table, Clmul, WideClmul };
+    static bool CRC32By(CrcMethod method, const char* data, qint64 size, uint32_t& crc);
 
     qint64 SizeOfHeader() const override { return 6; }
     bool ReadHeader(const QByteArray& data) override;
@@ -117,17 +123,36 @@ public:
 
     // Appends the non-empty streams, enciphers them and appends the size
     // table. Returns whether any stream was stored. Throws on read errors or
-    // a stream too large for the format.
-    bool SaveData(QByteArray& data);
+    // a stream too large for the format. `crc`, when given, is continued
+    // over the appended bytes, and `data` keeps room for the file trailer.
+    bool SaveData(QByteArray& data, uint32_t* crc = nullptr);
     // The same bytes handed to `sink` in pieces of at most 1 MiB, so a file
     // can be written without holding its image in memory.
     using Sink = std::function<void(const char*, qint64)>;
-    bool WriteData(const Sink& sink);
+    bool WriteData(const Sink& sink, uint32_t* crc = nullptr);
     // Checks the size table (removing it), deciphers the block and hands
     // each stored stream to the matching list stream. Consumes `data`.
     bool LoadData(QByteArray& data);
+    // The same for a file image without its trailer, whose checksum must
+    // be `crc`: it is computed while the block is deciphered, and nothing
+    // reaches the streams when it differs.
+    bool LoadData(QByteArray& data, uint32_t crc);
 
 private:
+    struct Stored {
+        QIODevice* dev;
+        qint64 size;
+    };
+    // The streams that go into a file; `total` gets the size of the block
+    // and the size table.
+    std::vector<Stored> storedStreams(qint64& total) const;
+    // Writes the block and the size table to `image` (when not null, sized
+    // by the caller) and to `sink` (when not null); returns `crc` continued
+    // over them.
+    uint32_t writeStreams(const std::vector<Stored>& stored, char* image, const Sink* sink, uint32_t crc);
+    // Hands the deciphered block to the streams.
+    bool deliver(QByteArray& data);
+
     QList<QIODevice*> m_streams;
     TSizeHeader FSizeHeader;
 };

@@ -1,4 +1,5 @@
 #include "core/container.h"
+#include "core/lestream.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -39,16 +40,21 @@ QByteArray referenceCipher(const QByteArray& in, qint64 offset = 0)
     return out;
 }
 
-// Bitwise CRC-32 (IEEE, reflected) as the reference for the sliced one.
-uint32_t referenceCrc(const QByteArray& d)
+// Bitwise CRC-32 (IEEE, reflected) as the reference for the fast ones.
+uint32_t referenceCrc(const char* p, qint64 n, uint32_t start = 0)
 {
-    uint32_t c = 0xFFFFFFFFu;
-    for (char ch : d) {
-        c ^= uchar(ch);
+    uint32_t c = ~start;
+    for (qint64 i = 0; i < n; ++i) {
+        c ^= uchar(p[i]);
         for (int b = 0; b < 8; ++b)
             c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
     }
     return ~c;
+}
+
+uint32_t referenceCrc(const QByteArray& d)
+{
+    return referenceCrc(d.constData(), d.size());
 }
 
 QByteArray randomBytes(qint64 n, uint32_t seed)
@@ -104,6 +110,23 @@ bool loadInto(const QByteArray& image, int n, std::vector<QByteArray>* out = nul
             out->push_back(b->data());
     }
     return ok;
+}
+
+// A container image built the slow, obvious way from the format alone.
+QByteArray referenceImage(const std::vector<QByteArray>& streams)
+{
+    QByteArray plain;
+    QByteArray table;
+    uint32_t count = 0;
+    for (const auto& s : streams) {
+        if (s.isEmpty())
+            continue;
+        plain += s;
+        table += le32(uint32_t(s.size()));
+        ++count;
+    }
+    QByteArray body = referenceCipher(plain) + table + le32(count);
+    return body + le32(referenceCrc(body) ^ TFileHeader::Mask) + QByteArrayLiteral("QZ");
 }
 
 // Replaces the trailer of an image with a valid one for its body.
@@ -191,6 +214,166 @@ TEST(FileHeader, ChecksumIsCrc32)
     EXPECT_EQ(TFileHeader::CRC32(data.constData() + 300, 700,
                                  TFileHeader::CRC32(data.constData(), 300)),
               TFileHeader::CRC32(data));
+}
+
+TEST(FileHeader, EveryMethodMatchesBitwiseAtAnyLengthAlignmentAndStart)
+{
+    using M = TFileHeader::CrcMethod;
+    const QByteArray data = randomBytes(70000, 11);
+    const char* p0 = data.constData();
+    std::vector<M> methods;
+    for (M m : {M::Table, M::Clmul, M::WideClmul}) {
+        uint32_t probe = 0;
+        if (TFileHeader::CRC32By(m, p0, 1, probe))
+            methods.push_back(m);
+    }
+    ASSERT_FALSE(methods.empty());
+    std::mt19937 gen(12);
+    // Short, medium and long lengths: the folding forms start at 64 and 128
+    // bytes, work in 16-byte lanes and leave the rest to the table.
+    const qint64 maxLen[] = {200, 600, 5000, 69000 - 64};
+    for (int round = 0; round < 400; ++round) {
+        const qint64 offset = gen() % 64;
+        const qint64 len = gen() % (maxLen[round % 4] + 1);
+        const uint32_t start = round % 3 == 0 ? 0u : uint32_t(gen());
+        const qint64 cut = qint64(gen() % (len + 1));
+        const char* p = p0 + offset;
+        const uint32_t expected = referenceCrc(p, len, start);
+        ASSERT_EQ(TFileHeader::CRC32(p, len, start), expected)
+            << "offset " << offset << " length " << len << " start " << start;
+        for (M m : methods) {
+            uint32_t crc = start;
+            ASSERT_TRUE(TFileHeader::CRC32By(m, p, len, crc));
+            ASSERT_EQ(crc, expected) << "method " << int(m) << " offset " << offset << " length " << len;
+            // Any split continues the same checksum.
+            crc = start;
+            TFileHeader::CRC32By(m, p, cut, crc);
+            TFileHeader::CRC32By(m, p + cut, len - cut, crc);
+            ASSERT_EQ(crc, expected) << "method " << int(m) << " length " << len << " cut " << cut;
+        }
+    }
+}
+
+TEST(Container, ImagesAreByteIdenticalToTheFormat)
+{
+    // Sizes around the cipher's key period (4864), the pieces cipher and
+    // checksum share (4 periods) and the 1 MiB copy pieces, at odd offsets
+    // in the block.
+    const std::vector<std::vector<qint64>> cases = {
+        {1},
+        {63, 64, 65},
+        {19455, 3, 19457},
+        {0, 3 * 4864 + 1, (2 << 20) + 3},
+        {(1 << 20) + 17, 0, 5},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    uint32_t seed = 20;
+    for (const auto& sizes : cases) {
+        std::vector<QByteArray> streams;
+        for (qint64 n : sizes)
+            streams.push_back(randomBytes(n, seed++));
+        const QByteArray expected = referenceImage(streams);
+        const QByteArray image = containerOf(streams);
+        ASSERT_EQ(image, expected) << sizes.size() << " streams, first " << sizes[0];
+
+        // The file form writes the same bytes, also with a file device as
+        // the stream (read in pieces instead of taken from memory).
+        QTemporaryFile last(dir.filePath(QStringLiteral("sXXXXXX")));
+        ASSERT_TRUE(last.open());
+        last.write(streams.back());
+        std::vector<std::unique_ptr<QBuffer>> bufs;
+        TZYLMeasurementFile f;
+        for (size_t k = 0; k + 1 < streams.size(); ++k) {
+            bufs.push_back(std::make_unique<QBuffer>());
+            bufs.back()->setData(streams[k]);
+            f.Add(bufs.back().get());
+        }
+        f.Add(&last);
+        const QString path = dir.filePath(QStringLiteral("same.dp"));
+        ASSERT_TRUE(f.SaveToFile(path));
+        EXPECT_EQ(fileBytes(path), expected);
+
+        // Read back through the image and through the separate steps.
+        std::vector<QByteArray> stored;
+        for (const auto& s : streams)
+            if (!s.isEmpty())
+                stored.push_back(s);
+        std::vector<QByteArray> got;
+        ASSERT_TRUE(loadInto(expected, int(stored.size()), &got));
+        EXPECT_EQ(got, stored);
+
+        QByteArray data = expected;
+        TFileHeader h;
+        ASSERT_TRUE(h.CheckHeader(data));
+        std::vector<std::unique_ptr<QBuffer>> outs;
+        TDataContainer c;
+        for (size_t k = 0; k < stored.size(); ++k) {
+            outs.push_back(std::make_unique<QBuffer>());
+            c.Add(outs.back().get());
+        }
+        ASSERT_TRUE(c.LoadData(data));
+        for (size_t k = 0; k < stored.size(); ++k)
+            EXPECT_EQ(outs[k]->data(), stored[k]) << k;
+    }
+}
+
+TEST(Container, BadChecksumLeavesTheStreamsAsTheyWere)
+{
+    const QByteArray a = randomBytes((1 << 20) + 100, 30);
+    const QByteArray b = randomBytes(50000, 31);
+    const QByteArray good = containerOf({a, b});
+    const qint64 block = a.size() + b.size();
+    // Positions in the first, a middle and the last cache piece of the
+    // block, past the first 1 MiB, in the size table and in the checksum.
+    for (qint64 pos : {qint64(0), qint64(19456 + 7), qint64(1 << 20), block - 1, block + 2, block + 9}) {
+        QByteArray bad = good;
+        bad[pos] = char(bad[pos] ^ 0x10);
+        QBuffer r1, r2;
+        r1.setData(QByteArrayLiteral("before 1"));
+        r2.open(QIODevice::ReadWrite);
+        r2.write("before 2");
+        TZYLMeasurementFile f;
+        f.Add(&r1);
+        f.Add(&r2);
+        EXPECT_FALSE(f.LoadFromBytes(bad)) << pos;
+        EXPECT_EQ(r1.data(), QByteArrayLiteral("before 1")) << pos;
+        EXPECT_EQ(r2.data(), QByteArrayLiteral("before 2")) << pos;
+    }
+}
+
+TEST(Container, SaveDataAppendsAndContinuesTheChecksum)
+{
+    const QByteArray s1 = randomBytes(70000, 40);
+    const QByteArray s2 = randomBytes(33, 41);
+    const QByteArray image = containerOf({s1, s2});
+    const QByteArray body = image.left(image.size() - 6);
+    QBuffer b1, b2;
+    b1.setData(s1);
+    b2.setData(s2);
+    TDataContainer c;
+    c.Add(&b1);
+    c.Add(&b2);
+
+    const QByteArray prefix = QByteArrayLiteral("prefix");
+    QByteArray data = prefix;
+    uint32_t crc = TFileHeader::CRC32(prefix);
+    ASSERT_TRUE(c.SaveData(data, &crc));
+    EXPECT_EQ(data, prefix + body);
+    EXPECT_EQ(crc, referenceCrc(data));
+
+    QByteArray pieces;
+    crc = 0;
+    ASSERT_TRUE(c.WriteData([&pieces](const char* p, qint64 n) { pieces.append(p, n); }, &crc));
+    EXPECT_EQ(pieces, body);
+    EXPECT_EQ(crc, referenceCrc(body));
+
+    // A stream that fails on reading leaves the array as it was.
+    BrokenDevice broken(100);
+    c.Add(&broken);
+    data = prefix;
+    EXPECT_THROW(c.SaveData(data, &crc), StreamError);
+    EXPECT_EQ(data, prefix);
 }
 
 TEST(Container, ByteLayoutOfTwoStreams)
