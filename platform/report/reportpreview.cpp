@@ -74,6 +74,7 @@ TReportPagesView::TReportPagesView(const TReportDocument& doc, QWidget* parent)
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
     relayout();
+    m_current = doc.pages.isEmpty() ? -1 : 0;
 }
 
 double TReportPagesView::pxPerMm() const
@@ -146,25 +147,38 @@ void TReportPagesView::zoomToWholePage()
 
 int TReportPagesView::currentPage() const
 {
+    return m_current;
+}
+
+int TReportPagesView::pageAtTop() const
+{
     if (m_rects.isEmpty())
         return -1;
     const int top = verticalScrollBar()->value();
     for (int i = 0; i < m_rects.size(); ++i)
-        if (m_rects[i].bottom() + kGap / 2 >= top + 1)
+        if (m_rects[i].bottom() >= top)
             return i;
     return int(m_rects.size()) - 1;
+}
+
+void TReportPagesView::setCurrent(int index)
+{
+    if (index == m_current)
+        return;
+    m_current = index;
+    Q_EMIT currentPageChanged(index);
 }
 
 void TReportPagesView::showPage(int index)
 {
     if (index < 0 || index >= m_rects.size())
         return;
+    // The last pages may not reach the top: the page asked for is current
+    // all the same.
+    m_navigating = true;
     verticalScrollBar()->setValue(m_rects[index].top() - kGap);
-    const int now = currentPage();
-    if (now != m_lastCurrent) {
-        m_lastCurrent = now;
-        Q_EMIT currentPageChanged(now);
-    }
+    m_navigating = false;
+    setCurrent(index);
 }
 
 void TReportPagesView::paintEvent(QPaintEvent*)
@@ -202,11 +216,8 @@ void TReportPagesView::resizeEvent(QResizeEvent* e)
 void TReportPagesView::scrollContentsBy(int, int)
 {
     viewport()->update();
-    const int now = currentPage();
-    if (now != m_lastCurrent) {
-        m_lastCurrent = now;
-        Q_EMIT currentPageChanged(now);
-    }
+    if (!m_navigating)
+        setCurrent(pageAtTop());
 }
 
 void TReportPagesView::wheelEvent(QWheelEvent* e)

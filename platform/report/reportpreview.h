@@ -41,8 +41,9 @@ public:
     void setZoom(double zoom);    // 1: natural size on the screen
     void zoomToPageWidth();
     void zoomToWholePage();
-    int currentPage() const;      // 0-based: the page at the top of the view
-    void showPage(int index);     // scrolls to its top
+    // 0-based: the page last shown, or the one at the top after scrolling.
+    int currentPage() const;
+    void showPage(int index); // scrolls to its top
     // Where page `index` lies in the view's scrolled content, in pixels.
     QRect pageRect(int index) const;
     // Pages painted by the last paint (the visible ones).
@@ -61,12 +62,15 @@ protected:
 private:
     double pxPerMm() const;
     void relayout();
+    int pageAtTop() const;
+    void setCurrent(int index);
 
     const TReportDocument& m_doc;
     double m_zoom = 1;
     QList<QRect> m_rects; // content coordinates
     QList<int> m_painted;
-    int m_lastCurrent = -1;
+    int m_current = -1;
+    bool m_navigating = false;
 };
 
 // The modal preview window. Its toolbar: print, (save), first, prior, the
