@@ -34,7 +34,6 @@ void TReport::loadFrom(const TReport& other)
     m_loaded = other.m_loaded;
     m_loadError = other.m_loadError;
     m_pictures = other.m_pictures;
-    fileName = other.fileName;
 }
 
 bool TReport::setPicture(const QString& object, const QImage& picture)

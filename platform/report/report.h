@@ -36,8 +36,8 @@ public:
     const QString& loadError() const { return m_loadError; }
     const TReportTemplate& templ() const { return m_template; }
     TReportTemplate& templ() { return m_template; }
-    // Takes the template, the document name and the loaded pictures of
-    // `other`; events, value handlers and datasets stay this report's own.
+    // Takes the template and the loaded pictures of `other`; events, value
+    // handlers, datasets and the document name stay this report's own.
     void loadFrom(const TReport& other);
 
     // ---- objects and pictures

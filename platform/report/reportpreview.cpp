@@ -244,29 +244,36 @@ TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QD
     bar->setObjectName(QStringLiteral("ReportPreviewBar"));
     m_view = new TReportPagesView(doc, this);
     QStyle* st = style();
-    auto action = [&](const char* name, QStyle::StandardPixmap icon, const QString& tip, auto slot) {
-        QAction* a = bar->addAction(st->standardIcon(icon), tip);
+    // Text where no standard icon says it (print, save, zoom, close).
+    auto action = [&](const char* name, const QIcon& icon, const QString& text, const QString& tip, auto slot) {
+        QAction* a = icon.isNull() ? bar->addAction(text) : bar->addAction(icon, text);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    action("PreviewPrint", QStyle::SP_DialogApplyButton, tr("Print"), &TReportPreview::printDocument);
+    const QIcon none;
+    action("PreviewPrint", QIcon::fromTheme(QStringLiteral("document-print")), tr("Print"), tr("Print"),
+           &TReportPreview::printDocument);
     if (doc.previewSave)
-        action("PreviewSave", QStyle::SP_DialogSaveButton, tr("Save as PDF"), &TReportPreview::saveDocument);
+        action("PreviewSave", none, tr("Save as PDF"), tr("Save as PDF"), &TReportPreview::saveDocument);
     bar->addSeparator();
-    action("PreviewFirst", QStyle::SP_MediaSkipBackward, tr("First page"), &TReportPreview::firstPage);
-    action("PreviewPrior", QStyle::SP_MediaSeekBackward, tr("Previous page"), &TReportPreview::priorPage);
+    action("PreviewFirst", st->standardIcon(QStyle::SP_MediaSkipBackward), QString(), tr("First page"),
+           &TReportPreview::firstPage);
+    action("PreviewPrior", st->standardIcon(QStyle::SP_MediaSeekBackward), QString(), tr("Previous page"),
+           &TReportPreview::priorPage);
     m_page = new QSpinBox(bar);
     m_page->setObjectName(QStringLiteral("PreviewPageNumber"));
     m_page->setRange(doc.pages.isEmpty() ? 0 : 1, std::max(1, doc.pageCount()));
     bar->addWidget(m_page);
     m_pages = new QLabel(QStringLiteral(" / %1 ").arg(doc.pageCount()), bar);
     bar->addWidget(m_pages);
-    action("PreviewNext", QStyle::SP_MediaSeekForward, tr("Next page"), &TReportPreview::nextPage);
-    action("PreviewLast", QStyle::SP_MediaSkipForward, tr("Last page"), &TReportPreview::lastPage);
+    action("PreviewNext", st->standardIcon(QStyle::SP_MediaSeekForward), QString(), tr("Next page"),
+           &TReportPreview::nextPage);
+    action("PreviewLast", st->standardIcon(QStyle::SP_MediaSkipForward), QString(), tr("Last page"),
+           &TReportPreview::lastPage);
     bar->addSeparator();
-    action("PreviewZoomOut", QStyle::SP_ArrowDown, tr("Zoom out"), &TReportPreview::zoomOut);
+    action("PreviewZoomOut", none, QStringLiteral("\u2212"), tr("Zoom out"), &TReportPreview::zoomOut);
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("PreviewZoom"));
     m_zoom->addItem(tr("Whole page"), -1);
@@ -274,9 +281,9 @@ TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QD
     for (int pc : {25, 50, 75, 100, 150, 200, 400})
         m_zoom->addItem(QStringLiteral("%1%").arg(pc), pc);
     bar->addWidget(m_zoom);
-    action("PreviewZoomIn", QStyle::SP_ArrowUp, tr("Zoom in"), &TReportPreview::zoomIn);
+    action("PreviewZoomIn", none, QStringLiteral("+"), tr("Zoom in"), &TReportPreview::zoomIn);
     bar->addSeparator();
-    action("PreviewClose", QStyle::SP_DialogCloseButton, tr("Close"), &QDialog::accept);
+    action("PreviewClose", none, tr("Close"), tr("Close"), &QDialog::accept);
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
 
@@ -313,10 +320,9 @@ void TReportPreview::showZoom(double zoom)
     const int pc = qRound(zoom * 100);
     const int i = m_zoom->findData(pc);
     const QSignalBlocker block(m_zoom);
-    if (i >= 0)
-        m_zoom->setCurrentIndex(i);
-    else
-        m_zoom->setEditText(QStringLiteral("%1%").arg(pc));
+    // A zoom not in the list shows as the empty choice's text.
+    m_zoom->setPlaceholderText(QStringLiteral("%1%").arg(pc));
+    m_zoom->setCurrentIndex(i);
 }
 
 void TReportPreview::printDocument()
