@@ -217,6 +217,13 @@ private:
     {
         if (p.constant)
             return p.segments.empty() ? QString() : p.segments.front().text;
+        if (p.segments.size() == 1 && p.segments.front().kind == Segment::Variable) {
+            if (!m_ctx.values)
+                return QString();
+            QVariant v;
+            m_ctx.values->ask(p.segments.front().text, v);
+            return v.toString();
+        }
         QString out;
         for (const Segment& s : p.segments) {
             switch (s.kind) {
@@ -249,8 +256,7 @@ private:
 
     TReportItem& addItem(TReportItemKind kind, const QRectF& rect)
     {
-        m_page->items.append(TReportItem());
-        TReportItem& it = m_page->items.last();
+        TReportItem& it = m_page->items.emplaceBack();
         it.kind = kind;
         it.rect = rect;
         return it;
@@ -369,7 +375,9 @@ private:
         TReportPage page;
         page.orientation = m_tp->orientation;
         page.paper = m_tp->paperSize();
-        m_doc.pages.append(page);
+        // A page of a long table holds about what the one before it held.
+        page.items.reserve(m_page ? m_page->items.size() + 8 : 32);
+        m_doc.pages.append(std::move(page));
         m_page = &m_doc.pages.last();
         m_y = 0;
         m_limit = m_tp->printableHeight() - (m_pageFooter.band ? m_pageFooter.height() : 0);

@@ -31,6 +31,13 @@ struct TReportItem {
     QImage picture;
 };
 
+} // namespace zyl
+
+// Moved in memory as a block when a page's list grows (every member is).
+Q_DECLARE_TYPEINFO(zyl::TReportItem, Q_RELOCATABLE_TYPE);
+
+namespace zyl {
+
 struct TReportPage {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QSizeF paper{210, 297}; // in its orientation
