@@ -71,7 +71,8 @@ public:
     QString fileName;
     // Prepares the template: with clearLastReport the pages prepared before
     // go first, otherwise the new ones are appended. False (logged) without
-    // a template or when layout fails; the pages prepared before stay then.
+    // a template or when the start or the layout fails; what was prepared
+    // before then stays when appending and is gone when clearing.
     bool PrepareReport(bool clearLastReport = true);
     const TReportDocument& prepared() const { return m_prepared; }
     TReportDocument& prepared() { return m_prepared; }
