@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/mainform.h"
+#include "app/reports/reportform.h"
 #include "app/shellwiring.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
         zyl::InstallProgramLinks(window);
         window.FormCreate();
         messageBoxes.setParent(&window);
+        // The holder of the report templates, never shown; a template that
+        // does not load is logged here and only its documents fail.
+        zyl::TReportForm reports;
 
         if (zyl::TSplashScreen* s = zyl::SplashScreen())
             s->StartConnection();

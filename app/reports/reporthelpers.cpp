@@ -1,0 +1,100 @@
+#include "app/reports/reporthelpers.h"
+
+#include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
+#include "platform/report/reportpaint.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QPushButton>
+
+namespace zyl {
+
+namespace {
+
+TMyMessageDlgHandler& handler()
+{
+    static TMyMessageDlgHandler h;
+    return h;
+}
+
+// Puts the chart back as it was, also when drawing throws.
+class ChartLooksKeeper {
+public:
+    explicit ChartLooksKeeper(TChart* chart)
+        : m_chart(chart), m_background(chart->chart()->backgroundBrush()),
+          m_legend(chart->chart()->legend()->brush()), m_title(chart->title()),
+          m_cursor(TChartHelper::GetCursorTool(chart)), m_cursorActive(m_cursor && m_cursor->active())
+    {
+    }
+    ~ChartLooksKeeper()
+    {
+        m_chart->chart()->setBackgroundBrush(m_background);
+        m_chart->chart()->legend()->setBrush(m_legend);
+        m_chart->setTitle(m_title);
+        if (m_cursor)
+            m_cursor->setActive(m_cursorActive);
+    }
+    ChartLooksKeeper(const ChartLooksKeeper&) = delete;
+    ChartLooksKeeper& operator=(const ChartLooksKeeper&) = delete;
+    TChartCursorTool* cursor() const { return m_cursor; }
+
+private:
+    TChart* m_chart;
+    QBrush m_background;
+    QBrush m_legend;
+    QString m_title;
+    TChartCursorTool* m_cursor;
+    bool m_cursorActive;
+};
+
+} // namespace
+
+QImage TeeChartToBMP(TChart* chart, const TReportObject* picture)
+{
+    if (!picture || !chart)
+        return QImage();
+    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
+    if (size.isEmpty())
+        return QImage();
+    ChartLooksKeeper keep(chart);
+    if (keep.cursor())
+        keep.cursor()->setActive(false);
+    chart->chart()->setBackgroundBrush(Qt::white);
+    chart->chart()->legend()->setBrush(Qt::white);
+    chart->setTitle(QString());
+    QImage img = chart->renderToImage(size);
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
+                 const QStringList& captions, const QString& title, QWidget* parent)
+{
+    if (const TMyMessageDlgHandler& h = handler())
+        return h(message, type, buttons, captions, title);
+    QMessageBox box(type, title, message, buttons, parent);
+    // The order in which the original dialog made its buttons.
+    static constexpr QMessageBox::StandardButton kOrder[] = {
+        QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::NoToAll, QMessageBox::YesToAll,
+        QMessageBox::Help, QMessageBox::Close,
+    };
+    qsizetype k = 0;
+    for (QMessageBox::StandardButton b : kOrder) {
+        if (!(buttons & b))
+            continue;
+        if (k < captions.size())
+            if (QAbstractButton* button = box.button(b))
+                button->setText(captions[k]);
+        ++k;
+    }
+    return box.exec();
+}
+
+void SetMyMessageDlgHandler(TMyMessageDlgHandler h)
+{
+    handler() = std::move(h);
+}
+
+} // namespace zyl

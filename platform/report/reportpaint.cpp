@@ -1,0 +1,259 @@
+#include "platform/report/reportpaint.h"
+
+#include "platform/report/reportlog.h"
+
+#include <QtCore/QSaveFile>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPagedPaintDevice>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+
+#include <mutex>
+#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace zyl {
+
+namespace {
+
+constexpr double kLineMm = 0.2;  // frames and lines
+constexpr double kGapXMm = 0.5;  // text inset from the object's sides
+constexpr double kGapYMm = 0.25; // and from its top and bottom
+
+bool failed(QString* error, const QString& why)
+{
+    qCWarning(zylPlatformReport).noquote() << why;
+    if (error)
+        *error = why;
+    return false;
+}
+
+QFont toQFont(const TReportFont& f)
+{
+    QFont q(f.family);
+    q.setPointSizeF(f.size);
+    q.setBold(f.bold);
+    return q;
+}
+
+// The painter's font and pen follow the items; a device records every change
+// (a PDF writes each one), so they change only when an item needs another.
+class PainterState {
+public:
+    PainterState(QPainter& p, double k) : m_p(p)
+    {
+        m_line.setWidthF(kLineMm * k);
+        m_line.setCapStyle(Qt::FlatCap);
+        m_line.setJoinStyle(Qt::MiterJoin);
+    }
+
+    void textPen()
+    {
+        if (m_pen != Pen::Text)
+            m_p.setPen(Qt::black);
+        m_pen = Pen::Text;
+    }
+    void linePen()
+    {
+        if (m_pen != Pen::Line)
+            m_p.setPen(m_line);
+        m_pen = Pen::Line;
+    }
+    const QFontMetricsF& font(const TReportFont& f)
+    {
+        if (!m_metrics || !(m_font == f)) {
+            m_font = f;
+            const QFont q = toQFont(f);
+            m_p.setFont(q);
+            m_metrics.emplace(q, m_p.device());
+        }
+        return *m_metrics;
+    }
+
+private:
+    enum class Pen { None, Text, Line };
+    QPainter& m_p;
+    QPen m_line{Qt::black};
+    Pen m_pen = Pen::None;
+    TReportFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+// One line that fits: placed by the font's metrics, which is much cheaper
+// than laying out a paragraph; anything else goes through the full layout
+// (wrapping, several lines, clipping what does not fit).
+void drawText(QPainter& p, PainterState& state, const QRectF& box, const TReportItem& it, const QString& text)
+{
+    const QFontMetricsF& fm = state.font(it.font);
+    state.textPen();
+    if (!text.contains(QLatin1Char('\n'))) {
+        const qreal width = fm.horizontalAdvance(text);
+        const qreal height = fm.ascent() + fm.descent();
+        if (width <= box.width() && height <= box.height()) {
+            qreal x = box.left();
+            if (it.align & Qt::AlignRight)
+                x = box.right() - width;
+            else if (it.align & Qt::AlignHCenter)
+                x = box.left() + (box.width() - width) / 2;
+            qreal y = box.top() + fm.ascent();
+            if (it.align & Qt::AlignBottom)
+                y = box.bottom() - fm.descent();
+            else if (it.align & Qt::AlignVCenter)
+                y = box.top() + (box.height() - height) / 2 + fm.ascent();
+            p.drawText(QPointF(x, y), text);
+            return;
+        }
+    }
+    p.drawText(box, int(it.align) | (it.wordWrap ? Qt::TextWordWrap : 0), text);
+}
+
+// The PDF writer takes and frees two buffers of a megabyte for every page it
+// finishes. With glibc's default thresholds each free hands the top of the
+// heap back to the kernel and the next page maps it in again: 1.5 ms a page,
+// most of the time of a long table. Keeping up to 64 MB of free heap (and
+// blocks below 4 MB in the heap) makes that a few microseconds. Once per
+// process; it only changes when memory goes back to the system.
+void keepLargeBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
+void PaintReportPage(QPainter& p, const TReportDocument& doc, int index, double k)
+{
+    if (index < 0 || index >= doc.pages.size())
+        return;
+    const TReportPage& page = doc.pages[index];
+    auto px = [k](const QRectF& r) { return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k); };
+    PainterState state(p, k);
+    // Three layers, each in one go (a device pays for every switch of pen and
+    // font): backgrounds and pictures, then the texts, then frames and lines
+    // on top.
+    for (const TReportItem& it : page.items) {
+        if (it.kind == TReportItemKind::Text && it.fill.isValid())
+            p.fillRect(px(it.rect), it.fill);
+        if (it.kind != TReportItemKind::Picture || it.picture.isNull())
+            continue;
+        // Natural size in report pixels, shrunk to the object when larger,
+        // centred.
+        QSizeF s(it.picture.width() / kReportPixelsPerMm, it.picture.height() / kReportPixelsPerMm);
+        if (s.width() > it.rect.width() || s.height() > it.rect.height())
+            s.scale(it.rect.size(), Qt::KeepAspectRatio);
+        const QRectF target(it.rect.center().x() - s.width() / 2, it.rect.center().y() - s.height() / 2, s.width(),
+                            s.height());
+        p.drawImage(px(target), it.picture);
+    }
+    for (const TReportItem& it : page.items) {
+        if (it.kind != TReportItemKind::Text)
+            continue;
+        const QString text = doc.text(index, it);
+        if (!text.isEmpty())
+            drawText(p, state, px(it.rect).adjusted(kGapXMm * k, kGapYMm * k, -kGapXMm * k, -kGapYMm * k), it, text);
+    }
+    QList<QRectF> boxes;
+    QList<QLineF> lines;
+    for (const TReportItem& it : page.items) {
+        const QRectF r = px(it.rect);
+        if (it.kind == TReportItemKind::Line) {
+            lines.append(QLineF(r.topLeft(), r.bottomRight()));
+            continue;
+        }
+        if (it.kind != TReportItemKind::Text || it.frame == FrameNone)
+            continue;
+        if (it.frame == FrameAll) {
+            boxes.append(r);
+            continue;
+        }
+        if (it.frame & FrameLeft)
+            lines.append(QLineF(r.topLeft(), r.bottomLeft()));
+        if (it.frame & FrameTop)
+            lines.append(QLineF(r.topLeft(), r.topRight()));
+        if (it.frame & FrameRight)
+            lines.append(QLineF(r.topRight(), r.bottomRight()));
+        if (it.frame & FrameBottom)
+            lines.append(QLineF(r.bottomLeft(), r.bottomRight()));
+    }
+    if (boxes.isEmpty() && lines.isEmpty())
+        return;
+    state.linePen();
+    p.setBrush(Qt::NoBrush);
+    if (!boxes.isEmpty())
+        p.drawRects(boxes.constData(), int(boxes.size()));
+    if (!lines.isEmpty())
+        p.drawLines(lines.constData(), int(lines.size()));
+}
+
+void PaintReportPage(QPainter& p, const TReportDocument& doc, int index)
+{
+    const double dpi = p.device() ? p.device()->logicalDpiX() : 96;
+    PaintReportPage(p, doc, index, dpi / 25.4);
+}
+
+QPageLayout ReportPageLayout(const TReportPage& page)
+{
+    const QSizeF portrait = page.orientation == QPageLayout::Landscape ? page.paper.transposed() : page.paper;
+    QPageLayout l(QPageSize(portrait, QPageSize::Millimeter), page.orientation, QMarginsF(0, 0, 0, 0),
+                  QPageLayout::Millimeter);
+    l.setMode(QPageLayout::FullPageMode);
+    return l;
+}
+
+bool PaintReport(QPagedPaintDevice& device, const TReportDocument& doc, QString* error)
+{
+    keepLargeBuffersInHeap();
+    if (doc.pages.isEmpty())
+        return failed(error, QStringLiteral("report \"%1\" has no page").arg(doc.name));
+    if (!device.setPageLayout(ReportPageLayout(doc.pages.front())))
+        return failed(error, QStringLiteral("the device refuses the page layout"));
+    QPainter p;
+    if (!p.begin(&device))
+        return failed(error, QStringLiteral("cannot start painting report \"%1\"").arg(doc.name));
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) {
+            // Only a change of paper or orientation: setting a layout costs.
+            const TReportPage& prev = doc.pages[i - 1];
+            if (doc.pages[i].orientation != prev.orientation || doc.pages[i].paper != prev.paper)
+                device.setPageLayout(ReportPageLayout(doc.pages[i]));
+            if (!device.newPage()) {
+                p.end();
+                return failed(error, QStringLiteral("cannot add page %1 of report \"%2\"").arg(i + 1).arg(doc.name));
+            }
+        }
+        PaintReportPage(p, doc, i);
+    }
+    if (!p.end())
+        return failed(error, QStringLiteral("cannot finish report \"%1\"").arg(doc.name));
+    return true;
+}
+
+bool WriteReportPdf(const QString& path, const TReportDocument& doc, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(doc.name);
+        if (!PaintReport(writer, doc, error)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit())
+        return failed(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace zyl

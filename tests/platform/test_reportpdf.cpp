@@ -1,0 +1,324 @@
+// The report engine on real devices: PDF files read back with poppler's
+// pdfinfo and pdftotext, printing through a stand-in print dialog, and the
+// preview window's navigation, zoom, print and save.
+
+#include "platform/report/reportlayout.h"
+#include "platform/report/reportpaint.h"
+#include "platform/report/reportpreview.h"
+#include "tests/support/logcapture.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpinBox>
+
+using namespace zyl;
+
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "WxH" in whole points of each page, in order.
+QStringList pageSizes(const QString& pdf, int pages)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                         QString::number(pages), pdf});
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)"));
+    for (auto it = re.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        out << QStringLiteral("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    return out;
+}
+
+int pageCount(const QString& pdf)
+{
+    static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+    return re.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+struct Word {
+    int page;
+    QString text;
+    QRectF mm; // on the paper
+};
+
+// Every word of the file with its box, in reading order.
+QList<Word> words(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<Word> out;
+    static const QRegularExpression re(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    int page = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const double x0 = m.captured(1).toDouble() / kPtPerMm, y0 = m.captured(2).toDouble() / kPtPerMm;
+        const double x1 = m.captured(3).toDouble() / kPtPerMm, y1 = m.captured(4).toDouble() / kPtPerMm;
+        out.append({page, m.captured(5), QRectF(QPointF(x0, y0), QPointF(x1, y1))});
+    }
+    return out;
+}
+
+QList<Word> wordsOn(const QList<Word>& all, int page)
+{
+    QList<Word> out;
+    for (const Word& w : all)
+        if (w.page == page)
+            out.append(w);
+    return out;
+}
+
+TReportTemplate load(const char* json)
+{
+    TReportTemplate t;
+    QString error;
+    if (!LoadReportTemplate(QByteArray(json), {}, t, &error))
+        qFatal("%s", qPrintable(error));
+    return t;
+}
+
+// Portrait, landscape, portrait: a title page, a chart page and a third,
+// each with its page count at the foot.
+TReportDocument threePages()
+{
+    const TReportTemplate portrait = load(R"({"name": "p", "orientation": "portrait", "pages": [{"bands": [
+        {"kind": "masterData", "height": 20, "objects": [{"type": "text", "at": [0, 0, 100, 10], "text": "[what]", "size": 20}]},
+        {"kind": "pageFooter", "height": 5, "objects": [{"type": "text", "at": [130, 0, 58, 5], "text": "[Page#] / [TotalPages#]", "halign": "right"}]}
+    ]}]})");
+    const TReportTemplate landscape = load(R"({"name": "l", "orientation": "landscape", "pages": [{"bands": [
+        {"kind": "masterData", "height": 20, "objects": [{"type": "text", "at": [0, 0, 100, 10], "text": "[what]", "size": 20}]},
+        {"kind": "pageFooter", "height": 6, "objects": [{"type": "text", "at": [233, 5, 44, 5], "text": "[Page#] / [TotalPages#]", "halign": "right"}]}
+    ]}]})");
+    TReportDocument doc;
+    doc.name = QStringLiteral("Report");
+    for (const auto& [t, what] : {std::pair{&portrait, "TITLEPAGE"}, std::pair{&landscape, "CHARTPAGE"},
+                                  std::pair{&portrait, "TABLEPAGE"}}) {
+        TReportValueChain chain;
+        const QString w = QLatin1String(what);
+        chain.add([w](const QString&, QVariant& v) { v = w; });
+        TReportContext ctx;
+        ctx.values = &chain;
+        if (!LayoutReport(*t, ctx, doc))
+            qFatal("layout failed");
+    }
+    return doc;
+}
+
+} // namespace
+
+class TestReportPdf : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pagesKeepTheirOrientationAndTextsTheirPlace();
+    void aFileThatCannotBeWrittenIsAFailureAndLeavesNoHalfFile();
+    void printingGoesThroughTheDialogAndACancelIsNoFailure();
+    void previewNavigatesZoomsAndPaintsOnlyWhatIsSeen();
+    void previewSavesAndReportsAFailedPrint();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportPdf::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
+             "poppler-utils missing (scripts/install-deps.sh installs it)");
+    QVERIFY(m_dir.isValid());
+}
+
+void TestReportPdf::pagesKeepTheirOrientationAndTextsTheirPlace()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("three.pdf"));
+    QString error;
+    QVERIFY2(WriteReportPdf(pdf, threePages(), &error), qPrintable(error));
+    QCOMPARE(pageCount(pdf), 3);
+    QCOMPARE(pageSizes(pdf, 3), (QStringList{QStringLiteral("595x842"), QStringLiteral("842x595"),
+                                             QStringLiteral("595x842")}));
+    const QList<Word> all = words(pdf);
+    // Each page its own text, in the order the parts were added.
+    QStringList firsts;
+    for (int p = 0; p < 3; ++p)
+        firsts << wordsOn(all, p).value(0).text;
+    QCOMPARE(firsts, (QStringList{QStringLiteral("TITLEPAGE"), QStringLiteral("CHARTPAGE"), QStringLiteral("TABLEPAGE")}));
+    // The count on page 2 reads "2 / 3", right-aligned in its object
+    // (landscape: right edge at 10 + 233 + 44 mm, less the inset), and the
+    // left-aligned title starts at the margin.
+    const QList<Word> p2 = wordsOn(all, 1);
+    QStringList texts;
+    for (const Word& w : p2)
+        texts << w.text;
+    QCOMPARE(texts.mid(1), (QStringList{QStringLiteral("2"), QStringLiteral("/"), QStringLiteral("3")}));
+    QVERIFY2(qAbs(p2.last().mm.right() - (287 - 0.5)) < 1.0, qPrintable(QString::number(p2.last().mm.right())));
+    QVERIFY2(qAbs(p2.last().mm.bottom() - (10 + 184 + 5 + 5)) < 2.0, qPrintable(QString::number(p2.last().mm.bottom())));
+    QVERIFY(qAbs(p2.first().mm.left() - 10.5) < 1.0);
+    QVERIFY(qAbs(p2.first().mm.top() - 10.25) < 2.0);
+}
+
+void TestReportPdf::aFileThatCannotBeWrittenIsAFailureAndLeavesNoHalfFile()
+{
+    test::TLogCapture log;
+    QString error;
+    const QString nowhere = m_dir.filePath(QStringLiteral("missing-folder/x.pdf"));
+    QVERIFY(!WriteReportPdf(nowhere, threePages(), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(nowhere));
+    // An earlier file stays whole when nothing can be painted.
+    const QString old = m_dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QVERIFY(!WriteReportPdf(old, TReportDocument(), &error));
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+    QCOMPARE(log.warnings().filter(QStringLiteral("zyl.platform.report")).size(), 2);
+}
+
+void TestReportPdf::printingGoesThroughTheDialogAndACancelIsNoFailure()
+{
+    const TReportDocument doc = threePages();
+    const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
+    int asked = 0;
+    // Accepted: the pages reach the printer (here a PDF file).
+    QVERIFY(PrintReportDocument(doc, nullptr, [&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    }));
+    QCOMPARE(asked, 1);
+    QCOMPARE(pageCount(out), 3);
+    QCOMPARE(pageSizes(out, 3).value(1), QStringLiteral("842x595"));
+    // Cancelled: nothing printed, and not a failure.
+    const QString cancelled = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+    QVERIFY(PrintReportDocument(doc, nullptr, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(cancelled);
+        return false;
+    }));
+    QVERIFY(!QFile::exists(cancelled));
+    // A printer that fails: false, and logged.
+    test::TLogCapture log;
+    QVERIFY(!PrintReportDocument(doc, nullptr, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("missing-folder/p.pdf")));
+        return true;
+    }));
+    QVERIFY(!log.warnings().filter(QStringLiteral("zyl.platform.report")).isEmpty());
+}
+
+void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
+{
+    TReportDocument doc = threePages();
+    doc.append(threePages()); // 6 pages
+    TReportPreview preview(doc);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    TReportPagesView* view = preview.view();
+    auto* number = preview.findChild<QSpinBox*>(QStringLiteral("PreviewPageNumber"));
+    QVERIFY(number);
+    QCOMPARE(number->maximum(), 6);
+    QCOMPARE(view->currentPage(), 0);
+    preview.nextPage();
+    QCOMPARE(view->currentPage(), 1);
+    QCOMPARE(number->value(), 2);
+    preview.lastPage();
+    QCOMPARE(view->currentPage(), 5);
+    QCOMPARE(number->value(), 6);
+    preview.priorPage();
+    QCOMPARE(view->currentPage(), 4);
+    number->setValue(3);
+    QCOMPARE(view->currentPage(), 2);
+    preview.firstPage();
+    QCOMPARE(view->currentPage(), 0);
+    // Zoom keeps the page on screen and the page's proportions.
+    preview.nextPage();
+    const double z = view->zoom();
+    preview.zoomIn();
+    QVERIFY(view->zoom() > z);
+    QCOMPARE(view->currentPage(), 1);
+    const QRect landscape = view->pageRect(1);
+    QVERIFY(qAbs(double(landscape.width()) / landscape.height() - 297.0 / 210.0) < 0.01);
+    preview.zoomOut();
+    preview.zoomOut();
+    QVERIFY(view->zoom() < z);
+    view->zoomToWholePage();
+    QVERIFY(view->pageRect(view->currentPage()).height() <= view->viewport()->height());
+    // A repaint draws the pages in sight, not all six.
+    view->setZoom(1.0);
+    view->showPage(0);
+    view->viewport()->repaint();
+    QVERIFY(!view->paintedPages().isEmpty());
+    QVERIFY(view->paintedPages().size() < 6);
+    QCOMPARE(view->paintedPages().first(), 0);
+    // The picture on screen is the page: the page's title is drawn (dark
+    // pixels in the top left of page 1, white paper elsewhere).
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect page = view->pageRect(0).translated(-view->horizontalScrollBar()->value(), -view->verticalScrollBar()->value());
+    const double k = view->logicalDpiX() / 25.4;
+    int dark = 0;
+    for (int y = page.top() + int(11 * k); y < page.top() + int(18 * k); ++y)
+        for (int x = page.left() + int(11 * k); x < page.left() + int(60 * k); ++x)
+            dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+    QCOMPARE(qGray(shot.pixel(page.left() + int(150 * k), page.top() + int(100 * k))), 255);
+}
+
+void TestReportPdf::previewSavesAndReportsAFailedPrint()
+{
+    TReportDocument doc = threePages();
+    {
+        TReportPreview preview(doc);
+        QVERIFY(!preview.findChild<QAction*>(QStringLiteral("PreviewSave")));
+    }
+    doc.previewSave = true;
+    TReportPreview preview(doc);
+    QVERIFY(preview.findChild<QAction*>(QStringLiteral("PreviewSave")));
+    const QString saved = m_dir.filePath(QStringLiteral("saved.pdf"));
+    preview.savePath = [&](QWidget*, const QString& suggested) {
+        return suggested == QStringLiteral("Report.pdf") ? saved : QString();
+    };
+    preview.saveDocument();
+    QCOMPARE(pageCount(saved), 3);
+    QVERIFY(preview.succeeded());
+    // Printing from the preview on a failing printer marks the preview failed.
+    preview.printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("missing-folder/p.pdf")));
+        return true;
+    };
+    preview.printDocument();
+    QVERIFY(!preview.succeeded());
+    // PreviewReportDocument returns what the window saw: closed at once, true.
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    QVERIFY(PreviewReportDocument(doc, nullptr));
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "test_reportpdf.moc"
