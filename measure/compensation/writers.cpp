@@ -1,6 +1,7 @@
 // The writer of each format. Each format's writer lives in its own file;
 // this switch is the one place that names them all.
 #include "measure/compensation/compensation.h"
+#include "measure/compensation/plaintext.h"
 
 namespace zyl {
 
@@ -8,10 +9,10 @@ TCompensationText WriteCompensationTable(const TCompensationInput& in,
                                          const TCompensationOptions& o)
 {
     switch (o.format) {
-    case TFormat_Danych::_linear:
-    case TFormat_Danych::_incremental:
-    case TFormat_Danych::_linear_simple:
-    case TFormat_Danych::_incremental_simple:
+    case TFormat_Danych::_linear: return TabelaKompensacjiLinear(in, o);
+    case TFormat_Danych::_incremental: return TabelaKompensacjiIncremental(in, o);
+    case TFormat_Danych::_linear_simple: return TabelaKompensacjiSimpleLinear(in, o);
+    case TFormat_Danych::_incremental_simple: return TabelaKompensacjiSimpleIncremental(in, o);
     case TFormat_Danych::_siemens:
     case TFormat_Danych::_siemens_cec:
     case TFormat_Danych::_hp:
