@@ -74,12 +74,19 @@ TPunkt FillSredniaUsingDPData(double start, double end, double step, TDoubleRela
     auto back = [&](int i) { return backward ? (*backward)[backward->Count() - 1 - i].Y : forward[i].Y; };
     TGridWalk g(start, step);
     int i = 0;
+    bool beforeData = true;   // the grid moves one way: once past the first sample, for good
     while (cmp(end, g.cur(), rel)) {
-        if (cmp(forward[0].X, g.cur(), rel)) {
-            AddPointToSrednia(r, g.cur(), forward[0].Y, back(0));
-            g.next();
-            continue;
+        if (beforeData) {
+            if (cmp(forward[0].X, g.cur(), rel)) {
+                AddPointToSrednia(r, g.cur(), forward[0].Y, back(0));
+                g.next();
+                continue;
+            }
+            beforeData = false;
         }
+        // The samples short of the target only move the scan on.
+        while (i < n - 1 && !cmp(forward[i].X, g.cur(), rel))
+            ++i;
         if (cmp(forward[i].X, g.cur(), rel)) {
             AddPointToSrednia(r, g.cur(), forward[i].Y, back(i));
             g.next();
