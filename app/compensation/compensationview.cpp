@@ -45,9 +45,13 @@ TTabelaKompensacjiView::TTabelaKompensacjiView(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("TabelaKompensacjiView"));
     auto* glowny = new QHBoxLayout(this);
 
-    // ---- the parameters on the left
-    auto* lewa = new QVBoxLayout;
-    glowny->addLayout(lewa, 0);
+    // ---- the parameters on the left, one width for every format's panel
+    auto* parametry = new QWidget(this);
+    parametry->setObjectName(QStringLiteral("ParametryPanel"));
+    parametry->setFixedWidth(360);
+    auto* lewa = new QVBoxLayout(parametry);
+    lewa->setContentsMargins(0, 0, 0, 0);
+    glowny->addWidget(parametry, 0);
     lewa->addWidget(caption(QStringLiteral("ParametryFormatLabel"), tr("Controller"), this));
     lewa->addWidget(combo(TKomp::Format, this));
 
