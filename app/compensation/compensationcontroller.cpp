@@ -251,6 +251,7 @@ void TTabelaKompensacjiController::FormCreate()
             Q_EMIT hintShown(k, pendingHint());
     }
     setShown(TKomp::Message, false);
+    setEnabledState(TKomp::Save, false);   // until a table is written
 
     InitBasePointComboBox(m_curves.Srednia);
 
@@ -385,14 +386,23 @@ void TTabelaKompensacjiController::writeTable(int f, bool fromControl)
         m_utf8Bom = t.utf8Bom;
         m_hasTable = true;
         showMessage(QString());
+    } catch (const CompensationError& e) {
+        // A refusal the operator reads in the window.
+        qCInfo(zylApp) << "compensation table refused:" << e.what();
+        refused(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         logCaught(zylApp(), "compensation table", e);
-        m_files.clear();
-        m_hasTable = false;
-        showMemo({});
-        showMessage(QString::fromUtf8(e.what()));
+        refused(QString::fromUtf8(e.what()));
     }
     setEnabledState(TKomp::Save, m_hasTable);
+}
+
+void TTabelaKompensacjiController::refused(const QString& why)
+{
+    m_files.clear();
+    m_hasTable = false;
+    showMemo({});
+    showMessage(why);
 }
 
 void TTabelaKompensacjiController::consumeAutoReverse(int f)

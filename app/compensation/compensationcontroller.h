@@ -157,6 +157,7 @@ private:
     void negativeBox(bool on);       // sets the sign box
     void consumeAutoReverse(int f);
     void writeTable(int f, bool fromControl);
+    void refused(const QString& why);   // no table: the reason instead
     bool multiFile(int f) const;
     QString unitText() const;
 

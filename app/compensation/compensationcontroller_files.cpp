@@ -186,7 +186,7 @@ void TTabelaKompensacjiController::UpdateDataButtonClick()
         ResampleCurves(m_origins, m_curves, m_isDP ? &*m_dp : nullptr, m_is3D, grid());
     } catch (const CompensationError& e) {
         // Refused: every curve as it was, the reason in the window.
-        logCaught(zylApp(), "compensation curves", e);
+        qCInfo(zylApp) << "compensation curves refused:" << e.what();
         showMessage(QString::fromUtf8(e.what()));
         return;
     }

@@ -248,6 +248,21 @@ private Q_SLOTS:
             QCOMPARE(okno.controller().errorUnits(), (QStringList{"mils", "inch"}));
         }
         {
+            // A rotary axis: 14 formats, angle units, no re-sampling; the
+            // base points follow the unit chosen.
+            Fixture fx;
+            fx.globals.set(Is_Rotary_Pomiar, true);
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            QCOMPARE(okno.controller().formats().size(), 14);
+            QCOMPARE(okno.controller().errorUnits(), (QStringList{"deg", "mdeg", "asec"}));
+            QCOMPARE(okno.controller().errorUnit(), _dyst_deg);
+            QVERIFY(!w<QWidget>(okno, "DPPanel").isVisibleTo(&okno));
+            w<QAbstractButton>(okno, "ErrorUnitRadioButton2").click();
+            QCOMPARE(okno.controller().errorUnit(), _asec);
+            QVERIFY(w<QComboBox>(okno, "ParametryPunktBazowyComboBox").itemText(1).endsWith(QStringLiteral(" asec")));
+            QCOMPARE(okno.controller().memo().value(4), QStringLiteral("Machine unit [MU] - 1 asec"));
+        }
+        {
             Fixture fx;
             TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
             QCOMPARE(okno.controller().formats().size(), 24);
