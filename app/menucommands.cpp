@@ -1,6 +1,7 @@
 #include "app/menucommands.h"
 #include "app/log.h"
 
+#include "app/compensation/compensationform.h"
 #include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
@@ -858,6 +859,7 @@ TMenuCommands& ConnectMenuCommands(TMainForm& form)
     connectHead("GenerujTraseMenuItem", &TMenuCommands::GenerujTraseMenuItemClick);
     connectHead("OnOffCompensationMenuItem", &TMenuCommands::OnOffCompensationMenuItemClick);
     connectHead("TabelaKompensacjiMenuItem", &TMenuCommands::TabelaKompensacjiMenuItemClick);
+    p->hooks().TabelaKompensacjiOn = [&form] { TabelaKompensacjiOn(form); };
     connectHead("PokazPiktogramMenuItem", &TMenuCommands::ApplyShowPictogram);
     connectHead("TabelaOdchylekMenuItem", &TMenuCommands::ApplyDeviationTable);
     connectHead("TabelaWartosciMenuItem", &TMenuCommands::ApplyValueTable);

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/shell/emptypage.h"
+#include "core/global.h"
 #include "core/language.h"
 
 #include <QtCore/QEvent>
@@ -19,7 +20,7 @@ enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
     GenerujTrase,      // CNC: the route generator
     Kompensacja,       // CNC: compensation on/off
-    TabelaKompensacji, // CNC: the compensation table
+    TabelaKompensacji, // CNC: the compensation table (the straightness pages' own window)
 };
 
 struct TWpis {
@@ -110,7 +111,10 @@ bool TPendingCommands::pending(int i) const
             return !h.GcodesOn;
         if (w.cel == TCel::Kompensacja)
             return !h.OnOffCompensationFormOn;
-        return !h.TabelaKompensacjiOn;
+        // The straightness pages open a compensation window of their own,
+        // which is not built yet.
+        const int n = activePageMeasurementIndex.load();
+        return !h.TabelaKompensacjiOn || (n >= 7 && n <= 9);
     }
     }
     return false;
@@ -180,7 +184,9 @@ void TPendingCommands::release(Held& h)
     c->removeEventFilter(this);
     if (podpowiedz(c) == HintOf(QLatin1String(kTabela[h.entry].nazwa)))
         ustawPodpowiedz(c, QString());
-    wlacz(c, true);
+    // An item pending on some pages only is the page's menu set-up's again.
+    if (kTabela[h.entry].cel != TCel::TabelaKompensacji)
+        wlacz(c, true);
 }
 
 void TPendingCommands::Apply()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace zyl {
 
@@ -34,7 +35,15 @@ std::optional<Scaled> scale(double value, double rounding, int precision)
     for (int i = 0; i < p && i < 400; ++i)
         s *= 10.0;
     const double a = std::fabs(value * s);
-    const double r = rounding * s;
+    double r = rounding * s;
+    // The step is a decimal the caller worked out in floating point (m / 1000),
+    // so its scaled value may lie a few ulps below the whole number it stands
+    // for: 0.3 / 1000 x 10^4 is 2.9999999999999996, which truncation would
+    // turn into a step of 2. Such a value is that whole number; a step with
+    // more decimals than the scale still loses them by truncation.
+    if (const double whole = std::nearbyint(r);
+        whole >= 1.0 && std::fabs(r - whole) <= 8.0 * std::numeric_limits<double>::epsilon() * whole)
+        r = whole;
     if (!(a < kLimit) || !(r >= 1.0) || !(r < kLimit))
         return std::nullopt;
     return Scaled{static_cast<std::int64_t>(a), static_cast<std::int64_t>(r), s, value < 0.0};

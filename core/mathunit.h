@@ -33,7 +33,9 @@ struct TRoundResult {
 // Both routines scale by s = 10^(precision + 1) (negative precision counts
 // as 0), truncate |value| x s and rounding x s to integers and round the
 // first to a multiple of the second, keeping the sign of value. Only the first
-// precision + 1 decimals take part: 12.3456 may scale to 123455.
+// precision + 1 decimals take part: 12.3456 may scale to 123455. The step is
+// taken exactly: a scaled step within a few ulps of a whole number is that
+// number (0.3 / 1000 at precision 3 is a step of 3, not 2).
 //
 // They return std::nullopt instead of a result when rounding cannot be done:
 // the step scales below 1 (a zero or negative step), value is NaN or

@@ -9,6 +9,7 @@
 #include "measure/compensation/hprenishaw.h"
 #include "measure/compensation/mefigroup.h"
 #include "measure/compensation/siemens.h"
+#include "measure/compensation/plaintext.h"
 
 namespace zyl {
 
@@ -16,11 +17,10 @@ TCompensationText WriteCompensationTable(const TCompensationInput& in,
                                          const TCompensationOptions& o)
 {
     switch (o.format) {
-    case TFormat_Danych::_linear:
-    case TFormat_Danych::_incremental:
-    case TFormat_Danych::_linear_simple:
-    case TFormat_Danych::_incremental_simple:
-        break;   // not built yet
+    case TFormat_Danych::_linear: return TabelaKompensacjiLinear(in, o);
+    case TFormat_Danych::_incremental: return TabelaKompensacjiIncremental(in, o);
+    case TFormat_Danych::_linear_simple: return TabelaKompensacjiSimpleLinear(in, o);
+    case TFormat_Danych::_incremental_simple: return TabelaKompensacjiSimpleIncremental(in, o);
     case TFormat_Danych::_siemens: return WriteSiemens(in, o);
     case TFormat_Danych::_siemens_cec: return WriteSiemensCEC(in, o);
     case TFormat_Danych::_hp: return WriteHp(in, o);

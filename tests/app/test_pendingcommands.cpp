@@ -132,7 +132,6 @@ private Q_SLOTS:
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny" << 11;
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny" << 17;
         QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne" << -1;
-        QTest::newRow("CNC compensation table") << "TabelaKompensacjiMenuItem" << "InfoPolecenieNiedostepne" << -1;
     }
 
     void pendingControlsAreDisabledAndSayWhy()
@@ -250,9 +249,12 @@ private Q_SLOTS:
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
+        cmd->hooks().TabelaKompensacjiOn = {};
+        f.pendingCommands().Apply();
         QVERIFY(f.pendingCommands().IsPending(nazwa));
         QAction* a = f.menuItem(nazwa);
         QVERIFY(a && !a->isEnabled());
+        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
         a->trigger();
         cmd->TabelaKompensacjiMenuItemClick();
         QCOMPARE(msg.asked.size(), 0);
@@ -264,6 +266,13 @@ private Q_SLOTS:
         cmd->TabelaKompensacjiMenuItemClick();
         QCOMPARE(msg.asked.size(), 1);
         QCOMPARE(tabele, 1);
+
+        // The straightness pages wait for their own compensation window.
+        f.ChangeMeasurementPage(7);
+        QVERIFY(f.pendingCommands().IsPending(nazwa));
+        f.MenuItemsOn(a, true);
+        QVERIFY(!a->isEnabled());
+        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
         setMessenger(nullptr);
     }
 

@@ -93,6 +93,15 @@ TEST(MathUnit, RoundingTable)
         {"R4 large up", Round4, 1000000.0007, 0.001, 3, 1000000.001},
         {"R3 large negative", Round3, -250000.0004, 0.001, 3, -250000.0},
         {"R3 just above 2^31 scaled", Round3, 214748.3648, 0.0001, 3, 214748.3648},
+        // steps computed in floating point land a few ulps below their whole
+        // number of scaled units (0.3 / 1000 x 10^4 = 2.9999999999999996)
+        {"R4 machine unit 0.3", Round4, 0.0009, 0.3 / 1000, 3, 0.0009},
+        {"R4 machine unit 1.2", Round4, 0.0024, 1.2 / 1000, 3, 0.0024},
+        {"R4 machine unit 0.6, 6 digits", Round4, 0.0018, 0.6 / 1000, 6, 0.0018},
+        {"R4 machine unit 0.7 / 10000", Round4, 0.00021, 0.7 / 10000, 4, 0.00021},
+        {"R3 rounding step 0.043", Round3, 0.0861, 0.043, 3, 0.086},
+        // decimals of the step past the scale still go by truncation
+        {"R4 step beyond the scale", Round4, 0.00035, 0.00015, 3, 0.0003},
     };
     for (const auto& c : cases) {
         const auto r = c.fn(c.value, c.step, c.precision);

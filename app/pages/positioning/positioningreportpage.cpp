@@ -264,6 +264,13 @@ int TPositioningReportPage::PozycjonowanieRaportNorma() const
     return m_controller->NormaIndeks();
 }
 
+void TPositioningReportPage::WybierzNorme(int indeks)
+{
+    m_view->ustawWybory(indeks, m_controller->NumerPunktu());
+    m_controller->UstawNorme(indeks);
+    PozycjonowanieRaportNormaComboBoxChange();
+}
+
 void TPositioningReportPage::WyswietlListeMaszyn()
 {
     m_controller->UstawMaszyne(m_view->wypelnijMaszyny(!form().MachineListFailed()));

@@ -59,6 +59,9 @@ public:
     // ------------------------------------------------ IPageCommands
     void PozycjonowanieRaportWyswietlWyniki() override;
     int PozycjonowanieRaportNorma() const override;
+    // Chooses the standard as its combo would (other windows: the
+    // compensation table works under ISO 230-2:2014 while it is open).
+    void WybierzNorme(int indeks);
     void WyswietlListeMaszyn() override;
     void TabelaOdchylek(bool widoczna) override;
 

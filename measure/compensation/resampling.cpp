@@ -1,0 +1,208 @@
+#include "measure/compensation/resampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+using Rel = TDoubleRelationship;
+
+bool cmp(double a, double b, Rel rel) { return TUtils::CompareDoubleValues(a, b, rel); }
+
+bool isZero(double v) { return std::fabs(v) <= 1e-12; }
+
+struct TSpan {
+    double lo, hi, step;
+};
+
+// The bounds and the step of the panel's grid, or nothing when the grid asks
+// no change.
+std::optional<TSpan> span(double a, double b, const TResamplingGrid& g)
+{
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    if (isZero(g.pointCount) || isZero(g.pointCount - 1.0) || cmp(hi, lo, Rel::EqualsValue))
+        return std::nullopt;
+    const double step = g.byStep ? g.step : (hi - lo) / (g.pointCount - 1.0);
+    if (isZero(step))
+        return std::nullopt;
+    if (!std::isfinite(step) || !((hi - lo) / std::fabs(step) < kMaxGridPoints))
+        throw CompensationError("The grid asks for too many compensation points: choose a larger step.");
+    return TSpan{lo, hi, step};
+}
+
+// Targets start + k x step, counted so that a long grid does not drift.
+class TGridWalk {
+public:
+    TGridWalk(double start, double step) : m_start(start), m_step(step) {}
+    double cur() const { return m_cur; }
+    void next()
+    {
+        if (++m_k >= kMaxGridPoints)
+            throw CompensationError("The grid asks for too many compensation points: choose a larger step.");
+        m_cur = m_start + m_k * m_step;
+    }
+
+private:
+    double m_start, m_step;
+    int m_k = 0;
+    double m_cur = m_start;
+};
+
+} // namespace
+
+void AddPointToSrednia(TPunkt& target, double position, double forward, double backward)
+{
+    TP& p = target.Add();
+    p.Dystans = position;
+    p.Xa = forward;
+    p.Xr = backward;
+}
+
+TPunkt FillSredniaUsingDPData(double start, double end, double step, TDoubleRelationship rel,
+                              const TDPData& forward, const TDPData* backward)
+{
+    TPunkt r;
+    if (forward.isEmpty() || (backward && backward->isEmpty()))
+        return r;
+    const int n = forward.Count();
+    if (backward && backward->Count() < n)
+        throw CompensationError("The backward average of the continuous test is shorter than the forward one.");
+    auto back = [&](int i) { return backward ? (*backward)[backward->Count() - 1 - i].Y : forward[i].Y; };
+    TGridWalk g(start, step);
+    int i = 0;
+    bool beforeData = true;   // the grid moves one way: once past the first sample, for good
+    while (cmp(end, g.cur(), rel)) {
+        if (beforeData) {
+            if (cmp(forward[0].X, g.cur(), rel)) {
+                AddPointToSrednia(r, g.cur(), forward[0].Y, back(0));
+                g.next();
+                continue;
+            }
+            beforeData = false;
+        }
+        // The samples short of the target only move the scan on.
+        while (i < n - 1 && !cmp(forward[i].X, g.cur(), rel))
+            ++i;
+        if (cmp(forward[i].X, g.cur(), rel)) {
+            AddPointToSrednia(r, g.cur(), forward[i].Y, back(i));
+            g.next();
+        }
+        if (i < n - 1) {
+            ++i;
+        } else if (cmp(end, g.cur(), rel)) {
+            AddPointToSrednia(r, g.cur(), forward[i].Y, back(i));
+            g.next();
+        }
+    }
+    return r;
+}
+
+std::optional<TCompensationCurves> PrepareDPSrednia(const TDPCompensationSource& dp,
+                                                    const TResamplingGrid& grid)
+{
+    const std::optional<TSpan> s = span(dp.axisStart, dp.axisEnd, grid);
+    if (!s)
+        return std::nullopt;
+    if (dp.forward.isEmpty())
+        throw CompensationError("The continuous test has no forward average to build the table from.");
+    double start = s->lo, end = s->hi, step = s->step;
+    Rel rel = Rel::GreaterOrEqual;
+    if (cmp(dp.forward[0].X, dp.forward[dp.forward.Count() - 1].X, Rel::GreaterThanValue)) {
+        start = s->hi;
+        end = s->lo;
+        step = -step;
+        rel = Rel::LessOrEqualValue;
+    }
+    TCompensationCurves c;
+    c.Srednia = FillSredniaUsingDPData(start, end, step, rel, dp.forward, &dp.backward);
+    c.SredniaXx = FillSredniaUsingDPData(start, end, step, rel, dp.transverseX, nullptr);
+    c.SredniaYy = FillSredniaUsingDPData(start, end, step, rel, dp.transverseY, nullptr);
+    for (TPunkt* t : {&c.SredniaXx, &c.SredniaYy}) {
+        for (TP& p : *t) {
+            p.Xa /= 1000.0;
+            p.Xr /= 1000.0;
+        }
+    }
+    return c;
+}
+
+std::optional<TPunkt> PrepareExtSrednia(const TPunkt& source, const TResamplingGrid& grid)
+{
+    const std::optional<TSpan> s = span(grid.start, grid.end, grid);
+    if (!s)
+        return std::nullopt;
+    const int n = source.Count();
+    if (n < 2)
+        throw CompensationError("The curve needs at least two points to be laid on a grid from start to end.");
+    double start = s->lo, end = s->hi, step = s->step;
+    Rel before = Rel::GreaterThanValue;   // the end lies strictly beyond cur
+    Rel passed = Rel::LessThanValue;      // cur has passed the end
+    if (cmp(source[0].Dystans, source[n - 1].Dystans, Rel::GreaterThanValue)) {
+        start = s->hi;
+        end = s->lo;
+        step = -step;
+        std::swap(before, passed);
+    }
+    TPunkt r;
+    TGridWalk g(start, step);
+    int i = 1;
+    auto add = [&] {
+        const TP& a = source[i - 1];
+        const TP& b = source[i];
+        using UtilsUnit::TDoublePoint;
+        const double xa = TInterpolator::LinearInterpolation(TDoublePoint(a.Dystans, a.Xa),
+                                                             TDoublePoint(b.Dystans, b.Xa), g.cur());
+        const double xr = TInterpolator::LinearInterpolation(TDoublePoint(a.Dystans, a.Xr),
+                                                             TDoublePoint(b.Dystans, b.Xr), g.cur());
+        AddPointToSrednia(r, g.cur(), xa, xr);
+        g.next();
+    };
+    while (cmp(end, g.cur(), before)) {
+        if (cmp(source[i].Dystans, g.cur(), before))
+            add();
+        else if (i < n - 1)
+            ++i;
+        else
+            break;
+    }
+    do {
+        // The end may lie inside the data, beyond the segment the loop
+        // stopped on: a target between two points is interpolated between
+        // them, only one past the last point is extrapolated.
+        while (i < n - 1 && !cmp(source[i].Dystans, g.cur(), before))
+            ++i;
+        add();
+    } while (!cmp(end, g.cur(), passed));
+    return r;
+}
+
+void ResampleCurves(TCompensationCurves& origins, TCompensationCurves& curves,
+                    const TDPCompensationSource* dp, bool threeAxis, const TResamplingGrid& grid)
+{
+    TCompensationCurves o = origins;
+    if (dp) {
+        if (std::optional<TCompensationCurves> c = PrepareDPSrednia(*dp, grid))
+            o = std::move(*c);
+    }
+    TCompensationCurves c = curves;
+    if (std::optional<TPunkt> r = PrepareExtSrednia(o.Srednia, grid))
+        c.Srednia = std::move(*r);
+    if (threeAxis) {
+        // A transverse curve the test did not give stays empty: the main
+        // axis' table is still wanted.
+        for (auto [from, to] : {std::pair{&o.SredniaXx, &c.SredniaXx}, std::pair{&o.SredniaYy, &c.SredniaYy}}) {
+            if (from->isEmpty())
+                to->Clear();
+            else if (std::optional<TPunkt> r = PrepareExtSrednia(*from, grid))
+                *to = std::move(*r);
+        }
+    }
+    origins = std::move(o);
+    curves = std::move(c);
+}
+
+} // namespace zyl

@@ -1,0 +1,83 @@
+#pragma once
+// The curves a compensation table is written from, laid on the controller's
+// grid: equally spaced targets from a start to an end, by a step or a point
+// count. A step test's mean curves are interpolated linearly onto the grid; a
+// continuous test's forward and backward averages are first picked onto the
+// grid of its axis (each target takes the first sample at or beyond it).
+//
+// Pure functions over copies. A grid that asks nothing (a point count of 0
+// or 1, start equal to end, a zero step) gives std::nullopt: the caller keeps
+// its curves. A curve the grid cannot be laid on (one point where a spacing
+// is needed, no forward average, a backward average shorter than the forward
+// one, a grid of more than kMaxGridPoints targets) throws CompensationError;
+// nothing the caller holds has changed then.
+
+#include "core/utils.h"
+#include "measure/compensation/compensation.h"
+#include "measure/dynamic/dpdata.h"
+
+#include <optional>
+
+namespace zyl {
+
+// A grid beyond any controller's table; a finer one is refused rather than
+// filling the memory.
+inline constexpr int kMaxGridPoints = 100000;
+
+// The re-sampling panel.
+struct TResamplingGrid {
+    double start = 0.0;       // "Start position" (either bound)
+    double end = 0.0;         // "End position"
+    bool byStep = false;      // "Step" chosen; else "Point count"
+    double step = 0.0;        // the step edit
+    double pointCount = 10;   // the point-count edit
+};
+
+// What a continuous test gives the table: the averaged passes (X position
+// and Y deviation in mm), the transverse averages of a DP3D test (Y in
+// micrometres) and axis 1 of the test's configuration.
+struct TDPCompensationSource {
+    TDPData forward;       // AvgDataForward
+    TDPData backward;      // AvgDataBackward, in the opposite order
+    TDPData transverseX;   // AvgXCompensationData: horizontal
+    TDPData transverseY;   // AvgYCompensationData: vertical
+    double axisStart = 0.0;
+    double axisEnd = 0.0;
+};
+
+// The main curve and the two transverse curves (Dystans, Xa, Xr).
+struct TCompensationCurves {
+    TPunkt Srednia, SredniaXx, SredniaYy;
+};
+
+// Appends (position, forward, backward) as Dystans, Xa, Xr.
+void AddPointToSrednia(TPunkt& target, double position, double forward, double backward);
+
+// The grid from `start` towards `end` by `step` while `end rel cur` holds;
+// each target takes the first forward sample at or beyond it (targets before
+// the data the first sample, past the data the last). The reverse value is
+// the backward sample of the mirrored index (the backward list runs the
+// other way); without a backward list it is the forward sample itself, as
+// for a transverse average that serves both directions. Empty when a list is
+// empty.
+TPunkt FillSredniaUsingDPData(double start, double end, double step, TDoubleRelationship rel,
+                              const TDPData& forward, const TDPData* backward);
+
+// The three curves of a continuous test on the grid of its axis 1 (the
+// panel's step or count); the transverse deviations in mm.
+std::optional<TCompensationCurves> PrepareDPSrednia(const TDPCompensationSource& dp,
+                                                    const TResamplingGrid& grid);
+
+// `source` interpolated onto the panel's grid (extrapolated on the first and
+// last segment), ascending or descending like the source. The last target is
+// the first that reaches or passes the end.
+std::optional<TPunkt> PrepareExtSrednia(const TPunkt& source, const TResamplingGrid& grid);
+
+// "Update": for a continuous test (dp not null) the origins become its
+// curves on the grid; then the curves become the origins re-sampled (the
+// transverse ones only for a three-axis measurement; an empty one stays
+// empty). All or nothing: on CompensationError both stay as they were.
+void ResampleCurves(TCompensationCurves& origins, TCompensationCurves& curves,
+                    const TDPCompensationSource* dp, bool threeAxis, const TResamplingGrid& grid);
+
+} // namespace zyl

@@ -1,0 +1,587 @@
+// The compensation-table window on a finished positioning test: every built
+// format written and saved, read back from the file; the formats still to
+// come; the reverse box, the SIEMENS automatic reverse, the axis choice kept
+// for the same format; the re-sampling panel; saving failures; the report
+// standard while it is open; and the main window's curves untouched after it.
+
+#include "app/compensation/compensationform.h"
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pendingcommands.h"
+#include "app/pages/positioning/positioningreportpage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/poskonfig.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QStandardItemModel>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+
+#include <cmath>
+#include <memory>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+constexpr int kCele = 5;
+// Three runs over the targets 0 .. 400 mm (forward and reverse deviations).
+const double kXa[3][kCele] = {{0.000, 0.002, 0.004, -0.001, 0.003},
+                              {0.001, 0.003, 0.003, -0.002, 0.005},
+                              {0.000, 0.001, 0.005, -0.003, 0.004}};
+const double kXr[3][kCele] = {{0.001, 0.003, 0.006, 0.000, 0.004},
+                              {0.002, 0.004, 0.005, 0.001, 0.006},
+                              {0.003, 0.002, 0.007, 0.002, 0.002}};
+
+void runs(TCykl& cykl, bool descending)
+{
+    cykl.Clear();
+    for (int c = 0; c < 3; ++c) {
+        TC& run = cykl.Add();
+        for (int j = 0; j < kCele; ++j) {
+            TP& p = run.Punkt.Add();
+            p.Dystans = descending ? 100.0 * (kCele - 1 - j) : 100.0 * j;
+            p.Xa = kXa[c][j];
+            p.Xr = kXr[c][j];
+            run.Punkt_X.Add() = p;
+            run.Punkt_Y.Add() = p;
+        }
+    }
+}
+
+bool sameCurve(const TPunkt& a, const TPunkt& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (std::fabs(a[i].Dystans - b[i].Dystans) > 1e-9 || std::fabs(a[i].Xa - b[i].Xa) > 1e-12
+            || std::fabs(a[i].Xr - b[i].Xr) > 1e-12)
+            return false;
+    }
+    return true;
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    return QString::fromLatin1(f.readAll());
+}
+
+// A main window with a finished positioning test evaluated by its report
+// page, and a scripted messenger.
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    QTemporaryDir dir;
+    QStringList requests;   // names proposed by the save dialog
+    QString chosenName = QStringLiteral("table.txt");
+
+    explicit Fixture(bool descending = false)
+    {
+        globals.set(Is_Rotary_Pomiar, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Pozycjonowanie_Pomiar_Jednokierunkowy, false);
+        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
+        globals.set(PozycjonowanieWyswietlaczMierzonaCyfry, 3);
+        globals.keep(ProgramSettings());
+        globals.keep(activePageMeasurementIndex);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char(','));
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");
+        form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("42");
+        form->Dane_Maszyna.Os = QStringLiteral("X");
+        form->Katalog_Pozycjonowanie = dir.path();
+        runs(form->Cykl, descending);
+        form->Is_Zapisane = true;
+        // The report page evaluates the runs, as its standard's choice does.
+        form->ChangeMeasurementPage(4);
+        if (auto* raport = qobject_cast<TPositioningReportPage*>(form->page(4)))
+            raport->PozycjonowanieRaportNormaComboBoxChange();
+    }
+    ~Fixture() { setMessenger(nullptr); }
+
+    TCompensationHooks hooks()
+    {
+        TCompensationHooks h;
+        h.saveFile = [this](const TFileRequest& z) {
+            requests << z.Nazwa + u'|' + z.FileExtension;
+            return QDir(dir.path()).filePath(chosenName);
+        };
+        h.chooseFolder = [this](const QString&, const QString&) { return dir.path(); };
+        h.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC); };
+        return h;
+    }
+};
+
+template <class T>
+T& w(QObject& okno, const char* name)
+{
+    return child<T>(okno, name);
+}
+
+void choose(QObject& okno, const char* combo, int item)
+{
+    w<QComboBox>(okno, combo).setCurrentIndex(item);
+}
+
+} // namespace
+
+class TestCompensationWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(testsupport::useShippedEnglish());
+    }
+
+    // Every format the list offers: its table is written and saved as
+    // shown, or the window says why there is none.
+    void everyBuiltFormatIsSavedAsShown()
+    {
+        Fixture fx;
+        QCOMPARE(fx.form->Srednia.Count(), kCele);
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        auto& format = w<QComboBox>(okno, "ParametryFormatComboBox");
+        QCOMPARE(format.count(), kFormatCount);
+        auto* model = qobject_cast<QStandardItemModel*>(format.model());
+        QVERIFY(model);
+        int saved = 0;
+        for (int f = 0; f < format.count(); ++f) {
+            const bool offered = model->item(f)->isEnabled();
+            if (!offered) {
+                // The next issue's formats wait with the pending hint.
+                QCOMPARE(model->item(f)->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+                continue;
+            }
+            format.setCurrentIndex(f);
+            auto& zapis = w<QPushButton>(okno, "ZapisButton");
+            const auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+            if (!zapis.isEnabled()) {
+                // A writer not there yet: its message instead of a table.
+                QVERIFY2(!okno.controller().message().isEmpty(), FORMAT_DANYCH_STRING[std::size_t(f)]);
+                QVERIFY(memo.toPlainText().isEmpty());
+                QVERIFY(w<QLabel>(okno, "TabelaKompensacjiMessageLabel").isVisibleTo(&okno));
+                continue;
+            }
+            QVERIFY2(!memo.toPlainText().isEmpty(), FORMAT_DANYCH_STRING[std::size_t(f)]);
+            if (f == int(TFormat_Danych::_deltaTau)) {
+                zapis.click();
+                const QString n = okno.controller().itemText(TKomp::DeltaTauAxis);
+                for (const QString& plik : QStringList{QStringLiteral("CompensationInput.PMC"),
+                                                       "motor" + n + "CompTable.PMC", "motor" + n + "BacklashTable.PMC"})
+                    QVERIFY2(QFile::exists(QDir(fx.dir.path()).filePath(plik)), qPrintable(plik));
+                ++saved;
+                continue;
+            }
+            fx.chosenName = QStringLiteral("format%1.%2").arg(f).arg(okno.controller().fileExt());
+            zapis.click();
+            // The file is the memo as it stands after saving, CR LF ended.
+            const QString expected = memo.toPlainText().replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            QCOMPARE(readText(QDir(fx.dir.path()).filePath(fx.chosenName)), expected);
+            ++saved;
+        }
+        QVERIFY(saved >= 4);   // the plain-text tables at least
+        QVERIFY(fx.msg.asked.isEmpty());
+        // The plain-text tables propose the usual name and "txt".
+        QVERIFY(fx.requests.contains(QStringLiteral("Compensation_table_Mill_42_X|txt")));
+    }
+
+    void plainTextTableOfTheReport()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        const QStringList memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo").toPlainText().split(u'\n');
+        // Absolute in micrometres on the report's means, base point 0 (where
+        // the means are 1/3 um forward and 2 um reverse): at 100 mm the
+        // forward mean (2 + 3 + 1) / 3 - 1/3 = 1.67 um -> 2, the reverse
+        // (3 + 4 + 2) / 3 - 2 = 1 um, their mean 1.33 -> 1.
+        QCOMPARE(memo.value(0), QStringLiteral("ZYL-3D Linear Error Plot - X-Axis"));
+        QCOMPARE(memo.value(4), QString::fromUtf8("Machine unit [MU] - 1 \u00B5m"));
+        QCOMPARE(memo.value(11), QStringLiteral("     2            100.0000           2           1           1"));
+        QCOMPARE(memo.size(), 10 + kCele);
+        // The sign box turns every value.
+        w<QCheckBox>(okno, "NegativeCheckBox").click();
+        QCOMPARE(w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo").toPlainText().split(u'\n').value(11),
+                 QStringLiteral("     2            100.0000          -2          -1          -1"));
+        // Millimetres: the backlash keeps its decimals.
+        w<QAbstractButton>(okno, "ErrorUnitRadioButton1").click();
+        QVERIFY(okno.controller().memo().value(6).startsWith(QStringLiteral("Mean Backlash: -0.00")));
+    }
+
+    void formatsUnitsAndTheFormatsStillToCome()
+    {
+        {
+            Fixture fx;
+            fx.globals.set(Dystans_Unit, _inch);
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            QCOMPARE(okno.controller().formats(), (QStringList{"Absolute", "Incremental"}));
+            QCOMPARE(okno.controller().errorUnits(), (QStringList{"mils", "inch"}));
+        }
+        {
+            // A rotary axis: 14 formats, angle units, no re-sampling; the
+            // base points follow the unit chosen.
+            Fixture fx;
+            fx.globals.set(Is_Rotary_Pomiar, true);
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            QCOMPARE(okno.controller().formats().size(), 14);
+            QCOMPARE(okno.controller().errorUnits(), (QStringList{"deg", "mdeg", "asec"}));
+            QCOMPARE(okno.controller().errorUnit(), _dyst_deg);
+            QVERIFY(!w<QWidget>(okno, "DPPanel").isVisibleTo(&okno));
+            w<QAbstractButton>(okno, "ErrorUnitRadioButton2").click();
+            QCOMPARE(okno.controller().errorUnit(), _asec);
+            QVERIFY(w<QComboBox>(okno, "ParametryPunktBazowyComboBox").itemText(1).endsWith(QStringLiteral(" asec")));
+            QCOMPARE(okno.controller().memo().value(4), QStringLiteral("Machine unit [MU] - 1 asec"));
+        }
+        {
+            Fixture fx;
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            QCOMPARE(okno.controller().formats().size(), 24);
+            // Chosen all the same (by code), a format not built says so.
+            okno.controller().chosen(TKomp::Format, int(TFormat_Danych::_fagor));
+            QVERIFY(okno.controller().memo().join(QString()).isEmpty());
+            QVERIFY(!okno.controller().message().isEmpty());
+            QVERIFY(!w<QPushButton>(okno, "ZapisButton").isEnabled());
+            // Print and preview wait for the report engine.
+            for (const char* b : {"DrukujButton", "PodgladButton"}) {
+                QVERIFY(!w<QPushButton>(okno, b).isEnabled());
+                QCOMPARE(w<QPushButton>(okno, b).toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+            }
+        }
+    }
+
+    void reverseTwiceGivesTheListBack()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        auto& baza = w<QComboBox>(okno, "ParametryPunktBazowyComboBox");
+        choose(okno, "ParametryPunktBazowyComboBox", 2);
+        QStringList first;
+        for (int i = 0; i < baza.count(); ++i)
+            first << baza.itemText(i);
+        QCOMPARE(first.value(0), QStringLiteral("0,00 mm"));   // the program's separator
+        auto& odwroc = w<QCheckBox>(okno, "OdwrocPunktyCheckBox");
+        odwroc.click();
+        QCOMPARE(baza.itemText(0), first.last());
+        QCOMPARE(baza.currentIndex(), 0);
+        // The reversed table starts at the last target, which is the base.
+        QCOMPARE(okno.controller().memo().value(10),
+                 QStringLiteral("     1            400.0000           0           0           0"));
+        odwroc.click();
+        QStringList again;
+        for (int i = 0; i < baza.count(); ++i)
+            again << baza.itemText(i);
+        QCOMPARE(again, first);
+        QCOMPARE(baza.currentIndex(), 0);
+    }
+
+    void siemensReversesADescendingCurveOnce()
+    {
+        Fixture fx(true);
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        QVERIFY(okno.controller().autoReverse());
+        auto& odwroc = w<QCheckBox>(okno, "OdwrocPunktyCheckBox");
+        QVERIFY(!odwroc.isChecked());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens));
+        QVERIFY(odwroc.isChecked());
+        QVERIFY(!okno.controller().autoReverse());
+        // Cleared by hand it stays cleared.
+        odwroc.click();
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens_cec));
+        QVERIFY(!odwroc.isChecked());
+
+        // SIEMENS-CEC takes the measurement's first target as the base:
+        // the last entry of the reversed list.
+        Fixture fy(true);
+        TTabelaKompensacjiForm cec(*fy.form, fy.hooks());
+        choose(cec, "ParametryFormatComboBox", int(TFormat_Danych::_siemens_cec));
+        auto& baza = w<QComboBox>(cec, "ParametryPunktBazowyComboBox");
+        QVERIFY(w<QCheckBox>(cec, "OdwrocPunktyCheckBox").isChecked());
+        QCOMPARE(baza.currentIndex(), baza.count() - 1);
+        QCOMPARE(baza.currentText(), QStringLiteral("400,00 mm"));
+    }
+
+    void axisChoiceKeptForTheSameFormat()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain));
+        auto& os = w<QComboBox>(okno, "ParametryOsComboBox");
+        QCOMPARE(os.count(), 12);
+        QVERIFY(!w<QCheckBox>(okno, "OdwrocPunktyCheckBox").isVisibleTo(&okno));
+        choose(okno, "ParametryOsComboBox", 2);
+        // "Update" sets the panels up again: the axis stays.
+        w<QPushButton>(okno, "UpdateDataButton").click();
+        QCOMPARE(os.currentIndex(), 2);
+        QCOMPARE(os.count(), 12);
+        // Another format and back: the first axis.
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_fanuc));
+        QCOMPARE(os.count(), 8);
+        QVERIFY(w<QCheckBox>(okno, "NegativeCheckBox").isChecked());
+        choose(okno, "ParametryOsComboBox", 5);
+        okno.controller().confirmed(TKomp::FanucOffset, 100);   // leaving the offset edit
+        QCOMPARE(os.currentIndex(), 5);
+        // The Fanuc types that number their parameters say so on the labels.
+        choose(okno, "FanucTypComboBox", 1);
+        QVERIFY(w<QLabel>(okno, "ParametryPunktBazowyLabel").text().endsWith(QStringLiteral(" [3620]")));
+        QVERIFY(w<QLabel>(okno, "FanucOffsetLabel").text().endsWith(QStringLiteral(" [3621]")));
+        choose(okno, "FanucTypComboBox", 0);
+        QVERIFY(!w<QLabel>(okno, "FanucOffsetLabel").text().contains(u'['));
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain));
+        QCOMPARE(os.currentIndex(), 0);
+    }
+
+    void resamplingPanel()
+    {
+        Fixture fx;
+        const TPunkt before = fx.form->Srednia;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        TTabelaKompensacjiController& c = okno.controller();
+        QVERIFY(w<QWidget>(okno, "DPPanel").isVisibleTo(&okno));
+        QCOMPARE(c.value(TKomp::StartPoint), 0.0);
+        QCOMPARE(c.value(TKomp::EndPoint), 400.0);
+        QCOMPARE(c.value(TKomp::PointCount), 5.0);
+        QCOMPARE(c.value(TKomp::Step), 100.0);
+        QVERIFY(sameCurve(c.curves().Srednia, before));   // each target on a source point
+
+        // Step 150 on 0 .. 400: 0, 150, 300, 450.
+        c.checked(TKomp::StepRadio, true);
+        c.confirmed(TKomp::Step, 150);
+        w<QPushButton>(okno, "UpdateDataButton").click();
+        QCOMPARE(c.curves().Srednia.Count(), 4);
+        QCOMPARE(c.curves().Srednia[3].Dystans, 450.0);
+        QCOMPARE(w<QComboBox>(okno, "ParametryPunktBazowyComboBox").count(), 4);
+        QCOMPARE(c.memo().value(5), QStringLiteral("Number of Target Positions: 4"));
+
+        // A point count of 1 changes nothing.
+        c.checked(TKomp::PointCountRadio, true);
+        c.confirmed(TKomp::PointCount, 1);
+        c.UpdateDataButtonClick();
+        QCOMPARE(c.curves().Srednia.Count(), 4);
+        QVERIFY(c.message().isEmpty());
+    }
+
+    void refusalsLeaveTheCurvesAndTheWindow()
+    {
+        Fixture fx;
+        {
+            // One target: no grid from start to end, no simple table.
+            const TPunkt all = fx.form->Srednia;
+            TPunkt one;
+            one.Add() = all[0];
+            fx.form->Srednia = one;
+            TTabelaKompensacjiForm jeden(*fx.form, fx.hooks());
+            TTabelaKompensacjiController& j = jeden.controller();
+            QVERIFY(j.message().isEmpty());
+            j.confirmed(TKomp::EndPoint, 100);
+            j.confirmed(TKomp::PointCount, 5);
+            j.UpdateDataButtonClick();
+            QVERIFY(!j.message().isEmpty());
+            QCOMPARE(j.curves().Srednia.Count(), 1);
+            QCOMPARE(j.memo().size(), 11);   // the full table of the one point stays
+            choose(jeden, "ParametryFormatComboBox", int(TFormat_Danych::_linear_simple));
+            QVERIFY(!j.message().isEmpty());
+            QVERIFY(j.memo().join(QString()).isEmpty());
+            QVERIFY(!w<QPushButton>(jeden, "ZapisButton").isEnabled());
+            fx.form->Srednia = all;
+        }
+
+        // A save that fails says "ErrBladZapPlikDane" under "ErrInfo" and
+        // keeps the window and its text.
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        TTabelaKompensacjiController& c = okno.controller();
+        fx.chosenName = QStringLiteral("no/such/folder/table.txt");
+        const QStringList memo = c.memo();
+        w<QPushButton>(okno, "ZapisButton").click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].caption, WyswietlString(QStringLiteral("ErrInfo")));
+        QCOMPARE(fx.msg.asked[0].text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")));
+        QCOMPARE(c.memo(), memo);
+        QVERIFY(!QFile::exists(QDir(fx.dir.path()).filePath(QStringLiteral("no"))));
+    }
+
+    void handEditsAreWhatIsSaved()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+        memo.appendPlainText(QStringLiteral("; checked by hand"));
+        w<QPushButton>(okno, "ZapisButton").click();
+        QVERIFY(readText(QDir(fx.dir.path()).filePath(fx.chosenName)).endsWith(QStringLiteral("; checked by hand\r\n")));
+    }
+
+    void multiFileTextsKeepHandEditsPerTab()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_deltaTau));
+        auto& zakladki = w<QTabBar>(okno, "TabelaKompensacjiTabControl");
+        QCOMPARE(zakladki.count(), 3);
+        auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+        if (memo.toPlainText().isEmpty())
+            QSKIP("The Delta Tau writer is not in this build.");
+        const QString tabela = [&] {
+            zakladki.setCurrentIndex(1);
+            return memo.toPlainText();
+        }();
+        memo.appendPlainText(QStringLiteral("// edited"));
+        zakladki.setCurrentIndex(2);
+        zakladki.setCurrentIndex(1);
+        QCOMPARE(memo.toPlainText(), tabela + QStringLiteral("\n// edited"));
+        // Its own events only write the texts anew.
+        okno.controller().confirmed(TKomp::CtsPerUnits, 2000);
+        w<QPushButton>(okno, "UpdateDataButton").click();
+        QCOMPARE(memo.toPlainText(), tabela + QStringLiteral("\n// edited"));
+        w<QPushButton>(okno, "DeltaTauRefreshButton").click();
+        QVERIFY(!memo.toPlainText().contains(QStringLiteral("// edited")));
+    }
+
+    void heidenhainNamesTheFileInItsFirstLine()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain));
+        if (okno.controller().memo().join(QString()).isEmpty())
+            QSKIP("The Heidenhain writer is not in this build.");
+        QVERIFY(okno.controller().memo().value(0).contains(QStringLiteral("FILENAME.COM")));
+        fx.chosenName = QStringLiteral("X_AXIS.COM");
+        w<QPushButton>(okno, "ZapisButton").click();
+        QVERIFY(okno.controller().memo().value(0).contains(QStringLiteral("X_AXIS.COM")));
+        QVERIFY(readText(QDir(fx.dir.path()).filePath(fx.chosenName)).startsWith(QStringLiteral("BEGIN X_AXIS.COM")));
+    }
+
+    // The main window's curves and report standard are what they were when
+    // the window opened, whatever was done in it.
+    void theMeasurementIsUntouched()
+    {
+        Fixture fx;
+        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        QVERIFY(raport);
+        raport->WybierzNorme(5);
+        const TPunkt srednia = fx.form->Srednia;
+        const int cykle = fx.form->Cykl.Count();
+        bool ran = false;
+        int normaWOknie = -1;
+        QTimer::singleShot(0, [&] {
+            QPointer<TTabelaKompensacjiForm> okno = TabelaKompensacjiForm();
+            QVERIFY(okno);
+            normaWOknie = raport->PozycjonowanieRaportNorma();
+            TTabelaKompensacjiController& c = okno->controller();
+            c.confirmed(TKomp::PointCount, 3);
+            c.UpdateDataButtonClick();
+            ran = c.curves().Srednia.Count() == 3;
+            c.ZamknijButtonClick();
+        });
+        QVERIFY(TabelaKompensacjiOn(*fx.form, fx.hooks()));
+        QVERIFY(ran);
+        QCOMPARE(normaWOknie, 0);
+        QCOMPARE(raport->PozycjonowanieRaportNorma(), 5);
+        QCOMPARE(fx.form->Srednia, srednia);
+        QCOMPARE(fx.form->Cykl.Count(), cykle);
+        QVERIFY(!TabelaKompensacjiForm());
+
+        // A one-way test writes its forward means for both directions, on
+        // the window's copy only.
+        fx.globals.set(Pozycjonowanie_Pomiar_Jednokierunkowy, true);
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        const TCompensationInput in = okno.controller().input();
+        QCOMPARE(in.Srednia[1].Xr, in.Srednia[1].Xa);
+        QVERIFY(fx.form->Srednia[1].Xr != fx.form->Srednia[1].Xa);
+    }
+
+    void continuousTestCurvesFromItsAverages()
+    {
+        Fixture fx;
+        const TPunkt srednia = fx.form->Srednia;
+        fx.globals.set(activePageMeasurementIndex, 18);
+        TCompensationHooks h = fx.hooks();
+        h.dpSource = [] {
+            TDPCompensationSource s;
+            for (int k = 0; k <= 20; ++k) {
+                s.forward.Add(0.4 + 10.0 * k, 0.001 * k);
+                s.transverseX.Add(0.4 + 10.0 * k, 2.0);
+                s.transverseY.Add(0.4 + 10.0 * k, -1.0);
+            }
+            for (int k = 20; k >= 0; --k)
+                s.backward.Add(0.4 + 10.0 * k, -0.001 * k);
+            s.axisStart = 0;
+            s.axisEnd = 200;
+            return std::optional<TDPCompensationSource>(s);
+        };
+        TTabelaKompensacjiForm okno(*fx.form, h);
+        TTabelaKompensacjiController& c = okno.controller();
+        QVERIFY(c.isDP());
+        QVERIFY(c.is3D());
+        // Ten points from the axis' start to its end; the target 0 before
+        // the data takes the first sample.
+        QCOMPARE(c.value(TKomp::PointCount), 10.0);
+        QCOMPARE(c.curves().Srednia.Count(), 10);
+        QCOMPARE(c.curves().Srednia[0].Xa, 0.0);
+        QCOMPARE(c.curves().SredniaXx[0].Xr, 0.002);
+        QCOMPARE(w<QTabBar>(okno, "TabelaKompensacjiTabControl").count(), 3);
+        QVERIFY(!c.memo().join(QString()).isEmpty());
+        // The vertical tab writes the vertical curve.
+        w<QTabBar>(okno, "TabelaKompensacjiTabControl").setCurrentIndex(2);
+        QCOMPARE(c.options().curve, TOs3D::_3Dpionowa);
+        QCOMPARE(c.memo().value(10), QStringLiteral("     1              0.0000           0           0           0"));
+        okno.controller().FormDestroy();
+        QCOMPARE(fx.form->Srednia, srednia);
+    }
+
+    // The CNC menu's item opens the window on the pages with mean curves
+    // and waits on the straightness pages for their own window.
+    void menuItemByPage()
+    {
+        Fixture fx;
+        TMenuCommands* cmd = PoleceniaMenu(*fx.form);
+        QVERIFY(cmd && cmd->hooks().TabelaKompensacjiOn);
+        const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
+        QAction* a = fx.form->menuItem(nazwa);
+        QVERIFY(a->isEnabled());
+        QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
+        fx.form->ChangeMeasurementPage(7);
+        QVERIFY(fx.form->pendingCommands().IsPending(nazwa));
+        QVERIFY(!a->isEnabled());
+        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+        QVERIFY(!TabelaKompensacjiOn(*fx.form, fx.hooks()));
+        fx.form->ChangeMeasurementPage(4);
+        QVERIFY(a->isEnabled());
+        QVERIFY(a->statusTip().isEmpty());
+        // Without data the page's menu keeps it disabled.
+        fx.form->Cykl.Clear();
+        fx.form->UstawMenu();
+        QVERIFY(!a->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestCompensationWindow)
+#include "test_compensationwindow.moc"
