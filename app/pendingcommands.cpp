@@ -17,7 +17,6 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    GenerujTrase,      // CNC: the route generator
     Kompensacja,       // CNC: compensation on/off
     TabelaKompensacji, // CNC: the compensation table
 };
@@ -44,7 +43,6 @@ constexpr TWpis kTabela[] = {
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
-    {"GenerujTraseMenuItem", TCel::GenerujTrase, -1},
     {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
     {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
@@ -88,6 +86,11 @@ void wlacz(QObject* c, bool on)
 
 } // namespace
 
+QString PendingCommandHint()
+{
+    return WyswietlString(QStringLiteral("InfoPolecenieNiedostepne"), QStringLiteral("This command is not available yet."));
+}
+
 TPendingCommands::TPendingCommands(TMainForm& form) : QObject(&form), m_form(form)
 {
     setObjectName(QStringLiteral("PendingCommands"));
@@ -99,15 +102,12 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::GenerujTrase:
     case TCel::Kompensacja:
     case TCel::TabelaKompensacji: {
         TMenuCommands* m = PoleceniaMenu(m_form);
         if (!m)
             return true;
         const TMenuCommandHooks& h = m->hooks();
-        if (w.cel == TCel::GenerujTrase)
-            return !h.GcodesOn;
         if (w.cel == TCel::Kompensacja)
             return !h.OnOffCompensationFormOn;
         return !h.TabelaKompensacjiOn;
@@ -134,8 +134,7 @@ QString TPendingCommands::HintOf(const QString& name) const
         return WyswietlString(QStringLiteral("InfoPomiarNiedostepny"),
                               QStringLiteral("This measurement is not available yet."));
     default:
-        return WyswietlString(QStringLiteral("InfoPolecenieNiedostepne"),
-                              QStringLiteral("This command is not available yet."));
+        return PendingCommandHint();
     }
 }
 

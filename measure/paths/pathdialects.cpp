@@ -6,10 +6,18 @@ namespace {
 
 const QString kPressStart = QStringLiteral("Press START in software!!!");
 const QString kBlank = QStringLiteral(" ");
-const QString kEightBlanks = QStringLiteral("        ");
-const QString kParenOpen = kEightBlanks + u'(';
+const QString kParenOpen = QStringLiteral("        (");
 const QString kParenClose = QStringLiteral(")");
-const QString kSemicolon = kEightBlanks + QStringLiteral("; ");
+const QString kSemicolon = QStringLiteral("        ; ");
+const QString kQuote = QStringLiteral("        \" ");
+const QString kBlankI = QStringLiteral(" I");
+const QString kTimeDelay = QStringLiteral("CYCL DEF 9.0 TIME DELAY");
+
+// The program stop the header ends with: the long form with comments.
+QString programStop(bool comments, const QString& shortForm, const QString& lead, const QString& tail = QString())
+{
+    return comments ? QString(lead + kPressStart + tail) : shortForm;
+}
 
 } // namespace
 
@@ -43,8 +51,12 @@ void TFanucCNCPathGenerator::CreateHeader()
             << QStringLiteral("G01 G40") << QStringLiteral("G94 F") + QString::number(FFeedrate)
             << QStringLiteral("G53 G90") << (Is2D() ? StartPosition2D(QString()) : StartPosition1D(true))
             << QStringLiteral("G91") << QStringLiteral("G04 P50")
-            << (FAddComments ? QString(QStringLiteral("M0 (") + kPressStart + u')') : QStringLiteral("M0"))
-            << QStringLiteral("G04 P") + Dwell(1000);
+            << programStop(FAddComments, QStringLiteral("M0"), QStringLiteral("M0 ("), kParenClose) << FDwellCommand;
+}
+
+QString TFanucCNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G04 P") + Dwell(1000);
 }
 
 void TFanucCNCPathGenerator::CreateFooter()
@@ -52,16 +64,22 @@ void TFanucCNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M2") << QStringLiteral("%");
 }
 
-void TFanucCNCPathGenerator::AddLine(const QString& comment, double value)
+void TFanucCNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << FAxisName + v(value) + OffAxisMove(kBlank, value);
-    FData << QStringLiteral("G04 P") + Dwell(1000) + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    l << FAxisName;
+    AppendValue(l, value);
+    AppendOffAxisMove(l, kBlank, value);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
-void TFanucCNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TFanucCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G04 P") + Dwell(1000) + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    AppendMove2D(l, value1, kBlank, value2);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 // ---------------------------------------------------------------- Sinumerik
@@ -71,9 +89,13 @@ void TSinumerikCNCPathGenerator::CreateHeader()
     FHeader << QStringLiteral("%MPF   ") + FFileName << QStringLiteral("G94 G71")
             << QStringLiteral("F") + QString::number(FFeedrate) << QStringLiteral("G90 G01")
             << QStringLiteral("SUPA ") + (Is2D() ? StartPosition2D(QString()) : StartPosition1D(true))
-            << QStringLiteral("G91")
-            << (FAddComments ? QString(QStringLiteral("M0; ") + kPressStart) : QStringLiteral("M0"))
-            << QStringLiteral("G04 F") + Dwell(1);
+            << QStringLiteral("G91") << programStop(FAddComments, QStringLiteral("M0"), QStringLiteral("M0; "))
+            << FDwellCommand;
+}
+
+QString TSinumerikCNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G04 F") + Dwell(1);
 }
 
 void TSinumerikCNCPathGenerator::CreateFooter()
@@ -81,30 +103,50 @@ void TSinumerikCNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M2");
 }
 
-void TSinumerikCNCPathGenerator::AddLine(const QString& comment, double value)
+void TSinumerikCNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << QStringLiteral("SUPA ") + FAxisName + v(value) + OffAxisMove(kBlank, value);
-    FData << QStringLiteral("G04 F") + Dwell(1) + CommentText(kSemicolon, comment, QString());
+    TPathLine move = blockLine();
+    move << QLatin1String("SUPA ") << FAxisName;
+    AppendValue(move, value);
+    AppendOffAxisMove(move, kBlank, value);
+    FData << move.str();
+    TPathLine dwell = blockLine();
+    AppendDwell(dwell, kSemicolon, comment, QStringView());
+    FData << dwell.str();
 }
 
-void TSinumerikCNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TSinumerikCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << QStringLiteral("SUPA ") + A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G04 F") + Dwell(1) + CommentText(kSemicolon, comment, QString());
+    TPathLine move = blockLine();
+    move << QLatin1String("SUPA ");
+    AppendMove2D(move, value1, kBlank, value2);
+    FData << move.str();
+    TPathLine dwell = blockLine();
+    AppendDwell(dwell, kSemicolon, comment, QStringView());
+    FData << dwell.str();
+}
+
+TPathLine TSinumerikCNCPathGenerator::blockLine() const
+{
+    // The numbering runs on from the header (whose first line has none):
+    // header line i is N(5 i), so the next data line is N(5 (header + data)).
+    TPathLine l;
+    l << u'N';
+    l.number(5LL * (FHeader.size() + FData.size()));
+    l << QLatin1String("    ");
+    return l;
 }
 
 void TSinumerikCNCPathGenerator::PostProcessing()
 {
-    const QString gap = QStringLiteral("    ");
-    int number = 5;
-    auto numberLine = [&](QString& line) {
-        line = u'N' + QString::number(number) + gap + line;
-        number += 5;
-    };
-    for (qsizetype i = 1; i < FHeader.size(); ++i)
-        numberLine(FHeader[i]);
-    for (QString& line : FData)
-        numberLine(line);
+    // The data lines were numbered as they were written.
+    for (qsizetype i = 1; i < FHeader.size(); ++i) {
+        TPathLine l;
+        l << u'N';
+        l.number(5LL * i);
+        l << QLatin1String("    ") << FHeader[i];
+        FHeader[i] = l.str();
+    }
 }
 
 // ---------------------------------------------------------------- Heidenhain
@@ -114,8 +156,13 @@ void THeidenhainCNCPathGenerator::CreateHeader()
     FHeader << QStringLiteral("BEGIN PGM ") + FFileName + QStringLiteral(" MM")
             << QStringLiteral("L ") + (Is2D() ? StartPosition2D(kBlank) : StartPosition1D(true))
                    + QStringLiteral(" F") + QString::number(FFeedrate) + QStringLiteral(" M91 M31")
-            << (FAddComments ? QString(QStringLiteral("STOP M0; ") + kPressStart) : QStringLiteral("STOP M0;"))
-            << QStringLiteral("CYCL DEF 9.0 TIME DELAY") << QStringLiteral("CYCL DEF 9.1 T.DELAY") + Dwell(1);
+            << programStop(FAddComments, QStringLiteral("STOP M0;"), QStringLiteral("STOP M0; ")) << kTimeDelay
+            << FDwellCommand;
+}
+
+QString THeidenhainCNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("CYCL DEF 9.1 T.DELAY") + Dwell(1);
 }
 
 void THeidenhainCNCPathGenerator::CreateFooter()
@@ -123,18 +170,25 @@ void THeidenhainCNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("END PGM ") + FFileName + QStringLiteral(" MM");
 }
 
-void THeidenhainCNCPathGenerator::AddLine(const QString& comment, double value)
+void THeidenhainCNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << QStringLiteral("L I") + FAxisName + v(value) + OffAxisMove(QStringLiteral(" I"), value);
-    FData << QStringLiteral("CYCL DEF 9.0 TIME DELAY");
-    FData << QStringLiteral("CYCL DEF 9.1 T.DELAY") + Dwell(1) + CommentText(kSemicolon, comment, QString());
+    TPathLine l;
+    l << QLatin1String("L I") << FAxisName;
+    AppendValue(l, value);
+    AppendOffAxisMove(l, kBlankI, value);
+    FData << l.str();
+    FData << kTimeDelay;
+    FData << DwellLine(kSemicolon, comment, QStringView());
 }
 
-void THeidenhainCNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void THeidenhainCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << QStringLiteral("L I") + A1() + v(value1) + QStringLiteral(" I") + A2() + v(value2);
-    FData << QStringLiteral("CYCL DEF 9.0 TIME DELAY");
-    FData << QStringLiteral("CYCL DEF 9.1 T.DELAY") + Dwell(1) + CommentText(kSemicolon, comment, QString());
+    TPathLine l;
+    l << QLatin1String("L I");
+    AppendMove2D(l, value1, kBlankI, value2);
+    FData << l.str();
+    FData << kTimeDelay;
+    FData << DwellLine(kSemicolon, comment, QStringView());
 }
 
 // ---------------------------------------------------------------- OSAI
@@ -145,8 +199,12 @@ void TOSAICNCPathGenerator::CreateHeader()
             << QStringLiteral("G94 F") + QString::number(FFeedrate) << QStringLiteral("G90")
             << (Is2D() ? StartPosition2D(QString()) : StartPosition1D(true)) << QStringLiteral("G91")
             << QStringLiteral("DWT = ") + Dwell(1)
-            << (FAddComments ? QString(QStringLiteral("M0 (") + kPressStart + u')') : QStringLiteral("M0"))
-            << QStringLiteral("G04");
+            << programStop(FAddComments, QStringLiteral("M0"), QStringLiteral("M0 ("), kParenClose) << FDwellCommand;
+}
+
+QString TOSAICNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G04");
 }
 
 void TOSAICNCPathGenerator::CreateFooter()
@@ -154,16 +212,22 @@ void TOSAICNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M30");
 }
 
-void TOSAICNCPathGenerator::AddLine(const QString& comment, double value)
+void TOSAICNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << FAxisName + v(value) + OffAxisMove(kBlank, value);
-    FData << QStringLiteral("G04") + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    l << FAxisName;
+    AppendValue(l, value);
+    AppendOffAxisMove(l, kBlank, value);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
-void TOSAICNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TOSAICNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G04") + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    AppendMove2D(l, value1, kBlank, value2);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 // ---------------------------------------------------------------- Mefi
@@ -173,9 +237,14 @@ void TMefiCNCPathGenerator::CreateHeader()
     FHeader << QStringLiteral("N PROGRAM") << QStringLiteral("N INIT")
             << QStringLiteral("N G90 G1 ") + (Is2D() ? StartPosition2D(QString()) : StartPosition1D(false))
                    + QStringLiteral(" F") + QString::number(FFeedrate)
-            << QStringLiteral("N G91")
-            << (FAddComments ? QString(QStringLiteral("N M00 \"") + kPressStart) : QStringLiteral("N M00"))
-            << QStringLiteral("N G4 F") + Dwell(1);
+            << QStringLiteral("N G91") << programStop(FAddComments, QStringLiteral("N M00"), QStringLiteral("N M00 \""));
+    m_dwell = QStringLiteral("N ") + FDwellCommand;
+    FHeader << m_dwell;
+}
+
+QString TMefiCNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G4 F") + Dwell(1);
 }
 
 void TMefiCNCPathGenerator::CreateFooter()
@@ -183,24 +252,38 @@ void TMefiCNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("N DONE") << QStringLiteral("N ENDPROGRAM");
 }
 
-void TMefiCNCPathGenerator::AddLine(const QString& comment, double value)
+void TMefiCNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    const QString quote = kEightBlanks + QStringLiteral("\" ");
-    FData << FAxisName + v(value) + OffAxisMove(kBlank, value);
-    FData << QStringLiteral("G4 F") + Dwell(1) + CommentText(quote, comment, QString());
+    TPathLine move;
+    move << QLatin1String("N ") << FAxisName;
+    AppendValue(move, value);
+    AppendOffAxisMove(move, kBlank, value);
+    FData << move.str();
+    if (!FAddComments || comment.isEmpty()) {
+        FData << m_dwell;
+        return;
+    }
+    TPathLine dwell;
+    dwell << QLatin1String("N ");
+    AppendDwell(dwell, kQuote, comment, QStringView());
+    FData << dwell.str();
 }
 
-void TMefiCNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TMefiCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    const QString quote = kEightBlanks + QStringLiteral("\" ");
-    FData << A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G4 F") + Dwell(1) + CommentText(quote, comment, QString());
+    TPathLine move;
+    move << QLatin1String("N ");
+    AppendMove2D(move, value1, kBlank, value2);
+    FData << move.str();
+    TPathLine dwell;
+    dwell << QLatin1String("N ");
+    AppendDwell(dwell, kQuote, comment, QStringView());
+    FData << dwell.str();
 }
 
 void TMefiCNCPathGenerator::PostProcessing()
 {
-    for (QString& line : FData)
-        line.prepend(QStringLiteral("N "));
+    // The data lines were written with their "N " already.
 }
 
 // ---------------------------------------------------------------- Mazak Matrix 2
@@ -211,8 +294,12 @@ void TMazakMatrix2CNCPathGenerator::CreateHeader()
             << QStringLiteral("F") + QString::number(FFeedrate) << QStringLiteral("G90")
             << QStringLiteral("G01 ") + (Is2D() ? StartPosition2D(QString()) : StartPosition1D(false))
             << QStringLiteral("G91") << QStringLiteral("G04 P 50")
-            << (FAddComments ? QString(QStringLiteral("M00 (") + kPressStart + u')') : QStringLiteral("M00"))
-            << QStringLiteral("G04 P ") + Dwell(1000);
+            << programStop(FAddComments, QStringLiteral("M00"), QStringLiteral("M00 ("), kParenClose) << FDwellCommand;
+}
+
+QString TMazakMatrix2CNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G04 P ") + Dwell(1000);
 }
 
 void TMazakMatrix2CNCPathGenerator::CreateFooter()
@@ -220,16 +307,23 @@ void TMazakMatrix2CNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M02");
 }
 
-void TMazakMatrix2CNCPathGenerator::AddLine(const QString& comment, double value)
+void TMazakMatrix2CNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << QStringLiteral("G01 ") + FAxisName + v(value);
-    FData << QStringLiteral("G04 P ") + Dwell(1000) + CommentText(kParenOpen, comment, kParenClose);
+    // No companion moves in this dialect.
+    TPathLine l;
+    l << QLatin1String("G01 ") << FAxisName;
+    AppendValue(l, value);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
-void TMazakMatrix2CNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TMazakMatrix2CNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << QStringLiteral("G01 ") + A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G04 P ") + Dwell(1000) + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    l << QLatin1String("G01 ");
+    AppendMove2D(l, value1, kBlank, value2);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 // ---------------------------------------------------------------- Fagor
@@ -245,8 +339,12 @@ void TFagorCNCPathGenerator::CreateHeader()
             << QStringLiteral("G94 F") + QString::number(FFeedrate) << QStringLiteral("G53 G90")
             << (Is2D() ? StartPosition2D(QString()) : StartPosition1D(true)) << QStringLiteral("G91")
             << QStringLiteral("G04 K5")
-            << (FAddComments ? QString(QStringLiteral("M0 (") + kPressStart + u')') : QStringLiteral("M0"))
-            << QStringLiteral("G04 K") + Dwell(100);
+            << programStop(FAddComments, QStringLiteral("M0"), QStringLiteral("M0 ("), kParenClose) << FDwellCommand;
+}
+
+QString TFagorCNCPathGenerator::DwellCommand() const
+{
+    return QStringLiteral("G04 K") + Dwell(100);
 }
 
 void TFagorCNCPathGenerator::CreateFooter()
@@ -254,16 +352,22 @@ void TFagorCNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M2") << QStringLiteral("%");
 }
 
-void TFagorCNCPathGenerator::AddLine(const QString& comment, double value)
+void TFagorCNCPathGenerator::AddLine(const TPathComment& comment, double value)
 {
-    FData << FAxisName + v(value) + OffAxisMove(kBlank, value);
-    FData << QStringLiteral("G04 K") + Dwell(100) + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    l << FAxisName;
+    AppendValue(l, value);
+    AppendOffAxisMove(l, kBlank, value);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
-void TFagorCNCPathGenerator::AddLine2D(const QString& comment, double value1, double value2)
+void TFagorCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
 {
-    FData << A1() + v(value1) + u' ' + A2() + v(value2);
-    FData << QStringLiteral("G04 K") + Dwell(100) + CommentText(kParenOpen, comment, kParenClose);
+    TPathLine l;
+    AppendMove2D(l, value1, kBlank, value2);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 } // namespace zyl

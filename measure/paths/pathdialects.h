@@ -17,8 +17,9 @@ protected:
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
 };
 
 class TSinumerikCNCPathGenerator : public TBaseCNCPathGenerator {
@@ -26,11 +27,17 @@ protected:
     void PreProcessing() override {}
     void CreateHeader() override;
     void CreateFooter() override;
-    // Block numbers N5, N10, ... on the header (but its first line) and
-    // running on through the data; the footer is not numbered.
+    // Block numbers N5, N10, ... on the header (but its first line),
+    // running on through the data; the footer is not numbered. The data
+    // lines get theirs as they are written.
     void PostProcessing() override;
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
+
+private:
+    // A line started with the block number the next data line takes.
+    TPathLine blockLine() const;
 };
 
 class THeidenhainCNCPathGenerator : public TBaseCNCPathGenerator {
@@ -40,8 +47,9 @@ protected:
     // "END PGM" names the program "BEGIN PGM" opened.
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
 };
 
 class TOSAICNCPathGenerator : public TBaseCNCPathGenerator {
@@ -50,8 +58,9 @@ protected:
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
 };
 
 class TMefiCNCPathGenerator : public TBaseCNCPathGenerator {
@@ -60,10 +69,15 @@ protected:
     // Without the off-axis base point.
     void CreateHeader() override;
     void CreateFooter() override;
-    // "N " before every data line (header and footer carry theirs).
+    // "N " before every data line (header and footer carry theirs): the
+    // data lines are written with it.
     void PostProcessing() override;
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
+
+private:
+    QString m_dwell;  // "N " + the dwell command
 };
 
 class TMazakMatrix2CNCPathGenerator : public TBaseCNCPathGenerator {
@@ -73,8 +87,9 @@ protected:
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
 };
 
 class TFagorCNCPathGenerator : public TBaseCNCPathGenerator {
@@ -88,8 +103,9 @@ protected:
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const QString& comment, double value) override;
-    void AddLine2D(const QString& comment, double value1, double value2) override;
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+    QString DwellCommand() const override;
 };
 
 } // namespace zyl

@@ -1,5 +1,6 @@
 #include "measure/paths/pathgenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -15,15 +16,15 @@ long long PathRound(double v)
     return std::llround(v * 1000.0);
 }
 
-QString PathThousandths(long long thousandths)
+namespace {
+
+// Writes `thousandths` back to front ending at `end`; returns the first
+// character.
+char16_t* writeThousandths(char16_t* end, long long thousandths)
 {
-    // Written back to front into a buffer: one allocation per number, as a
-    // program has hundreds of thousands of them.
     const bool negative = thousandths < 0;
     unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(thousandths)
                                     : static_cast<unsigned long long>(thousandths);
-    char16_t buffer[32];
-    char16_t* end = buffer + 32;
     char16_t* p = end;
     for (int i = 0; i < 3; ++i) {
         *--p = char16_t(u'0' + a % 10);
@@ -36,7 +37,23 @@ QString PathThousandths(long long thousandths)
     } while (a != 0);
     if (negative)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return p;
+}
+
+} // namespace
+
+QString PathThousandths(long long thousandths)
+{
+    char16_t buffer[32];
+    const char16_t* p = writeThousandths(buffer + 32, thousandths);
+    return QString(reinterpret_cast<const QChar*>(p), buffer + 32 - p);
+}
+
+void AppendPathThousandths(QString& s, long long thousandths)
+{
+    char16_t buffer[32];
+    const char16_t* p = writeThousandths(buffer + 32, thousandths);
+    s.append(reinterpret_cast<const QChar*>(p), buffer + 32 - p);
 }
 
 QString PathLength(double v)
@@ -49,6 +66,54 @@ QString PathAxisAddress(const QString& name)
     if (!name.isEmpty() && name.back().isDigit() && name.back().unicode() < 128)
         return name + u'=';
     return name;
+}
+
+// ---------------------------------------------------------------- comments
+
+TPathLine& TPathLine::operator<<(QLatin1String text)
+{
+    for (char c : text)
+        m_text.append(char16_t(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+TPathLine& TPathLine::thousandths(long long t)
+{
+    char16_t buffer[32];
+    const char16_t* p = writeThousandths(buffer + 32, t);
+    m_text.append(p, buffer + 32 - p);
+    return *this;
+}
+
+TPathLine& TPathLine::number(long long n)
+{
+    char16_t buffer[24];
+    char16_t* p = buffer + 24;
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    m_text.append(p, buffer + 24 - p);
+    return *this;
+}
+
+void TPathComment::appendTo(TPathLine& line) const
+{
+    if (point <= 0) {
+        line << text;
+        return;
+    }
+    line << u'P';
+    line.number(point);
+    line << QLatin1String(" - Cycle ");
+    line.number(cycle);
+}
+
+QString TPathComment::toString() const
+{
+    TPathLine l;
+    appendTo(l);
+    return l.str();
 }
 
 // ---------------------------------------------------------------- axes
@@ -84,6 +149,9 @@ void TBaseCNCPathGenerator::Generate()
     m_compensation = {};
     InitCalculation();
     Calc2DClearance();
+    FDwellCommand = DwellCommand();
+    // Room for the moves and their dwells (at most three lines a move).
+    FData.reserve(qsizetype(std::min(moveCount(), 4'000'000LL) * 3));
     PreProcessing();
     CreateHeader();
     CreateData();
@@ -127,27 +195,11 @@ QString TBaseCNCPathGenerator::GetTotalDistance() const
     return PathLength(FClearance * 2.0 + FDistance) + QStringLiteral(" mm");
 }
 
-QString TBaseCNCPathGenerator::CommentText(const QString& opening, const QString& comment,
-                                           const QString& closing) const
-{
-    if (!FAddComments || comment.isEmpty())
-        return {};
-    return opening + comment + closing;
-}
-
 QString TBaseCNCPathGenerator::OffAxisBasePoint() const
 {
     if (!FOffAxisMeasurement)
         return {};
     return FOffAxisAxis1.OffAxisCompensationAxisName() + PathLength(FOffAxisAxis1.BasePoint());
-}
-
-QString TBaseCNCPathGenerator::OffAxisMove(double value)
-{
-    if (!FOffAxisMeasurement)
-        return {};
-    const double increment = FOffAxisAxis1.CalculateOffAxisCompensationPoint(value);
-    return FOffAxisAxis1.OffAxisCompensationAxisName() + PathThousandths(m_compensation.move(increment));
 }
 
 QString TBaseCNCPathGenerator::StartPosition2D(const QString& separator) const
@@ -163,19 +215,66 @@ QString TBaseCNCPathGenerator::StartPosition1D(bool withOffAxis) const
     return s;
 }
 
-QString TBaseCNCPathGenerator::OffAxisMove(const QString& separator, double value)
+void TBaseCNCPathGenerator::AppendOffAxisMove(TPathLine& l, QStringView separator, double value)
 {
     if (!FOffAxisMeasurement)
-        return {};
-    return separator + OffAxisMove(value);
+        return;
+    const double increment = FOffAxisAxis1.CalculateOffAxisCompensationPoint(value);
+    l << separator << FOffAxisAxis1.OffAxisCompensationAxisName();
+    l.thousandths(m_compensation.move(increment));
 }
 
-void TBaseCNCPathGenerator::line(const QString& comment, double value)
+void TBaseCNCPathGenerator::AppendDwell(TPathLine& l, QStringView opening, const TPathComment& comment,
+                                        QStringView closing) const
+{
+    l << FDwellCommand;
+    if (!FAddComments || comment.isEmpty())
+        return;
+    l << opening;
+    comment.appendTo(l);
+    l << closing;
+}
+
+QString TBaseCNCPathGenerator::DwellLine(QStringView opening, const TPathComment& comment, QStringView closing) const
+{
+    if (!FAddComments || comment.isEmpty())
+        return FDwellCommand;
+    TPathLine l;
+    AppendDwell(l, opening, comment, closing);
+    return l.str();
+}
+
+void TBaseCNCPathGenerator::AppendMove2D(TPathLine& l, double value1, QStringView middle, double value2) const
+{
+    l << A1();
+    AppendValue(l, value1);
+    l << middle << A2();
+    AppendValue(l, value2);
+}
+
+long long TBaseCNCPathGenerator::moveCount() const
+{
+    const long long n = FStepCount;
+    const long long N = std::max(FSeriesCount, 0);
+    const long long clearance = FClearance != 0.0 ? 2 : 0;
+    switch (FPositionigMethod) {
+    case _pm_linear:
+        return N * (clearance + n + (FUnidirectional ? 1 : clearance + n));
+    case _pm_pendulum:
+        return 2 + (n + 1) * (1 + 2 * N + 2 * std::max(N - 1, 0LL));
+    case _pm_pilgirm:
+        return (n + 2) * 2 * N + n + 1;
+    default:
+        return 6 * N;
+    }
+}
+
+void TBaseCNCPathGenerator::line(const TPathComment& comment, double value)
 {
     AddLine(comment, double(m_axis.move(value)) / 1000.0);
 }
 
-void TBaseCNCPathGenerator::line2D(const QString& comment, double value1, double value2)
+void TBaseCNCPathGenerator::line2D(const TPathComment& comment, double value1, double value2)
 {
     AddLine2D(comment, double(m_axis1.move(value1)) / 1000.0, double(m_axis2.move(value2)) / 1000.0);
 }
@@ -187,12 +286,13 @@ double TBaseCNCPathGenerator::stepOf(int k) const
 
 namespace {
 
-QString point(int k, int cycle)
-{
-    return QStringLiteral("P") + QString::number(k) + QStringLiteral(" - Cycle ") + QString::number(cycle);
-}
+const TPathComment kClearance{QStringLiteral("clearance")};
+const TPathComment kNone;
 
-const QString kClearance = QStringLiteral("clearance");
+TPathComment point(int k, int cycle)
+{
+    return TPathComment{QString(), k, cycle};
+}
 
 } // namespace
 
@@ -231,7 +331,7 @@ void TBaseCNCPathGenerator::CreateLinearData()
             line(point(k + 1, c), S * stepOf(k));
         if (FUnidirectional) {
             const double back = FCorrectLastPoint ? (n - 1) * FStep + FRestOfDistance : FStep * n;
-            line(QStringLiteral("go to start position"), -S * back);
+            line(TPathComment{QStringLiteral("go to start position")}, -S * back);
             continue;
         }
         if (C != 0.0) {
@@ -254,15 +354,15 @@ void TBaseCNCPathGenerator::CreatePendulumData()
         const double approach = k == 1 ? C : (k == n + 1 && FCorrectLastPoint ? FRestOfDistance : FStep);
         line(point(k, 1), S * approach);
         for (int j = 1; j <= N; ++j) {
-            line(QString(), S * C);
+            line(kNone, S * C);
             line(point(k, j), -S * C);
             if (j < N) {
-                line(QString(), -S * C);
+                line(kNone, -S * C);
                 line(point(k, j + 1), S * C);
             }
         }
     }
-    line(QStringLiteral("END"), S * C);
+    line(TPathComment{QStringLiteral("END")}, S * C);
 }
 
 void TBaseCNCPathGenerator::CreatePilgrimData()
@@ -279,12 +379,12 @@ void TBaseCNCPathGenerator::CreatePilgrimData()
         else if (p == n + 1 && FCorrectLastPoint)
             a = FRestOfDistance;
         for (int j = 1; j <= N; ++j) {
-            line(p == n + 2 ? QString() : point(p, j), S * a);
+            line(p == n + 2 ? kNone : point(p, j), S * a);
             if (!(p == 1 && j == N))
-                line(p == 1 ? QString() : point(p - 1, j), -S * a);
+                line(p == 1 ? kNone : point(p - 1, j), -S * a);
         }
         if (p != 1)
-            line(QString(), S * a);
+            line(kNone, S * a);
     }
 }
 

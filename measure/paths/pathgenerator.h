@@ -21,6 +21,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVarLengthArray>
 
 #include <memory>
 
@@ -48,6 +49,8 @@ inline constexpr int kPositioningMethodCount = 5;
 
 // A length in thousandths as a program writes it: "-12.345", "0.000".
 QString PathThousandths(long long thousandths);
+// Appends a length in thousandths as PathThousandths writes it.
+void AppendPathThousandths(QString& s, long long thousandths);
 // `v` rounded to a thousandth (half away from zero) and written so.
 QString PathLength(double v);
 // `v` rounded to a thousandth, in thousandths.
@@ -56,6 +59,43 @@ long long PathRound(double v);
 // The address of an axis as written before a value: a name ending in a
 // digit gets "=" so that its value cannot run into it (X1=5.000, not X15.000).
 QString PathAxisAddress(const QString& name);
+
+// A program line built on the stack and made a string in one allocation of
+// its exact size: a program has hundreds of thousands of lines.
+class TPathLine {
+public:
+    TPathLine& operator<<(QStringView text)
+    {
+        m_text.append(text.utf16(), text.size());
+        return *this;
+    }
+    TPathLine& operator<<(QLatin1String text);
+    TPathLine& operator<<(char16_t c)
+    {
+        m_text.append(c);
+        return *this;
+    }
+    // A length in thousandths ("-12.345"), a whole number >= 0.
+    TPathLine& thousandths(long long t);
+    TPathLine& number(long long n);
+    QString str() const { return QString(reinterpret_cast<const QChar*>(m_text.constData()), m_text.size()); }
+
+private:
+    QVarLengthArray<char16_t, 160> m_text;
+};
+
+// The comment of a move: a fixed text ("clearance", ...), the target
+// "P<point> - Cycle <cycle>", or none. Made into text only where a dialect
+// writes it.
+struct TPathComment {
+    QString text;   // a fixed text, or empty
+    int point = 0;  // > 0: the target of the run `cycle`
+    int cycle = 0;
+
+    bool isEmpty() const { return text.isEmpty() && point <= 0; }
+    void appendTo(TPathLine& line) const;
+    QString toString() const;
+};
 
 // One machine axis of a continuous move.
 struct TCNCDynamicAxisConfig {
@@ -139,8 +179,11 @@ protected:
     virtual void PostProcessing() = 0;
     // One move of the measured axis by `value` (already rounded to a
     // thousandth) and its dwell; an empty comment writes none.
-    virtual void AddLine(const QString& comment, double value) = 0;
-    virtual void AddLine2D(const QString& comment, double value1, double value2) = 0;
+    virtual void AddLine(const TPathComment& comment, double value) = 0;
+    virtual void AddLine2D(const TPathComment& comment, double value1, double value2) = 0;
+    // The dialect's dwell command after a move ("G04 P3000"); Generate
+    // keeps it in FDwellCommand.
+    virtual QString DwellCommand() const = 0;
 
     // ---- for the dialects
     QString v(double x) const { return PathLength(x); }
@@ -153,20 +196,24 @@ protected:
     // point when asked and on.
     QString StartPosition2D(const QString& separator) const;
     QString StartPosition1D(bool withOffAxis) const;
-    // The off-axis text of a move joined by `separator`, empty when off.
-    QString OffAxisMove(const QString& separator, double value);
+    // Appends the value of a move.
+    static void AppendValue(TPathLine& l, double value) { l.thousandths(PathRound(value)); }
+    // With the off-axis measurement on: appends `separator` and the
+    // companion move of a rotary move by `value` degrees. Call once per move.
+    void AppendOffAxisMove(TPathLine& l, QStringView separator, double value);
+    // Appends the dwell command, then opening + comment + closing when
+    // comments are on and there is one.
+    void AppendDwell(TPathLine& l, QStringView opening, const TPathComment& comment, QStringView closing) const;
+    // The dwell line alone (the command itself when nothing follows it).
+    QString DwellLine(QStringView opening, const TPathComment& comment, QStringView closing) const;
+    // Appends the move of the 2D axes: axis 1 and its value, `middle`, axis
+    // 2 and its value.
+    void AppendMove2D(TPathLine& l, double value1, QStringView middle, double value2) const;
     // The dwell as a whole number of `perSecond` units.
     QString Dwell(int perSecond) const { return QString::number((long long)FStopTime * perSecond); }
-    // The comment text: opening + comment + closing, empty with the comments
-    // off or no comment.
-    QString CommentText(const QString& opening, const QString& comment, const QString& closing) const;
     // With the off-axis measurement on: the compensation axis' absolute start
     // (name + value), else empty.
     QString OffAxisBasePoint() const;
-    // With the off-axis measurement on: the companion move of a rotary move
-    // by `value` degrees (name + increment, rounding rest carried), else
-    // empty. Call once per move.
-    QString OffAxisMove(double value);
 
     QStringList FHeader;
     QStringList FData;
@@ -195,6 +242,7 @@ protected:
     TCNCDynamicAxisConfig FAxis2;
     TCNCDynamicAxisConfig FAxis3;
     double FAlfa2D = 0.0;
+    QString FDwellCommand;
 
 private:
     void InitCalculation();
@@ -206,10 +254,12 @@ private:
     void CreateLinearDynamic2DData();
 
     // A move by `value`, written with the rounding rest carried.
-    void line(const QString& comment, double value);
-    void line2D(const QString& comment, double value1, double value2);
+    void line(const TPathComment& comment, double value);
+    void line2D(const TPathComment& comment, double value1, double value2);
     // The length of step k (1..n): the short rest for the last one.
     double stepOf(int k) const;
+    // The moves a run of the settings makes (to size the data block).
+    long long moveCount() const;
 
     // Where the moves have taken the axes: wanted (exact) and written (in
     // thousandths), for the measured axis, the two axes of a 2D move and

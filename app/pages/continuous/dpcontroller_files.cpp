@@ -58,6 +58,8 @@ void TDPController::UstawMenu()
     on("DaneMaszynyMenuItem", idle);
     on("KonfiguracjaMenuItem", idle);
     on("WidokMenuItem", true);
+    on("CNCMenuItem", true);
+    on("GenerujTraseMenuItem", idle);
     on("PomocMenuItem", true);
     on("OProgramieMenuItem", idle);
     f.MenuBelkaOn();
