@@ -18,8 +18,9 @@ TDCGcodeValues TDCGcodeController::values() const
     return m_values ? m_values() : TDCGcodeValues{};
 }
 
-void TDCGcodeController::FormCreate()
+void TDCGcodeController::FormCreate(double radius)
 {
+    Q_EMIT radiusShown(radius);
     Q_EMIT reportPending(!m_hooks.report, PathReportPendingHint());
 }
 

@@ -36,7 +36,8 @@ public:
     void setValueSource(std::function<TDCGcodeValues()> source) { m_values = std::move(source); }
     void setProgramSource(std::function<QStringList()> source) { m_program = std::move(source); }
 
-    void FormCreate();
+    // The radius the window opens with (the circular-test page's).
+    void FormCreate(double radius = 0.0);
     void DCGenerateButtonClick();
     void DCPrintButtonClick() { RunReport(true); }
     void DCPreviewButtonClick() { RunReport(false); }
@@ -50,6 +51,7 @@ public:
     TDCProgramInput input() const;
 
 Q_SIGNALS:
+    void radiusShown(double mm);
     void programShown(const QStringList& lines);
     void reportPending(bool pending, const QString& hint);
     void closeRequested(int result);

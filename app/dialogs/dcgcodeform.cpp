@@ -26,6 +26,7 @@ TDCGcodeForm::TDCGcodeForm(TMainForm& form, TPathDialogHooks hooks, QWidget* par
     using V = TDCGcodeView;
     C* c = m_controller;
     V* v = m_view;
+    connect(c, &C::radiusShown, v, &V::showRadius);
     connect(c, &C::programShown, v, &V::showProgram);
     connect(c, &C::reportPending, v, &V::showReportPending);
     connect(c, &C::closeRequested, this, &QDialog::done);
@@ -38,7 +39,9 @@ TDCGcodeForm::TDCGcodeForm(TMainForm& form, TPathDialogHooks hooks, QWidget* par
     c->setProgramSource([v] { return v->program(); });
 
     WczytajJezyk(this);
-    c->FormCreate();
+    // Opening and closing the window leaves the page's radius as it was.
+    auto* page = qobject_cast<TDCPage*>(form.page(TDCController::Page));
+    c->FormCreate(page ? page->controller().radius() : 0.0);
     resize(620, 560);
 }
 

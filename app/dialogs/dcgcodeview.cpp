@@ -92,6 +92,11 @@ QStringList TDCGcodeView::program() const
     return pathview::lines(m_memo);
 }
 
+void TDCGcodeView::showRadius(double mm)
+{
+    m_radius->SetValue(mm);
+}
+
 void TDCGcodeView::showProgram(const QStringList& lines)
 {
     pathview::setLines(m_memo, lines);

@@ -26,6 +26,7 @@ public:
     QStringList program() const;
 
 public Q_SLOTS:
+    void showRadius(double mm);
     void showProgram(const QStringList& lines);
     void showReportPending(bool pending, const QString& hint);
 

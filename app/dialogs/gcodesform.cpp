@@ -51,7 +51,7 @@ TGcodesForm::TGcodesForm(TMainForm& form, TPathDialogHooks hooks, QWidget* paren
 
     WczytajJezyk(this);
     c->FormCreate();
-    resize(900, 760);
+    resize(900, 860);
 }
 
 TGcodesForm::~TGcodesForm() = default;

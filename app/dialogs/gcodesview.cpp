@@ -154,6 +154,9 @@ QWidget* TGcodesView::buildParameters()
         NewLabel(group, "ParametryCzasPostojuUnitLabel", QStringLiteral("s")));
     add(NewLabel(group, "ParametryPrzesuwLabel", QStringLiteral("Feed rate")), m_feed, m_feedUnit);
     add(NewLabel(group, "FileNameLabel", QStringLiteral("Numer pliku")), m_fileNumber, nullptr);
+    // The rows keep their height when the right column grows (the off-axis
+    // summary).
+    grid->setRowStretch(r, 1);
 
     auto* right = new QVBoxLayout;
     row->addLayout(right);
@@ -200,9 +203,11 @@ QWidget* TGcodesView::buildProgram()
     m_program = pathview::memo(group, "TabelaProgramuMemo");
     m_footer = pathview::memo(group, "StopkaMemo");
     m_header->setMinimumHeight(90);
+    m_program->setMinimumHeight(200);
+    m_footer->setMinimumHeight(50);
     m_footer->setMaximumHeight(70);
     lay->addWidget(m_header, 2);
-    lay->addWidget(m_program, 5);
+    lay->addWidget(m_program, 6);
     lay->addWidget(m_footer, 1);
     auto* buttons = new QHBoxLayout;
     m_print = NewButton(group, "DrukujButton", QStringLiteral("&Drukuj"));

@@ -632,8 +632,13 @@ private Q_SLOTS:
     void circularTestProgramAndRadius()
     {
         Fixture fx(17);
+        auto* dc = qobject_cast<TDCPage*>(fx.form->page(17));
+        QVERIFY(dc);
+        dc->controller().ShowRadius(40.0);
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             QCOMPARE(d.objectName(), QStringLiteral("DCGcodeForm"));
+            // The window starts from the page's radius.
+            QCOMPARE(editValue(d, "DCGCodeRadiusOldRealSpinEdit"), 40.0);
             QVERIFY(!child<QPushButton>(d, "DCPrintButton").isEnabled());
             QCOMPARE(child<QPushButton>(d, "DCPreviewButton").toolTip(), PendingCommandHint());
             // Both axes X at the start: refused, the box left empty.
@@ -664,8 +669,6 @@ private Q_SLOTS:
                                            WyswietlString(QStringLiteral("DCRadiusErr"), QStringLiteral("Set circle radius"))}));
         QVERIFY(fileBytes(fx.dir.filePath(QStringLiteral("CIRCLE.mpf"))).startsWith("N5 G91\r\nN10 G04 F2\r\n"));
         QCOMPARE(fx.dialogs.saves.value(0).Nazwa, QStringLiteral("CODE"));
-        auto* dc = qobject_cast<TDCPage*>(fx.form->page(17));
-        QVERIFY(dc);
         QCOMPARE(editValue(*dc, "DCRadiusOldRealSpinEdit"), 12.5);
         QCOMPARE(dc->controller().radius(), 12.5);
     }
