@@ -43,7 +43,8 @@ int RunPathDialog(QDialog& dialog, const TPathDialogHooks& hooks);
 int WholePart(double v);
 long long WholePartLong(double v);
 
-// The objectNames of the controls, in TCNCTypes order.
+// The caption of a control in the dialogs' lists ("g code (Fanuc)" with the
+// word, "Fanuc" without; the others alike either way).
 QString CNCTypeCaption(int CNCType, bool withGcodeWord);
 
 } // namespace zyl
