@@ -2,6 +2,7 @@
 #include "app/log.h"
 
 #include "app/compensation/compensationform.h"
+#include "app/dialogs/pathdialogs.h"
 #include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
@@ -365,9 +366,13 @@ void TMenuCommands::PunktyListaMenuItemClick(bool odUzytkownika)
 void TMenuCommands::GenerujTraseMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
-    const auto& dialog = (n == 16 || n == 18) ? m_hooks.DPGcodesOn : m_hooks.GcodesOn;
-    if (dialog)
+    const bool continuous = n == 16 || n == 18;
+    if (const auto& dialog = continuous ? m_hooks.DPGcodesOn : m_hooks.GcodesOn)
         dialog();
+    else if (continuous)
+        DPGcodesOn(m_form);
+    else
+        GcodesOn(m_form);
 }
 
 void TMenuCommands::OnOffCompensationMenuItemClick()

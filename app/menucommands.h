@@ -165,9 +165,11 @@ struct TMenuCommandHooks {
     // The weather-station thread (default: link/meteothread.h).
     std::function<bool()> OdczytMeteoOn;
     std::function<bool()> OdczytMeteoOff;
-
+    // The path dialogs (default: app/dialogs/pathdialogs.h): the continuous
+    // tests' on pages 16 and 18, GcodesOn on the others.
     std::function<void()> GcodesOn;
     std::function<void()> DPGcodesOn;
+
     std::function<void()> OnOffCompensationFormOn;
     std::function<void()> TabelaKompensacjiOn;
     // The straightness sign-calibration dialog run modally; its result.

@@ -131,7 +131,6 @@ private Q_SLOTS:
         QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny" << 20;
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny" << 11;
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny" << 17;
-        QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne" << -1;
     }
 
     void pendingControlsAreDisabledAndSayWhy()
@@ -229,12 +228,14 @@ private Q_SLOTS:
         rejestracja->click();
         QCOMPARE(rejestracje, 1);
 
-        // CNC items follow the hooks of their windows.
+        // CNC items follow the hooks of their windows; the path dialogs are
+        // built, so their item is never pending.
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
-        QVERIFY(f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
-        cmd->hooks().GcodesOn = [] {};
         QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
+        QVERIFY(f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
+        cmd->hooks().TabelaKompensacjiOn = [] {};
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
     }
 
     // A pending command asks nothing, however it is reached: its menu item

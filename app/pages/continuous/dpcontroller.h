@@ -179,6 +179,8 @@ public:
     void DPDisplaySignPngBitBtnClick();
     void DPFirstPointExit(double value);
     void DPLastPointExit(double value);
+    // The path dialog's start and end: shown in the edits and taken for the axis.
+    void ShowPathPoints(double start, double end);
     // Unsaved run: ask, and Yes saves; false keeps the run.
     bool IsDPMeasurementSaved();
     bool running() const;
