@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/shell/emptypage.h"
+#include "core/global.h"
 #include "core/language.h"
 
 #include <QtCore/QEvent>
@@ -18,7 +19,6 @@ namespace {
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
     GenerujTrase,      // CNC: the route generator
-    Kompensacja,       // CNC: compensation on/off
     TabelaKompensacji, // CNC: the compensation table
 };
 
@@ -45,7 +45,6 @@ constexpr TWpis kTabela[] = {
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
     {"GenerujTraseMenuItem", TCel::GenerujTrase, -1},
-    {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
     {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
 constexpr int kEntries = int(std::size(kTabela));
@@ -100,7 +99,6 @@ bool TPendingCommands::pending(int i) const
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
     case TCel::GenerujTrase:
-    case TCel::Kompensacja:
     case TCel::TabelaKompensacji: {
         TMenuCommands* m = PoleceniaMenu(m_form);
         if (!m)
@@ -108,9 +106,9 @@ bool TPendingCommands::pending(int i) const
         const TMenuCommandHooks& h = m->hooks();
         if (w.cel == TCel::GenerujTrase)
             return !h.GcodesOn;
-        if (w.cel == TCel::Kompensacja)
-            return !h.OnOffCompensationFormOn;
-        return !h.TabelaKompensacjiOn;
+        // The straightness pages open a table window of their own.
+        const int strona = activePageMeasurementIndex.load();
+        return !h.TabelaKompensacjiOn && !(strona >= 7 && strona <= 9);
     }
     }
     return false;
