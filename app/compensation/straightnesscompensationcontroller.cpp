@@ -260,11 +260,13 @@ void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool o
 
 void TStraightnessCompensationController::ZapisButtonClick()
 {
-    const QString dane = L("FileTabKompDane", "Compensation table (*.%0:s)|*.%0:s");
+    const QString dane = L("FileTabKompDane", "Compensation table (*.%s)|*.%s");
     TFileRequest z;
     const qsizetype nawias = dane.indexOf(QLatin1Char('('));
     z.DialogTitle = (nawias < 0 ? dane : dane.left(nawias)).trimmed();
-    z.FilterList = QtFilters(FormatTextV(dane, m_fileExt) + L("FileAll", "|All files (*.*)|*.*"));
+    // The extension for each placeholder, whether the text names it twice
+    // or twice by its index ("%0:s").
+    z.FilterList = QtFilters(FormatTextV(dane, m_fileExt, m_fileExt) + L("FileAll", "|All files (*.*)|*.*"));
     z.StartFolder = m_form.Katalog_Pozycjonowanie;
     z.Nazwa = m_fileName;
     z.FileExtension = m_fileExt;
