@@ -3,6 +3,8 @@
 
 #include "app/compensation/compensationform.h"
 #include "app/dialogs/pathdialogs.h"
+#include "app/compensation/straightnesscompensation.h"
+#include "app/dialogs/onoffprogram.h"
 #include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
@@ -379,13 +381,18 @@ void TMenuCommands::OnOffCompensationMenuItemClick()
 {
     if (m_hooks.OnOffCompensationFormOn)
         m_hooks.OnOffCompensationFormOn();
+    else
+        zyl::OnOffCompensationFormOn(m_form);
 }
 
 void TMenuCommands::TabelaKompensacjiMenuItemClick()
 {
+    // The straightness pages have a table window of their own.
+    const int n = activePageMeasurementIndex.load();
+    const bool prostoliniowosc = n >= 7 && n <= 9;
     // Without its window the command is pending, whatever reached it: the
     // machine data would be asked for nothing.
-    if (!m_hooks.TabelaKompensacjiOn)
+    if (!prostoliniowosc && !m_hooks.TabelaKompensacjiOn)
         return;
     if (m_form.Dane_Maszyna.Nazwa.isEmpty()) {
         const TMsgAnswer a = messenger().ask(
@@ -397,7 +404,12 @@ void TMenuCommands::TabelaKompensacjiMenuItemClick()
             DaneMaszynyMenuItemClick();
     }
     // The table is offered whatever the answer: the machine data only label it.
-    m_hooks.TabelaKompensacjiOn();
+    if (!prostoliniowosc)
+        m_hooks.TabelaKompensacjiOn();
+    else if (m_hooks.TabelaKompensacjiProstoliniowoscOn)
+        m_hooks.TabelaKompensacjiProstoliniowoscOn();
+    else
+        zyl::TabelaKompensacjiProstoliniowoscOn(m_form);
 }
 
 // ---------------------------------------------------------------- View

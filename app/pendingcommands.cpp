@@ -18,8 +18,7 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    Kompensacja,       // CNC: compensation on/off
-    TabelaKompensacji, // CNC: the compensation table (the straightness pages' own window)
+    TabelaKompensacji, // CNC: the compensation table (the straightness pages have their own window)
 };
 
 struct TWpis {
@@ -44,7 +43,6 @@ constexpr TWpis kTabela[] = {
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
-    {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
     {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
 constexpr int kEntries = int(std::size(kTabela));
@@ -103,18 +101,14 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::Kompensacja:
     case TCel::TabelaKompensacji: {
         TMenuCommands* m = PoleceniaMenu(m_form);
         if (!m)
             return true;
         const TMenuCommandHooks& h = m->hooks();
-        if (w.cel == TCel::Kompensacja)
-            return !h.OnOffCompensationFormOn;
-        // The straightness pages open a compensation window of their own,
-        // which is not built yet.
-        const int n = activePageMeasurementIndex.load();
-        return !h.TabelaKompensacjiOn || (n >= 7 && n <= 9);
+        // The straightness pages open a table window of their own.
+        const int strona = activePageMeasurementIndex.load();
+        return !h.TabelaKompensacjiOn && !(strona >= 7 && strona <= 9);
     }
     }
     return false;
