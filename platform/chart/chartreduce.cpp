@@ -66,6 +66,7 @@ void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax,
     out.clear();
     if (points.empty() || !std::isfinite(xMin) || !std::isfinite(xMax) || xMax < xMin)
         return;
+    chartdetail::clearUpperVectorState();
     const chartdetail::TReduceColumns cols(xMin, xMax, pixelWidth);
     const size_t n = points.size();
     const QPointF* pts = points.data();

@@ -51,6 +51,20 @@ private:
     double scale_ = 0.0;
 };
 
+// Qt's AVX drawing routines can return with the upper halves of the vector
+// registers in use; plain SSE code after that (all of ours: the program is
+// built for the x86-64 baseline) then runs at a fraction of its speed on
+// some processors, a 96 MB reduction after a paint in 18 ms instead of 7.
+// Called where a long pass starts.
+inline void clearUpperVectorState()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        __asm__ volatile("vzeroupper");
+#endif
+}
+
 } // namespace chartdetail
 
 // Reduces `points` (ascending x) to what a polyline over the visible range

@@ -65,6 +65,7 @@ std::size_t TMinMaxPyramid::bytes() const
 
 void TMinMaxPyramid::build(const TChartSource& source)
 {
+    chartdetail::clearUpperVectorState();
     clear();
     n_ = source.size();
     // A short line is read whole faster than a pyramid is made.
@@ -334,6 +335,7 @@ void ReduceSourceInto(const TChartSource& source, const TMinMaxPyramid* pyramid,
     const std::size_t n = source.size();
     if (n == 0 || !std::isfinite(xMin) || !std::isfinite(xMax) || xMax < xMin)
         return;
+    chartdetail::clearUpperVectorState();
     const chartdetail::TReduceColumns cols(xMin, xMax, pixelWidth);
     const auto sx = [&](std::size_t i) {
         const double v = source.x(i);
@@ -348,9 +350,35 @@ void ReduceSourceInto(const TChartSource& source, const TMinMaxPyramid* pyramid,
 
     // The points before p0 lie at or left of 0 on a logarithmic axis: no place.
     const std::size_t p0 = scale.logX ? source.lowerBound(std::numeric_limits<double>::denorm_min(), 0, n) : 0;
-    // First point whose x does not lie left of the range.
-    auto firstAtOrAbove = [&](double v, std::size_t from) {
-        std::size_t lo = from, hi = n;
+    // The first point from `from` on whose x does not lie left of v. Columns
+    // are much alike: the search starts a column's length (`hint`) ahead and
+    // widens from there, so it reads a few points near the answer instead of
+    // halving the whole rest of the line.
+    auto firstAtOrAbove = [&](double v, std::size_t from, std::size_t hint) {
+        std::size_t lo = from, hi = n; // sx < v before lo, sx >= v from hi on
+        const std::size_t guess = std::min(n, from + hint);
+        std::size_t step = std::max<std::size_t>(hint / 16, 1);
+        if (guess < n && sx(guess) < v) {
+            lo = guess + 1;
+            while (lo + step < n) {
+                if (sx(lo + step) >= v) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step + 1;
+                step *= 2;
+            }
+        } else {
+            hi = guess;
+            while (hi - lo > step) {
+                if (sx(hi - step) < v) {
+                    lo = hi - step + 1;
+                    break;
+                }
+                hi -= step;
+                step *= 2;
+            }
+        }
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (sx(mid) < v)
@@ -388,7 +416,8 @@ void ReduceSourceInto(const TChartSource& source, const TMinMaxPyramid* pyramid,
         return b;
     };
 
-    std::size_t i = firstAtOrAbove(xMin, p0);
+    std::size_t i = firstAtOrAbove(xMin, p0, n);
+    std::size_t hint = std::max<std::size_t>(1, (n - i) / std::size_t(std::max(pixelWidth, 1)));
     long before = -1;
     if (const std::size_t k = lastValid(p0, i); k < i)
         before = long(k);
@@ -405,7 +434,8 @@ void ReduceSourceInto(const TChartSource& source, const TMinMaxPyramid* pyramid,
         any = true;
 
         // One column: first, lowest, highest and last point.
-        const std::size_t j = firstAtOrAbove(cols.columnEnd(cols.column(x)), i + 1);
+        const std::size_t j = firstAtOrAbove(cols.columnEnd(cols.column(x)), i + 1, hint);
+        hint = j - i;
         std::size_t lo = i, hi = i, last = i;
         if (pyr) {
             pyr->extremes(source, i, j, lo, hi, last);
