@@ -57,7 +57,7 @@ void TOnOffCompensationController::GenerateButtonClick()
 
 void TOnOffCompensationController::SaveButtonClick()
 {
-    const QString dane = L("FileGcodesDane", "Part program (*.%s)|*.%s");
+    const QString dane = L("FileGcodesDane", "G-code programs (*.%s)|*.%s");
     TFileRequest z;
     const qsizetype nawias = dane.indexOf(QLatin1Char('('));
     z.DialogTitle = (nawias < 0 ? dane : dane.left(nawias)).trimmed();
@@ -66,7 +66,7 @@ void TOnOffCompensationController::SaveButtonClick()
                                          QStringLiteral("mpf"), QStringLiteral("mpf"))
                              + L("FileAll", "|All files (*.*)|*.*"));
     z.StartFolder = m_form.Katalog_Pozycjonowanie;
-    z.Nazwa = L("FileGcodes", "GCodes") + QLatin1Char('_');
+    z.Nazwa = L("FileGcodes", "Gcode") + QLatin1Char('_');
     z.FileExtension = QStringLiteral("txt");
     z.ConfirmOverwrite = true;
 
