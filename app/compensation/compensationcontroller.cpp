@@ -768,14 +768,21 @@ void TTabelaKompensacjiController::Siemens840cCalcButtonClick()
 
 void TTabelaKompensacjiController::DrukujButtonClick()
 {
-    if (m_hooks.report)
-        m_hooks.report(true, m_memo);
+    if (!m_hooks.report)
+        return;
+    // No second print while one is under way.
+    setEnabledState(TKomp::Print, false);
+    m_hooks.report(true, m_memo);
+    setEnabledState(TKomp::Print, true);
 }
 
 void TTabelaKompensacjiController::PodgladButtonClick()
 {
-    if (m_hooks.report)
-        m_hooks.report(false, m_memo);
+    if (!m_hooks.report)
+        return;
+    setEnabledState(TKomp::Print, false);
+    m_hooks.report(false, m_memo);
+    setEnabledState(TKomp::Print, true);
 }
 
 void TTabelaKompensacjiController::ZamknijButtonClick()

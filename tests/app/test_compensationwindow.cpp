@@ -105,13 +105,13 @@ struct Fixture {
     QStringList requests;   // names proposed by the save dialog
     QString chosenName = QStringLiteral("table.txt");
 
-    explicit Fixture(bool descending = false)
+    explicit Fixture(bool descending = false, bool threeAxis = false)
     {
         globals.set(Is_Rotary_Pomiar, false);
         globals.set(Is_Pomiar_Start, false);
         globals.set(Dystans_Unit, _mm);
         globals.set(Pozycjonowanie_Pomiar_Jednokierunkowy, false);
-        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
+        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, threeAxis);
         globals.set(PozycjonowanieWyswietlaczMierzonaCyfry, 3);
         globals.keep(ProgramSettings());
         globals.keep(activePageMeasurementIndex);
@@ -180,22 +180,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ext");       // the extension proposed
         QTest::addColumn<QStringList>("files"); // empty: the one chosen file
         QTest::addColumn<bool>("bom");
+        QTest::addColumn<bool>("threeAxis");   // a three-axis measurement
         using F = TFormat_Danych;
         const QStringList one;
-        auto row = [&](F f, const char* ext, const QStringList& files = {}, bool bom = false, int typ = -1) {
-            QTest::newRow(FORMAT_DANYCH_STRING[std::size_t(f)]) << int(f) << typ << QString::fromLatin1(ext) << files << bom;
+        auto row = [&](F f, const char* ext, const QStringList& files = {}, bool bom = false, bool threeAxis = false) {
+            QTest::newRow(FORMAT_DANYCH_STRING[std::size_t(f)])
+                << int(f) << -1 << QString::fromLatin1(ext) << files << bom << threeAxis;
         };
         row(F::_linear, "txt");
         row(F::_incremental, "txt");
         row(F::_linear_simple, "txt");
         row(F::_incremental_simple, "txt");
         row(F::_siemens, "arc");
-        QTest::newRow("SIEMENS 840c") << int(F::_siemens) << 2 << QStringLiteral("txt") << one << false;
+        QTest::newRow("SIEMENS 840c") << int(F::_siemens) << 2 << QStringLiteral("txt") << one << false << false;
         row(F::_siemens_cec, "arc");
         row(F::_hp, "txt");
         row(F::_fanuc, "txt");
         row(F::_heidenhain, "com");
-        row(F::_heidenhain_cross, "com");
+        row(F::_heidenhain_cross, "com", {}, false, true);
         row(F::_renishaw, "txt");
         row(F::_fidia, "txt");
         row(F::_boschrexroth, "tab");
@@ -210,6 +212,12 @@ private Q_SLOTS:
         row(F::_mefi, "txt",
             {QStringLiteral("format19_mean.txt"), QStringLiteral("format19_forward.txt"),
              QStringLiteral("format19_backward.txt")});
+        QTest::newRow("Mefi three-axis")
+            << int(F::_mefi) << -1 << QStringLiteral("txt")
+            << QStringList{QStringLiteral("format19_mean.txt"), QStringLiteral("format19_forward.txt"),
+                           QStringLiteral("format19_backward.txt"), QStringLiteral("format19_vertical.txt"),
+                           QStringLiteral("format19_horizontal.txt")}
+            << false << true;
         row(F::_Mitsubishi, "p");
         row(F::_deltaChinaAbsolute, "txt", {}, true);
         row(F::_deltaChinaIncrement, "txt", {}, true);
@@ -223,7 +231,8 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(QStringList, files);
         QFETCH(bool, bom);
-        Fixture fx;
+        QFETCH(bool, threeAxis);
+        Fixture fx(false, threeAxis);
         TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
         auto& lista = w<QComboBox>(okno, "ParametryFormatComboBox");
         QCOMPARE(lista.count(), kFormatCount);
@@ -252,7 +261,7 @@ private Q_SLOTS:
                                           : QStringLiteral("format%1.%2").arg(format).arg(ext);
             zapis.click();
             QCOMPARE(fx.requests.size(), 1);
-            QVERIFY(fx.requests[0].endsWith(u'|' + ext));
+            QVERIFY(fx.requests[0].endsWith(QStringLiteral("|") + ext));
             // What is saved is the memo as it stands after saving (the
             // Heidenhain tables name the file in their first line).
             QCOMPARE(fileBytes(fx.chosenName), bytesOf(memo.toPlainText()));

@@ -205,7 +205,7 @@ TEST(Compensation, EveryFormatIsWrittenByItsOwnWriter)
     in.SredniaYy = fourTargets();
     in.is3D = true;
     in.Dane_Maszyna.Nazwa = QStringLiteral("Mill");
-    in.now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::UTC);
+    in.now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
     QStringList texts;
     for (int f = 0; f < kFormatCount; ++f) {
         TCompensationOptions o;
