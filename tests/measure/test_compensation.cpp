@@ -204,6 +204,9 @@ TEST(Compensation, EveryFormatIsWrittenByItsOwnWriter)
     in.SredniaXx = fourTargets();
     in.SredniaYy = fourTargets();
     in.is3D = true;
+    TCykl cykl;   // Renishaw writes the runs
+    cykl.Add().Punkt.Assign(fourTargets());
+    in.Cykl = &cykl;
     in.Dane_Maszyna.Nazwa = QStringLiteral("Mill");
     in.now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
     QStringList texts;
