@@ -390,10 +390,6 @@ void TMenuCommands::TabelaKompensacjiMenuItemClick()
     // The straightness pages have a table window of their own.
     const int n = activePageMeasurementIndex.load();
     const bool prostoliniowosc = n >= 7 && n <= 9;
-    // Without its window the command is pending, whatever reached it: the
-    // machine data would be asked for nothing.
-    if (!prostoliniowosc && !m_hooks.TabelaKompensacjiOn)
-        return;
     if (m_form.Dane_Maszyna.Nazwa.isEmpty()) {
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Question, WyswietlString(QStringLiteral("InfoPyt"), QStringLiteral("Question")),
@@ -404,9 +400,12 @@ void TMenuCommands::TabelaKompensacjiMenuItemClick()
             DaneMaszynyMenuItemClick();
     }
     // The table is offered whatever the answer: the machine data only label it.
-    if (!prostoliniowosc)
-        m_hooks.TabelaKompensacjiOn();
-    else if (m_hooks.TabelaKompensacjiProstoliniowoscOn)
+    if (!prostoliniowosc) {
+        if (m_hooks.TabelaKompensacjiOn)
+            m_hooks.TabelaKompensacjiOn();
+        else
+            zyl::TabelaKompensacjiOn(m_form);
+    } else if (m_hooks.TabelaKompensacjiProstoliniowoscOn)
         m_hooks.TabelaKompensacjiProstoliniowoscOn();
     else
         zyl::TabelaKompensacjiProstoliniowoscOn(m_form);

@@ -18,7 +18,6 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    TabelaKompensacji, // CNC: the compensation table (the straightness pages have their own window)
 };
 
 struct TWpis {
@@ -43,7 +42,6 @@ constexpr TWpis kTabela[] = {
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
-    {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
 constexpr int kEntries = int(std::size(kTabela));
 
@@ -101,15 +99,6 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::TabelaKompensacji: {
-        TMenuCommands* m = PoleceniaMenu(m_form);
-        if (!m)
-            return true;
-        const TMenuCommandHooks& h = m->hooks();
-        // The straightness pages open a table window of their own.
-        const int strona = activePageMeasurementIndex.load();
-        return !h.TabelaKompensacjiOn && !(strona >= 7 && strona <= 9);
-    }
     }
     return false;
 }
@@ -177,9 +166,7 @@ void TPendingCommands::release(Held& h)
     c->removeEventFilter(this);
     if (podpowiedz(c) == HintOf(QLatin1String(kTabela[h.entry].nazwa)))
         ustawPodpowiedz(c, QString());
-    // An item pending on some pages only is the page's menu set-up's again.
-    if (kTabela[h.entry].cel != TCel::TabelaKompensacji)
-        wlacz(c, true);
+    wlacz(c, true);
 }
 
 void TPendingCommands::Apply()

@@ -739,8 +739,8 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Srednia, srednia);
     }
 
-    // The CNC menu's item opens the window on the pages with mean curves
-    // and waits on the straightness pages for their own window.
+    // The CNC menu's item opens the window on the pages with mean curves;
+    // the straightness pages open their own.
     void menuItemByPage()
     {
         Fixture fx;
@@ -750,10 +750,9 @@ private Q_SLOTS:
         QAction* a = fx.form->menuItem(nazwa);
         QVERIFY(a->isEnabled());
         QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
+        // The straightness pages have a window of their own: this one refuses.
         fx.form->ChangeMeasurementPage(7);
-        QVERIFY(fx.form->pendingCommands().IsPending(nazwa));
-        QVERIFY(!a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+        QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
         QVERIFY(!TabelaKompensacjiOn(*fx.form, fx.hooks()));
         fx.form->ChangeMeasurementPage(4);
         QVERIFY(a->isEnabled());

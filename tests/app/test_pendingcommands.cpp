@@ -233,14 +233,16 @@ private Q_SLOTS:
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
-        QVERIFY(f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
+        // The compensation windows are built: the item is never pending,
+        // with or without a stand-in for the window.
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
         cmd->hooks().TabelaKompensacjiOn = [] {};
         QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
     }
 
-    // A pending command asks nothing, however it is reached: its menu item
-    // triggered by code or a key, or the command called directly.
-    void pendingCompensationTableAsksNothing()
+    // The compensation table asks for the machine data first, then opens the
+    // builder; the straightness pages open their own window.
+    void compensationTableAsksForTheMachineDataFirst()
     {
         TScriptedMessenger msg;
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
@@ -250,30 +252,20 @@ private Q_SLOTS:
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
-        cmd->hooks().TabelaKompensacjiOn = {};
-        f.pendingCommands().Apply();
-        QVERIFY(f.pendingCommands().IsPending(nazwa));
-        QAction* a = f.menuItem(nazwa);
-        QVERIFY(a && !a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
-        a->trigger();
-        cmd->TabelaKompensacjiMenuItemClick();
-        QCOMPARE(msg.asked.size(), 0);
-
-        // With its window the same call asks first, then opens the table.
-        int tabele = 0;
+        int tabele = 0, prostoliniowosc = 0;
         cmd->hooks().TabelaKompensacjiOn = [&] { ++tabele; };
+        cmd->hooks().TabelaKompensacjiProstoliniowoscOn = [&] { ++prostoliniowosc; };
         QVERIFY(!f.pendingCommands().IsPending(nazwa));
         cmd->TabelaKompensacjiMenuItemClick();
         QCOMPARE(msg.asked.size(), 1);
         QCOMPARE(tabele, 1);
 
-        // The straightness pages wait for their own compensation window.
         f.ChangeMeasurementPage(7);
-        QVERIFY(f.pendingCommands().IsPending(nazwa));
-        f.MenuItemsOn(a, true);
-        QVERIFY(!a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        cmd->TabelaKompensacjiMenuItemClick();
+        QCOMPARE(msg.asked.size(), 2);
+        QCOMPARE(tabele, 1);
+        QCOMPARE(prostoliniowosc, 1);
         setMessenger(nullptr);
     }
 

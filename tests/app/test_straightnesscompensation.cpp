@@ -481,8 +481,8 @@ private Q_SLOTS:
     }
 
     // The CNC menu's compensation table on the straightness pages opens this
-    // window (after the machine-data question), offered with data only; on
-    // other pages it waits for the positioning builder.
+    // window (after the machine-data question), offered with data only; the
+    // other pages open the positioning builder.
     void menuOnTheStraightnessPages()
     {
         Fixture fx;
@@ -495,8 +495,8 @@ private Q_SLOTS:
         QAction* a = f.menuItem(nazwa);
 
         f.ChangeMeasurementPage(3);
-        QVERIFY(f.pendingCommands().IsPending(nazwa));
-        QVERIFY(!a->isEnabled());
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
 
         f.ChangeMeasurementPage(7);
         QVERIFY(!f.pendingCommands().IsPending(nazwa));
