@@ -3,6 +3,8 @@
 
 #include "measure/compensation/compensation.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -50,6 +52,20 @@ inline std::vector<std::string> Lines(const QStringList& l)
 }
 
 inline std::vector<std::string> Lines(const zyl::TCompensationText& t) { return Lines(t.lines); }
+
+// Fails with the first line that differs and the whole text got.
+inline void ExpectLines(const QStringList& got, const QStringList& want, const char* name)
+{
+    if (got == want)
+        return;
+    qsizetype i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+        ++i;
+    ADD_FAILURE() << name << ": line " << i << " differs\n got:  "
+                  << (i < got.size() ? got[i].toStdString() : std::string("(none)")) << "\n want: "
+                  << (i < want.size() ? want[i].toStdString() : std::string("(none)")) << "\n got text:\n"
+                  << got.join(QLatin1Char('\n')).toStdString();
+}
 
 // `n` blanks.
 inline std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

@@ -2,6 +2,7 @@
 // hand from small curves (positions and deviations in mm).
 
 #include "measure/compensation/chinese.h"
+#include "tests/measure/compensationcurves.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,12 @@ using namespace zyl;
 
 namespace {
 
-TPunkt Curve(const std::vector<TP>& points)
-{
-    TPunkt c;
-    for (const TP& p : points)
-        c.Add(p);
-    return c;
-}
+using compcurves::Curve;
+using compcurves::ExpectLines;
 
 TCompensationInput Input(const TPunkt& curve)
 {
-    TCompensationInput in;
-    in.Srednia.Assign(curve);
+    TCompensationInput in = compcurves::Input(curve);
     in.Dane_Maszyna.Nazwa = QStringLiteral("Lathe");
     in.Dane_Maszyna.Nr_Seryjny = QStringLiteral("7");
     in.Dane_Maszyna.Os = QStringLiteral("Z");
@@ -43,19 +38,6 @@ struct Case {
     Options set;
     QStringList want;
 };
-
-void ExpectLines(const QStringList& got, const QStringList& want, const char* name)
-{
-    if (got == want)
-        return;
-    qsizetype i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i])
-        ++i;
-    ADD_FAILURE() << name << ": line " << i << " differs\n got:  "
-                  << (i < got.size() ? got[i].toStdString() : std::string("(none)")) << "\n want: "
-                  << (i < want.size() ? want[i].toStdString() : std::string("(none)")) << "\n got text:\n"
-                  << got.join(QLatin1Char('\n')).toStdString();
-}
 
 // ---- HuoXing No. 1 ----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // or, for the rotary cases, arcseconds).
 
 #include "measure/compensation/fidiagroup.h"
+#include "tests/measure/compensationcurves.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,12 @@ using namespace zyl;
 
 namespace {
 
-TPunkt Curve(const std::vector<TP>& points)
-{
-    TPunkt c;
-    for (const TP& p : points)
-        c.Add(p);
-    return c;
-}
+using compcurves::Curve;
+using compcurves::ExpectLines;
 
 TCompensationInput Input(const TPunkt& curve)
 {
-    TCompensationInput in;
-    in.Srednia.Assign(curve);
+    TCompensationInput in = compcurves::Input(curve);
     in.Dane_Maszyna.Nazwa = QStringLiteral("Mill 5");
     in.Dane_Maszyna.Nr_Seryjny = QStringLiteral("SN-1");
     in.Dane_Maszyna.Os = QStringLiteral("X");
@@ -43,19 +38,6 @@ struct Case {
     QStringList want;   // the lines that depend on the case
     bool rotary = false;
 };
-
-void ExpectLines(const QStringList& got, const QStringList& want, const char* name)
-{
-    if (got == want)
-        return;
-    qsizetype i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i])
-        ++i;
-    ADD_FAILURE() << name << ": line " << i << " differs\n got:  "
-                  << (i < got.size() ? got[i].toStdString() : std::string("(none)")) << "\n want: "
-                  << (i < want.size() ? want[i].toStdString() : std::string("(none)")) << "\n got text:\n"
-                  << got.join(QLatin1Char('\n')).toStdString();
-}
 
 // 0, 250, 500 mm; the point at 250 mm is the Part's example.
 const TPunkt kFidia = Curve({{0, 0, 0}, {250, 0.0032, -0.0011}, {500, 0.0050, 0.0020}});

@@ -2,6 +2,7 @@
 // hand from small curves (positions and deviations in mm).
 
 #include "measure/compensation/mefigroup.h"
+#include "tests/measure/compensationcurves.h"
 
 #include "core/machinedata.h"
 
@@ -15,18 +16,12 @@ using namespace zyl;
 
 namespace {
 
-TPunkt Curve(const std::vector<TP>& points)
-{
-    TPunkt c;
-    for (const TP& p : points)
-        c.Add(p);
-    return c;
-}
+using compcurves::Curve;
+using compcurves::ExpectLines;
 
 TCompensationInput Input(const TPunkt& curve)
 {
-    TCompensationInput in;
-    in.Srednia.Assign(curve);
+    TCompensationInput in = compcurves::Input(curve);
     in.Dane_Maszyna.Nazwa = QStringLiteral("Mill 5");
     in.Dane_Maszyna.Nr_Seryjny = QStringLiteral("SN-1");
     in.Dane_Maszyna.Os = QStringLiteral("X");
@@ -37,19 +32,6 @@ TCompensationInput Input(const TPunkt& curve)
 const QString kUsualName = QStringLiteral("Compensation_table_Mill_5_SN_1_X");
 
 using Options = std::function<void(TCompensationOptions&)>;
-
-void ExpectLines(const QStringList& got, const QStringList& want, const char* name)
-{
-    if (got == want)
-        return;
-    qsizetype i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i])
-        ++i;
-    ADD_FAILURE() << name << ": line " << i << " differs\n got:  "
-                  << (i < got.size() ? got[i].toStdString() : std::string("(none)")) << "\n want: "
-                  << (i < want.size() ? want[i].toStdString() : std::string("(none)")) << "\n got text:\n"
-                  << got.join(QLatin1Char('\n')).toStdString();
-}
 
 // ---- Mitsubishi -------------------------------------------------------------
 
