@@ -23,6 +23,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -434,6 +435,9 @@ private Q_SLOTS:
 
         // The value "--" until the first value of the quantity: an empty cell.
         w->StartButtonClick();
+        // Only the ticks below record: the window's own timer would add a
+        // record of its own while the test waits on a busy machine.
+        w->findChild<QTimer*>(QStringLiteral("InterwalTimer"))->stop();
         w->InterwalTimerTimer();
         QCOMPARE(t.records(), 1);
         QCOMPARE(t.cell(0, 2), QString());
