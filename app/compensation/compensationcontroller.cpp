@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
+#include "core/messenger.h"
 #include "core/poskonfig.h"
 #include "core/units.h"
 #include "measure/compensation/fanuc.h"
@@ -48,20 +49,6 @@ QStringList listOf(const std::array<const char*, N>& a)
     return r;
 }
 
-// The memo's lines through the report holder's listing template.
-void reportLines(bool print, const QStringList& lines)
-{
-    if (!ReportForm)
-        return;
-    TReportForm& r = *ReportForm;
-    const TReportDocumentScope scope(r);
-    r.CompensationTableLines = lines;
-    TReport& listing = r.CompensationTablefrxReport;
-    const bool ok = print ? listing.PrepareReport(true) && r.Print(listing) : r.ShowReport(listing);
-    if (!ok)
-        qCWarning(zylApp) << "compensation table:" << (print ? "printing" : "the preview") << "failed";
-}
-
 std::optional<TDPCompensationSource> dpPageSource(TMainForm& form)
 {
     const int n = activePageMeasurementIndex.load();
@@ -88,7 +75,9 @@ TTabelaKompensacjiController::TTabelaKompensacjiController(TMainForm& form, TCom
     : QObject(parent), m_form(form), m_hooks(std::move(hooks))
 {
     if (!m_hooks.report && ReportForm)
-        m_hooks.report = reportLines;
+        m_hooks.report = [](bool print, const QStringList& lines) {
+            return PrintListingLines(TListing::CompensationTable, lines, print);
+        };
     m_index.fill(-1);
     m_shown.fill(true);
     m_enabled.fill(true);
@@ -766,23 +755,26 @@ void TTabelaKompensacjiController::Siemens840cCalcButtonClick()
     ParametryFormatComboBoxChange(false);
 }
 
-void TTabelaKompensacjiController::DrukujButtonClick()
+void TTabelaKompensacjiController::printListing(bool print)
 {
     if (!m_hooks.report)
         return;
     // No second print while one is under way.
     setEnabledState(TKomp::Print, false);
-    m_hooks.report(true, m_memo);
+    const bool ok = m_hooks.report(print, m_memo);
     setEnabledState(TKomp::Print, true);
+    if (!ok)
+        ShowError(L("ErrDrukTab", "Error while printing the table."));
+}
+
+void TTabelaKompensacjiController::DrukujButtonClick()
+{
+    printListing(true);
 }
 
 void TTabelaKompensacjiController::PodgladButtonClick()
 {
-    if (!m_hooks.report)
-        return;
-    setEnabledState(TKomp::Print, false);
-    m_hooks.report(false, m_memo);
-    setEnabledState(TKomp::Print, true);
+    printListing(false);
 }
 
 void TTabelaKompensacjiController::ZamknijButtonClick()

@@ -42,10 +42,10 @@ struct TCompensationHooks {
     std::function<QDateTime()> now;
     // A continuous test's averages; nothing on a step test's page.
     std::function<std::optional<TDPCompensationSource>()> dpSource;
-    // Print (true) or preview of the memo's lines. Empty: the report
-    // holder's listing when the holder exists, else the two buttons stay
-    // disabled.
-    std::function<void(bool print, const QStringList& lines)> report;
+    // Print (true) or preview of the memo's lines; false when it failed.
+    // Empty: the report holder's listing when the holder exists, else the
+    // two buttons stay disabled.
+    std::function<bool(bool print, const QStringList& lines)> report;
 };
 
 class TTabelaKompensacjiController : public QObject {
@@ -139,6 +139,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    void printListing(bool print);
     // ---- state setters that tell the view
     void setItems(TKomp k, const QStringList& items, int current);
     void setIndex(TKomp k, int current);

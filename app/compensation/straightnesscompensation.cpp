@@ -39,6 +39,7 @@ TTabelaKompensacjiProstoliniowoscForm::TTabelaKompensacjiProstoliniowoscForm(TMa
     connect(c, &TStraightnessCompensationController::rangeShown, v, &TStraightnessCompensationView::showRange);
     connect(c, &TStraightnessCompensationController::tableShown, v, &TStraightnessCompensationView::showTable);
     connect(c, &TStraightnessCompensationController::printShown, v, &TStraightnessCompensationView::showPrint);
+    connect(c, &TStraightnessCompensationController::printEnabled, v, &TStraightnessCompensationView::enablePrint);
     connect(v, &TStraightnessCompensationView::choiceChanged, c, &TStraightnessCompensationController::choiceChanged);
     connect(v, &TStraightnessCompensationView::checkChanged, c, &TStraightnessCompensationController::checkChanged);
     connect(v, &TStraightnessCompensationView::updateClicked, c,

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
+#include "app/reports/reportform.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
@@ -38,6 +39,10 @@ TStraightnessCompensationController::TStraightnessCompensationController(TMainFo
     setObjectName(QStringLiteral("StraightnessCompensationController"));
     m_choice[std::size_t(TProstCompChoice::HHAux1Axis)] = 1;
     m_choice[std::size_t(TProstCompChoice::HHAux2Axis)] = 2;
+    if (!m_hooks.printTable && ReportForm)
+        m_hooks.printTable = [](bool print, const QStringList& lines) {
+            return PrintListingLines(TListing::CompensationTable, lines, print);
+        };
 }
 
 // ---------------------------------------------------------------- small state
@@ -285,16 +290,26 @@ void TStraightnessCompensationController::ZapisButtonClick()
         showError(L("ErrBladZapPlikDane", "Error while saving the data file."));
 }
 
+// This window's table lines through the compensation-table listing.
+void TStraightnessCompensationController::printListing(bool print)
+{
+    if (!m_hooks.printTable)
+        return;
+    Q_EMIT printEnabled(false);
+    const bool ok = m_hooks.printTable(print, tableText());
+    Q_EMIT printEnabled(true);
+    if (!ok)
+        showError(L("ErrDrukTab", "Error while printing the table."));
+}
+
 void TStraightnessCompensationController::DrukujButtonClick()
 {
-    if (m_hooks.printTable)
-        m_hooks.printTable(true, tableText());
+    printListing(true);
 }
 
 void TStraightnessCompensationController::PodgladButtonClick()
 {
-    if (m_hooks.printTable)
-        m_hooks.printTable(false, tableText());
+    printListing(false);
 }
 
 } // namespace zyl

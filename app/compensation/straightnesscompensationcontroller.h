@@ -29,8 +29,9 @@ struct TStraightnessCompensationHooks {
     // The save dialog; null: Qt's over the window.
     IFileDialogs* dialogs = nullptr;
     // Prints (true) or previews the table lines through the report engine's
-    // line listing. Empty: print and preview are not available yet.
-    std::function<void(bool print, const QStringList& lines)> printTable;
+    // line listing; false when it failed. Empty: the report holder's
+    // listing when the holder exists, else print and preview stay disabled.
+    std::function<bool(bool print, const QStringList& lines)> printTable;
     // "Current date" of the Absolute table. Empty: now.
     std::function<QDateTime()> now;
 };
@@ -121,6 +122,9 @@ Q_SIGNALS:
     void tableShown(const QStringList& lines);
     // Print and preview can be used, or the hint why not.
     void printShown(bool available, const QString& hint);
+    // The print button while a print or preview is under way (false) and
+    // after it (true).
+    void printEnabled(bool enabled);
 
 private:
     void setChoice(TProstCompChoice k, int index);
@@ -129,6 +133,7 @@ private:
     bool resample();
     void reverseBasePoints();
     void showError(const QString& text);
+    void printListing(bool print);
     QStringList tableText() const;
     QString measurementName() const;
 

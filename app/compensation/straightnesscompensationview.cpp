@@ -307,4 +307,9 @@ void TStraightnessCompensationView::showPrint(bool available, const QString& hin
     }
 }
 
+void TStraightnessCompensationView::enablePrint(bool enabled)
+{
+    m_print->setEnabled(enabled);
+}
+
 } // namespace zyl

@@ -43,6 +43,7 @@ public Q_SLOTS:
     void showRange(const zyl::TProstResampleRange& range);
     void showTable(const QStringList& lines);
     void showPrint(bool available, const QString& hint);
+    void enablePrint(bool enabled);
 
 Q_SIGNALS:
     void choiceChanged(zyl::TProstCompChoice k, int index);

@@ -11,6 +11,7 @@ namespace zyl {
 TDCGcodeController::TDCGcodeController(TMainForm& form, TPathDialogHooks hooks, QObject* parent)
     : QObject(parent), m_form(form), m_hooks(std::move(hooks))
 {
+    SetPathReportRoutine(m_hooks, TListing::GCode);
 }
 
 TDCGcodeValues TDCGcodeController::values() const
@@ -69,9 +70,12 @@ void TDCGcodeController::PrepareAllCodeLines()
 
 void TDCGcodeController::RunReport(bool print)
 {
+    if (!m_hooks.report)
+        return;
+    Q_EMIT printEnabled(false);
     PrepareAllCodeLines();
-    if (m_hooks.report)
-        m_hooks.report(m_allCodeLines, print);
+    RunPathReport(m_hooks, m_allCodeLines, print);
+    Q_EMIT printEnabled(true);
 }
 
 void TDCGcodeController::DCSaveButtonClick()

@@ -54,6 +54,9 @@ Q_SIGNALS:
     void radiusShown(double mm);
     void programShown(const QStringList& lines);
     void reportPending(bool pending, const QString& hint);
+    // The print button while a print or preview is under way (false) and
+    // after it (true).
+    void printEnabled(bool enabled);
     void closeRequested(int result);
 
 private:

@@ -102,6 +102,11 @@ void TDCGcodeView::showProgram(const QStringList& lines)
     pathview::setLines(m_memo, lines);
 }
 
+void TDCGcodeView::enablePrint(bool enabled)
+{
+    m_print->setEnabled(enabled);
+}
+
 void TDCGcodeView::showReportPending(bool pending, const QString& hint)
 {
     pathview::showPending(m_print, pending, hint);

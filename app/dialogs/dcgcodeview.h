@@ -29,6 +29,7 @@ public Q_SLOTS:
     void showRadius(double mm);
     void showProgram(const QStringList& lines);
     void showReportPending(bool pending, const QString& hint);
+    void enablePrint(bool enabled);
 
 Q_SIGNALS:
     void generateClicked();

@@ -14,6 +14,7 @@ namespace zyl {
 TDPGcodesController::TDPGcodesController(TMainForm& form, TPathDialogHooks hooks, QObject* parent)
     : QObject(parent), m_form(form), m_hooks(std::move(hooks))
 {
+    SetPathReportRoutine(m_hooks, TListing::DPGCode);
 }
 
 TDPGcodesValues TDPGcodesController::values() const
@@ -97,9 +98,12 @@ void TDPGcodesController::PrepareAllCodeLines()
 
 void TDPGcodesController::RunReport(bool print)
 {
+    if (!m_hooks.report)
+        return;
+    Q_EMIT printEnabled(false);
     PrepareAllCodeLines();
-    if (m_hooks.report)
-        m_hooks.report(m_allCodeLines, print);
+    RunPathReport(m_hooks, m_allCodeLines, print);
+    Q_EMIT printEnabled(true);
 }
 
 void TDPGcodesController::SaveButtonClick()

@@ -75,6 +75,9 @@ Q_SIGNALS:
     void fileNumberMaximumShown(int maximum);
     void programShown(const TPathProgram& program);
     void reportPending(bool pending, const QString& hint);
+    // The print button while a print or preview is under way (false) and
+    // after it (true).
+    void printEnabled(bool enabled);
     void closeRequested(int result);
 
 private:

@@ -194,6 +194,11 @@ void TDPGcodesView::showProgram(const TPathProgram& p)
     pathview::setLines(m_footer, p.Footer);
 }
 
+void TDPGcodesView::enablePrint(bool enabled)
+{
+    m_print->setEnabled(enabled);
+}
+
 void TDPGcodesView::showReportPending(bool pending, const QString& hint)
 {
     pathview::showPending(m_print, pending, hint);

@@ -34,6 +34,7 @@ public Q_SLOTS:
     void showFileNumberMaximum(int maximum);
     void showProgram(const TPathProgram& p);
     void showReportPending(bool pending, const QString& hint);
+    void enablePrint(bool enabled);
 
 Q_SIGNALS:
     void generateClicked();

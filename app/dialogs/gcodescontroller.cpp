@@ -70,6 +70,7 @@ void takeWizardParameters(const TOffaxisParameters& w, TOffAxisParameters& p)
 TGcodesController::TGcodesController(TMainForm& form, TPathDialogHooks hooks, QObject* parent)
     : QObject(parent), m_form(form), m_hooks(std::move(hooks))
 {
+    SetPathReportRoutine(m_hooks, TListing::GCode);
 }
 
 QWidget* TGcodesController::window() const
@@ -231,9 +232,12 @@ void TGcodesController::PrepareAllCodeLines()
 
 void TGcodesController::RunReport(bool print)
 {
+    if (!m_hooks.report)
+        return;
+    Q_EMIT printEnabled(false);
     PrepareAllCodeLines();
-    if (m_hooks.report)
-        m_hooks.report(m_allCodeLines, print);
+    RunPathReport(m_hooks, m_allCodeLines, print);
+    Q_EMIT printEnabled(true);
 }
 
 void TGcodesController::ZapisButtonClick()

@@ -101,6 +101,9 @@ Q_SIGNALS:
     void totalDistanceShown(const QString& text);
     void offAxisSummaryShown(bool shown, const QString& text);
     void reportPending(bool pending, const QString& hint);
+    // The print button while a print or preview is under way (false) and
+    // after it (true).
+    void printEnabled(bool enabled);
     void closeRequested(int result);
 
 private:

@@ -312,6 +312,11 @@ void TGcodesView::showOffAxisSummary(bool shown, const QString& text)
     m_offAxisSummary->setVisible(shown);
 }
 
+void TGcodesView::enablePrint(bool enabled)
+{
+    m_print->setEnabled(enabled);
+}
+
 void TGcodesView::showReportPending(bool pending, const QString& hint)
 {
     pathview::showPending(m_print, pending, hint);

@@ -40,6 +40,7 @@ public Q_SLOTS:
     void showTotalDistance(const QString& text);
     void showOffAxisSummary(bool shown, const QString& text);
     void showReportPending(bool pending, const QString& hint);
+    void enablePrint(bool enabled);
 
 Q_SIGNALS:
     void generateClicked();

@@ -33,9 +33,10 @@ struct TPathDialogHooks {
     // ended with OK (then `p` holds what it read). Empty: OpenOffaxisWizard.
     std::function<bool(TOffaxisParameters& p, QWidget* parent)> offAxisWizard;
     // The report engine's listing of the program lines, printed (true) or
-    // previewed. Empty: not there yet, and the two buttons wait with the
-    // pending hint.
-    std::function<void(const QStringList& lines, bool print)> report;
+    // previewed; false when it failed. Empty: the report holder's listing
+    // when the holder exists, else the two buttons wait with the pending
+    // hint.
+    std::function<bool(const QStringList& lines, bool print)> report;
     // The rotary device runs the old firmware (a longer dwell at a point).
     // Empty: the main window's rotary device.
     std::function<bool()> rotaryOldFirmware;

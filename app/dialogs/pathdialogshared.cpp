@@ -90,6 +90,25 @@ QString PathReportPendingHint()
     return PendingCommandHint();
 }
 
+void SetPathReportRoutine(TPathDialogHooks& hooks, TListing listing)
+{
+    if (hooks.report || !ReportForm)
+        return;
+    hooks.report = [listing](const QStringList& lines, bool print) {
+        return PrintListingLines(listing, lines, print);
+    };
+}
+
+bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool print)
+{
+    if (!hooks.report)
+        return false;
+    if (hooks.report(lines, print))
+        return true;
+    ShowError(L("ErrDrukProgram", "Error while printing the program."));
+    return false;
+}
+
 void ShowPathFailure(const char* place, const std::exception* e)
 {
     if (e)

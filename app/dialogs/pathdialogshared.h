@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include "app/dialogs/pathdialogs.h"
+#include "app/reports/reportform.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -31,6 +32,13 @@ TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, 
 // The hint of the print and preview buttons while the report engine is not
 // there (the program's pending hint).
 QString PathReportPendingHint();
+
+// The report hook of a dialog whose own is empty: the holder's `listing`
+// when the program's report holder exists; else it stays empty.
+void SetPathReportRoutine(TPathDialogHooks& hooks, TListing listing);
+// The program lines through the report hook, printed or previewed; a
+// failure is told to the operator. False when it failed.
+bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool print);
 
 // Logs a failure of the window at `place` and tells the operator.
 void ShowPathFailure(const char* place, const std::exception* e);

@@ -3,10 +3,12 @@
 #include "app/mainform.h"
 #include "app/reports/reportslog.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "ui/dialogs/logo.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
+#include <QtWidgets/QApplication>
 
 // The resource initialiser is a global symbol, named outside the namespace;
 // calling it also keeps the linker from dropping the templates out of the
@@ -113,11 +115,12 @@ void TReportForm::bindEvents()
     SimplePagefrxReport.OnProgressStart = [this](TReport& r) { SimplePagefrxReportProgressStart(r); };
     Simple3DPagefrxReport.OnProgressStart = [this](TReport& r) { Simple3DPagefrxReportProgressStart(r); };
     DiagonalfrxReport.OnProgressStart = [this](TReport& r) { DiagonalfrxReportProgressStart(r); };
-    CompensationTablefrxReport.OnProgressStart = [this](TReport&) {
-        listingStart(CompensationTablefrxUserDataSet, CompensationTableLines);
-    };
-    GCodefrxReport.OnProgressStart = [this](TReport&) { listingStart(GCodefrxUserDataSet, GCodeLines); };
-    DPGCodefrxReport.OnProgressStart = [this](TReport&) { listingStart(DPGCodefrxUserDataSet, DPGCodeLines); };
+    bindListing(CompensationTablefrxReport, CompensationTablefrxUserDataSet, CompensationTableLines,
+                QLatin1StringView("compensationtableline"), "RaportTytulTabelaKompensacji", "Compensation table");
+    bindListing(GCodefrxReport, GCodefrxUserDataSet, GCodeLines, QLatin1StringView("gcodeline"), "RaportTytulGCode",
+                "Measurement path program");
+    bindListing(DPGCodefrxReport, DPGCodefrxUserDataSet, DPGCodeLines, QLatin1StringView("gcodeline"),
+                "RaportTytulGCode", "Measurement path program");
 
     // The composite passes every request on to the templates' own handlers:
     // a template loaded into it does not bring its event bindings along.
@@ -242,6 +245,47 @@ void TReportForm::listingStart(TReportDataset& dataset, const QStringList& lines
     dataset.first();
 }
 
+// The listing's start and its variables; the line is read at the dataset's
+// current row.
+void TReportForm::bindListing(TReport& report, TReportDataset& dataset, const QStringList& lines,
+                              QLatin1StringView lineName, const char* titleKey, const char* titleText)
+{
+    report.OnProgressStart = [this, &dataset, &lines](TReport&) { listingStart(dataset, lines); };
+    report.addValueHandler([&dataset, &lines, lineName, titleKey, titleText](const QString& n, QVariant& v) {
+        if (ReportNameIs(n, lineName))
+            v = lines.value(dataset.recNo());
+        else if (ReportNameIs(n, QLatin1StringView("title")))
+            v = WyswietlString(QLatin1String(titleKey), QString::fromUtf8(titleText));
+        else if (ReportNameIs(n, QLatin1StringView("softwarename")))
+            v = WyswietlString(QStringLiteral("RaportSystemNazwa"), QStringLiteral("ZYL Software"));
+        else if (ReportNameIs(n, QLatin1StringView("softversion")))
+            v = QStringLiteral("v.2022.10.1");
+    });
+}
+
+bool TReportForm::PrintListing(TListing listing, const QStringList& lines, bool print, QWidget* parent)
+{
+    const TReportDocumentScope scope(*this);
+    TReport* report = &CompensationTablefrxReport;
+    switch (listing) {
+    case TListing::CompensationTable:
+        CompensationTableLines = lines;
+        break;
+    case TListing::GCode:
+        GCodeLines = lines;
+        report = &GCodefrxReport;
+        break;
+    case TListing::DPGCode:
+        DPGCodeLines = lines;
+        report = &DPGCodefrxReport;
+        break;
+    }
+    const bool ok = print ? report->PrepareReport(true) && Print(*report, parent) : ShowReport(*report, parent);
+    if (!ok)
+        qCWarning(zylAppReports).noquote() << report->name() << (print ? "not printed" : "not previewed");
+    return ok;
+}
+
 bool TReportForm::AddToMainReport(TReport& report, bool newReport)
 {
     MainfrxReport.loadFrom(report);
@@ -313,6 +357,15 @@ void TReportForm::FinishDocument()
     AddStraightnessMean = false;
     for (TReport* r : templates())
         r->clearPictures();
+}
+
+bool PrintListingLines(TListing listing, const QStringList& lines, bool print, QWidget* parent)
+{
+    if (!ReportForm) {
+        qCWarning(zylAppReports) << "no report holder: the listing cannot be made";
+        return false;
+    }
+    return ReportForm->PrintListing(listing, lines, print, parent ? parent : QApplication::activeModalWidget());
 }
 
 } // namespace zyl

@@ -30,6 +30,13 @@ class QWidget;
 
 namespace zyl {
 
+// The three line listings and the lines each prints.
+enum class TListing {
+    CompensationTable, // CompensationTablefrxReport, CompensationTableLines
+    GCode,             // GCodefrxReport, GCodeLines
+    DPGCode,           // DPGCodefrxReport, DPGCodeLines
+};
+
 class TReportForm : public QObject {
     Q_OBJECT
 public:
@@ -82,6 +89,13 @@ public:
     // not load or layout failed.
     bool AddToMainReport(TReport& report, bool newReport);
 
+    // ---- line listings
+    // `lines` through a listing, one row a line: prepared anew and printed
+    // (print) or prepared and previewed. False when the document could not
+    // be made, shown or printed (logged); a cancelled print dialog is not a
+    // failure.
+    bool PrintListing(TListing listing, const QStringList& lines, bool print, QWidget* parent = nullptr);
+
     // ---- output of prepared pages
     // The modal preview; false when printing from it failed.
     bool ShowPreparedReport(TReport& report, QWidget* parent = nullptr);
@@ -125,6 +139,8 @@ private:
     void bindEvents();
     void loadTemplates(const QString& folder);
     void listingStart(TReportDataset& dataset, const QStringList& lines);
+    void bindListing(TReport& report, TReportDataset& dataset, const QStringList& lines, QLatin1StringView lineName,
+                     const char* titleKey, const char* titleText);
 };
 
 // Calls FinishDocument when it goes, whichever way the document ends.
@@ -141,5 +157,9 @@ private:
 
 // The program's holder, made at start-up (null before and after).
 extern TReportForm* ReportForm;
+
+// PrintListing of the program's holder, over the modal window on screen
+// when no parent is given; false without a holder.
+bool PrintListingLines(TListing listing, const QStringList& lines, bool print, QWidget* parent = nullptr);
 
 } // namespace zyl

@@ -354,18 +354,37 @@ private Q_SLOTS:
     }
 
     // Print and preview give the memo's lines, hand edits included, to the
-    // report holder's listing, one row a line.
+    // report holder's listing, one row a line, every line on the page (the
+    // first and the last, Fanuc's "%" and an empty one); the print button
+    // waits meanwhile; a failure is said.
+    void printAndPreviewTheMemo_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("incremental") << int(TFormat_Danych::_incremental);
+        QTest::newRow("fanuc") << int(TFormat_Danych::_fanuc);
+    }
+
     void printAndPreviewTheMemo()
     {
+        QFETCH(int, format);
         Fixture fx;
         TReportForm raporty;
         QCOMPARE(ReportForm, &raporty);
-        QStringList shown;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        auto& drukuj = w<QPushButton>(okno, "DrukujButton");
+        auto& podglad = w<QPushButton>(okno, "PodgladButton");
+        QStringList shown, listed;
         int previews = 0;
+        bool waiting = false, previewOk = true;
         raporty.previewRunner = [&](const TReportDocument& doc, QWidget*) {
             ++previews;
+            waiting = !drukuj.isEnabled();
             shown = raporty.CompensationTableLines;
-            return doc.pageCount() > 0;
+            listed.clear();
+            // Between the page header (name, version, title) and the page count.
+            for (int p = 0; p < doc.pageCount(); ++p)
+                listed += doc.texts(p).mid(3, doc.texts(p).size() - 4);
+            return previewOk;
         };
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
@@ -374,20 +393,35 @@ private Q_SLOTS:
             printer.setOutputFileName(pdf);
             return true;
         };
-        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
-        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_incremental));
+        choose(okno, "ParametryFormatComboBox", format);
         auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+        const QString first = memo.toPlainText().section(u'\n', 0, 0);
+        QVERIFY(!first.isEmpty());
+        if (format == int(TFormat_Danych::_fanuc))
+            QCOMPARE(first, QStringLiteral("%"));
+        memo.appendPlainText(QString());
         memo.appendPlainText(QStringLiteral("; checked by hand"));
-        auto& podglad = w<QPushButton>(okno, "PodgladButton");
-        auto& drukuj = w<QPushButton>(okno, "DrukujButton");
         QVERIFY(podglad.isEnabled() && drukuj.isEnabled());
         QVERIFY(podglad.toolTip().isEmpty());
         podglad.click();
         QCOMPARE(previews, 1);
-        QCOMPARE(shown, memo.toPlainText().split(u'\n'));
+        QVERIFY(waiting);
+        QVERIFY(drukuj.isEnabled());
+        const QStringList lines = memo.toPlainText().split(u'\n');
+        QCOMPARE(shown, lines);
+        QCOMPARE(listed, lines);
+        QCOMPARE(listed.value(0), first);
         drukuj.click();
         QVERIFY(QFileInfo(pdf).size() > 0);
         QCOMPARE(previews, 1);
+        QVERIFY(fx.msg.asked.isEmpty());
+        // A failed preview is said, and the button comes back.
+        previewOk = false;
+        podglad.click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(fx.msg.asked[0].text, WyswietlString(QStringLiteral("ErrDrukTab"), QStringLiteral("Error while printing the table.")));
+        QVERIFY(drukuj.isEnabled());
     }
 
     void plainTextTableOfTheReport()

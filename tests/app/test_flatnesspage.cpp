@@ -28,11 +28,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -391,6 +395,38 @@ private Q_SLOTS:
             QCOMPARE(fx.c().angleText(), wynik);
             QCOMPARE(fx.c().axisView(0).fileName, QFileInfo(plik).fileName());
         }
+    }
+
+    // Squareness with both lines: the compensation button opens the
+    // straightness compensation window on the first line as evaluated.
+    void compensationButtonOpensTheStraightnessTable()
+    {
+        Fixture fx;
+        ProgramSettings().Blad_Wzorca = 0.0;
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        auto* button = w<QPushButton>(fx.page, "MapaPlaskosciTabelaKompensacjiButton");
+        QVERIFY(!button->isEnabled());
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0)));
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.001, 0.0)));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(fx.form->Prostoliniowosc.Count(), 2);
+        const int points = fx.form->Prostoliniowosc[0].Punkt.Count();
+        QVERIFY(points > 1);
+        QString seen;
+        QStringList table;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d)
+                return;
+            seen = d->objectName();
+            table = w<QPlainTextEdit>(d, "TabelaKompensacjiMemo")->toPlainText().split(u'\n');
+            qobject_cast<QDialog*>(d)->accept();
+        });
+        button->click();
+        QCOMPARE(seen, QStringLiteral("TabelaKompensacjiProstoliniowoscForm"));
+        // The Absolute table: one line a point of the first line.
+        QVERIFY(table.value(5).endsWith(QString::number(points)));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A file opened outside the page's modes (named at start-up, a recent

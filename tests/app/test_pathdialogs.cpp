@@ -18,6 +18,7 @@
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pendingcommands.h"
+#include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -34,10 +35,12 @@
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -568,7 +571,10 @@ private Q_SLOTS:
             click(d, "DrukujButton");
             click(d, "PodgladButton");
         });
-        h.report = [&](const QStringList& lines, bool print) { reports.append({lines, print}); };
+        h.report = [&](const QStringList& lines, bool print) {
+            reports.append({lines, print});
+            return true;
+        };
         QVERIFY(GcodesOn(*fx.form, h));
         const TPathProgram p = GeneratePathProgram(shortInput(_cnc_fanuc));
         const QStringList lines = p.Header + p.Data + QStringList{"M30"};
@@ -576,6 +582,98 @@ private Q_SLOTS:
         QCOMPARE(reports[0].first, lines);
         QVERIFY(reports[0].second);
         QVERIFY(!reports[1].second);
+    }
+
+    // With the program's report holder each dialog gathers its boxes and
+    // prints or previews them through its listing (the step tests' and the
+    // circular test's program: GCode; the continuous tests': DPGCode), every
+    // line on the page; the print button waits meanwhile; a failure is said.
+    void printAndPreviewThroughTheHoldersListing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("buttons");  // generate, print, preview
+        QTest::addColumn<QStringList>("memos");
+        QTest::addColumn<bool>("dpListing");
+        QTest::newRow("step tests") << 3 << QStringList{"GenerujButton", "DrukujButton", "PodgladButton"}
+                                    << QStringList{"NaglowekMemo", "TabelaProgramuMemo", "StopkaMemo"} << false;
+        QTest::newRow("continuous tests") << 16 << QStringList{"GenerateButton", "PrintButton", "ShowReportButton"}
+                                          << QStringList{"HeaderMemo", "MainProgramMemo", "FooterMemo"} << true;
+        QTest::newRow("circular test") << 17 << QStringList{"DCGenerateButton", "DCPrintButton", "DCPreviewButton"}
+                                       << QStringList{"DCCodeMemo"} << false;
+    }
+
+    void printAndPreviewThroughTheHoldersListing()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, buttons);
+        QFETCH(QStringList, memos);
+        QFETCH(bool, dpListing);
+        Fixture fx(page);
+        TReportForm raporty;
+        QCOMPARE(ReportForm, &raporty);
+        TReport& listing = dpListing ? raporty.DPGCodefrxReport : raporty.GCodefrxReport;
+        TReport& other = dpListing ? raporty.GCodefrxReport : raporty.DPGCodefrxReport;
+        QStringList listed, lines;
+        const TReportDocument* previewed = nullptr;
+        bool waiting = false, previewOk = true;
+        QPushButton* print = nullptr;
+        raporty.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+            previewed = &doc;
+            waiting = print && !print->isEnabled();
+            listed.clear();
+            // Between the page header (name, version, title) and the page count.
+            for (int p = 0; p < doc.pageCount(); ++p)
+                listed += doc.texts(p).mid(3, doc.texts(p).size() - 4);
+            return previewOk;
+        };
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("program.pdf"));
+        raporty.printDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        auto operatorDoes = [&](QDialog& d) {
+            print = &child<QPushButton>(d, buttons[1].toLatin1().constData());
+            auto& preview = child<QPushButton>(d, buttons[2].toLatin1().constData());
+            QVERIFY(print->isEnabled() && preview.isEnabled());
+            QVERIFY(preview.toolTip().isEmpty());
+            if (page == 3)
+                shortTest(d);
+            if (page == 16) {
+                setEdit(d, "StartPointRealSpinEdit", 5);
+                setEdit(d, "StopPointRealSpinEdit", 305);
+            }
+            if (page == 17) {
+                setEdit(d, "DCGCodeRadiusOldRealSpinEdit", 10);
+                child<QComboBox>(d, "DCAxis2NameComboBox").setCurrentText(QStringLiteral("Y"));
+            }
+            click(d, buttons[0].toLatin1().constData());
+            // A hand edit: an empty line and a note at the end.
+            auto& last = child<QPlainTextEdit>(d, memos.last().toLatin1().constData());
+            last.appendPlainText(QString());
+            last.appendPlainText(QStringLiteral("; checked"));
+            for (const QString& m : memos)
+                lines += memoLines(d, m.toLatin1().constData());
+            QVERIFY(lines.size() > 3);
+            preview.click();
+            QVERIFY(waiting);
+            QVERIFY(print->isEnabled());
+            print->click();
+            QVERIFY(print->isEnabled());
+            previewOk = false;
+            preview.click();
+            QVERIFY(print->isEnabled());
+            click(d, page == 17 ? "DCCloseButton" : page == 16 ? "CloseButton" : "ZamknijButton");
+        };
+        QVERIFY(page == 16 ? DPGcodesOn(*fx.form, fx.hooks(operatorDoes)) : GcodesOn(*fx.form, fx.hooks(operatorDoes)));
+        QVERIFY(previewed == &listing.prepared());
+        QVERIFY(other.prepared().pages.isEmpty());
+        QCOMPARE(listed, lines);
+        QCOMPARE(dpListing ? raporty.DPGCodeLines : raporty.GCodeLines, lines);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("ErrDrukProgram"),
+                                                         QStringLiteral("Error while printing the program."))});
     }
 
     // ---------------------------------------------------------------- the continuous tests' dialog

@@ -7,6 +7,7 @@
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 #include "tests/support/globalstate.h"
@@ -93,7 +94,9 @@ private Q_SLOTS:
     void compositeHoldsThePartsInOrderAndAsksEveryHandler();
     void compositeAsPdfHasItsPagesAndPageCounts();
     void longTableRepeatsItsHeaderAndPrintsItsTitleOnce();
-    void listingPrintsOneRowPerLineAndAnEmptyOneHeaderAndFooterOnly();
+    void listingPrintsEveryLineUnderItsHeaderOnEveryPage_data();
+    void listingPrintsEveryLineUnderItsHeaderOnEveryPage();
+    void listingOfNoLineAndAFailedOne();
     void logoObjectsShowTheUserPictureWhenItReads();
     void picturesAndTitlesAreClearedAfterEveryDocumentAlsoAFailedOne();
     void aTemplateThatFailsToLoadIsLoggedAndOnlyItsDocumentsFail();
@@ -450,35 +453,91 @@ void TestReportForm::longTableRepeatsItsHeaderAndPrintsItsTitleOnce()
              2);
 }
 
-void TestReportForm::listingPrintsOneRowPerLineAndAnEmptyOneHeaderAndFooterOnly()
+void TestReportForm::listingPrintsEveryLineUnderItsHeaderOnEveryPage_data()
+{
+    QTest::addColumn<int>("listing");
+    QTest::addColumn<int>("count");
+    for (int n : {1, 3, 46, 47, 100}) {
+        QTest::addRow("compensation table, %d", n) << int(TListing::CompensationTable) << n;
+        QTest::addRow("program, %d", n) << int(TListing::GCode) << n;
+    }
+    QTest::addRow("continuous-test program, 47") << int(TListing::DPGCode) << 47;
+}
+
+// A listing of N lines shows all N in order, the first ("%") right under the
+// page header and the last before the footer, an empty line as an empty
+// row; every page has the header and "page / pages".
+void TestReportForm::listingPrintsEveryLineUnderItsHeaderOnEveryPage()
+{
+    QFETCH(int, listing);
+    QFETCH(int, count);
+    TReportForm& f = *m_form;
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << (i == 0 ? QStringLiteral("%") : i == 1 ? QString() : i == count - 1 ? QStringLiteral("M30") : QStringLiteral("N%1").arg(i));
+    const TReportDocument* shown = nullptr;
+    f.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+        shown = &doc;
+        return true;
+    };
+    QVERIFY(f.PrintListing(TListing(listing), lines, false));
+    QVERIFY(shown);
+    const TReportDocument& doc = *shown;
+    // 46 rows of 5.5 mm fit between the 17.1 mm header and the 5 mm footer
+    // (297 - 2 x 10 - 17.1 - 5 = 254.9 mm).
+    const int pages = (count + 45) / 46;
+    QCOMPARE(doc.pageCount(), pages);
+    const QString title = TListing(listing) == TListing::CompensationTable
+                              ? WyswietlString(QStringLiteral("RaportTytulTabelaKompensacji"), QStringLiteral("Compensation table"))
+                              : WyswietlString(QStringLiteral("RaportTytulGCode"), QStringLiteral("Measurement path program"));
+    QStringList listed;
+    for (int p = 0; p < pages; ++p) {
+        const QStringList t = doc.texts(p);
+        QCOMPARE(t.mid(0, 3), (QStringList{WyswietlString(QStringLiteral("RaportSystemNazwa"), QStringLiteral("ZYL Software")),
+                                           QStringLiteral("v.2022.10.1"), title}));
+        QCOMPARE(t.last(), QStringLiteral("%1 / %2").arg(p + 1).arg(pages));
+        QCOMPARE(t.size() - 4, p + 1 < pages ? 46 : count - 46 * p);
+        listed += t.mid(3, t.size() - 4);
+        // The rows follow each other from right under the header.
+        const QList<TReportItem>& items = doc.pages[p].items;
+        for (int r = 0; r + 4 < t.size(); ++r)
+            QCOMPARE(items[3 + r].rect.top(), 10 + 17.1 + 5.5 * r);
+    }
+    QCOMPARE(listed, lines);
+    // Nothing else was asked of the other listings' lines.
+    QCOMPARE(f.CompensationTableLines.isEmpty(), TListing(listing) != TListing::CompensationTable);
+}
+
+void TestReportForm::listingOfNoLineAndAFailedOne()
 {
     TReportForm& f = *m_form;
-    f.GCodefrxReport.addValueHandler([&f](const QString& n, QVariant& v) {
-        if (ReportNameIs(n, QLatin1StringView("gcodeline")))
-            v = f.GCodeLines.value(f.GCodefrxUserDataSet.recNo());
-        if (ReportNameIs(n, QLatin1StringView("title")))
-            v = QStringLiteral("Program");
-    });
-    f.GCodeLines = {QStringLiteral("G90"), QStringLiteral("G1 X10"), QStringLiteral("M30")};
-    QVERIFY(f.GCodefrxReport.PrepareReport());
-    QCOMPARE(f.GCodefrxReport.prepared().texts(0),
-             (QStringList{QString(), QString(), QStringLiteral("Program"), QStringLiteral("G90"), QStringLiteral("G1 X10"),
-                          QStringLiteral("M30"), QStringLiteral("1 / 1")}));
-    QCOMPARE(itemOf(f.GCodefrxReport.prepared(), 0, QStringLiteral("M30"))->rect.top(), 10 + 17.1 + 2 * 5.5);
-    // 48 lines fill a page (254.9 / 5.5 = 46.3): the rest goes on page 2.
-    f.GCodeLines.clear();
-    for (int i = 0; i < 60; ++i)
-        f.GCodeLines << QStringLiteral("N%1").arg(i);
-    QVERIFY(f.GCodefrxReport.PrepareReport());
-    QCOMPARE(f.GCodefrxReport.prepared().pageCount(), 2);
-    QVERIFY(itemOf(f.GCodefrxReport.prepared(), 1, QStringLiteral("N59")));
-    QVERIFY(itemOf(f.GCodefrxReport.prepared(), 1, QStringLiteral("Program")));
-    // An empty list: the page header and the footer, nothing else.
-    f.GCodeLines.clear();
-    QVERIFY(f.GCodefrxReport.PrepareReport());
-    QCOMPARE(f.GCodefrxReport.prepared().pageCount(), 1);
-    QCOMPARE(f.GCodefrxReport.prepared().texts(0),
-             (QStringList{QString(), QString(), QStringLiteral("Program"), QStringLiteral("1 / 1")}));
+    int previews = 0;
+    f.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+        ++previews;
+        // An empty list: the page header and the footer, nothing else.
+        return doc.pageCount() == 1 && doc.texts(0).size() == 4 && doc.texts(0).last() == QLatin1String("1 / 1");
+    };
+    QVERIFY(f.PrintListing(TListing::GCode, {}, false));
+    QCOMPARE(previews, 1);
+    // The preview's print failed: so says the listing.
+    f.previewRunner = [](const TReportDocument&, QWidget*) { return false; };
+    QVERIFY(!f.PrintListing(TListing::GCode, {QStringLiteral("G0")}, false));
+    // A printer that cannot be opened.
+    f.printDialog = [this](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+        return true;
+    };
+    QVERIFY(!f.PrintListing(TListing::DPGCode, {QStringLiteral("G0")}, true));
+    // Cancelled print dialog: nothing failed.
+    f.printDialog = [](QPrinter&, QWidget*) { return false; };
+    QVERIFY(f.PrintListing(TListing::DPGCode, {QStringLiteral("G0")}, true));
+    // Without the program's holder nothing can be made.
+    TReportForm* holder = ReportForm;
+    QCOMPARE(holder, &f);
+    m_form.reset();
+    QVERIFY(!ReportForm);
+    QVERIFY(!PrintListingLines(TListing::GCode, {QStringLiteral("G0")}, false));
 }
 
 void TestReportForm::logoObjectsShowTheUserPictureWhenItReads()

@@ -11,6 +11,7 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/pendingcommands.h"
+#include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/machinedata.h"
@@ -29,7 +30,9 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -470,7 +473,10 @@ private Q_SLOTS:
         }
         QList<std::pair<bool, QStringList>> listings;
         TStraightnessCompensationHooks h;
-        h.printTable = [&](bool print, const QStringList& lines) { listings.append({print, lines}); };
+        h.printTable = [&](bool print, const QStringList& lines) {
+            listings.append({print, lines});
+            return true;
+        };
         okno = fx.open(h);
         child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral("a\nb"));
         child<QPushButton>(*okno, "DrukujButton").click();
@@ -478,6 +484,70 @@ private Q_SLOTS:
         QCOMPARE(listings.size(), 2);
         QCOMPARE(listings[0], (std::pair<bool, QStringList>{true, {QStringLiteral("a"), QStringLiteral("b")}}));
         QCOMPARE(listings[1].first, false);
+    }
+
+    // With the program's report holder the table as shown (hand edits
+    // included) goes to the compensation listing, one row a line; the print
+    // button waits meanwhile; a failed preview or print is said.
+    void printAndPreviewThroughTheHolder()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        TReportForm raporty;
+        QCOMPARE(ReportForm, &raporty);
+        auto okno = fx.open();
+        auto& drukuj = child<QPushButton>(*okno, "DrukujButton");
+        auto& podglad = child<QPushButton>(*okno, "PodgladButton");
+        QVERIFY(drukuj.isEnabled() && podglad.isEnabled());
+        QVERIFY(podglad.toolTip().isEmpty());
+        auto& tabela = child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo");
+        tabela.appendPlainText(QStringLiteral("; by hand"));
+        const QStringList lines = memo(*okno);
+        QStringList listed;
+        bool waiting = false;
+        bool previewOk = true;
+        raporty.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+            waiting = !drukuj.isEnabled();
+            for (int p = 0; p < doc.pageCount(); ++p)
+                listed += doc.texts(p).mid(3, doc.texts(p).size() - 4);
+            return previewOk;
+        };
+        podglad.click();
+        QVERIFY(waiting);
+        QVERIFY(drukuj.isEnabled());
+        QCOMPARE(listed, lines);
+        QCOMPARE(raporty.CompensationTableLines, lines);
+        QVERIFY(fx.msg.asked.isEmpty());
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("table.pdf"));
+        raporty.printDialog = [&](QPrinter& printer, QWidget*) {
+            waiting = !drukuj.isEnabled();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        waiting = false;
+        drukuj.click();
+        QVERIFY(waiting);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(fx.msg.asked.isEmpty());
+
+        // Failures: the preview's print failed; the printer cannot be opened.
+        previewOk = false;
+        podglad.click();
+        raporty.printDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(QStringLiteral("no/such/folder/table.pdf")));
+            return true;
+        };
+        drukuj.click();
+        QCOMPARE(fx.msg.asked.size(), 2);
+        for (const TScriptedMessenger::Asked& a : fx.msg.asked) {
+            QCOMPARE(a.kind, TMsgKind::Error);
+            QCOMPARE(a.text, L("ErrDrukTab", "Error while printing the table."));
+        }
+        QVERIFY(drukuj.isEnabled());
     }
 
     // The CNC menu's compensation table on the straightness pages opens this

@@ -1,5 +1,6 @@
 #include "app/pages/flatness/flatnesscontroller.h"
 
+#include "app/compensation/straightnesscompensation.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -90,6 +91,18 @@ void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
             if (f->activePage() != f->page(10))
                 f->ChangeMeasurementPage(10);
             return f->Pliki().ZapiszMenuItemClick(nullptr);
+        };
+    if (!hooks.compensationTable)
+        hooks.compensationTable = [f] {
+            // The window's profile on this page is the first line as evaluated.
+            TStraightnessCompensationHooks h;
+            h.runs = [f] {
+                TCykl runs;
+                if (f->Prostoliniowosc.Count() > 0)
+                    runs.Add().Punkt.Assign(f->Prostoliniowosc[0].Punkt);
+                return runs;
+            };
+            TabelaKompensacjiProstoliniowoscOn(*f, std::move(h));
         };
     m_hooks = std::move(hooks);
 }
