@@ -6,6 +6,8 @@
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportcontroller.h"
 #include "app/pages/positioning/positioningreportview.h"
+#include "app/pages/pagereport.h"
+#include "core/language.h"
 #include "app/statusbar.h"
 #include "core/global.h"
 #include "core/settings.h"
@@ -130,6 +132,8 @@ void TPositioningReportPage::podlaczWidok()
     connect(v, &V::menuKlik, this, &TPositioningReportPage::PozycjonowanieRaportPrzegladanieMenuButtonClick);
     connect(v, &V::wrocZRaportuKlik, this, &TPositioningReportPage::PozycjonowanieRaportWrocButtonClick);
     connect(v, &V::parametryKlik, this, &TPositioningReportPage::PozycjonowanieRaportParametryButtonClick);
+    connect(v, &V::podgladKlik, this, [this] { raport(false); });
+    connect(v, &V::drukujKlik, this, [this] { raport(true); });
     connect(v, &V::numerPunktuKlik, c, &C::PozycjonowanieRaportNumerPunktuMenuItemClick);
     connect(v, &V::dystansKlik, c, &C::PozycjonowanieRaportDystansMenuItemClick);
     connect(v, &V::numerPunktuZaznaczony, c, &C::UstawNumerPunktu);
@@ -397,6 +401,40 @@ void TPositioningReportPage::ShowFileName()
 bool TPositioningReportPage::ExportData(const QString& path)
 {
     return m_controller->ExportData(path);
+}
+
+TReportSource TPositioningReportPage::reportSource() const
+{
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    const int norma = m_controller->NormaIndeks();
+    if (norma >= 0 && norma < int(STANDARD_NAMES.size()))
+        s.normText = STANDARD_NAMES[std::size_t(norma)].toString();
+    s.reverseSign = m_controller->Norma() == _VDI_2617;
+    for (const QString& wiersz : RowsText(m_controller->Wyniki())) {
+        const QStringList komorki = wiersz.split(QLatin1Char('|'));
+        s.resultCaptions << komorki.value(0);
+        s.resultValues << komorki.value(1);
+    }
+    s.runs = &form().Cykl;
+    s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
+    s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);
+    return s;
+}
+
+TReportOutcome TPositioningReportPage::raport(bool drukuj)
+{
+    // Nothing evaluated: nothing to print.
+    if (m_controller->LiczbaCykli() == 0 || !m_view)
+        return TReportOutcome::Failed;
+    const TReportSource zrodlo = reportSource();
+    const QString tytul = zrodlo.rotary ? WyswietlString(QStringLiteral("InfoWykPozAng"), QStringLiteral("Angular positioning chart"))
+                                        : WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));
+    return RunReportEntry(m_view->przyciskiDruku(), "ErrDrukRap", "Error while printing the report.", [&] {
+        return RaportDrukowanieWykresOn(drukuj, m_view->raportChart(), tytul, QString(), zrodlo, &form());
+    });
 }
 
 } // namespace zyl

@@ -42,6 +42,9 @@ public:
     // ------------------------------------------------ display
     void pokazStan(const TRaportStanWidoku& s);
     void pokazWyniki(const std::vector<TResultRow>& wiersze);
+    // The main chart the report prints, and the print and preview buttons.
+    TChart* raportChart() const { return PozycjonowanieRaportWykresChart; }
+    QList<QPushButton*> przyciskiDruku() const { return {PozycjonowanieRaportPodgladButton, PozycjonowanieRaportDrukujButton}; }
     void pokazLuz(const QString& tekst, bool widoczny);
     void pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);
     void pokazTabeleOdchylek(bool widoczna);
@@ -79,6 +82,8 @@ Q_SIGNALS:
     void menuKlik();
     void wrocZRaportuKlik();
     void parametryKlik();
+    void podgladKlik();
+    void drukujKlik();
     void numerPunktuKlik();
     void dystansKlik();
     // The abscissa mark moved (from code or from a click).
