@@ -55,13 +55,13 @@ bool shared(const QString& n, QVariant& v)
     else if (is(n, "acquisitiondate"))
         v = pair("RaportDataPomiaru", "Measurement date", m.Data);
     else if (is(n, "printdate"))
-        v = L("RaportDataWydruku", "Print date") + QStringLiteral(": ");
+        v = QString(L("RaportDataWydruku", "Print date") + QStringLiteral(": "));
     else if (is(n, "company"))
         v = pair("RaportFirma", "Company", m.Firma);
     else if (is(n, "operator"))
         v = pair("RaportOperator", "Operator", m.Operator);
     else if (is(n, "signature"))
-        v = L("RaportPodpis", "Signature") + QLatin1Char(':');
+        v = QString(L("RaportPodpis", "Signature") + QLatin1Char(':'));
     else if (is(n, "commentheader"))
         v = L("RaportUwagi", "Comments");
     else if (is(n, "comments"))
@@ -193,7 +193,7 @@ void InstallReportValueHandlers(TReportForm& form)
             return;
         if (is(n, "chartsubtitle"))
             if (const TReportSource* s = CurrentReportSource())
-                v = ReportKindText(*s) + QLatin1Char(' ') + PrepareNormHeader(*s, 1);
+                v = QString(ReportKindText(*s) + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
     });
     // Rows of the measurement table: as many points as the current run has.
     auto points = [f] {
