@@ -194,7 +194,10 @@ void TConnectionWindow::SetLinkIndicator(const QString& tekst, bool podswietlony
 {
     if (!m_form)
         return;
-    auto* label = m_form->findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
+    const QString nazwa = QStringLiteral("TypPolaczeniaLabel");
+    if (!m_linkLabel || m_linkLabel->objectName() != nazwa || !m_form->isAncestorOf(m_linkLabel))
+        m_linkLabel = m_form->findChild<QLabel*>(nazwa);
+    QLabel* label = m_linkLabel;
     if (!label)
         return;
     label->setText(tekst);

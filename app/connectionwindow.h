@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QLabel;
+
 
 namespace zyl {
 
@@ -89,6 +91,9 @@ private:
 
     QPointer<TMainForm> m_form;
     std::function<IConnectionFields*()> m_connectionFields;
+    // The menu page's link label, looked up once: the blink runs twice a
+    // second on every page, a search of the whole window each time is not free.
+    QPointer<QLabel> m_linkLabel;
 };
 
 } // namespace zyl

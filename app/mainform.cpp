@@ -255,10 +255,12 @@ void TMainForm::MainNotebookPageChanged()
         return;
     HackStatusPanel->setVisible(p->ShowsStatusBar());
     p->Shown();
-    UstawMenu();
-    WyswietlanieStatus();
+    // Before the page's menu: a command given back here (one pending on some
+    // pages only) is then enabled as this page says, not just enabled.
     if (m_pending)
         m_pending->Apply();
+    UstawMenu();
+    WyswietlanieStatus();
 }
 
 // ---------------------------------------------------------------- shell routines

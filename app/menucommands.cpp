@@ -2,6 +2,9 @@
 #include "app/log.h"
 
 #include "app/compensation/compensationform.h"
+#include "app/dialogs/pathdialogs.h"
+#include "app/compensation/straightnesscompensation.h"
+#include "app/dialogs/onoffprogram.h"
 #include "app/dialogs/straightnessoptics.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
@@ -365,23 +368,28 @@ void TMenuCommands::PunktyListaMenuItemClick(bool odUzytkownika)
 void TMenuCommands::GenerujTraseMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
-    const auto& dialog = (n == 16 || n == 18) ? m_hooks.DPGcodesOn : m_hooks.GcodesOn;
-    if (dialog)
+    const bool continuous = n == 16 || n == 18;
+    if (const auto& dialog = continuous ? m_hooks.DPGcodesOn : m_hooks.GcodesOn)
         dialog();
+    else if (continuous)
+        DPGcodesOn(m_form);
+    else
+        GcodesOn(m_form);
 }
 
 void TMenuCommands::OnOffCompensationMenuItemClick()
 {
     if (m_hooks.OnOffCompensationFormOn)
         m_hooks.OnOffCompensationFormOn();
+    else
+        zyl::OnOffCompensationFormOn(m_form);
 }
 
 void TMenuCommands::TabelaKompensacjiMenuItemClick()
 {
-    // Without its window the command is pending, whatever reached it: the
-    // machine data would be asked for nothing.
-    if (!m_hooks.TabelaKompensacjiOn)
-        return;
+    // The straightness pages have a table window of their own.
+    const int n = activePageMeasurementIndex.load();
+    const bool prostoliniowosc = n >= 7 && n <= 9;
     if (m_form.Dane_Maszyna.Nazwa.isEmpty()) {
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Question, WyswietlString(QStringLiteral("InfoPyt"), QStringLiteral("Question")),
@@ -392,7 +400,15 @@ void TMenuCommands::TabelaKompensacjiMenuItemClick()
             DaneMaszynyMenuItemClick();
     }
     // The table is offered whatever the answer: the machine data only label it.
-    m_hooks.TabelaKompensacjiOn();
+    if (!prostoliniowosc) {
+        if (m_hooks.TabelaKompensacjiOn)
+            m_hooks.TabelaKompensacjiOn();
+        else
+            zyl::TabelaKompensacjiOn(m_form);
+    } else if (m_hooks.TabelaKompensacjiProstoliniowoscOn)
+        m_hooks.TabelaKompensacjiProstoliniowoscOn();
+    else
+        zyl::TabelaKompensacjiProstoliniowoscOn(m_form);
 }
 
 // ---------------------------------------------------------------- View

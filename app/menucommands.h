@@ -165,11 +165,17 @@ struct TMenuCommandHooks {
     // The weather-station thread (default: link/meteothread.h).
     std::function<bool()> OdczytMeteoOn;
     std::function<bool()> OdczytMeteoOff;
-
+    // The path dialogs (default: app/dialogs/pathdialogs.h): the continuous
+    // tests' on pages 16 and 18, GcodesOn on the others.
     std::function<void()> GcodesOn;
     std::function<void()> DPGcodesOn;
-    std::function<void()> OnOffCompensationFormOn;
     std::function<void()> TabelaKompensacjiOn;
+    // The compensation on/off dialog. Empty: the program's own
+    // (app/dialogs/onoffprogram.h).
+    std::function<void()> OnOffCompensationFormOn;
+    // The compensation table of the straightness pages (7 to 9). Empty: the
+    // program's own window (app/compensation/straightnesscompensation.h).
+    std::function<void()> TabelaKompensacjiProstoliniowoscOn;
     // The straightness sign-calibration dialog run modally; its result.
     // Empty: the program's own dialog (app/dialogs/straightnessoptics.h).
     std::function<TStraightnessCalibrationSign()> StraightnessSignCalibration;

@@ -18,9 +18,6 @@ namespace {
 
 enum class TCel {
     Strona,            // a measurement page (not a TEmptyPage any more)
-    GenerujTrase,      // CNC: the route generator
-    Kompensacja,       // CNC: compensation on/off
-    TabelaKompensacji, // CNC: the compensation table (the straightness pages' own window)
 };
 
 struct TWpis {
@@ -45,9 +42,6 @@ constexpr TWpis kTabela[] = {
     {"DP3DBitBtn", TCel::Strona, 18},
     {"MenuStraightnessAnalysisBitBtn", TCel::Strona, 19},
     {"MenuSquarenessDiagonalBitBtn", TCel::Strona, 20},
-    {"GenerujTraseMenuItem", TCel::GenerujTrase, -1},
-    {"OnOffCompensationMenuItem", TCel::Kompensacja, -1},
-    {"TabelaKompensacjiMenuItem", TCel::TabelaKompensacji, -1},
 };
 constexpr int kEntries = int(std::size(kTabela));
 
@@ -89,6 +83,11 @@ void wlacz(QObject* c, bool on)
 
 } // namespace
 
+QString PendingCommandHint()
+{
+    return WyswietlString(QStringLiteral("InfoPolecenieNiedostepne"), QStringLiteral("This command is not available yet."));
+}
+
 TPendingCommands::TPendingCommands(TMainForm& form) : QObject(&form), m_form(form)
 {
     setObjectName(QStringLiteral("PendingCommands"));
@@ -100,22 +99,6 @@ bool TPendingCommands::pending(int i) const
     switch (w.cel) {
     case TCel::Strona:
         return !m_form.page(w.strona) || dynamic_cast<TEmptyPage*>(m_form.page(w.strona));
-    case TCel::GenerujTrase:
-    case TCel::Kompensacja:
-    case TCel::TabelaKompensacji: {
-        TMenuCommands* m = PoleceniaMenu(m_form);
-        if (!m)
-            return true;
-        const TMenuCommandHooks& h = m->hooks();
-        if (w.cel == TCel::GenerujTrase)
-            return !h.GcodesOn;
-        if (w.cel == TCel::Kompensacja)
-            return !h.OnOffCompensationFormOn;
-        // The straightness pages open a compensation window of their own,
-        // which is not built yet.
-        const int n = activePageMeasurementIndex.load();
-        return !h.TabelaKompensacjiOn || (n >= 7 && n <= 9);
-    }
     }
     return false;
 }
@@ -138,8 +121,7 @@ QString TPendingCommands::HintOf(const QString& name) const
         return WyswietlString(QStringLiteral("InfoPomiarNiedostepny"),
                               QStringLiteral("This measurement is not available yet."));
     default:
-        return WyswietlString(QStringLiteral("InfoPolecenieNiedostepne"),
-                              QStringLiteral("This command is not available yet."));
+        return PendingCommandHint();
     }
 }
 
@@ -184,9 +166,7 @@ void TPendingCommands::release(Held& h)
     c->removeEventFilter(this);
     if (podpowiedz(c) == HintOf(QLatin1String(kTabela[h.entry].nazwa)))
         ustawPodpowiedz(c, QString());
-    // An item pending on some pages only is the page's menu set-up's again.
-    if (kTabela[h.entry].cel != TCel::TabelaKompensacji)
-        wlacz(c, true);
+    wlacz(c, true);
 }
 
 void TPendingCommands::Apply()

@@ -20,6 +20,10 @@ namespace zyl {
 
 class TMainForm;
 
+// The hint of a command whose window is not built yet; a window's own
+// not-yet-built button shows it too.
+QString PendingCommandHint();
+
 class TPendingCommands : public QObject {
     Q_OBJECT
 public:

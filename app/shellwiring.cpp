@@ -669,7 +669,8 @@ void InstallProgramLinks(TMainForm& form)
     setStartupEnvironment(std::move(srodowisko));
     InstallLoadProgramHooks();
 
-    // Signal thread: display updates are posted, the loop waits where it must.
+    // Signal thread: its samples come to the main thread in batches, at most
+    // one per screen frame.
     z.sygnal = std::make_unique<TShellSignalWindow>(form);
     TSignalThreadEnvironment sygnal;
     sygnal.naGlowny = [](std::function<void()> f) { runOnMainThread(std::move(f), MainThreadCall::Post); };

@@ -1,17 +1,23 @@
 // Redrawing a 6,000,000-sample trace 1920 pixels wide: the per-pixel min/max
 // reduction alone, the reduction plus drawing the polyline into an image,
 // and a whole chart (zoom change, reduction, Qt Charts layout and paint)
-// rendered offscreen. The target for a redraw is under 50 ms.
+// rendered offscreen, from a point array and from a source read on demand
+// (through its min/max pyramid). Goal: reduce and paint within 15 ms; each
+// benchmark prints its time per run (ms) and that against the goal
+// (of_goal, at most 1 meets it).
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chartreduce.h"
+#include "platform/chart/chartsource.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -22,6 +28,21 @@ namespace {
 constexpr int kSamples = 6'000'000;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr double kGoalMs = 15.0; // reduce and paint
+
+double msSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Time per run and its share of the goal, as counters.
+void reportGoal(benchmark::State& state, double totalMs, double goalMs = kGoalMs)
+{
+    const double n = double(state.iterations());
+    state.counters["ms"] = totalMs / n;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["of_goal"] = totalMs / n / goalMs;
+}
 
 const std::vector<QPointF>& trace()
 {
@@ -50,16 +71,35 @@ void ensureApp()
     static QApplication app(argc, argv);
 }
 
+// The trace's points handed out by a source, as a page's line reads its
+// recording.
+class TTraceSource final : public TChartSource
+{
+public:
+    std::size_t size() const override { return trace().size(); }
+    double x(std::size_t i) const override { return trace()[i].x(); }
+    void ys(std::size_t from, std::size_t count, double* out) const override
+    {
+        const QPointF* p = trace().data() + from;
+        for (std::size_t k = 0; k < count; ++k)
+            out[k] = p[k].y();
+    }
+};
+
 void BM_Reduce(benchmark::State& state)
 {
     const auto& t = trace();
     const double lo = t.front().x(), hi = t.back().x();
     std::vector<QPointF> out;
+    double total = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         ReduceMinMaxInto(t, lo, hi, kWidth, out);
         benchmark::DoNotOptimize(out.data());
+        total += msSince(t0);
     }
     state.counters["points_out"] = double(out.size());
+    reportGoal(state, total);
 }
 BENCHMARK(BM_Reduce)->Unit(benchmark::kMillisecond);
 
@@ -68,23 +108,59 @@ void BM_ReduceAndPaint(benchmark::State& state)
     const auto& t = trace();
     const double lo = t.front().x(), hi = t.back().x();
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<QPointF> out;
+    std::vector<QPointF> out, px; // kept from run to run, as the chart keeps them
+    double total = 0, reduce = 0, paint = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         ReduceMinMaxInto(t, lo, hi, kWidth, out);
+        reduce += msSince(t0);
         img.fill(Qt::white);
+        const auto tp = std::chrono::steady_clock::now();
         QPainter p(&img);
         p.setPen(QPen(Qt::red, 1));
         // value -> pixel: x over the width, y -1.5..1.5 over the height
-        std::vector<QPointF> px(out.size());
+        px.resize(out.size());
         for (size_t i = 0; i < out.size(); ++i)
             px[i] = QPointF((out[i].x() - lo) / (hi - lo) * (kWidth - 1),
                             (1.5 - out[i].y()) / 3.0 * (kHeight - 1));
         p.drawPolyline(px.data(), int(px.size()));
         p.end();
+        paint += msSince(tp);
         benchmark::DoNotOptimize(img.constBits());
+        total += msSince(t0);
     }
+    state.counters["reduce_ms"] = reduce / double(state.iterations());
+    state.counters["paint_ms"] = paint / double(state.iterations());
+    reportGoal(state, total);
 }
 BENCHMARK(BM_ReduceAndPaint)->Unit(benchmark::kMillisecond);
+
+// The same through a source and its pyramid: the whole width, and a zoom
+// to a tenth of the trace.
+void BM_SourceReduce(benchmark::State& state)
+{
+    const TTraceSource src;
+    TMinMaxPyramid pyr;
+    const auto tb = std::chrono::steady_clock::now();
+    pyr.build(src);
+    const double buildMs = msSince(tb);
+    const auto& t = trace();
+    const double lo = t.front().x(), hi = t.back().x();
+    const double zlo = lo + (hi - lo) * 0.45, zhi = lo + (hi - lo) * 0.55;
+    std::vector<QPointF> out;
+    double total = 0;
+    bool zoom = state.range(0) != 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ReduceSourceInto(src, &pyr, {}, zoom ? zlo : lo, zoom ? zhi : hi, kWidth, out);
+        benchmark::DoNotOptimize(out.data());
+        total += msSince(t0);
+    }
+    state.counters["pyramid_build_ms"] = buildMs;
+    state.counters["pyramid_of_samples"] = double(pyr.bytes()) / double(t.size() * sizeof(double));
+    reportGoal(state, total);
+}
+BENCHMARK(BM_SourceReduce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A whole chart: every iteration changes the visible range (zoom / undo),
 // so the reduction is recomputed, and renders the chart into an image.
@@ -94,11 +170,16 @@ void BM_ChartZoomAndRender(benchmark::State& state)
     TChart chart;
     chart.resize(kWidth, kHeight);
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("BenchFastLineSeries"));
-    s->setPoints(trace());
+    if (state.range(0) != 0)
+        s->setSource(std::make_shared<TTraceSource>());
+    else
+        s->setPoints(trace());
     chart.refresh();
     const double lo = trace().front().x(), hi = trace().back().x();
     bool zoom = false;
+    double total = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         zoom = !zoom;
         if (zoom)
             chart.zoomToValues(
@@ -107,9 +188,12 @@ void BM_ChartZoomAndRender(benchmark::State& state)
             chart.undoZoom();
         QImage img = chart.renderToImage();
         benchmark::DoNotOptimize(img.constBits());
+        total += msSince(t0);
     }
     state.counters["points_drawn"] = s->drawnPointCount();
+    reportGoal(state, total, 50.0); // a zoom redraw of the whole chart
 }
-BENCHMARK(BM_ChartZoomAndRender)->Unit(benchmark::kMillisecond);
+// 0: the points as an array, 1: read from a source.
+BENCHMARK(BM_ChartZoomAndRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

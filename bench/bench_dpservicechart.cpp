@@ -1,10 +1,14 @@
 // The continuous test's service chart over a recording of 10^7 distance
-// samples (about 2.8 hours at 1000 samples per second): building the speed
-// series (the step list in mm/min) onto a chart, again and for the first
-// time (fresh memory only), and redrawing that chart
-// offscreen. Targets: built within 200 ms, redrawn within 50 ms. Also the
-// in-order reduction of one line of the same size running back and forth
-// ten times.
+// samples (about 2.8 hours at 1000 samples per second): showing the speed
+// line (the step list in mm/min, read from the recording) on a chart, again
+// and for the first time, and redrawing that chart offscreen. Goals: the
+// first showing within 300 ms, a redraw within 50 ms, and the memory the
+// chart keeps at most 0.2 times the recording's. Each prints its time (ms)
+// and that against its goal (of_goal, at most 1 meets it); the showings
+// print the memory kept (chart_MB) and that against the recording's
+// (of_recording, goal 0.2). Also the in-order reduction of one line of the
+// same size running back and forth ten times, and the step list made fresh
+// and into a kept buffer.
 
 #include "app/pages/continuous/dpcontroller.h"
 #include "measure/dynamic/dpspliter.h"
@@ -13,6 +17,8 @@
 
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -24,6 +30,32 @@ using namespace zyl;
 namespace {
 
 constexpr int kSamples = 10'000'000;
+constexpr double kRecordingBytes = double(kSamples) * sizeof(double);
+constexpr double kGoalShowMs = 300.0;
+constexpr double kGoalRedrawMs = 50.0;
+constexpr double kGoalMemory = 0.2; // of the recording
+
+// Heap in use now (what malloc handed out and not yet got back).
+double heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+void reportGoal(benchmark::State& state, double totalMs, double goalMs)
+{
+    const double n = double(state.iterations());
+    state.counters["ms"] = totalMs / n;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["of_goal"] = totalMs / n / goalMs;
+}
+
+void reportMemory(benchmark::State& state, double bytes)
+{
+    state.counters["chart_MB"] = bytes / 1e6;
+    state.counters["of_recording"] = bytes / kRecordingBytes;
+    state.counters["memory_goal"] = kGoalMemory;
+}
 
 const std::vector<double>& recording()
 {
@@ -55,9 +87,8 @@ void ensureApp()
 }
 
 // What the service tab does on showing: the steps in mm/min against their
-// index, built by the page's own routine and swapped into the speed line,
-// which the view keeps (emptied) while the tab is hidden. `service` is the
-// controller's kept buffer.
+// index, handed by the page's own routine to the speed line, which the view
+// keeps (emptied) while the tab is hidden.
 void fillSpeed(TChart& chart, TFastLineSeries*& speed, TDPServiceChart& service, const std::vector<double>& rec)
 {
     static const TDPSpliter spliter;
@@ -75,8 +106,8 @@ double msSince(std::chrono::steady_clock::time_point t)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// Showing the tab again: the buffers of the earlier showings are reused. The counters split the time: the points built, swapped in and
-// reduced.
+// Showing the tab again. The counters split the time: the line's points
+// handed over, taken by the line and reduced (the pyramid is made here).
 void BM_ServiceChartBuild(benchmark::State& state)
 {
     ensureApp();
@@ -108,28 +139,40 @@ void BM_ServiceChartBuild(benchmark::State& state)
     state.counters["setPoints_ms"] = hand / n;
     state.counters["reduce_ms"] = draw / n;
     state.SetItemsProcessed(state.iterations() * kSamples);
+    reportGoal(state, build + hand + draw, kGoalShowMs);
 }
 BENCHMARK(BM_ServiceChartBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first showing: nothing to reuse, every buffer is fresh memory.
+// The first showing: nothing to reuse. The memory the page's chart keeps
+// after it, and after the tab has been shown a second time.
 void BM_ServiceChartFirstBuild(benchmark::State& state)
 {
     ensureApp();
     const auto& rec = recording();
+    double total = 0, kept = 0, keptTwice = 0;
     for (auto _ : state) {
         state.PauseTiming(); // the page and its chart exist before the tab shows
         auto chart = std::make_unique<TChart>();
         chart->resize(1600, 900);
         TFastLineSeries* speed = nullptr;
         auto service = std::make_unique<TDPServiceChart>();
+        const double before = heapBytes();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         fillSpeed(*chart, speed, *service, rec);
         benchmark::DoNotOptimize(speed->count());
+        total += msSince(t0);
         state.PauseTiming();
+        kept = std::max(kept, heapBytes() - before);
+        fillSpeed(*chart, speed, *service, rec);
+        keptTwice = std::max(keptTwice, heapBytes() - before);
         chart.reset();
         service.reset();
         state.ResumeTiming();
     }
+    reportGoal(state, total, kGoalShowMs);
+    reportMemory(state, kept);
+    state.counters["chart_MB_shown_twice"] = keptTwice / 1e6;
 }
 BENCHMARK(BM_ServiceChartFirstBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -142,14 +185,18 @@ void BM_ServiceChartRedraw(benchmark::State& state)
     TDPServiceChart service;
     fillSpeed(chart, speed, service, recording());
     bool wide = false;
+    double total = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         // A zoom change forces a new reduction, then the picture.
         chart.bottomAxis()->setMinMax(0, wide ? kSamples : kSamples / 2);
         wide = !wide;
         chart.refresh();
         QImage img = chart.renderToImage();
         benchmark::DoNotOptimize(img.bits());
+        total += msSince(t0);
     }
+    reportGoal(state, total, kGoalRedrawMs);
 }
 BENCHMARK(BM_ServiceChartRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -171,7 +218,8 @@ BENCHMARK(BM_ReduceBackAndForth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 
-// The step list alone, and the step list turned into chart points.
+// The splitter's step list: made fresh every time (80 MB never touched
+// before), and into a buffer kept from the last time.
 void BM_ServiceChartSteps(benchmark::State& state)
 {
     const auto& rec = recording();
@@ -181,5 +229,17 @@ void BM_ServiceChartSteps(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ServiceChartSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ServiceChartStepsInto(benchmark::State& state)
+{
+    const auto& rec = recording();
+    std::vector<double> v;
+    TDPSpliter::DerivativeInto(rec, v);
+    for (auto _ : state) {
+        TDPSpliter::DerivativeInto(rec, v);
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+BENCHMARK(BM_ServiceChartStepsInto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,7 +1,9 @@
 // The continuous-run splitter on a recording of 10^7 samples (20 passes over
 // an 8.2 m axis at 1000 mm/min): time per analysis, and the memory it
 // allocates beyond the recording (peak of the counting allocator below,
-// against the recording's own 80 MB).
+// against the recording's own 80 MB). Also its step list (the derivative),
+// made fresh and into a buffer kept from the last call: goal, nothing
+// allocated on a call after the first (extra_MB 0).
 
 #include "measure/dynamic/dpspliter.h"
 #include "tests/support/dprecording.h"
@@ -91,5 +93,29 @@ void BM_DPSpliterInit(benchmark::State& state)
     state.counters["extra_per_recording"] = double(extra) / recordingBytes;
 }
 BENCHMARK(BM_DPSpliterInit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 0: Derivative (a fresh list every call), 1: DerivativeInto a kept buffer.
+void BM_DPSpliterDerivative(benchmark::State& state)
+{
+    const std::vector<double> rec = benchRecording();
+    std::vector<double> kept;
+    zyl::TDPSpliter::DerivativeInto(rec, kept);
+    long long extra = 0;
+    for (auto _ : state) {
+        const long long before = g_current.load();
+        g_peak.store(before);
+        if (state.range(0) == 0) {
+            const std::vector<double> v = zyl::TDPSpliter::Derivative(rec);
+            benchmark::DoNotOptimize(v.data());
+        } else {
+            zyl::TDPSpliter::DerivativeInto(rec, kept);
+            benchmark::DoNotOptimize(kept.data());
+        }
+        extra = std::max(extra, g_peak.load() - before);
+    }
+    state.counters["extra_MB"] = double(extra) / 1e6;
+    state.counters["extra_per_recording"] = double(extra) / double(rec.size() * sizeof(double));
+}
+BENCHMARK(BM_DPSpliterDerivative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

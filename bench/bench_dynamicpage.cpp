@@ -1,16 +1,23 @@
 // The dynamic page's record of 6,000,000 samples (100 kHz x 60 s): the
-// derived values with the trend removal in one pass, the chart points, the
-// fill of the chart's fast line (again, and the first time with fresh
-// memory only), a zoom redraw rendered offscreen, and the
-// statistics of the whole record. Targets: derivation, trend and fill within
-// 300 ms, a zoom redraw within 50 ms.
+// derived values with the trend removal in one pass, the chart line that
+// reads them from the record, handed to the chart's fast line (again, and
+// the first time on a new page), a zoom redraw rendered offscreen, and the
+// statistics of the whole record. Goals: a redraw (derivation, trend, line
+// and its first reduction) within 300 ms, a zoom redraw within 50 ms, the
+// memory the chart keeps at most 0.2 times the record's. Each prints its
+// time (ms) and that against its goal (of_goal, at most 1 meets it); the
+// first redraw prints the memory kept (chart_MB) against the record's
+// (of_recording).
 
+#include "app/pages/dynamic/dynamiccontroller.h"
 #include "measure/dynamic/velocitystats.h"
 #include "platform/chart/chart.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +33,24 @@ namespace {
 
 constexpr int kSamples = 6'000'000;
 constexpr int kRate = 100'000;
+constexpr double kRecordBytes = double(kSamples) * sizeof(TP);
+constexpr double kGoalRedrawMs = 300.0;
+constexpr double kGoalZoomMs = 50.0;
+constexpr double kGoalMemory = 0.2;
+
+double heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+void reportGoal(benchmark::State& state, double totalMs, double goalMs)
+{
+    const double n = double(state.iterations());
+    state.counters["ms"] = totalMs / n;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["of_goal"] = totalMs / n / goalMs;
+}
 
 void ensureApp()
 {
@@ -82,25 +107,33 @@ void BM_DeriveAndDetrend(benchmark::State& state)
 }
 BENCHMARK(BM_DeriveAndDetrend)->Unit(benchmark::kMillisecond);
 
+// The same as the page does it now: the values stay in the record.
+void BM_DeriveAndTrendInRecord(benchmark::State& state)
+{
+    TCykl& c = record();
+    TDynamicLine l;
+    for (auto _ : state) {
+        DynamicDerivedTrendInto(c, settings(_dynamic_przyspieszenie), true, l);
+        benchmark::DoNotOptimize(l.slope);
+    }
+}
+BENCHMARK(BM_DeriveAndTrendInRecord)->Unit(benchmark::kMillisecond);
+
 double msSince(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// What a redraw of the page does: derivation, trend, points, chart fill.
-// As the page does it: the line and the points keep their buffers from one
-// redraw to the next, and the points are swapped into the series, which
-// hands its old buffer back.
-void redraw(TCykl& c, TDynamicLine& l, std::vector<QPointF>& p, TFastLineSeries* s, TChart& chart, double* parts)
+// What a redraw of the page does: derivation and trend (the values stay in
+// the record), the line that reads them, handed to the chart, the chart's
+// reduction (which makes the line's pyramid).
+void redraw(TCykl& c, TDynamicLine& l, TChartPoints& p, TFastLineSeries* s, TChart& chart, double* parts)
 {
     auto t = std::chrono::steady_clock::now();
-    DynamicDerivedLineInto(c, settings(_dynamic_predkosc), true, l);
+    DynamicDerivedTrendInto(c, settings(_dynamic_predkosc), true, l);
     parts[0] += msSince(t);
     t = std::chrono::steady_clock::now();
-    p.clear();
-    p.reserve(l.ys.size());
-    for (std::size_t j = 0; j < l.ys.size(); ++j)
-        p.emplace_back(double(l.first + int(j)) / kRate, l.ys[j]);
+    p = TChartPoints(DynamicLineSource(c, l, 1.0 / double(kRate)));
     parts[1] += msSince(t);
     t = std::chrono::steady_clock::now();
     s->setPoints(std::move(p));
@@ -117,6 +150,7 @@ void partCounters(benchmark::State& state, const double* parts)
     state.counters["points_ms"] = parts[1] / n;
     state.counters["setPoints_ms"] = parts[2] / n;
     state.counters["reduce_ms"] = parts[3] / n;
+    reportGoal(state, parts[0] + parts[1] + parts[2] + parts[3], kGoalRedrawMs);
 }
 
 // Redraws after the first two: every buffer is reused.
@@ -128,7 +162,7 @@ void BM_RedrawWithChartFill(benchmark::State& state)
     chart.resize(1600, 800);
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
     TDynamicLine l;
-    std::vector<QPointF> p;
+    TChartPoints p;
     double parts[4] = {};
     redraw(c, l, p, s, chart, parts);
     redraw(c, l, p, s, chart, parts);
@@ -142,28 +176,35 @@ void BM_RedrawWithChartFill(benchmark::State& state)
 BENCHMARK(BM_RedrawWithChartFill)->Unit(benchmark::kMillisecond);
 
 // The first redraw after a record came in: a new page, nothing to reuse.
+// The memory the page's line and chart keep after it.
 void BM_FirstRedraw(benchmark::State& state)
 {
     ensureApp();
     TCykl& c = record();
     double parts[4] = {};
+    double kept = 0;
     for (auto _ : state) {
         state.PauseTiming(); // the page and its chart exist before the record comes
         auto chart = std::make_unique<TChart>();
         chart->resize(1600, 800);
         TFastLineSeries* s = chart->addFastLineSeries(QStringLiteral("DynamicLineSeries"));
         auto l = std::make_unique<TDynamicLine>();
-        auto p = std::make_unique<std::vector<QPointF>>();
+        auto p = std::make_unique<TChartPoints>();
+        const double before = heapBytes();
         state.ResumeTiming();
         redraw(c, *l, *p, s, *chart, parts);
         benchmark::DoNotOptimize(s->count());
         state.PauseTiming();
+        kept = std::max(kept, heapBytes() - before);
         chart.reset();
         l.reset();
         p.reset();
         state.ResumeTiming();
     }
     partCounters(state, parts);
+    state.counters["chart_MB"] = kept / 1e6;
+    state.counters["of_recording"] = kept / kRecordBytes;
+    state.counters["memory_goal"] = kGoalMemory;
 }
 BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -174,11 +215,15 @@ void BM_ZoomRedraw(benchmark::State& state)
     TChart chart;
     chart.resize(1600, 800);
     TFastLineSeries* s = chart.addFastLineSeries(QStringLiteral("DynamicLineSeries"));
-    s->setPoints(points(DynamicDerivedLine(record(), settings(_dynamic_dystans), false)));
+    TDynamicLine l;
+    DynamicDerivedTrendInto(record(), settings(_dynamic_dystans), false, l);
+    s->setSource(DynamicLineSource(record(), l, 1.0 / double(kRate)));
     chart.refresh();
     const double hi = double(kSamples - 1) / kRate;
     bool zoom = false;
+    double total = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         zoom = !zoom;
         if (zoom)
             chart.zoomToValues(QRectF(QPointF(hi * 0.2, 2.0), QPointF(hi * 0.7, -2.0)));
@@ -186,7 +231,9 @@ void BM_ZoomRedraw(benchmark::State& state)
             chart.undoZoom();
         QImage img = chart.renderToImage();
         benchmark::DoNotOptimize(img.constBits());
+        total += msSince(t0);
     }
+    reportGoal(state, total, kGoalZoomMs);
 }
 BENCHMARK(BM_ZoomRedraw)->Unit(benchmark::kMillisecond);
 
@@ -207,7 +254,8 @@ BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The chart's part alone: the points handed over and pushed to Qt.
+// The chart's part alone for a line of points as an array (as the page
+// drew it before it read the record): the points handed over and pushed to Qt.
 void BM_ChartFillOnly(benchmark::State& state)
 {
     ensureApp();

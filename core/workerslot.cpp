@@ -6,8 +6,18 @@
 #include <QtCore/QtGlobal>
 
 #include <exception>
+#include <string>
+
+#include <pthread.h>
 
 namespace zyl {
+
+void nameCurrentThread(const char* name)
+{
+    // The kernel keeps 15 characters and refuses longer names.
+    const std::string kept = std::string(name).substr(0, 15);
+    pthread_setname_np(pthread_self(), kept.c_str());
+}
 
 WorkerSlot::WorkerSlot() : m_run(std::make_shared<Run>()) {}
 

@@ -20,6 +20,10 @@
 
 namespace zyl {
 
+// Names the calling thread for top, ps and the debugger (15 characters are
+// kept).
+void nameCurrentThread(const char* name);
+
 class WorkerSlot {
 public:
     using Loop = std::function<void(std::stop_token)>;

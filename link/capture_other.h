@@ -2,8 +2,8 @@
 // Point capture of the velocity, straightness, vibration (FFT), dynamic and
 // continuous (DP, DC, DP3D) pages.
 //
-// Each step runs on the main thread while the signal thread waits, one call
-// per converted sample. It reads the thread's current value or the
+// Each step runs on the main thread, one call per converted sample in the
+// order the samples came (the signal thread's batches). It reads the thread's current value or the
 // high-rate sample buffers the frame reader fills, hands samples and points
 // to its page through the small interfaces below and ends the measurement
 // itself where its rules say so. The pages implement the interfaces.

@@ -201,7 +201,7 @@ void TPositioningCapture::Acceptance(TMeasurementState& s, bool liniowa, TPozycj
             } else {
                 m_capturePage.SetMicrosecondCounter(0);
             }
-            m_common.Uslugi().sleepMs(PauseMs);
+            m_common.SettlePause(PauseMs);
         } else {
             xs = x;
             s.Licznik_Punkt_Stop = 0;

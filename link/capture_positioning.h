@@ -11,8 +11,9 @@
 // targets). Targets come from the target list or are learnt during the first
 // forward pass.
 //
-// Both steps run on the main thread (the signal thread waits for them) and
-// see the page only through the interfaces below.
+// Both steps run on the main thread, sample by sample in the order the
+// samples came (the signal thread's batches), and see the page only through
+// the interfaces below.
 
 #include "core/poskonfig.h"
 #include "link/captureservices.h"

@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "link/clock.h"
 #include "link/meteothread.h"
+#include "link/signalthread.h"
 
 namespace zyl {
 
@@ -47,6 +48,12 @@ IClock& TCaptureCommon::CaptureClock() const
 ICaptureServices& TCaptureCommon::Uslugi() const
 {
     return uslugi ? *uslugi : silentCaptureServices();
+}
+
+void TCaptureCommon::SettlePause(int ms) const
+{
+    Uslugi().sleepMs(ms);
+    passOverSamplesFor(ms);
 }
 
 } // namespace zyl

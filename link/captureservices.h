@@ -39,6 +39,9 @@ struct TCaptureCommon {
     void Blad(const QString& tekst) const;
     IClock& CaptureClock() const;
     ICaptureServices& Uslugi() const;
+    // The automatic settle's pause: the services' sleep, and the signal
+    // thread's samples of that time are passed over (passOverSamplesFor).
+    void SettlePause(int ms) const;
 
     // Everything by default but the services.
     static TCaptureCommon withServices(ICaptureServices& uslugi)

@@ -506,6 +506,7 @@ void TOdczytMeteoThread::Sample()
 
 void TOdczytMeteoThread::Execute(std::stop_token st)
 {
+    nameCurrentThread("zyl-weather");
     try {
         m_processing = TWeatherProcessing();
         m_event.reset();

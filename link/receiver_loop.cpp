@@ -65,6 +65,7 @@ void TOdczytRamkaThread::stop()
 
 void TOdczytRamkaThread::Execute(std::stop_token st)
 {
+    nameCurrentThread("zyl-reader");
     TBtRing::Cursor cursor;
     if (m_sources.ring)
         cursor = m_sources.ring->startReading();  // what is already there is old

@@ -67,6 +67,7 @@ bool TSendTable::TryQueue(int cel, int rozkaz, int dane_h, int dane_l)
     m_frames[i] = r;
     m_acks[i] = TSlotAck{key, kSends, 0};
     ++m_gen[i];
+    m_queued.notify_all();
     return true;
 }
 
@@ -109,6 +110,20 @@ void TSendTable::Close()
 {
     std::lock_guard lk(m_mx);
     m_closed = true;
+    m_queued.notify_all();
+}
+
+void TSendTable::WaitForPending(const std::stop_token& st)
+{
+    std::unique_lock lk(m_mx);
+    m_queued.wait(lk, st, [&] {
+        if (m_closed)
+            return true;
+        for (const auto& a : m_acks)
+            if (a.sendsLeft > 0)
+                return true;
+        return false;
+    });
 }
 
 bool TSendTable::isClosed() const
@@ -248,10 +263,15 @@ void TWysylanieRamkaThread::stop()
 
 void TWysylanieRamkaThread::Execute(std::stop_token st)
 {
+    nameCurrentThread("zyl-sender");
     RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         IClock& clock = linkClock();
         try {
+            // Nothing to send: no pass every 6 ms, a queued frame wakes it.
+            m_table.WaitForPending(st);
+            if (st.stop_requested())
+                break;
             m_table.ServicePass(clock, m_writer);
         } catch (const std::exception& e) {
             passFailures.caught(zylLinkSender(), "a send pass", e);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +78,9 @@ public:
 
     // One pass of the sender over the slots in index order.
     void ServicePass(IClock& clock, const TFrameWriter& writer);
+    // Returns once a frame is pending, the table is closed or `st` asks to
+    // stop: the sender sleeps while there is nothing to send.
+    void WaitForPending(const std::stop_token& st);
 
     // Writes that threw (counted as failed writes).
     std::uint64_t writeErrors() const { return m_writeErrors.load(); }
@@ -97,6 +101,7 @@ private:
     bool dueLocked(int i, std::int64_t now) const;
 
     mutable std::mutex m_mx;
+    std::condition_variable_any m_queued;  // a frame was queued or the table closed
     std::array<TWysylanie_Ramka, kSlots> m_frames{};
     std::array<TSlotAck, kSlots> m_acks{};
     // Bumped whenever a slot's frame is written, acknowledged or cleared, so a
@@ -107,7 +112,8 @@ private:
     RepeatLimitedLog m_writeFailures;  // a gone line fails on every frame
 };
 
-// The frame sender: a thread that services the table every 6 ms.
+// The frame sender: a thread that services the table every 6 ms while a
+// frame is pending, and sleeps until one is queued otherwise.
 class TWysylanieRamkaThread {
 public:
     // The writer defaults to IO_SendString (the current head link).

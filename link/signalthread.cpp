@@ -76,6 +76,25 @@ private:
     const TOdczytSygnaluThread* m_poprzedni;
 };
 
+// Set while a thread handles a batch: where a capture step's pause marks the
+// samples to pass over.
+struct TBatchPass {
+    std::int64_t sampleMs = 0;        // the sample being handled came then
+    std::int64_t* passOverUntil = nullptr;
+};
+thread_local TBatchPass* t_batchPass = nullptr;
+
+class TWPaczce {
+public:
+    explicit TWPaczce(TBatchPass* p) : m_poprzedni(t_batchPass) { t_batchPass = p; }
+    ~TWPaczce() { t_batchPass = m_poprzedni; }
+    TWPaczce(const TWPaczce&) = delete;
+    TWPaczce& operator=(const TWPaczce&) = delete;
+
+private:
+    TBatchPass* m_poprzedni;
+};
+
 // One call posted to the main thread that the loop waits for.
 struct TWywolanie {
     enum Stan { Czeka, StillRunning, Gotowe, Porzucone };
@@ -116,13 +135,54 @@ std::shared_ptr<ICaptureStep> captureStep(int strona)
     return it == c.captureSteps.end() ? nullptr : it->second;
 }
 
+void passOverSamplesFor(int ms)
+{
+    if (t_batchPass && t_batchPass->passOverUntil && ms > 0)
+        *t_batchPass->passOverUntil = std::max(*t_batchPass->passOverUntil, t_batchPass->sampleMs + ms);
+}
+
 void setSignalRotary(ISignalRotary* rotary) { linkContext().signalRotary.store(rotary); }
 ISignalRotary* signalRotary() { return linkContext().signalRotary.load(); }
 
 // ---------------------------------------------------------------- the thread
 
+// The samples on their way to the main thread. Shared with the posted
+// batches, which may run after the thread object is gone: they touch the
+// object only while `closed` is false, and the object waits for a batch
+// being handled before it goes.
+struct TOdczytSygnaluThread::TMailbox {
+    std::mutex mx;
+    std::condition_variable cv;  // a batch's handling ended
+    std::deque<TSignalSample> samples;
+    bool posted = false;      // a batch is on its way to the main thread
+    bool handling = false;    // the main thread handles a batch
+    bool closed = false;      // the loop has ended
+    std::chrono::steady_clock::time_point nextPost{};
+    std::atomic<std::uint64_t> dropped{0};
+    std::atomic<std::uint64_t> batches{0};
+
+    // Ends the handling of a batch when it goes, also by an exception.
+    struct THandling {
+        TMailbox& m;
+        ~THandling()
+        {
+            {
+                std::lock_guard lk(m.mx);
+                m.handling = false;
+            }
+            m.cv.notify_all();
+        }
+    };
+};
+
+// What a batch shows once, after its samples.
+struct TOdczytSygnaluThread::TBatchDisplay {
+    bool statusBar = false;
+};
+
 TOdczytSygnaluThread::TOdczytSygnaluThread(TSignalThreadEnvironment srodowisko)
     : m_env(std::move(srodowisko)),
+      m_mailbox(std::make_shared<TMailbox>()),
       m_remote(m_env.zegar, [this](int cel, int rozkaz, int h, int l) { Wyslij(cel, rozkaz, h, l); })
 {
     Initialise();
@@ -131,6 +191,17 @@ TOdczytSygnaluThread::TOdczytSygnaluThread(TSignalThreadEnvironment srodowisko)
 TOdczytSygnaluThread::~TOdczytSygnaluThread()
 {
     m_slot.stop();  // from the loop itself it only asks
+    CloseMailbox();
+}
+
+std::uint64_t TOdczytSygnaluThread::dropped() const
+{
+    return m_porzucone.load() + m_mailbox->dropped.load();
+}
+
+std::uint64_t TOdczytSygnaluThread::batches() const
+{
+    return m_mailbox->batches.load();
 }
 
 ISignalWindow& TOdczytSygnaluThread::okno() const
@@ -204,6 +275,7 @@ void TOdczytSygnaluThread::Initialise()
 
 void TOdczytSygnaluThread::Execute(std::stop_token st)
 {
+    nameCurrentThread("zyl-signal");
     RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         try {
@@ -219,13 +291,32 @@ void TOdczytSygnaluThread::Execute(std::stop_token st)
             ++m_bledy;
         }
     }
+    CloseMailbox();
 }
 
 bool TOdczytSygnaluThread::WaitForSample(const std::stop_token& st)
 {
+    using Clock = std::chrono::steady_clock;
     TManualResetEvent& ev = m_env.sampleEvent ? *m_env.sampleEvent : Measure_Event;
     ev.reset();
-    return ev.waitFor(m_env.czekanieMs, [&] { return st.stop_requested(); }, 50);
+    const auto koniec = Clock::now() + std::chrono::milliseconds(std::max(0, m_env.czekanieMs));
+    for (;;) {
+        // Samples left queued after the last one go when their frame is due.
+        auto doKiedy = koniec;
+        {
+            std::lock_guard lk(m_mailbox->mx);
+            if (!m_mailbox->posted && !m_mailbox->samples.empty())
+                doKiedy = std::min(doKiedy, m_mailbox->nextPost);
+        }
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(doKiedy - Clock::now()).count();
+        if (ev.waitFor(int(std::max<std::int64_t>(ms, 0)), [&] { return st.stop_requested(); }, 50))
+            return true;
+        if (st.stop_requested())
+            return false;
+        PostIfDue();
+        if (Clock::now() >= koniec)
+            return false;
+    }
 }
 
 bool TOdczytSygnaluThread::OnMainThread(std::function<void()> f)
@@ -292,26 +383,36 @@ bool TOdczytSygnaluThread::OnMainThread(std::function<void()> f)
     return w->stan == TWywolanie::Gotowe;
 }
 
-namespace {
-// Not a member: the call may run after the loop is gone.
-RepeatLimitedLog g_asyncCallFailures;
-} // namespace
-
-void TOdczytSygnaluThread::OnMainThreadNoWait(std::function<void()> f)
+template <class F>
+void TOdczytSygnaluThread::Show(F&& f)
 {
-    auto bezpiecznie = [f = std::move(f)] {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            g_asyncCallFailures.caught(zylLinkSignal(), "a main-thread call from the signal thread", e);
-        } catch (...) {
-            g_asyncCallFailures.caught(zylLinkSignal(), "a main-thread call from the signal thread");
-        }
-    };
-    if (m_env.naGlowny)
-        m_env.naGlowny(std::move(bezpiecznie));
-    else
-        bezpiecznie();
+    try {
+        f();
+    } catch (const std::exception& e) {
+        m_callFailures.caught(zylLinkSignal(), "a display of the signal thread", e);
+    } catch (...) {
+        m_callFailures.caught(zylLinkSignal(), "a display of the signal thread");
+    }
+}
+
+template <class F>
+bool TOdczytSygnaluThread::Call(F&& f)
+{
+    if (m_slot.stopRequested()) {
+        ++m_porzucone;
+        return false;
+    }
+    TWWywolaniu w(this);
+    try {
+        f();
+    } catch (const std::exception& e) {
+        m_callFailures.caught(zylLinkSignal(), "a call from the signal thread", e);
+        ++m_bledy;
+    } catch (...) {
+        m_callFailures.caught(zylLinkSignal(), "a call from the signal thread");
+        ++m_bledy;
+    }
+    return true;
 }
 
 void TOdczytSygnaluThread::RunPass(bool probka)
@@ -328,7 +429,11 @@ void TOdczytSygnaluThread::RunPass(bool probka)
         }
         if (m_transmissionCounter <= 0) {
             Is_System.store(false);
-            OnMainThread([this] { OdczytywanieError(); });
+            // After the samples still queued, in their order.
+            OnMainThread([this] {
+                HandleQueuedNow();
+                OdczytywanieError();
+            });
             OnMainThread([this] { okno().SerwisPolaczenieRozlaczButtonClick(); });
             requestStop();
         }
@@ -336,12 +441,144 @@ void TOdczytSygnaluThread::RunPass(bool probka)
     }
 
     m_transmissionCounter = SampleBudget;
+    TSignalSample s;
+    s.odczyt = headState().Read_Sygnal_Pomiarowy.get().sygnal;
+    s.flaga = headState().Read_Flaga.load();
+    s.zerowanie = headState().Zerowanie_Licznik.load();
+    s.czasMs = zegar().nowMs();
+    HandOver(s);
+}
+
+// ---------------------------------------------------------------- the queue
+
+void TOdczytSygnaluThread::HandOver(const TSignalSample& s)
+{
+    if (!m_env.naGlowny) {
+        HandleSample(s);
+        return;
+    }
+    {
+        std::lock_guard lk(m_mailbox->mx);
+        if (m_mailbox->samples.size() >= MaxQueuedSamples) {
+            // The main thread has not come for seconds: keep the newest.
+            m_mailbox->samples.pop_front();
+            ++m_mailbox->dropped;
+        }
+        m_mailbox->samples.push_back(s);
+    }
+    PostIfDue();
+}
+
+void TOdczytSygnaluThread::PostIfDue()
+{
+    TMailbox& m = *m_mailbox;
+    {
+        std::lock_guard lk(m.mx);
+        if (m.posted || m.closed || m.samples.empty())
+            return;
+        const auto teraz = std::chrono::steady_clock::now();
+        if (teraz < m.nextPost)
+            return;
+        m.posted = true;
+        m.nextPost = teraz + std::chrono::microseconds(std::max(0, m_env.batchPeriodUs));
+    }
+    m_env.naGlowny([this, mb = m_mailbox, st = m_slot.stopToken()] {
+        std::deque<TSignalSample> paczka;
+        {
+            std::lock_guard lk(mb->mx);
+            mb->posted = false;
+            // Gone: touch nothing of it. Handling a batch already (a step
+            // turned the event loop): the queue waits for the next batch.
+            if (mb->closed || mb->handling)
+                return;
+            if (st.stop_requested()) {
+                mb->dropped += mb->samples.size();
+                mb->samples.clear();
+                return;
+            }
+            paczka.swap(mb->samples);
+            mb->handling = true;
+        }
+        TMailbox::THandling koniec{*mb};
+        HandleBatch(paczka, st);
+    });
+}
+
+void TOdczytSygnaluThread::CloseMailbox()
+{
+    std::unique_lock lk(m_mailbox->mx);
+    m_mailbox->closed = true;
+    m_mailbox->dropped += m_mailbox->samples.size();
+    m_mailbox->samples.clear();
+    // Not from inside the handling itself (it cannot end while we wait).
+    if (!inCall())
+        m_mailbox->cv.wait(lk, [&] { return !m_mailbox->handling; });
+}
+
+void TOdczytSygnaluThread::HandleQueuedNow()
+{
+    std::deque<TSignalSample> paczka;
+    {
+        std::lock_guard lk(m_mailbox->mx);
+        if (m_mailbox->handling)
+            return;
+        paczka.swap(m_mailbox->samples);
+        m_mailbox->handling = true;
+    }
+    TMailbox::THandling koniec{*m_mailbox};
+    HandleBatch(paczka, m_slot.stopToken());
+}
+
+void TOdczytSygnaluThread::HandleBatch(std::deque<TSignalSample>& paczka, const std::stop_token& st)
+{
+    if (paczka.empty())
+        return;
+    ++m_mailbox->batches;
+    TWWywolaniu w(this);
+    TBatchPass pass;
+    pass.passOverUntil = &m_passOverUntilMs;
+    TWPaczce wPaczce(&pass);
+    TBatchDisplay pokaz;
+    for (std::size_t i = 0; i < paczka.size(); ++i) {
+        if (st.stop_requested()) {
+            m_mailbox->dropped += paczka.size() - i;
+            return;
+        }
+        const TSignalSample& s = paczka[i];
+        // Came while a step paused: the loop would not have seen it.
+        if (s.czasMs < m_passOverUntilMs)
+            continue;
+        pass.sampleMs = s.czasMs;
+        try {
+            Handle(s, &pokaz);
+        } catch (const std::exception& e) {
+            m_callFailures.caught(zylLinkSignal(), "handling a sample", e);
+            ++m_bledy;
+        } catch (...) {
+            m_callFailures.caught(zylLinkSignal(), "handling a sample");
+            ++m_bledy;
+        }
+    }
+    if (pokaz.statusBar)
+        Call([this] { okno().StatusBarRepaint(); });
+}
+
+// ---------------------------------------------------------------- one sample
+
+void TOdczytSygnaluThread::HandleSample(const TSignalSample& s)
+{
+    Handle(s, nullptr);
+}
+
+void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
+{
+    m_flaga = s.flaga;
     if (m_resetFlag.exchange(false)) {
         m_headState = false;
         m_readValue.store(false);
         return;
     }
-    if (Is_Glowica_Ok() && !m_headState) {
+    if (Is_Glowica_Ok(s.flaga) && !m_headState) {
         m_headState = true;
         m_readValue.store(true);
         m_phase.Zdalne_Zaliczenie.store(false);
@@ -351,43 +588,42 @@ void TOdczytSygnaluThread::RunPass(bool probka)
         return;
     }
 
-    const TSygnal_Pomiarowy odczyt = headState().Read_Sygnal_Pomiarowy.get().sygnal;
     TSygnal_Pomiarowy& sp = m_phase.Sygnal_Pomiarowy;
-    sp.Poziom = odczyt.Poziom;
+    sp.Poziom = s.odczyt.Poziom;
     poziomSygnaluBrisk.store(double(sp.Poziom));
     {
         ISignalWindow* o = &okno();
         const std::int32_t poziom = sp.Poziom;
-        const std::int32_t flaga = headState().Read_Flaga.load();
-        OnMainThreadNoWait([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
+        const std::int32_t flaga = s.flaga;
+        Show([o, poziom, flaga] { o->WyswietlanieSygnalPomiarowy(poziom, flaga); });
     }
     if (!m_readValue.load()) {
-        OnMainThread([this] { OdczytywanieError(); });
+        Call([this, pokaz] { StatusCheck(pokaz); });
         return;
     }
 
-    sp.Typ = odczyt.Typ;
-    m_serviceCounter = zaokraglij(odczyt.Wartosc);
+    sp.Typ = s.odczyt.Typ;
+    m_serviceCounter = zaokraglij(s.odczyt.Wartosc);
     if (singleSample(sp.Typ)) {
-        sp.Wartosc = odczyt.Wartosc;
-        sp.DPDistanceValue = odczyt.DPDistanceValue;
-        sp.DPOldDistanceValue = odczyt.DPOldDistanceValue;
-        sp.LaserSyncCounter = odczyt.LaserSyncCounter;
+        sp.Wartosc = s.odczyt.Wartosc;
+        sp.DPDistanceValue = s.odczyt.DPDistanceValue;
+        sp.DPOldDistanceValue = s.odczyt.DPOldDistanceValue;
+        sp.LaserSyncCounter = s.odczyt.LaserSyncCounter;
     }
 
     WyliczanieWartoscPomiarowa();
-    if (!OnMainThread([this] { WyswietlanieWartoscPomiarowa(); }))
+    if (!Call([this, &s] { WyswietlanieWartoscPomiarowa(s); }))
         return;
 
-    const bool zdalne = m_remote.Is_Zdalne_Zaliczenie(headState().Read_Flaga.load());
+    const bool zdalne = m_remote.Is_Zdalne_Zaliczenie(s.flaga, s.czasMs);
     const bool reczne = m_manualAccept.exchange(false);
     if (zdalne || reczne)
         m_phase.Zdalne_Zaliczenie.store(true);
 
-    WykonaniePomiar();
+    Dispatch(s.zerowanie);
     if (m_slot.stopRequested())
         return;
-    OnMainThread([this] { OdczytywanieError(); });
+    Call([this, pokaz] { StatusCheck(pokaz); });
 }
 
 void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
@@ -476,10 +712,10 @@ void TOdczytSygnaluThread::WyliczanieWartoscPomiarowa()
     DP3DY.store(wy);
 }
 
-void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
+void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa(const TSignalSample& s)
 {
     const TCaptureMode tryb = activeCaptureMode.load();
-    const bool signalOk = Is_Sygnal_Ok();
+    const bool signalOk = Is_Sygnal_Ok(s.flaga);
     const double x = m_phase.Wartosc_Real;
 
     TMeasuredValue w;
@@ -507,9 +743,9 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
     }
     if (tryb == TCaptureMode::service) {
         wartoscKata.store(x);
-        const std::int64_t teraz = zegar().nowMs();
-        w.delayMs = teraz - m_readoutLagTest;
-        m_readoutLagTest = teraz;
+        // Between the samples as they came, not as they were handled.
+        w.delayMs = s.czasMs - m_readoutLagTest;
+        m_readoutLagTest = s.czasMs;
     }
     okno().WyswietlanieWartoscPomiarowa(w);
     okno().RefreshRotaryBatteryInfo();
@@ -517,14 +753,29 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa()
 
 void TOdczytSygnaluThread::OdczytywanieError()
 {
+    m_flaga = headState().Read_Flaga.load();
+    StatusCheck(nullptr);
+}
+
+void TOdczytSygnaluThread::StatusCheck(TBatchDisplay* pokaz)
+{
     ISignalWindow& o = okno();
     bool problem = false;
+    // A batch repaints the status bar once, after its samples.
+    auto repaint = [&] {
+        if (pokaz)
+            pokaz->statusBar = true;
+        else
+            o.StatusBarRepaint();
+    };
+    // The status word of the sample being checked.
+    const std::int32_t f = m_flaga;
 
     if (!Is_System.load()) {
         Is_Pomiar_Start.store(false);
         Is_Polaczenie.store(false);
         Typ_Komunikat.store(_error_polaczenie);
-        o.StatusBarRepaint();
+        repaint();
         // The warning beep of a lost link.
         (m_env.uslugi ? *m_env.uslugi : silentCaptureServices()).beep();
         m_readValue.store(false);
@@ -545,7 +796,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
         typ = _error_rotary_present;
     }
     const bool prost3D = tryb == TCaptureMode::straightness && o.ProstoliniowoscMetoda() == _prost_3d;
-    if (!Is_Sygnal_Ok() && !o.IgnoreSignalLevel()) {
+    if (!Is_Sygnal_Ok(f) && !o.IgnoreSignalLevel()) {
         if (prost3D && measurement3DWithInterferometer.load()) {
             if (m_phase.Sygnal_Pomiarowy.Poziom > 100) {
                 o.StraightnessAcceptButtonEnabled(true);
@@ -561,13 +812,13 @@ void TOdczytSygnaluThread::OdczytywanieError()
             typ = _error_sygnal;
             m_readValue.store(false);
         }
-    } else if (!Is_Polaryzacja_Ok() && !o.FirstBeamBreak()) {
+    } else if (!Is_Polaryzacja_Ok(f) && !o.FirstBeamBreak()) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _warning_sygnal;
         m_readValue.store(true);
     }
-    if (!Is_Predkosc_Ok() && !o.IgnoreExcessiveSpeed()) {
+    if (!Is_Predkosc_Ok(f) && !o.IgnoreExcessiveSpeed()) {
         if (prost3D) {
             m_readValue.store(true);
         } else {
@@ -577,7 +828,7 @@ void TOdczytSygnaluThread::OdczytywanieError()
             m_readValue.store(false);
         }
     }
-    if (Is_Glowica_Warning() && typ != _error_sygnal && typ != _error_predkosc &&
+    if (Is_Glowica_Warning(f) && typ != _error_sygnal && typ != _error_predkosc &&
         typ != _error_predkosc_sygnal) {
         problem = true;
         typ = _warning_stabilizacja;
@@ -588,14 +839,14 @@ void TOdczytSygnaluThread::OdczytywanieError()
         typ = _error_rotary_link;
         m_readValue.store(true);
     }
-    if (!Is_Glowica_Ok()) {
+    if (!Is_Glowica_Ok(f)) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _error_stabilizacja;
         m_readValue.store(false);
         old_stabilizacja = false;
     }
-    if (Is_Overheat()) {
+    if (Is_Overheat(f)) {
         Is_Pomiar_Start.store(false);
         problem = true;
         typ = _error_overheat;
@@ -607,9 +858,9 @@ void TOdczytSygnaluThread::OdczytywanieError()
     if (tryb == TCaptureMode::linear && typ != m_lastMessageType) {
         TLinearMessage k;
         const bool system = Is_System.load();
-        k.measurementTab = system && Is_Glowica_Ok() && !Is_Overheat();
-        if (Is_Glowica_On()) {
-            if (Is_Overheat()) {
+        k.measurementTab = system && Is_Glowica_Ok(f) && !Is_Overheat(f);
+        if (Is_Glowica_On(f)) {
+            if (Is_Overheat(f)) {
                 k.tekst = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"),
                                          QStringLiteral("laser head overheat"));
             } else {
@@ -624,29 +875,33 @@ void TOdczytSygnaluThread::OdczytywanieError()
             k.tekst = WyswietlString(QStringLiteral("InfoBrakInterf"),
                                      QStringLiteral("No connection with the laser head"));
         }
-        ISignalWindow* po = &o;
-        OnMainThreadNoWait([po, k] { po->ShowLinearMessage(k); });
+        Show([&o, &k] { o.ShowLinearMessage(k); });
         m_lastMessageType = typ;
     }
     // Overheated but ready would otherwise restart (and zero) the page on
     // every sample: the restart waits until the head is really usable.
-    if (Is_Glowica_Ok() && !Is_Overheat() && !old_stabilizacja) {
+    if (Is_Glowica_Ok(f) && !Is_Overheat(f) && !old_stabilizacja) {
         o.RestartOknaPomiarowego();
         old_stabilizacja = true;
     }
-    if (!Is_Glowica_On()) {
+    if (!Is_Glowica_On(f)) {
         Is_Pomiar_Start.store(false);
         problem = true;
         Typ_Komunikat.store(_error_glowica_on);
         m_readValue.store(false);
     }
     if (mod_test)
-        o.StatusBarRepaint();
+        repaint();
     mod_test = problem;
     o.ShowHeadMessage(Typ_Komunikat.load());
 }
 
 void TOdczytSygnaluThread::WykonaniePomiar()
+{
+    Dispatch(headState().Zerowanie_Licznik.load());
+}
+
+void TOdczytSygnaluThread::Dispatch(std::int32_t zerowanie)
 {
     // The step of the page on screen; the page number is only its key.
     const int strona = activePageMeasurementIndex.load();
@@ -655,21 +910,23 @@ void TOdczytSygnaluThread::WykonaniePomiar()
         if (!m_phase.Zdalne_Zaliczenie.load())
             return;
         if (auto krok = captureStep(strona))
-            OnMainThread([this, krok] { krok->StepTick(m_phase); });
+            Call([this, &krok] { krok->StepTick(m_phase); });
         return;
     }
     if (!Is_Pomiar_Start.load()) {
         m_wasMeasurementStarted = false;
         return;
     }
-    if (headState().Zerowanie_Licznik.load() != 0)
+    // Samples of a zeroing: those that came during it, and those handled
+    // after it was asked for (they came before the head zeroed).
+    if (zerowanie != 0 || headState().Zerowanie_Licznik.load() != 0)
         return;
     if (!m_wasMeasurementStarted) {
         m_phase.Pomiar_Akcja = _pomiar_reset;
         m_wasMeasurementStarted = true;
     }
     if (auto krok = captureStep(strona))
-        OnMainThread([this, krok] { krok->StepTick(m_phase); });
+        Call([this, &krok] { krok->StepTick(m_phase); });
 }
 
 // ---------------------------------------------------------------- the program's thread

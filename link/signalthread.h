@@ -4,16 +4,24 @@
 // while no samples come, and hands every sample to the capture step of the
 // page on screen.
 //
-// Threads. The loop runs in its own worker slot. Everything that touches the
-// main window runs on the main thread: display-only work is posted without
-// waiting; the value display, the status check and the capture step are
-// posted and the loop waits for them. Both go through one invoker that posts
-// a function to the main thread and returns at once (the app installs
-// runOnMainThread with MainThreadCall::Post); without one the
-// functions run directly on the calling thread (tests). Because the loop does
-// its own waiting, a call that has not begun when the thread is asked to stop
-// is dropped, so the main thread may stop and restart the thread (and wait
-// for the old one) while the old one waits for it, without a deadlock.
+// Threads. The loop runs in its own worker slot and only takes the samples:
+// each one (its reading, the status word and the time it came) goes into a
+// queue, and the queue goes to the main thread as one batch at most once per
+// screen frame (batchPeriodUs), never with a wait. The main thread handles a
+// batch's samples one by one in the order they came, each the way the loop
+// once did while it waited for the main thread: the conversion into the
+// value, the value display, the capture step and the status check. So every
+// step sees every sample in order, with what the main thread did in between
+// (a zeroing, a restart, a start) already in force. A capture step's settle
+// pause passes over the samples of its time (passOverSamplesFor), as the
+// loop used to miss them while it waited. The batch goes through one invoker
+// that posts a function to the main thread and returns at once (the app
+// installs runOnMainThread with MainThreadCall::Post); without one each
+// sample is handled at once on the calling thread (tests). Samples not yet
+// handled when the thread is asked to stop are dropped, so the main thread
+// may stop and restart the thread (and wait for the old one) at any time.
+// Only a lost link waits for the main thread (the status check and the
+// disconnect, after the samples still queued).
 //
 // The loop never touches a widget; the main window is seen through
 // ISignalWindow, the captures through ICaptureStep, the rotary device through
@@ -33,6 +41,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,9 +78,10 @@ double PozKorygujWyswietlanie(double v);
 double PozKorygujZnak(double v);
 
 // ---------------------------------------------------------------- capture steps
-// The capture state of the thread. Written by the loop (the value, the
-// trigger) and by the capture steps, which run on the main thread while the
-// loop waits, so nothing but the trigger needs a lock.
+// The capture state of the thread. Written where the samples are handled
+// (the value, the trigger; the main thread in the program) and by the
+// capture steps, which run there too, so nothing but the trigger needs a
+// lock.
 struct TMeasurementState {
     TPomiar_Akcja Pomiar_Akcja = _pomiar_reset;
     bool Is_Punkty = false;                 // targets come from a target list
@@ -94,7 +104,8 @@ struct TMeasurementState {
     std::atomic<bool> Zdalne_Zaliczenie{false};
 };
 
-// One page's capture: one call per converted sample, on the main thread.
+// One page's capture: one call per converted sample, in the order the
+// samples came, on the main thread.
 // Each measurement page registers its own under its page number, a key the
 // link only looks up for the page on screen; a page with several methods
 // picks the method inside its step. A step starts afresh
@@ -111,6 +122,12 @@ public:
 // removes it. Any thread.
 void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step);
 std::shared_ptr<ICaptureStep> captureStep(int strona);
+
+// A capture step has paused for `ms` (the settle pause) while it handled a
+// sample of a batch: the samples the head sent in that time are passed over,
+// as the loop did not see them while it waited for the step. Outside a
+// batch's handling (a sample handled at once) it does nothing.
+void passOverSamplesFor(int ms);
 
 // ---------------------------------------------------------------- main window
 // What the value display shows (one record per sample).
@@ -145,11 +162,13 @@ struct TContinuousTestAxis {
 
 class ICaptureServices;
 
+// Every call comes while a sample is handled: on the main thread in the
+// program.
 class ISignalWindow {
 public:
     virtual ~ISignalWindow() = default;
 
-    // --- read on the signal thread (keep copies the main thread updates)
+    // --- read for the conversion
     // The linear page's minus-sign button is down.
     virtual bool MinusSign() const { return false; }
     virtual double AngularOpticsFactor() const { return 30.0; }
@@ -157,14 +176,15 @@ public:
     // The diagonal test's DPConfig, the 3D one's DP3DConfig.
     virtual TContinuousTestAxis DPOs(TCaptureMode tryb) const { return {}; }
 
-    // --- posted, not waited for
+    // --- displays
     virtual void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) {}
     virtual void ShowLinearMessage(const TLinearMessage& k) {}
-
-    // --- main thread, the loop waits
     virtual void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) {}
     virtual void RefreshRotaryBatteryInfo() {}
+    // Asked for by the status checks; once per batch.
     virtual void StatusBarRepaint() {}
+
+    // --- the status check
     // The head's message kind (Typ_Komunikat) after every status check: the
     // page on screen may say it in words (an overheated head) as well.
     virtual void ShowHeadMessage(TTyp_Komunikat typ) {}
@@ -182,8 +202,8 @@ public:
 
 // ---------------------------------------------------------------- rotary device
 // What the signal thread and the captures use of the rotary device; the
-// rotary layer installs it. Signal thread: AutoRotate, GetCompensatedValue,
-// RelativeAngle, FLinkedWithLaser; main thread: the rest.
+// rotary layer installs it. All of it where the samples are handled (the
+// main thread in the program).
 class ISignalRotary {
 public:
     virtual ~ISignalRotary() = default;
@@ -203,7 +223,7 @@ ISignalRotary* signalRotary();
 using TInvoker = std::function<void(std::function<void()>)>;
 
 struct TSignalThreadEnvironment {
-    TInvoker naGlowny;                     // empty: run directly
+    TInvoker naGlowny;                     // empty: handle each sample at once
     ISignalWindow* okno = nullptr;           // null: does nothing
     ICaptureServices* uslugi = nullptr;      // the warning beep; null: silent
     IClock* zegar = nullptr;               // null: linkClock()
@@ -211,12 +231,26 @@ struct TSignalThreadEnvironment {
     std::function<void(int cel, int rozkaz, int dane_h, int dane_l)> wyslij;
     TManualResetEvent* sampleEvent = nullptr;  // null: Measure_Event
     int czekanieMs = 500;                  // wait for a sample
+    // The shortest time between two batches: at most one per screen frame
+    // (60 a second). 0: a batch goes as soon as none is on its way.
+    int batchPeriodUs = 16667;
+};
+
+// One sample as the loop took it.
+struct TSignalSample {
+    TSygnal_Pomiarowy odczyt;
+    std::int32_t flaga = 0;      // the status word when it came
+    std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
+    std::int64_t czasMs = 0;     // when it came, on the thread's clock
 };
 
 class TOdczytSygnaluThread {
 public:
     static constexpr int StartBudget = 50;   // time-outs before the link is lost
     static constexpr int SampleBudget = 10;  // the same once samples came
+    // Samples that wait for the main thread at most (seconds of samples);
+    // beyond it the oldest are dropped.
+    static constexpr std::size_t MaxQueuedSamples = 4096;
 
     explicit TOdczytSygnaluThread(TSignalThreadEnvironment srodowisko = {});
     ~TOdczytSygnaluThread();  // stops and joins
@@ -224,7 +258,7 @@ public:
     TOdczytSygnaluThread& operator=(const TOdczytSygnaluThread&) = delete;
 
     void start();
-    // Asks the loop to end; a main-thread call that has not begun is dropped.
+    // Asks the loop to end; samples not yet handled are dropped.
     void requestStop();
     bool stopRequested() const { return m_slot.stopRequested(); }
     // Waits for the loop to end (never from the loop itself).
@@ -232,8 +266,8 @@ public:
     // Started and its loop has not ended.
     bool running() const { return m_slot.running(); }
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
-    // False while the calling thread runs one of this thread's main-thread
-    // calls (the loop waits for it, so it cannot be waited for here).
+    // False while the calling thread handles this thread's samples (the loop
+    // waits for that at its end, so it cannot be waited for here).
     bool canBeJoinedHere() const { return !inCall(); }
 
     // --- from any thread
@@ -245,13 +279,18 @@ public:
     // --- the loop's parts, public for tests (call them from one thread)
     // Step 1 of the loop: fields to their start values.
     void Initialise();
-    // One pass after the wait: `probka` tells whether a sample came.
+    // One pass after the wait: `probka` tells whether a sample came. A sample
+    // is queued for the main thread, or handled at once without an invoker.
     void RunPass(bool probka);
+    // Handles one sample the way a batch does on the main thread.
+    void HandleSample(const TSignalSample& s);
     // The measured value of the current sample and the transverse readings.
     void WyliczanieWartoscPomiarowa();
-    // The status check: message kind, blocking errors (main thread).
+    // The status check of the latest status word: message kind, blocking
+    // errors (main thread).
     void OdczytywanieError();
-    // Capture dispatch after each converted sample.
+    // Capture dispatch after each converted sample (the zeroing counter as
+    // it is now).
     void WykonaniePomiar();
 
     TMeasurementState& stan() { return m_phase; }
@@ -263,27 +302,56 @@ public:
     double Wartosc_X() const { return m_valueX.load(); }
     double Wartosc_Y() const { return m_valueY.load(); }
     TTyp_Komunikat last_typ_komunikat() const { return m_lastMessageType; }
-    // Exceptions caught by the loop and by its main-thread calls.
+    // Exceptions caught by the loop and while its samples were handled.
     std::uint64_t bledy() const { return m_bledy.load(); }
-    // Main-thread calls dropped because the thread was stopping.
-    std::uint64_t dropped() const { return m_porzucone.load(); }
+    // Samples and main-thread calls dropped because the thread was stopping
+    // (or more samples waited than MaxQueuedSamples).
+    std::uint64_t dropped() const;
+    // Batches handed to the main thread so far.
+    std::uint64_t batches() const;
 
-    // True when the calling thread is running one of this thread's
-    // main-thread calls (the loop is waiting for it).
+    // True when the calling thread is handling this thread's samples or
+    // running one of its main-thread calls.
     bool inCall() const;
 
 private:
+    struct TMailbox;
+    struct TBatchDisplay;
+
     void Execute(std::stop_token st);
     bool WaitForSample(const std::stop_token& st);
     // Runs f on the main thread and waits; false when it was dropped.
     bool OnMainThread(std::function<void()> f);
-    void OnMainThreadNoWait(std::function<void()> f);
-    void WyswietlanieWartoscPomiarowa();
+    // A display: its exceptions are logged, not counted.
+    template <class F>
+    void Show(F&& f);
+    // A part of a sample's handling (display, capture step, status check):
+    // not once the thread is stopping (false), its exceptions logged and
+    // counted.
+    template <class F>
+    bool Call(F&& f);
+
+    // --- the loop's side of the queue
+    void HandOver(const TSignalSample& s);
+    void PostIfDue();
+    // The loop has ended: nothing queued is handled any more, and a batch
+    // being handled is waited for.
+    void CloseMailbox();
+    // --- the main thread's side
+    void HandleBatch(std::deque<TSignalSample>& paczka, const std::stop_token& st);
+    // What is queued, at once (main thread, before a lost link's calls).
+    void HandleQueuedNow();
+    void Handle(const TSignalSample& s, TBatchDisplay* pokaz);
+    void WyswietlanieWartoscPomiarowa(const TSignalSample& s);
+    void StatusCheck(TBatchDisplay* pokaz);
+    void Dispatch(std::int32_t zerowanie);
+
     void Wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     ISignalWindow& okno() const;
     IClock& zegar() const;
 
     TSignalThreadEnvironment m_env;
+    std::shared_ptr<TMailbox> m_mailbox;
     TMeasurementState m_phase;
     TRemoteAccept m_remote;
 
@@ -303,6 +371,10 @@ private:
     TTyp_Pomiar m_valueType = _dystans;
     TTyp_Komunikat m_lastMessageType = _error_polaczenie;
     std::int64_t m_readoutLagTest = 0;
+    // The status word of the sample being handled.
+    std::int32_t m_flaga = 0;
+    // Samples that came before this time are passed over (a step's pause).
+    std::int64_t m_passOverUntilMs = 0;
 
     std::atomic<std::uint64_t> m_bledy{0};
     std::atomic<std::uint64_t> m_porzucone{0};

@@ -3,6 +3,7 @@
 
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/workerslot.h"
 #include "link/clock.h"
 #include "link/sendtable.h"
 
@@ -343,6 +344,7 @@ void idleAfterError()
 
 void TSymulator::ExecuteDataThread(std::stop_token st)
 {
+    nameCurrentThread("zyl-simulator");
     RepeatLimitedLog passFailures;
     while (!st.stop_requested()) {
         try {

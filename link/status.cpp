@@ -37,9 +37,13 @@ TRemoteAccept::TRemoteAccept(IClock* clock, TSendFn wyslij)
 
 bool TRemoteAccept::Is_Zdalne_Zaliczenie(std::int32_t f)
 {
+    return Is_Zdalne_Zaliczenie(f, (m_clock ? *m_clock : linkClock()).nowMs());
+}
+
+bool TRemoteAccept::Is_Zdalne_Zaliczenie(std::int32_t f, std::int64_t teraz)
+{
     bool wynik = false;
     if (f & FlagRemoteEvent) {
-        const std::int64_t teraz = (m_clock ? *m_clock : linkClock()).nowMs();
         const bool odstep =
             !Zdalne_Zaliczenie_Punktu_Czas || teraz - *Zdalne_Zaliczenie_Punktu_Czas > kRemoteSpacingMs;
         if (Zdalne_zalicz_reset == 0 && odstep) {

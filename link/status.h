@@ -48,7 +48,8 @@ bool Is_Polaryzacja_Ok();
 // true once; it gives true again only after the bit was seen clear and a new
 // sighting comes more than 10 ms after the last one. Every sighting asks the
 // head to clear its latch (176/64 with 1, 0). The input bit (bit 1) gives true
-// on every call while it is set. One thread only (the signal thread).
+// on every call while it is set. One thread only (the one that handles the
+// signal thread's samples).
 class TRemoteAccept {
 public:
     using TSendFn = std::function<void(int cel, int rozkaz, int dane_h, int dane_l)>;
@@ -57,6 +58,9 @@ public:
     explicit TRemoteAccept(IClock* clock = nullptr, TSendFn wyslij = {});
 
     bool Is_Zdalne_Zaliczenie(std::int32_t flaga);
+    // The same for a status word seen at `terazMs` on the clock's scale (a
+    // sample handled after it came).
+    bool Is_Zdalne_Zaliczenie(std::int32_t flaga, std::int64_t terazMs);
 
 private:
     IClock* m_clock;

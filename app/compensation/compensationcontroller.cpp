@@ -3,11 +3,14 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/continuous/dppage.h"
+#include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
 #include "core/poskonfig.h"
 #include "core/units.h"
+#include "measure/compensation/fanuc.h"
+#include "measure/compensation/siemens.h"
 
 #include <QtCore/QFileInfo>
 
@@ -45,27 +48,18 @@ QStringList listOf(const std::array<const char*, N>& a)
     return r;
 }
 
-// The formats whose writers this build has; the others stay in the list,
-// disabled, until they come.
-bool writerBuilt(int f)
+// The memo's lines through the report holder's listing template.
+void reportLines(bool print, const QStringList& lines)
 {
-    switch (TFormat_Danych(f)) {
-    case TFormat_Danych::_linear:
-    case TFormat_Danych::_incremental:
-    case TFormat_Danych::_linear_simple:
-    case TFormat_Danych::_incremental_simple:
-    case TFormat_Danych::_siemens:
-    case TFormat_Danych::_siemens_cec:
-    case TFormat_Danych::_hp:
-    case TFormat_Danych::_fanuc:
-    case TFormat_Danych::_heidenhain:
-    case TFormat_Danych::_heidenhain_cross:
-    case TFormat_Danych::_renishaw:
-    case TFormat_Danych::_deltaTau:
-        return true;
-    default:
-        return false;
-    }
+    if (!ReportForm)
+        return;
+    TReportForm& r = *ReportForm;
+    const TReportDocumentScope scope(r);
+    r.CompensationTableLines = lines;
+    TReport& listing = r.CompensationTablefrxReport;
+    const bool ok = print ? listing.PrepareReport(true) && r.Print(listing) : r.ShowReport(listing);
+    if (!ok)
+        qCWarning(zylApp) << "compensation table:" << (print ? "printing" : "the preview") << "failed";
 }
 
 std::optional<TDPCompensationSource> dpPageSource(TMainForm& form)
@@ -93,6 +87,8 @@ TTabelaKompensacjiController::TTabelaKompensacjiController(TMainForm& form, TCom
                                                            QObject* parent)
     : QObject(parent), m_form(form), m_hooks(std::move(hooks))
 {
+    if (!m_hooks.report && ReportForm)
+        m_hooks.report = reportLines;
     m_index.fill(-1);
     m_shown.fill(true);
     m_enabled.fill(true);
@@ -111,7 +107,7 @@ QString TTabelaKompensacjiController::itemText(TKomp k) const
 
 bool TTabelaKompensacjiController::formatEnabled(int item) const
 {
-    return item >= 0 && item < m_offered && writerBuilt(item);
+    return item >= 0 && item < m_offered;
 }
 
 // ---------------------------------------------------------------- state setters
@@ -220,7 +216,7 @@ void TTabelaKompensacjiController::FormCreate()
     }
     m_items[std::size_t(TKomp::Format)] = m_formats;
     m_index[std::size_t(TKomp::Format)] = 0;
-    Q_EMIT formatsShown(m_formats, enabled, pendingHint(), 0);
+    Q_EMIT formatsShown(m_formats, enabled, QString(), 0);
     setItems(TKomp::System, {QStringLiteral("System 0"), QStringLiteral("System 1")}, 0);
 
     // The other lists with their design choices.
@@ -242,12 +238,10 @@ void TTabelaKompensacjiController::FormCreate()
         setValue(n.key, n.design);
     setChecked(TKomp::PointCountRadio, true);
     setChecked(TKomp::StepRadio, false);
-    // Print and preview wait for the report engine; the 840c quantum search
-    // for the 840c table.
-    for (TKomp k : {TKomp::Print, TKomp::Preview, TKomp::S840cCalc}) {
-        const bool pending = k == TKomp::S840cCalc || !m_hooks.report;
-        setEnabledState(k, !pending);
-        if (pending)
+    // Print and preview need the report engine's hook.
+    for (TKomp k : {TKomp::Print, TKomp::Preview}) {
+        setEnabledState(k, bool(m_hooks.report));
+        if (!m_hooks.report)
             Q_EMIT hintShown(k, pendingHint());
     }
     setShown(TKomp::Message, false);
@@ -438,8 +432,7 @@ void TTabelaKompensacjiController::SiemensTypComboBoxChange()
 {
     const int f = index(TKomp::Format);
     if (f == int(TFormat_Danych::_fanuc)) {
-        const int t = index(TKomp::FanucTyp);
-        Q_EMIT fanucNumbersShown(t == 1 || t == 2 || t == 5 || t == 6);
+        Q_EMIT fanucNumbersShown(FanucTypeUses3620(index(TKomp::FanucTyp)));
     }
     setShown(TKomp::S840cPanel,
              f == int(TFormat_Danych::_siemens) && itemText(TKomp::SiemensTyp) == QLatin1String("840c"));
@@ -472,14 +465,15 @@ void TTabelaKompensacjiController::panelSetup(int f)
     const int osPrzed = index(TKomp::Axis);
     for (TKomp k : {TKomp::TypLabel, TKomp::SiemensTyp, TKomp::FanucTyp, TKomp::HeidenhainTyp, TKomp::OffsetLabel,
                     TKomp::FanucOffset, TKomp::AbsoluteValue, TKomp::System, TKomp::SystemLabel, TKomp::AxisLabel,
-                    TKomp::Axis, TKomp::AliasLabel, TKomp::AxisAlias, TKomp::S840cPanel, TKomp::ErrorUnitGroup})
+                    TKomp::Axis, TKomp::AliasLabel, TKomp::AxisAlias, TKomp::S840cPanel, TKomp::ErrorUnitGroup, TKomp::MitsubishiPanel})
         setShown(k, false);
     setItems(TKomp::Axis, {}, -1);
     setEnabledState(TKomp::ErrorUnitGroup, false);
     showPage(TKompPage::General);
     setEnabledState(TKomp::BasePoint, true);
     setEnabledState(TKomp::Reverse, true);
-    for (TKomp k : {TKomp::Negative, TKomp::Reverse, TKomp::ResolutionLabel, TKomp::MachineUnit})
+    for (TKomp k : {TKomp::BasePointLabel, TKomp::BasePoint, TKomp::Negative, TKomp::Reverse,
+                    TKomp::ResolutionLabel, TKomp::MachineUnit})
         setShown(k, true);
     Q_EMIT fanucNumbersShown(false);
 
@@ -530,6 +524,7 @@ void TTabelaKompensacjiController::panelSetup(int f)
         }
         setChecked(TKomp::Negative, true);
         axisList(numbered(QString(), 1, 8));
+        Q_EMIT fanucNumbersShown(FanucTypeUses3620(index(TKomp::FanucTyp)));
         break;
     case F::_heidenhain:
         setShown(TKomp::TypLabel, true);
@@ -560,14 +555,21 @@ void TTabelaKompensacjiController::panelSetup(int f)
         axisList(numbered(QString(), 1, 64));
         break;
     case F::_osai:
+        // The OSAI writer reads the error unit and "Absolute value".
         hideMachineUnit();
+        setEnabledState(TKomp::ErrorUnitGroup, true);
+        setShown(TKomp::ErrorUnitGroup, true);
+        setShown(TKomp::AbsoluteValue, true);
         axisList(numbered(QString(), 1, 8));
         break;
     case F::_ucc2:
         showPage(TKompPage::UCC2);
         break;
     case F::_HuoXingNo1:
+        axisList(fidia);
+        break;
     case F::_fagor:
+        setShown(TKomp::AbsoluteValue, true);
         axisList(fidia);
         break;
     case F::_deltaTau:
@@ -582,10 +584,14 @@ void TTabelaKompensacjiController::panelSetup(int f)
         showPage(TKompPage::None);
         break;
     case F::_mefi:
-        showPage(TKompPage::General);
+        setShown(TKomp::AbsoluteValue, true);
         break;
     case F::_Mitsubishi:
-        showPage(TKompPage::Mitsubishi);
+        // Its own base-point list; the machine unit, sign and reverse box of
+        // the general page stay, as its writer reads them.
+        setShown(TKomp::MitsubishiPanel, true);
+        setShown(TKomp::BasePointLabel, false);
+        setShown(TKomp::BasePoint, false);
         break;
     case F::_deltaChinaAbsolute:
     case F::_deltaChinaIncrement:
@@ -723,6 +729,7 @@ void TTabelaKompensacjiController::clicked(TKomp k)
         m_formatDanych = 255;
         ParametryFormatComboBoxChange(false);
         break;
+    case TKomp::S840cCalc: Siemens840cCalcButtonClick(); break;
     default: break;
     }
 }
@@ -746,16 +753,36 @@ void TTabelaKompensacjiController::TabelaKompensacjiMemoChange(const QString& te
         m_files[std::size_t(m_tab)].lines = m_memo;
 }
 
+void TTabelaKompensacjiController::Siemens840cCalcButtonClick()
+{
+    try {
+        setValue(TKomp::S840cValue, Siemens840cBestCompensationValue(input(), options()));
+    } catch (const CompensationError& e) {
+        qCInfo(zylApp) << "840c compensation value refused:" << e.what();
+        refused(QString::fromUtf8(e.what()));
+        setEnabledState(TKomp::Save, false);
+        return;
+    }
+    ParametryFormatComboBoxChange(false);
+}
+
 void TTabelaKompensacjiController::DrukujButtonClick()
 {
-    if (m_hooks.report)
-        m_hooks.report(true, m_memo);
+    if (!m_hooks.report)
+        return;
+    // No second print while one is under way.
+    setEnabledState(TKomp::Print, false);
+    m_hooks.report(true, m_memo);
+    setEnabledState(TKomp::Print, true);
 }
 
 void TTabelaKompensacjiController::PodgladButtonClick()
 {
-    if (m_hooks.report)
-        m_hooks.report(false, m_memo);
+    if (!m_hooks.report)
+        return;
+    setEnabledState(TKomp::Print, false);
+    m_hooks.report(false, m_memo);
+    setEnabledState(TKomp::Print, true);
 }
 
 void TTabelaKompensacjiController::ZamknijButtonClick()

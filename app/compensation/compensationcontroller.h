@@ -42,8 +42,9 @@ struct TCompensationHooks {
     std::function<QDateTime()> now;
     // A continuous test's averages; nothing on a step test's page.
     std::function<std::optional<TDPCompensationSource>()> dpSource;
-    // Print (true) or preview of the memo's lines through the report engine.
-    // Empty until that engine lands: the two buttons stay disabled.
+    // Print (true) or preview of the memo's lines. Empty: the report
+    // holder's listing when the holder exists, else the two buttons stay
+    // disabled.
     std::function<void(bool print, const QStringList& lines)> report;
 };
 
@@ -77,8 +78,10 @@ public:
     void OdwrocPunktyCheckBoxClick();
     void SiemensTypComboBoxChange();
     void UpdateDataButtonClick();
+    // "calc": the 840c quantum that leaves the smallest summed error.
+    void Siemens840cCalcButtonClick();
     void ZapisButtonClick();
-    // Print and preview go through the report engine, which is not there yet.
+    // Print and preview of the memo's lines through the report hook.
     void DrukujButtonClick();
     void PodgladButtonClick();
     void ZamknijButtonClick();

@@ -11,6 +11,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/units.h"
+#include "measure/compensation/heidenhain.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -135,6 +136,7 @@ TCompensationInput TTabelaKompensacjiController::input() const
     in.is3D = m_is3D;
     in.displayUnit = m_displayUnit;
     in.positionUnit = TypDystansUnit(_typ_dystans, m_rotary);
+    in.deviationUnit = TypDystansUnit(_typ_odchylka, m_rotary);
     in.materialExpansion = Wspolczynnik_Rozszerzalnosci_Materialu.load();
     in.fileTabKomp = L("FileTabKomp", "Compensation_table");
     in.now = m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
@@ -206,12 +208,14 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         return;
     const int f = index(TKomp::Format);
     if (f == int(F::_deltaTau)) {
+        // Its three files under their own names in the chosen folder.
         const QString folder = folderDialog();
         if (folder.isEmpty())
             return;
-        const QString n = itemText(TKomp::DeltaTauAxis);
-        saveFiles(folder, {QStringLiteral("CompensationInput.PMC"), QStringLiteral("motor") + n + QStringLiteral("CompTable.PMC"),
-                           QStringLiteral("motor") + n + QStringLiteral("BacklashTable.PMC")});
+        QStringList names;
+        for (const TCompensationFile& file : m_files)
+            names << file.name;
+        saveFiles(folder, names);
         return;
     }
     const QString path = fileDialog(m_fileName);
@@ -219,18 +223,20 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         return;
     const QFileInfo fi(path);
     if (f == int(F::_mefi)) {
+        // The chosen name with each file's suffix ("_mean", ...) before the
+        // extension.
         const QString b = fi.completeBaseName();
         const QString e = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
         QStringList names;
-        for (const char* s : {"_mean", "_forward", "_backward", "_vertical", "_horizontal"})
-            names << b + QString::fromLatin1(s) + e;
+        for (const TCompensationFile& file : m_files)
+            names << b + file.name + e;
         saveFiles(fi.absolutePath(), names);
         return;
     }
     // The Heidenhain table names itself in its first line.
-    if ((f == int(F::_heidenhain) || f == int(F::_heidenhain_cross)) && !m_memo.isEmpty()) {
+    if (f == int(F::_heidenhain) || f == int(F::_heidenhain_cross)) {
         QStringList lines = m_memo;
-        lines[0].replace(QStringLiteral("FILENAME.COM"), fi.fileName());
+        HeidenhainNameFile(lines, fi.fileName());
         showMemo(lines);
     }
     if (!saveText(path, m_memo, m_utf8Bom))

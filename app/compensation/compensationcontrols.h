@@ -98,6 +98,7 @@
     X(AxisAlias, "ParametryOsAliasEdit")                     \
     X(ErrorUnitGroup, "ErrorUnitRadioGroup")                 \
     X(S840cPanel, "Siemens840cPanel")                        \
+    X(MitsubishiPanel, "MitsubishiPanel")                    \
     X(DPPanel, "DPPanel")
 
 namespace zyl {

@@ -61,7 +61,10 @@ TTabelaKompensacjiView::TTabelaKompensacjiView(QWidget* parent) : QWidget(parent
     m_pages[std::size_t(TKompPage::SiemensCEC)] = buildSiemensCEC();
     m_pages[std::size_t(TKompPage::DeltaTau)] = buildDeltaTau();
     m_pages[std::size_t(TKompPage::UCC2)] = buildUCC2();
-    m_pages[std::size_t(TKompPage::Mitsubishi)] = buildMitsubishi();
+    // The Mitsubishi panel sits on the general page, whose machine unit and
+    // reverse box its table reads.
+    m_pages[std::size_t(TKompPage::Mitsubishi)] = new QWidget;
+    m_pages[std::size_t(TKompPage::Mitsubishi)]->setObjectName(QStringLiteral("MitsubishiTabSheet"));
     m_pages[std::size_t(TKompPage::HHCross)] = buildHHCross();
     m_pages[std::size_t(TKompPage::Siemens840c)] = new QWidget;
     m_pages[std::size_t(TKompPage::Siemens840c)]->setObjectName(QStringLiteral("Siemens840cTabSheet"));
@@ -239,6 +242,7 @@ QWidget* TTabelaKompensacjiView::buildGeneral()
         number(TKomp::S840cOffset, s840c));
     row(g840, nullptr, button(TKomp::S840cCalc, tr("calc"), s840c));
     v->addWidget(s840c);
+    v->addWidget(buildMitsubishi(p));
 
     auto* g = new QGridLayout;
     v->addLayout(g);
@@ -330,10 +334,12 @@ QWidget* TTabelaKompensacjiView::buildUCC2()
     return p;
 }
 
-QWidget* TTabelaKompensacjiView::buildMitsubishi()
+QWidget* TTabelaKompensacjiView::buildMitsubishi(QWidget* parent)
 {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("MitsubishiTabSheet"));
+    auto* p = new QGroupBox(parent);
+    p->setObjectName(QStringLiteral("MitsubishiPanel"));
+    p->setFlat(true);
+    m_w[std::size_t(TKomp::MitsubishiPanel)] = p;
     auto* g = new QGridLayout(p);
     g->setContentsMargins(0, 0, 0, 0);
     row(g, caption(QStringLiteral("MitsubishiAxisLabel"), tr("Axis"), p), combo(TKomp::MitsubishiAxis, p));
@@ -342,7 +348,6 @@ QWidget* TTabelaKompensacjiView::buildMitsubishi()
     row(g, caption(QStringLiteral("MitsubishiBasePointLabel"), tr("Base point"), p), combo(TKomp::MitsubishiBasePoint, p));
     row(g, caption(QStringLiteral("MitsubishiScaleLabel"), tr("Scale"), p), number(TKomp::MitsubishiScale, p));
     row(g, nullptr, button(TKomp::MitsubishiRefresh, tr("Refresh"), p));
-    g->setRowStretch(g->rowCount(), 1);
     return p;
 }
 

@@ -68,7 +68,7 @@ private:
     QWidget* buildSiemensCEC();
     QWidget* buildDeltaTau();
     QWidget* buildUCC2();
-    QWidget* buildMitsubishi();
+    QWidget* buildMitsubishi(QWidget* parent);
     QWidget* buildHHCross();
     QWidget* buildDPPanel();
     QComboBox* combo(TKomp k, QWidget* parent);

@@ -1,32 +1,13 @@
 #include "measure/compensation/chinese.h"
 
 #include "core/units.h"
+#include "measure/compensation/writertext.h"
 
 #include <cmath>
 
 namespace zyl {
 
 namespace {
-
-QString Right(const QString& text, int width)
-{
-    return text.rightJustified(width, QLatin1Char(' '));
-}
-
-QString F(double value, int decimals)
-{
-    return FixedText(value, decimals);
-}
-
-TPunkt MainCopy(const TCompensationInput& in, const TCompensationOptions& o, int minimum,
-                const char* needs)
-{
-    if (in.Srednia.Count() < minimum)
-        throw CompensationError(needs);
-    TCompensationOptions main = o;
-    main.curve = TOs3D::_3Dglowna;
-    return PreparedCopy(in, main);
-}
 
 QString Quoted(const QString& value)
 {
@@ -38,7 +19,7 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
 {
     const double backlash = MeanBacklash(in.Srednia);
     const TPunkt copy =
-        MainCopy(in, o, 2, "The Delta-china table needs at least two targets for its interval.");
+        comptext::MainAxisCopy(in, o, 2, "The Delta-china table needs at least two targets for its interval.");
     const double s = o.negative ? -1.0 : 1.0;
     const int n = copy.Count();
     const double first = copy[0].Dystans;
@@ -52,19 +33,19 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
     l << (incremental ? QStringLiteral("补偿类型 增量值") : QStringLiteral("补偿类型 绝对值"));
     l << QStringLiteral("补偿分辨率 0.001 毫米");
     l << QStringLiteral("正负符号转换(+/-) 误差值");
-    l << QStringLiteral("参考点位置 ") + F(copy[o.basePoint].Dystans, 4) + mm;
+    l << QStringLiteral("参考点位置 ") + FixedText(copy[o.basePoint].Dystans, 4) + mm;
     // The controller reads the range from low to high whatever the order of
     // the rows.
     const bool descending = !(first <= last);
-    l << QStringLiteral("补偿起点 ") + F(descending ? last : first, 4) + mm;
-    l << QStringLiteral("补偿终点 ") + F(descending ? first : last, 4) + mm;
-    l << QStringLiteral("补偿间隔 ") + F(std::fabs(copy[1].Dystans - first), 4) + mm;
-    l << QStringLiteral("反向间隙 ") + F(backlash, 4) + mm;
+    l << QStringLiteral("补偿起点 ") + FixedText(descending ? last : first, 4) + mm;
+    l << QStringLiteral("补偿终点 ") + FixedText(descending ? first : last, 4) + mm;
+    l << QStringLiteral("补偿间隔 ") + FixedText(std::fabs(copy[1].Dystans - first), 4) + mm;
+    l << QStringLiteral("反向间隙 ") + FixedText(backlash, 4) + mm;
     l << QString();
-    l << Right(QStringLiteral("编号. #"), 6) + Right(QStringLiteral("轴线位置"), 20)
-             + Right(QStringLiteral("正向机进方向"), 12) + Right(QStringLiteral("反向机进方向"), 12);
-    l << QStringLiteral("      ") + Right(QStringLiteral("(毫米)"), 20)
-             + Right(QStringLiteral("(0.001 毫米)"), 12) + Right(QStringLiteral("(0.001 毫米)"), 12);
+    l << comptext::Right(QStringLiteral("编号. #"), 6) + comptext::Right(QStringLiteral("轴线位置"), 20)
+             + comptext::Right(QStringLiteral("正向机进方向"), 12) + comptext::Right(QStringLiteral("反向机进方向"), 12);
+    l << QStringLiteral("      ") + comptext::Right(QStringLiteral("(毫米)"), 20)
+             + comptext::Right(QStringLiteral("(0.001 毫米)"), 12) + comptext::Right(QStringLiteral("(0.001 毫米)"), 12);
     l << QString();
 
     // The header states a resolution of 0.001 mm: the machine unit is 1.
@@ -89,8 +70,8 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
             f = RoundToStep(f, step, 3).value;
             r = RoundToStep(r, step, 3).value;
         }
-        l << Right(QString::number(i + 1), 6) + Right(F(p.Dystans, 4), 20)
-                 + Right(F(Dyst_mm_um(f), 0), 12) + Right(F(Dyst_mm_um(r), 0), 12);
+        l << comptext::Right(QString::number(i + 1), 6) + comptext::Right(FixedText(p.Dystans, 4), 20)
+                 + comptext::Right(FixedText(Dyst_mm_um(f), 0), 12) + comptext::Right(FixedText(Dyst_mm_um(r), 0), 12);
     }
 
     out.FileName = UsualFileName(in);
@@ -108,7 +89,7 @@ TCompensationText TabelaKompensacjiHuoXingNo1(const TCompensationInput& in,
     if (o.axis < 0 || o.axis >= int(OS_FIDIA_STRING.size()))
         throw CompensationError("The axis of the table must be one of X, Y, Z, A, B and C.");
     const QString axis = QString::fromLatin1(OS_FIDIA_STRING[std::size_t(o.axis)]);
-    const TPunkt copy = MainCopy(in, o, 1, "The curve holds no targets to write a table from.");
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, "The curve holds no targets to write a table from.");
     const double s = o.negative ? -1.0 : 1.0;
     const double step = o.machineUnit / 1000.0;
 
@@ -122,9 +103,9 @@ TCompensationText TabelaKompensacjiHuoXingNo1(const TCompensationInput& in,
         // deviation in mm, brought to the machine unit's grid.
         const double f = RoundToStep(s * p.Xa, step, 3).value;
         const double r = RoundToStep(s * p.Xr, step, 3).value;
-        l << QStringLiteral("    <CheckPoint Nominal=") + Quoted(F(p.Dystans, 3))
-                 + QStringLiteral(" PositivePhysical=") + Quoted(F(p.Dystans + f, 3))
-                 + QStringLiteral(" NegativePhysical=") + Quoted(F(p.Dystans + r, 3)) + QStringLiteral("/>");
+        l << QStringLiteral("    <CheckPoint Nominal=") + Quoted(FixedText(p.Dystans, 3))
+                 + QStringLiteral(" PositivePhysical=") + Quoted(FixedText(p.Dystans + f, 3))
+                 + QStringLiteral(" NegativePhysical=") + Quoted(FixedText(p.Dystans + r, 3)) + QStringLiteral("/>");
     }
     l << QStringLiteral("  </Axis>") << QStringLiteral("</Compensation>");
 

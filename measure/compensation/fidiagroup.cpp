@@ -1,34 +1,13 @@
 #include "measure/compensation/fidiagroup.h"
 
 #include "core/units.h"
+#include "measure/compensation/writertext.h"
 
 #include <string>
 
 namespace zyl {
 
 namespace {
-
-QString Right(const QString& text, int width)
-{
-    return text.rightJustified(width, QLatin1Char(' '));
-}
-
-QString F(double value, int decimals)
-{
-    return FixedText(value, decimals);
-}
-
-// The working copy of the main curve, whatever tab a three-axis table left
-// selected: these formats always write the main axis.
-TPunkt MainCopy(const TCompensationInput& in, const TCompensationOptions& o, int minimum,
-                const char* needs)
-{
-    if (in.Srednia.Count() < minimum)
-        throw CompensationError(needs);
-    TCompensationOptions main = o;
-    main.curve = TOs3D::_3Dglowna;
-    return PreparedCopy(in, main);
-}
 
 QString FidiaAxis(int index)
 {
@@ -52,7 +31,7 @@ constexpr const char* kNoPoints = "The curve holds no targets to write a table f
 TCompensationText TabelaKompensacjiFidia(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString axis = FidiaAxis(o.axis);
-    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
     const double s = o.negative ? -1.0 : 1.0;
 
     TCompensationText out;
@@ -72,8 +51,8 @@ TCompensationText TabelaKompensacjiFidia(const TCompensationInput& in, const TCo
     }
     l << QString() << QStringLiteral("G102") << QString();
     for (const TP& p : copy)
-        l << axis + Right(F(p.Dystans, 3), 14) + QStringLiteral("   E") + Right(F(s * p.Xa, 4), 10)
-                 + QStringLiteral("   R") + Right(F(s * p.Xr, 4), 10);
+        l << axis + comptext::Right(FixedText(p.Dystans, 3), 14) + QStringLiteral("   E") + comptext::Right(FixedText(s * p.Xa, 4), 10)
+                 + QStringLiteral("   R") + comptext::Right(FixedText(s * p.Xr, 4), 10);
     l << QString() << QString() << QStringLiteral("G100") << QString();
 
     out.FileName = UsualFileName(in);
@@ -86,7 +65,7 @@ TCompensationText TabelaKompensacjiBoschRexroth(const TCompensationInput& in,
 {
     const QString axis = NumberedAxis(o.axis, 64);
     const TPunkt copy =
-        MainCopy(in, o, 2, "The Bosch Rexroth table needs at least two targets for its spacing.");
+        comptext::MainAxisCopy(in, o, 2, "The Bosch Rexroth table needs at least two targets for its spacing.");
     const double s = o.negative ? -1.0 : 1.0;
     const double p0 = copy[0].Dystans;
     const double d = copy[1].Dystans - p0;
@@ -94,14 +73,14 @@ TCompensationText TabelaKompensacjiBoschRexroth(const TCompensationInput& in,
     TCompensationText out;
     QStringList& l = out.lines;
     l << QString();
-    l << Right(F(p0 * 1000.0, 1), 14) + QStringLiteral("    ") + Right(F(d * 1000.0, 1), 10)
-             + QStringLiteral("   (starting point") + Right(F(p0, 0), 10)
-             + QStringLiteral("mm; incremental dimmension") + Right(F(d, 0), 10) + QStringLiteral("mm; ")
+    l << comptext::Right(FixedText(p0 * 1000.0, 1), 14) + QStringLiteral("    ") + comptext::Right(FixedText(d * 1000.0, 1), 10)
+             + QStringLiteral("   (starting point") + comptext::Right(FixedText(p0, 0), 10)
+             + QStringLiteral("mm; incremental dimmension") + comptext::Right(FixedText(d, 0), 10) + QStringLiteral("mm; ")
              + QString::number(copy.Count()) + QStringLiteral("measurements)");
     for (const TP& p : copy)
-        l << Right(F(Dyst_mm_um(s * p.Xa), 1), 10) + QStringLiteral("   ")
-                 + Right(F(Dyst_mm_um(s * p.Xr), 1), 10) + QStringLiteral("   (position")
-                 + Right(F(p.Dystans, 0), 10) + QStringLiteral("mm)");
+        l << comptext::Right(FixedText(Dyst_mm_um(s * p.Xa), 1), 10) + QStringLiteral("   ")
+                 + comptext::Right(FixedText(Dyst_mm_um(s * p.Xr), 1), 10) + QStringLiteral("   (position")
+                 + comptext::Right(FixedText(p.Dystans, 0), 10) + QStringLiteral("mm)");
     l << QString();
 
     out.FileName = QStringLiteral("lsecc") + axis;
@@ -122,15 +101,15 @@ TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCom
     // The backlash of the curve as measured, before the base-point shift
     // zeroes each direction on its own.
     const double backlash = MeanBacklash(in.Srednia);
-    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
     const double s = o.negative ? -1.0 : 1.0;
 
     auto line = [&](double position, double v) -> QString {
         switch (unit) {
-        case _mm: return F(position, 0) + QLatin1Char(';') + F(v, 4);
-        case _um: return F(position, 0) + QLatin1Char(';') + F(Dyst_mm_um(v), 0);
-        case _inch: return F(Dyst_mm_inch(position), 0) + QLatin1Char(';') + F(Dyst_mm_inch(v), 4);
-        default: return F(Dyst_mm_inch(position), 0) + QLatin1Char(';') + F(Dyst_mm_mils(v), 4);
+        case _mm: return FixedText(position, 0) + QLatin1Char(';') + FixedText(v, 4);
+        case _um: return FixedText(position, 0) + QLatin1Char(';') + FixedText(Dyst_mm_um(v), 0);
+        case _inch: return FixedText(Dyst_mm_inch(position), 0) + QLatin1Char(';') + FixedText(Dyst_mm_inch(v), 4);
+        default: return FixedText(Dyst_mm_inch(position), 0) + QLatin1Char(';') + FixedText(Dyst_mm_mils(v), 4);
         }
     };
 
@@ -152,7 +131,7 @@ TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCom
 TCompensationText TabelaKompensacjiFagor(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString x = FidiaAxis(o.axis);
-    const TPunkt copy = MainCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
     const double s = o.negative ? -1.0 : 1.0;
     const double m = o.machineUnit;
     auto units = [&](double v) { return RoundToStep(v, m / 1000.0, 3).value / m; };
@@ -165,9 +144,9 @@ TCompensationText TabelaKompensacjiFagor(const TCompensationInput& in, const TCo
         const double add = o.absoluteValue ? p.Dystans : 0.0;
         const double f = units(s * p.Xa + add);
         const double b = units(s * p.Xr + add);
-        l << Right(QStringLiteral("P") + QString::number(i + 1).rightJustified(3, QLatin1Char('0')), 10)
-                 + Right(x, 11) + Right(F(p.Dystans, 4), 11) + Right(ex, 9) + Right(F(f, 4), 11)
-                 + Right(ex, 10) + Right(F(b, 4), 11);
+        l << comptext::Right(QStringLiteral("P") + QString::number(i + 1).rightJustified(3, QLatin1Char('0')), 10)
+                 + comptext::Right(x, 11) + comptext::Right(FixedText(p.Dystans, 4), 11) + comptext::Right(ex, 9) + comptext::Right(FixedText(f, 4), 11)
+                 + comptext::Right(ex, 10) + comptext::Right(FixedText(b, 4), 11);
     }
 
     out.FileName = UsualFileName(in);

@@ -10,11 +10,6 @@ namespace zyl {
 
 namespace {
 
-QString F(double value, int decimals)
-{
-    return FixedText(value, decimals);
-}
-
 constexpr const char* kNoPoints = "The curve holds no targets to write a table from.";
 
 void RequirePoints(const TPunkt& curve, int minimum, const char* needs)
@@ -105,17 +100,17 @@ TCompensationText TabelaKompensacjiUCC2(const TCompensationInput& in, const TCom
     const QString comma = QStringLiteral(", ");
     TCompensationText out;
     QStringList& l = out.lines;
-    l << QStringLiteral("SensorOffset(X,Y,Z): ") + F(u.SensorOffsetX, 3) + comma + F(u.SensorOffsetY, 3)
-             + comma + F(u.SensorOffsetZ, 3);
-    l << QStringLiteral("Datum(X,Y,Z): ") + F(u.DatumX, 3) + comma + F(u.DatumY, 3) + comma + F(u.DatumZ, 3);
+    l << QStringLiteral("SensorOffset(X,Y,Z): ") + FixedText(u.SensorOffsetX, 3) + comma + FixedText(u.SensorOffsetY, 3)
+             + comma + FixedText(u.SensorOffsetZ, 3);
+    l << QStringLiteral("Datum(X,Y,Z): ") + FixedText(u.DatumX, 3) + comma + FixedText(u.DatumY, 3) + comma + FixedText(u.DatumZ, 3);
     l << QStringLiteral("Direction(i,j,k): ") + QLatin1String(kDirections[u.Direction]);
-    l << QStringLiteral("Uncertainty(A): ") + F(u.NiepewnoscA, 3);
-    l << QStringLiteral("Uncertainty(B(mm/m)): ") + F(u.NiepewnoscB, 3);
+    l << QStringLiteral("Uncertainty(A): ") + FixedText(u.NiepewnoscA, 3);
+    l << QStringLiteral("Uncertainty(B(mm/m)): ") + FixedText(u.NiepewnoscB, 3);
     l << QString();
     for (const TP& p : in.Srednia) {
         const double mean = (p.Xa + p.Xr) / 2.0;
-        l << QStringLiteral("Data(Nominal,Measured): ") + F(p.Dystans, 3) + QLatin1Char(',')
-                 + F(p.Dystans - mean, 3);
+        l << QStringLiteral("Data(Nominal,Measured): ") + FixedText(p.Dystans, 3) + QLatin1Char(',')
+                 + FixedText(p.Dystans - mean, 3);
     }
 
     out.FileName = UsualFileName(in);
@@ -142,15 +137,15 @@ TCompensationText TabelaKompensacjiWDT(const TCompensationInput& in, const TComp
             l << t;
     };
     head("P-0-0408.0.0", QStringLiteral("Achs-Korr. Startposition"), "01000100001000100000000000000001");
-    l << F(c[0].Dystans, 4);
+    l << FixedText(c[0].Dystans, 4);
     head("P-0-0410.0.0", QStringLiteral("Achs-Korr. St\u00FCtzpunktabstand"),
          "01000100001000100000000000000001");
-    l << F(c[1].Dystans - c[0].Dystans, 4);
+    l << FixedText(c[1].Dystans - c[0].Dystans, 4);
     auto table = [&](const char* number, const QString& name, bool forward) {
         head(number, name, "01000100001001100000000000000001");
         l << QStringLiteral("40") << QStringLiteral("2000");
         for (const TP& p : c)
-            l << F(RoundToStep(forward ? p.Xa : p.Xr, 0.0001, 4).value, 4);
+            l << FixedText(RoundToStep(forward ? p.Xa : p.Xr, 0.0001, 4).value, 4);
     };
     table("P-0-0411.0.0", QStringLiteral("Achs-Korr. Korrekturtabelle Positiv"), true);
     table("P-0-0412.0.0", QStringLiteral("Achs-Korr. Korrekturtabelle Negativ"), false);
@@ -170,7 +165,7 @@ TCompensationText TabelaKompensacjiMefi(const TCompensationInput& in, const TCom
         return RoundToStep(x, mu / 1000.0, 3).value / mu;
     };
     auto line = [](int i, double v) -> QString {
-        return QString::number(i + 1) + QStringLiteral(": ") + F(v, 3);
+        return QString::number(i + 1) + QStringLiteral(": ") + FixedText(v, 3);
     };
 
     TCompensationText out;

@@ -3,6 +3,7 @@
 // the controllers' readers expect them, and whole numbers that binary
 // rounding cannot knock one below the value meant.
 
+#include "core/numberformat.h"
 #include "measure/compensation/compensation.h"
 
 #include <QtCore/QString>
@@ -51,28 +52,23 @@ inline std::int64_t RoundEven(double x)
 inline QString Int(std::int64_t v) { return QString::number(v); }
 
 // formatFixed's text with '.' (no "-0.00"; the exponent form "1.23E+25"
-// past `precision` integer digits), made without the C library's printf:
-// that one follows LC_NUMERIC, which Qt sets from the environment, so a
-// German or Polish desktop would get a ','. Also several times faster,
-// which the 1,000-row refreshes notice.
+// past `precision` integer digits).
 inline QString Fixed(double v, int decimals, int precision = 18)
 {
-    if (!std::isfinite(v))
-        return FixedText(v, decimals);
-    decimals = std::clamp(decimals, 0, 18);
-    char buf[400];
-    const double mag = std::fabs(v);
-    if (mag >= 1.0 && std::floor(std::log10(mag)) + 1 > precision) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
-                                     precision > 1 ? precision - 1 : 0);
-        std::replace(buf, r.ptr, 'e', 'E');
-        return QString::fromLatin1(buf, r.ptr - buf);
-    }
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    const char* start = buf;
-    if (buf[0] == '-' && std::none_of(buf + 1, r.ptr, [](char c) { return c >= '1' && c <= '9'; }))
-        ++start;
-    return QString::fromLatin1(start, r.ptr - start);
+    return formatFixed(v, decimals, precision, QLatin1Char('.'));
+}
+
+// The working copy of the main curve, whatever tab a three-axis table left
+// selected, for the formats that always write the main axis; `needs` is the
+// refusal when the curve holds fewer than `minimum` targets.
+inline TPunkt MainAxisCopy(const TCompensationInput& in, const TCompensationOptions& o, int minimum,
+                           const char* needs)
+{
+    if (in.Srednia.Count() < minimum)
+        throw CompensationError(needs);
+    TCompensationOptions main = o;
+    main.curve = TOs3D::_3Dglowna;
+    return PreparedCopy(in, main);
 }
 
 // One line of plain ASCII built in place and turned into a QString once:

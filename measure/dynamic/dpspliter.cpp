@@ -90,12 +90,18 @@ struct TDPSpliter::Steps {
 std::vector<double> TDPSpliter::Derivative(std::span<const double> recording)
 {
     std::vector<double> v;
-    if (recording.size() < 2)
-        return v;
-    v.resize(recording.size() - 1);
-    for (std::size_t i = 0; i + 1 < recording.size(); ++i)
-        v[i] = recording[i + 1] - recording[i];
+    DerivativeInto(recording, v);
     return v;
+}
+
+void TDPSpliter::DerivativeInto(std::span<const double> recording, std::vector<double>& v)
+{
+    const std::size_t n = recording.size() < 2 ? 0 : recording.size() - 1;
+    // Resized, not cleared first: a list of the same length is written over
+    // in place, without a pass that zeroes it.
+    v.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = recording[i + 1] - recording[i];
 }
 
 // Pass bounds (first id, last id); an unpaired first id when the recording

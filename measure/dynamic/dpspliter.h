@@ -41,6 +41,9 @@ public:
 
     // Step list v[i] = s[i+1] - s[i] (empty for fewer than two samples).
     static std::vector<double> Derivative(std::span<const double> recording);
+    // The same into `v`, whose buffer is reused: for a recording of hours a
+    // fresh list is tens of megabytes of memory never touched before.
+    static void DerivativeInto(std::span<const double> recording, std::vector<double>& v);
 
     // Feed rate to two significant digits, no decimals ("1200").
     QString GetFeedrate() const;

@@ -302,7 +302,20 @@ TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usu
 
 void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w)
 {
+    DynamicDerivedTrendInto(cykl, s, usunTrend, w);
+    // Appended into the kept buffer: resizing would zero it in a pass of its own.
+    w.ys.reserve(std::size_t(w.count));
+    if (w.count == 0)
+        return;
+    const TP* p = cykl[0].Punkt.data();
+    for (int k = 0; k < w.count; ++k)
+        w.ys.push_back(DynamicLineValue(w, k, p[w.first + k].Xa));
+}
+
+void DynamicDerivedTrendInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w)
+{
     w.first = DynamicFirstDerived(s.typ);
+    w.count = 0;
     w.ys.clear();
     w.minimum = 1e12;
     w.maksimum = -1e12;
@@ -317,18 +330,15 @@ void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTre
     TDynamicDerivation d(s);
     for (int k = 0; k < start; ++k)
         d.DynamicObliczWartosci(DynamicDisplayValue(s, v[k].Dystans));
-    // Appended into the kept buffer: resizing would zero it in a pass of its own.
-    w.ys.reserve(std::size_t(n - start));
     TP* p = &v[0];
     double mn = w.minimum, mx = w.maksimum;
     for (int i = start; i < n; ++i) {
         const double y = d.DynamicObliczWartosci(DynamicDisplayValue(s, p[i].Dystans));
         p[i].Xa = y;
-        w.ys.push_back(y);
         mn = std::min(mn, y);
         mx = std::max(mx, y);
     }
-    double* ys = w.ys.data();
+    w.count = n - start;
     w.minimum = mn;
     w.maksimum = mx;
     if (usunTrend && n > 20) {
@@ -336,12 +346,10 @@ void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTre
         const int okno = std::clamp(int(std::lround(s.sampleRate / 10.0)), 1, dlugosc);
         double a0 = 0.0, a1 = 0.0;
         for (int k = 0; k < okno; ++k) {
-            a0 += ys[k];
-            a1 += ys[dlugosc - okno + k];
+            a0 += p[start + k].Xa;
+            a1 += p[start + dlugosc - okno + k].Xa;
         }
         w.slope = (a1 / okno - a0 / okno) / double(dlugosc);
-        for (int k = 0; k < dlugosc; ++k)
-            ys[k] -= double(k) * w.slope;
     }
 }
 

@@ -101,6 +101,7 @@ double DynamicSredniaMinMax(const TCykl& cykl, const TDynamicSettings& s, double
 // between the two ends of the record taken out when asked.
 struct TDynamicLine {
     int first = 0;               // sample of ys[0]
+    int count = 0;               // samples of the line (ys.size() where they are kept)
     std::vector<double> ys;      // after trend removal
     double minimum = 1e12, maksimum = -1e12;  // extremes before trend removal
     double slope = 0.0;          // per sample
@@ -113,6 +114,16 @@ TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usu
 // The same into `w`, whose buffer is kept: a page that redraws a long record
 // does not take fresh memory every time.
 void DynamicDerivedLineInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w);
+// All of it but the values (`w.ys` is left empty): they stay in Xa of the
+// samples, where a chart reads them (DynamicLineValue) without a copy of
+// the record.
+void DynamicDerivedTrendInto(TCykl& cykl, const TDynamicSettings& s, bool usunTrend, TDynamicLine& w);
+// Value j of the line (sample first + j) from that sample's Xa: with the
+// trend taken out (a line whose trend stayed has slope 0).
+inline double DynamicLineValue(const TDynamicLine& w, int j, double xa)
+{
+    return xa - double(j) * w.slope;
+}
 
 // Dane of a dynamic file: the rate, plus one when it was taken over USB.
 // Refused (false) unless the text is an integer whose rate, after the USB

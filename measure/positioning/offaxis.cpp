@@ -86,10 +86,10 @@ void TOffAxisGenerator::ChangeStartPoint(double NewStartPoint)
     FDistanceFromStartPoint = 0.0;
     FPreviousPoint = 0.0;
     FPhase += NewStartPoint * kDegToRad;
-    // The absolute position at the new start; with no curve (optics on the
-    // axis) there is none to follow and the base point is 0.
-    FX0 = CalculateOffAxisCompensationPoint(0.0);
-    FBasePoint = FX0;
+    // The absolute position at the new start. With no curve (optics on the
+    // axis) the axis stays where all three readings found it. The readings
+    // themselves stay, so Init fits the same curve again.
+    FBasePoint = FAmplitude == 0.0 ? FCenterOfCircleMainAxisValue : CalculateOffAxisCompensationPoint(0.0);
 }
 
 double TOffAxisGenerator::CalculateOffAxisCompensationPoint(double distance)

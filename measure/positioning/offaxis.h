@@ -75,9 +75,9 @@ public:
 
     // Fits the curve to the readings and puts theta = 0 on the first reading.
     void Init();
-    // Moves theta = 0 to NewStartPoint degrees from the first reading. X0 and
-    // the base point become the absolute position there (0 without a curve,
-    // amplitude 0), so the readings must be given again before the next Init.
+    // Moves theta = 0 to NewStartPoint degrees from the first reading. The
+    // base point becomes the absolute position there (without a curve,
+    // amplitude 0, the common reading). The readings are kept.
     void ChangeStartPoint(double NewStartPoint);
     // Advances by `distance` degrees and returns the increment of the
     // compensation axis since the last call (0 while the amplitude is 0).

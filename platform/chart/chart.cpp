@@ -437,24 +437,32 @@ bool TChart::hitSeries(QPointF pixel, TChartSeries*& series, int& index) const
         auto* xy = qobject_cast<TXYSeries*>(*it);
         if (!xy || !xy->active() || xy->count() == 0)
             continue;
-        const auto& pts = xy->points();
-        size_t from = 0, to = pts.size();
-        if (xy->xOrder() == TValueOrder::Ascending) {
+        // Read point by point: a line read from a source has no array.
+        size_t from = 0, to = size_t(xy->count());
+        if (xy->xOrder() == TValueOrder::Ascending || xy->source()) {
             const double x0 = axes_[0]->valueAtPixel(pixel.x() - kHitPixels);
             const double x1 = axes_[0]->valueAtPixel(pixel.x() + kHitPixels);
-            auto lo = std::lower_bound(pts.begin(), pts.end(), std::min(x0, x1),
-                                       [](const QPointF& p, double v) { return p.x() < v; });
-            auto hi = std::upper_bound(pts.begin(), pts.end(), std::max(x0, x1),
-                                       [](double v, const QPointF& p) { return v < p.x(); });
-            from = size_t(lo - pts.begin());
-            to = size_t(hi - pts.begin());
+            const double a = std::min(x0, x1), b = std::max(x0, x1);
+            if (const TChartSource* src = xy->source().get()) {
+                from = src->lowerBound(a, 0, to);
+                to = src->lowerBound(std::nextafter(b, std::numeric_limits<double>::infinity()), from, to);
+            } else {
+                const auto& pts = xy->points();
+                from = size_t(std::lower_bound(pts.begin(), pts.end(), a,
+                                               [](const QPointF& p, double v) { return p.x() < v; }) -
+                              pts.begin());
+                to = size_t(std::upper_bound(pts.begin(), pts.end(), b,
+                                             [](double v, const QPointF& p) { return v < p.x(); }) -
+                            pts.begin());
+            }
         }
         double best = kHitPixels * kHitPixels;
         int bestIdx = -1;
         for (size_t i = from; i < to; ++i) {
-            if (!finitePoint(pts[i]))
+            const QPointF pt = xy->point(int(i));
+            if (!finitePoint(pt))
                 continue;
-            const QPointF d = pixelOf(pts[i], xy->verticalAxis()) - pixel;
+            const QPointF d = pixelOf(pt, xy->verticalAxis()) - pixel;
             const double d2 = d.x() * d.x() + d.y() * d.y();
             if (d2 <= best) {
                 best = d2;

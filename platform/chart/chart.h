@@ -20,6 +20,8 @@
 #include <QtGui/QPen>
 #include <QtGui/QPixmap>
 
+#include "platform/chart/chartsource.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -188,6 +190,13 @@ protected:
 // Points (x, y). With ascending order (the default) adding keeps the points
 // sorted by x: a point goes after those with equal x, and indexes always
 // refer to that order.
+//
+// The points are an array of the series' own, or a source (TChartSource)
+// that computes them where they are kept: then no array is made, the line is
+// drawn from the extremes of each pixel column read through a min/max
+// pyramid made once per source, and the order is the source's (x never
+// falls). Changing a single point of a source's line first takes its points
+// into an array.
 class TXYSeries : public TChartSeries
 {
     Q_OBJECT
@@ -199,16 +208,33 @@ public:
     void addPoints(const std::vector<QPointF>& pts);
     void setPoints(const std::vector<QPointF>& pts); // replaces all (sorted if ascending)
     void setPoints(std::vector<QPointF>&& pts);      // the same, taking over the caller's buffer
+    // An array or a source, whichever `pts` holds: a source is shared, not read.
+    void setPoints(const TChartPoints& pts);
+    void setPoints(TChartPoints&& pts);
+    // The points read from `source` when they are needed; it must stay valid
+    // (and its values unchanged) while the series holds it. Null: no points.
+    void setSource(std::shared_ptr<const TChartSource> source);
+    const std::shared_ptr<const TChartSource>& source() const { return src_; }
     // Moves point i; with ascending order it may change place: returns its new index.
     int setPoint(int i, double x, double y);
     void deletePoint(int i); // out of range: nothing
     void clear() override;
 
-    int count() const { return int(pts_.size()); }
-    double x(int i) const { return pts_.at(size_t(i)).x(); }
-    double y(int i) const { return pts_.at(size_t(i)).y(); }
-    QPointF point(int i) const { return pts_.at(size_t(i)); }
-    const std::vector<QPointF>& points() const { return pts_; }
+    int count() const { return src_ ? int(src_->size()) : int(pts_.size()); }
+    double x(int i) const { return src_ ? src_->x(size_t(i)) : pts_.at(size_t(i)).x(); }
+    double y(int i) const { return src_ ? src_->y(size_t(i)) : pts_.at(size_t(i)).y(); }
+    QPointF point(int i) const { return src_ ? src_->point(size_t(i)) : pts_.at(size_t(i)); }
+    // The points as an array. A source's are made into one on the call (and
+    // kept until the points change): the chart itself never asks for them.
+    const std::vector<QPointF>& points() const;
+    // Every point in order, a block at a time: f(const QPointF*, size_t count).
+    template <class F> void forEachBlock(F&& f) const
+    {
+        if (src_)
+            src_->forEachBlock([&](const QPointF* p, size_t c, size_t) { f(p, c); });
+        else if (!pts_.empty())
+            f(pts_.data(), pts_.size());
+    }
 
     bool bounds(double& xMin, double& xMax, double& yMin, double& yMax) const override;
 
@@ -216,8 +242,16 @@ protected:
     TXYSeries(TChart* chart, const QString& name);
     void dataChanged(); // invalidates the bounds
     void appended(const QPointF& p);
+    void takeSourcePoints(); // a source's points into the array, before a single point changes
+    void dropSource();
+    const TMinMaxPyramid& pyramid() const; // of the source, made on the first call
 
     std::vector<QPointF> pts_;
+    std::shared_ptr<const TChartSource> src_;
+    mutable TMinMaxPyramid pyramid_;
+    mutable bool pyramidMade_ = false;
+    mutable std::vector<QPointF> made_; // a source's points, once asked for as an array
+    mutable quint64 madeVersion_ = 0;
     TValueOrder order_ = TValueOrder::Ascending;
     quint64 version_ = 1; // bumped on every data change
     mutable bool boundsValid_ = false;
@@ -254,6 +288,7 @@ protected:
     bool reducedMode_ = false;
     std::vector<QPointF> reduced_;
     std::vector<QPointF> scaled_; // the points in scale terms while an axis is logarithmic
+    std::vector<QPointF> pixels_; // reduced_ in pixels, while painting
     int pushedScale_ = 0;         // which axes were logarithmic at the last push
     quint64 pushedVersion_ = 0;
     double pushedMin_ = 0, pushedMax_ = 0;

@@ -33,8 +33,10 @@ bool positiveBounds(const TChartSeries* s, bool horizontal, double& lo, double& 
         any = true;
     };
     if (const auto* xy = qobject_cast<const TXYSeries*>(s)) {
-        for (const QPointF& p : xy->points())
-            take(horizontal ? p.x() : p.y());
+        xy->forEachBlock([&](const QPointF* p, size_t c) {
+            for (size_t k = 0; k < c; ++k)
+                take(horizontal ? p[k].x() : p[k].y());
+        });
     } else if (const auto* ar = qobject_cast<const TArrowSeries*>(s)) {
         for (int i = 0; i < ar->count(); ++i) {
             const TArrowSeries::Arrow a = ar->arrow(i);

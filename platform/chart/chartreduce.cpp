@@ -1,5 +1,9 @@
 #include "platform/chart/chartreduce.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,6 +17,47 @@ bool finite2(const QPointF& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+static_assert(sizeof(QPointF) == 2 * sizeof(double), "QPointF is read as two doubles");
+
+// Whether all four points q[0..3] count for a column that ends at `end` (x
+// before it, x and y finite), and then their lowest and highest y. One
+// branch for four points: the loop over a column runs at memory speed.
+inline bool fourInColumn(const QPointF* q, double end, double& fourMin, double& fourMax)
+{
+#if defined(__SSE2__)
+    // Lane 0 of a point is x, lane 1 y: x < end (false for NaN) and y < inf,
+    // |x| and |y| at most the largest double.
+    const __m128d limit = _mm_set_pd(std::numeric_limits<double>::infinity(), end);
+    const __m128d maxv = _mm_set1_pd(std::numeric_limits<double>::max());
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const double* d = reinterpret_cast<const double*>(q);
+    const __m128d p0 = _mm_loadu_pd(d), p1 = _mm_loadu_pd(d + 2), p2 = _mm_loadu_pd(d + 4), p3 = _mm_loadu_pd(d + 6);
+    auto counts = [&](__m128d v) {
+        return _mm_and_pd(_mm_cmplt_pd(v, limit), _mm_cmple_pd(_mm_and_pd(v, absMask), maxv));
+    };
+    const __m128d all = _mm_and_pd(_mm_and_pd(counts(p0), counts(p1)), _mm_and_pd(counts(p2), counts(p3)));
+    if (_mm_movemask_pd(all) != 3)
+        return false;
+    const __m128d vmin = _mm_min_pd(_mm_min_pd(p0, p1), _mm_min_pd(p2, p3));
+    const __m128d vmax = _mm_max_pd(_mm_max_pd(p0, p1), _mm_max_pd(p2, p3));
+    fourMin = _mm_cvtsd_f64(_mm_unpackhi_pd(vmin, vmin));
+    fourMax = _mm_cvtsd_f64(_mm_unpackhi_pd(vmax, vmax));
+    return true;
+#else
+    const double big = std::numeric_limits<double>::max();
+    bool ok = true;
+    for (int k = 0; k < 4; ++k)
+        ok = ok & (q[k].x() < end) & (std::fabs(q[k].x()) <= big) & (std::fabs(q[k].y()) <= big);
+    if (!ok)
+        return false;
+    const double a = std::min(q[0].y(), q[1].y()), b = std::min(q[2].y(), q[3].y());
+    const double c = std::max(q[0].y(), q[1].y()), e = std::max(q[2].y(), q[3].y());
+    fourMin = std::min(a, b);
+    fourMax = std::max(c, e);
+    return true;
+#endif
+}
+
 } // namespace
 
 void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax, int pixelWidth,
@@ -21,9 +66,10 @@ void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax,
     out.clear();
     if (points.empty() || !std::isfinite(xMin) || !std::isfinite(xMax) || xMax < xMin)
         return;
-    const int width = std::max(pixelWidth, 1);
+    chartdetail::clearUpperVectorState();
+    const chartdetail::TReduceColumns cols(xMin, xMax, pixelWidth);
     const size_t n = points.size();
-    const double inf = std::numeric_limits<double>::infinity();
+    const QPointF* pts = points.data();
 
     // First point not left of the range. A NaN x compares as "not less", so the
     // search can only land early; the scan below skips what lies left of xMin.
@@ -34,35 +80,16 @@ void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax,
     // The last valid point left of the range (walk back over NaNs).
     long before = -1;
     for (long k = long(i) - 1; k >= 0; --k) {
-        if (finite2(points[size_t(k)])) {
+        if (finite2(pts[size_t(k)])) {
             before = k;
             break;
         }
     }
 
-    const double span = xMax - xMin;
-    const double scale = (span > 0 && std::isfinite(span)) ? double(width) / span : 0.0;
-    auto column = [&](double x) {
-        return scale == 0.0 ? 0L : std::min(long((x - xMin) * scale), long(width - 1));
-    };
-    const double pastEnd = std::nextafter(xMax, inf); // first x right of the range
-    // Smallest x that falls into a column after c (exact, so the tight loop
-    // below splits the points as column() does).
-    auto columnEnd = [&](long c) {
-        if (c >= width - 1 || scale == 0.0)
-            return pastEnd;
-        double b = xMin + double(c + 1) / scale;
-        while (column(b) <= c)
-            b = std::nextafter(b, inf);
-        while (column(std::nextafter(b, -inf)) > c)
-            b = std::nextafter(b, -inf);
-        return std::min(b, pastEnd);
-    };
-
     long after = -1;
     bool any = false;
     while (i < n) {
-        const QPointF& p = points[i];
+        const QPointF& p = pts[i];
         if (!finite2(p)) {
             ++i;
             continue;
@@ -76,48 +103,79 @@ void ReduceMinMaxInto(std::span<const QPointF> points, double xMin, double xMax,
             break;
         }
         if (!any && before >= 0)
-            out.push_back(points[size_t(before)]);
+            out.push_back(pts[size_t(before)]);
         any = true;
 
-        // One column: first, lowest, highest and last point.
-        const double end = columnEnd(column(p.x()));
+        // One column: first, lowest, highest and last point, in one pass.
+        const double end = cols.columnEnd(cols.column(p.x()));
         size_t first = i, lo = i, hi = i, last = i;
+        // An extreme found four points at a time is the first of its value
+        // in those four: looked up once the column is done.
+        bool loInFour = false, hiInFour = false;
         double mn = p.y(), mx = p.y();
-        for (++i; i < n; ++i) {
-            const double x = points[i].x();
+        ++i;
+        for (;;) {
+            double fourMin = 0, fourMax = 0;
+            for (; i + 4 <= n && fourInColumn(pts + i, end, fourMin, fourMax); i += 4) {
+                if (fourMin < mn) {
+                    mn = fourMin;
+                    lo = i;
+                    loInFour = true;
+                }
+                if (fourMax > mx) {
+                    mx = fourMax;
+                    hi = i;
+                    hiInFour = true;
+                }
+                last = i + 3;
+            }
+            if (i >= n)
+                break;
+            const double x = pts[i].x();
             if (!(x < end)) {
-                if (std::isnan(x))
+                if (std::isnan(x)) {
+                    ++i;
                     continue;
+                }
                 break;
             }
-            const double y = points[i].y();
-            if (!std::isfinite(y) || !std::isfinite(x))
-                continue;
-            last = i;
-            if (y < mn) {
-                mn = y;
-                lo = i;
+            const double y = pts[i].y();
+            if (std::isfinite(y) && std::isfinite(x)) {
+                last = i;
+                if (y < mn) {
+                    mn = y;
+                    lo = i;
+                    loInFour = false;
+                }
+                if (y > mx) {
+                    mx = y;
+                    hi = i;
+                    hiInFour = false;
+                }
             }
-            if (y > mx) {
-                mx = y;
-                hi = i;
-            }
+            ++i;
         }
+        if (loInFour)
+            while (pts[lo].y() != mn)
+                ++lo;
+        if (hiInFour)
+            while (pts[hi].y() != mx)
+                ++hi;
         size_t idx[4] = {first, std::min(lo, hi), std::max(lo, hi), last};
         size_t prev = size_t(-1);
         for (size_t k : idx) {
             if (k != prev)
-                out.push_back(points[k]);
+                out.push_back(pts[k]);
             prev = k;
         }
     }
     if (any) {
         if (after >= 0)
-            out.push_back(points[size_t(after)]);
+            out.push_back(pts[size_t(after)]);
     } else if (before >= 0 && after >= 0) {
         // Nothing inside, but the line crosses the range.
-        out.push_back(points[size_t(before)]);
-        out.push_back(points[size_t(after)]);
+        out.push_back(pts[size_t(before)]);
+        out.push_back(pts[size_t(after)]);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/chart/chartreduceinorder.h"
 
+#include "platform/chart/chartreduce.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,7 @@ void ReduceMinMaxInOrderInto(std::span<const QPointF> points, double xMin, doubl
     out.clear();
     if (points.empty() || !std::isfinite(xMin) || !std::isfinite(xMax) || xMax < xMin)
         return;
+    chartdetail::clearUpperVectorState();
     const int width = std::max(pixelWidth, 1);
     const double span = xMax - xMin;
     const double scale = (span > 0 && std::isfinite(span)) ? double(width) / span : 0.0;

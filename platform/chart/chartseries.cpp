@@ -99,7 +99,7 @@ void TXYSeries::appended(const QPointF& p)
 void TXYSeries::setXOrder(TValueOrder order)
 {
     order_ = order;
-    if (order == TValueOrder::Ascending) {
+    if (order == TValueOrder::Ascending && !src_) { // a source is in ascending order
         std::stable_sort(pts_.begin(), pts_.end(),
                          [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
         dataChanged();
@@ -110,6 +110,7 @@ int TXYSeries::add(double x, double y)
 {
     if (!std::isfinite(x))
         return -1; // no place for it in an x-ordered list
+    takeSourcePoints();
     const QPointF p(x, y);
     size_t at = pts_.size();
     if (order_ == TValueOrder::Ascending && !pts_.empty() && pts_.back().x() > x)
@@ -127,6 +128,7 @@ void TXYSeries::addPoints(const std::vector<QPointF>& pts)
         addPoints(std::vector<QPointF>(pts));
         return;
     }
+    takeSourcePoints();
     const size_t old = pts_.size();
     pts_.insert(pts_.end(), pts.begin(), pts.end());
     TPointScan scan;
@@ -154,12 +156,14 @@ void TXYSeries::setPoints(const std::vector<QPointF>& pts)
         setPoints(std::vector<QPointF>(pts));
         return;
     }
+    dropSource();
     pts_.clear(); // keeps the buffer: a refill of the same length allocates nothing
     addPoints(pts);
 }
 
 void TXYSeries::setPoints(std::vector<QPointF>&& pts)
 {
+    dropSource();
     // What addPoints keeps, done in the caller's buffer: millions of points
     // are not copied.
     TPointScan scan;
@@ -177,10 +181,81 @@ void TXYSeries::setPoints(std::vector<QPointF>&& pts)
     boundsValid_ = true;
 }
 
+void TXYSeries::setPoints(const TChartPoints& pts)
+{
+    if (pts.source())
+        setSource(pts.source());
+    else
+        setPoints(pts.array());
+}
+
+void TXYSeries::setPoints(TChartPoints&& pts)
+{
+    if (std::shared_ptr<const TChartSource> s = pts.source()) {
+        pts.clear();
+        setSource(std::move(s));
+    } else {
+        setPoints(pts.takeArray());
+    }
+}
+
+void TXYSeries::setSource(std::shared_ptr<const TChartSource> source)
+{
+    dropSource();
+    // The array's memory goes too: a line that reads a source of millions
+    // of samples must not keep an array of the last ones.
+    std::vector<QPointF>().swap(pts_);
+    src_ = std::move(source);
+    dataChanged();
+}
+
+void TXYSeries::dropSource()
+{
+    src_.reset();
+    pyramid_.clear();
+    pyramidMade_ = false;
+    std::vector<QPointF>().swap(made_);
+}
+
+void TXYSeries::takeSourcePoints()
+{
+    if (!src_)
+        return;
+    std::vector<QPointF> v;
+    v.reserve(src_->size());
+    src_->forEachBlock([&](const QPointF* p, size_t c, size_t) { v.insert(v.end(), p, p + c); });
+    dropSource();
+    pts_.swap(v);
+    dataChanged();
+}
+
+const TMinMaxPyramid& TXYSeries::pyramid() const
+{
+    if (!pyramidMade_ && src_) {
+        pyramid_.build(*src_);
+        pyramidMade_ = true;
+    }
+    return pyramid_;
+}
+
+const std::vector<QPointF>& TXYSeries::points() const
+{
+    if (!src_)
+        return pts_;
+    if (madeVersion_ != version_) {
+        made_.clear();
+        made_.reserve(src_->size());
+        src_->forEachBlock([&](const QPointF* p, size_t c, size_t) { made_.insert(made_.end(), p, p + c); });
+        madeVersion_ = version_;
+    }
+    return made_;
+}
+
 int TXYSeries::setPoint(int i, double x, double y)
 {
     if (i < 0 || i >= count() || !std::isfinite(x))
         return i;
+    takeSourcePoints();
     if (order_ == TValueOrder::None) {
         pts_[size_t(i)] = QPointF(x, y);
         dataChanged();
@@ -196,12 +271,18 @@ void TXYSeries::deletePoint(int i)
 {
     if (i < 0 || i >= count())
         return;
+    takeSourcePoints();
     pts_.erase(pts_.begin() + i);
     dataChanged();
 }
 
 void TXYSeries::clear()
 {
+    if (src_) {
+        dropSource();
+        dataChanged();
+        return;
+    }
     if (pts_.empty())
         return;
     pts_.clear();
@@ -210,6 +291,17 @@ void TXYSeries::clear()
 
 bool TXYSeries::bounds(double& xMin, double& xMax, double& yMin, double& yMax) const
 {
+    if (!boundsValid_ && src_) {
+        // x never falls: the first and the last point with a finite y bound it.
+        const TMinMaxPyramid& pyr = pyramid();
+        const size_t n = src_->size();
+        hasBounds_ = n > 0 && pyr.range(*src_, 0, n, by0_, by1_);
+        if (hasBounds_) {
+            bx0_ = src_->x(pyr.firstFinite(*src_, 0, n));
+            bx1_ = src_->x(pyr.lastFinite(*src_, 0, n));
+        }
+        boundsValid_ = true;
+    }
     if (!boundsValid_) {
         hasBounds_ = false;
         double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
@@ -254,7 +346,8 @@ void TLineSeries::paintReduced(QPainter* p)
     const double x0 = bx->toScale(bx->curMin_), y0 = vy->toScale(vy->curMin_);
     const double sx = pa.width() / (bx->toScale(bx->curMax_) - x0);
     const double sy = pa.height() / (vy->toScale(vy->curMax_) - y0);
-    std::vector<QPointF> px(reduced_.size());
+    std::vector<QPointF>& px = pixels_; // kept: a repaint allocates nothing
+    px.resize(reduced_.size());
     for (size_t i = 0; i < reduced_.size(); ++i)
         px[i] = QPointF(pa.left() + (reduced_[i].x() - x0) * sx, pa.bottom() - (reduced_[i].y() - y0) * sy);
     p->save();
@@ -310,7 +403,7 @@ void TLineSeries::syncToQt()
     // A logarithmic axis is drawn here too: Qt's own line drops the whole
     // series for a single value at or below 0.
     const int scale = chart_->logScales(vAxis_);
-    const bool reduce = fast_ || scale != 0 || pts_.size() > size_t(4 * width);
+    const bool reduce = fast_ || scale != 0 || size_t(count()) > size_t(4 * width);
     if (reduce) {
         if (!reducedMode_) {
             line_->clear();
@@ -325,7 +418,11 @@ void TLineSeries::syncToQt()
                 else
                     ReduceMinMaxInto(zrodlo, a, b, w, reduced_);
             };
-            if (scale == 0) {
+            if (src_) {
+                // Straight from the source, in scale terms; its x never falls.
+                ReduceSourceInto(*src_, &pyramid(), TReduceScale{(scale & 1) != 0, (scale & 2) != 0},
+                                 bx->toScale(lo), bx->toScale(hi), width, reduced_);
+            } else if (scale == 0) {
                 scaled_.clear();
                 reduce(pts_, lo, hi, width);
             } else {
@@ -350,10 +447,12 @@ void TLineSeries::syncToQt()
         reducedMode_ = false;
         reduced_.clear();
         QList<QPointF> list;
-        list.reserve(qsizetype(pts_.size()));
-        for (const QPointF& p : pts_)
-            if (finitePoint(p))
-                list.append(p);
+        list.reserve(qsizetype(count()));
+        forEachBlock([&](const QPointF* p, size_t c) {
+            for (size_t k = 0; k < c; ++k)
+                if (finitePoint(p[k]))
+                    list.append(p[k]);
+        });
         drawn_ = int(list.size());
         line_->replace(list);
         item_->update();
@@ -412,11 +511,15 @@ void TPointSeries::syncToQt()
     if (!active_ || (pushedVersion_ == version_ && pushedScale_ == scale))
         return;
     QList<QPointF> list;
-    list.reserve(qsizetype(pts_.size()));
+    list.reserve(qsizetype(count()));
     // Qt drops a whole series on a log axis for one value at or below 0.
-    for (const QPointF& p : pts_)
-        if (finitePoint(p) && (!(scale & 1) || p.x() > 0) && (!(scale & 2) || p.y() > 0))
-            list.append(p);
+    forEachBlock([&](const QPointF* pts, size_t c) {
+        for (size_t k = 0; k < c; ++k) {
+            const QPointF& p = pts[k];
+            if (finitePoint(p) && (!(scale & 1) || p.x() > 0) && (!(scale & 2) || p.y() > 0))
+                list.append(p);
+        }
+    });
     scatter_->replace(list);
     pushedVersion_ = version_;
     pushedScale_ = scale;

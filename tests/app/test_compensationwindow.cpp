@@ -1,6 +1,6 @@
-// The compensation-table window on a finished positioning test: every built
-// format written and saved, read back from the file; the formats still to
-// come; the reverse box, the SIEMENS automatic reverse, the axis choice kept
+// The compensation-table window on a finished positioning test: every
+// format written and saved, read back from the file; the controls each
+// format's writer reads; the reverse box, the SIEMENS automatic reverse, the axis choice kept
 // for the same format; the re-sampling panel; saving failures; the report
 // standard while it is open; and the main window's curves untouched after it.
 
@@ -9,6 +9,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pendingcommands.h"
+#include "app/reports/reportform.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -17,17 +18,21 @@
 #include "core/poskonfig.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "measure/compensation/fanuc.h"
+#include "measure/compensation/siemens.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPrinter>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -100,13 +105,13 @@ struct Fixture {
     QStringList requests;   // names proposed by the save dialog
     QString chosenName = QStringLiteral("table.txt");
 
-    explicit Fixture(bool descending = false)
+    explicit Fixture(bool descending = false, bool threeAxis = false)
     {
         globals.set(Is_Rotary_Pomiar, false);
         globals.set(Is_Pomiar_Start, false);
         globals.set(Dystans_Unit, _mm);
         globals.set(Pozycjonowanie_Pomiar_Jednokierunkowy, false);
-        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
+        globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, threeAxis);
         globals.set(PozycjonowanieWyswietlaczMierzonaCyfry, 3);
         globals.keep(ProgramSettings());
         globals.keep(activePageMeasurementIndex);
@@ -164,56 +169,225 @@ private Q_SLOTS:
         QVERIFY(testsupport::useShippedEnglish());
     }
 
-    // Every format the list offers: its table is written and saved as
-    // shown, or the window says why there is none.
-    void everyBuiltFormatIsSavedAsShown()
+    // Every format of the list chosen, its table shown, saved and read back
+    // byte for byte as shown: CR LF, one byte a character, UTF-8 with a
+    // byte-order mark where the format asks; the multi-file formats each
+    // file under its own name, as its tab shows it.
+    void everyFormatIsShownSavedAndReadBack_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("siemensTyp");    // -1: as it stands
+        QTest::addColumn<QString>("ext");       // the extension proposed
+        QTest::addColumn<QStringList>("files"); // empty: the one chosen file
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<bool>("threeAxis");   // a three-axis measurement
+        using F = TFormat_Danych;
+        const QStringList one;
+        auto row = [&](F f, const char* ext, const QStringList& files = {}, bool bom = false, bool threeAxis = false) {
+            QTest::newRow(FORMAT_DANYCH_STRING[std::size_t(f)])
+                << int(f) << -1 << QString::fromLatin1(ext) << files << bom << threeAxis;
+        };
+        row(F::_linear, "txt");
+        row(F::_incremental, "txt");
+        row(F::_linear_simple, "txt");
+        row(F::_incremental_simple, "txt");
+        row(F::_siemens, "arc");
+        QTest::newRow("SIEMENS 840c") << int(F::_siemens) << 2 << QStringLiteral("txt") << one << false << false;
+        row(F::_siemens_cec, "arc");
+        row(F::_hp, "txt");
+        row(F::_fanuc, "txt");
+        row(F::_heidenhain, "com");
+        row(F::_heidenhain_cross, "com", {}, false, true);
+        row(F::_renishaw, "txt");
+        row(F::_fidia, "txt");
+        row(F::_boschrexroth, "tab");
+        row(F::_osai, "txt");
+        row(F::_ucc2, "eld");
+        row(F::_HuoXingNo1, "txt", {}, true);
+        row(F::_Willtec, "txt");
+        row(F::_deltaTau, "",
+            {QStringLiteral("CompensationInput.PMC"), QStringLiteral("motor1CompTable.PMC"),
+             QStringLiteral("motor1BacklashTable.PMC")});
+        row(F::_wdt, "par");
+        row(F::_mefi, "txt",
+            {QStringLiteral("format19_mean.txt"), QStringLiteral("format19_forward.txt"),
+             QStringLiteral("format19_backward.txt")});
+        QTest::newRow("Mefi three-axis")
+            << int(F::_mefi) << -1 << QStringLiteral("txt")
+            << QStringList{QStringLiteral("format19_mean.txt"), QStringLiteral("format19_forward.txt"),
+                           QStringLiteral("format19_backward.txt"), QStringLiteral("format19_vertical.txt"),
+                           QStringLiteral("format19_horizontal.txt")}
+            << false << true;
+        row(F::_Mitsubishi, "p");
+        row(F::_deltaChinaAbsolute, "txt", {}, true);
+        row(F::_deltaChinaIncrement, "txt", {}, true);
+        row(F::_fagor, "");
+    }
+
+    void everyFormatIsShownSavedAndReadBack()
+    {
+        QFETCH(int, format);
+        QFETCH(int, siemensTyp);
+        QFETCH(QString, ext);
+        QFETCH(QStringList, files);
+        QFETCH(bool, bom);
+        QFETCH(bool, threeAxis);
+        Fixture fx(false, threeAxis);
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        auto& lista = w<QComboBox>(okno, "ParametryFormatComboBox");
+        QCOMPARE(lista.count(), kFormatCount);
+        auto* model = qobject_cast<QStandardItemModel*>(lista.model());
+        QVERIFY(model && model->item(format)->isEnabled());
+        QVERIFY(model->item(format)->toolTip().isEmpty());
+        choose(okno, "ParametryFormatComboBox", format);
+        if (siemensTyp >= 0)
+            choose(okno, "SiemensTypComboBox", siemensTyp);
+        const auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+        auto& zapis = w<QPushButton>(okno, "ZapisButton");
+        QVERIFY2(okno.controller().message().isEmpty(), qPrintable(okno.controller().message()));
+        QVERIFY(!memo.toPlainText().isEmpty());
+        QVERIFY(zapis.isEnabled());
+        auto bytesOf = [&](const QString& text) {
+            const QString crlf = QString(text).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            return bom ? QByteArrayLiteral("\xEF\xBB\xBF") + crlf.toUtf8() : crlf.toLatin1();
+        };
+        auto fileBytes = [&](const QString& name) {
+            QFile f(QDir(fx.dir.path()).filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        };
+        if (files.isEmpty()) {
+            QCOMPARE(okno.controller().fileExt(), ext);
+            fx.chosenName = ext.isEmpty() ? QStringLiteral("format%1").arg(format)
+                                          : QStringLiteral("format%1.%2").arg(format).arg(ext);
+            zapis.click();
+            QCOMPARE(fx.requests.size(), 1);
+            QVERIFY(fx.requests[0].endsWith(QStringLiteral("|") + ext));
+            // What is saved is the memo as it stands after saving (the
+            // Heidenhain tables name the file in their first line).
+            QCOMPARE(fileBytes(fx.chosenName), bytesOf(memo.toPlainText()));
+        } else {
+            fx.chosenName = QStringLiteral("format%1.%2").arg(format).arg(ext);
+            zapis.click();
+            auto& zakladki = w<QTabBar>(okno, "TabelaKompensacjiTabControl");
+            QCOMPARE(zakladki.count(), files.size());
+            for (int i = 0; i < files.size(); ++i) {
+                zakladki.setCurrentIndex(i);
+                QVERIFY(!memo.toPlainText().isEmpty());
+                QCOMPARE(fileBytes(files[i]), bytesOf(memo.toPlainText()));
+            }
+            QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files).size(), files.size());
+        }
+        QVERIFY(fx.msg.asked.isEmpty());
+    }
+
+    // The controls a format's writer reads are shown with its panel, and
+    // those it does not read are not.
+    void controlsTheWritersRead()
     {
         Fixture fx;
-        QCOMPARE(fx.form->Srednia.Count(), kCele);
         TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
-        auto& format = w<QComboBox>(okno, "ParametryFormatComboBox");
-        QCOMPARE(format.count(), kFormatCount);
-        auto* model = qobject_cast<QStandardItemModel*>(format.model());
-        QVERIFY(model);
-        int saved = 0;
-        for (int f = 0; f < format.count(); ++f) {
-            const bool offered = model->item(f)->isEnabled();
-            if (!offered) {
-                // The next issue's formats wait with the pending hint.
-                QCOMPARE(model->item(f)->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
-                continue;
-            }
-            format.setCurrentIndex(f);
-            auto& zapis = w<QPushButton>(okno, "ZapisButton");
-            const auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
-            if (!zapis.isEnabled()) {
-                // A writer not there yet: its message instead of a table.
-                QVERIFY2(!okno.controller().message().isEmpty(), FORMAT_DANYCH_STRING[std::size_t(f)]);
-                QVERIFY(memo.toPlainText().isEmpty());
-                QVERIFY(w<QLabel>(okno, "TabelaKompensacjiMessageLabel").isVisibleTo(&okno));
-                continue;
-            }
-            QVERIFY2(!memo.toPlainText().isEmpty(), FORMAT_DANYCH_STRING[std::size_t(f)]);
-            if (f == int(TFormat_Danych::_deltaTau)) {
-                zapis.click();
-                const QString n = okno.controller().itemText(TKomp::DeltaTauAxis);
-                for (const QString& plik : QStringList{QStringLiteral("CompensationInput.PMC"),
-                                                       "motor" + n + "CompTable.PMC", "motor" + n + "BacklashTable.PMC"})
-                    QVERIFY2(QFile::exists(QDir(fx.dir.path()).filePath(plik)), qPrintable(plik));
-                ++saved;
-                continue;
-            }
-            fx.chosenName = QStringLiteral("format%1.%2").arg(f).arg(okno.controller().fileExt());
-            zapis.click();
-            // The file is the memo as it stands after saving, CR LF ended.
-            const QString expected = memo.toPlainText().replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-            QCOMPARE(readText(QDir(fx.dir.path()).filePath(fx.chosenName)), expected);
-            ++saved;
+        using F = TFormat_Danych;
+        const struct {
+            F format;
+            QStringList shown, hidden;
+        } cases[] = {
+            {F::_osai, {"ErrorUnitRadioGroup", "AbsoluteValueCheckBox"}, {"MachineUnitRealSpinEdit", "MitsubishiPanel"}},
+            {F::_fagor, {"AbsoluteValueCheckBox", "MachineUnitRealSpinEdit"}, {"ErrorUnitRadioGroup"}},
+            {F::_mefi, {"AbsoluteValueCheckBox", "MachineUnitRealSpinEdit"}, {"ErrorUnitRadioGroup"}},
+            {F::_Mitsubishi,
+             {"MitsubishiPanel", "MachineUnitRealSpinEdit", "OdwrocPunktyCheckBox", "MitsubishiBasePointComboBox"},
+             {"ParametryPunktBazowyComboBox", "AbsoluteValueCheckBox"}},
+            {F::_fidia, {"ParametryPunktBazowyComboBox"}, {"MitsubishiPanel", "AbsoluteValueCheckBox"}},
+        };
+        for (const auto& c : cases) {
+            choose(okno, "ParametryFormatComboBox", int(c.format));
+            for (const QString& n : c.shown)
+                QVERIFY2(w<QWidget>(okno, qPrintable(n)).isVisibleTo(&okno),
+                         qPrintable(QString::fromLatin1(FORMAT_DANYCH_STRING[std::size_t(c.format)]) + ": " + n));
+            for (const QString& n : c.hidden)
+                QVERIFY2(!w<QWidget>(okno, qPrintable(n)).isVisibleTo(&okno),
+                         qPrintable(QString::fromLatin1(FORMAT_DANYCH_STRING[std::size_t(c.format)]) + ": " + n));
         }
-        QVERIFY(saved >= 4);   // the plain-text tables at least
-        QVERIFY(fx.msg.asked.isEmpty());
-        // The plain-text tables propose the usual name and "txt".
-        QVERIFY(fx.requests.contains(QStringLiteral("Compensation_table_Mill_42_X|txt")));
+        // Mitsubishi numbers its base points from the first point number,
+        // and the sign and machine unit reach its table.
+        choose(okno, "ParametryFormatComboBox", int(F::_Mitsubishi));
+        okno.controller().confirmed(TKomp::MitsubishiFirstPoint, 7);
+        QCOMPARE(w<QComboBox>(okno, "MitsubishiBasePointComboBox").itemText(0), QStringLiteral("7"));
+        QCOMPARE(w<QComboBox>(okno, "MitsubishiBasePointComboBox").count(), kCele);
+        const QStringList przed = okno.controller().memo();
+        okno.controller().confirmed(TKomp::MachineUnit, 2);
+        QVERIFY(okno.controller().memo() != przed);
+        // OSAI writes in the error unit chosen on its panel.
+        choose(okno, "ParametryFormatComboBox", int(F::_osai));
+        const QStringList um = okno.controller().memo();
+        w<QAbstractButton>(okno, "ErrorUnitRadioButton1").click();
+        QCOMPARE(okno.controller().errorUnit(), _mm);
+        QVERIFY(okno.controller().memo() != um);
+    }
+
+    // Fanuc's type names its parameters in the labels; the 840c "calc"
+    // finds the quantum with the smallest summed error and writes with it.
+    void fanucLabelsAnd840cCalc()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_fanuc));
+        auto& baza = w<QLabel>(okno, "ParametryPunktBazowyLabel");
+        for (int t = 0; t < int(FANUC_TYP_STRING.size()); ++t) {
+            choose(okno, "FanucTypComboBox", t);
+            QCOMPARE(baza.text().endsWith(QStringLiteral(" [3620]")), FanucTypeUses3620(t));
+        }
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens));
+        choose(okno, "SiemensTypComboBox", 2);
+        QVERIFY(w<QWidget>(okno, "Siemens840cPanel").isVisibleTo(&okno));
+        auto& calc = w<QPushButton>(okno, "Siemens840cCalcCompensationValueButton");
+        QVERIFY(calc.isEnabled());
+        calc.click();
+        TTabelaKompensacjiController& c = okno.controller();
+        const double best = c.value(TKomp::S840cValue);
+        QVERIFY(best >= 1 && best <= 100);
+        const double error = std::fabs(CalcOverallErrorSiemens840c(c.input(), c.options(), best));
+        for (int q = 1; q <= 100; ++q)
+            QVERIFY(error <= std::fabs(CalcOverallErrorSiemens840c(c.input(), c.options(), q)));
+        QCOMPARE(c.fileExt(), QStringLiteral("txt"));
+        QVERIFY(c.message().isEmpty());
+    }
+
+    // Print and preview give the memo's lines, hand edits included, to the
+    // report holder's listing, one row a line.
+    void printAndPreviewTheMemo()
+    {
+        Fixture fx;
+        TReportForm raporty;
+        QCOMPARE(ReportForm, &raporty);
+        QStringList shown;
+        int previews = 0;
+        raporty.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+            ++previews;
+            shown = raporty.CompensationTableLines;
+            return doc.pageCount() > 0;
+        };
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+        raporty.printDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_incremental));
+        auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
+        memo.appendPlainText(QStringLiteral("; checked by hand"));
+        auto& podglad = w<QPushButton>(okno, "PodgladButton");
+        auto& drukuj = w<QPushButton>(okno, "DrukujButton");
+        QVERIFY(podglad.isEnabled() && drukuj.isEnabled());
+        QVERIFY(podglad.toolTip().isEmpty());
+        podglad.click();
+        QCOMPARE(previews, 1);
+        QCOMPARE(shown, memo.toPlainText().split(u'\n'));
+        drukuj.click();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(previews, 1);
     }
 
     void plainTextTableOfTheReport()
@@ -238,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(okno.controller().memo().value(6).startsWith(QStringLiteral("Mean Backlash: -0.00")));
     }
 
-    void formatsUnitsAndTheFormatsStillToCome()
+    void formatsUnitsAndEveryFormatOffered()
     {
         {
             Fixture fx;
@@ -266,11 +440,19 @@ private Q_SLOTS:
             Fixture fx;
             TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
             QCOMPARE(okno.controller().formats().size(), 24);
-            // Chosen all the same (by code), a format not built says so.
+            // Every format may be chosen, none with the pending hint.
+            auto* model = qobject_cast<QStandardItemModel*>(w<QComboBox>(okno, "ParametryFormatComboBox").model());
+            QVERIFY(model);
+            for (int f = 0; f < kFormatCount; ++f) {
+                QVERIFY(okno.controller().formatEnabled(f));
+                QVERIFY(model->item(f)->isEnabled());
+                QVERIFY(model->item(f)->toolTip().isEmpty());
+            }
+            // The last of the list, chosen by code, writes its table.
             okno.controller().chosen(TKomp::Format, int(TFormat_Danych::_fagor));
-            QVERIFY(okno.controller().memo().join(QString()).isEmpty());
-            QVERIFY(!okno.controller().message().isEmpty());
-            QVERIFY(!w<QPushButton>(okno, "ZapisButton").isEnabled());
+            QVERIFY(!okno.controller().memo().join(QString()).isEmpty());
+            QVERIFY(okno.controller().message().isEmpty());
+            QVERIFY(w<QPushButton>(okno, "ZapisButton").isEnabled());
             // Print and preview wait for the report engine.
             for (const char* b : {"DrukujButton", "PodgladButton"}) {
                 QVERIFY(!w<QPushButton>(okno, b).isEnabled());
@@ -557,8 +739,8 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Srednia, srednia);
     }
 
-    // The CNC menu's item opens the window on the pages with mean curves
-    // and waits on the straightness pages for their own window.
+    // The CNC menu's item opens the window on the pages with mean curves;
+    // the straightness pages open their own.
     void menuItemByPage()
     {
         Fixture fx;
@@ -568,10 +750,9 @@ private Q_SLOTS:
         QAction* a = fx.form->menuItem(nazwa);
         QVERIFY(a->isEnabled());
         QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
+        // The straightness pages have a window of their own: this one refuses.
         fx.form->ChangeMeasurementPage(7);
-        QVERIFY(fx.form->pendingCommands().IsPending(nazwa));
-        QVERIFY(!a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+        QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
         QVERIFY(!TabelaKompensacjiOn(*fx.form, fx.hooks()));
         fx.form->ChangeMeasurementPage(4);
         QVERIFY(a->isEnabled());

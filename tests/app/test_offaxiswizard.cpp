@@ -443,28 +443,6 @@ private Q_SLOTS:
         QCOMPARE(rec.xyOff, 2);
     }
 
-    void pageButtonOpensTheWizard()
-    {
-        TMainForm form{testsupport::quietHooks()};
-        TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TServicePage::Number);
-        bool seen = false;
-        QTimer::singleShot(0, [&seen, &s] {
-            QPointer<TOffaxisForm> w = OffaxisForm();
-            QVERIFY(w);
-            seen = true;
-            QVERIFY(w->isModal());
-            QVERIFY(s.isAncestorOf(w) || w->parentWidget() == &s);
-            // Default parameters: axis X names the captions, first page.
-            QCOMPARE(w->OffAxisX0ValueLabel->text(), QStringLiteral("X"));
-            QCOMPARE(w->currentPage(), 0);
-            w->reject();
-        });
-        child<QPushButton>(s, "OffaxisWizardButton").click();
-        QVERIFY(seen);
-        QVERIFY(!OffaxisForm());
-    }
-
     // ---------------------------------------------------------------- the wizard's chart
 
     void wizardChartHalfRange()

@@ -131,7 +131,6 @@ private Q_SLOTS:
         QTest::newRow("squareness by diagonals") << "MenuSquarenessDiagonalBitBtn" << "InfoPomiarNiedostepny" << 20;
         QTest::newRow("vibration") << "MenuFFTBitBtn" << "InfoPomiarNiedostepny" << 11;
         QTest::newRow("circular test") << "DCBitBtn" << "InfoPomiarNiedostepny" << 17;
-        QTest::newRow("CNC route") << "GenerujTraseMenuItem" << "InfoPolecenieNiedostepne" << -1;
     }
 
     void pendingControlsAreDisabledAndSayWhy()
@@ -229,17 +228,21 @@ private Q_SLOTS:
         rejestracja->click();
         QCOMPARE(rejestracje, 1);
 
-        // CNC items follow the hooks of their windows.
+        // CNC items follow the hooks of their windows; the path dialogs are
+        // built, so their item is never pending.
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
-        QVERIFY(f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
-        cmd->hooks().GcodesOn = [] {};
         QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("GenerujTraseMenuItem")));
+        // The compensation windows are built: the item is never pending,
+        // with or without a stand-in for the window.
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
+        cmd->hooks().TabelaKompensacjiOn = [] {};
+        QVERIFY(!f.pendingCommands().IsPending(QStringLiteral("TabelaKompensacjiMenuItem")));
     }
 
-    // A pending command asks nothing, however it is reached: its menu item
-    // triggered by code or a key, or the command called directly.
-    void pendingCompensationTableAsksNothing()
+    // The compensation table asks for the machine data first, then opens the
+    // builder; the straightness pages open their own window.
+    void compensationTableAsksForTheMachineDataFirst()
     {
         TScriptedMessenger msg;
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
@@ -249,30 +252,20 @@ private Q_SLOTS:
         TMenuCommands* cmd = PoleceniaMenu(f);
         QVERIFY(cmd);
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
-        cmd->hooks().TabelaKompensacjiOn = {};
-        f.pendingCommands().Apply();
-        QVERIFY(f.pendingCommands().IsPending(nazwa));
-        QAction* a = f.menuItem(nazwa);
-        QVERIFY(a && !a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
-        a->trigger();
-        cmd->TabelaKompensacjiMenuItemClick();
-        QCOMPARE(msg.asked.size(), 0);
-
-        // With its window the same call asks first, then opens the table.
-        int tabele = 0;
+        int tabele = 0, prostoliniowosc = 0;
         cmd->hooks().TabelaKompensacjiOn = [&] { ++tabele; };
+        cmd->hooks().TabelaKompensacjiProstoliniowoscOn = [&] { ++prostoliniowosc; };
         QVERIFY(!f.pendingCommands().IsPending(nazwa));
         cmd->TabelaKompensacjiMenuItemClick();
         QCOMPARE(msg.asked.size(), 1);
         QCOMPARE(tabele, 1);
 
-        // The straightness pages wait for their own compensation window.
         f.ChangeMeasurementPage(7);
-        QVERIFY(f.pendingCommands().IsPending(nazwa));
-        f.MenuItemsOn(a, true);
-        QVERIFY(!a->isEnabled());
-        QCOMPARE(a->toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        cmd->TabelaKompensacjiMenuItemClick();
+        QCOMPARE(msg.asked.size(), 2);
+        QCOMPARE(tabele, 1);
+        QCOMPARE(prostoliniowosc, 1);
         setMessenger(nullptr);
     }
 

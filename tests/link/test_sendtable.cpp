@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -387,6 +389,50 @@ TEST(SendTable, CloseRefusesAndEndsWaits)
     t.Clear();
     EXPECT_FALSE(t.TryQueue(176, 1, 0, 0));
     EXPECT_EQ(t.pendingCount(), 0);
+}
+
+TEST(SendTable, SenderSleepsUntilAFrameIsPendingTheTableClosesOrItIsStopped)
+{
+    // What ends the wait, from another thread; an acknowledged or exhausted
+    // frame is nothing to send.
+    struct Przypadek {
+        const char* nazwa;
+        std::function<void(TSendTable&, std::stop_source&)> budzi;
+    };
+    const Przypadek przypadki[] = {
+        {"a frame queued", [](TSendTable& t, std::stop_source&) { t.TryQueue(176, 73, 0, 0); }},
+        {"the table closed", [](TSendTable& t, std::stop_source&) { t.Close(); }},
+        {"a stop asked for", [](TSendTable&, std::stop_source& s) { s.request_stop(); }},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        TSendTable t;
+        TFakeClock clock;
+        t.TryQueue(176, 10, 0, 0);
+        t.Acknowledge(176, 10);
+        t.TryQueue(176, 11, 0, 0);
+        for (int i = 0; i < TSendTable::kSends; ++i) {
+            t.ServicePass(clock, [](const std::uint8_t*, int) { return true; });
+            clock.advance(TSendTable::kResendMs + 1);
+        }
+        ASSERT_EQ(t.pendingCount(), 0);
+        std::stop_source stop;
+        std::atomic<bool> wrocil{false};
+        std::thread sender([&] {
+            t.WaitForPending(stop.get_token());
+            wrocil = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(wrocil.load()) << "nothing pending: it sleeps";
+        p.budzi(t, stop);
+        sender.join();
+        EXPECT_TRUE(wrocil.load());
+    }
+    // A frame pending already: no wait at all.
+    TSendTable t;
+    t.TryQueue(176, 73, 0, 0);
+    std::stop_source stop;
+    t.WaitForPending(stop.get_token());
 }
 
 TEST(SendTable, ConcurrentQueueAckAndSendNeverMixFrames)

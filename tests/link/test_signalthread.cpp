@@ -955,4 +955,258 @@ TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
     EXPECT_TRUE(OdczytSygnaluThread());
 }
 
+// ---------------------------------------------------------------- batches
+
+// Records the value (whole millimetres) of every sample the dispatch hands
+// over; `przy` runs inside the step with that value.
+class TKrokWartosci : public ICaptureStep {
+public:
+    std::mutex mx;
+    std::vector<double> wartosci;
+    std::function<void(double)> przy;
+    void StepTick(TMeasurementState& s) override
+    {
+        const double mm = std::round(s.Wartosc_Real);
+        {
+            std::lock_guard lk(mx);
+            wartosci.push_back(mm);
+        }
+        if (przy)
+            przy(mm);
+    }
+    std::vector<double> kopia()
+    {
+        std::lock_guard lk(mx);
+        return wartosci;
+    }
+};
+
+// 1, 2, 3 ... n: every value once, in order.
+::testing::AssertionResult kolejne(const std::vector<double>& w, int od, int ile)
+{
+    if (int(w.size()) != ile)
+        return ::testing::AssertionFailure() << w.size() << " values, not " << ile;
+    for (int i = 0; i < ile; ++i)
+        if (w[std::size_t(i)] != double(od + i))
+            return ::testing::AssertionFailure() << "value " << i << " is " << w[std::size_t(i)];
+    return ::testing::AssertionSuccess();
+}
+
+class SignalBatches : public SignalThread {
+protected:
+    void SetUp() override
+    {
+        SignalThread::SetUp();
+        setRotaryLinkState(&m_obrotowy);
+        Is_Pomiar_Start.store(true);
+        setCaptureStep(3, m_krok);
+        m_env.naGlowny = m_glowny.invoker();
+    }
+    void TearDown() override
+    {
+        SignalThread::TearDown();
+        Is_Pomiar_Start.store(false);
+    }
+    // A sample of `mm` millimetres, 3 ms after the previous one.
+    void probka(TOdczytSygnaluThread& t, int mm)
+    {
+        publikuj(double(mm) * 1e7);
+        t.RunPass(true);
+        m_zegar.advance(3);
+    }
+    // The reset and the start of a thread driven by hand, handled.
+    void uruchom(TOdczytSygnaluThread& t)
+    {
+        t.RunPass(true);
+        t.RunPass(true);
+        m_glowny.obsluz();
+    }
+
+    TFakeRotaryLink m_obrotowy;
+    TKolejkaGlowna m_glowny;
+    std::shared_ptr<TKrokWartosci> m_krok = std::make_shared<TKrokWartosci>();
+};
+
+TEST_F(SignalBatches, AThousandSamplesReachTheStepInOrderAsOneBatch)
+{
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    const auto przed = t.batches();
+    for (int i = 1; i <= 1000; ++i)
+        probka(t, i);
+    EXPECT_TRUE(m_krok->kopia().empty()) << "nothing runs before the main thread takes the batch";
+    EXPECT_EQ(m_glowny.czeka(), 1u) << "one batch on its way, not one call per sample";
+    m_glowny.obsluz();
+    EXPECT_EQ(t.batches() - przed, 1u);
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 1, 1000));
+    // The display saw them all too; the last one is what stays on screen.
+    ASSERT_EQ(m_okno.wartosci.size(), 1000u);
+    EXPECT_NEAR(m_okno.wartosci.back().Wartosc_Real, 1000.0, 1e-9);
+    EXPECT_EQ(t.dropped(), 0u);
+}
+
+TEST_F(SignalBatches, TheThreadHandsOverAtMostOneBatchPerScreenFrame)
+{
+    m_env.sampleEvent = &m_ev;
+    m_env.czekanieMs = 200;
+    setSignalThreadEnvironment(m_env);
+    ASSERT_TRUE(OdczytSygnaluOn());
+    auto t = OdczytSygnaluThread();
+    ASSERT_TRUE(t);
+    const auto start = std::chrono::steady_clock::now();
+    // Each sample is published once the loop has taken the previous one; the
+    // test plays the main thread in between.
+    auto podaj = [&](double wartosc) {
+        publikuj(wartosc);
+        m_ev.set();
+        return czekaj([&] {
+            m_glowny.obsluz();
+            return !m_ev.isSet();
+        });
+    };
+    // Zeros until the step has one: the thread is past its reset and start.
+    ASSERT_TRUE(czekaj([&] { return podaj(0.0) && !m_krok->kopia().empty(); }));
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_TRUE(podaj(double(i) * 1e7)) << i;
+    // The last samples go with the next frame, without a new sample.
+    auto poZerach = [&] {
+        std::vector<double> w = m_krok->kopia();
+        w.erase(w.begin(), std::find_if(w.begin(), w.end(), [](double v) { return v != 0.0; }));
+        return w;
+    };
+    ASSERT_TRUE(czekaj([&] {
+        m_glowny.obsluz();
+        return poZerach().size() >= 1000;
+    })) << poZerach().size() << " values";
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(kolejne(poZerach(), 1, 1000));
+    EXPECT_EQ(t->dropped(), 0u);
+    EXPECT_LE(double(t->batches()), 2.0 + ms / 16.6) << "over " << ms << " ms";
+    EXPECT_LT(t->batches(), 1000u) << "not a call per sample";
+    SignalThreadFinish();
+    m_glowny.obsluz();
+}
+
+TEST_F(SignalBatches, EachSampleIsHandledWithWhatTheMainThreadDidBeforeIt)
+{
+    // The page zeroes at the third sample of a batch; the samples behind it
+    // in the batch came before the head zeroed and reach no step, like those
+    // of the zeroing itself. Once it is over the step goes on.
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    m_krok->przy = [](double mm) {
+        if (mm == 3)
+            headState().Zerowanie_Licznik.store(2);
+    };
+    for (int i = 1; i <= 6; ++i)
+        probka(t, i);
+    m_glowny.obsluz();
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 1, 3));
+    ASSERT_EQ(m_okno.wartosci.size(), 6u) << "the display goes on";
+
+    headState().Zerowanie_Licznik.store(1);  // the reader counts it down
+    probka(t, 7);
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia().size(), 3u);
+    headState().Zerowanie_Licznik.store(0);
+    probka(t, 8);
+    probka(t, 9);
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia(), (std::vector<double>{1, 2, 3, 8, 9}));
+
+    // A reset asked for by the main thread in the middle of a batch takes
+    // the next sample of that batch, as it took the next one of the loop.
+    m_krok->przy = [&t](double mm) {
+        if (mm == 10)
+            t.Reset();
+    };
+    for (int i = 10; i <= 14; ++i)
+        probka(t, i);
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia(), (std::vector<double>{1, 2, 3, 8, 9, 10, 13, 14}))
+        << "11 resets the reading, 12 starts it again";
+}
+
+TEST_F(SignalBatches, ASettlePausePassesOverTheSamplesOfItsTime)
+{
+    m_env.batchPeriodUs = 0;
+    TCaptureCommon wspolne = TCaptureCommon::withServices(m_okno);
+    m_krok->przy = [&](double mm) {
+        if (mm == 2)
+            wspolne.SettlePause(10);
+    };
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    for (int i = 1; i <= 8; ++i)
+        probka(t, i);  // 3 ms apart: 3..5 came during the pause after 2
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia(), (std::vector<double>{1, 2, 6, 7, 8}));
+    EXPECT_EQ(m_okno.wartosci.size(), 5u) << "passed over entirely, as the waiting loop missed them";
+
+    // A pause at the end of a batch reaches into the next one.
+    m_krok->przy = [&](double mm) {
+        if (mm == 9)
+            wspolne.SettlePause(7);
+    };
+    probka(t, 9);
+    m_glowny.obsluz();
+    probka(t, 10);
+    probka(t, 11);
+    probka(t, 12);
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia(), (std::vector<double>{1, 2, 6, 7, 8, 9, 12}));
+
+    // Handled at once, a sample is the loop's own wait: nothing to pass over.
+    m_env.naGlowny = nullptr;
+    TOdczytSygnaluThread od(m_env);
+    od.RunPass(true);
+    od.RunPass(true);
+    m_krok->wartosci.clear();
+    m_krok->przy = [&](double) { wspolne.SettlePause(50); };
+    for (int i = 1; i <= 3; ++i)
+        probka(od, i);
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 1, 3));
+}
+
+TEST_F(SignalBatches, AStepThatTurnsTheEventLoopDoesNotHandleTheNextBatchInside)
+{
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    int zagniezdzone = -1;
+    m_krok->przy = [&](double mm) {
+        if (mm != 2)
+            return;
+        // Meanwhile the loop takes two more, and the step's processEvents
+        // runs their batch's delivery.
+        probka(t, 4);
+        probka(t, 5);
+        m_glowny.obsluz();
+        zagniezdzone = int(m_krok->kopia().size());
+    };
+    for (int i = 1; i <= 3; ++i)
+        probka(t, i);
+    m_glowny.obsluz();
+    EXPECT_EQ(zagniezdzone, 2) << "no step ran inside the step";
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 1, 3));
+    probka(t, 6);  // the next sample sends the waiting ones on
+    m_glowny.obsluz();
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 1, 6));
+}
+
+TEST_F(SignalBatches, AMainThreadThatDoesNotComeKeepsTheNewestSamples)
+{
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    const int n = int(TOdczytSygnaluThread::MaxQueuedSamples) + 100;
+    for (int i = 1; i <= n; ++i)
+        probka(t, i);
+    EXPECT_EQ(t.dropped(), 100u);
+    m_glowny.obsluz();
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 101, int(TOdczytSygnaluThread::MaxQueuedSamples)));
+}
+
 } // namespace

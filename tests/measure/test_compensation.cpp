@@ -5,6 +5,8 @@
 
 #include "measure/compensation/compensation.h"
 
+#include <QtCore/QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,11 +194,36 @@ TEST(Compensation, FileNameAndNumberTexts)
     EXPECT_EQ(FixedText(25.0, 0), QStringLiteral("25"));
 }
 
-TEST(Compensation, FormatsNotBuiltAreRefused)
+TEST(Compensation, EveryFormatIsWrittenByItsOwnWriter)
 {
+    // Each format of the list gives a table of the four targets, and no two
+    // formats give the same text: a format routed to another's writer (or
+    // to none) shows here. A number outside the list is refused.
     TCompensationInput in;
     in.Srednia = fourTargets();
+    in.SredniaXx = fourTargets();
+    in.SredniaYy = fourTargets();
+    in.is3D = true;
+    TCykl cykl;   // Renishaw writes the runs
+    cykl.Add().Punkt.Assign(fourTargets());
+    in.Cykl = &cykl;
+    in.Dane_Maszyna.Nazwa = QStringLiteral("Mill");
+    in.now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+    QStringList texts;
+    for (int f = 0; f < kFormatCount; ++f) {
+        TCompensationOptions o;
+        o.format = TFormat_Danych(f);
+        o.siemensType = QStringLiteral("840d");
+        const TCompensationText t = WriteCompensationTable(in, o);
+        QStringList all = t.lines;
+        for (const TCompensationFile& file : t.files)
+            all << file.name << file.lines;
+        EXPECT_FALSE(t.lines.isEmpty()) << FORMAT_DANYCH_STRING[std::size_t(f)];
+        const QString text = all.join(QLatin1Char('\n'));
+        EXPECT_FALSE(texts.contains(text)) << FORMAT_DANYCH_STRING[std::size_t(f)];
+        texts << text;
+    }
     TCompensationOptions o;
-    o.format = TFormat_Danych::_fagor;
+    o.format = TFormat_Danych(kFormatCount);
     EXPECT_THROW(WriteCompensationTable(in, o), CompensationError);
 }

@@ -483,5 +483,24 @@ TEST(DPSpliterDerivative, StepsBetweenSamples)
     EXPECT_EQ(TDPSpliter::Derivative(rec), (std::vector<double>{3.0, -1.5, 0.0}));
 }
 
+// A refill works in the buffer it is handed: a list of the same length stays
+// where it was, and a shorter or longer recording leaves nothing of the last.
+TEST(DPSpliterDerivative, RefillReusesTheBuffer)
+{
+    std::vector<double> v;
+    const std::vector<double> a{1.0, 4.0, 2.5, 2.5}, b{0.0, 0.5, 2.0, 1.0}, shorter{7.0, 9.0}, longer{0, 1, 3, 6, 10};
+    TDPSpliter::DerivativeInto(a, v);
+    const double* kept = v.data();
+    TDPSpliter::DerivativeInto(b, v);
+    EXPECT_EQ(v.data(), kept);
+    EXPECT_EQ(v, (std::vector<double>{0.5, 1.5, -1.0}));
+    TDPSpliter::DerivativeInto(shorter, v);
+    EXPECT_EQ(v, std::vector<double>{2.0});
+    TDPSpliter::DerivativeInto(longer, v);
+    EXPECT_EQ(v, (std::vector<double>{1, 2, 3, 4}));
+    TDPSpliter::DerivativeInto(std::vector<double>{5.0}, v);
+    EXPECT_TRUE(v.empty());
+}
+
 } // namespace
 } // namespace zyl

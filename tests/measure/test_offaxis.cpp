@@ -94,11 +94,13 @@ TEST(OffAxis, CompanionMovesAddUpToTheChangeOfTheCurve)
         g.SetOffAxisCompensationAxisName(QStringLiteral("Y"));
         g.SetDigits(3);
         g.Init();
+        const double x0 = g.X0();
         g.ChangeStartPoint(start);
 
         const double atStart = Curve(10.0, 50.0, 30.0, false, start);
         EXPECT_NEAR(g.BasePoint(), atStart, 1e-9);
-        EXPECT_NEAR(g.X0(), atStart, 1e-9);
+        // The reading stays a reading: a second fit finds the same curve.
+        EXPECT_EQ(g.X0(), x0);
         const double a = g.CalculateOffAxisCompensationPoint(10.0);
         const double b = g.CalculateOffAxisCompensationPoint(10.0);
         EXPECT_NEAR(a + b, Curve(10.0, 50.0, 30.0, false, start + 20.0) - atStart, 1e-9);
@@ -132,7 +134,7 @@ TEST(OffAxis, TextsUseTheGivenSeparatorAndDigits)
     EXPECT_EQ(h.Digits(), 15);
 }
 
-TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndABasePointOfZero)
+TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndKeepTheAxisAtItsReading)
 {
     TOffAxisGenerator g;
     g.SetOffAxisCompensationAxisName(QStringLiteral("Y"));
@@ -145,12 +147,12 @@ TEST(OffAxis, OpticsOnTheAxisGiveNoMovesAndABasePointOfZero)
     // A is zero and dp is not greater than dm: phase pi before the shift.
     EXPECT_NEAR(g.Phase() + 45.0 * kDeg, std::numbers::pi, 1e-15);
     g.ChangeStartPoint(30.0);
-    // No curve to follow: the start position is 0, not the centre the
-    // readings were taken at.
-    EXPECT_EQ(g.X0(), 0.0);
-    EXPECT_EQ(g.BasePoint(), 0.0);
+    // No curve to follow: the axis stays where the three readings found it,
+    // not at the machine's absolute 0.
+    EXPECT_EQ(g.X0(), 123.4);
+    EXPECT_EQ(g.BasePoint(), 123.4);
     EXPECT_EQ(g.PreviousPoint(), 0.0);
-    EXPECT_EQ(g.GetOffAxisCompensationBasePoint(QLatin1Char('.')), QStringLiteral("Y0.000"));
+    EXPECT_EQ(g.GetOffAxisCompensationBasePoint(QLatin1Char('.')), QStringLiteral("Y123.400"));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(g.GetOffAxisCompensationPoint(10.0, QLatin1Char('.')), QStringLiteral("Y0.000"));
     EXPECT_EQ(g.GetPointIncrementValueOfPerpendicularAxis(77.0), 0.0);
@@ -174,6 +176,21 @@ TEST(OffAxis, PhaseWhenTheSineTermVanishes)
         EXPECT_NEAR(g.Amplitude(), 1.0 / std::sin(45.0 * kDeg), 1e-12);
         EXPECT_NEAR(g.CenterOfCircleMainAxisValue(), 0.0, 1e-12);
     }
+}
+
+TEST(OffAxis, FittingAgainAfterAStartChangeGivesTheSameCurve)
+{
+    TOffAxisGenerator g = Generator(10.0, 50.0, 30.0, false);
+    g.Init();
+    const double amplitude = g.Amplitude();
+    const double centre = g.CenterOfCircleMainAxisValue();
+    g.ChangeStartPoint(40.0);
+    const double base = g.BasePoint();
+    g.Init();
+    EXPECT_DOUBLE_EQ(g.Amplitude(), amplitude);
+    EXPECT_DOUBLE_EQ(g.CenterOfCircleMainAxisValue(), centre);
+    g.ChangeStartPoint(40.0);
+    EXPECT_DOUBLE_EQ(g.BasePoint(), base);
 }
 
 TEST(OffAxis, InitAgainStartsTheWalkAtTheFirstReading)

@@ -93,6 +93,12 @@ public:
     int sheet() const { return m_sheet; } // 0 measurement, 1 report
     double radius() const { return m_radius; }
     void setRadius(double mm) { m_radius = mm; }
+    // A radius from elsewhere (the circular-test program window): kept and shown.
+    void ShowRadius(double mm)
+    {
+        m_radius = mm;
+        Q_EMIT radiusShown(mm);
+    }
 
     // ---- routines
     void AfterPagesCreated(TPage& strona);

@@ -28,6 +28,8 @@ void TDCController::UstawMenu()
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && IsDCDataOK();
     ShowMeasurementMenuItems(f, idle, dane, dane);
+    f.MenuItemsOn(QStringLiteral("CNCMenuItem"), true);
+    f.MenuItemsOn(QStringLiteral("GenerujTraseMenuItem"), idle);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_DC);
 }

@@ -434,6 +434,13 @@ void TDPController::DPLastPointExit(double value)
     publishAxis();
 }
 
+void TDPController::ShowPathPoints(double start, double end)
+{
+    DPFirstPointExit(start);
+    DPLastPointExit(end);
+    Q_EMIT pointsShown(start, end);
+}
+
 bool TDPController::IsDPMeasurementSaved()
 {
     TMainForm& f = m_form;

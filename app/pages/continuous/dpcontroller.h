@@ -17,6 +17,7 @@
 #include "measure/dynamic/dpconfig.h"
 #include "measure/dynamic/dpdata.h"
 #include "measure/dynamic/dpspliter.h"
+#include "platform/chart/chartsource.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -105,7 +106,7 @@ struct TDPReport {
 // The service chart: the speed of every step, the threshold and the ids the
 // splitter found.
 struct TDPServiceChart {
-    std::vector<QPointF> speed;  // (step, mm/min)
+    TChartPoints speed;  // (step, mm/min), worked out from the recording when read
     QVector<QPointF> threshold;
     std::vector<int> splitIds, calcIds, viewIds;
 };
@@ -136,12 +137,15 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 // within 0 .. 2 mm; a spread that is not a number fails.
 bool DPSpreadPlausible(double minError, double maxError);
 
-// The service chart of a recording and its analysis.
-TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter);
-// The same into `c`, whose speed buffer is refilled: a recording of hours
-// gives hundreds of megabytes of points, and fresh memory of that size costs
-// more to touch than to fill.
-void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spliter, TDPServiceChart& c);
+// The service chart of a recording and its analysis. The speed line reads
+// the recording whenever it is drawn or read (a recording of hours would
+// give hundreds of megabytes of points): the recording must outlive it. It
+// is read as it is then; steps past its end read as not a number.
+TDPServiceChart DPServiceChart(const std::vector<double>& recording, const TDPSpliter& spliter);
+TDPServiceChart DPServiceChart(std::vector<double>&&, const TDPSpliter&) = delete;
+// The same into `c`.
+void DPServiceChartInto(const std::vector<double>& recording, const TDPSpliter& spliter, TDPServiceChart& c);
+void DPServiceChartInto(std::vector<double>&&, const TDPSpliter&, TDPServiceChart&) = delete;
 
 // The DP3D speed charts: every `w` steps the mean speed (mm/min) against the
 // time into the pass (s).
@@ -179,6 +183,8 @@ public:
     void DPDisplaySignPngBitBtnClick();
     void DPFirstPointExit(double value);
     void DPLastPointExit(double value);
+    // The path dialog's start and end: shown in the edits and taken for the axis.
+    void ShowPathPoints(double start, double end);
     // Unsaved run: ask, and Yes saves; false keeps the run.
     bool IsDPMeasurementSaved();
     bool running() const;

@@ -207,14 +207,48 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
     return r;
 }
 
-TDPServiceChart DPServiceChart(std::span<const double> recording, const TDPSpliter& spliter)
+namespace {
+
+// The speed of every step of a recording in mm/min against the step's index,
+// worked out where it is read. The recording is read through its vector at
+// every read, never through a pointer kept from before: one that grows (a
+// run still taking samples) moves its samples.
+class TDPSpeedSource final : public TChartSource {
+public:
+    TDPSpeedSource(const std::vector<double>& recording, std::size_t steps) : m_rec(recording), m_steps(steps) {}
+    std::size_t size() const override { return m_steps; }
+    double x(std::size_t i) const override { return double(i); }
+    void ys(std::size_t from, std::size_t count, double* out) const override
+    {
+        const double* r = m_rec.data();
+        const std::size_t have = m_rec.size();
+        // Steps of one millisecond in mm: mm/min.
+        if (from + count < have) {
+            for (std::size_t k = 0; k < count; ++k)
+                out[k] = std::abs(r[from + k + 1] - r[from + k]) * 1000.0 * 60.0;
+            return;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = from + k;
+            out[k] = i + 1 < have ? std::abs(r[i + 1] - r[i]) * 1000.0 * 60.0 : std::nan("");
+        }
+    }
+
+private:
+    const std::vector<double>& m_rec;
+    std::size_t m_steps;
+};
+
+} // namespace
+
+TDPServiceChart DPServiceChart(const std::vector<double>& recording, const TDPSpliter& spliter)
 {
     TDPServiceChart c;
     DPServiceChartInto(recording, spliter, c);
     return c;
 }
 
-void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spliter, TDPServiceChart& c)
+void DPServiceChartInto(const std::vector<double>& recording, const TDPSpliter& spliter, TDPServiceChart& c)
 {
     c.speed.clear();
     c.threshold.clear();
@@ -223,14 +257,9 @@ void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spl
     c.viewIds.clear();
     if (recording.size() < 2)
         return;
-    // The steps (TDPSpliter::Derivative) go straight into the points: a
-    // recording of hours holds millions of them. Appended, not resized: a
-    // resize would zero the kept buffer in a pass of its own.
+    // The steps (TDPSpliter::Derivative) as the chart reads them, no list of them.
     const std::size_t steps = recording.size() - 1;
-    c.speed.reserve(steps);
-    // Steps of one millisecond in mm: mm/min.
-    for (std::size_t i = 0; i < steps; ++i)
-        c.speed.emplace_back(double(i), std::abs(recording[i + 1] - recording[i]) * 1000.0 * 60.0);
+    c.speed = TChartPoints(std::make_shared<TDPSpeedSource>(recording, steps));
     const double t = spliter.MaxVibrationThreshold() * 1000.0 * 60.0;
     c.threshold = {QPointF(0, t), QPointF(double(steps), t)};
     c.splitIds = spliter.FDBGSplitIdList;
@@ -241,17 +270,20 @@ void DPServiceChartInto(std::span<const double> recording, const TDPSpliter& spl
 TDP3DVelocity DP3DVelocityCharts(std::span<const double> recording, const TDPSpliter& spliter, int w)
 {
     TDP3DVelocity r;
-    const std::vector<double> v = TDPSpliter::Derivative(recording);
-    if (v.empty())
+    if (recording.size() < 2)
         return r;
+    // The steps (TDPSpliter::Derivative) where they are summed: only the
+    // passes' are needed, not a list of every one.
+    const long steps = long(recording.size()) - 1;
+    auto step = [&](long j) { return recording[std::size_t(j) + 1] - recording[std::size_t(j)]; };
     w = std::clamp(w, 1, 1000);
     const std::vector<int>& ids = spliter.FDBGCalcIdList;
     for (std::size_t i = 0; i + 1 < ids.size(); i += 2) {
-        const long a = ids[i], b = std::min<long>(ids[i + 1], long(v.size()) - 1);
+        const long a = ids[i], b = std::min<long>(ids[i + 1], steps - 1);
         TDPSeries s = line(QString(), (i / 2) % 2 == 0 ? kForwardMean : kBackwardMean, false, 2);
         double sum = 0.0;
         for (long j = std::max(0L, a); j <= b; ++j) {
-            sum += std::abs(v[std::size_t(j)]) * 1000.0 * 60.0;
+            sum += std::abs(step(j)) * 1000.0 * 60.0;
             if (j % w == 0) {
                 s.pts.append(QPointF(double(j - a) / 1000.0, sum / w));
                 sum = 0.0;

@@ -534,7 +534,7 @@ void TDPView::showServiceChart(TDPServiceChart* chart)
         m_serviceSpeed = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("VelocitySeries"));
         m_serviceSpeed->setColor(QColor(0, 0, 160));
     }
-    // Swapped in: the controller refills the buffer the series held before.
+    // The speed line reads the recording itself: nothing is copied.
     m_serviceSpeed->setPoints(std::move(chart->speed));
     TFastLineSeries* thr = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("ThresholdSeries"));
     thr->setColor(QColor(255, 140, 0));
@@ -555,7 +555,7 @@ void TDPView::showServiceChart(TDPServiceChart* chart)
 
 void TDPView::clearServiceChart()
 {
-    // The speed line is emptied, not removed: the next showing reuses its memory.
+    // The speed line is emptied (it lets go of the recording), not removed.
     for (qsizetype i = m_serviceChart->seriesList().size() - 1; i >= 0; --i) {
         TChartSeries* s = m_serviceChart->seriesList().at(i);
         if (s == m_serviceSpeed)

@@ -123,7 +123,7 @@ private:
     TChart* m_reportChart = nullptr;
     QTableWidget* m_grid = nullptr;
     TChart* m_serviceChart = nullptr;
-    TFastLineSeries* m_serviceSpeed = nullptr;  // kept while the tab is hidden: its buffer is reused
+    TFastLineSeries* m_serviceSpeed = nullptr;  // kept, emptied, while the tab is hidden
     TDP3DTabs* m_tabs3D = nullptr;
     int m_serviceIndex = -1;
     int m_lastTab = 0;

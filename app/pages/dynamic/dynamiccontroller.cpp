@@ -109,6 +109,54 @@ bool TDynamicController::wyslij(int rozkaz, int h, int l)
     return send ? send(176, rozkaz, h, l) : false;
 }
 
+namespace {
+
+// A dynamic record's line as the chart reads it. The record is reached
+// through the window's Cykl at every read: a run that grows or a file that
+// replaces it moves its samples.
+class TDynamicLineSource final : public TChartSource {
+public:
+    TDynamicLineSource(const TCykl& cykl, const TDynamicLine& line, double xScale)
+        : m_cykl(cykl), m_line(line), m_scale(xScale)
+    {
+        m_line.ys = {};
+    }
+    std::size_t size() const override { return std::size_t(m_line.count); }
+    double x(std::size_t j) const override { return double(m_line.first + int(j)) * m_scale; }
+    void ys(std::size_t from, std::size_t count, double* out) const override
+    {
+        const TP* p = m_cykl.Count() > 0 ? m_cykl[0].Punkt.data() : nullptr;
+        const std::size_t have = m_cykl.Count() > 0 ? std::size_t(m_cykl[0].Punkt.Count()) : 0;
+        const std::size_t first = std::size_t(m_line.first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t j = from + k;
+            out[k] = first + j < have ? DynamicLineValue(m_line, int(j), p[first + j].Xa) : std::nan("");
+        }
+    }
+
+private:
+    const TCykl& m_cykl;
+    TDynamicLine m_line;
+    double m_scale;
+};
+
+} // namespace
+
+std::shared_ptr<const TChartSource> DynamicLineSource(const TCykl& cykl, const TDynamicLine& line, double xScale)
+{
+    return std::make_shared<TDynamicLineSource>(cykl, line, xScale);
+}
+
+TDynamicLine TDynamicController::line() const
+{
+    TDynamicLine l = m_linia;
+    l.ys.clear();
+    const TP* p = sampleCount() > 0 ? m_form.Cykl[0].Punkt.data() : nullptr;
+    for (int j = 0; j < l.count && l.first + j < sampleCount(); ++j)
+        l.ys.push_back(DynamicLineValue(l, j, p[l.first + j].Xa));
+    return l;
+}
+
 int TDynamicController::sampleCount() const
 {
     return m_form.Cykl.Count() > 0 ? m_form.Cykl[0].Punkt.Count() : 0;
@@ -542,16 +590,12 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     d.yMaxAuto = m_yMaxAuto;
     const TDynamicSettings s = settings();
     const bool trend = ProstoliniowoscTypKorekty.load() == 2 || ProstoliniowoscTypKorekty.load() == 3;
-    DynamicDerivedLineInto(m_form.Cykl, s, trend, m_linia);
+    DynamicDerivedTrendInto(m_form.Cykl, s, trend, m_linia);
     const int n = sampleCount();
     d.dane = n > 0;
-    // Appended, not resized: the buffer is the one the chart handed back, and
-    // zeroing it first would be a pass for nothing.
-    m_punkty.clear();
-    m_punkty.reserve(m_linia.ys.size());
+    // The chart reads the values from the record: no copy of millions of them.
     const double k = m_osCzasu ? 1.0 / double(m_rate > 0 ? m_rate : 1) : 1.0;
-    for (std::size_t j = 0; j < m_linia.ys.size(); ++j)
-        m_punkty.emplace_back(double(m_linia.first + int(j)) * k, m_linia.ys[j]);
+    m_punkty = m_linia.count > 0 ? TChartPoints(DynamicLineSource(m_form.Cykl, m_linia, k)) : TChartPoints();
     d.punkty = &m_punkty;
     if (!m_punkty.empty()) {
         d.xPierwszy = m_punkty.front().x();

@@ -16,6 +16,7 @@
 #include "core/enums.h"
 #include "link/capture_other.h"
 #include "measure/dynamic/velocitystats.h"
+#include "platform/chart/chartsource.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -70,7 +71,7 @@ inline constexpr int kDynamicVibrometerSamples = 8000;
 // What the chart shows after a redraw (the points are handed over once).
 struct TDynamicChartData {
     QString tytul, osY, osX;
-    std::vector<QPointF>* punkty = nullptr;  // after trend removal; the controller's buffer, the chart swaps it in
+    TChartPoints* punkty = nullptr;  // after trend removal, read from the record; the chart takes them over
     bool osCzasu = true;
     bool zero = false;            // the zero line is drawn
     double xPierwszy = 0, xOstatni = 0;
@@ -83,6 +84,12 @@ inline double DynamicSampleX(int i, bool osCzasu, int sampleRate)
 {
     return osCzasu ? double(i) / double(sampleRate > 0 ? sampleRate : 1) : double(i);
 }
+// The chart line of a record whose derived values DynamicDerivedTrendInto
+// wrote into Xa (`line`): sample first + j at x (first + j) * xScale, read
+// from run 0 of `cykl` when drawn, as the record is then. `cykl` must
+// outlive the line.
+std::shared_ptr<const TChartSource> DynamicLineSource(const TCykl& cykl, const TDynamicLine& line, double xScale);
+
 // The samples whose x lies in [od, do_], clamped into [pierwszy, count - 1];
 // (1, 0) when none does.
 std::pair<int, int> DynamicVisibleSamples(double od, double do_, bool osCzasu, int sampleRate, int pierwszy,
@@ -134,7 +141,9 @@ public:
     TTyp_Pomiar axisQuantity() const;
     QString reportTitle() const;
     const QStringList& parameterTexts() const { return m_parametry; }
-    const TDynamicLine& line() const { return m_linia; }
+    // The line of the last redraw with its values, made from the record on
+    // the call (the chart reads the record itself).
+    TDynamicLine line() const;
 
     // ------------------------------------------------ files
     const TFileKind* FileKind() const;
@@ -198,8 +207,8 @@ private:
     std::shared_ptr<TDynamicCapture> m_step;
     std::array<bool, std::size_t(TDynamicControl::Count)> m_widoczna{};
     QTimer* m_martwyTimer = nullptr;
-    TDynamicLine m_linia;
-    std::vector<QPointF> m_punkty;  // kept between redraws: its memory is reused
+    TDynamicLine m_linia;   // its values stay in the record (Xa)
+    TChartPoints m_punkty;  // handed to the chart at each redraw
     QStringList m_parametry;
     int m_rateIndex = 4;    // the combo: 1 kHz
     int m_czas = 1;         // s

@@ -344,8 +344,7 @@ void TDynamicView::redrawChart(TDynamicChartData* d, bool zachowajZoom)
     m_chart->bottomAxis()->setTitle(d->osX);
     m_numer->setChecked(!d->osCzasu);
     m_czasOs->setChecked(d->osCzasu);
-    // The controller's points are swapped in, not copied: it gets the old
-    // buffer back for its next redraw.
+    // Taken over, not copied: the line reads the record itself.
     if (d->punkty)
         m_linia->setPoints(std::move(*d->punkty));
     else

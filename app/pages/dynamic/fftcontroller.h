@@ -18,6 +18,7 @@
 #include "link/fftspectrum.h"
 #include "measure/dynamic/fftcircularity.h"
 #include "measure/dynamic/fftstats.h"
+#include "platform/chart/chartsource.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -66,13 +67,14 @@ enum class TFftControl {
 // What the time chart's radio buttons pick; the spectrum transforms it too.
 using TFftWielkoscCzasu = TFFT_Typ;
 
-// What the two charts show after a full redraw.
+// What the two charts show after a full redraw. The lines read the window's
+// record and spectrum when drawn (a copy of the data holds their points).
 struct TFftChartData {
     bool cyrkulacja = false;
-    std::vector<QPointF> czas;     // side A, or the record (blue)
-    std::vector<QPointF> czas2;    // side B (red), circularity only
+    TChartPoints czas;             // side A, or the record (blue)
+    TChartPoints czas2;            // side B (red), circularity only
     std::vector<QPointF> zero;     // the zero line: two points or none
-    std::vector<QPointF> widmo;    // the spectrum (red)
+    TChartPoints widmo;            // the spectrum (red)
     QString tytulCzas, tytulCzestotliwosc;
     QString osCzasY, osCzasX, osCzestotliwoscY, osCzestotliwoscX;
     bool czasWidoczny = true;      // WykresCzasowyMenuItem
@@ -83,6 +85,17 @@ struct TFftChartData {
     double czestotliwoscProbkowania = 1000.0;
     QString statystyka;            // mean and extremes under the time chart
 };
+
+// The time chart's line of run 0 of `cykl` (its first `n` samples): sample i
+// at x i + 1 (point numbers) or i / rate, its value the quantity `typ` in
+// the units `u`, or its distance, or (side B) its Xa as a distance.
+enum class TFftTimeValue { Quantity, Distance, SideB };
+std::shared_ptr<const TChartSource> FftTimeSource(const TCykl& cykl, int n, bool pointNumbers, double rate,
+                                                  TFftTimeValue what, TFFT_Typ typ, const TFftUnits& u);
+// The frequency chart's line: bins firstBin .. bins - 1 of `fft` at k x
+// binWidth, the value of `linia` of the bin's parts times `skala`.
+std::shared_ptr<const TChartSource> FftSpectrumSource(const TPunkt& fft, int firstBin, int bins, double binWidth,
+                                                      TFftLinia linia, double skala);
 
 // The circularity mode's comparison as the charts show it.
 struct TFftCircularityData {

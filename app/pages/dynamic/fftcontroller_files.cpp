@@ -36,7 +36,88 @@ bool isPowerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// The charts' lines, worked out from the window's record and spectrum where
+// they are read. Both are reached through their owners at every read: a
+// block refills them in place, a file replaces them.
+class TFftTimeSource final : public TChartSource {
+public:
+    TFftTimeSource(const TCykl& cykl, int n, bool pointNumbers, double rate, TFftTimeValue what, TFFT_Typ typ,
+                   const TFftUnits& u)
+        : m_cykl(cykl), m_n(std::size_t(std::max(0, n))), m_numbers(pointNumbers), m_rate(rate), m_what(what),
+          m_typ(typ), m_u(u)
+    {
+    }
+    std::size_t size() const override { return m_n; }
+    double x(std::size_t i) const override { return m_numbers ? double(int(i) + 1) : int(i) / m_rate; }
+    void ys(std::size_t from, std::size_t count, double* out) const override
+    {
+        const TP* p = m_cykl.Count() > 0 ? m_cykl[0].Punkt.data() : nullptr;
+        const std::size_t have = m_cykl.Count() > 0 ? std::size_t(m_cykl[0].Punkt.Count()) : 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = from + k;
+            if (i >= have) {
+                out[k] = std::nan("");
+                continue;
+            }
+            switch (m_what) {
+            case TFftTimeValue::Quantity: out[k] = FFTWartosc(p[i], m_typ, m_u); break;
+            case TFftTimeValue::Distance: out[k] = DystToDystUnit(m_u.dystans, p[i].Dystans); break;
+            case TFftTimeValue::SideB: out[k] = DystToDystUnit(m_u.dystans, p[i].Xa); break;
+            }
+        }
+    }
+
+private:
+    const TCykl& m_cykl;
+    std::size_t m_n;
+    bool m_numbers;
+    double m_rate;
+    TFftTimeValue m_what;
+    TFFT_Typ m_typ;
+    TFftUnits m_u;
+};
+
+class TFftSpectrumSource final : public TChartSource {
+public:
+    TFftSpectrumSource(const TPunkt& fft, int firstBin, int bins, double binWidth, TFftLinia linia, double skala)
+        : m_fft(fft), m_first(firstBin), m_n(std::size_t(std::max(0, bins - firstBin))), m_width(binWidth),
+          m_linia(linia), m_skala(skala)
+    {
+    }
+    std::size_t size() const override { return m_n; }
+    double x(std::size_t j) const override { return (m_first + int(j)) * m_width; }
+    void ys(std::size_t from, std::size_t count, double* out) const override
+    {
+        const TP* f = m_fft.data();
+        const int have = m_fft.Count();
+        for (std::size_t k = 0; k < count; ++k) {
+            const int b = m_first + int(from + k);
+            out[k] = b < have ? FFTLineValue(m_linia, b, f[b].Xa * m_skala, f[b].Xr * m_skala) : std::nan("");
+        }
+    }
+
+private:
+    const TPunkt& m_fft;
+    int m_first;
+    std::size_t m_n;
+    double m_width;
+    TFftLinia m_linia;
+    double m_skala;
+};
+
 } // namespace
+
+std::shared_ptr<const TChartSource> FftTimeSource(const TCykl& cykl, int n, bool pointNumbers, double rate,
+                                                  TFftTimeValue what, TFFT_Typ typ, const TFftUnits& u)
+{
+    return std::make_shared<TFftTimeSource>(cykl, n, pointNumbers, rate, what, typ, u);
+}
+
+std::shared_ptr<const TChartSource> FftSpectrumSource(const TPunkt& fft, int firstBin, int bins, double binWidth,
+                                                      TFftLinia linia, double skala)
+{
+    return std::make_shared<TFftSpectrumSource>(fft, firstBin, bins, binWidth, linia, skala);
+}
 
 // ---------------------------------------------------------------- charts
 
@@ -59,12 +140,6 @@ TFftChartData TFftController::buildChartData(bool oblicz)
 {
     TMainForm& f = m_form;
     TFftChartData d;
-    // The point arrays of the last redraw are refilled: touching fresh
-    // memory of this size costs more than filling it.
-    for (auto arr : {&TFftChartData::czas, &TFftChartData::czas2, &TFftChartData::widmo}) {
-        (d.*arr).swap(m_wykres.*arr);
-        (d.*arr).clear();
-    }
     const TFftUnits u = units();
     const bool kolo = zyl::Is_cyrkulacja.load();
     d.cyrkulacja = kolo;
@@ -97,22 +172,41 @@ TFftChartData TFftController::buildChartData(bool oblicz)
     d.probki = n > 0;
     const double rate = m_rate > 0 ? m_rate : 1000.0;
     auto x = [&](int i) { return m_numerPunktu ? double(i + 1) : i / rate; };
-    if (d.czasWidoczny) {
-        d.czas.reserve(std::size_t(n));
+    // The mean and the extremes of the statistics (FFTSrednia and FFTMinMax
+    // together), in the pass of the time chart's extremes where it reads
+    // the same values.
+    const TFFT_Typ q = kolo ? _fft_dystans : m_wielkosc;
+    double suma = 0.0, mn = 2147483647.0, mx = -2147483647.0;  // where FFTMinMax starts
+    auto statistic = [&](double v) {
+        suma += v;
+        if (v < mn)
+            mn = v;
+        if (v > mx)
+            mx = v;
+    };
+    bool statisticsDone = false;
+    // The lines read the record when drawn; here only their extremes.
+    const TP* pd = p.data();
+    auto extremes = [&](TFftTimeValue what, bool alsoStatistics) {
         for (int i = 0; i < n; ++i) {
-            const double v = kolo ? DystToDystUnit(u.dystans, p[i].Dystans) : FFTWartosc(p[i], m_wielkosc, u);
+            const TP& s = pd[i];
+            const double v = what == TFftTimeValue::Quantity ? FFTWartosc(s, m_wielkosc, u)
+                             : what == TFftTimeValue::Distance ? DystToDystUnit(u.dystans, s.Dystans)
+                                                                : DystToDystUnit(u.dystans, s.Xa);
             d.minCzas = std::min(d.minCzas, v);
             d.maxCzas = std::max(d.maxCzas, v);
-            d.czas.emplace_back(x(i), v);
+            if (alsoStatistics)
+                statistic(v);
         }
+    };
+    if (d.czasWidoczny) {
+        const TFftTimeValue what = kolo ? TFftTimeValue::Distance : TFftTimeValue::Quantity;
+        d.czas = TChartPoints(FftTimeSource(c, n, m_numerPunktu, rate, what, m_wielkosc, u));
+        extremes(what, !kolo);
+        statisticsDone = !kolo;
         if (kolo) {
-            d.czas2.reserve(std::size_t(n));
-            for (int i = 0; i < n; ++i) {
-                const double v = DystToDystUnit(u.dystans, p[i].Xa);
-                d.minCzas = std::min(d.minCzas, v);
-                d.maxCzas = std::max(d.maxCzas, v);
-                d.czas2.emplace_back(x(i), v);
-            }
+            d.czas2 = TChartPoints(FftTimeSource(c, n, m_numerPunktu, rate, TFftTimeValue::SideB, m_wielkosc, u));
+            extremes(TFftTimeValue::SideB, false);
         }
         if (n > 0 && d.maxCzas > 0 && d.minCzas < 0)
             d.zero = {QPointF(x(0), 0.0), QPointF(x(n - 1), 0.0)};
@@ -140,24 +234,17 @@ TFftChartData TFftController::buildChartData(bool oblicz)
         skala = PrzyspToPrzyspUnit(u.przyspieszenie, 1.0);
     const int bins = f.FFT.Count();
     const double szerokosc = bins > 0 ? rate / (2.0 * bins) : 0.0;
-    d.widmo.reserve(std::size_t(std::max(0, bins)));
-    for (int k = m_stala ? 0 : 1; k < bins; ++k) {
+    const int k0 = m_stala ? 0 : 1;
+    for (int k = k0; k < bins; ++k) {
         double v = FFTLineValue(m_linia, k, f.FFT[k].Xa * skala, f.FFT[k].Xr * skala);
         d.minCzestotliwosc = std::min(d.minCzestotliwosc, v);
         d.maxCzestotliwosc = std::max(d.maxCzestotliwosc, v);
-        d.widmo.emplace_back(k * szerokosc, v);
     }
-    // The mean and the extremes in one pass (FFTSrednia and FFTMinMax together).
-    const TFFT_Typ q = kolo ? _fft_dystans : m_wielkosc;
-    double suma = 0.0, mn = 2147483647.0, mx = -2147483647.0;  // where FFTMinMax starts
-    for (const TP& probka : p) {
-        const double v = FFTWartosc(probka, q, u);
-        suma += v;
-        if (v < mn)
-            mn = v;
-        if (v > mx)
-            mx = v;
-    }
+    if (bins > k0)
+        d.widmo = TChartPoints(FftSpectrumSource(f.FFT, k0, bins, szerokosc, m_linia, skala));
+    if (!statisticsDone)
+        for (const TP& probka : p)
+            statistic(FFTWartosc(probka, q, u));
     const QString jednostka = d.osCzasY.mid(d.osCzasY.lastIndexOf(u'[') + 1).chopped(1);
     if (d.probki)
         d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(suma / n, 'f', 3)

@@ -4,7 +4,6 @@
 #include "app/pages/service/serviceoptics.h"
 #include "app/pages/service/serviceopticsview.h"
 #include "app/pages/service/serviceview.h"
-#include "app/dialogs/offaxisform.h"
 #include "app/pages/service/servicealignment.h"
 #include "core/language.h"
 #include "link/receiver.h"
@@ -72,7 +71,6 @@ TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
     connect(m_view, &TServiceView::linkClicked, this, &TServicePage::SerwisPolaczenieUSBRadioButtonClick);
     // The model follows the operator's choice in the device list.
     connect(m_view, &TServiceView::deviceSelected, this, [this](int row) { m_deviceItems.wybrany = row; });
-    connect(m_view, &TServiceView::offaxisWizardClicked, this, &TServicePage::OffaxisWizardButtonClick);
 
     m_optics = new TServiceOpticsController(*m_controller, {}, this);
     if (TServiceOpticsWidgets* o = m_view->opticsWidgets())
@@ -88,12 +86,6 @@ void TServicePage::XYUpdate()
 TAlignmentView* TServicePage::alignmentView() const
 {
     return m_view->alignmentView();
-}
-
-void TServicePage::OffaxisWizardButtonClick()
-{
-    TOffaxisParameters p;
-    OpenOffaxisWizard(&form(), p, this);
 }
 
 void TServicePage::AfterPagesCreated()

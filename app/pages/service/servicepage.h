@@ -104,8 +104,6 @@ public:
     TSignalReader SignalReader;
     void XYUpdate();
     TAlignmentView* alignmentView() const;
-    // The off-axis wizard with default parameters, modal.
-    void OffaxisWizardButtonClick();
 
 private:
     TServiceView* m_view = nullptr;

@@ -281,8 +281,6 @@ void TServiceView::connectWidgets()
     connect(SerwisDecEdit, &QLineEdit::editingFinished, this, [this] { Q_EMIT decEntered(SerwisDecEdit->text()); });
     connect(SerwisHexEdit, &QLineEdit::editingFinished, this, [this] { Q_EMIT hexEntered(SerwisHexEdit->text()); });
     connect(SerwisPageControl, &QTabWidget::currentChanged, this, [this] { Q_EMIT tabChanged(currentTab()); });
-    if (m_w.offaxisWizardButton)
-        connect(m_w.offaxisWizardButton, &QPushButton::clicked, this, &TServiceView::offaxisWizardClicked);
 }
 
 TServiceTab TServiceView::currentTab() const

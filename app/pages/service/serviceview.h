@@ -67,9 +67,8 @@ struct TServiceWidgets {
     // The Rotary tab's own notebook: the reference table, calibration and
     // test parts each add their sheets to it.
     QTabWidget* rotaryPages = nullptr;    // RotaryCalibrationPageControl
-    // The beams on AdjustmentChart, and the off-axis wizard's entry beside it.
+    // The beams on AdjustmentChart.
     TAlignmentView* alignment = nullptr;
-    QPushButton* offaxisWizardButton = nullptr;  // OffaxisWizardButton
     // The detector and optics tabs' own controls.
     TServiceOpticsWidgets* optics = nullptr;
 
@@ -177,7 +176,6 @@ Q_SIGNALS:
     void linkClicked();
     // The operator selected a line of the device list (-1: none).
     void deviceSelected(int row);
-    void offaxisWizardClicked();
 
 private:
     void buildPanel(QWidget* top);

@@ -159,10 +159,7 @@ void BuildServiceSendTabs(TServiceWidgets& w, QTabWidget* notebook)
     auto* pelny = new QPushButton(QStringLiteral("Full screen"), wykres3D);
     pelny->setObjectName(QStringLiteral("AdjustmentFullScreenButton"));
     QObject::connect(pelny, &QPushButton::clicked, w.alignment, [a = w.alignment] { a->beams().ToggleFullScreen(); });
-    w.offaxisWizardButton = new QPushButton(QStringLiteral("Off-axis wizard..."), wykres3D);
-    w.offaxisWizardButton->setObjectName(QStringLiteral("OffaxisWizardButton"));
     przyciski3D->addWidget(pelny);
-    przyciski3D->addWidget(w.offaxisWizardButton);
     przyciski3D->addStretch(1);
     c3->addLayout(przyciski3D);
 }

@@ -255,6 +255,10 @@ public:
     bool OdczytDanych(const QString& path, bool dodaj);
     bool SaveDataFile(const QString& path);
     bool ExportData(const QString& path);
+    // The evaluated runs (Prostoliniowosc) the straightness compensation
+    // tables are written from. Runs evaluated one at a time (a file just
+    // read) leave the others empty: then every run is evaluated into the copy.
+    TCykl CompensationRuns() const;
 
     // ------------------------------------------------ state read back
     bool isShown(TStraightnessControl k) const { return m_widoczna[std::size_t(k)]; }

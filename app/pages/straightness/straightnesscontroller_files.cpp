@@ -324,6 +324,24 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
     WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
 }
 
+TCykl TProstoliniowoscController::CompensationRuns() const
+{
+    const TMainForm& f = m_form;
+    bool wszystkie = f.Prostoliniowosc.Count() == f.Cykl.Count();
+    for (int i = 0; wszystkie && i < f.Cykl.Count(); ++i)
+        wszystkie = f.Prostoliniowosc[i].Punkt.Count() == f.Cykl[i].Punkt.Count();
+    TCykl runs;
+    if (wszystkie) {
+        runs.Assign(f.Prostoliniowosc);
+        return runs;
+    }
+    TCykl kopia, nrPunktu;
+    kopia.Assign(f.Cykl);
+    TStraightnessStores s{kopia, runs, nrPunktu};
+    zyl::ProstoliniowoscStatystyka(s, -1, evalOptions());
+    return runs;
+}
+
 // ---------------------------------------------------------------- menu
 
 void TProstoliniowoscController::UstawMenu()

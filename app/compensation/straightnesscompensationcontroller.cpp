@@ -1,0 +1,300 @@
+#include "app/compensation/straightnesscompensationcontroller.h"
+
+#include "app/filedispatch.h"
+#include "app/log.h"
+#include "app/mainform.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/textformat.h"
+#include "core/units.h"
+#include "measure/compensation/tablefile.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+constexpr int kStraightnessPage = 7;
+
+} // namespace
+
+TStraightnessCompensationController::TStraightnessCompensationController(TMainForm& form,
+                                                                         TStraightnessCompensationHooks hooks,
+                                                                         QObject* parent)
+    : QObject(parent), m_form(form), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("StraightnessCompensationController"));
+    m_choice[std::size_t(TProstCompChoice::HHAux1Axis)] = 1;
+    m_choice[std::size_t(TProstCompChoice::HHAux2Axis)] = 2;
+}
+
+// ---------------------------------------------------------------- small state
+
+void TStraightnessCompensationController::setChoice(TProstCompChoice k, int index)
+{
+    m_choice[std::size_t(k)] = index;
+    Q_EMIT choiceShown(k, index);
+}
+
+void TStraightnessCompensationController::setCheck(TProstCompCheck k, bool on)
+{
+    m_check[std::size_t(k)] = on;
+    Q_EMIT checkShown(k, on);
+}
+
+void TStraightnessCompensationController::showError(const QString& text)
+{
+    messenger().ask(TMsgKind::Error, L("ErrInfo", "Error"), text, TMsgButtons::Ok);
+}
+
+QString TStraightnessCompensationController::measurementName() const
+{
+    return QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
+}
+
+QStringList TStraightnessCompensationController::tableText() const
+{
+    return m_tableSource ? m_tableSource() : m_lines;
+}
+
+TProstCompensationOptions TStraightnessCompensationController::options() const
+{
+    auto c = [this](TProstCompChoice k) { return m_choice[std::size_t(k)]; };
+    auto b = [this](TProstCompCheck k) { return m_check[std::size_t(k)]; };
+    TProstCompensationOptions o;
+    o.format = TProstFormat_Danych(c(TProstCompChoice::Format));
+    o.basePoint = c(TProstCompChoice::BasePoint);
+    o.negative = b(TProstCompCheck::Negative);
+    o.absoluteValue = b(TProstCompCheck::AbsoluteValue);
+    o.reverse = b(TProstCompCheck::Reverse);
+    o.resolution = c(TProstCompChoice::Resolution) + 1;
+    o.hhCross.MainAxis = c(TProstCompChoice::HHMainAxis);
+    o.hhCross.Aux1Axis = c(TProstCompChoice::HHAux1Axis);
+    o.hhCross.Aux2Axis = c(TProstCompChoice::HHAux2Axis);
+    o.hhCross.MainAxisNegative = b(TProstCompCheck::HHMainNegative);
+    o.hhCross.Aux1AxisNegative = b(TProstCompCheck::HHAux1Negative);
+    o.hhCross.Aux2AxisNegative = b(TProstCompCheck::HHAux2Negative);
+    o.hhCross.MainBasePoint = c(TProstCompChoice::HHBasePoint);
+    o.cecAxis = c(TProstCompChoice::Axis);
+    o.cecAxisHorizontal = c(TProstCompChoice::AxisHorizontal);
+    o.cecAxisVertical = c(TProstCompChoice::AxisVertical);
+    o.cecTableHorizontal = c(TProstCompChoice::TableHorizontal);
+    o.cecTableVertical = c(TProstCompChoice::TableVertical);
+    return o;
+}
+
+// The base points of the profile: the General list in the order the points
+// are written (reversed with the reverse box), the Heidenhain list in the
+// profile's own order; the first of each selected.
+void TStraightnessCompensationController::fillBasePoints(const TPunkt& points)
+{
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans, false);
+    const QString unit = QLatin1Char(' ') + DystUnitText(u);
+    QStringList items;
+    items.reserve(points.Count());
+    for (const TP& p : points)
+        items << DystToStr(u, p.Dystans) + unit;
+    const int selected = items.isEmpty() ? -1 : 0;
+    m_choice[std::size_t(TProstCompChoice::HHBasePoint)] = selected;
+    Q_EMIT itemsShown(TProstCompChoice::HHBasePoint, items, selected);
+    if (checked(TProstCompCheck::Reverse))
+        std::reverse(items.begin(), items.end());
+    m_basePoints = items;
+    m_choice[std::size_t(TProstCompChoice::BasePoint)] = selected;
+    Q_EMIT itemsShown(TProstCompChoice::BasePoint, m_basePoints, selected);
+}
+
+// The list follows the order in which the points are written, so the entry
+// the operator picks is the point the table is made relative to.
+void TStraightnessCompensationController::reverseBasePoints()
+{
+    std::reverse(m_basePoints.begin(), m_basePoints.end());
+    const int selected = m_basePoints.isEmpty() ? -1 : 0;
+    m_choice[std::size_t(TProstCompChoice::BasePoint)] = selected;
+    Q_EMIT itemsShown(TProstCompChoice::BasePoint, m_basePoints, selected);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TStraightnessCompensationController::FormCreate()
+{
+    QStringList formats;
+    for (const char* f : PROST_FORMAT_DANYCH_STRING)
+        formats << QLatin1String(f);
+    m_choice[std::size_t(TProstCompChoice::Format)] = 0;
+    Q_EMIT formatsShown(formats, 0);
+    m_formatDanych = -1;
+    m_autoReverse = false;
+    Q_EMIT printShown(printAvailable(), printAvailable() ? QString()
+                                                         : L("InfoPolecenieNiedostepne",
+                                                             "This command is not available yet."));
+
+    m_runs.Clear();
+    if (m_hooks.runs) {
+        m_runs = m_hooks.runs();
+    } else if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(kStraightnessPage))) {
+        m_runs = p->controller().CompensationRuns();
+    }
+    if (const std::optional<TProstResampleRange> r = InitialResampleRange(m_runs)) {
+        m_range = *r;
+        Q_EMIT rangeShown(m_range);
+    }
+    m_lines.clear();
+    Q_EMIT tableShown(m_lines);
+    fillBasePoints(m_runs.Count() > 0 ? m_runs[0].Punkt : TPunkt{});
+    if (!resample())
+        return;
+    ParametryFormatComboBoxChange();
+}
+
+bool TStraightnessCompensationController::resample()
+{
+    if (m_rangeSource)
+        m_range = m_rangeSource();
+    if (m_runs.Count() == 0)
+        return true;
+    try {
+        if (std::optional<TPunkt> p = PrepareSrednia(ResampleSource(m_runs), m_range))
+            m_profile = std::move(*p);
+    } catch (const CompensationError& e) {
+        // The profile and the table stay as they were.
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!m_profile.isEmpty())
+        fillBasePoints(m_profile);
+    m_autoReverse = ProstProfileDescends(m_profile);
+    return true;
+}
+
+void TStraightnessCompensationController::UpdateDataButtonClick()
+{
+    if (resample())
+        ParametryFormatComboBoxChange();
+}
+
+// ---------------------------------------------------------------- refresh
+
+void TStraightnessCompensationController::ParametryFormatComboBoxChange()
+{
+    const int f = choice(TProstCompChoice::Format);
+    const bool cec = f == int(TProstFormat_Danych::_siemens_cec);
+    if (f != m_formatDanych) {
+        m_formatDanych = f;
+        QStringList tabs;
+        if (cec) {
+            tabs << L("TabKompOsGlowna", "Main axis");
+            for (TProstCompChoice k : {TProstCompChoice::Axis, TProstCompChoice::AxisHorizontal,
+                                       TProstCompChoice::AxisVertical})
+                setChoice(k, 0);
+        }
+        Q_EMIT tabsShown(tabs);
+        Q_EMIT sheetShown(f == int(TProstFormat_Danych::_heidenhain_3D) ? TProstCompSheet::HHCross
+                          : cec                                         ? TProstCompSheet::SiemensCEC
+                                                                        : TProstCompSheet::General);
+    }
+    if (m_runs.Count() == 0)
+        return;
+    if (cec && m_autoReverse) {
+        // A profile measured downwards: the Absolute table is reversed once,
+        // relative to the point measured first.
+        m_autoReverse = false;
+        setCheck(TProstCompCheck::Reverse, true);
+        reverseBasePoints();
+        m_lines.clear();
+        Q_EMIT tableShown(m_lines);
+        setChoice(TProstCompChoice::BasePoint, int(m_basePoints.size()) - 1);
+    }
+
+    TProstCompensationInput in;
+    in.Srednia.Assign(m_profile);
+    in.Dane_Maszyna = m_form.Dane_Maszyna;
+    in.measurementName = measurementName();
+    in.fileTabKomp = L("FileTabKomp", "Compensation_table");
+    in.now = m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+    try {
+        TCompensationText t = WriteStraightnessTable(in, options());
+        m_lines = std::move(t.lines);
+        m_fileName = std::move(t.FileName);
+        m_fileExt = std::move(t.FileExt);
+    } catch (const CompensationError& e) {
+        // The table keeps its lines.
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    Q_EMIT tableShown(m_lines);
+}
+
+void TStraightnessCompensationController::choiceChanged(TProstCompChoice k, int index)
+{
+    m_choice[std::size_t(k)] = index;
+    ParametryFormatComboBoxChange();
+}
+
+void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool on)
+{
+    if (m_check[std::size_t(k)] == on)
+        return;
+    m_check[std::size_t(k)] = on;
+    if (k == TProstCompCheck::Reverse) {
+        // The operator's own choice ends the automatic one.
+        m_autoReverse = false;
+        reverseBasePoints();
+    }
+    ParametryFormatComboBoxChange();
+}
+
+// ---------------------------------------------------------------- save, print
+
+void TStraightnessCompensationController::ZapisButtonClick()
+{
+    const QString dane = L("FileTabKompDane", "Compensation table (*.%s)|*.%s");
+    TFileRequest z;
+    const qsizetype nawias = dane.indexOf(QLatin1Char('('));
+    z.DialogTitle = (nawias < 0 ? dane : dane.left(nawias)).trimmed();
+    // The extension for each placeholder, whether the text names it twice
+    // or twice by its index ("%0:s").
+    z.FilterList = QtFilters(FormatTextV(dane, m_fileExt, m_fileExt) + L("FileAll", "|All files (*.*)|*.*"));
+    z.StartFolder = m_form.Katalog_Pozycjonowanie;
+    z.Nazwa = m_fileName;
+    z.FileExtension = m_fileExt;
+    z.ConfirmOverwrite = true;
+
+    std::unique_ptr<TQtFileDialogs> qt;
+    IFileDialogs* d = m_hooks.dialogs;
+    if (!d) {
+        qt = std::make_unique<TQtFileDialogs>(qobject_cast<QWidget*>(parent()));
+        d = qt.get();
+    }
+    const QString path = d->Save(z);
+    if (path.isEmpty())
+        return;
+    if (!SaveTableLines(path, tableText()))
+        showError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+}
+
+void TStraightnessCompensationController::DrukujButtonClick()
+{
+    if (m_hooks.printTable)
+        m_hooks.printTable(true, tableText());
+}
+
+void TStraightnessCompensationController::PodgladButtonClick()
+{
+    if (m_hooks.printTable)
+        m_hooks.printTable(false, tableText());
+}
+
+} // namespace zyl

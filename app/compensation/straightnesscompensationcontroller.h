@@ -1,0 +1,156 @@
+#pragma once
+// The logic of the straightness compensation window: the runs it is given,
+// the mean profile re-sampled onto the operator's grid, the choices of the
+// three formats and the table text the writers of
+// measure/compensation/straightnesscomp.h make from them; saving. It holds
+// no widget: the view shows what the signals say.
+//
+// The window works on its own copies: nothing done here changes the
+// measurement on the main window. Main thread only.
+
+#include "measure/compensation/straightnesscomp.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+
+namespace zyl {
+
+class IFileDialogs;
+class TMainForm;
+
+struct TStraightnessCompensationHooks {
+    // The evaluated straightness runs. Empty: the straightness page's
+    // controller (CompensationRuns).
+    std::function<TCykl()> runs;
+    // The save dialog; null: Qt's over the window.
+    IFileDialogs* dialogs = nullptr;
+    // Prints (true) or previews the table lines through the report engine's
+    // line listing. Empty: print and preview are not available yet.
+    std::function<void(bool print, const QStringList& lines)> printTable;
+    // "Current date" of the Absolute table. Empty: now.
+    std::function<QDateTime()> now;
+};
+
+// The lists of the window whose choice the logic reads.
+enum class TProstCompChoice {
+    Format,          // ParametryFormatComboBox
+    BasePoint,       // ParametryPunktBazowyComboBox (points as written)
+    Resolution,      // ResolutionComboBox, "1" .. "20"
+    HHMainAxis,      // HHMainAxisComboBox, "X" "Y" "Z"
+    HHAux1Axis,
+    HHAux2Axis,
+    HHBasePoint,     // HHMainBasePointComboBox (points of the profile)
+    Axis,            // AxisComboBox, "AX1" .. "AX40"
+    AxisHorizontal,
+    AxisVertical,
+    TableHorizontal, // TableHorizontalComboBox ("Table 3:"), "0" .. "12"
+    TableVertical,   // TableVerticalComboBox ("Table 4:")
+    Count
+};
+
+// The boxes of the window whose state the logic reads.
+enum class TProstCompCheck {
+    Negative,        // NegativeCheckBox
+    AbsoluteValue,   // AbsoluteValueCheckBox
+    Reverse,         // OdwrocPunktyCheckBox
+    HHMainNegative,
+    HHAux1Negative,
+    HHAux2Negative,
+    Count
+};
+
+// The settings sheet of each format (ParametersPageControl).
+enum class TProstCompSheet { General = 0, HHCross = 1, SiemensCEC = 2 };
+
+class TStraightnessCompensationController : public QObject {
+    Q_OBJECT
+public:
+    explicit TStraightnessCompensationController(TMainForm& form, TStraightnessCompensationHooks hooks = {},
+                                                 QObject* parent = nullptr);
+
+    // Where the grid the operator typed is read when Update runs; without
+    // one the grid last shown is used.
+    void setRangeSource(std::function<TProstResampleRange()> source) { m_rangeSource = std::move(source); }
+    // Where the table text is read when it is saved or printed (the
+    // operator may have edited it); without one the text last written.
+    void setTableSource(std::function<QStringList()> source) { m_tableSource = std::move(source); }
+
+    // ------------------------------------------------ operator actions
+    // Opening: formats, the runs, the grid of the first run, Update.
+    void FormCreate();
+    // Re-samples the profile onto the grid, refills the base points, refresh.
+    void UpdateDataButtonClick();
+    // Writes the table of the format chosen anew.
+    void ParametryFormatComboBoxChange();
+    void choiceChanged(TProstCompChoice k, int index);
+    void checkChanged(TProstCompCheck k, bool on);
+    void ZapisButtonClick();
+    void DrukujButtonClick();
+    void PodgladButtonClick();
+
+    // ------------------------------------------------ state read back
+    const TCykl& runs() const { return m_runs; }
+    const TPunkt& profile() const { return m_profile; }
+    const QStringList& lines() const { return m_lines; }
+    int choice(TProstCompChoice k) const { return m_choice[std::size_t(k)]; }
+    bool checked(TProstCompCheck k) const { return m_check[std::size_t(k)]; }
+    // The format whose sheet is shown; -1 before the first refresh.
+    int shownFormat() const { return m_formatDanych; }
+    bool autoReverse() const { return m_autoReverse; }
+    const TProstResampleRange& range() const { return m_range; }
+    const QString& fileName() const { return m_fileName; }
+    const QString& fileExt() const { return m_fileExt; }
+    const QStringList& basePointItems() const { return m_basePoints; }
+    TProstCompensationOptions options() const;
+    bool printAvailable() const { return bool(m_hooks.printTable); }
+
+Q_SIGNALS:
+    void formatsShown(const QStringList& items, int selected);
+    void sheetShown(zyl::TProstCompSheet sheet);
+    void tabsShown(const QStringList& tabs);
+    // A list refilled (base points) with its selection.
+    void itemsShown(zyl::TProstCompChoice k, const QStringList& items, int selected);
+    // A choice the logic made itself.
+    void choiceShown(zyl::TProstCompChoice k, int index);
+    void checkShown(zyl::TProstCompCheck k, bool on);
+    void rangeShown(const zyl::TProstResampleRange& range);
+    void tableShown(const QStringList& lines);
+    // Print and preview can be used, or the hint why not.
+    void printShown(bool available, const QString& hint);
+
+private:
+    void setChoice(TProstCompChoice k, int index);
+    void setCheck(TProstCompCheck k, bool on);
+    void fillBasePoints(const TPunkt& points);
+    bool resample();
+    void reverseBasePoints();
+    void showError(const QString& text);
+    QStringList tableText() const;
+    QString measurementName() const;
+
+    TMainForm& m_form;
+    TStraightnessCompensationHooks m_hooks;
+    std::function<TProstResampleRange()> m_rangeSource;
+    std::function<QStringList()> m_tableSource;
+    TCykl m_runs;
+    TPunkt m_profile;          // the window's Srednia
+    TProstResampleRange m_range;
+    std::array<int, std::size_t(TProstCompChoice::Count)> m_choice{};
+    std::array<bool, std::size_t(TProstCompCheck::Count)> m_check{};
+    QStringList m_basePoints;  // as written: reversed while the reverse box is ticked
+    QStringList m_lines;
+    int m_formatDanych = -1;   // FormatDanych
+    bool m_autoReverse = false;   // AutomatycznieOdwrocPunkty
+    QString m_fileName, m_fileExt;
+};
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(zyl::TProstCompChoice)
+Q_DECLARE_METATYPE(zyl::TProstCompCheck)
+Q_DECLARE_METATYPE(zyl::TProstCompSheet)
+Q_DECLARE_METATYPE(zyl::TProstResampleRange)

@@ -1,0 +1,342 @@
+#include "measure/compensation/straightnesscomp.h"
+
+#include "measure/compensation/heidenhain.h"
+#include "measure/compensation/writertext.h"
+
+#include "core/global.h"
+#include "core/machinedata.h"
+#include "core/units.h"
+#include "core/utils.h"
+
+#include <cmath>
+
+namespace zyl {
+
+using comptext::Left;
+using comptext::Right;
+
+namespace {
+
+bool Compare(double a, double b, TDoubleRelationship r) { return TUtils::CompareDoubleValues(a, b, r); }
+
+void RequireResolution(int resolution)
+{
+    if (resolution < 1 || resolution > kProstResolutionCount)
+        throw CompensationError("The resolution lies outside 1 to 20.");
+}
+
+QString FileNameOf(const TProstCompensationInput& in)
+{
+    const TDane_Maszyna& d = in.Dane_Maszyna;
+    return in.fileTabKomp + QLatin1Char('_')
+           + RemoveSpecChar(d.Nazwa + QLatin1Char('_') + d.Nr_Seryjny + QLatin1Char('_') + d.Os);
+}
+
+TCompensationText Finish(QStringList&& lines, QString fileName, const char* ext)
+{
+    TCompensationText t;
+    t.lines = std::move(lines);
+    t.FileName = std::move(fileName);
+    t.FileExt = QLatin1String(ext);
+    return t;
+}
+
+// "+" before a value that is not negative, four decimals, left-aligned.
+comptext::TLine& HeidenhainValue(comptext::TLine& l, double x)
+{
+    return l.fixed(x, 4, 15, true, Compare(x, 0.0, TDoubleRelationship::GreaterOrEqual));
+}
+
+} // namespace
+
+// ---- The profile ---------------------------------------------------------
+
+TPunkt PrepareAvg(const TCykl& runs)
+{
+    if (runs.Count() == 0)
+        throw CompensationError("The measurement holds no straightness run.");
+    const int n = runs[0].Punkt.Count();
+    if (n == 0)
+        throw CompensationError("A straightness run holds no point.");
+    for (int r = 1; r < runs.Count(); ++r)
+        if (runs[r].Punkt.Count() != n)
+            throw CompensationError(
+                "The straightness runs hold different numbers of points, so their mean cannot be "
+                "taken point by point. Trim or remove the runs that differ.");
+    const double count = runs.Count();
+    TPunkt mean;
+    mean.Reserve(n);
+    for (int j = 0; j < n; ++j) {
+        double xa = 0, xr = 0;
+        for (int r = 0; r < runs.Count(); ++r) {
+            xa += runs[r].Punkt[j].Xa;
+            xr += runs[r].Punkt[j].Xr;
+        }
+        mean.Add(TP{runs[0].Punkt[j].Dystans, xa / count, xr / count});
+    }
+    return mean;
+}
+
+TPunkt ResampleSource(const TCykl& runs)
+{
+    if (runs.Count() == 1) {
+        TPunkt copy;
+        copy.Assign(runs[0].Punkt);
+        return copy;
+    }
+    return PrepareAvg(runs);
+}
+
+std::optional<TPunkt> PrepareSrednia(const TPunkt& source, const TProstResampleRange& range)
+{
+    // The count decides also in step mode, as the edits always did.
+    if (!(range.pointCount >= 2))
+        return std::nullopt;
+    const double lo = std::min(range.start, range.end);
+    const double hi = std::max(range.start, range.end);
+    const double step = range.byStep ? range.step : (hi - lo) / (std::trunc(range.pointCount) - 1);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || Compare(hi, lo, TDoubleRelationship::EqualsValue)
+        || !(step > 0) || Compare(step, 0.0, TDoubleRelationship::EqualsValue))
+        return std::nullopt;
+    if (source.Count() < 2)
+        throw CompensationError("The profile needs at least two points to be re-sampled.");
+    if ((hi - lo) / step + 2 > kProstMaxResamplePoints)
+        throw CompensationError("The step is too small: the profile would hold more than 100000 points.");
+
+    const int last = source.Count() - 1;
+    const bool down = source[0].Dystans > source[last].Dystans;
+    const double start = down ? hi : lo;
+    const double end = down ? lo : hi;
+    const double dx = down ? -step : step;
+    // a lies beyond b in the direction of the grid.
+    const TDoubleRelationship past = down ? TDoubleRelationship::LessThanValue
+                                          : TDoubleRelationship::GreaterThanValue;
+    auto beyond = [past](double a, double b) { return Compare(a, b, past); };
+
+    TPunkt out;
+    int i = 1;
+    int k = 0;
+    // Each grid position from the start, not a running sum: a thousand
+    // additions of 0.1 would drift past the tolerance of the end test.
+    double x = start;
+    auto add = [&] {
+        const UtilsUnit::TDoublePoint a{source[i - 1].Dystans, source[i - 1].Xa};
+        const UtilsUnit::TDoublePoint b{source[i].Dystans, source[i].Xa};
+        const UtilsUnit::TDoublePoint ar{source[i - 1].Dystans, source[i - 1].Xr};
+        const UtilsUnit::TDoublePoint br{source[i].Dystans, source[i].Xr};
+        out.Add(TP{x, TInterpolator::LinearInterpolation(a, b, x), TInterpolator::LinearInterpolation(ar, br, x)});
+        x = start + ++k * dx;
+    };
+    while (beyond(end, x)) {
+        if (beyond(source[i].Dystans, x))
+            add();
+        else if (i < last)
+            ++i;
+        else
+            break;
+    }
+    do
+        add();
+    while (!beyond(x, end));
+    return out;
+}
+
+bool ProstProfileDescends(const TPunkt& profile)
+{
+    return profile.Count() >= 2 && profile[1].Dystans < profile[0].Dystans;
+}
+
+std::optional<TProstResampleRange> InitialResampleRange(const TCykl& runs)
+{
+    if (runs.Count() == 0 || runs[0].Punkt.Count() < 2)
+        return std::nullopt;
+    const TPunkt& p = runs[0].Punkt;
+    TProstResampleRange r;
+    r.start = p[0].Dystans;
+    r.end = p[p.Count() - 1].Dystans;
+    r.pointCount = p.Count();
+    r.step = std::fabs(p[1].Dystans - p[0].Dystans);
+    r.byStep = false;
+    return r;
+}
+
+// ---- The tables ----------------------------------------------------------
+
+TCompensationText TabelaKompensacjiAbsolutna(const TProstCompensationInput& in,
+                                            const TProstCompensationOptions& o)
+{
+    comptext::RequirePoints(in.Srednia, 1);
+    RequireResolution(o.resolution);
+    TPunkt copy;
+    copy.Assign(in.Srednia);
+    if (o.reverse)
+        ReverseOrder(copy);
+    UstawPunktBazowy(copy, copy, o.basePoint);
+
+    const TDane_Maszyna& d = in.Dane_Maszyna;
+    const int n = copy.Count();
+    const double res = o.resolution;
+    const double s = o.negative ? -1.0 : 1.0;
+    // The deviations are machine units of `res` micrometres.
+    const QString unit = DystUnitText(_um);
+    const QString devUnit = o.resolution == 1 ? unit : QString::number(o.resolution) + QLatin1Char(' ') + unit;
+
+    QStringList l;
+    l.reserve(n + 10);
+    l << QStringLiteral("ZYL-3D Linear Error Plot - ") + d.Os + QStringLiteral("-Axis")
+      << QStringLiteral("Filename: ") + in.measurementName
+      << QStringLiteral("Acquisition date: ") + d.Data
+      << QStringLiteral("Current date: ") + MachineDataDateTimeText(in.now)
+      << QStringLiteral("Machine units - 1 micrometer")
+      << QStringLiteral("Number of Target Positions: ") + QString::number(n) << QString()
+      << Right(QStringLiteral("Pos. #"), 6)
+             + Right(QStringLiteral("Pos.Value [") + DystUnitText(_mm) + QLatin1Char(']'), 20)
+             + Right(QStringLiteral("H. [") + devUnit + QLatin1Char(']'), 12)
+             + Right(QStringLiteral("V. [") + devUnit + QLatin1Char(']'), 12)
+      << QString();
+
+    auto units = [&](double v) { return RoundToStep(v, res / 1000.0, 3).value / res * 1000.0; };
+    for (int k = 0; k < n; ++k) {
+        const TP& p = copy[k];
+        double h = s * p.Xr;   // horizontal
+        double v = s * p.Xa;   // vertical
+        if (o.absoluteValue) {
+            h += p.Dystans;
+            v += p.Dystans;
+        }
+        l << comptext::TLine().integer(k + 1, 6).fixed(p.Dystans, 4, 20).fixed(units(h), 0, 12).fixed(units(v), 0, 12).str();
+    }
+    return Finish(std::move(l), FileNameOf(in), "txt");
+}
+
+TCompensationText TabelaKompensacjiHeidenhainCross(const TProstCompensationInput& in,
+                                                  const TProstCompensationOptions& o)
+{
+    comptext::RequirePoints(in.Srednia, 2);
+    const THeidenhainCrossOptions& x = o.hhCross;
+    for (int axis : {x.MainAxis, x.Aux1Axis, x.Aux2Axis})
+        if (axis < 0 || axis > 2)
+            throw CompensationError("Unknown Heidenhain 3D column.");
+    TPunkt copy;
+    copy.Assign(in.Srednia);
+    const int n = copy.Count();
+    int b = x.MainBasePoint;
+    if (b < 0 || b >= n)
+        throw CompensationError("The base point lies outside the list of points.");
+    if (copy[1].Dystans < copy[0].Dystans) {
+        ReverseOrder(copy);
+        // The base-point list shows the profile's order.
+        b = n - 1 - b;
+    }
+    UstawPunktBazowy(copy, copy, b);
+
+    const double s1 = x.Aux1AxisNegative ? -1.0 : 1.0;
+    const double s2 = x.Aux2AxisNegative ? -1.0 : 1.0;
+
+    QStringList l;
+    l.reserve(n + 3);
+    l << QStringLiteral("BEGIN ") + QLatin1String(kHeidenhainFileName) + QStringLiteral(" MM");
+    l << Left(QStringLiteral("NR"), 10) + Left(QStringLiteral("AXISPOS"), 15) + Left(QStringLiteral("BACKLASH"), 15)
+             + Left(QStringLiteral("X"), 15) + Left(QStringLiteral("Y"), 15) + Left(QStringLiteral("Z"), 15);
+    for (int k = 0; k < n; ++k) {
+        // A later column choice overwrites an earlier one; a column no axis
+        // chooses stays empty.
+        std::optional<double> column[3];
+        column[x.MainAxis] = 0.0;
+        column[x.Aux1Axis] = s1 * copy[k].Xr;   // horizontal
+        column[x.Aux2Axis] = s2 * copy[k].Xa;   // vertical
+        comptext::TLine row;
+        row.integer(k, 10, true);
+        HeidenhainValue(row, copy[k].Dystans);
+        HeidenhainValue(row, 0.0);
+        for (const std::optional<double>& c : column) {
+            if (c)
+                HeidenhainValue(row, *c);
+            else
+                row.blanks(15);
+        }
+        l << row.str();
+    }
+    l << QStringLiteral("[END]");
+    return Finish(std::move(l), QLatin1String(kHeidenhainFileName), "com");
+}
+
+TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
+                                             const TProstCompensationOptions& o)
+{
+    comptext::RequirePoints(in.Srednia, 2);
+    RequireResolution(o.resolution);
+    for (int axis : {o.cecAxis, o.cecAxisHorizontal, o.cecAxisVertical})
+        if (axis < 0 || axis >= kProstCecAxisCount)
+            throw CompensationError("The CEC axis lies outside AX1 to AX40.");
+    for (int table : {o.cecTableHorizontal, o.cecTableVertical})
+        if (table < 0 || table >= kProstCecTableCount)
+            throw CompensationError("The CEC table number lies outside 0 to 12.");
+
+    auto axisText = [](int i) -> QString { return QStringLiteral("AX") + QString::number(i + 1); };
+    const QString a = axisText(o.cecAxis);
+    const QString t3 = QString::number(o.cecTableHorizontal);
+    const QString t4 = QString::number(o.cecTableVertical);
+    const double step = o.resolution / 10000.0;
+
+    // The controller puts entry 0 at MIN: the points go from the smallest
+    // position up whatever the direction measured.
+    TPunkt copy;
+    copy.Assign(in.Srednia);
+    const int n = copy.Count();
+    if (copy[0].Dystans > copy[n - 1].Dystans)
+        ReverseOrder(copy);
+    const QString stepText = comptext::Fixed(std::fabs(copy[1].Dystans - copy[0].Dystans), 4);
+    const QString minText = comptext::Fixed(copy[0].Dystans, 4);
+    const QString maxText = comptext::Fixed(copy[n - 1].Dystans, 4);
+
+    QStringList l;
+    l.reserve(2 * n + 40);
+    l << QStringLiteral("%_N_") + a + QStringLiteral("_CEC_INI") << QString() << QStringLiteral("METRIC") << QString()
+      << QStringLiteral("CHANDATA(1)") << QString() << QStringLiteral("$MA_CEC_ENABLE[") + a + QStringLiteral("]=0")
+      << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t3 + QStringLiteral("]=0")
+      << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t4 + QStringLiteral("]=0") << QStringLiteral("NEWCONF")
+      << QStringLiteral("STOPRE") << QString();
+
+    auto block = [&](const QString& t, double TP::*value, const QString& out) {
+        const QByteArray tl = t.toLatin1();
+        for (int i = 0; i < n; ++i)
+            l << comptext::TLine()
+                     .text("$AN_CEC[")
+                     .text(tl)
+                     .text(",")
+                     .integer(i)
+                     .text("]=")
+                     .fixed(RoundToStep(copy[i].*value, step, 4).value, 4)
+                     .str();
+        l << QStringLiteral("$AN_CEC_INPUT_AXIS[") + t + QStringLiteral("]=(") + a + QLatin1Char(')')
+          << QStringLiteral("$AN_CEC_OUTPUT_AXIS[") + t + QStringLiteral("]=(") + out + QLatin1Char(')')
+          << QStringLiteral("$AN_CEC_STEP[") + t + QStringLiteral("]=") + stepText
+          << QStringLiteral("$AN_CEC_MIN[") + t + QStringLiteral("]=") + minText
+          << QStringLiteral("$AN_CEC_MAX[") + t + QStringLiteral("]=") + maxText
+          << QStringLiteral("$AN_CEC_DIRECTION[") + t + QStringLiteral("]=0")
+          << QStringLiteral("$AN_CEC_MULT_BY_TABLE[") + t + QStringLiteral("]=0")
+          << QStringLiteral("$AN_CEC_IS_MODULO[") + t + QStringLiteral("]=0") << QStringLiteral("STOPRE") << QString();
+    };
+    block(t4, &TP::Xa, axisText(o.cecAxisVertical));
+    block(t3, &TP::Xr, axisText(o.cecAxisHorizontal));
+
+    l << QStringLiteral("$MA_CEC_ENABLE[") + a + QStringLiteral("]=1")
+      << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t3 + QStringLiteral("]=1")
+      << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t4 + QStringLiteral("]=1") << QStringLiteral("STOPRE")
+      << QStringLiteral("NEWCONF") << QString() << QStringLiteral("M17");
+    return Finish(std::move(l), FileNameOf(in), "arc");
+}
+
+TCompensationText WriteStraightnessTable(const TProstCompensationInput& in,
+                                         const TProstCompensationOptions& o)
+{
+    switch (o.format) {
+    case TProstFormat_Danych::_absolute: return TabelaKompensacjiAbsolutna(in, o);
+    case TProstFormat_Danych::_heidenhain_3D: return TabelaKompensacjiHeidenhainCross(in, o);
+    case TProstFormat_Danych::_siemens_cec: return TabelaKompensacjiSiemensCEC(in, o);
+    }
+    throw CompensationError("Unknown straightness table format.");
+}
+
+} // namespace zyl

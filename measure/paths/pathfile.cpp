@@ -1,0 +1,88 @@
+#include "measure/paths/pathfile.h"
+
+#include "measure/paths/pathdialects.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+namespace zyl {
+
+QStringList PathFileExtensions(int CNCType)
+{
+    switch (CNCType) {
+    case _cnc_sinumerik:
+        return {QStringLiteral("arc"), QStringLiteral("mpf")};
+    case _cnc_heidenhein:
+        return {QStringLiteral("h")};
+    case _cnc_mefi:
+        return {QStringLiteral("ncp")};
+    case _cnc_mazak_matrix_2:
+        return {QStringLiteral("EIA")};
+    case _cnc_fagor:
+        return {QStringLiteral("PIT")};
+    default:
+        return {QStringLiteral("nc")};
+    }
+}
+
+QString DefaultPathFileName(int CNCType, long long fileNumber, const QString& fileGcodes)
+{
+    if (CNCType == _cnc_fanuc)
+        return fileGcodes + u'_';
+    if (CNCType == _cnc_fagor)
+        return u'P' + TFagorCNCPathGenerator::fillNameToMaxSize(QString::number(fileNumber));
+    return QStringLiteral("CODE");
+}
+
+void PreparePathProgramForSave(int CNCType, const QString& path, QStringList& header, QStringList& footer)
+{
+    const QFileInfo file(path);
+    if (CNCType == _cnc_sinumerik && file.suffix().compare(QLatin1String("mpf"), Qt::CaseInsensitive) == 0) {
+        if (!header.isEmpty() && header.first().startsWith(u'%'))
+            header.removeFirst();
+    }
+    if (CNCType == _cnc_heidenhein) {
+        // Only the lines that are still the program's frame: a hand-edited
+        // program keeps whatever else stands there.
+        const QString name = file.completeBaseName();
+        if (!header.isEmpty() && header.first().startsWith(QLatin1String("BEGIN PGM ")))
+            header.first() = QStringLiteral("BEGIN PGM ") + name + QStringLiteral(" MM");
+        if (!footer.isEmpty() && footer.last().startsWith(QLatin1String("END PGM ")))
+            footer.last() = QStringLiteral("END PGM ") + name + QStringLiteral(" MM");
+    }
+}
+
+QByteArray PathFileBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (const QString& line : lines) {
+        for (QChar c : line)
+            bytes += c.unicode() < 128 ? char(c.unicode()) : '?';
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool WritePathFile(const QString& path, const QStringList& lines, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = PathFileBytes(lines);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zyl

@@ -1,0 +1,524 @@
+// The straightness compensation window on a finished three-run 3D
+// straightness test measured through the page's capture step: the mean
+// profile and its re-sampling, the three formats with the vertical and the
+// horizontal deviation each in its own column, the automatic reversal of a
+// profile measured downwards, refusals that keep the table, saving and
+// reading back, and how the CNC menu reaches it on the straightness pages.
+
+#include "app/compensation/straightnesscompensation.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "app/pendingcommands.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/machinedata.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/headstate.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "ui/controls/realspinedit.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+
+#include <memory>
+#include <vector>
+
+using namespace zyl;
+using testsupport::child;
+
+namespace {
+
+struct Reading {
+    double position, horizontal, vertical;   // mm
+};
+
+const QDateTime kNow(QDate(2024, 5, 2), QTime(9, 30));
+
+QString L(const char* key, const char* def) { return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def)); }
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    TStraightnessPage* page = nullptr;
+    TMeasurementState s;
+    testsupport::TFakeFileDialogs dialogs;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;  // none: the profile as measured
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit = 0;
+        globals.set(ProstoliniowoscCzasUsredeniania3D, 0);
+        globals.set(Is_System, true);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(DynamicStraightness, false);
+        globals.set(IsTiltorConnected, false);
+        globals.set(measurement3DWithInterferometer, true);
+        globals.set(Prostoliniowosc_Liczba_Cykl, 3);
+        globals.set(ProstoliniowoscMetodaZaliczaniaPunktow, 2);   // by hand
+        globals.set(typ_pomiaru_rownoleglosc, _brak);
+        globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
+        globals.set(activePageMeasurementIndex, 1);
+        globals.keepThrough([] { return decimalSeparator(); }, [](QChar c) { setDecimalSeparator(c); });
+        setDecimalSeparator(QLatin1Char(','));   // the window writes '.' whatever the operator's choice
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");
+        form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("S1");
+        form->Dane_Maszyna.Os = QStringLiteral("X");
+        page = qobject_cast<TStraightnessPage*>(form->page(7));
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.signalAccept = [this] {
+            s.Zdalne_Zaliczenie.store(true);
+            return true;
+        };
+        h.zeroing = [] {};
+        h.weatherReset = [] {};
+        h.weatherFinish = [] {};
+        h.parametersDialog = [](int) { return true; };
+        h.menu = [] {};
+        page->setHooks(h);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+        headState().Read_Flaga = 0;
+    }
+
+    TProstoliniowoscController& ctl() { return page->controller(); }
+
+    int points() const
+    {
+        const int nr = form->Cykl_Wyswietlany;
+        return nr < form->Cykl.Count() ? form->Cykl[nr].Punkt.Count() : -1;
+    }
+
+    // One point accepted by hand through the real 3D capture step.
+    bool accept(const Reading& r)
+    {
+        const int przed = points();
+        s.Wartosc_Real = r.position;
+        s.Wartosc_X_Real = r.horizontal;
+        s.Wartosc_Y_Real = r.vertical;
+        for (int i = 0; i < 20 && points() == przed; ++i) {
+            form->MikroSekunda_Licznik = 0;
+            if (i > 0)
+                ctl().ProstoliniowoscPomiarZaliczenieButtonClick();
+            ctl().CaptureStep()->StepTick(s);
+        }
+        return points() == przed + 1;
+    }
+
+    // Three runs of three points, 0 to 200 mm: horizontal means 0, 2, 4 um,
+    // vertical means 0, 3, -1 um.
+    void measureThreeRuns()
+    {
+        const std::vector<std::vector<Reading>> runs = {
+            {{0, 0, 0}, {100, 0.002, 0.001}, {200, 0.004, -0.002}},
+            {{0, 0, 0}, {100, 0.001, 0.003}, {200, 0.005, -0.001}},
+            {{0, 0, 0}, {100, 0.003, 0.005}, {200, 0.003, 0.0}},
+        };
+        ctl().MenuProstoliniowoscBitBtnClick(false);
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            ctl().ProstoliniowoscPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            s.Pomiar_Akcja = _pomiar_reset;
+            for (const Reading& p : runs[r])
+                QVERIFY(accept(p));
+            QVERIFY2(!Is_Pomiar_Start.load(), "the run ends at its end position");
+            if (r + 1 < runs.size())
+                ctl().ProstoliniowoscNastepnyButtonClick();
+        }
+        ctl().ProstoliniowoscRaportButtonClick();
+    }
+
+    std::unique_ptr<TTabelaKompensacjiProstoliniowoscForm> open(TStraightnessCompensationHooks h = {})
+    {
+        // The end of a measurement stamps its time; a fixed one for the tables.
+        form->Dane_Maszyna.Data = QStringLiteral("2024-05-01 10:00");
+        h.dialogs = &dialogs;
+        h.now = [] { return kNow; };
+        return std::make_unique<TTabelaKompensacjiProstoliniowoscForm>(*form, std::move(h), form.get());
+    }
+};
+
+QStringList memo(QWidget& w) { return child<QPlainTextEdit>(w, "TabelaKompensacjiMemo").toPlainText().split(u'\n'); }
+
+QString row(int k, const char* pos, const char* h, const char* v)
+{
+    return QString::number(k).rightJustified(6) + QString::fromLatin1(pos).rightJustified(20)
+           + QString::fromLatin1(h).rightJustified(12) + QString::fromLatin1(v).rightJustified(12);
+}
+
+QString hhRow(int k, const char* pos, const char* y, const char* z)
+{
+    return QString::number(k).leftJustified(10) + QString::fromLatin1(pos).leftJustified(15)
+           + QStringLiteral("+0.0000").leftJustified(15) + QStringLiteral("+0.0000").leftJustified(15)
+           + QString::fromLatin1(y).leftJustified(15) + QString::fromLatin1(z).leftJustified(15);
+}
+
+TCykl runsOf(std::initializer_list<std::initializer_list<TP>> runs)
+{
+    TCykl c;
+    for (const auto& r : runs) {
+        TPunkt& p = c.Add().Punkt;
+        for (const TP& t : r)
+            p.Add(t);
+    }
+    return c;
+}
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray b;
+    for (const QString& l : lines)
+        b += l.toLatin1() + "\r\n";
+    return b;
+}
+
+} // namespace
+
+class TestStraightnessCompensation : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // The window over a finished three-run test: the mean of the runs on
+    // the first run's grid, the Absolute table with H the horizontal and V
+    // the vertical mean in micrometres, '.' whatever the separator; the
+    // main window's stores untouched.
+    void absoluteTableOfAThreeRunTest()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        TMainForm& f = *fx.form;
+        QCOMPARE(f.Prostoliniowosc.Count(), 3);
+        QCOMPARE(f.Prostoliniowosc[1].Punkt[1], (TP{100, 0.003, 0.001}));
+        const TCykl przed = [&] { TCykl c; c.Assign(f.Prostoliniowosc); return c; }();
+        f.Srednia.Clear();
+
+        auto okno = fx.open();
+        TStraightnessCompensationController& c = okno->controller();
+        QCOMPARE(fx.msg.asked.size(), 0);
+        QCOMPARE(c.runs().Count(), 3);
+        QCOMPARE(c.profile().Count(), 3);
+        QCOMPARE(child<QComboBox>(*okno, "ParametryFormatComboBox").currentText(), QStringLiteral("Absolute"));
+        QCOMPARE(child<QStackedWidget>(*okno, "ParametersPageControl").currentWidget()->objectName(),
+                 QStringLiteral("GeneralTabSheet"));
+        QCOMPARE(child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").count(), 3);
+        QCOMPARE(child<QTabBar>(*okno, "TabelaKompensacjiTabControl").count(), 0);
+        const QStringList want = {QStringLiteral("ZYL-3D Linear Error Plot - X-Axis"),
+                                  QStringLiteral("Filename: "),
+                                  QStringLiteral("Acquisition date: 2024-05-01 10:00"),
+                                  QStringLiteral("Current date: ") + MachineDataDateTimeText(kNow),
+                                  QStringLiteral("Machine units - 1 micrometer"),
+                                  QStringLiteral("Number of Target Positions: 3"),
+                                  QString(),
+                                  QStringLiteral("Pos. #      Pos.Value [mm]     H. [\u00B5m]     V. [\u00B5m]"),
+                                  QString(),
+                                  row(1, "0.0000", "0", "0"),
+                                  row(2, "100.0000", "2", "3"),
+                                  row(3, "200.0000", "4", "-1")};
+        QCOMPARE(memo(*okno), want);
+        QCOMPARE(c.lines(), want);
+
+        // Sign, resolution and base point take effect at once.
+        child<QCheckBox>(*okno, "NegativeCheckBox").setChecked(true);
+        child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").setCurrentIndex(2);
+        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "0.0000", "4", "-1"), row(2, "100.0000", "2", "-4"),
+                                                  row(3, "200.0000", "0", "0")}));
+        okno.reset();
+        QCOMPARE(f.Srednia.Count(), 0);
+        QCOMPARE(f.Prostoliniowosc[1].Punkt, przed[1].Punkt);
+    }
+
+    // The other two formats from the same runs: each auxiliary axis of the
+    // Heidenhain table its own component, the CEC program's vertical table
+    // from Xa and horizontal from Xr.
+    void heidenhainAndSiemensTables()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        auto& format = child<QComboBox>(*okno, "ParametryFormatComboBox");
+        auto& sheets = child<QStackedWidget>(*okno, "ParametersPageControl");
+
+        format.setCurrentIndex(1);
+        QCOMPARE(sheets.currentWidget()->objectName(), QStringLiteral("HHCrossTabSheet"));
+        QCOMPARE(memo(*okno), (QStringList{QStringLiteral("BEGIN FILENAME.COM MM"),
+                                           QStringLiteral("NR        AXISPOS        BACKLASH       X              "
+                                                          "Y              Z              "),
+                                           hhRow(0, "+0.0000", "+0.0000", "+0.0000"),
+                                           hhRow(1, "+100.0000", "+0.0020", "+0.0030"),
+                                           hhRow(2, "+200.0000", "+0.0040", "-0.0010"), QStringLiteral("[END]")}));
+        QCOMPARE(okno->controller().fileExt(), QStringLiteral("com"));
+
+        format.setCurrentIndex(2);
+        QCOMPARE(sheets.currentWidget()->objectName(), QStringLiteral("SiemensCECTabSheet"));
+        auto& tabs = child<QTabBar>(*okno, "TabelaKompensacjiTabControl");
+        QCOMPARE(tabs.count(), 1);
+        QCOMPARE(tabs.tabText(0), L("TabKompOsGlowna", "Main axis"));
+        child<QComboBox>(*okno, "TableVerticalComboBox").setCurrentIndex(4);
+        child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
+        child<QComboBox>(*okno, "AxisVerticalComboBox").setCurrentIndex(2);
+        child<QComboBox>(*okno, "AxisHorizontalComboBox").setCurrentIndex(1);
+        const QStringList l = memo(*okno);
+        QCOMPARE(l.mid(7, 2), (QStringList{QStringLiteral("$SN_CEC_TABLE_ENABLE[3]=0"),
+                                           QStringLiteral("$SN_CEC_TABLE_ENABLE[4]=0")}));
+        QCOMPARE(l.mid(12, 5), (QStringList{QStringLiteral("$AN_CEC[4,0]=0.0000"), QStringLiteral("$AN_CEC[4,1]=0.0030"),
+                                            QStringLiteral("$AN_CEC[4,2]=-0.0010"),
+                                            QStringLiteral("$AN_CEC_INPUT_AXIS[4]=(AX1)"),
+                                            QStringLiteral("$AN_CEC_OUTPUT_AXIS[4]=(AX3)")}));
+        QCOMPARE(l.mid(25, 5), (QStringList{QStringLiteral("$AN_CEC[3,0]=0.0000"), QStringLiteral("$AN_CEC[3,1]=0.0020"),
+                                            QStringLiteral("$AN_CEC[3,2]=0.0040"),
+                                            QStringLiteral("$AN_CEC_INPUT_AXIS[3]=(AX1)"),
+                                            QStringLiteral("$AN_CEC_OUTPUT_AXIS[3]=(AX2)")}));
+        QCOMPARE(l.last(), QStringLiteral("M17"));
+        QCOMPARE(okno->controller().fileExt(), QStringLiteral("arc"));
+        // The measurement is not descending: nothing was reversed.
+        QVERIFY(!child<QCheckBox>(*okno, "OdwrocPunktyCheckBox").isChecked());
+    }
+
+    // Update re-samples the mean onto the grid typed: by step 50 five points,
+    // the base-point lists refilled; a step too fine is refused and changes
+    // nothing.
+    void updateResamples()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        QCOMPARE(child<TOldRealSpinEdit>(*okno, "StartPointOldRealSpinEdit").Value(), 0.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").Value(), 200.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit").Value(), 3.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").Value(), 100.0);
+        QVERIFY(child<QRadioButton>(*okno, "PointCountRadioButton").isChecked());
+
+        child<QRadioButton>(*okno, "StepRadioButton").setChecked(true);
+        child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(50);
+        child<QPushButton>(*okno, "UpdateDataButton").click();
+        const TPunkt& p = okno->controller().profile();
+        QCOMPARE(p.Count(), 5);
+        QCOMPARE(p[1].Dystans, 50.0);
+        QVERIFY(std::abs(p[1].Xr - 0.001) < 1e-12);
+        QVERIFY(std::abs(p[3].Xa - 0.001) < 1e-12);
+        QCOMPARE(child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").count(), 5);
+        QCOMPARE(child<QComboBox>(*okno, "HHMainBasePointComboBox").count(), 5);
+        QCOMPARE(memo(*okno).size(), 9 + 5);
+        const QStringList przed = memo(*okno);
+
+        child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(0.001);
+        child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").SetValue(1000);
+        child<QPushButton>(*okno, "UpdateDataButton").click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
+        QCOMPARE(okno->controller().profile().Count(), 5);
+        QCOMPARE(memo(*okno), przed);
+    }
+
+    // A profile measured from 200 down to 0: the Absolute table lists it as
+    // measured; the first SIEMENS-CEC table ticks the reverse box and picks
+    // the last base point (the point measured first), and writes the
+    // program from MIN up; the Absolute table then lists the points
+    // reversed, relative to that point. The reversal happens once.
+    void descendingProfileReversesOnce()
+    {
+        Fixture fx;
+        TStraightnessCompensationHooks h;
+        h.runs = [] {
+            return runsOf({{{200, 0.001, 0.004}, {100, 0.003, 0.002}, {0, 0.0, 0.0}}});
+        };
+        auto okno = fx.open(h);
+        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "200.0000", "0", "0"), row(2, "100.0000", "-2", "2"),
+                                                  row(3, "0.0000", "-4", "-1")}));
+        auto& format = child<QComboBox>(*okno, "ParametryFormatComboBox");
+        auto& odwroc = child<QCheckBox>(*okno, "OdwrocPunktyCheckBox");
+        auto& baza = child<QComboBox>(*okno, "ParametryPunktBazowyComboBox");
+        format.setCurrentIndex(2);
+        QVERIFY(odwroc.isChecked());
+        QCOMPARE(baza.currentIndex(), 2);
+        QCOMPARE(baza.currentText(), DystToStr(_mm, 200.0) + QStringLiteral(" mm"));
+        const QStringList cec = memo(*okno);
+        QCOMPARE(cec.mid(12, 3), (QStringList{QStringLiteral("$AN_CEC[0,0]=0.0000"), QStringLiteral("$AN_CEC[0,1]=0.0030"),
+                                              QStringLiteral("$AN_CEC[0,2]=0.0010")}));
+        QVERIFY(cec.contains(QStringLiteral("$AN_CEC_MIN[0]=0.0000")));
+        QVERIFY(cec.contains(QStringLiteral("$AN_CEC_MAX[0]=200.0000")));
+
+        format.setCurrentIndex(0);
+        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "0.0000", "-4", "-1"), row(2, "100.0000", "-2", "2"),
+                                                  row(3, "200.0000", "0", "0")}));
+        // Cleared by hand, it stays cleared: no second automatic reversal.
+        odwroc.setChecked(false);
+        format.setCurrentIndex(2);
+        QVERIFY(!odwroc.isChecked());
+        QCOMPARE(memo(*okno), cec);
+    }
+
+    // Runs the mean cannot pair, or a profile too short for the table: a
+    // clear message, the table as it was; nothing escapes.
+    void refusalsKeepTheTable()
+    {
+        Fixture fx;
+        TStraightnessCompensationHooks h;
+        h.runs = [] {
+            return runsOf({{{0, 0.001, 0.0}, {10, 0.002, 0.0}, {20, 0.0, 0.0}}, {{0, 0.001, 0.0}, {10, 0.002, 0.0}}});
+        };
+        auto okno = fx.open(h);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("different numbers of points")));
+        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+        QCOMPARE(okno->controller().profile().Count(), 0);
+
+        // A single run of one point: no grid, no profile, no table.
+        fx.msg.asked.clear();
+        h.runs = [] { return runsOf({{{0, 0.001, 0.0}}}); };
+        okno = fx.open(h);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+        child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(1);
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+    }
+
+    // Saved as shown (hand edits included), CR LF, through the save dialog
+    // with the proposed name and extension; a failed save says so and keeps
+    // the text.
+    void saveAndReadBack()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        fx.form->Katalog_Pozycjonowanie = QStringLiteral("/tmp/kompensacja");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto okno = fx.open();
+        child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+        fx.dialogs.path = dir.filePath(QStringLiteral("x.arc"));
+        child<QPushButton>(*okno, "ZapisButton").click();
+        QCOMPARE(fx.dialogs.saves.size(), 1);
+        const TFileRequest& z = fx.dialogs.saves[0];
+        QCOMPARE(z.Nazwa, QStringLiteral("Compensation_table_Mill_S1_X"));
+        QCOMPARE(z.FileExtension, QStringLiteral("arc"));
+        QCOMPARE(z.StartFolder, QStringLiteral("/tmp/kompensacja"));
+        QVERIFY(z.FilterList.value(0).contains(QStringLiteral("*.arc")));
+        QVERIFY(!z.DialogTitle.contains(u'('));
+        QFile plik(fx.dialogs.path);
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QCOMPARE(plik.readAll(), crlf(okno->controller().lines()));
+        plik.close();
+
+        child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral("M17\nedited"));
+        child<QPushButton>(*okno, "ZapisButton").click();
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QCOMPARE(plik.readAll(), QByteArray("M17\r\nedited\r\n"));
+        plik.close();
+        QCOMPARE(fx.msg.asked.size(), 0);
+
+        fx.dialogs.path = dir.filePath(QStringLiteral("no/such/folder/x.arc"));
+        child<QPushButton>(*okno, "ZapisButton").click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
+        QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file."));
+        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QStringLiteral("M17\nedited"));
+
+        // Cancelled: nothing written, nothing said.
+        fx.dialogs.path.clear();
+        child<QPushButton>(*okno, "ZapisButton").click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+    }
+
+    // Print and preview wait for the report engine: disabled, with the
+    // program's hint; with a line listing they hand it the table as shown.
+    void printAndPreview()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        for (const char* b : {"DrukujButton", "PodgladButton"}) {
+            QVERIFY(!child<QPushButton>(*okno, b).isEnabled());
+            QCOMPARE(child<QPushButton>(*okno, b).toolTip(),
+                     L("InfoPolecenieNiedostepne", "This command is not available yet."));
+        }
+        QList<std::pair<bool, QStringList>> listings;
+        TStraightnessCompensationHooks h;
+        h.printTable = [&](bool print, const QStringList& lines) { listings.append({print, lines}); };
+        okno = fx.open(h);
+        child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral("a\nb"));
+        child<QPushButton>(*okno, "DrukujButton").click();
+        child<QPushButton>(*okno, "PodgladButton").click();
+        QCOMPARE(listings.size(), 2);
+        QCOMPARE(listings[0], (std::pair<bool, QStringList>{true, {QStringLiteral("a"), QStringLiteral("b")}}));
+        QCOMPARE(listings[1].first, false);
+    }
+
+    // The CNC menu's compensation table on the straightness pages opens this
+    // window (after the machine-data question), offered with data only; the
+    // other pages open the positioning builder.
+    void menuOnTheStraightnessPages()
+    {
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        TMenuCommands* cmd = PoleceniaMenu(f);
+        QVERIFY(cmd);
+        int prostoliniowosc = 0, pozycjonowanie = 0;
+        cmd->hooks().TabelaKompensacjiProstoliniowoscOn = [&] { ++prostoliniowosc; };
+        const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
+        QAction* a = f.menuItem(nazwa);
+
+        f.ChangeMeasurementPage(3);
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
+
+        f.ChangeMeasurementPage(7);
+        QVERIFY(!f.pendingCommands().IsPending(nazwa));
+        QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
+        fx.measureThreeRuns();
+        f.ChangeMeasurementPage(9);
+        QVERIFY(a->isEnabled());
+        QVERIFY(a->toolTip() != L("InfoPolecenieNiedostepne", "This command is not available yet."));
+        f.Dane_Maszyna.Nazwa.clear();
+        a->trigger();
+        QCOMPARE(prostoliniowosc, 1);
+        QCOMPARE(fx.msg.asked.size(), 1);   // the machine data first
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Question);
+
+        // With the builder the other pages get theirs.
+        cmd->hooks().TabelaKompensacjiOn = [&] { ++pozycjonowanie; };
+        activePageMeasurementIndex = 3;
+        cmd->TabelaKompensacjiMenuItemClick();
+        QCOMPARE(pozycjonowanie, 1);
+        QCOMPARE(prostoliniowosc, 1);
+    }
+};
+
+QTEST_MAIN(TestStraightnessCompensation)
+#include "test_straightnesscompensation.moc"
