@@ -27,25 +27,27 @@ QString ReportKindText(const TReportSource& s)
 
 QString PrepareNormHeader(const TReportSource& s, int repeatPageCounter)
 {
-    if (positioningPage(s.page) && repeatPageCounter == 1)
-        return L("RaportNorma", "Standard") + QStringLiteral(": ") + s.normText;
-    return QString();
+    if (s.normText.isEmpty() || (positioningPage(s.page) && repeatPageCounter != 1))
+        return QString();
+    return L("RaportNorma", "Standard") + QStringLiteral(": ") + s.normText;
 }
 
 QString PrepareNormResultsHeaders(const TReportSource& s, int repeatPageCounter)
 {
-    if (positioningPage(s.page) && repeatPageCounter == 1)
-        return s.resultCaptions.join(QLatin1Char('\n'));
-    return QString();
+    if (repeatPageCounter < 1 || repeatPageCounter > 3)
+        return QString();
+    return s.results[std::size_t(repeatPageCounter - 1)].captions.join(QLatin1Char('\n'));
 }
 
 QString PrepareNormResultsData(const TReportSource& s, int repeatPageCounter)
 {
-    if (!(positioningPage(s.page) && repeatPageCounter == 1))
+    if (repeatPageCounter < 1 || repeatPageCounter > 3)
         return QString();
-    QStringList lines = s.resultValues;
-    // A first line "[unit]" names the unit of every value below it.
-    if (!lines.isEmpty() && lines.first().startsWith(QLatin1Char('['))) {
+    QStringList lines = s.results[std::size_t(repeatPageCounter - 1)].values;
+    // The positioning grid: a first line "[unit]" names the unit of every
+    // value below it.
+    if (positioningPage(s.page) && repeatPageCounter == 1 && !lines.isEmpty()
+        && lines.first().startsWith(QLatin1Char('['))) {
         const QString unit = lines.first().mid(1, lines.first().size() - 2);
         for (QString& line : lines) {
             if (line.isEmpty() || line == QLatin1String(" "))

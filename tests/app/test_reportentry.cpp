@@ -51,8 +51,8 @@ TReportSource positioningSource(const TCykl& runs)
     s.machine.Informacje = {QString(), QStringLiteral("second"), QString(), QStringLiteral("fourth"),
                             QStringLiteral("fifth")};
     s.normText = QStringLiteral("ISO 230-2:2014");
-    s.resultCaptions = {QStringLiteral("Result"), QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("B")};
-    s.resultValues = {QStringLiteral("[\u00B5m]"), QStringLiteral("4.2"), QStringLiteral(" "), QStringLiteral("1.5")};
+    s.results[0].captions = {QStringLiteral("Result"), QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("B")};
+    s.results[0].values = {QStringLiteral("[\u00B5m]"), QStringLiteral("4.2"), QStringLiteral(" "), QStringLiteral("1.5")};
     s.runs = &runs;
     s.positionUnit = _mm;
     s.deviationUnit = _um;

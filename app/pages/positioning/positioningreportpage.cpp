@@ -415,8 +415,8 @@ TReportSource TPositioningReportPage::reportSource() const
     s.reverseSign = m_controller->Norma() == _VDI_2617;
     for (const QString& wiersz : RowsText(m_controller->Wyniki())) {
         const QStringList komorki = wiersz.split(QLatin1Char('|'));
-        s.resultCaptions << komorki.value(0);
-        s.resultValues << komorki.value(1);
+        s.results[0].captions << komorki.value(0);
+        s.results[0].values << komorki.value(1);
     }
     s.runs = &form().Cykl;
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
