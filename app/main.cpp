@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/mainform.h"
 #include "app/reports/reportform.h"
+#include "app/reports/reportvalues.h"
 #include "app/shellwiring.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         // The holder of the report templates, never shown; a template that
         // does not load is logged here and only its documents fail.
         zyl::TReportForm reports;
+        zyl::InstallReportValueHandlers(reports);
 
         if (zyl::TSplashScreen* s = zyl::SplashScreen())
             s->StartConnection();

@@ -31,4 +31,25 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     return ok;
 }
 
+TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* bladKlucz, const char* bladDomyslny,
+                              const std::function<TReportOutcome()>& report)
+{
+    // The preview runs its own event loop: a button may go away meanwhile.
+    QList<QPointer<QPushButton>> wylaczone;
+    for (QPushButton* b : przyciski)
+        if (b && b->isEnabled()) {
+            b->setEnabled(false);
+            wylaczone << b;
+        }
+    const TReportOutcome wynik = report();
+    for (const QPointer<QPushButton>& b : wylaczone)
+        if (b)
+            b->setEnabled(true);
+    if (wynik == TReportOutcome::Failed) {
+        messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
+                        WyswietlString(QLatin1String(bladKlucz), QString::fromUtf8(bladDomyslny)), TMsgButtons::Ok);
+    }
+    return wynik;
+}
+
 } // namespace zyl

@@ -164,7 +164,8 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportWyswietlWyniki()
 {
     TResultOptions o = TResultOptions::FromProgramState(m_norma, Maszyna());
     o.jednostka = deviationUnit();
-    Q_EMIT wynikiZmienione(zyl::PozycjonowanieRaportWyswietlWyniki(m_stores.PozycjonowanieCykl_tmp, o));
+    m_wyniki = zyl::PozycjonowanieRaportWyswietlWyniki(m_stores.PozycjonowanieCykl_tmp, o);
+    Q_EMIT wynikiZmienione(m_wyniki);
 }
 
 // ---------------------------------------------------------------- start and views

@@ -118,6 +118,8 @@ public:
     const TCykl& RunsEvaluated() const { return m_evaluation.Cykl; }
     int LiczbaCykli() const { return m_evaluation.Cykl.Count(); }
     bool ReportView() const { return m_widokRaportu; }
+    // The result table last shown (empty: nothing evaluated).
+    const std::vector<TResultRow>& Wyniki() const { return m_wyniki; }
     TNorma Norma() const;
     int NormaIndeks() const { return m_norma; }
     // The machine whose limits the result table uses, or null.
@@ -217,6 +219,7 @@ private:
     bool m_maszynyDostepne = true;
     bool m_numerPunktu = true;
     bool m_widokRaportu = false;
+    std::vector<TResultRow> m_wyniki;
 };
 
 } // namespace zyl

@@ -9,14 +9,16 @@
 //
 // The page joins its view (positioningreportview.h) and its controller
 // (positioningreportcontroller.h, the logic) and answers the main window.
-// Printing and print preview belong to the report layer: until it exists
-// their buttons stay disabled.
+// Print and Preview (and the File menu's) make the report through the
+// report entry routines.
 //
 // Main thread only.
 
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/positioning/positioningreportcontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <memory>
 
@@ -53,8 +55,14 @@ public:
     bool SaveDataFile(const QString& path) override;
     void ShowFileName() override;
     bool ExportData(const QString& path) override;
-    // The report layer is not there yet: nothing prints.
-    bool HasPrint() const override { return false; }
+    // A report needs evaluated runs.
+    bool HasPrint() const override;
+    void PrintPreview() override { raport(false); }
+    void PrintPage() override { raport(true); }
+    // The report of the runs evaluated; what happened.
+    TReportOutcome raport(bool drukuj);
+    // What the report prints of this page.
+    TReportSource reportSource() const;
 
     // ------------------------------------------------ IPageCommands
     void PozycjonowanieRaportWyswietlWyniki() override;

@@ -297,12 +297,8 @@ void TPozycjonowanieRaportView::buildButtons()
     PozycjonowanieRaportDrukujButton = przycisk(d, "PozycjonowanieRaportDrukujButton", tr("&Print"));
     PozycjonowanieRaportWrocButton = przycisk(d, "PozycjonowanieRaportWrocButton", tr("&Back"));
     PozycjonowanieRaportParametryButton = przycisk(d, "PozycjonowanieRaportParametryButton", tr("Pa&rameters"));
-    // The printed report comes with the report layer; until then nothing
-    // pretends to print.
-    for (QPushButton* b : {PozycjonowanieRaportPodgladButton, PozycjonowanieRaportDrukujButton}) {
-        b->setEnabled(false);
-        b->setToolTip(tr("Printing of reports is not available yet"));
-    }
+    connect(PozycjonowanieRaportPodgladButton, &QPushButton::clicked, this, &TPozycjonowanieRaportView::podgladKlik);
+    connect(PozycjonowanieRaportDrukujButton, &QPushButton::clicked, this, &TPozycjonowanieRaportView::drukujKlik);
     ud->addStretch(1);
     for (QPushButton* b : {PozycjonowanieRaportParametryButton, PozycjonowanieRaportPodgladButton,
                            PozycjonowanieRaportDrukujButton, PozycjonowanieRaportWrocButton})

@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
     // ------------------------------------------------ display
     void pokazStan(const TRaportStanWidoku& s);
     void pokazWyniki(const std::vector<TResultRow>& wiersze);
+    // The main chart the report prints, and the print and preview buttons.
+    TChart* raportChart() const { return PozycjonowanieRaportWykresChart; }
+    // The main chart and the horizontal and vertical straightness charts.
+    std::array<TChart*, 3> raportCharts() const
+    {
+        return {PozycjonowanieRaportWykresChart, PozycjonowanieRaportWykresXChart, PozycjonowanieRaportWykresYChart};
+    }
+    QList<QPushButton*> przyciskiDruku() const { return {PozycjonowanieRaportPodgladButton, PozycjonowanieRaportDrukujButton}; }
     void pokazLuz(const QString& tekst, bool widoczny);
     void pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);
     void pokazTabeleOdchylek(bool widoczna);
@@ -79,6 +88,8 @@ Q_SIGNALS:
     void menuKlik();
     void wrocZRaportuKlik();
     void parametryKlik();
+    void podgladKlik();
+    void drukujKlik();
     void numerPunktuKlik();
     void dystansKlik();
     // The abscissa mark moved (from code or from a click).

@@ -1,0 +1,83 @@
+#pragma once
+// What a report prints of the page on screen: the page hands the entry
+// routine this record, built from its controller's data (never from its
+// widgets), and the value handlers and text builders read it while the
+// document is made.
+//
+// Each page fills only what its report prints; the rest stays empty.
+
+#include "core/datamodel.h"
+#include "core/enums.h"
+#include "core/machinedata.h"
+#include "core/units.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+
+namespace zyl {
+
+// One results block of the parameters page: captions and values pair up
+// line by line.
+struct TReportResults {
+    QStringList captions, values;
+};
+
+struct TReportSource {
+    int page = 0;               // number of the page on screen
+    TDane_Maszyna machine;      // the main window's machine data
+    bool rotary = false;        // rotary axis measurement
+    // Page 10's kind (flatness, parallelism, squareness or none).
+    TTyp_Pomiar_Rownoleglosc parallelismKind = _brak;
+
+    // The text behind "Standard: " (empty: no standard line). The
+    // positioning pages print it on their first parameters page only.
+    QString normText;
+    // Deviations print with the opposite sign (VDI 2617).
+    bool reverseSign = false;
+    // The results block for RepeatPageCounter 1, 2 and 3, already in the
+    // form the page's rules give (units appended, labels split).
+    std::array<TReportResults, 3> results;
+    // The three-component positioning report (combined with straightness).
+    bool threeComponents = false;
+
+    // Measurement tables (not owned; null: none). `runs` gives the number
+    // of series and points; the values come from the store the page and
+    // RepeatPageCounter choose (the table rules are in reportvalues).
+    const TCykl* runs = nullptr;               // Cykl
+    const TCykl* straightnessRuns = nullptr;   // Prostoliniowosc
+    const TCykl* componentRuns = nullptr;      // PozycjonowanieCykl_tmp
+    const TPunkt* straightnessMean = nullptr;  // ProstoliniowoscSrednia
+    // The straightness data are lines of a flatness-type measurement.
+    bool straightnessOfFlatness = false;
+    TDystans_Unit positionUnit = _mm;
+    TDystans_Unit deviationUnit = _um;
+
+    // The flatness cross table: row headers (X), column headers (Y) and
+    // cells by X index and Y index (2147483647: no value).
+    QList<double> flatnessX, flatnessY;
+    QList<QList<double>> flatnessCells;
+
+    // DP3D page: the statistics choice (0 end point, 1 least squares,
+    // 2 none; -1 nothing chosen).
+    int dp3dStatistics = -1;
+};
+
+// The record of the document being made (null between documents).
+const TReportSource* CurrentReportSource();
+
+// Makes `source` the current record while it lives.
+class TReportSourceScope {
+public:
+    explicit TReportSourceScope(const TReportSource& source);
+    ~TReportSourceScope();
+    TReportSourceScope(const TReportSourceScope&) = delete;
+    TReportSourceScope& operator=(const TReportSourceScope&) = delete;
+
+private:
+    const TReportSource* m_previous;
+};
+
+} // namespace zyl

@@ -1,0 +1,113 @@
+#include "app/reports/reporttexts.h"
+
+#include "app/reports/reportsource.h"
+#include "core/language.h"
+
+#include <QtCore/QStringList>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
+}
+
+bool positioningPage(int page) { return page == 3 || page == 4; }
+
+} // namespace
+
+QString ReportKindText(const TReportSource& s)
+{
+    switch (s.page) {
+    case 3:
+    case 4:
+        return s.rotary ? L("PomPozAng", "Angular positioning") : L("PomPoz", "Positioning");
+    case 6:
+        return L("PomPre", "Velocity");
+    case 7:
+        return L("PomPro", "Straightness");
+    case 10:
+        switch (s.parallelismKind) {
+        case _plaskosc:
+            return L("PomPla", "Flatness");
+        case _rownoleglosc:
+            return L("PomPar", "Parallelism");
+        case _prostopadlosc:
+            return L("PomSqar", "Squareness");
+        default:
+            return QString();
+        }
+    case 11:
+        return L("PomWib", "Vibration");
+    case 14:
+        return L("PomMPS", "MPS");
+    case 15:
+        return L("PomDynamic", "Dynamic measurement");
+    default:
+        return QString();
+    }
+}
+
+QString SimpleReportKindText(const TReportSource& s)
+{
+    if (s.page == 16)
+        return L("PomPoz", "Positioning");
+    if (s.page == 17)
+        return L("PomKol", "Circular test");
+    return ReportKindText(s);
+}
+
+QString PrepareNormHeader(const TReportSource& s, int repeatPageCounter)
+{
+    if (s.normText.isEmpty() || (positioningPage(s.page) && repeatPageCounter != 1))
+        return QString();
+    return L("RaportNorma", "Standard") + QStringLiteral(": ") + s.normText;
+}
+
+QString PrepareNormResultsHeaders(const TReportSource& s, int repeatPageCounter)
+{
+    if (repeatPageCounter < 1 || repeatPageCounter > 3)
+        return QString();
+    return s.results[std::size_t(repeatPageCounter - 1)].captions.join(QLatin1Char('\n'));
+}
+
+QString PrepareNormResultsData(const TReportSource& s, int repeatPageCounter)
+{
+    if (repeatPageCounter < 1 || repeatPageCounter > 3)
+        return QString();
+    QStringList lines = s.results[std::size_t(repeatPageCounter - 1)].values;
+    // The positioning grid: a first line "[unit]" names the unit of every
+    // value below it.
+    if (positioningPage(s.page) && repeatPageCounter == 1 && !lines.isEmpty()
+        && lines.first().startsWith(QLatin1Char('['))) {
+        const QString unit = lines.first().mid(1, lines.first().size() - 2);
+        for (QString& line : lines) {
+            if (line.isEmpty() || line == QLatin1String(" "))
+                continue;
+            if (line.startsWith(QLatin1Char('[')))
+                line.clear();
+            else
+                line += QLatin1Char(' ') + unit;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PrepareMeasurementConditionsHeaders(const TReportSource&)
+{
+    return QStringList{L("InfoWilg", "Humidity"), L("InfoCis", "Pressure"), L("InfoTempPow", "Air temperature"),
+                       L("InfoTempMat", "Material temperature"), L("InfoTempRef", "Reference temperature")}
+        .join(QLatin1Char('\n'));
+}
+
+QString PrepareMeasurementConditionsData(const TReportSource& s)
+{
+    const TDane_Maszyna& m = s.machine;
+    return QStringList{m.Wilgotnosc, m.Cisnienie, m.Temperatura_Powietrza, m.Temperatura_Materialu,
+                       m.Temperatura_Odniesienia}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace zyl

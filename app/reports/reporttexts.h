@@ -1,0 +1,23 @@
+#pragma once
+// The standard line, the results and the measurement conditions of a
+// report's parameters block. Captions and values pair up line by line.
+
+#include <QtCore/QString>
+
+namespace zyl {
+
+struct TReportSource;
+
+QString PrepareNormHeader(const TReportSource& s, int repeatPageCounter);
+QString PrepareNormResultsHeaders(const TReportSource& s, int repeatPageCounter);
+QString PrepareNormResultsData(const TReportSource& s, int repeatPageCounter);
+QString PrepareMeasurementConditionsHeaders(const TReportSource& s);
+QString PrepareMeasurementConditionsData(const TReportSource& s);
+
+// The "report" kind of the title page for the page on screen (empty: none).
+QString ReportKindText(const TReportSource& s);
+// The kind the simple report names before its standard line: the title
+// page's, and also the continuous tests' (DP, DC).
+QString SimpleReportKindText(const TReportSource& s);
+
+} // namespace zyl

@@ -1,0 +1,466 @@
+#include "app/reports/reportvalues.h"
+
+#include "app/reports/reportform.h"
+#include "app/reports/reportsource.h"
+#include "app/reports/reporttexts.h"
+#include "core/datamodel.h"
+#include "core/language.h"
+#include "platform/report/reportdata.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
+}
+
+QString pair(const char* key, const char* def, const QString& value)
+{
+    return L(key, def) + QStringLiteral(": ") + value;
+}
+
+// The non-empty note lines, one per line.
+QString comments(const TDane_Maszyna& m)
+{
+    QStringList lines;
+    for (const QString& l : m.Informacje)
+        if (!l.isEmpty())
+            lines << l;
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool is(const QString& n, const char* known) { return ReportNameIs(n, QLatin1StringView(known)); }
+
+// The variables of every template that need no measurement.
+bool fixed(const QString& n, QVariant& v)
+{
+    if (is(n, "softwarename"))
+        v = L("RaportSystemNazwa", "ZYL Software");
+    else if (is(n, "softversion"))
+        v = QStringLiteral("v.2022.10.1");
+    else if (is(n, "printdate"))
+        v = QString(L("RaportDataWydruku", "Print date") + QStringLiteral(": "));
+    else if (is(n, "signature"))
+        v = QString(L("RaportPodpis", "Signature") + QLatin1Char(':'));
+    else if (is(n, "commentheader"))
+        v = L("RaportUwagi", "Comments");
+    else
+        return false;
+    return true;
+}
+
+// The machine-data variables, named with `suffix` ("" for the page's own
+// record, "1" to "3" for the diagonal report's measurements); true when
+// `n` was one of them.
+bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix, QVariant& v)
+{
+    if (!suffix.isEmpty()) {
+        if (!n.endsWith(suffix))
+            return false;
+    }
+    const QString base = n.left(n.size() - suffix.size());
+    if (is(base, "machine"))
+        v = pair("RaportMaszyna", "Machine", m.Nazwa);
+    else if (is(base, "machineSN") || (suffix.isEmpty() && is(base, "serialno")))
+        v = pair("RaportNrSeryjny", "Serial number", m.Nr_Seryjny);
+    else if (is(base, "axis"))
+        v = pair("RaportOs", "Axis", m.Os);
+    else if (is(base, "acquisitiondate"))
+        v = pair("RaportDataPomiaru", "Measurement date", m.Data);
+    else if (is(base, "operator"))
+        v = pair("RaportOperator", "Operator", m.Operator);
+    else if (is(base, "comments"))
+        v = comments(m);
+    else if (suffix.isEmpty() && is(base, "company"))
+        v = pair("RaportFirma", "Company", m.Firma);
+    else
+        return false;
+    return true;
+}
+
+// The variables every template may use; true when `n` was one of them.
+bool shared(const QString& n, QVariant& v)
+{
+    if (fixed(n, v))
+        return true;
+    const TReportSource* s = CurrentReportSource();
+    return s && machineData(n, s->machine, QString(), v);
+}
+
+// The four texts of the parameters block and the standard line.
+bool parameters(const TReportForm& f, const QString& n, QVariant& v)
+{
+    const TReportSource* s = CurrentReportSource();
+    if (!s)
+        return false;
+    const int r = f.RepeatPageCounter;
+    if (is(n, "norm"))
+        v = PrepareNormHeader(*s, r);
+    else if (is(n, "parametersheaders"))
+        v = PrepareNormResultsHeaders(*s, r);
+    else if (is(n, "parametersvalues"))
+        v = PrepareNormResultsData(*s, r);
+    else if (is(n, "conditionsheaders"))
+        v = PrepareMeasurementConditionsHeaders(*s);
+    else if (is(n, "conditionsvalues"))
+        v = PrepareMeasurementConditionsData(*s);
+    else
+        return false;
+    return true;
+}
+
+bool positioningPage(const TReportSource& s) { return s.page >= 3 && s.page <= 5; }
+bool straightnessPage(const TReportSource& s) { return s.page == 7 || s.page == 9; }
+
+QString subtitle(const TReportSource& s, int repeat)
+{
+    if ((s.page == 3 || s.page == 4) && !s.rotary) {
+        if (repeat == 2)
+            return L("PomPozH", "Straightness - horizontal");
+        if (repeat == 3)
+            return L("PomPozV", "Straightness - vertical");
+    }
+    return ReportKindText(s);
+}
+
+// Which store a row of the measurement table reads.
+enum class TTableKind { Runs, StraightnessLines, Straightness, Mean, Horizontal, Vertical };
+
+TTableKind tableKind(const TReportForm& f, const TReportSource& s)
+{
+    if (f.RepeatPageCounter == 2)
+        return TTableKind::Horizontal;
+    if (f.RepeatPageCounter == 3)
+        return TTableKind::Vertical;
+    if (s.straightnessOfFlatness)
+        return TTableKind::StraightnessLines;
+    if (straightnessPage(s))
+        return f.AddStraightnessMean ? TTableKind::Mean : TTableKind::Straightness;
+    return TTableKind::Runs;
+}
+
+const TCykl* storeOf(const TReportSource& s, TTableKind k)
+{
+    switch (k) {
+    case TTableKind::StraightnessLines:
+    case TTableKind::Straightness:
+        return s.straightnessRuns;
+    case TTableKind::Horizontal:
+    case TTableKind::Vertical:
+        return s.componentRuns;
+    case TTableKind::Runs:
+        return s.runs;
+    case TTableKind::Mean:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The point list series `series` prints (null: none).
+const TPunkt* listOf(const TReportSource& s, TTableKind k, int series)
+{
+    if (k == TTableKind::Mean)
+        return series == 0 ? s.straightnessMean : nullptr;
+    const TCykl* c = storeOf(s, k);
+    if (!c || series < 0 || series >= c->Count())
+        return nullptr;
+    const TC& run = (*c)[series];
+    return k == TTableKind::Horizontal ? &run.Punkt_X : k == TTableKind::Vertical ? &run.Punkt_Y : &run.Punkt;
+}
+
+// Series of the table: the runs of Cykl, but never more than the store
+// read holds (a missing run would print rows that are not measured).
+int seriesCount(const TReportForm& f, const TReportSource& s)
+{
+    const TTableKind k = tableKind(f, s);
+    if (k == TTableKind::Mean)
+        return s.straightnessMean ? 1 : 0;
+    const TCykl* store = storeOf(s, k);
+    if (!store)
+        return 0;
+    return s.runs ? std::min(s.runs->Count(), store->Count()) : store->Count();
+}
+
+// Points of series `series`: those of the run of Cykl, again capped by the
+// store read.
+int pointCount(const TReportForm& f, const TReportSource& s, int series)
+{
+    const TTableKind k = tableKind(f, s);
+    const TPunkt* list = listOf(s, k, series);
+    if (!list)
+        return 0;
+    if (k == TTableKind::Mean || !s.runs)
+        return list->Count();
+    if (series >= s.runs->Count())
+        return 0;
+    return std::min((*s.runs)[series].Punkt.Count(), list->Count());
+}
+
+// The position unit of a straightness table: mm for the metric units, inch
+// otherwise (a pitch measurement still has its positions in length).
+TDystans_Unit straightnessPositionUnit()
+{
+    const TDystans_Unit d = Dystans_Unit.load();
+    return d == _mm || d == _um ? _mm : _inch;
+}
+
+QString tableTitle(const TReportForm& f, const TReportSource& s)
+{
+    if (positioningPage(s)) {
+        if (f.RepeatPageCounter == 2)
+            return L("TabPomPoz3", "Positioning measurement table - horizontal axis");
+        if (f.RepeatPageCounter == 3)
+            return L("TabPomPoz2", "Positioning measurement table - vertical axis");
+        return s.rotary ? L("TabPomPozAng", "Angular positioning measurement table")
+                        : L("TabPomPoz", "Positioning measurement table");
+    }
+    if (straightnessPage(s)) {
+        const QString t = L("TabPomPro", "Straightness measurement table");
+        return f.AddStraightnessMean ? t + QStringLiteral(" - ") + L("InfoSredni", "Mean") : t;
+    }
+    if (s.page == 10) {
+        switch (s.parallelismKind) {
+        case _plaskosc:
+            return L("TabPomPla", "Flatness measurement table");
+        case _rownoleglosc:
+            return L("TabPomPar", "Parallelism measurement table");
+        case _prostopadlosc:
+            return L("TabPomSqar", "Squareness measurement table");
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
+bool table(const TReportForm& f, const QString& n, QVariant& v)
+{
+    const TReportSource* s = CurrentReportSource();
+    if (!s)
+        return false;
+    const int series = f.SeriesCountfrxUserDataSet.recNo();
+    const int point = f.PointCountfrxUserDataSet.recNo();
+    const TTableKind kind = tableKind(f, *s);
+    const bool prost = straightnessPage(*s);
+    const bool lines = kind == TTableKind::StraightnessLines;
+    const TDystans_Unit positionUnit =
+        kind == TTableKind::Straightness || kind == TTableKind::Mean ? straightnessPositionUnit() : s->positionUnit;
+    if (is(n, "tabletitle"))
+        v = tableTitle(f, *s);
+    else if (is(n, "pointnoheader"))
+        v = prost ? L("TabPomProKol1", "Point") : L("TabPomPozKol1", "Point");
+    else if (is(n, "distanceheader"))
+        v = prost ? L("TabPomProKol2", "Position") : L("TabPomPozKol2", "Position");
+    else if (is(n, "forwarderrorheader"))
+        v = prost ? L("TabPomProKol3", "Forward deviation") : L("TabPomPozKol3", "Forward deviation");
+    else if (is(n, "backwarderrorheader"))
+        v = prost ? L("TabPomProKol4", "Reverse deviation") : L("TabPomPozKol4", "Reverse deviation");
+    else if (is(n, "distanceunit"))
+        v = DystUnitText(positionUnit);
+    else if (is(n, "forwarderrorunit"))
+        v = DystUnitText(s->deviationUnit);
+    else if (is(n, "backwarderrorunit"))
+        v = s->page == 10 ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
+    else if (is(n, "seriesno")) {
+        const bool osie = (prost || s->page == 10) && s->parallelismKind != _brak;
+        v = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
+                 : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
+    } else if (is(n, "pointno"))
+        v = point + 1;
+    else if (is(n, "distance") || is(n, "forwarderror") || is(n, "backwarderror")) {
+        const TPunkt* list = point < pointCount(f, *s, series) ? listOf(*s, kind, series) : nullptr;
+        if (!list) {
+            v = QString();
+            return true;
+        }
+        const TP& p = (*list)[point];
+        const double sign = kind == TTableKind::Runs && positioningPage(*s) && s->reverseSign ? -1.0 : 1.0;
+        if (is(n, "distance"))
+            v = DystToStr(positionUnit, p.Dystans);
+        else if (is(n, "forwarderror"))
+            v = DystToStr(s->deviationUnit, sign * p.Xa);
+        else if (lines)
+            v = QStringLiteral("--");
+        else
+            v = DystToStr(s->deviationUnit, sign * p.Xr);
+    } else
+        return false;
+    return true;
+}
+
+// A flatness table cell without a value.
+constexpr double kNoCell = 2147483647.0;
+
+// The flatness cross table: a cell per X and Y value, the elevation
+// rounded to whole units; the "no value" mark prints empty.
+void fillFlatnessTable(TReportCrossTable& t)
+{
+    const TReportSource* s = CurrentReportSource();
+    if (!s)
+        return;
+    for (int i = 0; i < s->flatnessX.size(); ++i)
+        for (int j = 0; j < s->flatnessY.size(); ++j) {
+            const double cell = i < s->flatnessCells.size() && j < s->flatnessCells[i].size()
+                                    ? s->flatnessCells[i][j]
+                                    : kNoCell;
+            t.add(s->flatnessX[i], s->flatnessY[j],
+                  cell == kNoCell ? QString() : QString::asprintf("%.0f", cell));
+        }
+}
+
+QString statsText(int choice)
+{
+    QString t = L("ReportStatistics", "Statistics") + QStringLiteral(": ");
+    switch (choice) {
+    case 0:
+        return t + L("ReportEndPointFitting", "end point fitting");
+    case 1:
+        return t + L("ReportLeastSquaresFitting", "least squares fitting");
+    case 2:
+        return t + L("ReportNone", "none");
+    default:
+        return t;
+    }
+}
+
+// Line `row` of a listing (empty past its end).
+QString lineOf(const QStringList& lines, const TReportDataset& d)
+{
+    return lines.value(d.recNo());
+}
+
+} // namespace
+
+void InstallReportValueHandlers(TReportForm& form)
+{
+    TReportForm* f = &form;
+    form.TitlePagefrxReport.addValueHandler([](const QString& n, QVariant& v) {
+        if (shared(n, v))
+            return;
+        if (is(n, "report"))
+            if (const TReportSource* s = CurrentReportSource())
+                v = ReportKindText(*s);
+    });
+    form.ParametersPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (shared(n, v) || parameters(*f, n, v))
+            return;
+        const TReportSource* s = CurrentReportSource();
+        if (is(n, "results"))
+            v = L("RaportWyniki", "Results");
+        else if (is(n, "conditions"))
+            v = L("RaportWarunkiPomiaru", "Measurement conditions");
+        else if (is(n, "subtitle") && s)
+            v = subtitle(*s, f->RepeatPageCounter);
+    });
+    form.ChartPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (shared(n, v))
+            return;
+        if (is(n, "chartsubtitle"))
+            v = f->RepeatPageCounter == 2 ? f->Title2 : f->RepeatPageCounter == 3 ? f->Title3 : f->Title;
+    });
+    form.TablePagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (!shared(n, v))
+            table(*f, n, v);
+    });
+    form.FlatnessTablefrxReport.addValueHandler([](const QString& n, QVariant& v) {
+        if (shared(n, v))
+            return;
+        const TReportSource* s = CurrentReportSource();
+        if (is(n, "tabletitle") && s && s->page == 10 && s->parallelismKind == _plaskosc)
+            v = L("TabPomPla", "Flatness measurement table");
+    });
+    form.FlatnessTablefrxReport.OnBeforePrint = [](const QString&, TReportCrossTable& t) { fillFlatnessTable(t); };
+    form.SimplePagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (shared(n, v) || parameters(*f, n, v))
+            return;
+        if (is(n, "chartsubtitle"))
+            if (const TReportSource* s = CurrentReportSource())
+                v = QString(SimpleReportKindText(*s) + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
+    });
+    form.Simple3DPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (shared(n, v) || parameters(*f, n, v))
+            return;
+        const TReportSource* s = CurrentReportSource();
+        if (!s)
+            return;
+        if (is(n, "chartsubtitle"))
+            v = QString(L("PomPoz", "Positioning") + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
+        else if (is(n, "chartsubtitle2"))
+            v = L("PomPozV", "Straightness - vertical");
+        else if (is(n, "chartsubtitle3"))
+            v = L("PomPozH", "Straightness - horizontal");
+        else if (is(n, "stats"))
+            v = statsText(s->dp3dStatistics);
+    });
+    form.DiagonalfrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        const std::array<std::pair<const TDane_Maszyna*, QString>, 3> axes = {{
+            {&f->MachineData1, L("sqrReferenceAxis", "reference axis")},
+            {&f->MachineData2, L("sqrSecondAxis", "second axis")},
+            {&f->MachineData3, L("sqrDiagonal", "diagonal")},
+        }};
+        if (is(n, "chartsubtitle")) {
+            v = L("PomSqar", "Squareness");
+            return;
+        }
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            const QString suffix = QString::number(i + 1);
+            if (is(n, qPrintable(QStringLiteral("chartsubtitle") + suffix))) {
+                v = QString(L("PomPoz", "Positioning") + QStringLiteral(" - ") + axes[i].second);
+                return;
+            }
+            if (machineData(n, *axes[i].first, suffix, v))
+                return;
+        }
+    });
+    // The listings: one line of the printing window per row.
+    form.CompensationTablefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulTabelaKompensacji", "Compensation table");
+        else if (is(n, "compensationtableline"))
+            v = lineOf(f->CompensationTableLines, f->CompensationTablefrxUserDataSet);
+    });
+    form.GCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulGCode", "Path program");
+        else if (is(n, "gcodeline"))
+            v = lineOf(f->GCodeLines, f->GCodefrxUserDataSet);
+    });
+    form.DPGCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulGCode", "Path program");
+        else if (is(n, "gcodeline"))
+            v = lineOf(f->DPGCodeLines, f->DPGCodefrxUserDataSet);
+    });
+    // Rows of the measurement table: as many points as the current series has.
+    auto points = [f] {
+        const TReportSource* s = CurrentReportSource();
+        int n = 0;
+        if (s && !f->SeriesCountfrxUserDataSet.eof())
+            n = pointCount(*f, *s, f->SeriesCountfrxUserDataSet.recNo());
+        f->PointCountfrxUserDataSet.setCount(n);
+    };
+    form.SeriesCountfrxUserDataSet.onFirst = points;
+    form.SeriesCountfrxUserDataSet.onNext = points;
+    form.RunCount = [f] {
+        const TReportSource* s = CurrentReportSource();
+        return s ? seriesCount(*f, *s) : 0;
+    };
+}
+
+} // namespace zyl
