@@ -331,12 +331,6 @@ QString statsText(int choice)
     }
 }
 
-// Line `row` of a listing (empty past its end).
-QString lineOf(const QStringList& lines, const TReportDataset& d)
-{
-    return lines.value(d.recNo());
-}
-
 } // namespace
 
 void InstallReportValueHandlers(TReportForm& form)
@@ -421,31 +415,6 @@ void InstallReportValueHandlers(TReportForm& form)
             if (machineData(n, *axes[i].first, suffix, v))
                 return;
         }
-    });
-    // The listings: one line of the printing window per row.
-    form.CompensationTablefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
-        if (fixed(n, v))
-            return;
-        if (is(n, "title"))
-            v = L("RaportTytulTabelaKompensacji", "Compensation table");
-        else if (is(n, "compensationtableline"))
-            v = lineOf(f->CompensationTableLines, f->CompensationTablefrxUserDataSet);
-    });
-    form.GCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
-        if (fixed(n, v))
-            return;
-        if (is(n, "title"))
-            v = L("RaportTytulGCode", "Path program");
-        else if (is(n, "gcodeline"))
-            v = lineOf(f->GCodeLines, f->GCodefrxUserDataSet);
-    });
-    form.DPGCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
-        if (fixed(n, v))
-            return;
-        if (is(n, "title"))
-            v = L("RaportTytulGCode", "Path program");
-        else if (is(n, "gcodeline"))
-            v = lineOf(f->DPGCodeLines, f->DPGCodefrxUserDataSet);
     });
     // Rows of the measurement table: as many points as the current series has.
     auto points = [f] {
