@@ -724,8 +724,8 @@ void TestReportEntry::listingsPrintTheirLines()
     m_form->DPGCodeLines = {QStringLiteral("G04 P2"), QStringLiteral("M30")};
     for (const Case& c : {Case{&m_form->CompensationTablefrxReport, &m_form->CompensationTableLines,
                                QStringLiteral("Compensation table")},
-                          Case{&m_form->GCodefrxReport, &m_form->GCodeLines, QStringLiteral("Path program")},
-                          Case{&m_form->DPGCodefrxReport, &m_form->DPGCodeLines, QStringLiteral("Path program")}}) {
+                          Case{&m_form->GCodefrxReport, &m_form->GCodeLines, QStringLiteral("Measurement path program")},
+                          Case{&m_form->DPGCodefrxReport, &m_form->DPGCodeLines, QStringLiteral("Measurement path program")}}) {
         QVERIFY(c.report->PrepareReport(true));
         const QStringList all = allTexts(c.report->prepared());
         QVERIFY2(all.contains(c.title), qPrintable(all.join(QLatin1Char('|'))));
