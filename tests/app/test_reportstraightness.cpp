@@ -4,6 +4,7 @@
 // report entry routines (caught on the page model, and once per document
 // kind as a PDF).
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/flatness/flatnesscontroller.h"
