@@ -94,7 +94,7 @@ TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, s
                                   TDystans_Unit jednostka)
 {
     const QString u = DystUnitText(int(jednostka));
-    auto tekst = [&](std::optional<double> v) {
+    auto tekst = [&](std::optional<double> v) -> QString {
         return (v ? DystToStr(jednostka, *v) : QStringLiteral("---")) + QLatin1Char(' ') + u;
     };
     TReportResults r;

@@ -48,7 +48,14 @@ using namespace zyl;
 
 namespace {
 
-QString L(const char* key) { return WyswietlString(QString::fromLatin1(key)); }
+// A text as the reports print it (the code's default where the language
+// file lacks the key).
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
 
 // Every text of every page, page by page.
 QList<QStringList> pageTexts(const TReportDocument& d)
@@ -377,8 +384,10 @@ private Q_SLOTS:
             QCOMPARE(r.asked, 1);
             QCOMPARE(r.shown.size(), 1);
             const TReportDocument& d = r.last();
-            QVERIFY2(d.pageCount() == k.pages, qPrintable(QStringLiteral("%1: %2 pages").arg(k.name).arg(d.pageCount())));
-            QVERIFY(pageHas(d, 0, L("PomPro")));
+            // A table runs over as many pages as its rows need.
+            QVERIFY2(k.answer == QMessageBox::Yes ? d.pageCount() >= k.pages : d.pageCount() == k.pages,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(QLatin1String(k.name)).arg(d.pageCount())));
+            QVERIFY(pageHas(d, 0, L("PomPro", "Straightness")));
             QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
             QVERIFY(pageHas(d, 1, QStringLiteral("Ds:")));
             const QString ds = w.straightness().controller().chartData().dsPionowy;
@@ -392,16 +401,20 @@ private Q_SLOTS:
             } else {
                 QVERIFY(pageHas(d, 2, L("InfoWykProst")));
             }
-            const QString meanTitle = L("TabPomPro") + QStringLiteral(" - ") + L("InfoSredni");
+            const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
             QCOMPARE(pageHas(d, d.pageCount() - 1, meanTitle), k.mean);
             if (k.mean) {
                 // One series: the mean profile.
                 const QString all = d.texts(d.pageCount() - 1).join(QLatin1Char('\n'));
-                QCOMPARE(int(all.count(L("RaportNrSerii") + QStringLiteral(": "))), 1);
+                QVERIFY2(all.contains(seriesNo(1)) && !all.contains(seriesNo(2)), qPrintable(all));
+                QVERIFY(!pageHas(d, d.pageCount() - 2, meanTitle));
             }
             if (k.answer == QMessageBox::Yes) {
-                QVERIFY(pageHas(d, 3, L("TabPomPro")));
-                QVERIFY(pageHas(d, 3, L("RaportNrSerii") + QStringLiteral(": ") + QString::number(k.runs)));
+                QVERIFY(pageHas(d, 3, L("TabPomPro", "Straightness measurement table")));
+                bool ostatnia = false;
+                for (int p = 3; p < d.pageCount() - (k.mean ? 1 : 0); ++p)
+                    ostatnia = ostatnia || pageHas(d, p, seriesNo(k.runs));
+                QVERIFY(ostatnia);
             }
         }
     }
@@ -438,11 +451,15 @@ private Q_SLOTS:
         QCOMPARE(r.asked, 0);
         QCOMPARE(r.shown.size(), 1);
         const TReportDocument& d = r.last();
-        QCOMPARE(d.pageCount(), 2);
-        QVERIFY(pageHas(d, 0, L("TabPomPro")));
-        QVERIFY(pageHas(d, 0, L("RaportNrSerii") + QStringLiteral(": 3")));
-        QVERIFY(pageHas(d, 1, L("TabPomPro") + QStringLiteral(" - ") + L("InfoSredni")));
-        QVERIFY(!pageHas(d, 1, L("RaportNrSerii") + QStringLiteral(": 2")));
+        QVERIFY(d.pageCount() >= 2);
+        const int n = d.pageCount();
+        const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
+        QVERIFY(pageHas(d, 0, L("TabPomPro", "Straightness measurement table")));
+        QVERIFY(pageHas(d, 0, seriesNo(1)));
+        QVERIFY(pageHas(d, n - 2, seriesNo(3)));
+        QVERIFY(!pageHas(d, n - 2, meanTitle));
+        QVERIFY(pageHas(d, n - 1, meanTitle));
+        QVERIFY(pageHas(d, n - 1, seriesNo(1)) && !pageHas(d, n - 1, seriesNo(2)));
     }
 
     // ------------------------------------------------ page 10
@@ -460,7 +477,7 @@ private Q_SLOTS:
         QCOMPARE(r.shown.size(), 1);
         const TReportDocument& d = r.last();
         QCOMPARE(d.pageCount(), 4);
-        QVERIFY(pageHas(d, 0, L("PomPla")));
+        QVERIFY(pageHas(d, 0, L("PomPla", "Flatness")));
         QVERIFY(pageHas(d, 1, L("InfoElew")));
         QVERIFY(pageHas(d, 1, w.flatness().controller().elevationText().section(QStringLiteral(": "), 1).trimmed()));
         QVERIFY(!pageHas(d, 1, QStringLiteral("ISO 230-1")));
@@ -468,7 +485,7 @@ private Q_SLOTS:
         const QList<const TReportItem*> obraz = d.pages[2].named(QStringLiteral("ChartPicture"));
         QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
         // The crossing at (50, 50) in µm, whole.
-        QVERIFY(pageHas(d, 3, L("TabPomPla")));
+        QVERIFY(pageHas(d, 3, L("TabPomPla", "Flatness measurement table")));
         QVERIFY(d.texts(3).contains(QStringLiteral("-3500")));
 
         // Without a map nothing is asked and nothing printed.
@@ -513,7 +530,7 @@ private Q_SLOTS:
         QCOMPARE(r.shown.size(), 1);
         const TReportDocument& d = r.last();
         QCOMPARE(d.pageCount(), 5);
-        QVERIFY(pageHas(d, 0, L("PomPar")));
+        QVERIFY(pageHas(d, 0, L("PomPar", "Parallelism")));
         QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
         const QString kat = w.flatness().controller().angleText();
         QVERIFY(kat.contains(QStringLiteral(" = ")));
@@ -535,8 +552,8 @@ private Q_SLOTS:
         r.answer = QMessageBox::Yes;
         w.flatness().PrintPreview();
         QCOMPARE(r.last().pageCount(), 6);
-        QVERIFY(pageHas(r.last(), 5, L("TabPomPar")));
-        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs") + QStringLiteral(": 2")));
+        QVERIFY(pageHas(r.last(), 5, L("TabPomPar", "Parallelism measurement table")));
+        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs", "Line") + QStringLiteral(": 2")));
 
         QVERIFY(PoleceniaMenu(*w.form)->ProstopadloscBitBtnClick());
         QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(0, w.path("p.dt4")));
@@ -544,7 +561,7 @@ private Q_SLOTS:
         r.answer = QMessageBox::No;
         w.flatness().PrintPreview();
         QCOMPARE(r.last().pageCount(), 5);
-        QVERIFY(pageHas(r.last(), 0, L("PomSqar")));
+        QVERIFY(pageHas(r.last(), 0, L("PomSqar", "Squareness")));
         QVERIFY(pageHas(r.last(), 4, L("InfoWykProstopad")));
     }
 
@@ -574,7 +591,7 @@ private Q_SLOTS:
         QCOMPARE(r.asked, 0);
         const TReportDocument& d = r.last();
         QCOMPARE(d.pageCount(), 4);
-        QVERIFY(pageHas(d, 0, L("PomSqar")));
+        QVERIFY(pageHas(d, 0, L("PomSqar", "Squareness")));
         const QStringList maszyny{QStringLiteral("Mill A"), QStringLiteral("Mill B"), QStringLiteral("Mill C")};
         for (int p = 1; p < 4; ++p) {
             for (int m = 0; m < 3; ++m)
@@ -611,7 +628,7 @@ private Q_SLOTS:
             w.table().ProstoliniowoscTabelaPomiarStart();
             w.table().ProstoliniowoscTabelaDrukujButtonClick();
             const QString tt = pdfText(r.pdf);
-            QVERIFY2(tt.contains(L("TabPomPro")), qPrintable(tt));
+            QVERIFY2(tt.contains(L("TabPomPro", "Straightness measurement table")), qPrintable(tt));
             const TCykl& o = w.form->Prostoliniowosc;
             QVERIFY(o.Count() == 3 && o[2].Punkt.Count() > 5);
             QVERIFY(tt.contains(DystToStr(_um, o[2].Punkt[5].Xa)));
