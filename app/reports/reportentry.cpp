@@ -5,6 +5,7 @@
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
 #include "core/language.h"
+#include "platform/report/reportpaint.h"
 
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -87,6 +88,20 @@ QImage pictureOf(TChart* chart, TReport& report, const char* object = "ChartPict
     return chart ? TeeChartToBMP(chart, report.findObject(QLatin1String(object))) : QImage();
 }
 
+// The same, or for no chart the picture the page draws of its chart
+// `index` with another widget (a 3D map, a sketch).
+QImage pictureOf(TChart* chart, TReport& report, const TReportSource& source, int index,
+                 const char* object = "ChartPicture")
+{
+    if (chart || !source.chartPicture)
+        return pictureOf(chart, report, object);
+    const TReportObject* o = report.findObject(QLatin1String(object));
+    if (!o)
+        return QImage();
+    const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));
+    return size.isEmpty() ? QImage() : source.chartPicture(index, size);
+}
+
 } // namespace
 
 TReportOutcome RaportDrukowanieWykresOn2(bool drukuj, TChart* wykres_in, const QString& tytul, const QString&,
@@ -137,7 +152,7 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
     f.MainfrxReport.fileName = QStringLiteral("Report");
     bool ok = f.AddToMainReport(f.TitlePagefrxReport, true) && f.AddToMainReport(f.ParametersPagefrxReport, false);
     f.Title = tytul;
-    f.ChartPicture = pictureOf(wykres_in, f.ChartPagefrxReport);
+    f.ChartPicture = pictureOf(wykres_in, f.ChartPagefrxReport, source, 0);
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
     if (table) {
         TReport& t = source.page == 10 && source.parallelismKind == _plaskosc ? f.FlatnessTablefrxReport
@@ -197,14 +212,14 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
     f.RepeatPageCounter = 1;
     ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
     f.Title = tytuly[0];
-    f.ChartPicture = pictureOf(wykresy[0], f.ChartPagefrxReport);
+    f.ChartPicture = pictureOf(wykresy[0], f.ChartPagefrxReport, source, 0);
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
 
     f.RepeatPageCounter = 2;
     if (threeComponents)
         ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
     f.Title2 = tytuly[1];
-    f.ChartPicture2 = pictureOf(wykresy[1], f.ChartPagefrxReport);
+    f.ChartPicture2 = pictureOf(wykresy[1], f.ChartPagefrxReport, source, 1);
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
 
     if (threeComponents || parallelism) {
@@ -212,7 +227,7 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
         if (threeComponents)
             ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
         f.Title3 = tytuly[2];
-        f.ChartPicture3 = pictureOf(wykresy[2], f.ChartPagefrxReport);
+        f.ChartPicture3 = pictureOf(wykresy[2], f.ChartPagefrxReport, source, 2);
         ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
     }
 

@@ -12,10 +12,13 @@
 #include "core/units.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <array>
+#include <functional>
 
 namespace zyl {
 
@@ -63,6 +66,12 @@ struct TReportSource {
     // DP3D page: the statistics choice (0 end point, 1 least squares,
     // 2 none; -1 nothing chosen).
     int dp3dStatistics = -1;
+
+    // The picture of chart `index` of the routine's charts when the page
+    // hands that chart over as null because a widget other than a chart
+    // draws it (the flatness map, the squareness sketch), at `size`.
+    // Empty: such a chart prints an empty picture.
+    std::function<QImage(int index, QSize size)> chartPicture;
 };
 
 // The record of the document being made (null between documents).

@@ -517,9 +517,10 @@ private Q_SLOTS:
         QVERIFY(fx.c().MapaPlaskosciZapisTekst(fx.path("mapa.txt")));
     }
 
-    // Preview and print reach the report with the page's title, the button
-    // disabled while it runs; the flatness table lists the map's heights by
-    // X and Z; the whole report paints into a PDF.
+    // Preview and print reach the report with the page's record, the
+    // buttons disabled while it runs; the record's flatness table holds the
+    // map's heights by X and Z in the deviation unit, 2147483647 where no
+    // line crosses.
     void previewPrintAndTable()
     {
         Fixture fx;
@@ -527,43 +528,41 @@ private Q_SLOTS:
         fx.c().MenuMapaPlaskosciBitBtnClick();
         fx.siatka3x3();
         fx.c().MapaPlaskosciStart(false);
-        QList<QPair<bool, QString>> raporty;
+        QList<bool> raporty;
+        TReportSource zrodlo;
         bool przyciskWylaczony = false;
         auto* podglad = w<QPushButton>(fx.page, "MapaPlaskosciPodgladButton");
-        fx.page->setReport([&](bool drukuj, const QString& tytul) {
-            raporty << qMakePair(drukuj, tytul);
+        fx.page->setReport([&](bool drukuj, const TReportSource& s) {
+            raporty << drukuj;
+            zrodlo = s;
             if (!drukuj)
                 przyciskWylaczony = !podglad->isEnabled();
-            return true;
+            return drukuj ? TReportOutcome::Printed : TReportOutcome::Previewed;
         });
         podglad->click();
         w<QPushButton>(fx.page, "MapaPlaskosciDrukujButton")->click();
-        QCOMPARE(raporty.size(), 2);
-        QCOMPARE(raporty.at(0), qMakePair(false, WyswietlString(QStringLiteral("InfoWykMapPlas"))));
-        QCOMPARE(raporty.at(1).first, true);
+        QCOMPARE(raporty, (QList<bool>{false, true}));
         QVERIFY(przyciskWylaczony);
         QVERIFY(podglad->isEnabled());
+        QCOMPARE(zrodlo.page, 10);
+        QCOMPARE(zrodlo.parallelismKind, _plaskosc);
+        QCOMPARE(zrodlo.results[0].captions.value(0), WyswietlString(QStringLiteral("InfoElew")));
 
-        const QList<QStringList> t = fx.c().FlatnessTableRows();
-        QCOMPARE(t.size(), 4);  // header and X = 0, 50, 100
-        QCOMPARE(t.at(0).size(), 4);
+        QCOMPARE(zrodlo.flatnessX.size(), 3);  // X = 0, 50, 100
+        QCOMPARE(zrodlo.flatnessY.size(), 3);
+        QCOMPARE(zrodlo.flatnessCells.size(), 3);
         const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
-        QCOMPARE(t.at(2).at(2), DystToStr(u, -3.5));  // the crossing at (50, 50)
-        QCOMPARE(t.at(1).at(2), DystToStr(u, 6.0));
-
-        const QString pdf = fx.path("raport.pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        {
-            QPainter p(&printer);
-            fx.page->paintReport(printer, p);
-        }
-        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QCOMPARE(zrodlo.flatnessCells.at(1).at(1), DystToDystUnit(u, -3.5));  // the crossing at (50, 50)
+        QCOMPARE(zrodlo.flatnessCells.at(0).at(1), DystToDystUnit(u, 6.0));
+        // The map pictured where the routine gets no chart.
+        QVERIFY(zrodlo.chartPicture);
+        QVERIFY(!zrodlo.chartPicture(0, QSize(200, 150)).isNull());
 
         // Without lines nothing can be previewed.
         fx.c().MenuMapaPlaskosciBitBtnClick();
         QVERIFY(!podglad->isEnabled());
+        fx.page->PrintPreview();
+        QCOMPARE(raporty.size(), 2);
     }
 
     // After the configuration window a changed pattern starts a new map;

@@ -9,7 +9,7 @@
 #include "app/pendingcommands.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
-#include "app/pages/straightness/straightnessreport.h"
+#include "app/reports/reportsource.h"
 #include "app/pages/straightness/straightnesstablecontroller.h"
 #include "app/menucommands.h"
 #include "measure/straightness/flatnessmap.h"
@@ -813,10 +813,10 @@ private Q_SLOTS:
     }
 
     // Preview and print of the run shown: the report gets the vertical chart
-    // (both for 3D) with the titles and range texts; while it runs the button
-    // is disabled, the measurement series gives way to the mean and the
-    // arrows are hidden, and all comes back afterwards. A failed print is
-    // reported, a failed preview is not.
+    // (both for 3D) with the titles and range texts and the page's record;
+    // while it runs the buttons are disabled, the measurement series gives
+    // way to the mean and the arrows are hidden, and all comes back
+    // afterwards. A report that did not come out is reported.
     void previewAndPrintOfTheRunShown()
     {
         Fixture fx;
@@ -850,16 +850,20 @@ private Q_SLOTS:
             QStringList tytuly, parametry;
             bool przyciskWlaczony = true, pomiarWidoczny = true;
             int strzalek = -1;
+            int strona = 0;
+            QStringList wyniki;  // the results block's captions
         };
         QList<Wywolanie> wywolania;
         bool wynik = true;
         bool rzuc = false;
-        p.setChartReport([&](bool dr, const QList<TChart*>& w, const QStringList& t, const QStringList& par) {
+        p.setChartReport([&](bool dr, const QList<TChart*>& w, const QStringList& t, const QStringList& par,
+                             const TReportSource& zrodlo) {
             QPushButton* b = dr ? drukuj : podglad;
-            wywolania.append({dr, w, t, par, b->isEnabled(), pomiar->active(), strzalki->count()});
+            wywolania.append({dr, w, t, par, b->isEnabled(), pomiar->active(), strzalki->count(), zrodlo.page,
+                              zrodlo.results[0].captions});
             if (rzuc)
                 throw std::runtime_error("printer gone");
-            return wynik;
+            return wynik ? (dr ? TReportOutcome::Printed : TReportOutcome::Previewed) : TReportOutcome::Failed;
         });
 
         const QString baza = tekst("InfoWykProst");
@@ -867,8 +871,8 @@ private Q_SLOTS:
             bool drukuj, wynik, rzuc, komunikat;
         } cases[] = {
             {false, true, false, false},
-            {false, false, false, false},  // a failed preview says nothing
-            {false, true, true, false},
+            {false, false, false, true},
+            {false, true, true, true},
             {true, true, false, false},
             {true, false, false, true},
             {true, true, true, true},
@@ -892,6 +896,8 @@ private Q_SLOTS:
             QVERIFY(!w.przyciskWlaczony);
             QVERIFY(!w.pomiarWidoczny);
             QCOMPARE(w.strzalek, 0);
+            QCOMPARE(w.strona, 7);
+            QCOMPARE(w.wyniki, (QStringList{QStringLiteral("Min:"), QStringLiteral("Max:"), QStringLiteral("Ds:")}));
             QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
             QVERIFY(pomiar->active());
             QCOMPARE(strzalki->count(), 2);
@@ -925,157 +931,6 @@ private Q_SLOTS:
         podglad->click();
         QCOMPARE(wywolania.size(), 1);
         QCOMPARE(wywolania[0].tytuly.value(1), tekst("InfoWykDynProst") + QStringLiteral(" - ") + tekst("InfoOsPoziom"));
-    }
-
-    // The full report of the run shown, painted into a PDF: title page,
-    // parameters page, one page per chart (two for 3D), and on Yes to the
-    // table question the run's table and, with several runs outside line
-    // mode, the mean profile's table. The PDF has as many pages as the
-    // outline says and carries the texts.
-    void fullReportPagesAndTexts()
-    {
-        Fixture fx;
-        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
-        fx.form->Wsp_Optyki_Katowej = 42.5;
-        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
-        TStraightnessPage& p = fx.onPage();
-        p.controller().MenuProstoliniowoscBitBtnClick(false);
-        for (int cykl = 0; cykl < 3; ++cykl) {
-            fx.run({60.0, -60.0});
-            if (cykl < 2)
-                p.controller().ProstoliniowoscNastepnyButtonClick();
-        }
-        p.controller().ProstoliniowoscRaportButtonClick();
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        QStringList tytuly;
-        bool wynik = true;
-        const TStraightnessReportRunner runner = [&](bool, const QString& tytul, const TReportPainter& paint) {
-            tytuly << tytul;
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            QPainter painter(&printer);
-            if (!painter.isActive())
-                return false;
-            paint(printer, painter);
-            return wynik;
-        };
-        p.setReportRunner(runner);
-        const auto stronyPdf = [&pdf] {
-            QFile f(pdf);
-            if (!f.open(QIODevice::ReadOnly))
-                return -1;
-            int n = 0;
-            auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-z])")).globalMatch(QString::fromLatin1(f.readAll()));
-            while (it.hasNext()) {
-                it.next();
-                ++n;
-            }
-            return n;
-        };
-        const auto rodzaje = [&p] {
-            QStringList r;
-            for (const TReportPageOutline& s : p.lastReport())
-                r << s.kind;
-            return r;
-        };
-        const QString baza = tekst("InfoWykProst");
-        const QString cykl1 = tekst("InfoCykl") + QStringLiteral(" 1");
-        const struct {
-            TProstoliniowosc_Metoda metoda;
-            bool tak;
-            QStringList strony;
-        } cases[] = {
-            {_prost_katowa, false, {"title", "parameters", "chart"}},
-            {_prost_katowa, true, {"title", "parameters", "chart", "table", "table"}},
-            {_prost_3d, true, {"title", "parameters", "chart", "chart", "table", "table"}},
-        };
-        for (const auto& k : cases) {
-            ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
-            fx.msg.asked.clear();
-            fx.msg.answer = [&k](const TScriptedMessenger::Asked&) { return k.tak ? TMsgAnswer::Yes : TMsgAnswer::No; };
-            QFile::remove(pdf);
-            p.PrintPreview();
-            QCOMPARE(fx.msg.asked.size(), 1);
-            QCOMPARE(fx.msg.asked[0].text, tekst("ExtRaport"));
-            QCOMPARE(fx.msg.asked[0].buttons, TMsgButtons::YesNo);
-            QCOMPARE(rodzaje(), k.strony);
-            QCOMPARE(stronyPdf(), int(k.strony.size()));
-            const QList<TReportPageOutline>& r = p.lastReport();
-            QCOMPARE(r[0].texts.value(0), baza);
-            QCOMPARE(r[2].texts.value(0), k.metoda == _prost_3d ? baza + QStringLiteral(" - ") + tekst("InfoOsPion") : baza);
-            QCOMPARE(r[2].texts.value(1), p.controller().chartData().dsPionowy);
-            if (k.tak) {
-                QCOMPARE(r[r.size() - 2].texts, QStringList{cykl1});
-                QCOMPARE(r.last().texts, QStringList{tekst("InfoSredni")});
-            }
-        }
-        QCOMPARE(tytuly.size(), 3);
-
-        // The program's own preview dialog shows the same pages.
-        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
-        p.setReportRunner({});
-        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        int stronyPodgladu = -1;
-        // The dialog is closed from its own event loop: a close while it is
-        // still being shown would leave its loop waiting.
-        QTimer szukaj;
-        szukaj.setInterval(20);
-        connect(&szukaj, &QTimer::timeout, this, [&] {
-            if (QThread::currentThread()->loopLevel() == 0)
-                return;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<QPrintPreviewDialog*>(w);
-                if (!d || !d->isVisible())
-                    continue;
-                if (auto* podglad = d->findChild<QPrintPreviewWidget*>())
-                    stronyPodgladu = podglad->pageCount();
-                szukaj.stop();
-                d->reject();
-            }
-        });
-        szukaj.start();
-        p.PrintPreview();
-        szukaj.stop();
-        QCOMPARE(stronyPodgladu, 5);
-        QCOMPARE(p.lastReport().size(), 5);
-        p.setReportRunner(runner);
-
-        // The content: the measurement's parameters and machine data, the
-        // run's rows as the table page shows them, the mean of three equal
-        // runs; one run in line mode has no mean.
-        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
-        const TStraightnessReportContent c = BuildStraightnessReport(p.controller(), true);
-        const auto wartosc = [&c](const char* klucz) {
-            for (const auto& [k, v] : c.parameters)
-                if (k == tekst(klucz))
-                    return v;
-            return QStringLiteral("<missing>");
-        };
-        QCOMPARE(wartosc("InfoMetPom"), tekst("InfoKatowa"));
-        QCOMPARE(wartosc("InfoWspOptyki"), QStringLiteral("42.50"));
-        QCOMPARE(wartosc("InfoRodzStat"), tekst("InfoMetPunktKon"));
-        QCOMPARE(wartosc("InfoLiczCykl"), QStringLiteral("3"));
-        QCOMPARE(wartosc("InfoNazwMasz"), QStringLiteral("Mill 7"));
-        QVERIFY(wartosc("InfoDlugPodst").startsWith(QStringLiteral("100")));
-        QCOMPARE(c.run, StraightnessTableRows(fx.form->Prostoliniowosc[0].Punkt, _prost_katowa));
-        QCOMPARE(c.mean.size(), 4);
-        QCOMPARE(c.mean[2], c.run[2]);  // three equal runs: the mean is each of them
-        fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
-        QVERIFY(BuildStraightnessReport(p.controller(), true).meanTitle.isEmpty());
-        fx.form->Prostoliniowosc_Mapa_Plaskosci = false;
-        const TStraightnessReportContent bez = BuildStraightnessReport(p.controller(), false);
-        QVERIFY(bez.run.isEmpty() && bez.mean.isEmpty());
-
-        // A failed print is reported; the document was still painted.
-        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
-        fx.msg.asked.clear();
-        wynik = false;
-        p.PrintPage();
-        QCOMPARE(fx.msg.asked.size(), 2);
-        QCOMPARE(fx.msg.asked[1].text, tekst("ErrDrukWykr"));
     }
 
     // The status bar's statistic menu opens from panel 2 in the browse view

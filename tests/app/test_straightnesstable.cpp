@@ -2,13 +2,15 @@
 // a small measurement per method and unit, the run on screen evaluated on
 // the way in, no leftover rows, Back to the straightness page's browse view
 // without touching the machine data or the head, the caption and status
-// texts, and the report: pages in a preview, the mean table, a failed print.
+// texts, and the report: the record handed to the table routine, the mean,
+// a failed print.
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/straightness/straightnesstablepage.h"
-#include "app/pages/straightness/straightnesstablereport.h"
+#include "app/pages/straightness/straightnessreportsource.h"
+#include "app/reports/reportsource.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -29,9 +31,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
-#include <QtPrintSupport/QPrintPreviewDialog>
-#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -144,17 +143,6 @@ QStringList wiersz(const TExtStringGrid* g, int r)
 QString L(const char* key)
 {
     return WyswietlString(QString::fromLatin1(key), QString());
-}
-
-// The text of a PDF, or empty when poppler's pdftotext is not there.
-QString pdfText(const QString& path)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -378,123 +366,58 @@ private Q_SLOTS:
 
     // ------------------------------------------------ report
 
-    // The report of the run on screen and of the mean, rendered to PDF the way
-    // a preview renders it.
-    void previewProducesPages()
+    // The buttons and File/Print preview hand the table routine the page's
+    // record: every run as measured and evaluated, in the units of the page,
+    // and the mean of the runs; one run has no mean.
+    void previewHandsTheRunsAndTheirMean()
     {
         ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
         Fixture fx;
         fx.bezOceny();
         fx.dwaCykle();
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
-        int strony = -1;
         QList<bool> wywolania;
-        TStraightnessTableReport raport;
+        int strona = 0, serie = -1, ocenione = -1, sredniaPunkty = -1;
+        double sredniaXa = 0.0;
+        bool wylaczony = false;
+        auto* podglad = &child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton");
         TStraightnessTableHooks h = fx.page->controller().hooks();
-        h.report = [&](bool druk, const TStraightnessTableReport& r) {
+        h.report = [&](bool druk, const TReportSource& s) {
             wywolania << druk;
-            raport = r;
-            QPdfWriter w(pdf);
-            strony = RenderStraightnessTableReport(w, r);
-            return true;
+            wylaczony = !podglad->isEnabled();
+            strona = s.page;
+            serie = s.runs ? s.runs->Count() : -1;
+            ocenione = s.straightnessRuns ? s.straightnessRuns->Count() : -1;
+            sredniaPunkty = s.straightnessMean ? s.straightnessMean->Count() : -1;
+            sredniaXa = s.straightnessMean && s.straightnessMean->Count() == 5 ? (*s.straightnessMean)[4].Xa : 0.0;
+            return druk ? TReportOutcome::Printed : TReportOutcome::Previewed;
         };
         fx.page->controller().setHooks(h);
         fx.page->ProstoliniowoscTabelaPomiarStart();
-        child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton").click();
+        podglad->click();
         QCOMPARE(wywolania, QList<bool>{false});
-        QCOMPARE(strony, 1);
-        QCOMPARE(raport.run.size(), 6);
-        QCOMPARE(raport.run[2], (QStringList{"1", "25.0000", "1.2", "--", "0.0012", "--"}));
-        // Two runs: the mean over both.
-        QCOMPARE(raport.meanTitle, L("InfoSredni"));
-        QCOMPARE(raport.mean.size(), 6);
-        QCOMPARE(raport.mean[5][2], QStringLiteral("1.9"));  // (0.5 + 3.3) / 2 µm
-        const QString tekst = pdfText(pdf);
-        if (!tekst.isEmpty()) {
-            QVERIFY(tekst.contains(L("CapProsto")));
-            QVERIFY(tekst.contains(QStringLiteral("Xv [")));
-            QVERIFY(tekst.contains(QStringLiteral("100.0000")));
-            QVERIFY(tekst.contains(L("InfoSredni")));
-        }
+        QVERIFY(wylaczony);
+        QVERIFY(podglad->isEnabled());
+        QCOMPARE(strona, 9);
+        QCOMPARE(serie, 2);
+        QCOMPARE(ocenione, 2);
+        QCOMPARE(sredniaPunkty, 5);
+        QCOMPARE(sredniaXa, (0.0005 + 0.0033) / 2);
 
-        // A long run goes on over more pages, from File/Print preview too.
+        // One run, from File/Print preview: no mean.
         fx.form->Cykl.Clear();
-        std::vector<Pt> dlugi;
-        for (int i = 0; i < 400; ++i)
-            dlugi.push_back({double(i), 0.0001 * i, 0});
-        dodajCykl(fx.form->Cykl, dlugi);
+        dodajCykl(fx.form->Cykl, {{0, 0, 0}, {1, 0.0001, 0}});
         fx.form->Cykl_Wyswietlany = 0;
         fx.page->ProstoliniowoscTabelaPomiarStart();
         fx.form->Pliki().PodgladWydrukuMenuItemClick();
         QCOMPARE(wywolania, (QList<bool>{false, false}));
-        QVERIFY2(strony > 3, qPrintable(QString::number(strony)));
-        QVERIFY(raport.meanTitle.isEmpty() && raport.mean.isEmpty());  // one run: no mean
-        const QString dlugiTekst = pdfText(pdf);
-        if (!dlugiTekst.isEmpty()) {
-            QVERIFY(dlugiTekst.contains(QStringLiteral("399.0000")));
-            // The header row starts every page.
-            QCOMPARE(int(dlugiTekst.count(QStringLiteral("Xv ["))), strony);
-        }
-    }
+        QCOMPARE(serie, 1);
+        QCOMPARE(sredniaPunkty, -1);
 
-    // The program's own preview dialog gets the pages.
-    void systemPreview()
-    {
-        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
-        Fixture fx;
-        fx.bezOceny();
-        fx.dwaCykle();
+        // Nothing measured: nothing is asked of the routine.
+        fx.form->Cykl.Clear();
         fx.page->ProstoliniowoscTabelaPomiarStart();
-        int strony = -1;
-        bool widziany = false;
-        QTimer::singleShot(0, this, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<QPrintPreviewDialog*>(w);
-                if (!d || !d->isVisible())
-                    continue;
-                widziany = true;
-                if (auto* podglad = d->findChild<QPrintPreviewWidget*>())
-                    strony = podglad->pageCount();
-                d->reject();
-            }
-        });
-        fx.page->ProstoliniowoscTabelaPodgladButtonClick();
-        QVERIFY(widziany);
-        QCOMPARE(strony, 1);
-        QVERIFY(child<QPushButton>(*fx.page, "ProstoliniowoscTabelaPodgladButton").isEnabled());
-    }
-
-    // The report runner opens its painter before the table is drawn: the
-    // table then draws through that painter (a second painter on the same
-    // device would draw nothing and leave blank pages).
-    void reportThroughTheRunnersPainter()
-    {
-        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
-        Fixture fx;
-        fx.bezOceny();
-        fx.dwaCykle();
-        fx.page->ProstoliniowoscTabelaPomiarStart();
-        const TStraightnessTableReport r = fx.page->controller().Report();
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pdf = dir.filePath(QStringLiteral("open.pdf"));
-        {
-            QPdfWriter w(pdf);
-            QPainter p(&w);
-            QVERIFY(p.isActive());
-            QCOMPARE(RenderStraightnessTableReport(w, p, r), 1);
-        }
-        const QString tekst = pdfText(pdf);
-        if (!tekst.isEmpty()) {
-            QVERIFY(tekst.contains(QStringLiteral("100.0000")));
-            QVERIFY(tekst.contains(L("InfoSredni")));
-        }
-        // A closed painter draws nothing and says so.
-        QPdfWriter w2(dir.filePath(QStringLiteral("closed.pdf")));
-        QPainter zamkniety;
-        QCOMPARE(RenderStraightnessTableReport(w2, zamkniety, r), 0);
+        podglad->click();
+        QCOMPARE(wywolania.size(), 2);
     }
 
     void meanOfRunsOfDifferentLength()
@@ -505,12 +428,15 @@ private Q_SLOTS:
         fx.dwaCykle();
         dodajCykl(fx.form->Cykl, {{0, 0.003, 0}, {25, 0.0009, 0}});
         fx.page->ProstoliniowoscTabelaPomiarStart();
-        TStraightnessTableReport r = fx.page->controller().Report();
-        QCOMPARE(r.mean.size(), 3);  // the points every run has
-        QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));  // (0 + 0 + 3) / 3 µm
-        QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));  // (1 + 1.2 + 0.9) / 3 µm, rounded
+        {
+            TStraightnessReportData d;
+            fx.page->controller().ReportData(d);
+            QVERIFY(d.source.straightnessMean);
+            QCOMPARE(d.mean.Count(), 2);  // the points every run has
+            QCOMPARE(d.mean[0].Xa, 0.001);  // (0 + 0 + 3) / 3 µm
+        }
         // Only the run on screen evaluated (as after reading a file): the
-        // mean still covers every run.
+        // tables and the mean still cover every run.
         TStraightnessTableHooks h = fx.page->controller().hooks();
         h.evaluate = [&fx](int c) {
             fx.form->Prostoliniowosc.Clear();
@@ -521,14 +447,23 @@ private Q_SLOTS:
         fx.page->controller().setHooks(h);
         fx.page->ProstoliniowoscTabelaPomiarStart();
         QCOMPARE(fx.g()->RowCount(), 6);
-        r = fx.page->controller().Report();
-        QCOMPARE(r.mean.size(), 3);
-        QCOMPARE(r.mean[1][2], QStringLiteral("1.0"));
-        QCOMPARE(r.mean[2][2], QStringLiteral("1.0"));
+        {
+            TStraightnessReportData d;
+            fx.page->controller().ReportData(d);
+            QVERIFY(d.source.straightnessRuns == &d.evaluated);
+            QCOMPARE(d.evaluated.Count(), 3);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(d.evaluated[i].Punkt.Count(), fx.form->Cykl[i].Punkt.Count());
+            QCOMPARE(d.mean.Count(), 2);
+            // The window's own store is left as it was.
+            QCOMPARE(fx.form->Prostoliniowosc[0].Punkt.Count(), 0);
+        }
         // A line of a flatness map has no mean table.
         fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
-        r = fx.page->controller().Report();
-        QVERIFY(r.meanTitle.isEmpty() && r.mean.isEmpty());
+        TStraightnessReportData d;
+        fx.page->controller().ReportData(d);
+        QVERIFY(!d.source.straightnessMean);
+        QVERIFY(d.source.straightnessOfFlatness);
     }
 
     void failedPrintIsReported()
@@ -542,15 +477,16 @@ private Q_SLOTS:
         QPushButton* drukuj = &child<QPushButton>(*fx.page, "ProstoliniowoscTabelaDrukujButton");
         int wlaczonePodczas = 0;
         TStraightnessTableHooks h = fx.page->controller().hooks();
-        h.report = [&](bool druk, const TStraightnessTableReport&) {
-            if ((druk ? drukuj : podglad)->isEnabled())
+        h.report = [&](bool druk, const TReportSource&) {
+            if (drukuj->isEnabled() || podglad->isEnabled())
                 ++wlaczonePodczas;
             if (druk)
                 throw std::runtime_error("printer gone");
-            return false;
+            return TReportOutcome::Cancelled;
         };
         fx.page->controller().setHooks(h);
         fx.page->ProstoliniowoscTabelaPomiarStart();
+        // A cancelled dialog is no failure.
         podglad->click();
         QVERIFY(m.asked.isEmpty());
         drukuj->click();

@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/reports/reportresults_straightness.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -481,27 +482,59 @@ QString TFlatnessController::reportTitle() const
     }
 }
 
-QList<QStringList> TFlatnessController::FlatnessTableRows() const
+TReportSource TFlatnessController::ReportSource(int strona) const
 {
-    QList<QStringList> rows;
-    if (!m_levelling.ok)
-        return rows;
-    const TFlatnessReportTable t = PrepareFlatnessTable(m_levelling, m_form.Cykl_Wyswietlany);
-    const TDystans_Unit uPoz = TypDystansUnit(_typ_dystans, false);
-    const TDystans_Unit uOdch = TypDystansUnit(_typ_odchylka, false);
-    QStringList naglowek{QStringLiteral("X \\ Z [") + DystUnitText(uPoz) + QLatin1Char(']')};
-    for (double z : t.zs)
-        naglowek << DystToStr(uPoz, z);
-    rows << naglowek;
-    for (std::size_t xi = 0; xi < t.xs.size(); ++xi) {
-        QStringList r{DystToStr(uPoz, t.xs[xi])};
-        for (std::size_t zi = 0; zi < t.zs.size(); ++zi) {
-            const double v = t.at(int(xi), int(zi));
-            r << (v == kFlatnessTableNoPoint ? QString() : DystToStr(uOdch, v));
+    TReportSource s;
+    s.page = strona;
+    s.machine = m_form.Dane_Maszyna;
+    s.parallelismKind = typ_pomiaru_rownoleglosc;
+    s.runs = &m_form.Cykl;
+    s.straightnessRuns = &m_form.Prostoliniowosc;
+    s.straightnessOfFlatness = m_form.Prostoliniowosc_Mapa_Plaskosci;
+    s.positionUnit = TypDystansUnit(_typ_dystans, false);
+    s.deviationUnit = TypDystansUnit(_typ_odchylka, false);
+    switch (typ_pomiaru_rownoleglosc) {
+    case _plaskosc: {
+        // The figures as the page shows them under the map.
+        if (m_form.Is_Mapa_Plaskosci) {
+            const bool koperta = layout().metoda == _mapa_koperta;
+            std::optional<double> wartosc;
+            std::optional<double> sigma;
+            if (m_figures) {
+                wartosc = koperta ? m_figures->minimumZone : std::optional<double>(m_figures->elewacja);
+                if (koperta)
+                    sigma = m_figures->sigma;
+            }
+            s.results[0] = FlatnessMapResults(koperta, wartosc, sigma, s.deviationUnit);
         }
-        rows << r;
+        // The table's heights in the deviation unit, its axes in the
+        // position unit, as the page's units show them.
+        if (m_levelling.ok) {
+            const TFlatnessReportTable t = PrepareFlatnessTable(m_levelling, m_form.Cykl_Wyswietlany);
+            for (double x : t.xs)
+                s.flatnessX << DystToDystUnit(s.positionUnit, x);
+            for (double z : t.zs)
+                s.flatnessY << DystToDystUnit(s.positionUnit, z);
+            for (std::size_t xi = 0; xi < t.xs.size(); ++xi) {
+                QList<double> wiersz;
+                for (std::size_t zi = 0; zi < t.zs.size(); ++zi) {
+                    const double v = t.at(int(xi), int(zi));
+                    wiersz << (v == kFlatnessTableNoPoint ? kFlatnessTableNoPoint : DystToDystUnit(s.deviationUnit, v));
+                }
+                s.flatnessCells << wiersz;
+            }
+        }
+        break;
     }
-    return rows;
+    case _rownoleglosc:
+    case _prostopadlosc:
+        s.normText = QStringLiteral("ISO 230-1:2014");
+        s.results[0] = SquarenessAngleResults(m_angleText);
+        break;
+    default:
+        break;
+    }
+    return s;
 }
 
 } // namespace zyl

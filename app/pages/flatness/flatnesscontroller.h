@@ -10,6 +10,7 @@
 // It holds no widget: what the operator sees changes through the signals
 // below (TFlatnessView shows them). Main thread only.
 
+#include "app/reports/reportsource.h"
 #include "core/datamodel.h"
 #include "core/enums.h"
 #include "measure/geometry/flatnesspattern.h"
@@ -165,8 +166,9 @@ public:
     QString folder() const { return m_folder; }
     // The report's pages: title and the map (flatness) or the charts' texts.
     QString reportTitle() const;
-    // The heights of the flatness table in the deviation unit.
-    QList<QStringList> FlatnessTableRows() const;
+    // What the page's report prints for page `strona`: the results block
+    // of the mode, the flatness table, the runs for the measurement table.
+    TReportSource ReportSource(int strona) const;
 
 Q_SIGNALS:
     void modeShown(int typ);  // TTyp_Pomiar_Rownoleglosc

@@ -7,14 +7,15 @@
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/flatness/squarenessframe.h"
-#include "app/report/reportrun.h"
+#include "app/log.h"
+#include "app/pages/pagereport.h"
+#include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -152,62 +153,58 @@ void TFlatnessPage::AfterPagesCreated()
 
 // ---------------------------------------------------------------- report
 
-void TFlatnessPage::paintReport(QPrinter& printer, QPainter& painter)
+QImage TFlatnessPage::reportPicture(int indeks, QSize rozmiar) const
 {
-    const QString tytul = m_controller->reportTitle();
+    if (rozmiar.isEmpty())
+        return QImage();
     const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
-    if (typ == _rownoleglosc || typ == _prostopadlosc) {
-        TSquarenessFrame& r = m_view->frame();
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0)
-                printer.newPage();
-            QString t = tytul;
-            QString parametr;
-            if (i < 2) {
-                t += QStringLiteral(" - ") + L("InfoOs", "Axis") + QString::number(i + 1);
-                parametr = r.slopeText(i);
-            } else {
-                parametr = m_controller->angleText();
-            }
-            PaintReportChartPage(painter, ReportPageArea(printer), t + QStringLiteral("   ") + parametr,
-                                 [&r, i](QPainter& pp, const QRectF& rect) {
-                                     if (i < 2) {
-                                         const QImage img = r.axisChart(i)->renderToImage(rect.size().toSize());
-                                         pp.drawImage(rect, img);
-                                     } else {
-                                         QPixmap pm(rect.size().toSize());
-                                         pm.fill(Qt::white);
-                                         QWidget* s = r.sketch();
-                                         const QSize old = s->size();
-                                         s->resize(pm.size());
-                                         s->render(&pm);
-                                         s->resize(old);
-                                         pp.drawPixmap(rect.topLeft(), pm);
-                                     }
-                                 });
-        }
-        return;
+    if (typ == _plaskosc && indeks == 0)
+        return m_view->chart().renderToImage(rozmiar).convertToFormat(QImage::Format_RGB32);
+    QImage obraz(rozmiar, QImage::Format_RGB32);
+    obraz.fill(Qt::white);
+    if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2) {
+        // The sketch is drawn by a widget: rendered at the picture's size.
+        QWidget* szkic = m_view->frame().sketch();
+        const QSize stary = szkic->size();
+        szkic->resize(rozmiar);
+        szkic->render(&obraz);
+        szkic->resize(stary);
+    } else {
+        return QImage();
     }
-    TFlatnessMapChart& w = m_view->chart();
-    PaintReportChartPage(painter, ReportPageArea(printer), tytul,
-                         [&w](QPainter& pp, const QRectF& rect) { w.render(pp, rect); });
-    const QList<QStringList> wiersze = m_controller->FlatnessTableRows();
-    if (wiersze.size() > 1) {
-        printer.newPage();
-        PaintReportTable(printer, painter, 0.0, L("InfoTabPlask", "Flatness table"), wiersze, {}, true);
-    }
+    return obraz;
 }
 
 void TFlatnessPage::raport(bool drukuj)
 {
-    QPushButton* przycisk = m_view->button(drukuj ? "MapaPlaskosciDrukujButton" : "MapaPlaskosciPodgladButton");
+    const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
+    // Nothing shown (no mode, nothing measured): nothing to print.
+    if (typ == _brak || !m_controller->printEnabled())
+        return;
+    TReportSource zrodlo = m_controller->ReportSource(number());
+    zrodlo.chartPicture = [this](int indeks, QSize rozmiar) { return reportPicture(indeks, rozmiar); };
+    const QString tytul = m_controller->reportTitle();
+    const QList<QPushButton*> przyciski{m_view->button("MapaPlaskosciDrukujButton"),
+                                        m_view->button("MapaPlaskosciPodgladButton")};
     // The selected line is printed in black like the ink of the page.
     m_view->chart().setSelectedColour(Qt::black);
-    TFileDispatch::WykresRaport(przycisk, drukuj, [this](bool d, const QString&) {
-        const QString tytul = m_controller->reportTitle();
-        if (m_raport)
-            return m_raport(d, tytul);
-        return RunReport(d, tytul, &form(), [this](QPrinter& printer, QPainter& p) { paintReport(printer, p); });
+    RunReportEntry(przyciski, "ErrDrukWykr", "Error while printing the chart.", [&] {
+        try {
+            if (m_raport)
+                return m_raport(drukuj, zrodlo);
+            if (typ == _plaskosc)
+                return RaportDrukowanieWykresOn(drukuj, nullptr, tytul, QString(), zrodlo, &form());
+            TSquarenessFrame& r = m_view->frame();
+            const QString os = L("InfoOs", "Axis");
+            return RaportDrukowanieWykresMultiOn(
+                drukuj, {r.axisChart(0), r.axisChart(1), nullptr},
+                {tytul + QStringLiteral(" - ") + os + QStringLiteral("1"), tytul + QStringLiteral(" - ") + os + QStringLiteral("2"),
+                 tytul},
+                {r.slopeText(0), r.slopeText(1), tytul}, zrodlo, &form());
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "the flatness report", e);
+        }
+        return TReportOutcome::Failed;
     });
     m_view->chart().setSelectedColour(Qt::red);
     m_view->enablePrint(m_controller->printEnabled());

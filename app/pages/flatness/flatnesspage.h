@@ -12,19 +12,20 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/flatness/flatnesscontroller.h"
+#include "app/reports/reportentry.h"
+
+#include <QtGui/QImage>
 
 #include <functional>
 
-class QPainter;
-class QPrinter;
 
 namespace zyl {
 
 class TFlatnessView;
 
-// Paints the page's report (preview or print) under `tytul`; true when it
-// was produced. Empty: the printer dialogs.
-using TFlatnessReport = std::function<bool(bool drukuj, const QString& tytul)>;
+// The page's report (preview or print) of `zrodlo`. Empty: the report entry
+// routines.
+using TFlatnessReport = std::function<TReportOutcome(bool drukuj, const TReportSource& zrodlo)>;
 
 class TFlatnessPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -37,8 +38,9 @@ public:
     TFlatnessView& view() { return *m_view; }
     void setHooks(TFlatnessPageHooks hooks);
     void setReport(TFlatnessReport raport) { m_raport = std::move(raport); }
-    // The whole report drawn on `printer` (preview and print share it).
-    void paintReport(QPrinter& printer, QPainter& painter);
+    // The picture of the report's chart `indeks` that no chart draws: the
+    // flatness map (0) or the squareness sketch (2); null otherwise.
+    QImage reportPicture(int indeks, QSize rozmiar) const;
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;

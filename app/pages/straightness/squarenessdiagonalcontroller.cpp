@@ -3,14 +3,12 @@
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
-#include "app/report/reportrun.h"
 #include "core/language.h"
 #include "core/messenger.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -241,50 +239,20 @@ void TSquarenessDiagonalController::CalcButtonClick()
 
 // ---------------------------------------------------------------- report and leaving
 
-TSquarenessDiagonalReport TSquarenessDiagonalController::Report() const
+TReportSource TSquarenessDiagonalController::ReportSource(int strona) const
 {
-    TSquarenessDiagonalReport r;
-    r.title = L("InfoWykProstopad", "Squareness");
-    r.angleText = m_result.angleText;
-    const QStringList captions = EntryCaptions();
-    for (int e = 0; e < TSDController::kEntries; ++e) {
-        r.entryTitles << captions.value(e) + QStringLiteral(": ")
-                             + (m_files[size_t(e)].isEmpty() ? QStringLiteral("---") : m_files[size_t(e)]);
-        const auto len = m_sd.Length(e);
-        r.entryLengths << (len ? QString::asprintf("%.5f mm", *len) : QStringLiteral("---"));
-    }
-    return r;
+    TReportSource s;
+    s.page = strona;
+    s.machine = m_form.Dane_Maszyna;
+    return s;
 }
 
-bool TSquarenessDiagonalController::systemReport(bool print, const TSquarenessDiagonalReport& r)
+std::array<TDane_Maszyna, 4> TSquarenessDiagonalController::ReportMachineData() const
 {
-    return RunReport(print, r.title, &m_form, [&r](QPrinter& printer, QPainter& p) {
-        const QRectF area = ReportPageArea(printer);
-        const qreal y = PaintReportTitle(p, area, r.title + QStringLiteral(": ") + r.angleText).top();
-        QList<QStringList> rows{{QString(), QString()}};
-        for (int e = 0; e < r.entryTitles.size(); ++e)
-            rows << QStringList{r.entryTitles.at(e), r.entryLengths.value(e)};
-        PaintReportTable(printer, p, y, QString(), rows, {3, 1});
-    });
-}
-
-void TSquarenessDiagonalController::printReport(bool print)
-{
-    if (!canPrint())
-        return;
-    Q_EMIT printBusy(print, true);
-    bool ok = false;
-    try {
-        const TSquarenessDiagonalReport r = Report();
-        ok = m_hooks.report ? m_hooks.report(print, r) : systemReport(print, r);
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the squareness report", e);
-    } catch (...) {
-        logCaught(zylApp(), "the squareness report");
-    }
-    if (print && !ok)
-        ShowError(L("ErrDrukWykr", "Error while printing the chart."));
-    Q_EMIT printBusy(print, false);
+    std::array<TDane_Maszyna, 4> dane;
+    for (int e = 0; e < TSDController::kEntries; ++e)
+        m_sd.GetAxisMachineData(e, dane[size_t(e + 1)]);
+    return dane;
 }
 
 void TSquarenessDiagonalController::SquarenessDiagonalMenuButtonClick()

@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "app/pages/filemanager.h"
+#include "app/reports/reportsource.h"
 #include "measure/dynamic/squarenessdiagonal.h"
 
 #include <QtCore/QObject>
@@ -41,20 +42,12 @@ struct TSquarenessDiagonalResult {
 double SquarenessSketchTop(double umPerM);
 TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd);
 
-struct TSquarenessDiagonalReport {
-    QString title;
-    QString angleText;
-    QStringList entryTitles;   // per entry: its caption and file name
-    QStringList entryLengths;  // per entry: "500.00200 mm" or "---"
-};
-
 struct TSquarenessDiagonalHooks {
     // Loads `path` into `entry` of `sd`. Empty: TSDController::LoadFile.
     std::function<bool(TSDController& sd, const QString& path, int entry)> load;
     // The open dialog for `entry`; empty answer: cancelled.
     std::function<QString(int entry, const QString& start)> chooseFile;
     std::function<QString(const QString& start)> chooseFolder;
-    std::function<bool(bool print, const TSquarenessDiagonalReport&)> report;
     // Leaving to the menu page. Empty: the page switch, then Release.
     std::function<void()> menu;
 };
@@ -77,8 +70,6 @@ public:
     void MethodChosen(int method);
     void FileMgrSelectFolderButtonClick();
     void FileMgrListViewColumnClick(int column);
-    void PreviewClick() { printReport(false); }
-    void PrintClick() { printReport(true); }
     void SquarenessDiagonalMenuButtonClick();
 
     // ------------------------------------------------ the routines
@@ -94,7 +85,10 @@ public:
     QStringList EntryCaptions() const;
     const TFileManager& FileManager() const { return m_fileManager; }
     bool canPrint() const { return m_result.valid; }
-    TSquarenessDiagonalReport Report() const;
+    // What the report prints: the window's record for page `strona`, and the
+    // machine data of the three measurements at positions 1 to 3 (0 unused).
+    TReportSource ReportSource(int strona) const;
+    std::array<TDane_Maszyna, 4> ReportMachineData() const;
 
 Q_SIGNALS:
     void folderShown(const QString& folder);
@@ -107,13 +101,10 @@ Q_SIGNALS:
     void resultShown(const TSquarenessDiagonalResult& result);
     void methodShown(int method);
     void printEnabled(bool on);
-    void printBusy(bool print, bool busy);
 
 private:
     template <class F> void guarded(const char* place, F&& action);
     void showFiles();
-    void printReport(bool print);
-    bool systemReport(bool print, const TSquarenessDiagonalReport& r);
 
     TMainForm& m_form;
     TSquarenessDiagonalHooks m_hooks;

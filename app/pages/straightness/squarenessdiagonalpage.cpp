@@ -5,12 +5,13 @@
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/straightness/squarenessdiagonalview.h"
-#include "app/report/reportrun.h"
+#include "app/log.h"
+#include "app/pages/pagereport.h"
+#include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
 
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -33,30 +34,6 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     V* v = m_view;
     TFileManagerPanel* files = v->fileManager();
 
-    // The report: the sketch with the result and the table of the entries,
-    // then each entry's chart.
-    TSquarenessDiagonalHooks hooks;
-    hooks.report = [this](bool print, const TSquarenessDiagonalReport& r) {
-        return RunReport(print, r.title, &this->form(), [this, &r](QPrinter& printer, QPainter& p) {
-            const QRectF area = ReportPageArea(printer);
-            PaintReportChartPage(p, area, r.title + QStringLiteral(": ") + r.angleText,
-                                 [this](QPainter& pp, const QRectF& rect) {
-                                     pp.drawImage(rect, m_view->renderSketch(rect.size().toSize()));
-                                 });
-            QList<QStringList> rows{{QString(), QString()}};
-            for (int e = 0; e < r.entryTitles.size(); ++e)
-                rows << QStringList{r.entryTitles.at(e), r.entryLengths.value(e)};
-            PaintReportTable(printer, p, area.height() * 0.72, QString(), rows, {3, 1});
-            for (int e = 0; e < r.entryTitles.size(); ++e) {
-                printer.newPage();
-                PaintReportChartPage(p, area, r.entryTitles.at(e), [this, e](QPainter& pp, const QRectF& rect) {
-                    pp.drawImage(rect, m_view->renderEntryChart(e, rect.size().toSize()));
-                });
-            }
-        });
-    };
-    c->setHooks(std::move(hooks));
-
     connect(c, &C::folderShown, files, &TFileManagerPanel::showFolder);
     connect(c, &C::filesShown, files, &TFileManagerPanel::showFiles);
     connect(c, &C::headersShown, files, &TFileManagerPanel::showHeaders);
@@ -66,7 +43,6 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::methodShown, v, &V::showMethod);
     connect(c, &C::printEnabled, v, &V::enablePrint);
-    connect(c, &C::printBusy, v, &V::showPrintBusy);
 
     connect(files, &TFileManagerPanel::selectFolderClicked, c, &C::FileMgrSelectFolderButtonClick);
     connect(files, &TFileManagerPanel::columnClicked, c, &C::FileMgrListViewColumnClick);
@@ -74,12 +50,38 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     connect(v, &V::entryDropped, c, &C::DropOnEntry);
     connect(v, &V::methodChosen, c, &C::MethodChosen);
     connect(v, &V::menuClicked, c, &C::SquarenessDiagonalMenuButtonClick);
-    connect(v, &V::previewClicked, c, &C::PreviewClick);
-    connect(v, &V::printClicked, c, &C::PrintClick);
+    connect(v, &V::previewClicked, this, [this] { raport(false); });
+    connect(v, &V::printClicked, this, [this] { raport(true); });
     files->showFolderButtonText(WyswietlString(QStringLiteral("InfoWybKat"), QStringLiteral("Select folder")));
 }
 
 TSquarenessDiagonalPage::~TSquarenessDiagonalPage() = default;
+
+TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
+{
+    // Without a result there is nothing to print.
+    if (!m_controller->canPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = m_controller->ReportSource(number());
+    const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
+    const QString poz = L("InfoWykPoz", "Positioning chart") + QStringLiteral(" - ");
+    const QString pionowa = poz + L("InfoOsPionowa", "vertical axis");
+    const std::array<TChart*, 4> wykresy{m_view->sketchChart(), m_view->entryChart(0), m_view->entryChart(1),
+                                         m_view->entryChart(2)};
+    const std::array<QString, 4> tytuly{L("InfoWykProstopad", "Squareness"), poz + L("InfoOsPozioma", "horizontal axis"),
+                                        pionowa, pionowa};
+    const std::array<TDane_Maszyna, 4> dane = m_controller->ReportMachineData();
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        try {
+            if (m_raport)
+                return m_raport(drukuj, wykresy, tytuly, dane, zrodlo);
+            return RaportDrukowanieSqrDiagonal(drukuj, wykresy, tytuly, dane, zrodlo, &form());
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "the squareness report", e);
+        }
+        return TReportOutcome::Failed;
+    });
+}
 
 void TSquarenessDiagonalPage::AfterPagesCreated()
 {

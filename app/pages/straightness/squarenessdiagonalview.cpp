@@ -251,27 +251,11 @@ int TSquarenessDiagonalView::entryPassCount(int entry) const
     return entry >= 0 && entry < 3 ? m_passes[size_t(entry)] : 0;
 }
 
-QImage TSquarenessDiagonalView::renderSketch(QSize size) const
-{
-    return SketchChart->renderToImage(size);
-}
-
-QImage TSquarenessDiagonalView::renderEntryChart(int entry, QSize size) const
-{
-    return entry >= 0 && entry < 3 ? m_charts[size_t(entry)]->renderToImage(size) : QImage();
-}
-
 void TSquarenessDiagonalView::enablePrint(bool on)
 {
     m_printOn = on;
     SquarenessDiagonalViewReportButton->setEnabled(on);
     SquarenessDiagonalPrintReportButton->setEnabled(on);
-}
-
-void TSquarenessDiagonalView::showPrintBusy(bool print, bool busy)
-{
-    QPushButton* b = print ? SquarenessDiagonalPrintReportButton : SquarenessDiagonalViewReportButton;
-    b->setEnabled(!busy && m_printOn);
 }
 
 } // namespace zyl

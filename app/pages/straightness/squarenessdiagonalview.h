@@ -30,8 +30,13 @@ public:
     explicit TSquarenessDiagonalView(QWidget* parent = nullptr);
 
     TFileManagerPanel* fileManager() const { return m_files; }
-    QImage renderSketch(QSize size) const;
-    QImage renderEntryChart(int entry, QSize size) const;
+    TChart* sketchChart() const { return SketchChart; }
+    TChart* entryChart(int entry) const { return entry >= 0 && entry < 3 ? m_charts[size_t(entry)] : nullptr; }
+    // The print and preview buttons.
+    QList<QPushButton*> printButtons() const
+    {
+        return {SquarenessDiagonalPrintReportButton, SquarenessDiagonalViewReportButton};
+    }
     QString angleText() const;
     int entryPassCount(int entry) const;
     // Simulates files dropped on an entry's edit.
@@ -44,7 +49,6 @@ public Q_SLOTS:
     void showResult(const TSquarenessDiagonalResult& result);
     void showMethod(int method);
     void enablePrint(bool on);
-    void showPrintBusy(bool print, bool busy);
 
 Q_SIGNALS:
     void browseClicked(int entry);

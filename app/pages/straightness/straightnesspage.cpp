@@ -3,7 +3,8 @@
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/straightness/straightnessview.h"
-#include "app/report/reportrun.h"
+#include "app/pages/pagereport.h"
+#include "app/pages/straightness/straightnessreportsource.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "app/log.h"
@@ -13,9 +14,6 @@
 #include "link/signalthread.h"
 #include "platform/chart/chart.h"
 
-#include <QtCore/QPointer>
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -151,52 +149,36 @@ void TStraightnessPage::ProstoliniowoscStatystyka(int cykl)
 
 void TStraightnessPage::raport(bool drukuj)
 {
-    QPointer<QPushButton> przycisk = findChild<QPushButton*>(
-        drukuj ? QStringLiteral("ProstoliniowoscCyklDrukujButton") : QStringLiteral("ProstoliniowoscCyklPodgladButton"));
-    if (przycisk)
-        przycisk->setEnabled(false);
+    // Without an evaluated run there is nothing to print.
+    if (!m_controller->browsing())
+        return;
     const TStraightnessReport r = m_controller->reportRequest();
     QList<TChart*> wykresy{m_view->verticalChart()};
     if (r.obaWykresy)
         wykresy.append(m_view->horizontalChart());
+    TStraightnessReportData dane;
+    BuildStraightnessReportSource(form(), number(), m_controller->Method(), r.parametry.value(0), r.parametry.value(1),
+                                  m_controller->evalOptions(), dane);
+    const QList<QPushButton*> przyciski{findChild<QPushButton*>(QStringLiteral("ProstoliniowoscCyklDrukujButton")),
+                                        findChild<QPushButton*>(QStringLiteral("ProstoliniowoscCyklPodgladButton"))};
     m_view->beginReport();
-    bool ok = false;
-    try {
-        ok = m_raport ? m_raport(drukuj, wykresy, r.tytuly, r.parametry) : pelnyRaport(drukuj, wykresy);
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the straightness chart report", e);
-    } catch (...) {
-        logCaught(zylApp(), "the straightness chart report");
-    }
+    RunReportEntry(przyciski, "ErrDrukWykr", "Error while printing the chart.", [&] {
+        try {
+            if (m_raport)
+                return m_raport(drukuj, wykresy, r.tytuly, r.parametry, dane.source);
+            if (r.obaWykresy)
+                return RaportDrukowanieWykresMultiOn(drukuj, {wykresy[0], wykresy[1], nullptr},
+                                                     {r.tytuly.value(0), r.tytuly.value(1), QString()},
+                                                     {r.parametry.value(0), r.parametry.value(1), QString()},
+                                                     dane.source, &form());
+            return RaportDrukowanieWykresOn(drukuj, wykresy[0], r.tytuly.value(0), r.parametry.value(0), dane.source,
+                                            &form());
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "the straightness chart report", e);
+        }
+        return TReportOutcome::Failed;
+    });
     m_view->endReport();
-    if (przycisk)
-        przycisk->setEnabled(true);
-    // A preview that shows nothing says nothing; a print that fails does.
-    if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
-}
-
-bool TStraightnessPage::pelnyRaport(bool drukuj, const QList<TChart*>& wykresy)
-{
-    const bool tabele = messenger().ask(TMsgKind::Question, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
-                                        WyswietlString(QStringLiteral("ExtRaport"),
-                                                       QStringLiteral("Add the measurement table to the report?")),
-                                        TMsgButtons::YesNo)
-                        == TMsgAnswer::Yes;
-    const TStraightnessReportContent tresc = BuildStraightnessReport(*m_controller, tabele);
-    m_ostatniRaport.clear();
-    const TReportPainter paint = [this, &tresc, &wykresy](QPrinter& printer, QPainter& p) {
-        m_ostatniRaport = PaintStraightnessReport(printer, p, tresc, [&wykresy](int i, QPainter& pp, const QRectF& r) {
-            TChart* w = wykresy.value(i);
-            if (!w || r.isEmpty())
-                return;
-            // A printer's resolution would make a picture of hundreds of
-            // megabytes: the chart is drawn at screen size and scaled.
-            const QSize rozmiar = r.size().scaled(1100, 1100, Qt::KeepAspectRatio).toSize();
-            pp.drawImage(r, w->renderToImage(rozmiar));
-        });
-    };
-    return m_runner ? m_runner(drukuj, tresc.title, paint) : RunReport(drukuj, tresc.title, &form(), paint);
 }
 
 } // namespace zyl

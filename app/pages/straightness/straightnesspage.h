@@ -14,8 +14,7 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/straightness/straightnesscontroller.h"
-#include "app/pages/straightness/straightnessreport.h"
-#include "app/report/reportrun.h"
+#include "app/reports/reportentry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -28,15 +27,14 @@ class TChart;
 class TChartAxis;
 class TProstoliniowoscView;
 
-// The chart report of the run shown: print or preview, the charts (vertical,
-// and horizontal for 3D), one title and one range text per chart. True when
-// the report was produced.
-using TStraightnessChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy,
-                                                    const QStringList& tytuly, const QStringList& parametry)>;
+struct TReportSource;
 
-// Shows the preview (drukuj false) or prints the document `paint` draws;
-// false when printing failed. The default is RunReport.
-using TStraightnessReportRunner = std::function<bool(bool drukuj, const QString& tytul, const TReportPainter& paint)>;
+// The chart report of the run shown: print or preview, the charts (vertical,
+// and horizontal for 3D), one title and one range text per chart, and the
+// page's report record. Empty: the report entry routines.
+using TStraightnessChartReport =
+    std::function<TReportOutcome(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly,
+                                 const QStringList& parametry, const TReportSource& zrodlo)>;
 
 // The value-axis dialog over a chart axis with its two automatic-end flags;
 // true when applied. The default is ChartAxisScaling.
@@ -52,12 +50,9 @@ public:
     const TProstoliniowoscController& controller() const { return *m_controller; }
     TProstoliniowoscView& view() { return *m_view; }
     void setHooks(TStraightnessPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    // Replaces the whole report by one that gets the charts alone.
+    // Replaces the report entry routines.
     void setChartReport(TStraightnessChartReport raport) { m_raport = std::move(raport); }
-    void setReportRunner(TStraightnessReportRunner runner) { m_runner = std::move(runner); }
     void setAxisDialog(TStraightnessAxisDialog dialog) { m_osDialog = std::move(dialog); }
-    // The pages of the last full report painted.
-    const QList<TReportPageOutline>& lastReport() const { return m_ostatniRaport; }
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
@@ -98,15 +93,12 @@ public:
 
 private:
     void raport(bool drukuj);
-    bool pelnyRaport(bool drukuj, const QList<TChart*>& wykresy);
     void osY(bool pionowy);
 
     TProstoliniowoscController* m_controller = nullptr;
     TProstoliniowoscView* m_view = nullptr;
     TStraightnessChartReport m_raport;
-    TStraightnessReportRunner m_runner;
     TStraightnessAxisDialog m_osDialog;
-    QList<TReportPageOutline> m_ostatniRaport;
 };
 
 } // namespace zyl

@@ -4,8 +4,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pages/straightness/straightnesstablereport.h"
-#include "app/report/reportrun.h"
+#include "app/pages/straightness/straightnessreportsource.h"
 #include "app/statusbar.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -16,7 +15,6 @@
 #include "measure/straightness/straightstore.h"
 
 #include <QtCore/QFileInfo>
-#include <QtPrintSupport/QPrinter>
 
 #include <exception>
 
@@ -33,17 +31,6 @@ TProstoliniowosc_Metoda metodaPomiaru()
 {
     const int m = int(ProgramSettings().Prostoliniowosc_Metoda);
     return m >= _prost_katowa && m <= _prost_pitch ? TProstoliniowosc_Metoda(m) : _prost_katowa;
-}
-
-// Every measured run has its evaluated points.
-bool wszystkieOcenione(const TCykl& cykl, const TCykl& ocenione)
-{
-    if (ocenione.Count() != cykl.Count())
-        return false;
-    for (int i = 0; i < cykl.Count(); ++i)
-        if (ocenione[i].Punkt.Count() != cykl[i].Punkt.Count())
-            return false;
-    return true;
 }
 
 // The number of the straightness page the table returns to.
@@ -83,25 +70,6 @@ QList<QStringList> StraightnessTableRows(const TPunkt& punkty, TProstoliniowosc_
                            d3 ? DystToStr(pozycja, p.Xr) : brak};
     }
     return out;
-}
-
-QList<QStringList> StraightnessMeanRows(const TMainForm& f, TProstoliniowosc_Metoda metoda,
-                                        const TStraightnessEvalOptions& opcje)
-{
-    // Runs evaluated one at a time (a file just read, only the run on
-    // screen looked at) leave the others empty: the mean of those would
-    // be no mean at all, so every run is evaluated here then.
-    const TCykl* ocenione = &f.Prostoliniowosc;
-    TCykl kopia, wszystkie, wszystkieNr;
-    if (!wszystkieOcenione(f.Cykl, f.Prostoliniowosc)) {
-        kopia.Assign(f.Cykl);
-        TStraightnessStores s{kopia, wszystkie, wszystkieNr};
-        ProstoliniowoscStatystyka(s, -1, opcje);
-        ocenione = &wszystkie;
-    }
-    TPunkt srednia;
-    ObliczProstoliniowoscSrednia(*ocenione, srednia);
-    return StraightnessTableRows(srednia, metoda);
 }
 
 TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cykl)
@@ -224,42 +192,26 @@ void TStraightnessTableController::StatusTexts(int szerokosc)
 
 // ---------------------------------------------------------------- printing
 
-TStraightnessTableReport TStraightnessTableController::Report() const
+void TStraightnessTableController::ReportData(TStraightnessReportData& d) const
 {
-    TStraightnessTableReport r;
-    r.title = Caption();
-    const TPunkt pusta;
-    const TPunkt* run = runOnScreen();
-    const TProstoliniowosc_Metoda metoda = metodaPomiaru();
-    r.runTitle = L("InfoCykl", "Cycle") + QLatin1Char(' ') + QString::number(m_form.Cykl_Wyswietlany + 1);
-    r.run = StraightnessTableRows(run ? *run : pusta, metoda);
-    if (m_form.Cykl.Count() > 1 && !m_form.Prostoliniowosc_Mapa_Plaskosci) {
-        r.meanTitle = L("InfoSredni", "Mean");
-        r.mean = StraightnessMeanRows(m_form, metoda, StraightnessTableEvalOptions(m_form, m_form.Cykl_Wyswietlany));
-    }
-    return r;
+    BuildStraightnessReportSource(m_form, m_page, metodaPomiaru(), QString(), QString(),
+                                  StraightnessTableEvalOptions(m_form, m_form.Cykl_Wyswietlany), d);
 }
 
-bool TStraightnessTableController::systemReport(bool drukuj, const TStraightnessTableReport& r)
+TReportOutcome TStraightnessTableController::printTable(bool drukuj)
 {
-    return RunReport(drukuj, r.title, &m_form,
-                     [&r](QPrinter& drukarka, QPainter& p) { RenderStraightnessTableReport(drukarka, p, r); });
-}
-
-void TStraightnessTableController::printTable(bool drukuj)
-{
-    Q_EMIT printBusy(drukuj, true);
-    bool ok = false;
+    // Nothing measured: nothing to print.
+    if (!runOnScreen() || runOnScreen()->Count() == 0)
+        return TReportOutcome::Cancelled;
+    TStraightnessReportData d;
+    ReportData(d);
     try {
-        const TStraightnessTableReport r = Report();
-        ok = m_hooks.report ? m_hooks.report(drukuj, r) : systemReport(drukuj, r);
+        return m_hooks.report ? m_hooks.report(drukuj, d.source)
+                              : RaportTabelaPomiarowPozycjonowanieOn(drukuj, d.source, &m_form);
     } catch (const std::exception& e) {
         logCaught(zylApp(), "the straightness table report", e);
-        ok = false;
     }
-    if (drukuj && !ok)
-        ShowError(L("ErrDrukTab", "Error while printing the table."));
-    Q_EMIT printBusy(drukuj, false);
+    return TReportOutcome::Failed;
 }
 
 } // namespace zyl

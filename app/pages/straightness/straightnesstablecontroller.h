@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "app/reports/reportentry.h"
 #include "core/datamodel.h"
 #include "core/enums.h"
 
@@ -24,7 +25,9 @@
 namespace zyl {
 
 class TMainForm;
+struct TReportSource;
 struct TStraightnessEvalOptions;
+struct TStraightnessReportData;
 
 inline constexpr int kStraightnessTableColumns = 6;
 
@@ -33,21 +36,6 @@ inline constexpr int kStraightnessTableColumns = 6;
 // and Dh in the position unit. Pitch/yaw deviations are angles; Xh and Dh
 // are "--" unless the method is 3D. Units are the program's display units.
 QList<QStringList> StraightnessTableRows(const TPunkt& punkty, TProstoliniowosc_Metoda metoda);
-
-// What the table report prints: the run on screen and, when more than one
-// run was measured outside a flatness map, the mean of the runs.
-struct TStraightnessTableReport {
-    QString title;      // the window caption of the table page
-    QString runTitle;   // "Cycle 2"
-    QList<QStringList> run;
-    QString meanTitle;  // empty without a mean table
-    QList<QStringList> mean;
-};
-
-// The rows of the mean profile of all runs (evaluated with `opcje` when
-// some run has not been evaluated yet); the header alone without a mean.
-QList<QStringList> StraightnessMeanRows(const TMainForm& f, TProstoliniowosc_Metoda metoda,
-                                        const TStraightnessEvalOptions& opcje);
 
 // Evaluation options of the straightness page as the program settings give
 // them, for run `cykl`, when the page itself cannot be asked.
@@ -63,10 +51,9 @@ struct TStraightnessTableHooks {
     // Back to the straightness page's browse view. Empty: that page's
     // ProstoliniowoscPrzegladanie, then the page is shown.
     std::function<void()> browse;
-    // Previews (drukuj false) or prints the report; false when printing
-    // failed or was cancelled. Empty: the print preview dialog or the print
-    // dialog of the system.
-    std::function<bool(bool drukuj, const TStraightnessTableReport&)> report;
+    // Previews (drukuj false) or prints the table report of `zrodlo`.
+    // Empty: RaportTabelaPomiarowPozycjonowanieOn.
+    std::function<TReportOutcome(bool drukuj, const TReportSource& zrodlo)> report;
 };
 
 class TStraightnessTableController : public QObject {
@@ -82,13 +69,15 @@ public:
     // The table again from the evaluated runs as they are (units changed).
     void Odswiez();
     void ProstoliniowoscTabelaWrocButtonClick();
-    void ProstoliniowoscTabelaPodgladButtonClick() { printTable(false); }
-    void ProstoliniowoscTabelaDrukujButtonClick() { printTable(true); }
+    // The table report of every run and, with several runs outside a
+    // flatness map, of their mean; what the routine said.
+    TReportOutcome printTable(bool drukuj);
     bool starting() const { return m_starting; }
 
     // The caption of the page (also the report's title).
     QString Caption() const;
-    TStraightnessTableReport Report() const;
+    // What the table report prints.
+    void ReportData(TStraightnessReportData& d) const;
     // The panels of the status bar for a bar `szerokosc` pixels wide.
     void StatusTexts(int szerokosc);
 
@@ -97,14 +86,10 @@ public:
 Q_SIGNALS:
     void rowsChanged(const QList<QStringList>& wiersze);
     void statusChanged(const QStringList& teksty, const QList<int>& szerokosci);
-    // The preview (false) or print (true) button, while its report runs.
-    void printBusy(bool drukuj, bool zajety);
 
 private:
     void evaluate(int cykl);
     void wypelnij();
-    void printTable(bool drukuj);
-    bool systemReport(bool drukuj, const TStraightnessTableReport& r);
     const TPunkt* runOnScreen() const;
 
     TMainForm& m_form;

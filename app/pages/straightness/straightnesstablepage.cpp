@@ -1,6 +1,7 @@
 #include "app/pages/straightness/straightnesstablepage.h"
 
 #include "app/mainform.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/straightness/straightnesstableview.h"
 #include "core/global.h"
 #include "measure/straightness/straightstore.h"
@@ -25,7 +26,6 @@ TStraightnessTablePage::TStraightnessTablePage(TMainForm& form)
 
     connect(m_controller, &TStraightnessTableController::rowsChanged, m_view, &TStraightnessTableView::showRows);
     connect(m_controller, &TStraightnessTableController::statusChanged, m_view, &TStraightnessTableView::showStatus);
-    connect(m_controller, &TStraightnessTableController::printBusy, m_view, &TStraightnessTableView::showPrintBusy);
     connect(m_view, &TStraightnessTableView::previewClicked, this, [this] { ProstoliniowoscTabelaPodgladButtonClick(); });
     connect(m_view, &TStraightnessTableView::printClicked, this, [this] { ProstoliniowoscTabelaDrukujButtonClick(); });
     connect(m_view, &TStraightnessTableView::backClicked, this, [this] { ProstoliniowoscTabelaWrocButtonClick(); });
@@ -34,6 +34,12 @@ TStraightnessTablePage::TStraightnessTablePage(TMainForm& form)
 }
 
 TStraightnessTablePage::~TStraightnessTablePage() = default;
+
+void TStraightnessTablePage::raport(bool drukuj)
+{
+    RunReportEntry(m_view->printButtons(), "ErrDrukTab", "Error while printing the table.",
+                   [&] { return m_controller->printTable(drukuj); });
+}
 
 void TStraightnessTablePage::Shown()
 {

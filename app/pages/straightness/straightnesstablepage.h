@@ -24,8 +24,8 @@ public:
     void ProstoliniowoscTabelaPomiarStart() override { m_controller->ProstoliniowoscTabelaPomiarStart(); }
 
     // ------------------------------------------------ buttons
-    void ProstoliniowoscTabelaPodgladButtonClick() { m_controller->ProstoliniowoscTabelaPodgladButtonClick(); }
-    void ProstoliniowoscTabelaDrukujButtonClick() { m_controller->ProstoliniowoscTabelaDrukujButtonClick(); }
+    void ProstoliniowoscTabelaPodgladButtonClick() { raport(false); }
+    void ProstoliniowoscTabelaDrukujButtonClick() { raport(true); }
     void ProstoliniowoscTabelaWrocButtonClick() { m_controller->ProstoliniowoscTabelaWrocButtonClick(); }
 
     // ------------------------------------------------ TPage
@@ -51,6 +51,7 @@ public:
     void PrintPage() override { ProstoliniowoscTabelaDrukujButtonClick(); }
 
 private:
+    void raport(bool drukuj);
     // The straightness page when it handles the straightness files.
     TPage* straightnessPage() const;
 

@@ -116,11 +116,6 @@ void TStraightnessTableView::showStatus(const QStringList& teksty, const QList<i
     }
 }
 
-void TStraightnessTableView::showPrintBusy(bool drukuj, bool zajety)
-{
-    (drukuj ? ProstoliniowoscTabelaDrukujButton : ProstoliniowoscTabelaPodgladButton)->setEnabled(!zajety);
-}
-
 bool TStraightnessTableView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ProstoliniowoscTabelaStatusBar && event->type() == QEvent::Resize)

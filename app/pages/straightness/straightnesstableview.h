@@ -21,13 +21,13 @@ public:
     explicit TStraightnessTableView(QWidget* parent = nullptr);
 
     int statusBarWidth() const;
+    // The print and preview buttons.
+    QList<QPushButton*> printButtons() const { return {ProstoliniowoscTabelaDrukujButton, ProstoliniowoscTabelaPodgladButton}; }
 
 public Q_SLOTS:
     // Row 0 the header, then a row per point; rows beyond them go.
     void showRows(const QList<QStringList>& wiersze);
     void showStatus(const QStringList& teksty, const QList<int>& szerokosci);
-    // The preview (false) or print (true) button while its report runs.
-    void showPrintBusy(bool drukuj, bool zajety);
 
 Q_SIGNALS:
     void previewClicked();

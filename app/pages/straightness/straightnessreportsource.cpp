@@ -1,0 +1,66 @@
+#include "app/pages/straightness/straightnessreportsource.h"
+
+#include "app/mainform.h"
+#include "app/reports/reportresults_straightness.h"
+#include "core/global.h"
+#include "core/units.h"
+#include "measure/straightness/straighteval.h"
+#include "measure/straightness/straightstore.h"
+
+namespace zyl {
+
+namespace {
+
+// Every run of Cykl has its evaluated points.
+bool allEvaluated(const TCykl& cykl, const TCykl& ocenione)
+{
+    if (ocenione.Count() != cykl.Count())
+        return false;
+    for (int i = 0; i < cykl.Count(); ++i)
+        if (ocenione[i].Punkt.Count() != cykl[i].Punkt.Count())
+            return false;
+    return true;
+}
+
+} // namespace
+
+TDystans_Unit StraightnessReportPositionUnit(TDystans_Unit dystans)
+{
+    return dystans == _mm || dystans == _um ? _mm : _inch;
+}
+
+void BuildStraightnessReportSource(const TMainForm& f, int strona, TProstoliniowosc_Metoda metoda,
+                                   const QString& dsPionowy, const QString& dsPoziomy,
+                                   const TStraightnessEvalOptions& opcje, TStraightnessReportData& d)
+{
+    TReportSource& s = d.source;
+    s = TReportSource{};
+    s.page = strona;
+    s.machine = f.Dane_Maszyna;
+    s.parallelismKind = typ_pomiaru_rownoleglosc;
+    s.normText = QStringLiteral("ISO 230-1:2014");
+    s.results[0] = StraightnessResults(dsPionowy, dsPoziomy, metoda == _prost_3d);
+
+    // The tables read every run: runs looked at one by one leave the others
+    // unevaluated, so those are evaluated here into a copy.
+    const TCykl* ocenione = &f.Prostoliniowosc;
+    d.evaluated.Clear();
+    if (!allEvaluated(f.Cykl, f.Prostoliniowosc)) {
+        TCykl kopia, nrPunktu;
+        kopia.Assign(f.Cykl);
+        TStraightnessStores st{kopia, d.evaluated, nrPunktu};
+        ProstoliniowoscStatystyka(st, -1, opcje);
+        ocenione = &d.evaluated;
+    }
+    s.runs = &f.Cykl;
+    s.straightnessRuns = ocenione;
+    s.straightnessOfFlatness = f.Prostoliniowosc_Mapa_Plaskosci;
+    d.mean.Clear();
+    if (f.Cykl.Count() > 1 && !f.Prostoliniowosc_Mapa_Plaskosci)
+        ObliczProstoliniowoscSrednia(*ocenione, d.mean);
+    s.straightnessMean = d.mean.Count() > 0 ? &d.mean : nullptr;
+    s.positionUnit = StraightnessReportPositionUnit(Dystans_Unit.load());
+    s.deviationUnit = TypDystansUnit(_typ_odchylka, metoda == _prost_pitch);
+}
+
+} // namespace zyl

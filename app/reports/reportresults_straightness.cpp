@@ -1,0 +1,118 @@
+#include "app/reports/reportresults_straightness.h"
+
+#include "core/language.h"
+
+namespace zyl {
+
+namespace {
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
+}
+
+bool blank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+
+// Captions and values of one Ds label.
+void appendDs(TReportResults& r, const QString& label)
+{
+    const QStringList items = SplitLabelItems(label);
+    for (int i = 0; i < items.size(); i += 3) {
+        r.captions << items[i];
+        QString value = items.value(i + 1);
+        if (i + 2 < items.size())
+            value += QLatin1Char(' ') + items[i + 2];
+        r.values << value;
+    }
+}
+
+} // namespace
+
+QStringList SplitLabelItems(const QString& text)
+{
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && blank(text[i]))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (text[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (text[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !blank(text[i]) && text[i] != QLatin1Char('|') && text[i] != QChar(0))
+                ++i;
+            item = text.mid(start, i - start);
+        }
+        items << item;
+        while (i < n && blank(text[i]))
+            ++i;
+        if (i < n && text[i] == QLatin1Char('|')) {
+            if (i + 1 == n)
+                items << QString();
+            ++i;
+            while (i < n && blank(text[i]))
+                ++i;
+        }
+        // A NUL ends the text.
+        if (i < n && text[i] == QChar(0))
+            break;
+    }
+    return items;
+}
+
+TReportResults StraightnessResults(const QString& dsPionowy, const QString& dsPoziomy, bool metoda3D)
+{
+    TReportResults r;
+    if (!metoda3D) {
+        appendDs(r, dsPionowy);
+        return r;
+    }
+    r.captions << L("InfoOsPion", "Vertical axis") << QString();
+    r.values << QString() << QString();
+    appendDs(r, dsPionowy);
+    r.captions << QString() << L("InfoOsPoziom", "Horizontal axis") << QString();
+    r.values << QString() << QString() << QString();
+    appendDs(r, dsPoziomy);
+    return r;
+}
+
+TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, std::optional<double> sigma,
+                                  TDystans_Unit jednostka)
+{
+    const QString u = DystUnitText(int(jednostka));
+    auto tekst = [&](std::optional<double> v) -> QString {
+        return (v ? DystToStr(jednostka, *v) : QStringLiteral("---")) + QLatin1Char(' ') + u;
+    };
+    TReportResults r;
+    r.captions << (koperta ? L("InfoBlad", "Error") : L("InfoElew", "Elevation"));
+    r.values << tekst(wartosc);
+    if (sigma) {
+        r.captions << QString::fromUtf8("\u03B4");
+        r.values << tekst(sigma);
+    }
+    return r;
+}
+
+TReportResults SquarenessAngleResults(const QString& katTekst)
+{
+    TReportResults r;
+    r.captions << L("InfoKatNach", "Angle");
+    r.values << QString(katTekst).replace(QStringLiteral(" = "), QStringLiteral("\n"));
+    return r;
+}
+
+} // namespace zyl

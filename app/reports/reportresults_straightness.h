@@ -1,0 +1,38 @@
+#pragma once
+// The results blocks of the straightness, flatness, parallelism and
+// squareness reports, built from the texts and figures the pages show so the
+// printed block reads as the screen does.
+
+#include "app/reports/reportsource.h"
+#include "core/units.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace zyl {
+
+// The items of a label's caption: split at every '|' and at every blank or
+// control character (a run of blanks separates once, a '|' between items
+// leaves an empty item); text in double quotes stays one item, without its
+// quotes ("" inside stands for one quote).
+QStringList SplitLabelItems(const QString& text);
+
+// The straightness block from the Ds label of the vertical chart, and for
+// the 3D method also of the horizontal one: captions are items 1, 4 and 7,
+// values the triples' value and unit. A label with fewer items (no extremes:
+// "Ds: " alone) gives the triples it has.
+TReportResults StraightnessResults(const QString& dsPionowy, const QString& dsPoziomy, bool metoda3D);
+
+// The flatness map block: "InfoBlad" (envelope, the minimum zone) or
+// "InfoElew" (the elevation), then "δ" with the centre closure when the map
+// has one; values in `jednostka`, "---" where there is no figure.
+TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, std::optional<double> sigma,
+                                  TDystans_Unit jednostka);
+
+// The parallelism and squareness block: "InfoKatNach" and the angle text
+// with every " = " turned into a line break.
+TReportResults SquarenessAngleResults(const QString& katTekst);
+
+} // namespace zyl

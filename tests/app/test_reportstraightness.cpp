@@ -1,0 +1,669 @@
+// The reports of the straightness, straightness table, flatness, parallelism
+// and squareness, and squareness-by-diagonals pages: the results blocks the
+// pages build, and the documents their Preview and Print make through the
+// report entry routines (caught on the page model, and once per document
+// kind as a PDF).
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/flatness/flatnesscontroller.h"
+#include "app/pages/flatness/flatnesspage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/pages/straightness/squarenessdiagonalpage.h"
+#include "app/pages/straightness/squarenessdiagonalview.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "app/pages/straightness/straightnessreportsource.h"
+#include "app/pages/straightness/straightnesstablepage.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportresults_straightness.h"
+#include "app/reports/reportsource.h"
+#include "app/reports/reporttexts.h"
+#include "app/reports/reportvalues.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/dynamic/dpfiles.h"
+#include "measure/straightness/straightfile.h"
+#include "tests/support/dprecording.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+// A text as the reports print it (the code's default where the language
+// file lacks the key).
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
+
+// Every text of every page, page by page.
+QList<QStringList> pageTexts(const TReportDocument& d)
+{
+    QList<QStringList> out;
+    for (int p = 0; p < d.pageCount(); ++p)
+        out << d.texts(p);
+    return out;
+}
+
+bool pageHas(const TReportDocument& d, int page, const QString& text)
+{
+    return page < d.pageCount() && d.texts(page).join(QLatin1Char('\n')).contains(text);
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The report holder with its handlers, catching every previewed document
+// and answering the table question.
+struct Reports {
+    std::unique_ptr<TReportForm> form;
+    QList<TReportDocument> shown;
+    int asked = 0;
+    int answer = QMessageBox::No;
+    QString pdf;  // set: a print writes this PDF
+
+    Reports()
+    {
+        form = std::make_unique<TReportForm>();
+        InstallReportValueHandlers(*form);
+        form->previewRunner = [this](const TReportDocument& d, QWidget*) {
+            shown << d;
+            return true;
+        };
+        form->printDialog = [this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        SetMyMessageDlgHandler([this](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
+                                      const QStringList&, const QString&) {
+            ++asked;
+            return answer;
+        });
+    }
+    ~Reports()
+    {
+        SetMyMessageDlgHandler({});
+        form.reset();
+    }
+    const TReportDocument& last() const { return shown.last(); }
+};
+
+// A main window with the pages, the program's units and an English text.
+struct Window {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    QTemporaryDir dir;
+
+    Window()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_brak;
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Kat_Unit, _asec);
+        globals.set(DynamicStraightness, false);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char('.'));
+        typ_pomiaru_rownoleglosc = _brak;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        ConnectMenuCommands(*form);
+    }
+    ~Window()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A straightness file of `runs` runs of eleven points, 100 mm apart.
+    QString straightnessFile(const char* name, TProstoliniowosc_Metoda metoda, int runs)
+    {
+        TCykl c;
+        for (int r = 0; r < runs; ++r) {
+            TPunkt& p = c.Add().Punkt;
+            for (int i = 0; i <= 10; ++i)
+                p.Add({100.0 * i, 0.0001 * i * (i % 3) + 0.0002 * r, -0.0003 * (i % 4)});
+        }
+        TDane_Maszyna m;
+        m.Nazwa = QStringLiteral("Mill 7");
+        TStraightnessFileInfo info;
+        info.metoda = metoda;
+        const QString sciezka = path(name);
+        return ProstoliniowoscZapiszPlik(sciezka, c, m, info) ? sciezka : QString();
+    }
+
+    TStraightnessPage& straightness() const { return *qobject_cast<TStraightnessPage*>(form->page(7)); }
+    TStraightnessTablePage& table() const { return *qobject_cast<TStraightnessTablePage*>(form->page(9)); }
+    TFlatnessPage& flatness() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
+
+    // The straightness page browsing the runs of a file of that method.
+    bool openStraightness(TProstoliniowosc_Metoda metoda, int runs)
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = metoda;
+        const QString plik = straightnessFile("s.dt4", metoda, runs);
+        if (plik.isEmpty() || !straightness().OdczytDanych(plik, false))
+            return false;
+        form->ChangeMeasurementPage(7);
+        return straightness().HasPrint();
+    }
+
+    // The 3 x 3 grid map (its levelled height at X 50, Z 50 is -3.5 mm).
+    void gridMap()
+    {
+        ProgramSettings().Mapa_Plaskosci_Metoda = _mapa_siatka;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = 3;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = 3;
+        TFlatnessPageHooks h;
+        h.measureLine = [](int) {};
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        h.chooseAxisFile = [](int) { return QString(); };
+        h.chooseFolder = [](const QString&) { return QString(); };
+        flatness().setHooks(h);
+        flatness().controller().MenuMapaPlaskosciBitBtnClick();
+        auto pts = [](std::initializer_list<double> a) {
+            TPunkt p;
+            int i = 0;
+            for (double v : a)
+                p.Add({50.0 * i++, v, 0.0});
+            return p;
+        };
+        TCykl& c = form->Cykl;
+        c[0].Punkt = pts({0, 3, 2});
+        c[1].Punkt = pts({1, 5, 1});
+        c[2].Punkt = pts({0, -1, 4});
+        c[3].Punkt = pts({0, 6, 0});
+        c[4].Punkt = pts({2, 2, 8});
+        c[5].Punkt = pts({1, 1, 1});
+        flatness().controller().MapaPlaskosciStart(false);
+    }
+
+    // Two axis files of a parallelism measurement: the second rises 1 µm/mm.
+    bool parallelism()
+    {
+        ProgramSettings().Blad_Wzorca = 0.0;
+        auto osi = [this](const char* name, double nachylenie) {
+            TCykl c;
+            for (int r = 0; r < 2; ++r) {
+                TPunkt& p = c.Add().Punkt;
+                for (int i = 0; i <= 10; ++i)
+                    p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * r, 0.0});
+            }
+            TStraightnessFileInfo info;
+            info.metoda = _prost_3d;
+            const QString sciezka = path(name);
+            return ProstoliniowoscZapiszPlik(sciezka, c, TDane_Maszyna{}, info) ? sciezka : QString();
+        };
+        flatness().controller().RownolegloscBitBtnClick();
+        return flatness().controller().OsNazwaPlikuButtonClick(0, osi("p.dt4", 0.0))
+               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", 0.001))
+               && flatness().controller().printEnabled();
+    }
+};
+
+QString dpFile(const QTemporaryDir& dir, const QString& name, double length, double travelled, double ax1,
+               double ax2, const QString& machine)
+{
+    testsupport::TDPRecordingPlan plan;
+    plan.feedMmMin = 3000.0;
+    plan.length = length;
+    plan.scaleError = travelled / length - 1.0;
+    plan.noise = 1e-6;
+    plan.backlash = 0.01;
+    plan.asymmetry = 0.0025;
+    plan.passes = 2;
+    TDPRawData data;
+    for (double v : testsupport::makeDPRecording(plan))
+        data.Add(v);
+    TDPConfig c;
+    c.Axis1().EndPoint = ax1;
+    c.Axis2().EndPoint = ax2;
+    TDane_Maszyna m;
+    m.Nazwa = machine;
+    m.Operator = machine + QStringLiteral(" operator");
+    m.Os = machine.right(1);
+    const QString path = dir.filePath(name);
+    return DPSaveFile(path, data, c, m) ? path : QString();
+}
+
+} // namespace
+
+class TestReportStraightness : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // ------------------------------------------------ the results blocks
+
+    void labelItems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addRow("Ds label") << QStringLiteral("Min: -1.2 \u00B5m  Max: 3.4 \u00B5m  Ds: 4.6 \u00B5m")
+                                  << QStringList{"Min:", "-1.2", "\u00B5m", "Max:", "3.4", "\u00B5m", "Ds:", "4.6", "\u00B5m"};
+        QTest::addRow("Ds alone") << QStringLiteral("Ds: 0.0 \u00B5m") << QStringList{"Ds:", "0.0", "\u00B5m"};
+        QTest::addRow("edge blanks, tab, newline") << QStringLiteral("  a \t b\nc  ") << QStringList{"a", "b", "c"};
+        QTest::addRow("bars") << QStringLiteral("a|b||c") << QStringList{"a", "b", "", "c"};
+        QTest::addRow("bar with blanks") << QStringLiteral("a | b") << QStringList{"a", "b"};
+        QTest::addRow("trailing bar") << QStringLiteral("a|") << QStringList{"a", ""};
+        QTest::addRow("quoted") << QStringLiteral("\"Min value\" 1 \"a \"\"b\"\"\"")
+                                << QStringList{"Min value", "1", "a \"b\""};
+        QTest::addRow("quote inside an item") << QStringLiteral("a\"b c") << QStringList{"a\"b", "c"};
+        QTest::addRow("empty") << QString() << QStringList{};
+    }
+    void labelItems()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(SplitLabelItems(text), items);
+    }
+
+    // One chart: three lines; 3D: the eleven lines of both charts.
+    void straightnessBlocks()
+    {
+        const QString v = QStringLiteral("Min: -1.2 \u00B5m  Max: 3.4 \u00B5m  Ds: 4.6 \u00B5m");
+        const QString h = QStringLiteral("Min: -0.5 \u00B5m  Max: 0.7 \u00B5m  Ds: 1.2 \u00B5m");
+        TReportResults r = StraightnessResults(v, h, false);
+        QCOMPARE(r.captions, (QStringList{"Min:", "Max:", "Ds:"}));
+        QCOMPARE(r.values, (QStringList{"-1.2 \u00B5m", "3.4 \u00B5m", "4.6 \u00B5m"}));
+
+        r = StraightnessResults(v, h, true);
+        QCOMPARE(r.captions, (QStringList{L("InfoOsPion"), "", "Min:", "Max:", "Ds:", "", L("InfoOsPoziom"), "", "Min:",
+                                          "Max:", "Ds:"}));
+        QCOMPARE(r.values, (QStringList{"", "", "-1.2 \u00B5m", "3.4 \u00B5m", "4.6 \u00B5m", "", "", "", "-0.5 \u00B5m",
+                                        "0.7 \u00B5m", "1.2 \u00B5m"}));
+
+        // No extremes: the label holds "Ds: " alone.
+        r = StraightnessResults(QStringLiteral("Ds: 0.0 \u00B5m"), QString(), false);
+        QCOMPARE(r.captions, QStringList{"Ds:"});
+        QCOMPARE(r.values, QStringList{"0.0 \u00B5m"});
+    }
+
+    void flatnessAndAngleBlocks()
+    {
+        TReportResults r = FlatnessMapResults(true, 0.0042, 0.0011, _um);
+        QCOMPARE(r.captions, (QStringList{L("InfoBlad"), QString::fromUtf8("\u03B4")}));
+        QCOMPARE(r.values, (QStringList{DystToStr(_um, 0.0042) + " \u00B5m", DystToStr(_um, 0.0011) + " \u00B5m"}));
+        r = FlatnessMapResults(false, 10.5, std::nullopt, _mm);
+        QCOMPARE(r.captions, QStringList{L("InfoElew")});
+        QCOMPARE(r.values, QStringList{DystToStr(_mm, 10.5) + " mm"});
+        r = FlatnessMapResults(true, std::nullopt, std::nullopt, _um);
+        QCOMPARE(r.values, QStringList{"--- \u00B5m"});
+
+        // The angle prints as two lines under one caption.
+        TReportSource s;
+        s.page = 10;
+        s.parallelismKind = _prostopadlosc;
+        s.results[0] = SquarenessAngleResults(QStringLiteral("90\u00B0 0' 8\" = 41.67 \u00B5m/m"));
+        QCOMPARE(PrepareNormResultsHeaders(s, 1), L("InfoKatNach"));
+        QCOMPARE(PrepareNormResultsData(s, 1), QStringLiteral("90\u00B0 0' 8\"\n41.67 \u00B5m/m"));
+        QCOMPARE(SquarenessAngleResults(QStringLiteral("---")).values, QStringList{"---"});
+    }
+
+    void positionUnitOfTheTables_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("printed");
+        QTest::addRow("mm") << int(_mm) << int(_mm);
+        QTest::addRow("um") << int(_um) << int(_mm);
+        QTest::addRow("inch") << int(_inch) << int(_inch);
+        QTest::addRow("mils") << int(_mils) << int(_inch);
+    }
+    void positionUnitOfTheTables()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, printed);
+        QCOMPARE(int(StraightnessReportPositionUnit(TDystans_Unit(unit))), printed);
+    }
+
+    // ------------------------------------------------ page 7
+
+    // Title, parameters with the standard and the Ds triples, the chart,
+    // the runs table on Yes, and with several runs the mean table of one
+    // series; one run has no mean table; the 3D method has both charts.
+    void straightnessDocuments()
+    {
+        struct Case {
+            const char* name;
+            TProstoliniowosc_Metoda metoda;
+            int runs;
+            int answer;
+            int pages;
+            bool mean;
+        };
+        const Case cases[] = {
+            {"no table", _prost_wollaston, 3, QMessageBox::No, 4, true},
+            {"table, three runs", _prost_wollaston, 3, QMessageBox::Yes, 5, true},
+            {"table, one run", _prost_wollaston, 1, QMessageBox::Yes, 4, false},
+            {"3D, no table", _prost_3d, 2, QMessageBox::No, 4, false},
+        };
+        for (const Case& k : cases) {
+            Window w;
+            Reports r;
+            QVERIFY2(w.openStraightness(k.metoda, k.runs), k.name);
+            r.answer = k.answer;
+            w.straightness().PrintPreview();
+            QCOMPARE(r.asked, 1);
+            QCOMPARE(r.shown.size(), 1);
+            const TReportDocument& d = r.last();
+            // A table runs over as many pages as its rows need.
+            QVERIFY2(k.answer == QMessageBox::Yes ? d.pageCount() >= k.pages : d.pageCount() == k.pages,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(QLatin1String(k.name)).arg(d.pageCount())));
+            QVERIFY(pageHas(d, 0, L("PomPro", "Straightness")));
+            QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
+            QVERIFY(pageHas(d, 1, QStringLiteral("Ds:")));
+            const QString ds = w.straightness().controller().chartData().dsPionowy;
+            const QStringList items = SplitLabelItems(ds);
+            QVERIFY(items.size() >= 3);
+            QVERIFY2(pageHas(d, 1, items.value(items.size() - 2) + QLatin1Char(' ') + items.last()), qPrintable(ds));
+            if (k.metoda == _prost_3d) {
+                QVERIFY(pageHas(d, 1, L("InfoOsPoziom")));
+                QVERIFY(pageHas(d, 2, L("InfoWykProst") + QStringLiteral(" - ") + L("InfoOsPion")));
+                QVERIFY(pageHas(d, 3, L("InfoWykProst") + QStringLiteral(" - ") + L("InfoOsPoziom")));
+            } else {
+                QVERIFY(pageHas(d, 2, L("InfoWykProst")));
+            }
+            const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
+            QCOMPARE(pageHas(d, d.pageCount() - 1, meanTitle), k.mean);
+            if (k.mean) {
+                // One series: the mean profile.
+                const QString all = d.texts(d.pageCount() - 1).join(QLatin1Char('\n'));
+                QVERIFY2(all.contains(seriesNo(1)) && !all.contains(seriesNo(2)), qPrintable(all));
+                QVERIFY(!pageHas(d, d.pageCount() - 2, meanTitle));
+            }
+            if (k.answer == QMessageBox::Yes) {
+                QVERIFY(pageHas(d, 3, L("TabPomPro", "Straightness measurement table")));
+                bool ostatnia = false;
+                for (int p = 3; p < d.pageCount() - (k.mean ? 1 : 0); ++p)
+                    ostatnia = ostatnia || pageHas(d, p, seriesNo(k.runs));
+                QVERIFY(ostatnia);
+            }
+        }
+    }
+
+    // The dynamic straightness chart keeps its own title; positions of the
+    // table print in inch with an inch unit, in mm with µm.
+    void straightnessTitleAndTableUnits()
+    {
+        Window w;
+        Reports r;
+        QVERIFY(w.openStraightness(_prost_wollaston, 1));
+        DynamicStraightness = true;
+        Dystans_Unit = _inch;
+        r.answer = QMessageBox::Yes;
+        w.straightness().PrintPreview();
+        QVERIFY(pageHas(r.last(), 2, L("InfoWykDynProst")));
+        QVERIFY(pageHas(r.last(), 3, DystToStr(_inch, 700.0)));
+        Dystans_Unit = _um;
+        w.straightness().PrintPreview();
+        QVERIFY(pageHas(r.last(), 3, DystToStr(_mm, 700.0)));
+        QVERIFY(!pageHas(r.last(), 3, DystToStr(_um, 700.0)));
+    }
+
+    // ------------------------------------------------ page 9
+
+    // Tables only: the runs, then the mean of the runs.
+    void straightnessTableDocument()
+    {
+        Window w;
+        Reports r;
+        QVERIFY(w.openStraightness(_prost_wollaston, 3));
+        w.table().ProstoliniowoscTabelaPomiarStart();
+        w.table().ProstoliniowoscTabelaPodgladButtonClick();
+        QCOMPARE(r.asked, 0);
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& d = r.last();
+        QVERIFY(d.pageCount() >= 2);
+        const int n = d.pageCount();
+        const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
+        QVERIFY(pageHas(d, 0, L("TabPomPro", "Straightness measurement table")));
+        QVERIFY(pageHas(d, 0, seriesNo(1)));
+        QVERIFY(pageHas(d, n - 2, seriesNo(3)));
+        QVERIFY(!pageHas(d, n - 2, meanTitle));
+        QVERIFY(pageHas(d, n - 1, meanTitle));
+        QVERIFY(pageHas(d, n - 1, seriesNo(1)) && !pageHas(d, n - 1, seriesNo(2)));
+    }
+
+    // ------------------------------------------------ page 10
+
+    // Flatness: one chart with the map's picture and the elevation; on Yes
+    // the flatness table of the map's heights.
+    void flatnessDocument()
+    {
+        Window w;
+        Reports r;
+        w.gridMap();
+        QVERIFY(w.flatness().controller().printEnabled());
+        r.answer = QMessageBox::Yes;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& d = r.last();
+        QCOMPARE(d.pageCount(), 4);
+        QVERIFY(pageHas(d, 0, L("PomPla", "Flatness")));
+        QVERIFY(pageHas(d, 1, L("InfoElew")));
+        QVERIFY(pageHas(d, 1, w.flatness().controller().elevationText().section(QStringLiteral(": "), 1).trimmed()));
+        QVERIFY(!pageHas(d, 1, QStringLiteral("ISO 230-1")));
+        QVERIFY(pageHas(d, 2, L("InfoWykMapPlas")));
+        const QList<const TReportItem*> obraz = d.pages[2].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
+        // The crossing at (50, 50) in µm, whole.
+        QVERIFY(pageHas(d, 3, L("TabPomPla", "Flatness measurement table")));
+        QVERIFY(d.texts(3).contains(QStringLiteral("-3500")));
+
+        // Without a map nothing is asked and nothing printed.
+        w.flatness().controller().MenuMapaPlaskosciBitBtnClick();
+        w.flatness().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        QCOMPARE(r.asked, 1);
+    }
+
+    // The handler formats the page's cells whole and leaves a cell
+    // without a value empty.
+    void flatnessTableCells()
+    {
+        Reports r;
+        TReportSource s;
+        s.page = 10;
+        s.parallelismKind = _plaskosc;
+        s.flatnessX = {0.0, 50.0};
+        s.flatnessY = {0.0, 25.0};
+        s.flatnessCells = {{12.6, 2147483647.0}, {-7.4, 0.2}};
+        r.answer = QMessageBox::Yes;
+        QCOMPARE(RaportDrukowanieWykresOn(false, nullptr, L("InfoWykMapPlas"), QString(), s), TReportOutcome::Previewed);
+        const TReportDocument& d = r.last();
+        const QStringList t = d.texts(d.pageCount() - 1);
+        QVERIFY2(t.contains(QStringLiteral("13")), qPrintable(t.join(QLatin1Char('|'))));
+        QVERIFY(t.contains(QStringLiteral("-7")));
+        QVERIFY(t.contains(QStringLiteral("0")));
+        QVERIFY(!t.join(QLatin1Char('|')).contains(QStringLiteral("2147483647")));
+        QVERIFY(!t.contains(QStringLiteral("12.6")));
+    }
+
+    // Parallelism: title, one parameters page with the angle in two bold
+    // lines and the standard, then three chart pages (the axes and the
+    // sketch); squareness likewise.
+    void parallelismDocument()
+    {
+        Window w;
+        Reports r;
+        QVERIFY(w.parallelism());
+        r.answer = QMessageBox::No;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& d = r.last();
+        QCOMPARE(d.pageCount(), 5);
+        QVERIFY(pageHas(d, 0, L("PomPar", "Parallelism")));
+        QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
+        const QString kat = w.flatness().controller().angleText();
+        QVERIFY(kat.contains(QStringLiteral(" = ")));
+        QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))),
+                 qPrintable(d.texts(1).join(QLatin1Char('|'))));
+        const QList<const TReportItem*> wartosci = d.pages[1].named(QStringLiteral("NormResultsDataMemo"));
+        QVERIFY(!wartosci.isEmpty());
+        QVERIFY(wartosci[0]->font.bold);
+        const QString tytul = L("InfoWykRownleg");
+        QVERIFY(pageHas(d, 2, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral("1")));
+        QVERIFY(pageHas(d, 3, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral("2")));
+        QVERIFY(pageHas(d, 4, tytul));
+        for (int p = 2; p < 5; ++p) {
+            const QList<const TReportItem*> obraz = d.pages[p].named(QStringLiteral("ChartPicture"));
+            QVERIFY2(!obraz.isEmpty() && !obraz[0]->picture.isNull(), qPrintable(QString::number(p)));
+        }
+
+        // With the table: the axes' lines, numbered as axes.
+        r.answer = QMessageBox::Yes;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.last().pageCount(), 6);
+        QVERIFY(pageHas(r.last(), 5, L("TabPomPar", "Parallelism measurement table")));
+        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs", "Line") + QStringLiteral(": 2")));
+
+        QVERIFY(PoleceniaMenu(*w.form)->ProstopadloscBitBtnClick());
+        QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(0, w.path("p.dt4")));
+        QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(1, w.path("q.dt4")));
+        r.answer = QMessageBox::No;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.last().pageCount(), 5);
+        QVERIFY(pageHas(r.last(), 0, L("PomSqar", "Squareness")));
+        QVERIFY(pageHas(r.last(), 4, L("InfoWykProstopad")));
+    }
+
+    // ------------------------------------------------ page 20
+
+    // Four pages: the sketch, then each axis measurement's chart with the
+    // machine data of its own file.
+    void diagonalDocument()
+    {
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        Window w;
+        Reports r;
+        const QString a = dpFile(w.dir, QStringLiteral("a.dt12"), 300, 300, 300, 0, QStringLiteral("Mill A"));
+        const QString b = dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill B"));
+        const QString c = dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill C"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
+        auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
+        QVERIFY(strona);
+        w.form->ChangeMeasurementPage(1);
+        qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        // No result yet: nothing is printed.
+        QCOMPARE(strona->raport(false), TReportOutcome::Cancelled);
+        strona->view().dropOnEntry(0, {a});
+        strona->view().dropOnEntry(1, {b});
+        strona->view().dropOnEntry(2, {c});
+        QCOMPARE(strona->raport(false), TReportOutcome::Previewed);
+        QCOMPARE(r.asked, 0);
+        const TReportDocument& d = r.last();
+        QCOMPARE(d.pageCount(), 4);
+        QVERIFY(pageHas(d, 0, L("PomSqar", "Squareness")));
+        const QStringList maszyny{QStringLiteral("Mill A"), QStringLiteral("Mill B"), QStringLiteral("Mill C")};
+        for (int p = 1; p < 4; ++p) {
+            for (int m = 0; m < 3; ++m)
+                QCOMPARE(pageHas(d, p, maszyny[m]), m == p - 1);
+            QVERIFY(pageHas(d, p, maszyny[p - 1] + QStringLiteral(" operator")));
+        }
+        QVERIFY(pageHas(d, 1, L("sqrReferenceAxis")));
+        QVERIFY(pageHas(d, 3, L("sqrDiagonal")));
+    }
+
+    // ------------------------------------------------ printed
+
+    // One PDF per kind of document: the composite chart report, the table
+    // report, the several-chart report and the diagonal report, each
+    // holding a value of its page.
+    void printedPdfs()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        {
+            Window w;
+            Reports r;
+            QVERIFY(w.openStraightness(_prost_wollaston, 3));
+            r.pdf = w.path("chart.pdf");
+            r.answer = QMessageBox::Yes;
+            w.straightness().PrintPage();
+            const QString t = pdfText(r.pdf);
+            const QStringList ds = SplitLabelItems(w.straightness().controller().chartData().dsPionowy);
+            QVERIFY2(t.contains(ds.value(ds.size() - 2)), qPrintable(t));
+            QVERIFY(t.contains(QStringLiteral("ISO 230-1:2014")));
+            QVERIFY(t.contains(QStringLiteral("Mill 7")));
+
+            r.pdf = w.path("table.pdf");
+            w.table().ProstoliniowoscTabelaPomiarStart();
+            w.table().ProstoliniowoscTabelaDrukujButtonClick();
+            const QString tt = pdfText(r.pdf);
+            QVERIFY2(tt.contains(L("TabPomPro", "Straightness measurement table")), qPrintable(tt));
+            const TCykl& o = w.form->Prostoliniowosc;
+            QVERIFY(o.Count() == 3 && o[2].Punkt.Count() > 5);
+            QVERIFY(tt.contains(DystToStr(_um, o[2].Punkt[5].Xa)));
+        }
+        {
+            Window w;
+            Reports r;
+            QVERIFY(w.parallelism());
+            r.pdf = w.path("multi.pdf");
+            w.flatness().PrintPage();
+            const QString t = pdfText(r.pdf);
+            const QString kat = w.flatness().controller().angleText();
+            QVERIFY2(t.contains(kat.section(QStringLiteral(" = "), 0, 0)), qPrintable(t));
+        }
+        {
+            SetLanguageFolders({testsupport::shippedLanguageFolder()});
+            Window w;
+            Reports r;
+            QStringList pliki;
+            pliki << dpFile(w.dir, QStringLiteral("a.dt12"), 300, 300, 300, 0, QStringLiteral("Mill A"))
+                  << dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill B"))
+                  << dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill C"));
+            auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
+            w.form->ChangeMeasurementPage(1);
+            qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+            for (int e = 0; e < 3; ++e)
+                strona->view().dropOnEntry(e, {pliki[e]});
+            r.pdf = w.path("diagonal.pdf");
+            QCOMPARE(strona->raport(true), TReportOutcome::Printed);
+            const QString t = pdfText(r.pdf);
+            QVERIFY2(t.contains(QStringLiteral("Mill B")), qPrintable(t));
+            QVERIFY(t.contains(QStringLiteral("Mill C operator")));
+        }
+    }
+};
+
+QTEST_MAIN(TestReportStraightness)
+#include "test_reportstraightness.moc"
