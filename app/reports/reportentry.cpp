@@ -5,6 +5,7 @@
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
 #include "core/language.h"
+#include "platform/report/reportpaint.h"
 
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -60,7 +61,15 @@ bool mainReportReady()
 
 QImage pictureOf(TChart* chart, TReport& report)
 {
-    return chart ? TeeChartToBMP(chart, report.findObject(QStringLiteral("ChartPicture"))) : QImage();
+    if (chart)
+        return TeeChartToBMP(chart, report.findObject(QStringLiteral("ChartPicture")));
+    // A chart of another kind draws itself, sized as TeeChartToBMP sizes.
+    const TReportSource* s = CurrentReportSource();
+    const TReportObject* o = report.findObject(QStringLiteral("ChartPicture"));
+    if (!s || !s->chartPicture || !o)
+        return QImage();
+    const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));
+    return size.isEmpty() ? QImage() : s->chartPicture(size);
 }
 
 } // namespace

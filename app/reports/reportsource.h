@@ -15,7 +15,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QSize>
+#include <QtGui/QImage>
+
 #include <array>
+#include <functional>
 
 namespace zyl {
 
@@ -63,6 +67,11 @@ struct TReportSource {
     // DP3D page: the statistics choice (0 end point, 1 least squares,
     // 2 none; -1 nothing chosen).
     int dp3dStatistics = -1;
+
+    // A chart that is not a TChart (the MPS 3D chart, the circular test's
+    // polar chart) draws itself into a picture of the size asked; the entry
+    // routines use it where they are handed no chart.
+    std::function<QImage(const QSize&)> chartPicture;
 };
 
 // The record of the document being made (null between documents).
