@@ -336,8 +336,8 @@ void TestReportDynamic::velocityResultsInThePairedUnits_data()
     // 51 samples of 750 mm/s: 2 s, 1500 mm, no acceleration.
     QTest::addRow("m/s")
         << int(_m_s) << QChar(u'.')
-        << QStringList{QStringLiteral("Mean velocity = 0.750 m/s"), QStringLiteral("Minimum = 0.750 m/s"),
-                       QStringLiteral("Max = 0.750 m/s"), QStringLiteral("Distance = 1.500 m"),
+        << QStringList{QStringLiteral("Mean velocity = 0.75000 m/s"), QStringLiteral("Minimum = 0.75000 m/s"),
+                       QStringLiteral("Max = 0.75000 m/s"), QStringLiteral("Distance = 1.500 m"),
                        QStringLiteral("Mean acceleration = 0.000 m/s^2")};
     QTest::addRow("m/s, decimal comma") << int(_m_s) << QChar(u',')
                                         << QStringList{QStringLiteral("Distance = 1,500 m")};
@@ -651,33 +651,53 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    QTemporaryDir dir;
-    {
-        // Composite: the vibration report through the File menu's Print.
+    QTemporaryDir tmp;
+    // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
+    const QString folder = qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
+                                                                           : tmp.path();
+    struct Case {
+        const char* name;
+        int page;
+        std::function<void(Window&)> record;
+        std::function<QStringList(Window&)> expected;  // measured texts
+        int pages;
+    };
+    const QString sep = QStringLiteral(" - ");
+    const Case cases[] = {
+        // Composite reports.
+        {"velocity", 6, [](Window& w) { w.velocity(51, 750.0); },
+         [](Window&) { return QStringList{QStringLiteral("1500.000 mm"), QStringLiteral("750.000 mm/s")}; }, 3},
+        {"vibration", 11, [](Window& w) { w.vibration(64); },
+         [&](Window&) {
+             return QStringList{QStringLiteral("2.500 \u00B5m"), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal")};
+         },
+         4},
+        {"dynamic", 15, [](Window& w) { w.dynamic(10); },
+         [](Window&) { return QStringList{QStringLiteral("3.500 mm"), QStringLiteral("7.000 mm")}; }, 3},
+        // Simple reports.
+        {"dp", 16, [](Window& w) { w.continuous(16); },
+         [](Window& w) {
+             return QStringList{QStringLiteral("3000 mm/min"),
+                                w.page<TDPPage>(16).controller().report().rows.value(0).value(1)};
+         },
+         1},
+        {"dc", 17, [](Window& w) { w.circular(); },
+         [](Window& w) { return QStringList{w.page<TDCPage>(17).controller().result().texts.value(2)}; }, 1},
+        // The three-page DP3D report.
+        {"dp3d", 18, [](Window& w) { w.continuous(18); },
+         [](Window&) { return QStringList{QStringLiteral("3000 mm/min")}; }, 3},
+    };
+    for (const Case& k : cases) {
         Window w;
-        w.vibration(64);
-        const QString t = w.printed(11, dir.filePath(QStringLiteral("fft.pdf")));
-        QVERIFY2(t.contains(QStringLiteral("2.500 \u00B5m")), qPrintable(t));
-        QVERIFY(t.contains(tekst("InfoWykFFT") + QStringLiteral(" - ") + tekst("InfoCzasMal")));
-        QVERIFY(t.contains(QStringLiteral("Mill 3")));
-    }
-    {
-        // Simple: the DP report.
-        Window w;
-        w.continuous(16);
-        const QString t = w.printed(16, dir.filePath(QStringLiteral("dp.pdf")));
-        QVERIFY2(t.contains(QStringLiteral("3000 mm/min")), qPrintable(t));
-        const QString wynik = w.page<TDPPage>(16).controller().report().rows.value(0).value(1);
-        QVERIFY(!wynik.isEmpty());
-        QVERIFY2(t.contains(wynik), qPrintable(wynik));
-    }
-    {
-        // DP3D: three pages.
-        Window w;
-        w.continuous(18);
-        const QString t = w.printed(18, dir.filePath(QStringLiteral("dp3d.pdf")));
-        QVERIFY2(t.contains(QStringLiteral("3000 mm/min")), qPrintable(t));
-        QCOMPARE(t.count(QLatin1Char('\f')), 3);
+        k.record(w);
+        const QString t = w.printed(k.page, folder + QLatin1Char('/') + QLatin1String(k.name) + QStringLiteral(".pdf"));
+        QVERIFY2(t.contains(QStringLiteral("Mill 3")), k.name);
+        for (const QString& e : k.expected(w)) {
+            QVERIFY2(!e.isEmpty(), k.name);
+            QVERIFY2(t.contains(e), qPrintable(QLatin1String(k.name) + QStringLiteral(": ") + e + QLatin1Char('\n') + t));
+        }
+        QCOMPARE(t.count(QLatin1Char('\f')), k.pages);
+        QVERIFY(w.msg.asked.isEmpty());
     }
 }
 
