@@ -43,12 +43,34 @@ TReportOutcome output(TReport& report, bool drukuj, QWidget* parent)
     return accepted ? TReportOutcome::Printed : TReportOutcome::Cancelled;
 }
 
-// The values column of the parameters page in normal style (the
-// parallelism and squareness report alone sets it bold).
-void normalValues()
+
+// The values column of the parameters page: bold only in the parallelism
+// and squareness report, which leaves it so in the template.
+void valuesBold(bool bold)
 {
     if (TReportObject* o = ReportForm->ParametersPagefrxReport.templ().findObject(QStringLiteral("NormResultsDataMemo")))
-        o->font.bold = false;
+        o->font.bold = bold;
+}
+
+bool parallelismOrSquareness(const TReportSource& s)
+{
+    return s.page == 10 && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
+}
+
+// The mean straightness profile's table follows the runs of a straightness
+// page with more than one run.
+bool wantsMeanTable(const TReportSource& s)
+{
+    return !s.straightnessOfFlatness && (s.page == 7 || s.page == 9) && s.runs && s.runs->Count() > 1
+           && s.straightnessMean;
+}
+
+bool addMeanTable(TReportForm& f)
+{
+    f.AddStraightnessMean = true;
+    const bool ok = f.AddToMainReport(f.TablePagefrxReport, false);
+    f.AddStraightnessMean = false;
+    return ok;
 }
 
 bool mainReportReady()
@@ -59,13 +81,15 @@ bool mainReportReady()
     return false;
 }
 
-QImage pictureOf(TChart* chart, TReport& report)
+// The chart as a picture the size of `report`'s picture object `object`;
+// without a chart, the picture the source's own chart draws, or none.
+QImage pictureOf(TChart* chart, TReport& report, const char* object = "ChartPicture")
 {
+    const TReportObject* o = report.findObject(QLatin1String(object));
     if (chart)
-        return TeeChartToBMP(chart, report.findObject(QStringLiteral("ChartPicture")));
+        return TeeChartToBMP(chart, o);
     // A chart of another kind draws itself, sized as TeeChartToBMP sizes.
     const TReportSource* s = CurrentReportSource();
-    const TReportObject* o = report.findObject(QStringLiteral("ChartPicture"));
     if (!s || !s->chartPicture || !o)
         return QImage();
     const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));
@@ -118,14 +142,19 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
 
     TReportSourceScope current(source);
     TReportDocumentScope scope(f);
-    normalValues();
+    valuesBold(false);
     f.MainfrxReport.fileName = QStringLiteral("Report");
     bool ok = f.AddToMainReport(f.TitlePagefrxReport, true) && f.AddToMainReport(f.ParametersPagefrxReport, false);
     f.Title = tytul;
     f.ChartPicture = pictureOf(wykres_in, f.ChartPagefrxReport);
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
-    if (table)
-        ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
+    if (table) {
+        TReport& t = source.page == 10 && source.parallelismKind == _plaskosc ? f.FlatnessTablefrxReport
+                                                                              : f.TablePagefrxReport;
+        ok = ok && f.AddToMainReport(t, false);
+    }
+    if (wantsMeanTable(source))
+        ok = ok && addMeanTable(f);
     if (!ok)
         return TReportOutcome::Failed;
     return output(f.MainfrxReport, drukuj, parent);
@@ -138,11 +167,123 @@ TReportOutcome RaportTabelaPomiarowPozycjonowanieOn(bool drukuj, const TReportSo
     TReportForm& f = *ReportForm;
     TReportSourceScope current(source);
     TReportDocumentScope scope(f);
+    const bool threeComponents = source.threeComponents && source.page == 5;
     f.RepeatPageCounter = 1;
     f.MainfrxReport.fileName = QStringLiteral("Report");
-    if (!f.AddToMainReport(f.TablePagefrxReport, true))
+    bool ok = f.AddToMainReport(f.TablePagefrxReport, true);
+    if (wantsMeanTable(source))
+        ok = ok && addMeanTable(f);
+    if (threeComponents)
+        for (int component = 2; component <= 3; ++component) {
+            f.RepeatPageCounter = component;
+            ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
+        }
+    if (!ok)
         return TReportOutcome::Failed;
     return output(f.MainfrxReport, drukuj, parent);
+}
+
+TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChart*, 3>& wykresy,
+                                             const std::array<QString, 3>& tytuly, const std::array<QString, 3>&,
+                                             const TReportSource& source, QWidget* parent)
+{
+    if (!mainReportReady())
+        return TReportOutcome::Failed;
+    TReportForm& f = *ReportForm;
+    const bool threeComponents = source.threeComponents && source.page == 4;
+    const bool parallelism = parallelismOrSquareness(source);
+    bool table = false;
+    if (source.page != 11 && source.page != 15)
+        table = MyMessageDlg(L("ExtRaport", "Add the measurement table to the report?"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No, {}, QStringLiteral("ZYL Software"), parent)
+                == QMessageBox::Yes;
+
+    TReportSourceScope current(source);
+    TReportDocumentScope scope(f);
+    valuesBold(parallelism);
+    f.MainfrxReport.fileName = QStringLiteral("Report");
+    bool ok = f.AddToMainReport(f.TitlePagefrxReport, true);
+    f.RepeatPageCounter = 1;
+    ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
+    f.Title = tytuly[0];
+    f.ChartPicture = pictureOf(wykresy[0], f.ChartPagefrxReport);
+    ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+
+    f.RepeatPageCounter = 2;
+    if (threeComponents)
+        ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
+    f.Title2 = tytuly[1];
+    f.ChartPicture2 = pictureOf(wykresy[1], f.ChartPagefrxReport);
+    ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+
+    if (threeComponents || parallelism) {
+        f.RepeatPageCounter = 3;
+        if (threeComponents)
+            ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
+        f.Title3 = tytuly[2];
+        f.ChartPicture3 = pictureOf(wykresy[2], f.ChartPagefrxReport);
+        ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+    }
+
+    if (table) {
+        f.RepeatPageCounter = 1;
+        ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
+        if (threeComponents)
+            for (int component = 2; component <= 3; ++component) {
+                f.RepeatPageCounter = component;
+                ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
+            }
+    }
+    if (!ok)
+        return TReportOutcome::Failed;
+    return output(f.MainfrxReport, drukuj, parent);
+}
+
+TReportOutcome RaportDrukowanieDP3D(bool drukuj, const std::array<TChart*, 3>& wykresy,
+                                    const std::array<QString, 3>& tytuly, const std::array<QString, 3>&,
+                                    const TReportSource& source, QWidget* parent)
+{
+    if (!mainReportReady())
+        return TReportOutcome::Failed;
+    TReportSourceScope current(source);
+    TReportForm& f = *ReportForm;
+    TReportDocumentScope scope(f);
+    TReport& r = f.Simple3DPagefrxReport;
+    f.RepeatPageCounter = 1;
+    f.ChartPicture = pictureOf(wykresy[0], r, "ChartPicture");
+    f.ChartPicture2 = pictureOf(wykresy[1], r, "ChartPicture2");
+    f.ChartPicture3 = pictureOf(wykresy[2], r, "ChartPicture3");
+    f.Title = tytuly[0];
+    r.fileName = QStringLiteral("Report");
+    if (!r.PrepareReport(true))
+        return TReportOutcome::Failed;
+    return output(r, drukuj, parent);
+}
+
+TReportOutcome RaportDrukowanieSqrDiagonal(bool drukuj, const std::array<TChart*, 4>& wykresy,
+                                           const std::array<QString, 4>& tytuly,
+                                           const std::array<TDane_Maszyna, 4>& dane, const TReportSource& source,
+                                           QWidget* parent)
+{
+    if (!mainReportReady())
+        return TReportOutcome::Failed;
+    TReportSourceScope current(source);
+    TReportForm& f = *ReportForm;
+    TReportDocumentScope scope(f);
+    TReport& r = f.DiagonalfrxReport;
+    f.RepeatPageCounter = 1;
+    f.MachineData1 = dane[1];
+    f.MachineData2 = dane[2];
+    f.MachineData3 = dane[3];
+    f.ChartPicture = pictureOf(wykresy[0], r, "ChartPicture");
+    f.ChartPicture1 = pictureOf(wykresy[1], r, "ChartPicture1");
+    f.ChartPicture2 = pictureOf(wykresy[2], r, "ChartPicture2");
+    f.ChartPicture3 = pictureOf(wykresy[3], r, "ChartPicture3");
+    f.Title = tytuly[0];
+    r.fileName = QStringLiteral("Report");
+    if (!r.PrepareReport(true))
+        return TReportOutcome::Failed;
+    return output(r, drukuj, parent);
 }
 
 } // namespace zyl

@@ -166,7 +166,9 @@ void TReportForm::TitlePagefrxReportProgressStart(TReport& report)
 
 void TReportForm::ChartPagefrxReportProgressStart(TReport& report)
 {
-    if (ChartPicture.isNull() || !report.hasObject(QStringLiteral("ChartPicture")))
+    // Every chart page sets its picture, also a null one: a chart handed
+    // over as none prints an empty picture, not the page before's.
+    if (!report.hasObject(QStringLiteral("ChartPicture")))
         return;
     QImage picture;
     switch (RepeatPageCounter) {

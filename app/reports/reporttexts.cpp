@@ -20,9 +20,43 @@ bool positioningPage(int page) { return page == 3 || page == 4; }
 
 QString ReportKindText(const TReportSource& s)
 {
-    if (positioningPage(s.page))
-        return s.rotary ? L("PomPozAng", "Angular positioning measurement") : L("PomPoz", "Positioning measurement");
-    return QString();
+    switch (s.page) {
+    case 3:
+    case 4:
+        return s.rotary ? L("PomPozAng", "Angular positioning") : L("PomPoz", "Positioning");
+    case 6:
+        return L("PomPre", "Velocity");
+    case 7:
+        return L("PomPro", "Straightness");
+    case 10:
+        switch (s.parallelismKind) {
+        case _plaskosc:
+            return L("PomPla", "Flatness");
+        case _rownoleglosc:
+            return L("PomPar", "Parallelism");
+        case _prostopadlosc:
+            return L("PomSqar", "Squareness");
+        default:
+            return QString();
+        }
+    case 11:
+        return L("PomWib", "Vibration");
+    case 14:
+        return L("PomMPS", "MPS");
+    case 15:
+        return L("PomDynamic", "Dynamic measurement");
+    default:
+        return QString();
+    }
+}
+
+QString SimpleReportKindText(const TReportSource& s)
+{
+    if (s.page == 16)
+        return L("PomPoz", "Positioning");
+    if (s.page == 17)
+        return L("PomKol", "Circular test");
+    return ReportKindText(s);
 }
 
 QString PrepareNormHeader(const TReportSource& s, int repeatPageCounter)

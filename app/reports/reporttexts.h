@@ -16,5 +16,8 @@ QString PrepareMeasurementConditionsData(const TReportSource& s);
 
 // The "report" kind of the title page for the page on screen (empty: none).
 QString ReportKindText(const TReportSource& s);
+// The kind the simple report names before its standard line: the title
+// page's, and also the continuous tests' (DP, DC).
+QString SimpleReportKindText(const TReportSource& s);
 
 } // namespace zyl

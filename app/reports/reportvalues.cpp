@@ -9,6 +9,10 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace zyl {
 
 namespace {
@@ -35,40 +39,60 @@ QString comments(const TDane_Maszyna& m)
 
 bool is(const QString& n, const char* known) { return ReportNameIs(n, QLatin1StringView(known)); }
 
-// The variables every template may use; true when `n` was one of them.
-bool shared(const QString& n, QVariant& v)
+// The variables of every template that need no measurement.
+bool fixed(const QString& n, QVariant& v)
 {
-    const TReportSource* s = CurrentReportSource();
-    if (!s)
-        return false;
-    const TDane_Maszyna& m = s->machine;
     if (is(n, "softwarename"))
         v = L("RaportSystemNazwa", "ZYL Software");
     else if (is(n, "softversion"))
         v = QStringLiteral("v.2022.10.1");
-    else if (is(n, "machine"))
-        v = pair("RaportMaszyna", "Machine", m.Nazwa);
-    else if (is(n, "machineSN") || is(n, "serialno"))
-        v = pair("RaportNrSeryjny", "Serial number", m.Nr_Seryjny);
-    else if (is(n, "axis"))
-        v = pair("RaportOs", "Axis", m.Os);
-    else if (is(n, "acquisitiondate"))
-        v = pair("RaportDataPomiaru", "Measurement date", m.Data);
     else if (is(n, "printdate"))
         v = QString(L("RaportDataWydruku", "Print date") + QStringLiteral(": "));
-    else if (is(n, "company"))
-        v = pair("RaportFirma", "Company", m.Firma);
-    else if (is(n, "operator"))
-        v = pair("RaportOperator", "Operator", m.Operator);
     else if (is(n, "signature"))
         v = QString(L("RaportPodpis", "Signature") + QLatin1Char(':'));
     else if (is(n, "commentheader"))
         v = L("RaportUwagi", "Comments");
-    else if (is(n, "comments"))
-        v = comments(m);
     else
         return false;
     return true;
+}
+
+// The machine-data variables, named with `suffix` ("" for the page's own
+// record, "1" to "3" for the diagonal report's measurements); true when
+// `n` was one of them.
+bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix, QVariant& v)
+{
+    if (!suffix.isEmpty()) {
+        if (!n.endsWith(suffix))
+            return false;
+    }
+    const QString base = n.left(n.size() - suffix.size());
+    if (is(base, "machine"))
+        v = pair("RaportMaszyna", "Machine", m.Nazwa);
+    else if (is(base, "machineSN") || (suffix.isEmpty() && is(base, "serialno")))
+        v = pair("RaportNrSeryjny", "Serial number", m.Nr_Seryjny);
+    else if (is(base, "axis"))
+        v = pair("RaportOs", "Axis", m.Os);
+    else if (is(base, "acquisitiondate"))
+        v = pair("RaportDataPomiaru", "Measurement date", m.Data);
+    else if (is(base, "operator"))
+        v = pair("RaportOperator", "Operator", m.Operator);
+    else if (is(base, "comments"))
+        v = comments(m);
+    else if (suffix.isEmpty() && is(base, "company"))
+        v = pair("RaportFirma", "Company", m.Firma);
+    else
+        return false;
+    return true;
+}
+
+// The variables every template may use; true when `n` was one of them.
+bool shared(const QString& n, QVariant& v)
+{
+    if (fixed(n, v))
+        return true;
+    const TReportSource* s = CurrentReportSource();
+    return s && machineData(n, s->machine, QString(), v);
 }
 
 // The four texts of the parameters block and the standard line.
@@ -93,23 +117,128 @@ bool parameters(const TReportForm& f, const QString& n, QVariant& v)
     return true;
 }
 
+bool positioningPage(const TReportSource& s) { return s.page >= 3 && s.page <= 5; }
+bool straightnessPage(const TReportSource& s) { return s.page == 7 || s.page == 9; }
+
 QString subtitle(const TReportSource& s, int repeat)
 {
     if ((s.page == 3 || s.page == 4) && !s.rotary) {
         if (repeat == 2)
-            return L("PomPozH", "Positioning measurement - horizontal axis");
+            return L("PomPozH", "Straightness - horizontal");
         if (repeat == 3)
-            return L("PomPozV", "Positioning measurement - vertical axis");
+            return L("PomPozV", "Straightness - vertical");
     }
     return ReportKindText(s);
 }
 
-const TP* pointOf(const TReportSource& s, int series, int point)
+// Which store a row of the measurement table reads.
+enum class TTableKind { Runs, StraightnessLines, Straightness, Mean, Horizontal, Vertical };
+
+TTableKind tableKind(const TReportForm& f, const TReportSource& s)
 {
-    if (!s.runs || series < 0 || series >= s.runs->Count())
+    if (f.RepeatPageCounter == 2)
+        return TTableKind::Horizontal;
+    if (f.RepeatPageCounter == 3)
+        return TTableKind::Vertical;
+    if (s.straightnessOfFlatness)
+        return TTableKind::StraightnessLines;
+    if (straightnessPage(s))
+        return f.AddStraightnessMean ? TTableKind::Mean : TTableKind::Straightness;
+    return TTableKind::Runs;
+}
+
+const TCykl* storeOf(const TReportSource& s, TTableKind k)
+{
+    switch (k) {
+    case TTableKind::StraightnessLines:
+    case TTableKind::Straightness:
+        return s.straightnessRuns;
+    case TTableKind::Horizontal:
+    case TTableKind::Vertical:
+        return s.componentRuns;
+    case TTableKind::Runs:
+        return s.runs;
+    case TTableKind::Mean:
         return nullptr;
-    const TPunkt& p = (*s.runs)[series].Punkt;
-    return point >= 0 && point < p.Count() ? &p[point] : nullptr;
+    }
+    return nullptr;
+}
+
+// The point list series `series` prints (null: none).
+const TPunkt* listOf(const TReportSource& s, TTableKind k, int series)
+{
+    if (k == TTableKind::Mean)
+        return series == 0 ? s.straightnessMean : nullptr;
+    const TCykl* c = storeOf(s, k);
+    if (!c || series < 0 || series >= c->Count())
+        return nullptr;
+    const TC& run = (*c)[series];
+    return k == TTableKind::Horizontal ? &run.Punkt_X : k == TTableKind::Vertical ? &run.Punkt_Y : &run.Punkt;
+}
+
+// Series of the table: the runs of Cykl, but never more than the store
+// read holds (a missing run would print rows that are not measured).
+int seriesCount(const TReportForm& f, const TReportSource& s)
+{
+    const TTableKind k = tableKind(f, s);
+    if (k == TTableKind::Mean)
+        return s.straightnessMean ? 1 : 0;
+    const TCykl* store = storeOf(s, k);
+    if (!store)
+        return 0;
+    return s.runs ? std::min(s.runs->Count(), store->Count()) : store->Count();
+}
+
+// Points of series `series`: those of the run of Cykl, again capped by the
+// store read.
+int pointCount(const TReportForm& f, const TReportSource& s, int series)
+{
+    const TTableKind k = tableKind(f, s);
+    const TPunkt* list = listOf(s, k, series);
+    if (!list)
+        return 0;
+    if (k == TTableKind::Mean || !s.runs)
+        return list->Count();
+    if (series >= s.runs->Count())
+        return 0;
+    return std::min((*s.runs)[series].Punkt.Count(), list->Count());
+}
+
+// The position unit of a straightness table: mm for the metric units, inch
+// otherwise (a pitch measurement still has its positions in length).
+TDystans_Unit straightnessPositionUnit()
+{
+    const TDystans_Unit d = Dystans_Unit.load();
+    return d == _mm || d == _um ? _mm : _inch;
+}
+
+QString tableTitle(const TReportForm& f, const TReportSource& s)
+{
+    if (positioningPage(s)) {
+        if (f.RepeatPageCounter == 2)
+            return L("TabPomPoz3", "Positioning measurement table - horizontal axis");
+        if (f.RepeatPageCounter == 3)
+            return L("TabPomPoz2", "Positioning measurement table - vertical axis");
+        return s.rotary ? L("TabPomPozAng", "Angular positioning measurement table")
+                        : L("TabPomPoz", "Positioning measurement table");
+    }
+    if (straightnessPage(s)) {
+        const QString t = L("TabPomPro", "Straightness measurement table");
+        return f.AddStraightnessMean ? t + QStringLiteral(" - ") + L("InfoSredni", "Mean") : t;
+    }
+    if (s.page == 10) {
+        switch (s.parallelismKind) {
+        case _plaskosc:
+            return L("TabPomPla", "Flatness measurement table");
+        case _rownoleglosc:
+            return L("TabPomPar", "Parallelism measurement table");
+        case _prostopadlosc:
+            return L("TabPomSqar", "Squareness measurement table");
+        default:
+            break;
+        }
+    }
+    return QString();
 }
 
 bool table(const TReportForm& f, const QString& n, QVariant& v)
@@ -119,40 +248,93 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         return false;
     const int series = f.SeriesCountfrxUserDataSet.recNo();
     const int point = f.PointCountfrxUserDataSet.recNo();
-    const QString devUnit = DYSTANS_UNIT_STRING[s->deviationUnit].toString();
+    const TTableKind kind = tableKind(f, *s);
+    const bool prost = straightnessPage(*s);
+    const bool lines = kind == TTableKind::StraightnessLines;
+    const TDystans_Unit positionUnit =
+        kind == TTableKind::Straightness || kind == TTableKind::Mean ? straightnessPositionUnit() : s->positionUnit;
     if (is(n, "tabletitle"))
-        v = s->rotary ? L("TabPomPozAng", "Angular positioning measurement table")
-                      : L("TabPomPoz", "Positioning measurement table");
+        v = tableTitle(f, *s);
     else if (is(n, "pointnoheader"))
-        v = L("TabPomPozKol1", "Point");
+        v = prost ? L("TabPomProKol1", "Point") : L("TabPomPozKol1", "Point");
     else if (is(n, "distanceheader"))
-        v = L("TabPomPozKol2", "Position");
+        v = prost ? L("TabPomProKol2", "Position") : L("TabPomPozKol2", "Position");
     else if (is(n, "forwarderrorheader"))
-        v = L("TabPomPozKol3", "Forward deviation");
+        v = prost ? L("TabPomProKol3", "Forward deviation") : L("TabPomPozKol3", "Forward deviation");
     else if (is(n, "backwarderrorheader"))
-        v = L("TabPomPozKol4", "Reverse deviation");
+        v = prost ? L("TabPomProKol4", "Reverse deviation") : L("TabPomPozKol4", "Reverse deviation");
     else if (is(n, "distanceunit"))
-        v = DYSTANS_UNIT_STRING[s->positionUnit].toString();
-    else if (is(n, "forwarderrorunit") || is(n, "backwarderrorunit"))
-        v = devUnit;
-    else if (is(n, "seriesno"))
-        v = pair("RaportNrSerii", "Series no.", QString::number(series + 1));
-    else if (is(n, "pointno"))
+        v = DystUnitText(positionUnit);
+    else if (is(n, "forwarderrorunit"))
+        v = DystUnitText(s->deviationUnit);
+    else if (is(n, "backwarderrorunit"))
+        v = s->page == 10 ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
+    else if (is(n, "seriesno")) {
+        const bool osie = (prost || s->page == 10) && s->parallelismKind != _brak;
+        v = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
+                 : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
+    } else if (is(n, "pointno"))
         v = point + 1;
     else if (is(n, "distance") || is(n, "forwarderror") || is(n, "backwarderror")) {
-        const TP* p = pointOf(*s, series, point);
-        if (!p) {
+        const TPunkt* list = point < pointCount(f, *s, series) ? listOf(*s, kind, series) : nullptr;
+        if (!list) {
             v = QString();
             return true;
         }
-        const double sign = s->reverseSign ? -1.0 : 1.0;
+        const TP& p = (*list)[point];
+        const double sign = kind == TTableKind::Runs && positioningPage(*s) && s->reverseSign ? -1.0 : 1.0;
         if (is(n, "distance"))
-            v = DystToStr(s->positionUnit, p->Dystans);
+            v = DystToStr(positionUnit, p.Dystans);
+        else if (is(n, "forwarderror"))
+            v = DystToStr(s->deviationUnit, sign * p.Xa);
+        else if (lines)
+            v = QStringLiteral("--");
         else
-            v = DystToStr(s->deviationUnit, sign * (is(n, "forwarderror") ? p->Xa : p->Xr));
+            v = DystToStr(s->deviationUnit, sign * p.Xr);
     } else
         return false;
     return true;
+}
+
+// A flatness table cell without a value.
+constexpr double kNoCell = 2147483647.0;
+
+// The flatness cross table: a cell per X and Y value, the elevation
+// rounded to whole units; the "no value" mark prints empty.
+void fillFlatnessTable(TReportCrossTable& t)
+{
+    const TReportSource* s = CurrentReportSource();
+    if (!s)
+        return;
+    for (int i = 0; i < s->flatnessX.size(); ++i)
+        for (int j = 0; j < s->flatnessY.size(); ++j) {
+            const double cell = i < s->flatnessCells.size() && j < s->flatnessCells[i].size()
+                                    ? s->flatnessCells[i][j]
+                                    : kNoCell;
+            t.add(s->flatnessX[i], s->flatnessY[j],
+                  cell == kNoCell ? QString() : QString::asprintf("%.0f", cell));
+        }
+}
+
+QString statsText(int choice)
+{
+    QString t = L("ReportStatistics", "Statistics") + QStringLiteral(": ");
+    switch (choice) {
+    case 0:
+        return t + L("ReportEndPointFitting", "end point fitting");
+    case 1:
+        return t + L("ReportLeastSquaresFitting", "least squares fitting");
+    case 2:
+        return t + L("ReportNone", "none");
+    default:
+        return t;
+    }
+}
+
+// Line `row` of a listing (empty past its end).
+QString lineOf(const QStringList& lines, const TReportDataset& d)
+{
+    return lines.value(d.recNo());
 }
 
 } // namespace
@@ -188,28 +370,96 @@ void InstallReportValueHandlers(TReportForm& form)
         if (!shared(n, v))
             table(*f, n, v);
     });
+    form.FlatnessTablefrxReport.addValueHandler([](const QString& n, QVariant& v) {
+        if (shared(n, v))
+            return;
+        const TReportSource* s = CurrentReportSource();
+        if (is(n, "tabletitle") && s && s->page == 10 && s->parallelismKind == _plaskosc)
+            v = L("TabPomPla", "Flatness measurement table");
+    });
+    form.FlatnessTablefrxReport.OnBeforePrint = [](const QString&, TReportCrossTable& t) { fillFlatnessTable(t); };
     form.SimplePagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
         if (shared(n, v) || parameters(*f, n, v))
             return;
         if (is(n, "chartsubtitle"))
             if (const TReportSource* s = CurrentReportSource())
-                v = QString(ReportKindText(*s) + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
+                v = QString(SimpleReportKindText(*s) + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
     });
-    // Rows of the measurement table: as many points as the current run has.
+    form.Simple3DPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (shared(n, v) || parameters(*f, n, v))
+            return;
+        const TReportSource* s = CurrentReportSource();
+        if (!s)
+            return;
+        if (is(n, "chartsubtitle"))
+            v = QString(L("PomPoz", "Positioning") + QLatin1Char(' ') + PrepareNormHeader(*s, 1));
+        else if (is(n, "chartsubtitle2"))
+            v = L("PomPozV", "Straightness - vertical");
+        else if (is(n, "chartsubtitle3"))
+            v = L("PomPozH", "Straightness - horizontal");
+        else if (is(n, "stats"))
+            v = statsText(s->dp3dStatistics);
+    });
+    form.DiagonalfrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        const std::array<std::pair<const TDane_Maszyna*, QString>, 3> axes = {{
+            {&f->MachineData1, L("sqrReferenceAxis", "reference axis")},
+            {&f->MachineData2, L("sqrSecondAxis", "second axis")},
+            {&f->MachineData3, L("sqrDiagonal", "diagonal")},
+        }};
+        if (is(n, "chartsubtitle")) {
+            v = L("PomSqar", "Squareness");
+            return;
+        }
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            const QString suffix = QString::number(i + 1);
+            if (is(n, qPrintable(QStringLiteral("chartsubtitle") + suffix))) {
+                v = QString(L("PomPoz", "Positioning") + QStringLiteral(" - ") + axes[i].second);
+                return;
+            }
+            if (machineData(n, *axes[i].first, suffix, v))
+                return;
+        }
+    });
+    // The listings: one line of the printing window per row.
+    form.CompensationTablefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulTabelaKompensacji", "Compensation table");
+        else if (is(n, "compensationtableline"))
+            v = lineOf(f->CompensationTableLines, f->CompensationTablefrxUserDataSet);
+    });
+    form.GCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulGCode", "Path program");
+        else if (is(n, "gcodeline"))
+            v = lineOf(f->GCodeLines, f->GCodefrxUserDataSet);
+    });
+    form.DPGCodefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        if (fixed(n, v))
+            return;
+        if (is(n, "title"))
+            v = L("RaportTytulGCode", "Path program");
+        else if (is(n, "gcodeline"))
+            v = lineOf(f->DPGCodeLines, f->DPGCodefrxUserDataSet);
+    });
+    // Rows of the measurement table: as many points as the current series has.
     auto points = [f] {
         const TReportSource* s = CurrentReportSource();
-        const int series = f->SeriesCountfrxUserDataSet.recNo();
         int n = 0;
-        if (s && s->runs && !f->SeriesCountfrxUserDataSet.eof() && series < s->runs->Count())
-            n = (*s->runs)[series].Punkt.Count();
+        if (s && !f->SeriesCountfrxUserDataSet.eof())
+            n = pointCount(*f, *s, f->SeriesCountfrxUserDataSet.recNo());
         f->PointCountfrxUserDataSet.setCount(n);
     };
     form.SeriesCountfrxUserDataSet.onFirst = points;
     form.SeriesCountfrxUserDataSet.onNext = points;
-    // The number of runs comes from the source's runs.
-    form.RunCount = [] {
+    form.RunCount = [f] {
         const TReportSource* s = CurrentReportSource();
-        return s && s->runs ? s->runs->Count() : 0;
+        return s ? seriesCount(*f, *s) : 0;
     };
 }
 

@@ -1025,18 +1025,17 @@ private Q_SLOTS:
         MPS_os = _os_X;
     }
 
-    void printStaysDisabledAndMenu()
+    void printWithRunsAndMenu()
     {
         Fixture f(2);
         f.raport(_ISO_2014);
-        QVERIFY(!f.page->HasPrint());
-        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").isEnabled());
-        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
-        QVERIFY(!testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").toolTip().isEmpty());
+        QVERIFY(f.page->HasPrint());
+        QVERIFY(testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
         QAction* zapisz = f.form->menuItem(QStringLiteral("ZapiszMenuItem"));
         QVERIFY(zapisz && zapisz->isVisible() && zapisz->isEnabled());
         QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
-        QVERIFY(drukuj && !drukuj->isEnabled());
+        QVERIFY(drukuj && drukuj->isEnabled());
         QCOMPARE(f.page->FileKind()->FileExtension, "dt2");
         QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0")
                     .text()

@@ -455,52 +455,56 @@ private Q_SLOTS:
 
     // ------------------------------------------------ printing
 
-    void printingWaitsForReports()
+    void printingNeedsRunsAndReportsFailures()
     {
         TScriptedMessenger m;
         setMessenger(&m);
         Fixture fx;
-        fx.znanyTest();
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("M1");
-        fx.zRaportu();
         QPushButton* podglad = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaPodgladButton");
         QPushButton* drukuj = &child<QPushButton>(*fx.page, "PozycjonowanieTabelaDrukujButton");
-        QVERIFY(!fx.page->HasPrint());
-        QVERIFY(!podglad->isEnabled() && !drukuj->isEnabled());
-        QCOMPARE(drukuj->toolTip(), L("InfoWydrukNiedostepny"));
-        QVERIFY(!drukuj->toolTip().isEmpty());
-        QVERIFY(!fx.form->menuItem(QStringLiteral("DrukujMenuItem"))->isEnabled());
-        fx.form->Pliki().DrukujMenuItemClick();
-        fx.form->Pliki().PodgladWydrukuMenuItemClick();
-        QVERIFY(m.asked.isEmpty());
-
-        // Once the report entry exists: a failed print is reported, a failed
-        // preview is not; the runs handed over are levelled per run.
+        // No runs: nothing to print, nothing asked.
         QList<bool> wywolania;
-        int przebiegi = -1;
+        TReportSource widziane;
         int wlaczonePodczas = 0;
+        TReportOutcome wynik = TReportOutcome::Failed;
         TPositioningTableHooks h;
-        h.reportTable = [&](bool druk, const TCykl& w) {
+        h.reportTable = [&](bool druk, const TReportSource& z) {
             wywolania << druk;
-            przebiegi = w.Count();
-            if ((druk ? drukuj : podglad)->isEnabled())
+            widziane = z;
+            widziane.runs = nullptr; // the page's own copy goes with the call
+            if (podglad->isEnabled() || drukuj->isEnabled())
                 ++wlaczonePodczas;
-            return false;
+            return wynik;
         };
         fx.page->setHooks(h);
+        fx.zRaportu();
+        QVERIFY(!fx.page->HasPrint());
+        QVERIFY(!podglad->isEnabled() && !drukuj->isEnabled());
+        fx.form->Pliki().DrukujMenuItemClick();
+        fx.form->Pliki().PodgladWydrukuMenuItemClick();
+        QVERIFY(wywolania.isEmpty() && m.asked.isEmpty());
+
+        // With runs: the page's record goes to the table report; a failure
+        // of either is told under "ErrInfo" with "ErrDrukTab".
+        fx.znanyTest();
+        fx.zRaportu();
         QVERIFY(fx.page->HasPrint());
-        QVERIFY(podglad->isEnabled() && drukuj->toolTip().isEmpty());
+        QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
         podglad->click();
-        QVERIFY(m.asked.isEmpty());
         drukuj->click();
         QCOMPARE(wywolania, (QList<bool>{false, true}));
-        QCOMPARE(przebiegi, 2);
+        QCOMPARE(widziane.page, 5);
+        QCOMPARE(widziane.machine.Nazwa, QStringLiteral("M1"));
         QCOMPARE(wlaczonePodczas, 0);
-        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked.size(), 2);
         QCOMPARE(m.asked[0].kind, TMsgKind::Error);
         QCOMPARE(m.asked[0].caption, L("ErrInfo"));
         QCOMPARE(m.asked[0].text, L("ErrDrukTab"));
         QVERIFY(drukuj->isEnabled() && podglad->isEnabled());
+        wynik = TReportOutcome::Previewed;
+        podglad->click();
+        QCOMPARE(m.asked.size(), 2);
     }
 
     // ------------------------------------------------ files

@@ -8,6 +8,7 @@
 #include "app/reports/reportsource.h"
 #include "app/reports/reporttexts.h"
 #include "app/reports/reportvalues.h"
+#include "app/reports/reportresults_positioning.h"
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "tests/support/globalstate.h"
@@ -83,6 +84,21 @@ private Q_SLOTS:
     void valuesColumnIsNormalAfterABoldReport();
     void outcomesOfPrintAndPreview();
     void printedPdfHoldsAMeasuredValue();
+    void combinedPositioningReportHasTenPagesInOrder();
+    void combinedPositioningPdfHoldsAComponentValue();
+    void parallelismIsBoldWithThreeChartsThenPositioningIsNormal();
+    void tableRowsFollowThePageAndCounter_data();
+    void tableRowsFollowThePageAndCounter();
+    void tablePrintsNoRowAStoreDoesNotHold();
+    void straightnessMeanTableFollowsTheRuns();
+    void flatnessCrossTableRoundsAndLeavesNoValueEmpty();
+    void kindTextsByPage_data();
+    void kindTextsByPage();
+    void dp3dReportPrintsStatisticsChoice_data();
+    void dp3dReportPrintsStatisticsChoice();
+    void diagonalReportPrintsEachMeasurementsOwnData();
+    void listingsPrintTheirLines();
+    void componentResultsAreNineLines();
 
 private:
     testsupport::TGlobalState m_globals;
@@ -91,7 +107,8 @@ private:
     TReportDocument m_shown;
     int m_previews = 0;
     int m_asked = 0;
-    int m_answer = QMessageBox::No;
+    int m_answer = QMessageBox::No;    // the three-button question
+    int m_extAnswer = QMessageBox::No; // "ExtRaport"
     QTemporaryDir m_dir;
 };
 
@@ -105,6 +122,8 @@ void TestReportEntry::init()
     m_previews = 0;
     m_asked = 0;
     m_answer = QMessageBox::No;
+    m_extAnswer = QMessageBox::No;
+    m_globals.set(Dystans_Unit, _mm);
     m_form->previewRunner = [this](const TReportDocument& doc, QWidget*) {
         m_shown = doc;
         ++m_previews;
@@ -113,7 +132,7 @@ void TestReportEntry::init()
     SetMyMessageDlgHandler([this](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
                                   const QStringList& captions, const QString&) {
         ++m_asked;
-        return captions.size() == 3 ? m_answer : int(QMessageBox::No);
+        return captions.size() == 3 ? m_answer : m_extAnswer;
     });
 }
 
@@ -131,16 +150,16 @@ void TestReportEntry::positioningQuestionChoosesTheDocument_data()
     // Closing the question counts as its cancel button.
     QTest::addRow("simple") << int(QMessageBox::Yes) << QStringList{QStringLiteral("Positioning chart")} << true;
     QTest::addRow("standard") << int(QMessageBox::No)
-                              << QStringList{QStringLiteral("Positioning measurement"), QStringLiteral("Results"),
+                              << QStringList{QStringLiteral("Positioning"), QStringLiteral("Results"),
                                              QStringLiteral("Positioning chart")}
                               << false;
     QTest::addRow("extended (also closed)")
         << int(QMessageBox::Cancel)
-        << QStringList{QStringLiteral("Positioning measurement"), QStringLiteral("Results"),
+        << QStringList{QStringLiteral("Positioning"), QStringLiteral("Results"),
                        QStringLiteral("Positioning chart"), QStringLiteral("Positioning measurement table")}
         << false;
     QTest::addRow("other answer: standard") << int(QMessageBox::Ok)
-                                            << QStringList{QStringLiteral("Positioning measurement"),
+                                            << QStringList{QStringLiteral("Positioning"),
                                                            QStringLiteral("Results"),
                                                            QStringLiteral("Positioning chart")}
                                             << false;
@@ -268,6 +287,468 @@ void TestReportEntry::printedPdfHoldsAMeasuredValue()
     QVERIFY2(text.contains(QStringLiteral("4.2 \u00B5m")), qPrintable(text));
     QVERIFY(text.contains(DystToStr(_um, m_runs[1].Punkt[1].Xa)));
     QVERIFY(text.contains(QStringLiteral("ISO 230-2:2014")));
+}
+
+namespace {
+
+// Two runs whose transverse components differ from the main axis.
+void fillComponents(TCykl& c, const TCykl& runs)
+{
+    c.Assign(runs);
+    for (int r = 0; r < c.Count(); ++r)
+        for (int i = 0; i < c[r].Punkt.Count(); ++i) {
+            TP& x = c[r].Punkt_X.Add();
+            x.Dystans = c[r].Punkt[i].Dystans;
+            x.Xa = 0.0301 + 0.001 * i + 0.0001 * r;
+            x.Xr = -0.0302;
+            TP& y = c[r].Punkt_Y.Add();
+            y.Dystans = c[r].Punkt[i].Dystans;
+            y.Xa = 0.0401 + 0.001 * i + 0.0001 * r;
+            y.Xr = -0.0402;
+        }
+}
+
+QStringList allTexts(const TReportDocument& d, int from = 0, int to = -1)
+{
+    QStringList all;
+    for (int p = from; p < (to < 0 ? d.pageCount() : to); ++p)
+        all << d.texts(p);
+    return all;
+}
+
+const TReportItem* itemNamed(const TReportDocument& d, int page, const QString& name)
+{
+    const QList<const TReportItem*> items = d.pages[page].named(name);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+} // namespace
+
+void TestReportEntry::combinedPositioningReportHasTenPagesInOrder()
+{
+    TCykl components;
+    fillComponents(components, m_runs);
+    TReportSource s = positioningSource(m_runs);
+    s.threeComponents = true;
+    s.componentRuns = &components;
+    TPozycjonowanieDs3D fwd, bwd;
+    fwd.min = -0.0011;
+    fwd.max = 0.0022;
+    fwd.ds = 0.0033;
+    bwd.ds = 0.0044; // min and max not measured
+    s.results[1] = PositioningComponentResults(fwd, bwd, true, _um);
+    s.results[2] = PositioningComponentResults(bwd, fwd, false, _um);
+    m_extAnswer = QMessageBox::Yes;
+    const std::array<QString, 3> titles = {QStringLiteral("Main chart"), QStringLiteral("H chart"),
+                                           QStringLiteral("V chart")};
+    QCOMPARE(RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, s),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_shown.pageCount(), 10);
+    // A text each page must hold, in order.
+    const QStringList order = {QStringLiteral("Positioning"),
+                               QStringLiteral("Standard: ISO 230-2:2014"),
+                               QStringLiteral("Main chart"),
+                               QStringLiteral("Straightness - horizontal"),
+                               QStringLiteral("H chart"),
+                               QStringLiteral("Straightness - vertical"),
+                               QStringLiteral("V chart"),
+                               QStringLiteral("Positioning measurement table"),
+                               QStringLiteral("Positioning measurement table - horizontal axis"),
+                               QStringLiteral("Positioning measurement table - vertical axis")};
+    for (int p = 0; p < order.size(); ++p)
+        QVERIFY2(m_shown.texts(p).contains(order[p]),
+                 qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(m_shown.texts(p).join(QLatin1Char('|')))));
+    // The standard line only on the first parameters page.
+    QVERIFY(!m_shown.texts(3).contains(QStringLiteral("Standard: ISO 230-2:2014")));
+    QVERIFY(m_shown.texts(3).contains(QStringLiteral("Horizontal - Forward\nmin\nmax\nds\n\nHorizontal - Reverse\nmin\nmax\nds")));
+    QVERIFY2(m_shown.texts(3).contains(QStringLiteral("\n-1.1 \u00B5m\n2.2 \u00B5m\n3.3 \u00B5m\n\n\n--\n--\n4.4 \u00B5m")),
+             qPrintable(m_shown.texts(3).join(QLatin1Char('|'))));
+    QVERIFY(m_shown.texts(5).contains(QStringLiteral("Vertical - Forward\nmin\nmax\nds\n\nVertical - Reverse\nmin\nmax\nds")));
+    // Each component table reads its own component.
+    const QStringList main = m_shown.texts(7), h = m_shown.texts(8), v = m_shown.texts(9);
+    QVERIFY(main.contains(DystToStr(_um, m_runs[1].Punkt[2].Xa)));
+    QVERIFY(h.contains(DystToStr(_um, components[1].Punkt_X[2].Xa)));
+    QVERIFY(!h.contains(DystToStr(_um, components[1].Punkt_Y[2].Xa)));
+    QVERIFY(v.contains(DystToStr(_um, components[1].Punkt_Y[2].Xa)));
+    QVERIFY(v.contains(DystToStr(_um, components[0].Punkt_Y[0].Xr)));
+    QVERIFY(m_form->Title.isEmpty() && m_form->Title2.isEmpty() && m_form->Title3.isEmpty());
+
+    // Without the table: seven pages; the table page alone: three tables.
+    m_extAnswer = QMessageBox::No;
+    QCOMPARE(RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, s),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 7);
+    s.page = 5;
+    QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 3);
+    QVERIFY(m_shown.texts(2).contains(QStringLiteral("Positioning measurement table - vertical axis")));
+    // Not combined: the page-5 table is one table.
+    s.threeComponents = false;
+    QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 1);
+}
+
+void TestReportEntry::combinedPositioningPdfHoldsAComponentValue()
+{
+    TCykl components;
+    fillComponents(components, m_runs);
+    TReportSource s = positioningSource(m_runs);
+    s.threeComponents = true;
+    s.componentRuns = &components;
+    m_extAnswer = QMessageBox::Yes;
+    const QString target = m_dir.filePath(QStringLiteral("combined.pdf"));
+    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    };
+    QCOMPARE(RaportDrukowanieWykresMultiOn(true, {nullptr, nullptr, nullptr}, {}, {}, s), TReportOutcome::Printed);
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(DystToStr(_um, components[1].Punkt_Y[1].Xa)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("vertical axis")));
+}
+
+void TestReportEntry::parallelismIsBoldWithThreeChartsThenPositioningIsNormal()
+{
+    TReportSource par;
+    par.page = 10;
+    par.parallelismKind = _rownoleglosc;
+    par.normText = QStringLiteral("ISO 230-1:2014");
+    par.results[0].captions = {QStringLiteral("Slope")};
+    par.results[0].values = {QStringLiteral("0.012 mm/m")};
+    const std::array<QString, 3> titles = {QStringLiteral("Parallelism - Axis1"), QStringLiteral("Parallelism - Axis2"),
+                                           QStringLiteral("Parallelism")};
+    // The third chart is none (no squareness frame): an empty picture.
+    QCOMPARE(RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, par),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 5);
+    QVERIFY(m_shown.texts(0).contains(QStringLiteral("Parallelism")));
+    const TReportItem* values = itemNamed(m_shown, 1, QStringLiteral("NormResultsDataMemo"));
+    QVERIFY(values);
+    QVERIFY(values->font.bold);
+    for (int p = 2; p < 5; ++p) {
+        QVERIFY(m_shown.texts(p).contains(titles[std::size_t(p - 2)]));
+        const TReportItem* picture = itemNamed(m_shown, p, QStringLiteral("ChartPicture"));
+        QVERIFY(picture && picture->picture.isNull());
+    }
+    // A positioning report made right after prints its values normal.
+    m_answer = QMessageBox::No;
+    QCOMPARE(RaportDrukowanieWykresOn(false, nullptr, QString(), QString(), positioningSource(m_runs)),
+             TReportOutcome::Previewed);
+    values = itemNamed(m_shown, 1, QStringLiteral("NormResultsDataMemo"));
+    QVERIFY(values && !values->font.bold);
+}
+
+void TestReportEntry::tableRowsFollowThePageAndCounter_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("kind");          // TTyp_Pomiar_Rownoleglosc
+    QTest::addColumn<bool>("lines");        // straightness lines of a flatness
+    QTest::addColumn<int>("distanceUnit");  // Dystans_Unit
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("position");  // the position of point 2
+    QTest::addColumn<QString>("unit");      // the position unit's caption
+    QTest::addColumn<bool>("reverseDash");  // the reverse column prints "--"
+    QTest::addColumn<QString>("backUnit");
+    const QString um = QStringLiteral("\u00B5m");
+    QTest::addRow("positioning") << 4 << int(_brak) << false << int(_mm) << "Positioning measurement table"
+                                 << "Series no.: 1" << DystToStr(_mm, 100.0) << "mm" << false << um;
+    QTest::addRow("straightness in mm") << 7 << int(_brak) << false << int(_um) << "Straightness measurement table"
+                                        << "Series no.: 1" << DystToStr(_mm, 100.0) << "mm" << false << um;
+    QTest::addRow("straightness in inch") << 9 << int(_brak) << false << int(_mils)
+                                          << "Straightness measurement table" << "Series no.: 1"
+                                          << DystToStr(_inch, 100.0) << "inch" << false << um;
+    QTest::addRow("straightness of a parallelism") << 7 << int(_rownoleglosc) << false << int(_mm)
+                                                   << "Straightness measurement table" << "Line: 1"
+                                                   << DystToStr(_mm, 100.0) << "mm" << false << um;
+    QTest::addRow("flatness lines") << 10 << int(_plaskosc) << true << int(_mm) << "Flatness measurement table"
+                                    << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
+    QTest::addRow("parallelism") << 10 << int(_rownoleglosc) << true << int(_mm) << "Parallelism measurement table"
+                                 << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
+    QTest::addRow("squareness") << 10 << int(_prostopadlosc) << true << int(_mm) << "Squareness measurement table"
+                                << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
+}
+
+void TestReportEntry::tableRowsFollowThePageAndCounter()
+{
+    QFETCH(int, page);
+    QFETCH(int, kind);
+    QFETCH(bool, lines);
+    QFETCH(int, distanceUnit);
+    QFETCH(QString, title);
+    QFETCH(QString, series);
+    QFETCH(QString, position);
+    QFETCH(QString, unit);
+    QFETCH(bool, reverseDash);
+    QFETCH(QString, backUnit);
+    Dystans_Unit = TDystans_Unit(distanceUnit);
+    // The straightness store differs from Cykl so the table shows which it read.
+    TCykl straight;
+    straight.Assign(m_runs);
+    for (int r = 0; r < straight.Count(); ++r)
+        for (int i = 0; i < straight[r].Punkt.Count(); ++i)
+            straight[r].Punkt[i].Xa = 0.0505 + 0.001 * i + 0.0001 * r;
+    TReportSource s = positioningSource(m_runs);
+    s.page = page;
+    s.parallelismKind = TTyp_Pomiar_Rownoleglosc(kind);
+    s.straightnessOfFlatness = lines;
+    s.straightnessRuns = &straight;
+    s.positionUnit = _mm;
+    s.reverseSign = false;
+    QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
+    const QStringList all = allTexts(m_shown);
+    QVERIFY2(all.contains(title), qPrintable(all.join(QLatin1Char('|'))));
+    QVERIFY(all.contains(series));
+    QVERIFY(all.contains(position));
+    QVERIFY(all.contains(unit));
+    QCOMPARE(all.contains(QStringLiteral("--")), reverseDash || backUnit == QStringLiteral("--"));
+    const bool fromStraightness = page != 4;
+    const TCykl& read = fromStraightness ? straight : m_runs;
+    const TCykl& other = fromStraightness ? m_runs : straight;
+    QVERIFY(all.contains(DystToStr(_um, read[1].Punkt[2].Xa)));
+    QVERIFY(!all.contains(DystToStr(_um, other[1].Punkt[2].Xa)));
+    QCOMPARE(all.contains(DystToStr(_um, read[1].Punkt[2].Xr)), !reverseDash);
+}
+
+void TestReportEntry::tablePrintsNoRowAStoreDoesNotHold()
+{
+    // Cykl has two runs of three points; the straightness store one run of
+    // two points: only those two rows print.
+    TCykl straight;
+    TC& run = straight.Add();
+    for (int i = 0; i < 2; ++i) {
+        TP& p = run.Punkt.Add();
+        p.Dystans = 100.0 * i;
+        p.Xa = 0.0707 + 0.001 * i;
+        p.Xr = -0.0708;
+    }
+    TReportSource s = positioningSource(m_runs);
+    s.page = 9;
+    s.straightnessRuns = &straight;
+    QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
+    // The mean table of page 9 has no mean here (none given): runs table only.
+    const QStringList all = allTexts(m_shown);
+    QVERIFY(all.contains(QStringLiteral("Series no.: 1")));
+    QVERIFY(!all.contains(QStringLiteral("Series no.: 2")));
+    QVERIFY(all.contains(DystToStr(_um, straight[0].Punkt[1].Xa)));
+    QVERIFY(!all.contains(DystToStr(_mm, 200.0)));
+    QVERIFY(!all.contains(DystToStr(_um, m_runs[0].Punkt[2].Xa)));
+    // The components of a combined table with no levelled runs: no rows.
+    TReportSource c = positioningSource(m_runs);
+    c.page = 5;
+    c.threeComponents = true;
+    TCykl none;
+    c.componentRuns = &none;
+    QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, c), TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 3);
+    QVERIFY(!m_shown.texts(1).contains(QStringLiteral("Series no.: 1")));
+}
+
+void TestReportEntry::straightnessMeanTableFollowsTheRuns()
+{
+    TPunkt mean;
+    for (int i = 0; i < 3; ++i) {
+        TP& p = mean.Add();
+        p.Dystans = 100.0 * i;
+        p.Xa = 0.0909 + 0.001 * i;
+        p.Xr = -0.0909;
+    }
+    TCykl one;
+    one.Add().Punkt = m_runs[0].Punkt;
+    struct Case {
+        int page;
+        bool table;         // ExtRaport answered Yes (page 7)
+        const TCykl* runs;
+        int pages;          // of the whole document
+        bool meanLast;
+    };
+    for (const Case c : {Case{7, true, &m_runs, 5, true}, Case{7, false, &m_runs, 4, true},
+                         Case{7, true, &one, 4, false}, Case{9, false, &m_runs, 2, true}}) {
+        TReportSource s = positioningSource(*c.runs);
+        s.page = c.page;
+        s.straightnessRuns = c.runs;
+        s.straightnessMean = &mean;
+        m_extAnswer = c.table ? QMessageBox::Yes : QMessageBox::No;
+        const TReportOutcome o = c.page == 9 ? RaportTabelaPomiarowPozycjonowanieOn(false, s)
+                                             : RaportDrukowanieWykresOn(false, nullptr, QString(), QString(), s);
+        QCOMPARE(o, TReportOutcome::Previewed);
+        QCOMPARE(m_shown.pageCount(), c.pages);
+        const QStringList last = m_shown.texts(m_shown.pageCount() - 1);
+        QCOMPARE(last.contains(QStringLiteral("Straightness measurement table - Mean")), c.meanLast);
+        if (c.meanLast) {
+            QVERIFY(last.contains(QStringLiteral("Series no.: 1")));
+            QVERIFY(!last.contains(QStringLiteral("Series no.: 2")));
+            QVERIFY(last.contains(DystToStr(_um, mean[2].Xa)));
+        }
+        QVERIFY(!m_form->AddStraightnessMean);
+    }
+}
+
+void TestReportEntry::flatnessCrossTableRoundsAndLeavesNoValueEmpty()
+{
+    TReportSource s;
+    s.page = 10;
+    s.parallelismKind = _plaskosc;
+    s.flatnessX = {0.0, 50.0};
+    s.flatnessY = {0.0, 25.0, 75.0};
+    s.flatnessCells = {{12.6, 2147483647.0, -3.2}, {0.4, 7.0, 2147483647.0}};
+    m_extAnswer = QMessageBox::Yes;
+    QCOMPARE(RaportDrukowanieWykresOn(false, nullptr, QStringLiteral("Flatness map"), QString(), s),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 4);
+    const QStringList table = m_shown.texts(3);
+    QVERIFY2(table.contains(QStringLiteral("Flatness measurement table")), qPrintable(table.join(QLatin1Char('|'))));
+    // Corner, column headers, then each row header with its cells.
+    QVERIFY2(table.join(QLatin1Char('|')).contains(QStringLiteral("||0|25|75|0|13||-3|50|0|7||")),
+             qPrintable(table.join(QLatin1Char('|'))));
+    QVERIFY(!table.join(QLatin1Char('|')).contains(QStringLiteral("2147483647")));
+}
+
+void TestReportEntry::kindTextsByPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("rotary");
+    QTest::addColumn<QString>("report");  // title page
+    QTest::addColumn<QString>("simple");  // the simple report's kind
+    QTest::addRow("3") << 3 << int(_brak) << false << "Positioning" << "Positioning";
+    QTest::addRow("4 rotary") << 4 << int(_brak) << true << "Angular positioning" << "Angular positioning";
+    QTest::addRow("6") << 6 << int(_brak) << false << "Velocity" << "Velocity";
+    QTest::addRow("7") << 7 << int(_brak) << false << "Straightness" << "Straightness";
+    QTest::addRow("10 flatness") << 10 << int(_plaskosc) << false << "Flatness" << "Flatness";
+    QTest::addRow("10 parallelism") << 10 << int(_rownoleglosc) << false << "Parallelism" << "Parallelism";
+    QTest::addRow("10 squareness") << 10 << int(_prostopadlosc) << false << "Squareness" << "Squareness";
+    QTest::addRow("10 none") << 10 << int(_brak) << false << "" << "";
+    QTest::addRow("11") << 11 << int(_brak) << false << "Vibration" << "Vibration";
+    QTest::addRow("14") << 14 << int(_brak) << false << "MPS" << "MPS";
+    QTest::addRow("15") << 15 << int(_brak) << false << "Dynamic measurement" << "Dynamic measurement";
+    QTest::addRow("16") << 16 << int(_brak) << false << "" << "Positioning";
+    QTest::addRow("17") << 17 << int(_brak) << false << "" << "Circular test";
+}
+
+void TestReportEntry::kindTextsByPage()
+{
+    QFETCH(int, page);
+    QFETCH(int, kind);
+    QFETCH(bool, rotary);
+    QFETCH(QString, report);
+    QFETCH(QString, simple);
+    TReportSource s;
+    s.page = page;
+    s.parallelismKind = TTyp_Pomiar_Rownoleglosc(kind);
+    s.rotary = rotary;
+    QCOMPARE(ReportKindText(s), report);
+    QCOMPARE(SimpleReportKindText(s), simple);
+    // The simple report names it before the standard line.
+    s.normText = QStringLiteral("N1");
+    QCOMPARE(RaportDrukowanieWykresOn2(false, nullptr, QString(), QString(), s), TReportOutcome::Previewed);
+    QVERIFY2(m_shown.texts(0).contains(simple + QStringLiteral(" Standard: N1")),
+             qPrintable(m_shown.texts(0).join(QLatin1Char('|'))));
+}
+
+void TestReportEntry::dp3dReportPrintsStatisticsChoice_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("end point") << 0 << "Statistics: end point fitting";
+    QTest::addRow("least squares") << 1 << "Statistics: least squares fitting";
+    QTest::addRow("none") << 2 << "Statistics: none";
+    QTest::addRow("not chosen") << -1 << "Statistics: ";
+}
+
+void TestReportEntry::dp3dReportPrintsStatisticsChoice()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, text);
+    TReportSource s;
+    s.page = 18;
+    s.dp3dStatistics = choice;
+    s.normText = QStringLiteral("ISO 230-2:2014");
+    s.results[0].captions = {QStringLiteral("FeedRate")};
+    s.results[0].values = {QStringLiteral("1000 mm/min")};
+    QCOMPARE(RaportDrukowanieDP3D(false, {nullptr, nullptr, nullptr}, {QStringLiteral("T1")}, {}, s),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 3);
+    QCOMPARE(m_shown.name, QStringLiteral("Report"));
+    const QStringList all = allTexts(m_shown);
+    QVERIFY2(all.contains(text), qPrintable(all.join(QLatin1Char('|'))));
+    QVERIFY(all.contains(QStringLiteral("Positioning Standard: ISO 230-2:2014")));
+    QVERIFY(all.contains(QStringLiteral("Straightness - vertical")));
+    QVERIFY(all.contains(QStringLiteral("Straightness - horizontal")));
+    QVERIFY(all.contains(QStringLiteral("1000 mm/min")));
+    QVERIFY(m_form->Title.isEmpty() && m_form->ChartPicture.isNull());
+}
+
+void TestReportEntry::diagonalReportPrintsEachMeasurementsOwnData()
+{
+    std::array<TDane_Maszyna, 4> data;
+    for (int i = 1; i < 4; ++i) {
+        data[std::size_t(i)].Nazwa = QStringLiteral("Mill %1").arg(i);
+        data[std::size_t(i)].Os = QStringLiteral("Axis%1").arg(i);
+        data[std::size_t(i)].Informacje = {QStringLiteral("note %1").arg(i), QString(), QStringLiteral("end %1").arg(i)};
+    }
+    data[0].Nazwa = QStringLiteral("overview, not printed");
+    TReportSource s;
+    s.page = 20;
+    QCOMPARE(RaportDrukowanieSqrDiagonal(false, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
+             TReportOutcome::Previewed);
+    QCOMPARE(m_shown.pageCount(), 4);
+    QVERIFY(m_shown.texts(0).contains(QStringLiteral("Squareness")));
+    const QStringList axes = {QStringLiteral("reference axis"), QStringLiteral("second axis"),
+                              QStringLiteral("diagonal")};
+    for (int i = 1; i < 4; ++i) {
+        const QStringList page = m_shown.texts(i);
+        QVERIFY2(page.contains(QStringLiteral("Machine: Mill %1").arg(i)), qPrintable(page.join(QLatin1Char('|'))));
+        QVERIFY(page.contains(QStringLiteral("Axis: Axis%1").arg(i)));
+        QVERIFY(page.contains(QStringLiteral("note %1\nend %1").arg(i)));
+        QVERIFY(page.contains(QStringLiteral("Positioning - ") + axes[i - 1]));
+        for (int j = 1; j < 4; ++j)
+            if (j != i)
+                QVERIFY(!page.contains(QStringLiteral("Machine: Mill %1").arg(j)));
+    }
+    QVERIFY(!allTexts(m_shown).join(QLatin1Char('|')).contains(QStringLiteral("overview")));
+}
+
+void TestReportEntry::listingsPrintTheirLines()
+{
+    struct Case {
+        TReport* report;
+        QStringList* lines;
+        QString title;
+    };
+    m_form->CompensationTableLines = {QStringLiteral("N10 X1.5"), QStringLiteral("N20 X-0.25")};
+    m_form->GCodeLines = {QStringLiteral("G01 X100 F1000")};
+    m_form->DPGCodeLines = {QStringLiteral("G04 P2"), QStringLiteral("M30")};
+    for (const Case& c : {Case{&m_form->CompensationTablefrxReport, &m_form->CompensationTableLines,
+                               QStringLiteral("Compensation table")},
+                          Case{&m_form->GCodefrxReport, &m_form->GCodeLines, QStringLiteral("Path program")},
+                          Case{&m_form->DPGCodefrxReport, &m_form->DPGCodeLines, QStringLiteral("Path program")}}) {
+        QVERIFY(c.report->PrepareReport(true));
+        const QStringList all = allTexts(c.report->prepared());
+        QVERIFY2(all.contains(c.title), qPrintable(all.join(QLatin1Char('|'))));
+        for (const QString& line : *c.lines)
+            QVERIFY2(all.contains(line), qPrintable(line));
+    }
+}
+
+void TestReportEntry::componentResultsAreNineLines()
+{
+    TPozycjonowanieDs3D f, b;
+    f.min = -0.002;
+    f.max = 0.003;
+    f.ds = 0.005;
+    const TReportResults r = PositioningComponentResults(f, b, false, _um);
+    QCOMPARE(r.captions, (QStringList{QStringLiteral("Vertical - Forward"), QStringLiteral("min"),
+                                      QStringLiteral("max"), QStringLiteral("ds"), QString(),
+                                      QStringLiteral("Vertical - Reverse"), QStringLiteral("min"),
+                                      QStringLiteral("max"), QStringLiteral("ds")}));
+    QCOMPARE(r.values, (QStringList{QString(), DystToStr(_um, -0.002) + QStringLiteral(" \u00B5m"),
+                                    DystToStr(_um, 0.003) + QStringLiteral(" \u00B5m"),
+                                    DystToStr(_um, 0.005) + QStringLiteral(" \u00B5m"), QString(), QString(),
+                                    QStringLiteral("--"), QStringLiteral("--"),
+                                    DystToStr(_um, 0.0) + QStringLiteral(" \u00B5m")}));
 }
 
 QTEST_MAIN(TestReportEntry)

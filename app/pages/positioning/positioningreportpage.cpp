@@ -7,6 +7,8 @@
 #include "app/pages/positioning/positioningreportcontroller.h"
 #include "app/pages/positioning/positioningreportview.h"
 #include "app/pages/pagereport.h"
+#include "app/reports/reportresults_positioning.h"
+#include "app/pages/positioning/positioningreportchart.h"
 #include "core/language.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -339,9 +341,13 @@ void TPositioningReportPage::resizeEvent(QResizeEvent* event)
     WyswietlanieStatus();
 }
 
+bool TPositioningReportPage::HasPrint() const
+{
+    return m_controller->LiczbaCykli() > 0;
+}
+
 void TPositioningReportPage::UstawMenu()
 {
-    // Reports come with the report layer.
     SetPositioningMenu(form(), number(), RecentList(), HasPrint());
 }
 
@@ -413,27 +419,46 @@ TReportSource TPositioningReportPage::reportSource() const
     if (norma >= 0 && norma < int(STANDARD_NAMES.size()))
         s.normText = STANDARD_NAMES[std::size_t(norma)].toString();
     s.reverseSign = m_controller->Norma() == _VDI_2617;
-    for (const QString& wiersz : RowsText(m_controller->Wyniki())) {
-        const QStringList komorki = wiersz.split(QLatin1Char('|'));
-        s.results[0].captions << komorki.value(0);
-        s.results[0].values << komorki.value(1);
-    }
-    s.runs = &form().Cykl;
+    s.results[0] = PositioningGridResults(m_controller->Wyniki());
+    s.runs = &m_controller->RunsEvaluated();
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
     s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);
+    s.threeComponents = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    if (s.threeComponents) {
+        // The transverse components are lengths whatever the main axis.
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        const TMainForm& f = form();
+        s.results[1] = PositioningComponentResults(f.forwardH, f.backwardH, true, u);
+        s.results[2] = PositioningComponentResults(f.forwardV, f.backwardV, false, u);
+    }
     return s;
 }
 
 TReportOutcome TPositioningReportPage::raport(bool drukuj)
 {
-    // Nothing evaluated: nothing to print.
+    // Nothing evaluated: nothing to print, nothing asked.
     if (m_controller->LiczbaCykli() == 0 || !m_view)
-        return TReportOutcome::Failed;
-    const TReportSource zrodlo = reportSource();
+        return TReportOutcome::Cancelled;
+    TReportSource zrodlo = reportSource();
     const QString tytul = zrodlo.rotary ? WyswietlString(QStringLiteral("InfoWykPozAng"), QStringLiteral("Angular positioning chart"))
                                         : WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));
+    if (!zrodlo.threeComponents)
+        return RunReportEntry(m_view->przyciskiDruku(), "ErrDrukRap", "Error while printing the report.", [&] {
+            return RaportDrukowanieWykresOn(drukuj, m_view->raportChart(), tytul, QString(), zrodlo, &form());
+        });
+    // The component tables read the levelled runs, made for this document only.
+    TCykl wyrownane;
+    PozycjonowaniePrzygotujStatystyke(m_controller->RunsEvaluated(), wyrownane,
+                                      ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, PunktX0, PunktX1, PunktY0,
+                                      PunktY1);
+    zrodlo.componentRuns = &wyrownane;
+    const QString poz = WyswietlString(QStringLiteral("InfoOsPozioma"), QStringLiteral("Horizontal"));
+    const QString pion = WyswietlString(QStringLiteral("InfoOsPionowa"), QStringLiteral("Vertical"));
+    const std::array<TChart*, 3> wykresy = m_view->raportCharts();
+    const std::array<QString, 3> tytuly = {tytul, tytul + QStringLiteral(" - ") + poz,
+                                           tytul + QStringLiteral(" - ") + pion};
     return RunReportEntry(m_view->przyciskiDruku(), "ErrDrukRap", "Error while printing the report.", [&] {
-        return RaportDrukowanieWykresOn(drukuj, m_view->raportChart(), tytul, QString(), zrodlo, &form());
+        return RaportDrukowanieWykresMultiOn(drukuj, wykresy, tytuly, {}, zrodlo, &form());
     });
 }
 

@@ -55,7 +55,8 @@ public:
     bool SaveDataFile(const QString& path) override;
     void ShowFileName() override;
     bool ExportData(const QString& path) override;
-    bool HasPrint() const override { return true; }
+    // A report needs evaluated runs.
+    bool HasPrint() const override;
     void PrintPreview() override { raport(false); }
     void PrintPage() override { raport(true); }
     // The report of the runs evaluated; what happened.

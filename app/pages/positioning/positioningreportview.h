@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     void pokazWyniki(const std::vector<TResultRow>& wiersze);
     // The main chart the report prints, and the print and preview buttons.
     TChart* raportChart() const { return PozycjonowanieRaportWykresChart; }
+    // The main chart and the horizontal and vertical straightness charts.
+    std::array<TChart*, 3> raportCharts() const
+    {
+        return {PozycjonowanieRaportWykresChart, PozycjonowanieRaportWykresXChart, PozycjonowanieRaportWykresYChart};
+    }
     QList<QPushButton*> przyciskiDruku() const { return {PozycjonowanieRaportPodgladButton, PozycjonowanieRaportDrukujButton}; }
     void pokazLuz(const QString& tekst, bool widoczny);
     void pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);

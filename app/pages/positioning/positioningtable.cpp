@@ -7,6 +7,7 @@
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "app/pages/positioning/positioningreportchart.h"
+#include "app/pages/pagereport.h"
 #include "app/statusbar.h"
 #include "app/pages/tablepagebar.h"
 #include "core/global.h"
@@ -550,50 +551,64 @@ bool TPositioningTablePage::ExportData(const QString& path)
 
 bool TPositioningTablePage::HasPrint() const
 {
-    return bool(m_hooks.reportTable);
+    return form().Cykl.Count() > 0;
 }
 
 void TPositioningTablePage::printButtons()
 {
     const bool jest = HasPrint();
-    const QString wskazowka =
-        jest ? QString() : L("InfoWydrukNiedostepny", "Printing and print preview are not available yet.");
-    for (QPushButton* b : {PozycjonowanieTabelaPodgladButton, PozycjonowanieTabelaDrukujButton}) {
-        if (!b)
-            continue;
-        b->setEnabled(jest);
-        b->setToolTip(wskazowka);
-    }
+    for (QPushButton* b : {PozycjonowanieTabelaPodgladButton, PozycjonowanieTabelaDrukujButton})
+        if (b)
+            b->setEnabled(jest);
 }
 
 void TPositioningTablePage::PozycjonowanieTabelaPodgladButtonClick()
 {
-    printTable(PozycjonowanieTabelaPodgladButton, false);
+    printTable(false);
 }
 
 void TPositioningTablePage::PozycjonowanieTabelaDrukujButtonClick()
 {
-    printTable(PozycjonowanieTabelaDrukujButton, true);
+    printTable(true);
 }
 
-void TPositioningTablePage::printTable(QPushButton* przycisk, bool drukuj)
+TReportSource TPositioningTablePage::reportSource(const TCykl& cykl, const TCykl& wyrownane) const
 {
-    if (!m_hooks.reportTable)
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    // The report page's standard decides the sign (VDI 2617 reverses it).
+    if (const auto* raport = qobject_cast<const TPositioningReportPage*>(form().page(4)))
+        s.reverseSign = raport->PozycjonowanieRaportNorma() == _VDI_2617;
+    s.runs = &cykl;
+    s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
+    s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);
+    s.threeComponents = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    if (s.threeComponents)
+        s.componentRuns = &wyrownane;
+    return s;
+}
+
+void TPositioningTablePage::printTable(bool drukuj)
+{
+    // No runs: nothing to print, nothing asked.
+    if (!HasPrint())
         return;
-    przycisk->setEnabled(false);
-    bool ok = false;
-    try {
-        TCykl cykl, wyrownane;
+    TCykl cykl, wyrownane;
+    if (const TCykl* ocenione = reportCycles())
+        cykl.Assign(*ocenione);
+    else
         PositioningTableCycles(form().Cykl, cykl, reversedInCycle(), ProgramSettings().ReverseError);
+    if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
         prepareStatistics(cykl, wyrownane);
-        ok = m_hooks.reportTable(drukuj, wyrownane);
-    } catch (const std::exception& e) {
-        logCaught(zylApp(), "the table report", e);
-        ok = false;
-    }
-    if (drukuj && !ok)
-        ShowError(L("ErrDrukTab", "Error while printing the table."));
-    przycisk->setEnabled(true);
+    const TReportSource zrodlo = reportSource(cykl, wyrownane);
+    RunReportEntry({PozycjonowanieTabelaPodgladButton, PozycjonowanieTabelaDrukujButton}, "ErrDrukTab",
+                   "Error while printing the table.", [&] {
+                       if (m_hooks.reportTable)
+                           return m_hooks.reportTable(drukuj, zrodlo);
+                       return RaportTabelaPomiarowPozycjonowanieOn(drukuj, zrodlo, &form());
+                   });
 }
 
 } // namespace zyl

@@ -11,15 +11,16 @@
 // runs the report evaluates, so both show the same run. A value that was not measured (the
 // 1e12 marker of either sign, or not a number) shows as "--". File
 // Open/Save/Export are the report page's (the positioning file kinds); the
-// page has its own only while that page is not built. Printing belongs to
-// the reports layer: until its entry point is installed
-// (TPositioningTableHooks::reportTable) the print and preview buttons
-// stay disabled with a hint.
+// page has its own only while that page is not built. Print and preview
+// make the measurement-table report of the reports layer; without runs
+// their buttons stay disabled.
 //
 // Main thread only.
 
 #include "app/menucommands.h"
 #include "app/page.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 #include "core/units.h"
 #include "measure/positioning/stepfiles.h"
 
@@ -81,10 +82,10 @@ struct TPositioningTableHooks {
     // report page does not take them. Empty: the main window's, with the
     // page's own holders for what it lacks.
     std::function<TPositioningFileStores()> fileStoreLists;
-    // The measurement-table report of the reports layer (preview: false,
-    // print: true) over the levelled runs; false when printing failed.
-    // Empty: printing is not available and its buttons stay disabled.
-    std::function<bool(bool drukuj, const TCykl& wyrownane)> reportTable;
+    // The measurement-table report (preview: false, print: true) of the
+    // record the page hands over (its componentRuns: the levelled runs).
+    // Empty: the reports layer's RaportTabelaPomiarowPozycjonowanieOn.
+    std::function<TReportOutcome(bool drukuj, const TReportSource& zrodlo)> reportTable;
 };
 
 class TPositioningTablePage : public TPage, public IPageCommands {
@@ -150,7 +151,10 @@ private:
     void zaladuj(TExtStringGrid* grid, const QList<QStringList>& wiersze);
     void szerokosc(TExtStringGrid& grid);
     void printButtons();
-    void printTable(QPushButton* przycisk, bool drukuj);
+    void printTable(bool drukuj);
+    // What the table report prints: the runs as listed, the levelled runs
+    // of a test with the 3D head in `wyrownane`.
+    TReportSource reportSource(const TCykl& cykl, const TCykl& wyrownane) const;
     void reportBrowse();
     void reportFirstCycle();
     void prepareStatistics(const TCykl& cykl, TCykl& wynik) const;
