@@ -67,6 +67,15 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The first value the DP report's grid holds.
+QString firstGridValue(const TDPReport& r)
+{
+    for (const QStringList& row : r.rows)
+        if (!row.value(1).isEmpty())
+            return row.value(1);
+    return QString();
+}
+
 // Lines of a results block as "caption = value".
 QStringList lines(const TReportResults& r)
 {
@@ -558,7 +567,8 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         // The grid's heading row and its first result.
         const TDPReport& rep = w.page<TDPPage>(16).controller().report();
         QVERIFY(t.contains(rep.header.value(1)));
-        QVERIFY(t.contains(rep.rows.value(0).value(1)));
+        QVERIFY(!firstGridValue(rep).isEmpty());
+        QVERIFY2(t.contains(firstGridValue(rep)), qPrintable(firstGridValue(rep)));
         QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
     }
     {
@@ -678,7 +688,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
         {"dp", 16, [](Window& w) { w.continuous(16); },
          [](Window& w) {
              return QStringList{QStringLiteral("3000 mm/min"),
-                                w.page<TDPPage>(16).controller().report().rows.value(0).value(1)};
+                                firstGridValue(w.page<TDPPage>(16).controller().report())};
          },
          1},
         {"dc", 17, [](Window& w) { w.circular(); },
