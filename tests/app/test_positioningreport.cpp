@@ -12,6 +12,9 @@
 #include "app/pages/positioning/positioningreportpage.h"
 #include "app/pages/positioning/positioningtable.h"
 #include "app/pages/positioning/positioningreportchart.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportvalues.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/machinelimits.h"
@@ -1059,6 +1062,51 @@ private Q_SLOTS:
         f.page->PozycjonowanieRaportOdchylkaStringGridMouseUp(0);
         QCOMPARE(noref, przed);
         Is_Pomiar_Start = false;
+    }
+
+    // The Preview button of a test with transverse components: the combined
+    // report with the page's standard, its straightness ranges on the two
+    // component pages and the levelled components in their tables.
+    void combinedReportFromThePage()
+    {
+        Fixture f(3, true);
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2; // no levelling: the tables show the runs
+        f.raport(_ISO_2014);
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
+        TReportDocument doc;
+        int pokazane = 0;
+        reports.previewRunner = [&](const TReportDocument& d, QWidget*) {
+            doc = d;
+            ++pokazane;
+            return true;
+        };
+        int pytania = 0;
+        SetMyMessageDlgHandler([&](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
+                                   const QStringList&, const QString&) {
+            ++pytania;
+            return int(QMessageBox::Yes); // with the measurement tables
+        });
+        testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").click();
+        SetMyMessageDlgHandler({});
+        QCOMPARE(pytania, 1);
+        QCOMPARE(pokazane, 1);
+        QCOMPARE(doc.pageCount(), 10);
+        auto strona = [&doc](int p) { return doc.texts(p).join(QLatin1Char('|')); };
+        QVERIFY2(strona(1).contains(QStringLiteral("ISO 230-2:2014")), qPrintable(strona(1)));
+        QVERIFY(!strona(3).contains(QStringLiteral("ISO 230-2:2014")));
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        const QString jednostka = QLatin1Char(' ') + DystUnitText(u);
+        QVERIFY2(strona(3).contains(DystToStr(u, f.form->forwardH.ds) + jednostka), qPrintable(strona(3)));
+        QVERIFY(strona(3).contains(DystToStr(u, f.form->backwardH.max) + jednostka));
+        QVERIFY(strona(5).contains(DystToStr(u, f.form->forwardV.ds) + jednostka));
+        // The horizontal table lists Punkt_X, the vertical one Punkt_Y.
+        const TC& run = f.form->Cykl[2];
+        QVERIFY(doc.texts(8).contains(DystToStr(u, run.Punkt_X[4].Xa)));
+        QVERIFY(doc.texts(9).contains(DystToStr(u, run.Punkt_Y[4].Xa)));
+        QVERIFY(!doc.texts(9).contains(DystToStr(u, run.Punkt_X[4].Xa)));
+        // The buttons are back.
+        QVERIFY(testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
     }
 };
 

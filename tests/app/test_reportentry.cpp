@@ -148,7 +148,8 @@ void TestReportEntry::positioningQuestionChoosesTheDocument_data()
     QTest::addColumn<QStringList>("firstTexts"); // a text each page must hold, in order
     QTest::addColumn<bool>("landscapeFirst");
     // Closing the question counts as its cancel button.
-    QTest::addRow("simple") << int(QMessageBox::Yes) << QStringList{QStringLiteral("Positioning chart")} << true;
+    QTest::addRow("simple") << int(QMessageBox::Yes)
+                            << QStringList{QStringLiteral("Positioning Standard: ISO 230-2:2014")} << true;
     QTest::addRow("standard") << int(QMessageBox::No)
                               << QStringList{QStringLiteral("Positioning"), QStringLiteral("Results"),
                                              QStringLiteral("Positioning chart")}
