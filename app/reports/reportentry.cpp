@@ -81,22 +81,17 @@ bool mainReportReady()
     return false;
 }
 
-// The chart as a picture the size of `report`'s picture object `object`;
-// none for no chart.
-QImage pictureOf(TChart* chart, TReport& report, const char* object = "ChartPicture")
-{
-    return chart ? TeeChartToBMP(chart, report.findObject(QLatin1String(object))) : QImage();
-}
-
-// The same, or for no chart the picture the page draws of its chart
-// `index` with another widget (a 3D map, a sketch).
+// Chart `index` as a picture the size of `report`'s picture object
+// `object`. A chart the page hands over as null because another widget
+// draws it (a 3D map, a sketch, the polar chart) is drawn by the source's
+// chartPicture; without that the picture is empty.
 QImage pictureOf(TChart* chart, TReport& report, const TReportSource& source, int index,
                  const char* object = "ChartPicture")
 {
-    if (chart || !source.chartPicture)
-        return pictureOf(chart, report, object);
     const TReportObject* o = report.findObject(QLatin1String(object));
-    if (!o)
+    if (chart)
+        return TeeChartToBMP(chart, o);
+    if (!source.chartPicture || !o)
         return QImage();
     const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));
     return size.isEmpty() ? QImage() : source.chartPicture(index, size);
@@ -113,7 +108,7 @@ TReportOutcome RaportDrukowanieWykresOn2(bool drukuj, TChart* wykres_in, const Q
     TReportDocumentScope scope(*ReportForm);
     TReportForm& f = *ReportForm;
     f.RepeatPageCounter = 1;
-    f.ChartPicture = pictureOf(wykres_in, f.SimplePagefrxReport);
+    f.ChartPicture = pictureOf(wykres_in, f.SimplePagefrxReport, source, 0);
     f.Title = tytul;
     f.SimplePagefrxReport.fileName = QStringLiteral("Report");
     if (!f.SimplePagefrxReport.PrepareReport(true))
@@ -256,9 +251,9 @@ TReportOutcome RaportDrukowanieDP3D(bool drukuj, const std::array<TChart*, 3>& w
     TReportDocumentScope scope(f);
     TReport& r = f.Simple3DPagefrxReport;
     f.RepeatPageCounter = 1;
-    f.ChartPicture = pictureOf(wykresy[0], r, "ChartPicture");
-    f.ChartPicture2 = pictureOf(wykresy[1], r, "ChartPicture2");
-    f.ChartPicture3 = pictureOf(wykresy[2], r, "ChartPicture3");
+    f.ChartPicture = pictureOf(wykresy[0], r, source, 0, "ChartPicture");
+    f.ChartPicture2 = pictureOf(wykresy[1], r, source, 1, "ChartPicture2");
+    f.ChartPicture3 = pictureOf(wykresy[2], r, source, 2, "ChartPicture3");
     f.Title = tytuly[0];
     r.fileName = QStringLiteral("Report");
     if (!r.PrepareReport(true))
@@ -281,10 +276,10 @@ TReportOutcome RaportDrukowanieSqrDiagonal(bool drukuj, const std::array<TChart*
     f.MachineData1 = dane[1];
     f.MachineData2 = dane[2];
     f.MachineData3 = dane[3];
-    f.ChartPicture = pictureOf(wykresy[0], r, "ChartPicture");
-    f.ChartPicture1 = pictureOf(wykresy[1], r, "ChartPicture1");
-    f.ChartPicture2 = pictureOf(wykresy[2], r, "ChartPicture2");
-    f.ChartPicture3 = pictureOf(wykresy[3], r, "ChartPicture3");
+    f.ChartPicture = pictureOf(wykresy[0], r, source, 0, "ChartPicture");
+    f.ChartPicture1 = pictureOf(wykresy[1], r, source, 1, "ChartPicture1");
+    f.ChartPicture2 = pictureOf(wykresy[2], r, source, 2, "ChartPicture2");
+    f.ChartPicture3 = pictureOf(wykresy[3], r, source, 3, "ChartPicture3");
     f.Title = tytuly[0];
     r.fileName = QStringLiteral("Report");
     if (!r.PrepareReport(true))

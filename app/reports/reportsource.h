@@ -69,7 +69,8 @@ struct TReportSource {
 
     // The picture of chart `index` of the routine's charts when the page
     // hands that chart over as null because a widget other than a chart
-    // draws it (the flatness map, the squareness sketch), at `size`.
+    // draws it (the flatness map, the squareness sketch, the MPS 3D view,
+    // the circular test's polar chart), at `size`.
     // Empty: such a chart prints an empty picture.
     std::function<QImage(int index, QSize size)> chartPicture;
 };

@@ -9,6 +9,8 @@
 #include "app/pages/continuous/dccontroller.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/shell/menupage.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reportvalues.h"
 #include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -31,6 +33,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -414,27 +417,36 @@ void TestDCPage::reportGetsTheChartAndTheTable()
     fx.c().DCBitBtnClick();
     fx.record(testsupport::makeDCRecording({}));
     fx.c().DCStop();
+    fx.globals.set(SciezkaDoLogo, QString());
+    TReportForm holder;
+    InstallReportValueHandlers(holder);
     int calls = 0;
-    bool drukowano = false;
-    QList<QStringList> tabela;
-    int punkty = 0;
-    fx.page->setReport([&](bool drukuj, const QString& tytul, const TPolarChart& wykres,
-                           const QList<QStringList>& t) {
+    TReportDocument doc;
+    holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
         ++calls;
-        drukowano = drukuj;
-        tabela = t;
-        punkty = wykres.series(0)->count();
-        return !tytul.isEmpty();
-    });
+        doc = d;
+        return true;
+    };
+    int printed = 0;
+    holder.printDialog = [&](QPrinter&, QWidget*) {
+        ++printed;
+        return false; // cancelled: nothing comes out, nothing is wrong
+    };
     testsupport::child<QPushButton>(*fx.page, "DCViewReportButton").click();
     QCOMPARE(calls, 1);
-    QVERIFY(!drukowano);
-    QCOMPARE(tabela.size(), 12);
-    QCOMPARE(tabela[2][1], fx.cell(2, 1));
-    QVERIFY(punkty > 0);
+    // The one-page report with the table's captions and values.
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList texts = doc.texts(0);
+    const QString all = texts.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(fx.cell(2, 1)), qPrintable(all));
+    QVERIFY(all.contains(fx.cell(2, 0)));
+    const QList<const TReportItem*> obraz = doc.pages[0].named(QStringLiteral("ChartPicture"));
+    QVERIFY(!obraz.isEmpty() && !obraz.first()->picture.isNull());
+    fx.msg.asked.clear();
     fx.page->PrintPage();
-    QCOMPARE(calls, 2);
-    QVERIFY(drukowano);
+    QCOMPARE(printed, 1);
+    QCOMPARE(calls, 1);
+    QVERIFY(fx.msg.asked.isEmpty());
 
     // The chart draws its arrows after the series: at the centre, grey text colour.
     auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");

@@ -11,6 +11,9 @@
 #include "app/pages/positioning/mpspage.h"
 #include "app/pages/positioning/mpssketch.h"
 #include "app/pages/positioning/positioningpage.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportvalues.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -30,6 +33,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -641,21 +645,37 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.trzyOsie();
-        QString tytul;
-        QImage obraz;
-        int wywolania = 0;
-        fx.page->setChartReport([&](bool drukuj, const QString& t, const View3D& w) {
-            ++wywolania;
-            tytul = t;
-            obraz = w.renderToImage(QSize(240, 180));
-            return !drukuj;
-        });
+        fx.globals.set(SciezkaDoLogo, QString());
+        TReportForm holder;
+        InstallReportValueHandlers(holder);
+        int wywolania = 0, pytania = 0;
+        bool wlaczony = true;
+        TReportDocument doc;
         auto* podglad = w<QPushButton>(fx.page, "MPSPodgladButton");
+        holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
+            ++wywolania;
+            doc = d;
+            wlaczony = podglad->isEnabled();
+            return true;
+        };
+        SetMyMessageDlgHandler([&](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
+                                   const QStringList&, const QString&) {
+            ++pytania;
+            return int(QMessageBox::Yes);
+        });
         QVERIFY(podglad->isEnabled());
         podglad->click();
+        SetMyMessageDlgHandler({});
         QCOMPARE(wywolania, 1);
-        QCOMPARE(tytul, tekst("InfoWykMPS"));
+        // No question; title, parameters and chart pages, no table.
+        QCOMPARE(pytania, 0);
+        QCOMPARE(doc.pageCount(), 3);
+        QVERIFY(doc.texts(2).contains(tekst("InfoWykMPS")));
+        QVERIFY(!wlaczony);
         QVERIFY(podglad->isEnabled());
+        const QList<const TReportItem*> obrazy = doc.pages[2].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obrazy.isEmpty());
+        const QImage obraz = obrazy.first()->picture.scaled(240, 180);
         // The silhouette: coloured pixels in the middle, background at a corner.
         int kolorowe = 0;
         for (int y = 45; y < 135; ++y)
@@ -668,6 +688,12 @@ private Q_SLOTS:
         QCOMPARE(obraz.pixelColor(0, 0), QColor(Qt::white));
 
         // A failed print says so; the File menu's print reaches the same report.
+        holder.printDialog = [&](QPrinter& printer, QWidget*) {
+            ++wywolania;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
+            return true;
+        };
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");  // no machine-data question
         fx.msg.asked.clear();
         fx.form->Pliki().DrukujMenuItemClick();

@@ -4,16 +4,19 @@
 #include "app/mainform.h"
 #include "app/pages/continuous/dcview.h"
 #include "app/pages/pagereport.h"
-#include "app/report/reportrun.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
 #include "core/messenger.h"
 #include "link/signalthread.h"
 #include "platform/chart/polarchart.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -58,29 +61,38 @@ TDCPage::~TDCPage()
         setCaptureStep(TDCController::Page, nullptr);
 }
 
-bool TDCPage::raport(bool drukuj)
+TReportSource TDCPage::reportSource() const
 {
-    const QString tytul = m_controller->reportTitle();
-    const QList<QStringList> tabela = m_view->tableRows();
-    return RunPageReport(drukuj, nullptr, "the circular test report", [&] {
-        return m_raport ? m_raport(drukuj, tytul, m_view->resultChart(), tabela)
-                        : PrintDCReport(drukuj, tytul, m_view->resultChart(), tabela, &form());
-    });
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    const TDCResultView& r = m_controller->result();
+    QList<QStringList> siatka;
+    for (int i = 0; i < r.captions.size(); ++i)
+        siatka.append({r.captions[i], r.texts.value(i)});
+    s.results[0] = ContinuousReportResults(siatka, false, QString());
+    const TPolarChart* wykres = &m_view->resultChart();
+    s.chartPicture = [wykres](int, QSize size) {
+        QImage obraz(size, QImage::Format_ARGB32);
+        obraz.fill(Qt::white);
+        QPainter p(&obraz);
+        // Square and centred: a circle stays a circle on paper.
+        const double bok = std::min(size.width(), size.height());
+        wykres->paintChart(p, QRectF((size.width() - bok) / 2, (size.height() - bok) / 2, bok, bok));
+        return obraz;
+    };
+    return s;
 }
 
-bool PrintDCReport(bool drukuj, const QString& tytul, const TPolarChart& wykres, const QList<QStringList>& tabela,
-                   QWidget* okno)
+TReportOutcome TDCPage::raport(bool drukuj)
 {
-    return RunReport(drukuj, tytul, okno, [&](QPrinter& printer, QPainter& p) {
-        const QRectF obszar = ReportPageArea(printer);
-        PaintReportChartPage(p, obszar, tytul, [&wykres](QPainter& pp, const QRectF& r) {
-            // Square, centred: a circle stays a circle on paper.
-            const double side = std::min(r.width(), r.height());
-            const QRectF kw(r.center().x() - side / 2, r.top(), side, side);
-            wykres.paintChart(pp, kw);
-        });
-        const qreal y = obszar.top() + obszar.height() * 0.68;
-        PaintReportTable(printer, p, y, QString(), tabela, {2.0, 1.0});
+    if (!HasPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = reportSource();
+    const QString tytul = WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        return RaportDrukowanieWykresOn(drukuj, nullptr, tytul, QString(), zrodlo, &form());
     });
 }
 

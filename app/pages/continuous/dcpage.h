@@ -5,6 +5,8 @@
 
 #include "app/page.h"
 #include "app/pages/continuous/dccontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -16,11 +18,6 @@ namespace zyl {
 class TDCView;
 class TPolarChart;
 
-// The report of the page: preview (false) or print (true); true when produced.
-// Empty: the printer dialogs through RunReport.
-using TDCReport = std::function<bool(bool drukuj, const QString& tytul, const TPolarChart& wykres,
-                                     const QList<QStringList>& tabela)>;
-
 class TDCPage : public TPage {
     Q_OBJECT
 public:
@@ -30,7 +27,6 @@ public:
     TDCController& controller() { return *m_controller; }
     const TDCController& controller() const { return *m_controller; }
     void setHooks(TDCPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    void setReport(TDCReport raport) { m_raport = std::move(raport); }
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override { m_controller->AfterPagesCreated(*this); }
@@ -47,7 +43,8 @@ public:
     }
     bool SaveDataFile(const QString& path) override { return m_controller->SaveDataFile(path); }
     bool ExportData(const QString& path) override { return m_controller->ExportData(path); }
-    bool HasPrint() const override { return true; }
+    // A report needs the analysis of a forward and a backward circle.
+    bool HasPrint() const override { return !m_controller->result().forward.empty(); }
     void PrintPreview() override { DCViewReportButtonClick(); }
     void PrintPage() override { DCPrintReportButtonClick(); }
 
@@ -58,16 +55,16 @@ public:
     void DCViewReportButtonClick() { raport(false); }
     void DCPrintReportButtonClick() { raport(true); }
 
+    // What the report prints: the result grid, never a standard line.
+    TReportSource reportSource() const;
+    // Preview or print of the one-page report; nothing without an analysis
+    // (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 private:
-    bool raport(bool drukuj);
 
     TDCController* m_controller = nullptr;
     TDCView* m_view = nullptr;
-    TDCReport m_raport;
 };
-
-// The printer's report: the polar chart under the title, then the table.
-bool PrintDCReport(bool drukuj, const QString& tytul, const TPolarChart& wykres, const QList<QStringList>& tabela,
-                   QWidget* okno);
 
 } // namespace zyl

@@ -223,6 +223,7 @@ QWidget* TDCView::buildReportSheet()
     auto* preview = button(sheet, "DCViewReportButton", QStringLiteral("P&review"));
     auto* fresh = button(sheet, "DCNewMeasurementButton", QStringLiteral("&New"));
     connect(back, &QPushButton::clicked, this, &TDCView::backClicked);
+    m_druk = {print, preview};
     connect(print, &QPushButton::clicked, this, &TDCView::printClicked);
     connect(preview, &QPushButton::clicked, this, &TDCView::previewClicked);
     connect(fresh, &QPushButton::clicked, this, &TDCView::newClicked);

@@ -32,6 +32,8 @@ public:
     TPolarChart& resultChart() const { return *m_resultChart; }
     // The table as rows of (caption, value) for the report.
     QList<QStringList> tableRows() const;
+    // The report sheet's print and preview buttons.
+    QList<QPushButton*> printButtons() const { return m_druk; }
     double radiusValue() const;
 
 public Q_SLOTS:
@@ -72,6 +74,7 @@ private:
     QWidget* m_chart = nullptr;
     TTurningRing* m_ring = nullptr;
     TPolarChart* m_resultChart = nullptr;
+    QList<QPushButton*> m_druk;  // print, preview
     TPolarSeries* m_forward1 = nullptr;
     TPolarSeries* m_forward2 = nullptr;
     TPolarSeries* m_backward1 = nullptr;

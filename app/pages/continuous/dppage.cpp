@@ -3,13 +3,13 @@
 #include "app/mainform.h"
 #include "app/pages/continuous/dp3dview.h"
 #include "app/pages/continuous/dpview.h"
-#include "app/report/reportrun.h"
+#include "app/pages/pagereport.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "link/signalthread.h"
 #include "platform/chart/chart.h"
 
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -114,39 +114,44 @@ void TDPPage::PokazPiktogram(bool piktogram)
     Q_UNUSED(piktogram);
 }
 
-void TDPPage::raport(bool drukuj)
+TReportSource TDPPage::reportSource() const
+{
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    const TDPController& c = *m_controller;
+    QList<QStringList> siatka{c.report().header};
+    siatka += c.report().rows;
+    s.results[0] = ContinuousReportResults(siatka, true, c.spliter().GetFeedrate());
+    if (c.kind() == TDPKind::DP3D)
+        s.dp3dStatistics = c.statistics();
+    else
+        s.normText = DPReportStandard(c.standard());
+    return s;
+}
+
+TReportOutcome TDPPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return;
+        return TReportOutcome::Cancelled;
     TDPController& c = *m_controller;
     if (c.report().rows.isEmpty())
         c.DPPrepareStandardReport();
-    const TDPReport rep = c.report();
-    QList<TChart*> charts{m_view->passChart()};
-    QStringList titles{WyswietlString(QStringLiteral("PomPoz"), QStringLiteral("Positioning")) +
-                       QStringLiteral(" - ") + (rep.standard == 1 ? QStringLiteral("VDI 3441") : QStringLiteral("ISO 230-2:2014"))};
+    const TReportSource zrodlo = reportSource();
+    const QString poz = WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));
     if (TDP3DTabs* t = m_view->tabs3D()) {
-        charts << t->xChart() << t->yChart();
-        titles << WyswietlString(QStringLiteral("PomPozV"), QStringLiteral("Straightness - vertical"))
-               << WyswietlString(QStringLiteral("PomPozH"), QStringLiteral("Straightness - horizontal"));
+        const QString sep = QStringLiteral(" - ");
+        const std::array<QString, 3> tytuly{
+            poz, poz + sep + WyswietlString(QStringLiteral("InfoOsPozioma"), QStringLiteral("Horizontal")),
+            poz + sep + WyswietlString(QStringLiteral("InfoOsPionowa"), QStringLiteral("Vertical"))};
+        return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+            return RaportDrukowanieDP3D(drukuj, {m_view->reportChart(), t->xChart(), t->yChart()}, tytuly, {}, zrodlo,
+                                        &form());
+        });
     }
-    const QString backlash = m_view->backlashText();
-    QList<QStringList> rows{rep.header};
-    rows += rep.rows;
-    RunReport(drukuj, titles.front(), this, [&](QPrinter& printer, QPainter& p) {
-        const QRectF area = ReportPageArea(printer);
-        for (int i = 0; i < charts.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            PaintReportChartPage(p, area, titles.value(i), [&](QPainter& pp, const QRectF& r) {
-                pp.drawImage(r, charts[i]->renderToImage(r.size().toSize()));
-                if (i == 0 && !backlash.isEmpty())
-                    pp.drawText(QRectF(r.left(), r.bottom() + 4, r.width(), 40), Qt::AlignLeft | Qt::AlignTop,
-                                backlash + QStringLiteral("\n") + rep.feedRate);
-            });
-        }
-        printer.newPage();
-        PaintReportTable(printer, p, area.top(), titles.front(), rows, {3, 1, 1});
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        return RaportDrukowanieWykresOn(drukuj, m_view->reportChart(), poz, m_view->backlashText(), zrodlo, &form());
     });
 }
 

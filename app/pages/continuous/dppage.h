@@ -13,6 +13,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/continuous/dpcontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 namespace zyl {
 
@@ -52,12 +54,17 @@ public:
     // ------------------------------------------------ IPageCommands
     void PokazPiktogram(bool piktogram) override;
 
+    // What the report prints: the parameter grid and the feed rate; on the
+    // DP page the chosen standard, on the DP3D page the statistics choice.
+    TReportSource reportSource() const;
+    // Preview or print: the one-page report (DP), the three-chart report
+    // (DP3D); nothing without an analysis (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 protected:
     TDPPage(TMainForm& form, TDPKind kind);
 
 private:
-    void raport(bool drukuj);
-
     TDPController* m_controller = nullptr;
     TDPView* m_view = nullptr;
 };

@@ -368,6 +368,7 @@ QWidget* TDPView::buildReportTab()
     pl->addWidget(print);
     pl->addWidget(view);
     connect(back, &QPushButton::clicked, this, &TDPView::backClicked);
+    m_druk = {print, view};
     connect(print, &QPushButton::clicked, this, &TDPView::printClicked);
     connect(view, &QPushButton::clicked, this, &TDPView::previewClicked);
     col->addWidget(panel);

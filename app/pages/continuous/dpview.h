@@ -10,6 +10,7 @@
 
 #include "app/pages/continuous/dpcontroller.h"
 
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -48,6 +49,8 @@ public:
     QString prefix() const { return m_prefix; }
     TChart* passChart() const { return m_chart; }
     TChart* reportChart() const { return m_reportChart; }
+    // The report sheet's print and preview buttons.
+    QList<QPushButton*> printButtons() const { return m_druk; }
     QTableWidget* reportGrid() const { return m_grid; }
     TDP3DTabs* tabs3D() const { return m_tabs3D; }
     QString backlashText() const;
@@ -125,6 +128,7 @@ private:
     TChart* m_serviceChart = nullptr;
     TFastLineSeries* m_serviceSpeed = nullptr;  // kept, emptied, while the tab is hidden
     TDP3DTabs* m_tabs3D = nullptr;
+    QList<QPushButton*> m_druk;  // print, preview
     int m_serviceIndex = -1;
     int m_lastTab = 0;
 };

@@ -5,7 +5,8 @@
 #include "app/pages/dynamic/dynamicview.h"
 #include "app/pages/pagereport.h"
 #include "app/pages/positioninggrid.h"
-#include "app/pages/dynamic/velocitypage.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/signalthread.h"
@@ -92,15 +93,24 @@ void TDynamicPage::DynamicOsYMenuItemClick()
 
 void TDynamicPage::DynamicKopiujDoSchowkaClick() { WykresKopiujDoSchowka(m_view->chart()); }
 
-void TDynamicPage::raport(bool drukuj)
+TReportSource TDynamicPage::reportSource() const
 {
-    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("DynamicRaportDrukujButton")
-                                                           : QStringLiteral("DynamicRaportPodgladButton"));
-    RunPageReport(drukuj, przycisk, "the dynamic chart report", [&] {
-        const QString tytul = m_controller->reportTitle();
-        const QStringList parametry = m_controller->parameterTexts();
-        return m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
-                        : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    s.results[0] = DynamicReportResults(form().Cykl, m_controller->item(), m_controller->settings());
+    return s;
+}
+
+TReportOutcome TDynamicPage::raport(bool drukuj)
+{
+    if (!HasPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = reportSource();
+    const QString tytul = m_controller->reportTitle();
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        return RaportDrukowanieWykresOn(drukuj, m_view->chart(), tytul, QString(), zrodlo, &form());
     });
 }
 

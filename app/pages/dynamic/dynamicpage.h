@@ -11,6 +11,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <functional>
 
@@ -18,9 +20,6 @@ namespace zyl {
 
 class TChart;
 class TDynamicView;
-
-using TDynamicChartReport =
-    std::function<bool(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry)>;
 
 class TDynamicPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -31,7 +30,6 @@ public:
     TDynamicController& controller() { return *m_controller; }
     TDynamicView& view() { return *m_view; }
     void setHooks(TDynamicPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    void setChartReport(TDynamicChartReport raport) { m_raport = std::move(raport); }
     void setAxisDialog(std::function<bool(bool& autoMax, bool& autoMin)> dialog) { m_osDialog = std::move(dialog); }
 
     // ------------------------------------------------ TPage
@@ -62,12 +60,17 @@ public:
     void DynamicOsYMenuItemClick();
     void DynamicKopiujDoSchowkaClick();
 
+    // What the report prints: the statistics of the whole record in the
+    // quantity the page shows.
+    TReportSource reportSource() const;
+    // Preview or print through the chart report; nothing without a record
+    // (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 private:
-    void raport(bool drukuj);
 
     TDynamicController* m_controller = nullptr;
     TDynamicView* m_view = nullptr;
-    TDynamicChartReport m_raport;
     std::function<bool(bool&, bool&)> m_osDialog;
 };
 

@@ -237,6 +237,7 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     QPushButton* drukuj = przycisk(raport, "DynamicRaportDrukujButton", QStringLiteral("&Print"));
     QPushButton* nowy = przycisk(raport, "DynamicNowyPomiarButton", QStringLiteral("&New"));
     QPushButton* menu2 = przycisk(raport, "DynamicRaportMenuButton", QStringLiteral("&Menu"));
+    m_druk = {podglad, drukuj};
     connect(podglad, &QPushButton::clicked, this, &TDynamicView::previewClicked);
     connect(drukuj, &QPushButton::clicked, this, &TDynamicView::printClicked);
     connect(nowy, &QPushButton::clicked, this, &TDynamicView::newClicked);

@@ -8,6 +8,7 @@
 
 #include "app/pages/dynamic/dynamiccontroller.h"
 
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 class QAction;
@@ -33,6 +34,8 @@ class TLineSeries;
 class TDynamicView : public QWidget {
     Q_OBJECT
 public:
+    // The report sheet's preview and print buttons.
+    QList<QPushButton*> printButtons() const { return m_druk; }
     explicit TDynamicView(QWidget* parent = nullptr);
     ~TDynamicView() override;
 
@@ -98,6 +101,7 @@ private:
     QStackedWidget* m_panele = nullptr;
     QLabel* m_komunikat = nullptr;
     QPushButton* m_start = nullptr;
+    QList<QPushButton*> m_druk;  // preview, print
     QPlainTextEdit* m_memo = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_numer = nullptr;

@@ -172,6 +172,9 @@ public:
     double sampleRate() const { return m_rate; }
     TFftUnits units() const;
     TFFT_Typ timeQuantity() const { return m_wielkosc; }
+    // The quantity of the mean and extremes under the time chart (distance
+    // in circularity mode).
+    TFFT_Typ statisticsQuantity() const;
     TFftLinia frequencyLine() const { return m_linia; }
     TFFT_Metoda method() const { return m_metoda; }
     bool pointNumberAxis() const { return m_numerPunktu; }

@@ -298,11 +298,15 @@ void TFftController::StartSinFitting()
 
 QStringList TFftController::reportTitles(bool drukuj) const
 {
-    const QString data = QDate::currentDate().toString(Qt::ISODate);
-    const QString baza = zyl::Is_cyrkulacja.load() ? L("InfoWykKolowosc", "Circularity") : L("InfoWykFFT", "FFT");
+    // The circularity mode prints the same two-chart report.
+    const QString baza = L("InfoWykFFT", "FFT");
     const QString czas = drukuj ? L("InfoCzasMal", "time") : L("InfoOsCzas", "Time");
-    return {baza + QStringLiteral(" - ") + L("InfoOsCzest", "Frequency"),
-            baza + QStringLiteral(" - ") + czas + QStringLiteral(" - ") + data};
+    return {baza + QStringLiteral(" - ") + L("InfoOsCzest", "Frequency"), baza + QStringLiteral(" - ") + czas};
+}
+
+TFFT_Typ TFftController::statisticsQuantity() const
+{
+    return zyl::Is_cyrkulacja.load() ? _fft_dystans : m_wielkosc;
 }
 
 // ---------------------------------------------------------------- menu and status

@@ -6,15 +6,14 @@
 #include "app/pages/dynamic/fftview.h"
 #include "app/pages/pagereport.h"
 #include "app/pages/positioninggrid.h"
-#include "app/report/reportrun.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/signalthread.h"
 #include "platform/chart/chart.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -131,29 +130,26 @@ void TFftPage::osCzasu()
         m_controller->WykresFFTWyswietl(true, false);
 }
 
-void TFftPage::raport(bool drukuj)
+TReportSource TFftPage::reportSource() const
 {
-    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("FFTCyklDrukujButton")
-                                                           : QStringLiteral("FFTCyklPodgladButton"));
-    const QStringList tytuly = m_controller->reportTitles(drukuj);
-    RunPageReport(drukuj, przycisk, "the vibration chart report", [&] {
-        return m_raport ? m_raport(drukuj, m_view->reportCharts(), tytuly)
-                        : PrintFftCharts(drukuj, m_view->reportCharts(), tytuly, &form());
-    });
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    s.results[0] = FftReportResults(form().Cykl, m_controller->statisticsQuantity(), m_controller->units());
+    return s;
 }
 
-bool PrintFftCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno)
+TReportOutcome TFftPage::raport(bool drukuj)
 {
-    return RunReport(drukuj, tytuly.value(1), okno, [&wykresy, &tytuly](QPrinter& printer, QPainter& p) {
-        const QRectF obszar = ReportPageArea(printer);
-        for (int i = 0; i < wykresy.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            PaintReportChartPage(p, obszar, tytuly.value(i), [&](QPainter& pp, const QRectF& r) {
-                if (wykresy[i])
-                    pp.drawImage(r, wykresy[i]->renderToImage(r.size().toSize()));
-            });
-        }
+    if (!HasPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = reportSource();
+    const QStringList t = m_controller->reportTitles(drukuj);
+    const QList<TChart*> w = m_view->reportCharts();
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        return RaportDrukowanieWykresMultiOn(drukuj, {w.value(0), w.value(1), nullptr},
+                                             {t.value(0), t.value(1), QString()}, {}, zrodlo, &form());
     });
 }
 

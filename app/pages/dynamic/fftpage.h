@@ -15,6 +15,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/dynamic/fftcontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -26,13 +28,6 @@ namespace zyl {
 class TChart;
 class TFftView;
 
-// The two-chart report: print or preview, the charts (frequency, time) and
-// their titles. True when the report was produced.
-using TFftChartReport = std::function<bool(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly)>;
-
-// The default report: each chart on its own page under its title.
-bool PrintFftCharts(bool drukuj, const QList<TChart*>& wykresy, const QStringList& tytuly, QWidget* okno);
-
 class TFftPage : public TPage, public IPageCommands {
     Q_OBJECT
 public:
@@ -43,7 +38,6 @@ public:
     const TFftController& controller() const { return *m_controller; }
     TFftView& view() { return *m_view; }
     void setHooks(TFftPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    void setChartReport(TFftChartReport raport) { m_raport = std::move(raport); }
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
@@ -80,13 +74,17 @@ public:
     void FFTCyklPodgladButtonClick() { raport(false); }
     void FFTCyklDrukujButtonClick() { raport(true); }
 
+    // What the report prints: the mean and extremes of the record.
+    TReportSource reportSource() const;
+    // Preview or print of the frequency and time charts; nothing without a
+    // record (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 private:
-    void raport(bool drukuj);
     void osCzasu();
 
     TFftController* m_controller = nullptr;
     TFftView* m_view = nullptr;
-    TFftChartReport m_raport;
     bool m_osYAutoMax = true, m_osYAutoMin = true;  // FFTWykresCzas_Y_Max_Auto, _Min_Auto
 };
 

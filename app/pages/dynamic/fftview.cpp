@@ -236,6 +236,7 @@ void TFftView::buildButtons()
         hr->addWidget(b);
     connect(nowy, &QPushButton::clicked, this, &TFftView::newClicked);
     connect(menu, &QPushButton::clicked, this, &TFftView::menuClicked);
+    m_druk = {podglad, drukuj};
     connect(podglad, &QPushButton::clicked, this, &TFftView::previewClicked);
     connect(drukuj, &QPushButton::clicked, this, &TFftView::printClicked);
     m_menu->addWidget(pomiar);

@@ -9,6 +9,7 @@
 
 #include "app/pages/dynamic/fftcontroller.h"
 
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 class QAction;
@@ -33,6 +34,8 @@ class TFftCircularityView;
 class TFftView : public QWidget {
     Q_OBJECT
 public:
+    // The report sheet's preview and print buttons.
+    QList<QPushButton*> printButtons() const { return m_druk; }
     explicit TFftView(QWidget* parent = nullptr);
     ~TFftView() override;
 
@@ -118,6 +121,7 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_ciaglyButton = nullptr;
     QPushButton* m_pomiarMenu = nullptr;
+    QList<QPushButton*> m_druk;  // preview, print
     TFftCircularityView* m_kolo = nullptr;
     QAction* m_numerPunktu = nullptr;
     QAction* m_czasOs = nullptr;

@@ -110,6 +110,7 @@ void TVelocityController::PomiarPredkoscKasuj()
 {
     m_form.Cykl.Clear();
     m_form.Cykl.Add();
+    m_zakres = {-1, -1};
 }
 
 // ---------------------------------------------------------------- entering and the run
@@ -413,6 +414,7 @@ void TVelocityController::PredkoscWyswietlParametry(double osMin, double osMax)
     // Clamped as the statistics clamp, so one sample on screen counts as one.
     const int a = (pierwszy < 0 || pierwszy > n - 1) ? 0 : pierwszy;
     const int b = (ostatni < 0 || ostatni > n - 1) ? n - 1 : ostatni;
+    m_zakres = {a, b};
     if (n < 1 || a >= b)
         return;
     const TCykl& c = m_form.Cykl;

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zyl {
@@ -107,6 +108,8 @@ public:
     void PredkoscWyswietlParametry(double osMin, double osMax);
     const TVelocityChartData& chartData() const { return m_wykres; }
     const QStringList& parameterTexts() const { return m_parametry; }
+    // The samples (first, last) the chart showed last; (-1, -1): the whole record.
+    std::pair<int, int> visibleRange() const { return m_zakres; }
     QString reportTitle() const;
     bool& yMinAuto() { return m_yMinAuto; }
     bool& yMaxAuto() { return m_yMaxAuto; }
@@ -155,6 +158,7 @@ private:
     std::array<bool, std::size_t(TVelocityControl::Count)> m_widoczna{};
     TVelocityChartData m_wykres;
     QStringList m_parametry;
+    std::pair<int, int> m_zakres{-1, -1};
     bool m_osCzasu = false;
     bool m_przegladanie = false;
     bool m_yMinAuto = true, m_yMaxAuto = true;

@@ -6,7 +6,8 @@
 #include "app/pages/positioninggrid.h"
 #include "app/pages/pagereport.h"
 #include "app/pages/dynamic/velocityview.h"
-#include "app/report/reportrun.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/signalthread.h"
@@ -14,8 +15,6 @@
 #include "ui/dialogs/skalowanieosi.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -111,36 +110,26 @@ void TVelocityPage::PredkoscOsYMenuItemClick()
 
 void TVelocityPage::PredkoscKopiujDoSchowkaMenuItemClick() { WykresKopiujDoSchowka(m_view->chart()); }
 
-void TVelocityPage::raport(bool drukuj)
+TReportSource TVelocityPage::reportSource() const
 {
-    QPushButton* przycisk = findChild<QPushButton*>(drukuj ? QStringLiteral("PredkoscCyklDrukujButton")
-                                                           : QStringLiteral("PredkoscCyklPodgladButton"));
-    RunPageReport(drukuj, przycisk, "the velocity chart report", [&] {
-        const QString tytul = m_controller->reportTitle();
-        const QStringList parametry = m_controller->parameterTexts();
-        return m_raport ? m_raport(drukuj, m_view->chart(), tytul, parametry)
-                        : PrintVelocityChart(drukuj, m_view->chart(), tytul, parametry, &form());
-    });
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    const auto [pierwszy, ostatni] = m_controller->visibleRange();
+    s.results[0] = VelocityReportResults(form().Cykl, pierwszy, ostatni, Predkosc_Unit.load());
+    return s;
 }
 
-bool PrintVelocityChart(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry,
-                        QWidget* okno)
+TReportOutcome TVelocityPage::raport(bool drukuj)
 {
-    return RunReport(drukuj, tytul, okno, [&](QPrinter& printer, QPainter& p) {
-        const QRectF obszar = ReportPageArea(printer);
-        QRectF wykresObszar;
-        PaintReportChartPage(p, obszar, tytul, [&](QPainter& pp, const QRectF& r) {
-            wykresObszar = r;
-            if (wykres)
-                pp.drawImage(r, wykres->renderToImage(r.size().toSize()));
-        });
-        // The parameters of the part shown, one line each under the chart.
-        const qreal linia = p.fontMetrics().height() * 1.4;
-        qreal y = wykresObszar.bottom() + linia;
-        for (const QString& t : parametry) {
-            p.drawText(QPointF(wykresObszar.left(), y), t.trimmed());
-            y += linia;
-        }
+    if (!HasPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = reportSource();
+    const QString tytul = m_controller->reportTitle();
+    const QString parametr = m_controller->parameterTexts().value(0);
+    return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+        return RaportDrukowanieWykresOn(drukuj, m_view->chart(), tytul, parametr, zrodlo, &form());
     });
 }
 

@@ -11,6 +11,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/dynamic/velocitycontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <functional>
 
@@ -18,15 +20,6 @@ namespace zyl {
 
 class TChart;
 class TVelocityView;
-
-// The chart report: print or preview, the chart, its title and the
-// parameter lines. True when the report was produced.
-using TVelocityChartReport =
-    std::function<bool(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry)>;
-
-// The default report: the chart under its title with the parameters below.
-bool PrintVelocityChart(bool drukuj, TChart* wykres, const QString& tytul, const QStringList& parametry,
-                        QWidget* okno);
 
 class TVelocityPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -37,7 +30,6 @@ public:
     TVelocityController& controller() { return *m_controller; }
     TVelocityView& view() { return *m_view; }
     void setHooks(TVelocityPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    void setChartReport(TVelocityChartReport raport) { m_raport = std::move(raport); }
     // The axis dialog; empty: the program's dialog.
     void setAxisDialog(std::function<bool(bool& autoMax, bool& autoMin)> dialog) { m_osDialog = std::move(dialog); }
 
@@ -72,12 +64,17 @@ public:
     void PredkoscOsYMenuItemClick();
     void PredkoscKopiujDoSchowkaMenuItemClick();
 
+    // What the report prints: the results of the part of the record the
+    // chart shows.
+    TReportSource reportSource() const;
+    // Preview or print through the chart report; nothing without a record
+    // (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 private:
-    void raport(bool drukuj);
 
     TVelocityController* m_controller = nullptr;
     TVelocityView* m_view = nullptr;
-    TVelocityChartReport m_raport;
     std::function<bool(bool&, bool&)> m_osDialog;
 };
 

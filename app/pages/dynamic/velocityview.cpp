@@ -224,6 +224,7 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     QPushButton* drukuj = przycisk(raport, "PredkoscCyklDrukujButton", QStringLiteral("&Print"));
     QPushButton* menu2 = przycisk(raport, "PredkoscCyklMenuButton", QStringLiteral("&Menu"));
     connect(nowy, &QPushButton::clicked, this, &TVelocityView::newClicked);
+    m_druk = {podglad, drukuj};
     connect(podglad, &QPushButton::clicked, this, &TVelocityView::previewClicked);
     connect(drukuj, &QPushButton::clicked, this, &TVelocityView::printClicked);
     connect(menu2, &QPushButton::clicked, this, &TVelocityView::menuClicked);

@@ -9,6 +9,7 @@
 
 #include "app/pages/dynamic/velocitycontroller.h"
 
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 class QLabel;
@@ -27,6 +28,8 @@ class TDisplay;
 class TVelocityView : public QWidget {
     Q_OBJECT
 public:
+    // The report sheet's preview and print buttons.
+    QList<QPushButton*> printButtons() const { return m_druk; }
     explicit TVelocityView(QWidget* parent = nullptr);
     ~TVelocityView() override;
 
@@ -86,6 +89,7 @@ private:
     QLabel* m_komunikat = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_zalicz = nullptr;
+    QList<QPushButton*> m_druk;  // preview, print
     QMenu* m_menu = nullptr;
     QAction* m_numer = nullptr;
     QAction* m_czas = nullptr;

@@ -6,13 +6,12 @@
 #include "app/pages/positioning/mpsview.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
-#include "app/report/reportrun.h"
+#include "app/pages/pagereport.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "platform/chart/view3d.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -131,24 +130,30 @@ void TMPSPage::WyswietlDoPrzoduCheckBoxClick()
 void TMPSPage::MPSPodgladButtonClick() { raport(false); }
 void TMPSPage::MPSDrukujButtonClick() { raport(true); }
 
-void TMPSPage::raport(bool drukuj)
+TReportSource TMPSPage::reportSource() const
 {
-    QWidget* przycisk = findChild<QWidget*>(drukuj ? QStringLiteral("MPSDrukujButton") : QStringLiteral("MPSPodgladButton"));
-    TFileDispatch::WykresRaport(przycisk, drukuj, [this](bool d, const QString& tytul) {
-        if (m_raport)
-            return m_raport(d, tytul, m_view->chart());
-        return PrintChart3D(d, tytul, m_view->chart(), &form());
-    });
-    // The buttons follow the data again, not just the end of the report.
-    m_view->enablePrint(m_controller->printEnabled());
+    TReportSource s;
+    s.page = number();
+    s.machine = form().Dane_Maszyna;
+    s.rotary = Is_Rotary_Pomiar.load();
+    const View3D* wykres = &m_view->chart();
+    s.chartPicture = [wykres](int, QSize size) { return wykres->renderToImage(size); };
+    return s;
 }
 
-bool PrintChart3D(bool drukuj, const QString& tytul, const View3D& wykres, QWidget* okno)
+TReportOutcome TMPSPage::raport(bool drukuj)
 {
-    return RunReport(drukuj, tytul, okno, [&tytul, &wykres](QPrinter& printer, QPainter& p) {
-        PaintReportChartPage(p, ReportPageArea(printer), tytul,
-                             [&wykres](QPainter& pp, const QRectF& r) { wykres.render(pp, r); });
-    });
+    if (!HasPrint())
+        return TReportOutcome::Cancelled;
+    const TReportSource zrodlo = reportSource();
+    const QString tytul = WyswietlString(QStringLiteral("InfoWykMPS"), QStringLiteral("MPS chart"));
+    const TReportOutcome wynik =
+        RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
+            return RaportDrukowanieWykresOn(drukuj, nullptr, tytul, QString(), zrodlo, &form());
+        });
+    // The buttons follow the data again, not just the end of the report.
+    m_view->enablePrint(m_controller->printEnabled());
+    return wynik;
 }
 
 } // namespace zyl

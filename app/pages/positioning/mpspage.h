@@ -11,6 +11,8 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/pages/positioning/mpscontroller.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportsource.h"
 
 #include <functional>
 
@@ -18,10 +20,6 @@ namespace zyl {
 
 class TMPSView;
 class View3D;
-
-// The report of the chart: preview (false) or print (true) of `wykres`
-// under `tytul`; true when it was produced. Empty: the printer dialogs.
-using TMpsChartReport = std::function<bool(bool drukuj, const QString& tytul, const View3D& wykres)>;
 
 class TMPSPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -32,7 +30,6 @@ public:
     TMPSController& controller() { return *m_controller; }
     const TMPSController& controller() const { return *m_controller; }
     void setHooks(TMPSPageHooks hooks) { m_controller->setHooks(std::move(hooks)); }
-    void setChartReport(TMpsChartReport raport) { m_raport = std::move(raport); }
     // The 3D chart as the report receives it.
     const View3D& chart() const;
 
@@ -47,7 +44,7 @@ public:
     const TFileKind* FileKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool SaveDataFile(const QString& path) override { return m_controller->MPSZapisPlik(path); }
-    bool HasPrint() const override { return true; }
+    bool HasPrint() const override { return m_controller->printEnabled(); }
     void PrintPreview() override { MPSPodgladButtonClick(); }
     void PrintPage() override { MPSDrukujButtonClick(); }
 
@@ -66,16 +63,16 @@ public:
     void MPSDrukujButtonClick();
     void WyswietlDoPrzoduCheckBoxClick();
 
+    // What the report prints: the 3D chart, drawn by itself.
+    TReportSource reportSource() const;
+    // Preview or print of the chart report; nothing before the three axes
+    // are measured (Cancelled).
+    TReportOutcome raport(bool drukuj);
+
 private:
-    void raport(bool drukuj);
 
     TMPSController* m_controller = nullptr;
     TMPSView* m_view = nullptr;
-    TMpsChartReport m_raport;
 };
-
-// The printer's report of a 3D chart: the title over the chart, drawn as
-// vectors; preview in the print preview window, print after the print dialog.
-bool PrintChart3D(bool drukuj, const QString& tytul, const View3D& wykres, QWidget* okno);
 
 } // namespace zyl

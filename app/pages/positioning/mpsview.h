@@ -38,6 +38,9 @@ public:
     // The series and point of a chart point index; (-1, -1) for none.
     std::pair<int, int> seriesPoint(int index) const;
 
+    // The preview and print buttons.
+    QList<QPushButton*> printButtons() const { return {m_podglad, m_drukuj}; }
+
 public Q_SLOTS:
     void showAxis(int nrosi);
     void resetSketch();
