@@ -5,7 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/straightness/straightnessanalysisreport.h"
-#include "app/report/reportrun.h"
+#include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
 #include "core/messenger.h"
 

@@ -5,7 +5,7 @@
 #include "app/pages/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysisreport.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
-#include "app/report/reportrun.h"
+#include "app/pages/straightness/analysisprint.h"
 #include "core/global.h"
 #include "core/language.h"
 

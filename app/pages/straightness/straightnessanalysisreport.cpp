@@ -1,7 +1,7 @@
 #include "app/pages/straightness/straightnessanalysisreport.h"
 
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
-#include "app/report/reportrun.h"
+#include "app/pages/straightness/analysisprint.h"
 
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>

@@ -1,8 +1,8 @@
 #pragma once
-// Preview and print of a page's report until the report templates exist:
-// one routine shows the preview or the print dialog and paints the pages
-// a page hands it, and a few layout helpers keep every page's report the
-// same shape (title band, chart area, tables that go on over pages).
+// Preview and print of the straightness analysis page's own report, which
+// no report template describes: one routine shows the preview or the print
+// dialog and paints the pages the page hands it; the layout helpers draw its
+// title band, chart area and the table that goes on over pages.
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

@@ -1,4 +1,4 @@
-#include "app/report/reportrun.h"
+#include "app/pages/straightness/analysisprint.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPagedPaintDevice>
