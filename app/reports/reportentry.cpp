@@ -65,6 +65,18 @@ bool wantsMeanTable(const TReportSource& s)
            && s.straightnessMean;
 }
 
+// The horizontal and vertical components' tables of the combined
+// positioning-and-straightness report.
+bool addComponentTables(TReportForm& f)
+{
+    bool ok = true;
+    for (int component = 2; component <= 3; ++component) {
+        f.RepeatPageCounter = component;
+        ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
+    }
+    return ok;
+}
+
 bool addMeanTable(TReportForm& f)
 {
     f.AddStraightnessMean = true;
@@ -175,10 +187,7 @@ TReportOutcome RaportTabelaPomiarowPozycjonowanieOn(bool drukuj, const TReportSo
     if (wantsMeanTable(source))
         ok = ok && addMeanTable(f);
     if (threeComponents)
-        for (int component = 2; component <= 3; ++component) {
-            f.RepeatPageCounter = component;
-            ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
-        }
+        ok = ok && addComponentTables(f);
     if (!ok)
         return TReportOutcome::Failed;
     return output(f.MainfrxReport, drukuj, parent);
@@ -230,10 +239,7 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
         f.RepeatPageCounter = 1;
         ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
         if (threeComponents)
-            for (int component = 2; component <= 3; ++component) {
-                f.RepeatPageCounter = component;
-                ok = ok && f.AddToMainReport(f.TablePagefrxReport, false);
-            }
+            ok = ok && addComponentTables(f);
     }
     if (!ok)
         return TReportOutcome::Failed;
