@@ -30,6 +30,7 @@
 #include "link/capture_other.h"
 #include "link/headstate.h"
 #include "link/status.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/dcrecording.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
@@ -58,14 +59,7 @@ QString tekst(const char* klucz, const char* domyslny = "")
     return WyswietlString(QString::fromLatin1(klucz), QString::fromUtf8(domyslny));
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 // The first value the DP report's grid holds.
 QString firstGridValue(const TDPReport& r)

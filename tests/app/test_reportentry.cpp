@@ -11,6 +11,7 @@
 #include "app/reports/reportresults_positioning.h"
 #include "core/datamodel.h"
 #include "core/global.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QProcess>
@@ -60,14 +61,7 @@ TReportSource positioningSource(const TCykl& runs)
     return s;
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 } // namespace
 

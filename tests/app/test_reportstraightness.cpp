@@ -31,6 +31,7 @@
 #include "core/units.h"
 #include "measure/dynamic/dpfiles.h"
 #include "measure/straightness/straightfile.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -71,14 +72,7 @@ bool pageHas(const TReportDocument& d, int page, const QString& text)
     return page < d.pageCount() && d.texts(page).join(QLatin1Char('\n')).contains(text);
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 // The report holder with its handlers, catching every previewed document
 // and answering the table question.
