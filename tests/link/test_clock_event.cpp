@@ -55,10 +55,11 @@ TEST(ManualResetEvent, AWaitWithAStopTokenEndsOnTheSetOrTheStop)
     using Clock = std::chrono::steady_clock;
     TManualResetEvent ev;
     std::stop_source stop;
-    EXPECT_FALSE(ev.waitFor(1, stop.get_token()));  // the time-out
+    const std::stop_token tok = stop.get_token();
+    EXPECT_FALSE(ev.waitFor(1, tok));  // the time-out
 
     std::thread setter([&] { ev.set(); });
-    EXPECT_TRUE(ev.waitFor(20000, stop.get_token()));
+    EXPECT_TRUE(ev.waitFor(20000, tok));
     setter.join();
 
     ev.reset();
@@ -67,10 +68,10 @@ TEST(ManualResetEvent, AWaitWithAStopTokenEndsOnTheSetOrTheStop)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stop.request_stop();
     });
-    EXPECT_FALSE(ev.waitFor(20000, stop.get_token()));
+    EXPECT_FALSE(ev.waitFor(20000, tok));
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));  // not the whole time-out
     stopper.join();
     // Asked to stop already: no wait at all, the event as it is.
     ev.set();
-    EXPECT_TRUE(ev.waitFor(20000, stop.get_token()));
+    EXPECT_TRUE(ev.waitFor(20000, tok));
 }
