@@ -99,7 +99,7 @@ public:
     static constexpr int IdleSleepMs = 10;
     // The data thread's wake-up with a stream on, and the most passes one
     // wake-up makes up for (a longer stall drops the rest).
-    static constexpr int BatchMs = 10;
+    static constexpr int BatchMs = 16;
     static constexpr int MaxBatchPasses = 50;
 
     // With a null state the simulator uses one of its own.

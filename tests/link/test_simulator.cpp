@@ -536,7 +536,7 @@ TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
     const Case cases[] = {
         {51, 0},  // sample stream off
         {174, 0}, // the dynamic burst starts with the next wake-up
-        {56, 6},  // a plain request: the samples go on
+        {56, TSymulator::BatchMs - 4},  // a plain request: the samples go on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.rozkaz));
@@ -567,7 +567,7 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
     EXPECT_EQ(s.DataBatch(clock, 0), 1000 + TSymulator::BatchMs);
     EXPECT_EQ(frames(s.takeQueued()).size(), std::size_t(TSymulator::MaxBatchPasses));
     // A clock that went back makes no pass.
-    EXPECT_EQ(s.DataBatch(clock, 5000), 1020);
+    EXPECT_EQ(s.DataBatch(clock, 5000), 1000 + 2 * TSymulator::BatchMs);
     EXPECT_EQ(s.queueStatus(), -1);
 }
 
