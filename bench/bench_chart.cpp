@@ -4,7 +4,9 @@
 // rendered offscreen, from a point array and from a source read on demand
 // (through its min/max pyramid). Goal: reduce and paint within 15 ms; each
 // benchmark prints its time per run (ms) and that against the goal
-// (of_goal, at most 1 meets it).
+// (of_goal, at most 1 meets it); reduce and paint also print this thread's
+// processor time (*_cpu_ms), which other work on the machine does not
+// stretch as it does the wall-clock time.
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chartreduce.h"
@@ -14,6 +16,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +37,14 @@ constexpr double kGoalMs = 15.0; // reduce and paint
 double msSince(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// This thread's processor time (ms).
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // Time per run and its share of the goal, as counters.
@@ -91,14 +103,17 @@ void BM_Reduce(benchmark::State& state)
     const auto& t = trace();
     const double lo = t.front().x(), hi = t.back().x();
     std::vector<QPointF> out;
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         ReduceMinMaxInto(t, lo, hi, kWidth, out);
         benchmark::DoNotOptimize(out.data());
         total += msSince(t0);
+        cpu += cpuMs() - c0;
     }
     state.counters["points_out"] = double(out.size());
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     reportGoal(state, total);
 }
 BENCHMARK(BM_Reduce)->Unit(benchmark::kMillisecond);
@@ -109,11 +124,13 @@ void BM_ReduceAndPaint(benchmark::State& state)
     const double lo = t.front().x(), hi = t.back().x();
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     std::vector<QPointF> out, px; // kept from run to run, as the chart keeps them
-    double total = 0, reduce = 0, paint = 0;
+    double total = 0, reduce = 0, paint = 0, cpuReduce = 0, cpuTotal = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         ReduceMinMaxInto(t, lo, hi, kWidth, out);
         reduce += msSince(t0);
+        cpuReduce += cpuMs() - c0;
         img.fill(Qt::white);
         const auto tp = std::chrono::steady_clock::now();
         QPainter p(&img);
@@ -128,8 +145,11 @@ void BM_ReduceAndPaint(benchmark::State& state)
         paint += msSince(tp);
         benchmark::DoNotOptimize(img.constBits());
         total += msSince(t0);
+        cpuTotal += cpuMs() - c0;
     }
     state.counters["reduce_ms"] = reduce / double(state.iterations());
+    state.counters["reduce_cpu_ms"] = cpuReduce / double(state.iterations());
+    state.counters["cpu_ms"] = cpuTotal / double(state.iterations());
     state.counters["paint_ms"] = paint / double(state.iterations());
     reportGoal(state, total);
 }

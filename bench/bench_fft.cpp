@@ -7,7 +7,9 @@
 // drawn) within 300 ms, and the memory the charts keep at most 0.2 times
 // the record's. Each prints its time (ms) and that against the goal
 // (of_goal, at most 1 meets it); the first showing prints the memory kept
-// (chart_MB) against the record's (of_recording).
+// (chart_MB) against the record's (of_recording), and the processor time of
+// its parts (*_cpu_ms: this thread's, which a machine busy with other work
+// does not stretch as it does the wall-clock time).
 
 #include "app/pages/dynamic/fftcontroller.h"
 #include "link/capture_other.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +76,14 @@ const std::vector<std::int64_t>& raw()
         return v;
     }();
     return r;
+}
+
+// This thread's processor time (ms).
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double msSince(std::chrono::steady_clock::time_point t)
@@ -211,6 +222,7 @@ void BM_FftFirstShowing(benchmark::State& state)
     ensureApp();
     Dystans_Unit.store(_mm);
     double parts[6] = {};
+    double cpu[3] = {}; // spectrum, lines and setPoints, render
     double kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -229,16 +241,22 @@ void BM_FftFirstShowing(benchmark::State& state)
         b->block = {};
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = cpuMs();
         FFTWylicz(_fft_dystans, b->c, b->fft);
         parts[2] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        cpu[0] += cpuMs() - c0;
         state.PauseTiming();
         const double before = heapBytes();
         state.ResumeTiming();
+        c0 = cpuMs();
         chartLines(*b, s, w, parts);
+        cpu[1] += cpuMs() - c0;
         t0 = std::chrono::steady_clock::now();
+        c0 = cpuMs();
         benchmark::DoNotOptimize(czas->renderToImage(QSize(1600, 400)).constBits());
         benchmark::DoNotOptimize(czest->renderToImage(QSize(1600, 400)).constBits());
         parts[5] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        cpu[2] += cpuMs() - c0;
         state.PauseTiming();
         kept = std::max(kept, heapBytes() - before);
         czas.reset();
@@ -251,6 +269,10 @@ void BM_FftFirstShowing(benchmark::State& state)
     state.counters["lines_ms"] = parts[3] / n;
     state.counters["setPoints_ms"] = parts[4] / n;
     state.counters["render_ms"] = parts[5] / n;
+    state.counters["spectrum_cpu_ms"] = cpu[0] / n;
+    state.counters["lines_cpu_ms"] = cpu[1] / n;
+    state.counters["render_cpu_ms"] = cpu[2] / n;
+    state.counters["cpu_ms"] = (cpu[0] + cpu[1] + cpu[2]) / n;
     reportGoal(state, parts[2] + parts[3] + parts[4] + parts[5]);
     state.counters["chart_MB"] = kept / 1e6;
     state.counters["of_recording"] = kept / kRecordBytes;

@@ -15,12 +15,17 @@ public:
     // Monotonic milliseconds.
     virtual int64_t nowMs() = 0;
     virtual void sleepMs(int64_t ms) = 0;
+    // True for the wall clock: a loop may then wait on its input with a
+    // time-out of its own instead of pacing on sleepMs. In virtual time every
+    // pause goes through sleepMs, so a test that drives the time sees each one.
+    virtual bool realTime() const { return false; }
 };
 
 class TSystemClock final : public IClock {
 public:
     int64_t nowMs() override;
     void sleepMs(int64_t ms) override;
+    bool realTime() const override { return true; }
 };
 
 // Virtual time: sleeping advances the clock at once (single-threaded tests),

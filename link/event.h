@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace zyl {
 
@@ -35,6 +36,13 @@ public:
         return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_set; });
     }
 
+    // The same, ended early by a stop request (without waking in between).
+    bool waitFor(int timeoutMs, const std::stop_token& st)
+    {
+        std::unique_lock lk(m_mx);
+        return m_cv.wait_for(lk, st, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0), [&] { return m_set; });
+    }
+
     // The same in slices of sliceMs, so that `stop()` (a stop request, a lost
     // link) ends the wait early. Whether the event is set when it ends.
     template <class Stop>
@@ -53,7 +61,7 @@ public:
 
 private:
     mutable std::mutex m_mx;
-    std::condition_variable m_cv;
+    std::condition_variable_any m_cv;
     bool m_set = false;
 };
 

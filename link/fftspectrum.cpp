@@ -10,15 +10,42 @@
 
 namespace zyl {
 
+namespace {
+
+// The lines of a failed transform: what is there set to zero, the rest
+// added (into the room reserved for them, so nothing is allocated here).
+void zeroLines(TPunkt& fft, int lines, bool reserved)
+{
+    for (int j = 0; j < fft.Count(); ++j)
+        fft[j] = TP{};
+    if (reserved)
+        while (fft.Count() < lines)
+            fft.Add();
+}
+
+} // namespace
+
 void FFTWylicz(TFFT_Typ typ, const TCykl& cykl, TPunkt& fft)
 {
     fft.Clear();
+    int lines = 0;
+    bool reserved = false;
     try {
         if (cykl.Count() == 0)
             return;
         const TPunkt& p = cykl[0].Punkt;
         const int n = p.Count();
         const std::size_t un = std::size_t(n);
+        // One line per two samples (the odd last one included).
+        lines = (n + 1) / 2;
+        fft.Reserve(lines);
+        reserved = true;
+        if (n < 2) {
+            zeroLines(fft, lines, reserved);  // one sample gives no bin below N/2
+            return;
+        }
+        // Refuses a length that is not a power of two before any work.
+        const TRealFFT transform(n);
         const TP* src = p.data();
         // Kept per thread and only grown: a block after block run would
         // otherwise touch a fresh array of megabytes every time.
@@ -41,31 +68,21 @@ void FFTWylicz(TFFT_Typ typ, const TCykl& cykl, TPunkt& fft)
                 we[i] = src[i].Xr;
             break;
         }
-        // One line per two samples (the odd last one included).
-        const int lines = (n + 1) / 2;
-        fft.Reserve(lines);
-        for (int j = 0; j < lines; ++j)
-            fft.Add();
-        if (n < 2)
-            return;  // no line to compute: one sample gives no bin below N/2
         const int m = n / 2;
         // The transform may work in place: the samples are not needed after it.
-        TRealFFT(n).do_fft(we.data(), we.data());
+        transform.do_fft(we.data(), we.data());
+        // The lines are written once, in one pass over the fresh array.
         const double* wy = we.data();
-        for (int j = 0; j < m && j < fft.Count(); ++j) {
-            TP& line = fft[j];
-            line.Xa = 2.0 * wy[std::size_t(j)] / m;
-            line.Xr = j > 0 ? -2.0 * wy[std::size_t(m + j)] / m : 0.0;
-        }
+        fft.Add(TP{0.0, 2.0 * wy[0] / m, 0.0});
+        for (int j = 1; j < m; ++j)
+            fft.Add(TP{0.0, 2.0 * wy[std::size_t(j)] / m, -2.0 * wy[std::size_t(m + j)] / m});
     } catch (const std::exception& e) {
         logCaught(zylLinkSignal(), "the spectrum", e);
         // A length the transform refuses, or no memory: the lines stay empty.
-        for (int j = 0; j < fft.Count(); ++j)
-            fft[j] = TP{};
+        zeroLines(fft, lines, reserved);
     } catch (...) {
         logCaught(zylLinkSignal(), "the spectrum");
-        for (int j = 0; j < fft.Count(); ++j)
-            fft[j] = TP{};
+        zeroLines(fft, lines, reserved);
     }
 }
 

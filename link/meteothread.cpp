@@ -472,7 +472,7 @@ void TOdczytMeteoThread::Sleep(const std::stop_token& st, int ms)
 
 bool TOdczytMeteoThread::WaitForSample(const std::stop_token& st)
 {
-    return m_event.waitFor(WeatherWaitMs, [&] { return st.stop_requested(); }, 25);
+    return m_event.waitFor(WeatherWaitMs, st);
 }
 
 void TOdczytMeteoThread::Sample()

@@ -191,9 +191,14 @@ struct TFrameReaderSources {
 
 // One reader thread: every cycle reads what the link has (65,000 bytes at
 // most), sleeps 3 ms (6 ms when nothing came) on linkClock() and assembles
-// the block. Errors of one cycle are counted and the loop goes on.
+// the block. On the wall clock a transport that can tell when its bytes come
+// (the simulator) is waited on instead (WaitMs at most, so a closed or
+// changed link is still found), and what it then hands over is assembled at
+// once. Errors of one cycle are counted and the loop goes on.
 class TOdczytRamkaThread {
 public:
+    static constexpr int WaitMs = 50;
+
     TOdczytRamkaThread(TFrameReaderSources zrodla, std::shared_ptr<IFrameDecoders> decoders,
                        std::shared_ptr<IReceiverSink> sink);
     ~TOdczytRamkaThread();  // stops and joins

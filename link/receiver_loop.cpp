@@ -63,6 +63,24 @@ void TOdczytRamkaThread::stop()
     m_slot.stop();
 }
 
+namespace {
+
+// Waits on a transport that can tell when its bytes come; false when it
+// cannot (or failed), and the loop paces itself.
+bool waitForInput(IByteTransport& t, const std::stop_token& st, RepeatLimitedLog& failures)
+{
+    try {
+        return t.waitForInput(TOdczytRamkaThread::WaitMs, st);
+    } catch (const std::exception& e) {
+        failures.caught(zylLinkReceiver(), "waiting for the head", e);
+    } catch (...) {
+        failures.caught(zylLinkReceiver(), "waiting for the head");
+    }
+    return false;
+}
+
+} // namespace
+
 void TOdczytRamkaThread::Execute(std::stop_token st)
 {
     nameCurrentThread("zyl-reader");
@@ -71,13 +89,17 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
         cursor = m_sources.ring->startReading();  // what is already there is old
     m_asm.Restart();
     RepeatLimitedLog readFailures, decodeFailures;  // a dead line fails on every pass
+    // The transport last waited for its bytes: what it hands over then is
+    // assembled at once, with no pause to gather more.
+    bool waited = false;
     while (!st.stop_requested()) {
         std::int64_t n = 0;
+        std::shared_ptr<IByteTransport> t;
         try {
             if (m_sources.ring && m_sources.fromRing && m_sources.fromRing()) {
                 n = m_sources.ring->read(cursor, m_bufor.data(), TFrameAssembler::MaxBlock);
             } else {
-                const auto t = m_sources.transport ? m_sources.transport() : nullptr;
+                t = m_sources.transport ? m_sources.transport() : nullptr;
                 if (m_sources.ring)
                     cursor = m_sources.ring->startReading();
                 if (t) {
@@ -97,10 +119,19 @@ void TOdczytRamkaThread::Execute(std::stop_token st)
         }
         n = std::min(n, TFrameAssembler::MaxBlock);
         IClock& clock = linkClock();
-        clock.sleepMs(3);
-        if (n <= 0) {
+        if (n == 0 && t && clock.realTime()) {
+            waited = waitForInput(*t, st, readFailures);
+            if (waited)
+                continue;
+        } else if (n < 0) {
+            waited = false;
+        }
+        if (!(waited && n > 0 && clock.realTime())) {
             clock.sleepMs(3);
-            continue;
+            if (n <= 0) {
+                clock.sleepMs(3);
+                continue;
+            }
         }
         Analiza_Danych.store(true);
         try {

@@ -309,7 +309,7 @@ bool TOdczytSygnaluThread::WaitForSample(const std::stop_token& st)
                 doKiedy = std::min(doKiedy, m_mailbox->nextPost);
         }
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(doKiedy - Clock::now()).count();
-        if (ev.waitFor(int(std::max<std::int64_t>(ms, 0)), [&] { return st.stop_requested(); }, 50))
+        if (ev.waitFor(int(std::max<std::int64_t>(ms, 0)), st))
             return true;
         if (st.stop_requested())
             return false;

@@ -8,6 +8,7 @@
 #include "link/sendtable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -88,8 +89,11 @@ void TSymulator::QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<co
 
 void TSymulator::SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane)
 {
-    std::lock_guard lk(m_mx);
-    QueueLocked(cel, rozkaz, dane);
+    {
+        std::lock_guard lk(m_mx);
+        QueueLocked(cel, rozkaz, dane);
+    }
+    WakeReaders();
 }
 
 namespace {
@@ -118,8 +122,11 @@ void cutBlock(std::uint8_t start, std::uint8_t cel, std::uint8_t rozkaz, std::sp
 void TSymulator::SymulujWyslijRamkeDanePM(std::uint8_t start, std::uint8_t cel, std::span<const std::uint8_t> dane,
                                           std::uint8_t rozkaz)
 {
-    std::lock_guard lk(m_mx);
-    cutBlock(start, cel, rozkaz, dane, [this](const TSimFrame& r) { PushLocked(r); });
+    {
+        std::lock_guard lk(m_mx);
+        cutBlock(start, cel, rozkaz, dane, [this](const TSimFrame& r) { PushLocked(r); });
+    }
+    WakeReaders();
 }
 
 void TSymulator::EchoLocked(std::uint8_t cel, std::uint8_t rozkaz)
@@ -209,8 +216,14 @@ std::int64_t TSymulator::write(const std::uint8_t* data, std::int64_t n)
         return -1;
     // Shorter than target and command: nothing to answer.
     if (n >= 3) {
-        std::lock_guard lk(m_mx);
-        AnswerLocked(data[1], data[2]);
+        {
+            std::lock_guard lk(m_mx);
+            // The samples due before the command go out before its reply.
+            if (m_batchClock)
+                CatchUpLocked(m_batchClock->nowMs());
+            AnswerLocked(data[1], data[2]);
+        }
+        WakeReaders();
     }
     return n;
 }
@@ -261,6 +274,13 @@ std::vector<std::uint8_t> TSymulator::takeQueued()
     return out;
 }
 
+bool TSymulator::waitForReplies(int timeoutMs, const std::stop_token& st)
+{
+    std::unique_lock lk(m_mx);
+    m_cv.wait_for(lk, st, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_cursorPos > 0; });
+    return true;
+}
+
 void TSymulator::clearQueue()
 {
     std::lock_guard lk(m_mx);
@@ -280,49 +300,121 @@ void TSymulator::seed(std::uint32_t s)
     m_rng.seed(s);
 }
 
+std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bool burst)
+{
+    const std::uint8_t flags = m_dataFlag;
+    if (flags & SampleStream) {
+        // Distance as a 56-bit big-endian two's complement number.
+        const std::int64_t d = m_state->SymulowanyDystans.load();
+        const std::uint16_t f = m_state->HeadFlags.load();
+        std::array<std::uint8_t, 12> p{};
+        for (int i = 0; i < 7; ++i)
+            p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
+        p[9] = std::uint8_t(f >> 8);
+        p[10] = std::uint8_t(f & 0xFF);
+        p[11] = 0xFF;
+        QueueLocked(kSYS, 21, p);
+    }
+    if ((flags & DynamicStream) && burst) {
+        // The lock stays taken during the burst, as a head sends the ten
+        // blocks back to back.
+        std::array<std::uint8_t, DynamicBlockLen - 3> ff;
+        ff.fill(0xFF);
+        for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
+            cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
+            clock.sleepMs(DynamicPauseMs);
+        }
+    }
+    if ((flags & XYStream) && m_beamCounter == 0) {
+        m_beamCounter = BeamPasses;
+        std::uniform_int_distribution<int> dist(0, 199);
+        const auto r1 = std::uint8_t(dist(m_rng));
+        const auto r2 = std::uint8_t(dist(m_rng));
+        QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->PowerX.load(), m_state->PowerY.load(), 0,
+                                   0xFF}));
+    }
+    if (m_beamCounter > 0)
+        --m_beamCounter;
+    ++m_passes;
+    return flags;
+}
+
 void TSymulator::DataPass(IClock& clock, std::stop_token st)
 {
     std::uint8_t flags = 0;
     {
         std::lock_guard lk(m_mx);
-        flags = m_dataFlag;
-        if (flags & SampleStream) {
-            // Distance as a 56-bit big-endian two's complement number.
-            const std::int64_t d = m_state->SymulowanyDystans.load();
-            const std::uint16_t f = m_state->HeadFlags.load();
-            std::array<std::uint8_t, 12> p{};
-            for (int i = 0; i < 7; ++i)
-                p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
-            p[9] = std::uint8_t(f >> 8);
-            p[10] = std::uint8_t(f & 0xFF);
-            p[11] = 0xFF;
-            QueueLocked(kSYS, 21, p);
-        }
-        if (flags & DynamicStream) {
-            // The lock stays taken during the burst, as a head sends the ten
-            // blocks back to back.
-            std::array<std::uint8_t, DynamicBlockLen - 3> ff;
-            ff.fill(0xFF);
-            for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-                cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
-                clock.sleepMs(DynamicPauseMs);
-            }
-        }
-        if ((flags & XYStream) && m_beamCounter == 0) {
-            m_beamCounter = BeamPasses;
-            std::uniform_int_distribution<int> dist(0, 199);
-            const auto r1 = std::uint8_t(dist(m_rng));
-            const auto r2 = std::uint8_t(dist(m_rng));
-            QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->PowerX.load(), m_state->PowerY.load(), 0,
-                                       0xFF}));
-        }
-        if (m_beamCounter > 0)
-            --m_beamCounter;
+        flags = PassLocked(clock, st, true);
     }
-    ++m_passes;
+    WakeReaders();
     clock.sleepMs(PassSleepMs);
     if (flags == 0)
         clock.sleepMs(IdleSleepMs);
+}
+
+namespace {
+
+bool batchable(std::uint8_t flags)
+{
+    return flags != 0 && !(flags & TSymulator::DynamicStream);
+}
+
+} // namespace
+
+void TSymulator::CatchUpLocked(std::int64_t now)
+{
+    const std::int64_t due = std::clamp<std::int64_t>(now - m_batchSince, 0, MaxBatchPasses);
+    // A command may have switched the streams during the sleep: its own
+    // catch-up made the passes before it, and none is made after it here
+    // when it left no stream on or started the burst.
+    for (std::int64_t k = 0; k < due && batchable(m_dataFlag); ++k)
+        PassLocked(*m_batchClock, {}, false);
+    m_batchSince = std::max(m_batchSince, now);
+}
+
+std::int64_t TSymulator::DataBatch(IClock& clock, std::int64_t since, std::stop_token st)
+{
+    const std::uint8_t flags = dataflag();
+    if (flags == 0 && clock.realTime()) {
+        WaitForStream(clock, st);
+        return clock.nowMs();
+    }
+    if (!batchable(flags)) {
+        DataPass(clock, st);
+        return clock.nowMs();
+    }
+    {
+        std::lock_guard lk(m_mx);
+        m_batchClock = &clock;
+        m_batchSince = since;
+    }
+    std::int64_t now = since;
+    try {
+        clock.sleepMs(BatchMs);
+        now = clock.nowMs();
+    } catch (...) {
+        std::lock_guard lk(m_mx);
+        m_batchClock = nullptr;
+        throw;
+    }
+    {
+        std::lock_guard lk(m_mx);
+        CatchUpLocked(now);
+        m_batchClock = nullptr;
+    }
+    WakeReaders();
+    return now;
+}
+
+void TSymulator::WaitForStream(IClock& clock, const std::stop_token& st)
+{
+    const std::int64_t t0 = clock.nowMs();
+    std::unique_lock lk(m_mx);
+    m_cv.wait(lk, st, [this] { return m_dataFlag != 0; });
+    // The idle passes of that time, as the beam count runs on in them.
+    const std::int64_t idle = std::max<std::int64_t>(clock.nowMs() - t0, 0) / (PassSleepMs + IdleSleepMs);
+    m_beamCounter = int(std::max<std::int64_t>(m_beamCounter - idle, 0));
+    m_passes += std::uint64_t(idle);
 }
 
 namespace {
@@ -346,17 +438,20 @@ void TSymulator::ExecuteDataThread(std::stop_token st)
 {
     nameCurrentThread("zyl-simulator");
     RepeatLimitedLog passFailures;
+    std::int64_t since = linkClock().nowMs();
     while (!st.stop_requested()) {
         try {
-            DataPass(linkClock(), st);
+            since = DataBatch(linkClock(), since, st);
         } catch (const std::exception& e) {
             passFailures.caught(zylLinkTransport(), "a simulator pass", e);
             ++m_loopErrors;
             idleAfterError();
+            since = linkClock().nowMs();
         } catch (...) {
             passFailures.caught(zylLinkTransport(), "a simulator pass");
             ++m_loopErrors;
             idleAfterError();
+            since = linkClock().nowMs();
         }
     }
 }
@@ -414,6 +509,7 @@ void TSymulator::ResetSymulacji()
         std::lock_guard lk(m_mx);
         QueueLocked(0, 0, RamkaPowitalna);
     }
+    WakeReaders();
     if (!StartThread())
         ShowError(WyswietlString(QStringLiteral("ErrSymulatorWatek"),
                                  QStringLiteral("Błąd utworzenia wątku symulatora!")));
@@ -457,6 +553,11 @@ std::int64_t TSimulatorTransport::read(std::uint8_t* buf, std::int64_t maxLen)
     if (!m_open.load())
         return -1;
     return m_sim.read(buf, maxLen);
+}
+
+bool TSimulatorTransport::waitForInput(int timeoutMs, const std::stop_token& st)
+{
+    return m_open.load() && m_sim.waitForReplies(timeoutMs, st);
 }
 
 bool TSimulatorTransport::purge(bool rx, bool /*tx*/)

@@ -7,8 +7,17 @@
 // TSimulatorState.
 //
 // Replies wait in a queue of 16-byte entries that the frame reader takes as a
-// whole. The USB routines reach the simulator as their ISimulatedHead. One mutex guards the queue and the stream bits; the writer, the
-// reader and the data thread all take it.
+// whole. The USB routines reach the simulator as their ISimulatedHead. One
+// mutex guards the queue and the stream bits; the writer, the reader and the
+// data thread all take it. A reader may wait for the queue (waitForReplies)
+// instead of polling it.
+//
+// The data thread's timing model is one pass per millisecond with a stream
+// on (11 ms with none). It makes the passes in batches: it wakes every
+// BatchMs and makes the passes of the time gone by at once, so the frames a
+// head would have sent in that time come in their order, never before their
+// time. The dynamic burst still runs pass by pass, and on the wall clock a
+// thread with no stream on waits for a command instead of passing idly.
 
 #include "link/transport.h"
 #include "link/usbdevice.h"
@@ -17,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -87,6 +97,10 @@ public:
     static constexpr int DynamicPauseMs = 50;
     static constexpr int PassSleepMs = 1;
     static constexpr int IdleSleepMs = 10;
+    // The data thread's wake-up with a stream on, and the most passes one
+    // wake-up makes up for (a longer stall drops the rest).
+    static constexpr int BatchMs = 16;
+    static constexpr int MaxBatchPasses = 50;
 
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
@@ -111,6 +125,8 @@ public:
     // All queued bytes; the queue is emptied.
     std::vector<std::uint8_t> takeQueued();
     void clearQueue() override;
+    // Waits until a reply is queued, the stop request or timeoutMs; true.
+    bool waitForReplies(int timeoutMs, const std::stop_token& st) override;
 
     // Restart after a reset frame: stop the data thread, show the window,
     // queue the greeting and start a new data thread.
@@ -124,9 +140,14 @@ public:
     // The stream bits switched on by commands.
     std::uint8_t dataflag() const;
 
-    // One pass of the data thread, sleeping on `clock` as the thread does.
-    // A stop request ends the dynamic burst early.
+    // One pass of the data thread, sleeping on `clock` after it. A stop
+    // request ends the dynamic burst early.
     void DataPass(IClock& clock, std::stop_token st = {});
+    // One wake-up of the data thread: with the sample or beam stream on, it
+    // sleeps BatchMs and makes the passes of the time gone by since `since`
+    // (at most MaxBatchPasses) at once; with the dynamic stream on, or none,
+    // one DataPass. Returns the clock's time at its end, the next `since`.
+    std::int64_t DataBatch(IClock& clock, std::int64_t since, std::stop_token st = {});
     // Passes made and exceptions caught by the data thread.
     std::uint64_t passes() const { return m_passes.load(); }
     std::uint64_t loopErrors() const { return m_loopErrors.load(); }
@@ -151,6 +172,16 @@ private:
     void EchoLocked(std::uint8_t cel, std::uint8_t rozkaz);
     void QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
     void PushLocked(const TSimFrame& r);
+    // The frames of one pass; the dynamic burst (with `clock`) only when
+    // `burst`. Returns the stream bits it found.
+    std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, bool burst);
+    // Wall clock, no stream on: waits for a command that switches one on,
+    // counting the idle passes of the time it waited.
+    void WaitForStream(IClock& clock, const std::stop_token& st);
+    void WakeReaders() { m_cv.notify_all(); }
+    // Makes the passes due until `now` of the batch under way (none when
+    // no batch is).
+    void CatchUpLocked(std::int64_t now);
     std::int64_t pendingBytesLocked() const;
     void ExecuteDataThread(std::stop_token st);
     void StopThread();
@@ -169,6 +200,12 @@ private:
     std::uint8_t m_dataFlag = 0;
     int m_beamCounter = 0;
     std::mt19937 m_rng;
+    // Something was queued or the stream bits changed (with m_mx).
+    std::condition_variable_any m_cv;
+    // While the data thread sleeps in a batch: its clock and the time up to
+    // which its passes are made.
+    IClock* m_batchClock = nullptr;
+    std::int64_t m_batchSince = 0;
 
     mutable std::mutex m_threadMx;
     std::jthread m_thread;
@@ -192,6 +229,7 @@ public:
     // Queued bytes; 0 when none (the USB routine's -1 is queueStatus()).
     std::int64_t bytesAvailable() override;
     std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override;
+    bool waitForInput(int timeoutMs, const std::stop_token& st) override;
     // rx drops the queued replies; there is nothing unsent.
     bool purge(bool rx, bool tx) override;
     QString description() const override;

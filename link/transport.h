@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <stop_token>
 
 namespace zyl {
 
@@ -25,6 +26,10 @@ public:
     // Reads what is there, at most maxLen bytes; never waits. Returns the
     // count read, 0 when nothing came, -1 when the link failed.
     virtual int64_t read(uint8_t* buf, int64_t maxLen) = 0;
+    // Where the link can tell when bytes come: waits until there are bytes
+    // to read, the stop request or timeoutMs, and returns true. False at
+    // once when it cannot tell; the reader then paces its reads itself.
+    virtual bool waitForInput(int timeoutMs, const std::stop_token& st) { return false; }
     // Drops unread input (rx) and/or unsent output (tx).
     virtual bool purge(bool rx, bool tx) = 0;
 

@@ -23,6 +23,10 @@ public:
     std::int64_t queueStatus() override { return Symulator().queueStatus(); }
     std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override { return Symulator().read(buf, maxLen); }
     void clearQueue() override { Symulator().clearQueue(); }
+    bool waitForReplies(int timeoutMs, const std::stop_token& st) override
+    {
+        return Symulator().waitForReplies(timeoutMs, st);
+    }
     void stop() override { Symulator().stop(); }
 };
 
@@ -401,6 +405,14 @@ std::int64_t TUsbTransport::read(std::uint8_t* buf, std::int64_t maxLen)
     if (FT_ReadAvailable(h, buf, want, &got) != FT_OK)
         return -1;
     return got;
+}
+
+bool TUsbTransport::waitForInput(int timeoutMs, const std::stop_token& st)
+{
+    const std::uint32_t h = m_handle.load();
+    if (h == 0 || !IsSimulatedUsbHandle(h) || !simHandleOpen(h))
+        return false;
+    return guarded(false, [&] { return simulator()->waitForReplies(timeoutMs, st); });
 }
 
 bool TUsbTransport::purge(bool rx, bool tx)

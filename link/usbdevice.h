@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 
 namespace zyl {
 
@@ -35,6 +36,9 @@ public:
     // Hands over at most maxLen queued bytes in order; the rest stays queued.
     virtual std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) = 0;
     virtual void clearQueue() = 0;
+    // Waits until a reply is queued, the stop request or timeoutMs, and
+    // returns true; false at once when it cannot wait.
+    virtual bool waitForReplies(int timeoutMs, const std::stop_token& st) { return false; }
     // Stops the data thread (waits for it) and hides the simulator window.
     virtual void stop() = 0;
 };
@@ -118,6 +122,8 @@ public:
     std::int64_t write(const std::uint8_t* data, std::int64_t n) override;
     std::int64_t bytesAvailable() override;
     std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override;
+    // On the simulator's handle: until it queues a reply. A device: false.
+    bool waitForInput(int timeoutMs, const std::stop_token& st) override;
     bool purge(bool rx, bool tx) override;
     QString description() const override { return m_description; }
 

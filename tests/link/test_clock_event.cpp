@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stop_token>
 #include <thread>
 
 using namespace zyl;
@@ -47,4 +48,30 @@ TEST(ManualResetEvent, StaysSetUntilReset)
     std::thread setter([&] { ev.set(); });
     EXPECT_TRUE(ev.wait(5000));
     setter.join();
+}
+
+TEST(ManualResetEvent, AWaitWithAStopTokenEndsOnTheSetOrTheStop)
+{
+    using Clock = std::chrono::steady_clock;
+    TManualResetEvent ev;
+    std::stop_source stop;
+    const std::stop_token tok = stop.get_token();
+    EXPECT_FALSE(ev.waitFor(1, tok));  // the time-out
+
+    std::thread setter([&] { ev.set(); });
+    EXPECT_TRUE(ev.waitFor(20000, tok));
+    setter.join();
+
+    ev.reset();
+    const auto t0 = Clock::now();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop.request_stop();
+    });
+    EXPECT_FALSE(ev.waitFor(20000, tok));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));  // not the whole time-out
+    stopper.join();
+    // Asked to stop already: no wait at all, the event as it is.
+    ev.set();
+    EXPECT_TRUE(ev.waitFor(20000, tok));
 }

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -1016,4 +1017,105 @@ TEST(ReaderLoop, ProgramReaderStartsOnceAndClearsTheStatusWordWhenStopped)
     ASSERT_TRUE(waitFor([&] { return dec->count() == 2; }));
     EXPECT_TRUE(OdczytRamkaOff());
     EXPECT_EQ(dec->frames().back(), (Decoded{'S', f}));
+}
+
+namespace {
+
+// A link that can tell when its bytes come: its wait ends only when a chunk
+// is there or the stop is asked for.
+class TWaitingTransport final : public TScriptedTransport {
+public:
+    bool waitForInput(int, const std::stop_token& st) override
+    {
+        std::unique_lock lk(mx);
+        ++waits;
+        cv.wait(lk, st, [this] { return !chunks.empty(); });
+        return true;
+    }
+    void pushAndWake(Bytes b)
+    {
+        push(std::move(b));
+        cv.notify_all();
+    }
+    int waitCount()
+    {
+        std::lock_guard lk(mx);
+        return waits;
+    }
+    int readCount()
+    {
+        std::lock_guard lk(mx);
+        return reads;
+    }
+    std::condition_variable_any cv;
+    int waits = 0;
+};
+
+// The wall clock, counting the pauses taken on it.
+class TCountingWallClock final : public IClock {
+public:
+    int64_t nowMs() override { return m_wall.nowMs(); }
+    void sleepMs(int64_t ms) override
+    {
+        ++sleeps;
+        m_wall.sleepMs(ms);
+    }
+    bool realTime() const override { return true; }
+    std::atomic<int> sleeps{0};
+
+private:
+    TSystemClock m_wall;
+};
+
+} // namespace
+
+TEST(ReaderLoop, ALinkThatCanWaitIsWaitedOnNotPolled)
+{
+    TLinkContextScope context;
+    TCountingWallClock clock;
+    setLinkClock(&clock);
+    auto link = std::make_shared<TWaitingTransport>();
+    auto dec = std::make_shared<TRecordingDecoders>();
+    std::atomic<int> ends{0};
+    TFrameReaderSources z;
+    z.transport = [link] { return link; };
+    z.naKoniec = [&ends] { ++ends; };
+    TOdczytRamkaThread reader(z, dec, nullptr);
+    reader.start();
+    ASSERT_TRUE(waitFor([&] { return link->waitCount() == 1; }));
+
+    // Each chunk: one wake-up, one read that takes it, one that finds the
+    // link empty, then the wait again; never a pause on the clock.
+    const Bytes f1 = ramkaAA(176, 7, 1), f2 = ramkaAA(173, 15, 2), f3 = ramkaAA(213, 3, 3);
+    const Bytes both = cat({f2, f3});
+    const std::vector<Bytes> chunks = {f1, Bytes(both.begin(), both.begin() + 9), Bytes(both.begin() + 9, both.end())};
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        link->pushAndWake(chunks[i]);
+        ASSERT_TRUE(waitFor([&] { return link->waitCount() == int(i) + 2; }));
+    }
+    EXPECT_EQ(link->readCount(), 1 + 2 * int(chunks.size()));
+    EXPECT_EQ(dec->frames(), (std::vector<Decoded>{{'S', f1}, {'A', f2}, {'D', f3}}));
+    EXPECT_EQ(clock.sleeps.load(), 0);
+
+    reader.stop();  // ends the wait
+    EXPECT_FALSE(reader.running());
+    EXPECT_EQ(ends.load(), 1);
+}
+
+TEST(ReaderLoop, ALinkThatCannotWaitIsPolledOnTheClock)
+{
+    TLinkContextScope context;
+    TCountingWallClock clock;
+    setLinkClock(&clock);
+    auto link = std::make_shared<TScriptedTransport>();
+    auto dec = std::make_shared<TRecordingDecoders>();
+    std::atomic<int> ends{0};
+    TOdczytRamkaThread reader(fromTransport(link, &ends), dec, nullptr);
+    reader.start();
+    const Bytes f = ramkaAA(176, 7, 1);
+    link->push(f);
+    ASSERT_TRUE(waitFor([&] { return dec->count() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return clock.sleeps.load() >= 4; }));
+    reader.stop();
+    EXPECT_EQ(ends.load(), 1);
 }

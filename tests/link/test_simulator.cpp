@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -466,6 +468,167 @@ TEST(SimulatorData, DynamicBurstTakesHalfASecond)
     block.resize(128, 0x00);
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(std::equal(block.begin(), block.end(), q.begin() + i * 128)) << i;
+}
+
+namespace {
+
+// Virtual time whose sleep runs a hook part-way through, as a command from
+// another thread comes while the data thread sleeps.
+class THookClock final : public IClock {
+public:
+    std::int64_t nowMs() override { return now; }
+    void sleepMs(std::int64_t ms) override
+    {
+        if (hook && at > 0 && at < ms) {
+            now += at;
+            auto h = std::move(hook);
+            hook = nullptr;
+            h();
+            now += ms - at;
+        } else {
+            now += ms;
+        }
+    }
+    std::int64_t now = 0;
+    std::int64_t at = 0;
+    std::function<void()> hook;
+};
+
+void append(Bytes& to, const Bytes& b) { to.insert(to.end(), b.begin(), b.end()); }
+
+} // namespace
+
+TEST(SimulatorData, BatchesGiveTheFramesOfPassByPass)
+{
+    TSymulator batched, single;
+    for (TSymulator* s : {&batched, &single}) {
+        s->seed(11);
+        s->state().SymulowanyDystans = -123456;
+        s->state().HeadFlags = 0x0009;
+        s->state().PowerX = 40;
+        s->state().PowerY = 90;
+        send(*s, 176, 50);
+        send(*s, 176, 86);
+    }
+    TFakeClock cb(0), cs(0);
+    Bytes a, b;
+    std::int64_t since = 0;
+    while (cb.nowMs() < 2000) {
+        since = batched.DataBatch(cb, since);
+        append(a, batched.takeQueued());
+    }
+    while (cs.nowMs() < 2000) {
+        single.DataPass(cs);
+        append(b, single.takeQueued());
+    }
+    EXPECT_EQ(since, 2000);
+    EXPECT_EQ(batched.passes(), single.passes());
+    EXPECT_EQ(a.size(), (2000u + 7u) * 16u);  // a sample a pass, a beam frame every 300
+    EXPECT_TRUE(a == b);
+}
+
+TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
+{
+    struct Case {
+        std::uint8_t rozkaz;
+        int samplesAfter;  // in the same batch
+    };
+    const Case cases[] = {
+        {51, 0},  // sample stream off
+        {174, 0}, // the dynamic burst starts with the next wake-up
+        {56, TSymulator::BatchMs - 4},  // a plain request: the samples go on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.rozkaz));
+        TSymulator s;
+        send(s, 176, 50);
+        THookClock clock;
+        clock.at = 4;
+        clock.hook = [&] {
+            const Bytes f = cmd(176, c.rozkaz);
+            s.write(f.data(), std::int64_t(f.size()));
+        };
+        EXPECT_EQ(s.DataBatch(clock, 0), TSymulator::BatchMs);
+        const auto got = frames(s.takeQueued());
+        ASSERT_EQ(got.size(), std::size_t(4 + 1 + c.samplesAfter));
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const bool reply = i == 4;
+            EXPECT_EQ(got[i][1], 176) << i;
+            EXPECT_EQ(got[i][2], reply ? c.rozkaz : 21) << i;
+        }
+    }
+}
+
+TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
+{
+    TSymulator s;
+    send(s, 176, 50);
+    TFakeClock clock(1000);
+    EXPECT_EQ(s.DataBatch(clock, 0), 1000 + TSymulator::BatchMs);
+    EXPECT_EQ(frames(s.takeQueued()).size(), std::size_t(TSymulator::MaxBatchPasses));
+    // A clock that went back makes no pass.
+    EXPECT_EQ(s.DataBatch(clock, 5000), 1000 + 2 * TSymulator::BatchMs);
+    EXPECT_EQ(s.queueStatus(), -1);
+}
+
+TEST(SimulatorData, OnTheWallClockAnIdleWakeUpWaitsForAStreamOrTheStop)
+{
+    TSystemClock wall;
+    {
+        TSymulator s;
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            s.DataBatch(wall, wall.nowMs());
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_FALSE(done.load());  // an idle pass would have ended after 11 ms
+        send(s, 176, 50);
+        t.join();
+        EXPECT_TRUE(done.load());
+    }
+    {
+        TSymulator s;
+        std::jthread t([&](std::stop_token st) { s.DataBatch(wall, wall.nowMs(), st); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        t.request_stop();
+        t.join();  // a hang here is the fault
+        EXPECT_EQ(s.queueStatus(), -1);
+    }
+}
+
+TEST(SimulatorQueue, AWaitingReaderWakesForAReplyOrTheStop)
+{
+    TSymulator s;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        send(s, 176, 56);  // takes its own reply, so queue one more after it
+        s.SymulujWyslijRamke(176, 83, {});
+    });
+    EXPECT_TRUE(s.waitForReplies(20000, {}));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));
+    writer.join();
+    EXPECT_GT(s.queueStatus(), 0);
+    s.clearQueue();
+
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.request_stop();
+    });
+    const auto t1 = Clock::now();
+    EXPECT_TRUE(s.waitForReplies(20000, stop.get_token()));
+    EXPECT_LT(Clock::now() - t1, std::chrono::seconds(10));
+    stopper.join();
+    EXPECT_EQ(s.queueStatus(), -1);
+
+    // A closed transport does not wait; an open one does until the time-out.
+    TSimulatorTransport t(s);
+    EXPECT_FALSE(t.waitForInput(20000, {}));
+    t.open();
+    EXPECT_TRUE(t.waitForInput(1, {}));
 }
 
 TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
