@@ -37,6 +37,8 @@ TTabelaKompensacjiProstoliniowoscForm::TTabelaKompensacjiProstoliniowoscForm(TMa
     connect(c, &TStraightnessCompensationController::choiceShown, v, &TStraightnessCompensationView::showChoice);
     connect(c, &TStraightnessCompensationController::checkShown, v, &TStraightnessCompensationView::showCheck);
     connect(c, &TStraightnessCompensationController::rangeShown, v, &TStraightnessCompensationView::showRange);
+    connect(c, &TStraightnessCompensationController::rangePanelShown, v,
+            &TStraightnessCompensationView::showRangePanel);
     connect(c, &TStraightnessCompensationController::tableShown, v, &TStraightnessCompensationView::showTable);
     connect(c, &TStraightnessCompensationController::printShown, v, &TStraightnessCompensationView::showPrint);
     connect(c, &TStraightnessCompensationController::printEnabled, v, &TStraightnessCompensationView::enablePrint);

@@ -6,6 +6,7 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/reports/reportform.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
@@ -146,20 +147,28 @@ void TStraightnessCompensationController::FormCreate()
                                                          : L("InfoPolecenieNiedostepne",
                                                              "This command is not available yet."));
 
+    Q_EMIT rangePanelShown(rangeAvailable());
+
     m_runs.Clear();
     if (m_hooks.runs) {
         m_runs = m_hooks.runs();
     } else if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(kStraightnessPage))) {
         m_runs = p->controller().CompensationRuns();
     }
-    if (const std::optional<TProstResampleRange> r = InitialResampleRange(m_runs)) {
+    if (!rangeAvailable()) {
+        // The lines page: the first line as evaluated, never re-sampled.
+        m_profile.Clear();
+        if (m_runs.Count() > 0)
+            m_profile.Assign(m_runs[0].Punkt);
+        m_autoReverse = ProstProfileDescends(m_profile);
+    } else if (const std::optional<TProstResampleRange> r = InitialResampleRange(m_runs)) {
         m_range = *r;
         Q_EMIT rangeShown(m_range);
     }
     m_lines.clear();
     Q_EMIT tableShown(m_lines);
     fillBasePoints(m_runs.Count() > 0 ? m_runs[0].Punkt : TPunkt{});
-    if (!resample())
+    if (rangeAvailable() && !resample())
         return;
     ParametryFormatComboBoxChange();
 }
@@ -186,8 +195,36 @@ bool TStraightnessCompensationController::resample()
 
 void TStraightnessCompensationController::UpdateDataButtonClick()
 {
+    if (!rangeAvailable())
+        return;
     if (resample())
         ParametryFormatComboBoxChange();
+}
+
+TPunkt TStraightnessCompensationController::PrepareData(int table) const
+{
+    TPunkt out;
+    if (rangeAvailable()) {
+        out.Assign(m_profile);
+        return out;
+    }
+    // Flatness has no line pair to compensate.
+    if (typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc)
+        return out;
+    const int run = table == 1 ? 0 : 1;
+    if (m_runs.Count() <= run)
+        return out;
+    const TProstLineChoice c = m_hooks.lineChoice ? m_hooks.lineChoice() : TProstLineChoice{};
+    out.Assign(m_runs[run].Punkt);
+    // Table 1 is written from Xa, table 2 from Xr: each takes the component
+    // of its line the frame calls vertical, or the other one.
+    for (TP& p : out) {
+        if (table == 1)
+            p.Xa = c.firstVertical ? p.Xa : p.Xr;
+        else
+            p.Xr = c.secondVertical ? p.Xa : p.Xr;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- refresh
@@ -229,6 +266,15 @@ void TStraightnessCompensationController::ParametryFormatComboBoxChange()
     in.measurementName = measurementName();
     in.fileTabKomp = L("FileTabKomp", "Compensation_table");
     in.now = m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+    if (cec && !rangeAvailable()) {
+        in.ownCecTables = true;
+        in.cecTable1 = PrepareData(1);
+        in.cecTable2 = PrepareData(2);
+        for (const TPunkt* t : {&in.cecTable1, &in.cecTable2})
+            if (t->Count() < 2)
+                qCWarning(zylApp) << "SIEMENS-CEC table" << (t == &in.cecTable1 ? 1 : 2) << "has" << t->Count()
+                                  << "points: its step is written as 0";
+    }
     try {
         TCompensationText t = WriteStraightnessTable(in, options());
         m_lines = std::move(t.lines);

@@ -22,6 +22,14 @@ namespace zyl {
 class IFileDialogs;
 class TMainForm;
 
+// Which deviation of each line of a parallelism or squareness measurement is
+// the vertical component (the squareness frame's choice). Without the frame
+// both are vertical: the frame starts so, and Wollaston lines have no other.
+struct TProstLineChoice {
+    bool firstVertical = true;
+    bool secondVertical = true;
+};
+
 struct TStraightnessCompensationHooks {
     // The evaluated straightness runs. Empty: the straightness page's
     // controller (CompensationRuns).
@@ -34,6 +42,12 @@ struct TStraightnessCompensationHooks {
     std::function<bool(bool print, const QStringList& lines)> printTable;
     // "Current date" of the Absolute table. Empty: now.
     std::function<QDateTime()> now;
+    // Opened from the flatness, parallelism and squareness page: the runs are
+    // its lines, the profile is the first as it stands (no re-sampling grid).
+    bool linesPage = false;
+    // On that page in parallelism or squareness: the frame's choice, read
+    // when a SIEMENS-CEC table is written. Empty: TProstLineChoice{}.
+    std::function<TProstLineChoice()> lineChoice;
 };
 
 // The lists of the window whose choice the logic reads.
@@ -108,6 +122,10 @@ public:
     const QStringList& basePointItems() const { return m_basePoints; }
     TProstCompensationOptions options() const;
     bool printAvailable() const { return bool(m_hooks.printTable); }
+    // The re-sampling grid can be used (not on the lines page).
+    bool rangeAvailable() const { return !m_hooks.linesPage; }
+    // The points of SIEMENS-CEC table 1 (vertical) or 2 (horizontal).
+    TPunkt PrepareData(int table) const;
 
 Q_SIGNALS:
     void formatsShown(const QStringList& items, int selected);
@@ -119,6 +137,8 @@ Q_SIGNALS:
     void choiceShown(zyl::TProstCompChoice k, int index);
     void checkShown(zyl::TProstCompCheck k, bool on);
     void rangeShown(const zyl::TProstResampleRange& range);
+    // The re-sampling panel shown or hidden.
+    void rangePanelShown(bool shown);
     void tableShown(const QStringList& lines);
     // Print and preview can be used, or the hint why not.
     void printShown(bool available, const QString& hint);

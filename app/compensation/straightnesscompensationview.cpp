@@ -117,6 +117,7 @@ QWidget* TStraightnessCompensationView::buildGrid()
 {
     auto* panel = new QGroupBox(tr("Re-sampling"));
     panel->setObjectName(QStringLiteral("DPPanel"));
+    m_panel = panel;
     m_start = Edit("StartPointOldRealSpinEdit", 3, true, 0);
     m_end = Edit("EndPointOldRealSpinEdit", 3, true, 0);
     m_step = Edit("StepOldRealSpinEdit", 3, false, 1e6);
@@ -292,6 +293,11 @@ void TStraightnessCompensationView::showRange(const TProstResampleRange& range)
     m_step->SetValue(range.step);
     m_count->SetValue(range.pointCount);
     (range.byStep ? m_byStep : m_byCount)->setChecked(true);
+}
+
+void TStraightnessCompensationView::showRangePanel(bool shown)
+{
+    m_panel->setVisible(shown);
 }
 
 void TStraightnessCompensationView::showTable(const QStringList& lines)

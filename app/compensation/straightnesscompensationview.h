@@ -41,6 +41,7 @@ public Q_SLOTS:
     void showChoice(zyl::TProstCompChoice k, int index);
     void showCheck(zyl::TProstCompCheck k, bool on);
     void showRange(const zyl::TProstResampleRange& range);
+    void showRangePanel(bool shown);
     void showTable(const QStringList& lines);
     void showPrint(bool available, const QString& hint);
     void enablePrint(bool enabled);
@@ -62,6 +63,7 @@ private:
     QComboBox* combo(TProstCompChoice k, const char* name, const QStringList& items, int selected);
     QCheckBox* box(TProstCompCheck k, const char* name, const QString& text);
 
+    QWidget* m_panel = nullptr;
     TOldRealSpinEdit* m_start = nullptr;
     TOldRealSpinEdit* m_end = nullptr;
     TOldRealSpinEdit* m_step = nullptr;

@@ -8,6 +8,7 @@
 #include "core/units.h"
 #include "core/utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zyl {
@@ -264,7 +265,8 @@ TCompensationText TabelaKompensacjiHeidenhainCross(const TProstCompensationInput
 TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
                                              const TProstCompensationOptions& o)
 {
-    comptext::RequirePoints(in.Srednia, 2);
+    if (!in.ownCecTables)
+        comptext::RequirePoints(in.Srednia, 2);
     RequireResolution(o.resolution);
     for (int axis : {o.cecAxis, o.cecAxisHorizontal, o.cecAxisVertical})
         if (axis < 0 || axis >= kProstCecAxisCount)
@@ -279,26 +281,25 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
     const QString t4 = QString::number(o.cecTableVertical);
     const double step = o.resolution / 10000.0;
 
-    // The controller puts entry 0 at MIN: the points go from the smallest
-    // position up whatever the direction measured.
-    TPunkt copy;
-    copy.Assign(in.Srednia);
-    const int n = copy.Count();
-    if (copy[0].Dystans > copy[n - 1].Dystans)
-        ReverseOrder(copy);
-    const QString stepText = comptext::Fixed(std::fabs(copy[1].Dystans - copy[0].Dystans), 4);
-    const QString minText = comptext::Fixed(copy[0].Dystans, 4);
-    const QString maxText = comptext::Fixed(copy[n - 1].Dystans, 4);
-
     QStringList l;
-    l.reserve(2 * n + 40);
+    l.reserve(2 * (in.ownCecTables ? std::max(in.cecTable1.Count(), in.cecTable2.Count()) : in.Srednia.Count()) + 40);
     l << QStringLiteral("%_N_") + a + QStringLiteral("_CEC_INI") << QString() << QStringLiteral("METRIC") << QString()
       << QStringLiteral("CHANDATA(1)") << QString() << QStringLiteral("$MA_CEC_ENABLE[") + a + QStringLiteral("]=0")
       << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t3 + QStringLiteral("]=0")
       << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t4 + QStringLiteral("]=0") << QStringLiteral("NEWCONF")
       << QStringLiteral("STOPRE") << QString();
 
-    auto block = [&](const QString& t, double TP::*value, const QString& out) {
+    auto block = [&](const QString& t, const TPunkt& points, double TP::*value, const QString& out) {
+        // The controller puts entry 0 at MIN: the points go from the smallest
+        // position up whatever the direction measured.
+        TPunkt copy;
+        copy.Assign(points);
+        const int n = copy.Count();
+        if (n > 1 && copy[0].Dystans > copy[n - 1].Dystans)
+            ReverseOrder(copy);
+        const QString stepText = comptext::Fixed(n > 1 ? std::fabs(copy[1].Dystans - copy[0].Dystans) : 0.0, 4);
+        const QString minText = comptext::Fixed(n > 0 ? copy[0].Dystans : 0.0, 4);
+        const QString maxText = comptext::Fixed(n > 0 ? copy[n - 1].Dystans : 0.0, 4);
         const QByteArray tl = t.toLatin1();
         for (int i = 0; i < n; ++i)
             l << comptext::TLine()
@@ -318,8 +319,8 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
           << QStringLiteral("$AN_CEC_MULT_BY_TABLE[") + t + QStringLiteral("]=0")
           << QStringLiteral("$AN_CEC_IS_MODULO[") + t + QStringLiteral("]=0") << QStringLiteral("STOPRE") << QString();
     };
-    block(t4, &TP::Xa, axisText(o.cecAxisVertical));
-    block(t3, &TP::Xr, axisText(o.cecAxisHorizontal));
+    block(t4, in.ownCecTables ? in.cecTable1 : in.Srednia, &TP::Xa, axisText(o.cecAxisVertical));
+    block(t3, in.ownCecTables ? in.cecTable2 : in.Srednia, &TP::Xr, axisText(o.cecAxisHorizontal));
 
     l << QStringLiteral("$MA_CEC_ENABLE[") + a + QStringLiteral("]=1")
       << QStringLiteral("$SN_CEC_TABLE_ENABLE[") + t3 + QStringLiteral("]=1")

@@ -75,6 +75,12 @@ struct TProstCompensationInput {
     QString measurementName;        // file-name part of the measurement file, or empty
     QString fileTabKomp = QStringLiteral("Compensation_table");   // text of "FileTabKomp"
     QDateTime now;                  // "Current date" of the Absolute table
+    // The two lines of a parallelism or squareness measurement: the
+    // SIEMENS-CEC vertical table is written from the Xa of cecTable1 and the
+    // horizontal one from the Xr of cecTable2 instead of from Srednia. Either
+    // may hold fewer than two points (a line not measured).
+    bool ownCecTables = false;
+    TPunkt cecTable1, cecTable2;
 };
 
 struct TProstCompensationOptions {
@@ -106,7 +112,9 @@ TCompensationText TabelaKompensacjiHeidenhainCross(const TProstCompensationInput
                                                   const TProstCompensationOptions& o);
 // "SIEMENS-CEC" (.arc): the vertical table (Table 4) then the horizontal one
 // (Table 3), each written from its smallest position up, so entry 0 lies at
-// MIN whatever the direction measured. Needs two points.
+// MIN whatever the direction measured. Needs two points of Srednia; with
+// ownCecTables each block takes its own points instead, and a block of fewer
+// than two has step 0 (and MIN, MAX 0 when empty).
 TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
                                              const TProstCompensationOptions& o);
 

@@ -4,6 +4,7 @@
 // coefficient kept), a failed read keeping the lines, the text export, and
 // parallelism and squareness from two straightness files.
 
+#include "app/compensation/straightnesscompensation.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -427,6 +428,40 @@ private Q_SLOTS:
         // The Absolute table: one line a point of the first line.
         QVERIFY(table.value(5).endsWith(QString::number(points)));
         QVERIFY(!QApplication::activeModalWidget());
+
+        // The window gets both lines and the frame's choice of component:
+        // the first line horizontal, the second vertical.
+        fx.c().OsWyborClick(0, false);
+        // Straight lines leave no residual: give each point components that
+        // differ, so a swapped or ignored choice shows.
+        for (int r = 0; r < fx.form->Prostoliniowosc.Count(); ++r) {
+            TPunkt& p = fx.form->Prostoliniowosc[r].Punkt;
+            for (int i = 0; i < p.Count(); ++i) {
+                p[i].Xa = 0.001 * (i + 1);
+                p[i].Xr = -0.002 * (i + 1);
+            }
+        }
+        bool panelHidden = false;
+        TPunkt table1, table2;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TTabelaKompensacjiProstoliniowoscForm*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            panelHidden = w<QWidget>(d, "DPPanel")->isHidden();
+            table1 = d->controller().PrepareData(1);
+            table2 = d->controller().PrepareData(2);
+            d->accept();
+        });
+        button->click();
+        QVERIFY(panelHidden);
+        const TPunkt& first = fx.form->Prostoliniowosc[0].Punkt;
+        const TPunkt& second = fx.form->Prostoliniowosc[1].Punkt;
+        QCOMPARE(table1.Count(), first.Count());
+        QCOMPARE(table2.Count(), second.Count());
+        for (int i = 0; i < first.Count(); ++i)
+            QCOMPARE(table1[i].Xa, first[i].Xr);
+        for (int i = 0; i < second.Count(); ++i)
+            QCOMPARE(table2[i].Xr, second[i].Xa);
     }
 
     // A file opened outside the page's modes (named at start-up, a recent

@@ -200,6 +200,25 @@ TCykl runsOf(std::initializer_list<std::initializer_list<TP>> runs)
     return c;
 }
 
+// The lines of a CEC block that start with `prefix` ("$AN_CEC[4," ...).
+QStringList linesStarting(const QStringList& lines, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith(prefix))
+            out << l;
+    return out;
+}
+
+// The two lines of a parallelism or squareness page: the first measured
+// every 50 mm on an uneven grid (no re-sampling may smooth it), the second
+// every 20 mm; Xa and Xr differ everywhere.
+TCykl twoLines()
+{
+    return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}},
+                   {{0, 0.011, 0.012}, {20, 0.013, 0.014}, {40, 0.015, 0.016}}});
+}
+
 QByteArray crlf(const QStringList& lines)
 {
     QByteArray b;
@@ -411,6 +430,128 @@ private Q_SLOTS:
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(1);
         QCOMPARE(fx.msg.asked.size(), 2);
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+    }
+
+    // Opened from the lines page: no re-sampling panel, the profile is the
+    // first line point for point on its own uneven grid, Update changes
+    // nothing.
+    void linesPageUsesTheFirstLineAsItStands()
+    {
+        Fixture fx;
+        typ_pomiaru_rownoleglosc = _prostopadlosc;
+        TStraightnessCompensationHooks h;
+        h.linesPage = true;
+        h.runs = [] { return twoLines(); };
+        auto okno = fx.open(h);
+        TStraightnessCompensationController& c = okno->controller();
+        QCOMPARE(fx.msg.asked.size(), 0);
+        QVERIFY(child<QWidget>(*okno, "DPPanel").isHidden());
+        QVERIFY(!c.rangeAvailable());
+        QCOMPARE(c.profile(), twoLines()[0].Punkt);
+        QCOMPARE(child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").count(), 3);
+        // Relative to the first point, on the line's own positions.
+        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "0.0000", "0", "0"), row(2, "30.0000", "2", "2"),
+                                                  row(3, "100.0000", "4", "4")}));
+        c.UpdateDataButtonClick();
+        QCOMPARE(c.profile(), twoLines()[0].Punkt);
+
+        // The straightness pages keep their panel.
+        auto inne = fx.open(TStraightnessCompensationHooks{.runs = [] { return twoLines(); }});
+        QVERIFY(!child<QWidget>(*inne, "DPPanel").isHidden());
+    }
+
+    // SIEMENS-CEC on the lines page: the vertical table (4) from the first
+    // line, the horizontal one (3) from the second, each the component the
+    // frame chose for its line, each block on its own grid. Flatness has no
+    // pair: both blocks empty.
+    void linesPageSiemensTablesFollowTheFrame()
+    {
+        struct Case {
+            TTyp_Pomiar_Rownoleglosc typ;
+            bool hook;   // false: no frame choice given
+            bool firstVertical, secondVertical;
+            QStringList t4, t3;
+        };
+        const QStringList xa1 = {QStringLiteral("$AN_CEC[4,0]=0.0010"), QStringLiteral("$AN_CEC[4,1]=0.0030"),
+                                 QStringLiteral("$AN_CEC[4,2]=0.0050")};
+        const QStringList xr1 = {QStringLiteral("$AN_CEC[4,0]=0.0020"), QStringLiteral("$AN_CEC[4,1]=0.0040"),
+                                 QStringLiteral("$AN_CEC[4,2]=0.0060")};
+        const QStringList xa2 = {QStringLiteral("$AN_CEC[3,0]=0.0110"), QStringLiteral("$AN_CEC[3,1]=0.0130"),
+                                 QStringLiteral("$AN_CEC[3,2]=0.0150")};
+        const QStringList xr2 = {QStringLiteral("$AN_CEC[3,0]=0.0120"), QStringLiteral("$AN_CEC[3,1]=0.0140"),
+                                 QStringLiteral("$AN_CEC[3,2]=0.0160")};
+        const std::vector<Case> cases = {
+            {_prostopadlosc, true, true, true, xa1, xa2},   {_prostopadlosc, true, false, true, xr1, xa2},
+            {_prostopadlosc, true, true, false, xa1, xr2},  {_rownoleglosc, true, false, false, xr1, xr2},
+            {_rownoleglosc, false, false, false, xa1, xa2}, {_plaskosc, true, true, true, {}, {}},
+        };
+        for (const Case& k : cases) {
+            Fixture fx;
+            typ_pomiaru_rownoleglosc = k.typ;
+            TStraightnessCompensationHooks h;
+            h.linesPage = true;
+            h.runs = [] { return twoLines(); };
+            if (k.hook)
+                h.lineChoice = [k] { return TProstLineChoice{k.firstVertical, k.secondVertical}; };
+            auto okno = fx.open(h);
+            child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+            child<QComboBox>(*okno, "TableVerticalComboBox").setCurrentIndex(4);
+            child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
+            const QStringList l = memo(*okno);
+            const QByteArray what = QByteArray::number(int(k.typ)) + (k.hook ? " frame " : " no frame ")
+                                    + QByteArray::number(k.firstVertical) + QByteArray::number(k.secondVertical);
+            QVERIFY2(fx.msg.asked.isEmpty(), what.constData());
+            QVERIFY2(linesStarting(l, QStringLiteral("$AN_CEC[4,")) == k.t4, what.constData());
+            QVERIFY2(linesStarting(l, QStringLiteral("$AN_CEC[3,")) == k.t3, what.constData());
+            const bool pair = !k.t4.isEmpty();
+            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_STEP[4]=30.0000") : QStringLiteral("$AN_CEC_STEP[4]=0.0000")), what.constData());
+            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_MAX[4]=100.0000") : QStringLiteral("$AN_CEC_MAX[4]=0.0000")), what.constData());
+            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_STEP[3]=20.0000") : QStringLiteral("$AN_CEC_STEP[3]=0.0000")), what.constData());
+            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_MAX[3]=40.0000") : QStringLiteral("$AN_CEC_MAX[3]=0.0000")), what.constData());
+            QCOMPARE(l.last(), QStringLiteral("M17"));
+            // The Absolute table still shows the first line with both components.
+            QCOMPARE(okno->controller().profile(), twoLines()[0].Punkt);
+        }
+    }
+
+    // A second line not measured (or of a single point): its block holds
+    // what there is, step 0, and nothing is read past its points; the first
+    // table is written in full.
+    void linesPageMissingSecondLine()
+    {
+        struct Case {
+            TCykl (*runs)();
+            QStringList t3;
+            QString min3, max3;
+        };
+        const std::vector<Case> cases = {
+            {[] { return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}}}); }, {},
+             QStringLiteral("0.0000"), QStringLiteral("0.0000")},
+            {[] {
+                 return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}}, {{25, 0.007, 0.008}}});
+             },
+             {QStringLiteral("$AN_CEC[3,0]=0.0070")}, QStringLiteral("25.0000"), QStringLiteral("25.0000")},
+        };
+        for (const Case& k : cases) {
+            Fixture fx;
+            typ_pomiaru_rownoleglosc = _rownoleglosc;
+            TStraightnessCompensationHooks h;
+            h.linesPage = true;
+            h.runs = k.runs;
+            auto okno = fx.open(h);
+            child<QComboBox>(*okno, "TableVerticalComboBox").setCurrentIndex(4);
+            child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
+            child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+            const QStringList l = memo(*okno);
+            QCOMPARE(fx.msg.asked.size(), 0);
+            QCOMPARE(linesStarting(l, QStringLiteral("$AN_CEC[4,")).size(), 3);
+            QCOMPARE(linesStarting(l, QStringLiteral("$AN_CEC[3,")), k.t3);
+            QVERIFY(l.contains(QStringLiteral("$AN_CEC_STEP[3]=0.0000")));
+            QVERIFY(l.contains(QStringLiteral("$AN_CEC_MIN[3]=") + k.min3));
+            QVERIFY(l.contains(QStringLiteral("$AN_CEC_MAX[3]=") + k.max3));
+            QVERIFY(l.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[3]=(AX1)")));
+            QCOMPARE(l.last(), QStringLiteral("M17"));
+        }
     }
 
     // Saved as shown (hand edits included), CR LF, through the save dialog

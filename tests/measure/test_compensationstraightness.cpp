@@ -260,6 +260,50 @@ TEST(StraightnessSiemensCec, DescendingProfileFromMinUp)
               Lines(TabelaKompensacjiSiemensCEC(Input(Ascending()), Cec())));
 }
 
+// The two lines of a parallelism or squareness measurement: each block its
+// own points (table 1 its Xa, table 2 its Xr) on its own grid, whatever
+// Srednia holds; a line of one point or none writes what it has, step 0.
+TEST(StraightnessSiemensCec, OwnTablesPerBlock)
+{
+    struct Case {
+        const char* name;
+        TPunkt table2;
+        Text block1;
+    };
+    const Text tail = {"$AN_CEC_DIRECTION[1]=0", "$AN_CEC_MULT_BY_TABLE[1]=0", "$AN_CEC_IS_MODULO[1]=0", "STOPRE", ""};
+    const std::vector<Case> cases = {
+        {"three points downwards", Curve({{40, 0.0, 0.003}, {20, 0.0, 0.002}, {0, 0.0, 0.001}}),
+         {"$AN_CEC[1,0]=0.0010", "$AN_CEC[1,1]=0.0020", "$AN_CEC[1,2]=0.0030", "$AN_CEC_INPUT_AXIS[1]=(AX1)",
+          "$AN_CEC_OUTPUT_AXIS[1]=(AX2)", "$AN_CEC_STEP[1]=20.0000", "$AN_CEC_MIN[1]=0.0000",
+          "$AN_CEC_MAX[1]=40.0000"}},
+        {"one point", Curve({{25, 0.0, 0.007}}),
+         {"$AN_CEC[1,0]=0.0070", "$AN_CEC_INPUT_AXIS[1]=(AX1)", "$AN_CEC_OUTPUT_AXIS[1]=(AX2)",
+          "$AN_CEC_STEP[1]=0.0000", "$AN_CEC_MIN[1]=25.0000", "$AN_CEC_MAX[1]=25.0000"}},
+        {"no point", TPunkt{},
+         {"$AN_CEC_INPUT_AXIS[1]=(AX1)", "$AN_CEC_OUTPUT_AXIS[1]=(AX2)", "$AN_CEC_STEP[1]=0.0000",
+          "$AN_CEC_MIN[1]=0.0000", "$AN_CEC_MAX[1]=0.0000"}},
+    };
+    for (const Case& c : cases) {
+        TProstCompensationInput in = Input(TPunkt{});
+        in.ownCecTables = true;
+        in.cecTable1.Assign(Descending());
+        in.cecTable2.Assign(c.table2);
+        const Text l = Lines(TabelaKompensacjiSiemensCEC(in, Cec()));
+        // Header 12 lines, block 1 from the first line's Xa from its smallest position up.
+        const Text block2 = CecBlock("2", {"0.0010", "0.0023", "-0.0014"}, "AX3");
+        ASSERT_GE(l.size(), 12 + block2.size()) << c.name;
+        EXPECT_EQ(Text(l.begin() + 12, l.begin() + 12 + long(block2.size())), block2) << c.name;
+        Text want = c.block1;
+        want.insert(want.end(), tail.begin(), tail.end());
+        const auto from = l.begin() + 12 + long(block2.size());
+        ASSERT_GE(l.end() - from, long(want.size())) << c.name;
+        EXPECT_EQ(Text(from, from + long(want.size())), want) << c.name;
+        EXPECT_EQ(l.back(), "M17") << c.name;
+    }
+    // Without its own tables an empty profile is still refused.
+    EXPECT_THROW(TabelaKompensacjiSiemensCEC(Input(TPunkt{}), Cec()), CompensationError);
+}
+
 // The resolution sets the rounding step (resolution tenths of a micrometre);
 // the values stay millimetres.
 TEST(StraightnessSiemensCec, ResolutionRoundsInMillimetres)

@@ -14,6 +14,7 @@
 #include "link/meteothread.h"
 #include "measure/geometry/straightfits.h"
 
+#include <algorithm>
 #include <QtCore/QFileInfo>
 
 namespace zyl {
@@ -94,14 +95,18 @@ void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
             return f->Pliki().ZapiszMenuItemClick(nullptr);
         };
     if (!hooks.compensationTable)
-        hooks.compensationTable = [f] {
-            // The window's profile on this page is the first line as evaluated.
+        hooks.compensationTable = [f, this] {
+            // The two lines as evaluated; the window works on the first.
             TStraightnessCompensationHooks h;
+            h.linesPage = true;
             h.runs = [f] {
                 TCykl runs;
-                if (f->Prostoliniowosc.Count() > 0)
-                    runs.Add().Punkt.Assign(f->Prostoliniowosc[0].Punkt);
+                for (int i = 0; i < std::min(2, f->Prostoliniowosc.Count()); ++i)
+                    runs.Add().Punkt.Assign(f->Prostoliniowosc[i].Punkt);
                 return runs;
+            };
+            h.lineChoice = [this] {
+                return TProstLineChoice{axisView(0).vertical, axisView(1).vertical};
             };
             TabelaKompensacjiProstoliniowoscOn(*f, std::move(h));
         };
