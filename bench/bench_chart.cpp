@@ -8,6 +8,7 @@
 // processor time (*_cpu_ms), which other work on the machine does not
 // stretch as it does the wall-clock time.
 
+#include "bench/benchapp.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartreduce.h"
 #include "platform/chart/chartsource.h"
@@ -71,18 +72,6 @@ const std::vector<QPointF>& trace()
 }
 
 // Widgets need an application object; one for the whole run, offscreen.
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_chart";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // The trace's points handed out by a source, as a page's line reads its
 // recording.
 class TTraceSource final : public TChartSource

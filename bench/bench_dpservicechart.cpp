@@ -10,6 +10,7 @@
 // same size running back and forth ten times, and the step list made fresh
 // and into a kept buffer.
 
+#include "bench/benchapp.h"
 #include "app/pages/continuous/dpcontroller.h"
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
@@ -72,18 +73,6 @@ const std::vector<double>& recording()
         return v;
     }();
     return r;
-}
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_dpservicechart";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
 }
 
 // What the service tab does on showing: the steps in mm/min against their

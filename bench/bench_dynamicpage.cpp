@@ -9,6 +9,7 @@
 // first redraw prints the memory kept (chart_MB) against the record's
 // (of_recording).
 
+#include "bench/benchapp.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "measure/dynamic/velocitystats.h"
 #include "platform/chart/chart.h"
@@ -50,18 +51,6 @@ void reportGoal(benchmark::State& state, double totalMs, double goalMs)
     state.counters["ms"] = totalMs / n;
     state.counters["goal_ms"] = goalMs;
     state.counters["of_goal"] = totalMs / n / goalMs;
-}
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_dynamicpage";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
 }
 
 TCykl& record()

@@ -11,6 +11,7 @@
 // its parts (*_cpu_ms: this thread's, which a machine busy with other work
 // does not stretch as it does the wall-clock time).
 
+#include "bench/benchapp.h"
 #include "app/pages/dynamic/fftcontroller.h"
 #include "link/capture_other.h"
 #include "link/fftspectrum.h"
@@ -53,18 +54,6 @@ void reportGoal(benchmark::State& state, double totalMs)
     state.counters["ms"] = totalMs / n;
     state.counters["goal_ms"] = kGoalMs;
     state.counters["of_goal"] = totalMs / n / kGoalMs;
-}
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_fft";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
 }
 
 const std::vector<std::int64_t>& raw()

@@ -3,6 +3,7 @@
 // PDF (target 5 s), and the preview of a 5-page composite opened and drawn
 // on screen (target 0.3 s).
 
+#include "bench/benchapp.h"
 #include "app/reports/reportform.h"
 #include "platform/report/reportpaint.h"
 #include "platform/report/reportpreview.h"
@@ -18,18 +19,6 @@
 using namespace zyl;
 
 namespace {
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 // The holder with a table of `series` x `points` and the value texts a
 // table prints (numbers as the program formats them).

@@ -2,6 +2,7 @@
 // 100 targets with a chart, from the call to the prepared pages (title,
 // parameters, chart and the measurement table). Target: 1 s.
 
+#include "bench/benchapp.h"
 #include "app/reports/reportentry.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
@@ -19,18 +20,6 @@
 using namespace zyl;
 
 namespace {
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_reportentry";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 void BM_ExtendedPositioningReport10x100(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // every series refitted with the minimum zone and shown again (target under
 // 50 ms for the fit).
 
+#include "bench/benchapp.h"
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "measure/straightness/straightanalysis.h"
@@ -21,18 +22,6 @@ namespace {
 
 constexpr int kRuns = 10;
 constexpr int kPoints = 10000;
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_straightanalysis";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 const QString& bigFile()
 {

@@ -4,6 +4,7 @@
 // empty runs for a new measurement, and opening a .dt4 file of 10 x 10,000
 // points (read, evaluation and the browse view). Offscreen.
 
+#include "bench/benchapp.h"
 #include "app/mainform.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
@@ -23,18 +24,6 @@
 using namespace zyl;
 
 namespace {
-
-void ensureApp()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_straightness_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 void MakeRuns(TCykl& c, int runs, int points)
 {

@@ -326,19 +326,8 @@ bool TOdczytSygnaluThread::OnMainThread(std::function<void()> f)
         ++m_porzucone;
         return false;
     }
-    if (!m_env.naGlowny) {
-        TWWywolaniu w(this);
-        try {
-            f();
-        } catch (const std::exception& e) {
-            m_callFailures.caught(zylLinkSignal(), "a call from the signal thread", e);
-            ++m_bledy;
-        } catch (...) {
-            m_callFailures.caught(zylLinkSignal(), "a call from the signal thread");
-            ++m_bledy;
-        }
-        return true;
-    }
+    if (!m_env.naGlowny)
+        return Call(f);
     auto w = std::make_shared<TWywolanie>();
     m_env.naGlowny([this, w, st, f = std::move(f)] {
         {
