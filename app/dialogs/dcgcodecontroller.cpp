@@ -47,16 +47,9 @@ void TDCGcodeController::DCGenerateButtonClick()
         ShowError(PathRefusalText(*r, MaxFileNumber(_cnc_fanuc)));
         return;
     }
-    try {
-        m_shown = m_hooks.generateDC ? m_hooks.generateDC(in) : GenerateDCProgram(in);
-    } catch (const std::exception& e) {
+    if (!RunPathStep("the circular-test program",
+                     [&] { m_shown = m_hooks.generateDC ? m_hooks.generateDC(in) : GenerateDCProgram(in); })) {
         m_failed = true;
-        ShowPathFailure("the circular-test program", &e);
-        Q_EMIT closeRequested(QDialog::Rejected);
-        return;
-    } catch (...) {
-        m_failed = true;
-        ShowPathFailure("the circular-test program", nullptr);
         Q_EMIT closeRequested(QDialog::Rejected);
         return;
     }

@@ -74,16 +74,9 @@ void TDPGcodesController::GenerateButtonClick()
         ShowError(PathRefusalText(*r, MaxFileNumber(in.CNCType)));
         return;
     }
-    try {
-        m_shown = m_hooks.generate ? m_hooks.generate(in) : GeneratePathProgram(in);
-    } catch (const std::exception& e) {
+    if (!RunPathStep("the continuous-test path program",
+                     [&] { m_shown = m_hooks.generate ? m_hooks.generate(in) : GeneratePathProgram(in); })) {
         m_failed = true;
-        ShowPathFailure("the continuous-test path program", &e);
-        Q_EMIT closeRequested(QDialog::Rejected);
-        return;
-    } catch (...) {
-        m_failed = true;
-        ShowPathFailure("the continuous-test path program", nullptr);
         Q_EMIT closeRequested(QDialog::Rejected);
         return;
     }

@@ -170,18 +170,12 @@ void TGcodesController::GenerujButtonClick()
         return;
     }
     TPathProgram p;
-    try {
-        p = m_hooks.generate ? m_hooks.generate(in) : GeneratePathProgram(in);
-        if (m_rotary)
-            setUpRotaryOffAxisGenerator(in.StartPoint);
-    } catch (const std::exception& e) {
+    if (!RunPathStep("the path program", [&] {
+            p = m_hooks.generate ? m_hooks.generate(in) : GeneratePathProgram(in);
+            if (m_rotary)
+                setUpRotaryOffAxisGenerator(in.StartPoint);
+        })) {
         m_failed = true;
-        ShowPathFailure("the path program", &e);
-        Q_EMIT closeRequested(QDialog::Rejected);
-        return;
-    } catch (...) {
-        m_failed = true;
-        ShowPathFailure("the path program", nullptr);
         Q_EMIT closeRequested(QDialog::Rejected);
         return;
     }

@@ -43,6 +43,22 @@ bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool
 // Logs a failure of the window at `place` and tells the operator.
 void ShowPathFailure(const char* place, const std::exception* e);
 
+// Runs `f`; a throw is logged and told as the failure of `place`. False
+// when it threw.
+template <class F>
+bool RunPathStep(const char* place, F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ShowPathFailure(place, &e);
+    } catch (...) {
+        ShowPathFailure(place, nullptr);
+    }
+    return false;
+}
+
 // The window shown modally (the hooks' exec, else exec()).
 int RunPathDialog(QDialog& dialog, const TPathDialogHooks& hooks);
 
