@@ -6,7 +6,10 @@
 #include "app/pages/service/servicepage.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
+#include "app/page.h"
+#include "core/language.h"
 #include "core/mainthread.h"
+#include "core/messenger.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
@@ -59,6 +62,7 @@ void TConnectionWindow::linkEvent(const TLinkEvent& e)
     case TLinkEventKind::ConnectionLogChanged: WyswietlPolaczenieTerminal(); break;
     case TLinkEventKind::LinkIndicator: SetLinkIndicator(e.text, e.flag); break;
     case TLinkEventKind::HeadStatusChanged: StatusBarRepaint(); break;
+    case TLinkEventKind::LinkLost: ShowLinkLost(e.text, e.flag); break;
     }
 }
 
@@ -213,6 +217,23 @@ void TConnectionWindow::StatusBarRepaint()
 {
     if (m_form && m_form->LinioweStatusBar)
         m_form->LinioweStatusBar->StatusBarRepaint();
+}
+
+void TConnectionWindow::ShowLinkLost(const QString& tekst, bool pomiarPrzerwany)
+{
+    // The page ends its run as at Stop, so what was measured stays to be
+    // saved and Start begins a new run.
+    TPage* strona = m_form ? m_form->activePage() : nullptr;
+    if (strona && strona->UtrataPolaczenia())
+        pomiarPrzerwany = true;
+    StatusBarRepaint();
+    QString komunikat = tekst;
+    if (pomiarPrzerwany)
+        komunikat += QStringLiteral("\n") + WyswietlString(QStringLiteral("InfoPomiarPrzerwanyUtrata"),
+                                                           QStringLiteral("The measurement was stopped; what was measured so far is kept."));
+    // After the caller is done: a signal thread that noticed the loss waits
+    // for its call to end, not for the operator.
+    runOnMainThread([komunikat] { ShowError(komunikat); }, MainThreadCall::Post);
 }
 
 } // namespace zyl

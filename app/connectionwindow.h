@@ -85,6 +85,7 @@ private:
     void WyswietlPolaczenieTerminal();
     void SetLinkIndicator(const QString& tekst, bool podswietlony);
     void StatusBarRepaint();
+    void ShowLinkLost(const QString& tekst, bool pomiarPrzerwany);
 
     TIntroPage* stronaWstepu() const;
     IConnectionFields* connectionFields() const;

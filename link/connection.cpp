@@ -4,7 +4,9 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "link/captureservices.h"
 #include "link/clock.h"
+#include "link/log.h"
 #include "link/headdecoders.h"
 #include "link/headlink.h"
 #include "link/startup.h"
@@ -234,12 +236,70 @@ void LinkLost()
     // since then opened a new link.
     if (Is_Polaczenie.load() || !headTransport())
         return;
+    const TLinkLossReport utrata = LastLinkLoss();
+    // The run ends with the link, as when the head falls silent; the signal
+    // thread may have ended it already on a sample handled meanwhile.
+    const bool biegl = Is_Pomiar_Start.exchange(false) || utrata.measurementRunning;
     const auto w = okno();
     tell(*w, TLinkEventKind::LinkIndicator);
     tell(*w, TLinkEventKind::HeadStatusChanged);
+    ICaptureServices* uslugi = nullptr;
+    {
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.signalControlMx);
+        uslugi = c.signalEnvironment.uslugi;
+    }
+    // The warning beep of a lost link.
+    if (uslugi)
+        uslugi->beep();
     OdczytSygnaluOff();
     SerwisPolaczenieRozlaczButtonClick();
     tell(*w, TLinkEventKind::HeadStatusChanged);
+    TellLinkLost(utrata.cause.isEmpty() ? QStringLiteral("the line failed") : utrata.cause, biegl);
+}
+
+QString PageLogName(int strona)
+{
+    static const char* const nazwy[] = {
+        "intro",                  //  0
+        "menu",                   //  1
+        "linear display",         //  2
+        "positioning",            //  3
+        "positioning report",     //  4
+        "positioning table",      //  5
+        "velocity",               //  6
+        "straightness",           //  7
+        "straightness 3D chart",  //  8
+        "straightness table",     //  9
+        "flatness",               // 10
+        "vibration (FFT)",        // 11
+        "service",                // 12
+        "empty sheet",            // 13
+        "multi-axis positioning", // 14
+        "dynamic",                // 15
+        "continuous positioning", // 16
+        "circular test",          // 17
+        "continuous positioning 3D", // 18
+        "straightness analysis",  // 19
+        "squareness by diagonals", // 20
+    };
+    const QString numer = QStringLiteral("page %1").arg(strona);
+    if (strona < 0 || strona >= int(std::size(nazwy)))
+        return numer;
+    return numer + QStringLiteral(" (") + QString::fromLatin1(nazwy[strona]) + QLatin1Char(')');
+}
+
+void TellLinkLost(const QString& cause, bool measurementEnded)
+{
+    QString linia = QStringLiteral("link to the head lost: ") + cause + QStringLiteral("; on ")
+                    + PageLogName(activePageMeasurementIndex.load());
+    if (measurementEnded)
+        linia += QStringLiteral("; the measurement running there was ended");
+    qCWarning(zylLinkTransport).noquote() << linia;
+    tell(*okno(), TLinkEventKind::LinkLost,
+         WyswietlString(QStringLiteral("ErrPolaczenieUtracone"),
+                        QStringLiteral("The connection with the laser head was lost.")),
+         measurementEnded);
 }
 
 void SerwisPolaczenieResetButtonClick()

@@ -91,10 +91,19 @@ int SerwisPolaczeniePolaczButtonClick();
 // link; Typ_Polaczenie is _brak_polaczenia afterwards.
 void SerwisPolaczenieRozlaczButtonClick();
 // The main thread's answer to a lost link (ReportLinkLoss of
-// link/headlink.h): the indicator and the status bar show it at once, the
-// signal thread stops and the disconnect routine closes what is left. Does
-// nothing when the link was closed or reconnected since the report.
+// link/headlink.h): a measurement run ends (Is_Pomiar_Start false), the
+// indicator and the status bar show it at once with the warning beep, the
+// signal thread stops, the disconnect routine closes what is left and
+// TellLinkLost says it. Does nothing when the link was closed or reconnected
+// since the report.
 void LinkLost();
+// Says that the head's link was lost, whatever noticed it (a failed line, a
+// head that fell silent): a warning in the error log with `cause`, the page
+// on screen and whether a measurement was ended, and the LinkLost event for
+// the operator. Main thread.
+void TellLinkLost(const QString& cause, bool measurementEnded);
+// "page 3 (positioning)": a page as the error log names it.
+QString PageLogName(int strona);
 // Hardware reset: signal and weather threads stopped, the frame reader put
 // into greeting mode, the connection log cleared, the reset frame sent.
 void SerwisPolaczenieResetButtonClick();

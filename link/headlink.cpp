@@ -547,7 +547,7 @@ void ResetFlagiBledowSystem()
     linkClock().sleepMs(kPauseAfterFlagClearMs);
 }
 
-bool ReportLinkLoss(const IByteTransport* transport)
+bool ReportLinkLoss(const IByteTransport* transport, const QString& cause)
 {
     if (!transport || linkContext().connectsRunning.load() > 0)
         return false;
@@ -557,6 +557,8 @@ bool ReportLinkLoss(const IByteTransport* transport)
     // Only one report ends the link; the others find it closed already.
     if (!Is_Polaczenie.exchange(false))
         return false;
+    // Before the signal thread, seeing Is_System false, ends the run.
+    const bool biegl = Is_Pomiar_Start.load();
     Is_System.store(false);
     Typ_Komunikat.store(_error_polaczenie);
     std::function<void()> hook;
@@ -564,6 +566,7 @@ bool ReportLinkLoss(const IByteTransport* transport)
         TLinkContext& c = linkContext();
         std::lock_guard lk(c.linkLossMx);
         hook = c.linkLossHook;
+        c.lastLinkLoss = {cause.isEmpty() ? t->description() + QStringLiteral(": the line failed") : cause, biegl};
     }
     if (hook) {
         try {
@@ -573,6 +576,13 @@ bool ReportLinkLoss(const IByteTransport* transport)
         }
     }
     return true;
+}
+
+TLinkLossReport LastLinkLoss()
+{
+    TLinkContext& c = linkContext();
+    std::lock_guard lk(c.linkLossMx);
+    return c.lastLinkLoss;
 }
 
 void setLinkLossHook(std::function<void()> hook)

@@ -184,10 +184,18 @@ void ResetFlagiBledowSystem();
 // it from their threads. The first report for the transport in use ends the
 // link at once: Is_Polaczenie and Is_System false, Typ_Komunikat
 // _error_polaczenie, and the loss hook runs once (on the reporting thread;
-// the shell hands it to the main thread). A report for a transport that is
-// no longer in use, or while no link is open, does nothing. True when this
-// report ended the link.
-bool ReportLinkLoss(const IByteTransport* transport);
+// the shell hands it to the main thread). `cause` says what failed, for the
+// error log; it is kept with whether a measurement was running then
+// (LastLinkLoss). A report for a transport that is no longer in use, or
+// while no link is open, does nothing. True when this report ended the link.
+bool ReportLinkLoss(const IByteTransport* transport, const QString& cause = {});
+// The cause of the last link that ended by ReportLinkLoss and whether a
+// measurement was running when it was noticed.
+struct TLinkLossReport {
+    QString cause;
+    bool measurementRunning = false;
+};
+TLinkLossReport LastLinkLoss();
 // What the program does about a lost link; empty: nothing beyond the flags.
 void setLinkLossHook(std::function<void()> hook);
 // Whether the transport's line failed: it is closed, or a read of nothing

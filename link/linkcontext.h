@@ -72,6 +72,7 @@ public:
     QString tty;  // the serial device named on the command line
     std::mutex linkLossMx;
     std::function<void()> linkLossHook;
+    TLinkLossReport lastLinkLoss;  // with linkLossMx
     // A connect is running: its own checks decide about the devices it tries.
     std::atomic<int> connectsRunning{0};
     std::atomic<IHeadUsbBus*> usbBus{nullptr};  // null: the USB routines

@@ -28,6 +28,8 @@ enum class TLinkEventKind {
     ConnectionLogChanged,  // the connection log (WyswietlPolaczenieTerminalSL) changed
     LinkIndicator,         // text: the indicator's (empty: none); flag: highlighted blink phase
     HeadStatusChanged,     // what the head status bars show changed
+    LinkLost,              // the link was lost; text: what the operator is told;
+                           // flag: a measurement run was ended with it
 };
 
 struct TLinkEvent {

@@ -33,7 +33,10 @@ TFrameReaderSources TFrameReaderSources::headLink()
     TFrameReaderSources z;
     z.transport = [] { return headTransport(); };
     z.naKoniec = [] { headState().Read_Flaga.store(0); };
-    z.utrata = [](const IByteTransport* t) { ReportLinkLoss(t); };
+    z.utrata = [](const IByteTransport* t) {
+        ReportLinkLoss(t, t ? t->description() + QStringLiteral(": a read failed (the line hung up or the device is gone)")
+                            : QString());
+    };
     return z;
 }
 

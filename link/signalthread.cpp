@@ -417,13 +417,18 @@ void TOdczytSygnaluThread::RunPass(bool probka)
                 --m_transmissionCounter;
         }
         if (m_transmissionCounter <= 0) {
+            // Read before the status check below ends the run.
+            const bool biegl = Is_Pomiar_Start.load();
             Is_System.store(false);
             // After the samples still queued, in their order.
             OnMainThread([this] {
                 HandleQueuedNow();
                 OdczytywanieError();
             });
-            OnMainThread([this] { okno().SerwisPolaczenieRozlaczButtonClick(); });
+            OnMainThread([this, biegl] {
+                okno().SerwisPolaczenieRozlaczButtonClick();
+                TellLinkLost(QStringLiteral("the head fell silent (no sample, no reply to the keep-alive requests)"), biegl);
+            });
             requestStop();
         }
         return;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -139,6 +140,12 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
     if (cel == kSYS) {
         if (const StreamCmd* s = findStreamCmd(rozkaz)) {
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
+            if (rozkaz == 52) {
+                m_velocityMode = true;
+                ResetTrackLocked();
+            } else if (rozkaz == 50 || rozkaz == 53 || rozkaz == 60) {
+                m_velocityMode = false;
+            }
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -294,6 +301,30 @@ std::uint8_t TSymulator::dataflag() const
     return m_dataFlag;
 }
 
+bool TSymulator::velocityMode() const
+{
+    std::lock_guard lk(m_mx);
+    return m_velocityMode;
+}
+
+void TSymulator::ResetTrackLocked()
+{
+    m_track.fill(m_state->SymulowanyDystans.load());
+    m_trackPos = 0;
+}
+
+std::int64_t TSymulator::SampleValueLocked()
+{
+    const std::int64_t d = m_state->SymulowanyDystans.load();
+    const std::int64_t oldest = m_track[std::size_t(m_trackPos)];
+    m_track[std::size_t(m_trackPos)] = d;
+    m_trackPos = (m_trackPos + 1) % VelocityWindowPasses;
+    if (!m_velocityMode)
+        return d;
+    // Counts per pass (0.1 nm per ms) are the head's velocity counts.
+    return std::llround(double(d - oldest) / double(VelocityWindowPasses));
+}
+
 void TSymulator::seed(std::uint32_t s)
 {
     std::lock_guard lk(m_mx);
@@ -303,9 +334,9 @@ void TSymulator::seed(std::uint32_t s)
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bool burst)
 {
     const std::uint8_t flags = m_dataFlag;
+    const std::int64_t d = SampleValueLocked();
     if (flags & SampleStream) {
-        // Distance as a 56-bit big-endian two's complement number.
-        const std::int64_t d = m_state->SymulowanyDystans.load();
+        // Distance (velocity) as a 56-bit big-endian two's complement number.
         const std::uint16_t f = m_state->HeadFlags.load();
         std::array<std::uint8_t, 12> p{};
         for (int i = 0; i < 7; ++i)
@@ -411,6 +442,8 @@ void TSymulator::WaitForStream(IClock& clock, const std::stop_token& st)
     const std::int64_t t0 = clock.nowMs();
     std::unique_lock lk(m_mx);
     m_cv.wait(lk, st, [this] { return m_dataFlag != 0; });
+    // No passes were made meanwhile: a velocity starts from where the axis is.
+    ResetTrackLocked();
     // The idle passes of that time, as the beam count runs on in them.
     const std::int64_t idle = std::max<std::int64_t>(clock.nowMs() - t0, 0) / (PassSleepMs + IdleSleepMs);
     m_beamCounter = int(std::max<std::int64_t>(m_beamCounter - idle, 0));

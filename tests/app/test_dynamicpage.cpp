@@ -406,6 +406,59 @@ private Q_SLOTS:
             QVERIFY(!f.c().isShown(TDynamicControl::MessageLabel));
         }
     }
+
+    // The head's message comes and goes with the head's state while the
+    // operator reaches for the buttons: Start and Menu stay where they were,
+    // whatever the message says and whether Start shows or not.
+    void buttonsStayPutWhateverTheHeadSays()
+    {
+        struct Step {
+            const char* name;
+            std::int32_t flaga;
+            TTyp_Komunikat kind;
+            bool messageShown;
+        };
+        const Step steps[] = {
+            {"overheat", FlagHeadOk | FlagSignalOk | FlagHeadOn, _error_overheat, true},
+            {"ready again", FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false},
+            {"overheat again", FlagHeadOk | FlagSignalOk | FlagHeadOn, _error_overheat, true},
+            {"switched off", 0, _error_glowica_on, true},
+        };
+        Fixture f;
+        f.form->resize(1200, 800);
+        f.c().DynamicBitBtnClick(true);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.c().DynamicPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        auto& start = testsupport::child<QPushButton>(*f.page, "DynamicPomiarStartButton");
+        auto& menu = testsupport::child<QPushButton>(*f.page, "DynamicPomiarMenuButton");
+        auto& label = testsupport::child<QLabel>(*f.page, "DynamicPomiarKomunikatLabel");
+        auto where = [&f](const QWidget& w) { return QRect(w.mapTo(f.form.get(), QPoint(0, 0)), w.size()); };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(start.isVisible() && menu.isVisible() && !label.isVisible());
+        const QRect startAt = where(start);
+        const QRect menuAt = where(menu);
+        QVERIFY(!menuAt.isEmpty());
+
+        for (const Step& k : steps) {
+            headState().Read_Flaga = k.flaga;
+            f.form->activePage()->PokazKomunikatGlowicy(k.kind);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(label.isVisible(), k.messageShown);
+            QVERIFY2(where(start) == startAt, k.name);
+            QVERIFY2(where(menu) == menuAt, k.name);
+        }
+
+        // A start with the head switched off shows the message without Start.
+        f.c().DynamicStop();
+        f.c().DynamicBitBtnClick(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(label.isVisible());
+        QVERIFY(!start.isVisible());
+        QCOMPARE(where(menu), menuAt);
+        f.form->hide();
+    }
 };
 
 QTEST_MAIN(TestDynamicPage)

@@ -7,6 +7,8 @@
 
 #include "app/commandline.h"
 #include "app/mainform.h"
+#include "app/pages/positioning/positioningcontroller.h"
+#include "app/pages/positioning/positioningpage.h"
 #include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/pages/service/servicepage.h"
@@ -15,6 +17,7 @@
 #include "app/statusbar.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/errorlog.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/bttransport.h"
@@ -32,6 +35,8 @@
 #include "tests/support/startupfixture.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -40,6 +45,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtGui/QAction>
 
 #include <atomic>
 #include <optional>
@@ -270,6 +277,69 @@ private Q_SLOTS:
         usbEnumDevices(lista);
         QVERIFY(!lista.contains(TtyDeviceName(head.slave())));
         Is_Symulacja = false;
+    }
+
+    // A head that hangs up while a positioning test runs ends the test as
+    // Stop does: the runs stay to be saved, Accept goes, the operator is told
+    // and the error log names the cause and the page.
+    void hangUpDuringAPositioningRunEndsTheRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString logPath = dir.filePath(QStringLiteral("ZYL_Software.log"));
+        QVERIFY(installErrorLog(logPath));
+        TScriptedHead head;
+        QVERIFY(head.openPty());
+        // Switched on, stabilised, a good signal: the page starts at once.
+        head.stan().HeadFlags = SimFlagStabilisation | SimFlagSignal | SimFlagHeadOnOff;
+        head.start();
+        TProgram p(dir.path(), head.slave());
+        InstallHeadBluetooth(p.form, new testsupport::TFakeBtManager, std::make_unique<TRfcommClient>());
+        p.form.FormCreate();
+        p.splash->StartConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 20000);
+        QTRY_VERIFY(!LastLoadProgramThread()->running());
+        QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
+
+        auto* strona = qobject_cast<TPositioningPage*>(p.form.page(3));
+        QVERIFY(strona);
+        TPozycjonowanieController& c = strona->controller();
+        if (QAction* a = p.form.menuItem(QStringLiteral("ReczneZaliczenieMenuItem")))
+            a->setChecked(true);
+        c.MenuPozycjonowanieBitBtnClick();
+        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        c.PozycjonowaniePomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(c.MeasurementRunning());
+        auto& accept = child<QPushButton>(*strona, "PozycjonowaniePomiarZaliczenieButton");
+        QTRY_VERIFY(accept.isVisible());
+        const int cykle = p.form.Cykl.Count();
+        QVERIFY(cykle > 0);
+        p.msg.asked.clear();
+
+        head.breakLink();
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!c.MeasurementRunning());
+        QVERIFY(!accept.isVisible());
+        QCOMPARE(p.form.Cykl.Count(), cykle);
+        QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
+        QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
+        QTRY_COMPARE(p.msg.asked.size(), 1);
+        QCOMPARE(p.msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY2(p.msg.asked[0].text.contains(QStringLiteral("lost")), qPrintable(p.msg.asked[0].text));
+        QVERIFY2(p.msg.asked[0].text.contains(QStringLiteral("measurement was stopped")), qPrintable(p.msg.asked[0].text));
+        // Save still works: the runs go to a file.
+        QVERIFY(strona->SaveDataFile(dir.filePath(QStringLiteral("run.dt2"))));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("run.dt2"))).size() > 0);
+
+        removeErrorLog();
+        QFile plik(logPath);
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        const QStringList linie = QString::fromUtf8(plik.readAll()).split(u'\n').filter(QStringLiteral("link to the head lost"));
+        QCOMPARE(linie.size(), 1);
+        QVERIFY2(linie[0].contains(QStringLiteral("page 3 (positioning)")), qPrintable(linie[0]));
+        QVERIFY2(linie[0].contains(QStringLiteral("failed")), qPrintable(linie[0]));
     }
 
     void bluetoothHeadIsFoundAndConnected()

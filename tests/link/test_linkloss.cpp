@@ -2,13 +2,19 @@
 // writer notice a hang-up on a real tty (a pty whose far side closes) and the
 // link is marked closed within a fraction of the keep-alive's seconds.
 
+#include "core/capturemode.h"
+#include "core/errorlog.h"
 #include "core/global.h"
+#include "link/connection.h"
 #include "link/headio.h"
 #include "link/headlink.h"
 #include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "link/ttytransport.h"
 #include "../support/pty.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +130,89 @@ TEST_F(LinkLoss, ReportsAboutAnotherTransportOrAClosedLinkChangeNothing)
     EXPECT_FALSE(ReportLinkLoss(tty.get()));
     EXPECT_EQ(zgloszenia.load(), 1);
     oczekujUtraty();
+}
+
+// The program's side of the connection routines, as far as a lost link goes.
+class TUtrataOkno final : public IConnectionHost {
+public:
+    void linkEvent(const TLinkEvent& e) override
+    {
+        if (e.kind == TLinkEventKind::LinkLost)
+            utraty.push_back({e.text, e.flag});
+    }
+    std::vector<std::pair<QString, bool>> utraty;
+};
+
+// What the main thread does once the hook handed the loss over: a run going
+// on ends with the link, the operator is told (the run's end too), and the
+// error log holds a line with the cause and the page it happened on.
+TEST_F(LinkLoss, AHangUpEndsTheRunAndIsToldAndLoggedWithItsCauseAndPage)
+{
+    struct Case {
+        const char* name;
+        bool przezZapis;  // noticed by a write (else by the frame reader)
+        bool pomiar;      // a measurement run was going
+        int strona;
+        const char* przyczyna;
+        const char* naStronie;
+    };
+    const Case cases[] = {
+        {"read, positioning run", false, true, 3, "a read failed", "page 3 (positioning)"},
+        {"write, positioning run", true, true, 3, "a write failed", "page 3 (positioning)"},
+        {"read, menu page", false, false, 1, "a read failed", "page 1 (menu)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString logPath = dir.filePath(QStringLiteral("ZYL_Software.log"));
+        ASSERT_TRUE(installErrorLog(logPath));
+        auto okno = std::make_shared<TUtrataOkno>();
+        setConnectionHost(okno);
+        const int stronaPrzed = activePageMeasurementIndex.load();
+        activePageMeasurementIndex.store(k.strona);
+        Is_Pomiar_Start.store(k.pomiar);
+
+        PtyPair linia;
+        ASSERT_TRUE(linia.ok());
+        auto t = std::make_shared<TTtyTransport>(linia.slave(), 3000000);
+        ASSERT_TRUE(t->open());
+        setHeadTransport(t);
+        Is_Polaczenie.store(true);
+        Is_System.store(true);
+        zgloszenia = 0;
+        if (k.przezZapis) {
+            linia.closeMaster();
+            const std::uint8_t ramka[8] = {0xAA, 0xB0, 0x49, 0, 0, 0, 0, 0};
+            EXPECT_FALSE(IO_SendString(ramka, 8));
+        } else {
+            ASSERT_TRUE(OdczytRamkaOn());
+            linia.closeMaster();
+        }
+        ASSERT_TRUE(czekaj([&] { return zgloszenia.load() > 0; }, 1000ms));
+        LinkLost();
+
+        EXPECT_FALSE(Is_Pomiar_Start.load());
+        EXPECT_FALSE(headTransport());
+        ASSERT_EQ(okno->utraty.size(), 1u);
+        EXPECT_FALSE(okno->utraty[0].first.isEmpty());
+        EXPECT_EQ(okno->utraty[0].second, k.pomiar);
+
+        removeErrorLog();
+        QFile plik(logPath);
+        ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(plik.readAll());
+        const QStringList linie = log.split(u'\n', Qt::SkipEmptyParts)
+                                      .filter(QStringLiteral("WARNING zyl.link.transport: link to the head lost"));
+        ASSERT_EQ(linie.size(), 1) << log.toStdString();
+        const QString utrata = linie.front();
+        EXPECT_TRUE(utrata.contains(QLatin1String(k.przyczyna))) << log.toStdString();
+        EXPECT_TRUE(utrata.contains(QLatin1String(k.naStronie))) << log.toStdString();
+        EXPECT_EQ(utrata.contains(QStringLiteral("measurement")), k.pomiar) << log.toStdString();
+
+        setConnectionHost(nullptr);
+        activePageMeasurementIndex.store(stronaPrzed);
+    }
 }
 
 TEST_F(LinkLoss, AClosedTransportCountsAsFailed)

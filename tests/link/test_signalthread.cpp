@@ -10,6 +10,7 @@
 #include "link/headlink.h"
 #include "link/linkcontext.h"
 #include "link/receiver.h"
+#include "../support/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,52 @@ TEST_F(SignalThread, SilentHeadGetsFiftyKeepAlivesThenTheLinkIsDropped)
     EXPECT_FALSE(Is_Polaczenie.load());
     EXPECT_EQ(m_okno.ile("rozlacz"), 1);
     EXPECT_TRUE(t.stopRequested());
+}
+
+// A head that falls silent is a lost link like a hung-up line: the operator
+// is told, with whether a run ended, and the error log says why and where.
+TEST_F(SignalThread, ASilentHeadIsToldAndLoggedWithThePageAndTheRun)
+{
+    struct TUtrataOkno final : IConnectionHost {
+        void linkEvent(const TLinkEvent& e) override
+        {
+            if (e.kind == TLinkEventKind::LinkLost)
+                utraty.push_back(e.flag);
+        }
+        std::vector<bool> utraty;
+    };
+    struct Case {
+        bool pomiar;
+        int strona;
+        TCaptureMode tryb;
+        const char* naStronie;
+    };
+    const Case cases[] = {
+        {true, 3, TCaptureMode::positioning, "page 3 (positioning)"},
+        {false, 2, TCaptureMode::linear, "page 2 (linear display)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.naStronie);
+        auto okno = std::make_shared<TUtrataOkno>();
+        setConnectionHost(okno);
+        naStronie(k.strona, k.tryb);
+        Is_System.store(true);
+        Is_Polaczenie.store(true);
+        Is_Pomiar_Start.store(k.pomiar);
+        test::TLogCapture log;
+        TOdczytSygnaluThread t(m_env);
+        for (int i = 0; i < TOdczytSygnaluThread::StartBudget; ++i)
+            t.RunPass(false);
+        EXPECT_TRUE(t.stopRequested());
+        EXPECT_FALSE(Is_Pomiar_Start.load());
+        EXPECT_EQ(okno->utraty, std::vector<bool>{k.pomiar});
+        const QStringList linie = log.warnings().filter(QStringLiteral("zyl.link.transport: link to the head lost"));
+        ASSERT_EQ(linie.size(), 1) << log.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(linie.front().contains(QStringLiteral("fell silent")));
+        EXPECT_TRUE(linie.front().contains(QLatin1String(k.naStronie)));
+        EXPECT_EQ(linie.front().contains(QStringLiteral("measurement")), k.pomiar);
+        setConnectionHost(nullptr);
+    }
 }
 
 TEST_F(SignalThread, AfterSamplesTheBudgetIsTenTimeOuts)

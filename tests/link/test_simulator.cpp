@@ -472,6 +472,80 @@ TEST(SimulatorData, DynamicBurstTakesHalfASecond)
 
 namespace {
 
+// The value of a single-sample frame: bytes 3-9, a signed 56-bit number.
+std::int64_t sampleValue(const Frame& f)
+{
+    std::uint64_t v = 0;
+    for (int i = 3; i < 10; ++i)
+        v = (v << 8) | f[std::size_t(i)];
+    if (v & (std::uint64_t(1) << 55))
+        v |= ~((std::uint64_t(1) << 56) - 1);
+    return std::int64_t(v);
+}
+
+} // namespace
+
+// In velocity mode the samples carry the axis' velocity in the head's
+// counts (1e-4 mm/s, which the signal thread reads as counts x 1e-4 mm/s),
+// not its distance: a parked axis reads 0 wherever it stands.
+TEST(SimulatorData, VelocityModeSendsTheVelocityOfTheSimulatedMove)
+{
+    constexpr std::int64_t kParked = 1234000000;  // 123.4 mm
+    // 1000 mm/min: 16.667 mm/s, 166,667 counts each millisecond.
+    constexpr std::int64_t kFeed = 166667;
+    constexpr int kWindow = TSymulator::VelocityWindowPasses;
+    struct Phase {
+        const char* name;
+        std::uint8_t mode;      // mode command sent before the phase (0: none)
+        std::int64_t perPass;   // distance change before each pass
+        int passes;
+        std::int64_t firstWant; // value of the phase's first sample
+        std::int64_t lastWant;  // value of its last sample
+        bool velocity;          // velocity mode during the phase
+    };
+    const Phase phases[] = {
+        {"distance, parked", 50, 0, 5, kParked, kParked, false},
+        {"velocity, parked", 52, 0, 2 * kWindow, 0, 0, true},
+        // The window fills as the move goes on: its first sample holds one
+        // pass of it, its last the whole feed.
+        {"velocity, moving forward", 0, kFeed, 2 * kWindow, kFeed / kWindow, kFeed, true},
+        {"velocity, stopped", 0, 0, 2 * kWindow, kFeed * (kWindow - 1) / kWindow, 0, true},
+        {"velocity, moving back", 0, -kFeed, kWindow, -kFeed / kWindow, -kFeed, true},
+        {"velocity left for distance", 50, 0, 3, kParked + kFeed * kWindow, kParked + kFeed * kWindow, false},
+    };
+    TFakeClock clock(0);
+    TSymulator s;
+    s.state().SymulowanyDystans = kParked;
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.name);
+        if (p.mode)
+            send(s, 176, p.mode);
+        std::vector<std::int64_t> got;
+        for (int i = 0; i < p.passes; ++i) {
+            s.state().SymulowanyDystans += p.perPass;
+            s.DataPass(clock);
+            for (const Frame& f : frames(s.takeQueued())) {
+                ASSERT_TRUE(crcOk(f));
+                if (f[1] == 176 && f[2] == 21)
+                    got.push_back(sampleValue(f));
+            }
+        }
+        ASSERT_EQ(int(got.size()), p.passes);
+        EXPECT_NEAR(double(got.front()), double(p.firstWant), 1.0);
+        EXPECT_NEAR(double(got.back()), double(p.lastWant), 1.0);
+        EXPECT_EQ(s.velocityMode(), p.velocity);
+    }
+    // A velocity stream switched off, or all streams, leaves velocity mode.
+    for (std::uint8_t off : {std::uint8_t(53), std::uint8_t(60)}) {
+        send(s, 176, 52);
+        EXPECT_TRUE(s.velocityMode());
+        send(s, 176, off);
+        EXPECT_FALSE(s.velocityMode()) << int(off);
+    }
+}
+
+namespace {
+
 // Virtual time whose sleep runs a hook part-way through, as a command from
 // another thread comes while the data thread sleeps.
 class THookClock final : public IClock {

@@ -11,11 +11,14 @@
 #include <QtCore/QTemporaryDir>
 #include "tests/support/shipped_language.h"
 
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -187,6 +190,60 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QVERIFY(f->windowHandle());
         QCOMPARE(f->windowHandle()->transientParent(), main.windowHandle());
+    }
+
+    // A modal question that waits for the simulated axis to move (the sign
+    // calibration's "touch the arrow") leaves the simulator usable: a click
+    // on it works while the question is open, as a click on the main window
+    // does not; once the question is gone the window is its main window's
+    // tool window again.
+    void aModalQuestionLeavesTheWindowUsable_data()
+    {
+        QTest::addColumn<bool>("windowModal");
+        QTest::newRow("application modal") << false;
+        QTest::newRow("window modal") << true;
+    }
+
+    void aModalQuestionLeavesTheWindowUsable()
+    {
+        QFETCH(bool, windowModal);
+        TSimulatorState st;
+        QWidget main;
+        auto* naGlownym = new QCheckBox(QStringLiteral("main"), &main);
+        auto* f = new TSymulatorForm(st, &main);
+        main.setGeometry(0, 0, 400, 300);
+        main.show();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->windowHandle()->transientParent(), main.windowHandle());
+        const bool velocityBefore = f->CheckBox4->isChecked();
+
+        bool glownyZablokowany = false;
+        bool symulatorDziala = false;
+        bool pytanieOtwarte = false;
+        QDialog pytanie(&main);
+        if (windowModal)
+            pytanie.setWindowModality(Qt::WindowModal);
+        QTimer::singleShot(0, &pytanie, [&] {
+            pytanieOtwarte = pytanie.isVisible();
+            QTRY_VERIFY(QGuiApplication::modalWindow() == pytanie.windowHandle());
+            QTest::qWait(50);
+            const bool przed = naGlownym->isChecked();
+            QTest::mouseClick(naGlownym, Qt::LeftButton);
+            glownyZablokowany = naGlownym->isChecked() == przed;
+            QTest::mouseClick(f->CheckBox4, Qt::LeftButton);
+            QTest::keyClick(f->DystansTrackBar1, Qt::Key_PageUp);
+            symulatorDziala = f->CheckBox4->isChecked() != velocityBefore
+                              && st.SymulowanyDystans.load() != 0;
+            pytanie.accept();
+        });
+        pytanie.exec();
+        QVERIFY(pytanieOtwarte);
+        QVERIFY2(glownyZablokowany, "the question does not block its main window: the test proves nothing");
+        QVERIFY(symulatorDziala);
+        QTRY_COMPARE(f->windowHandle()->transientParent(), main.windowHandle());
+        QVERIFY(f->isVisible());
     }
 
     void statusBoxesSetTheStatusWord_data()

@@ -6,6 +6,8 @@
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
@@ -170,6 +172,49 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
 }
 
 TSymulatorForm::~TSymulatorForm() = default;
+
+bool TSymulatorForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowBlocked) {
+        // After the modal window's show has blocked every window it blocks.
+        QMetaObject::invokeMethod(this, [this] { FollowModalWindow(); }, Qt::QueuedConnection);
+    }
+    return QWidget::event(e);
+}
+
+void TSymulatorForm::FollowModalWindow()
+{
+    QWindow* okno = windowHandle();
+    QWindow* modalne = QGuiApplication::modalWindow();
+    if (!okno || !modalne || modalne == okno || modalne == m_modalWindow)
+        return;
+    if (!m_modalWindow)
+        m_owner = okno->transientParent();
+    m_modalWindow = modalne;
+    // A window transient for the modal one is never blocked by it.
+    okno->setTransientParent(modalne);
+    connect(modalne, &QWindow::visibleChanged, this, [this, modalne](bool widoczne) {
+        if (!widoczne && m_modalWindow == modalne)
+            BackToOwner();
+    });
+    connect(modalne, &QObject::destroyed, this, [this] { BackToOwner(); });
+}
+
+void TSymulatorForm::BackToOwner()
+{
+    if (m_modalWindow)
+        disconnect(m_modalWindow, nullptr, this, nullptr);
+    m_modalWindow.clear();
+    QWindow* okno = windowHandle();
+    if (!okno)
+        return;
+    QWindow* wlasciciel = m_owner ? m_owner.data() : (parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
+    okno->setTransientParent(wlasciciel);
+    m_owner.clear();
+    // Another modal window still open (one question over another) takes it.
+    if (QGuiApplication::modalWindow())
+        FollowModalWindow();
+}
 
 void TSymulatorForm::FormCreate()
 {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QWindow;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -69,12 +70,24 @@ public:
     // Instrument error: velocity within range and a good signal.
     void CheckBox1Click();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    // A modal question that waits for the head to move (the sign
+    // calibration's "touch the arrow") must leave the simulated axis
+    // movable: while one is open the window belongs to it, so the question
+    // does not block it, and goes back to its owner when it closes.
+    void FollowModalWindow();
+    void BackToOwner();
+
     void PublishFlags();
     void PublishPower();
 
     TSimulatorState& m_state;
     QLabel* m_distanceValue = nullptr;
+    QPointer<QWindow> m_owner;        // the transient parent before a modal window took it
+    QPointer<QWindow> m_modalWindow;  // the modal window it belongs to meanwhile
 };
 
 // The living window, if any; the shell creates it at start and keeps it.

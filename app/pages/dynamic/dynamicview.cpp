@@ -226,9 +226,17 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     QPushButton* menu1 = przycisk(pomiar, "DynamicPomiarMenuButton", QStringLiteral("&Menu"));
     connect(m_start, &QPushButton::clicked, this, &TDynamicView::startClicked);
     connect(menu1, &QPushButton::clicked, this, &TDynamicView::menuClicked);
-    ml->addWidget(m_komunikat);
+    // The head's message goes under the buttons, and Start and the message
+    // keep their room while hidden: what comes or goes with the head's state
+    // must not move a button from under the pointer.
+    for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_komunikat)}) {
+        QSizePolicy zostaje = w->sizePolicy();
+        zostaje.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(zostaje);
+    }
     ml->addWidget(m_start);
     ml->addWidget(menu1);
+    ml->addWidget(m_komunikat);
     ml->addStretch(1);
     auto* raport = new QWidget(m_panele);
     raport->setObjectName(QStringLiteral("DynamicRaportPanel"));
