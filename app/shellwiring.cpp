@@ -514,7 +514,10 @@ private:
 // The simulator's window is shown when the simulator starts, before the
 // main window; the main window, shown (maximised) at the end of the start-up,
 // would cover it. It is raised again once the main window is up, without
-// taking the keyboard from the main window.
+// taking the keyboard from the main window. A window manager that met the
+// tool window before its main window does not keep it above that window
+// (a click in the main window would bury it): on the main window's first
+// show the tool window is shown anew, after it, so the manager ties the two.
 class TSimulatorAboveMain final : public QObject {
 public:
     TSimulatorAboveMain(TMainForm& form, TSymulatorForm* symulator)
@@ -527,13 +530,21 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) {
+            const bool pierwszy = e->type() == QEvent::Show && !m_mainShown;
+            if (e->type() == QEvent::Show)
+                m_mainShown = true;
             // After the window system has taken the main window's show.
             QPointer<TSymulatorForm> f = m_symulator;
             QMetaObject::invokeMethod(
                 this,
-                [f] {
-                    if (f && f->isVisible())
-                        f->raise();
+                [f, pierwszy] {
+                    if (!f || !f->isVisible())
+                        return;
+                    if (pierwszy) {
+                        f->hide();
+                        f->show();
+                    }
+                    f->raise();
                 },
                 Qt::QueuedConnection);
         }
@@ -542,6 +553,7 @@ protected:
 
 private:
     QPointer<TSymulatorForm> m_symulator;
+    bool m_mainShown = false;
 };
 
 struct TZainstalowane {

@@ -47,6 +47,8 @@ protected:
             seen << QStringLiteral("main shown");
         else if (o == &m_simulator && e->type() == QEvent::ZOrderChange)
             seen << QStringLiteral("simulator raised");
+        else if (o == &m_simulator && e->type() == QEvent::Show)
+            seen << QStringLiteral("simulator shown");
         return false;
     }
 
@@ -108,6 +110,13 @@ private Q_SLOTS:
             QTRY_VERIFY(kolejnosc.seen.lastIndexOf(QStringLiteral("simulator raised"))
                         > kolejnosc.seen.indexOf(QStringLiteral("main shown")));
             QVERIFY(kolejnosc.seen.contains(QStringLiteral("main shown")));
+            // It is shown again after the main window: a window manager that
+            // met it first would not keep it above a main window it did not
+            // know yet, and a click there would bury it.
+            QVERIFY(kolejnosc.seen.indexOf(QStringLiteral("simulator shown"))
+                    < kolejnosc.seen.indexOf(QStringLiteral("main shown")));
+            QVERIFY(kolejnosc.seen.lastIndexOf(QStringLiteral("simulator shown"))
+                    > kolejnosc.seen.indexOf(QStringLiteral("main shown")));
             QVERIFY(symulator->isWindow());
             QCOMPARE(symulator->parentWidget(), static_cast<QWidget*>(&form));
 
