@@ -6,7 +6,9 @@
 #include "app/pages/service/servicepage.h"
 #include "app/splash.h"
 #include "app/statusbar.h"
-#include "app/page.h"
+#include "app/pages/positioning/positioningcontroller.h"
+#include "app/pages/positioning/positioningpage.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/mainthread.h"
 #include "core/messenger.h"
@@ -219,12 +221,31 @@ void TConnectionWindow::StatusBarRepaint()
         m_form->LinioweStatusBar->StatusBarRepaint();
 }
 
+namespace {
+
+// A positioning test under way ends as its Stop ends it: the runs stay to be
+// saved, Accept goes with the measuring panel, and Stop cannot start a new
+// test over them. True when one was under way.
+bool ZakonczTestPozycjonowania(TMainForm& form)
+{
+    auto* strona = qobject_cast<TPositioningPage*>(form.activePage());
+    if (!strona)
+        return false;
+    TPozycjonowanieController& c = strona->controller();
+    // Is_Pomiar_Start is cleared already: the test runs until it is finished.
+    if (!Is_Pomiar_Start.load() && !c.MeasurementRunning())
+        return false;
+    if (c.hooks().weatherFinish)
+        c.hooks().weatherFinish();
+    c.PozycjonowanieStop(false);
+    return true;
+}
+
+} // namespace
+
 void TConnectionWindow::ShowLinkLost(const QString& tekst, bool pomiarPrzerwany)
 {
-    // The page ends its run as at Stop, so what was measured stays to be
-    // saved and Start begins a new run.
-    TPage* strona = m_form ? m_form->activePage() : nullptr;
-    if (strona && strona->UtrataPolaczenia())
+    if (m_form && ZakonczTestPozycjonowania(*m_form))
         pomiarPrzerwany = true;
     StatusBarRepaint();
     QString komunikat = tekst;

@@ -99,10 +99,6 @@ public:
     // with a measuring message says an overheated head in it. Pages without
     // one leave it to the status bar.
     virtual void PokazKomunikatGlowicy(TTyp_Komunikat typ) { Q_UNUSED(typ); }
-    // The head's link was lost: a page whose run was going ends it as its
-    // Stop does (what was measured stays to be saved) and says true. Pages
-    // without a run of their own leave it to the cleared Is_Pomiar_Start.
-    virtual bool UtrataPolaczenia() { return false; }
     // The configuration window's page for this one (its topic).
     virtual TConfigurationTopic ConfigurationTopic() const { return TConfigurationTopic::Connection; }
     // After the configuration window's Apply: the page shows the new

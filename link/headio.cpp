@@ -50,7 +50,7 @@ bool writeLink(const std::uint8_t* bufor, int n)
         // A write that failed because the line is gone ends the link now,
         // not when the keep-alive runs out.
         if (!wyslane && LinkBroken(*t))
-            ReportLinkLoss(t.get(), t->description() + QStringLiteral(": a write failed (the line hung up or the device is gone)"));
+            ReportLinkLoss(t.get(), QStringLiteral("a write failed (the line hung up or the device is gone)"));
         return wyslane;
     } catch (const std::exception& e) {
         g_writeFailures.caught(zylLinkSender(), "writing to the head", e);

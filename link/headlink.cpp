@@ -566,7 +566,9 @@ bool ReportLinkLoss(const IByteTransport* transport, const QString& cause)
         TLinkContext& c = linkContext();
         std::lock_guard lk(c.linkLossMx);
         hook = c.linkLossHook;
-        c.lastLinkLoss = {cause.isEmpty() ? t->description() + QStringLiteral(": the line failed") : cause, biegl};
+        const QString linia = t->description();
+        const QString co = cause.isEmpty() ? QStringLiteral("the line failed") : cause;
+        c.lastLinkLoss = {linia.isEmpty() ? co : linia + QStringLiteral(": ") + co, biegl};
     }
     if (hook) {
         try {

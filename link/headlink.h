@@ -185,7 +185,8 @@ void ResetFlagiBledowSystem();
 // link at once: Is_Polaczenie and Is_System false, Typ_Komunikat
 // _error_polaczenie, and the loss hook runs once (on the reporting thread;
 // the shell hands it to the main thread). `cause` says what failed, for the
-// error log; it is kept with whether a measurement was running then
+// error log (after the transport's description); it is kept with whether a
+// measurement was running then
 // (LastLinkLoss). A report for a transport that is no longer in use, or
 // while no link is open, does nothing. True when this report ended the link.
 bool ReportLinkLoss(const IByteTransport* transport, const QString& cause = {});

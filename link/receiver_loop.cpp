@@ -34,8 +34,7 @@ TFrameReaderSources TFrameReaderSources::headLink()
     z.transport = [] { return headTransport(); };
     z.naKoniec = [] { headState().Read_Flaga.store(0); };
     z.utrata = [](const IByteTransport* t) {
-        ReportLinkLoss(t, t ? t->description() + QStringLiteral(": a read failed (the line hung up or the device is gone)")
-                            : QString());
+        ReportLinkLoss(t, QStringLiteral("a read failed (the line hung up or the device is gone)"));
     };
     return z;
 }

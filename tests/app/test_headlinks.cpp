@@ -325,10 +325,15 @@ private Q_SLOTS:
         QCOMPARE(p.form.Cykl.Count(), cykle);
         QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
         QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
-        QTRY_COMPARE(p.msg.asked.size(), 1);
-        QCOMPARE(p.msg.asked[0].kind, TMsgKind::Error);
-        QVERIFY2(p.msg.asked[0].text.contains(QStringLiteral("lost")), qPrintable(p.msg.asked[0].text));
-        QVERIFY2(p.msg.asked[0].text.contains(QStringLiteral("measurement was stopped")), qPrintable(p.msg.asked[0].text));
+        // The operator is told, once, that the link was lost and the run stopped.
+        auto powiedziano = [&p] {
+            int n = 0;
+            for (const auto& a : p.msg.asked)
+                n += a.kind == TMsgKind::Error && a.text.contains(QStringLiteral("connection with the laser head was lost"))
+                     && a.text.contains(QStringLiteral("measurement was stopped"));
+            return n;
+        };
+        QTRY_COMPARE(powiedziano(), 1);
         // Save still works: the runs go to a file.
         QVERIFY(strona->SaveDataFile(dir.filePath(QStringLiteral("run.dt2"))));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("run.dt2"))).size() > 0);

@@ -171,6 +171,7 @@ public:
         case TLinkEventKind::ConnectionLogChanged: ++terminal; break;
         case TLinkEventKind::LinkIndicator: wskaznik.push_back({e.text, e.flag}); break;
         case TLinkEventKind::HeadStatusChanged: ++repaint; break;
+        case TLinkEventKind::LinkLost: break;
         }
     }
 

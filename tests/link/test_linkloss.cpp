@@ -178,6 +178,7 @@ TEST_F(LinkLoss, AHangUpEndsTheRunAndIsToldAndLoggedWithItsCauseAndPage)
         auto t = std::make_shared<TTtyTransport>(linia.slave(), 3000000);
         ASSERT_TRUE(t->open());
         setHeadTransport(t);
+        Typ_Polaczenie.store(_polacz_usb);
         Is_Polaczenie.store(true);
         Is_System.store(true);
         zgloszenia = 0;

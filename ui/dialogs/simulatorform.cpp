@@ -186,7 +186,8 @@ void TSymulatorForm::FollowModalWindow()
 {
     QWindow* okno = windowHandle();
     QWindow* modalne = QGuiApplication::modalWindow();
-    if (!okno || !modalne || modalne == okno || modalne == m_modalWindow)
+    // A modal window that is going away still heads the modal list a moment.
+    if (!okno || !modalne || modalne == okno || modalne == m_modalWindow || !modalne->isVisible())
         return;
     if (!m_modalWindow)
         m_owner = okno->transientParent();

@@ -696,17 +696,6 @@ void TPozycjonowanieController::Restart()
         setCyclePanel(true);
 }
 
-bool TPozycjonowanieController::UtrataPolaczenia()
-{
-    // Is_Pomiar_Start may be cleared already: the test is still under way
-    // until it is finished, and Stop must not start a new one over it.
-    if (!Is_Pomiar_Start.load() && !m_measurementRunning)
-        return false;
-    m_hooks.weatherFinish();
-    PozycjonowanieStop(false);
-    return true;
-}
-
 bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()
 {
     TMainForm& f = m_form;

@@ -153,9 +153,6 @@ public:
     // After a signal error: an interrupted test ends as at Stop and unsaved
     // runs stay; otherwise the page opens afresh for its axis kind.
     void Restart();
-    // The head's link was lost: a test under way ends as at Stop. True when
-    // one was under way.
-    bool UtrataPolaczenia();
     // The saved-check: Yes saves (staying when the save does not happen),
     // No discards, Cancel stays.
     bool Is_PozycjonowanieZapis_OK();

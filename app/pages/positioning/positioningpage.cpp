@@ -129,7 +129,6 @@ void TPositioningPage::setHooks(TPositioningPageHooks hooks)
 
 void TPositioningPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
 void TPositioningPage::Restart() { m_controller->Restart(); }
-bool TPositioningPage::UtrataPolaczenia() { return m_controller->UtrataPolaczenia(); }
 void TPositioningPage::ConfigurationApplied(const TConfigurationChange& change)
 {
     m_controller->PozycjonowanieKoniecKonfiguracja(change.positioningMethod);

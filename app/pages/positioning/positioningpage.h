@@ -48,7 +48,6 @@ public:
     void SpaceKey() override;
     void Enter() override;
     void PokazZnak(bool plus) override;
-    bool UtrataPolaczenia() override;
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
