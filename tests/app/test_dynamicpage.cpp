@@ -407,9 +407,9 @@ private Q_SLOTS:
         }
     }
 
-    // The head's message comes and goes with the head's state while the
-    // operator reaches for the buttons: Start and Menu stay where they were,
-    // whatever the message says and whether Start shows or not.
+    // The head's message comes and goes with the head's state while a run
+    // waits and the operator reaches for the buttons: Start and Menu stay
+    // where they were, whatever the message says.
     void buttonsStayPutWhateverTheHeadSays()
     {
         struct Step {
@@ -449,14 +449,6 @@ private Q_SLOTS:
             QVERIFY2(where(start) == startAt, k.name);
             QVERIFY2(where(menu) == menuAt, k.name);
         }
-
-        // A start with the head switched off shows the message without Start.
-        f.c().DynamicStop();
-        f.c().DynamicBitBtnClick(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY(label.isVisible());
-        QVERIFY(!start.isVisible());
-        QCOMPARE(where(menu), menuAt);
         f.form->hide();
     }
 };

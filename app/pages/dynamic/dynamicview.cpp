@@ -226,14 +226,12 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     QPushButton* menu1 = przycisk(pomiar, "DynamicPomiarMenuButton", QStringLiteral("&Menu"));
     connect(m_start, &QPushButton::clicked, this, &TDynamicView::startClicked);
     connect(menu1, &QPushButton::clicked, this, &TDynamicView::menuClicked);
-    // The head's message goes under the buttons, and Start and the message
-    // keep their room while hidden: what comes or goes with the head's state
-    // must not move a button from under the pointer.
-    for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_komunikat)}) {
-        QSizePolicy zostaje = w->sizePolicy();
-        zostaje.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(zostaje);
-    }
+    // The head's message goes under the buttons and keeps its room while
+    // hidden: a message that comes or goes during a run must not move a
+    // button from under the pointer.
+    QSizePolicy zostaje = m_komunikat->sizePolicy();
+    zostaje.setRetainSizeWhenHidden(true);
+    m_komunikat->setSizePolicy(zostaje);
     ml->addWidget(m_start);
     ml->addWidget(menu1);
     ml->addWidget(m_komunikat);
