@@ -31,6 +31,13 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     return ok;
 }
 
+TReportOutcome NothingToPrint()
+{
+    ShowInfo(WyswietlString(QStringLiteral("InfoNicDoWydruku"),
+                            QStringLiteral("There is nothing to print yet: measure or open a file first.")));
+    return TReportOutcome::Cancelled;
+}
+
 TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* bladKlucz, const char* bladDomyslny,
                               const std::function<TReportOutcome()>& report)
 {
