@@ -33,8 +33,11 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
 
 TReportOutcome NothingToPrint()
 {
-    ShowInfo(WyswietlString(QStringLiteral("InfoNicDoWydruku"),
-                            QStringLiteral("There is nothing to print yet: measure or open a file first.")));
+    // Captioned as the report questions are: "ErrInfo" reads "Error".
+    messenger().ask(TMsgKind::Information, QStringLiteral("ZYL Software"),
+                    WyswietlString(QStringLiteral("InfoNicDoWydruku"),
+                                   QStringLiteral("There is nothing to print yet: measure or open a file first.")),
+                    TMsgButtons::Ok);
     return TReportOutcome::Cancelled;
 }
 

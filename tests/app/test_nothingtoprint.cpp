@@ -3,6 +3,7 @@
 // no document, question or printer dialog comes up. A button the page keeps
 // disabled cannot be pressed and says nothing.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/reports/reportform.h"

@@ -3,6 +3,7 @@
 // with its scales, the flatness table with its units and without "-0", and
 // a map missing lines, which prints the lines it has and names the others.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/flatness/flatnesscontroller.h"
@@ -135,6 +136,8 @@ struct Window {
         globals.keep(wspOptykiQV1ZPomiaru);
         globals.keepThrough(decimalSeparator, setDecimalSeparator);
         setDecimalSeparator(QLatin1Char('.'));
+        // Set to look at the printed documents afterwards.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
         typ_pomiaru_rownoleglosc = _brak;
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
         setMessenger(&msg);
@@ -205,6 +208,8 @@ struct Window {
     {
         r.pdf = path(name);
         page().PrintPage();
+        if (!dir.autoRemove())
+            qInfo() << "printed" << r.pdf;
         return pdfText(r.pdf);
     }
 };

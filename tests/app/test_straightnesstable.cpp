@@ -496,6 +496,7 @@ private Q_SLOTS:
             QSKIP("pdftotext is not installed");
         ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
         QTemporaryDir dir;
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
         const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
         TReportForm raporty;
         InstallReportValueHandlers(raporty);
@@ -514,6 +515,8 @@ private Q_SLOTS:
         fx.page->ProstoliniowoscTabelaPomiarStart();
         child<QPushButton>(*fx.page, "ProstoliniowoscTabelaDrukujButton").click();
         const QString t = testsupport::pdfText(pdf);
+        if (!dir.autoRemove())
+            qInfo() << "printed" << pdf;
         QVERIFY2(t.contains(L("TabPomPro")), qPrintable(t));
         for (const QString& n : naglowki)
             QVERIFY2(t.contains(n), qPrintable(n + QStringLiteral("\n") + t));
