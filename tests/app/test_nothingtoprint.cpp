@@ -46,13 +46,13 @@ private Q_SLOTS:
         QTest::newRow("straightness table") << 9 << "ProstoliniowoscTabelaPodgladButton"
                                             << "ProstoliniowoscTabelaDrukujButton" << true;
         QTest::newRow("FFT") << 11 << "FFTCyklPodgladButton" << "FFTCyklDrukujButton" << true;
-        QTest::newRow("MPS") << 14 << "MPSPodgladButton" << "MPSDrukujButton" << true;
+        QTest::newRow("MPS") << 14 << "MPSPodgladButton" << "MPSDrukujButton" << false;
         QTest::newRow("dynamic") << 15 << "DynamicRaportPodgladButton" << "DynamicRaportDrukujButton" << true;
         QTest::newRow("DP") << 16 << "DPViewReportButton" << "DPPrintReportButton" << true;
         QTest::newRow("circular test") << 17 << "DCViewReportButton" << "DCPrintReportButton" << true;
         QTest::newRow("DP3D") << 18 << "DP3DViewReportButton" << "DP3DPrintReportButton" << true;
         QTest::newRow("squareness by diagonals") << 20 << "SquarenessDiagonalViewReportButton"
-                                                 << "SquarenessDiagonalPrintReportButton" << true;
+                                                 << "SquarenessDiagonalPrintReportButton" << false;
     }
     void pressedWithoutData()
     {

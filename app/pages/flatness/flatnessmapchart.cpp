@@ -165,11 +165,13 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     std::vector<Tick> opisy;
     // x along the front edge, z (the surface's second direction) along the
     // right edge, the height up the back-left corner.
-    auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec) {
+    // `bezPierwszej`: the axis starts at a corner another axis labels.
+    auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false) {
         const double step = tickStep((hi - lo) / mm, 5);
         for (double v : ticks(lo / mm, hi / mm, step)) {
             scene.addLine({punkt(v * mm), koniec(v * mm)}, osie, 1.0);
-            opisy.push_back({koniec(v * mm), tickText(v, step)});
+            if (!(bezPierwszej && std::abs(v * mm - lo) < step * mm * 1e-6))
+                opisy.push_back({koniec(v * mm), tickText(v, step)});
         }
     };
     scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
@@ -177,7 +179,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
        [&](double x) { return Vec3{x, zmin - kreska, h0}; });
     scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
     os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
-       [&](double z) { return Vec3{xmax + kreska, z, h0}; });
+       [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
     scene.addLine({{xmin, zmax, h0}, {xmin, zmax, hmax * k}}, osie, 1.5);
     os(hmin, hmax, mmWys, [&](double h) { return Vec3{xmin, zmax, h * k}; },
        [&](double h) { return Vec3{xmin - kreska, zmax, h * k}; });
@@ -197,7 +199,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     for (const Tick& t : opisy)
         label(p, proj.project(t.at), srodek, t.text);
     // Each axis's name and unit beyond its end.
-    const double dalej = rozpietosc * 0.09;
+    const double dalej = rozpietosc * 0.2;
     QFont b = f;
     b.setBold(true);
     p.setFont(b);
