@@ -31,6 +31,16 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     return ok;
 }
 
+TReportOutcome NothingToPrint()
+{
+    // Captioned as the report questions are: "ErrInfo" reads "Error".
+    messenger().ask(TMsgKind::Information, QStringLiteral("ZYL Software"),
+                    WyswietlString(QStringLiteral("InfoNicDoWydruku"),
+                                   QStringLiteral("There is nothing to print yet: measure or open a file first.")),
+                    TMsgButtons::Ok);
+    return TReportOutcome::Cancelled;
+}
+
 TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* bladKlucz, const char* bladDomyslny,
                               const std::function<TReportOutcome()>& report)
 {

@@ -19,6 +19,10 @@ namespace zyl {
 TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* bladKlucz, const char* bladDomyslny,
                               const std::function<TReportOutcome()>& report);
 
+// A Preview or Print with nothing measured or opened yet: tells the
+// operator so (information, "InfoNicDoWydruku") and gives Cancelled.
+TReportOutcome NothingToPrint();
+
 // Runs `report` (true when the report was produced) and returns its answer;
 // `przycisk` may be null or go away meanwhile, `co` names the report in the log.
 bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std::function<bool()>& report);

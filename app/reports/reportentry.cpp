@@ -162,8 +162,10 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
     f.ChartPicture = pictureOf(wykres_in, f.ChartPagefrxReport, source, 0);
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
     if (table) {
-        TReport& t = source.page == 10 && source.parallelismKind == _plaskosc ? f.FlatnessTablefrxReport
-                                                                              : f.TablePagefrxReport;
+        // A map not levelled has no heights: its measured lines print.
+        TReport& t = source.page == 10 && source.parallelismKind == _plaskosc && source.flatnessLines.isEmpty()
+                         ? f.FlatnessTablefrxReport
+                         : f.TablePagefrxReport;
         ok = ok && f.AddToMainReport(t, false);
     }
     if (wantsMeanTable(source))

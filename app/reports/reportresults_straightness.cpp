@@ -91,7 +91,7 @@ TReportResults StraightnessResults(const QString& dsPionowy, const QString& dsPo
 }
 
 TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, std::optional<double> sigma,
-                                  TDystans_Unit jednostka)
+                                  TDystans_Unit jednostka, const QStringList& brakujace)
 {
     const QString u = DystUnitText(int(jednostka));
     auto tekst = [&](std::optional<double> v) -> QString {
@@ -100,9 +100,13 @@ TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, s
     TReportResults r;
     r.captions << (koperta ? L("InfoBlad", "Error") : L("InfoElew", "Elevation"));
     r.values << tekst(wartosc);
-    if (sigma) {
-        r.captions << QString::fromUtf8("\u03B4");
-        r.values << tekst(sigma);
+    r.captions << QString::fromUtf8("\u03B4");
+    r.values << tekst(sigma);
+    // The values column is narrow: a few names to a line.
+    constexpr int kNaLinie = 5;
+    for (int i = 0; i < brakujace.size(); i += kNaLinie) {
+        r.captions << (i == 0 ? L("InfoLinieNiezmierzone", "Lines not measured") : QString());
+        r.values << brakujace.mid(i, kNaLinie).join(QStringLiteral(", "));
     }
     return r;
 }

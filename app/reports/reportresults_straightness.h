@@ -26,10 +26,12 @@ QStringList SplitLabelItems(const QString& text);
 TReportResults StraightnessResults(const QString& dsPionowy, const QString& dsPoziomy, bool metoda3D);
 
 // The flatness map block: "InfoBlad" (envelope, the minimum zone) or
-// "InfoElew" (the elevation), then "δ" with the centre closure when the map
-// has one; values in `jednostka`, "---" where there is no figure.
+// "InfoElew" (the elevation), then "δ" with the centre closure, whatever the
+// method; values in `jednostka`, "---" where there is no figure. Lines of
+// the pattern not measured follow under "InfoLinieNiezmierzone", a few
+// names to a line.
 TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, std::optional<double> sigma,
-                                  TDystans_Unit jednostka);
+                                  TDystans_Unit jednostka, const QStringList& brakujace = {});
 
 // The parallelism and squareness block: "InfoKatNach" and the angle text
 // with every " = " turned into a line break.

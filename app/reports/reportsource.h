@@ -55,6 +55,9 @@ struct TReportSource {
     const TPunkt* straightnessMean = nullptr;  // ProstoliniowoscSrednia
     // The straightness data are lines of a flatness-type measurement.
     bool straightnessOfFlatness = false;
+    // The straightness runs hold two components (3D): Xa vertical, Xr
+    // horizontal. Otherwise they hold one and Xr is no value.
+    bool straightness3D = false;
     TDystans_Unit positionUnit = _mm;
     TDystans_Unit deviationUnit = _um;
 
@@ -62,6 +65,13 @@ struct TReportSource {
     // cells by X index and Y index (2147483647: no value).
     QList<double> flatnessX, flatnessY;
     QList<QList<double>> flatnessCells;
+    // A flatness map that could not be levelled: the measured lines
+    // (indexes into the runs, with the names the line selector gives them),
+    // which its table prints in place of the map's heights, and the names
+    // of the pattern's lines not measured. Empty for a whole map.
+    QList<int> flatnessLines;
+    QStringList flatnessLineNames;
+    QStringList flatnessMissingLines;
 
     // DP3D page: the statistics choice (0 end point, 1 least squares,
     // 2 none; -1 nothing chosen).

@@ -164,12 +164,27 @@ const TCykl* storeOf(const TReportSource& s, TTableKind k)
     return nullptr;
 }
 
+// A flatness map not levelled prints its measured lines only.
+bool flatnessLinesOnly(const TReportSource& s, TTableKind k)
+{
+    return k == TTableKind::StraightnessLines && !s.flatnessLines.isEmpty();
+}
+
+// The run series `series` of the table reads.
+int runOf(const TReportSource& s, TTableKind k, int series)
+{
+    if (flatnessLinesOnly(s, k))
+        return series >= 0 && series < s.flatnessLines.size() ? s.flatnessLines[series] : -1;
+    return series;
+}
+
 // The point list series `series` prints (null: none).
 const TPunkt* listOf(const TReportSource& s, TTableKind k, int series)
 {
     if (k == TTableKind::Mean)
         return series == 0 ? s.straightnessMean : nullptr;
     const TCykl* c = storeOf(s, k);
+    series = runOf(s, k, series);
     if (!c || series < 0 || series >= c->Count())
         return nullptr;
     const TC& run = (*c)[series];
@@ -186,6 +201,8 @@ int seriesCount(const TReportForm& f, const TReportSource& s)
     const TCykl* store = storeOf(s, k);
     if (!store)
         return 0;
+    if (flatnessLinesOnly(s, k))
+        return int(s.flatnessLines.size());
     return s.runs ? std::min(s.runs->Count(), store->Count()) : store->Count();
 }
 
@@ -199,7 +216,8 @@ int pointCount(const TReportForm& f, const TReportSource& s, int series)
         return 0;
     if (k == TTableKind::Mean || !s.runs)
         return list->Count();
-    if (series >= s.runs->Count())
+    series = runOf(s, k, series);
+    if (series < 0 || series >= s.runs->Count())
         return 0;
     return std::min((*s.runs)[series].Punkt.Count(), list->Count());
 }
@@ -251,6 +269,11 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
     const TTableKind kind = tableKind(f, *s);
     const bool prost = straightnessPage(*s);
     const bool lines = kind == TTableKind::StraightnessLines;
+    // A straightness run's two columns: vertical and horizontal in 3D,
+    // headed as the page's table heads them; one component has no second.
+    const bool straightnessRuns = kind == TTableKind::Straightness || kind == TTableKind::Mean;
+    const bool twoComponents = straightnessRuns && s->straightness3D;
+    const bool noSecond = lines || (straightnessRuns && !s->straightness3D);
     const TDystans_Unit positionUnit =
         kind == TTableKind::Straightness || kind == TTableKind::Mean ? straightnessPositionUnit() : s->positionUnit;
     if (is(n, "tabletitle"))
@@ -260,19 +283,26 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
     else if (is(n, "distanceheader"))
         v = prost ? L("TabPomProKol2", "Position") : L("TabPomPozKol2", "Position");
     else if (is(n, "forwarderrorheader"))
-        v = prost ? L("TabPomProKol3", "Forward deviation") : L("TabPomPozKol3", "Forward deviation");
+        v = twoComponents ? QStringLiteral("Xv")
+            : prost       ? L("TabPomProKol3", "Forward deviation")
+                          : L("TabPomPozKol3", "Forward deviation");
     else if (is(n, "backwarderrorheader"))
-        v = prost ? L("TabPomProKol4", "Reverse deviation") : L("TabPomPozKol4", "Reverse deviation");
+        v = twoComponents ? QStringLiteral("Xh")
+            : prost       ? L("TabPomProKol4", "Reverse deviation")
+                          : L("TabPomPozKol4", "Reverse deviation");
     else if (is(n, "distanceunit"))
         v = DystUnitText(positionUnit);
     else if (is(n, "forwarderrorunit"))
         v = DystUnitText(s->deviationUnit);
     else if (is(n, "backwarderrorunit"))
-        v = s->page == 10 ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
+        v = s->page == 10 || noSecond ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
     else if (is(n, "seriesno")) {
         const bool osie = (prost || s->page == 10) && s->parallelismKind != _brak;
-        v = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
-                 : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
+        if (flatnessLinesOnly(*s, kind))
+            v = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
+        else
+            v = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
+                     : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
     } else if (is(n, "pointno"))
         v = point + 1;
     else if (is(n, "distance") || is(n, "forwarderror") || is(n, "backwarderror")) {
@@ -287,7 +317,7 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
             v = DystToStr(positionUnit, p.Dystans);
         else if (is(n, "forwarderror"))
             v = DystToStr(s->deviationUnit, sign * p.Xa);
-        else if (lines)
+        else if (noSecond)
             v = QStringLiteral("--");
         else
             v = DystToStr(s->deviationUnit, sign * p.Xr);
@@ -311,8 +341,12 @@ void fillFlatnessTable(TReportCrossTable& t)
             const double cell = i < s->flatnessCells.size() && j < s->flatnessCells[i].size()
                                     ? s->flatnessCells[i][j]
                                     : kNoCell;
-            t.add(s->flatnessX[i], s->flatnessY[j],
-                  cell == kNoCell ? QString() : QString::asprintf("%.0f", cell));
+            // Whole units; a height that rounds to nothing prints as 0,
+            // never "-0", and so does a position.
+            QString text = cell == kNoCell ? QString() : QString::asprintf("%.0f", cell);
+            if (text == QLatin1String("-0"))
+                text = QStringLiteral("0");
+            t.add(s->flatnessX[i] + 0.0, s->flatnessY[j] + 0.0, text);
         }
 }
 
@@ -370,6 +404,9 @@ void InstallReportValueHandlers(TReportForm& form)
         const TReportSource* s = CurrentReportSource();
         if (is(n, "tabletitle") && s && s->page == 10 && s->parallelismKind == _plaskosc)
             v = L("TabPomPla", "Flatness measurement table");
+        else if (is(n, "tableunits") && s)
+            v = L("RaportPlaskoscJednostki", "Rows X, columns Y: %1; heights: %2")
+                    .arg(DystUnitText(s->positionUnit), DystUnitText(s->deviationUnit));
     });
     form.FlatnessTablefrxReport.OnBeforePrint = [](const QString&, TReportCrossTable& t) { fillFlatnessTable(t); };
     form.SimplePagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {

@@ -259,8 +259,9 @@ private Q_SLOTS:
         const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
         QVERIFY2(elew->text().contains(DystToStr(u, 10.5)), qPrintable(elew->text()));
         QVERIFY(!elew->text().contains(QStringLiteral("---")));
-        // δ belongs to the envelope alone.
-        QVERIFY(w<QLabel>(fx.page, "MapaPlaskosciSigmaLabel")->text().isEmpty());
+        // δ by every method; a 3 x 3 grid has no lines 7 and 8 to read it from.
+        const QString delta = w<QLabel>(fx.page, "MapaPlaskosciSigmaLabel")->text();
+        QVERIFY2(delta.startsWith(QString::fromUtf8("\u03B4: ")) && delta.contains(QStringLiteral("---")), qPrintable(delta));
         QVERIFY(!fx.page->view().chart().scene().isEmpty());
 
         fx.c().MenuMapaPlaskosciBitBtnClick();

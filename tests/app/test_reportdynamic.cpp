@@ -625,7 +625,12 @@ void TestReportDynamic::pagesWithoutDataPrintNothing()
     }
     QCOMPARE(w.previews, 0);
     QCOMPARE(w.questions, 0);
-    QVERIFY(w.msg.asked.isEmpty());
+    // Each says that there is nothing to print yet.
+    QCOMPARE(w.msg.asked.size(), int(std::size(cases)));
+    for (const auto& a : w.msg.asked) {
+        QCOMPARE(a.kind, TMsgKind::Information);
+        QCOMPARE(a.text, tekst("InfoNicDoWydruku"));
+    }
 }
 
 void TestReportDynamic::failureIsToldAndButtonsComeBack()

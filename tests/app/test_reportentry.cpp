@@ -490,6 +490,8 @@ void TestReportEntry::tableRowsFollowThePageAndCounter()
     s.parallelismKind = TTyp_Pomiar_Rownoleglosc(kind);
     s.straightnessOfFlatness = lines;
     s.straightnessRuns = &straight;
+    // Straightness runs of two components: the second column is theirs.
+    s.straightness3D = true;
     s.positionUnit = _mm;
     s.reverseSign = false;
     QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);

@@ -316,11 +316,17 @@ private Q_SLOTS:
         TReportResults r = FlatnessMapResults(true, 0.0042, 0.0011, _um);
         QCOMPARE(r.captions, (QStringList{L("InfoBlad"), QString::fromUtf8("\u03B4")}));
         QCOMPARE(r.values, (QStringList{DystToStr(_um, 0.0042) + " \u00B5m", DystToStr(_um, 0.0011) + " \u00B5m"}));
+        // δ by every method, "---" without its lines.
         r = FlatnessMapResults(false, 10.5, std::nullopt, _mm);
-        QCOMPARE(r.captions, QStringList{L("InfoElew")});
-        QCOMPARE(r.values, QStringList{DystToStr(_mm, 10.5) + " mm"});
+        QCOMPARE(r.captions, (QStringList{L("InfoElew"), QString::fromUtf8("\u03B4")}));
+        QCOMPARE(r.values, (QStringList{DystToStr(_mm, 10.5) + " mm", "--- mm"}));
         r = FlatnessMapResults(true, std::nullopt, std::nullopt, _um);
-        QCOMPARE(r.values, QStringList{"--- \u00B5m"});
+        QCOMPARE(r.values, (QStringList{"--- \u00B5m", "--- \u00B5m"}));
+        // Lines not measured, five names to a line.
+        r = FlatnessMapResults(false, std::nullopt, std::nullopt, _um,
+                               {"H1", "H2", "H3", "H4", "H5", "V1", "V2"});
+        QCOMPARE(r.captions, (QStringList{L("InfoElew"), QString::fromUtf8("\u03B4"), L("InfoLinieNiezmierzone"), ""}));
+        QCOMPARE(r.values, (QStringList{"--- \u00B5m", "--- \u00B5m", "H1, H2, H3, H4, H5", "V1, V2"}));
 
         // The angle prints as two lines under one caption.
         TReportSource s;

@@ -10,7 +10,9 @@
 #include "app/menucommands.h"
 #include "app/pages/straightness/straightnesstablepage.h"
 #include "app/pages/straightness/straightnessreportsource.h"
+#include "app/reports/reportform.h"
 #include "app/reports/reportsource.h"
+#include "app/reports/reportvalues.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -21,6 +23,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/localize.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -31,6 +34,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -464,6 +468,73 @@ private Q_SLOTS:
         fx.page->controller().ReportData(d);
         QVERIFY(!d.source.straightnessMean);
         QVERIFY(d.source.straightnessOfFlatness);
+    }
+
+    // The printed table heads its columns as the page does: in 3D the
+    // vertical and horizontal deviations (Xv, Xh); one component has no
+    // second value, so that column prints "--", not a column of zeros.
+    void printedColumnsByComponents_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<QStringList>("naglowki");
+        QTest::addColumn<QStringList>("nieNaglowki");
+        QTest::addColumn<bool>("drugaWartosc");
+        QTest::newRow("3D") << int(_prost_3d) << QStringList{"Xv", "Xh"}
+                            << QStringList{L("TabPomProKol3"), L("TabPomProKol4")} << true;
+        QTest::newRow("Wollaston") << int(_prost_wollaston) << QStringList{L("TabPomProKol3")}
+                                   << QStringList{"Xv", "Xh"} << false;
+        QTest::newRow("angular") << int(_prost_katowa) << QStringList{L("TabPomProKol3")}
+                                 << QStringList{"Xv", "Xh"} << false;
+    }
+    void printedColumnsByComponents()
+    {
+        QFETCH(int, metoda);
+        QFETCH(QStringList, naglowki);
+        QFETCH(QStringList, nieNaglowki);
+        QFETCH(bool, drugaWartosc);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        QTemporaryDir dir;
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
+        const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
+        TReportForm raporty;
+        InstallReportValueHandlers(raporty);
+        raporty.printDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        Fixture fx;
+        fx.bezOceny();
+        // A run of one component holds no second value (0); of two the
+        // horizontal one.
+        const double h = drugaWartosc ? 0.0017 : 0.0;
+        dodajCykl(fx.form->Cykl, {{0, 0, 0}, {25, 0.0011, h}, {50, -0.0023, -h}, {75, 0.0009, 2 * h}});
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        child<QPushButton>(*fx.page, "ProstoliniowoscTabelaDrukujButton").click();
+        const QString t = testsupport::pdfText(pdf);
+        if (!dir.autoRemove())
+            qInfo() << "printed" << pdf;
+        QVERIFY2(t.contains(L("TabPomPro")), qPrintable(t));
+        for (const QString& n : naglowki)
+            QVERIFY2(t.contains(n), qPrintable(n + QStringLiteral("\n") + t));
+        for (const QString& n : nieNaglowki)
+            QVERIFY2(!t.contains(n), qPrintable(n + QStringLiteral("\n") + t));
+        // The rows of points: number, position, first value, second value.
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        int wiersze = 0;
+        for (const QString& l : t.split(QLatin1Char('\n'))) {
+            const QStringList k = l.simplified().split(QLatin1Char(' '));
+            if (k.size() != 4 || k[1] != DystToStr(_mm, 25.0 * k[0].toInt() - 25.0))
+                continue;
+            ++wiersze;
+            const TP& p = fx.form->Cykl[0].Punkt[k[0].toInt() - 1];
+            QCOMPARE(k[2], DystToStr(u, p.Xa));
+            QCOMPARE(k[3], drugaWartosc ? DystToStr(u, p.Xr) : QStringLiteral("--"));
+        }
+        QCOMPARE(wiersze, 4);
     }
 
     void failedPrintIsReported()

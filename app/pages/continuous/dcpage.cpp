@@ -88,7 +88,7 @@ TReportSource TDCPage::reportSource() const
 TReportOutcome TDCPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = reportSource();
     const QString tytul = WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));
     return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {

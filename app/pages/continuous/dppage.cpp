@@ -134,7 +134,7 @@ TReportSource TDPPage::reportSource() const
 TReportOutcome TDPPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     TDPController& c = *m_controller;
     if (c.report().rows.isEmpty())
         c.DPPrepareStandardReport();

@@ -106,7 +106,7 @@ TReportSource TDynamicPage::reportSource() const
 TReportOutcome TDynamicPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = reportSource();
     const QString tytul = m_controller->reportTitle();
     return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {

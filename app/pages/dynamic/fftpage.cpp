@@ -143,7 +143,7 @@ TReportSource TFftPage::reportSource() const
 TReportOutcome TFftPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = reportSource();
     const QStringList t = m_controller->reportTitles(drukuj);
     const QList<TChart*> w = m_view->reportCharts();

@@ -124,7 +124,7 @@ TReportSource TVelocityPage::reportSource() const
 TReportOutcome TVelocityPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = reportSource();
     const QString tytul = m_controller->reportTitle();
     const QString parametr = m_controller->parameterTexts().value(0);

@@ -375,17 +375,21 @@ void TFlatnessController::readOuts()
     const bool koperta = layout().metoda == _mapa_koperta;
     const bool plaskosc = typ_pomiaru_rownoleglosc == _plaskosc && m_form.Is_Mapa_Plaskosci;
     std::optional<double> elew;
-    std::optional<double> sigma;
-    if (m_figures) {
+    if (m_figures)
         elew = koperta ? m_figures->minimumZone : std::optional<double>(m_figures->elewacja);
-        sigma = m_figures->sigma;
-    }
+    const std::optional<double> sigma = centreClosure();
     m_elewacjaText = (koperta ? L("InfoBlad", "Error") : L("InfoElew", "Elevation")) + QStringLiteral(": ") + tekst(elew)
                      + QStringLiteral(" ") + jedn + QStringLiteral("  ");
-    // The centre closure belongs to the envelope alone.
-    m_sigmaText = plaskosc && koperta ? QString::fromUtf8("\u03B4: ") + tekst(sigma) + QStringLiteral(" ") + jedn
-                                      : QString();
+    // The centre closure of lines 2, 4, 7 and 8, whatever the method.
+    m_sigmaText = plaskosc ? QString::fromUtf8("\u03B4: ") + tekst(sigma) + QStringLiteral(" ") + jedn : QString();
     Q_EMIT readOutsShown(m_elewacjaText, m_sigmaText);
+}
+
+std::optional<double> TFlatnessController::centreClosure() const
+{
+    if (!m_figures || !m_levelling.ok)
+        return std::nullopt;
+    return m_figures->sigma ? m_figures->sigma : MapaPlaskosciSigma(m_levelling.mapa);
 }
 
 // ---------------------------------------------------------------- operator
@@ -502,15 +506,29 @@ TReportSource TFlatnessController::ReportSource(int strona) const
     case _plaskosc: {
         // The figures as the page shows them under the map.
         if (m_form.Is_Mapa_Plaskosci) {
-            const bool koperta = layout().metoda == _mapa_koperta;
+            const TFlatnessMapLayout u = layout();
+            const bool koperta = u.metoda == _mapa_koperta;
             std::optional<double> wartosc;
-            std::optional<double> sigma;
-            if (m_figures) {
+            if (m_figures)
                 wartosc = koperta ? m_figures->minimumZone : std::optional<double>(m_figures->elewacja);
-                if (koperta)
-                    sigma = m_figures->sigma;
+            // A map not levelled prints the lines it has and names those
+            // it lacks.
+            if (!m_levelling.ok) {
+                const QList<TFlatnessSelectorItem> linie = FlatnessSelectorItems(u.metoda, u.H, u.V, _plaskosc, QString());
+                const int n = std::min<int>(FlatnessMapLineCount(u), linie.size());
+                for (int i = 0; i < n; ++i) {
+                    const QString nazwa = QString(linie[i].caption).remove(QLatin1Char('&')).trimmed();
+                    const bool zmierzona = i < m_form.Cykl.Count() && !m_form.Cykl[i].Punkt.isEmpty()
+                                           && i < m_form.Prostoliniowosc.Count();
+                    if (zmierzona) {
+                        s.flatnessLines << i;
+                        s.flatnessLineNames << nazwa;
+                    } else {
+                        s.flatnessMissingLines << nazwa;
+                    }
+                }
             }
-            s.results[0] = FlatnessMapResults(koperta, wartosc, sigma, s.deviationUnit);
+            s.results[0] = FlatnessMapResults(koperta, wartosc, centreClosure(), s.deviationUnit, s.flatnessMissingLines);
         }
         // The table's heights in the deviation unit, its axes in the
         // position unit, as the page's units show them.

@@ -154,6 +154,9 @@ public:
     bool compensationEnabled() const { return m_compensationEnabled; }
     const std::optional<TFlatnessFigures>& figures() const { return m_figures; }
     const TFlatnessMapLevelling& levelling() const { return m_levelling; }
+    // The map's centre closure δ, computed alike for every method; empty
+    // without a map or without the lines it reads.
+    std::optional<double> centreClosure() const;
     QStringList methods() const { return m_methods; }
     int methodIndex() const { return m_methodIndex; }
     // Squareness frame.

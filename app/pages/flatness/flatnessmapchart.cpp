@@ -1,6 +1,11 @@
 #include "app/pages/flatness/flatnessmapchart.h"
 
+#include "core/language.h"
+#include "core/numberformat.h"
+
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 
 #include <algorithm>
@@ -64,6 +69,175 @@ void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine
     }
 }
 
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten giving about `n` steps.
+double tickStep(double zakres, int n)
+{
+    if (!(zakres > 0.0) || !std::isfinite(zakres))
+        return 1.0;
+    const double surowy = zakres / n;
+    const double p10 = std::pow(10.0, std::floor(std::log10(surowy)));
+    const double m = surowy / p10;
+    return (m <= 1.0 ? 1.0 : m <= 2.0 ? 2.0 : m <= 5.0 ? 5.0 : 10.0) * p10;
+}
+
+// The ticks (display units) from `lo` to `hi`; one at `lo` for no range.
+std::vector<double> ticks(double lo, double hi, double step)
+{
+    std::vector<double> out;
+    if (!(hi > lo))
+        return {lo};
+    const double eps = step * 1e-9;
+    for (double v = std::ceil((lo - eps) / step) * step; v <= hi + eps && out.size() < 100; v += step)
+        out.push_back(std::abs(v) < eps ? 0.0 : v);
+    return out;
+}
+
+QString tickText(double v, double step)
+{
+    const int miejsca = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    QString t = formatFixed(v, miejsca);
+    // A zero never prints with a sign.
+    bool zero = true;
+    for (QChar c : t)
+        if (c.isDigit() && c != QLatin1Char('0'))
+            zero = false;
+    if (zero && t.startsWith(QLatin1Char('-')))
+        t.remove(0, 1);
+    return t;
+}
+
+// Text centred on `at` pushed away from `od` so that it stands clear of
+// the axis it labels.
+void label(QPainter& p, const QPointF& at, const QPointF& od, const QString& t)
+{
+    const QFontMetricsF fm(p.font());
+    const QSizeF r(fm.horizontalAdvance(t), fm.height());
+    QPointF d = at - od;
+    const double len = std::hypot(d.x(), d.y());
+    d = len > 0.0 ? d / len : QPointF(0.0, 1.0);
+    // Far enough along d that the box no longer covers `at`.
+    const double k = std::abs(d.x()) * r.width() / 2.0 + std::abs(d.y()) * r.height() / 2.0 + fm.height() * 0.3;
+    const QPointF c = at + d * k;
+    p.drawText(QRectF(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height()), Qt::AlignCenter, t);
+}
+
+} // namespace
+
+void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TFlatnessMapPlotLine>& plot,
+                            int selected, const QColor& selectedColour, const View3DCamera& kamera,
+                            TDystans_Unit pozycja, TDystans_Unit wysokosc)
+{
+    p.save();
+    p.setClipRect(cel, Qt::IntersectClip);
+    p.fillRect(cel, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    View3DScene scene;
+    double k = 1.0;
+    FlatnessMapScene(scene, plot, selected, selectedColour, k);
+    if (scene.isEmpty()) {
+        p.restore();
+        return;
+    }
+    double xmin = 1e300, xmax = -1e300, zmin = 1e300, zmax = -1e300, hmin = 1e300, hmax = -1e300;
+    for (const TFlatnessMapPlotLine& l : plot)
+        for (const TPoint3d& q : l.points) {
+            xmin = std::min(xmin, q.x);
+            xmax = std::max(xmax, q.x);
+            zmin = std::min(zmin, q.z);
+            zmax = std::max(zmax, q.z);
+            hmin = std::min(hmin, q.y);
+            hmax = std::max(hmax, q.y);
+        }
+    // Millimetres per display unit of each axis.
+    const double mmPoz = 1.0 / DystToDystUnit(pozycja, 1.0);
+    const double mmWys = 1.0 / DystToDystUnit(wysokosc, 1.0);
+    const double rozpietosc = std::max({xmax - xmin, zmax - zmin, 1e-9});
+    const double kreska = rozpietosc * 0.025;
+    const double h0 = hmin * k;
+    const QColor osie(60, 60, 60);
+
+    struct Tick {
+        Vec3 at;
+        QString text;
+    };
+    std::vector<Tick> opisy;
+    // x along the front edge, z (the surface's second direction) along the
+    // right edge, the height up the back-left corner.
+    // `bezPierwszej`: the axis starts at a corner another axis labels.
+    auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false) {
+        const double step = tickStep((hi - lo) / mm, 5);
+        for (double v : ticks(lo / mm, hi / mm, step)) {
+            scene.addLine({punkt(v * mm), koniec(v * mm)}, osie, 1.0);
+            if (!(bezPierwszej && std::abs(v * mm - lo) < step * mm * 1e-6))
+                opisy.push_back({koniec(v * mm), tickText(v, step)});
+        }
+    };
+    scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
+    os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
+       [&](double x) { return Vec3{x, zmin - kreska, h0}; });
+    scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
+    os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
+       [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
+    scene.addLine({{xmin, zmax, h0}, {xmin, zmax, hmax * k}}, osie, 1.5);
+    os(hmin, hmax, mmWys, [&](double h) { return Vec3{xmin, zmax, h * k}; },
+       [&](double h) { return Vec3{xmin - kreska, zmax, h * k}; });
+
+    // Room for the scales around the map.
+    View3DCamera c = kamera;
+    c.zoom = (c.zoom > 0.0 ? c.zoom : 1.0) * 0.8;
+    View3DProjection proj;
+    proj.update(scene, c, cel);
+    proj.paint(p);
+
+    QFont f = p.font();
+    f.setPixelSize(std::max(9, int(std::min(cel.height(), cel.width()) / 38.0)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const QPointF srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
+    for (const Tick& t : opisy)
+        label(p, proj.project(t.at), srodek, t.text);
+    // Each axis's name and unit beyond its end.
+    const double dalej = rozpietosc * 0.2;
+    QFont b = f;
+    b.setBold(true);
+    p.setFont(b);
+    const QString up = QStringLiteral(" [") + DystUnitText(pozycja) + QLatin1Char(']');
+    label(p, proj.project({xmax + dalej, zmin - kreska, h0}), srodek, QStringLiteral("X") + up);
+    label(p, proj.project({xmax + kreska, zmax + dalej, h0}), srodek, QStringLiteral("Y") + up);
+    const double gora = (hmax > hmin ? hmax * k : h0) + dalej;
+    label(p, proj.project({xmin - kreska, zmax, gora}), srodek,
+          QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
+    p.restore();
+}
+
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const QImage& szkic, const QStringList& brakujace)
+{
+    p.save();
+    p.setClipRect(cel, Qt::IntersectClip);
+    p.fillRect(cel, Qt::white);
+    const double bok = std::min(cel.height(), cel.width() / 2.0);
+    const QRectF obraz(cel.left(), cel.top() + (cel.height() - bok) / 2.0, bok, bok);
+    if (!szkic.isNull())
+        p.drawImage(obraz, szkic);
+    QFont f = p.font();
+    f.setPixelSize(std::max(10, int(cel.height() / 24.0)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    QString tekst = WyswietlString(QStringLiteral("InfoMapaNiepelna"),
+                                   QStringLiteral("The map is not drawn: it needs every line of its pattern, "
+                                                  "measured and levelled."));
+    if (!brakujace.isEmpty())
+        tekst += QStringLiteral("\n\n")
+                 + WyswietlString(QStringLiteral("InfoLinieNiezmierzone"), QStringLiteral("Lines not measured"))
+                 + QStringLiteral(": ") + brakujace.join(QStringLiteral(", "));
+    const double m = cel.width() * 0.03;
+    const QRectF pole(obraz.right() + m, cel.top() + m, cel.right() - obraz.right() - 2 * m, cel.height() - 2 * m);
+    p.drawText(pole, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, tekst);
+    p.restore();
+}
+
 TFlatnessMapChart::TFlatnessMapChart(QWidget* parent) : View3D(parent)
 {
     setMinimumSize(300, 240);
@@ -103,6 +277,12 @@ void TFlatnessMapChart::setSelectedColour(const QColor& c)
     m_selectedColour = c;
     if (m_hasMap)
         rebuild();
+}
+
+void TFlatnessMapChart::paintReport(QPainter& p, const QRectF& cel, TDystans_Unit pozycja,
+                                    TDystans_Unit wysokosc) const
+{
+    PaintFlatnessMapReport(p, cel, m_plot, m_selected, m_selectedColour, camera(), pozycja, wysokosc);
 }
 
 void TFlatnessMapChart::rebuild()

@@ -7,8 +7,11 @@
 // metres; the scene's horizontal axes are the surface (x along the
 // horizontal lines, y along the vertical ones), z the height.
 
+#include "core/units.h"
 #include "measure/straightness/flatnessmap.h"
 #include "platform/chart/view3d.h"
+
+#include <QtCore/QStringList>
 
 namespace zyl {
 
@@ -31,6 +34,18 @@ TFlatnessMapCamera FlatnessMapDrag(TFlatnessMapCamera c, Qt::MouseButtons button
 void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine>& plot, int selected, const QColor& selectedColour,
                       double& exaggeration);
 
+// The map as a report prints it into `cel`: the scene of `plot` seen with
+// `kamera`, with scales along two edges of the surface (positions in
+// `pozycja`) and up the height (true heights, not exaggerated, in
+// `wysokosc`), each axis named with its unit.
+void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TFlatnessMapPlotLine>& plot,
+                            int selected, const QColor& selectedColour, const View3DCamera& kamera,
+                            TDystans_Unit pozycja, TDystans_Unit wysokosc);
+
+// A map that cannot be drawn (lines missing or not levelled), as a report
+// prints it: the sketch of the pattern and what is missing, in words.
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const QImage& szkic, const QStringList& brakujace);
+
 class TFlatnessMapChart : public View3D {
     Q_OBJECT
 public:
@@ -42,6 +57,8 @@ public:
     void setMapCamera(const TFlatnessMapCamera& c);
     // The selected line drawn in black for a report, or back in red.
     void setSelectedColour(const QColor& c);
+    // The map with its scales, as printed (PaintFlatnessMapReport).
+    void paintReport(QPainter& p, const QRectF& cel, TDystans_Unit pozycja, TDystans_Unit wysokosc) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -12,7 +12,9 @@
 #include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/units.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/flatnesspicture.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
@@ -153,15 +155,26 @@ void TFlatnessPage::AfterPagesCreated()
 
 // ---------------------------------------------------------------- report
 
-QImage TFlatnessPage::reportPicture(int indeks, QSize rozmiar) const
+QImage TFlatnessPage::reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace) const
 {
     if (rozmiar.isEmpty())
         return QImage();
     const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
-    if (typ == _plaskosc && indeks == 0)
-        return m_view->chart().renderToImage(rozmiar).convertToFormat(QImage::Format_RGB32);
     QImage obraz(rozmiar, QImage::Format_RGB32);
     obraz.fill(Qt::white);
+    if (typ == _plaskosc && indeks == 0) {
+        QPainter p(&obraz);
+        const QRectF cel(obraz.rect());
+        if (m_controller->levelling().ok) {
+            m_view->chart().paintReport(p, cel, TypDystansUnit(_typ_dystans, false),
+                                        TypDystansUnit(_typ_odchylka, false));
+        } else {
+            // No map to draw: the pattern and the lines it still lacks.
+            const int bok = std::min(rozmiar.height(), rozmiar.width() / 2);
+            PaintIncompleteFlatnessMap(p, cel, m_view->sketch().Image(QSize(bok, bok)), brakujace);
+        }
+        return obraz;
+    }
     if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2) {
         // The sketch is drawn by a widget: rendered at the picture's size.
         QWidget* szkic = m_view->frame().sketch();
@@ -179,10 +192,14 @@ void TFlatnessPage::raport(bool drukuj)
 {
     const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
     // Nothing shown (no mode, nothing measured): nothing to print.
-    if (typ == _brak || !m_controller->printEnabled())
+    if (typ == _brak || !m_controller->printEnabled()) {
+        NothingToPrint();
         return;
+    }
     TReportSource zrodlo = m_controller->ReportSource(number());
-    zrodlo.chartPicture = [this](int indeks, QSize rozmiar) { return reportPicture(indeks, rozmiar); };
+    zrodlo.chartPicture = [this, brakujace = zrodlo.flatnessMissingLines](int indeks, QSize rozmiar) {
+        return reportPicture(indeks, rozmiar, brakujace);
+    };
     const QString tytul = m_controller->reportTitle();
     const QList<QPushButton*> przyciski{m_view->button("MapaPlaskosciDrukujButton"),
                                         m_view->button("MapaPlaskosciPodgladButton")};

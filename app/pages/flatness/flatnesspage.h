@@ -39,8 +39,10 @@ public:
     void setHooks(TFlatnessPageHooks hooks);
     void setReport(TFlatnessReport raport) { m_raport = std::move(raport); }
     // The picture of the report's chart `indeks` that no chart draws: the
-    // flatness map (0) or the squareness sketch (2); null otherwise.
-    QImage reportPicture(int indeks, QSize rozmiar) const;
+    // flatness map (0) with its scales, or for a map not levelled its
+    // pattern with the lines `brakujace` named as missing; the squareness
+    // sketch (2); null otherwise.
+    QImage reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace = {}) const;
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;

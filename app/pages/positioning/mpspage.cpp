@@ -144,7 +144,7 @@ TReportSource TMPSPage::reportSource() const
 TReportOutcome TMPSPage::raport(bool drukuj)
 {
     if (!HasPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = reportSource();
     const QString tytul = WyswietlString(QStringLiteral("InfoWykMPS"), QStringLiteral("MPS chart"));
     const TReportOutcome wynik =

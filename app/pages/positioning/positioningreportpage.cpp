@@ -437,8 +437,10 @@ TReportSource TPositioningReportPage::reportSource() const
 TReportOutcome TPositioningReportPage::raport(bool drukuj)
 {
     // Nothing evaluated: nothing to print, nothing asked.
-    if (m_controller->LiczbaCykli() == 0 || !m_view)
+    if (!m_view)
         return TReportOutcome::Cancelled;
+    if (m_controller->LiczbaCykli() == 0)
+        return NothingToPrint();
     TReportSource zrodlo = reportSource();
     const QString tytul = zrodlo.rotary ? WyswietlString(QStringLiteral("InfoWykPozAng"), QStringLiteral("Angular positioning chart"))
                                         : WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));

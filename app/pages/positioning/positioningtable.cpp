@@ -593,8 +593,10 @@ TReportSource TPositioningTablePage::reportSource(const TCykl& cykl, const TCykl
 void TPositioningTablePage::printTable(bool drukuj)
 {
     // No runs: nothing to print, nothing asked.
-    if (!HasPrint())
+    if (!HasPrint()) {
+        NothingToPrint();
         return;
+    }
     TCykl cykl, wyrownane;
     if (const TCykl* ocenione = reportCycles())
         cykl.Assign(*ocenione);

@@ -61,7 +61,7 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
 {
     // Without a result there is nothing to print.
     if (!m_controller->canPrint())
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     const TReportSource zrodlo = m_controller->ReportSource(number());
     const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
     const QString poz = L("InfoWykPoz", "Positioning chart") + QStringLiteral(" - ");

@@ -150,8 +150,10 @@ void TStraightnessPage::ProstoliniowoscStatystyka(int cykl)
 void TStraightnessPage::raport(bool drukuj)
 {
     // Without an evaluated run there is nothing to print.
-    if (!m_controller->browsing())
+    if (!m_controller->browsing()) {
+        NothingToPrint();
         return;
+    }
     const TStraightnessReport r = m_controller->reportRequest();
     QList<TChart*> wykresy{m_view->verticalChart()};
     if (r.obaWykresy)

@@ -55,6 +55,7 @@ void BuildStraightnessReportSource(const TMainForm& f, int strona, TProstoliniow
     s.runs = &f.Cykl;
     s.straightnessRuns = ocenione;
     s.straightnessOfFlatness = f.Prostoliniowosc_Mapa_Plaskosci;
+    s.straightness3D = metoda == _prost_3d;
     d.mean.Clear();
     if (f.Cykl.Count() > 1 && !f.Prostoliniowosc_Mapa_Plaskosci)
         ObliczProstoliniowoscSrednia(*ocenione, d.mean);

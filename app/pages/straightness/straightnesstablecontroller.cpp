@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/straightness/straightnessreportsource.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -202,7 +203,7 @@ TReportOutcome TStraightnessTableController::printTable(bool drukuj)
 {
     // Nothing measured: nothing to print.
     if (!runOnScreen() || runOnScreen()->Count() == 0)
-        return TReportOutcome::Cancelled;
+        return NothingToPrint();
     TStraightnessReportData d;
     ReportData(d);
     try {

@@ -1,0 +1,418 @@
+// The flatness page's report as the customer reads it, printed to PDF and
+// read back: the results block with δ by every map method, the map picture
+// with its scales, the flatness table with its units and without "-0", and
+// a map missing lines, which prints the lines it has and names the others.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/menucommands.h"
+#include "app/pages/flatness/flatnesscontroller.h"
+#include "app/pages/flatness/flatnessmapchart.h"
+#include "app/pages/flatness/flatnesspage.h"
+#include "app/pages/flatness/flatnessview.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportvalues.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "measure/straightness/flatnessmap.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+using namespace zyl;
+
+namespace {
+
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+using testsupport::pdfText;
+
+// The words of a PDF with their boxes (points), as `pdftotext -bbox` gives them.
+struct Word {
+    QRectF box;
+    QString text;
+};
+QList<Word> pdfWords(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    QList<Word> out;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return out;
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString t = m.captured(5);
+        t.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        out.append({QRectF(a, b), t});
+    }
+    return out;
+}
+
+// The report holder: prints to `pdf`, catches previews, answers the table
+// question with `answer`.
+struct Reports {
+    std::unique_ptr<TReportForm> form;
+    QList<TReportDocument> shown;
+    int answer = QMessageBox::Yes;
+    QString pdf;
+
+    Reports()
+    {
+        form = std::make_unique<TReportForm>();
+        InstallReportValueHandlers(*form);
+        form->previewRunner = [this](const TReportDocument& d, QWidget*) {
+            shown << d;
+            return true;
+        };
+        form->printDialog = [this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        SetMyMessageDlgHandler([this](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
+                                      const QStringList&, const QString&) { return answer; });
+    }
+    ~Reports()
+    {
+        SetMyMessageDlgHandler({});
+        form.reset();
+    }
+};
+
+using Surface = std::function<double(double x, double z)>;
+
+TPunkt line(double step, int n, const std::function<double(double)>& h)
+{
+    TPunkt p;
+    for (int i = 0; i < n; ++i)
+        p.Add({step * i, h(step * i), 0.0});
+    return p;
+}
+
+// Page 10 in a main window, flatness chosen, the map filled per method.
+struct Window {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    std::unique_ptr<TMainForm> form;
+    QTemporaryDir dir;
+
+    Window()
+    {
+        globals.keep(ProgramSettings());
+        ProgramSettings() = TSettingsValues{};
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Dystans_Unit, _mm);
+        globals.set(Kat_Unit, _asec);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(QLatin1Char('.'));
+        // Set to look at the printed documents afterwards.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
+        typ_pomiaru_rownoleglosc = _brak;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        ConnectMenuCommands(*form);
+        TFlatnessPageHooks h;
+        h.measureLine = [](int) {};
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        h.chooseAxisFile = [](int) { return QString(); };
+        h.chooseFolder = [](const QString&) { return QString(); };
+        page().setHooks(h);
+    }
+    ~Window()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+    TFlatnessPage& page() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
+    TFlatnessController& c() const { return page().controller(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A new map of `metoda` whose lines follow `f`; the lines of `skip`
+    // (store indexes) stay unmeasured.
+    void map(TMapa_Plaskosci_Metoda metoda, const Surface& f, const std::set<int>& skip = {})
+    {
+        ProgramSettings().Mapa_Plaskosci_Metoda = metoda;
+        const int H = metoda == _mapa_siatka ? 4 : 3;
+        const int V = metoda == _mapa_siatka ? 4 : 3;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = H;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = V;
+        c().MenuMapaPlaskosciBitBtnClick();
+        TCykl& k = form->Cykl;
+        auto set = [&](int i, TPunkt p) {
+            if (!skip.count(i))
+                k[i].Punkt = std::move(p);
+        };
+        const double A = metoda == _mapa_siatka ? 300.0 : 400.0;
+        const double B = 300.0;
+        if (metoda == _mapa_koperta) {
+            const double D = std::hypot(A, B);
+            set(0, line(50, 9, [&](double x) { return f(x, 0); }));
+            set(1, line(50, 11, [&](double s) { return f(s * A / D, s * B / D); }));
+            set(2, line(50, 7, [&](double z) { return f(0, z); }));
+            set(3, line(50, 11, [&](double s) { return f(s * A / D, B - s * B / D); }));
+            set(4, line(50, 9, [&](double x) { return f(x, B); }));
+            set(5, line(50, 7, [&](double z) { return f(A, z); }));
+            set(6, line(50, 9, [&](double x) { return f(x, B / 2); }));
+            set(7, line(50, 7, [&](double z) { return f(A / 2, z); }));
+        } else {
+            int first = 0;
+            if (metoda == _mapa_koperta_rozszerzona) {
+                set(0, line(50, 11, [&](double s) { return f(s * 0.8, s * 0.6); }));
+                set(1, line(50, 11, [&](double s) { return f(s * 0.8, B - s * 0.6); }));
+                first = 2;
+            }
+            for (int m = 0; m < H; ++m)
+                set(first + m, line(50, int(A / 50) + 1, [&](double x) { return f(x, B * m / (H - 1)); }));
+            for (int j = 0; j < V; ++j)
+                set(first + H + j, line(50, int(B / 50) + 1, [&](double z) { return f(A * j / (V - 1), z); }));
+        }
+        c().MapaPlaskosciStart(false);
+    }
+
+    // Prints the page's report into `name` and gives its text.
+    QString print(Reports& r, const QString& name)
+    {
+        r.pdf = path(name);
+        page().PrintPage();
+        if (!dir.autoRemove())
+            qInfo() << "printed" << r.pdf;
+        return pdfText(r.pdf);
+    }
+};
+
+// A gentle bowl, micrometres deep.
+double bowl(double x, double z) { return 1e-7 * ((x - 120) * (x - 120) + (z - 140) * (z - 140)) - 0.0004; }
+
+// The line of `text` holding `what`.
+QString lineWith(const QString& text, const QString& what)
+{
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (l.contains(what))
+            return l;
+    return QString();
+}
+
+} // namespace
+
+class TestReportFlatness : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+    }
+
+    // The results block names the figure of the method and δ, the centre
+    // closure, by every method, with its value where the map has lines
+    // 2, 4, 7 and 8.
+    void deltaByEveryMethod_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("envelope") << int(_mapa_koperta) << L("InfoBlad");
+        QTest::addRow("grid") << int(_mapa_siatka) << L("InfoElew");
+        QTest::addRow("extended envelope") << int(_mapa_koperta_rozszerzona) << L("InfoElew");
+    }
+    void deltaByEveryMethod()
+    {
+        QFETCH(int, metoda);
+        QFETCH(QString, caption);
+        Window w;
+        Reports r;
+        r.answer = QMessageBox::No;
+        w.map(TMapa_Plaskosci_Metoda(metoda), bowl);
+        QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
+        const std::optional<double> delta = MapaPlaskosciSigma(w.c().levelling().mapa);
+        QVERIFY(delta);
+        const QString t = w.print(r, QStringLiteral("delta.pdf"));
+        QVERIFY2(!lineWith(t, caption).isEmpty(), qPrintable(t));
+        const QString d = lineWith(t, QString::fromUtf8("\u03B4"));
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        QVERIFY2(d.contains(DystToStr(u, *delta) + QStringLiteral(" ") + DystUnitText(u)), qPrintable(t));
+        // The page says the same.
+        QVERIFY(w.c().sigmaText().contains(DystToStr(u, *delta)));
+    }
+
+    // The map picture has a scale along both edges of the surface and up
+    // the height, each axis named with its unit; no label covers another.
+    // The document's picture is that drawing.
+    void mapPictureHasScales()
+    {
+        Window w;
+        w.map(_mapa_koperta, bowl);
+        QVERIFY(w.c().levelling().ok);
+        const QString plik = w.path(QStringLiteral("map.pdf"));
+        {
+            QPdfWriter pdf(plik);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageOrientation(QPageLayout::Landscape);
+            pdf.setResolution(96);
+            QPainter p(&pdf);
+            const QRectF cel(0, 0, 277 * 96 / 25.4, 154 * 96 / 25.4);
+            w.page().view().chart().setSelectedColour(Qt::black);
+            w.page().view().chart().paintReport(p, cel, _mm, _um);
+        }
+        const QList<Word> words = pdfWords(plik);
+        QStringList teksty;
+        for (const Word& s : words)
+            teksty << s.text;
+        for (const char* os : {"X", "Y", "Z"})
+            QVERIFY2(teksty.contains(QLatin1String(os)), qPrintable(teksty.join(QLatin1Char(' '))));
+        QCOMPARE(teksty.count(QStringLiteral("[mm]")), 2);
+        QCOMPARE(teksty.count(QStringLiteral("[\u00B5m]")), 1);
+        // The surface is 400 by 300 mm: its edges are scaled 0 to 400 and
+        // 0 to 300 in steps of 100.
+        for (const char* v : {"0", "100", "200", "300", "400"})
+            QVERIFY2(teksty.contains(QLatin1String(v)), qPrintable(teksty.join(QLatin1Char(' '))));
+        QVERIFY(!teksty.contains(QStringLiteral("-0")));
+        // The heights in µm: some tick between the lowest and the highest.
+        double lo = 1e9, hi = -1e9;
+        for (const TFlatnessMapPlotLine& l : w.c().levelling().plot)
+            for (const TPoint3d& q : l.points) {
+                lo = std::min(lo, q.y * 1000);
+                hi = std::max(hi, q.y * 1000);
+            }
+        bool wysokosc = false;
+        for (const QString& s : teksty) {
+            bool ok = false;
+            const double v = s.toDouble(&ok);
+            wysokosc = wysokosc || (ok && v > lo && v < hi && v != std::round(v / 100) * 100);
+        }
+        QVERIFY2(wysokosc, qPrintable(QStringLiteral("%1..%2: %3").arg(lo).arg(hi).arg(teksty.join(QLatin1Char(' ')))));
+        for (int i = 0; i < words.size(); ++i)
+            for (int j = i + 1; j < words.size(); ++j)
+                QVERIFY2(!words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box),
+                         qPrintable(words[i].text + QStringLiteral(" / ") + words[j].text));
+
+        // The report's picture is this drawing.
+        const QSize rozmiar(600, 340);
+        QImage wzor(rozmiar, QImage::Format_RGB32);
+        wzor.fill(Qt::white);
+        {
+            QPainter p(&wzor);
+            w.page().view().chart().paintReport(p, QRectF(wzor.rect()), TypDystansUnit(_typ_dystans, false),
+                                                TypDystansUnit(_typ_odchylka, false));
+        }
+        QCOMPARE(w.page().reportPicture(0, rozmiar), wzor);
+    }
+
+    // The table says in what units its rows, columns and heights are, and
+    // a height that rounds to nothing prints as 0.
+    void flatnessTableUnitsAndNoMinusZero()
+    {
+        Window w;
+        Reports r;
+        r.answer = QMessageBox::Yes;
+        // A flat grid with one point of the first line 0.3 µm low.
+        w.map(_mapa_siatka, [](double x, double z) { return x == 150.0 && z == 0.0 ? -0.0003 : 0.0; });
+        QVERIFY(w.c().levelling().ok);
+        const QString t = w.print(r, QStringLiteral("table.pdf"));
+        const int tabela = t.indexOf(L("TabPomPla", "Flatness measurement table"));
+        QVERIFY2(tabela >= 0, qPrintable(t));
+        const QString strona = t.mid(tabela);
+        QVERIFY2(strona.contains(QStringLiteral("Rows X, columns Y: mm; heights: \u00B5m")), qPrintable(strona));
+        static const QRegularExpression minusZero(QStringLiteral("(^|\\s)-0(\\s|$)"));
+        QVERIFY2(!strona.contains(minusZero), qPrintable(strona));
+        // Every row of the table: positions 0 to 300, heights 0.
+        QVERIFY(strona.contains(QStringLiteral("150")));
+    }
+
+    // A map missing lines prints the figures as "---", names the lines it
+    // lacks, draws its pattern instead of a blank picture and tables the
+    // lines it has, each under its name.
+    void incompleteMap_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<QList<int>>("skip");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QStringList>("measured");
+        QTest::addRow("envelope") << int(_mapa_koperta) << QList<int>{2, 4} << QStringLiteral("3, 5")
+                                  << QStringList{"1", "2", "4", "6", "7", "8"};
+        QTest::addRow("grid") << int(_mapa_siatka) << QList<int>{1, 6} << QStringLiteral("H2, V3")
+                              << QStringList{"H1", "H3", "H4", "V1", "V2", "V4"};
+        QTest::addRow("extended envelope") << int(_mapa_koperta_rozszerzona) << QList<int>{0}
+                                           << QStringLiteral("D1") << QStringList{"D2", "H1", "V3"};
+    }
+    void incompleteMap()
+    {
+        QFETCH(int, metoda);
+        QFETCH(QList<int>, skip);
+        QFETCH(QString, missing);
+        QFETCH(QStringList, measured);
+        Window w;
+        Reports r;
+        r.answer = QMessageBox::Yes;
+        w.map(TMapa_Plaskosci_Metoda(metoda), bowl, std::set<int>(skip.begin(), skip.end()));
+        QVERIFY(!w.c().levelling().ok);
+        QVERIFY(w.c().printEnabled());
+        const QString t = w.print(r, QStringLiteral("incomplete.pdf"));
+        const QString brak = lineWith(t, L("InfoLinieNiezmierzone", "Lines not measured"));
+        QVERIFY2(brak.contains(missing), qPrintable(t));
+        QVERIFY(lineWith(t, QString::fromUtf8("\u03B4")).contains(QStringLiteral("---")));
+        const QString linia = L("InfoNrOs", "Line") + QStringLiteral(": ");
+        for (const QString& m : measured)
+            QVERIFY2(t.contains(QRegularExpression(QRegularExpression::escape(linia + m) + QStringLiteral("\\s"))),
+                     qPrintable(m + QStringLiteral("\n") + t));
+        for (const QString& m : missing.split(QStringLiteral(", ")))
+            QVERIFY2(!t.contains(QRegularExpression(QRegularExpression::escape(linia + m) + QStringLiteral("\\s"))),
+                     qPrintable(m));
+        // A measured height of the first measured line, in µm.
+        const int pierwsza = skip.contains(0) ? 1 : 0;
+        const TPunkt& p = w.form->Prostoliniowosc[pierwsza].Punkt;
+        QVERIFY(p.Count() > 2);
+        QVERIFY2(t.contains(DystToStr(_um, p[2].Xa)), qPrintable(DystToStr(_um, p[2].Xa)));
+
+        // The picture is not blank: the pattern is drawn.
+        w.page().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const QList<const TReportItem*> obraz = r.shown.last().pages[2].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obraz.isEmpty());
+        const QImage img = obraz[0]->picture.convertToFormat(QImage::Format_RGB32);
+        int ciemne = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                ciemne += qGray(img.pixel(x, y)) < 128;
+        QVERIFY2(ciemne > 200, qPrintable(QString::number(ciemne)));
+    }
+};
+
+QTEST_MAIN(TestReportFlatness)
+#include "test_reportflatness.moc"
