@@ -506,9 +506,10 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         return p;
     case 7: {
         p.nazwa = QStringLiteral("ProstoliniowoscStatusBar");
+        // The number of points, as the grid has rows (not the last index).
         QString punkty;
         if (s.runs > 0)
-            punkty = s.last > 0 ? QString::number(s.last - 1) : QStringLiteral("0");
+            punkty = QString::number(std::max(s.last, 0));
         QString trzeci;
         if (s.Is_PomiarProstoliniowosc_OK || s.Prostoliniowosc_Metoda == 2
             || s.Prostoliniowosc_Metoda == 3) {

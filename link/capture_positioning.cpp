@@ -342,6 +342,9 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
     case _detekcja_ruchu:
         if (std::fabs(x - xs) > dr || (s.Is_Punkty && mt && kn)) {
             HideAfterPoint();
+            // The way the machine left the point decides the turn in state 8:
+            // a machine that steps and parks reads there what is read here.
+            m_leftForward = x >= xs;
             xs = x;
             s.Pomiar_Akcja = _wyjazd_z_okna;
         }
@@ -397,7 +400,7 @@ void TPositioningCapture::LinearRunOut(TMeasurementState& s)
     } else {
         // Learning forward: the run goes on while the machine moves forward;
         // when it turns back, the point taken at the turn is not a target.
-        if (s.Wartosc_Real >= s.Wartosc_Real_Stop) {
+        if (m_leftForward) {
             ++n;
         } else {
             if (n > 0)

@@ -136,6 +136,8 @@ private:
 
     IPositioningCaptureView& m_capturePage;
     TCaptureCommon m_common;
+    // The machine left the last point taken in the rising direction.
+    bool m_leftForward = true;
 };
 
 // The live linear display's trigger (pages 2 and 12).

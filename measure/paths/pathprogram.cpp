@@ -158,6 +158,15 @@ TPathProgram GeneratePathProgram(const TPathProgramInput& in)
     return {g.GetHeader(), g.GetData(), g.GetFooter(), g.GetTotalDistance()};
 }
 
+std::optional<TPathRefusal> CheckDCRadius(double radius)
+{
+    if (PathRound(radius) == 0)
+        return TPathRefusal{TPathField::Radius, TPathFault::Zero};
+    if (radius < 0.0 || !std::isfinite(radius))
+        return TPathRefusal{TPathField::Radius, TPathFault::NotPositive};
+    return std::nullopt;
+}
+
 std::optional<TPathRefusal> CheckDCProgram(const TDCProgramInput& in)
 {
     if (auto r = checkAxisName(in.Axis1Name, TPathField::Axis1Name))
@@ -166,10 +175,8 @@ std::optional<TPathRefusal> CheckDCProgram(const TDCProgramInput& in)
         return r;
     if (in.Axis1Name.compare(in.Axis2Name, Qt::CaseInsensitive) == 0)
         return TPathRefusal{TPathField::Axis2Name, TPathFault::Equal};
-    if (PathRound(in.Radius) == 0)
-        return TPathRefusal{TPathField::Radius, TPathFault::Zero};
-    if (in.Radius < 0.0 || !std::isfinite(in.Radius))
-        return TPathRefusal{TPathField::Radius, TPathFault::NotPositive};
+    if (auto r = CheckDCRadius(in.Radius))
+        return r;
     if (in.Feedrate <= 0)
         return TPathRefusal{TPathField::Feedrate, TPathFault::NotPositive};
     if (in.FileNumber < 1 || in.FileNumber > MaxFileNumber(_cnc_fanuc))

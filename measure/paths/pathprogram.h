@@ -112,6 +112,9 @@ struct TDCProgramInput {
 
 // Equal axis names come first, then the radius, as the window asks.
 std::optional<TPathRefusal> CheckDCProgram(const TDCProgramInput& in);
+// The circle's radius alone (mm): none that rounds to 0, is below 0 or is not
+// a number. The circular test refuses to start on the same rule.
+std::optional<TPathRefusal> CheckDCRadius(double radius);
 QStringList GenerateDCProgram(const TDCProgramInput& in);
 
 } // namespace zyl

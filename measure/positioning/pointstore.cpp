@@ -251,17 +251,25 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
             pt.Xr = kNotMeasuredYet;
     }
 
+    std::vector<int> bezPowrotu(static_cast<std::size_t>(w.Cykl.Count()), 0);
     for (int c = pierwszyWPrzod ? 1 : 0; c < w.Cykl.Count(); ++c) {
         TC& run = w.Cykl[c];
-        for (int i = run.Punkt.Count() - 1; i >= 0; --i)
-            if (!IsMeasured(run.Punkt[i].Xr))
+        for (int i = run.Punkt.Count() - 1; i >= 0; --i) {
+            if (!IsMeasured(run.Punkt[i].Xr)) {
                 UsunPunkt(run, i);
+                ++bezPowrotu[static_cast<std::size_t>(c)];
+            }
+        }
     }
 
     if (o.Method == _poz_liniowa) {
         const int n0 = w.Cykl[0].Punkt.Count();
         for (int c = w.Cykl.Count() - 1; c >= 0; --c) {
             if (w.Cykl[c].Punkt.Count() != n0) {
+                const int zrodlo = w.SourceCycle[static_cast<std::size_t>(c)];
+                w.LeftOut.insert(w.LeftOut.begin(),
+                                 TRunLeftOut{zrodlo, Cykl[zrodlo].Punkt.Count(),
+                                             bezPowrotu[static_cast<std::size_t>(zrodlo)], n0});
                 w.Cykl.Delete(c);
                 w.SourceCycle.erase(w.SourceCycle.begin() + c);
             }

@@ -63,11 +63,24 @@ struct TPositioningOptions {
     static TPositioningOptions biezace();
 };
 
+// A stored run the trimming left out of the evaluation, with what tells why:
+// no points at all, points without their reverse value (those points go
+// first), or a length that differs from the first run's.
+struct TRunLeftOut {
+    int Cycle = 0;            // index in the store
+    int Points = 0;           // points stored
+    int WithoutReverse = 0;   // of them, points without a reverse value
+    int FirstRunPoints = 0;   // points the first run is evaluated with
+    bool operator==(const TRunLeftOut&) const = default;
+};
+
 // Runs trimmed for evaluation.
 struct TTrimmedCycles {
     TCykl Cykl;
     // For each run of Cykl: its index in the store.
     std::vector<int> SourceCycle;
+    // The stored runs not in Cykl, in store order.
+    std::vector<TRunLeftOut> LeftOut;
 };
 
 // Empties the store for a new measurement: all runs go; learnt targets go too
@@ -98,7 +111,8 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
 // points (every reverse value of its main pass not measured, of its
 // transverse passes 0); in the other runs points without a reverse value
 // go; then the linear method drops every
-// run whose length differs from the first run's, and the side-by-side
+// run whose length differs from the first run's (listed in LeftOut, so the
+// operator can be told), and the side-by-side
 // methods cut every run to the shortest one. No result, with a message, for
 // a store without runs or with a run whose transverse passes do not match
 // its main pass.

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void axisMinimumAndTableTexts();
     void tableTakesBothRunsAboutOneCentre();
     void menuButtonOpensThePageAndARunShowsBothCircles();
+    void startRefusesACircleWithoutARadius();
     void shortRecordingShowsCaptionsOnly();
     void menuButtonAsksBeforeItsStopFrames();
     void savedCheckYesReturnsTheSavesResult();
@@ -205,6 +206,45 @@ void TestDCPage::tableTakesBothRunsAboutOneCentre()
         QCOMPARE(r.texts[3], QStringLiteral("0.000"));
         QVERIFY2(std::abs(r.texts[4].toDouble() - k.both) < 0.01, qPrintable(r.texts[4]));
         QCOMPARE(r.texts[11], r.texts[4]);
+    }
+}
+
+// The radius edit holds no negative value (it stops at 0): Start refuses
+// a radius of 0 with the program dialog's message, before it asks about an
+// unsaved recording and before any frame goes to the head.
+void TestDCPage::startRefusesACircleWithoutARadius()
+{
+    const struct {
+        const char* wpisany;
+        bool startuje;
+    } cases[] = {{"0.0", false}, {"-25.0", false}, {"0.0004", false}, {"0.1", true}, {"50.0", true}};
+    for (const auto& k : cases) {
+        Fixture fx;
+        headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+        fx.globals.set(Is_System, true);
+        qobject_cast<TMenuPage*>(fx.form->page(1))->Kliknij(TMenuKlawisz::DC);
+        QCOMPARE(activePageMeasurementIndex.load(), 17);
+        fx.record(testsupport::makeDCRecording({}));  // unsaved
+        fx.form->Is_Zapisane = false;
+        testsupport::child<TOldRealSpinEdit>(*fx.page, "DCRadiusOldRealSpinEdit").setText(QString::fromLatin1(k.wpisany));
+        fx.ramki.clear();
+        fx.msg.asked.clear();
+        fx.odpowiedzi = {TMsgAnswer::No};  // the recording may go unsaved
+        testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
+
+        QCOMPARE(Is_Pomiar_Start.load(), k.startuje);
+        QCOMPARE(fx.ramki.contains(TFrame{176, 176, 100, 1}), k.startuje);
+        QVERIFY2(!fx.msg.asked.isEmpty(), k.wpisany);
+        if (k.startuje) {
+            QCOMPARE(fx.msg.asked[0].text, tekst("InfoPomNieZap"));
+            fx.c().DCStop();
+            continue;
+        }
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(fx.msg.asked[0].text, tekst("DCRadiusErr"));
+        QVERIFY(fx.c().IsDCDataOK());  // the recording is still there
+        QCOMPARE(fx.c().text(TDCControl::StartButton), tekst("InfoStartBut"));
     }
 }
 

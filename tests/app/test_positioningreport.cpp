@@ -698,6 +698,32 @@ private Q_SLOTS:
         QCOMPARE(f.form->Cykl[1].Punkt.Count(), 4);  // the short run is still there
     }
 
+    // The operator is told which run the evaluation leaves out and why, in
+    // the browse view and in the report; a complete set of runs shows no line.
+    void leftOutRunsAreNamedOnThePage()
+    {
+        Fixture f(3);
+        auto& linia = testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportPominieteLabel");
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QVERIFY(linia.isHidden());
+
+        // Run 2 loses its reverse values, run 3 its last point.
+        for (TP& p : f.form->Cykl[1].Punkt)
+            p.Xr = kNotMeasuredYet;
+        for (TPunkt* pass : {&f.form->Cykl[2].Punkt, &f.form->Cykl[2].Punkt_X, &f.form->Cykl[2].Punkt_Y})
+            pass->Delete(4);
+        const QString tekst = QStringLiteral("Left out of the evaluation: run 2 (no reverse value at 5 of 5 "
+                                             "points), run 3 (4 points, the first run has 5)");
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(f.page->LiczbaCykli(), 1);
+        QVERIFY(!linia.isHidden());
+        QCOMPARE(linia.text(), tekst);
+        f.raport(_ISO_2014);
+        QVERIFY(!linia.isHidden());
+        QCOMPARE(linia.text(), tekst);
+        QCOMPARE(f.page->LiczbaCykli(), 1);
+    }
+
     void oneWayTest()
     {
         Pozycjonowanie_Pomiar_Jednokierunkowy = true;

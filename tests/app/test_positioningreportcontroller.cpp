@@ -167,6 +167,47 @@ private Q_SLOTS:
         QCOMPARE(f.strony.back(), 4);
     }
 
+    // A run the evaluation leaves out is named with its reason on the report
+    // page, in both views; the evaluation itself is not changed by it.
+    void runsLeftOutAreNamedWithTheirReason()
+    {
+        const double bez = kNotMeasuredYet;  // no reverse value
+        struct Run {
+            int punkty;
+            double xr;
+        };
+        const struct {
+            const char* nazwa;
+            std::vector<Run> runs;
+            bool jednokierunkowy;
+            int ocenione;
+            QString linia;
+        } cases[] = {
+            {"complete", {{3, 0.001}, {3, 0.002}, {3, 0.003}}, false, 3, QString()},
+            {"two runs without the reverse pass", {{3, 0.001}, {3, bez}, {3, bez}}, false, 1,
+             QStringLiteral("Left out of the evaluation: run 2 (no reverse value at 3 of 3 points), "
+                            "run 3 (no reverse value at 3 of 3 points)")},
+            {"a short run and an empty one", {{3, 0.001}, {2, 0.002}, {3, 0.003}, {0, 0.0}}, false, 2,
+             QStringLiteral("Left out of the evaluation: run 2 (2 points, the first run has 3), run 4 (no points)")},
+            {"one-way runs keep every run", {{3, bez}, {2, bez}}, true, 2, QString()},
+        };
+        for (const auto& k : cases) {
+            for (bool raport : {true, false}) {
+                Fixture f;
+                Pozycjonowanie_Pomiar_Jednokierunkowy = k.jednokierunkowy;
+                for (const Run& r : k.runs)
+                    dodajCykl(f.stores.Cykl, r.punkty, 0.001, r.xr);
+                QSignalSpy linia(f.c.get(), &TPozycjonowanieRaportController::pominieteZmienione);
+                f.c->PozycjonowanieRaportStart(raport);
+                QCOMPARE(f.c->LiczbaCykli(), k.ocenione);
+                QCOMPARE(f.c->LeftOutText(), k.linia);
+                QVERIFY2(!linia.isEmpty(), k.nazwa);
+                QCOMPARE(linia.last().at(0).toString(), k.linia);
+            }
+        }
+        Pozycjonowanie_Pomiar_Jednokierunkowy = false;
+    }
+
     // The linear method evaluates only the runs as long as the first one: a
     // delete removes the stored run the browse view shows, not the one at
     // the same index of the store.

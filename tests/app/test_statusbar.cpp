@@ -690,9 +690,12 @@ private Q_SLOTS:
         QCOMPARE(WyswietlanieStatus(p, 600)->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 2 mm");
         p.Prostoliniowosc_Metoda = 3;
         p.Prostoliniowosc_Rodzaj_Statystyki = 1;
-        p.last = 7;
+        // The number of points the run holds, as its grid has rows.
+        for (int n : {1, 3, 7}) {
+            p.last = n;
+            QCOMPARE(WyswietlanieStatus(p, 600)->teksty[0], pts + QString::number(n));
+        }
         r = WyswietlanieStatus(p, 600);
-        QCOMPARE(r->teksty[0], pts + "6");
         QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoRodzStat")) + ": "
                                    + WyswietlString(QStringLiteral("InforMetNajmKwad")));
 

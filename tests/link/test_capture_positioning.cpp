@@ -333,6 +333,59 @@ TEST_F(CapturePositioning, LinearLearntOneWayTurnOpensTheNextRun)
     EXPECT_EQ(kolejnosc(r.strona), (std::vector<std::string>{"00f", "01f", "02f", "10f", "11f"}));
 }
 
+// Learning by hand: the operator moves the machine to each point and accepts
+// it, forward to the far end and back. A machine jogged in steps parks between
+// samples, so the sample after the move reads the same as the move itself; the
+// turn must be found all the same, whichever way the axis runs.
+TEST_F(CapturePositioning, LinearLearntManualTurnIsFoundForSteppedAndSmoothMachines)
+{
+    struct Przypadek {
+        const char* nazwa;
+        int krokow;      // samples per move: 1 is a step that parks at once
+        double kierunek;  // the machine's way along its axis: +1 or -1
+        double drugi;     // the second point, above or below the start point
+    };
+    const Przypadek przypadki[] = {
+        {"stepped, rising axis, second point above", 1, +1.0, 100.0},
+        {"stepped, rising axis, second point below", 1, +1.0, -100.0},
+        {"stepped, falling axis, second point above", 1, -1.0, 100.0},
+        {"stepped, falling axis, second point below", 1, -1.0, -100.0},
+        {"smooth, rising axis, second point above", 5, +1.0, 100.0},
+        {"smooth, rising axis, second point below", 5, +1.0, -100.0},
+        {"smooth, falling axis, second point above", 5, -1.0, 100.0},
+        {"smooth, falling axis, second point below", 5, -1.0, -100.0},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        UstawWartoscResult.set({0.0, p.drugi});
+        Stanowisko r;
+        r.strona.punktyUczone = true;
+        r.strona.menu = {TPositioningMenuItem::ManualAccept};
+        const auto zalicz = [&](double cel) {
+            r.jedz(p.kierunek * cel, p.krokow);
+            r.stoj(3);
+            const std::size_t przed = r.strona.zapisane.size();
+            r.probka(true);
+            r.stoj(2);
+            return r.strona.zapisane.size() == przed + 1;
+        };
+
+        r.stoj(2);
+        r.jedz(-p.kierunek, p.krokow);  // overtravel against the measuring direction
+        r.stoj(2);
+        for (double cel : {0.0, 10.0, 20.0, 10.0, 0.0})
+            ASSERT_TRUE(zalicz(cel)) << cel;
+
+        EXPECT_EQ(kolejnosc(r.strona), (std::vector<std::string>{"00f", "01f", "02f", "01b", "00b"}));
+        EXPECT_EQ(r.strona.punkty, (std::vector<double>{0.0, 10.0}));
+        EXPECT_EQ(r.s.Kierunek_Pomiar, _w_tyl);
+        EXPECT_TRUE(r.strona.stop) << "the last run ends on point 0 backward";
+        for (const TZapis& z : r.strona.zapisane)
+            EXPECT_NEAR(z.x, r.strona.punkty[std::size_t(z.n)], 1e-9);
+    }
+    UstawWartoscResult.set({0.0, 100.0});
+}
+
 TEST_F(CapturePositioning, OvertravelDirectionSetsTheDisplaySignAndTheFirstSettleZeroes)
 {
     struct Przypadek {

@@ -556,6 +556,58 @@ TEST_F(PointStore, TrimmingLinearTests)
     EXPECT_EQ(w->Cykl[1].Punkt[1].Xa, 6.0);
 }
 
+// The runs the linear method drops come back with what tells the operator
+// why: points without their reverse value, no points, or another length.
+TEST_F(PointStore, TrimmingListsTheRunsItLeavesOut)
+{
+    const std::vector<TP> ganz = {{0, 0, 1}, {10, 2, 3}, {20, 4, 5}};
+    const std::vector<TP> wPrzod = {{0, 0, N}, {10, 2, N}, {20, 4, N}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<TP>> runs;
+        bool unidirectional;
+        TPozycjonowanie_Metoda metoda;
+        std::vector<int> zrodlo;
+        std::vector<TRunLeftOut> pominiete;
+    };
+    const Case cases[] = {
+        {"complete runs", {ganz, ganz, ganz}, false, _poz_liniowa, {0, 1, 2}, {}},
+        // Runs 2 and 3 went forward only: each loses every point.
+        {"no reverse pass", {ganz, wPrzod, wPrzod}, false, _poz_liniowa, {0},
+         {{1, 3, 3, 3}, {2, 3, 3, 3}}},
+        {"stopped in the reverse pass", {ganz, {{0, 0, N}, {10, 2, 3}, {20, 4, 5}}, ganz}, false,
+         _poz_liniowa, {0, 2}, {{1, 3, 1, 3}}},
+        {"shorter run", {ganz, {{0, 0, 1}, {10, 2, 3}}}, false, _poz_liniowa, {0}, {{1, 2, 0, 3}}},
+        {"empty run", {ganz, ganz, {}}, false, _poz_liniowa, {0, 1}, {{2, 0, 0, 3}}},
+        // A first run without its reverse pass stays whole as a forward run:
+        // the others are measured against its length.
+        {"first run forward", {wPrzod, ganz, wPrzod}, false, _poz_liniowa, {0, 1}, {{2, 3, 3, 3}}},
+        // One-way runs of any length stay; side-by-side runs are cut, not dropped.
+        {"one-way", {ganz, {{0, 0, N}}}, true, _poz_liniowa, {0, 1}, {}},
+        {"pendulum", {ganz, {{0, 0, 1}, {10, 2, N}}}, false, _poz_pendulum, {0, 1}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TCykl cykl;
+        for (const std::vector<TP>& run : k.runs) {
+            TC& r = cykl.Add();
+            for (const TP& p : run) {
+                r.Punkt.Add(p);
+                r.Punkt_X.Add(p);
+                r.Punkt_Y.Add(p);
+            }
+        }
+        TPositioningOptions o;
+        o.Method = k.metoda;
+        o.Unidirectional = k.unidirectional;
+        const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->SourceCycle, k.zrodlo);
+        EXPECT_EQ(w->LeftOut, k.pominiete);
+    }
+    EXPECT_EQ(Bledy(), 0);
+}
+
 TEST_F(PointStore, TrimmingSideBySideMethods)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "app/pages/continuous/dccontroller.h"
 
+#include "app/dialogs/pathdialogs.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -23,6 +24,7 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "measure/dynamic/dpcapturestore.h"
+#include "measure/paths/pathprogram.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -239,6 +241,12 @@ void TDCController::DCStartButtonClick()
     if (Is_Pomiar_Start.load()) {
         m_hooks.weatherFinish();
         DCStop();
+        return;
+    }
+    // The circle's radius sets the analysis: a test without one measures
+    // nothing the operator could use.
+    if (const std::optional<TPathRefusal> r = CheckDCRadius(m_radius)) {
+        ShowError(PathRefusalText(*r, MaxFileNumber(_cnc_fanuc)));
         return;
     }
     if (!IsDCMeasurementSaved())

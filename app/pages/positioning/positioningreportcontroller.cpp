@@ -9,6 +9,7 @@
 #include "core/numberformat.h"
 #include "core/poskonfig.h"
 #include "core/settings.h"
+#include "core/textformat.h"
 #include "core/units.h"
 #include "link/signalthread.h"
 #include "ui/dialogs/skalowanieosi.h"
@@ -120,6 +121,30 @@ TReportDrawing TPozycjonowanieRaportController::rysowanie(int cykl, TTyp_Wykres 
 
 // ---------------------------------------------------------------- evaluation
 
+QString RunsLeftOutText(const std::vector<TRunLeftOut>& pominiete)
+{
+    if (pominiete.empty())
+        return {};
+    QStringList cykle;
+    for (const TRunLeftOut& r : pominiete) {
+        const int nr = r.Cycle + 1;
+        if (r.Points == 0)
+            cykle << FormatTextV(WyswietlString(QStringLiteral("InfoPozCyklPusty"), QStringLiteral("run %d (no points)")),
+                                 nr);
+        else if (r.WithoutReverse > 0)
+            cykle << FormatTextV(WyswietlString(QStringLiteral("InfoPozCyklBezPowrotu"),
+                                                QStringLiteral("run %d (no reverse value at %d of %d points)")),
+                                 nr, r.WithoutReverse, r.Points);
+        else
+            cykle << FormatTextV(WyswietlString(QStringLiteral("InfoPozCyklInnaLiczba"),
+                                                QStringLiteral("run %d (%d points, the first run has %d)")),
+                                 nr, r.Points, r.FirstRunPoints);
+    }
+    return FormatTextV(WyswietlString(QStringLiteral("InfoPozCyklePominiete"),
+                                      QStringLiteral("Left out of the evaluation: %s")),
+                       cykle.join(QStringLiteral(", ")));
+}
+
 void TPozycjonowanieRaportController::ocen()
 {
     m_evaluation = TTrimmedCycles{};
@@ -140,6 +165,9 @@ void TPozycjonowanieRaportController::ocen()
 
     std::int32_t& c = m_stores.Cykl_Wyswietlany;
     c = W.Count() > 0 ? std::clamp(c, 0, W.Count() - 1) : 0;
+
+    m_leftOutText = RunsLeftOutText(m_evaluation.LeftOut);
+    Q_EMIT pominieteZmienione(m_leftOutText);
 }
 
 void TPozycjonowanieRaportController::WykresPozycjonowanieRaportWyswietl(int cykl, TTyp_Wykres widok)

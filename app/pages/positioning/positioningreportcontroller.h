@@ -98,6 +98,10 @@ struct TRaportStanWidoku {
     bool tabelaOdchylek = true;       // deviation grids shown
 };
 
+// The line that names the stored runs the evaluation leaves out, each with
+// its reason; empty when none is left out.
+QString RunsLeftOutText(const std::vector<TRunLeftOut>& pominiete);
+
 class TPozycjonowanieRaportController : public QObject {
     Q_OBJECT
 public:
@@ -117,6 +121,8 @@ public:
     // the VDI 2617 reversal; empty when there are none.
     const TCykl& RunsEvaluated() const { return m_evaluation.Cykl; }
     int LiczbaCykli() const { return m_evaluation.Cykl.Count(); }
+    // Which stored runs the evaluation leaves out and why (empty: none).
+    const QString& LeftOutText() const { return m_leftOutText; }
     bool ReportView() const { return m_widokRaportu; }
     // The result table last shown (empty: nothing evaluated).
     const std::vector<TResultRow>& Wyniki() const { return m_wyniki; }
@@ -189,6 +195,8 @@ Q_SIGNALS:
     void wynikiZmienione(const std::vector<zyl::TResultRow>& wiersze);
     // The backlash line under the main chart; hidden when `widoczny` is false.
     void luzZmieniony(const QString& tekst, bool widoczny);
+    // The line naming the runs left out of the evaluation; empty: hidden.
+    void pominieteZmienione(const QString& tekst);
     // The range lines of the transverse charts.
     void dsZmienione(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);
     // The deviation grids shown or hidden.
@@ -213,6 +221,7 @@ private:
     IPositioningReportCharts* m_charts = nullptr;
     // The trimmed runs under evaluation and their places in the store.
     TTrimmedCycles m_evaluation;
+    QString m_leftOutText;
     TReportDrawingResult m_last;
     int m_norma = 0;
     int m_maszyna = -1;

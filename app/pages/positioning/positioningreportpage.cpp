@@ -106,6 +106,7 @@ void TPositioningReportPage::podlaczWidok()
     connect(c, &C::stanWidoku, v, &V::pokazStan);
     connect(c, &C::wynikiZmienione, v, &V::pokazWyniki);
     connect(c, &C::luzZmieniony, v, &V::pokazLuz);
+    connect(c, &C::pominieteZmienione, v, &V::pokazPominiete);
     connect(c, &C::dsZmienione, v, &V::pokazDs);
     connect(c, &C::tabelaOdchylekWidoczna, v, &V::pokazTabeleOdchylek);
     connect(c, &C::pierwszaZakladka, v, &V::pokazPierwszaZakladke);

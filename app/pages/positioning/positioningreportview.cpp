@@ -49,6 +49,13 @@ TPozycjonowanieRaportView::TPozycjonowanieRaportView(QWidget* parent) : QWidget(
     PozycjonowanieRaportPageControl->addTab(PozycjonowanieRaportZTabSheet, QStringLiteral("Z"));
     connect(PozycjonowanieRaportPageControl, &QTabWidget::currentChanged, this,
             [this] { odswiezWykresZakladki(); });
+    // Above the tabs: shown on every tab, and the buttons below stay put.
+    PozycjonowanieRaportPominieteLabel = new QLabel(this);
+    PozycjonowanieRaportPominieteLabel->setObjectName(QStringLiteral("PozycjonowanieRaportPominieteLabel"));
+    PozycjonowanieRaportPominieteLabel->setWordWrap(true);
+    PozycjonowanieRaportPominieteLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    PozycjonowanieRaportPominieteLabel->setVisible(false);
+    glowny->addWidget(PozycjonowanieRaportPominieteLabel);
     glowny->addWidget(PozycjonowanieRaportPageControl, 1);
 
     assembleCharts(PozycjonowanieRaportXTabSheet, PozycjonowanieRaportYTabSheet, PozycjonowanieRaportZTabSheet);
@@ -515,6 +522,12 @@ void TPozycjonowanieRaportView::pokazLuz(const QString& tekst, bool widoczny)
     else
         l->setText(tekst);
     l->setVisible(widoczny);
+}
+
+void TPozycjonowanieRaportView::pokazPominiete(const QString& tekst)
+{
+    PozycjonowanieRaportPominieteLabel->setText(tekst);
+    PozycjonowanieRaportPominieteLabel->setVisible(!tekst.isEmpty());
 }
 
 void TPozycjonowanieRaportView::pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod,

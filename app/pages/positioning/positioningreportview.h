@@ -52,6 +52,8 @@ public:
     }
     QList<QPushButton*> przyciskiDruku() const { return {PozycjonowanieRaportPodgladButton, PozycjonowanieRaportDrukujButton}; }
     void pokazLuz(const QString& tekst, bool widoczny);
+    // The runs left out of the evaluation; empty: the line is hidden.
+    void pokazPominiete(const QString& tekst);
     void pokazDs(const QString& xPrzod, const QString& xTyl, const QString& yPrzod, const QString& yTyl);
     void pokazTabeleOdchylek(bool widoczna);
     void pokazPierwszaZakladke();
@@ -126,6 +128,7 @@ private:
     TChart* PozycjonowanieRaportWykresXChart = nullptr;
     TChart* PozycjonowanieRaportWykresYChart = nullptr;
     QLabel* PozycjonowanieRaportLuzLabel = nullptr;
+    QLabel* PozycjonowanieRaportPominieteLabel = nullptr;
     QFrame* PozycjonowanieRaportWynikiPanel = nullptr;
     QLabel* PozycjonowanieRaportNormaLabel = nullptr;
     QLabel* PozycjonowanieRaportWynikiLabel = nullptr;
