@@ -22,7 +22,6 @@
 #include "app/filedispatch.h"
 #include "app/manual.h"
 #include "app/menucommands.h"
-#include "app/pendingcommands.h"
 #include "app/screenfit.h"
 #include "app/splash.h"
 #include "app/pages/shell/intropage.h"
@@ -160,8 +159,6 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         p->AfterPagesCreated();
 
     ConnectMenuCommands(*this);
-    m_pending = new TPendingCommands(*this);
-    m_pending->Apply();
 
     // The resizer records every control at the window's smallest size, so
     // fonts only grow with the window.
@@ -255,10 +252,6 @@ void TMainForm::MainNotebookPageChanged()
         return;
     HackStatusPanel->setVisible(p->ShowsStatusBar());
     p->Shown();
-    // Before the page's menu: a command given back here (one pending on some
-    // pages only) is then enabled as this page says, not just enabled.
-    if (m_pending)
-        m_pending->Apply();
     UstawMenu();
     WyswietlanieStatus();
 }
@@ -304,8 +297,6 @@ void TMainForm::MainWczytajJezyk()
 {
     WczytajJezyk(this);
     setWindowTitle(mainCaption());
-    if (m_pending)
-        m_pending->Apply();
     if (isVisible())
         FormShow();
 }
@@ -493,8 +484,6 @@ void TMainForm::FormShow()
         p->Shown();
     UstawMenu();
     WyswietlanieStatus();
-    // The start-up has installed the program's hooks by now.
-    m_pending->Apply();
 }
 
 void TMainForm::StartUpdateCheck()

@@ -26,7 +26,6 @@ namespace zyl {
 class TAccessories;
 class TFileDispatch;
 class TLinearStatusBar;
-class TPendingCommands;
 class TMenuCommands;
 class TFormResizer;
 
@@ -96,7 +95,6 @@ public:
     // File menu: open, save, export, print of the page on screen.
     TFileDispatch& Pliki() { return *m_files; }
     // Buttons and menu items whose page or window is not built yet.
-    TPendingCommands& pendingCommands() { return *m_pending; }
 
     // ------------------------------------------------ shell routines
     void WylaczTransmisje();
@@ -196,7 +194,6 @@ private:
     TServiceKey m_serviceKey;
     std::unique_ptr<TFileDispatch> m_files;
     std::unique_ptr<TAccessories> m_akcesoria;
-    TPendingCommands* m_pending = nullptr;
     QPointer<TMenuCommands> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
     std::array<TCaptureMode, kPageCount> m_captureModes{};

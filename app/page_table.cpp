@@ -1,6 +1,7 @@
 // The page table of the main window: one line per page, in page-number
 // order: the page and the capture mode the layers below it work in while it
-// is on screen. A page that is built replaces its TEmptyPage line here.
+// is on screen. Page 8 has a sheet of its own that no routine selects, and
+// page 13 is an empty sheet: both stay TEmptyPage.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dp3dpage.h"

@@ -7,23 +7,6 @@
 
 namespace zyl {
 
-namespace {
-
-class TSilentCaptureServices final : public ICaptureServices {
-public:
-    void beep() override {}
-    void processEvents() override {}
-    void sleepMs(int) override {}
-};
-
-} // namespace
-
-ICaptureServices& silentCaptureServices()
-{
-    static TSilentCaptureServices s;
-    return s;
-}
-
 void TCaptureCommon::ZakonczPomiarMeteoMinMax() const
 {
     if (finishWeatherMinMax)

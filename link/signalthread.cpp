@@ -1,5 +1,5 @@
 #include "link/signalthread.h"
-#include "link/captureservices.h"
+#include "link/captureserviceinterface.h"
 #include "link/log.h"
 
 #include "core/language.h"

@@ -22,7 +22,7 @@ TDCGcodeValues TDCGcodeController::values() const
 void TDCGcodeController::FormCreate(double radius)
 {
     Q_EMIT radiusShown(radius);
-    Q_EMIT reportPending(!m_hooks.report, PathReportPendingHint());
+    Q_EMIT reportAvailable(bool(m_hooks.report));
 }
 
 TDCProgramInput TDCGcodeController::input() const

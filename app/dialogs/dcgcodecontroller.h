@@ -53,7 +53,7 @@ public:
 Q_SIGNALS:
     void radiusShown(double mm);
     void programShown(const QStringList& lines);
-    void reportPending(bool pending, const QString& hint);
+    void reportAvailable(bool available);
     // The print button while a print or preview is under way (false) and
     // after it (true).
     void printEnabled(bool enabled);

@@ -28,7 +28,7 @@ TDCGcodeForm::TDCGcodeForm(TMainForm& form, TPathDialogHooks hooks, QWidget* par
     V* v = m_view;
     connect(c, &C::radiusShown, v, &V::showRadius);
     connect(c, &C::programShown, v, &V::showProgram);
-    connect(c, &C::reportPending, v, &V::showReportPending);
+    connect(c, &C::reportAvailable, v, &V::showReportAvailable);
     connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::closeRequested, this, &QDialog::done);
     connect(v, &V::generateClicked, c, &C::DCGenerateButtonClick);

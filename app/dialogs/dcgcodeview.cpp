@@ -107,10 +107,10 @@ void TDCGcodeView::enablePrint(bool enabled)
     m_print->setEnabled(enabled);
 }
 
-void TDCGcodeView::showReportPending(bool pending, const QString& hint)
+void TDCGcodeView::showReportAvailable(bool available)
 {
-    pathview::showPending(m_print, pending, hint);
-    pathview::showPending(m_preview, pending, hint);
+    m_print->setEnabled(available);
+    m_preview->setEnabled(available);
 }
 
 } // namespace zyl

@@ -28,7 +28,7 @@ public:
 public Q_SLOTS:
     void showRadius(double mm);
     void showProgram(const QStringList& lines);
-    void showReportPending(bool pending, const QString& hint);
+    void showReportAvailable(bool available);
     void enablePrint(bool enabled);
 
 Q_SIGNALS:

@@ -33,7 +33,7 @@ void TDPGcodesController::FormCreate()
     s.feedMaximum = inches ? 17000.0 : 420000.0;
     s.feed = inches ? 40.0 : 1000.0;
     Q_EMIT setupShown(s);
-    Q_EMIT reportPending(!m_hooks.report, PathReportPendingHint());
+    Q_EMIT reportAvailable(bool(m_hooks.report));
 }
 
 void TDPGcodesController::CNCTypeRadioGroupClick(int CNCType)

@@ -74,7 +74,7 @@ Q_SIGNALS:
     void setupShown(const TDPGcodesSetup& setup);
     void fileNumberMaximumShown(int maximum);
     void programShown(const TPathProgram& program);
-    void reportPending(bool pending, const QString& hint);
+    void reportAvailable(bool available);
     // The print button while a print or preview is under way (false) and
     // after it (true).
     void printEnabled(bool enabled);

@@ -29,7 +29,7 @@ TDPGcodesForm::TDPGcodesForm(TMainForm& form, TPathDialogHooks hooks, QWidget* p
     connect(c, &C::setupShown, v, &V::showSetup);
     connect(c, &C::fileNumberMaximumShown, v, &V::showFileNumberMaximum);
     connect(c, &C::programShown, v, &V::showProgram);
-    connect(c, &C::reportPending, v, &V::showReportPending);
+    connect(c, &C::reportAvailable, v, &V::showReportAvailable);
     connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::closeRequested, this, &QDialog::done);
     connect(v, &V::generateClicked, c, &C::GenerateButtonClick);

@@ -199,10 +199,10 @@ void TDPGcodesView::enablePrint(bool enabled)
     m_print->setEnabled(enabled);
 }
 
-void TDPGcodesView::showReportPending(bool pending, const QString& hint)
+void TDPGcodesView::showReportAvailable(bool available)
 {
-    pathview::showPending(m_print, pending, hint);
-    pathview::showPending(m_preview, pending, hint);
+    m_print->setEnabled(available);
+    m_preview->setEnabled(available);
 }
 
 } // namespace zyl

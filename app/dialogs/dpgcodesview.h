@@ -33,7 +33,7 @@ public Q_SLOTS:
     void showSetup(const TDPGcodesSetup& s);
     void showFileNumberMaximum(int maximum);
     void showProgram(const TPathProgram& p);
-    void showReportPending(bool pending, const QString& hint);
+    void showReportAvailable(bool available);
     void enablePrint(bool enabled);
 
 Q_SIGNALS:

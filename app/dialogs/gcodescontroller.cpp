@@ -115,7 +115,7 @@ void TGcodesController::FormCreate()
     s.cycles = m_positioning ? 2.0 : 1.0;
     Q_EMIT setupShown(s);
     Q_EMIT offAxisSummaryShown(false, QString());
-    Q_EMIT reportPending(!m_hooks.report, PathReportPendingHint());
+    Q_EMIT reportAvailable(bool(m_hooks.report));
 }
 
 void TGcodesController::ParametryTypRadioGroupClick(int CNCType)

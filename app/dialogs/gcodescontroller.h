@@ -100,7 +100,7 @@ Q_SIGNALS:
     void programShown(const TPathProgram& program);
     void totalDistanceShown(const QString& text);
     void offAxisSummaryShown(bool shown, const QString& text);
-    void reportPending(bool pending, const QString& hint);
+    void reportAvailable(bool available);
     // The print button while a print or preview is under way (false) and
     // after it (true).
     void printEnabled(bool enabled);

@@ -36,7 +36,7 @@ TGcodesForm::TGcodesForm(TMainForm& form, TPathDialogHooks hooks, QWidget* paren
     connect(c, &C::programShown, v, &V::showProgram);
     connect(c, &C::totalDistanceShown, v, &V::showTotalDistance);
     connect(c, &C::offAxisSummaryShown, v, &V::showOffAxisSummary);
-    connect(c, &C::reportPending, v, &V::showReportPending);
+    connect(c, &C::reportAvailable, v, &V::showReportAvailable);
     connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::closeRequested, this, &QDialog::done);
     connect(v, &V::generateClicked, c, &C::GenerujButtonClick);

@@ -74,13 +74,6 @@ QButtonGroup* radioGroup(QWidget* box, const QStringList& captions)
     return group;
 }
 
-void showPending(QPushButton* b, bool pending, const QString& hint)
-{
-    b->setEnabled(!pending);
-    b->setToolTip(pending ? hint : QString());
-    b->setStatusTip(pending ? hint : QString());
-}
-
 } // namespace pathview
 
 // ---------------------------------------------------------------- the view
@@ -317,10 +310,10 @@ void TGcodesView::enablePrint(bool enabled)
     m_print->setEnabled(enabled);
 }
 
-void TGcodesView::showReportPending(bool pending, const QString& hint)
+void TGcodesView::showReportAvailable(bool available)
 {
-    pathview::showPending(m_print, pending, hint);
-    pathview::showPending(m_preview, pending, hint);
+    m_print->setEnabled(available);
+    m_preview->setEnabled(available);
 }
 
 } // namespace zyl

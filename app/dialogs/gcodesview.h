@@ -39,7 +39,7 @@ public Q_SLOTS:
     void showProgram(const TPathProgram& p);
     void showTotalDistance(const QString& text);
     void showOffAxisSummary(bool shown, const QString& text);
-    void showReportPending(bool pending, const QString& hint);
+    void showReportAvailable(bool available);
     void enablePrint(bool enabled);
 
 Q_SIGNALS:
@@ -94,7 +94,6 @@ QStringList lines(const QPlainTextEdit* m);
 void setLines(QPlainTextEdit* m, const QStringList& l);
 // A group of radio buttons, one per caption, ids from 0.
 QButtonGroup* radioGroup(QWidget* box, const QStringList& captions);
-void showPending(QPushButton* b, bool pending, const QString& hint);
 } // namespace pathview
 
 } // namespace zyl

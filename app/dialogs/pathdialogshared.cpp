@@ -2,7 +2,6 @@
 
 #include "app/filedispatch.h"
 #include "app/log.h"
-#include "app/pendingcommands.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
@@ -83,11 +82,6 @@ TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, 
         return TPathSaveResult::Cancelled;
     PreparePathProgramForSave(CNCType, path, lines, lines);
     return write(path, lines);
-}
-
-QString PathReportPendingHint()
-{
-    return PendingCommandHint();
 }
 
 void SetPathReportRoutine(TPathDialogHooks& hooks, TListing listing)

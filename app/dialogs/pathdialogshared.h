@@ -29,10 +29,6 @@ TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, 
 TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, int CNCType, long long fileNumber,
                                 const QString& folder, QStringList& lines);
 
-// The hint of the print and preview buttons while the report engine is not
-// there (the program's pending hint).
-QString PathReportPendingHint();
-
 // The report hook of a dialog whose own is empty: the holder's `listing`
 // when the program's report holder exists; else it stays empty.
 void SetPathReportRoutine(TPathDialogHooks& hooks, TListing listing);

@@ -8,7 +8,6 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pendingcommands.h"
 #include "app/reports/reportform.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "core/global.h"
@@ -783,10 +782,8 @@ private Q_SLOTS:
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
         QAction* a = fx.form->menuItem(nazwa);
         QVERIFY(a->isEnabled());
-        QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
         // The straightness pages have a window of their own: this one refuses.
         fx.form->ChangeMeasurementPage(7);
-        QVERIFY(!fx.form->pendingCommands().IsPending(nazwa));
         QVERIFY(!TabelaKompensacjiOn(*fx.form, fx.hooks()));
         fx.form->ChangeMeasurementPage(4);
         QVERIFY(a->isEnabled());

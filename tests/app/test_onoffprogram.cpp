@@ -5,7 +5,6 @@
 #include "app/dialogs/onoffprogram.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pendingcommands.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "tests/support/fakefiledialogs.h"
@@ -192,14 +191,12 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file."));
     }
 
-    // The CNC menu's command is no longer pending and opens the dialog.
+    // The CNC menu's command opens the dialog.
     void menuCommand()
     {
         Fixture fx;
         TMainForm& f = *fx.form;
         const QString nazwa = QStringLiteral("OnOffCompensationMenuItem");
-        QVERIFY(!f.pendingCommands().IsPending(nazwa));
-        QVERIFY(!f.pendingCommands().PendingNames().contains(nazwa));
         int dialogi = 0;
         PoleceniaMenu(f)->hooks().OnOffCompensationFormOn = [&] { ++dialogi; };
         // Offered as a page offers it: nothing holds it back.

@@ -17,7 +17,6 @@
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/positioning/positioningpage.h"
-#include "app/pendingcommands.h"
 #include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -214,7 +213,6 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), page);
         QAction* item = fx.form->menuItem(QStringLiteral("GenerujTraseMenuItem"));
         QVERIFY(item);
-        QVERIFY(!fx.form->pendingCommands().IsPending(item->objectName()));
         QVERIFY2(item->isEnabled(), "the path command is offered on an idle page");
         QString seen;
         QTimer::singleShot(0, [&seen] {
@@ -222,13 +220,12 @@ private Q_SLOTS:
             if (!w)
                 return;
             seen = w->objectName();
-            // The report engine is not there yet: both buttons wait.
+            // Without the report holder both buttons stay off.
             for (QPushButton* b : w->findChildren<QPushButton*>()) {
                 if (b->objectName().contains(QLatin1String("Print")) || b->objectName().contains(QLatin1String("Drukuj"))
                     || b->objectName().contains(QLatin1String("Podglad")) || b->objectName().contains(QLatin1String("Preview"))
                     || b->objectName() == QLatin1String("ShowReportButton")) {
                     QVERIFY(!b->isEnabled());
-                    QCOMPARE(b->toolTip(), PendingCommandHint());
                 }
             }
             qobject_cast<QDialog*>(w)->reject();
@@ -684,7 +681,7 @@ private Q_SLOTS:
         QVERIFY(DPGcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             QCOMPARE(d.objectName(), QStringLiteral("DPGcodesForm"));
             QVERIFY(!child<QPushButton>(d, "PrintButton").isEnabled());
-            QCOMPARE(child<QPushButton>(d, "ShowReportButton").toolTip(), PendingCommandHint());
+            QVERIFY(!child<QPushButton>(d, "ShowReportButton").isEnabled());
             setEdit(d, "StartPointRealSpinEdit", 5);
             setEdit(d, "StopPointRealSpinEdit", 305);
             setEdit(d, "SeriesCountRealSpinEdit", 1);
@@ -738,7 +735,7 @@ private Q_SLOTS:
             // The window starts from the page's radius.
             QCOMPARE(editValue(d, "DCGCodeRadiusOldRealSpinEdit"), 40.0);
             QVERIFY(!child<QPushButton>(d, "DCPrintButton").isEnabled());
-            QCOMPARE(child<QPushButton>(d, "DCPreviewButton").toolTip(), PendingCommandHint());
+            QVERIFY(!child<QPushButton>(d, "DCPreviewButton").isEnabled());
             // Both axes X at the start: refused, the box left empty.
             setEdit(d, "DCGCodeRadiusOldRealSpinEdit", 10);
             click(d, "DCGenerateButton");

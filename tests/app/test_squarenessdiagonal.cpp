@@ -5,7 +5,6 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pendingcommands.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/straightness/squarenessdiagonalpage.h"
@@ -105,7 +104,6 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(!f.a.isEmpty() && !f.b.isEmpty() && !f.c.isEmpty());
         QCOMPARE(activePageMeasurementIndex.load(), 20);
-        QVERIFY(!f.form->pendingCommands().IsPending(QStringLiteral("MenuSquarenessDiagonalBitBtn")));
         QCOMPARE(f.angle(), QString());  // a fresh page: no evaluation yet
         QCOMPARE(f.ctl().FileManager().List().GetCount(), 3);
         f.v().dropOnEntry(0, {f.a});

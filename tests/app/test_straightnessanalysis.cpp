@@ -6,7 +6,6 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pendingcommands.h"
 #include "app/pages/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysispage.h"
 #include "app/pages/straightness/straightnessanalysispanel.h"
@@ -333,7 +332,6 @@ private Q_SLOTS:
     void menuReturnsAndFrees()
     {
         Fixture f;
-        QVERIFY(!f.form->pendingCommands().IsPending(QStringLiteral("MenuStraightnessAnalysisBitBtn")));
         f.v().dropFiles({f.path("a.dt4")});
         f.button("StraightnessAnalysisMenuButton").click();
         QCOMPARE(activePageMeasurementIndex.load(), 1);

@@ -10,7 +10,6 @@
 #include "app/menucommands.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
-#include "app/pendingcommands.h"
 #include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -706,11 +705,9 @@ private Q_SLOTS:
         QAction* a = f.menuItem(nazwa);
 
         f.ChangeMeasurementPage(3);
-        QVERIFY(!f.pendingCommands().IsPending(nazwa));
         QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
 
         f.ChangeMeasurementPage(7);
-        QVERIFY(!f.pendingCommands().IsPending(nazwa));
         QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
         fx.measureThreeRuns();
         f.ChangeMeasurementPage(9);

@@ -6,7 +6,6 @@
 
 #include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
-#include "app/pendingcommands.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/reports/reportsource.h"
@@ -1325,9 +1324,6 @@ private Q_SLOTS:
         auto* p = qobject_cast<TStraightnessPage*>(form.page(7));
         QVERIFY(p);
         QCOMPARE(captureStep(7), p->controller().CaptureStep());
-        // The menu page's buttons of page 7 are no longer waiting for it.
-        for (const char* b : {"MenuProstoliniowoscBitBtn", "MenuPitchBitBtn", "DSBitBtn"})
-            QVERIFY2(!form.pendingCommands().IsPending(QString::fromLatin1(b)), b);
         TStraightnessPageHooks h;
         h.signalOn = [] { return true; };
         h.signalOff = [] {};
