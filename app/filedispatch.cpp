@@ -309,17 +309,26 @@ QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const
 
 bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
 {
+    // The page names the file it reads (the window caption); a file that
+    // fails leaves the name of the measurement still on screen.
+    const QString poprzedni = OpenDialog.FileName;
+    OpenDialog.FileName = path;
+    bool ok = false;
     try {
-        return page.OdczytDanych(path, dodaj);
+        ok = page.OdczytDanych(path, dodaj);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a data file", e);
         bladOdczytu();
-        return false;
     } catch (...) {
         logCaught(zylAppFiles(), "reading a data file");
         bladOdczytu();
-        return false;
     }
+    if (!ok) {
+        OpenDialog.FileName = poprzedni;
+        if (TPage* naEkranie = m_form.activePage())
+            naEkranie->ShowFileName();
+    }
+    return ok;
 }
 
 bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
@@ -358,7 +367,6 @@ bool TFileDispatch::otworz(bool dodaj)
         const QString path = dialogi().AskOpenPath(z);
         if (path.isEmpty())
             return false;
-        OpenDialog.FileName = path;
         OpenDialog.InitialDir = QFileInfo(path).path();
         return readDataFile(*page, path, dodaj);
     } catch (const std::exception& e) {
@@ -541,7 +549,6 @@ bool TFileDispatch::PlikOtworz(const QString& path)
     TPage* page = m_form.activePage();
     if (!page || !page->SavedCheck())
         return false;
-    OpenDialog.FileName = path;
     return readDataFile(*page, path, false);
 }
 
