@@ -6,6 +6,8 @@
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -234,7 +236,15 @@ private Q_SLOTS:
 
         Fixture f;
         f.form->ChangeMeasurementPage(1);
-        qobject_cast<TMenuPage*>(f.form->page(1))->Kliknij(c.key);
+        if (c.key == TMenuKlawisz::Prostoliniowosc) {
+            // Its menu button asks for the run's parameters first; the
+            // page as it opens once they are given.
+            auto* p = qobject_cast<TStraightnessPage*>(f.form->page(7));
+            QVERIFY(p);
+            p->controller().MenuProstoliniowoscBitBtnClick(false);
+        } else {
+            qobject_cast<TMenuPage*>(f.form->page(1))->Kliknij(c.key);
+        }
         QVERIFY(activePageMeasurementIndex.load() != 1);
         if (withMeasurement)
             QVERIFY(f.open(valid));
