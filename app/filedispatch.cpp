@@ -9,6 +9,7 @@
 #include "core/utils.h"
 #include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
+#include "platform/filedialog/savedialog.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -242,17 +243,25 @@ QString TQtFileDialogs::Save(const TFileRequest& z)
 
 QString TQtFileDialogs::showDialog(const TFileRequest& z, bool zapis)
 {
+    if (zapis) {
+        // The program's one save dialog: FileExtension is the default for
+        // a name typed without one while the selected filter names none.
+        TSaveDialogRequest s;
+        s.title = z.DialogTitle;
+        s.folder = z.StartFolder;
+        s.filters = z.FilterList;
+        s.name = z.Nazwa;
+        s.defaultExtension = z.FileExtension;
+        s.confirmOverwrite = z.ConfirmOverwrite;
+        return AskSavePath(m_parent, s);
+    }
     QFileDialog d(m_parent, z.DialogTitle, z.StartFolder);
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setNameFilters(z.FilterList.isEmpty() ? QStringList{QStringLiteral("*")} : z.FilterList);
     if (!z.FilterList.isEmpty())
         d.selectNameFilter(z.FilterList.first());
-    d.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (zapis) {
-        d.setDefaultSuffix(z.FileExtension);
-        d.setOption(QFileDialog::DontConfirmOverwrite, !z.ConfirmOverwrite);
-    }
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
     if (!z.Nazwa.isEmpty())
         d.selectFile(z.Nazwa);
     if (d.exec() != QDialog::Accepted)
