@@ -9,6 +9,7 @@
 #include "core/utils.h"
 #include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
+#include "platform/filedialog/savedialog.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -242,17 +243,25 @@ QString TQtFileDialogs::Save(const TFileRequest& z)
 
 QString TQtFileDialogs::showDialog(const TFileRequest& z, bool zapis)
 {
+    if (zapis) {
+        // The program's one save dialog: FileExtension is the default for
+        // a name typed without one while the selected filter names none.
+        TSaveDialogRequest s;
+        s.title = z.DialogTitle;
+        s.folder = z.StartFolder;
+        s.filters = z.FilterList;
+        s.name = z.Nazwa;
+        s.defaultExtension = z.FileExtension;
+        s.confirmOverwrite = z.ConfirmOverwrite;
+        return AskSavePath(m_parent, s);
+    }
     QFileDialog d(m_parent, z.DialogTitle, z.StartFolder);
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setNameFilters(z.FilterList.isEmpty() ? QStringList{QStringLiteral("*")} : z.FilterList);
     if (!z.FilterList.isEmpty())
         d.selectNameFilter(z.FilterList.first());
-    d.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (zapis) {
-        d.setDefaultSuffix(z.FileExtension);
-        d.setOption(QFileDialog::DontConfirmOverwrite, !z.ConfirmOverwrite);
-    }
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
     if (!z.Nazwa.isEmpty())
         d.selectFile(z.Nazwa);
     if (d.exec() != QDialog::Accepted)
@@ -309,17 +318,26 @@ QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const
 
 bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
 {
+    // The page names the file it reads (the window caption); a file that
+    // fails leaves the name of the measurement still on screen.
+    const QString poprzedni = OpenDialog.FileName;
+    OpenDialog.FileName = path;
+    bool ok = false;
     try {
-        return page.OdczytDanych(path, dodaj);
+        ok = page.OdczytDanych(path, dodaj);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a data file", e);
         bladOdczytu();
-        return false;
     } catch (...) {
         logCaught(zylAppFiles(), "reading a data file");
         bladOdczytu();
-        return false;
     }
+    if (!ok) {
+        OpenDialog.FileName = poprzedni;
+        if (TPage* naEkranie = m_form.activePage())
+            naEkranie->ShowFileName();
+    }
+    return ok;
 }
 
 bool TFileDispatch::OtworzMenuItemClick(QObject* sender)
@@ -358,7 +376,6 @@ bool TFileDispatch::otworz(bool dodaj)
         const QString path = dialogi().AskOpenPath(z);
         if (path.isEmpty())
             return false;
-        OpenDialog.FileName = path;
         OpenDialog.InitialDir = QFileInfo(path).path();
         return readDataFile(*page, path, dodaj);
     } catch (const std::exception& e) {
@@ -541,7 +558,6 @@ bool TFileDispatch::PlikOtworz(const QString& path)
     TPage* page = m_form.activePage();
     if (!page || !page->SavedCheck())
         return false;
-    OpenDialog.FileName = path;
     return readDataFile(*page, path, false);
 }
 

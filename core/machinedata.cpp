@@ -1,4 +1,5 @@
 #include "core/machinedata.h"
+#include "core/machinedatav1.h"
 
 #include "core/inidoc.h"
 #include "core/lestream.h"
@@ -54,6 +55,23 @@ constexpr int kNoteCapacity = 100;
 constexpr int kNoteStride = 101;
 constexpr int kV1NotesOffset = 141;
 constexpr int kV2NotesOffset = 682;
+
+struct TShortField {
+    int offset;
+    int capacity;
+};
+
+// Every short string of a version-1 block, in stored order.
+constexpr TShortField kV1Fields[] = {
+    {0, 20},   {21, 20},  {42, 20},  {63, 20},  {84, 17},  {102, 3},
+    {106, 7},  {114, 7},  {122, 4},  {127, 8},  {136, 4},
+    {kV1NotesOffset + 0 * kNoteStride, kNoteCapacity},
+    {kV1NotesOffset + 1 * kNoteStride, kNoteCapacity},
+    {kV1NotesOffset + 2 * kNoteStride, kNoteCapacity},
+    {kV1NotesOffset + 3 * kNoteStride, kNoteCapacity},
+    {kV1NotesOffset + 4 * kNoteStride, kNoteCapacity},
+};
+static_assert(kV1NotesOffset + 5 * kNoteStride == TDane_Maszyna_V1::Size);
 
 // Reads exactly n bytes into dst; false when the stream has fewer.
 bool readBlock(QIODevice& stream, std::uint8_t* dst, qint64 n)
@@ -134,6 +152,22 @@ void DaneMaszynaDostosuj(TDane_Maszyna& out, const TDane_Maszyna_V1& block)
     out = r;
 }
 
+bool IsMachineDataV1Text(const TDane_Maszyna_V1& block)
+{
+    const auto& b = block.Bytes;
+    for (const TShortField& f : kV1Fields) {
+        const int len = b[std::size_t(f.offset)];
+        if (len > f.capacity)
+            return false;
+        for (int i = 1; i <= len; ++i) {
+            const std::uint8_t c = b[std::size_t(f.offset + i)];
+            if (c < 0x20 && c != '\t')
+                return false;
+        }
+    }
+    return true;
+}
+
 void DaneMaszynaDostosuj(TDane_Maszyna& out, const TDane_Maszyna_V2& block)
 {
     const auto& b = block.Bytes;
@@ -192,10 +226,11 @@ TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
         }
     }
 
-    // Version 1: whatever stands here is taken as one.
+    // Version 1: untagged, so only a block of short strings is one.
     seekOrThrow(stream, start);
     TDane_Maszyna_V1 v1;
-    if (!readBlock(stream, v1.Bytes.data(), TDane_Maszyna_V1::Size)) {
+    if (!readBlock(stream, v1.Bytes.data(), TDane_Maszyna_V1::Size)
+        || !IsMachineDataV1Text(v1)) {
         stream.seek(start);
         throw StreamError("machine data: no record of any known version");
     }

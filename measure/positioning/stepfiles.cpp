@@ -2,6 +2,7 @@
 #include "measure/log.h"
 
 #include "core/global.h"
+#include "core/machinedatav1.h"
 #include "core/inidoc.h"
 #include "core/lestream.h"
 
@@ -179,6 +180,8 @@ bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& met
         LEReader r(dev);
         TDane_Maszyna_V1 block;
         r.readRaw(block.Bytes.data(), TDane_Maszyna_V1::Size);
+        if (!IsMachineDataV1Text(block))
+            throw StreamError("old flatness file: the header holds no machine texts");
         DaneMaszynaDostosuj(header, block);
         if (isPositioningView(after.mode)) {
             if (header.Dane == u"0")

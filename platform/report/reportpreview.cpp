@@ -2,6 +2,7 @@
 
 #include "platform/report/reportlog.h"
 #include "platform/report/reportpaint.h"
+#include "platform/filedialog/savedialog.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -9,7 +10,6 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
@@ -335,9 +335,11 @@ void TReportPreview::saveDocument()
 {
     QString suggested = m_doc.name.isEmpty() ? QStringLiteral("Report") : m_doc.name;
     suggested += QStringLiteral(".pdf");
-    const QString path = savePath ? savePath(this, suggested)
-                                  : QFileDialog::getSaveFileName(this, QString(), suggested,
-                                                                 QStringLiteral("PDF (*.pdf)"));
+    TSaveDialogRequest z;
+    z.filters = {QStringLiteral("PDF (*.pdf)")};
+    z.name = suggested;
+    z.defaultExtension = QStringLiteral("pdf");
+    const QString path = savePath ? savePath(this, suggested) : AskSavePath(this, z);
     if (path.isEmpty())
         return;
     QString error;

@@ -17,6 +17,8 @@
 #include <QtTest/QtTest>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -650,6 +652,113 @@ private Q_SLOTS:
         z.Nazwa = QStringLiteral("abc.dt2");
         answer(true);
         QCOMPARE(dialogi.AskOpenPath(z), tmp.filePath(QStringLiteral("abc.dt2")));
+    }
+
+    // The program's save dialog as the operator uses it: a type chosen in
+    // its list, a name typed into it, Save. The name gets the chosen type's
+    // extension; the request's default only when the type is every file.
+    void saveDialogGivesTheChosenTypesExtension_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("defaultExtension");
+        QTest::addColumn<int>("chosen");    // the type picked in the list; -1: as proposed
+        QTest::addColumn<QString>("folder"); // below the temporary folder
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QStringList programs = QtFilters(QStringLiteral("G-code programs (*.nc)|*.nc|G-code programs (*.mpf)|*.mpf|All files (*.*)|*.*"));
+        const QStringList texts = QtFilters(QStringLiteral("|Text|*.txt;*.csv|All files (*.*)|*.*"));
+        QTest::newRow("program, first type") << programs << "txt" << -1 << "" << "prog" << "prog.nc";
+        QTest::newRow("program, second type") << programs << "txt" << 1 << "" << "prog" << "prog.mpf";
+        QTest::newRow("program, back to the first") << programs << "txt" << 0 << "" << "prog" << "prog.nc";
+        QTest::newRow("program, all files") << programs << "txt" << 2 << "" << "prog" << "prog.txt";
+        QTest::newRow("program typed with extension") << programs << "txt" << -1 << "" << "prog.cnc" << "prog.cnc";
+        QTest::newRow("program in a folder with a dot") << programs << "txt" << -1 << "v1.2" << "prog" << "v1.2/prog.nc";
+        QTest::newRow("two extensions, default among them") << texts << "csv" << -1 << "" << "a" << "a.csv";
+        QTest::newRow("two extensions, default not among them") << texts << "dat" << -1 << "" << "a" << "a.txt";
+        QTest::newRow("two extensions, all files") << texts << "dat" << 1 << "" << "a" << "a.dat";
+    }
+
+    void saveDialogGivesTheChosenTypesExtension()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, defaultExtension);
+        QFETCH(int, chosen);
+        QFETCH(QString, folder);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString start = folder.isEmpty() ? tmp.path() : tmp.filePath(folder);
+        QVERIFY(QDir().mkpath(start));
+        TFileRequest z;
+        z.DialogTitle = QStringLiteral("Save");
+        z.FilterList = filters;
+        z.StartFolder = start;
+        z.Nazwa = QStringLiteral("proposed");
+        z.FileExtension = defaultExtension;
+        z.ConfirmOverwrite = true;
+
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (chosen >= 0) {
+                // As the operator picks a type from the list.
+                auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                if (!types)
+                    return d->reject();
+                types->setCurrentIndex(chosen);
+                Q_EMIT types->activated(chosen);
+                Q_EMIT types->textActivated(types->currentText());
+            }
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return d->reject();
+            name->setText(typed);
+            driven = true;
+            static_cast<QDialog*>(d)->accept();
+            if (d->isVisible())
+                d->reject();
+        });
+        TQtFileDialogs dialogi;
+        const QString path = dialogi.Save(z);
+        QVERIFY(driven);
+        QCOMPARE(path, tmp.filePath(saved));
+    }
+
+    // A name typed without extension is checked for replacing under its full name.
+    void saveDialogAsksBeforeReplacingTheFileOfTheFullName()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QVERIFY(writeFile(tmp.filePath(QStringLiteral("prog.nc")), "old"));
+        TFileRequest z;
+        z.FilterList = QtFilters(QStringLiteral("G-code programs (*.nc)|*.nc|All files (*.*)|*.*"));
+        z.StartFolder = tmp.path();
+        z.FileExtension = QStringLiteral("txt");
+        z.ConfirmOverwrite = true;
+        bool prompted = false;
+        QTimer::singleShot(0, [&prompted] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QTimer::singleShot(50, [&prompted] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    prompted = true;
+                    box->done(QMessageBox::No);
+                }
+            });
+            if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("prog"));
+            static_cast<QDialog*>(d)->accept();
+            if (d->isVisible())
+                d->reject();
+        });
+        TQtFileDialogs dialogi;
+        QVERIFY(dialogi.Save(z).isEmpty());
+        QVERIFY(prompted);
+        QCOMPARE(readAll(tmp.filePath(QStringLiteral("prog.nc"))), QByteArray("old"));
     }
 
     void delphiFiltersBecomeQtFilters()

@@ -428,8 +428,9 @@ private Q_SLOTS:
         QCOMPARE(fx.c().axis(), 3);
     }
 
-    // A two-line index fails whole: every store empty, the machine data kept.
-    void failedReadClearsStores()
+    // A two-line index fails whole: the axes on screen and the machine data
+    // stay as they were.
+    void failedReadKeepsStores()
     {
         Fixture fx;
         QTemporaryDir dir;
@@ -448,8 +449,15 @@ private Q_SLOTS:
 
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 3");
         fx.msg.asked.clear();
+        TCykl x, y, z;
+        x.Assign(fx.form->CyklX);
+        y.Assign(fx.form->CyklY);
+        z.Assign(fx.form->CyklZ);
+        QVERIFY(x.Count() > 0 && y.Count() > 0 && z.Count() > 0);
         QVERIFY(!fx.page->OdczytDanych(m, false));
-        QCOMPARE(fx.form->CyklX.Count() + fx.form->CyklY.Count() + fx.form->CyklZ.Count(), 0);
+        QVERIFY(rowne(fx.form->CyklX, x));
+        QVERIFY(rowne(fx.form->CyklY, y));
+        QVERIFY(rowne(fx.form->CyklZ, z));
         QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Lathe 3"));
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);

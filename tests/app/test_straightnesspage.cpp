@@ -430,8 +430,8 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Dlugosc_Podstawka, 100.0);
     }
 
-    // A file that cannot be read leaves empty cycles and says so.
-    void unreadableFileLeavesEmptyCycles()
+    // A file that cannot be read leaves the cycles on screen and says so.
+    void unreadableFileKeepsTheCycles()
     {
         Fixture fx;
         QTemporaryDir dir;
@@ -443,8 +443,13 @@ private Q_SLOTS:
         fx.c->MenuProstoliniowoscBitBtnClick(false);
         fx.run({1.0, 2.0});
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        TCykl przed;
+        przed.Assign(fx.form->Cykl);
+        QVERIFY(Is_PomiarProstoliniowosc_OK(przed));
         QVERIFY(!fx.c->OdczytDanych(plik, false));
-        QVERIFY(!Is_PomiarProstoliniowosc_OK(fx.form->Cykl));
+        QCOMPARE(fx.form->Cykl.Count(), przed.Count());
+        for (int i = 0; i < przed.Count(); ++i)
+            QCOMPARE(fx.form->Cykl[i].Punkt, przed[i].Punkt);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
     }

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace zyl;
 
@@ -252,21 +256,26 @@ TEST(MachineDataBinary, LengthByteBeyondCapacityStaysInsideItsField)
 TEST(MachineDataBinary, FirstStringOtherThanTheTagFallsBackToOlderVersions)
 {
     // None of these starts with the version-3 tag, so the reader tries the
-    // older layouts at the same position (here: one version-1 block).
+    // older layouts at the same position. Only zeros make a version-1 block
+    // there (empty texts); the other heads put a length byte beyond its
+    // field's capacity or a control character into a text, so no version
+    // takes them, and the read fails where a version-3 read would have
+    // succeeded (the zeros behind the head are 17 empty strings).
     struct Case {
         const char* name;
         QByteArray head;
+        bool version1;
     };
     V3Packer lower;
     lower.str(QStringLiteral("machine_data_new_version_v3"));
     V3Packer shorter;
     shorter.str(QStringLiteral("MACHINE_DATA_NEW_VERSION_V"));
     const Case cases[] = {
-        {"lower-case tag", lower.b},
-        {"shorter tag", shorter.b},
-        {"72 zero bytes", QByteArray(72, '\0')},
-        {"huge first count", QByteArray("\xFF\xFF\xFF\x7F", 4)},
-        {"negative first count", QByteArray("\xFE\xFF\xFF\xFF", 4)},
+        {"lower-case tag", lower.b, false},
+        {"shorter tag", shorter.b, false},
+        {"72 zero bytes", QByteArray(72, '\0'), true},
+        {"huge first count", QByteArray("\xFF\xFF\xFF\x7F", 4), false},
+        {"negative first count", QByteArray("\xFE\xFF\xFF\xFF", 4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,11 +283,136 @@ TEST(MachineDataBinary, FirstStringOtherThanTheTagFallsBackToOlderVersions)
         bytes.append(QByteArray(646 - bytes.size(), '\0'));  // exactly one V1 block
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
-        const TDane_Maszyna got = WczytajDaneMaszyny(buf);
-        EXPECT_EQ(got.Wersja, kV3);
-        EXPECT_EQ(got.Dane, QStringLiteral("0"));  // taken as version 1
-        EXPECT_EQ(buf.pos(), 646);
+        if (c.version1) {
+            const TDane_Maszyna got = WczytajDaneMaszyny(buf);
+            EXPECT_EQ(got.Wersja, kV3);
+            EXPECT_EQ(got.Dane, QStringLiteral("0"));  // taken as version 1
+            EXPECT_EQ(buf.pos(), 646);
+        } else {
+            TDane_Maszyna rec = marker();
+            EXPECT_THROW(WczytajDaneMaszyny(buf, rec), StreamError);
+            EXPECT_EQ(rec, marker());
+            EXPECT_EQ(buf.pos(), 0);
+        }
     }
+}
+
+namespace {
+
+// (offset, capacity) of every short string of the 646-byte block.
+constexpr std::pair<int, int> kV1Fields[] = {
+    {0, 20},   {21, 20},  {42, 20},  {63, 20},  {84, 17},  {102, 3},   {106, 7},   {114, 7},
+    {122, 4},  {127, 8},  {136, 4},  {141, 100}, {242, 100}, {343, 100}, {444, 100}, {545, 100},
+};
+
+// A 646-byte block as the old writers left it: each text followed by what
+// was in memory before, every field filled to capacity somewhere.
+QByteArray genuineV1Block()
+{
+    OldBlock v1(TDane_Maszyna_V1::Size);
+    v1.b.fill('\xCC');
+    v1.put(0, 20, "Centrum VMC 1000 XL");
+    v1.put(21, 20, QByteArray(20, '7'));
+    v1.put(42, 20, "Ewa");
+    v1.put(63, 20, kCpFirma);
+    v1.put(84, 17, "01-02-98 10:00:00");
+    v1.put(102, 3, "XYZ");
+    v1.put(106, 7, "20.5\xB0" "C");
+    v1.put(114, 7, "");
+    v1.put(122, 4, "55 %");
+    v1.put(127, 8, "1013.25");
+    v1.put(136, 4, "20");
+    v1.put(141, 100, "a\ttab");
+    v1.put(242, 100, kCpNote);
+    v1.put(343, 100, QByteArray(100, 'n'));
+    v1.put(444, 100, "");
+    v1.put(545, 100, "~ \x7F end");
+    return v1.b;
+}
+
+} // namespace
+
+TEST(MachineDataBinary, Version1IsTakenOnlyWhenItsFieldsHoldText)
+{
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    const QByteArray genuine = genuineV1Block();
+    cases.push_back({"genuine block with leftovers", genuine, true});
+    cases.push_back({"every field empty", QByteArray(646, '\0'), true});
+    for (const auto& [offset, capacity] : kV1Fields) {
+        QByteArray full = genuine;
+        full[offset] = char(capacity);
+        cases.push_back({"field at " + std::to_string(offset) + " full", full, true});
+        QByteArray over = genuine;
+        over[offset] = char(capacity + 1);
+        cases.push_back({"field at " + std::to_string(offset) + " longer than its capacity", over, false});
+        QByteArray nul = genuine;
+        nul[offset] = char(capacity);
+        nul[offset + capacity] = '\0';
+        cases.push_back({"field at " + std::to_string(offset) + " with a NUL in its text", nul, false});
+    }
+    for (char control : {'\x01', '\n', '\r', '\x1F'}) {
+        QByteArray b = genuine;
+        b[42 + 2] = control;  // inside "Ewa"
+        cases.push_back({"control character " + std::to_string(int(control)), b, false});
+    }
+    // Control bytes after the text are what memory held: ignored.
+    {
+        QByteArray b = genuine;
+        b[42 + 4] = '\0';
+        b[42 + 5] = '\x01';
+        cases.push_back({"control bytes after the text", b, true});
+    }
+    // A current header whose count bytes are damaged, behind it the rest of a file.
+    const QByteArray v3 = packV3(sampleRecord(), kV3) + QByteArray(600, '\x11');
+    for (const QByteArray& head : {QByteArray("????"), QByteArray(4, '\0'), QByteArray("\x10\0\0\0", 4)}) {
+        QByteArray b = v3;
+        b.replace(0, 4, head);
+        cases.push_back({"current header with its first four bytes " + head.toHex().toStdString(), b, false});
+    }
+    std::mt19937 gen(52);
+    for (int k = 0; k < 20; ++k) {
+        QByteArray b(1200, '\0');
+        for (char& c : b)
+            c = char(gen() & 0xFF);
+        cases.push_back({"random bytes " + std::to_string(k), b, false});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        TDane_Maszyna rec = marker();
+        if (c.taken) {
+            WczytajDaneMaszyny(buf, rec);
+            EXPECT_EQ(rec.Dane, QStringLiteral("0"));
+            EXPECT_EQ(buf.pos(), 646);
+        } else {
+            EXPECT_THROW(WczytajDaneMaszyny(buf, rec), StreamError);
+            EXPECT_EQ(rec, marker());
+            EXPECT_EQ(buf.pos(), 0);
+        }
+    }
+
+    // What the genuine block holds.
+    QByteArray bytes = genuine;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    const TDane_Maszyna got = WczytajDaneMaszyny(buf);
+    EXPECT_EQ(got.Nazwa, QStringLiteral("Centrum VMC 1000 XL"));
+    EXPECT_EQ(got.Nr_Seryjny, QString(20, u'7'));
+    EXPECT_EQ(got.Firma, kFirma);
+    EXPECT_EQ(got.Os, QStringLiteral("XYZ"));
+    EXPECT_EQ(got.Temperatura_Powietrza, QStringLiteral("20.5\u00B0C"));
+    EXPECT_EQ(got.Temperatura_Materialu, QString());
+    EXPECT_EQ(got.Informacje[0], QStringLiteral("a\ttab"));
+    EXPECT_EQ(got.Informacje[1], kNote);
+    EXPECT_EQ(got.Informacje[3], QString());
 }
 
 TEST(MachineDataBinary, DamagedVersion3FailsWithoutFallingThrough)

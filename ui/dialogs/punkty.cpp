@@ -11,6 +11,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
+#include "platform/filedialog/savedialog.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -118,14 +119,18 @@ void dodajFiltry(QStringList& out, QString delphi)
 
 QString domyslnyWyborPliku(QWidget* parent, const TPointsFileRequest& z)
 {
-    QFileDialog d(parent, z.tytul, z.katalog, z.filtr);
-    d.setAcceptMode(z.zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(z.zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (z.zapis) {
-        d.setDefaultSuffix(z.rozszerzenie);
-        if (!z.nazwa.isEmpty())
-            d.selectFile(z.nazwa);
+        TSaveDialogRequest s;
+        s.title = z.tytul;
+        s.folder = z.katalog;
+        s.filters = z.filtr.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        s.name = z.nazwa;
+        s.defaultExtension = z.rozszerzenie;
+        return AskSavePath(parent, s);
     }
+    QFileDialog d(parent, z.tytul, z.katalog, z.filtr);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
     if (d.exec() != QDialog::Accepted)
         return {};
     return d.selectedFiles().value(0);

@@ -663,21 +663,22 @@ bool TDynamicController::DynamicOdczytDanych(const QString& path)
     } catch (const std::exception& e) {
         logCaught(zylCore(), "the dynamic file", e);
     }
-    if (ok) {
-        f.Cykl = std::move(r.cykl);
-        f.Dane_Maszyna = r.dane;
-        m_rate = r.sampleRate;
-        m_usb = r.usb;
-        SampleRate.store(TSampleRate(m_rate));
-        dynamic_typ_polaczenia.store(m_usb);
-        f.DodajPlikDoListy(f.Lista_Pliki_Dynamic, path);
-        f.Is_Zapisane = true;
-    } else {
+    if (!ok) {
+        // The page stays as it was.
         ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        return false;
     }
+    f.Cykl = std::move(r.cykl);
+    f.Dane_Maszyna = r.dane;
+    m_rate = r.sampleRate;
+    m_usb = r.usb;
+    SampleRate.store(TSampleRate(m_rate));
+    dynamic_typ_polaczenia.store(m_usb);
+    f.DodajPlikDoListy(f.Lista_Pliki_Dynamic, path);
+    f.Is_Zapisane = true;
     m_yMinAuto = m_yMaxAuto = true;
     DynamicPrzegladanie();
-    return ok;
+    return true;
 }
 
 bool TDynamicController::SaveDataFile(const QString& path)

@@ -358,18 +358,19 @@ bool TFftController::FFTOdczytDanych(const QString& path)
         logCaught(zylAppFiles(), "reading a vibration file", e);
         ok = false;
     }
-    if (ok) {
-        f.DodajPlikDoListy(f.Lista_Pliki_FFT, path);
-        PomiarFFTKasuj();
-        f.Cykl[0].Punkt = std::move(read);
-        // A file carries no rate: its length tells how it was taken.
-        m_rate = FFTRateOfCount(f.Cykl[0].Punkt.Count());
-        f.Is_Zapisane = true;
-    } else {
+    if (!ok) {
+        // The page stays as it was.
         ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        return false;
     }
+    f.DodajPlikDoListy(f.Lista_Pliki_FFT, path);
+    PomiarFFTKasuj();
+    f.Cykl[0].Punkt = std::move(read);
+    // A file carries no rate: its length tells how it was taken.
+    m_rate = FFTRateOfCount(f.Cykl[0].Punkt.Count());
+    f.Is_Zapisane = true;
     FFTPrzegladanie();
-    return ok;
+    return true;
 }
 
 bool TFftController::SaveDataFile(const QString& path)

@@ -469,9 +469,11 @@ bool TVelocityController::PredkoscOdczytDanych(const QString& path)
     } catch (const std::exception& e) {
         logCaught(zylCore(), "the velocity file", e);
     }
-    FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read);
+    // A file that cannot be read leaves the page as it was.
+    if (!FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read))
+        return false;
     PredkoscPrzegladanie();
-    return ok;
+    return true;
 }
 
 bool TVelocityController::SaveDataFile(const QString& path)

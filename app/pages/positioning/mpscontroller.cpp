@@ -333,8 +333,7 @@ bool TMPSController::MPSOdczytajPlik(const QString& nazwa_plik)
         r.reset();
     }
     if (!r) {
-        // All or nothing: no axis of a failed read stays, the machine data do.
-        PomiarMPSKasuj(-1);
+        // All or nothing: the axes on screen stay until a file is read whole.
         ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
         return false;
     }

@@ -261,15 +261,16 @@ bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
 {
     TPositioningFileStores st = fileStores();
     const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
-    if (w.przyjeto()) {
-        setTypeIndex(w.selector3D ? 1 : 0);
-        PozycjonowanieTypPomiaruComboBoxChange();
-        if (w.punktStartowy)
-            Dystans_Punkt_Startowy.store(*w.punktStartowy);
-    }
+    // A file not taken (its message shown) leaves the page as it was.
+    if (!w.przyjeto())
+        return false;
+    setTypeIndex(w.selector3D ? 1 : 0);
+    PozycjonowanieTypPomiaruComboBoxChange();
+    if (w.punktStartowy)
+        Dystans_Punkt_Startowy.store(*w.punktStartowy);
     reportFirstCycle();
     m_form.UstawMenu();
-    return w.przyjeto();
+    return true;
 }
 
 bool TPozycjonowanieController::SaveDataFile(const QString& path)

@@ -556,13 +556,14 @@ bool TPozycjonowanieRaportController::OdczytDanych(const QString& path, bool dod
 {
     TPositioningFileStores st = fileStoresOf();
     const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
-    if (w.przyjeto()) {
-        measurementType3D(w.selector3D);
-        if (w.punktStartowy)
-            Dystans_Punkt_Startowy = *w.punktStartowy;
-    }
+    // A file not taken (its message shown) leaves the page as it was.
+    if (!w.przyjeto())
+        return false;
+    measurementType3D(w.selector3D);
+    if (w.punktStartowy)
+        Dystans_Punkt_Startowy = *w.punktStartowy;
     showFirstCycle();
-    return w.przyjeto();
+    return true;
 }
 
 bool TPozycjonowanieRaportController::SaveDataFile(const QString& path)

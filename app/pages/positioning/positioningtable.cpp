@@ -501,14 +501,15 @@ bool TPositioningTablePage::OdczytDanych(const QString& path, bool dodaj)
         return r->OdczytDanych(path, dodaj);
     TPositioningFileStores s = magazyny();
     const TPositioningReadResult w = PozycjonowanieOdczytDanych(s, path, dodaj);
-    if (w.przyjeto()) {
-        if (TPozycjonowanieController* c = pomiar(form()))
-            c->setMeasurementType(w.selector3D ? 1 : 0);
-        if (w.punktStartowy)
-            Dystans_Punkt_Startowy = *w.punktStartowy;
-    }
+    // A file not taken (its message shown) leaves the page as it was.
+    if (!w.przyjeto())
+        return false;
+    if (TPozycjonowanieController* c = pomiar(form()))
+        c->setMeasurementType(w.selector3D ? 1 : 0);
+    if (w.punktStartowy)
+        Dystans_Punkt_Startowy = *w.punktStartowy;
     reportFirstCycle();
-    return w.przyjeto();
+    return true;
 }
 
 bool TPositioningTablePage::SaveDataFile(const QString& path)

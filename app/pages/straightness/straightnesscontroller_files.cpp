@@ -423,6 +423,24 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     if (dodaj)
         return false;
     TMainForm& f = m_form;
+    // The file is read before anything of the page changes: a file that
+    // cannot be read leaves the runs, the view and the settings as they were.
+    const bool tekst = QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
+    TAngularDeviceImport imp;
+    TStraightnessFileContent w;
+    if (tekst) {
+        imp = LoadDataFromAngularDevice(path);
+        // A text file whose first line already fails holds nothing to show;
+        // one that fails later keeps the points read before its bad line.
+        if (!imp.ok && (imp.runs.Count() == 0 || imp.runs[0].Punkt.Count() == 0)) {
+            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+            return false;
+        }
+    } else if (!ProstoliniowoscOdczytPlik(path, f.Wsp_Optyki_Katowej, w)) {
+        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        return false;
+    }
+
     TStraightnessStores s = stores();
     // The base length before any file: a second file must not make the
     // first one's step the operator's value.
@@ -432,9 +450,8 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     PunktX0 = 0;
     PunktX1 = -1;
     f.Cykl_Wyswietlany = 0;
-    bool ok = false;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) {
-        TAngularDeviceImport imp = LoadDataFromAngularDevice(path);
+    bool ok = true;
+    if (tekst) {
         ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         PomiarProstoliniowoscKasuj(s, -1, 0);
         f.Cykl = std::move(imp.runs);
@@ -447,34 +464,26 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         if (!ok)
             ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
     } else {
-        TStraightnessFileContent w;
-        ok = ProstoliniowoscOdczytPlik(path, f.Wsp_Optyki_Katowej, w);
-        if (ok) {
-            TSettingsValues& ust = ProgramSettings();
-            if (w.dane.metoda)
-                ust.Prostoliniowosc_Metoda = *w.dane.metoda;
-            if (w.dane.withInterferometer)
-                measurement3DWithInterferometer.store(*w.dane.withInterferometer);
-            if (w.dane.typKorekty)
-                ProstoliniowoscTypKorekty.store(*w.dane.typKorekty);
-            if (w.dane.znakKorekty)
-                ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
-            if (w.dane.katUnit)
-                Kat_Unit.store(*w.dane.katUnit);
-            wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
-            f.Dane_Maszyna = w.header;
-            if (w.dlugoscPodstawki) {
-                f.Dlugosc_Podstawka = *w.dlugoscPodstawki;
-                m_dlugoscZPliku = true;
-            }
-            Prostoliniowosc_Liczba_Cykl = std::max(1, ProstoliniowoscPrzyjmijPlik(s, w));
-            f.Is_Zapisane = true;
-            f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
-        } else {
-            PomiarProstoliniowoscKasuj(s, -1, std::max(1, int(Prostoliniowosc_Liczba_Cykl)));
-            f.ProstoliniowoscNrPunktu.Clear();
-            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        TSettingsValues& ust = ProgramSettings();
+        if (w.dane.metoda)
+            ust.Prostoliniowosc_Metoda = *w.dane.metoda;
+        if (w.dane.withInterferometer)
+            measurement3DWithInterferometer.store(*w.dane.withInterferometer);
+        if (w.dane.typKorekty)
+            ProstoliniowoscTypKorekty.store(*w.dane.typKorekty);
+        if (w.dane.znakKorekty)
+            ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+        if (w.dane.katUnit)
+            Kat_Unit.store(*w.dane.katUnit);
+        wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
+        f.Dane_Maszyna = w.header;
+        if (w.dlugoscPodstawki) {
+            f.Dlugosc_Podstawka = *w.dlugoscPodstawki;
+            m_dlugoscZPliku = true;
         }
+        Prostoliniowosc_Liczba_Cykl = std::max(1, ProstoliniowoscPrzyjmijPlik(s, w));
+        f.Is_Zapisane = true;
+        f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     }
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();

@@ -1,0 +1,40 @@
+#include "platform/filedialog/savedialog.h"
+
+#include "core/savefilename.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace zyl {
+
+void PrepareSaveDialog(QFileDialog& d, const TSaveDialogRequest& z)
+{
+    d.setWindowTitle(z.title);
+    if (!z.folder.isEmpty())
+        d.setDirectory(z.folder);
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setNameFilters(z.filters.isEmpty() ? QStringList{QStringLiteral("*")} : z.filters);
+    if (!z.filters.isEmpty())
+        d.selectNameFilter(z.filters.first());
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite, !z.confirmOverwrite);
+    // Qt appends the default suffix before it checks for a file to replace:
+    // keep it the selected type's.
+    const QString fallback = z.defaultExtension;
+    d.setDefaultSuffix(SaveExtension(d.selectedNameFilter(), fallback));
+    QObject::connect(&d, &QFileDialog::filterSelected, &d,
+                     [&d, fallback](const QString& filter) { d.setDefaultSuffix(SaveExtension(filter, fallback)); });
+    if (!z.name.isEmpty())
+        d.selectFile(z.name);
+}
+
+QString AskSavePath(QWidget* parent, const TSaveDialogRequest& z)
+{
+    QFileDialog d(parent);
+    PrepareSaveDialog(d, z);
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return SavePathWithExtension(d.selectedFiles().value(0), d.selectedNameFilter(), z.defaultExtension);
+}
+
+} // namespace zyl

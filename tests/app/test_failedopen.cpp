@@ -1,0 +1,279 @@
+// File > Open of a file that does not read, on every page with a file of its
+// own: the message, and the page exactly as it was before: the window title,
+// the page and what it shows, the menu items, the measurement on screen.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/settings.h"
+#include "measure/dynamic/velocityfiles.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/shipped_language.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace zyl;
+
+namespace {
+
+TDane_Maszyna machine()
+{
+    TDane_Maszyna d;
+    d.Wersja = QString::fromLatin1(kMachineDataTagV3);
+    d.Nazwa = QStringLiteral("Mill 7");
+    d.Nr_Seryjny = QStringLiteral("SN 1");
+    d.Os = QStringLiteral("X");
+    return d;
+}
+
+TCykl runsOf(int count, int points, double step, double scale)
+{
+    TCykl c;
+    for (int r = 0; r < count; ++r) {
+        TPunkt& p = c.Add().Punkt;
+        for (int i = 0; i < points; ++i)
+            p.Add({step * i, scale * (i % 3 + r), -scale * (i % 2)});
+    }
+    return c;
+}
+
+// One page: how the operator reaches it and a file of its kind that opens.
+struct PageCase {
+    const char* name;
+    TMenuKlawisz key;
+    const char* extension;
+    std::function<bool(const QString& path)> writeValid;
+};
+
+QList<PageCase> pageCases()
+{
+    return {
+        {"positioning", TMenuKlawisz::Pozycjonowanie, "dt2",
+         [](const QString& p) {
+             TDane_Maszyna d = machine();
+             d.Dane = QStringLiteral("0");
+             return ZapisDaneCykl(runsOf(2, 4, 100.0, 1.0), p, QString(), d,
+                                  RunLayout{TCaptureMode::positioning, false});
+         }},
+        {"velocity", TMenuKlawisz::Predkosc, "dt3",
+         [](const QString& p) { return VelocitySaveFile(p, runsOf(1, 50, 1.0, 10.0), machine()); }},
+        {"straightness", TMenuKlawisz::Prostoliniowosc, "dt4",
+         [](const QString& p) {
+             TStraightnessFileInfo info;
+             return ProstoliniowoscZapiszPlik(p, runsOf(2, 6, 100.0, 0.001), machine(), info, -1);
+         }},
+        {"flatness", TMenuKlawisz::MapaPlaskosci, "dt5",
+         [](const QString& p) {
+             return ZapisDaneCykl(runsOf(6, 3, 50.0, 1.0), p,
+                                  QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), machine(),
+                                  RunLayout{TCaptureMode::none, false});
+         }},
+        {"vibration", TMenuKlawisz::FFT, "dt7",
+         [](const QString& p) { return ZapisDanePunkt(runsOf(1, 1000, 0.001, 0.5)[0].Punkt, p, machine()); }},
+        {"dynamic", TMenuKlawisz::Dynamic, "dt10",
+         [](const QString& p) {
+             TDane_Maszyna d = machine();
+             return DynamicSaveFile(p, runsOf(1, 200, 0.001, 0.5), d, 1000, false);
+         }},
+    };
+}
+
+// The files that do not read: random bytes, and a file of the page's kind
+// whose first four bytes are damaged.
+QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
+{
+    std::mt19937 gen(11);
+    QByteArray random(6000, '\0');
+    for (char& c : random)
+        c = char(gen() & 0xFF);
+    QByteArray damaged = valid;
+    damaged.replace(0, 4, QByteArray("????"));
+    return {{QStringLiteral("random bytes"), random},
+            {QStringLiteral("first four bytes damaged"), damaged},
+            {QStringLiteral("text"), QByteArray("not a measurement\r\n")}};
+}
+
+// What the operator sees of the window and what it holds.
+QStringList snapshot(TMainForm& f)
+{
+    QStringList s;
+    s << QStringLiteral("title: ") + f.windowTitle();
+    s << QStringLiteral("page: %1").arg(activePageMeasurementIndex.load());
+    if (TPage* p = f.activePage()) {
+        for (QWidget* w : p->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QString line = w->objectName() + (w->isVisibleTo(p) ? u" shown" : u" hidden")
+                           + (w->isEnabled() ? u" on" : u" off");
+            if (auto* l = qobject_cast<QLabel*>(w))
+                line += u' ' + l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                line += u' ' + b->text() + (b->isChecked() ? u" checked" : u"");
+            if (auto* st = qobject_cast<QStackedWidget*>(w))
+                line += QStringLiteral(" at %1").arg(st->currentIndex());
+            if (auto* t = qobject_cast<QTabWidget*>(w))
+                line += QStringLiteral(" at %1").arg(t->currentIndex());
+            s << line;
+        }
+    }
+    for (QAction* a : f.findChildren<QAction*>()) {
+        if (!a->objectName().isEmpty())
+            s << QStringLiteral("menu %1 %2 %3").arg(a->objectName(), a->isVisible() ? u"shown" : u"hidden",
+                                                      a->isEnabled() ? u"on" : u"off");
+    }
+    s << QStringLiteral("machine: ") + f.Dane_Maszyna.Nazwa + u'/' + f.Dane_Maszyna.Dane;
+    s << QStringLiteral("saved: %1").arg(f.Is_Zapisane);
+    s << QStringLiteral("runs: %1, shown %2").arg(f.Cykl.Count()).arg(f.Cykl_Wyswietlany);
+    for (int r = 0; r < f.Cykl.Count(); ++r) {
+        QString line = QStringLiteral("run %1:").arg(r);
+        for (const TP& p : f.Cykl[r].Punkt)
+            line += QStringLiteral(" %1/%2/%3").arg(p.Dystans).arg(p.Xa).arg(p.Xr);
+        s << line;
+    }
+    return s;
+}
+
+struct Fixture {
+    testsupport::TGlobalState globals;
+    TScriptedMessenger msg;
+    testsupport::TFakeFileDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+    QTimer closer;
+
+    Fixture()
+    {
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Is_cyrkulacja, false);
+        globals.set(activePageMeasurementIndex, 1);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
+        globals.keep(Kat_Unit);
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Pliki().setDialogs(&dialogs);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        // A modal window a page may open is closed again at once.
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        closer.start(50);
+    }
+    ~Fixture()
+    {
+        form.reset();
+        setMessenger(nullptr);
+    }
+
+    bool open(const QString& path)
+    {
+        dialogs.path = path;
+        return form->Pliki().OtworzMenuItemClick(form->menuItem(QStringLiteral("OtworzMenuItem")));
+    }
+};
+
+} // namespace
+
+class TestFailedOpen : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void aFileThatDoesNotReadLeavesThePageAsItWas_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("withMeasurement");
+        const QList<PageCase> cases = pageCases();
+        for (int i = 0; i < cases.size(); ++i) {
+            QTest::newRow((std::string(cases[i].name) + ", measurement on screen").c_str()) << i << true;
+            QTest::newRow((std::string(cases[i].name) + ", fresh page").c_str()) << i << false;
+        }
+    }
+
+    void aFileThatDoesNotReadLeavesThePageAsItWas()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, withMeasurement);
+        const PageCase c = pageCases().at(index);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString valid = dir.filePath(QStringLiteral("good.") + QString::fromLatin1(c.extension));
+        QVERIFY(c.writeValid(valid));
+        QFile vf(valid);
+        QVERIFY(vf.open(QIODevice::ReadOnly));
+        const QByteArray validBytes = vf.readAll();
+        vf.close();
+
+        Fixture f;
+        f.form->ChangeMeasurementPage(1);
+        if (c.key == TMenuKlawisz::Prostoliniowosc) {
+            // Its menu button asks for the run's parameters first; the
+            // page as it opens once they are given.
+            auto* p = qobject_cast<TStraightnessPage*>(f.form->page(7));
+            QVERIFY(p);
+            p->controller().MenuProstoliniowoscBitBtnClick(false);
+        } else {
+            qobject_cast<TMenuPage*>(f.form->page(1))->Kliknij(c.key);
+        }
+        QVERIFY(activePageMeasurementIndex.load() != 1);
+        if (withMeasurement)
+            QVERIFY(f.open(valid));
+        QVERIFY(f.msg.asked.isEmpty());
+
+        for (const auto& [name, bytes] : badFiles(validBytes)) {
+            const QString bad = dir.filePath(QStringLiteral("bad.") + QString::fromLatin1(c.extension));
+            {
+                QFile b(bad);
+                QVERIFY(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QCOMPARE(b.write(bytes), bytes.size());
+            }
+            const QStringList before = snapshot(*f.form);
+            const QString openName = f.form->Pliki().OpenDialog.FileName;
+            f.msg.asked.clear();
+
+            QVERIFY2(!f.open(bad), qPrintable(name));
+            QCOMPARE(f.msg.asked.size(), 1);
+            QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
+            QCOMPARE(f.msg.asked[0].text, WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+            const QStringList after = snapshot(*f.form);
+            for (int i = 0; i < std::min(before.size(), after.size()); ++i)
+                QVERIFY2(before[i] == after[i],
+                         qPrintable(name + QStringLiteral(": ") + before[i] + QStringLiteral(" became ") + after[i]));
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);
+        }
+    }
+};
+
+QTEST_MAIN(TestFailedOpen)
+#include "test_failedopen.moc"
