@@ -1,11 +1,11 @@
 #include "core/inidoc.h"
+#include "core/savefile.h"
 
 #include "core/numberformat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -215,15 +215,7 @@ bool SaveWindows1250Lines(const QString& fileName, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QLatin1String("\r\n");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = EncodeWindows1250(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileWhole(fileName, EncodeWindows1250(text)).ok;
 }
 
 QByteArray EncodeWindows1250(const QString& text, bool* lossless)
@@ -435,17 +427,11 @@ bool TIniDocument::SaveToFile(const QString& fileName) const
     if (fileName.isEmpty())
         return false;
     const QFileInfo fi(fileName);
-    if (!QDir().mkpath(fi.absolutePath()))
-        return false;
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    if (!QDir().mkpath(fi.absolutePath())) {
+        SetLastSaveError(QStringLiteral("The folder %1 could not be made").arg(fi.absolutePath()));
         return false;
     }
-    return f.commit();
+    return SaveFileWhole(fileName, ToBytes()).ok;
 }
 
 bool TIniDocument::UpdateFile() const { return SaveToFile(m_fileName); }
