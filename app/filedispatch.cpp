@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/utils.h"
+#include "core/savefile.h"
 #include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
 
@@ -58,7 +59,7 @@ void bladOdczytu()
 
 void bladZapisu()
 {
-    ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
+    ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
 }
 
 void bladWydruku()

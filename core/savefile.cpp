@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 #include <unistd.h>
 
@@ -152,7 +153,8 @@ QString WithSaveReason(const QString& message)
 {
     if (t_lastSaveError.isEmpty())
         return message;
-    return message + QLatin1Char('\n') + t_lastSaveError;
+    const QString reason = std::exchange(t_lastSaveError, QString());
+    return message + QLatin1Char('\n') + reason;
 }
 
 } // namespace zyl

@@ -81,7 +81,8 @@ QString LastSaveError();
 void SetLastSaveError(const QString& reason);
 
 // `message` followed, on a second line, by the reason of this thread's last
-// failed save, when there is one.
+// failed save, when there is one. The reason is taken: a later message does
+// not repeat it.
 QString WithSaveReason(const QString& message);
 
 } // namespace zyl

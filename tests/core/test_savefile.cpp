@@ -141,6 +141,8 @@ void checkWriters(const Refusal& refusal)
                 const QString reason = LastSaveError();
                 EXPECT_TRUE(refusal.reasons.contains(reason)) << name.toStdString() << ": " << reason.toStdString();
                 EXPECT_EQ(WithSaveReason(QStringLiteral("Not saved.")), QStringLiteral("Not saved.\n") + reason);
+                // Shown once: the next message does not repeat it.
+                EXPECT_EQ(WithSaveReason(QStringLiteral("Other.")), QStringLiteral("Other."));
             }
             EXPECT_EQ(folder.contents(QStringLiteral("old%1.dat").arg(i)), kOld);
         }
