@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zyl {
@@ -26,9 +27,10 @@ using Kind = TRefusingFolder::Kind;
 
 const QByteArray kOld = "the measurement that was there\n";
 
-TCykl smallRuns()
+std::shared_ptr<const TCykl> smallRuns()
 {
-    TCykl runs;
+    auto made = std::make_shared<TCykl>();
+    TCykl& runs = *made;
     for (int r = 0; r < 2; ++r) {
         TC& run = runs.Add();
         for (int k = 0; k < 3; ++k) {
@@ -40,7 +42,7 @@ TCykl smallRuns()
             run.Punkt_Y.Add(p);
         }
     }
-    return runs;
+    return made;
 }
 
 TDane_Maszyna machine()
@@ -74,21 +76,21 @@ QStringList one(const QString& base)
 
 std::vector<Writer> writers()
 {
-    const TCykl runs = smallRuns();
+    const std::shared_ptr<const TCykl> runs = smallRuns();
     return {
         {"positioning (.dt2)", one,
          [runs](const QString& p) {
-             return ZapisDaneCykl(runs, p, QString(), machine(), RunLayout{TCaptureMode::positioning, true});
+             return ZapisDaneCykl(*runs, p, QString(), machine(), RunLayout{TCaptureMode::positioning, true});
          }},
         {"straightness (.dt4)", one,
-         [runs](const QString& p) { return ProstoliniowoscZapiszPlik(p, runs, machine(), {}, -1); }},
+         [runs](const QString& p) { return ProstoliniowoscZapiszPlik(p, *runs, machine(), {}, -1); }},
         {"straightness text", one,
-         [runs](const QString& p) { return ProstoliniowoscZapiszTekst(p, runs, machine(), false); }},
-        {"velocity (.dt3)", one, [runs](const QString& p) { return VelocitySaveFile(p, runs, machine()); }},
+         [runs](const QString& p) { return ProstoliniowoscZapiszTekst(p, *runs, machine(), false); }},
+        {"velocity (.dt3)", one, [runs](const QString& p) { return VelocitySaveFile(p, *runs, machine()); }},
         {"dynamic (.dt10)", one,
          [runs](const QString& p) {
              TDane_Maszyna m = machine();
-             return DynamicSaveFile(p, runs, m, 1000, true);
+             return DynamicSaveFile(p, *runs, m, 1000, true);
          }},
         {"DP (.dt12)", one,
          [](const QString& p) { return DPSaveFile(p, distances(), TDPConfig{}, machine()); }},
@@ -109,7 +111,7 @@ std::vector<Writer> writers()
                  all << axis;
              return all;
          },
-         [runs](const QString& p) { return MpsZapisz(runs, runs, runs, p, machine()); }},
+         [runs](const QString& p) { return MpsZapisz(*runs, *runs, *runs, p, machine()); }},
         {"path program", one,
          [](const QString& p) { return WritePathFile(p, {QStringLiteral("G0 X0"), QStringLiteral("M30")}); }},
         {"compensation table", one,
