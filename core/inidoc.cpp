@@ -1,6 +1,7 @@
 #include "core/inidoc.h"
 #include "core/savefile.h"
 
+#include "core/log.h"
 #include "core/numberformat.h"
 
 #include <QtCore/QDir>
@@ -260,25 +261,83 @@ void TIniDocument::Clear()
     m_sectionIndex.clear();
 }
 
+namespace {
+
+// The length of `bytes` up to and including its last line end, in the
+// encoding its byte-order mark gives (UTF-16 line ends are two bytes at an
+// even offset).
+qsizetype wholeLines(const QByteArray& bytes)
+{
+    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool le = bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE;
+    const bool be = bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF;
+    if (!le && !be)
+        return bytes.lastIndexOf('\n') + 1;
+    for (qsizetype i = (bytes.size() - 2) & ~qsizetype(1); i >= 2; i -= 2)
+        if ((le && b(i) == '\n' && b(i + 1) == 0) || (be && b(i) == 0 && b(i + 1) == '\n'))
+            return i + 2;
+    return 0;
+}
+
+} // namespace
+
 TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
 {
     m_fileName = fileName;
     Clear();
     m_encoding = TIniEncoding::Utf16LE;
+    m_loadError.clear();
     QFile f(fileName);
     if (!f.exists()) {
         m_loadResult = TIniLoadResult::Missing;
         return m_loadResult;
     }
     if (!f.open(QIODevice::ReadOnly)) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    if (f.size() > MaxFileSize) {
+        m_loadError = QStringLiteral("The file is too large (%1 bytes; at most %2)").arg(f.size()).arg(MaxFileSize);
+        qCWarning(zylCoreFiles).noquote() << fileName << "not read:" << m_loadError;
         m_loadResult = TIniLoadResult::Failed;
         return m_loadResult;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        m_loadError = f.errorString();
         m_loadResult = TIniLoadResult::Failed;
         return m_loadResult;
     }
+    LoadFromBytes(bytes);
+    m_loadResult = TIniLoadResult::Loaded;
+    return m_loadResult;
+}
+
+TIniLoadResult TIniDocument::LoadHeaderFromFile(const QString& fileName)
+{
+    m_fileName.clear();
+    Clear();
+    m_encoding = TIniEncoding::Utf16LE;
+    m_loadError.clear();
+    QFile f(fileName);
+    if (!f.exists()) {
+        m_loadResult = TIniLoadResult::Missing;
+        return m_loadResult;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    QByteArray bytes = f.read(HeaderBytes);
+    if (f.error() != QFileDevice::NoError) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    if (!f.atEnd())
+        bytes.truncate(wholeLines(bytes));
     LoadFromBytes(bytes);
     m_loadResult = TIniLoadResult::Loaded;
     return m_loadResult;
