@@ -7,7 +7,6 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/utils.h"
-#include "core/savefile.h"
 #include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
 
@@ -59,7 +58,7 @@ void bladOdczytu()
 
 void bladZapisu()
 {
-    ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
+    ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
 }
 
 void bladWydruku()

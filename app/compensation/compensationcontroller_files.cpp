@@ -251,6 +251,8 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
         if (!saveText(path, m_files[i].lines, m_utf8Bom))
             failed << path + QStringLiteral(": ") + LastSaveError();
     }
+    // Each path has its reason; none is left for a later message.
+    SetLastSaveError(QString());
     if (failed.isEmpty())
         return true;
     ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n")
