@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
 
@@ -303,8 +304,8 @@ bool TRejestracjaForm::ZapisButtonClick()
         qCWarning(zylAppFiles) << "recording not saved to" << sciezka << ":" << blad;
         const TMessengerOwner wlasciciel(this);
         messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
-                        WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
-                                       QStringLiteral("Error while saving the data file.")),
+                        WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                                      QStringLiteral("Error while saving the data file."))),
                         TMsgButtons::Ok);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "core/container.h"
+#include "core/savefile.h"
 #include "core/log.h"
 
 #include "core/lestream.h"
@@ -6,7 +7,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileDevice>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 #include <array>
@@ -804,24 +804,21 @@ bool TZYLMeasurementFile::SaveToFile(const QString& path)
     try {
         if (path.isEmpty())
             return false;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        auto write = [&file](const char* p, qint64 n) {
-            for (qint64 done = 0; done < n;) {
-                const qint64 put = file.write(p + done, n - done);
-                if (put <= 0)
-                    throw StreamError("file write failed");
-                done += put;
-            }
-        };
-        // Any throw leaves the temporary file uncommitted: the old file stays.
-        uint32_t crc = 0;
-        m_data.WriteData(write, &crc);
-        const QByteArray trailer = m_header.MakeHeader(crc);
-        if (file.write(trailer) != trailer.size())
-            return false;
-        return file.commit();
+        return SaveFileWhole(path, [this](QIODevice& file) {
+            auto write = [&file](const char* p, qint64 n) {
+                for (qint64 done = 0; done < n;) {
+                    const qint64 put = file.write(p + done, n - done);
+                    if (put <= 0)
+                        throw StreamError("file write failed");
+                    done += put;
+                }
+            };
+            // Any throw leaves the temporary file uncommitted: the old file stays.
+            uint32_t crc = 0;
+            m_data.WriteData(write, &crc);
+            const QByteArray trailer = m_header.MakeHeader(crc);
+            return file.write(trailer) == trailer.size();
+        }).ok;
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "saving a measurement file", e);
         return false;

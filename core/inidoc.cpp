@@ -1,11 +1,12 @@
 #include "core/inidoc.h"
+#include "core/savefile.h"
 
+#include "core/log.h"
 #include "core/numberformat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -215,15 +216,7 @@ bool SaveWindows1250Lines(const QString& fileName, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QLatin1String("\r\n");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = EncodeWindows1250(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileWhole(fileName, EncodeWindows1250(text)).ok;
 }
 
 QByteArray EncodeWindows1250(const QString& text, bool* lossless)
@@ -268,25 +261,83 @@ void TIniDocument::Clear()
     m_sectionIndex.clear();
 }
 
+namespace {
+
+// The length of `bytes` up to and including its last line end, in the
+// encoding its byte-order mark gives (UTF-16 line ends are two bytes at an
+// even offset).
+qsizetype wholeLines(const QByteArray& bytes)
+{
+    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool le = bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE;
+    const bool be = bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF;
+    if (!le && !be)
+        return bytes.lastIndexOf('\n') + 1;
+    for (qsizetype i = (bytes.size() - 2) & ~qsizetype(1); i >= 2; i -= 2)
+        if ((le && b(i) == '\n' && b(i + 1) == 0) || (be && b(i) == 0 && b(i + 1) == '\n'))
+            return i + 2;
+    return 0;
+}
+
+} // namespace
+
 TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
 {
     m_fileName = fileName;
     Clear();
     m_encoding = TIniEncoding::Utf16LE;
+    m_loadError.clear();
     QFile f(fileName);
     if (!f.exists()) {
         m_loadResult = TIniLoadResult::Missing;
         return m_loadResult;
     }
     if (!f.open(QIODevice::ReadOnly)) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    if (f.size() > MaxFileSize) {
+        m_loadError = QStringLiteral("The file is too large (%1 bytes; at most %2)").arg(f.size()).arg(MaxFileSize);
+        qCWarning(zylCoreFiles).noquote() << fileName << "not read:" << m_loadError;
         m_loadResult = TIniLoadResult::Failed;
         return m_loadResult;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        m_loadError = f.errorString();
         m_loadResult = TIniLoadResult::Failed;
         return m_loadResult;
     }
+    LoadFromBytes(bytes);
+    m_loadResult = TIniLoadResult::Loaded;
+    return m_loadResult;
+}
+
+TIniLoadResult TIniDocument::LoadHeaderFromFile(const QString& fileName)
+{
+    m_fileName.clear();
+    Clear();
+    m_encoding = TIniEncoding::Utf16LE;
+    m_loadError.clear();
+    QFile f(fileName);
+    if (!f.exists()) {
+        m_loadResult = TIniLoadResult::Missing;
+        return m_loadResult;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    QByteArray bytes = f.read(HeaderBytes);
+    if (f.error() != QFileDevice::NoError) {
+        m_loadError = f.errorString();
+        m_loadResult = TIniLoadResult::Failed;
+        return m_loadResult;
+    }
+    if (!f.atEnd())
+        bytes.truncate(wholeLines(bytes));
     LoadFromBytes(bytes);
     m_loadResult = TIniLoadResult::Loaded;
     return m_loadResult;
@@ -435,17 +486,11 @@ bool TIniDocument::SaveToFile(const QString& fileName) const
     if (fileName.isEmpty())
         return false;
     const QFileInfo fi(fileName);
-    if (!QDir().mkpath(fi.absolutePath()))
-        return false;
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    if (!QDir().mkpath(fi.absolutePath())) {
+        SetLastSaveError(QStringLiteral("The folder %1 could not be made").arg(fi.absolutePath()));
         return false;
     }
-    return f.commit();
+    return SaveFileWhole(fileName, ToBytes()).ok;
 }
 
 bool TIniDocument::UpdateFile() const { return SaveToFile(m_fileName); }

@@ -57,9 +57,23 @@ public:
     // Loads `fileName` (see LoadFromFile); the name is kept for UpdateFile.
     explicit TIniDocument(const QString& fileName);
 
+    // Settings and language files are a few hundred kilobytes. A file beyond
+    // this size is refused unread: reading it would take seconds and
+    // gigabytes, and it is no settings or language file anyway.
+    static constexpr qint64 MaxFileSize = qint64(8) * 1024 * 1024;
+    // LoadHeaderFromFile reads no more than this from the file's start.
+    static constexpr qint64 HeaderBytes = qint64(64) * 1024;
+
     // Replaces the content with the file's. A missing or unreadable file
-    // leaves an empty document (UTF-16LE). Remembers the file name.
+    // leaves an empty document (UTF-16LE). Remembers the file name. A file
+    // larger than MaxFileSize is Failed, and LoadError() says why.
     TIniLoadResult LoadFromFile(const QString& fileName);
+    // The same for the file's first HeaderBytes only, cut at the last whole
+    // line: enough for a section at the file's head (a language file's
+    // [ID]) without reading the rest, whatever its size. Never saved back.
+    TIniLoadResult LoadHeaderFromFile(const QString& fileName);
+    // Why the last load failed; empty when it did not.
+    QString LoadError() const { return m_loadError; }
     // Replaces the content with the bytes; the encoding comes from the BOM.
     void LoadFromBytes(const QByteArray& bytes);
     // Replaces the content with already decoded text; the encoding is kept.
@@ -154,6 +168,7 @@ private:
     TIniEncoding m_encoding = TIniEncoding::Utf16LE;
     QString m_fileName;
     TIniLoadResult m_loadResult = TIniLoadResult::Missing;
+    QString m_loadError;
 };
 
 // Windows-1250 text through Qt's codec (ICU); a table of our own stands in

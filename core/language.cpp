@@ -164,8 +164,9 @@ void SzukajListaJezykow(TLista_Jezyk& lista, QStringList* pliki)
                 if (seenNames.contains(name))
                     continue;
                 const QString path = dir.filePath(name);
+                // The list needs the [ID] section at the file's head only.
                 TIniDocument doc;
-                if (doc.LoadFromFile(path) != TIniLoadResult::Loaded)
+                if (doc.LoadHeaderFromFile(path) != TIniLoadResult::Loaded)
                     continue;
                 const QString id = doc.ReadString(QString::fromLatin1(kLanguageSectionId),
                                                   QString::fromLatin1(kLanguageKeyId));

@@ -1,4 +1,5 @@
 #include "core/oldmachines.h"
+#include "core/savefile.h"
 #include "core/log.h"
 
 #include "core/lestream.h"
@@ -8,7 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 #include <algorithm>
@@ -234,10 +234,7 @@ bool TDaneMaszynaDataModule::WriteToFile() const
     const QString path = dataFilePath();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+    return SaveFileWhole(path, [this](QIODevice& file) {
         LEWriter w(file);
         int32_t n = 0;
         for (const OldRow& row : MachineDB) {
@@ -250,11 +247,8 @@ bool TDaneMaszynaDataModule::WriteToFile() const
             ++n;
         }
         w.writeI32(n);
-        return file.commit();
-    } catch (const StreamError& e) {
-        logCaught(zylCoreFiles(), "saving the old machine list", e);
-        return false;
-    }
+        return true;
+    }).ok;
 }
 
 void TDaneMaszynaDataModule::ClearRow(int index)

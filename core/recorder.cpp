@@ -1,11 +1,11 @@
 #include "core/recorder.h"
+#include "core/savefile.h"
 
 #include "core/numberformat.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 
@@ -308,14 +308,10 @@ void TRecorder::clear()
 
 bool SaveRecorderCsv(const TRecorderTable& table, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = table.toCsv();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    const TSaveResult saved = SaveFileWhole(path, table.toCsv());
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 } // namespace zyl

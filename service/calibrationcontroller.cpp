@@ -1,6 +1,6 @@
 #include "service/calibrationcontroller.h"
 
-#include <QtCore/QSaveFile>
+#include "core/savefile.h"
 
 #include <cmath>
 
@@ -325,17 +325,10 @@ QByteArray CalibrationFileText(const TCalibrationData& measurement, const TCalib
 bool WriteCalibrationFile(const QString& path, const TCalibrationData& measurement,
                           const TCalibrationData& reference)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        qCWarning(zylServiceCalibration) << "calibration file not written:" << path << f.errorString();
-        return false;
-    }
-    f.write(CalibrationFileText(measurement, reference));
-    if (!f.commit()) {
-        qCWarning(zylServiceCalibration) << "calibration file not written:" << path << f.errorString();
-        return false;
-    }
-    return true;
+    const TSaveResult saved = SaveFileWhole(path, CalibrationFileText(measurement, reference));
+    if (!saved)
+        qCWarning(zylServiceCalibration) << "calibration file not written:" << path << saved.reason;
+    return saved.ok;
 }
 
 namespace {

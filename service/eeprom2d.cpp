@@ -1,10 +1,10 @@
 #include "service/eeprom2d.h"
 
+#include "core/savefile.h"
 #include "core/log.h"
 #include "link/log.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 
@@ -79,19 +79,10 @@ QStringList TEeprom2D::ImageLines(const std::vector<std::uint8_t>& image)
 
 bool TEeprom2D::SaveToFile(const QString& path, const std::vector<std::uint8_t>& image)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        qCWarning(zylCoreFiles) << "EEPROM image" << path << "not opened:" << f.errorString();
-        return false;
-    }
     QByteArray out;
     for (const QString& l : ImageLines(image))
         out += l.toLatin1() + "\r\n";
-    if (f.write(out) != out.size() || !f.commit()) {
-        qCWarning(zylCoreFiles) << "EEPROM image" << path << "not written:" << f.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, out).ok;
 }
 
 std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList& input, TEepromFileError* error)

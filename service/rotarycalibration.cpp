@@ -1,12 +1,12 @@
 #include "service/rotarycalibration.h"
 
+#include "core/savefile.h"
 #include "core/log.h"
 #include "link/clock.h"
 #include "link/rotary/rotaryeeprom.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -160,14 +160,10 @@ QStringList TCalibrationThread::RawLines(const TCalibrationSeries& absolute,
 bool TCalibrationThread::writeFile(const QString& name, const QStringList& lines)
 {
     const QString path = QDir(m_env.folder.isEmpty() ? QDir::currentPath() : m_env.folder).filePath(name);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setState(QStringLiteral("file error: %1").arg(path), true);
-        return false;
-    }
     const QByteArray text = lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
-    if (f.write(text) != text.size() || !f.commit()) {
-        setState(QStringLiteral("file error: %1").arg(path), true);
+    const TSaveResult saved = SaveFileWhole(path, text);
+    if (!saved) {
+        setState(QStringLiteral("file error: %1: %2").arg(path, saved.reason), true);
         return false;
     }
     return true;

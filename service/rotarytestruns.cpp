@@ -1,5 +1,6 @@
 #include "service/rotarytestruns.h"
 
+#include "core/savefile.h"
 #include "core/log.h"
 #include "link/clock.h"
 #include "link/reftable/referencetable.h"
@@ -8,7 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -102,19 +102,15 @@ QString UniqueLogPath(const QString& folder, const QString& stem, const QDateTim
 
 bool WriteLogLines(const QString& path, const QStringList& lines, QString* error)
 {
-    QSaveFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) {
-        QByteArray data;
-        for (const QString& l : lines) {
-            data += l.toUtf8();
-            data += "\r\n";
-        }
-        ok = f.write(data) == data.size() && f.commit();
+    QByteArray data;
+    for (const QString& l : lines) {
+        data += l.toUtf8();
+        data += "\r\n";
     }
-    if (!ok && error)
-        *error = path + QStringLiteral(": ") + f.errorString();
-    return ok;
+    const TSaveResult saved = SaveFileWhole(path, data);
+    if (!saved && error)
+        *error = path + QStringLiteral(": ") + saved.reason;
+    return saved.ok;
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #include "service/tavotest.h"
 
+#include "core/savefile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +24,10 @@ QString TavoLogPath(const QString& folder, const QString& stem)
 bool TavoWriteLines(const QString& path, const QStringList& lines)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    for (const QString& l : lines) {
-        const QByteArray b = l.toUtf8() + '\n';
-        if (f.write(b) != b.size()) {
-            f.cancelWriting();
-            return false;
-        }
-    }
-    return f.commit();
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + '\n';
+    return SaveFileWhole(path, bytes).ok;
 }
 
 // ---------------------------------------------------------------- test object

@@ -247,11 +247,32 @@ void applyKey(QWidget* window, QObject* o, const KeyParts& k, const QString& val
         setStringProperty(o, QStringLiteral("name"), value);
 }
 
+// A language file that exists but is refused (too large, unreadable) is
+// told once per file, not at every window that applies the language.
+void reportRefused(const QString& path, const QString& why)
+{
+    static QStringList told;
+    if (told.contains(path))
+        return;
+    told.append(path);
+    const QString caption = QStringLiteral("Error");
+    const QString text = QStringLiteral("The language file %1 was not read: %2").arg(path, why);
+    if (reporter())
+        reporter()(caption, text);
+    else
+        messenger().ask(TMsgKind::Error, caption, text, TMsgButtons::Ok);
+}
+
 bool applyFile(QWidget* window, const QString& path, bool messages)
 {
     TIniDocument doc;
-    if (path.isEmpty() || doc.LoadFromFile(path) != TIniLoadResult::Loaded)
+    if (path.isEmpty())
         return false;
+    if (doc.LoadFromFile(path) != TIniLoadResult::Loaded) {
+        if (!doc.LoadError().isEmpty())
+            reportRefused(path, doc.LoadError());
+        return false;
+    }
     if (window)
         ApplyLanguageSection(window, doc);
     if (messages)

@@ -9,13 +9,13 @@
 #include "core/language.h"
 #include "core/material.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 #include "core/textformat.h"
 #include "core/units.h"
 #include "measure/compensation/heidenhain.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QFileDialog>
 
 #include <cmath>
@@ -240,7 +240,7 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         showMemo(lines);
     }
     if (!saveText(path, m_memo, m_utf8Bom))
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 
 bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStringList& names)
@@ -249,8 +249,10 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     for (std::size_t i = 0; i < m_files.size() && i < std::size_t(names.size()); ++i) {
         const QString path = QDir(folder).filePath(names[qsizetype(i)]);
         if (!saveText(path, m_files[i].lines, m_utf8Bom))
-            failed << path;
+            failed << path + QStringLiteral(": ") + LastSaveError();
     }
+    // Each path has its reason; none is left for a later message.
+    SetLastSaveError(QString());
     if (failed.isEmpty())
         return true;
     ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n")
@@ -260,17 +262,10 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
 
 bool TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(zylAppFiles) << "compensation table: cannot open" << path << file.errorString();
-        return false;
-    }
-    const QByteArray bytes = fileBytes(lines, utf8Bom);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << file.errorString();
-        return false;
-    }
-    return true;
+    const TSaveResult saved = SaveFileWhole(path, fileBytes(lines, utf8Bom));
+    if (!saved)
+        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;
+    return saved.ok;
 }
 
 QString TTabelaKompensacjiController::fileDialog(const QString& proposed)

@@ -11,6 +11,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/units.h"
+#include "core/savefile.h"
 #include "measure/compensation/tablefile.h"
 
 #include <QtCore/QFileInfo>
@@ -333,7 +334,7 @@ void TStraightnessCompensationController::ZapisButtonClick()
     if (path.isEmpty())
         return;
     if (!SaveTableLines(path, tableText()))
-        showError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 
 // This window's table lines through the compensation-table listing.

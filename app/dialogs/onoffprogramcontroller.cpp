@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
+#include "core/savefile.h"
 #include "measure/compensation/tablefile.h"
 
 #include <QtWidgets/QWidget>
@@ -80,7 +81,7 @@ void TOnOffCompensationController::SaveButtonClick()
     if (path.isEmpty())
         return;
     if (!SaveTableLines(path, m_codeSource ? m_codeSource() : m_lines))
-        showError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 
 } // namespace zyl

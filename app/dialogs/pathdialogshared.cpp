@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
+#include "core/savefile.h"
 #include "measure/paths/pathfile.h"
 
 #include <QtWidgets/QDialog>
@@ -58,7 +59,7 @@ TPathSaveResult write(const QString& path, const QStringList& lines)
     if (WritePathFile(path, lines, &error))
         return TPathSaveResult::Saved;
     qCWarning(zylAppFiles) << "path program not saved:" << path << error;
-    ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+    ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
     return TPathSaveResult::Failed;
 }
 

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 
 namespace zyl {
 
@@ -14,7 +15,7 @@ bool FinishDataFile(TMainForm& f, bool ok, TRecentFileList& list, const QString&
     } else if (step == TDataFileStep::Read) {
         ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"), QStringLiteral("Error reading the data file")));
     } else {
-        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error writing the data file")));
+        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error writing the data file"))));
     }
     return ok;
 }

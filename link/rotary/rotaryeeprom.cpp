@@ -1,11 +1,11 @@
 #include "link/rotary/rotaryeeprom.h"
 
+#include "core/savefile.h"
 #include "link/clock.h"
 #include "link/rotary/rotarylog.h"
 #include "link/rotary/rotaryframe.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 namespace zyl::rotary {
 
@@ -140,13 +140,8 @@ QStringList TEepromContainter::GetCalibrationTable() const
 bool TEepromContainter::SaveToFile(const QString& path) const
 {
     try {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
         const QByteArray text = SaveToStringList().join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
-        if (f.write(text) != text.size())
-            return false;
-        return f.commit();
+        return SaveFileWhole(path, text).ok;
     } catch (const std::exception& e) {
         logCaught(zylLinkRotary(), "saving the rotary EEPROM dump", e);
         return false;

@@ -1,9 +1,9 @@
 #include "measure/compensation/tablefile.h"
 
 #include "core/inidoc.h"
+#include "core/savefile.h"
 #include "measure/log.h"
 
-#include <QtCore/QSaveFile>
 
 namespace zyl {
 
@@ -14,12 +14,7 @@ bool SaveTableLines(const QString& path, const QStringList& lines)
         bytes.append(EncodeWindows1250(line));
         bytes.append("\r\n", 2);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(zylMeasure).noquote() << "Saving" << path << "failed:" << file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, bytes).ok;
 }
 
 } // namespace zyl

@@ -2,9 +2,8 @@
 
 #include "core/inidoc.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "measure/log.h"
-
-#include <QtCore/QSaveFile>
 
 #include <cmath>
 #include <algorithm>
@@ -57,9 +56,7 @@ bool WriteLines(const QString& path, std::size_t count,
                 const std::function<void(std::size_t, QByteArray&)>& line, const char* place)
 {
     try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+        return SaveFileWhole(path, [&](QIODevice& file) {
         constexpr qsizetype kChunk = 1 << 20;
         QByteArray chunk;
         chunk.reserve(kChunk + 512);
@@ -72,9 +69,8 @@ bool WriteLines(const QString& path, std::size_t count,
                 chunk.clear();
             }
         }
-        if (!chunk.isEmpty() && file.write(chunk) != chunk.size())
-            return false;
-        return file.commit();
+        return chunk.isEmpty() || file.write(chunk) == chunk.size();
+        }).ok;
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), place, e);
         return false;

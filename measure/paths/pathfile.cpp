@@ -2,8 +2,9 @@
 
 #include "measure/paths/pathdialects.h"
 
+#include "core/savefile.h"
+
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 namespace zyl {
 
@@ -69,20 +70,10 @@ QByteArray PathFileBytes(const QStringList& lines)
 
 bool WritePathFile(const QString& path, const QStringList& lines, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = PathFileBytes(lines);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const TSaveResult saved = SaveFileWhole(path, PathFileBytes(lines));
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 } // namespace zyl

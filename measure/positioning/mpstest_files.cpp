@@ -6,12 +6,12 @@
 
 #include "core/inidoc.h"
 #include "core/lestream.h"
+#include "core/savefile.h"
 #include "core/units.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -164,7 +164,7 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
         // file of its name, so a failure leaves the measurement on disk as
         // it was; the index comes last.
         const TCykl* axes[3] = {&x, &y, &z};
-        std::array<std::unique_ptr<QSaveFile>, 3> files;
+        std::array<std::unique_ptr<TWholeFile>, 3> files;
         for (std::size_t a = 0; a < 3; ++a) {
             TCykl copy;
             copy.Assign(*axes[a]);
@@ -172,19 +172,19 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
                 p.Xa = Dyst_mm_um(p.Xa);
                 p.Xr = Dyst_mm_um(p.Xr);
             });
-            files[a] = std::make_unique<QSaveFile>(paths[a]);
-            if (!files[a]->open(QIODevice::WriteOnly))
+            files[a] = std::make_unique<TWholeFile>(paths[a]);
+            if (!files[a]->open())
                 return false;
-            WriteCycleStream(*files[a], copy, header, QString(), kAxisLayout);
+            WriteCycleStream(files[a]->device(), copy, header, QString(), kAxisLayout);
         }
+        for (auto& f : files)
+            if (!f->ready())
+                return false;
         for (auto& f : files)
             if (!f->commit())
                 return false;
 
-        QSaveFile out(indexFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(index) != index.size())
-            return false;
-        return out.commit();
+        return SaveFileWhole(indexFile, index).ok;
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "saving an MPS measurement", e);
         return false;

@@ -4,10 +4,10 @@
 #include "core/global.h"
 #include "core/machinedatav1.h"
 #include "core/inidoc.h"
+#include "core/savefile.h"
 #include "core/lestream.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -17,21 +17,16 @@ namespace zyl {
 
 namespace {
 
-// Runs `write` on a QSaveFile and commits it; false on any failure, and the
+// Runs `write` on the file being saved; false on any failure, and the
 // file that was there stays untouched.
 template <class F>
 bool saveFile(const QString& fileName, F&& write)
 {
-    try {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        write(static_cast<QIODevice&>(file));
-        return file.commit();
-    } catch (const std::exception& e) {
-        logCaught(zylMeasure(), "saving a step file", e);
-        return false;
-    }
+    return SaveFileWhole(fileName, [&write](QIODevice& dev) {
+               write(dev);
+               return true;
+           })
+        .ok;
 }
 
 // Runs `read` on the opened file; false on any failure.

@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 
 #include <QtCore/QSaveFile>
 
@@ -293,8 +294,8 @@ bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fi
     const bool ok = tekst ? eksportuj(stores, fileName, opcje, state)
                           : zapiszBinarnie(stores, fileName, state);
     if (!ok)
-        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
-                                 QStringLiteral("Error while saving the data file.")));
+        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                                QStringLiteral("Error while saving the data file."))));
     return ok;
 }
 

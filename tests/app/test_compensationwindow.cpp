@@ -639,7 +639,7 @@ private Q_SLOTS:
         w<QPushButton>(okno, "ZapisButton").click();
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].caption, WyswietlString(QStringLiteral("ErrInfo")));
-        QCOMPARE(fx.msg.asked[0].text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")));
+        QCOMPARE(fx.msg.asked[0].text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")) + QStringLiteral("\nNo such file or directory"));
         QCOMPARE(c.memo(), memo);
         QVERIFY(!QFile::exists(QDir(fx.dir.path()).filePath(QStringLiteral("no"))));
     }

@@ -20,11 +20,13 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "link/signalthread.h"
+#include "measure/positioning/mpstest.h"
 #include "platform/chart/view3d.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/refusingfolder.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -426,6 +428,34 @@ private Q_SLOTS:
         QVERIFY(fx.c().picture());
         // Not a reset: the chosen axis stays.
         QCOMPARE(fx.c().axis(), 3);
+    }
+
+    // A save onto a full device: the page tells why, the measurement stays
+    // unsaved (leaving still asks), and the files that were there are whole.
+    void saveOnAFullDeviceTellsWhyAndStaysUnsaved()
+    {
+        testsupport::TRefusingFolder folder(testsupport::TRefusingFolder::Kind::Full);
+        if (!folder.available())
+            QSKIP(qPrintable(folder.why()));
+        Fixture fx;
+        fx.trzyOsie();
+        const QByteArray old("the measurement saved before");
+        const QString index = folder.path(QStringLiteral("m.dt9"));
+        QStringList files{index};
+        for (const QString& axis : MpsAxisPaths(index))
+            files << axis;
+        for (const QString& f : files)
+            QVERIFY(folder.put(QFileInfo(f).fileName(), old));
+        QVERIFY(folder.refuse());
+        fx.msg.asked.clear();
+
+        QVERIFY(!fx.c().MPSZapisPlik(index));
+        QVERIFY(!fx.form->Is_Zapisane);
+        QCOMPARE(fx.pytania().size(), 1);
+        QCOMPARE(fx.pytania()[0], WyswietlString(QStringLiteral("ErrBladZapPlikDane"))
+                                      + QStringLiteral("\nNo space left on device"));
+        for (const QString& f : files)
+            QCOMPARE(folder.contents(QFileInfo(f).fileName()), old);
     }
 
     // A two-line index fails whole: the axes on screen and the machine data

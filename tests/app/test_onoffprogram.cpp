@@ -188,7 +188,7 @@ private Q_SLOTS:
         fx.dialogs.path = dir.filePath(QStringLiteral("missing/off.arc"));
         child<QPushButton>(*fx.okno, "SaveButton").click();
         QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file."));
+        QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\nNo such file or directory"));
     }
 
     // The CNC menu's command opens the dialog.

@@ -402,7 +402,7 @@ private Q_SLOTS:
         TPathProgram s = GeneratePathProgram(shortInput(_cnc_sinumerik));
         QCOMPARE(fileBytes(mpf),
                  ((s.Header.mid(1) + s.Data + QStringList{"M2", "M30"}).join(QLatin1String("\r\n")) + "\r\n").toLatin1());
-        QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("ErrBladZapPlikDane"))});
+        QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("ErrBladZapPlikDane")) + QStringLiteral("\nNo such file or directory")});
 
         // What the save dialog was asked: the control's types, the proposed
         // name, the positioning folder, ".txt" when none is typed.

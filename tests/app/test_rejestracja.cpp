@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.asked.size(), 1);
         QCOMPARE(f.messenger.asked.first().kind, TMsgKind::Error);
         QCOMPARE(f.messenger.asked.first().caption, WyswietlString(QStringLiteral("ErrInfo")));
-        QCOMPARE(f.messenger.asked.first().text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")));
+        QCOMPARE(f.messenger.asked.first().text, WyswietlString(QStringLiteral("ErrBladZapPlikDane")) + QStringLiteral("\nNo such file or directory"));
         QCOMPARE(f.messenger.asked.first().owner.data(), f.w.data());  // above the window that stays on top
         QVERIFY(!f.w->isSaved());
         QCOMPARE(f.w->table().records(), 3);

@@ -590,7 +590,7 @@ private Q_SLOTS:
         child<QPushButton>(*okno, "ZapisButton").click();
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
-        QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file."));
+        QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\nNo such file or directory"));
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QStringLiteral("M17\nedited"));
 
         // Cancelled: nothing written, nothing said.

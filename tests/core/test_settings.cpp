@@ -11,6 +11,7 @@
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -251,6 +252,25 @@ TEST_F(Settings, WrittenValuesRoundHalfToEvenOnTheDecimalValue)
 }
 
 // ---------------------------------------------------------------- defaults
+
+// A settings file far beyond any real one is refused unread: the defaults
+// stand, and saving the settings does not overwrite it.
+TEST_F(Settings, AnOversizedFileIsRefusedUnreadAndKeptAsItIs)
+{
+    const QByteArray head("[Options]\r\nLanguage=pl\r\n");
+    const QString p = plik(QStringLiteral("ZYL_Software.ini"), head);
+    const qint64 size = qint64(100) * 1024 * 1024;
+    ASSERT_TRUE(QFile::resize(p, size));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(OdczytajUstawieniaRejestr(p));
+    EXPECT_FALSE(ZapiszUstawieniaRejestr(p));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(QFileInfo(p).size(), size);
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(head.size()), head);
+}
 
 TEST_F(Settings, MissingFileGivesEveryDefault)
 {

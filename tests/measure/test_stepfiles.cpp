@@ -4,6 +4,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/refusingfolder.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/lestream.h"
@@ -941,10 +942,59 @@ TEST_F(StepFiles, FailedSaveShowsItsMessageAndLeavesTheSavedFlag)
     const TStepFileState state{TCaptureMode::positioning, false, false, _asec};
     EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.dt2")), false, {}, state));
     EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, path(QStringLiteral("none/x.txt")), true, {}, state));
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane"),
-                                       QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane")}));
+    // The message gives the system's reason on its second line.
+    const QString shown = QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane\nNo such file or directory");
+    EXPECT_EQ(messages(), (QStringList{shown, shown}));
     EXPECT_FALSE(st.Is_Zapisane);
     EXPECT_TRUE(st.pos.Files().isEmpty());
+}
+
+// On a device that refuses writes the save fails with the reason, the file
+// that was there keeps its content and the measurement is not marked saved,
+// so the page still asks before it is lost.
+TEST_F(StepFiles, SaveOnARefusingDeviceKeepsTheOldFileAndTheUnsavedMark)
+{
+    using testsupport::TRefusingFolder;
+    const struct {
+        TRefusingFolder::Kind kind;
+        QStringList reasons;
+    } cases[] = {
+        {TRefusingFolder::Kind::Full, {QStringLiteral("No space left on device")}},
+        {TRefusingFolder::Kind::ReadOnly, {QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")}},
+    };
+    int tried = 0;
+    for (const auto& c : cases) {
+        TRefusingFolder folder(c.kind);
+        if (!folder.available())
+            continue;
+        ++tried;
+        const QByteArray old("the measurement saved before");
+        ASSERT_TRUE(folder.put(QStringLiteral("x.dt2"), old));
+        ASSERT_TRUE(folder.put(QStringLiteral("x.txt"), old));
+        ASSERT_TRUE(folder.refuse());
+        m_msg.asked.clear();
+
+        PageStores st;
+        st.measure(1, 2);
+        st.Is_Zapisane = false;
+        const TStepFileState state{TCaptureMode::positioning, false, false, _asec};
+        EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, folder.path(QStringLiteral("x.dt2")), false, {}, state));
+        EXPECT_FALSE(PozycjonowanieZapisDanych(st.s, folder.path(QStringLiteral("x.txt")), true, {}, state));
+        const QStringList shown = messages();
+        ASSERT_EQ(shown.size(), 2);
+        for (const QString& m : shown) {
+            const QStringList lines = m.split(u'\n');
+            ASSERT_EQ(lines.size(), 2) << m.toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("T:ErrInfo|T:ErrBladZapPlikDane"));
+            EXPECT_TRUE(c.reasons.contains(lines[1])) << lines[1].toStdString();
+        }
+        EXPECT_FALSE(st.Is_Zapisane);
+        EXPECT_TRUE(st.pos.Files().isEmpty());
+        EXPECT_EQ(folder.contents(QStringLiteral("x.dt2")), old);
+        EXPECT_EQ(folder.contents(QStringLiteral("x.txt")), old);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no device that refuses writes could be made here";
 }
 
 // ---------------------------------------------------------------- positioning page: text export

@@ -646,7 +646,7 @@ private Q_SLOTS:
         // A failed save: the write error, the last good name kept.
         chooser.answer = dir.filePath(QStringLiteral("missing/folder/p.txt"));
         QTest::mouseClick(f.ParametryZapiszButton, Qt::LeftButton);
-        QCOMPARE(errors(), QStringList{blad("ErrBladZapPlikDane")});
+        QCOMPARE(errors(), QStringList{blad("ErrBladZapPlikDane") + QStringLiteral("\nNo such file or directory")});
         QCOMPARE(host.katalog, dat);
     }
 

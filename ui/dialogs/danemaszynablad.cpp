@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
@@ -542,8 +543,8 @@ bool DaneMaszynaBladOn(int pageIndex, QWidget* parent)
         return false;
     }
     if (!MachineList->SaveToFile()) {
-        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
-                                 QStringLiteral("Error while saving the data file.")));
+        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                                QStringLiteral("Error while saving the data file."))));
         return false;
     }
     return true;

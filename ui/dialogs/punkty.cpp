@@ -8,6 +8,7 @@
 #include "core/pointlist.h"
 #include "core/poskonfig.h"
 #include "core/textformat.h"
+#include "core/savefile.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
@@ -600,8 +601,8 @@ void TPunktyForm::ParametryZapiszButtonClick()
     if (plik.isEmpty())
         return;
     if (!ZapisPunkty(Punkty, plik)) {
-        ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
-                                 QStringLiteral("Error while saving the data file.")));
+        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+                                                QStringLiteral("Error while saving the data file."))));
         return;
     }
     ostatni = plik;

@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "measure/dynamic/dpfiles.h"
 
 namespace zyl {
@@ -51,7 +52,7 @@ bool TDCController::ExportData(const QString& path)
 {
     const bool ok = DCExportToTXTFile(path, m_data, decimalSeparator());
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "measure/dynamic/dpfiles.h"
 #include "measure/positioning/stepfiles.h"
 
@@ -111,7 +112,7 @@ bool TDPController::CompanionSave(const QString& path)
         logCaught(zylAppFiles(), "writing the straightness file", e);
     }
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n") + path);
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n") + path));
     return ok;
 }
 
@@ -137,7 +138,7 @@ bool TDPController::ExportData(const QString& path)
     const bool ok = is3D() ? DP3DExportToTXTFile(path, m_store, decimalSeparator())
                            : DPExportToTXTFile(path, m_store.DPRawData, decimalSeparator());
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
     return ok;
 }
 

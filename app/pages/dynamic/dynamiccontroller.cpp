@@ -18,6 +18,7 @@
 #include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "core/savefile.h"
 #include "link/headio.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
@@ -694,7 +695,7 @@ bool TDynamicController::ExportData(const QString& path)
 {
     const bool ok = DynamicExportText(path, m_form.Cykl, m_form.Dane_Maszyna, m_rate);
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
     DynamicPrzegladanie();
     return ok;
 }

@@ -12,6 +12,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "core/savefile.h"
 #include "link/headio.h"
 #include "measure/dynamic/fftfile.h"
 #include "measure/positioning/stepfiles.h"
@@ -391,7 +392,7 @@ bool TFftController::ExportData(const QString& path)
         FFTExportLines(f.Cykl.Count() > 0 ? f.Cykl[0].Punkt : pusty, f.Dane_Maszyna, m_rate, units());
     const bool ok = SaveWindows1250Lines(path, MicroSignForMu(lines));
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
     FFTPrzegladanie();
     return ok;
 }

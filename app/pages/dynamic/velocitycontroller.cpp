@@ -16,6 +16,7 @@
 #include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "core/savefile.h"
 #include "link/headio.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
@@ -489,7 +490,7 @@ bool TVelocityController::ExportData(const QString& path)
 {
     const bool ok = VelocityExportText(path, m_form.Cykl, m_form.Dane_Maszyna, Predkosc_Unit.load());
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
     PredkoscPrzegladanie();
     return ok;
 }

@@ -13,6 +13,7 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "core/savefile.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/flatnessmapheader.h"
 
@@ -223,7 +224,7 @@ bool TFlatnessController::MapaPlaskosciZapisTekst(const QString& nazwa_plik)
         ok = false;
     }
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error while saving the data file."));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
     return ok;
 }
 

@@ -1,8 +1,8 @@
 #include "app/pages/service/calibration3dview.h"
 
 #include "core/log.h"
+#include "core/savefile.h"
 
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <QtWidgets/QDoubleSpinBox>
@@ -415,9 +415,9 @@ void TCalibrationView::saveGrid(QWidget* parent)
     QByteArray out = "Nr;X;Y\r\n";
     for (const QStringList& r : m_rows)
         out += r.join(u';').toUtf8() + "\r\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        setStatus(QStringLiteral("Error occurs"));
+    const TSaveResult saved = SaveFileWhole(path, out);
+    if (!saved)
+        setStatus(QStringLiteral("Error occurs: ") + saved.reason);
 }
 
 void TCalibrationView::switchErrorAndRealData()

@@ -4,13 +4,13 @@
 #include "core/enums.h"
 #include "core/language.h"
 #include "core/log.h"
+#include "core/savefile.h"
 #include "core/mainthread.h"
 #include "link/headstate.h"
 #include "service/eeprom2d.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -404,12 +404,12 @@ void TServiceOpticsController::SerwisNewXYSaveChartButtonClick()
     const QString path = dialogs().Save(z);
     if (path.isEmpty())
         return;
-    QSaveFile f(path);
     QByteArray out;
     for (const QString& l : ProfileLines(m_profiles))
         out += l.toLatin1() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        showMessage(L("OptykaZapisBlad", "The file could not be written: %1").arg(f.errorString()));
+    const TSaveResult saved = SaveFileWhole(path, out);
+    if (!saved)
+        showMessage(L("OptykaZapisBlad", "The file could not be written: %1").arg(saved.reason));
 }
 
 // The detector channel's command: the X1 one and every next channel two on;

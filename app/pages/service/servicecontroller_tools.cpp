@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
+#include "core/savefile.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
 #include "link/sendtable.h"
@@ -31,7 +32,7 @@ QString tekstKlucza(const char* klucz, const QString& domyslny)
 
 void bladZapisu()
 {
-    ShowError(tekstKlucza("ErrBladZapPlikDane", QStringLiteral("Error while saving the data file.")));
+    ShowError(WithSaveReason(tekstKlucza("ErrBladZapPlikDane", QStringLiteral("Error while saving the data file."))));
 }
 
 } // namespace

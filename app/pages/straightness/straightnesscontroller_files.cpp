@@ -10,6 +10,7 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "core/savefile.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
@@ -413,7 +414,7 @@ bool TProstoliniowoscController::ExportData(const QString& path)
     TMainForm& f = m_form;
     const bool ok = ProstoliniowoscZapiszTekst(path, f.ProstoliniowoscNrPunktu, f.Dane_Maszyna, Method() == _prost_pitch);
     if (!ok)
-        ShowError(L("ErrBladZapPlikDane", "Error writing the data file"));
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
     ProstoliniowoscPrzegladanie();
     return ok;
 }

@@ -1,0 +1,160 @@
+#include "core/savefile.h"
+#include "core/log.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <cerrno>
+#include <exception>
+#include <utility>
+
+#include <unistd.h>
+
+namespace zyl {
+
+namespace {
+
+thread_local QString t_lastSaveError;
+
+QString reasonOf(const QSaveFile& file, const char* fallback)
+{
+    if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty())
+        return file.errorString();
+    return QString::fromLatin1(fallback);
+}
+
+} // namespace
+
+TWholeFile::TWholeFile(const QString& path)
+    : m_path(path)
+    , m_file(std::make_unique<QSaveFile>(path))
+{
+    // A target that cannot be replaced is never written in place: that would
+    // leave it half written on a failure.
+    m_file->setDirectWriteFallback(false);
+}
+
+TWholeFile::~TWholeFile() = default;
+
+bool TWholeFile::fail(const QString& reason)
+{
+    qCWarning(zylCoreFiles).noquote() << "saving" << m_path << "failed:" << reason;
+    if (m_file->isOpen())
+        m_file->cancelWriting();
+    m_result = {false, reason};
+    t_lastSaveError = reason;
+    return false;
+}
+
+bool TWholeFile::open()
+{
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("No file name"));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        // The system's reason when it has one (a read-only device, no
+        // permission), rather than the file class's own wording.
+        const QFileInfo target(m_path);
+        const QByteArray probe = QFile::encodeName(target.exists() ? m_path : target.absolutePath());
+        if (::access(probe.constData(), W_OK) != 0)
+            return fail(qt_error_string(errno));
+        return fail(reasonOf(*m_file, "The file could not be created"));
+    }
+    return true;
+}
+
+QIODevice& TWholeFile::device()
+{
+    return *m_file;
+}
+
+void TWholeFile::discard(const QString& reason)
+{
+    fail(reason);
+}
+
+bool TWholeFile::ready()
+{
+    if (!m_file->isOpen())
+        return m_result.reason.isEmpty() ? fail(QStringLiteral("The file was not opened")) : false;
+    // Everything must be on the disk before the target is replaced: a write
+    // that fails only when the last buffer goes out would otherwise be found
+    // at commit, after the target was already replaced by an empty file.
+    if (m_file->error() != QFileDevice::NoError || !m_file->flush())
+        return fail(reasonOf(*m_file, "The data could not be written"));
+    if (::fsync(m_file->handle()) != 0)
+        return fail(qt_error_string(errno));
+    m_ready = true;
+    return true;
+}
+
+bool TWholeFile::commit()
+{
+    if (!m_ready && !ready())
+        return false;
+    if (!m_file->commit() || m_file->error() != QFileDevice::NoError) {
+        const QString reason = reasonOf(*m_file, "The file could not be replaced");
+        qCWarning(zylCoreFiles).noquote() << "saving" << m_path << "failed:" << reason;
+        m_result = {false, reason};
+        t_lastSaveError = reason;
+        return false;
+    }
+    m_result = {true, {}};
+    t_lastSaveError.clear();
+    return true;
+}
+
+TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    TWholeFile file(path);
+    if (!file.open())
+        return file.result();
+    bool written = false;
+    try {
+        written = write(file.device());
+    } catch (const std::exception& e) {
+        logCaught(zylCoreFiles(), "writing a file", e);
+        // A writer that throws because a write failed: the device knows why.
+        const auto& dev = static_cast<const QFileDevice&>(file.device());
+        file.discard(dev.error() != QFileDevice::NoError ? dev.errorString()
+                                                          : QString::fromLocal8Bit(e.what()));
+        return file.result();
+    } catch (...) {
+        logCaught(zylCoreFiles(), "writing a file");
+        file.discard(QStringLiteral("The data could not be written"));
+        return file.result();
+    }
+    if (!written) {
+        const QString reason = file.device().errorString();
+        file.discard(static_cast<QFileDevice&>(file.device()).error() != QFileDevice::NoError
+                         ? reason
+                         : QStringLiteral("The data could not be written"));
+        return file.result();
+    }
+    file.commit();
+    return file.result();
+}
+
+TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes)
+{
+    return SaveFileWhole(path, [&bytes](QIODevice& dev) { return dev.write(bytes) == bytes.size(); });
+}
+
+QString LastSaveError()
+{
+    return t_lastSaveError;
+}
+
+void SetLastSaveError(const QString& reason)
+{
+    t_lastSaveError = reason;
+}
+
+QString WithSaveReason(const QString& message)
+{
+    if (t_lastSaveError.isEmpty())
+        return message;
+    const QString reason = std::exchange(t_lastSaveError, QString());
+    return message + QLatin1Char('\n') + reason;
+}
+
+} // namespace zyl

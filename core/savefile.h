@@ -1,0 +1,88 @@
+#pragma once
+// The one way a file is written: whole or not at all.
+//
+// The bytes go to a temporary file beside the target; it is flushed and
+// synced to the disk, and only then put in the target's place. A disk that
+// is full or read-only, a folder that cannot be written, a write that fails
+// part way: the routine says so, with the system's reason, and the file that
+// was there keeps its old content. (A QSaveFile alone is not enough: with a
+// write that fails only when its buffer is flushed, commit() reports success
+// and leaves an empty file in the target's place.)
+//
+// Every call also records its outcome for the calling thread, so that a
+// message shown further up can give the reason without every writer handing
+// it back (see LastSaveError).
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QSaveFile;
+
+namespace zyl {
+
+struct TSaveResult {
+    bool ok = false;
+    // The system's reason for the failure ("No space left on device",
+    // "Permission denied", ...); empty on success.
+    QString reason;
+
+    explicit operator bool() const { return ok; }
+};
+
+// Runs `write` on the temporary file and puts it in place of `path`.
+// `write` returns false (or throws) to give up; the target is then left as
+// it was. Exceptions are logged and reported as a failure.
+TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write);
+TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes);
+
+// The same in steps, for a save of several files where none may replace its
+// target before all are written:
+//   TWholeFile a(pathA), b(pathB);
+//   a.open() && write(a.device()) && b.open() && ... && a.ready() && b.ready()
+//   then a.commit() and b.commit().
+// A file not committed is discarded when the object ends.
+class TWholeFile {
+public:
+    explicit TWholeFile(const QString& path);
+    ~TWholeFile();
+    TWholeFile(const TWholeFile&) = delete;
+    TWholeFile& operator=(const TWholeFile&) = delete;
+
+    bool open();
+    QIODevice& device();
+    // Flushes and syncs what was written; false (with the reason) when any
+    // of it did not reach the disk. Only then may commit() follow.
+    bool ready();
+    // Puts the file in the target's place.
+    bool commit();
+    // Gives up: the target stays as it was.
+    void discard(const QString& reason);
+
+    const TSaveResult& result() const { return m_result; }
+
+private:
+    bool fail(const QString& reason);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    TSaveResult m_result;
+    bool m_ready = false;
+};
+
+// The reason of this thread's last failed save; empty after a save that
+// succeeded.
+QString LastSaveError();
+// Records a failure that happened before a save could start (a folder that
+// cannot be made, ...), so the message shown gives it.
+void SetLastSaveError(const QString& reason);
+
+// `message` followed, on a second line, by the reason of this thread's last
+// failed save, when there is one. The reason is taken: a later message does
+// not repeat it.
+QString WithSaveReason(const QString& message);
+
+} // namespace zyl

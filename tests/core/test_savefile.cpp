@@ -1,0 +1,165 @@
+// Saving to a device that refuses writes: every writer of the core says so,
+// gives the system's reason, and leaves the file that was there as it was.
+#include "core/container.h"
+#include "core/inidoc.h"
+#include "core/machinelimits.h"
+#include "core/recorder.h"
+#include "core/savefile.h"
+
+#include "tests/support/refusingfolder.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zyl {
+namespace {
+
+using testsupport::TRefusingFolder;
+using Kind = TRefusingFolder::Kind;
+
+struct Writer {
+    const char* name;
+    // Saves something small (a few hundred bytes at most) to the path.
+    std::function<bool(const QString& path)> save;
+};
+
+const QByteArray kOld = "the file that was there\n";
+
+std::vector<Writer> coreWriters()
+{
+    return {
+        {"SaveFileWhole", [](const QString& p) { return SaveFileWhole(p, QByteArray("new")).ok; }},
+        {"SaveFileWhole with a writer",
+         [](const QString& p) {
+             return SaveFileWhole(p, [](QIODevice& d) { return d.write("new") == 3; }).ok;
+         }},
+        {"SaveWindows1250Lines",
+         [](const QString& p) { return SaveWindows1250Lines(p, {QStringLiteral("a"), QStringLiteral("b")}); }},
+        {"TIniDocument::SaveToFile",
+         [](const QString& p) {
+             TIniDocument doc;
+             doc.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QStringLiteral("value"));
+             return doc.SaveToFile(p);
+         }},
+        {"TZYLMeasurementFile::SaveToFile",
+         [](const QString& p) {
+             QByteArray data("stream bytes");
+             QBuffer stream(&data);
+             stream.open(QIODevice::ReadOnly);
+             TZYLMeasurementFile f;
+             f.Add(&stream);
+             return f.SaveToFile(p);
+         }},
+        {"TMachineList::SaveToFile",
+         [](const QString& p) {
+             TMachineList list;
+             list.Add()->FName = QStringLiteral("Mill");
+             return list.SaveToFile(p);
+         }},
+        {"SaveRecorderCsv",
+         [](const QString& p) {
+             TRecorderTable table;
+             table.append({QStringLiteral("1"), QStringLiteral("2")});
+             QString error;
+             const bool ok = SaveRecorderCsv(table, p, &error);
+             // The caller's own reason is the system's too.
+             if (!ok && error != LastSaveError())
+                 return true;
+             return ok;
+         }},
+    };
+}
+
+TEST(SaveFile, WritesTheFileAndForgetsAnEarlierFailure)
+{
+    QTemporaryDir dir;
+    SetLastSaveError(QStringLiteral("earlier"));
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const TSaveResult r = SaveFileWhole(path, QByteArray("bytes"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.reason.isEmpty());
+    EXPECT_TRUE(LastSaveError().isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("bytes"));
+    EXPECT_EQ(WithSaveReason(QStringLiteral("Saved.")), QStringLiteral("Saved."));
+}
+
+TEST(SaveFile, AWriterThatGivesUpLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    ASSERT_TRUE(SaveFileWhole(path, kOld).ok);
+    const TSaveResult r = SaveFileWhole(path, [](QIODevice& d) {
+        d.write("half");
+        return false;
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.reason.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kOld);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+struct Refusal {
+    Kind kind;
+    const char* what;
+    // Any of these is the system's reason for it.
+    QStringList reasons;
+};
+
+const Refusal kRefusals[] = {
+    {Kind::Full, "full device", {QStringLiteral("No space left on device")}},
+    {Kind::ReadOnly, "read-only folder",
+     {QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")}},
+};
+
+// Every core writer, over an existing file and to a new name.
+void checkWriters(const Refusal& refusal)
+{
+    {
+        TRefusingFolder folder(refusal.kind);
+        if (!folder.available())
+            GTEST_SKIP() << refusal.what << ": " << folder.why().toStdString();
+        const auto writers = coreWriters();
+        for (std::size_t i = 0; i < writers.size(); ++i)
+            ASSERT_TRUE(folder.put(QStringLiteral("old%1.dat").arg(i), kOld));
+        ASSERT_TRUE(folder.refuse()) << refusal.what;
+        const QStringList before = folder.entries();
+
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            const Writer& w = writers[i];
+            SCOPED_TRACE(std::string(w.name) + " on a " + refusal.what);
+            for (const QString& name : {QStringLiteral("old%1.dat").arg(i), QStringLiteral("new%1.dat").arg(i)}) {
+                SetLastSaveError(QString());
+                EXPECT_FALSE(w.save(folder.path(name))) << name.toStdString();
+                const QString reason = LastSaveError();
+                EXPECT_TRUE(refusal.reasons.contains(reason)) << name.toStdString() << ": " << reason.toStdString();
+                EXPECT_EQ(WithSaveReason(QStringLiteral("Not saved.")), QStringLiteral("Not saved.\n") + reason);
+                // Shown once: the next message does not repeat it.
+                EXPECT_EQ(WithSaveReason(QStringLiteral("Other.")), QStringLiteral("Other."));
+            }
+            EXPECT_EQ(folder.contents(QStringLiteral("old%1.dat").arg(i)), kOld);
+        }
+        // No new file, no empty one and no temporary file left behind.
+        EXPECT_EQ(folder.entries(), before) << refusal.what;
+    }
+}
+
+TEST(SaveFile, EveryCoreWriterFailsOnAFullDeviceAndKeepsTheOldFile)
+{
+    checkWriters(kRefusals[0]);
+}
+
+TEST(SaveFile, EveryCoreWriterFailsInAReadOnlyFolderAndKeepsTheOldFile)
+{
+    checkWriters(kRefusals[1]);
+}
+
+} // namespace
+} // namespace zyl
