@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 #include "core/textformat.h"
 #include "core/utils.h"
 #include "measure/positioning/mpstest.h"
@@ -59,7 +60,8 @@ void bladOdczytu()
 
 void bladZapisu()
 {
-    ShowError(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
+    ShowError(WithSaveReason(
+        WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
 }
 
 void bladWydruku()
