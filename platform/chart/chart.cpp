@@ -413,7 +413,34 @@ void TChart::paintEvent(QPaintEvent* e)
 {
     if (syncQueued_)
         syncAll();
+    clearNegativeZeroLabels();
     QChartView::paintEvent(e);
+}
+
+void TChart::clearNegativeZeroLabels()
+{
+    // Qt steps from tick to tick by adding, so the tick at zero may come out
+    // as -1e-17 and print as "-0.00": such a label reads 0, in its place.
+    const QRectF pa = chart()->plotArea();
+    const QList<QGraphicsItem*> items = scene()->items();
+    for (QGraphicsItem* item : items) {
+        auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!t || !t->isVisible())
+            continue;
+        const QString text = t->toPlainText();
+        const QString plain = withoutNegativeZero(text);
+        if (plain == text)
+            continue;
+        const double before = t->boundingRect().width();
+        t->setPlainText(plain);
+        const double shrink = before - t->boundingRect().width();
+        const QPointF at = t->mapToScene(t->boundingRect().center());
+        // Bottom labels stay centred on their tick, left ones against the axis.
+        if (at.y() > pa.bottom())
+            t->moveBy(shrink / 2.0, 0.0);
+        else if (at.x() < pa.left())
+            t->moveBy(shrink, 0.0);
+    }
 }
 
 void TChart::resizeEvent(QResizeEvent* e)
@@ -750,6 +777,7 @@ QImage TChart::renderToImage(QSize size)
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         const QRectF r(QPointF(0, 0), QSizeF(size));
+        clearNegativeZeroLabels();
         scene()->render(&p, r, chart()->mapRectToScene(r));
     }
     renderSize_ = QSize();

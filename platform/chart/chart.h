@@ -634,6 +634,7 @@ private:
     void zoomToPixelsF(const QRectF& pixels);
     void paintBack(QPainter* p);
     void paintFront(QPainter* p);
+    void clearNegativeZeroLabels();
 
     TChartAxis* axes_[3];
     QList<TChartSeries*> series_;

@@ -5,6 +5,8 @@
 #include <QtCharts/QValueAxis>
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -49,7 +51,51 @@ private Q_SLOTS:
     void fullScreenReturnsIntoItsPlace();
     void removedAndOwnedSeriesAreFreedWithTheirQtSeries();
     void rangeJumpNeverMeetsTheOldStep();
+    void zeroTickNeverReadsMinusZero();
 };
+
+// Axes that cross zero in steps Qt adds up with a rounding error: the tick
+// at zero prints as zero, on the picture and in the read-out, and the other
+// negative ticks keep their sign.
+void TestChart::zeroTickNeverReadsMinusZero()
+{
+    struct Case {
+        const char* name;
+        double lo, hi, step;
+        QString format;
+        QString zero;
+    };
+    const Case cases[] = {
+        {"tenths", -0.4, 0.4, 0.1, QString(), QStringLiteral("0.00")},
+        {"hundredths, two decimals", -0.04, 0.04, 0.01, QStringLiteral("%.2f"), QStringLiteral("0.00")},
+        {"thousandths, three decimals", -0.012, 0.012, 0.002, QStringLiteral("%.3f"), QStringLiteral("0.000")},
+    };
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.resize(700, 400);
+        TLineSeries* s = chart.addLineSeries(QStringLiteral("S"));
+        s->add(c.lo, c.lo);
+        s->add(c.hi, c.hi);
+        for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()}) {
+            a->setMinMax(c.lo, c.hi);
+            a->setIncrement(c.step);
+            a->setLabelFormat(c.format);
+        }
+        const QImage img = chart.renderToImage(QSize(700, 400));
+        QVERIFY(!img.isNull());
+        QStringList labels;
+        for (QGraphicsItem* item : chart.scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+                labels << t->toPlainText();
+        const QString all = QStringLiteral("%1: %2").arg(QLatin1String(c.name), labels.join(QLatin1Char('|')));
+        QVERIFY2(labels.count(c.zero) == 2, qPrintable(all));
+        QVERIFY2(!labels.contains(QLatin1Char('-') + c.zero), qPrintable(all));
+        QVERIFY2(labels.contains(QLatin1Char('-') + QString::number(c.step * 2, 'f', c.zero.size() - 2)),
+                 qPrintable(all));
+        QCOMPARE(chart.bottomAxis()->labelText(-1e-17), c.zero);
+        QCOMPARE(chart.leftAxis()->labelText(-0.0), c.zero);
+    }
+}
 
 void TestChart::automaticAndManualRanges()
 {
