@@ -75,54 +75,69 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
         return;
     }
     const double gap = pen / 2.0 + 4.0 * unit;
+    std::vector<QRectF> captions;
     if (kind == 2 && !sketch.reference.empty()) {
         p.setFont(small);
         p.setPen(Qt::black);
         // Under the reference axis, from its corner on.
         const QPointF corner = at({-60, 0});
-        p.drawText(QRectF(corner.x(), corner.y() + gap, target.right() - corner.x(), sm.height()),
-                   Qt::AlignLeft | Qt::AlignTop, L("sqrReferenceAxis", "reference axis"));
+        const QString reference = L("sqrReferenceAxis", "reference axis");
+        const QRectF under(corner.x(), corner.y() + gap, sm.horizontalAdvance(reference) + 2, sm.height());
+        p.drawText(under, Qt::AlignLeft | Qt::AlignTop, reference);
+        captions.push_back(under);
         // Left of both upright lines, along them.
         double left = corner.x();
         for (const QPointF& v : {at(sketch.measured[0]), at(sketch.measured[1]), at({-60, 100})})
             left = std::min(left, v.x());
         const QString second = L("sqrSecondAxis", "second axis");
         p.save();
+        const double along = sm.horizontalAdvance(second);
+        captions.push_back(QRectF(left - gap - sm.height(), target.top() + m + h / 2 - along / 2, sm.height(), along));
         p.translate(left - gap - sm.descent(), target.top() + m + h / 2);
         p.rotate(-90);
         p.drawText(QPointF(-sm.horizontalAdvance(second) / 2, 0), second);
         p.restore();
     }
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(int(std::lround(24 * unit)));
-    f.setBold(true);
-    const QFontMetricsF fm(f, p.device());
-    const QSizeF size(fm.horizontalAdvance(text) + 2.0, fm.height());
-    // The usual place first (a little left of the middle, above it), else
-    // the first place on a grid over the sketch that no line runs through.
     auto clear = [&](const QRectF& r) {
         if (!target.contains(r))
             return false;
         const QRectF room = r.adjusted(-gap, -gap, gap, gap);
+        for (const QRectF& c : captions)
+            if (room.intersects(c))
+                return false;
         for (const auto& [a, b] : lines)
             if (crosses(room, a, b))
                 return false;
         return true;
     };
-    QRectF place(QPointF(target.left() + target.width() / 2 - 100.0 * unit, target.top() + target.height() / 2 - 2 * size.height()),
-                 size);
-    if (!clear(place)) {
+    // The usual place first (a little left of the middle, above it), else
+    // the first place on a grid over the sketch that no line runs through;
+    // a smaller font where the text finds no room.
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setBold(true);
+    QRectF place;
+    for (int px = int(std::lround(24 * unit)); px >= 8; px = px > 12 ? px * 5 / 6 : px - 1) {
+        f.setPixelSize(px);
+        const QFontMetricsF fm(f, p.device());
+        const QSizeF size(fm.horizontalAdvance(text) + 2.0, fm.height());
+        place = QRectF(QPointF(target.left() + target.width() / 2 - 100.0 * unit,
+                               target.top() + target.height() / 2 - 2 * size.height()),
+                       size);
+        if (clear(place))
+            break;
         bool found = false;
-        for (int row = 0; row <= 8 && !found; ++row)
-            for (int col = 0; col <= 16 && !found; ++col) {
-                const QRectF r(QPointF(target.left() + m + col * (w - size.width()) / 16.0,
-                                       target.top() + m + row * (h - size.height()) / 8.0),
+        for (int row = 0; row <= 12 && !found; ++row)
+            for (int col = 0; col <= 24 && !found; ++col) {
+                const QRectF r(QPointF(target.left() + m + col * (w - size.width()) / 24.0,
+                                       target.top() + m + row * (h - size.height()) / 12.0),
                                size);
                 if (clear(r)) {
                     place = r;
                     found = true;
                 }
             }
+        if (found)
+            break;
     }
     p.setFont(f);
     p.setPen(Qt::blue);
