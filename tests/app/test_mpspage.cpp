@@ -658,7 +658,10 @@ private Q_SLOTS:
         fx.globals.set(SciezkaDoLogo, QString());
         QVERIFY(fx.c().picture());
         const MpsAngles k = fx.c().picture()->angles;
-        QTemporaryDir dir;
+        QTemporaryDir tmp;
+        // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
+        const QDir dir(qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
+                                                                       : tmp.path());
         const QString pdf = dir.filePath(QStringLiteral("mps.pdf"));
         TReportForm holder;
         InstallReportValueHandlers(holder);

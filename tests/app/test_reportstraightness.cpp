@@ -155,7 +155,14 @@ struct Window {
         form.reset();
         setMessenger(nullptr);
     }
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // ZYL_REPORT_PDF_DIR keeps the printed PDFs for a look at them.
+    QString path(const char* name) const
+    {
+        const QString n = QString::fromLatin1(name);
+        if (n.endsWith(QStringLiteral(".pdf")) && qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR"))
+            return QDir(qEnvironmentVariable("ZYL_REPORT_PDF_DIR")).filePath(n);
+        return dir.filePath(n);
+    }
 
     // A straightness file of `runs` runs of eleven points, 100 mm apart.
     QString straightnessFile(const char* name, TProstoliniowosc_Metoda metoda, int runs)

@@ -149,8 +149,10 @@ TReportSource TMPSPage::reportSource() const
     s.chartPicture = [wykres, katy](int, QSize size) {
         QImage obraz(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         obraz.fill(Qt::white);
-        QPainter p(&obraz);
-        PaintMpsReportPicture(p, QRectF(obraz.rect()), *wykres, katy ? &*katy : nullptr);
+        {
+            QPainter p(&obraz);
+            PaintMpsReportPicture(p, QRectF(obraz.rect()), *wykres, katy ? &*katy : nullptr);
+        }
         return obraz;
     };
     return s;

@@ -80,8 +80,10 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
             szkic.reference.clear();
         QImage obraz(rozmiar, QImage::Format_RGB32);
         obraz.fill(Qt::white);
-        QPainter p(&obraz);
-        PaintSquarenessSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)), wynik.angleText, szkic, 2);
+        {
+            QPainter p(&obraz);
+            PaintSquarenessSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)), wynik.angleText, szkic, 2);
+        }
         return obraz;
     };
     const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
