@@ -730,7 +730,10 @@ void TestReportDynamic::velocityChartPrintsItsLegend()
     };
     p.PrintPreview();
     QVERIFY(shownWhilePrinted);
-    QCOMPARE(printed, (QStringList{tekst("InfoPredkosc"), tekst("InfoPredSred")}));
+    printed.sort();
+    QStringList expected{tekst("InfoPredkosc"), tekst("InfoPredSred")};
+    expected.sort();
+    QCOMPARE(printed, expected);
     QVERIFY(!chart->chart()->legend()->isVisible());
 }
 

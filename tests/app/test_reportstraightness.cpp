@@ -547,7 +547,9 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
         const QString kat = w.flatness().controller().angleText();
         QVERIFY(kat.contains(QStringLiteral(" = ")));
-        QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))),
+        // The angle in two lines, then the line fit after an empty line.
+        QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))
+                                     + QStringLiteral("\n\n") + L("ReportEndPointFitting", "end point fitting")),
                  qPrintable(d.texts(1).join(QLatin1Char('|'))));
         const QList<const TReportItem*> wartosci = d.pages[1].named(QStringLiteral("NormResultsDataMemo"));
         QVERIFY(!wartosci.isEmpty());
@@ -830,7 +832,9 @@ private Q_SLOTS:
             for (TChartSeries* s : strona->view().entryChart(e)->seriesList())
                 titles << s->title();
             QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
-            QVERIFY2(titles.contains(L("DP3DForwardMeasurement") + QStringLiteral(" 2")), qPrintable(titles.join(QLatin1Char('|'))));
+            QVERIFY2(titles.contains(L("DP3DForwardMeasurement") + QStringLiteral(" 1"))
+                         && titles.contains(L("DP3DBackwardMeasurement") + QStringLiteral(" 1")),
+                     qPrintable(titles.join(QLatin1Char('|'))));
         }
     }
 
