@@ -777,7 +777,10 @@ QList<PrintedEntry> printedEntries(QChart* c)
     if (!c->legend()->isVisible())
         return out;
     for (QLegendMarker* m : c->legend()->markers()) {
-        if (!m->isVisible() || m->label().isEmpty() || (m->series() && !m->series()->isVisible()))
+        // A marker's own visibility follows the legend's while that is
+        // hidden; the series says whether it belongs on the legend.
+        QAbstractSeries* series = m->series();
+        if (m->label().isEmpty() || !series || !series->isVisible() || series->property("zylOffLegend").toBool())
             continue;
         QColor colour = m->brush().color();
         if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
