@@ -119,4 +119,22 @@ TReportResults SquarenessAngleResults(const QString& katTekst)
     return r;
 }
 
+void AppendStraightnessStatistics(TReportResults& r, TProstoliniowosc_Rodzaj_Statystyki statystyka)
+{
+    QString metoda;
+    switch (statystyka) {
+    case _prost_punktow_koncowych:
+        metoda = L("ReportEndPointFitting", "end point fitting");
+        break;
+    case _prost_najmniejszych_kwadratow:
+        metoda = L("ReportLeastSquaresFitting", "least squares fitting");
+        break;
+    default:
+        metoda = L("ReportNone", "none");
+        break;
+    }
+    r.captions << QString() << L("ReportStatistics", "Statistics") + QLatin1Char(':');
+    r.values << QString() << metoda;
+}
+
 } // namespace zyl

@@ -5,6 +5,7 @@
 
 #include "app/reports/reportsource.h"
 #include "core/units.h"
+#include "measure/straightness/straighteval.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -36,5 +37,9 @@ TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, s
 // The parallelism and squareness block: "InfoKatNach" and the angle text
 // with every " = " turned into a line break.
 TReportResults SquarenessAngleResults(const QString& katTekst);
+
+// The evaluation the results come from, under them after an empty line:
+// "Statistics:" and "end point fitting", "least squares fitting" or "none".
+void AppendStraightnessStatistics(TReportResults& r, TProstoliniowosc_Rodzaj_Statystyki statystyka);
 
 } // namespace zyl

@@ -443,6 +443,21 @@ void InstallReportValueHandlers(TReportForm& form)
             v = L("PomSqar", "Squareness");
             return;
         }
+        if (is(n, "squarenessresult")) {
+            // The page's result: "Squareness: 90° 0' 8" = 41.67 µm/m".
+            const TReportSource* s = CurrentReportSource();
+            if (s && !s->results[0].values.isEmpty())
+                v = QString(s->results[0].captions.value(0) + QStringLiteral(": ") + s->results[0].values.value(0));
+            return;
+        }
+        if (is(n, "squarenessaxes")) {
+            // Which measurement each line of the sketch stands for.
+            QStringList osie;
+            for (const auto& [dane, nazwa] : axes)
+                osie << (dane->Os.isEmpty() ? nazwa : nazwa + QStringLiteral(": ") + dane->Os);
+            v = osie.join(QStringLiteral("   "));
+            return;
+        }
         for (std::size_t i = 0; i < axes.size(); ++i) {
             const QString suffix = QString::number(i + 1);
             if (is(n, qPrintable(QStringLiteral("chartsubtitle") + suffix))) {

@@ -6,6 +6,7 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
@@ -16,6 +17,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -413,7 +415,34 @@ void TChart::paintEvent(QPaintEvent* e)
 {
     if (syncQueued_)
         syncAll();
+    clearNegativeZeroLabels();
     QChartView::paintEvent(e);
+}
+
+void TChart::clearNegativeZeroLabels()
+{
+    // Qt steps from tick to tick by adding, so the tick at zero may come out
+    // as -1e-17 and print as "-0.00": such a label reads 0, in its place.
+    const QRectF pa = chart()->plotArea();
+    const QList<QGraphicsItem*> items = scene()->items();
+    for (QGraphicsItem* item : items) {
+        auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!t || !t->isVisible())
+            continue;
+        const QString text = t->toPlainText();
+        const QString plain = withoutNegativeZero(text);
+        if (plain == text)
+            continue;
+        const double before = t->boundingRect().width();
+        t->setPlainText(plain);
+        const double shrink = before - t->boundingRect().width();
+        const QPointF at = t->mapToScene(t->boundingRect().center());
+        // Bottom labels stay centred on their tick, left ones against the axis.
+        if (at.y() > pa.bottom())
+            t->moveBy(shrink / 2.0, 0.0);
+        else if (at.x() < pa.left())
+            t->moveBy(shrink, 0.0);
+    }
 }
 
 void TChart::resizeEvent(QResizeEvent* e)
@@ -734,26 +763,119 @@ void TChart::leaveFullScreen(bool byEscape)
 
 // ---------------------------------------------------------------- pictures
 
+namespace {
+
+// One entry of the printed legend.
+struct PrintedEntry {
+    QString text;
+    QColor colour;
+};
+
+QList<PrintedEntry> printedEntries(QChart* c)
+{
+    QList<PrintedEntry> out;
+    if (!c->legend()->isVisible())
+        return out;
+    for (QLegendMarker* m : c->legend()->markers()) {
+        // A marker's own visibility follows the legend's while that is
+        // hidden; the series says whether it belongs on the legend.
+        QAbstractSeries* series = m->series();
+        if (m->label().isEmpty() || !series || !series->isVisible() || series->property("zylOffLegend").toBool())
+            continue;
+        QColor colour = m->brush().color();
+        if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
+            colour = m->pen().color();
+        out.append({m->label(), colour});
+    }
+    return out;
+}
+
+// The entries in rows across `width`; each row's entries by index.
+QList<QList<int>> legendRows(const QList<PrintedEntry>& entries, const QFontMetricsF& fm, double width,
+                             double swatch, double gap)
+{
+    QList<QList<int>> rows;
+    double x = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const double w = swatch + fm.horizontalAdvance(entries[i].text);
+        if (rows.isEmpty() || (x > 0 && x + w > width)) {
+            rows.append(QList<int>());
+            x = 0;
+        }
+        rows.last().append(i);
+        x += w + gap;
+    }
+    return rows;
+}
+
+} // namespace
+
+void TChart::renderInto(QPainter& painter, const QRectF& target)
+{
+    if (target.isEmpty())
+        return;
+    QChart* c = chart();
+    const QList<PrintedEntry> entries = printedEntries(c);
+    // The legend below the plot in full, never elided beside it.
+    QFont font = c->legend()->font();
+    const QFontMetricsF fm(font, painter.device());
+    const double line = fm.height() * 1.25;
+    const double swatch = fm.height() * 2.0;
+    const double gap = fm.height() * 1.5;
+    const double pad = fm.height() * 0.5;
+    const QList<QList<int>> rows = legendRows(entries, fm, target.width() - 2 * pad, swatch, gap);
+    const double legendHeight = rows.isEmpty() ? 0.0 : rows.size() * line + 2 * pad;
+    const QRectF plotPart(target.topLeft(), QSizeF(target.width(), std::max(1.0, target.height() - legendHeight)));
+
+    const bool legendShown = c->legend()->isVisible();
+    if (!entries.isEmpty())
+        c->legend()->setVisible(false);
+    renderSize_ = plotPart.size().toSize().expandedTo(QSize(1, 1));
+    rangesDirty_ = true;
+    syncAll();
+    clearNegativeZeroLabels();
+    const QRectF source(QPointF(0, 0), QSizeF(renderSize_));
+    scene()->render(&painter, plotPart, c->mapRectToScene(source));
+
+    if (!entries.isEmpty()) {
+        painter.save();
+        painter.setFont(font);
+        double y = plotPart.bottom() + pad;
+        for (const QList<int>& row : rows) {
+            double x = target.left() + pad;
+            for (int i : row) {
+                const PrintedEntry& e = entries[i];
+                const double mid = y + line / 2;
+                painter.setPen(QPen(e.colour, std::max(2.0, fm.height() / 6)));
+                painter.drawLine(QPointF(x, mid), QPointF(x + swatch * 0.75, mid));
+                painter.setPen(Qt::black);
+                const double w = fm.horizontalAdvance(e.text);
+                painter.drawText(QRectF(x + swatch, y, w + 2, line), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+                x += swatch + w + gap;
+            }
+            y += line;
+        }
+        painter.restore();
+        c->legend()->setVisible(legendShown);
+    }
+    renderSize_ = QSize();
+    syncAll(); // back to the widget's own size
+}
+
 QImage TChart::renderToImage(QSize size)
 {
     if (size.isEmpty())
         size = contentsRect().size();
     if (size.isEmpty())
         size = QSize(640, 480);
-    renderSize_ = size;
-    rangesDirty_ = true;
-    syncAll();
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        const QRectF r(QPointF(0, 0), QSizeF(size));
-        scene()->render(&p, r, chart()->mapRectToScene(r));
+        renderInto(p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    renderSize_ = QSize();
-    syncAll(); // back to the widget's own size
     return img;
 }
 

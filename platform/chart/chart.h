@@ -34,6 +34,7 @@ class QXYSeries;
 class QLineSeries;
 class QScatterSeries;
 class QGraphicsItem;
+class QPainter;
 QT_END_NAMESPACE
 
 namespace zyl {
@@ -567,7 +568,11 @@ public:
     void refresh();
 
     // Drawing into pictures. An empty size means the chart's own size.
+    // A picture never cuts a legend entry: the legend goes below the plot,
+    // its entries in full, in as many rows as they need.
     QImage renderToImage(QSize size = QSize());
+    // The same into `target` of any painter (vectors on a vector device).
+    void renderInto(QPainter& painter, const QRectF& target);
     QPixmap renderToPixmap(QSize size = QSize());
     void copyToClipboard(); // as an image
 
@@ -634,6 +639,7 @@ private:
     void zoomToPixelsF(const QRectF& pixels);
     void paintBack(QPainter* p);
     void paintFront(QPainter* p);
+    void clearNegativeZeroLabels();
 
     TChartAxis* axes_[3];
     QList<TChartSeries*> series_;

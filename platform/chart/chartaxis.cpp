@@ -122,11 +122,11 @@ double TChartAxis::effectiveStep() const
 QString TChartAxis::labelText(double value) const
 {
     if (!format_.isEmpty() && safeFormat(format_))
-        return QString::asprintf(format_.toLatin1().constData(), value);
+        return withoutNegativeZero(QString::asprintf(format_.toLatin1().constData(), value));
     if (log_)
         return QString::number(value, 'g', 4);
     chart_->syncRanges();
-    return QString::number(value, 'f', decimalsFor(effectiveStep()));
+    return withoutNegativeZero(QString::number(value, 'f', decimalsFor(effectiveStep())));
 }
 
 void TChartAxis::setTitle(const QString& title)

@@ -65,4 +65,39 @@ bool ShownOnLegend(TChart& chart, TChartSeries& series)
     return !markers.isEmpty() && markers.front()->isVisible();
 }
 
+void TPrintLegend::add(TChart& chart, const QList<QPair<TChartSeries*, QString>>& named)
+{
+    Kept k;
+    k.chart = &chart;
+    k.legend = chart.chart()->legend()->isVisible();
+    chart.refresh(); // every series has its legend marker
+    for (TChartSeries* s : chart.seriesList()) {
+        k.entries.push_back({s, s->title(), ShownOnLegend(chart, *s)});
+        QString name;
+        for (const auto& [series, title] : named)
+            if (series == s)
+                name = title;
+        if (!name.isEmpty())
+            s->setTitle(name);
+        SetShownOnLegend(chart, *s, !name.isEmpty());
+    }
+    chart.setLegendVisible(true);
+    m_kept.push_back(std::move(k));
+}
+
+TPrintLegend::~TPrintLegend()
+{
+    for (const Kept& k : m_kept) {
+        if (!k.chart)
+            continue;
+        for (const Kept::Entry& e : k.entries) {
+            if (!e.series)
+                continue;
+            e.series->setTitle(e.title);
+            SetShownOnLegend(*k.chart, *e.series, e.shown);
+        }
+        k.chart->setLegendVisible(k.legend);
+    }
+}
+
 } // namespace zyl

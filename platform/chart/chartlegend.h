@@ -1,5 +1,13 @@
 #pragma once
-// Per-series legend entries of a TChart.
+// Per-series legend entries of a TChart, and the legend a printed chart
+// shows.
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <vector>
 
 namespace zyl {
 
@@ -11,5 +19,31 @@ class TChartSeries;
 void SetShownOnLegend(TChart& chart, TChartSeries& series, bool on);
 // Whether the series has a visible legend entry.
 bool ShownOnLegend(TChart& chart, TChartSeries& series);
+
+// The legends of charts being printed: while this lives each chart added
+// shows its legend with the given series under the given names and every
+// other series off it; afterwards titles, entries and legends are as before.
+class TPrintLegend {
+public:
+    TPrintLegend() = default;
+    ~TPrintLegend();
+    TPrintLegend(const TPrintLegend&) = delete;
+    TPrintLegend& operator=(const TPrintLegend&) = delete;
+
+    void add(TChart& chart, const QList<QPair<TChartSeries*, QString>>& named);
+
+private:
+    struct Kept {
+        QPointer<TChart> chart;
+        bool legend = false;
+        struct Entry {
+            QPointer<TChartSeries> series;
+            QString title;
+            bool shown = false;
+        };
+        std::vector<Entry> entries;
+    };
+    std::vector<Kept> m_kept;
+};
 
 } // namespace zyl

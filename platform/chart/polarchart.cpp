@@ -268,6 +268,12 @@ QString TPolarChart::labelText(double value) const
     return QString::asprintf(f.constData(), value);
 }
 
+void TPolarChart::setRadialUnit(const QString& unit)
+{
+    unit_ = unit;
+    update();
+}
+
 void TPolarChart::setTitle(const QString& t)
 {
     title_ = t;
@@ -356,7 +362,8 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
     p.setPen(QColor(80, 80, 80));
     for (double v : ticks) {
         // Just inside each ring, so the outer one stays clear of the 90 degree label.
-        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - valueRadius(v, R) + l.fontPx), labelText(v));
+        const QString text = unit_.isEmpty() ? labelText(v) : labelText(v) + QLatin1Char(' ') + unit_;
+        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - valueRadius(v, R) + l.fontPx), text);
     }
 
     // Series: lines only; a non-finite point breaks the line.

@@ -107,6 +107,9 @@ public:
     // printf-style format of the ring labels ("%.2f"); empty: "%g".
     void setLabelFormat(const QString& format);
     QString labelText(double value) const;
+    // The unit the ring labels print after their values ("µm"); empty: none.
+    void setRadialUnit(const QString& unit);
+    QString radialUnit() const { return unit_; }
 
     void setTitle(const QString& t);
     QString title() const { return title_; }
@@ -149,6 +152,7 @@ private:
     int rings_ = 4;
     double spokeStep_ = 30.0;
     QString format_;
+    QString unit_;
     QString title_;
     bool legend_ = true;
     AfterDraw afterDraw_;

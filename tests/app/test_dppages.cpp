@@ -31,6 +31,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+#include <QtCore/QSet>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -643,6 +644,16 @@ void TestDPPages::dp3dChoicesRedrawTheStraightnessCharts()
     QVERIFY(!charts.x.isEmpty());
     QCOMPARE(charts.x.size(), charts.y.size());
     QCOMPARE(charts.x[0].color, QColor(0, 0, 255));
+    // Every pass on the legend, named by its direction and run, none alike.
+    QStringList names;
+    for (const TDPSeries& pass : charts.x) {
+        QVERIFY(pass.onLegend);
+        names << pass.title;
+    }
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QVERIFY2(names.size() >= 2 && names[0] == WyswietlString(QStringLiteral("DP3DForwardMeasurement")) + QStringLiteral(" 1")
+                 && names[1] == WyswietlString(QStringLiteral("DP3DBackwardMeasurement")) + QStringLiteral(" 1"),
+             qPrintable(names.join(QLatin1Char('|'))));
     // Least-squares fitted: the mean of every series' line is gone.
     double sum = 0;
     for (const QPointF& p : charts.x[0].pts)

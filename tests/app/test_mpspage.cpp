@@ -9,6 +9,7 @@
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/positioning/mpscontroller.h"
 #include "app/pages/positioning/mpspage.h"
+#include "app/pages/positioning/mpsprint.h"
 #include "app/pages/positioning/mpssketch.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/reports/reportform.h"
@@ -26,15 +27,20 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/refusingfolder.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -676,6 +682,64 @@ private Q_SLOTS:
         // All three axes still hold points: the picture is drawn again.
         QVERIFY(fx.c().picture());
         QVERIFY(w<QLabel>(fx.page, "MPSKat32Label")->text().startsWith(QString::fromUtf8("\u2222(2,3) = ")));
+    }
+
+    // The printed report holds what the page shows: the three squareness
+    // angles in its Results box, and a picture of the volume that names its
+    // axes with their ranges and carries the angles.
+    void reportHoldsTheAnglesAndNamesTheAxes()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Fixture fx;
+        fx.trzyOsie();
+        fx.globals.set(SciezkaDoLogo, QString());
+        QVERIFY(fx.c().picture());
+        const MpsAngles k = fx.c().picture()->angles;
+        QTemporaryDir tmp;
+        // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
+        const QDir dir(qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
+                                                                       : tmp.path());
+        const QString pdf = dir.filePath(QStringLiteral("mps.pdf"));
+        TReportForm holder;
+        InstallReportValueHandlers(holder);
+        holder.printDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        w<QPushButton>(fx.page, "MPSDrukujButton")->click();
+        const QString text = testsupport::pdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "no PDF");
+        // Page 2, the parameters page: caption and angle on one line each.
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        QVERIFY(pages.size() >= 3);
+        struct Plane {
+            const char* axes;
+            double angle;
+        };
+        const Plane planes[] = {{"(2,3)", k.kat_yz}, {"(2,1)", k.kat_xy}, {"(3,1)", k.kat_xz}};
+        for (const Plane& p : planes) {
+            const QRegularExpression line(QRegularExpression::escape(tekst("InfoWykProstopad") + QLatin1Char(' ')
+                                                                     + QLatin1String(p.axes))
+                                          + QStringLiteral("\\s+") + QRegularExpression::escape(MpsAngleText(p.angle)));
+            QVERIFY2(line.match(pages[1]).hasMatch(), qPrintable(pages[1]));
+        }
+
+        // The picture itself, drawn on paper as it is drawn into the report.
+        const QString picture = dir.filePath(QStringLiteral("picture.pdf"));
+        {
+            QPdfWriter writer(picture);
+            QPainter painter(&writer);
+            PaintMpsReportPicture(painter, QRectF(0, 0, writer.width(), writer.width() * 0.55),
+                                  fx.page->chart(), &k);
+        }
+        const QString drawn = testsupport::pdfText(picture);
+        for (const char* axis : {"X (1)", "Y (2)", "Z (3)"})
+            QVERIFY2(drawn.contains(QLatin1String(axis)), qPrintable(drawn));
+        QVERIFY2(drawn.contains(QStringLiteral(" mm")), qPrintable(drawn));
+        for (const Plane& p : planes)
+            QVERIFY2(drawn.contains(MpsAngleText(p.angle)), qPrintable(drawn));
     }
 
     // The report receives the page's chart, which draws the volume.

@@ -14,6 +14,8 @@
 #include "app/pages/dynamic/fftpage.h"
 #include "app/pages/dynamic/velocitycontroller.h"
 #include "app/pages/dynamic/velocitypage.h"
+#include "app/pages/dynamic/velocityview.h"
+#include "platform/chart/chart.h"
 #include "app/reports/reportentry.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
@@ -43,6 +45,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtTest/QtTest>
 #include <QtWidgets/QPushButton>
 
@@ -329,6 +334,7 @@ private Q_SLOTS:
     void pagesWithoutDataPrintNothing();
     void failureIsToldAndButtonsComeBack();
     void printedPdfsHoldMeasuredValues();
+    void velocityChartPrintsItsLegend();
 };
 
 void TestReportDynamic::velocityResultsInThePairedUnits_data()
@@ -708,6 +714,32 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
         QCOMPARE(t.count(QLatin1Char('\f')), k.pages);
         QVERIFY(w.msg.asked.isEmpty());
     }
+}
+
+// The printed velocity chart says what its lines are (the measured
+// velocity and the green mean); on screen it stays without a legend.
+void TestReportDynamic::velocityChartPrintsItsLegend()
+{
+    Window w;
+    w.velocity(51, 750.0);
+    TVelocityPage& p = w.page<TVelocityPage>(6);
+    TChart* chart = p.view().chart();
+    QStringList printed;
+    bool shownWhilePrinted = false;
+    w.holder->previewRunner = [&](const TReportDocument&, QWidget*) {
+        shownWhilePrinted = chart->chart()->legend()->isVisible();
+        for (QLegendMarker* m : chart->chart()->legend()->markers())
+            if (m->isVisible())
+                printed << m->label();
+        return true;
+    };
+    p.PrintPreview();
+    QVERIFY(shownWhilePrinted);
+    printed.sort();
+    QStringList expected{tekst("InfoPredkosc"), tekst("InfoPredSred")};
+    expected.sort();
+    QCOMPARE(printed, expected);
+    QVERIFY(!chart->chart()->legend()->isVisible());
 }
 
 QTEST_MAIN(TestReportDynamic)

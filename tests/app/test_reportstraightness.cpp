@@ -9,6 +9,10 @@
 #include "app/menucommands.h"
 #include "app/pages/flatness/flatnesscontroller.h"
 #include "app/pages/flatness/flatnesspage.h"
+#include "app/pages/flatness/flatnessview.h"
+#include "app/pages/flatness/squarenessframe.h"
+#include "app/pages/straightness/straightnessview.h"
+#include "app/pages/squarenesssketch.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/straightness/squarenessdiagonalpage.h"
@@ -30,16 +34,24 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/dynamic/dpfiles.h"
+#include "measure/straightness/squareness.h"
 #include "measure/straightness/straightfile.h"
+#include "platform/chart/chart.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
@@ -143,7 +155,14 @@ struct Window {
         form.reset();
         setMessenger(nullptr);
     }
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // ZYL_REPORT_PDF_DIR keeps the printed PDFs for a look at them.
+    QString path(const char* name) const
+    {
+        const QString n = QString::fromLatin1(name);
+        if (n.endsWith(QStringLiteral(".pdf")) && qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR"))
+            return QDir(qEnvironmentVariable("ZYL_REPORT_PDF_DIR")).filePath(n);
+        return dir.filePath(n);
+    }
 
     // A straightness file of `runs` runs of eleven points, 100 mm apart.
     QString straightnessFile(const char* name, TProstoliniowosc_Metoda metoda, int runs)
@@ -534,7 +553,9 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
         const QString kat = w.flatness().controller().angleText();
         QVERIFY(kat.contains(QStringLiteral(" = ")));
-        QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))),
+        // The angle in two lines, then the line fit after an empty line.
+        QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))
+                                     + QStringLiteral("\n\n") + L("ReportEndPointFitting", "end point fitting")),
                  qPrintable(d.texts(1).join(QLatin1Char('|'))));
         const QList<const TReportItem*> wartosci = d.pages[1].named(QStringLiteral("NormResultsDataMemo"));
         QVERIFY(!wartosci.isEmpty());
@@ -600,6 +621,227 @@ private Q_SLOTS:
         }
         QVERIFY(pageHas(d, 1, L("sqrReferenceAxis")));
         QVERIFY(pageHas(d, 3, L("sqrDiagonal")));
+    }
+
+    // ------------------------------------------------ what the pages say
+
+    // The results name the evaluation beside them: the straightness report
+    // by the statistics chosen, the parallelism report by its line fit.
+    void resultsNameTheEvaluation()
+    {
+        const QString caption = L("ReportStatistics", "Statistics") + QLatin1Char(':');
+        struct Case {
+            const char* name;
+            int statistics;
+            const char* key;
+            const char* def;
+        };
+        const Case cases[] = {
+            {"end points", 0, "ReportEndPointFitting", "end point fitting"},
+            {"least squares", 1, "ReportLeastSquaresFitting", "least squares fitting"},
+            {"none", 2, "ReportNone", "none"},
+        };
+        for (const Case& k : cases) {
+            Window w;
+            Reports r;
+            QVERIFY2(w.openStraightness(_prost_wollaston, 2), k.name);
+            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = k.statistics;
+            w.straightness().PrintPreview();
+            QCOMPARE(r.shown.size(), 1);
+            const QString t = r.last().texts(1).join(QLatin1Char('|'));
+            QVERIFY2(t.contains(caption), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name), t)));
+            QVERIFY2(t.contains(L(k.key, k.def)), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name), t)));
+        }
+        {
+            Window w;
+            Reports r;
+            QVERIFY(w.parallelism());
+            w.flatness().PrintPreview();
+            QVERIFY2(pageHas(r.last(), 1, caption), qPrintable(r.last().texts(1).join(QLatin1Char('|'))));
+            QVERIFY(pageHas(r.last(), 1, L("ReportEndPointFitting", "end point fitting")));
+        }
+    }
+
+    // The printed straightness and parallelism charts say what their lines
+    // are; on screen they stay without a legend.
+    void printedChartsSayWhatTheirLinesAre()
+    {
+        auto labels = [](TChart* c) {
+            QStringList out;
+            if (c->chart()->legend()->isVisible())
+                for (QLegendMarker* m : c->chart()->legend()->markers())
+                    if (m->isVisible())
+                        out << m->label();
+            return out;
+        };
+        {
+            Window w;
+            Reports r;
+            QVERIFY(w.openStraightness(_prost_wollaston, 3));
+            TChart* chart = w.straightness().view().verticalChart();
+            QStringList printed;
+            r.form->previewRunner = [&](const TReportDocument&, QWidget*) {
+                printed = labels(chart);
+                return true;
+            };
+            w.straightness().PrintPreview();
+            QVERIFY2(printed.contains(L("InfoSredni", "Mean")), qPrintable(printed.join(QLatin1Char('|'))));
+            QVERIFY2(printed.contains(QStringLiteral("All runs")), qPrintable(printed.join(QLatin1Char('|'))));
+            QVERIFY(labels(chart).isEmpty());
+        }
+        {
+            Window w;
+            Reports r;
+            QVERIFY(w.parallelism());
+            TChart* first = w.flatness().view().frame().axisChart(0);
+            TChart* second = w.flatness().view().frame().axisChart(1);
+            QStringList printed;
+            r.form->previewRunner = [&](const TReportDocument&, QWidget*) {
+                printed = labels(first) + labels(second);
+                return true;
+            };
+            w.flatness().PrintPreview();
+            QCOMPARE(printed, (QStringList{L("InfoOs", "Axis") + QStringLiteral(" 1: p.dt4"),
+                                           L("InfoOs", "Axis") + QStringLiteral(" 2: q.dt4")}));
+            QVERIFY(labels(first).isEmpty());
+        }
+    }
+
+    // The squareness sketch fills the picture it is printed in (its lines
+    // reach the far edges), and its texts stand clear of its lines.
+    void squarenessSketchFillsItsPicture()
+    {
+        Window w;
+        Reports r;
+        QVERIFY(PoleceniaMenu(*w.form)->ProstopadloscBitBtnClick());
+        ProgramSettings().Blad_Wzorca = 0.0;
+        auto osi = [&w](const char* name, double nachylenie) {
+            TCykl c;
+            for (int run = 0; run < 2; ++run) {
+                TPunkt& p = c.Add().Punkt;
+                for (int i = 0; i <= 10; ++i)
+                    p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * run, 0.0});
+            }
+            TStraightnessFileInfo info;
+            info.metoda = _prost_3d;
+            const QString sciezka = w.path(name);
+            return ProstoliniowoscZapiszPlik(sciezka, c, TDane_Maszyna{}, info) ? sciezka : QString();
+        };
+        QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(0, osi("a.dt4", 0.0)));
+        QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(1, osi("b.dt4", 0.0001)));
+        r.answer = QMessageBox::No;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.last().pageCount(), 5);
+        const QList<const TReportItem*> obraz = r.last().pages[4].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
+        const QImage img = obraz[0]->picture.convertToFormat(QImage::Format_RGB32);
+        auto blue = [&img](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.blue() > 180 && c.red() < 80 && c.green() < 80)
+                        return true;
+                }
+            return false;
+        };
+        const int W = img.width(), H = img.height();
+        // The reference axis runs into the right tenth, the second axis into
+        // the top tenth of the picture.
+        QVERIFY2(blue(W * 9 / 10, H / 2, W, H), "the horizontal line stops short of the right edge");
+        QVERIFY2(blue(0, 0, W / 2, H / 10), "the vertical line stops short of the top edge");
+
+        // Texts apart from lines, for both kinds, leaning either way and at
+        // the screen's and the printout's sizes.
+        struct Case {
+            const char* name;
+            int kind;
+            double umPerM;
+            QSize size;
+        };
+        const Case cases[] = {
+            {"squareness, open, print", 2, 150.0, img.size()},
+            {"squareness, closed, print", 2, -150.0, img.size()},
+            {"squareness, beyond the limit, screen", 2, 400.0, QSize(300, 200)},
+            {"squareness, small", 2, 80.0, QSize(220, 160)},
+            {"parallelism, print", 1, 120.0, img.size()},
+            {"parallelism, screen", 1, -90.0, QSize(300, 200)},
+        };
+        for (const Case& c : cases) {
+            const TSquarenessSketch sketch = SquarenessSketch(
+                c.kind == 2 ? TSquarenessKind::Squareness : TSquarenessKind::Parallelism, c.umPerM);
+            QImage lines(c.size, QImage::Format_RGB32), all(c.size, QImage::Format_RGB32);
+            {
+                QPainter p(&lines);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(c.size)), QString(), sketch, c.kind, false);
+            }
+            {
+                QPainter p(&all);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(c.size)),
+                                      QStringLiteral("90\u00B0 0' 31\" = 150.00 \u00B5m/m"), sketch, c.kind, true);
+            }
+            int touching = 0, text = 0;
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x) {
+                    if (all.pixel(x, y) == lines.pixel(x, y))
+                        continue;
+                    ++text;
+                    // A text pixel with a line pixel next to it.
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx) {
+                            const QPoint q(x + dx, y + dy);
+                            if (lines.rect().contains(q) && lines.pixel(q) != qRgb(255, 255, 255)) {
+                                ++touching;
+                                dx = dy = 3;
+                            }
+                        }
+                }
+            QVERIFY2(text > 0, c.name);
+            QVERIFY2(touching == 0, qPrintable(QStringLiteral("%1: %2 text pixels touch a line")
+                                                   .arg(QLatin1String(c.name))
+                                                   .arg(touching)));
+        }
+    }
+
+    // Squareness by diagonals: the first page prints the result and names
+    // the axes, as the page shows them.
+    void diagonalResultPrinted()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        Window w;
+        Reports r;
+        QStringList pliki;
+        pliki << dpFile(w.dir, QStringLiteral("a.dt12"), 300, 300, 300, 0, QStringLiteral("Mill X"))
+              << dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill Y"))
+              << dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill D"));
+        auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
+        w.form->ChangeMeasurementPage(1);
+        qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        for (int e = 0; e < 3; ++e)
+            strona->view().dropOnEntry(e, {pliki[e]});
+        const QString kat = strona->view().angleText();
+        QVERIFY2(kat.contains(QStringLiteral(" = ")), qPrintable(kat));
+        r.pdf = w.path("diagonal.pdf");
+        QCOMPARE(strona->raport(true), TReportOutcome::Printed);
+        const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'));
+        QVERIFY(pages.size() >= 4);
+        const QString first = pages[0];
+        QVERIFY2(first.contains(L("InfoWykProstopad", "Squareness") + QStringLiteral(": ") + kat), qPrintable(first));
+        // Each line of the sketch named with the measurement's axis.
+        for (const QString& name : {L("sqrReferenceAxis") + QStringLiteral(": X"), L("sqrSecondAxis") + QStringLiteral(": Y"),
+                                    L("sqrDiagonal") + QStringLiteral(": D")})
+            QVERIFY2(first.contains(name), qPrintable(first));
+        // The axis charts tell their runs and averages apart.
+        for (int e = 0; e < 3; ++e) {
+            QStringList titles;
+            for (TChartSeries* s : strona->view().entryChart(e)->seriesList())
+                titles << s->title();
+            QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
+            QVERIFY2(titles.contains(L("DP3DForwardMeasurement") + QStringLiteral(" 1"))
+                         && titles.contains(L("DP3DBackwardMeasurement") + QStringLiteral(" 1")),
+                     qPrintable(titles.join(QLatin1Char('|'))));
+        }
     }
 
     // ------------------------------------------------ printed

@@ -901,7 +901,9 @@ private Q_SLOTS:
             QVERIFY(!w.pomiarWidoczny);
             QCOMPARE(w.strzalek, 0);
             QCOMPARE(w.strona, 7);
-            QCOMPARE(w.wyniki, (QStringList{QStringLiteral("Min:"), QStringLiteral("Max:"), QStringLiteral("Ds:")}));
+            // The Ds triple, then the evaluation after an empty line.
+            QCOMPARE(w.wyniki, (QStringList{QStringLiteral("Min:"), QStringLiteral("Max:"), QStringLiteral("Ds:"), QString(),
+                                            tekst("ReportStatistics") + QLatin1Char(':')}));
             QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
             QVERIFY(pomiar->active());
             QCOMPARE(strzalki->count(), 2);

@@ -1,10 +1,21 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
+#include "platform/chart/chartlegend.h"
+#include "tests/support/pdftext.h"
 
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QValueAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -49,7 +60,105 @@ private Q_SLOTS:
     void fullScreenReturnsIntoItsPlace();
     void removedAndOwnedSeriesAreFreedWithTheirQtSeries();
     void rangeJumpNeverMeetsTheOldStep();
+    void zeroTickNeverReadsMinusZero();
+    void printedLegendIsNeverCut();
 };
+
+// A chart's legend on paper: every entry in full, however many and however
+// long, wrapped into rows below the plot; entries kept off the legend and
+// hidden series stay off; the chart on screen is as before afterwards.
+void TestChart::printedLegendIsNeverCut()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QStringList titles{"Forward measurements", "Backward measurements", "Forward mean", "Backward mean",
+                             "Forward mean +/- 2*sigma", "Backward mean +/- 2*sigma", "Backlash"};
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QSizeF size; // points
+        int entries;
+    };
+    const Case cases[] = {{"report picture", {765, 408}, 7}, {"narrow", {300, 300}, 7}, {"two", {500, 300}, 2}};
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.resize(400, 300);
+        chart.setLegendVisible(true);
+        QList<TLineSeries*> all;
+        for (int i = 0; i < c.entries; ++i) {
+            TLineSeries* s = chart.addLineSeries(QStringLiteral("S%1").arg(i));
+            s->setTitle(titles[i]);
+            s->add(0, i);
+            s->add(10, i + 1);
+            all << s;
+        }
+        TLineSeries* off = chart.addLineSeries(QStringLiteral("Off"));
+        off->setTitle(QStringLiteral("Kept off the legend"));
+        off->add(0, 0);
+        chart.refresh();
+        SetShownOnLegend(chart, *off, false);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(c.size, QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            writer.setResolution(72);
+            QPainter p(&writer);
+            chart.renderInto(p, QRectF(0, 0, c.size.width(), c.size.height()));
+        }
+        const QString text = testsupport::pdfText(pdf);
+        const QString where = QStringLiteral("%1: %2").arg(QLatin1String(c.name), text);
+        for (int i = 0; i < c.entries; ++i)
+            QVERIFY2(text.simplified().contains(titles[i]), qPrintable(where));
+        QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QStringLiteral("...")), qPrintable(where));
+        QVERIFY2(!text.contains(QStringLiteral("Kept off")), qPrintable(where));
+        QVERIFY(chart.chart()->legend()->isVisible());
+        QVERIFY(!ShownOnLegend(chart, *off));
+    }
+}
+
+// Axes that cross zero in steps Qt adds up with a rounding error: the tick
+// at zero prints as zero, on the picture and in the read-out, and the other
+// negative ticks keep their sign.
+void TestChart::zeroTickNeverReadsMinusZero()
+{
+    struct Case {
+        const char* name;
+        double lo, hi, step;
+        QString format;
+        QString zero;
+    };
+    const Case cases[] = {
+        {"tenths", -0.4, 0.4, 0.1, QString(), QStringLiteral("0.00")},
+        {"hundredths, two decimals", -0.04, 0.04, 0.01, QStringLiteral("%.2f"), QStringLiteral("0.00")},
+        {"thousandths, three decimals", -0.012, 0.012, 0.002, QStringLiteral("%.3f"), QStringLiteral("0.000")},
+    };
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.resize(700, 400);
+        TLineSeries* s = chart.addLineSeries(QStringLiteral("S"));
+        s->add(c.lo, c.lo);
+        s->add(c.hi, c.hi);
+        for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()}) {
+            a->setMinMax(c.lo, c.hi);
+            a->setIncrement(c.step);
+            a->setLabelFormat(c.format);
+        }
+        const QImage img = chart.renderToImage(QSize(700, 400));
+        QVERIFY(!img.isNull());
+        QStringList labels;
+        for (QGraphicsItem* item : chart.scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+                labels << t->toPlainText();
+        const QString all = QStringLiteral("%1: %2").arg(QLatin1String(c.name), labels.join(QLatin1Char('|')));
+        QVERIFY2(labels.count(c.zero) == 2, qPrintable(all));
+        QVERIFY2(!labels.contains(QLatin1Char('-') + c.zero), qPrintable(all));
+        QVERIFY2(labels.contains(QLatin1Char('-') + QString::number(c.step * 2, 'f', c.zero.size() - 2)),
+                 qPrintable(all));
+        QCOMPARE(chart.bottomAxis()->labelText(-1e-17), c.zero);
+        QCOMPARE(chart.leftAxis()->labelText(-0.0), c.zero);
+    }
+}
 
 void TestChart::automaticAndManualRanges()
 {

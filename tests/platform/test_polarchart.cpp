@@ -1,6 +1,11 @@
 #include "platform/chart/polarchart.h"
 
+#include "tests/support/pdftext.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QtTest>
 
 #include <cmath>
@@ -44,7 +49,41 @@ private Q_SLOTS:
     void hiddenSeriesIsNeitherDrawnNorScaled();
     void afterDrawHookGetsTheTarget();
     void largeImageKeepsTheProportions();
+    void ringLabelsNameTheirUnit();
 };
+
+// The ring values print with the unit they are in, as text on paper; with
+// no unit set they stay bare numbers.
+void TestPolarChart::ringLabelsNameTheirUnit()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QString unit;
+        bool shown;
+    };
+    const Case cases[] = {{"micrometres", QString::fromUtf8("\u00B5m"), true}, {"none", QString(), false}};
+    for (const Case& c : cases) {
+        TPolarChart chart;
+        chart.setLabelFormat(QStringLiteral("%.2f"));
+        chart.setRadialUnit(c.unit);
+        chart.setRadialLimits(-0.5, 1.5);
+        chart.addSeries(QStringLiteral("one"), kRed)->add(45, 1.2);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter p(&writer);
+            chart.paintChart(p, QRectF(0, 0, writer.width(), writer.width()));
+        }
+        const QString text = testsupport::pdfText(pdf);
+        const QString ring = chart.labelText(chart.ringValues().back());
+        QVERIFY2(text.contains(ring), qPrintable(text));
+        QVERIFY2(text.contains(ring + QStringLiteral(" ") + QString::fromUtf8("\u00B5m")) == c.shown,
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), text)));
+    }
+}
 
 void TestPolarChart::automaticAndManualRadialRange()
 {

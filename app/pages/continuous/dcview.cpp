@@ -185,6 +185,8 @@ QWidget* TDCView::buildReportSheet()
     m_resultChart = new TPolarChart(sheet);
     m_resultChart->setObjectName(QStringLiteral("DCResultChart"));
     m_resultChart->setLabelFormat(QStringLiteral("%.2f"));
+    // The deviations of the circle are in micrometres.
+    m_resultChart->setRadialUnit(QString::fromUtf8("\u00B5m"));
     m_forward1 = m_resultChart->addSeries(L("ForwardIP", "Forward interpolation"), QColor(220, 0, 0));
     m_forward2 = m_resultChart->addSeries(L("ForwardIPAG", "Forward interpolation and geometry"), QColor(240, 140, 0));
     m_backward1 = m_resultChart->addSeries(L("BackwardIP", "Backward interpolation"), QColor(0, 0, 220));

@@ -434,9 +434,13 @@ void TDPController::DP3DShowChart3D()
     m_spliter3D.PrepareAvgSeriesForCompensation(m_statistics);
     TDP3DStraightness c;
     auto build = [](const std::vector<TDPData>& list, QVector<TDPSeries>& out) {
+        // One line per pass, named by its direction and run.
+        const QString forward = L("DP3DForwardMeasurement", "Forward");
+        const QString backward = L("DP3DBackwardMeasurement", "Backward");
         for (std::size_t i = 0; i < list.size(); ++i) {
-            TDPSeries s = line(i % 2 == 0 ? L("ForwardMean", "Forward mean") : L("BackwardMean", "Backward mean"),
-                               i % 2 == 0 ? kForwardMean : kBackwardMean, i < 2);
+            const QString run = QLatin1Char(' ') + QString::number(i / 2 + 1);
+            TDPSeries s = line((i % 2 == 0 ? forward : backward) + run, i % 2 == 0 ? kForwardMean : kBackwardMean,
+                               true);
             s.pts = asTheyAre(list[i]);
             out.append(s);
         }

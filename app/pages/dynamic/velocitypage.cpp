@@ -128,6 +128,7 @@ TReportOutcome TVelocityPage::raport(bool drukuj)
     const TReportSource zrodlo = reportSource();
     const QString tytul = m_controller->reportTitle();
     const QString parametr = m_controller->parameterTexts().value(0);
+    const auto legenda = m_view->printLegend();
     return RunReportEntry(m_view->printButtons(), "ErrDrukWykr", "Error while printing the chart.", [&] {
         return RaportDrukowanieWykresOn(drukuj, m_view->chart(), tytul, parametr, zrodlo, &form());
     });

@@ -368,3 +368,19 @@ void TVelocityView::showReading(double wartosc, TDystans_Unit unit)
 }
 
 } // namespace zyl
+
+namespace zyl {
+
+std::unique_ptr<TPrintLegend> TVelocityView::printLegend()
+{
+    auto legenda = std::make_unique<TPrintLegend>();
+    QList<QPair<TChartSeries*, QString>> nazwy;
+    if (m_pomiar->count() > 0)
+        nazwy.append({m_pomiar, L("InfoPredkosc", "Velocity")});
+    if (m_srednia->count() > 0)
+        nazwy.append({m_srednia, L("InfoPredSred", "Mean velocity")});
+    legenda->add(*m_chart, nazwy);
+    return legenda;
+}
+
+} // namespace zyl

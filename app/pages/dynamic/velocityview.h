@@ -8,9 +8,12 @@
 // Main thread only.
 
 #include "app/pages/dynamic/velocitycontroller.h"
+#include "platform/chart/chartlegend.h"
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
+
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -34,6 +37,8 @@ public:
     ~TVelocityView() override;
 
     TChart* chart() const { return m_chart; }
+    // The chart's legend for a printed picture, while the result lives.
+    std::unique_ptr<TPrintLegend> printLegend();
     // The chart's bottom axis range now.
     double axisMinimum() const;
     double axisMaximum() const;

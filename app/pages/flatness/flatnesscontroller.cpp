@@ -553,6 +553,7 @@ TReportSource TFlatnessController::ReportSource(int strona) const
     case _prostopadlosc:
         s.normText = QStringLiteral("ISO 230-1:2014");
         s.results[0] = SquarenessAngleResults(m_angleText);
+        AppendStraightnessStatistics(s.results[0], m_fit == 1 ? _prost_najmniejszych_kwadratow : _prost_punktow_koncowych);
         break;
     default:
         break;

@@ -176,12 +176,9 @@ QImage TFlatnessPage::reportPicture(int indeks, QSize rozmiar, const QStringList
         return obraz;
     }
     if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2) {
-        // The sketch is drawn by a widget: rendered at the picture's size.
-        QWidget* szkic = m_view->frame().sketch();
-        const QSize stary = szkic->size();
-        szkic->resize(rozmiar);
-        szkic->render(&obraz);
-        szkic->resize(stary);
+        // Drawn for the picture's own size, not the widget's.
+        QPainter p(&obraz);
+        m_view->frame().paintSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)));
     } else {
         return QImage();
     }
@@ -205,6 +202,9 @@ void TFlatnessPage::raport(bool drukuj)
                                         m_view->button("MapaPlaskosciPodgladButton")};
     // The selected line is printed in black like the ink of the page.
     m_view->chart().setSelectedColour(Qt::black);
+    std::unique_ptr<TPrintLegend> legenda;
+    if (typ != _plaskosc)
+        legenda = m_view->frame().printLegend();
     RunReportEntry(przyciski, "ErrDrukWykr", "Error while printing the chart.", [&] {
         try {
             if (m_raport)

@@ -1,5 +1,7 @@
 #include "app/pages/flatness/squarenessframe.h"
 
+#include "app/pages/squarenesssketch.h"
+
 #include "core/language.h"
 #include "core/units.h"
 #include "platform/chart/chart.h"
@@ -53,44 +55,11 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double m = 20.0;
-        const double w = width() - 2 * m;
-        const double h = height() - 2 * m;
-        auto at = [&](QPointF v) { return QPointF(m + (v.x() + 100.0) / 200.0 * w, m + (100.0 - v.y()) / 100.0 * h); };
-        QPen ref(Qt::blue, 3);
-        p.setPen(ref);
-        for (std::size_t i = 1; i < m_sketch.reference.size(); ++i) {
-            const QPointF a = m_sketch.reference[i - 1];
-            const QPointF b = m_sketch.reference[i];
-            if (std::isnan(a.x()) || std::isnan(b.x()))
-                continue;
-            p.drawLine(at(a), at(b));
-        }
-        if (!m_sketch.reference.empty()) {
-            p.setPen(QPen(Qt::red, 3, Qt::DashLine));
-            p.drawLine(at(m_sketch.measured[0]), at(m_sketch.measured[1]));
-        }
-        if (m_kind == 2 && !m_sketch.reference.empty()) {
-            p.setPen(Qt::black);
-            p.drawText(QRectF(at({-60, 0}).x(), height() - m + 2, w, m), L("sqrReferenceAxis", "reference axis"));
-            p.save();
-            p.translate(at({-60, 100}).x() - 6, m + h / 2);
-            p.rotate(-90);
-            p.drawText(QPointF(-40, 0), L("sqrSecondAxis", "second axis"));
-            p.restore();
-        }
-        QFont f(QStringLiteral("Segoe UI"));
-        f.setPointSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::blue);
-        const QFontMetrics fm(f);
-        // Centred where the sketch is too narrow for the text at its usual place.
-        const double x = std::min(width() / 2.0 - 100.0, (width() - fm.horizontalAdvance(m_text)) / 2.0);
-        p.drawText(QPointF(std::max(2.0, x), height() / 2.0 - fm.height()), m_text);
+        PaintSquarenessSketch(p, QRectF(rect()), m_text, m_sketch, m_kind);
     }
+
+public:
+    void paintInto(QPainter& p, const QRectF& target) const { PaintSquarenessSketch(p, target, m_text, m_sketch, m_kind); }
 
 private:
     QString m_text = QStringLiteral("---");
@@ -203,6 +172,28 @@ TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
 QWidget* TSquarenessFrame::sketch() const
 {
     return m_sketch;
+}
+
+void TSquarenessFrame::paintSketch(QPainter& p, const QRectF& target) const
+{
+    m_sketch->paintInto(p, target);
+}
+
+std::unique_ptr<TPrintLegend> TSquarenessFrame::printLegend()
+{
+    auto legenda = std::make_unique<TPrintLegend>();
+    for (int i = 0; i < 2; ++i) {
+        const auto a = std::size_t(i);
+        // The axis and the file its profile comes from.
+        QString nazwa = L("InfoOs", "Axis") + QLatin1Char(' ') + QString::number(i + 1);
+        if (!m_plik[a]->text().isEmpty())
+            nazwa += QStringLiteral(": ") + m_plik[a]->text();
+        QList<QPair<TChartSeries*, QString>> nazwy;
+        if (m_pomiar[a]->count() > 0)
+            nazwy.append({m_pomiar[a], nazwa});
+        legenda->add(*m_chart[a], nazwy);
+    }
+    return legenda;
 }
 
 QString TSquarenessFrame::angleText() const

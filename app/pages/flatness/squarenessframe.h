@@ -6,11 +6,16 @@
 
 #include "app/pages/flatness/flatnesscontroller.h"
 
+#include "platform/chart/chartlegend.h"
+
 #include <QtWidgets/QWidget>
 
 #include <array>
+#include <memory>
 
 class QGroupBox;
+class QPainter;
+class QRectF;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +36,12 @@ public:
 
     TChart* axisChart(int axis) const { return m_chart[std::size_t(axis)]; }
     QWidget* sketch() const;
+    // The sketch as on screen, drawn into `target` of any painter.
+    void paintSketch(QPainter& p, const QRectF& target) const;
     QString slopeText(int axis) const { return m_slope[std::size_t(axis)]; }
     QString angleText() const;
+    // The axis charts' legends for a printed picture, while the result lives.
+    std::unique_ptr<TPrintLegend> printLegend();
 
 public Q_SLOTS:
     void showAxis(int axis, const zyl::TSquarenessAxisView& view, bool redraw);

@@ -3,6 +3,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/mpsprint.h"
 #include "app/pages/positioning/mpsview.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -12,7 +13,10 @@
 #include "platform/chart/view3d.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
 
 namespace zyl {
 
@@ -137,7 +141,20 @@ TReportSource TMPSPage::reportSource() const
     s.machine = form().Dane_Maszyna;
     s.rotary = Is_Rotary_Pomiar.load();
     const View3D* wykres = &m_view->chart();
-    s.chartPicture = [wykres](int, QSize size) { return wykres->renderToImage(size); };
+    std::optional<MpsAngles> katy;
+    if (const TMpsPicture* obraz = m_controller->picture()) {
+        katy = obraz->angles;
+        s.results[0] = MpsAngleResults(obraz->angles);
+    }
+    s.chartPicture = [wykres, katy](int, QSize size) {
+        QImage obraz(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        obraz.fill(Qt::white);
+        {
+            QPainter p(&obraz);
+            PaintMpsReportPicture(p, QRectF(obraz.rect()), *wykres, katy ? &*katy : nullptr);
+        }
+        return obraz;
+    };
     return s;
 }
 

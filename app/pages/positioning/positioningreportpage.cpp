@@ -8,6 +8,7 @@
 #include "app/pages/positioning/positioningreportview.h"
 #include "app/pages/pagereport.h"
 #include "app/reports/reportresults_positioning.h"
+#include "app/reports/reportresults_straightness.h"
 #include "app/pages/positioning/positioningreportchart.h"
 #include "core/language.h"
 #include "app/statusbar.h"
@@ -431,6 +432,10 @@ TReportSource TPositioningReportPage::reportSource() const
         const TMainForm& f = form();
         s.results[1] = PositioningComponentResults(f.forwardH, f.backwardH, true, u);
         s.results[2] = PositioningComponentResults(f.forwardV, f.backwardV, false, u);
+        // The transverse components are levelled as the settings say.
+        const auto statystyka = TProstoliniowosc_Rodzaj_Statystyki(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki);
+        AppendStraightnessStatistics(s.results[1], statystyka);
+        AppendStraightnessStatistics(s.results[2], statystyka);
     }
     return s;
 }

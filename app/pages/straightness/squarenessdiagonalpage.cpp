@@ -7,6 +7,7 @@
 #include "app/pages/straightness/squarenessdiagonalview.h"
 #include "app/log.h"
 #include "app/pages/pagereport.h"
+#include "app/pages/squarenesssketch.h"
 #include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -62,11 +63,33 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
     // Without a result there is nothing to print.
     if (!m_controller->canPrint())
         return NothingToPrint();
-    const TReportSource zrodlo = m_controller->ReportSource(number());
+    TReportSource zrodlo = m_controller->ReportSource(number());
+    const TSquarenessDiagonalResult wynik = m_controller->result();
+    // The result beside the sketch, and the sketch drawn for the picture's
+    // own size with the result and the axis names on it.
+    zrodlo.results[0].captions << WyswietlString(QStringLiteral("InfoWykProstopad"), QStringLiteral("Squareness"));
+    zrodlo.results[0].values << wynik.angleText;
+    zrodlo.chartPicture = [wynik](int indeks, QSize rozmiar) {
+        if (indeks != 0 || rozmiar.isEmpty())
+            return QImage();
+        TSquarenessSketch szkic;
+        szkic.reference = wynik.reference;
+        if (wynik.measured.size() == 2)
+            szkic.measured = {wynik.measured[0], wynik.measured[1]};
+        else
+            szkic.reference.clear();
+        QImage obraz(rozmiar, QImage::Format_RGB32);
+        obraz.fill(Qt::white);
+        {
+            QPainter p(&obraz);
+            PaintSquarenessSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)), wynik.angleText, szkic, 2);
+        }
+        return obraz;
+    };
     const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
     const QString poz = L("InfoWykPoz", "Positioning chart") + QStringLiteral(" - ");
     const QString pionowa = poz + L("InfoOsPionowa", "vertical axis");
-    const std::array<TChart*, 4> wykresy{m_view->sketchChart(), m_view->entryChart(0), m_view->entryChart(1),
+    const std::array<TChart*, 4> wykresy{nullptr, m_view->entryChart(0), m_view->entryChart(1),
                                          m_view->entryChart(2)};
     const std::array<QString, 4> tytuly{L("InfoWykProstopad", "Squareness"), poz + L("InfoOsPozioma", "horizontal axis"),
                                         pionowa, pionowa};

@@ -2,6 +2,7 @@
 
 #include "app/pages/filemanagerpanel.h"
 #include "app/pages/straightness/squarenessdiagonalcontroller.h"
+#include "core/language.h"
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
 
@@ -195,23 +196,27 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
         c->undoZoom();
     m_passes[size_t(entry)] = 0;
     if (analysis) {
+        const QString forward = WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward"));
+        const QString backward = WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward"));
+        const QString average = WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average"));
         const std::vector<TDPData>& passes = analysis->ResultList();
         for (size_t i = 0; i < passes.size(); ++i) {
             TFastLineSeries* s = c->addFastLineSeries(QStringLiteral("Pass%1").arg(i + 1));
-            s->setTitle(i % 2 == 0 ? tr("Forward") : tr("Backward"));
+            // Each pass says which run and direction it is.
+            s->setTitle((i % 2 == 0 ? forward : backward) + QLatin1Char(' ') + QString::number(i / 2 + 1));
             s->setColor(i % 2 == 0 ? kForward : kBackward);
             s->addPoints(microns(passes[i]));
         }
         m_passes[size_t(entry)] = int(passes.size());
         if (!analysis->AvgDataForward().isEmpty()) {
             TFastLineSeries* f = c->addFastLineSeries(QStringLiteral("AvgForward"));
-            f->setTitle(tr("Average"));
+            f->setTitle(average + QStringLiteral(" - ") + forward);
             f->setColor(Qt::blue);
             f->addPoints(microns(analysis->AvgDataForward()));
         }
         if (!analysis->AvgDataBackward().isEmpty()) {
             TFastLineSeries* b = c->addFastLineSeries(QStringLiteral("AvgBackward"));
-            b->setTitle(tr("Average"));
+            b->setTitle(average + QStringLiteral(" - ") + backward);
             b->setColor(Qt::red);
             b->addPoints(microns(analysis->AvgDataBackward()));
         }

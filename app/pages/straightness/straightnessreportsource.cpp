@@ -40,6 +40,8 @@ void BuildStraightnessReportSource(const TMainForm& f, int strona, TProstoliniow
     s.parallelismKind = typ_pomiaru_rownoleglosc;
     s.normText = QStringLiteral("ISO 230-1:2014");
     s.results[0] = StraightnessResults(dsPionowy, dsPoziomy, metoda == _prost_3d);
+    // A flatness line is evaluated by its end points whatever is chosen.
+    AppendStraightnessStatistics(s.results[0], opcje.flatnessLine ? _prost_punktow_koncowych : opcje.statystyka);
 
     // The tables read every run: runs looked at one by one leave the others
     // unevaluated, so those are evaluated here into a copy.

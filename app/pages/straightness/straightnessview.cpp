@@ -665,10 +665,28 @@ void TProstoliniowoscView::beginReport()
     m_raportStrzalki = m_dane.strzalkiWidoczne;
     m_dane.strzalkiWidoczne = false;
     m_strzalki->clear();
+    // The printed charts say what their lines are.
+    m_legenda = std::make_unique<TPrintLegend>();
+    const QString wszystkie = L("InfoWszystkieSerie", "All runs");
+    const QString srednia = L("InfoSredni", "Mean");
+    const QString pomiar = L("InfoPomiar", "Measurement");
+    auto nazwy = [&](TXYSeries* punkty, TXYSeries* sred, TXYSeries* pom) {
+        QList<QPair<TChartSeries*, QString>> n;
+        if (punkty->count() > 0)
+            n.append({punkty, wszystkie});
+        if (sred->count() > 0)
+            n.append({sred, srednia});
+        if (pom->count() > 0 && pom->active())
+            n.append({pom, pomiar});
+        return n;
+    };
+    m_legenda->add(*m_pionowy, nazwy(m_pionowyPunkty, m_pionowySrednia, m_pionowyPomiar));
+    m_legenda->add(*m_poziomy, nazwy(m_poziomyPunkty, m_poziomySrednia, m_poziomyPomiar));
 }
 
 void TProstoliniowoscView::endReport()
 {
+    m_legenda.reset();
     m_pionowyPomiar->setActive(m_raportPomiar);
     m_dane.strzalkiWidoczne = m_raportStrzalki;
     drawArrows();

@@ -10,9 +10,12 @@
 
 #include "app/pages/straightness/straightnesscontroller.h"
 
+#include "platform/chart/chartlegend.h"
+
 #include <QtWidgets/QWidget>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -145,6 +148,8 @@ private:
     QLabel* m_podpowiedz = nullptr;
     QProgressBar* m_postoj = nullptr;
     QWidget* m_poziomyPanel = nullptr;
+    // The printed charts' legends, while a report is made.
+    std::unique_ptr<TPrintLegend> m_legenda;
     TChart* m_pionowy = nullptr;
     TChart* m_poziomy = nullptr;
     TLineSeries* m_pionowyPomiar = nullptr;

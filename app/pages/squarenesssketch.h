@@ -1,0 +1,20 @@
+#pragma once
+// The sketch of a squareness or parallelism result: the reference lines,
+// the measured line and the result text, drawn for any size on any painter
+// (the pages' sketches on screen and the printed pictures).
+
+#include "measure/straightness/squareness.h"
+
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+class QPainter;
+
+namespace zyl {
+
+// Kind 2 (squareness) names the two axes beside their lines. The lines fill
+// `target`; the texts stand clear of them. Without `texts` the lines alone.
+void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text,
+                           const TSquarenessSketch& sketch, int kind, bool texts = true);
+
+} // namespace zyl
