@@ -6,6 +6,7 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QPushButton>
 
@@ -66,6 +67,31 @@ QImage TeeChartToBMP(TChart* chart, const TReportObject* picture)
     chart->setTitle(QString());
     QImage img = chart->renderToImage(size);
     return img.convertToFormat(QImage::Format_RGB32);
+}
+
+TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
+{
+    if (!picture || !chart)
+        return TReportVector();
+    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
+    if (size.isEmpty())
+        return TReportVector();
+    ChartLooksKeeper keep(chart);
+    if (keep.cursor())
+        keep.cursor()->setActive(false);
+    chart->chart()->setBackgroundBrush(Qt::white);
+    chart->chart()->legend()->setBrush(Qt::white);
+    chart->setTitle(QString());
+    TReportVector d;
+    {
+        QPainter p(&d.commands);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+        chart->renderTo(p, size);
+    }
+    d.size = QSizeF(size);
+    return d;
 }
 
 int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
