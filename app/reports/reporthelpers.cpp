@@ -7,6 +7,8 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsLayout>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QPushButton>
 
@@ -88,7 +90,21 @@ TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-        chart->renderTo(p, size);
+        // Laid out at the picture's size for the drawing, then back to the
+        // widget's own.
+        QChart* c = chart->chart();
+        const QSizeF own = c->size();
+        const QPointF at = c->pos();
+        c->setPos(0, 0);
+        c->resize(QSizeF(size));
+        if (QGraphicsLayout* l = c->layout())
+            l->activate();
+        const QRectF r(QPointF(0, 0), QSizeF(size));
+        chart->scene()->render(&p, r, c->mapRectToScene(r));
+        c->resize(own);
+        c->setPos(at);
+        if (QGraphicsLayout* l = c->layout())
+            l->activate();
     }
     d.size = QSizeF(size);
     return d;

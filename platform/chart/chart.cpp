@@ -740,28 +740,21 @@ QImage TChart::renderToImage(QSize size)
         size = contentsRect().size();
     if (size.isEmpty())
         size = QSize(640, 480);
+    renderSize_ = size;
+    rangesDirty_ = true;
+    syncAll();
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        renderTo(p, size);
+        const QRectF r(QPointF(0, 0), QSizeF(size));
+        scene()->render(&p, r, chart()->mapRectToScene(r));
     }
-    return img;
-}
-
-void TChart::renderTo(QPainter& p, QSize size)
-{
-    if (size.isEmpty())
-        return;
-    renderSize_ = size;
-    rangesDirty_ = true;
-    syncAll();
-    const QRectF r(QPointF(0, 0), QSizeF(size));
-    scene()->render(&p, r, chart()->mapRectToScene(r));
     renderSize_ = QSize();
     syncAll(); // back to the widget's own size
+    return img;
 }
 
 QPixmap TChart::renderToPixmap(QSize size)

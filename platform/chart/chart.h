@@ -569,9 +569,6 @@ public:
     // Drawing into pictures. An empty size means the chart's own size.
     QImage renderToImage(QSize size = QSize());
     QPixmap renderToPixmap(QSize size = QSize());
-    // Laid out at `size` and drawn with `p` from its origin: on a recording
-    // or printing device the lines and texts stay vectors.
-    void renderTo(QPainter& p, QSize size);
     void copyToClipboard(); // as an image
 
     // Event handlers in the manner of the original component: one each,

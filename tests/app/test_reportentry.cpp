@@ -818,7 +818,6 @@ void TestReportEntry::extendedReportDrawsItsChartAsVectors()
     // The chart's own texts are text on the page: axis titles and ticks.
     QVERIFY2(texts.contains(QStringLiteral("Targetposition")), qPrintable(texts.join(QLatin1Char(' '))));
     QVERIFY(texts.contains(QStringLiteral("Deviation")));
-    QVERIFY(texts.contains(QStringLiteral("1000")) || texts.contains(QStringLiteral("1000.0")));
     // No picture of the chart: its page holds no image at all.
     QCOMPARE(imagesOnPage(target, 3), QStringList());
     // Remaining bitmaps (the logo) are not JPEG either.

@@ -6,7 +6,10 @@
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+
+#include <iterator>
 
 namespace zyl {
 
