@@ -21,6 +21,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -859,19 +860,25 @@ void TestReportEntry::listingValuesStandUnderTheirHeadings()
                  || m_shown.name == QStringLiteral("Measurement path program"),
              qPrintable(m_shown.name));
     const QList<PdfWord> all = pdfWords(target);
-    auto line = [&](const QString& first, int wordsIn) {
-        for (qsizetype i = 0; i + wordsIn <= all.size(); ++i)
-            if (all[i].text == first && (i == 0 || all[i - 1].mm.top() < all[i].mm.top() - 1))
-                return all.mid(i, wordsIn);
-        return QList<PdfWord>();
+    // The words on the line of the first word `first`, left to right.
+    auto line = [&](const QString& first) {
+        QList<PdfWord> out;
+        for (const PdfWord& w : all)
+            if (w.text == first) {
+                for (const PdfWord& o : all)
+                    if (o.page == w.page && qAbs(o.mm.top() - w.mm.top()) < 0.5)
+                        out << o;
+                break;
+            }
+        std::sort(out.begin(), out.end(), [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+        return out;
     };
-    // Heading words: "Pos." "#" "Pos.Value" "[mm]" "Fwd." "[MU]" "Rev." "[MU]".
-    const QList<PdfWord> heading = line(QStringLiteral("Pos."), 8);
+    const QList<PdfWord> heading = line(QStringLiteral("Pos.Value"));
     QCOMPARE(heading.size(), 8);
     const double columnRight[] = {heading[1].mm.right(), heading[3].mm.right(), heading[5].mm.right(),
                                   heading[7].mm.right()};
     for (int row : {1, 10, 11}) {
-        const QList<PdfWord> values = line(QString::number(row), 4);
+        const QList<PdfWord> values = line(QString::number(row));
         QCOMPARE(values.size(), 4);
         for (int c = 0; c < 4; ++c)
             QVERIFY2(qAbs(values[c].mm.right() - columnRight[c]) < 0.3,

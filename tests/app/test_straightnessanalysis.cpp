@@ -374,7 +374,7 @@ private Q_SLOTS:
         const QStringList pages = text.split(QLatin1Char('\f'));
         QVERIFY2(pages.size() >= 2, qPrintable(text));
         for (int p = 0; p < 2; ++p) {
-            QVERIFY2(pages[p].contains(QStringLiteral("%1 / 2").arg(p + 1)), qPrintable(pages[p]));
+            QVERIFY2(pages[p].contains(QRegularExpression(QStringLiteral("%1\\s*/\\s*2").arg(p + 1))), qPrintable(pages[p]));
             QVERIFY2(pages[p].contains(title), qPrintable(pages[p]));
             QVERIFY(pages[p].contains(QStringLiteral("J. Smith")));
             QVERIFY(pages[p].contains(QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat))));
