@@ -97,12 +97,12 @@ bool mainReportReady()
 // `object`. A chart the page hands over as null because another widget
 // draws it (a 3D map, a sketch, the polar chart) is drawn by the source's
 // chartPicture; without that the picture is empty.
-QImage pictureOf(TChart* chart, TReport& report, const TReportSource& source, int index,
-                 const char* object = "ChartPicture")
+TReportPicture pictureOf(TChart* chart, TReport& report, const TReportSource& source, int index,
+                         const char* object = "ChartPicture")
 {
     const TReportObject* o = report.findObject(QLatin1String(object));
     if (chart)
-        return TeeChartToBMP(chart, o);
+        return TeeChartToDrawing(chart, o);
     if (!source.chartPicture || !o)
         return QImage();
     const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));

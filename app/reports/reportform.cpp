@@ -173,7 +173,7 @@ void TReportForm::ChartPagefrxReportProgressStart(TReport& report)
     // over as none prints an empty picture, not the page before's.
     if (!report.hasObject(QStringLiteral("ChartPicture")))
         return;
-    QImage picture;
+    TReportPicture picture;
     switch (RepeatPageCounter) {
     case 1:
         picture = ChartPicture;
@@ -282,6 +282,8 @@ bool TReportForm::PrintListing(TListing listing, const QStringList& lines, bool 
         report = &DPGCodefrxReport;
         break;
     }
+    // Named by its title, as the page header prints it.
+    report->fileName = report->values().value(QStringLiteral("title")).toString();
     const bool ok = print ? report->PrepareReport(true) && Print(*report, parent) : ShowReport(*report, parent);
     if (!ok)
         qCWarning(zylAppReports).noquote() << report->name() << (print ? "not printed" : "not previewed");
@@ -302,10 +304,12 @@ namespace {
 
 // The name the document goes out under: the report's, when it was named
 // after preparing.
-const TReportDocument& named(TReport& report)
+const TReportDocument& named(TReport& report, const QString& title = QString())
 {
     if (!report.fileName.isEmpty())
         report.prepared().name = report.fileName;
+    if (!title.isEmpty())
+        report.prepared().title = title;
     return report.prepared();
 }
 
@@ -313,7 +317,8 @@ const TReportDocument& named(TReport& report)
 
 bool TReportForm::ShowPreparedReport(TReport& report, QWidget* parent)
 {
-    const TReportDocument& doc = named(report);
+    // The preview is titled by what the document shows.
+    const TReportDocument& doc = named(report, Title);
     if (doc.pages.isEmpty()) {
         qCWarning(zylAppReports).noquote() << report.name() << "has no prepared page to show";
         return false;
@@ -355,7 +360,7 @@ void TReportForm::FinishDocument()
     Title.clear();
     Title2.clear();
     Title3.clear();
-    ChartPicture = ChartPicture1 = ChartPicture2 = ChartPicture3 = QImage();
+    ChartPicture = ChartPicture1 = ChartPicture2 = ChartPicture3 = TReportPicture();
     AddStraightnessMean = false;
     for (TReport* r : templates())
         r->clearPictures();

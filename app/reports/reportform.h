@@ -5,7 +5,7 @@
 //
 // A document is made in three steps (the entry routines do this):
 //   1. set RepeatPageCounter, the titles, the machine-data records, the
-//      pictures (TeeChartToBMP) and the document's name (fileName);
+//      pictures (TeeChartToDrawing) and the document's name (fileName);
 //   2. prepare: AddToMainReport(template, first) for each part of the
 //      composite report, or PrepareReport() of a single template;
 //   3. ShowPreparedReport / Print / ExportPdf of MainfrxReport or of that
@@ -66,8 +66,9 @@ public:
     TReport DiagonalfrxReport{QStringLiteral("DiagonalfrxReport")};
 
     // ---- the document being made
-    // Chart pictures (TeeChartToBMP); a null image is no picture.
-    QImage ChartPicture, ChartPicture1, ChartPicture2, ChartPicture3;
+    // Chart pictures: drawings of the charts (TeeChartToDrawing) or
+    // bitmaps of what no chart draws; a null one is no picture.
+    TReportPicture ChartPicture, ChartPicture1, ChartPicture2, ChartPicture3;
     QString Title, Title2, Title3;
     TDane_Maszyna MachineData1, MachineData2, MachineData3;
     // 1 the main (or only) part, 2 the second chart or horizontal

@@ -6,6 +6,9 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsLayout>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QPushButton>
 
@@ -66,6 +69,45 @@ QImage TeeChartToBMP(TChart* chart, const TReportObject* picture)
     chart->setTitle(QString());
     QImage img = chart->renderToImage(size);
     return img.convertToFormat(QImage::Format_RGB32);
+}
+
+TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
+{
+    if (!picture || !chart)
+        return TReportVector();
+    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
+    if (size.isEmpty())
+        return TReportVector();
+    ChartLooksKeeper keep(chart);
+    if (keep.cursor())
+        keep.cursor()->setActive(false);
+    chart->chart()->setBackgroundBrush(Qt::white);
+    chart->chart()->legend()->setBrush(Qt::white);
+    chart->setTitle(QString());
+    TReportVector d;
+    {
+        QPainter p(&d.commands);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+        // Laid out at the picture's size for the drawing, then back to the
+        // widget's own.
+        QChart* c = chart->chart();
+        const QSizeF own = c->size();
+        const QPointF at = c->pos();
+        c->setPos(0, 0);
+        c->resize(QSizeF(size));
+        if (QGraphicsLayout* l = c->layout())
+            l->activate();
+        const QRectF r(QPointF(0, 0), QSizeF(size));
+        chart->scene()->render(&p, r, c->mapRectToScene(r));
+        c->resize(own);
+        c->setPos(at);
+        if (QGraphicsLayout* l = c->layout())
+            l->activate();
+    }
+    d.size = QSizeF(size);
+    return d;
 }
 
 int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,

@@ -2,6 +2,7 @@
 // Two small helpers of the reports: a chart as a picture of a report
 // object's size, and the message dialog whose buttons carry given captions.
 
+#include "platform/report/reportmodel.h"
 #include "platform/report/reporttemplate.h"
 
 #include <QtCore/QStringList>
@@ -22,6 +23,9 @@ class TChart;
 // afterwards. A null image when `picture` is null (the chart is then left
 // alone) or there is no chart.
 QImage TeeChartToBMP(TChart* chart, const TReportObject* picture);
+// The same as a drawing (lines and texts, no bitmap), `picture`'s size in
+// report pixels; printed at the device's own resolution.
+TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture);
 
 // A message dialog with `buttons`, whose k-th button (in the order Yes, No,
 // Ok, Cancel, Abort, Retry, Ignore, No to all, Yes to all, Help, Close)

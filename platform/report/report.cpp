@@ -36,7 +36,7 @@ void TReport::loadFrom(const TReport& other)
     m_pictures = other.m_pictures;
 }
 
-bool TReport::setPicture(const QString& object, const QImage& picture)
+bool TReport::setPicture(const QString& object, const TReportPicture& picture)
 {
     const TReportObject* o = findObject(object);
     if (!o || o->kind != TObjectKind::Picture)
@@ -48,9 +48,15 @@ bool TReport::setPicture(const QString& object, const QImage& picture)
 QImage TReport::picture(const QString& object) const
 {
     if (const auto it = m_pictures.constFind(object); it != m_pictures.cend())
-        return *it;
+        return it->image;
     const TReportObject* o = findObject(object);
     return o ? o->picture : QImage();
+}
+
+TReportVector TReport::drawing(const QString& object) const
+{
+    const auto it = m_pictures.constFind(object);
+    return it == m_pictures.cend() ? TReportVector() : it->drawing;
 }
 
 TReportDataset* TReport::dataset(const QString& name) const
@@ -84,7 +90,7 @@ bool TReport::PrepareReport(bool clearLastReport)
     ctx.dataset = [this](const QString& name) { return dataset(name); };
     ctx.picture = [this](const TReportObject& o) {
         const auto it = m_pictures.constFind(o.name);
-        return it == m_pictures.cend() ? QImage() : *it;
+        return it == m_pictures.cend() ? TReportPicture() : *it;
     };
     ctx.fillCrossTable = OnBeforePrint;
     ctx.now = now;

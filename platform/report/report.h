@@ -45,9 +45,12 @@ public:
     bool hasObject(const QString& name) const { return findObject(name) != nullptr; }
     // Loads a picture into a picture object for the documents made from now
     // on; false (nothing kept) when there is no such picture object.
-    bool setPicture(const QString& object, const QImage& picture);
-    // The picture the object shows: the one loaded, else the template's own.
+    bool setPicture(const QString& object, const TReportPicture& picture);
+    // The bitmap the object shows: the one loaded, else the template's own
+    // (null while a drawing is loaded).
     QImage picture(const QString& object) const;
+    // The drawing loaded into the object, if any.
+    TReportVector drawing(const QString& object) const;
     // Back to the template's own pictures.
     void clearPictures() { m_pictures.clear(); }
 
@@ -85,7 +88,7 @@ private:
     TReportTemplate m_template;
     bool m_loaded = false;
     QString m_loadError;
-    QHash<QString, QImage> m_pictures;
+    QHash<QString, TReportPicture> m_pictures;
     TReportValueChain m_values;
     QList<TReportDataset*> m_datasets;
     TReportDocument m_prepared;

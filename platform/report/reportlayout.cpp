@@ -284,12 +284,13 @@ private:
             break;
         }
         case TObjectKind::Picture: {
-            QImage img = m_ctx.picture ? m_ctx.picture(o) : QImage();
-            if (img.isNull())
-                img = o.picture;
+            TReportPicture pic = m_ctx.picture ? m_ctx.picture(o) : TReportPicture();
+            if (pic.isNull())
+                pic = TReportPicture(o.picture);
             TReportItem& it = addItem(TReportItemKind::Picture, r);
             it.name = o.name;
-            it.picture = img;
+            it.picture = std::move(pic.image);
+            it.drawing = std::move(pic.drawing);
             break;
         }
         case TObjectKind::CrossTable:

@@ -28,8 +28,8 @@ struct TReportContext {
     const TReportValueChain* values = nullptr;
     // The dataset a band names; null for one it does not know.
     std::function<TReportDataset*(const QString& name)> dataset;
-    // The picture of a picture object; a null image: the object's own.
-    std::function<QImage(const TReportObject& object)> picture;
+    // The picture of a picture object; a null one: the object's own.
+    std::function<TReportPicture(const TReportObject& object)> picture;
     // Fills a cross table object's cells before it prints.
     std::function<void(const QString& object, TReportCrossTable& table)> fillCrossTable;
     // "[Date]" and "[Time]"; invalid: now.

@@ -13,8 +13,28 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
+#include <QtGui/QPicture>
 
 namespace zyl {
+
+// A picture kept as painting commands (a chart): replayed on the device
+// itself, so its lines and texts have the printer's sharpness and a PDF
+// keeps them as vectors and text.
+struct TReportVector {
+    QPicture commands; // recorded in report pixels from (0, 0)
+    QSizeF size;       // report pixels
+    bool isNull() const { return size.isEmpty(); }
+};
+
+// What a picture object shows: a bitmap or a drawing (neither: nothing).
+struct TReportPicture {
+    TReportPicture() = default;
+    TReportPicture(QImage bitmap) : image(std::move(bitmap)) {}
+    TReportPicture(TReportVector d) : drawing(std::move(d)) {}
+    bool isNull() const { return image.isNull() && drawing.isNull(); }
+    QImage image;
+    TReportVector drawing;
+};
 
 enum class TReportItemKind { Text, Line, Picture };
 
@@ -29,6 +49,9 @@ struct TReportItem {
     QColor fill;
     bool wordWrap = true;
     QImage picture;
+    TReportVector drawing; // drawn in place of `picture` when not null
+
+    bool hasPicture() const { return !picture.isNull() || !drawing.isNull(); }
 };
 
 } // namespace zyl
@@ -55,6 +78,7 @@ inline constexpr QChar kReportTotalPagesMarker{0xE001};
 
 struct TReportDocument {
     QString name;              // the document's name ("Report")
+    QString title;             // what it is ("Positioning chart"); empty: the name
     bool previewSave = false;  // the preview offers saving as PDF
     QList<TReportPage> pages;
 

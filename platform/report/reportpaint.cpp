@@ -23,6 +23,8 @@ namespace {
 constexpr double kLineMm = 0.2;  // frames and lines
 constexpr double kGapXMm = 0.5;  // text inset from the object's sides
 constexpr double kGapYMm = 0.25; // and from its top and bottom
+constexpr double kSmallestPt = 4;    // text shrunk to fit its object
+constexpr double kShrinkStepPt = 0.25;
 
 bool failed(QString* error, const QString& why)
 {
@@ -63,6 +65,8 @@ public:
             m_p.setPen(m_line);
         m_pen = Pen::Line;
     }
+    // The painter's font was set by someone else.
+    void forgetFont() { m_metrics.reset(); }
     const QFontMetricsF& font(const TReportFont& f)
     {
         if (!m_metrics || !(m_font == f)) {
@@ -108,7 +112,27 @@ void drawText(QPainter& p, PainterState& state, const QRectF& box, const TReport
             return;
         }
     }
-    p.drawText(box, int(it.align) | (it.wordWrap ? Qt::TextWordWrap : 0), text);
+    const int flags = int(it.align) | (it.wordWrap ? Qt::TextWordWrap : 0);
+    // Lines that pair with another column's keep their size; any other text
+    // that does not fit is made smaller until all of it shows (an operator's
+    // comment, a long machine name).
+    if (it.wordWrap || !text.contains(QLatin1Char('\n'))) {
+        auto fits = [&] {
+            const QRectF need = p.boundingRect(box, flags, text);
+            return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+        };
+        if (!fits()) {
+            TReportFont smaller = it.font;
+            while (smaller.size - kShrinkStepPt >= kSmallestPt) {
+                smaller.size -= kShrinkStepPt;
+                p.setFont(toQFont(smaller));
+                if (fits())
+                    break;
+            }
+            state.forgetFont();
+        }
+    }
+    p.drawText(box, flags, text);
 }
 
 // The PDF writer takes and frees two buffers of a megabyte for every page it
@@ -143,16 +167,28 @@ void PaintReportPage(QPainter& p, const TReportDocument& doc, int index, double 
     for (const TReportItem& it : page.items) {
         if (it.kind == TReportItemKind::Text && it.fill.isValid())
             p.fillRect(px(it.rect), it.fill);
-        if (it.kind != TReportItemKind::Picture || it.picture.isNull())
+        if (it.kind != TReportItemKind::Picture || !it.hasPicture())
             continue;
         // Natural size in report pixels, shrunk to the object when larger,
         // centred.
-        QSizeF s(it.picture.width() / kReportPixelsPerMm, it.picture.height() / kReportPixelsPerMm);
+        const QSizeF natural = it.drawing.isNull() ? QSizeF(it.picture.size()) : it.drawing.size;
+        QSizeF s(natural.width() / kReportPixelsPerMm, natural.height() / kReportPixelsPerMm);
         if (s.width() > it.rect.width() || s.height() > it.rect.height())
             s.scale(it.rect.size(), Qt::KeepAspectRatio);
         const QRectF target(it.rect.center().x() - s.width() / 2, it.rect.center().y() - s.height() / 2, s.width(),
                             s.height());
-        p.drawImage(px(target), it.picture);
+        if (it.drawing.isNull()) {
+            p.drawImage(px(target), it.picture);
+            continue;
+        }
+        // The drawing's own pixels scaled onto the target; drawPicture keeps
+        // the painter's state as it was.
+        const QRectF t = px(target);
+        p.save();
+        p.translate(t.topLeft());
+        p.scale(t.width() / natural.width(), t.height() / natural.height());
+        p.drawPicture(QPointF(0, 0), it.drawing.commands);
+        p.restore();
     }
     for (const TReportItem& it : page.items) {
         if (it.kind != TReportItemKind::Text)
@@ -200,6 +236,11 @@ void PaintReportPage(QPainter& p, const TReportDocument& doc, int index)
     PaintReportPage(p, doc, index, dpi / 25.4);
 }
 
+int ReportDrawingDpi()
+{
+    return QPicture().logicalDpiY();
+}
+
 QPageLayout ReportPageLayout(const TReportPage& page)
 {
     const QSizeF portrait = page.orientation == QPageLayout::Landscape ? page.paper.transposed() : page.paper;
@@ -219,6 +260,8 @@ bool PaintReport(QPagedPaintDevice& device, const TReportDocument& doc, QString*
     QPainter p;
     if (!p.begin(&device))
         return failed(error, QStringLiteral("cannot start painting report \"%1\"").arg(doc.name));
+    // A bitmap goes out as it is (a PDF would store it as JPEG otherwise).
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) {
             // Only a change of paper or orientation: setting a layout costs.
@@ -244,7 +287,7 @@ bool WriteReportPdf(const QString& path, const TReportDocument& doc, QString* er
         return failed(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
-        writer.setResolution(600);
+        writer.setResolution(ReportDrawingDpi());
         writer.setTitle(doc.name);
         if (!PaintReport(writer, doc, error)) {
             file.cancelWriting();

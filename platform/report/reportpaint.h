@@ -23,6 +23,12 @@ void PaintReportPage(QPainter& p, const TReportDocument& doc, int index, double 
 // The same in the units of the painter's device.
 void PaintReportPage(QPainter& p, const TReportDocument& doc, int index);
 
+// The resolution a device paints a report at so that the texts of its
+// drawings keep their size: a drawing replays its fonts in points of the
+// device, recorded at this resolution (PDF coordinates are real numbers, so
+// nothing is lost by it).
+int ReportDrawingDpi();
+
 // A4 (or the page's paper) in the page's orientation, the whole sheet
 // paintable with the origin at its corner.
 QPageLayout ReportPageLayout(const TReportPage& page);

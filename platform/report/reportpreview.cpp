@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -39,6 +40,7 @@ bool PrintReportOn(QPrinter& printer, const TReportDocument& doc, QString* error
 {
     printer.setFullPage(true);
     printer.setDocName(doc.name);
+    printer.setResolution(ReportDrawingDpi());
     if (!PaintReport(printer, doc, error))
         return false;
     if (printer.printerState() == QPrinter::Error) {
@@ -235,7 +237,7 @@ void TReportPagesView::wheelEvent(QWheelEvent* e)
 TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(doc.name);
+    setWindowTitle(titleOf(doc));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -255,8 +257,8 @@ TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QD
     const QIcon none;
     action("PreviewPrint", QIcon::fromTheme(QStringLiteral("document-print")), tr("Print"), tr("Print"),
            &TReportPreview::printDocument);
-    if (doc.previewSave)
-        action("PreviewSave", none, tr("Save as PDF"), tr("Save as PDF"), &TReportPreview::saveDocument);
+    action("PreviewSave", QIcon::fromTheme(QStringLiteral("document-save-as")), tr("Save as PDF"),
+           tr("Save as PDF"), &TReportPreview::saveDocument);
     bar->addSeparator();
     action("PreviewFirst", st->standardIcon(QStyle::SP_MediaSkipBackward), QString(), tr("First page"),
            &TReportPreview::firstPage);
@@ -282,6 +284,19 @@ TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QD
         m_zoom->addItem(QStringLiteral("%1%").arg(pc), pc);
     bar->addWidget(m_zoom);
     action("PreviewZoomIn", none, QStringLiteral("+"), tr("Zoom in"), &TReportPreview::zoomIn);
+    bar->addSeparator();
+    m_find = new QLineEdit(bar);
+    m_find->setObjectName(QStringLiteral("PreviewFindText"));
+    m_find->setPlaceholderText(tr("Find"));
+    m_find->setClearButtonEnabled(true);
+    m_find->setMaximumWidth(180);
+    bar->addWidget(m_find);
+    auto findNext = [this] {
+        if (!m_find->text().isEmpty() && !find(m_find->text()))
+            QApplication::beep();
+    };
+    connect(m_find, &QLineEdit::returnPressed, this, findNext);
+    action("PreviewFind", QIcon::fromTheme(QStringLiteral("edit-find")), tr("Find"), tr("Find next"), findNext);
     bar->addSeparator();
     action("PreviewClose", none, tr("Close"), tr("Close"), &QDialog::accept);
     layout->addWidget(bar);
@@ -348,6 +363,28 @@ void TReportPreview::saveDocument()
         if (!savePath)
             QMessageBox::warning(this, windowTitle(), error);
     }
+}
+
+QString TReportPreview::titleOf(const TReportDocument& doc)
+{
+    if (!doc.title.isEmpty())
+        return doc.title;
+    return doc.name.isEmpty() ? QStringLiteral("Report") : doc.name;
+}
+
+bool TReportPreview::find(const QString& text)
+{
+    const int n = m_doc.pageCount();
+    const int from = std::max(0, m_view->currentPage());
+    for (int k = 1; k <= n; ++k) {
+        const int page = (from + k) % n;
+        for (const QString& t : m_doc.texts(page))
+            if (t.contains(text, Qt::CaseInsensitive)) {
+                m_view->showPage(page);
+                return true;
+            }
+    }
+    return false;
 }
 
 void TReportPreview::firstPage()

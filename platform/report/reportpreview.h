@@ -1,7 +1,6 @@
 #pragma once
-// The report's windows: the modal preview (zoom, page navigation, print,
-// and saving as PDF where the document allows it) and printing through the
-// system's print dialog. The only part of the report engine on widgets.
+// The report's windows: the modal preview (zoom, page navigation, find,
+// print and saving as PDF) and printing through the system's print dialog. The only part of the report engine on widgets.
 
 #include "platform/report/reportmodel.h"
 
@@ -12,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QSpinBox;
 
@@ -73,8 +73,10 @@ private:
     bool m_navigating = false;
 };
 
-// The modal preview window. Its toolbar: print, (save), first, prior, the
-// page number, next, last, zoom out, the zoom choice, zoom in, close.
+// The modal preview window, the one every document of the program is shown
+// in, titled by the document. Its toolbar: print, save as PDF, first, prior,
+// the page number, next, last, zoom out, the zoom choice, zoom in, find,
+// close.
 class TReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -95,6 +97,12 @@ public:
     void lastPage();
     void zoomIn();
     void zoomOut();
+    // Shows the next page (after the current one, then from the first)
+    // whose texts hold `text`, without regard to case; false when none does.
+    bool find(const QString& text);
+
+    // The window's title for a document.
+    static QString titleOf(const TReportDocument& doc);
 
 private:
     void showCurrent(int index);
@@ -105,6 +113,7 @@ private:
     QSpinBox* m_page;
     QLabel* m_pages;
     QComboBox* m_zoom;
+    QLineEdit* m_find;
     bool m_ok = true;
 };
 

@@ -106,6 +106,9 @@ public:
         r.text = o.value(QLatin1String("text")).toString();
         r.font.size = o.value(QLatin1String("size")).toDouble(10);
         r.font.bold = o.value(QLatin1String("bold")).toBool(false);
+        r.font.family = o.value(QLatin1String("font")).toString(r.font.family);
+        if (r.font.family.isEmpty())
+            return fail(at, QStringLiteral("empty font"));
         if (r.font.size <= 0)
             return fail(at, QStringLiteral("font size must be positive"));
         Qt::Alignment h = Qt::AlignLeft;

@@ -106,7 +106,7 @@ QString BandKindName(TBandKind kind);
 //            "repeat": bool, "split": bool, "objects": [OBJECT...]}
 //   OBJECT: {"type": "text"|"picture"|"line"|"crossTable", "name": "...",
 //            "at": [left, top, width, height], "text": "...", "size": pt,
-//            "bold": bool, "halign": "left"|"center"|"right",
+//            "font": family (default "Arial"), "bold": bool, "halign": "left"|"center"|"right",
 //            "valign": "top"|"center"|"bottom", "frame": "all"|"bottom"|"none",
 //            "fill": "grey"|"#rrggbb", "wrap": bool, "picture": key,
 //            "cell": [width, height], "rowHeader": width, "headerSize": pt}

@@ -506,7 +506,7 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
         QVERIFY2(w.page(2).contains(k.title), qPrintable(w.page(2)));
         QVERIFY(!w.all().contains(tekst("RaportNrSerii", "Series no.")));
         const QList<const TReportItem*> obraz = w.shown.pages[2].named(QStringLiteral("ChartPicture"));
-        QVERIFY(!obraz.isEmpty() && !obraz.first()->picture.isNull());
+        QVERIFY(!obraz.isEmpty() && obraz.first()->hasPicture());
         // Both buttons were off while the document was shown, and are on again.
         QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
         for (QPushButton* b : w.buttons)
@@ -588,7 +588,7 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         QVERIFY(t.contains(r.captions[2]));
         // The polar chart is drawn into the report's picture.
         const QList<const TReportItem*> obraz = w.shown.pages[0].named(QStringLiteral("ChartPicture"));
-        QVERIFY(!obraz.isEmpty() && !obraz.first()->picture.isNull());
+        QVERIFY(!obraz.isEmpty() && obraz.first()->hasPicture());
         QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
     }
     {

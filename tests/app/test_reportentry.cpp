@@ -11,6 +11,8 @@
 #include "app/reports/reportresults_positioning.h"
 #include "core/datamodel.h"
 #include "core/global.h"
+#include "platform/chart/chart.h"
+#include "platform/report/reportpaint.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/globalstate.h"
 
@@ -19,6 +21,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace zyl;
@@ -62,6 +66,8 @@ TReportSource positioningSource(const TCykl& runs)
 }
 
 using testsupport::pdfText;
+using testsupport::pdfWords;
+using testsupport::PdfWord;
 
 } // namespace
 
@@ -93,6 +99,11 @@ private Q_SLOTS:
     void diagonalReportPrintsEachMeasurementsOwnData();
     void listingsPrintTheirLines();
     void componentResultsAreNineLines();
+    void extendedReportDrawsItsChartAsVectors();
+    void listingValuesStandUnderTheirHeadings_data();
+    void listingValuesStandUnderTheirHeadings();
+    void machineDataIsPrintedWhole_data();
+    void machineDataIsPrintedWhole();
 
 private:
     testsupport::TGlobalState m_globals;
@@ -425,7 +436,7 @@ void TestReportEntry::parallelismIsBoldWithThreeChartsThenPositioningIsNormal()
     for (int p = 2; p < 5; ++p) {
         QVERIFY(m_shown.texts(p).contains(titles[std::size_t(p - 2)]));
         const TReportItem* picture = itemNamed(m_shown, p, QStringLiteral("ChartPicture"));
-        QVERIFY(picture && picture->picture.isNull());
+        QVERIFY(picture && !picture->hasPicture());
     }
     // A positioning report made right after prints its values normal.
     m_answer = QMessageBox::No;
@@ -746,6 +757,179 @@ void TestReportEntry::componentResultsAreNineLines()
                                     DystToStr(_um, 0.005) + QStringLiteral(" \u00B5m"), QString(), QString(),
                                     QStringLiteral("--"), QStringLiteral("--"),
                                     DystToStr(_um, 0.0) + QStringLiteral(" \u00B5m")}));
+}
+
+namespace {
+
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The encodings of the images on page `page` (1-based), from pdfimages.
+QStringList imagesOnPage(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), n,
+                                                                     QStringLiteral("-l"), n, pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString& l : lines.mid(2))
+        out << l.simplified().section(QLatin1Char(' '), 8, 8);
+    return out;
+}
+
+QList<PdfWord> wordsOn(const QList<PdfWord>& all, int page)
+{
+    QList<PdfWord> out;
+    for (const PdfWord& w : all)
+        if (w.page == page)
+            out << w;
+    return out;
+}
+
+} // namespace
+
+void TestReportEntry::extendedReportDrawsItsChartAsVectors()
+{
+    TChart chart;
+    chart.resize(900, 500);
+    TLineSeries* line = chart.addLineSeries(QStringLiteral("Forward"));
+    for (int i = 0; i <= 200; ++i)
+        line->add(5.0 * i, 3.0 * std::sin(i / 15.0));
+    chart.bottomAxis()->setTitle(QStringLiteral("Targetposition [mm]"));
+    chart.leftAxis()->setTitle(QStringLiteral("Deviation [um]"));
+    const TReportSource s = positioningSource(m_runs);
+    m_answer = QMessageBox::Cancel; // extended: title, parameters, chart, table
+    const QString target = m_dir.filePath(QStringLiteral("extended.pdf"));
+    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    };
+    QCOMPARE(RaportDrukowanieWykresOn(true, &chart, QStringLiteral("Positioning chart"), QString(), s),
+             TReportOutcome::Printed);
+    const QList<PdfWord> chartPage = wordsOn(pdfWords(target), 2);
+    QStringList texts;
+    for (const PdfWord& w : chartPage)
+        texts << w.text;
+    QVERIFY2(texts.contains(QStringLiteral("Positioning")), qPrintable(texts.join(QLatin1Char(' '))));
+    // The chart's own texts are text on the page: axis titles and ticks.
+    QVERIFY2(texts.contains(QStringLiteral("Targetposition")), qPrintable(texts.join(QLatin1Char(' '))));
+    QVERIFY(texts.contains(QStringLiteral("Deviation")));
+    // No picture of the chart: its page holds no image at all.
+    QCOMPARE(imagesOnPage(target, 3), QStringList());
+    // Remaining bitmaps (the logo) are not JPEG either.
+    QVERIFY(!imagesOnPage(target, 1).contains(QStringLiteral("jpeg")));
+    const qint64 size = QFileInfo(target).size();
+    QVERIFY2(size < 200 * 1024, qPrintable(QString::number(size)));
+}
+
+void TestReportEntry::listingValuesStandUnderTheirHeadings_data()
+{
+    QTest::addColumn<int>("listing");
+    QTest::newRow("compensation table") << int(TListing::CompensationTable);
+    QTest::newRow("G-code") << int(TListing::GCode);
+    QTest::newRow("DP G-code") << int(TListing::DPGCode);
+}
+
+// Fixed columns as the listings make them: right-aligned in fields of 6,
+// 20 and 12 characters.
+void TestReportEntry::listingValuesStandUnderTheirHeadings()
+{
+    QFETCH(int, listing);
+    auto right = [](const QString& t, int w) { return t.rightJustified(w, QLatin1Char(' ')); };
+    QStringList lines = {QStringLiteral("Machine unit [MU] - 0.001 mm"), QString(),
+                         right(QStringLiteral("Pos. #"), 6) + right(QStringLiteral("Pos.Value [mm]"), 20)
+                             + right(QStringLiteral("Fwd. [MU]"), 12) + right(QStringLiteral("Rev. [MU]"), 12),
+                         QString()};
+    for (int i = 1; i <= 12; ++i)
+        lines << right(QString::number(i), 6) + right(QString::number(100.0 * (i - 1), 'f', 4), 20)
+                     + right(QString::number(i == 10 ? -1111 : 7 * i), 12) + right(QString::number(-i), 12);
+    m_form->printDialog = {};
+    const QString target = m_dir.filePath(QStringLiteral("listing%1.pdf").arg(listing));
+    m_form->previewRunner = [&](const TReportDocument& doc, QWidget*) {
+        m_shown = doc;
+        return WriteReportPdf(target, doc);
+    };
+    QVERIFY(m_form->PrintListing(TListing(listing), lines, false));
+    // The preview is titled by the listing's title.
+    QVERIFY2(m_shown.name == QStringLiteral("Compensation table")
+                 || m_shown.name == QStringLiteral("Measurement path program"),
+             qPrintable(m_shown.name));
+    const QList<PdfWord> all = pdfWords(target);
+    // The words on the line of the first word `first`, left to right.
+    auto line = [&](const QString& first) {
+        QList<PdfWord> out;
+        for (const PdfWord& w : all)
+            if (w.text == first) {
+                for (const PdfWord& o : all)
+                    if (o.page == w.page && qAbs(o.mm.top() - w.mm.top()) < 0.5)
+                        out << o;
+                break;
+            }
+        std::sort(out.begin(), out.end(), [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+        return out;
+    };
+    const QList<PdfWord> heading = line(QStringLiteral("Pos.Value"));
+    QCOMPARE(heading.size(), 8);
+    const double columnRight[] = {heading[1].mm.right(), heading[3].mm.right(), heading[5].mm.right(),
+                                  heading[7].mm.right()};
+    for (int row : {1, 10, 11}) {
+        const QList<PdfWord> values = line(QString::number(row));
+        QCOMPARE(values.size(), 4);
+        for (int c = 0; c < 4; ++c)
+            QVERIFY2(qAbs(values[c].mm.right() - columnRight[c]) < 0.3,
+                     qPrintable(QStringLiteral("row %1 column %2: %3 under %4").arg(row).arg(c)
+                                    .arg(values[c].mm.right()).arg(columnRight[c])));
+    }
+}
+
+void TestReportEntry::machineDataIsPrintedWhole_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("simple report") << 16;
+    QTest::newRow("chart report") << 14;
+}
+
+void TestReportEntry::machineDataIsPrintedWhole()
+{
+    QFETCH(int, page);
+    TReportSource s = positioningSource(m_runs);
+    s.page = page;
+    s.machine.Nazwa = QStringLiteral("Horizontal boring and milling centre HBM-130 serial 4711-B, hall 3 west");
+    s.machine.Informacje = {QStringLiteral("spindle warm for 20 min"), QStringLiteral("coolant off"),
+                            QStringLiteral("laser head on the table"), QStringLiteral("fourth line of notes"),
+                            QStringLiteral("fifth line: checked by QA")};
+    const QString target = m_dir.filePath(QStringLiteral("machine%1.pdf").arg(page));
+    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    };
+    QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QStringLiteral("Chart"), QString(), s), TReportOutcome::Printed);
+    const TReportDocument& doc = page == 16 ? m_form->SimplePagefrxReport.prepared() : m_form->MainfrxReport.prepared();
+    const QList<PdfWord> all = pdfWords(target);
+    // Each text stays in its object: every word of it inside the box.
+    int checked = 0;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const TReportItem& it : doc.pages[p].items) {
+            const QString text = doc.text(p, it);
+            if (it.kind != TReportItemKind::Text || !(text.contains(QStringLiteral("HBM-130"))
+                                                      || text.contains(QStringLiteral("fifth line"))))
+                continue;
+            QStringList inside;
+            for (const PdfWord& w : all)
+                if (w.page == p && it.rect.adjusted(-0.3, -0.3, 0.3, 0.3).contains(w.mm))
+                    inside << w.text;
+            QCOMPARE(inside.join(QLatin1Char(' ')), text.simplified());
+            ++checked;
+        }
+    QVERIFY(checked >= 1);
 }
 
 QTEST_MAIN(TestReportEntry)

@@ -502,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(!pageHas(d, 1, QStringLiteral("ISO 230-1")));
         QVERIFY(pageHas(d, 2, L("InfoWykMapPlas")));
         const QList<const TReportItem*> obraz = d.pages[2].named(QStringLiteral("ChartPicture"));
-        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
+        QVERIFY(!obraz.isEmpty() && obraz[0]->hasPicture());
         // The crossing at (50, 50) in µm, whole.
         QVERIFY(pageHas(d, 3, L("TabPomPla", "Flatness measurement table")));
         QVERIFY(d.texts(3).contains(QStringLiteral("-3500")));
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, 4, tytul));
         for (int p = 2; p < 5; ++p) {
             const QList<const TReportItem*> obraz = d.pages[p].named(QStringLiteral("ChartPicture"));
-            QVERIFY2(!obraz.isEmpty() && !obraz[0]->picture.isNull(), qPrintable(QString::number(p)));
+            QVERIFY2(!obraz.isEmpty() && obraz[0]->hasPicture(), qPrintable(QString::number(p)));
         }
 
         // With the table: the axes' lines, numbered as axes.

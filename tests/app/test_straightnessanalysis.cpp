@@ -9,7 +9,11 @@
 #include "app/pages/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysispage.h"
 #include "app/pages/straightness/straightnessanalysispanel.h"
-#include "app/pages/straightness/straightnessanalysisreport.h"
+#include "app/pages/straightness/analysisprint.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reportvalues.h"
+#include "platform/report/reportpaint.h"
+#include "tests/support/pdftext.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -21,7 +25,10 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
@@ -293,6 +300,8 @@ private Q_SLOTS:
     void reportCarriesEverySeriesAndPrints()
     {
         Fixture f;
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
         f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
         f.c().RemoveSeries(0);
         QList<TAnalysisSeriesView> seen;
@@ -305,14 +314,12 @@ private Q_SLOTS:
             seen = r.views;
             seriesSeen = r.series->Count();
             figureNames = r.figureNames.size();
-            // The page's painter: chart page, then the table, into a PDF.
-            QPrinter printer(QPrinter::ScreenResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(f.path("report.pdf"));
-            QPainter painter(&printer);
-            PaintStraightnessAnalysisReport(printer, painter, r, [&f](QSize s) { return f.v().renderChart(s); });
-            painter.end();
-            return !print;  // printing "fails"
+            // The engine's document: chart page, then the table, into a PDF.
+            TReport report;
+            TReportDataset rows(QStringLiteral("rows"));
+            if (BindStraightnessAnalysisReport(reports, report, rows, r, f.v().chart()) && report.PrepareReport())
+                report.ExportPdf(f.path("report.pdf"));
+            return !print;  // printing "fails""
         };
         f.c().setHooks(h);
         f.button("StraightnessAnalysisViewReportButton").click();
@@ -327,6 +334,65 @@ private Q_SLOTS:
         QVERIFY(printed);
         QCOMPARE(f.errors(), 1);  // the failed print is reported
         QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+    }
+
+    // Through the report engine: the chart template's header and footer on
+    // every page, the machine data, the chart as text and lines at print
+    // size, the table behind it, a busy cursor while it is made.
+    void reportIsMadeByTheEngineWithHeaderAndFooter()
+    {
+        Fixture f;
+        f.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 42");
+        f.form->Dane_Maszyna.Operator = QStringLiteral("J. Smith");
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
+        QList<Qt::CursorShape> cursorWhileMade;
+        reports.ChartPagefrxReport.addValueHandler([&](const QString& n, QVariant&) {
+            if (n == QLatin1String("chartsubtitle"))
+                cursorWhileMade << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                                      : Qt::ArrowCursor);
+        });
+        const QString pdf = f.path("analysis.pdf");
+        bool busyWhileShown = true;
+        TReportDocument shown;
+        reports.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+            busyWhileShown = QGuiApplication::overrideCursor() != nullptr;
+            shown = doc;
+            return WriteReportPdf(pdf, doc);
+        };
+        f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
+        f.button("StraightnessAnalysisViewReportButton").click();
+        QCOMPARE(f.errors(), 0);
+        QVERIFY(!cursorWhileMade.isEmpty());
+        QCOMPARE(cursorWhileMade.first(), Qt::WaitCursor);
+        QVERIFY(!busyWhileShown);
+        QCOMPARE(shown.pageCount(), 2);
+        const QString title = WyswietlString(QStringLiteral("CapStrAnalysis"), QStringLiteral("Straightness analysis"));
+        QCOMPARE(shown.name, title);
+        const QString text = testsupport::pdfText(pdf);
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        QVERIFY2(pages.size() >= 2, qPrintable(text));
+        for (int p = 0; p < 2; ++p) {
+            QVERIFY2(pages[p].contains(QRegularExpression(QStringLiteral("%1\\s*/\\s*2").arg(p + 1))), qPrintable(pages[p]));
+            QVERIFY2(pages[p].contains(title), qPrintable(pages[p]));
+            QVERIFY(pages[p].contains(QStringLiteral("J. Smith")));
+            QVERIFY(pages[p].contains(QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat))));
+        }
+        QVERIFY2(pages[0].contains(QStringLiteral("Mill 42")), qPrintable(pages[0]));
+        QVERIFY(pages[1].contains(QStringLiteral("Final 2 - a.dt4")));
+        QVERIFY(pages[1].contains(QStringLiteral("mm")));
+        // The chart is text and lines: its axis title reads at print size,
+        // and there is no picture in the file.
+        double captionMm = 0;
+        for (const testsupport::PdfWord& w : testsupport::pdfWords(pdf))
+            if (w.page == 0 && w.text == QStringLiteral("Distance"))
+                captionMm = w.mm.height();
+        QVERIFY2(captionMm > 2.0, qPrintable(QString::number(captionMm)));
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+        QVERIFY2(QFileInfo(pdf).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
     }
 
     void menuReturnsAndFrees()

@@ -10,6 +10,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
@@ -134,6 +136,11 @@ private Q_SLOTS:
     void printingGoesThroughTheDialogAndACancelIsNoFailure();
     void previewNavigatesZoomsAndPaintsOnlyWhatIsSeen();
     void previewSavesAndReportsAFailedPrint();
+    void previewIsTitledByItsDocumentAndFindsText_data();
+    void previewIsTitledByItsDocumentAndFindsText();
+    void drawingsStayVectorsAndBitmapsLossless();
+    void textTooLargeForItsBoxShrinksUntilAllOfItShows_data();
+    void textTooLargeForItsBoxShrinksUntilAllOfItShows();
 
 private:
     QTemporaryDir m_dir;
@@ -290,11 +297,8 @@ void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
 void TestReportPdf::previewSavesAndReportsAFailedPrint()
 {
     TReportDocument doc = threePages();
-    {
-        TReportPreview preview(doc);
-        QVERIFY(!preview.findChild<QAction*>(QStringLiteral("PreviewSave")));
-    }
-    doc.previewSave = true;
+    // Every document can be saved from its preview.
+    QVERIFY(!doc.previewSave);
     TReportPreview preview(doc);
     QVERIFY(preview.findChild<QAction*>(QStringLiteral("PreviewSave")));
     const QString saved = m_dir.filePath(QStringLiteral("saved.pdf"));
@@ -318,6 +322,156 @@ void TestReportPdf::previewSavesAndReportsAFailedPrint()
             w->close();
     });
     QVERIFY(PreviewReportDocument(doc, nullptr));
+}
+
+void TestReportPdf::previewIsTitledByItsDocumentAndFindsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("unnamed") << QString() << QString() << QStringLiteral("Report");
+    QTest::newRow("listing") << QStringLiteral("Compensation table") << QString() << QStringLiteral("Compensation table");
+    QTest::newRow("titled") << QStringLiteral("Report") << QStringLiteral("Positioning chart")
+                            << QStringLiteral("Positioning chart");
+}
+
+void TestReportPdf::previewIsTitledByItsDocumentAndFindsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, window);
+    TReportDocument doc = threePages();
+    doc.name = name;
+    doc.title = title;
+    TReportPreview preview(doc);
+    QCOMPARE(preview.windowTitle(), window);
+    for (const char* action : {"PreviewPrint", "PreviewSave", "PreviewFirst", "PreviewNext", "PreviewZoomIn", "PreviewFind"})
+        QVERIFY2(preview.findChild<QAction*>(QLatin1String(action)), action);
+    QVERIFY(preview.findChild<QLineEdit*>(QStringLiteral("PreviewFindText")));
+    preview.resize(800, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    // Without regard to case, from the page after the current one, round.
+    QVERIFY(preview.find(QStringLiteral("tablepage")));
+    QCOMPARE(preview.view()->currentPage(), 2);
+    QVERIFY(preview.find(QStringLiteral("Titlepage")));
+    QCOMPARE(preview.view()->currentPage(), 0);
+    QVERIFY(!preview.find(QStringLiteral("nowhere")));
+    QCOMPARE(preview.view()->currentPage(), 0);
+}
+
+namespace {
+
+// pdfimages -list: one line per image, its encoding ("jpeg", "image", ...).
+QStringList imageEncodings(const QString& pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    QStringList out;
+    for (const QString& l : lines.mid(2)) {
+        const QStringList f = l.simplified().split(QLatin1Char(' '));
+        if (f.size() > 8)
+            out << f[8];
+    }
+    return out;
+}
+
+TReportDocument onePage(QList<TReportItem> items)
+{
+    TReportDocument doc;
+    doc.name = QStringLiteral("Report");
+    TReportPage page;
+    page.items = std::move(items);
+    doc.pages.append(page);
+    return doc;
+}
+
+} // namespace
+
+void TestReportPdf::drawingsStayVectorsAndBitmapsLossless()
+{
+    // A chart-like drawing 400 x 200 report pixels with an axis caption,
+    // printed into an object of 100 x 50 mm.
+    TReportItem chart;
+    chart.kind = TReportItemKind::Picture;
+    chart.rect = QRectF(20, 30, 100, 50);
+    chart.drawing.size = QSizeF(400, 200);
+    {
+        QPainter p(&chart.drawing.commands);
+        p.setPen(QPen(Qt::blue, 2));
+        p.drawLine(QPointF(0, 200), QPointF(400, 0));
+        p.setPen(Qt::black);
+        p.setFont(QFont(QStringLiteral("Arial"), 10));
+        p.drawText(QPointF(150, 190), QStringLiteral("Distance [mm]"));
+    }
+    // A bitmap of fine detail: every pixel differs from its neighbours.
+    QImage bits(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < bits.height(); ++y)
+        for (int x = 0; x < bits.width(); ++x)
+            bits.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 91) % 256));
+    TReportItem logo;
+    logo.kind = TReportItemKind::Picture;
+    logo.rect = QRectF(20, 100, 60, 40);
+    logo.picture = bits;
+    const QString pdf = m_dir.filePath(QStringLiteral("pictures.pdf"));
+    QString error;
+    QVERIFY2(WriteReportPdf(pdf, onePage({chart, logo}), &error), qPrintable(error));
+    // One image only (the bitmap), not stored as JPEG.
+    const QStringList images = imageEncodings(pdf);
+    QCOMPARE(images.size(), 1);
+    QVERIFY2(images.first() != QStringLiteral("jpeg"), qPrintable(images.join(QLatin1Char(','))));
+    // The drawing's caption is text, inside the object, at the size it has
+    // in the drawing scaled to the object (10 pt at 400 px onto 100 mm).
+    QList<Word> caption;
+    for (const Word& w : words(pdf))
+        if (w.text.startsWith(QStringLiteral("Distance")) || w.text == QStringLiteral("[mm]"))
+            caption << w;
+    QCOMPARE(caption.size(), 2);
+    for (const Word& w : caption)
+        QVERIFY2(chart.rect.contains(w.mm), qPrintable(QStringLiteral("%1 %2 %3").arg(w.text).arg(w.mm.left()).arg(w.mm.top())));
+    const double scale = 100.0 / (400 / (96 / 25.4));
+    const double expected = 10 * 25.4 / 72 * scale; // the font's em in mm
+    QVERIFY2(caption.first().mm.height() > 0.8 * expected && caption.first().mm.height() < 1.4 * expected,
+             qPrintable(QString::number(caption.first().mm.height())));
+}
+
+void TestReportPdf::textTooLargeForItsBoxShrinksUntilAllOfItShows_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("five comment lines") << QRectF(104, 21, 181, 14)
+                                       << QStringLiteral("one alpha\ntwo bravo\nthree charlie\nfour delta\nfive echo") << true;
+    QTest::newRow("long machine name")
+        << QRectF(11, 11, 93, 5)
+        << QStringLiteral("Machine: Horizontal boring mill HBM-130 serial 4711 hall B west bay") << true;
+    QTest::newRow("long line, no wrap") << QRectF(11, 60, 60, 5)
+                                        << QStringLiteral("Operator: Maximilian Alexander Oberhuber-Wittgenstein") << false;
+    QTest::newRow("long paragraph") << QRectF(11, 80, 50, 10)
+                                    << QStringLiteral("the spindle was warmed up for twenty minutes before the first "
+                                                      "run and the coolant was off during the measurement")
+                                    << true;
+}
+
+void TestReportPdf::textTooLargeForItsBoxShrinksUntilAllOfItShows()
+{
+    QFETCH(QRectF, box);
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    TReportItem it;
+    it.rect = box;
+    it.text = text;
+    it.wordWrap = wrap;
+    const QString pdf = m_dir.filePath(QStringLiteral("shrink.pdf"));
+    QString error;
+    QVERIFY2(WriteReportPdf(pdf, onePage({it}), &error), qPrintable(error));
+    QStringList printed;
+    const QRectF inside = box.adjusted(-0.3, -0.3, 0.3, 0.3);
+    for (const Word& w : words(pdf)) {
+        printed << w.text;
+        QVERIFY2(inside.contains(w.mm), qPrintable(QStringLiteral("%1 at %2,%3-%4,%5").arg(w.text).arg(w.mm.left())
+                                                    .arg(w.mm.top()).arg(w.mm.right()).arg(w.mm.bottom())));
+    }
+    QCOMPARE(printed, text.simplified().split(QLatin1Char(' ')));
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -1,138 +1,167 @@
 #include "app/pages/straightness/analysisprint.h"
 
-#include <QtGui/QFontMetricsF>
-#include <QtGui/QPagedPaintDevice>
-#include <QtGui/QPainter>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrintPreviewDialog>
-#include <QtPrintSupport/QPrinter>
+#include "app/pages/straightness/straightnessanalysiscontroller.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reportslog.h"
+#include "app/reports/reportsource.h"
 
-#include <numeric>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+
+#include <iterator>
 
 namespace zyl {
 
 namespace {
 
-void paintAll(QPrinter& printer, const TReportPainter& paint)
+constexpr int kAnalysisPage = 19;
+constexpr double kRowMm = 6;
+constexpr double kWidths[] = {3, 2, 2, 2}; // series, then each figure
+
+QString cellName(int column)
 {
-    QPainter p(&printer);
-    if (!p.isActive())
-        return;
-    paint(printer, p);
+    return QStringLiteral("analysiscell%1").arg(column);
 }
+
+TReportObject cell(const QRectF& at, const QString& text, bool header)
+{
+    TReportObject o;
+    o.kind = TObjectKind::Text;
+    o.rect = at;
+    o.text = text;
+    o.font.size = 10;
+    o.font.bold = header;
+    o.align = Qt::AlignCenter;
+    o.frame = FrameAll;
+    o.wordWrap = false;
+    if (header)
+        o.fill = QColor(204, 204, 204);
+    return o;
+}
+
+// The chart template with its chart band printed once and the table's
+// header and rows between it and the footer.
+bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisReport& r, const QString& dataset,
+                      TReportTemplate& out)
+{
+    if (!chartPage.isLoaded() || chartPage.templ().pages.isEmpty())
+        return false;
+    out = chartPage.templ();
+    out.name = QStringLiteral("StraightnessAnalysis");
+    TReportTemplatePage& page = out.pages.first();
+    qsizetype footer = page.bands.size();
+    for (qsizetype i = 0; i < page.bands.size(); ++i) {
+        TReportBand& b = page.bands[i];
+        // The chart follows the page header in the template: here it prints
+        // on the first page only.
+        if (b.kind == TBandKind::Child)
+            b.kind = TBandKind::MasterData;
+        if (b.kind == TBandKind::PageFooter)
+            footer = i;
+    }
+    const double width = page.printableWidth();
+    double sum = 0;
+    for (double w : kWidths)
+        sum += w;
+    const int columns = int(std::size(kWidths));
+    TReportBand header;
+    header.kind = TBandKind::Header;
+    header.repeatOnEveryPage = true;
+    header.height = 3 * kRowMm;
+    TReportObject heading;
+    heading.kind = TObjectKind::Text;
+    heading.rect = QRectF(0, 0.5 * kRowMm, width, kRowMm);
+    heading.text = r.statistics;
+    heading.font.size = 12;
+    heading.font.bold = true;
+    heading.align = Qt::AlignLeft | Qt::AlignVCenter;
+    header.objects.append(heading);
+    TReportBand row;
+    row.kind = TBandKind::MasterData;
+    row.dataset = dataset;
+    row.height = kRowMm;
+    double x = 0;
+    for (int c = 0; c < columns; ++c) {
+        const double w = width * kWidths[c] / sum;
+        const QString caption = c == 0 ? r.seriesCaption : r.figureNames.value(c - 1);
+        header.objects.append(cell(QRectF(x, 2 * kRowMm, w, kRowMm), caption, true));
+        row.objects.append(cell(QRectF(x, 0, w, kRowMm), QLatin1Char('[') + cellName(c) + QLatin1Char(']'), c == 0));
+        x += w;
+    }
+    page.bands.insert(footer, row);
+    page.bands.insert(footer, header);
+    return true;
+}
+
+// Busy while the document is made; back before it is shown.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { done(); }
+    void done()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_on = true;
+};
 
 } // namespace
 
-bool RunReport(bool print, const QString& title, QWidget* parent, const TReportPainter& paint)
+bool BindStraightnessAnalysisReport(TReportForm& form, TReport& report, TReportDataset& rows,
+                                    const TStraightnessAnalysisReport& r, TChart* chart)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    if (!print) {
-        QPrintPreviewDialog podglad(&printer, parent);
-        podglad.setWindowTitle(title);
-        QObject::connect(&podglad, &QPrintPreviewDialog::paintRequested, &podglad,
-                         [&paint](QPrinter* pr) { paintAll(*pr, paint); });
-        podglad.exec();
-        return true;
+    TReportTemplate t;
+    if (!analysisTemplate(form.ChartPagefrxReport, r, rows.name(), t)) {
+        qCWarning(zylAppReports) << "the straightness analysis report needs the chart template";
+        return false;
     }
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return true;
-    paintAll(printer, paint);
-    return printer.printerState() != QPrinter::Error;
+    report.setTemplate(std::move(t));
+    report.setDatasets({&rows});
+    rows.setCount(int(r.views.size()));
+    // The chart page's own variables (title, date, machine data, footer),
+    // then the table's cells of the current row.
+    report.addValueHandler([&form](const QString& n, QVariant& v) { form.ChartPagefrxReport.values().ask(n, v); });
+    report.addValueHandler([&r, &rows](const QString& n, QVariant& v) {
+        if (!n.startsWith(QLatin1String("analysiscell"), Qt::CaseInsensitive) || rows.recNo() >= r.views.size())
+            return;
+        const TAnalysisSeriesView& view = r.views[rows.recNo()];
+        const int column = n.mid(12).toInt();
+        v = column == 0 ? view.header : view.figures.value(column - 1);
+    });
+    report.setPicture(QStringLiteral("ChartPicture"),
+                      TeeChartToDrawing(chart, report.findObject(QStringLiteral("ChartPicture"))));
+    report.fileName = r.title;
+    return true;
 }
 
-QRectF ReportPageArea(const QPagedPaintDevice& device)
+bool RunStraightnessAnalysisReport(bool print, const TStraightnessAnalysisReport& r, TChart* chart, QWidget* parent)
 {
-    const QRectF r = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    return QRectF(0, 0, r.width(), r.height());
-}
-
-QRectF PaintReportTitle(QPainter& p, const QRectF& area, const QString& title)
-{
-    const QFont stary = p.font();
-    QFont f = stary;
-    f.setPointSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    const QRectF naglowek(area.left(), area.top(), area.width(), area.height() * 0.06);
-    p.drawText(naglowek, Qt::AlignHCenter | Qt::AlignVCenter, title);
-    p.setFont(stary);
-    return QRectF(area.left(), naglowek.bottom() + area.height() * 0.02, area.width(),
-                  area.bottom() - naglowek.bottom() - area.height() * 0.02);
-}
-
-void PaintReportChartPage(QPainter& p, const QRectF& area, const QString& title,
-                          const std::function<void(QPainter&, const QRectF&)>& draw)
-{
-    const QRectF reszta = PaintReportTitle(p, area, title);
-    const QRectF rysunek(reszta.left(), reszta.top(), reszta.width(), area.height() * 0.6);
-    if (draw)
-        draw(p, rysunek);
-}
-
-qreal PaintReportTable(QPagedPaintDevice& device, QPainter& p, qreal y, const QString& heading,
-                       const QList<QStringList>& rows, const QList<qreal>& widths, bool firstColumnFixed,
-                       int* pages)
-{
-    if (rows.isEmpty())
-        return y;
-    const QRectF strona = ReportPageArea(device);
-    const QFont stary = p.font();
-    QFont regular(QStringLiteral("Sans Serif"), 9);
-    QFont bold = regular;
-    bold.setBold(true);
-    // Fonts are sized in points of the device, whatever its resolution.
-    const qreal wiersz = QFontMetricsF(regular, &device).height() * 1.5;
-    qsizetype kolumny = 0;
-    for (const QStringList& r : rows)
-        kolumny = std::max(kolumny, r.size());
-    QList<qreal> szer = widths;
-    while (szer.size() < kolumny)
-        szer.append(1.0);
-    const qreal suma = std::accumulate(szer.begin(), szer.begin() + kolumny, 0.0);
-    const QColor szary(221, 221, 221);
-
-    auto rysujWiersz = [&](const QStringList& komorki, bool naglowek) {
-        qreal x = 0;
-        for (qsizetype c = 0; c < kolumny; ++c) {
-            const qreal w = suma > 0 ? strona.width() * szer[c] / suma : 0;
-            const QRectF r(x, y, w, wiersz);
-            const bool staly = naglowek || (firstColumnFixed && c == 0);
-            p.fillRect(r, staly ? szary : QColor(Qt::white));
-            p.setPen(Qt::black);
-            p.drawRect(r);
-            p.setFont(staly ? bold : regular);
-            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, komorki.value(c));
-            x += w;
-        }
-        y += wiersz;
-    };
-    auto nowaStrona = [&] {
-        device.newPage();
-        y = 0;
-        if (pages)
-            ++*pages;
-    };
-
-    // The heading, the header row and one row stay together.
-    if (y + 3 * wiersz > strona.height())
-        nowaStrona();
-    if (!heading.isEmpty()) {
-        p.setFont(bold);
-        p.drawText(QRectF(0, y, strona.width(), wiersz), Qt::AlignLeft | Qt::AlignVCenter, heading);
-        y += wiersz;
+    if (!ReportForm) {
+        qCWarning(zylAppReports) << "no report holder: the straightness analysis is not printed";
+        return false;
     }
-    rysujWiersz(rows.first(), true);
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        if (y + wiersz > strona.height()) {
-            nowaStrona();
-            rysujWiersz(rows.first(), true);
-        }
-        rysujWiersz(rows[i], false);
-    }
-    p.setFont(stary);
-    return y + wiersz;
+    BusyCursor busy;
+    TReportForm& f = *ReportForm;
+    TReportSource source;
+    source.page = kAnalysisPage;
+    source.machine = r.machine;
+    const TReportSourceScope current(source);
+    const TReportDocumentScope scope(f);
+    f.RepeatPageCounter = 1;
+    f.Title = r.title + QStringLiteral(" - ") + r.statistics;
+    TReport report(QStringLiteral("StraightnessAnalysisReport"));
+    TReportDataset rows(QStringLiteral("StraightnessAnalysisRows"));
+    if (!BindStraightnessAnalysisReport(f, report, rows, r, chart) || !report.PrepareReport(true))
+        return false;
+    busy.done();
+    return print ? f.Print(report, parent) : f.ShowPreparedReport(report, parent);
 }
 
 } // namespace zyl

@@ -4,7 +4,6 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
-#include "app/pages/straightness/straightnessanalysisreport.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -278,13 +277,13 @@ TStraightnessAnalysisReport TStraightnessAnalysisController::Report() const
     r.statistics = L(keys[m_statistics], defs[m_statistics]);
     r.seriesCaption = L("anSeries", "Series");
     r.figureNames = FigureNames();
+    r.machine = m_form.Dane_Maszyna;
     return r;
 }
 
 bool TStraightnessAnalysisController::systemReport(bool print, const TStraightnessAnalysisReport& r)
 {
-    return RunReport(print, r.title, &m_form,
-                     [&r](QPrinter& printer, QPainter& painter) { PaintStraightnessAnalysisReport(printer, painter, r); });
+    return RunStraightnessAnalysisReport(print, r, nullptr, &m_form);
 }
 
 void TStraightnessAnalysisController::printReport(bool print)

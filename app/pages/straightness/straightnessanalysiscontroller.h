@@ -13,6 +13,7 @@
 // Main thread only.
 
 #include "app/pages/filemanager.h"
+#include "core/machinedata.h"
 #include "measure/straightness/straightanalysis.h"
 
 #include <QtCore/QList>
@@ -43,6 +44,7 @@ struct TStraightnessAnalysisReport {
     QString statistics;  // the statistics choice's caption
     QString seriesCaption;
     QStringList figureNames;
+    TDane_Maszyna machine;  // the main window's machine data
 };
 
 struct TStraightnessAnalysisHooks {

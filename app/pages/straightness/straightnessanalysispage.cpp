@@ -3,7 +3,6 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/filemanagerpanel.h"
-#include "app/pages/straightness/straightnessanalysisreport.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/global.h"
@@ -34,10 +33,7 @@ TStraightnessAnalysisPage::TStraightnessAnalysisPage(TMainForm& form)
     // Preview and print draw the chart on screen.
     TStraightnessAnalysisHooks hooks;
     hooks.report = [this](bool print, const TStraightnessAnalysisReport& r) {
-        return RunReport(print, r.title, &this->form(), [this, &r](QPrinter& printer, QPainter& painter) {
-            PaintStraightnessAnalysisReport(printer, painter, r,
-                                            [this](QSize size) { return m_view->renderChart(size); });
-        });
+        return RunStraightnessAnalysisReport(print, r, m_view->chart(), &this->form());
     };
     c->setHooks(std::move(hooks));
 

@@ -235,11 +235,6 @@ QStringList TStraightnessAnalysisView::chartTitles() const
     return r;
 }
 
-QImage TStraightnessAnalysisView::renderChart(QSize size) const
-{
-    return MeasurementsChart->renderToImage(size);
-}
-
 void TStraightnessAnalysisView::showResult(const QString& text)
 {
     StraightnessAnalysisResultLabel->setText(text);

@@ -31,7 +31,8 @@ public:
     explicit TStraightnessAnalysisView(QWidget* parent = nullptr);
 
     TFileManagerPanel* fileManager() const { return m_files; }
-    QImage renderChart(QSize size) const;
+    // The chart of the fitted series (the report draws it).
+    TChart* chart() const { return MeasurementsChart; }
     int panelCount() const { return int(m_panels.size()); }
     TStrSeriesDataFrame* panel(int i) const { return m_panels.value(i); }
     QStringList chartTitles() const;
