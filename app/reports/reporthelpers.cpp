@@ -90,21 +90,9 @@ TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-        // Laid out at the picture's size for the drawing, then back to the
-        // widget's own.
-        QChart* c = chart->chart();
-        const QSizeF own = c->size();
-        const QPointF at = c->pos();
-        c->setPos(0, 0);
-        c->resize(QSizeF(size));
-        if (QGraphicsLayout* l = c->layout())
-            l->activate();
-        const QRectF r(QPointF(0, 0), QSizeF(size));
-        chart->scene()->render(&p, r, c->mapRectToScene(r));
-        c->resize(own);
-        c->setPos(at);
-        if (QGraphicsLayout* l = c->layout())
-            l->activate();
+        // The chart lays itself out at the picture's size (its ranges, the
+        // full legend below the plot, no "-0" labels) and goes back after.
+        chart->renderInto(p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     d.size = QSizeF(size);
     return d;
