@@ -1,8 +1,8 @@
 #include "platform/report/reportpaint.h"
 
 #include "platform/report/reportlog.h"
+#include "core/savefile.h"
 
-#include <QtCore/QSaveFile>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPagedPaintDevice>
@@ -282,21 +282,21 @@ bool PaintReport(QPagedPaintDevice& device, const TReportDocument& doc, QString*
 
 bool WriteReportPdf(const QString& path, const TReportDocument& doc, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    {
+    QString paintError;
+    const TSaveResult saved = SaveFileWhole(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setResolution(ReportDrawingDpi());
         writer.setTitle(doc.name);
-        if (!PaintReport(writer, doc, error)) {
-            file.cancelWriting();
-            return false;
-        }
+        return PaintReport(writer, doc, &paintError);
+    });
+    if (saved)
+        return true;
+    if (!paintError.isEmpty()) {  // already logged where it failed
+        if (error)
+            *error = paintError;
+        return false;
     }
-    if (!file.commit())
-        return failed(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return true;
+    return failed(error, QStringLiteral("%1: %2").arg(path, saved.reason));
 }
 
 } // namespace zyl
