@@ -14,7 +14,7 @@ bool FanucTypeUses3620(int fanucType)
     return fanucType == 1 || fanucType == 2 || fanucType == 5 || fanucType == 6;
 }
 
-TCompensationText WriteFanuc(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const TPunkt& srednia = in.Srednia;
     comptext::RequirePoints(srednia, 2);

@@ -10,7 +10,7 @@ namespace zyl {
 using comptext::Int;
 using comptext::Right;
 
-TCompensationText WriteHp(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiHp(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 1);
     const TDane_Maszyna& d = in.Dane_Maszyna;
@@ -65,7 +65,7 @@ TCompensationText WriteHp(const TCompensationInput& in, const TCompensationOptio
     return t;
 }
 
-TCompensationText WriteRenishaw(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const TCompensationOptions& o)
 {
     // The targets are those of the runs written: the curve may have been
     // re-sampled onto another grid, the runs never are.

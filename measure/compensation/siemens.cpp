@@ -115,11 +115,11 @@ void Walk840c(const TPunkt& copy, double s, double q, F&& onPoint)
 
 } // namespace
 
-TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiSiemens(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString type = o.siemensType;
     if (type == QLatin1String("840c"))
-        return WriteSiemens840c(in, o);
+        return TabelaKompensacjiSiemens840c(in, o);
     const bool t810 = type == QLatin1String("810");
     const bool t828 = type == QLatin1String("828");
     const bool t840d = type == QLatin1String("840d");
@@ -170,7 +170,7 @@ TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensation
     return Finish(std::move(l), in, "arc");
 }
 
-TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 2);
     const TSiemensCECOptions& c = o.cec;
@@ -263,7 +263,7 @@ TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensat
     return Finish(std::move(l), in, "arc");
 }
 
-TCompensationText WriteSiemens840c(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiSiemens840c(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 2);
     const TSiemens840cOptions& p = o.s840c;

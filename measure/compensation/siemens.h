@@ -17,17 +17,17 @@ inline constexpr char kSiemens840cStepTooHigh[] = "step is too high - change MS 
 // "840c". The table runs from its smallest position up: a curve that would
 // be written in descending order is refused (the window reverses a
 // descending measurement itself). Needs two points for the step.
-TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemens(const TCompensationInput& in, const TCompensationOptions& o);
 
 // Format "SIEMENS-CEC". Table 1 applies in the direction the forward run
 // travelled (the measured order of the main curve), table 2 in the other.
-// Same order and point rules as WriteSiemens; the straightness tables need
+// Same order and point rules as TabelaKompensacjiSiemens; the straightness tables need
 // SredniaYy / SredniaXx with a point per target.
-TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o);
 
 // The 840c step table (o.s840c, sign and reverse order; base point always
 // the first point written).
-TCompensationText WriteSiemens840c(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemens840c(const TCompensationInput& in, const TCompensationOptions& o);
 
 // The error the step table leaves with the quantum `c` MS units, summed
 // over the points (in the curve's unit).
