@@ -25,7 +25,7 @@ TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCo
     // The tape counts micrometres, or thousandths of a degree on a rotary
     // axis: every value is taken to mm or degrees before it is rounded.
     const double perUnit = in.rotary ? 3600.0 : 1.0;
-    const double backlash = MeanBacklash(srednia) / perUnit;
+    const double backlash = MeanBacklash(in, srednia) / perUnit;
     const QString a = o.axisText.isEmpty() ? QString::number(o.axis + 1) : o.axisText;
     const int offset = o.fanucOffset;
     const int count = srednia.Count();

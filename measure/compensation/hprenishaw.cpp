@@ -14,7 +14,7 @@ TCompensationText TabelaKompensacjiHp(const TCompensationInput& in, const TCompe
 {
     comptext::RequirePoints(in.Srednia, 1);
     const TDane_Maszyna& d = in.Dane_Maszyna;
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const QString devUnit = DystUnitText(in.deviationUnit);
     const QString posUnit = DystUnitText(in.positionUnit);
 
@@ -108,7 +108,10 @@ TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const 
     l << QStringLiteral("RUNS::") << QStringLiteral("Run-count:") + Int(2 * cykl.Count()) << QString();
 
     l << QStringLiteral("DEVIATIONS::") << QStringLiteral("Run Target Data:");
+    // A value never measured (a one-way test's return run) is written as
+    // the 0 the means count it as, never as its marker.
     auto line = [s](int run, int target, double mm) {
+        mm = MeasuredOrZero(mm);
         return comptext::TLine()
             .text(" ")
             .integer(run)
