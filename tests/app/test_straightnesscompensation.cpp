@@ -659,6 +659,8 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         auto okno = fx.open();
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+        apartCecTables(*okno);
+        fx.msg.asked.clear();   // the program refused while its tables clashed
         fx.dialogs.path = dir.filePath(QStringLiteral("x.arc"));
         child<QPushButton>(*okno, "ZapisButton").click();
         QCOMPARE(fx.dialogs.saves.size(), 1);
