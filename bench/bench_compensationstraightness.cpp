@@ -44,6 +44,8 @@ void BM_Refresh1000(benchmark::State& state)
     o.resolution = 2;
     o.cecTableHorizontal = 3;
     o.cecTableVertical = 4;
+    o.cecAxisHorizontal = 1;   // each table corrects an axis of its own
+    o.cecAxisVertical = 2;
     // The window keeps the table shown until the new one replaces it.
     TCompensationText shown;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "measure/compensation/fanuc.h"
 #include "measure/compensation/siemens.h"
+#include "measure/positioning/pointstore.h"
 
 #include <QtCore/QFileInfo>
 
@@ -65,6 +66,7 @@ std::optional<TDPCompensationSource> dpPageSource(TMainForm& form)
     }
     s.axisStart = c.spliter().DPConfig().Axis1().StartPoint;
     s.axisEnd = c.spliter().DPConfig().Axis1().EndPoint;
+    s.backlash = c.spliter().Backlash();
     return s;
 }
 
@@ -193,6 +195,18 @@ void TTabelaKompensacjiController::FormCreate()
         m_origins = m_curves = m_taken;
     if (m_isDP)
         m_dp = m_hooks.dpSource ? m_hooks.dpSource() : dpPageSource(m_form);
+    // The runs as the report evaluates them, the means' own: a run it drops
+    // is no part of the table, a reverse pass it drops marks its values not
+    // measured. A continuous test has no runs.
+    m_runs.Clear();
+    if (!m_isDP && m_unidirectional) {
+        m_runs.Assign(m_form.Cykl);   // no reverse pass to drop
+    } else if (!m_isDP && m_form.Cykl.Count() > 0) {
+        if (std::optional<TTrimmedCycles> w = PomiarPozycjonowanieSprawdzCykle(m_form.Cykl, TPositioningOptions::biezace()))
+            m_runs = std::move(w->Cykl);
+        else
+            m_runs.Assign(m_form.Cykl);
+    }
     m_opened = true;
 
     // The format list.
@@ -255,7 +269,7 @@ void TTabelaKompensacjiController::FormCreate()
     showMemo({});
     setItems(TKomp::MitsubishiAxis, xyz, 0);
     if (!m_rotary)
-        UpdateDataButtonClick();
+        resample();
     ParametryFormatComboBoxChange(false);
 }
 

@@ -167,6 +167,7 @@ private:
 
     // ---- curves, re-sampling and files (compensationcontroller_files.cpp)
     TResamplingGrid grid() const;
+    void resample();   // "Update" without asking about the entries (opening)
     void resamplingDefaults();
     bool saveFiles(const QString& folder, const QStringList& names);
     bool saveText(const QString& path, const QStringList& lines, bool utf8Bom);
@@ -184,6 +185,7 @@ private:
     bool m_unidirectional = false;
     TDystans_Unit m_displayUnit = _mm;
     std::optional<TDPCompensationSource> m_dp;
+    TCykl m_runs;   // the runs the means were taken over; none for a continuous test
 
     // the curves: taken at opening (given back), origins and working curves
     TCompensationCurves m_taken;

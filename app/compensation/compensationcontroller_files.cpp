@@ -128,7 +128,10 @@ TCompensationInput TTabelaKompensacjiController::input() const
     }
     in.SredniaXx = m_curves.SredniaXx;
     in.SredniaYy = m_curves.SredniaYy;
-    in.Cykl = &m_form.Cykl;
+    in.Cykl = m_runs.Count() > 0 ? &m_runs : nullptr;
+    in.unidirectional = m_unidirectional;
+    if (m_isDP && m_dp)
+        in.continuousBacklash = m_dp->backlash;
     in.Dane_Maszyna = m_form.Dane_Maszyna;
     const QString otwarty = m_form.Pliki().OpenDialog.FileName;
     in.measurementName = otwarty.isEmpty() ? QString() : QFileInfo(otwarty).fileName();
@@ -181,6 +184,17 @@ void TTabelaKompensacjiController::resamplingDefaults()
 }
 
 void TTabelaKompensacjiController::UpdateDataButtonClick()
+{
+    // Entries that lay no grid are said, as the path dialogs say theirs;
+    // the curves stay as they are.
+    if (const TGridFault fault = ResamplingGridFault(grid()); fault != TGridFault::None) {
+        ShowError(ResamplingGridFaultText(fault));
+        return;
+    }
+    resample();
+}
+
+void TTabelaKompensacjiController::resample()
 {
     try {
         if (m_isDP && !m_dp)

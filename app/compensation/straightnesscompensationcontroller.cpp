@@ -198,6 +198,14 @@ void TStraightnessCompensationController::UpdateDataButtonClick()
 {
     if (!rangeAvailable())
         return;
+    if (m_rangeSource)
+        m_range = m_rangeSource();
+    // Entries that lay no grid are said, as the path dialogs say theirs; the
+    // profile stays as it is.
+    if (const TGridFault fault = ResamplingGridFault(m_range); fault != TGridFault::None) {
+        showError(ResamplingGridFaultText(fault));
+        return;
+    }
     if (resample())
         ParametryFormatComboBoxChange();
 }

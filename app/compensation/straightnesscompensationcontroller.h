@@ -62,8 +62,8 @@ enum class TProstCompChoice {
     Axis,            // AxisComboBox, "AX1" .. "AX40"
     AxisHorizontal,
     AxisVertical,
-    TableHorizontal, // TableHorizontalComboBox ("Table 3:"), "0" .. "12"
-    TableVertical,   // TableVerticalComboBox ("Table 4:")
+    TableHorizontal, // TableHorizontalComboBox ("Table no. - horizontal:"), "0" .. "12"
+    TableVertical,   // TableVerticalComboBox ("Table no. - vertical:")
     Count
 };
 

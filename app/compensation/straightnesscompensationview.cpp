@@ -218,8 +218,8 @@ QWidget* TStraightnessCompensationView::buildSiemens()
         tr("Axis - horizontal:"));
     row(TProstCompChoice::AxisVertical, "AxisVerticalComboBox", axes, "AxisVerticalLabel", tr("Axis - vertical:"));
     row(TProstCompChoice::TableHorizontal, "TableHorizontalComboBox", tables, "TableHorizontalLabel",
-        tr("Table 3:"));
-    row(TProstCompChoice::TableVertical, "TableVerticalComboBox", tables, "TableVerticalLabel", tr("Table 4:"));
+        tr("Table no. - horizontal:"));
+    row(TProstCompChoice::TableVertical, "TableVerticalComboBox", tables, "TableVerticalLabel", tr("Table no. - vertical:"));
     return sheet;
 }
 

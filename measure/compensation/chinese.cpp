@@ -17,7 +17,7 @@ QString Quoted(const QString& value)
 TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOptions& o,
                              bool incremental)
 {
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const TPunkt copy =
         comptext::MainAxisCopy(in, o, 2, "The Delta-china table needs at least two targets for its interval.");
     const double s = o.negative ? -1.0 : 1.0;

@@ -1,6 +1,7 @@
 #include "measure/compensation/compensation.h"
 
 #include "core/global.h"
+#include "core/language.h"
 #include "core/mathunit.h"
 #include "core/numberformat.h"
 #include "measure/positioning/statistics.h"
@@ -34,6 +35,52 @@ double MeanBacklash(const TPunkt& curve)
     // open, so the backlash works with signed differences.
     const TBacklash b = LuzZwrotny(curve, _ISO_2014);
     return b.Srednia ? -*b.Srednia : 0.0;
+}
+
+double MeanBacklash(const TCompensationInput& in, const TPunkt& curve)
+{
+    // A continuous test has its own backlash, measured at the turning
+    // points; its averaged curves would give another.
+    if (in.continuousBacklash)
+        return -*in.continuousBacklash;
+    return MeanBacklash(curve);
+}
+
+double MeasuredOrZero(double v)
+{
+    return IsMeasured(v) ? v : 0.0;
+}
+
+std::vector<TMissingReverse> MissingReverseValues(const TCompensationInput& in)
+{
+    std::vector<TMissingReverse> r;
+    if (in.unidirectional || !in.Cykl || in.Cykl->Count() == 0)
+        return r;
+    const TCykl& runs = *in.Cykl;
+    const TPunkt& targets = runs[0].Punkt;
+    auto lacks = [&](int c, int j) {
+        const TPunkt& p = runs[c].Punkt;
+        return j >= p.Count() || !IsMeasured(p[j].Xr);
+    };
+    std::vector<int> missing;
+    for (int j = 0; j < targets.Count(); ++j) {
+        bool any = false;
+        for (int c = 0; c < runs.Count() && !any; ++c)
+            any = !lacks(c, j);
+        if (!any)
+            missing.push_back(j);
+    }
+    if (missing.empty())
+        return r;
+    for (int c = 0; c < runs.Count(); ++c) {
+        TMissingReverse m{c + 1, {}};
+        for (int j : missing)
+            if (lacks(c, j))
+                m.targets.push_back(targets[j].Dystans);
+        if (!m.targets.empty())
+            r.push_back(std::move(m));
+    }
+    return r;
 }
 
 void ReverseOrder(TPunkt& curve)

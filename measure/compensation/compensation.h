@@ -79,9 +79,15 @@ struct TCompensationInput {
     TPunkt Srednia;    // main axis: Dystans target, Xa forward, Xr reverse mean
     TPunkt SredniaXx;  // horizontal transverse mean (three-axis measurement)
     TPunkt SredniaYy;  // vertical transverse mean
-    // The runs as measured (Renishaw, the rotary base-point list). Not owned;
-    // may be null when there are none.
+    // The runs the means were taken over (Renishaw, the check for reverse
+    // values not measured). Not owned; may be null when there are none (a
+    // continuous test).
     const TCykl* Cykl = nullptr;
+    // A one-way test: no reverse pass was ever wanted.
+    bool unidirectional = false;
+    // A continuous test's backlash (its splitter's, mm): it replaces the
+    // curves' own mean backlash, whichever curve is written.
+    std::optional<double> continuousBacklash;
     TDane_Maszyna Dane_Maszyna;
     QString measurementName;        // file-name part of the measurement file, or empty
     bool rotary = false;            // Is_Rotary_Pomiar: mm become arcseconds
@@ -187,6 +193,25 @@ public:
 // -(mean backlash) of the curve over signed differences, the value the
 // writers call the mean backlash B. 0 for an empty curve.
 double MeanBacklash(const TPunkt& curve);
+// B of a table written from `curve` of `in`: -(the continuous test's
+// backlash) when there is one, else MeanBacklash(curve).
+double MeanBacklash(const TCompensationInput& in, const TPunkt& curve);
+
+// The targets of a two-way test at which no run of in.Cykl holds a reverse
+// value: their reverse mean is no measurement, and a table written from it
+// would halve the error there. Per run (numbered from 1) the positions it
+// lacks; empty when every target has a reverse value, for a one-way test and
+// without runs.
+struct TMissingReverse {
+    int run = 0;
+    std::vector<double> targets;
+};
+std::vector<TMissingReverse> MissingReverseValues(const TCompensationInput& in);
+
+// A not-measured value (the 1e12 marker of a reverse pass never taken) as
+// the 0 the means count it as; a measured value as it is. No table carries
+// the marker itself.
+double MeasuredOrZero(double v);
 
 // Points in reverse order.
 void ReverseOrder(TPunkt& curve);
@@ -240,6 +265,8 @@ QString UsualFileName(const TCompensationInput& in);
 
 // The writer of `o.format` on `in`. Throws CompensationError (never anything
 // else) when the table cannot be written; a format not built yet throws too.
+// A two-way test with targets lacking every reverse value is refused, the
+// runs and targets named (MissingReverseValues).
 TCompensationText WriteCompensationTable(const TCompensationInput& in,
                                          const TCompensationOptions& o);
 

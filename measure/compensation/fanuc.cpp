@@ -14,7 +14,7 @@ bool FanucTypeUses3620(int fanucType)
     return fanucType == 1 || fanucType == 2 || fanucType == 5 || fanucType == 6;
 }
 
-TCompensationText WriteFanuc(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const TPunkt& srednia = in.Srednia;
     comptext::RequirePoints(srednia, 2);
@@ -25,7 +25,7 @@ TCompensationText WriteFanuc(const TCompensationInput& in, const TCompensationOp
     // The tape counts micrometres, or thousandths of a degree on a rotary
     // axis: every value is taken to mm or degrees before it is rounded.
     const double perUnit = in.rotary ? 3600.0 : 1.0;
-    const double backlash = MeanBacklash(srednia) / perUnit;
+    const double backlash = MeanBacklash(in, srednia) / perUnit;
     const QString a = o.axisText.isEmpty() ? QString::number(o.axis + 1) : o.axisText;
     const int offset = o.fanucOffset;
     const int count = srednia.Count();

@@ -13,7 +13,7 @@ inline constexpr std::array<const char*, 7> FANUC_TYP_STRING = {
 // The tape of the main curve: incremental bidirectional means in machine
 // units (micrometres, thousandths of a degree on a rotary axis), each
 // rounded with the rest of the one before. Needs two points for the spacing.
-TCompensationText WriteFanuc(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCompensationOptions& o);
 
 // Whether the family's tape carries parameters 3620 and 3621, which the
 // window names in the base-point and offset labels.

@@ -100,7 +100,7 @@ TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCom
             "angle unit.");
     // The backlash of the curve as measured, before the base-point shift
     // zeroes each direction on its own.
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
     const double s = o.negative ? -1.0 : 1.0;
 

@@ -71,7 +71,7 @@ TCompensationText Finish(QStringList&& l)
 
 } // namespace
 
-TCompensationText WriteHeidenhain(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiHeidenhain(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 1);
     const int k = o.axis;
@@ -134,7 +134,7 @@ TCompensationText WriteHeidenhain(const TCompensationInput& in, const TCompensat
     return Finish(std::move(l));
 }
 
-TCompensationText WriteHeidenhainCross(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiHeidenhainCross(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 1);
     const THeidenhainCrossOptions& x = o.hhCross;

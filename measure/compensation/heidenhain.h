@@ -15,9 +15,9 @@ inline constexpr char kHeidenhainFileName[] = "FILENAME.COM";
 // Rows in ascending position whatever the order measured; the base point is
 // the selected target (o.basePoint counts in measured order). A rotary axis
 // is written in degrees. "TNC 530" needs two points for DISTANCE.
-TCompensationText WriteHeidenhain(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiHeidenhain(const TCompensationInput& in, const TCompensationOptions& o);
 // Needs SredniaXx and SredniaYy with a point per target of Srednia.
-TCompensationText WriteHeidenhainCross(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiHeidenhainCross(const TCompensationInput& in, const TCompensationOptions& o);
 
 // "+" and four decimals for a value that is not negative, else four
 // decimals with its "-".

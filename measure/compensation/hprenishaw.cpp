@@ -10,11 +10,11 @@ namespace zyl {
 using comptext::Int;
 using comptext::Right;
 
-TCompensationText WriteHp(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiHp(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 1);
     const TDane_Maszyna& d = in.Dane_Maszyna;
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const QString devUnit = DystUnitText(in.deviationUnit);
     const QString posUnit = DystUnitText(in.positionUnit);
 
@@ -65,7 +65,7 @@ TCompensationText WriteHp(const TCompensationInput& in, const TCompensationOptio
     return t;
 }
 
-TCompensationText WriteRenishaw(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const TCompensationOptions& o)
 {
     // The targets are those of the runs written: the curve may have been
     // re-sampled onto another grid, the runs never are.
@@ -108,7 +108,10 @@ TCompensationText WriteRenishaw(const TCompensationInput& in, const TCompensatio
     l << QStringLiteral("RUNS::") << QStringLiteral("Run-count:") + Int(2 * cykl.Count()) << QString();
 
     l << QStringLiteral("DEVIATIONS::") << QStringLiteral("Run Target Data:");
+    // A value never measured (a one-way test's return run) is written as
+    // the 0 the means count it as, never as its marker.
     auto line = [s](int run, int target, double mm) {
+        mm = MeasuredOrZero(mm);
         return comptext::TLine()
             .text(" ")
             .integer(run)

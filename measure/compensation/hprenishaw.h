@@ -7,11 +7,11 @@
 
 namespace zyl {
 
-TCompensationText WriteHp(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiHp(const TCompensationInput& in, const TCompensationOptions& o);
 
 // Writes the runs of in.Cykl as measured, with the targets of its first run;
 // needs at least one run, each holding the first run's targets. Only the
 // sign option applies.
-TCompensationText WriteRenishaw(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const TCompensationOptions& o);
 
 } // namespace zyl

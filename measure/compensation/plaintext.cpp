@@ -104,7 +104,7 @@ TCompensationText write(const TCompensationInput& in, const TCompensationOptions
 
     // Before reversal and base point: the shift would move the backlash. The
     // full tables write it as a deviation in machine units, signed like one.
-    double B = MeanBacklash(copy);
+    double B = MeanBacklash(in, copy);
     if (!simple)
         B = RoundToStep(s * B, mu / 1000.0, 6).value / mu;
 

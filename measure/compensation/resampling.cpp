@@ -1,5 +1,7 @@
 #include "measure/compensation/resampling.h"
 
+#include "core/language.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -22,13 +24,11 @@ struct TSpan {
 // no change.
 std::optional<TSpan> span(double a, double b, const TResamplingGrid& g)
 {
+    if (ResamplingGridFault(a, b, g) != TGridFault::None)
+        return std::nullopt;
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    if (isZero(g.pointCount) || isZero(g.pointCount - 1.0) || cmp(hi, lo, Rel::EqualsValue))
-        return std::nullopt;
-    const double step = g.byStep ? g.step : (hi - lo) / (g.pointCount - 1.0);
-    if (isZero(step))
-        return std::nullopt;
+    const double step = g.byStep ? g.step : (hi - lo) / (std::trunc(g.pointCount) - 1.0);
     if (!std::isfinite(step) || !((hi - lo) / std::fabs(step) < kMaxGridPoints))
         throw CompensationError("The grid asks for too many compensation points: choose a larger step.");
     return TSpan{lo, hi, step};
@@ -53,6 +53,39 @@ private:
 };
 
 } // namespace
+
+TGridFault ResamplingGridFault(double a, double b, const TResamplingGrid& g)
+{
+    // The count decides in step mode too, as the panels always did.
+    if (!(std::trunc(g.pointCount) >= 2.0))
+        return TGridFault::TooFewPoints;
+    if (!std::isfinite(a) || !std::isfinite(b) || cmp(std::max(a, b), std::min(a, b), Rel::EqualsValue))
+        return TGridFault::EndEqualsStart;
+    if (g.byStep && !(g.step > 0.0 && !isZero(g.step)))
+        return TGridFault::StepNotPositive;
+    return TGridFault::None;
+}
+
+TGridFault ResamplingGridFault(const TResamplingGrid& g)
+{
+    return ResamplingGridFault(g.start, g.end, g);
+}
+
+QString ResamplingGridFaultText(TGridFault fault)
+{
+    switch (fault) {
+    case TGridFault::None: break;
+    case TGridFault::TooFewPoints:
+        return WyswietlString(QStringLiteral("ErrTabKompLiczbaPunktow"),
+                              QStringLiteral("The point count must be at least 2."));
+    case TGridFault::EndEqualsStart:
+        return WyswietlString(QStringLiteral("ErrEndEqStartPoint"),
+                              QStringLiteral("The end point must differ from the start point."));
+    case TGridFault::StepNotPositive:
+        return WyswietlString(QStringLiteral("ErrOdstWiekZero"), QStringLiteral("The step must be greater than zero."));
+    }
+    return {};
+}
 
 void AddPointToSrednia(TPunkt& target, double position, double forward, double backward)
 {

@@ -5,9 +5,9 @@
 // continuous test's forward and backward averages are first picked onto the
 // grid of its axis (each target takes the first sample at or beyond it).
 //
-// Pure functions over copies. A grid that asks nothing (a point count of 0
-// or 1, start equal to end, a zero step) gives std::nullopt: the caller keeps
-// its curves. A curve the grid cannot be laid on (one point where a spacing
+// Pure functions over copies. A grid that asks nothing (a point count below
+// two, start equal to end, a zero step: ResamplingGridFault) gives
+// std::nullopt: the caller keeps its curves. A curve the grid cannot be laid on (one point where a spacing
 // is needed, no forward average, a backward average shorter than the forward
 // one, a grid of more than kMaxGridPoints targets) throws CompensationError;
 // nothing the caller holds has changed then.
@@ -43,12 +43,25 @@ struct TDPCompensationSource {
     TDPData transverseY;   // AvgYCompensationData: vertical
     double axisStart = 0.0;
     double axisEnd = 0.0;
+    double backlash = 0.0;  // the splitter's mean backlash, mm
 };
 
 // The main curve and the two transverse curves (Dystans, Xa, Xr).
 struct TCompensationCurves {
     TPunkt Srednia, SredniaXx, SredniaYy;
 };
+
+// What keeps a grid from being laid between the bounds a and b: fewer than
+// two points (the count decides in step mode too), an end equal to the start,
+// a step of zero or less in step mode. The re-sampling leaves the curves as
+// they are then; the window says which it was.
+enum class TGridFault { None, TooFewPoints, EndEqualsStart, StepNotPositive };
+TGridFault ResamplingGridFault(double a, double b, const TResamplingGrid& g);
+// The same between the panel's own start and end.
+TGridFault ResamplingGridFault(const TResamplingGrid& g);
+// What the operator reads for a fault (empty for None), in the words the
+// path dialogs use for their step and points.
+QString ResamplingGridFaultText(TGridFault fault);
 
 // Appends (position, forward, backward) as Dystans, Xa, Xr.
 void AddPointToSrednia(TPunkt& target, double position, double forward, double backward);

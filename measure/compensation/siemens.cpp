@@ -2,6 +2,8 @@
 
 #include "measure/compensation/writertext.h"
 
+#include "core/language.h"
+#include "core/textformat.h"
 #include "core/utils.h"
 
 #include <cmath>
@@ -115,11 +117,11 @@ void Walk840c(const TPunkt& copy, double s, double q, F&& onPoint)
 
 } // namespace
 
-TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiSiemens(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString type = o.siemensType;
     if (type == QLatin1String("840c"))
-        return WriteSiemens840c(in, o);
+        return TabelaKompensacjiSiemens840c(in, o);
     const bool t810 = type == QLatin1String("810");
     const bool t828 = type == QLatin1String("828");
     const bool t840d = type == QLatin1String("840d");
@@ -130,7 +132,7 @@ TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensation
     const double s = o.negative ? -1.0 : 1.0;
     const double k = in.rotary ? 3600.0 : 1.0;
     const double mu = o.machineUnit;
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const QString sigma = QString::number(o.system);
     const QString a = o.axisText.isEmpty() ? AxisText(o.axis) : o.axisText;
     const QString name = !o.axisAlias.isEmpty() && !t828 ? o.axisAlias : a;
@@ -170,19 +172,60 @@ TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensation
     return Finish(std::move(l), in, "arc");
 }
 
-TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o)
+void CheckCecTables(int inputAxis, const std::vector<TCecTable>& tables)
+{
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        for (std::size_t j = i + 1; j < tables.size(); ++j) {
+            if (tables[i].number == tables[j].number)
+                throw CompensationError(
+                    FormatTextV(WyswietlString(QStringLiteral("ErrCECTenSamNumer"),
+                                               QStringLiteral("Two tables of the program have the number %s: the "
+                                                              "controller would keep only the second. Give each "
+                                                              "table its own number.")),
+                                QString::number(tables[i].number))
+                        .toStdString());
+        }
+    }
+    for (const TCecTable& t : tables) {
+        if (!t.straightness || t.outputAxis != inputAxis)
+            continue;
+        const QString which = t.vertical ? WyswietlString(QStringLiteral("InfoCECPionowa"), QStringLiteral("vertical"))
+                                         : WyswietlString(QStringLiteral("InfoCECPozioma"), QStringLiteral("horizontal"));
+        throw CompensationError(
+            FormatTextV(WyswietlString(QStringLiteral("ErrCECOsWyjsciowa"),
+                                       QStringLiteral("The output axis of the %s table (table %s) is its input "
+                                                      "axis %s: a straightness table corrects another axis than "
+                                                      "the one it is measured along. Choose another output axis.")),
+                        which, QString::number(t.number), AxisText(inputAxis))
+                .toStdString());
+    }
+}
+
+TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 2);
     const TSiemensCECOptions& c = o.cec;
     const double k = in.rotary ? 3600.0 : 1.0;
     const double mu = o.machineUnit;
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
     const bool bidirectional = !c.Unidirectional;
     const QString x = AxisText(c.Axis);
     const QString t1 = TableText(c.Table1);
     const QString t2 = TableText(c.Table2);
     const QString t3 = TableText(c.TableHorizontal);
     const QString t4 = TableText(c.TableVertical);
+    {
+        std::vector<TCecTable> tables;
+        if (!t1.isEmpty())
+            tables.push_back({c.Table1 - 1, false, false, c.Axis});
+        if (bidirectional && !t2.isEmpty())
+            tables.push_back({c.Table2 - 1, false, false, c.Axis});
+        if (!t4.isEmpty())
+            tables.push_back({c.TableVertical - 1, true, true, c.AxisVertical});
+        if (!t3.isEmpty())
+            tables.push_back({c.TableHorizontal - 1, true, false, c.AxisHorizontal});
+        CheckCecTables(c.Axis, tables);
+    }
 
     QStringList l;
     l.reserve(4 * (in.Srednia.Count() + 10) + 30);
@@ -263,7 +306,7 @@ TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensat
     return Finish(std::move(l), in, "arc");
 }
 
-TCompensationText WriteSiemens840c(const TCompensationInput& in, const TCompensationOptions& o)
+TCompensationText TabelaKompensacjiSiemens840c(const TCompensationInput& in, const TCompensationOptions& o)
 {
     comptext::RequirePoints(in.Srednia, 2);
     const TSiemens840cOptions& p = o.s840c;
@@ -271,7 +314,7 @@ TCompensationText WriteSiemens840c(const TCompensationInput& in, const TCompensa
     const double c = p.CompensationValue;
     const T840c par = Params840c(p, c);
     const std::int64_t r = TruncWhole(p.ReferenceOffset);
-    const double backlash = MeanBacklash(in.Srednia);
+    const double backlash = MeanBacklash(in, in.Srednia);
 
     const double distance = std::fabs(in.Srednia[1].Dystans - in.Srednia[0].Dystans) / par.ms;
     const std::int64_t step = TruncWhole(RoundToStep(distance, 0.001, 3).value);

@@ -5,6 +5,8 @@
 
 #include "measure/compensation/compensation.h"
 
+#include <vector>
+
 namespace zyl {
 
 inline constexpr std::array<const char*, 4> SIEMENS_TYP_STRING = {"810", "828", "840c", "840d"};
@@ -17,17 +19,32 @@ inline constexpr char kSiemens840cStepTooHigh[] = "step is too high - change MS 
 // "840c". The table runs from its smallest position up: a curve that would
 // be written in descending order is refused (the window reverses a
 // descending measurement itself). Needs two points for the step.
-TCompensationText WriteSiemens(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemens(const TCompensationInput& in, const TCompensationOptions& o);
 
 // Format "SIEMENS-CEC". Table 1 applies in the direction the forward run
 // travelled (the measured order of the main curve), table 2 in the other.
-// Same order and point rules as WriteSiemens; the straightness tables need
+// Same order and point rules as TabelaKompensacjiSiemens; the straightness tables need
 // SredniaYy / SredniaXx with a point per target.
-TCompensationText WriteSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, const TCompensationOptions& o);
+
+// A SIEMENS-CEC table as the program numbers it: its number, whether it
+// compensates straightness and, then, the item index of its output axis
+// ("AX1" = 0).
+struct TCecTable {
+    int number = 0;
+    bool straightness = false;
+    bool vertical = false;   // a straightness table: vertical, else horizontal
+    int outputAxis = 0;
+};
+// Refuses (CompensationError, the message names them) tables the controller
+// would mix up: two of one number, the second overwriting the first, and a
+// straightness table whose output axis is the input axis it is measured
+// along.
+void CheckCecTables(int inputAxis, const std::vector<TCecTable>& tables);
 
 // The 840c step table (o.s840c, sign and reverse order; base point always
 // the first point written).
-TCompensationText WriteSiemens840c(const TCompensationInput& in, const TCompensationOptions& o);
+TCompensationText TabelaKompensacjiSiemens840c(const TCompensationInput& in, const TCompensationOptions& o);
 
 // The error the step table leaves with the quantum `c` MS units, summed
 // over the points (in the curve's unit).

@@ -1,6 +1,7 @@
 #include "measure/compensation/straightnesscomp.h"
 
 #include "measure/compensation/heidenhain.h"
+#include "measure/compensation/siemens.h"
 #include "measure/compensation/writertext.h"
 
 #include "core/global.h"
@@ -90,56 +91,7 @@ TPunkt ResampleSource(const TCykl& runs)
 
 std::optional<TPunkt> PrepareSrednia(const TPunkt& source, const TProstResampleRange& range)
 {
-    // The count decides also in step mode, as the edits always did.
-    if (!(range.pointCount >= 2))
-        return std::nullopt;
-    const double lo = std::min(range.start, range.end);
-    const double hi = std::max(range.start, range.end);
-    const double step = range.byStep ? range.step : (hi - lo) / (std::trunc(range.pointCount) - 1);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || Compare(hi, lo, TDoubleRelationship::EqualsValue)
-        || !(step > 0) || Compare(step, 0.0, TDoubleRelationship::EqualsValue))
-        return std::nullopt;
-    if (source.Count() < 2)
-        throw CompensationError("The profile needs at least two points to be re-sampled.");
-    if ((hi - lo) / step + 2 > kProstMaxResamplePoints)
-        throw CompensationError("The step is too small: the profile would hold more than 100000 points.");
-
-    const int last = source.Count() - 1;
-    const bool down = source[0].Dystans > source[last].Dystans;
-    const double start = down ? hi : lo;
-    const double end = down ? lo : hi;
-    const double dx = down ? -step : step;
-    // a lies beyond b in the direction of the grid.
-    const TDoubleRelationship past = down ? TDoubleRelationship::LessThanValue
-                                          : TDoubleRelationship::GreaterThanValue;
-    auto beyond = [past](double a, double b) { return Compare(a, b, past); };
-
-    TPunkt out;
-    int i = 1;
-    int k = 0;
-    // Each grid position from the start, not a running sum: a thousand
-    // additions of 0.1 would drift past the tolerance of the end test.
-    double x = start;
-    auto add = [&] {
-        const UtilsUnit::TDoublePoint a{source[i - 1].Dystans, source[i - 1].Xa};
-        const UtilsUnit::TDoublePoint b{source[i].Dystans, source[i].Xa};
-        const UtilsUnit::TDoublePoint ar{source[i - 1].Dystans, source[i - 1].Xr};
-        const UtilsUnit::TDoublePoint br{source[i].Dystans, source[i].Xr};
-        out.Add(TP{x, TInterpolator::LinearInterpolation(a, b, x), TInterpolator::LinearInterpolation(ar, br, x)});
-        x = start + ++k * dx;
-    };
-    while (beyond(end, x)) {
-        if (beyond(source[i].Dystans, x))
-            add();
-        else if (i < last)
-            ++i;
-        else
-            break;
-    }
-    do
-        add();
-    while (!beyond(x, end));
-    return out;
+    return PrepareExtSrednia(source, range);
 }
 
 bool ProstProfileDescends(const TPunkt& profile)
@@ -274,6 +226,9 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
     for (int table : {o.cecTableHorizontal, o.cecTableVertical})
         if (table < 0 || table >= kProstCecTableCount)
             throw CompensationError("The CEC table number lies outside 0 to 12.");
+
+    CheckCecTables(o.cecAxis, {{o.cecTableVertical, true, true, o.cecAxisVertical},
+                               {o.cecTableHorizontal, true, false, o.cecAxisHorizontal}});
 
     auto axisText = [](int i) -> QString { return QStringLiteral("AX") + QString::number(i + 1); };
     const QString a = axisText(o.cecAxis);

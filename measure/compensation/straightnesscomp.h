@@ -11,6 +11,7 @@
 // of range is refused with a CompensationError instead.
 
 #include "measure/compensation/compensation.h"
+#include "measure/compensation/resampling.h"
 
 namespace zyl {
 
@@ -35,27 +36,21 @@ inline constexpr int kProstCecTableCount = 13;
 // paired with the wrong ones).
 TPunkt PrepareAvg(const TCykl& runs);
 
-// The grid the profile is re-sampled onto.
-struct TProstResampleRange {
-    double start = 0, end = 0;
-    double step = 0;         // used when byStep
-    double pointCount = 0;   // used otherwise; whole numbers
-    bool byStep = false;
-};
+// The grid the profile is re-sampled onto: the positioning window's grid.
+using TProstResampleRange = TResamplingGrid;
 
 // The largest grid a re-sampling makes.
-inline constexpr int kProstMaxResamplePoints = 100000;
+inline constexpr int kProstMaxResamplePoints = kMaxGridPoints;
 
 // The re-sampling source: the single run as it is, or the mean of several.
 TPunkt ResampleSource(const TCykl& runs);
 
-// The source re-sampled onto the grid from the smaller to the larger of start
-// and end (from the larger down when the source runs downwards), values
-// interpolated linearly, extrapolated past the ends; the last point is the
-// first grid position that reaches or passes the end. No value when the grid
-// is not defined (a count below two, start equal to end, a zero step): the
-// caller keeps its profile. Throws CompensationError when the source has fewer
-// than two points or the grid would exceed kProstMaxResamplePoints.
+// The source re-sampled onto the grid: the positioning window's routine
+// (PrepareExtSrednia), so both windows put a grid point between the two
+// measured points that hold it. No value when the grid is not defined
+// (ResamplingGridFault): the caller keeps its profile. Throws
+// CompensationError when the source has fewer than two points or the grid
+// would exceed kProstMaxResamplePoints.
 std::optional<TPunkt> PrepareSrednia(const TPunkt& source, const TProstResampleRange& range);
 
 // The profile runs towards smaller positions (its second point lies below the

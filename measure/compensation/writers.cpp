@@ -11,23 +11,85 @@
 #include "measure/compensation/siemens.h"
 #include "measure/compensation/plaintext.h"
 
+#include "core/language.h"
+#include "core/units.h"
+
+#include <algorithm>
+
 namespace zyl {
+
+namespace {
+
+// The runs and targets without a reverse value, one line a run.
+QString MissingReverseText(const TCompensationInput& in, const std::vector<TMissingReverse>& missing)
+{
+    QString text = WyswietlString(
+        QStringLiteral("ErrTabKompBrakWartosciWstecz"),
+        QStringLiteral("The reverse values of these targets were not measured, so no compensation table "
+                       "is made: their mean would be half the error. Measure the reverse runs again."));
+    const QString unit = QLatin1Char(' ') + DystUnitText(in.positionUnit);
+    const QString run = WyswietlString(QStringLiteral("InfoTabKompPrzejazd"), QStringLiteral("Run"));
+    const QString mean = WyswietlString(QStringLiteral("InfoTabKompSrednia"), QStringLiteral("Mean"));
+    for (const TMissingReverse& m : missing) {
+        QStringList positions;
+        for (double t : m.targets)
+            positions << DystToStr(in.positionUnit, t) + unit;
+        text += u'\n' + (m.run > 0 ? run + u' ' + QString::number(m.run) : mean) + QStringLiteral(": ")
+                + positions.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+// The targets of the curves whose values carry the not-measured marker
+// (run 0: the means).
+std::vector<TMissingReverse> MarkedTargets(const TCompensationInput& in)
+{
+    TMissingReverse m;
+    for (const TPunkt* c : {&in.Srednia, &in.SredniaXx, &in.SredniaYy}) {
+        for (const TP& p : *c) {
+            if ((!IsMeasured(p.Xa) || !IsMeasured(p.Xr))
+                && std::find(m.targets.begin(), m.targets.end(), p.Dystans) == m.targets.end())
+                m.targets.push_back(p.Dystans);
+        }
+    }
+    if (m.targets.empty())
+        return {};
+    return {m};
+}
+
+} // namespace
 
 TCompensationText WriteCompensationTable(const TCompensationInput& in,
                                          const TCompensationOptions& o)
 {
+    // A table is never made from a reverse value that was not measured.
+    if (const std::vector<TMissingReverse> missing = MissingReverseValues(in); !missing.empty())
+        throw CompensationError(MissingReverseText(in, missing).toStdString());
+    if (const std::vector<TMissingReverse> marked = MarkedTargets(in); !marked.empty()) {
+        if (!in.unidirectional)
+            throw CompensationError(MissingReverseText(in, marked).toStdString());
+        // A one-way test's forward values stand for both directions.
+        TCompensationInput copy = in;
+        for (TPunkt* c : {&copy.Srednia, &copy.SredniaXx, &copy.SredniaYy}) {
+            for (TP& p : *c) {
+                p.Xa = MeasuredOrZero(p.Xa);
+                p.Xr = IsMeasured(p.Xr) ? p.Xr : p.Xa;
+            }
+        }
+        return WriteCompensationTable(copy, o);
+    }
     switch (o.format) {
     case TFormat_Danych::_linear: return TabelaKompensacjiLinear(in, o);
     case TFormat_Danych::_incremental: return TabelaKompensacjiIncremental(in, o);
     case TFormat_Danych::_linear_simple: return TabelaKompensacjiSimpleLinear(in, o);
     case TFormat_Danych::_incremental_simple: return TabelaKompensacjiSimpleIncremental(in, o);
-    case TFormat_Danych::_siemens: return WriteSiemens(in, o);
-    case TFormat_Danych::_siemens_cec: return WriteSiemensCEC(in, o);
-    case TFormat_Danych::_hp: return WriteHp(in, o);
-    case TFormat_Danych::_fanuc: return WriteFanuc(in, o);
-    case TFormat_Danych::_heidenhain: return WriteHeidenhain(in, o);
-    case TFormat_Danych::_heidenhain_cross: return WriteHeidenhainCross(in, o);
-    case TFormat_Danych::_renishaw: return WriteRenishaw(in, o);
+    case TFormat_Danych::_siemens: return TabelaKompensacjiSiemens(in, o);
+    case TFormat_Danych::_siemens_cec: return TabelaKompensacjiSiemensCEC(in, o);
+    case TFormat_Danych::_hp: return TabelaKompensacjiHp(in, o);
+    case TFormat_Danych::_fanuc: return TabelaKompensacjiFanuc(in, o);
+    case TFormat_Danych::_heidenhain: return TabelaKompensacjiHeidenhain(in, o);
+    case TFormat_Danych::_heidenhain_cross: return TabelaKompensacjiHeidenhainCross(in, o);
+    case TFormat_Danych::_renishaw: return TabelaKompensacjiRenishaw(in, o);
     case TFormat_Danych::_fidia: return TabelaKompensacjiFidia(in, o);
     case TFormat_Danych::_boschrexroth: return TabelaKompensacjiBoschRexroth(in, o);
     case TFormat_Danych::_osai: return TabelaKompensacjiOSAI(in, o);

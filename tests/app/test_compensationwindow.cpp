@@ -605,6 +605,110 @@ private Q_SLOTS:
         QVERIFY(c.message().isEmpty());
     }
 
+    // Entries of the re-sampling panel that lay no grid are said, in the
+    // path dialogs' words, and change nothing.
+    void resamplingEntriesThatLayNoGridAreSaid()
+    {
+        struct Case {
+            const char* name;
+            bool byStep;
+            double start, end, step, count;
+            QString text;
+        };
+        const Case cases[] = {
+            {"step 0", true, 0, 400, 0, 5, WyswietlString(QStringLiteral("ErrOdstWiekZero"), QStringLiteral("The step must be greater than zero."))},
+            {"one point", false, 0, 400, 100, 1,
+             WyswietlString(QStringLiteral("ErrTabKompLiczbaPunktow"), QStringLiteral("The point count must be at least 2."))},
+            {"end equal to start", false, 200, 200, 100, 5,
+             WyswietlString(QStringLiteral("ErrEndEqStartPoint"), QStringLiteral("The end point must differ from the start point."))},
+        };
+        for (const Case& k : cases) {
+            Fixture fx;
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            TTabelaKompensacjiController& c = okno.controller();
+            QVERIFY2(fx.msg.asked.isEmpty(), k.name);
+            const TPunkt before = c.curves().Srednia;
+            const QStringList memo = c.memo();
+            c.checked(k.byStep ? TKomp::StepRadio : TKomp::PointCountRadio, true);
+            c.confirmed(TKomp::StartPoint, k.start);
+            c.confirmed(TKomp::EndPoint, k.end);
+            c.confirmed(TKomp::Step, k.step);
+            c.confirmed(TKomp::PointCount, k.count);
+            w<QPushButton>(okno, "UpdateDataButton").click();
+            QVERIFY2(fx.msg.asked.size() == 1, k.name);
+            QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+            QCOMPARE(fx.msg.asked[0].text, k.text);
+            QVERIFY2(sameCurve(c.curves().Srednia, before), k.name);
+            QCOMPARE(c.memo(), memo);
+        }
+    }
+
+    // A continuous test's table takes its splitter's backlash, not its
+    // averaged passes' own (here 0: forward and backward averages alike).
+    void continuousTestBacklashIsTheSplitters()
+    {
+        Fixture fx;
+        fx.globals.set(activePageMeasurementIndex, 16);
+        TCompensationHooks h = fx.hooks();
+        h.dpSource = [] {
+            TDPCompensationSource s;
+            for (int k = 0; k <= 20; ++k)
+                s.forward.Add(10.0 * k, 0.001);
+            for (int k = 20; k >= 0; --k)
+                s.backward.Add(10.0 * k, 0.001);
+            s.axisStart = 0;
+            s.axisEnd = 200;
+            s.backlash = -0.003;
+            return std::optional<TDPCompensationSource>(s);
+        };
+        TTabelaKompensacjiForm okno(*fx.form, h);
+        TTabelaKompensacjiController& c = okno.controller();
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens_cec));
+        QVERIFY(c.memo().contains(QStringLiteral("N32450 $MA_BACKLASH[0,AX1]=0.0030")));
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_linear));
+        QVERIFY(c.memo().contains(QStringLiteral("Mean Backlash: 3 Machine Units")));
+    }
+
+    // A two-way test whose only run never came back over two targets: no
+    // table from the halved means; the window names the run and targets.
+    // Another run that measured them makes the table.
+    void missingReverseValuesAreRefused()
+    {
+        Fixture fx;
+        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        QVERIFY(raport);
+        TCykl& cykl = fx.form->Cykl;
+        while (cykl.Count() > 1)
+            cykl.Delete(cykl.Count() - 1);
+        for (int j = 0; j < 2; ++j)
+            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
+        raport->PozycjonowanieRaportNormaComboBoxChange();
+        {
+            TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+            TTabelaKompensacjiController& c = okno.controller();
+            for (TFormat_Danych f : {TFormat_Danych::_linear, TFormat_Danych::_heidenhain, TFormat_Danych::_fanuc,
+                                     TFormat_Danych::_renishaw}) {
+                choose(okno, "ParametryFormatComboBox", int(f));
+                const QByteArray name = FORMAT_DANYCH_STRING[std::size_t(f)];
+                QVERIFY2(c.message().contains(QStringLiteral("Run 1: ")), name.constData());
+                for (double t : {0.0, 100.0, 200.0, 300.0, 400.0})
+                    QVERIFY2(c.message().contains(DystToStr(_mm, t) + QStringLiteral(" mm")), name.constData());
+                QVERIFY2(c.memo().join(QString()).isEmpty(), name.constData());
+                QVERIFY2(!w<QPushButton>(okno, "ZapisButton").isEnabled(), name.constData());
+            }
+        }
+        // A second run measured every reverse value.
+        runs(cykl, false);
+        cykl.Delete(2);
+        for (int j = 0; j < 2; ++j)
+            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
+        raport->PozycjonowanieRaportNormaComboBoxChange();
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain));
+        QVERIFY(okno.controller().message().isEmpty());
+        QVERIFY(!okno.controller().memo().join(QString()).isEmpty());
+    }
+
     void refusalsLeaveTheCurvesAndTheWindow()
     {
         Fixture fx;

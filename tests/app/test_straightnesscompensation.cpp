@@ -36,6 +36,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -207,6 +208,19 @@ QStringList linesStarting(const QStringList& lines, const QString& prefix)
         if (l.startsWith(prefix))
             out << l;
     return out;
+}
+
+// SIEMENS-CEC choices the controller can tell apart: the vertical table 0,
+// the horizontal one 1, output axes AX3 and AX2 for the input axis AX1.
+template <class W>
+void apartCecTables(W& okno)
+{
+    child<QComboBox>(okno, "TableVerticalComboBox").setCurrentIndex(0);
+    child<QComboBox>(okno, "TableHorizontalComboBox").setCurrentIndex(1);
+    child<QComboBox>(okno, "AxisComboBox").setCurrentIndex(0);
+    child<QComboBox>(okno, "AxisVerticalComboBox").setCurrentIndex(2);
+    child<QComboBox>(okno, "AxisHorizontalComboBox").setCurrentIndex(1);
+    okno.controller().ParametryFormatComboBoxChange();
 }
 
 // The two lines of a parallelism or squareness page: the first measured
@@ -388,6 +402,7 @@ private Q_SLOTS:
         QVERIFY(odwroc.isChecked());
         QCOMPARE(baza.currentIndex(), 2);
         QCOMPARE(baza.currentText(), DystToStr(_mm, 200.0) + QStringLiteral(" mm"));
+        apartCecTables(*okno);
         const QStringList cec = memo(*okno);
         QCOMPARE(cec.mid(12, 3), (QStringList{QStringLiteral("$AN_CEC[0,0]=0.0000"), QStringLiteral("$AN_CEC[0,1]=0.0030"),
                                               QStringLiteral("$AN_CEC[0,2]=0.0010")}));
@@ -401,6 +416,7 @@ private Q_SLOTS:
         odwroc.setChecked(false);
         format.setCurrentIndex(2);
         QVERIFY(!odwroc.isChecked());
+        apartCecTables(*okno);
         QCOMPARE(memo(*okno), cec);
     }
 
@@ -429,6 +445,75 @@ private Q_SLOTS:
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(1);
         QCOMPARE(fx.msg.asked.size(), 2);
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+    }
+
+    // SIEMENS-CEC as it opens (every axis AX1, both tables 0) would write
+    // two tables of one number onto the axis they are measured along: each
+    // clash is refused with its reason and no program is shown; the labels
+    // say which table each number is.
+    void siemensCecRefusesTablesTheControllerMixesUp()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        QCOMPARE(child<QLabel>(*okno, "TableHorizontalLabel").text(), QStringLiteral("Table no. - horizontal:"));
+        QCOMPARE(child<QLabel>(*okno, "TableVerticalLabel").text(), QStringLiteral("Table no. - vertical:"));
+        fx.msg.asked.clear();
+        child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("number 0")), qPrintable(fx.msg.asked[0].text));
+        QVERIFY(linesStarting(memo(*okno), QStringLiteral("$AN_CEC")).isEmpty());
+
+        child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QVERIFY2(fx.msg.asked[1].text.contains(QStringLiteral("is its input axis AX1")), qPrintable(fx.msg.asked[1].text));
+        QVERIFY(linesStarting(memo(*okno), QStringLiteral("$AN_CEC")).isEmpty());
+
+        child<QComboBox>(*okno, "AxisVerticalComboBox").setCurrentIndex(2);
+        QCOMPARE(fx.msg.asked.size(), 3);   // the horizontal table still on AX1
+        child<QComboBox>(*okno, "AxisHorizontalComboBox").setCurrentIndex(1);
+        QCOMPARE(fx.msg.asked.size(), 3);
+        const QStringList l = memo(*okno);
+        QVERIFY(l.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[0]=(AX3)")));
+        QVERIFY(l.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[3]=(AX2)")));
+    }
+
+    // Entries that lay no grid are said, in the path dialogs' words; the
+    // profile and the table stay.
+    void updateSaysWhatIsWrongWithTheGrid()
+    {
+        struct Case {
+            const char* name;
+            bool byStep;
+            double start, end, step, count;
+            QString text;
+        };
+        const Case cases[] = {
+            {"step 0", true, 0, 200, 0, 3, L("ErrOdstWiekZero", "The step must be greater than zero.")},
+            {"one point", false, 0, 200, 100, 1, L("ErrTabKompLiczbaPunktow", "The point count must be at least 2.")},
+            {"end equal to start", false, 100, 100, 50, 3,
+             L("ErrEndEqStartPoint", "The end point must differ from the start point.")},
+        };
+        for (const Case& k : cases) {
+            Fixture fx;
+            fx.measureThreeRuns();
+            auto okno = fx.open();
+            const TPunkt profile = okno->controller().profile();
+            const QStringList przed = memo(*okno);
+            fx.msg.asked.clear();
+            child<QRadioButton>(*okno, k.byStep ? "StepRadioButton" : "PointCountRadioButton").setChecked(true);
+            child<TOldRealSpinEdit>(*okno, "StartPointOldRealSpinEdit").SetValue(k.start);
+            child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").SetValue(k.end);
+            child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(k.step);
+            child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit").SetValue(k.count);
+            child<QPushButton>(*okno, "UpdateDataButton").click();
+            QVERIFY2(fx.msg.asked.size() == 1, k.name);
+            QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
+            QCOMPARE(fx.msg.asked[0].text, k.text);
+            QCOMPARE(okno->controller().profile(), profile);
+            QCOMPARE(memo(*okno), przed);
+        }
     }
 
     // Opened from the lines page: no re-sampling panel, the profile is the
@@ -496,6 +581,10 @@ private Q_SLOTS:
             child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
             child<QComboBox>(*okno, "TableVerticalComboBox").setCurrentIndex(4);
             child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
+            child<QComboBox>(*okno, "AxisVerticalComboBox").setCurrentIndex(2);
+            child<QComboBox>(*okno, "AxisHorizontalComboBox").setCurrentIndex(1);
+            fx.msg.asked.clear();   // the program refused while its output axes were AX1
+            okno->controller().ParametryFormatComboBoxChange();
             const QStringList l = memo(*okno);
             const QByteArray what = QByteArray::number(int(k.typ)) + (k.hook ? " frame " : " no frame ")
                                     + QByteArray::number(k.firstVertical) + QByteArray::number(k.secondVertical);
@@ -541,6 +630,10 @@ private Q_SLOTS:
             child<QComboBox>(*okno, "TableVerticalComboBox").setCurrentIndex(4);
             child<QComboBox>(*okno, "TableHorizontalComboBox").setCurrentIndex(3);
             child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+            child<QComboBox>(*okno, "AxisVerticalComboBox").setCurrentIndex(2);
+            child<QComboBox>(*okno, "AxisHorizontalComboBox").setCurrentIndex(1);
+            fx.msg.asked.clear();   // the program refused while its output axes were AX1
+            okno->controller().ParametryFormatComboBoxChange();
             const QStringList l = memo(*okno);
             QCOMPARE(fx.msg.asked.size(), 0);
             QCOMPARE(linesStarting(l, QStringLiteral("$AN_CEC[4,")).size(), 3);
@@ -548,7 +641,7 @@ private Q_SLOTS:
             QVERIFY(l.contains(QStringLiteral("$AN_CEC_STEP[3]=0.0000")));
             QVERIFY(l.contains(QStringLiteral("$AN_CEC_MIN[3]=") + k.min3));
             QVERIFY(l.contains(QStringLiteral("$AN_CEC_MAX[3]=") + k.max3));
-            QVERIFY(l.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[3]=(AX1)")));
+            QVERIFY(l.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[3]=(AX2)")));
             QCOMPARE(l.last(), QStringLiteral("M17"));
         }
     }
@@ -565,6 +658,8 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         auto okno = fx.open();
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+        apartCecTables(*okno);
+        fx.msg.asked.clear();   // the program refused while its tables clashed
         fx.dialogs.path = dir.filePath(QStringLiteral("x.arc"));
         child<QPushButton>(*okno, "ZapisButton").click();
         QCOMPARE(fx.dialogs.saves.size(), 1);

@@ -232,3 +232,36 @@ TEST(CompensationResampling, UpdateIsAllOrNothing)
     EXPECT_THROW(ResampleCurves(o3, c3, &none, true, byCount(0, 10, 11)), CompensationError);
     EXPECT_EQ(o3.Srednia.Count(), 11);
 }
+
+// Entries that lay no grid, each with what the operator is told: the count
+// decides in step mode too; a negative step is no step.
+TEST(CompensationResampling, EntriesThatLayNoGridAreNamed)
+{
+    struct Case {
+        const char* what;
+        TResamplingGrid grid;
+        TGridFault fault;
+    };
+    const Case cases[] = {
+        {"one point", byCount(0, 100, 1), TGridFault::TooFewPoints},
+        {"no point", byCount(0, 100, 0), TGridFault::TooFewPoints},
+        {"a negative count", byCount(0, 100, -3), TGridFault::TooFewPoints},
+        {"a step with one point", [] { TResamplingGrid g = byStep(0, 100, 10); g.pointCount = 1; return g; }(),
+         TGridFault::TooFewPoints},
+        {"end equal to start", byCount(40, 40, 5), TGridFault::EndEqualsStart},
+        {"step 0", byStep(0, 100, 0), TGridFault::StepNotPositive},
+        {"a negative step", byStep(0, 100, -10), TGridFault::StepNotPositive},
+        {"a grid", byStep(0, 100, 10), TGridFault::None},
+        {"ends the other way round", byCount(100, 0, 3), TGridFault::None},
+    };
+    QStringList texts;
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResamplingGridFault(c.grid), c.fault) << c.what;
+        EXPECT_EQ(PrepareExtSrednia(squares(), c.grid).has_value(), c.fault == TGridFault::None) << c.what;
+        const QString text = ResamplingGridFaultText(c.fault);
+        EXPECT_EQ(text.isEmpty(), c.fault == TGridFault::None) << c.what;
+        if (!text.isEmpty() && !texts.contains(text))
+            texts << text;
+    }
+    EXPECT_EQ(texts.size(), 3);   // one text a fault
+}

@@ -36,10 +36,10 @@ TPunkt ThreeTargets() { return Even(0, 10, {0.0, 0.004, 0.010}); }
 TEST(CompensationFanuc, WritesTheIncrementsOfTheMeanCurve)
 {
     TCompensationOptions o = Fanuc(0);
-    EXPECT_EQ(Lines(WriteFanuc(Input(ThreeTargets()), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(ThreeTargets()), o)),
               (Text{"%", "N0712  P 10000", "N1000 P0", "N1001 P4", "N1002 P6", "%"}));
     o.negative = true;
-    EXPECT_EQ(Lines(WriteFanuc(Input(ThreeTargets()), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(ThreeTargets()), o)),
               (Text{"%", "N0712  P 10000", "N1000 P0", "N1001 P-4", "N1002 P-6", "%"}));
 }
 
@@ -80,7 +80,7 @@ TEST(CompensationFanuc, FamilyLayouts)
         o.axisText = QStringLiteral("2");
         o.fanucOffset = 100;
         o.basePoint = 1;
-        const TCompensationText t = WriteFanuc(Input(curve), o);
+        const TCompensationText t = TabelaKompensacjiFanuc(Input(curve), o);
         EXPECT_EQ(Lines(t), c.text) << "family " << c.family;
         EXPECT_EQ(t.FileExt, QStringLiteral("txt"));
         EXPECT_EQ(t.FileName, UsualFileName(Input(curve)));
@@ -91,24 +91,24 @@ TEST(CompensationFanuc, ReversedOrderKeepsTheMeasuredSpacing)
 {
     TCompensationOptions o = Fanuc(0);
     o.reverse = true;   // base point 0 is now the target at 10 mm
-    EXPECT_EQ(Lines(WriteFanuc(Input(Curve({{0, 0.001, 0.003}, {10, 0.004, 0.010}})), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(Curve({{0, 0.001, 0.003}, {10, 0.004, 0.010}})), o)),
               (Text{"%", "N0712  P 10000", "N1000 P0", "N1001 P-5", "%"}));
     // Descending targets give a signed spacing.
-    EXPECT_EQ(Lines(WriteFanuc(Input(Even(20, -10, {0.0, 0.004})), Fanuc(0)))[1], "N0712  P -10000");
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(Even(20, -10, {0.0, 0.004})), Fanuc(0)))[1], "N0712  P -10000");
 }
 
 TEST(CompensationFanuc, OffsetNumbersTheParametersAndPoints)
 {
     TCompensationOptions o = Fanuc(2);
     o.fanucOffset = 100;
-    const Text t = Lines(WriteFanuc(Input(Even(0, 10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), o));
+    const Text t = Lines(TabelaKompensacjiFanuc(Input(Even(0, 10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), o));
     EXPECT_EQ(t[4], "N3620 A1 P100");
     EXPECT_EQ(t[5], "N3621 A1 P100");
     EXPECT_EQ(t[6], "N3622 A1 P110");
     EXPECT_EQ(t[9], "N10100 P0");
     EXPECT_EQ(t[19], "N10110 P0");
     o.fanucType = 0;
-    EXPECT_EQ(Lines(WriteFanuc(Input(Even(0, 10, {0, 0})), o))[2], "N1100 P0");
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(Even(0, 10, {0, 0})), o))[2], "N1100 P0");
 }
 
 // Machine units: each increment is rounded with the rest of the one
@@ -132,7 +132,7 @@ TEST(CompensationFanuc, MachineUnitCarriesTheRoundingRest)
     for (const Case& c : cases) {
         TCompensationOptions o = Fanuc(0);
         o.machineUnit = c.unit;
-        const Text t = Lines(WriteFanuc(Input(Even(0, 10, c.means)), o));
+        const Text t = Lines(TabelaKompensacjiFanuc(Input(Even(0, 10, c.means)), o));
         EXPECT_EQ(Text(t.begin() + 2, t.end() - 1), c.points) << "unit " << c.unit;
     }
 }
@@ -148,7 +148,7 @@ TEST(CompensationFanuc, WrittenUnitsAddUpToTheRoundedTotal)
     for (double unit : {1.0, 2.0, 2.5, 5.0}) {
         TCompensationOptions o = Fanuc(5);
         o.machineUnit = unit;
-        const Text t = Lines(WriteFanuc(Input(curve), o));
+        const Text t = Lines(TabelaKompensacjiFanuc(Input(curve), o));
         long sum = 0;
         for (int i = 0; i < curve.Count(); ++i) {
             const std::string& line = t[9 + static_cast<std::size_t>(i)];
@@ -172,7 +172,7 @@ TEST(CompensationFanuc, RotaryAxisInThousandthsOfADegree)
         curve.Add(TP{36000.0 * i, 2.52 * i, 2.52 * i + 3.6});
     TCompensationOptions o = Fanuc(1);
     o.axisText = QStringLiteral("4");
-    EXPECT_EQ(Lines(WriteFanuc(Input(curve, true), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiFanuc(Input(curve, true), o)),
               (Text{"%", "N1851 P4R1;", "N1852 P4R1;", "N3620 P4R0;", "N3621 P4R0;", "N3622 P4R4;",
                     "N3623 P4R1;", "N3624 P4R10000;", "N10000 R0;", "N10001 R1;", "N10002 R0;",
                     "N10003 R1;", "N10004 R1;", "%"}));
@@ -182,11 +182,11 @@ TEST(CompensationFanuc, RefusesWhatItCannotWrite)
 {
     const TCompensationOptions o = Fanuc(0);
     // One point has no spacing; an empty curve nothing to write.
-    EXPECT_THROW(WriteFanuc(Input(Even(0, 10, {0.001})), o), CompensationError);
-    EXPECT_THROW(WriteFanuc(Input(TPunkt{}), o), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiFanuc(Input(Even(0, 10, {0.001})), o), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiFanuc(Input(TPunkt{}), o), CompensationError);
     TCompensationOptions outside = o;
     outside.basePoint = 3;
-    EXPECT_THROW(WriteFanuc(Input(ThreeTargets()), outside), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiFanuc(Input(ThreeTargets()), outside), CompensationError);
 }
 
 TEST(CompensationFanuc, FamiliesWithParameter3620)

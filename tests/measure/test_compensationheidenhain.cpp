@@ -38,7 +38,7 @@ const std::string kTnc530Head = "NR" + B(18) + "2=F()     C1        C2        C3
 
 TEST(CompensationHeidenhain, Tnc530)
 {
-    const TCompensationText t = WriteHeidenhain(Input(Ascending()), Heidenhain(0, 1));
+    const TCompensationText t = TabelaKompensacjiHeidenhain(Input(Ascending()), Heidenhain(0, 1));
     EXPECT_EQ(Lines(t), (Text{"BEGIN FILENAME.COM DATUM:+0 DISTANCE:50", kTnc530Head,
                               "0         +0.0000   +0.0000   ", "1         +50.0000  +0.0020   ",
                               "2         +100.0000 +0.0040   ", "3         +150.0000 +0.0030   ",
@@ -48,7 +48,7 @@ TEST(CompensationHeidenhain, Tnc530)
 
     TCompensationOptions o = Heidenhain(0, 1);
     o.negative = true;
-    const Text negative = Lines(WriteHeidenhain(Input(Ascending()), o));
+    const Text negative = Lines(TabelaKompensacjiHeidenhain(Input(Ascending()), o));
     EXPECT_EQ(Text(negative.begin() + 2, negative.end() - 1),
               (Text{"0         +0.0000   +0.0000   ", "1         +50.0000  -0.0020   ",
                     "2         +100.0000 -0.0040   ", "3         +150.0000 -0.0030   ",
@@ -62,8 +62,8 @@ TEST(CompensationHeidenhain, RowsAscendWhateverTheOrderMeasured)
         // of the descending run.
         TCompensationOptions down = Heidenhain(type, 0);
         down.basePoint = 4;
-        EXPECT_EQ(Lines(WriteHeidenhain(Input(Descending()), down)),
-                  Lines(WriteHeidenhain(Input(Ascending()), Heidenhain(type, 0))))
+        EXPECT_EQ(Lines(TabelaKompensacjiHeidenhain(Input(Descending()), down)),
+                  Lines(TabelaKompensacjiHeidenhain(Input(Ascending()), Heidenhain(type, 0))))
             << "type " << type;
     }
 }
@@ -72,7 +72,7 @@ TEST(CompensationHeidenhain, BasePointInTheMiddle)
 {
     TCompensationOptions o = Heidenhain(0, 0);
     o.basePoint = 2;
-    const Text t = Lines(WriteHeidenhain(Input(Ascending()), o));
+    const Text t = Lines(TabelaKompensacjiHeidenhain(Input(Ascending()), o));
     EXPECT_EQ(Text(t.begin() + 2, t.end() - 1),
               (Text{"0         +0.0000   -0.0040   ", "1         +50.0000  -0.0020   ",
                     "2         +100.0000 +0.0000   ", "3         +150.0000 -0.0010   ",
@@ -84,7 +84,7 @@ TEST(CompensationHeidenhain, Tnc640PutsTheMeanUnderTheAxisColumn)
 {
     // Forward and reverse differ so the BACKLASH column shows the reverse.
     const TPunkt curve = Curve({{-20, 0.001, 0.003}, {30, 0.004, 0.010}});
-    const TCompensationText t = WriteHeidenhain(Input(curve), Heidenhain(1, 2));
+    const TCompensationText t = TabelaKompensacjiHeidenhain(Input(curve), Heidenhain(1, 2));
     const std::string head = "NR" + B(8) + "AXISPOS" + B(8) + "BACKLASH" + B(7) + "X" + B(14) + "Y" + B(14)
                              + "Z" + B(14) + "A" + B(14) + "B" + B(14) + "C" + B(14) + "U" + B(14) + "V"
                              + B(14) + "W" + B(14) + "S" + B(14) + "S1" + B(13) + "S2" + B(13);
@@ -93,7 +93,7 @@ TEST(CompensationHeidenhain, Tnc640PutsTheMeanUnderTheAxisColumn)
                               "1" + B(9) + "+30.0000" + B(7) + "+0.0070" + B(8) + B(30) + "+0.0050" + B(8),
                               "[END]"}));
     // The axis X puts it right after BACKLASH.
-    EXPECT_EQ(Lines(WriteHeidenhain(Input(curve), Heidenhain(1, 0)))[3],
+    EXPECT_EQ(Lines(TabelaKompensacjiHeidenhain(Input(curve), Heidenhain(1, 0)))[3],
               "1" + B(9) + "+30.0000" + B(7) + "+0.0070" + B(8) + "+0.0050" + B(8));
 }
 
@@ -101,34 +101,34 @@ TEST(CompensationHeidenhain, Tnc640PutsTheMeanUnderTheAxisColumn)
 TEST(CompensationHeidenhain, RotaryAxisInDegrees)
 {
     const TPunkt curve = Even(-36000, 36000, {0.0, 3.6, 7.2});
-    const Text t = Lines(WriteHeidenhain(Input(curve, true), Heidenhain(0, 5)));
+    const Text t = Lines(TabelaKompensacjiHeidenhain(Input(curve, true), Heidenhain(0, 5)));
     EXPECT_EQ(t[0], "BEGIN FILENAME.COM DATUM:-10 DISTANCE:10");
     EXPECT_EQ(t[2], "0         -10.0000  +0.0000   ");
     EXPECT_EQ(t[4], "2         +10.0000  +0.0020   ");
-    const Text t640 = Lines(WriteHeidenhain(Input(curve, true), Heidenhain(1, 0)));
+    const Text t640 = Lines(TabelaKompensacjiHeidenhain(Input(curve, true), Heidenhain(1, 0)));
     EXPECT_EQ(t640[3], "1" + B(9) + "+0.0000" + B(8) + "+0.0010" + B(8) + "+0.0010" + B(8));
 }
 
 TEST(CompensationHeidenhain, OnePoint)
 {
     // TNC 530 needs the distance of two targets; TNC 640 writes one row.
-    EXPECT_THROW(WriteHeidenhain(Input(Even(0, 50, {0.002})), Heidenhain(0, 0)), CompensationError);
-    EXPECT_EQ(Lines(WriteHeidenhain(Input(Even(5, 50, {0.002})), Heidenhain(1, 0)))[2],
+    EXPECT_THROW(TabelaKompensacjiHeidenhain(Input(Even(0, 50, {0.002})), Heidenhain(0, 0)), CompensationError);
+    EXPECT_EQ(Lines(TabelaKompensacjiHeidenhain(Input(Even(5, 50, {0.002})), Heidenhain(1, 0)))[2],
               "0" + B(9) + "+5.0000" + B(8) + "+0.0000" + B(8) + "+0.0000" + B(8));
     TCompensationOptions outside = Heidenhain(1, 0);
     outside.basePoint = 1;
-    EXPECT_THROW(WriteHeidenhain(Input(Even(5, 50, {0.002})), outside), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiHeidenhain(Input(Even(5, 50, {0.002})), outside), CompensationError);
 }
 
 TEST(CompensationHeidenhain, SavedNameReplacesFilenameInTheFirstLine)
 {
-    QStringList l = WriteHeidenhain(Input(Ascending()), Heidenhain(0, 0)).lines;
+    QStringList l = TabelaKompensacjiHeidenhain(Input(Ascending()), Heidenhain(0, 0)).lines;
     HeidenhainNameFile(l, QStringLiteral("X_AXIS.COM"));
     EXPECT_EQ(l[0].toStdString(), "BEGIN X_AXIS.COM DATUM:+0 DISTANCE:50");
-    QStringList m = WriteHeidenhain(Input(Ascending()), Heidenhain(1, 0)).lines;
+    QStringList m = TabelaKompensacjiHeidenhain(Input(Ascending()), Heidenhain(1, 0)).lines;
     HeidenhainNameFile(m, QStringLiteral("X_AXIS.COM"));
     EXPECT_EQ(m[0].toStdString(), "BEGIN X_AXIS.COM MM");
-    EXPECT_EQ(m.mid(1), WriteHeidenhain(Input(Ascending()), Heidenhain(1, 0)).lines.mid(1));
+    EXPECT_EQ(m.mid(1), TabelaKompensacjiHeidenhain(Input(Ascending()), Heidenhain(1, 0)).lines.mid(1));
 }
 
 TEST(CompensationHeidenhain, ConvertValueToString)
@@ -167,7 +167,7 @@ TEST(CompensationHeidenhain, CrossTable)
 {
     TCompensationOptions o;
     o.format = TFormat_Danych::_heidenhain_cross;
-    const TCompensationText t = WriteHeidenhainCross(Cross(), o);
+    const TCompensationText t = TabelaKompensacjiHeidenhainCross(Cross(), o);
     EXPECT_EQ(Lines(t), (Text{"BEGIN FILENAME.COM MM", Row("NR", "AXISPOS", "BACKLASH", "X", "Y", "Z"),
                               Row("0", "+0.0000", "+0.0000", "+0.0000", "+0.0005", "-0.0020"),
                               Row("1", "+100.0000", "+0.0020", "+0.0020", "-0.0015", "+0.0040"), "[END]"}));
@@ -176,7 +176,7 @@ TEST(CompensationHeidenhain, CrossTable)
     // A descending measurement gives the same table (base point mirrored).
     TCompensationOptions down = o;
     down.hhCross.MainBasePoint = 1;
-    EXPECT_EQ(Lines(WriteHeidenhainCross(Cross(true), down)), Lines(t));
+    EXPECT_EQ(Lines(TabelaKompensacjiHeidenhainCross(Cross(true), down)), Lines(t));
 }
 
 TEST(CompensationHeidenhain, CrossColumnsFollowTheAxisChoice)
@@ -185,11 +185,11 @@ TEST(CompensationHeidenhain, CrossColumnsFollowTheAxisChoice)
     o.format = TFormat_Danych::_heidenhain_cross;
     // Auxiliary 2 overrides auxiliary 1 in column Y; nothing goes to Z.
     o.hhCross = {0, 1, 1, false, false, false, 0};
-    EXPECT_EQ(Lines(WriteHeidenhainCross(Cross(), o))[3],
+    EXPECT_EQ(Lines(TabelaKompensacjiHeidenhainCross(Cross(), o))[3],
               Row("1", "+100.0000", "+0.0020", "+0.0020", "+0.0040", ""));
     // Signs per axis; the main curve in Z.
     o.hhCross = {2, 0, 1, true, false, true, 0};
-    EXPECT_EQ(Lines(WriteHeidenhainCross(Cross(), o))[3],
+    EXPECT_EQ(Lines(TabelaKompensacjiHeidenhainCross(Cross(), o))[3],
               Row("1", "+100.0000", "+0.0020", "-0.0015", "-0.0040", "-0.0020"));
 }
 
@@ -199,10 +199,10 @@ TEST(CompensationHeidenhain, CrossNeedsBothTransverseCurves)
     o.format = TFormat_Danych::_heidenhain_cross;
     TCompensationInput in = Cross();
     in.SredniaYy.Clear();
-    EXPECT_THROW(WriteHeidenhainCross(in, o), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiHeidenhainCross(in, o), CompensationError);
     in = Cross();
     in.SredniaXx.Add(TP{200, 0, 0});
-    EXPECT_THROW(WriteHeidenhainCross(in, o), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiHeidenhainCross(in, o), CompensationError);
 }
 
 } // namespace

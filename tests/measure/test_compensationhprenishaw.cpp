@@ -45,7 +45,7 @@ std::string Row(const char* nr, const char* pos, const char* fwd, const char* re
 TEST(CompensationHp, WritesHeaderAndPoints)
 {
     const TCompensationInput in = HpInput();
-    const TCompensationText t = WriteHp(in, TCompensationOptions{});
+    const TCompensationText t = TabelaKompensacjiHp(in, TCompensationOptions{});
     const std::string now = MachineDataDateTimeText(in.now).toStdString();
     EXPECT_EQ(Lines(t),
               (Text{"ZYL-3D Linear Error Plot - X-Axis", "Filename: X-axis run 3",
@@ -82,7 +82,7 @@ TEST(CompensationHp, OrderBasePointAndSign)
         o.reverse = c.reverse;
         o.negative = c.negative;
         o.basePoint = c.basePoint;
-        const Text t = Lines(WriteHp(HpInput(), o));
+        const Text t = Lines(TabelaKompensacjiHp(HpInput(), o));
         EXPECT_EQ(Text(t.begin() + 14, t.end()), c.rows) << "base point " << c.basePoint;
     }
 }
@@ -92,9 +92,9 @@ TEST(CompensationHp, RefusesAnEmptyCurveAndABasePointOutside)
     TCompensationInput in = HpInput();
     TCompensationOptions o;
     o.basePoint = 3;
-    EXPECT_THROW(WriteHp(in, o), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiHp(in, o), CompensationError);
     in.Srednia.Clear();
-    EXPECT_THROW(WriteHp(in, TCompensationOptions{}), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiHp(in, TCompensationOptions{}), CompensationError);
 }
 
 // ---- Renishaw -----------------------------------------------------------
@@ -134,7 +134,7 @@ TEST(CompensationRenishaw, WritesTheRunsAsMeasured)
     run.Punkt.Add(TP{12.5, -0.0025, 0.0005});
     TCompensationOptions o;
     o.negative = true;
-    const TCompensationText t = WriteRenishaw(RenishawInput(runs), o);
+    const TCompensationText t = TabelaKompensacjiRenishaw(RenishawInput(runs), o);
     EXPECT_EQ(Lines(t),
               (Text{"HEADER::", "File type  : RTL", "Owner      : Linear", "Version no : V5.20.0L", "",
                     "TARGET DATA::", "Filetype  : ISO", "Target-count: 2", "Targets :",
@@ -156,7 +156,7 @@ TEST(CompensationRenishaw, TargetLinesHoldFiveEach)
     };
     for (const Case& c : std::vector<Case>{{7, {5, 2}}, {10, {5, 5, 0}}, {5, {5, 0}}, {1, {1}}}) {
         const TCykl runs = Runs(1, c.targets);
-        const Text t = Lines(WriteRenishaw(RenishawInput(runs), TCompensationOptions{}));
+        const Text t = Lines(TabelaKompensacjiRenishaw(RenishawInput(runs), TCompensationOptions{}));
         std::vector<int> fields;
         for (std::size_t i = 9; t[i] != "Flags: 0 0 2 1"; ++i) {
             EXPECT_EQ(t[i].size() % 14, 0u);
@@ -164,14 +164,14 @@ TEST(CompensationRenishaw, TargetLinesHoldFiveEach)
         }
         EXPECT_EQ(fields, c.fields) << c.targets << " targets";
     }
-    const Text seven = Lines(WriteRenishaw(RenishawInput(Runs(1, 7)), TCompensationOptions{}));
+    const Text seven = Lines(TabelaKompensacjiRenishaw(RenishawInput(Runs(1, 7)), TCompensationOptions{}));
     EXPECT_EQ(seven[10], B(5) + "50.000000" + B(5) + "60.000000");
 }
 
 TEST(CompensationRenishaw, ReturnRunsCountTargetsDown)
 {
     const TCykl runs = Runs(3, 11);
-    const Text t = Lines(WriteRenishaw(RenishawInput(runs), TCompensationOptions{}));
+    const Text t = Lines(TabelaKompensacjiRenishaw(RenishawInput(runs), TCompensationOptions{}));
     const auto at = std::find(t.begin(), t.end(), "Run Target Data:");
     ASSERT_NE(at, t.end());
     EXPECT_EQ(*std::find(t.begin(), t.end(), "Run-count:6"), "Run-count:6");
@@ -191,7 +191,7 @@ TEST(CompensationRenishaw, TargetsComeFromTheRuns)
     const TCykl runs = Runs(2, 3, 25.0);
     TCompensationInput in = RenishawInput(runs);
     in.Srednia.Assign(Even(0, 10, {0, 0, 0, 0, 0, 0}));
-    const Text t = Lines(WriteRenishaw(in, TCompensationOptions{}));
+    const Text t = Lines(TabelaKompensacjiRenishaw(in, TCompensationOptions{}));
     EXPECT_EQ(t[7], "Target-count: 3");
     EXPECT_EQ(t[9], B(6) + "0.000000" + B(5) + "25.000000" + B(5) + "50.000000");
 }
@@ -200,15 +200,15 @@ TEST(CompensationRenishaw, RefusesMissingRuns)
 {
     TCompensationInput in = RenishawInput(Runs(1, 3));
     in.Cykl = nullptr;
-    EXPECT_THROW(WriteRenishaw(in, TCompensationOptions{}), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiRenishaw(in, TCompensationOptions{}), CompensationError);
     const TCykl none;
     in.Cykl = &none;
-    EXPECT_THROW(WriteRenishaw(in, TCompensationOptions{}), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiRenishaw(in, TCompensationOptions{}), CompensationError);
     // A run that stops short of the first run's targets.
     TCykl shortRun = Runs(2, 3);
     shortRun[1].Punkt.Delete(2);
     in.Cykl = &shortRun;
-    EXPECT_THROW(WriteRenishaw(in, TCompensationOptions{}), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiRenishaw(in, TCompensationOptions{}), CompensationError);
 }
 
 } // namespace

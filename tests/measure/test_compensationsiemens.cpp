@@ -38,7 +38,7 @@ TCompensationOptions Siemens(const char* type)
 
 TEST(CompensationSiemens, Type840dWithAlias)
 {
-    const TCompensationText t = WriteSiemens(Input(Main()), Siemens("840d"));
+    const TCompensationText t = TabelaKompensacjiSiemens(Input(Main()), Siemens("840d"));
     EXPECT_EQ(Lines(t), (Text{"%_N_AX1_EEC_INI",
                               "",
                               "METRIC",
@@ -65,14 +65,14 @@ TEST(CompensationSiemens, Types810And828)
     TCompensationOptions o = Siemens("810");
     o.system = 1;
     o.negative = true;
-    EXPECT_EQ(Lines(WriteSiemens(Input(Main()), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens(Input(Main()), o)),
               (Text{"%_N_AX1_EEC_INI", "", "METRIC", "", "CHANDATA(1)", "N32700 $MA_ENC_COMP_ENABLE[1,X1]=0",
                     "N32450 $MA_BACKLASH[1,X1]=0.0022", "$AA_ENC_COMP_MIN[1,X1]=0.0000",
                     "$AA_ENC_COMP_MAX[1,X1]=200.0000", "$AA_ENC_COMP_STEP[1,X1]=100.0000",
                     "$AA_ENC_COMP[1,0,X1]=0.0000", "$AA_ENC_COMP[1,1,X1]=-0.0020",
                     "$AA_ENC_COMP[1,2,X1]=-0.0052", "N32700 $MA_ENC_COMP_ENABLE[1,X1]=1", "M17"}));
     // 828 has no head block and ignores the alias.
-    EXPECT_EQ(Lines(WriteSiemens(Input(Main()), Siemens("828"))),
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens(Input(Main()), Siemens("828"))),
               (Text{"N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0", "N32450 $MA_BACKLASH[0,AX1]=0.0022",
                     "$AA_ENC_COMP_MIN[0,AX1]=0.0000", "$AA_ENC_COMP_MAX[0,AX1]=200.0000",
                     "$AA_ENC_COMP_STEP[0,AX1]=100.0000", "$AA_ENC_COMP[0,0,AX1]=0.0000",
@@ -81,14 +81,14 @@ TEST(CompensationSiemens, Types810And828)
     // Without an alias every line names the axis.
     TCompensationOptions plain = Siemens("840d");
     plain.axisAlias.clear();
-    EXPECT_EQ(Lines(WriteSiemens(Input(Main()), plain))[5], "N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0");
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens(Input(Main()), plain))[5], "N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0");
 }
 
 TEST(CompensationSiemens, BasePointInTheMiddle)
 {
     TCompensationOptions o = Siemens("840d");
     o.basePoint = 1;
-    const Text t = Lines(WriteSiemens(Input(Main()), o));
+    const Text t = Lines(TabelaKompensacjiSiemens(Input(Main()), o));
     // Means -0.002, 0, 0.00325 (a tie: 0.0032).
     EXPECT_EQ(Text(t.begin() + 11, t.begin() + 14),
               (Text{"$AA_ENC_COMP[0,0,X1]=-0.0020", "$AA_ENC_COMP[0,1,X1]=0.0000",
@@ -102,14 +102,14 @@ TEST(CompensationSiemens, TableRunsFromTheSmallestPositionUp)
 {
     TCompensationOptions reversed = Siemens("840d");
     reversed.reverse = true;
-    EXPECT_EQ(Lines(WriteSiemens(Input(MainDescending()), reversed)), Lines(WriteSiemens(Input(Main()), Siemens("840d"))));
-    EXPECT_THROW(WriteSiemens(Input(MainDescending()), Siemens("840d")), CompensationError);
-    EXPECT_THROW(WriteSiemens(Input(Main()), reversed), CompensationError);
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens(Input(MainDescending()), reversed)), Lines(TabelaKompensacjiSiemens(Input(Main()), Siemens("840d"))));
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(MainDescending()), Siemens("840d")), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(Main()), reversed), CompensationError);
 }
 
 TEST(CompensationSiemens, RotaryAxisInDegrees)
 {
-    const Text t = Lines(WriteSiemens(Input(Even(0, 36000, {0.0, 3.6, 7.2}), true), Siemens("828")));
+    const Text t = Lines(TabelaKompensacjiSiemens(Input(Even(0, 36000, {0.0, 3.6, 7.2}), true), Siemens("828")));
     EXPECT_EQ(t, (Text{"N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0", "N32450 $MA_BACKLASH[0,AX1]=0.0000",
                        "$AA_ENC_COMP_MIN[0,AX1]=0.0000", "$AA_ENC_COMP_MAX[0,AX1]=20.0000",
                        "$AA_ENC_COMP_STEP[0,AX1]=10.0000", "$AA_ENC_COMP[0,0,AX1]=0.0000",
@@ -119,12 +119,12 @@ TEST(CompensationSiemens, RotaryAxisInDegrees)
 
 TEST(CompensationSiemens, RefusesWhatItCannotWrite)
 {
-    EXPECT_THROW(WriteSiemens(Input(Even(0, 10, {0.001})), Siemens("840d")), CompensationError);
-    EXPECT_THROW(WriteSiemens(Input(TPunkt{}), Siemens("810")), CompensationError);
-    EXPECT_THROW(WriteSiemens(Input(Main()), Siemens("880")), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(Even(0, 10, {0.001})), Siemens("840d")), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(TPunkt{}), Siemens("810")), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(Main()), Siemens("880")), CompensationError);
     TCompensationOptions outside = Siemens("840d");
     outside.basePoint = 3;
-    EXPECT_THROW(WriteSiemens(Input(Main()), outside), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens(Input(Main()), outside), CompensationError);
 }
 
 // ---- SIEMENS-CEC --------------------------------------------------------
@@ -169,7 +169,7 @@ Text Join(std::initializer_list<Text> parts)
 TEST(CompensationSiemensCec, Bidirectional)
 {
     // Table numbers "0" and "1" (items 1 and 2 of the lists).
-    const TCompensationText t = WriteSiemensCEC(Input(Main()), Cec(1, 2));
+    const TCompensationText t = TabelaKompensacjiSiemensCEC(Input(Main()), Cec(1, 2));
     EXPECT_EQ(Lines(t), (Text{"%_N_AX1_CEC_INI",
                               "",
                               "METRIC",
@@ -228,19 +228,19 @@ TEST(CompensationSiemensCec, DirectionFollowsTheForwardRun)
 {
     TCompensationOptions o = Cec(3, 4);
     o.reverse = true;   // the window's automatic reversal of a descending curve
-    const Text t = Lines(WriteSiemensCEC(Input(MainDescending()), o));
+    const Text t = Lines(TabelaKompensacjiSiemensCEC(Input(MainDescending()), o));
     EXPECT_EQ(Text(t.begin() + 13, t.end() - 7),
               Join({Block("2", {"0.0000", "0.0020", "0.0050"}, "AX1", "-1"),
                     Block("3", {"0.0000", "0.0020", "0.0055"}, "AX1", "1")}));
     // Written from the largest position down the table would not match MIN.
-    EXPECT_THROW(WriteSiemensCEC(Input(MainDescending()), Cec(3, 4)), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemensCEC(Input(MainDescending()), Cec(3, 4)), CompensationError);
 }
 
 TEST(CompensationSiemensCec, Unidirectional)
 {
     TCompensationOptions o = Cec(1, 2);
     o.cec.Unidirectional = true;
-    EXPECT_EQ(Lines(WriteSiemensCEC(Input(Main()), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemensCEC(Input(Main()), o)),
               Join({kCecHead,
                     {"$SN_CEC_TABLE_ENABLE[0]=0", "N32450 $MA_BACKLASH[0,AX1]=0.0022", "NEWCONF", "STOPRE", ""},
                     Block("0", {"0.0000", "0.0020", "0.0052"}, "AX1", "0"),
@@ -249,7 +249,7 @@ TEST(CompensationSiemensCec, Unidirectional)
 
 TEST(CompensationSiemensCec, NoTableChosenWritesHeadAndFoot)
 {
-    EXPECT_EQ(Lines(WriteSiemensCEC(Input(Main()), Cec(0, 0))),
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemensCEC(Input(Main()), Cec(0, 0))),
               Join({kCecHead,
                     {"$SN_CEC_TABLE_ENABLE[]=0", "$SN_CEC_TABLE_ENABLE[]=0", "N32450 $MA_BACKLASH[0,AX1]=0.0022",
                      "NEWCONF", "STOPRE", "", "$MA_CEC_ENABLE[AX1]=1", "$SN_CEC_TABLE_ENABLE[]=1",
@@ -264,12 +264,12 @@ TEST(CompensationSiemensCec, StraightnessTables)
     in.SredniaYy.Assign(Even(0, 100, {0.001, 0.0015, -0.0005}));
     in.SredniaXx.Assign(Even(0, 100, {0.0, -0.0003, 0.0004}));
     in.is3D = true;
-    const Text t = Lines(WriteSiemensCEC(in, Cec(0, 0, 11, 13)));
+    const Text t = Lines(TabelaKompensacjiSiemensCEC(in, Cec(0, 0, 11, 13)));
     EXPECT_EQ(Text(t.begin() + 13, t.end() - 7),
               Join({Block("12", {"0.0000", "0.0005", "-0.0015"}, "AX3", "0"),
                     Block("10", {"0.0000", "-0.0003", "0.0004"}, "AX2", "0")}));
     in.SredniaXx.Clear();
-    EXPECT_THROW(WriteSiemensCEC(in, Cec(0, 0, 11, 13)), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemensCEC(in, Cec(0, 0, 11, 13)), CompensationError);
 }
 
 // The machine unit rounds the values; they are written in mm whatever it is.
@@ -278,14 +278,14 @@ TEST(CompensationSiemensCec, MachineUnitRoundsInMillimetres)
     TCompensationOptions o = Cec(1, 0);
     o.cec.Unidirectional = true;
     o.machineUnit = 2;   // steps of 0.0002 mm
-    const Text t = Lines(WriteSiemensCEC(Input(Even(0, 100, {0.0, 0.0013, 0.0030})), o));
+    const Text t = Lines(TabelaKompensacjiSiemensCEC(Input(Even(0, 100, {0.0, 0.0013, 0.0030})), o));
     EXPECT_EQ(Text(t.begin() + 12, t.begin() + 15),
               (Text{"$AN_CEC[0,0]=0.0000", "$AN_CEC[0,1]=0.0012", "$AN_CEC[0,2]=0.0030"}));
 }
 
 TEST(CompensationSiemensCec, OnePointHasNoStep)
 {
-    EXPECT_THROW(WriteSiemensCEC(Input(Even(0, 10, {0.001})), Cec(1, 2)), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemensCEC(Input(Even(0, 10, {0.001})), Cec(1, 2)), CompensationError);
 }
 
 // ---- 840c ---------------------------------------------------------------
@@ -307,7 +307,7 @@ TPunkt FivePoints() { return Even(0, 10, {0.0, 0.003, 0.004, 0.001, -0.002}); }
 
 TEST(CompensationSiemens840c, StepTable)
 {
-    const TCompensationText t = WriteSiemens(Input(FivePoints()), S840c(1, 1, 2, 0));
+    const TCompensationText t = TabelaKompensacjiSiemens(Input(FivePoints()), S840c(1, 1, 2, 0));
     EXPECT_EQ(Lines(t), (Text{"N2201=0", "N3161=0", "N3201=0", "N3241=10000", "N3281=2", "",
                               "N6000=11101000", "N6001=00000011"}));
     EXPECT_EQ(t.FileExt, QStringLiteral("txt"));
@@ -315,14 +315,14 @@ TEST(CompensationSiemens840c, StepTable)
     // The sign swaps the steps; the reference offset numbers the lines.
     TCompensationOptions o = S840c(12, 1, 2, 5);
     o.negative = true;
-    EXPECT_EQ(Lines(WriteSiemens840c(Input(FivePoints()), o)),
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens840c(Input(FivePoints()), o)),
               (Text{"N22012=0", "N31612=5", "N32012=5", "N32412=10000", "N32812=2", "", "N6005=10111100",
                     "N6006=00000010"}));
 }
 
 TEST(CompensationSiemens840c, QuantumZeroStepsAtEveryPoint)
 {
-    const Text t = Lines(WriteSiemens840c(Input(FivePoints()), S840c(1, 1, 0, 0)));
+    const Text t = Lines(TabelaKompensacjiSiemens840c(Input(FivePoints()), S840c(1, 1, 0, 0)));
     // 0 counts as a rounded error of 0 or more: "10".
     EXPECT_EQ(Text(t.begin() + 6, t.end()), (Text{"N6000=10101010", "N6001=00000011"}));
 }
@@ -331,9 +331,9 @@ TEST(CompensationSiemens840c, StepLimit)
 {
     // 250 mm in 1 um units is too many; in 10 um units it fits.
     const TPunkt apart = Even(0, 250, {0, 0});
-    EXPECT_EQ(Lines(WriteSiemens840c(Input(apart), S840c(1, 1, 1, 0))), (Text{"step is too high - change MS unit"}));
-    EXPECT_EQ(Lines(WriteSiemens840c(Input(apart), S840c(1, 10, 1, 0)))[3], "N3241=25000");
-    EXPECT_EQ(Lines(WriteSiemens840c(Input(Even(0, 32, {0, 0})), S840c(1, 1, 1, 0)))[3], "N3241=32000");
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens840c(Input(apart), S840c(1, 1, 1, 0))), (Text{"step is too high - change MS unit"}));
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens840c(Input(apart), S840c(1, 10, 1, 0)))[3], "N3241=25000");
+    EXPECT_EQ(Lines(TabelaKompensacjiSiemens840c(Input(Even(0, 32, {0, 0})), S840c(1, 1, 1, 0)))[3], "N3241=32000");
 }
 
 TEST(CompensationSiemens840c, BacklashTruncatesTowardZero)
@@ -346,7 +346,7 @@ TEST(CompensationSiemens840c, BacklashTruncatesTowardZero)
         TPunkt curve;
         for (int i = 0; i < 3; ++i)
             curve.Add(TP{10.0 * i, 0.001 * i, 0.001 * i + c.reverseAbove});
-        EXPECT_EQ(Lines(WriteSiemens840c(Input(curve), S840c(1, 1, 1, 0)))[0], c.line);
+        EXPECT_EQ(Lines(TabelaKompensacjiSiemens840c(Input(curve), S840c(1, 1, 1, 0)))[0], c.line);
     }
 }
 
@@ -357,7 +357,7 @@ TEST(CompensationSiemens840c, ReverseOrderAndFirstPointAsBase)
     o.basePoint = 2;   // not used: the base point is the first point written
     // Reversed: means -2, 1, 4, 3, 0 shifted to 0, 3, 6, 5, 2 um; the
     // increments 3, 3, -1, -3 step up, up, not, down.
-    const Text t = Lines(WriteSiemens840c(Input(FivePoints()), o));
+    const Text t = Lines(TabelaKompensacjiSiemens840c(Input(FivePoints()), o));
     EXPECT_EQ(Text(t.begin() + 6, t.end()), (Text{"N6000=00101000", "N6001=00000011"}));
 }
 
@@ -376,8 +376,8 @@ TEST(CompensationSiemens840c, SearchTakesTheSmallestError)
 
 TEST(CompensationSiemens840c, RefusesOnePointAndAnMsUnitOfZero)
 {
-    EXPECT_THROW(WriteSiemens840c(Input(Even(0, 10, {0.001})), S840c(1, 1, 1, 0)), CompensationError);
-    EXPECT_THROW(WriteSiemens840c(Input(FivePoints()), S840c(1, 0, 1, 0)), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens840c(Input(Even(0, 10, {0.001})), S840c(1, 1, 1, 0)), CompensationError);
+    EXPECT_THROW(TabelaKompensacjiSiemens840c(Input(FivePoints()), S840c(1, 0, 1, 0)), CompensationError);
 }
 
 TEST(CompensationSiemens, TheSwitchReachesTheWriters)

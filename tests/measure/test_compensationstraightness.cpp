@@ -490,3 +490,37 @@ TEST(StraightnessTables, SavedWithCrLf)
 }
 
 } // namespace
+
+// Both windows lay a grid point on the measured segment that holds it,
+// wherever the walk over the source stopped. H (Xr) 0, 16, 8, 8 um at 0, 80,
+// 90 and 100 mm; the grid 0 .. 85 in two points puts 85 between 80 and 90:
+// 12 um, not the 17 um extrapolated from the segment 0 .. 80.
+TEST(StraightnessProfile, GridPointTakesTheSegmentThatHoldsIt)
+{
+    const TPunkt source = Curve({{0, 0.0, 0.0}, {80, 0.0, 0.016}, {90, 0.0, 0.008}, {100, 0.0, 0.008}});
+    struct Case {
+        const char* name;
+        TProstResampleRange grid;
+        double position, h;   // the last grid point
+    };
+    const Case cases[] = {
+        {"end inside the data", Grid(0, 85, 2), 85, 0.012},
+        {"by step, the last step inside the data", Grid(0, 95, 2, 95, true), 95, 0.008},
+        {"past the data: extrapolated on the last segment", Grid(0, 110, 2), 110, 0.008},
+    };
+    for (const Case& c : cases) {
+        for (bool straightness : {true, false}) {
+            const std::optional<TPunkt> r = straightness ? PrepareSrednia(source, c.grid) : PrepareExtSrednia(source, c.grid);
+            ASSERT_TRUE(r) << c.name;
+            const TP& last = (*r)[r->Count() - 1];
+            EXPECT_NEAR(last.Dystans, c.position, 1e-9) << c.name;
+            EXPECT_NEAR(last.Xr, c.h, 1e-12) << c.name << (straightness ? ", straightness" : ", positioning");
+        }
+    }
+    // The Absolute table of the straightness window writes it.
+    TProstCompensationInput in;
+    in.Srednia = *PrepareSrednia(source, Grid(0, 85, 2));
+    const QStringList l = TabelaKompensacjiAbsolutna(in, TProstCompensationOptions{}).lines;
+    EXPECT_EQ(l.value(10), QStringLiteral("     2") + QString(13, u' ') + QStringLiteral("85.0000") + QString(10, u' ')
+                               + QStringLiteral("12") + QString(11, u' ') + QStringLiteral("0"));
+}
