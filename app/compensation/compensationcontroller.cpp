@@ -28,11 +28,6 @@ QString L(const char* key, const char* def)
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-QString pendingHint()
-{
-    return L("InfoPolecenieNiedostepne", "This command is not available yet.");
-}
-
 QStringList numbered(const QString& prefix, int from, int to)
 {
     QStringList r;
@@ -242,11 +237,8 @@ void TTabelaKompensacjiController::FormCreate()
     setChecked(TKomp::PointCountRadio, true);
     setChecked(TKomp::StepRadio, false);
     // Print and preview need the report engine's hook.
-    for (TKomp k : {TKomp::Print, TKomp::Preview}) {
+    for (TKomp k : {TKomp::Print, TKomp::Preview})
         setEnabledState(k, bool(m_hooks.report));
-        if (!m_hooks.report)
-            Q_EMIT hintShown(k, pendingHint());
-    }
     setShown(TKomp::Message, false);
     setEnabledState(TKomp::Save, false);   // until a table is written
 

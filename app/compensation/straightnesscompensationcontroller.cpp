@@ -144,9 +144,7 @@ void TStraightnessCompensationController::FormCreate()
     Q_EMIT formatsShown(formats, 0);
     m_formatDanych = -1;
     m_autoReverse = false;
-    Q_EMIT printShown(printAvailable(), printAvailable() ? QString()
-                                                         : L("InfoPolecenieNiedostepne",
-                                                             "This command is not available yet."));
+    Q_EMIT printShown(printAvailable());
 
     Q_EMIT rangePanelShown(rangeAvailable());
 

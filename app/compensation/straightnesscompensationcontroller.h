@@ -141,7 +141,7 @@ Q_SIGNALS:
     void rangePanelShown(bool shown);
     void tableShown(const QStringList& lines);
     // Print and preview can be used, or the hint why not.
-    void printShown(bool available, const QString& hint);
+    void printShown(bool available);
     // The print button while a print or preview is under way (false) and
     // after it (true).
     void printEnabled(bool enabled);

@@ -305,12 +305,10 @@ void TStraightnessCompensationView::showTable(const QStringList& lines)
     m_memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TStraightnessCompensationView::showPrint(bool available, const QString& hint)
+void TStraightnessCompensationView::showPrint(bool available)
 {
-    for (QPushButton* b : {m_print, m_preview}) {
+    for (QPushButton* b : {m_print, m_preview})
         b->setEnabled(available);
-        b->setToolTip(hint);
-    }
 }
 
 void TStraightnessCompensationView::enablePrint(bool enabled)

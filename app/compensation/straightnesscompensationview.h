@@ -43,7 +43,7 @@ public Q_SLOTS:
     void showRange(const zyl::TProstResampleRange& range);
     void showRangePanel(bool shown);
     void showTable(const QStringList& lines);
-    void showPrint(bool available, const QString& hint);
+    void showPrint(bool available);
     void enablePrint(bool enabled);
 
 Q_SIGNALS:

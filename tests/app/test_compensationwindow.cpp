@@ -486,11 +486,9 @@ private Q_SLOTS:
             QVERIFY(!okno.controller().memo().join(QString()).isEmpty());
             QVERIFY(okno.controller().message().isEmpty());
             QVERIFY(w<QPushButton>(okno, "ZapisButton").isEnabled());
-            // Print and preview wait for the report engine.
-            for (const char* b : {"DrukujButton", "PodgladButton"}) {
+            // Without a report hook print and preview stay off.
+            for (const char* b : {"DrukujButton", "PodgladButton"})
                 QVERIFY(!w<QPushButton>(okno, b).isEnabled());
-                QCOMPARE(w<QPushButton>(okno, b).toolTip(), WyswietlString(QStringLiteral("InfoPolecenieNiedostepne")));
-            }
         }
     }
 

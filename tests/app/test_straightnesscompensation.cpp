@@ -694,18 +694,15 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked.size(), 1);
     }
 
-    // Print and preview wait for the report engine: disabled, with the
-    // program's hint; with a line listing they hand it the table as shown.
+    // Without a line listing print and preview stay off; with one they hand
+    // it the table as shown.
     void printAndPreview()
     {
         Fixture fx;
         fx.measureThreeRuns();
         auto okno = fx.open();
-        for (const char* b : {"DrukujButton", "PodgladButton"}) {
+        for (const char* b : {"DrukujButton", "PodgladButton"})
             QVERIFY(!child<QPushButton>(*okno, b).isEnabled());
-            QCOMPARE(child<QPushButton>(*okno, b).toolTip(),
-                     L("InfoPolecenieNiedostepne", "This command is not available yet."));
-        }
         QList<std::pair<bool, QStringList>> listings;
         TStraightnessCompensationHooks h;
         h.printTable = [&](bool print, const QStringList& lines) {
@@ -807,7 +804,6 @@ private Q_SLOTS:
         fx.measureThreeRuns();
         f.ChangeMeasurementPage(9);
         QVERIFY(a->isEnabled());
-        QVERIFY(a->toolTip() != L("InfoPolecenieNiedostepne", "This command is not available yet."));
         f.Dane_Maszyna.Nazwa.clear();
         a->trigger();
         QCOMPARE(prostoliniowosc, 1);
