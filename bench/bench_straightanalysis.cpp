@@ -6,6 +6,7 @@
 #include "bench/benchapp.h"
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
+#include "platform/chart/chart.h"
 #include "measure/straightness/straightanalysis.h"
 #include "measure/straightness/straightfile.h"
 
@@ -65,7 +66,7 @@ void BM_DropBigFileUntilShown(benchmark::State& state)
             figures.push_back(AnalysisSeriesFigures(f.series.Items(i)));
         const TListOfSeries fitted = FitAnalysisSeriesList(f.series, _as_end_point);
         view.showSeries(fitted, views(fitted.Count()), _as_end_point);
-        (void)view.renderChart(QSize(800, 600));
+        (void)view.chart()->renderToImage(QSize(800, 600));
         benchmark::DoNotOptimize(figures.data());
     }
 }
@@ -90,7 +91,7 @@ void BM_SwitchToMinimumZoneShown(benchmark::State& state)
     for (auto _ : state) {
         const TListOfSeries fitted = FitAnalysisSeriesList(f.series, _as_minimum_zone);
         view.showSeries(fitted, views(fitted.Count()), _as_minimum_zone);
-        (void)view.renderChart(QSize(800, 600));
+        (void)view.chart()->renderToImage(QSize(800, 600));
     }
 }
 BENCHMARK(BM_SwitchToMinimumZoneShown)->Unit(benchmark::kMillisecond);
