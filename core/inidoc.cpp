@@ -11,6 +11,7 @@
 #include <QtCore/QStringEncoder>
 
 #include <limits>
+#include <optional>
 
 namespace zyl {
 
@@ -279,6 +280,19 @@ qsizetype wholeLines(const QByteArray& bytes)
     return 0;
 }
 
+// Opens `f` to read; without a file or when it does not open, the result to
+// give (and the reason in `error`).
+std::optional<TIniLoadResult> openForReading(QFile& f, QString& error)
+{
+    if (!f.exists())
+        return TIniLoadResult::Missing;
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return TIniLoadResult::Failed;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
@@ -288,13 +302,8 @@ TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
     m_encoding = TIniEncoding::Utf16LE;
     m_loadError.clear();
     QFile f(fileName);
-    if (!f.exists()) {
-        m_loadResult = TIniLoadResult::Missing;
-        return m_loadResult;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_loadError = f.errorString();
-        m_loadResult = TIniLoadResult::Failed;
+    if (const std::optional<TIniLoadResult> refused = openForReading(f, m_loadError)) {
+        m_loadResult = *refused;
         return m_loadResult;
     }
     if (f.size() > MaxFileSize) {
@@ -321,13 +330,8 @@ TIniLoadResult TIniDocument::LoadHeaderFromFile(const QString& fileName)
     m_encoding = TIniEncoding::Utf16LE;
     m_loadError.clear();
     QFile f(fileName);
-    if (!f.exists()) {
-        m_loadResult = TIniLoadResult::Missing;
-        return m_loadResult;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_loadError = f.errorString();
-        m_loadResult = TIniLoadResult::Failed;
+    if (const std::optional<TIniLoadResult> refused = openForReading(f, m_loadError)) {
+        m_loadResult = *refused;
         return m_loadResult;
     }
     QByteArray bytes = f.read(HeaderBytes);

@@ -52,50 +52,51 @@ private:
     bool m_cursorActive;
 };
 
+// Runs `draw` with the picture's size in pixels while the chart wears its
+// print looks (white, no title, no cursor); an empty result without a chart
+// or a picture.
+template <typename Draw>
+auto withPrintLooks(TChart* chart, const TReportObject* picture, Draw draw) -> decltype(draw(QSize()))
+{
+    if (!picture || !chart)
+        return {};
+    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
+    if (size.isEmpty())
+        return {};
+    ChartLooksKeeper keep(chart);
+    if (keep.cursor())
+        keep.cursor()->setActive(false);
+    chart->chart()->setBackgroundBrush(Qt::white);
+    chart->chart()->legend()->setBrush(Qt::white);
+    chart->setTitle(QString());
+    return draw(size);
+}
+
 } // namespace
 
 QImage TeeChartToBMP(TChart* chart, const TReportObject* picture)
 {
-    if (!picture || !chart)
-        return QImage();
-    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
-    if (size.isEmpty())
-        return QImage();
-    ChartLooksKeeper keep(chart);
-    if (keep.cursor())
-        keep.cursor()->setActive(false);
-    chart->chart()->setBackgroundBrush(Qt::white);
-    chart->chart()->legend()->setBrush(Qt::white);
-    chart->setTitle(QString());
-    QImage img = chart->renderToImage(size);
-    return img.convertToFormat(QImage::Format_RGB32);
+    return withPrintLooks(chart, picture, [chart](QSize size) {
+        return chart->renderToImage(size).convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
 {
-    if (!picture || !chart)
-        return TReportVector();
-    const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
-    if (size.isEmpty())
-        return TReportVector();
-    ChartLooksKeeper keep(chart);
-    if (keep.cursor())
-        keep.cursor()->setActive(false);
-    chart->chart()->setBackgroundBrush(Qt::white);
-    chart->chart()->legend()->setBrush(Qt::white);
-    chart->setTitle(QString());
-    TReportVector d;
-    {
-        QPainter p(&d.commands);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-        // The chart lays itself out at the picture's size (its ranges, the
-        // full legend below the plot, no "-0" labels) and goes back after.
-        chart->renderInto(p, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    d.size = QSizeF(size);
-    return d;
+    return withPrintLooks(chart, picture, [chart](QSize size) {
+        TReportVector d;
+        {
+            QPainter p(&d.commands);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+            // The chart lays itself out at the picture's size (its ranges, the
+            // full legend below the plot, no "-0" labels) and goes back after.
+            chart->renderInto(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        d.size = QSizeF(size);
+        return d;
+    });
 }
 
 int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
