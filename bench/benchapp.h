@@ -14,5 +14,8 @@ inline void ensureApp()
     static int argc = 1;
     static char name[] = "zyl_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own globals may already be gone, and a
+    // static application's destructor then crashes after the results.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }

@@ -411,6 +411,22 @@ QString verdict(const TCaption& c, const TVerdictInput& in)
         return QStringLiteral("Polish letters");
     if (neutral(c.text) || in.fileTexts.contains(c.text) || fromFileText(c.text, in.longestFirst))
         return {};
+    // A message text of the file with its placeholders filled in.
+    static const QRegularExpression placeholder(QStringLiteral("%(s|d|\\d|\\.\\d+f)"));
+    for (const QString& f : in.fileTexts) {
+        if (!f.contains(placeholder))
+            continue;
+        QString pattern;
+        qsizetype from = 0;
+        for (auto m = placeholder.globalMatch(f); m.hasNext();) {
+            const auto hit = m.next();
+            pattern += QRegularExpression::escape(f.mid(from, hit.capturedStart() - from)) + QStringLiteral("(.+)");
+            from = hit.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(f.mid(from));
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(c.text).hasMatch())
+            return {};
+    }
     // A copyright notice stays as the maker wrote it.
     if (c.text.startsWith(QStringLiteral("Copyright \u00A9")))
         return {};

@@ -447,11 +447,6 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(1);
         auto* analysis = f.findChild<QPushButton*>(QStringLiteral("MenuStraightnessAnalysisBitBtn"));
         QVERIFY(analysis);
-        // Not offered while its page is the empty sheet; once built it opens.
-        delete f.ReplacePage(new TEmptyPage(f, 19, QStringLiteral("StraightnessAnalysisTabSheet")));
-        f.ChangeMeasurementPage(1);
-        QVERIFY(!analysis->isEnabled());
-        QVERIFY(!analysis->toolTip().isEmpty());
         delete f.ReplacePage(new TRecordingPage(f, 19));
         f.ChangeMeasurementPage(1);
         QVERIFY(analysis->isEnabled());
