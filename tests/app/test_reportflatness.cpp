@@ -23,6 +23,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QProcess>
@@ -50,61 +51,12 @@ QString L(const char* key, const char* def = "")
 
 using testsupport::pdfText;
 
-// The words of a PDF with their boxes (points), as `pdftotext -bbox` gives them.
-struct Word {
-    QRectF box;
-    QString text;
-};
-QList<Word> pdfWords(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    QList<Word> out;
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return out;
-    static const QRegularExpression re(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-        QString t = m.captured(5);
-        t.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-        out.append({QRectF(a, b), t});
-    }
-    return out;
-}
+using testsupport::pdfWords;
+using testsupport::PdfWord;
 
-// The report holder: prints to `pdf`, catches previews, answers the table
-// question with `answer`.
-struct Reports {
-    std::unique_ptr<TReportForm> form;
-    QList<TReportDocument> shown;
-    int answer = QMessageBox::Yes;
-    QString pdf;
-
-    Reports()
-    {
-        form = std::make_unique<TReportForm>();
-        InstallReportValueHandlers(*form);
-        form->previewRunner = [this](const TReportDocument& d, QWidget*) {
-            shown << d;
-            return true;
-        };
-        form->printDialog = [this](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
-        SetMyMessageDlgHandler([this](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
-                                      const QStringList&, const QString&) { return answer; });
-    }
-    ~Reports()
-    {
-        SetMyMessageDlgHandler({});
-        form.reset();
-    }
+// Answers the table question with Yes.
+struct Reports : testsupport::Reports {
+    Reports() : testsupport::Reports(QMessageBox::Yes) {}
 };
 
 using Surface = std::function<double(double x, double z)>;
@@ -290,9 +242,9 @@ private Q_SLOTS:
             w.page().view().chart().setSelectedColour(Qt::black);
             w.page().view().chart().paintReport(p, cel, _mm, _um);
         }
-        const QList<Word> words = pdfWords(plik);
+        const QList<PdfWord> words = pdfWords(plik);
         QStringList teksty;
-        for (const Word& s : words)
+        for (const PdfWord& s : words)
             teksty << s.text;
         for (const char* os : {"X", "Y", "Z"})
             QVERIFY2(teksty.contains(QLatin1String(os)), qPrintable(teksty.join(QLatin1Char(' '))));
@@ -319,7 +271,7 @@ private Q_SLOTS:
         QVERIFY2(wysokosc, qPrintable(QStringLiteral("%1..%2: %3").arg(lo).arg(hi).arg(teksty.join(QLatin1Char(' ')))));
         for (int i = 0; i < words.size(); ++i)
             for (int j = i + 1; j < words.size(); ++j)
-                QVERIFY2(!words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box),
+                QVERIFY2(!words[i].mm.adjusted(0.18, 0.18, -0.18, -0.18).intersects(words[j].mm),
                          qPrintable(words[i].text + QStringLiteral(" / ") + words[j].text));
 
         // The report's picture is this drawing.

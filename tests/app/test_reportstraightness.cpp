@@ -38,6 +38,7 @@
 #include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -86,41 +87,7 @@ bool pageHas(const TReportDocument& d, int page, const QString& text)
 
 using testsupport::pdfText;
 
-// The report holder with its handlers, catching every previewed document
-// and answering the table question.
-struct Reports {
-    std::unique_ptr<TReportForm> form;
-    QList<TReportDocument> shown;
-    int asked = 0;
-    int answer = QMessageBox::No;
-    QString pdf;  // set: a print writes this PDF
-
-    Reports()
-    {
-        form = std::make_unique<TReportForm>();
-        InstallReportValueHandlers(*form);
-        form->previewRunner = [this](const TReportDocument& d, QWidget*) {
-            shown << d;
-            return true;
-        };
-        form->printDialog = [this](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
-        SetMyMessageDlgHandler([this](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
-                                      const QStringList&, const QString&) {
-            ++asked;
-            return answer;
-        });
-    }
-    ~Reports()
-    {
-        SetMyMessageDlgHandler({});
-        form.reset();
-    }
-    const TReportDocument& last() const { return shown.last(); }
-};
+using testsupport::Reports;
 
 // A main window with the pages, the program's units and an English text.
 struct Window {
