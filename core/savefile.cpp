@@ -16,11 +16,13 @@ namespace {
 
 thread_local QString t_lastSaveError;
 
-QString reasonOf(const QSaveFile& file, const char* fallback)
+// The device's own reason when it has one.
+QString reasonOf(const QIODevice& device, const QString& fallback)
 {
+    const auto& file = static_cast<const QFileDevice&>(device);
     if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty())
         return file.errorString();
-    return QString::fromLatin1(fallback);
+    return fallback;
 }
 
 } // namespace
@@ -57,7 +59,7 @@ bool TWholeFile::open()
         const QByteArray probe = QFile::encodeName(target.exists() ? m_path : target.absolutePath());
         if (::access(probe.constData(), W_OK) != 0)
             return fail(qt_error_string(errno));
-        return fail(reasonOf(*m_file, "The file could not be created"));
+        return fail(reasonOf(*m_file, QStringLiteral("The file could not be created")));
     }
     return true;
 }
@@ -80,7 +82,7 @@ bool TWholeFile::ready()
     // that fails only when the last buffer goes out would otherwise be found
     // at commit, after the target was already replaced by an empty file.
     if (m_file->error() != QFileDevice::NoError || !m_file->flush())
-        return fail(reasonOf(*m_file, "The data could not be written"));
+        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
     if (::fsync(m_file->handle()) != 0)
         return fail(qt_error_string(errno));
     m_ready = true;
@@ -91,13 +93,8 @@ bool TWholeFile::commit()
 {
     if (!m_ready && !ready())
         return false;
-    if (!m_file->commit() || m_file->error() != QFileDevice::NoError) {
-        const QString reason = reasonOf(*m_file, "The file could not be replaced");
-        qCWarning(zylCoreFiles).noquote() << "saving" << m_path << "failed:" << reason;
-        m_result = {false, reason};
-        t_lastSaveError = reason;
-        return false;
-    }
+    if (!m_file->commit() || m_file->error() != QFileDevice::NoError)
+        return fail(reasonOf(*m_file, QStringLiteral("The file could not be replaced")));
     m_result = {true, {}};
     t_lastSaveError.clear();
     return true;
@@ -114,9 +111,7 @@ TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevic
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "writing a file", e);
         // A writer that throws because a write failed: the device knows why.
-        const auto& dev = static_cast<const QFileDevice&>(file.device());
-        file.discard(dev.error() != QFileDevice::NoError ? dev.errorString()
-                                                          : QString::fromLocal8Bit(e.what()));
+        file.discard(reasonOf(file.device(), QString::fromLocal8Bit(e.what())));
         return file.result();
     } catch (...) {
         logCaught(zylCoreFiles(), "writing a file");
@@ -124,10 +119,7 @@ TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevic
         return file.result();
     }
     if (!written) {
-        const QString reason = file.device().errorString();
-        file.discard(static_cast<QFileDevice&>(file.device()).error() != QFileDevice::NoError
-                         ? reason
-                         : QStringLiteral("The data could not be written"));
+        file.discard(reasonOf(file.device(), QStringLiteral("The data could not be written")));
         return file.result();
     }
     file.commit();
