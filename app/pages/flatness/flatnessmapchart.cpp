@@ -9,6 +9,7 @@
 #include <QtGui/QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zyl {
@@ -30,6 +31,26 @@ TFlatnessMapCamera FlatnessMapDrag(TFlatnessMapCamera c, Qt::MouseButtons button
     return c;
 }
 
+namespace {
+
+// The plot's extent: x, z (the surface) and y (the height), min and max.
+std::array<double, 6> plotExtent(const std::vector<TFlatnessMapPlotLine>& plot)
+{
+    std::array<double, 6> e{1e300, -1e300, 1e300, -1e300, 1e300, -1e300};
+    for (const TFlatnessMapPlotLine& l : plot)
+        for (const TPoint3d& p : l.points) {
+            e[0] = std::min(e[0], p.x);
+            e[1] = std::max(e[1], p.x);
+            e[2] = std::min(e[2], p.z);
+            e[3] = std::max(e[3], p.z);
+            e[4] = std::min(e[4], p.y);
+            e[5] = std::max(e[5], p.y);
+        }
+    return e;
+}
+
+} // namespace
+
 void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine>& plot, int selected, const QColor& selectedColour,
                       double& exaggeration)
 {
@@ -37,16 +58,7 @@ void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine
     exaggeration = 1.0;
     if (plot.empty())
         return;
-    double xmin = 1e300, xmax = -1e300, zmin = 1e300, zmax = -1e300, hmin = 1e300, hmax = -1e300;
-    for (const TFlatnessMapPlotLine& l : plot)
-        for (const TPoint3d& p : l.points) {
-            xmin = std::min(xmin, p.x);
-            xmax = std::max(xmax, p.x);
-            zmin = std::min(zmin, p.z);
-            zmax = std::max(zmax, p.z);
-            hmin = std::min(hmin, p.y);
-            hmax = std::max(hmax, p.y);
-        }
+    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = plotExtent(plot);
     const double rozpietosc = std::max(xmax - xmin, zmax - zmin);
     const double wysokosc = hmax - hmin;
     // The height range takes a third of the surface's size.
@@ -140,16 +152,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
         p.restore();
         return;
     }
-    double xmin = 1e300, xmax = -1e300, zmin = 1e300, zmax = -1e300, hmin = 1e300, hmax = -1e300;
-    for (const TFlatnessMapPlotLine& l : plot)
-        for (const TPoint3d& q : l.points) {
-            xmin = std::min(xmin, q.x);
-            xmax = std::max(xmax, q.x);
-            zmin = std::min(zmin, q.z);
-            zmax = std::max(zmax, q.z);
-            hmin = std::min(hmin, q.y);
-            hmax = std::max(hmax, q.y);
-        }
+    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = plotExtent(plot);
     // Millimetres per display unit of each axis.
     const double mmPoz = 1.0 / DystToDystUnit(pozycja, 1.0);
     const double mmWys = 1.0 / DystToDystUnit(wysokosc, 1.0);
