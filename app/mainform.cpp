@@ -150,13 +150,30 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     for (std::size_t i = 0; i < table.size(); ++i) {
         m_pages[i] = table[i].page;
         m_captureModes[i] = table[i].mode;
+        m_makers[i] = table[i].later;
     }
     for (int i = 0; i < kPageCount; ++i) {
-        Q_ASSERT(m_pages[std::size_t(i)] && m_pages[std::size_t(i)]->number() == i);
-        MainNotebook->addWidget(m_pages[std::size_t(i)]);
+        TPage* p = m_pages[std::size_t(i)];
+        Q_ASSERT(p ? p->number() == i : bool(m_makers[std::size_t(i)]));
+        // An empty place keeps the stack's index equal to the page number.
+        MainNotebook->addWidget(p ? static_cast<QWidget*>(p) : new QWidget);
     }
     for (TPage* p : m_pages)
-        p->AfterPagesCreated();
+        if (p)
+            p->AfterPagesCreated();
+
+    // A menu key of a page not built yet builds it, then clicks again for
+    // the page's own handler, which the page connected as it was built.
+    if (auto* menu = qobject_cast<TMenuPage*>(m_pages[1])) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            for (TMenuKlawisz k : table[i].menuKeys) {
+                menu->PodlaczKlawisz(k, this, [this, menu, k, n = int(i)] {
+                    if (!m_pages[std::size_t(n)] && buildPage(n))
+                        menu->Kliknij(k);
+                });
+            }
+        }
+    }
 
     ConnectMenuCommands(*this);
 
@@ -211,7 +228,51 @@ TPage* TMainForm::page(int number) const
 {
     if (number < 0 || number >= kPageCount)
         return nullptr;
+    if (TPage* p = m_pages[std::size_t(number)])
+        return p;
+    // Building a page changes what the window holds, not what it is.
+    return const_cast<TMainForm*>(this)->buildPage(number);
+}
+
+TPage* TMainForm::builtPage(int number) const
+{
+    if (number < 0 || number >= kPageCount)
+        return nullptr;
     return m_pages[std::size_t(number)];
+}
+
+TPage* TMainForm::buildPage(int number)
+{
+    auto& make = m_makers[std::size_t(number)];
+    if (!make)
+        return nullptr;
+    const auto maker = std::move(make);
+    make = nullptr;
+    TPage* p = maker(*this);
+    if (!p)
+        return nullptr;
+    Q_ASSERT(p->number() == number);
+    // Put in place of the empty widget without a page change: the stack's
+    // signal would run the page-changed routines of its listeners.
+    auto place = [this, p, number] {
+        const QSignalBlocker cisza(MainNotebook);
+        QWidget* puste = MainNotebook->widget(number);
+        const int current = MainNotebook->currentIndex();
+        MainNotebook->insertWidget(number, p);
+        MainNotebook->removeWidget(puste);
+        delete puste;
+        MainNotebook->setCurrentIndex(current);
+    };
+    m_pages[std::size_t(number)] = p;
+    // The steps every page took at the window's creation and load.
+    if (FormResizer)
+        FormResizer->AddControls(p, place);
+    else
+        place();
+    p->AfterPagesCreated();
+    ApplyLanguageToPart(this, p);
+    p->UstawJednostki();
+    return p;
 }
 
 TPage* TMainForm::activePage() const

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -28,6 +29,7 @@ class TFileDispatch;
 class TLinearStatusBar;
 class TMenuCommands;
 class TFormResizer;
+enum class TMenuKlawisz : int;
 
 inline constexpr int kPageCount = 21;
 
@@ -66,7 +68,11 @@ public:
     // Window resized: the resizer over all controls, then the corrections.
     void FormResize();
 
+    // The page of that number; a page built on its first use is built now.
     TPage* page(int number) const;
+    // The page if it exists already: for callers that only pass something
+    // on to a page that is there (an unbuilt page takes it when it is built).
+    TPage* builtPage(int number) const;
     // The page at activePageMeasurementIndex (null outside the table).
     TPage* activePage() const;
     // Puts `page` at its number in place of the page there, which is
@@ -196,6 +202,10 @@ private:
     std::unique_ptr<TAccessories> m_akcesoria;
     QPointer<TMenuCommands> m_polecenia;
     std::array<TPage*, kPageCount> m_pages{};
+    // Makers of the pages not built yet (their place in the stack holds an
+    // empty widget until then).
+    std::array<std::function<TPage*(TMainForm&)>, kPageCount> m_makers{};
+    TPage* buildPage(int number);
     std::array<TCaptureMode, kPageCount> m_captureModes{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
@@ -212,6 +222,10 @@ private:
 struct TPageEntry {
     TPage* page = nullptr;
     TCaptureMode mode = TCaptureMode::none;
+    // A rarely used page is built on its first use: `page` is null and this
+    // makes it; the menu keys that lead to it build it first.
+    std::function<TPage*(TMainForm&)> later = {};
+    std::vector<TMenuKlawisz> menuKeys = {};
 };
 
 // The page table: one line per page, index = page number.

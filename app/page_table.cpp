@@ -1,7 +1,10 @@
 // The page table of the main window: one line per page, in page-number
 // order: the page and the capture mode the layers below it work in while it
 // is on screen. Page 8 has a sheet of its own that no routine selects, and
-// page 13 is an empty sheet: both stay TEmptyPage.
+// page 13 is an empty sheet: both stay TEmptyPage. The diagonal tests, the
+// straightness analysis and squareness by diagonals are built on their first
+// use: the start-up does without them. The service page is built at once:
+// the connect and the start-up show their values in it before the menu.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dp3dpage.h"
@@ -14,6 +17,7 @@
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
 #include "app/pages/positioning/mpspage.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -33,6 +37,10 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
     auto empty = [&f](int n, const char* sheet, T topic = T::Connection) -> TPage* {
         return new TEmptyPage(f, n, QString::fromLatin1(sheet), topic);
     };
+    auto later = [](TCaptureMode mode, auto make, std::vector<TMenuKlawisz> keys = {}) {
+        return TPageEntry{nullptr, mode, [make](TMainForm& form) -> TPage* { return make(form); }, std::move(keys)};
+    };
+    using K = TMenuKlawisz;
     return {{
         {new TIntroPage(f), TCaptureMode::intro},                                //  0 intro text
         {new TMenuPage(f), TCaptureMode::none},                                  //  1 main menu
@@ -50,11 +58,11 @@ std::array<TPageEntry, kPageCount> CreatePages(TMainForm& f)
         {empty(13, "RownolegloscMainTabSheet"), TCaptureMode::none},             // 13 empty sheet
         {new TMPSPage(f), TCaptureMode::multiAxisPositioning},                   // 14 MPS
         {new TDynamicPage(f), TCaptureMode::dynamic},                             // 15 dynamic recording
-        {new TDPPage(f), TCaptureMode::diagonal},                                // 16 DP
+        later(TCaptureMode::diagonal, [](TMainForm& m) { return new TDPPage(m); }, {K::DP}),          // 16 DP
         {new TDCPage(f), TCaptureMode::none},                                    // 17 DC
-        {new TDP3DPage(f), TCaptureMode::diagonal3D},                            // 18 DP3D
-        {new TStraightnessAnalysisPage(f), TCaptureMode::none},                  // 19 straightness analysis
-        {new TSquarenessDiagonalPage(f), TCaptureMode::none},                    // 20 squareness by diagonals
+        later(TCaptureMode::diagonal3D, [](TMainForm& m) { return new TDP3DPage(m); }, {K::DP3D}),      // 18 DP3D
+        later(TCaptureMode::none, [](TMainForm& m) { return new TStraightnessAnalysisPage(m); }), // 19 straightness analysis
+        later(TCaptureMode::none, [](TMainForm& m) { return new TSquarenessDiagonalPage(m); }, {K::SquarenessDiagonal}),   // 20 squareness by diagonals
     }};
 }
 

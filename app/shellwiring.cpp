@@ -281,7 +281,7 @@ public:
         if (w.strona == TServicePage::Number)
             TavoLaserReadingChanged(w.Wartosc_Real);
         for (int n : {16, 18})
-            if (auto* p = qobject_cast<TDPPage*>(m_form.page(n)))
+            if (auto* p = qobject_cast<TDPPage*>(m_form.builtPage(n)))
                 p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = qobject_cast<TDCPage*>(m_form.page(17)))
             p->controller().WyswietlanieWartoscPomiarowa(w);

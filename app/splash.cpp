@@ -397,6 +397,10 @@ void TSplashScreen::StartSimulator()
     f.setPointSize(10);
     SplashButton1->setFont(f);
     SplashButton1->setEnabled(false);
+    // Already waiting: start at once rather than at the next tick. Posted,
+    // because the connect runs event loops of its own.
+    if (TimerActive())
+        QTimer::singleShot(0, this, [this] { StartConnectionTimerTimer(); });
 }
 
 void TSplashScreen::SplashButton1Click()

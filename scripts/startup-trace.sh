@@ -34,7 +34,7 @@ for run in $(seq 1 "$runs"); do
         splash=$(now)
         xdotool key --window "$w" F5 2>/dev/null || true
       fi
-    elif xdotool search --onlyvisible --pid "$pid" --name "Main menu" >/dev/null 2>&1; then
+    elif xdotool search --all --onlyvisible --pid "$pid" --name "Main menu" >/dev/null 2>&1; then
       menu=$(now)
       break
     fi

@@ -293,18 +293,21 @@ bool loadLanguage(QWidget* window, const QString& id)
 
 } // namespace
 
-void ApplyLanguageSection(QWidget* window, const TIniDocument& doc)
+namespace {
+
+// The window's section applied to `part` and the objects inside it (the
+// whole window when `part` is the window).
+void applySection(QWidget* window, QWidget* part, const TIniDocument& doc)
 {
-    if (!window)
-        return;
     const QString section = window->objectName();
-    if (section.isEmpty() || !doc.SectionExists(section)) {
-        window->setWindowTitle(Rebranding(window->windowTitle()));
+    if (section.isEmpty() || !doc.SectionExists(section))
         return;
-    }
 
     QHash<QString, QObject*> byName;
-    for (QObject* o : window->findChildren<QObject*>()) {
+    QList<QObject*> objects = part->findChildren<QObject*>();
+    if (part != window)
+        objects.prepend(part);
+    for (QObject* o : objects) {
         const QString n = o->objectName();
         if (n.isEmpty())
             continue;
@@ -319,14 +322,42 @@ void ApplyLanguageSection(QWidget* window, const TIniDocument& doc)
             continue;
         QObject* target = nullptr;
         if (k.component == section)
-            target = window;
+            target = part == window ? window : nullptr;
         else
             target = byName.value(k.component.toCaseFolded(), nullptr);
         if (!target)
             continue;
         applyKey(window, target, k, e.value);
     }
+}
+
+} // namespace
+
+void ApplyLanguageSection(QWidget* window, const TIniDocument& doc)
+{
+    if (!window)
+        return;
+    applySection(window, window, doc);
     window->setWindowTitle(Rebranding(window->windowTitle()));
+}
+
+bool ApplyLanguageToPart(QWidget* window, QWidget* part)
+{
+    if (!window || !part)
+        return false;
+    for (const QString& id : {Jezyk_ID, QString::fromLatin1(kFallbackLanguageId)}) {
+        try {
+            TIniDocument doc;
+            const QString path = LanguageFilePath(id);
+            if (path.isEmpty() || doc.LoadFromFile(path) != TIniLoadResult::Loaded)
+                continue;
+            applySection(window, part, doc);
+            return true;
+        } catch (const std::exception& e) {
+            logCaught(zylUi(), "applying a language", e);
+        }
+    }
+    return false;
 }
 
 bool WczytajJezykForma(QWidget* window, const QString& id)

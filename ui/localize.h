@@ -74,6 +74,10 @@ bool WczytajJezykForma(QWidget* window, const QString& id);
 bool WczytajJezyk(QWidget* window, QString& id);
 // The same with the program-wide language id Jezyk_ID (core/global.h).
 bool WczytajJezyk(QWidget* window);
+// For a part built into `window` after the window took its language: the
+// window's section of language Jezyk_ID (else English) applied to `part`
+// and its objects only. Message texts are not read again.
+bool ApplyLanguageToPart(QWidget* window, QWidget* part);
 
 // How the "no language files" error reaches the user; a message box unless
 // replaced (tests record it instead). An empty function restores the box.

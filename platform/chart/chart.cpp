@@ -217,6 +217,10 @@ void TChart::scheduleSync()
     if (syncQueued_ || syncing_)
         return;
     syncQueued_ = true;
+    // A chart that is not on screen catches up when it is painted: laying
+    // out the charts of every hidden page costs the start-up its time.
+    if (!isVisible())
+        return;
     QTimer::singleShot(0, this, [this] {
         if (syncQueued_)
             syncAll();

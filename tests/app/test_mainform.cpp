@@ -6,6 +6,7 @@
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
 #include "tests/support/widgetlookup.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -22,9 +23,12 @@
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QGroupBox>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -192,6 +196,47 @@ private Q_SLOTS:
         QVERIFY(!f.page(-1));
         QVERIFY(!f.page(kPageCount));
         QCOMPARE(MainForm, &f);
+    }
+
+    // The diagonal tests, the straightness analysis and squareness by
+    // diagonals are built on their first use, in their place in the stack,
+    // once, without a page change; their menu keys build and open them.
+    void rarelyUsedPagesAreBuiltOnFirstUse()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const QList<int> later{16, 18, 19, 20};
+        for (int n = 0; n < kPageCount; ++n)
+            QCOMPARE(f.builtPage(n) == nullptr, later.contains(n));
+        QCOMPARE(f.MainNotebook->count(), kPageCount);
+
+        f.ChangeMeasurementPage(1);
+        QWidget* naEkranie = f.MainNotebook->currentWidget();
+        QSignalSpy zmiany(f.MainNotebook, &QStackedWidget::currentChanged);
+        TPage* p = f.page(19);
+        QVERIFY(p);
+        QCOMPARE(p->number(), 19);
+        QCOMPARE(f.builtPage(19), p);
+        QCOMPARE(f.page(19), p);
+        QCOMPARE(f.MainNotebook->widget(19), static_cast<QWidget*>(p));
+        QCOMPARE(f.MainNotebook->count(), kPageCount);
+        QCOMPARE(f.MainNotebook->currentWidget(), naEkranie);
+        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(zmiany.count(), 0);
+        QVERIFY(!f.builtPage(20));
+
+        auto* menu = qobject_cast<TMenuPage*>(f.page(1));
+        QVERIFY(menu);
+        menu->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        QVERIFY(f.builtPage(20));
+        QCOMPARE(activePageMeasurementIndex.load(), 20);
+        QCOMPARE(f.MainNotebook->currentWidget(), static_cast<QWidget*>(f.builtPage(20)));
+        // Its own key handler now, and only that: one page change per click.
+        f.ChangeMeasurementPage(1);
+        const int przed = zmiany.count();
+        menu->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        QCOMPARE(activePageMeasurementIndex.load(), 20);
+        QCOMPARE(zmiany.count(), przed + 1);
     }
 
     void creationSelectsIntroAndHidesMenu()
@@ -525,6 +570,40 @@ private Q_SLOTS:
         QCOMPARE(f.findChild<QMenu*>(QStringLiteral("PomiarMenuItem"))->title(), QStringLiteral("&Measurement"));
         QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("MenuPitchBitBtn"))->text(), QStringLiteral("Pitch"));
         QVERIFY(!WyswietlString(QStringLiteral("CapMenuGlow")).isEmpty());
+    }
+
+    // A page built on its first use shows the window's language, not its
+    // designed texts, even when the window took the language long before.
+    void aPageBuiltLaterShowsTheWindowsLanguage()
+    {
+        QTemporaryDir dir;
+        QFile plik(dir.filePath(QStringLiteral("ZYL_Software_Test.lng")));
+        QVERIFY(plik.open(QIODevice::WriteOnly));
+        const QString tekst = QStringLiteral("[ID]\r\nId_Jezyk=qq\r\nNazwa_Jezyk=Test\r\n[MainForm]\r\n"
+                                             "SDAxis1GroupBox.Caption=Os odniesienia\r\n"
+                                             "StraightnessAnalysisOpenButton.Caption=Otworz pliki\r\n");
+        plik.write("\xFF\xFE", 2);
+        plik.write(reinterpret_cast<const char*>(tekst.utf16()), tekst.size() * 2);
+        plik.close();
+        SetLanguageFolders({dir.path()});
+        const QString poprzedni = Jezyk_ID;
+        Jezyk_ID = QStringLiteral("qq");
+        struct Przywroc {
+            QString id;
+            ~Przywroc()
+            {
+                Jezyk_ID = id;
+                SetLanguageFolders({});
+            }
+        } przywroc{poprzedni};
+
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        f.MainWczytajJezyk();
+        QVERIFY(!f.builtPage(19) && !f.builtPage(20));
+        QCOMPARE(testsupport::child<QGroupBox>(*f.page(20), "SDAxis1GroupBox").title(), QStringLiteral("Os odniesienia"));
+        QCOMPARE(testsupport::child<QPushButton>(*f.page(19), "StraightnessAnalysisOpenButton").text(),
+                 QStringLiteral("Otworz pliki"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "tests/support/shipped_language.h"
 #include "ui/controls/extstringgrid.h"
+#include "ui/controls/formresizer.h"
 #include "ui/localize.h"
 
 #include <QtCore/QDate>
@@ -411,6 +412,54 @@ private Q_SLOTS:
         FormResizerPostResize(f, nullptr, 1.0, 1.0);
         auto* page = dynamic_cast<TMenuPage*>(f.page(1));
         QCOMPARE(shownLowerRow(*page), (QStringList{"MenuPitchBitBtn", "MenuFFTBitBtn", "DynamicBitBtn"}));
+    }
+
+    // A page built on its first use scales with the window as the pages
+    // built with it: every control of it is under the window's resizer, and
+    // built after the window grew, or before, its controls end with the same
+    // fonts, grown with the window.
+    void aPageBuiltLaterScalesLikeThePagesBuiltAtOnce()
+    {
+        auto fonts = [](TMainForm& f, int n) {
+            QWidget& page = *f.page(n);
+            QList<QWidget*> all{&page};
+            all += page.findChildren<QWidget*>();
+            QStringList m;
+            for (const QWidget* w : all) {
+                const QFont font = w->font();
+                m << QStringLiteral("%1 %2").arg(w->objectName()).arg(font.pointSize() > 0 ? font.pointSize()
+                                                                                      : font.pixelSize());
+                const bool ours = !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"));
+                if (ours && !w->isWindow() && !f.FormResizer->ResizerOf(w))
+                    m << QStringLiteral("%1 not scaled").arg(w->objectName());
+            }
+            return m;
+        };
+        auto grown = [](TMainForm& f) {
+            f.resize(1536, 1080);
+            QTRY_COMPARE(f.size(), QSize(1536, 1080));
+        };
+        for (int n : {16, 18, 19, 20}) {
+            QStringList pozniej;
+            {
+                TMainForm po(quietHooks());
+                po.show();
+                QTRY_COMPARE(po.size(), QSize(1024, 720));
+                grown(po);
+                QVERIFY(!po.builtPage(n));
+                pozniej = fonts(po, n);
+            }
+            TMainForm przed(quietHooks());
+            przed.show();
+            QTRY_COMPARE(przed.size(), QSize(1024, 720));
+            const QStringList naPoczatku = fonts(przed, n);
+            grown(przed);
+            QCOMPARE(fonts(przed, n), pozniej);
+            QVERIFY2(!pozniej.join(QLatin1Char(0x20)).contains(QStringLiteral("not scaled")), qPrintable(pozniej.filter(QStringLiteral("not scaled")).join(QLatin1Char(0x2c))));
+            QVERIFY2(pozniej.first().section(QLatin1Char(' '), -1).toInt()
+                         > naPoczatku.first().section(QLatin1Char(' '), -1).toInt(),
+                     qPrintable(QString::number(n)));
+        }
     }
 
     // The window's resizer runs on every resize: fonts grow with the height,

@@ -454,6 +454,38 @@ private Q_SLOTS:
         QVERIFY(!s->TimerActive());
     }
 
+    // The simulator chosen while the splash waits starts at the next turn of
+    // the event loop, not at the next tick; a choice made before the wait
+    // began waits for StartConnection as before.
+    void simulatorStartsWithoutWaitingForTheTick_data()
+    {
+        QTest::addColumn<QStringList>("pozycje");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("nothing found, F5") << QStringList() << true;
+        QTest::newRow("heads listed, F5") << heads << true;
+        QTest::newRow("heads listed, button") << heads << false;
+    }
+
+    void simulatorStartsWithoutWaitingForTheTick()
+    {
+        QFETCH(QStringList, pozycje);
+        QFETCH(bool, byKey);
+        TSplashScreen* s = make(pozycje, 0, QString());
+        s->SetTickInterval(60000);
+        s->StartConnection();
+        QVERIFY(s->TimerActive());
+        if (byKey)
+            QTest::keyClick(s, Qt::Key_F5);
+        else
+            s->SplashButton1->click();
+        QVERIFY(m_log.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 1000);
+        QVERIFY(!s->TimerActive());
+        // Nothing connects twice.
+        QTest::qWait(20);
+        QCOMPARE(m_log, connected);
+    }
+
     void simulatorBeforeStartKeepsWindowSmall()
     {
         TSplashScreen* s = make(heads, 2, QString());

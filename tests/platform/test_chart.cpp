@@ -62,6 +62,7 @@ private Q_SLOTS:
     void rangeJumpNeverMeetsTheOldStep();
     void zeroTickNeverReadsMinusZero();
     void printedLegendIsNeverCut();
+    void hiddenChartCatchesUpWhenShown();
 };
 
 // A chart's legend on paper: every entry in full, however many and however
@@ -689,6 +690,37 @@ void TestChart::rangeJumpNeverMeetsTheOldStep()
     chart.refresh();
     QVERIFY(chart.leftAxis()->maximum() >= 2e5);
     QVERIFY2(worst < 1000, qPrintable(QString::number(worst)));
+}
+
+// A chart not on screen leaves its drawing to the moment it is shown (the
+// hidden pages' charts cost the start-up nothing), reads right meanwhile, and
+// once shown follows every change.
+void TestChart::hiddenChartCatchesUpWhenShown()
+{
+    TChart chart;
+    chart.resize(400, 300);
+    TLineSeries* s = chart.addLineSeries(QStringLiteral("Line"));
+    s->add(0, 0);
+    s->add(50, 5);
+    QCoreApplication::processEvents();
+    auto* qx = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(qx);
+    QCOMPARE(chart.bottomAxis()->maximum(), 50.0);
+    QVERIFY(qx->max() != 50.0);
+
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_COMPARE(qx->max(), 50.0);
+    s->add(80, 1);
+    QTRY_COMPARE(qx->max(), 80.0);
+
+    // Drawn into a picture while hidden, it shows what it holds.
+    chart.hide();
+    s->add(120, 2);
+    QCoreApplication::processEvents();
+    const QPixmap p = chart.grab();
+    QVERIFY(!p.isNull());
+    QCOMPARE(qx->max(), 120.0);
 }
 
 QTEST_MAIN(TestChart)

@@ -1,3 +1,4 @@
+#include "core/global.h"
 #include "core/language.h"
 #include "ui/localize.h"
 
@@ -285,6 +286,58 @@ private Q_SLOTS:
     }
 
     // The English file shipped with the program loads.
+    // A part built into the window after the window took its language gets
+    // the window's section for its own controls only: the window's caption
+    // and the controls outside the part keep what they show now. A language
+    // without a file falls back to English, and a part under another
+    // window's name is left alone.
+    void aPartBuiltLaterTakesTheWindowsSectionForItsControls()
+    {
+        writeLng(dir.filePath("ZYL_Software_Polski.lng"),
+                 "[ID]\r\nId_Jezyk=pl\r\nNazwa_Jezyk=Polski\r\n"
+                 "[TestForm]\r\n"
+                 "TestForm.Caption=Okno\r\n"
+                 "InfoLabel.Caption=Informacja\r\n"
+                 "LaterSheet.Caption=Arkusz\r\n"
+                 "LaterButton.Caption=Pozniej\r\n");
+        writeLng(dir.filePath("ZYL_Software_English.lng"),
+                 "[ID]\r\nId_Jezyk=en\r\nNazwa_Jezyk=English\r\n"
+                 "[TestForm]\r\n"
+                 "LaterButton.Caption=Later\r\n");
+        const QString saved = Jezyk_ID;
+        struct Restore {
+            QString id;
+            ~Restore() { Jezyk_ID = id; }
+        } restore{saved};
+
+        for (const auto& [id, expected] : {std::pair{QStringLiteral("pl"), QStringLiteral("Pozniej")},
+                                           std::pair{QStringLiteral("xx"), QStringLiteral("Later")}}) {
+            Jezyk_ID = id;
+            TestForm f;
+            f.w->setWindowTitle("shown now");
+            f.label->setText("shown now");
+            auto* part = new CaptionPanel(f.w.get());
+            part->setObjectName("LaterSheet");
+            auto* button = new QPushButton("designed", part);
+            button->setObjectName("LaterButton");
+            QVERIFY(ApplyLanguageToPart(f.w.get(), part));
+            QCOMPARE(button->text(), expected);
+            if (id == QStringLiteral("pl"))
+                QCOMPARE(part->caption(), QStringLiteral("Arkusz"));
+            QCOMPARE(f.w->windowTitle(), QStringLiteral("shown now"));
+            QCOMPARE(f.label->text(), QStringLiteral("shown now"));
+        }
+
+        Jezyk_ID = QStringLiteral("pl");
+        QDialog other;
+        other.setObjectName("OtherForm");
+        auto* button = new QPushButton("designed", &other);
+        button->setObjectName("LaterButton");
+        QVERIFY(ApplyLanguageToPart(&other, &other));
+        QCOMPARE(button->text(), QStringLiteral("designed"));
+        QVERIFY(!ApplyLanguageToPart(nullptr, &other));
+    }
+
     void shippedEnglishFileLoads()
     {
         SetLanguageFolders(

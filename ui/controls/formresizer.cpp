@@ -196,6 +196,36 @@ void TFormResizer::ResizeAll()
     }
 }
 
+void TFormResizer::AddControls(QWidget* root, const std::function<void()>& place)
+{
+    if (!root || !AlreadyInitialized) {
+        if (place)
+            place();
+        return;
+    }
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    const std::size_t first = ResizerList.size();
+    for (QWidget* w : widgets) {
+        if (w->isWindow() && w != root)
+            continue;
+        auto r = std::make_unique<TSingleResizer>(w, MaxFontSize, MinFontSize, ResizeFonts, FOwner);
+        r->InitHeightOwner = FInitHeightOwner;
+        r->InitWidthOwner = FInitWidthOwner;
+        ResizerList.push_back(std::move(r));
+    }
+    if (place)
+        place();
+    if (FInitHeightOwner <= 0 || FInitWidthOwner <= 0)
+        return;
+    const double H = static_cast<double>(FOwner->height()) / FInitHeightOwner;
+    const double W = static_cast<double>(FOwner->width()) / FInitWidthOwner;
+    for (std::size_t i = first; i < ResizerList.size(); ++i) {
+        ResizerList[i]->Resize(W, H, FOwner->width(), FOwner->height());
+        PostResize(this, ResizerList[i]->Component(), W, H);
+    }
+}
+
 void TFormResizer::PostResize(QObject* sender, QWidget* control, double W, double H)
 {
     if (OnPostResize)

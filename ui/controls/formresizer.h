@@ -83,6 +83,11 @@ public:
     virtual void PostResize(QObject* sender, QWidget* control, double W, double H);
     virtual void InitializeForm();
     virtual void ResizeAll();
+    // Records `root` and its widgets, built after InitializeForm, as they
+    // would have been recorded with it: before `place` puts `root` into the
+    // owner, so its fonts are still the unscaled ones. Then scales them to
+    // the owner's size now.
+    void AddControls(QWidget* root, const std::function<void()>& place);
 
     const std::vector<std::unique_ptr<TSingleResizer>>& Resizers() const { return ResizerList; }
     // The single resizer of `w`, or nullptr.

@@ -280,7 +280,7 @@ void TLinearPage::ShowSignalLevelRange(int min, int max)
 void TLinearPage::pokazZnakWszedzie(bool plus)
 {
     for (int n = 0; n < kPageCount; ++n) {
-        if (TPage* p = form().page(n))
+        if (TPage* p = form().builtPage(n))
             p->PokazZnak(plus);
     }
 }

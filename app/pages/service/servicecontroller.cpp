@@ -148,7 +148,7 @@ void UstawienieWskaznikowSygnaluPomiarowego(TMainForm& f)
     const int mn = Zakres_Wskaznik_Min.load();
     const int mx = Zakres_Wskaznik_Max.load();
     for (int n = 0; n < kPageCount; ++n) {
-        if (TPage* p = f.page(n))
+        if (TPage* p = f.builtPage(n))
             p->ShowSignalLevelRange(mn, mx);
     }
 }
