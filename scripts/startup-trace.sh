@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the program's start as an operator sees it: launch -> splash on screen
-# -> the main window titled "... Main menu". F5 (the simulator) is pressed as
+# -> the simulator's window -> the main window titled "... Main menu". F5 (the simulator) is pressed as
 # soon as the splash shows. Runs under its own Xvfb with a fresh home folder,
 # RUNS times (default 5), and prints each run and the median.
 #   scripts/startup-trace.sh [program]
@@ -27,16 +27,21 @@ for run in $(seq 1 "$runs"); do
   t0=$(now)
   "$program" DBG >/dev/null 2>&1 &
   pid=$!
-  splash="" menu=""
+  splash="" sim="" menu=""
   for _ in $(seq 1 3000); do
     if [ -z "$splash" ]; then
       if w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [ -n "$w" ]; then
         splash=$(now)
         xdotool key --window "$w" F5 2>/dev/null || true
       fi
-    elif xdotool search --all --onlyvisible --pid "$pid" --name "Main menu" >/dev/null 2>&1; then
-      menu=$(now)
-      break
+    else
+      if [ -z "$sim" ] && xdotool search --all --onlyvisible --pid "$pid" --name "^Simulator$" >/dev/null 2>&1; then
+        sim=$(now)
+      fi
+      if xdotool search --all --onlyvisible --pid "$pid" --name "Main menu" >/dev/null 2>&1; then
+        menu=$(now)
+        break
+      fi
     fi
     sleep 0.005
   done
@@ -46,7 +51,7 @@ for run in $(seq 1 "$runs"); do
     echo "run $run: no menu within the time" >&2
     continue
   fi
-  echo "run $run: splash $(ms "$t0" "$splash") ms, menu $(ms "$t0" "$menu") ms"
+  echo "run $run: splash $(ms "$t0" "$splash") ms, simulator ${sim:+$(ms "$t0" "$sim")} ms, menu $(ms "$t0" "$menu") ms"
   menus+=("$(ms "$t0" "$menu")")
 done
 if [ "${#menus[@]}" -gt 0 ]; then
