@@ -33,6 +33,7 @@
 #include "link/headstate.h"
 #include "link/status.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
@@ -666,10 +667,6 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    QTemporaryDir tmp;
-    // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
-    const QString folder = qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
-                                                                           : tmp.path();
     struct Case {
         const char* name;
         int page;
@@ -682,7 +679,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
         // Composite reports.
         {"velocity", 6, [](Window& w) { w.velocity(51, 750.0); },
          [](Window&) { return QStringList{QStringLiteral("1500.000 mm"), QStringLiteral("750.000 mm/s")}; }, 3},
-        {"vibration", 11, [](Window& w) { w.vibration(64); },
+        {"fft-vibration", 11, [](Window& w) { w.vibration(64); },
          [&](Window&) {
              return QStringList{QStringLiteral("2.500 \u00B5m"), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal")};
          },
@@ -696,7 +693,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
                                 firstGridValue(w.page<TDPPage>(16).controller().report())};
          },
          1},
-        {"dc", 17, [](Window& w) { w.circular(); },
+        {"dc-circular-test", 17, [](Window& w) { w.circular(); },
          [](Window& w) { return QStringList{w.page<TDCPage>(17).controller().result().texts.value(2)}; }, 1},
         // The three-page DP3D report.
         {"dp3d", 18, [](Window& w) { w.continuous(18); },
@@ -705,7 +702,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
     for (const Case& k : cases) {
         Window w;
         k.record(w);
-        const QString t = w.printed(k.page, folder + QLatin1Char('/') + QLatin1String(k.name) + QStringLiteral(".pdf"));
+        const QString t = w.printed(k.page, testsupport::reportPdfPath(QLatin1String(k.name) + QStringLiteral(".pdf")));
         QVERIFY2(t.contains(QStringLiteral("Mill 3")), k.name);
         for (const QString& e : k.expected(w)) {
             QVERIFY2(!e.isEmpty(), k.name);
