@@ -57,6 +57,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace zyl;
@@ -188,16 +189,17 @@ struct Window {
         flatness().controller().MapaPlaskosciStart(false);
     }
 
-    // Two axis files of a parallelism measurement: the second rises 1 µm/mm.
-    bool parallelism()
+    // Two axis files of a parallelism measurement: the second rises
+    // `nachylenie` mm/mm (1 µm/mm unless told); both waver by `falistosc` mm.
+    bool parallelism(double nachylenie = 0.001, double falistosc = 0.0)
     {
         ProgramSettings().Blad_Wzorca = 0.0;
-        auto osi = [this](const char* name, double nachylenie) {
+        auto osi = [this, falistosc](const char* name, double wznios) {
             TCykl c;
             for (int r = 0; r < 2; ++r) {
                 TPunkt& p = c.Add().Punkt;
                 for (int i = 0; i <= 10; ++i)
-                    p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * r, 0.0});
+                    p.Add({100.0 * i, wznios * 100.0 * i + falistosc * std::sin(1.3 * i) + 0.0001 * r, 0.0});
             }
             TStraightnessFileInfo info;
             info.metoda = _prost_3d;
@@ -206,7 +208,7 @@ struct Window {
         };
         flatness().controller().RownolegloscBitBtnClick();
         return flatness().controller().OsNazwaPlikuButtonClick(0, osi("p.dt4", 0.0))
-               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", 0.001))
+               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", nachylenie))
                && flatness().controller().printEnabled();
     }
 };
@@ -869,9 +871,10 @@ private Q_SLOTS:
             QVERIFY2(pages[4].contains(L("TabPomPro", "Straightness measurement table")), qPrintable(pages[4]));
         }
         {
+            // 20 µm/m between two axes straight to a few micrometres.
             Window w;
             Reports r;
-            QVERIFY(w.parallelism());
+            QVERIFY(w.parallelism(0.00002, 0.0015));
             r.pdf = testsupport::reportPdfPath("parallelism.pdf");
             w.flatness().PrintPage();
             const QString t = pdfText(r.pdf);
