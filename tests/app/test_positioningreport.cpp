@@ -1155,16 +1155,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("poprzeczne");
         QTest::addColumn<int>("strony");
         QTest::addColumn<QString>("plik");
+        QTest::addColumn<bool>("obrotowy");
         QTest::addRow("simple") << int(_ISO_2014) << int(QMessageBox::Yes) << false << 1
-                                << QStringLiteral("positioning-simple.pdf");
+                                << QStringLiteral("positioning-simple.pdf") << false;
         QTest::addRow("standard") << int(_ISO_2014) << int(QMessageBox::No) << false << 3
-                                  << QStringLiteral("positioning-standard.pdf");
+                                  << QStringLiteral("positioning-standard.pdf") << false;
         QTest::addRow("extended") << int(_ISO_2014) << int(QMessageBox::Cancel) << false << 4
-                                  << QStringLiteral("positioning-extended.pdf");
+                                  << QStringLiteral("positioning-extended.pdf") << false;
         QTest::addRow("extended VDI 2617") << int(_VDI_2617) << int(QMessageBox::Cancel) << false << 4
-                                           << QStringLiteral("positioning-extended-vdi2617.pdf");
+                                           << QStringLiteral("positioning-extended-vdi2617.pdf") << false;
         QTest::addRow("combined") << int(_ISO_2014) << int(QMessageBox::Yes) << true << 10
-                                  << QStringLiteral("positioning-combined.pdf");
+                                  << QStringLiteral("positioning-combined.pdf") << false;
+        // A rotary axis: targets in degrees, deviations in arc seconds.
+        QTest::addRow("angular") << int(_ISO_2014) << int(QMessageBox::Cancel) << false << 4
+                                 << QStringLiteral("positioning-angular-extended.pdf") << true;
     }
     void printedDocumentsOfEveryKind()
     {
@@ -1173,9 +1177,24 @@ private Q_SLOTS:
         QFETCH(bool, poprzeczne);
         QFETCH(int, strony);
         QFETCH(QString, plik);
+        QFETCH(bool, obrotowy);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");
+        Is_Rotary_Pomiar = obrotowy;
+        if (obrotowy)
+            Kat_Unit = _dyst_deg;
         Fixture f(3, poprzeczne);
+        if (obrotowy) {
+            // Every 90 degrees, deviations of a few arc seconds (the stores
+            // keep angles in arc seconds).
+            for (int c = 0; c < f.form->Cykl.Count(); ++c)
+                for (int j = 0; j < kCele; ++j) {
+                    TP& p = f.form->Cykl[c].Punkt[j];
+                    p.Dystans = 90.0 * 3600.0 * j;
+                    p.Xa = 1000.0 * kXa[c][j];
+                    p.Xr = 1000.0 * kXr[c][j];
+                }
+        }
         f.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 12");
         f.form->Dane_Maszyna.Os = QStringLiteral("X");
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;
@@ -1189,7 +1208,8 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), strony);
         QVERIFY2(text.contains(QStringLiteral("Lathe 12")), qPrintable(text));
         QVERIFY2(text.contains(STANDARD_NAMES[std::size_t(norma)].toString()), qPrintable(text));
-        QVERIFY2(pages[0].contains(L("PomPoz", "Positioning")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(obrotowy ? L("PomPozAng", "Angular positioning") : L("PomPoz", "Positioning")),
+                 qPrintable(pages[0]));
         // The results of the page's grid, value by value.
         const TReportSource zrodlo = f.page->reportSource();
         int wartosci = 0;
@@ -1200,14 +1220,20 @@ private Q_SLOTS:
             QVERIFY2(text.contains(v.trimmed()), qPrintable(QStringLiteral("%1\n%2").arg(v, text)));
         }
         QVERIFY(wartosci >= 3);
-        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, obrotowy);
+        if (obrotowy)
+            QVERIFY2(pages[2].contains(L("InfoWykPozAng", "Angular positioning chart")), qPrintable(pages[2]));
         if (odpowiedz == int(QMessageBox::Cancel)) {
             // The table of every run; under VDI 2617 with the signs turned.
             const double znak = norma == _VDI_2617 ? -1.0 : 1.0;
             const QString tabela = pages[3];
-            QVERIFY2(tabela.contains(L("TabPomPoz", "Positioning measurement table")), qPrintable(tabela));
+            QVERIFY2(tabela.contains(obrotowy ? L("TabPomPozAng", "Angular positioning measurement table")
+                                              : L("TabPomPoz", "Positioning measurement table")),
+                     qPrintable(tabela));
             for (int c = 0; c < 3; ++c)
-                QVERIFY2(tabela.contains(DystToStr(u, znak * kXr[c][2])), qPrintable(tabela));
+                QVERIFY2(tabela.contains(DystToStr(u, znak * f.form->Cykl[c].Punkt[2].Xr)), qPrintable(tabela));
+            if (obrotowy)
+                QVERIFY2(tabela.contains(DystToStr(TypDystansUnit(_typ_dystans, true), 270.0 * 3600.0)), qPrintable(tabela));
         }
         if (poprzeczne) {
             // The straightness ranges of both components, and their tables.

@@ -847,6 +847,22 @@ private Q_SLOTS:
             QVERIFY(tt.contains(DystToStr(_um, o[2].Punkt[5].Xa)));
         }
         {
+            // A straightness measured on the move keeps its own chart title.
+            Window w;
+            Reports r;
+            QVERIFY(w.openStraightness(_prost_wollaston, 2));
+            DynamicStraightness = true;
+            r.pdf = testsupport::reportPdfPath("straightness-dynamic.pdf");
+            w.straightness().PrintPage();
+            const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            // Title, results, chart and the mean of the two runs.
+            QCOMPARE(pages.size(), 4);
+            QVERIFY2(pages[2].contains(L("InfoWykDynProst")), qPrintable(pages[2]));
+            QVERIFY(pages[3].contains(L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni")));
+            const QStringList ds = SplitLabelItems(w.straightness().controller().chartData().dsPionowy);
+            QVERIFY2(pages[1].contains(ds.value(ds.size() - 2) + QLatin1Char(' ') + ds.last()), qPrintable(pages[1]));
+        }
+        {
             // Both components: the vertical and the horizontal chart, each
             // on its page, and both ranges among the results.
             Window w;
