@@ -19,6 +19,8 @@
 #include "core/units.h"
 #include "measure/compensation/fanuc.h"
 #include "measure/compensation/siemens.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -27,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtCore/QTimer>
@@ -385,8 +388,8 @@ private Q_SLOTS:
                 listed += doc.texts(p).mid(3, doc.texts(p).size() - 4);
             return previewOk;
         };
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+        const QString pdf = testsupport::reportPdfPath(
+            QStringLiteral("listing-compensation-table-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
         raporty.printDialog = [&](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -412,6 +415,13 @@ private Q_SLOTS:
         QCOMPARE(listed.value(0), first);
         drukuj.click();
         QVERIFY(QFileInfo(pdf).size() > 0);
+        // Every line of the table is printed as it stands in the window.
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString printed = testsupport::pdfText(pdf);
+            QVERIFY2(!printed.isEmpty(), "no text");
+            const QString missing = testsupport::firstLineMissing(printed, lines);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + printed));
+        }
         QCOMPARE(previews, 1);
         QVERIFY(fx.msg.asked.isEmpty());
         // A failed preview is said, and the button comes back.

@@ -23,6 +23,7 @@
 #include "link/signalthread.h"
 #include "measure/positioning/mpstest.h"
 #include "platform/chart/view3d.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -696,11 +697,7 @@ private Q_SLOTS:
         fx.globals.set(SciezkaDoLogo, QString());
         QVERIFY(fx.c().picture());
         const MpsAngles k = fx.c().picture()->angles;
-        QTemporaryDir tmp;
-        // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
-        const QDir dir(qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
-                                                                       : tmp.path());
-        const QString pdf = dir.filePath(QStringLiteral("mps.pdf"));
+        const QString pdf = testsupport::reportPdfPath("mps.pdf");
         TReportForm holder;
         InstallReportValueHandlers(holder);
         holder.printDialog = [&](QPrinter& printer, QWidget*) {
@@ -727,7 +724,7 @@ private Q_SLOTS:
         }
 
         // The picture itself, drawn on paper as it is drawn into the report.
-        const QString picture = dir.filePath(QStringLiteral("picture.pdf"));
+        const QString picture = testsupport::reportPdfPath("mps-picture.pdf");
         {
             QPdfWriter writer(picture);
             QPainter painter(&writer);

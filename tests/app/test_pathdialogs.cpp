@@ -25,6 +25,8 @@
 #include "core/units.h"
 #include "measure/paths/pathprogram.h"
 #include "measure/positioning/offaxis.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/logcapture.h"
@@ -623,8 +625,8 @@ private Q_SLOTS:
                 listed += doc.texts(p).mid(3, doc.texts(p).size() - 4);
             return previewOk;
         };
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("program.pdf"));
+        const QString pdf = testsupport::reportPdfPath(
+            page == 3 ? "listing-gcode.pdf" : page == 16 ? "listing-dp-gcode.pdf" : "listing-circular-test-program.pdf");
         raporty.printDialog = [&](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -669,6 +671,13 @@ private Q_SLOTS:
         QCOMPARE(listed, lines);
         QCOMPARE(dpListing ? raporty.DPGCodeLines : raporty.GCodeLines, lines);
         QVERIFY(QFileInfo(pdf).size() > 0);
+        // Every line of the program is printed as it stands in the boxes.
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString printed = testsupport::pdfText(pdf);
+            QVERIFY2(!printed.isEmpty(), "no text");
+            const QString missing = testsupport::firstLineMissing(printed, lines);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + printed));
+        }
         QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("ErrDrukProgram"),
                                                          QStringLiteral("Error while printing the program."))});
     }

@@ -31,6 +31,9 @@
 #include "ui/dialogs/wykresraportparametry.h"
 #include "ui/localize.h"
 #include "tests/support/fakefiledialogs.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -38,6 +41,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -185,6 +189,11 @@ void resetGlobals()
     MachineList->MachineDB().push_back(std::move(ciasna));
 }
 
+
+QString L(const char* key, const char* def = "")
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
 
 using TStaleDialogi = testsupport::TFakeFileDialogs;
 
@@ -1133,6 +1142,106 @@ private Q_SLOTS:
         QVERIFY(!doc.texts(9).contains(DystToStr(u, run.Punkt_X[4].Xa)));
         // The buttons are back.
         QVERIFY(testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").isEnabled());
+    }
+
+    // Each document the Print button makes, printed to PDF and read back:
+    // the simple, standard and extended report (the extended also under
+    // VDI 2617, whose table turns the signs), and the combined report of a
+    // test with transverse components.
+    void printedDocumentsOfEveryKind_data()
+    {
+        QTest::addColumn<int>("norma");
+        QTest::addColumn<int>("odpowiedz");  // the question's button
+        QTest::addColumn<bool>("poprzeczne");
+        QTest::addColumn<int>("strony");
+        QTest::addColumn<QString>("plik");
+        QTest::addColumn<bool>("obrotowy");
+        QTest::addRow("simple") << int(_ISO_2014) << int(QMessageBox::Yes) << false << 1
+                                << QStringLiteral("positioning-simple.pdf") << false;
+        QTest::addRow("standard") << int(_ISO_2014) << int(QMessageBox::No) << false << 3
+                                  << QStringLiteral("positioning-standard.pdf") << false;
+        QTest::addRow("extended") << int(_ISO_2014) << int(QMessageBox::Cancel) << false << 4
+                                  << QStringLiteral("positioning-extended.pdf") << false;
+        QTest::addRow("extended VDI 2617") << int(_VDI_2617) << int(QMessageBox::Cancel) << false << 4
+                                           << QStringLiteral("positioning-extended-vdi2617.pdf") << false;
+        QTest::addRow("combined") << int(_ISO_2014) << int(QMessageBox::Yes) << true << 10
+                                  << QStringLiteral("positioning-combined.pdf") << false;
+        // A rotary axis: targets in degrees, deviations in arc seconds.
+        QTest::addRow("angular") << int(_ISO_2014) << int(QMessageBox::Cancel) << false << 4
+                                 << QStringLiteral("positioning-angular-extended.pdf") << true;
+    }
+    void printedDocumentsOfEveryKind()
+    {
+        QFETCH(int, norma);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, poprzeczne);
+        QFETCH(int, strony);
+        QFETCH(QString, plik);
+        QFETCH(bool, obrotowy);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Is_Rotary_Pomiar = obrotowy;
+        if (obrotowy)
+            Kat_Unit = _dyst_deg;
+        Fixture f(3, poprzeczne);
+        if (obrotowy) {
+            // Every 90 degrees, deviations of a few arc seconds (the stores
+            // keep angles in arc seconds).
+            for (int c = 0; c < f.form->Cykl.Count(); ++c)
+                for (int j = 0; j < kCele; ++j) {
+                    TP& p = f.form->Cykl[c].Punkt[j];
+                    p.Dystans = 90.0 * 3600.0 * j;
+                    p.Xa = 1000.0 * kXa[c][j];
+                    p.Xr = 1000.0 * kXr[c][j];
+                }
+        }
+        f.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 12");
+        f.form->Dane_Maszyna.Os = QStringLiteral("X");
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;
+        f.raport(norma);
+        testsupport::Reports r(odpowiedz);
+        r.pdf = testsupport::reportPdfPath(plik);
+        testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").click();
+        QCOMPARE(r.asked, 1);
+        const QString text = testsupport::pdfText(r.pdf);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), strony);
+        QVERIFY2(text.contains(QStringLiteral("Lathe 12")), qPrintable(text));
+        QVERIFY2(text.contains(STANDARD_NAMES[std::size_t(norma)].toString()), qPrintable(text));
+        QVERIFY2(pages[0].contains(obrotowy ? L("PomPozAng", "Angular positioning") : L("PomPoz", "Positioning")),
+                 qPrintable(pages[0]));
+        // The results of the page's grid, value by value.
+        const TReportSource zrodlo = f.page->reportSource();
+        int wartosci = 0;
+        for (const QString& v : zrodlo.results[0].values) {
+            if (v.trimmed().isEmpty())
+                continue;
+            ++wartosci;
+            QVERIFY2(text.contains(v.trimmed()), qPrintable(QStringLiteral("%1\n%2").arg(v, text)));
+        }
+        QVERIFY(wartosci >= 3);
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, obrotowy);
+        if (obrotowy)
+            QVERIFY2(pages[2].contains(L("InfoWykPozAng", "Angular positioning chart")), qPrintable(pages[2]));
+        if (odpowiedz == int(QMessageBox::Cancel)) {
+            // The table of every run; under VDI 2617 with the signs turned.
+            const double znak = norma == _VDI_2617 ? -1.0 : 1.0;
+            const QString tabela = pages[3];
+            QVERIFY2(tabela.contains(obrotowy ? L("TabPomPozAng", "Angular positioning measurement table")
+                                              : L("TabPomPoz", "Positioning measurement table")),
+                     qPrintable(tabela));
+            for (int c = 0; c < 3; ++c)
+                QVERIFY2(tabela.contains(DystToStr(u, znak * f.form->Cykl[c].Punkt[2].Xr)), qPrintable(tabela));
+            if (obrotowy)
+                QVERIFY2(tabela.contains(DystToStr(TypDystansUnit(_typ_dystans, true), 270.0 * 3600.0)), qPrintable(tabela));
+        }
+        if (poprzeczne) {
+            // The straightness ranges of both components, and their tables.
+            QVERIFY(pages[3].contains(DystToStr(u, f.form->forwardH.ds) + QLatin1Char(' ') + DystUnitText(u)));
+            QVERIFY(pages[5].contains(DystToStr(u, f.form->forwardV.ds) + QLatin1Char(' ') + DystUnitText(u)));
+            QVERIFY(pages[8].contains(DystToStr(u, f.form->Cykl[2].Punkt_X[4].Xa)));
+            QVERIFY(pages[9].contains(DystToStr(u, f.form->Cykl[2].Punkt_Y[4].Xa)));
+        }
     }
 };
 

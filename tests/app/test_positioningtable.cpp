@@ -23,10 +23,14 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/localize.h"
 #include "tests/support/fakefiledialogs.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QtTest>
@@ -505,6 +509,73 @@ private Q_SLOTS:
         wynik = TReportOutcome::Previewed;
         podglad->click();
         QCOMPARE(m.asked.size(), 2);
+    }
+
+    // The Print button's document, printed to PDF and read back: the table
+    // of every run with each deviation of the page; with transverse
+    // components their two tables after it.
+    void printedTableOfEveryRun_data()
+    {
+        QTest::addColumn<bool>("poprzeczne");
+        QTest::addColumn<QString>("plik");
+        QTest::addRow("linear") << false << QStringLiteral("positioning-table.pdf");
+        QTest::addRow("transverse components") << true << QStringLiteral("positioning-table-3d.pdf");
+    }
+    void printedTableOfEveryRun()
+    {
+        QFETCH(bool, poprzeczne);
+        QFETCH(QString, plik);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        TScriptedMessenger m;
+        setMessenger(&m);
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = poprzeczne;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;  // the transverse values as measured
+        Fixture fx;
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 12");
+        for (int c = 0; c < 3; ++c) {
+            std::vector<Pt> pts;
+            for (int j = 0; j < 5; ++j)
+                pts.push_back({100.0 * j, 0.001 * (j + 1) + 0.0003 * c, -0.0012 * (j + 1) - 0.0004 * c});
+            TC& run = dodajCykl(fx.form->Cykl, pts);
+            for (int j = 0; j < 5; ++j) {
+                run.Punkt_X[j].Xa = 0.0021 * j + 0.0001 * c;
+                run.Punkt_X[j].Xr = 0.0019 * j;
+                run.Punkt_Y[j].Xa = -0.0017 * j - 0.0001 * c;
+                run.Punkt_Y[j].Xr = -0.0015 * j;
+            }
+        }
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.form->Is_Zapisane = true;
+        fx.zRaportu();
+        testsupport::Reports r;
+        r.pdf = testsupport::reportPdfPath(plik);
+        child<QPushButton>(*fx.page, "PozycjonowanieTabelaDrukujButton").click();
+        QVERIFY(m.asked.isEmpty());
+        const QString text = testsupport::pdfText(r.pdf);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY2(!pages.isEmpty(), "no PDF");
+        QVERIFY2(pages[0].contains(WyswietlString(QStringLiteral("TabPomPoz"), QStringLiteral("Positioning measurement table"))),
+                 qPrintable(pages[0]));
+        QVERIFY(text.contains(QStringLiteral("Lathe 12")));
+        const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < 5; ++j) {
+                const TP& p = fx.form->Cykl[c].Punkt[j];
+                QVERIFY2(text.contains(DystToStr(u, p.Xa)) && text.contains(DystToStr(u, p.Xr)),
+                         qPrintable(QStringLiteral("run %1 point %2\n%3").arg(c).arg(j).arg(text)));
+            }
+        if (poprzeczne) {
+            for (const QString& tytul :
+                 {WyswietlString(QStringLiteral("TabPomPoz2"), QStringLiteral("Positioning measurement table - vertical axis")),
+                  WyswietlString(QStringLiteral("TabPomPoz3"), QStringLiteral("Positioning measurement table - horizontal axis"))})
+                QVERIFY2(text.contains(tytul), qPrintable(tytul + QLatin1Char('\n') + text));
+            // Values only the transverse tables hold.
+            QVERIFY2(text.contains(DystToStr(u, fx.form->Cykl[2].Punkt_X[4].Xa)), qPrintable(text));
+            QVERIFY2(text.contains(DystToStr(u, fx.form->Cykl[2].Punkt_Y[4].Xa)), qPrintable(text));
+        } else {
+            QVERIFY(!text.contains(DystToStr(u, fx.form->Cykl[2].Punkt_X[4].Xa)));
+        }
     }
 
     // ------------------------------------------------ files

@@ -33,6 +33,7 @@
 #include "link/headstate.h"
 #include "link/status.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
@@ -54,6 +55,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using namespace zyl;
 
@@ -267,6 +269,18 @@ struct Window {
         }
         c.FFTPrzegladanie();
     }
+    // A vibration of 0.5 µm at 125 Hz about 2.5 µm, 1000 samples a
+    // second, browsed: its mean, highest and lowest are those of vibration().
+    void vibrationSine(int n)
+    {
+        TFftController& c = page<TFftPage>(11).controller();
+        c.PomiarFFTKasuj();
+        for (int i = 0; i < n; ++i) {
+            const double mm = 0.0025 + 0.0005 * std::sin(2.0 * std::numbers::pi * i / 8.0);
+            c.PomiarFFTDodajPunkt(i, mm, 2.0 * mm, 0.5);
+        }
+        c.FFTPrzegladanie();
+    }
     // A dynamic record of distances 0, 1, 2 ... mm (metres stored), browsed.
     void dynamic(int n)
     {
@@ -302,12 +316,12 @@ struct Window {
         c.DPShowReportButtonClick();
     }
     // A circular test of one forward and one backward circle, analysed.
-    void circular()
+    void circular(const testsupport::TDCRecordingPlan& plan = {})
     {
         TDCController& c = page<TDCPage>(17).controller();
         c.DCBitBtnClick();
         c.ClearDCData();
-        for (const TDoublePoint& p : testsupport::makeDCRecording({})) {
+        for (const TDoublePoint& p : testsupport::makeDCRecording(plan)) {
             c.DCData().XYRawData.Add(p);
             c.DCData().DPRawData.Add(0.001);
         }
@@ -666,10 +680,6 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    QTemporaryDir tmp;
-    // ZYL_REPORT_PDF_DIR keeps the PDFs for a look at them.
-    const QString folder = qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR") ? qEnvironmentVariable("ZYL_REPORT_PDF_DIR")
-                                                                           : tmp.path();
     struct Case {
         const char* name;
         int page;
@@ -682,7 +692,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
         // Composite reports.
         {"velocity", 6, [](Window& w) { w.velocity(51, 750.0); },
          [](Window&) { return QStringList{QStringLiteral("1500.000 mm"), QStringLiteral("750.000 mm/s")}; }, 3},
-        {"vibration", 11, [](Window& w) { w.vibration(64); },
+        {"fft-vibration", 11, [](Window& w) { w.vibrationSine(256); },
          [&](Window&) {
              return QStringList{QStringLiteral("2.500 \u00B5m"), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal")};
          },
@@ -696,7 +706,17 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
                                 firstGridValue(w.page<TDPPage>(16).controller().report())};
          },
          1},
-        {"dc", 17, [](Window& w) { w.circular(); },
+        // An oval path with play in both axes.
+        {"dc-circular-test", 17,
+         [](Window& w) {
+             testsupport::TDCRecordingPlan plan;
+             plan.lobes = 2;
+             plan.lobeAmp = 1.5;
+             plan.backlashX = 2.0;
+             plan.backlashY = 1.0;
+             plan.noise = 0.1;
+             w.circular(plan);
+         },
          [](Window& w) { return QStringList{w.page<TDCPage>(17).controller().result().texts.value(2)}; }, 1},
         // The three-page DP3D report.
         {"dp3d", 18, [](Window& w) { w.continuous(18); },
@@ -705,7 +725,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
     for (const Case& k : cases) {
         Window w;
         k.record(w);
-        const QString t = w.printed(k.page, folder + QLatin1Char('/') + QLatin1String(k.name) + QStringLiteral(".pdf"));
+        const QString t = w.printed(k.page, testsupport::reportPdfPath(QLatin1String(k.name) + QStringLiteral(".pdf")));
         QVERIFY2(t.contains(QStringLiteral("Mill 3")), k.name);
         for (const QString& e : k.expected(w)) {
             QVERIFY2(!e.isEmpty(), k.name);

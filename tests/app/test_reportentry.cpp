@@ -14,6 +14,7 @@
 #include "platform/chart/chart.h"
 #include "platform/report/reportpaint.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QProcess>
@@ -268,7 +269,7 @@ void TestReportEntry::outcomesOfPrintAndPreview()
     accept = true;
     target = m_dir.filePath(QStringLiteral("missing/p.pdf"));
     QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QString(), QString(), s), TReportOutcome::Failed);
-    target = m_dir.filePath(QStringLiteral("p.pdf"));
+    target = testsupport::reportPdfPath("sample-positioning-standard.pdf");
     QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QString(), QString(), s), TReportOutcome::Printed);
     QVERIFY(QFile::exists(target));
     // The dialog stand-in is the caller's again.
@@ -281,7 +282,7 @@ void TestReportEntry::printedPdfHoldsAMeasuredValue()
 {
     const TReportSource s = positioningSource(m_runs);
     m_answer = QMessageBox::Cancel;
-    const QString target = m_dir.filePath(QStringLiteral("ext.pdf"));
+    const QString target = testsupport::reportPdfPath("sample-positioning-extended.pdf");
     m_form->printDialog = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
@@ -403,7 +404,7 @@ void TestReportEntry::combinedPositioningPdfHoldsAComponentValue()
     s.threeComponents = true;
     s.componentRuns = &components;
     m_extAnswer = QMessageBox::Yes;
-    const QString target = m_dir.filePath(QStringLiteral("combined.pdf"));
+    const QString target = testsupport::reportPdfPath("sample-positioning-combined.pdf");
     m_form->printDialog = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
@@ -805,7 +806,7 @@ void TestReportEntry::extendedReportDrawsItsChartAsVectors()
     chart.leftAxis()->setTitle(QStringLiteral("Deviation [um]"));
     const TReportSource s = positioningSource(m_runs);
     m_answer = QMessageBox::Cancel; // extended: title, parameters, chart, table
-    const QString target = m_dir.filePath(QStringLiteral("extended.pdf"));
+    const QString target = testsupport::reportPdfPath("sample-positioning-extended-vector-chart.pdf");
     m_form->printDialog = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
@@ -851,7 +852,8 @@ void TestReportEntry::listingValuesStandUnderTheirHeadings()
         lines << right(QString::number(i), 6) + right(QString::number(100.0 * (i - 1), 'f', 4), 20)
                      + right(QString::number(i == 10 ? -1111 : 7 * i), 12) + right(QString::number(-i), 12);
     m_form->printDialog = {};
-    const QString target = m_dir.filePath(QStringLiteral("listing%1.pdf").arg(listing));
+    const QString target = testsupport::reportPdfPath(
+        QStringLiteral("sample-listing-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     m_form->previewRunner = [&](const TReportDocument& doc, QWidget*) {
         m_shown = doc;
         return WriteReportPdf(target, doc);
@@ -905,7 +907,8 @@ void TestReportEntry::machineDataIsPrintedWhole()
     s.machine.Informacje = {QStringLiteral("spindle warm for 20 min"), QStringLiteral("coolant off"),
                             QStringLiteral("laser head on the table"), QStringLiteral("fourth line of notes"),
                             QStringLiteral("fifth line: checked by QA")};
-    const QString target = m_dir.filePath(QStringLiteral("machine%1.pdf").arg(page));
+    const QString target = testsupport::reportPdfPath(
+        QStringLiteral("sample-long-machine-data-%1.pdf").arg(page == 16 ? QStringLiteral("simple") : QStringLiteral("chart")));
     m_form->printDialog = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);

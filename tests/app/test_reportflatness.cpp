@@ -24,6 +24,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QProcess>
@@ -88,8 +89,6 @@ struct Window {
         globals.keep(wspOptykiQV1ZPomiaru);
         globals.keepThrough(decimalSeparator, setDecimalSeparator);
         setDecimalSeparator(QLatin1Char('.'));
-        // Set to look at the printed documents afterwards.
-        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
         typ_pomiaru_rownoleglosc = _brak;
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
         setMessenger(&msg);
@@ -155,13 +154,11 @@ struct Window {
         c().MapaPlaskosciStart(false);
     }
 
-    // Prints the page's report into `name` and gives its text.
+    // Prints the page's report into the document file `name` and gives its text.
     QString print(Reports& r, const QString& name)
     {
-        r.pdf = path(name);
+        r.pdf = testsupport::reportPdfPath(name);
         page().PrintPage();
-        if (!dir.autoRemove())
-            qInfo() << "printed" << r.pdf;
         return pdfText(r.pdf);
     }
 };
@@ -214,13 +211,23 @@ private Q_SLOTS:
         QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
         const std::optional<double> delta = MapaPlaskosciSigma(w.c().levelling().mapa);
         QVERIFY(delta);
-        const QString t = w.print(r, QStringLiteral("delta.pdf"));
+        const QString kind = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString t = w.print(r, QStringLiteral("flatness-%1.pdf").arg(kind));
         QVERIFY2(!lineWith(t, caption).isEmpty(), qPrintable(t));
         const QString d = lineWith(t, QString::fromUtf8("\u03B4"));
         const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
         QVERIFY2(d.contains(DystToStr(u, *delta) + QStringLiteral(" ") + DystUnitText(u)), qPrintable(t));
         // The page says the same.
         QVERIFY(w.c().sigmaText().contains(DystToStr(u, *delta)));
+        QCOMPARE(t.count(QLatin1Char('\f')), 3);
+
+        // With the table: the map's heights follow on a page of their own.
+        r.answer = QMessageBox::Yes;
+        const QString mitTabela = w.print(r, QStringLiteral("flatness-%1-with-table.pdf").arg(kind));
+        const QStringList strony = mitTabela.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(strony.size(), 4);
+        QVERIFY2(strony[3].contains(L("TabPomPla", "Flatness measurement table")), qPrintable(strony[3]));
+        QVERIFY2(!lineWith(strony[1], QString::fromUtf8("\u03B4")).isEmpty(), qPrintable(strony[1]));
     }
 
     // The map picture has a scale along both edges of the surface and up
@@ -231,7 +238,7 @@ private Q_SLOTS:
         Window w;
         w.map(_mapa_koperta, bowl);
         QVERIFY(w.c().levelling().ok);
-        const QString plik = w.path(QStringLiteral("map.pdf"));
+        const QString plik = testsupport::reportPdfPath("flatness-map-picture.pdf");
         {
             QPdfWriter pdf(plik);
             pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -296,7 +303,7 @@ private Q_SLOTS:
         // A flat grid with one point of the first line 0.3 µm low.
         w.map(_mapa_siatka, [](double x, double z) { return x == 150.0 && z == 0.0 ? -0.0003 : 0.0; });
         QVERIFY(w.c().levelling().ok);
-        const QString t = w.print(r, QStringLiteral("table.pdf"));
+        const QString t = w.print(r, QStringLiteral("flatness-table.pdf"));
         const int tabela = t.indexOf(L("TabPomPla", "Flatness measurement table"));
         QVERIFY2(tabela >= 0, qPrintable(t));
         const QString strona = t.mid(tabela);
@@ -335,7 +342,8 @@ private Q_SLOTS:
         w.map(TMapa_Plaskosci_Metoda(metoda), bowl, std::set<int>(skip.begin(), skip.end()));
         QVERIFY(!w.c().levelling().ok);
         QVERIFY(w.c().printEnabled());
-        const QString t = w.print(r, QStringLiteral("incomplete.pdf"));
+        const QString kind = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString t = w.print(r, QStringLiteral("flatness-incomplete-%1.pdf").arg(kind));
         const QString brak = lineWith(t, L("InfoLinieNiezmierzone", "Lines not measured"));
         QVERIFY2(brak.contains(missing), qPrintable(t));
         QVERIFY(lineWith(t, QString::fromUtf8("\u03B4")).contains(QStringLiteral("---")));

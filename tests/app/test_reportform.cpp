@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/logcapture.h"
 
@@ -393,7 +394,7 @@ void TestReportForm::compositeAsPdfHasItsPagesAndPageCounts()
     QVERIFY(f.AddToMainReport(f.TitlePagefrxReport, true));
     QVERIFY(f.AddToMainReport(f.ParametersPagefrxReport, false));
     QVERIFY(f.AddToMainReport(f.ChartPagefrxReport, false));
-    const QString pdf = m_dir.filePath(QStringLiteral("composite.pdf"));
+    const QString pdf = testsupport::reportPdfPath("sample-engine-composite.pdf");
     QVERIFY(f.ExportPdf(f.MainfrxReport, pdf));
     const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                          QStringLiteral("3"), pdf});
@@ -660,7 +661,7 @@ void TestReportForm::printPreviewAndPdfOutcomes()
     QVERIFY(f.AddToMainReport(f.ChartPagefrxReport, false));
     // Print: the dialog, then the pages; cancelled is no failure; a failing
     // printer is.
-    const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+    const QString printed = testsupport::reportPdfPath("sample-engine-printed.pdf");
     QString target;
     bool accept = true;
     f.printDialog = [&](QPrinter& printer, QWidget*) {

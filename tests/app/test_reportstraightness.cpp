@@ -39,6 +39,7 @@
 #include "platform/chart/chart.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -56,6 +57,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace zyl;
@@ -122,14 +124,7 @@ struct Window {
         form.reset();
         setMessenger(nullptr);
     }
-    // ZYL_REPORT_PDF_DIR keeps the printed PDFs for a look at them.
-    QString path(const char* name) const
-    {
-        const QString n = QString::fromLatin1(name);
-        if (n.endsWith(QStringLiteral(".pdf")) && qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR"))
-            return QDir(qEnvironmentVariable("ZYL_REPORT_PDF_DIR")).filePath(n);
-        return dir.filePath(n);
-    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // A straightness file of `runs` runs of eleven points, 100 mm apart.
     QString straightnessFile(const char* name, TProstoliniowosc_Metoda metoda, int runs)
@@ -194,16 +189,17 @@ struct Window {
         flatness().controller().MapaPlaskosciStart(false);
     }
 
-    // Two axis files of a parallelism measurement: the second rises 1 µm/mm.
-    bool parallelism()
+    // Two axis files of a parallelism measurement: the second rises
+    // `nachylenie` mm/mm (1 µm/mm unless told); both waver by `falistosc` mm.
+    bool parallelism(double nachylenie = 0.001, double falistosc = 0.0)
     {
         ProgramSettings().Blad_Wzorca = 0.0;
-        auto osi = [this](const char* name, double nachylenie) {
+        auto osi = [this, falistosc](const char* name, double wznios) {
             TCykl c;
             for (int r = 0; r < 2; ++r) {
                 TPunkt& p = c.Add().Punkt;
                 for (int i = 0; i <= 10; ++i)
-                    p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * r, 0.0});
+                    p.Add({100.0 * i, wznios * 100.0 * i + falistosc * std::sin(1.3 * i) + 0.0001 * r, 0.0});
             }
             TStraightnessFileInfo info;
             info.metoda = _prost_3d;
@@ -212,7 +208,7 @@ struct Window {
         };
         flatness().controller().RownolegloscBitBtnClick();
         return flatness().controller().OsNazwaPlikuButtonClick(0, osi("p.dt4", 0.0))
-               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", 0.001))
+               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", nachylenie))
                && flatness().controller().printEnabled();
     }
 };
@@ -789,7 +785,7 @@ private Q_SLOTS:
             strona->view().dropOnEntry(e, {pliki[e]});
         const QString kat = strona->view().angleText();
         QVERIFY2(kat.contains(QStringLiteral(" = ")), qPrintable(kat));
-        r.pdf = w.path("diagonal.pdf");
+        r.pdf = testsupport::reportPdfPath("squareness-diagonals.pdf");
         QCOMPARE(strona->raport(true), TReportOutcome::Printed);
         const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'));
         QVERIFY(pages.size() >= 4);
@@ -813,9 +809,9 @@ private Q_SLOTS:
 
     // ------------------------------------------------ printed
 
-    // One PDF per kind of document: the composite chart report, the table
-    // report, the several-chart report and the diagonal report, each
-    // holding a value of its page.
+    // One PDF per kind of document: the one-component and the 3D chart
+    // report, the table report, the parallelism and squareness reports and
+    // the diagonal report, each holding values of its page.
     void printedPdfs()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -824,7 +820,7 @@ private Q_SLOTS:
             Window w;
             Reports r;
             QVERIFY(w.openStraightness(_prost_wollaston, 3));
-            r.pdf = w.path("chart.pdf");
+            r.pdf = testsupport::reportPdfPath("straightness-one-component.pdf");
             r.answer = QMessageBox::Yes;
             w.straightness().PrintPage();
             const QString t = pdfText(r.pdf);
@@ -832,8 +828,16 @@ private Q_SLOTS:
             QVERIFY2(t.contains(ds.value(ds.size() - 2)), qPrintable(t));
             QVERIFY(t.contains(QStringLiteral("ISO 230-1:2014")));
             QVERIFY(t.contains(QStringLiteral("Mill 7")));
+            // Title, results, chart, the runs' table, the mean table.
+            const QStringList pages = t.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
+            QVERIFY(pages[0].contains(L("PomPro", "Straightness")));
+            QVERIFY(pages[2].contains(L("InfoWykProst")));
+            QVERIFY(pages[3].contains(L("TabPomPro", "Straightness measurement table")));
+            QVERIFY(pages.last().contains(L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ")
+                                          + L("InfoSredni")));
 
-            r.pdf = w.path("table.pdf");
+            r.pdf = testsupport::reportPdfPath("straightness-table-runs-and-mean.pdf");
             w.table().ProstoliniowoscTabelaPomiarStart();
             w.table().ProstoliniowoscTabelaDrukujButtonClick();
             const QString tt = pdfText(r.pdf);
@@ -843,14 +847,73 @@ private Q_SLOTS:
             QVERIFY(tt.contains(DystToStr(_um, o[2].Punkt[5].Xa)));
         }
         {
+            // A straightness measured on the move keeps its own chart title.
             Window w;
             Reports r;
-            QVERIFY(w.parallelism());
-            r.pdf = w.path("multi.pdf");
+            QVERIFY(w.openStraightness(_prost_wollaston, 2));
+            DynamicStraightness = true;
+            r.pdf = testsupport::reportPdfPath("straightness-dynamic.pdf");
+            w.straightness().PrintPage();
+            const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            // Title, results, chart and the mean of the two runs.
+            QCOMPARE(pages.size(), 4);
+            QVERIFY2(pages[2].contains(L("InfoWykDynProst")), qPrintable(pages[2]));
+            QVERIFY(pages[3].contains(L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni")));
+            const QStringList ds = SplitLabelItems(w.straightness().controller().chartData().dsPionowy);
+            QVERIFY2(pages[1].contains(ds.value(ds.size() - 2) + QLatin1Char(' ') + ds.last()), qPrintable(pages[1]));
+        }
+        {
+            // Both components: the vertical and the horizontal chart, each
+            // on its page, and both ranges among the results.
+            Window w;
+            Reports r;
+            QVERIFY(w.openStraightness(_prost_3d, 2));
+            r.pdf = testsupport::reportPdfPath("straightness-3d.pdf");
+            r.answer = QMessageBox::Yes;
+            w.straightness().PrintPage();
+            const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
+            QVERIFY(pages[0].contains(L("PomPro", "Straightness")));
+            const auto& data = w.straightness().controller().chartData();
+            for (const QString& label : {data.dsPionowy, data.dsPoziomy}) {
+                const QStringList items = SplitLabelItems(label);
+                QVERIFY2(items.size() >= 3, qPrintable(label));
+                QVERIFY2(pages[1].contains(items.value(items.size() - 2) + QLatin1Char(' ') + items.last()),
+                         qPrintable(label + QLatin1Char('\n') + pages[1]));
+            }
+            QVERIFY(pages[1].contains(L("InfoOsPion")) && pages[1].contains(L("InfoOsPoziom")));
+            QVERIFY2(pages[2].contains(L("InfoWykProst") + QStringLiteral(" - ") + L("InfoOsPion")), qPrintable(pages[2]));
+            QVERIFY2(pages[3].contains(L("InfoWykProst") + QStringLiteral(" - ") + L("InfoOsPoziom")), qPrintable(pages[3]));
+            QVERIFY2(pages[4].contains(L("TabPomPro", "Straightness measurement table")), qPrintable(pages[4]));
+        }
+        {
+            // 20 µm/m between two axes straight to a few micrometres.
+            Window w;
+            Reports r;
+            QVERIFY(w.parallelism(0.00002, 0.0015));
+            r.pdf = testsupport::reportPdfPath("parallelism.pdf");
             w.flatness().PrintPage();
             const QString t = pdfText(r.pdf);
             const QString kat = w.flatness().controller().angleText();
             QVERIFY2(t.contains(kat.section(QStringLiteral(" = "), 0, 0)), qPrintable(t));
+            const QStringList pages = t.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QCOMPARE(pages.size(), 5);
+            QVERIFY(pages[0].contains(L("PomPar", "Parallelism")));
+            QVERIFY2(pages[1].contains(kat.section(QStringLiteral(" = "), 1).trimmed()), qPrintable(pages[1]));
+
+            // The same axes measured for squareness.
+            QVERIFY(PoleceniaMenu(*w.form)->ProstopadloscBitBtnClick());
+            QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(0, w.path("p.dt4")));
+            QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(1, w.path("q.dt4")));
+            r.pdf = testsupport::reportPdfPath("squareness.pdf");
+            w.flatness().PrintPage();
+            const QString kwadrat = w.flatness().controller().angleText();
+            QVERIFY(kwadrat.contains(QStringLiteral(" = ")));
+            const QStringList sq = pdfText(r.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QCOMPARE(sq.size(), 5);
+            QVERIFY(sq[0].contains(L("PomSqar", "Squareness")));
+            QVERIFY2(sq[1].contains(kwadrat.section(QStringLiteral(" = "), 1).trimmed()), qPrintable(sq[1]));
+            QVERIFY2(sq[4].contains(L("InfoWykProstopad")), qPrintable(sq[4]));
         }
         {
             SetLanguageFolders({testsupport::shippedLanguageFolder()});
@@ -865,11 +928,12 @@ private Q_SLOTS:
             qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
             for (int e = 0; e < 3; ++e)
                 strona->view().dropOnEntry(e, {pliki[e]});
-            r.pdf = w.path("diagonal.pdf");
+            r.pdf = testsupport::reportPdfPath("squareness-diagonals-machine-data.pdf");
             QCOMPARE(strona->raport(true), TReportOutcome::Printed);
             const QString t = pdfText(r.pdf);
             QVERIFY2(t.contains(QStringLiteral("Mill B")), qPrintable(t));
             QVERIFY(t.contains(QStringLiteral("Mill C operator")));
+            QCOMPARE(t.count(QLatin1Char('\f')), 4);
         }
     }
 };

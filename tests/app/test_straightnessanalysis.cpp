@@ -13,6 +13,7 @@
 #include "app/reports/reportform.h"
 #include "app/reports/reportvalues.h"
 #include "platform/report/reportpaint.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/pdftext.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "core/global.h"
@@ -304,6 +305,7 @@ private Q_SLOTS:
         InstallReportValueHandlers(reports);
         f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
         f.c().RemoveSeries(0);
+        const QString pdf = testsupport::reportPdfPath("straightness-analysis-five-series.pdf");
         QList<TAnalysisSeriesView> seen;
         bool printed = false;
         int seriesSeen = 0;
@@ -318,7 +320,7 @@ private Q_SLOTS:
             TReport report;
             TReportDataset rows(QStringLiteral("rows"));
             if (BindStraightnessAnalysisReport(reports, report, rows, r, f.v().chart()) && report.PrepareReport())
-                report.ExportPdf(f.path("report.pdf"));
+                report.ExportPdf(pdf);
             return !print;  // printing "fails""
         };
         f.c().setHooks(h);
@@ -328,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(seriesSeen, 5);
         QCOMPARE(figureNames, qsizetype(3));
         QCOMPARE(seen.first().title, QStringLiteral("Final 2"));
-        QVERIFY(QFileInfo(f.path("report.pdf")).size() > 1000);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
         QCOMPARE(f.errors(), 0);
         f.button("StraightnessAnalysisPrintReportButton").click();
         QVERIFY(printed);
@@ -352,7 +354,7 @@ private Q_SLOTS:
                 cursorWhileMade << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
                                                                       : Qt::ArrowCursor);
         });
-        const QString pdf = f.path("analysis.pdf");
+        const QString pdf = testsupport::reportPdfPath("straightness-analysis.pdf");
         bool busyWhileShown = true;
         TReportDocument shown;
         reports.previewRunner = [&](const TReportDocument& doc, QWidget*) {

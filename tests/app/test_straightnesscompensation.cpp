@@ -22,6 +22,8 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -30,6 +32,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtGui/QAction>
@@ -752,7 +755,7 @@ private Q_SLOTS:
         QVERIFY(fx.msg.asked.isEmpty());
 
         QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("table.pdf"));
+        const QString pdf = testsupport::reportPdfPath("listing-straightness-compensation-table.pdf");
         raporty.printDialog = [&](QPrinter& printer, QWidget*) {
             waiting = !drukuj.isEnabled();
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -764,6 +767,13 @@ private Q_SLOTS:
         QVERIFY(waiting);
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(fx.msg.asked.isEmpty());
+        // Every line of the table is printed as it stands in the window.
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString printed = testsupport::pdfText(pdf);
+            QVERIFY2(!printed.isEmpty(), "no text");
+            const QString missing = testsupport::firstLineMissing(printed, lines);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + printed));
+        }
 
         // Failures: the preview's print failed; the printer cannot be opened.
         previewOk = false;

@@ -24,6 +24,7 @@
 #include "ui/localize.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -495,9 +496,8 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");
         ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
-        QTemporaryDir dir;
-        dir.setAutoRemove(qEnvironmentVariableIsEmpty("ZYL_KEEP_REPORTS"));
-        const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
+        const QString pdf = testsupport::reportPdfPath(
+            QStringLiteral("straightness-table-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).toLower()));
         TReportForm raporty;
         InstallReportValueHandlers(raporty);
         raporty.printDialog = [&](QPrinter& printer, QWidget*) {
@@ -515,8 +515,6 @@ private Q_SLOTS:
         fx.page->ProstoliniowoscTabelaPomiarStart();
         child<QPushButton>(*fx.page, "ProstoliniowoscTabelaDrukujButton").click();
         const QString t = testsupport::pdfText(pdf);
-        if (!dir.autoRemove())
-            qInfo() << "printed" << pdf;
         QVERIFY2(t.contains(L("TabPomPro")), qPrintable(t));
         for (const QString& n : naglowki)
             QVERIFY2(t.contains(n), qPrintable(n + QStringLiteral("\n") + t));

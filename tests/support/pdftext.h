@@ -21,6 +21,20 @@ inline QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The first of `lines` (blank ones aside) that `text`, a PDF's text, does
+// not hold as a line of its own, runs of spaces aside; empty when it holds
+// every one.
+inline QString firstLineMissing(const QString& text, const QStringList& lines)
+{
+    QStringList printed;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        printed << l.simplified();
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty() && !printed.contains(l.simplified()))
+            return l;
+    return QString();
+}
+
 struct PdfWord {
     int page; // 0-based
     QString text;
