@@ -1242,6 +1242,17 @@ private Q_SLOTS:
             QVERIFY(pages[8].contains(DystToStr(u, f.form->Cykl[2].Punkt_X[4].Xa)));
             QVERIFY(pages[9].contains(DystToStr(u, f.form->Cykl[2].Punkt_Y[4].Xa)));
         }
+        // The chart's legend as on screen: a band once, by its own entry,
+        // never its two drawn halves.
+        if (odpowiedz != int(QMessageBox::Yes)) {
+            const QString wykres = pages[2];
+            const bool vdi = norma == _VDI || norma == _VDI_2617;
+            QVERIFY2(wykres.contains(vdi ? QStringLiteral("VDI mean +/- U/2") : QStringLiteral("Forward mean +/-2 Sigma")),
+                     qPrintable(wykres));
+            for (const char* polowa : {"mean +2 Sigma", "mean -2 Sigma", "mean + U/2", "mean - U/2", "mean + A", "mean - A",
+                                       "Zero line"})
+                QVERIFY2(!wykres.contains(QLatin1String(polowa)), qPrintable(wykres));
+        }
     }
 };
 

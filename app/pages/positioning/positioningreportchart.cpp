@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "measure/geometry/straightfits.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartlegend.h"
 #include "ui/controls/extstringgrid.h"
 
 #include <QtCharts/QChart>
@@ -665,14 +666,12 @@ void Raport(const TCykl& W, const TReportDrawing& r, const TReportViews& v, TMai
 void UkryjWLegendzie(TReportChart& w)
 {
     using S = TReportSeries;
-    QSet<QString> ukryte;
+    // Kept off the legend by the series, so the printed legend leaves them
+    // out as well.
     for (S s : {S::LiniaZera, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu, S::SredniaPlusDoTylu,
                 S::SredniaMinusDoTylu, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
                 S::SredniaPlusUVDI, S::SredniaMinusUVDI, S::SredniaPlusAVDI, S::SredniaMinusAVDI})
-        ukryte.insert(w.seria(s)->title());
-    for (QLegendMarker* m : w.chart()->chart()->legend()->markers())
-        if (ukryte.contains(m->label()))
-            m->setVisible(false);
+        SetShownOnLegend(*w.chart(), *w.seria(s), false);
 }
 
 void SkalujOsie(const TCykl& W, const TReportDrawing& r, const TReportViews& v, const Zakres& zakres,
