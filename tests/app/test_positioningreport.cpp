@@ -1241,6 +1241,10 @@ private Q_SLOTS:
             QVERIFY(pages[5].contains(DystToStr(u, f.form->forwardV.ds) + QLatin1Char(' ') + DystUnitText(u)));
             QVERIFY(pages[8].contains(DystToStr(u, f.form->Cykl[2].Punkt_X[4].Xa)));
             QVERIFY(pages[9].contains(DystToStr(u, f.form->Cykl[2].Punkt_Y[4].Xa)));
+            // The transverse charts count whole points, as the main chart does.
+            for (int strona : {4, 6})
+                for (const char* polowa : {"1.50", "2.50", "3.50", "4.50"})
+                    QVERIFY2(!pages[strona].contains(QLatin1String(polowa)), qPrintable(pages[strona]));
         }
         // The chart's legend as on screen: a band once, by its own entry,
         // never its two drawn halves.

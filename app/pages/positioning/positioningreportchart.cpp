@@ -715,6 +715,10 @@ void SkalujOsie(const TCykl& W, const TReportDrawing& r, const TReportViews& v, 
     if (danePunktow) {
         SetAxisFormat(dolna, r.pointNumber);
         SetAxisFormat(lewa, false);
+        // Point numbers are whole on the transverse charts too.
+        if (r.pointNumber)
+            for (TReportChart* w : {v.x, v.y})
+                SetAxisFormat(w->chart()->bottomAxis(), true);
     } else {
         dolna->setIncrement(1.0);
         lewa->setIncrement(1.0);
