@@ -1,9 +1,10 @@
 // The straightness sign calibration finished with the simulator, as an
 // operator does it: the program started on the simulator (F5), the
-// straightness page entered from the menu, the sign calibration opened from
-// the parameters dialog, the arrow "touched" by a drag on the simulator
-// window while both dialogs are open, Apply, and the parameters dialog then
-// shows the calibrated state. The program is closed at the end.
+// parameters dialog opened (on entering the straightness page, or from the
+// optics button of a flatness map's line before it is measured), the sign
+// calibration opened from it, the arrow "touched" by a drag on the
+// simulator window while both dialogs are open, Apply, and the parameters
+// dialog then shows the calibrated state. The program is closed at the end.
 
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
@@ -52,6 +53,7 @@ struct TSession {
     TTyp_Pomiar typeDuringCalibration = _dystans;
     QString pictureAfterApply;
     bool minusSignAfterApply = false;
+    bool readingAfterApply = false;  // the signal thread runs
 };
 
 } // namespace
@@ -62,8 +64,16 @@ class TestSignCalibrationSimulator : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
 
+    void theSimulatorFinishesTheCalibrationOfTheParametersDialog_data()
+    {
+        QTest::addColumn<bool>("flatnessLine");
+        QTest::newRow("entering the straightness page") << false;
+        QTest::newRow("a flatness map's line, before it is measured") << true;
+    }
+
     void theSimulatorFinishesTheCalibrationOfTheParametersDialog()
     {
+        QFETCH(bool, flatnessLine);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
@@ -101,7 +111,24 @@ private Q_SLOTS:
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
                         && !LastLoadProgramThread()->running() && simulatorWindow()
                         && simulatorWindow()->isVisible()) {
-                        later(form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuProstoliniowoscBitBtn")));
+                        later(form.page(1)->findChild<QAbstractButton*>(
+                            flatnessLine ? QStringLiteral("MenuMapaPlaskosciBitBtn")
+                                         : QStringLiteral("MenuProstoliniowoscBitBtn")));
+                        step = flatnessLine ? 10 : 1;
+                        waited = 0;
+                    }
+                    break;
+                case 10:  // the flatness map: its first line is to be measured
+                    if (activePageMeasurementIndex.load() == 10 && !QApplication::activeModalWidget()) {
+                        later(form.page(10)->findChild<QAbstractButton*>(QStringLiteral("MapaPlaskosciPomiarButton")));
+                        step = 11;
+                        waited = 0;
+                    }
+                    break;
+                case 11:  // the line on the straightness page: its optics button
+                    if (activePageMeasurementIndex.load() == 7 && !QApplication::activeModalWidget() && waited > 5) {
+                        later(form.page(7)->findChild<QAbstractButton*>(
+                            QStringLiteral("ProstoliniowoscRightVX2SpeedButton")));
                         step = 1;
                         waited = 0;
                     }
@@ -154,28 +181,32 @@ private Q_SLOTS:
                     if (!kalibracja && parametry) {
                         s.pictureAfterApply = parametry->SignCalibrationPngBitBtn->property("picture").toString();
                         s.minusSignAfterApply = LinearMinusSign();
+                        {
+                            const auto t = OdczytSygnaluThread();
+                            s.readingAfterApply = t && !t->stopRequested();
+                        }
                         parametry->close();
                         step = 5;
                         waited = 0;
                     }
                     break;
-                case 5:  // back on the menu page: the operator ends the program
-                    if (!QApplication::activeModalWidget() && activePageMeasurementIndex.load() == 1) {
-                        later(form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn")));
-                        step = 6;
+                case 5:  // the operator ends the program
+                    if (!QApplication::activeModalWidget() && waited > 5) {
+                        form.close();
+                        step = 99;
                     }
                     break;
                 default:
                     break;
                 }
-                if (step < 6 && waited > 500)  // 10 s on one step
+                if (step < 99 && waited > 500)  // 10 s on one step
                     fail(QStringLiteral("stuck at step %1").arg(step));
                 // After a failure the dialogs are closed one by one, then the program.
-                if (!s.failure.isEmpty() && step < 6) {
+                if (!s.failure.isEmpty() && step < 99) {
                     if (QWidget* m = QApplication::activeModalWidget()) {
                         m->close();
                     } else {
-                        step = 6;
+                        step = 99;
                         form.close();
                     }
                 }
@@ -209,6 +240,9 @@ private Q_SLOTS:
         // A "+" calibration selects the minus sign of the displays.
         QVERIFY(s.minusSignAfterApply);
         QCOMPARE(ProstoliniowoscCalibrationSign, _scs_plus);
+        // A page that reads the head keeps reading; the line's browse view,
+        // which does not, is left as it was.
+        QCOMPARE(s.readingAfterApply, !flatnessLine);
     }
 };
 
