@@ -595,16 +595,19 @@ void TMenuCommands::StraightnessOpticsConfigPngBitBtnClick()
 namespace {
 
 // The sign calibration's readings where no page reads the head: the signal
-// thread and the head's samples, only with a ready head that was reported
-// stable (a first report would restart the page on screen). True when they
-// were switched on here.
+// thread and the head's samples, with a ready head only. True when they were
+// switched on here.
 bool odczytyKalibracjiZnaku(TMainForm& form)
 {
     const auto watek = OdczytSygnaluThread();
     if (watek && !watek->stopRequested())
         return false;
-    if (!Is_Polaczenie.load() || !Is_System.load() || !Is_Glowica_Ok() || !old_stabilizacja)
+    if (!Is_Polaczenie.load() || !Is_System.load() || !Is_Glowica_Ok())
         return false;
+    // The head is in order already: the status check must not take its
+    // first report for a recovery and restart the page on screen, which
+    // would empty the run a browse view shows.
+    old_stabilizacja = true;
     form.hooks().sendFrame(TargetSYS, 50, 0, 0);
     return OdczytSygnaluOn();
 }

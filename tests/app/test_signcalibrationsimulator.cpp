@@ -54,6 +54,7 @@ struct TSession {
     QString pictureAfterApply;
     bool minusSignAfterApply = false;
     bool readingAfterApply = false;  // the signal thread runs
+    bool startShownAfterApply = false;  // the straightness page's Start
 };
 
 } // namespace
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void theSimulatorFinishesTheCalibrationOfTheParametersDialog()
     {
         QFETCH(bool, flatnessLine);
+        // As a program that has just started: no head reported in order yet.
+        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
@@ -185,6 +188,9 @@ private Q_SLOTS:
                             const auto t = OdczytSygnaluThread();
                             s.readingAfterApply = t && !t->stopRequested();
                         }
+                        if (auto* start = form.page(7)->findChild<QWidget*>(
+                                QStringLiteral("ProstoliniowoscPomiarStartButton")))
+                            s.startShownAfterApply = start->isVisibleTo(form.page(7));
                         parametry->close();
                         step = 5;
                         waited = 0;
@@ -243,6 +249,9 @@ private Q_SLOTS:
         // A page that reads the head keeps reading; the line's browse view,
         // which does not, is left as it was.
         QCOMPARE(s.readingAfterApply, !flatnessLine);
+        // The page under the dialogs was not restarted: the line stays in
+        // its browse view, where Start does not show.
+        QCOMPARE(s.startShownAfterApply, !flatnessLine);
     }
 };
 
