@@ -18,8 +18,11 @@
 #include "core/machinelimits.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "link/headlink.h"
 #include "link/meteothread.h"
 #include "link/sendtable.h"
+#include "link/signalthread.h"
+#include "link/status.h"
 #include "measure/positioning/pointstore.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/dialogs/danemaszyna.h"
@@ -589,11 +592,49 @@ void TMenuCommands::StraightnessOpticsConfigPngBitBtnClick()
         s->ProstoliniowoscUstawTypKorekty();
 }
 
+namespace {
+
+// The sign calibration's readings where no page reads the head: the signal
+// thread and the head's samples, with a ready head only. True when they were
+// switched on here.
+bool odczytyKalibracjiZnaku(TMainForm& form)
+{
+    const auto watek = OdczytSygnaluThread();
+    if (watek && !watek->stopRequested())
+        return false;
+    if (!Is_Polaczenie.load() || !Is_System.load() || !Is_Glowica_Ok())
+        return false;
+    // The head is in order already: the status check must not take its
+    // first report for a recovery and restart the page on screen, which
+    // would empty the run a browse view shows.
+    old_stabilizacja = true;
+    form.hooks().sendFrame(TargetSYS, 50, 0, 0);
+    return OdczytSygnaluOn();
+}
+
+} // namespace
+
 void TMenuCommands::StraightnessSignCalibrationPngBitBtnClick()
 {
-    const TStraightnessCalibrationSign sign = m_hooks.StraightnessSignCalibration
-                                                  ? m_hooks.StraightnessSignCalibration()
-                                                  : StraightnessSignCalibrationOn(&m_form);
+    TStraightnessCalibrationSign sign = _scs_undefined;
+    {
+        // Switched off again however the dialog ends.
+        struct TOdczyty {
+            std::function<void()> off;
+            ~TOdczyty()
+            {
+                if (off)
+                    off();
+            }
+        } odczyty;
+        const bool wlaczone = m_hooks.SignCalibrationReadingsOn ? m_hooks.SignCalibrationReadingsOn()
+                                                                : odczytyKalibracjiZnaku(m_form);
+        if (wlaczone)
+            odczyty.off = m_hooks.SignCalibrationReadingsOff ? m_hooks.SignCalibrationReadingsOff
+                                                             : std::function<void()>([] { OdczytSygnaluOff(); });
+        sign = m_hooks.StraightnessSignCalibration ? m_hooks.StraightnessSignCalibration()
+                                                   : StraightnessSignCalibrationOn(&m_form);
+    }
     const auto& znak = m_hooks.DisplaySign ? m_hooks.DisplaySign : SettingsEvents().DisplaySign;
     // The optics turn the sign round: a "+" calibration selects the minus
     // sign of the displays, and the reverse.

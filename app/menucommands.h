@@ -179,6 +179,12 @@ struct TMenuCommandHooks {
     // The straightness sign-calibration dialog run modally; its result.
     // Empty: the program's own dialog (app/dialogs/straightnessoptics.h).
     std::function<TStraightnessCalibrationSign()> StraightnessSignCalibration;
+    // The live readings the sign calibration waits for, where no page reads
+    // the head (the browse view of a map's line): On switches them on for
+    // the dialog and gives true when it did, Off switches them off after it.
+    // Empty: the signal thread and the head's sample frames.
+    std::function<bool()> SignCalibrationReadingsOn;
+    std::function<void()> SignCalibrationReadingsOff;
     // The sign buttons' handlers of the live display, called from code
     // (true: "+"). Empty: the settings reader's hook of the same meaning.
     std::function<void(bool plus)> DisplaySign;

@@ -28,6 +28,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace zyl;
@@ -175,6 +176,69 @@ private Q_SLOTS:
         rad(-1, Qt::ControlModifier);
         rad(-1, Qt::ShiftModifier);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(-10000000));
+    }
+
+    // An angular optics reads 0 once the distance passes its coefficient
+    // (30 mm and less), and one pixel of the distance track bar is
+    // millimetres: a drag of it can only jump past that range. The fine track
+    // bar's drag moves the distance by single positions from where it is,
+    // and springs back to the middle when let go, the distance staying.
+    void fineTrackBarNudgesTheDistance()
+    {
+        TSimulatorState st;
+        TSymulatorForm f(st);
+        f.resize(f.sizeHint());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* fine = f.findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
+        QVERIFY2(fine, "no fine track bar");
+        QCOMPARE(fine->value(), 0);
+        f.DystansMmSpinBox->setValue(12.0);
+        const int start = f.DystansTrackBar1->value();
+        QCOMPARE(start, 24000);
+
+        // The handle sits in the middle at rest; drags as the window system
+        // hands them over.
+        QWindow* okno = f.windowHandle();
+        const QPoint srodek = fine->mapTo(&f, fine->rect().center());
+        auto drag = [&](int dx) {
+            QTest::mousePress(okno, Qt::LeftButton, {}, srodek);
+            for (int i = 1; i <= std::abs(dx); ++i)
+                QTest::mouseMove(okno, srodek + QPoint(dx > 0 ? i : -i, 0));
+        };
+        auto release = [&](int dx) { QTest::mouseRelease(okno, Qt::LeftButton, {}, srodek + QPoint(dx, 0)); };
+
+        int here = start;
+        for (const int dx : {6, -15, 2}) {  // pixels dragged
+            drag(dx);
+            const int moved = f.DystansTrackBar1->value() - here;
+            // What the fine bar shows is what the distance moved, in the
+            // drag's direction, a few positions per pixel at most.
+            QCOMPARE(moved, fine->value());
+            QVERIFY2(dx > 0 ? moved > 0 : moved < 0, qPrintable(QString::number(moved)));
+            QVERIFY2(std::abs(moved) <= 3 * std::abs(dx), qPrintable(QString::number(moved)));
+            QCOMPARE(st.SymulowanyDystans.load(), qint64(f.DystansTrackBar1->value()) * TSymulatorForm::DystansKrok);
+            release(dx);
+            QCOMPARE(fine->value(), 0);
+            QCOMPARE(f.DystansTrackBar1->value(), here + moved);
+            here += moved;
+        }
+        // It never goes further than its own range either way.
+        QCOMPARE(fine->minimum(), -fine->maximum());
+        QVERIFY(TSymulatorForm::MmForPosition(fine->maximum()) <= 0.1 + 1e-12);
+
+        // Keys move it one position (0.0005 mm) at a time.
+        fine->setFocus();
+        QTest::keyClick(fine, Qt::Key_Right);
+        QCOMPARE(f.DystansTrackBar1->value(), here + 1);
+        QTest::keyClick(fine, Qt::Key_Left);
+        QTest::keyClick(fine, Qt::Key_Left);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(here - 1) * TSymulatorForm::DystansKrok);
+
+        // A new window starts with it in the middle.
+        f.FormCreate();
+        QCOMPARE(fine->value(), 0);
+        QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
     }
 
     void theWindowStaysAboveItsMainWindow()

@@ -91,10 +91,20 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     m_distanceValue->setMinimumWidth(m_distanceValue->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000")));
     m_distanceValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_distanceValue->setToolTip(QStringLiteral("counts"));
+    DystansDokladnieTrackBar = makeSlider(dystansGroup, "DystansDokladnieTrackBar", -DokladnieZakres, DokladnieZakres);
+    DystansDokladnieTrackBar->setPageStep(DystansKrokDrobny);
+    DystansDokladnieTrackBar->setTickInterval(DokladnieZakres / 4);
+    auto* dokladnieLabel = new QLabel(QStringLiteral("dokładnie"), dystansGroup);
+    dokladnieLabel->setObjectName(QStringLiteral("DystansDokladnieLabel"));
+    dokladnieLabel->setBuddy(DystansDokladnieTrackBar);
+    auto* dokladnie = new QHBoxLayout;
+    dokladnie->addWidget(dokladnieLabel);
+    dokladnie->addWidget(DystansDokladnieTrackBar, 1);
     auto* dystansGrid = new QGridLayout(dystansGroup);
     dystansGrid->addWidget(DystansTrackBar1, 0, 0, 1, 2);
     dystansGrid->addWidget(DystansMmSpinBox, 1, 0);
     dystansGrid->addWidget(m_distanceValue, 1, 1);
+    dystansGrid->addLayout(dokladnie, 2, 0, 1, 2);
 
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
     statusGroup->setObjectName(QStringLiteral("StatusGroupBox"));
@@ -160,6 +170,8 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
     connect(DystansMmSpinBox, &QDoubleSpinBox::valueChanged, this,
             [this](double mm) { DystansTrackBar1->setValue(PositionForMm(mm)); });
+    connect(DystansDokladnieTrackBar, &QSlider::valueChanged, this, [this](int v) { DystansDokladnieChange(v); });
+    connect(DystansDokladnieTrackBar, &QSlider::sliderReleased, this, [this] { DystansDokladnieRelease(); });
     // Ticked by the operator or by code alike, as the status word must follow.
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
@@ -223,6 +235,7 @@ void TSymulatorForm::FormCreate()
         const QSignalBlocker block(DystansTrackBar1);
         DystansTrackBar1->setValue(0);
     }
+    DystansDokladnieRelease();
     DystansTrackBar2Change();
     // The simulated head starts switched on, stabilised and with a good
     // signal, so it measures at once; the boxes take it out of that state.
@@ -241,6 +254,23 @@ void TSymulatorForm::DystansTrackBar2Change()
     m_distanceValue->setText(QString::number(d));
     const QSignalBlocker block(DystansMmSpinBox);
     DystansMmSpinBox->setValue(MmForPosition(DystansTrackBar1->value()));
+}
+
+void TSymulatorForm::DystansDokladnieChange(int wartosc)
+{
+    const int zmiana = wartosc - m_dokladnie;
+    m_dokladnie = wartosc;
+    if (zmiana != 0)
+        DystansTrackBar1->setValue(DystansTrackBar1->value() + zmiana);
+}
+
+void TSymulatorForm::DystansDokladnieRelease()
+{
+    // Back to the middle without moving the distance: the next drag nudges
+    // it from where it is.
+    const QSignalBlocker block(DystansDokladnieTrackBar);
+    DystansDokladnieTrackBar->setValue(0);
+    m_dokladnie = 0;
 }
 
 void TSymulatorForm::CheckBox1Click()

@@ -34,6 +34,9 @@ public:
     // notch); Page Up/Down and the wheel with Ctrl or Shift 1 mm.
     static constexpr int DystansKrokDrobny = 20;
     static constexpr int DystansKrokDuzy = 2000;
+    // The fine track bar nudges the distance by single positions, at most
+    // this many either way (0.1 mm).
+    static constexpr int DokladnieZakres = 200;
     // The track bar position of a distance in millimetres (nearest step).
     static int PositionForMm(double mm);
     static double MmForPosition(int pozycja);
@@ -45,6 +48,13 @@ public:
     QSlider* DystansTrackBar1 = nullptr;
     // The same distance typed in millimetres.
     QDoubleSpinBox* DystansMmSpinBox = nullptr;
+    // Fine moves of the distance track bar. One pixel of that track bar is
+    // millimetres, more than an angular optics turns into an angle at all
+    // (the reading is 0 beyond its coefficient), so a drag of it cannot
+    // "touch the arrow". This one moves it by its own change, one position
+    // (0.0005 mm) at a time, and goes back to the middle when let go; the
+    // distance stays where it was moved to.
+    QSlider* DystansDokladnieTrackBar = nullptr;
     QCheckBox* CheckBox1 = nullptr;  // instrument error
     QCheckBox* CheckBox2 = nullptr;  // stabilizacja_warning
     QCheckBox* CheckBox3 = nullptr;  // stabilizacja
@@ -84,8 +94,12 @@ private:
     void PublishFlags();
     void PublishPower();
 
+    void DystansDokladnieChange(int wartosc);
+    void DystansDokladnieRelease();
+
     TSimulatorState& m_state;
     QLabel* m_distanceValue = nullptr;
+    int m_dokladnie = 0;  // the fine track bar's position already passed on
     QPointer<QWindow> m_owner;        // the transient parent before a modal window took it
     QPointer<QWindow> m_modalWindow;  // the modal window it belongs to meanwhile
 };
