@@ -57,6 +57,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -88,6 +89,55 @@ bool pageHas(const TReportDocument& d, int page, const QString& text)
 }
 
 using testsupport::pdfText;
+
+struct PdfWord {
+    QString text;
+    QRectF box; // points on the page
+};
+
+// The words of one page (from 1) of a PDF with their boxes.
+QList<PdfWord> pdfWords(const QString& pdf, int page)
+{
+    QProcess p;
+    const QString n = QString::number(page);
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+// The numbers of a printed chart's value axis: the largest set of numeric
+// words standing right-aligned one under another.
+QList<double> valueAxisLabels(const QList<PdfWord>& words)
+{
+    QList<PdfWord> numbers;
+    for (const PdfWord& w : words) {
+        bool ok = false;
+        w.text.toDouble(&ok);
+        if (ok)
+            numbers.append(w);
+    }
+    QList<double> best;
+    for (const PdfWord& a : numbers) {
+        QList<double> column;
+        for (const PdfWord& b : numbers)
+            if (std::abs(b.box.right() - a.box.right()) < 1.5)
+                column.append(b.text.toDouble());
+        if (column.size() > best.size())
+            best = column;
+    }
+    return best;
+}
 
 using testsupport::Reports;
 
@@ -549,6 +599,91 @@ private Q_SLOTS:
         QVERIFY(pageHas(r.last(), 4, L("InfoWykProstopad")));
     }
 
+    // The axis charts print the profile they hold at any slope: a straight
+    // rise leaves only rounding noise after its line, which is no shape to
+    // stretch over the chart. The value axis reads back as numbers around
+    // the profile, and the plot is white (the band that picks points on
+    // screen stays off the paper).
+    void parallelismProfilesPrinted()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        struct Case {
+            const char* name;
+            double slope;
+            double waviness;
+        };
+        const Case cases[] = {
+            {"1 um/mm, wavy", 0.001, 0.0015},
+            {"20 um/m, straight", 0.00002, 0.0},
+            {"1 um/mm, straight", 0.001, 0.0},
+        };
+        for (const Case& c : cases) {
+            Window w;
+            Reports r;
+            QVERIFY2(w.parallelism(c.slope, c.waviness), c.name);
+            r.answer = QMessageBox::No;
+            r.pdf = testsupport::reportPdfPath("parallelism-profiles.pdf");
+            w.flatness().PrintPage();
+            const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
+            for (int axis = 0; axis < 2; ++axis) {
+                const QString where = QStringLiteral("%1, axis %2").arg(QLatin1String(c.name)).arg(axis + 1);
+                const TPunkt& profil = w.form->Prostoliniowosc[axis].Punkt;
+                QVERIFY2(profil.Count() == 11, qPrintable(where));
+                double lo = 0.0, hi = 0.0;
+                for (const TP& p : profil) {
+                    lo = std::min(lo, DystToDystUnit(u, p.Xa));
+                    hi = std::max(hi, DystToDystUnit(u, p.Xa));
+                }
+                const QList<PdfWord> words = pdfWords(r.pdf, 3 + axis);
+                QStringList texts;
+                for (const PdfWord& word : words)
+                    texts << word.text;
+                QVERIFY2(!texts.isEmpty(), qPrintable(where));
+                QVERIFY2(!texts.join(QLatin1Char(' ')).contains(QChar(0x2026)), qPrintable(where + QLatin1Char('\n') + texts.join(QLatin1Char(' '))));
+                QList<double> labels = valueAxisLabels(words);
+                std::sort(labels.begin(), labels.end());
+                QVERIFY2(labels.size() >= 3, qPrintable(where + QLatin1Char('\n') + texts.join(QLatin1Char(' '))));
+                QVERIFY2(std::adjacent_find(labels.begin(), labels.end()) == labels.end(), qPrintable(where));
+                // Labels around the profile, at a scale it can be read on.
+                const double step = labels[1] - labels[0];
+                QVERIFY2(labels.first() <= lo + step && labels.last() >= hi - step,
+                         qPrintable(where + QStringLiteral(": %1..%2 for %3..%4").arg(labels.first()).arg(labels.last()).arg(lo).arg(hi)));
+                QVERIFY2(step >= 0.01, qPrintable(where + QStringLiteral(": step %1").arg(step)));
+            }
+        }
+
+        // On paper the plot is white, on screen the band still shows.
+        Window w;
+        Reports r;
+        QVERIFY(w.parallelism());
+        r.answer = QMessageBox::No;
+        w.flatness().PrintPreview();
+        const QList<const TReportItem*> obraz = r.last().pages[2].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obraz.isEmpty() && !obraz[0]->drawing.isNull());
+        const TReportVector& d = obraz[0]->drawing;
+        QImage img(d.size.toSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.drawPicture(0, 0, d.commands);
+        }
+        int tinted = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor k = img.pixelColor(x, y);
+                if (k.red() > 150 && k.blue() - k.red() > 25)
+                    ++tinted;
+            }
+        QVERIFY2(tinted < img.width() * img.height() / 10,
+                 qPrintable(QStringLiteral("%1 of %2 pixels light blue").arg(tinted).arg(img.width() * img.height())));
+        TChart* first = w.flatness().view().frame().axisChart(0);
+        const QList<TChartTool*> tools = first->tools();
+        QVERIFY(std::any_of(tools.begin(), tools.end(), [](TChartTool* t) {
+            return qobject_cast<TColorBandTool*>(t) && t->active();
+        }));
+    }
+
     // ------------------------------------------------ page 20
 
     // Four pages: the sketch, then each axis measurement's chart with the
@@ -762,6 +897,59 @@ private Q_SLOTS:
             QVERIFY2(touching == 0, qPrintable(QStringLiteral("%1: %2 text pixels touch a line")
                                                    .arg(QLatin1String(c.name))
                                                    .arg(touching)));
+        }
+    }
+
+    // The parallelism sketch names its axes as the squareness sketch does:
+    // the reference axis under the lower line, the second axis beside the
+    // upper one on the side its measured line leaves free.
+    void parallelismSketchNamesItsAxes()
+    {
+        Window w;
+        struct Case {
+            const char* name;
+            double umPerM;
+            bool above; // the second axis's name above its line
+        };
+        const Case cases[] = {{"rising", 120.0, false}, {"level", 0.0, false}, {"falling", -150.0, true}};
+        const QSize size(900, 520);
+        for (const Case& c : cases) {
+            const TSquarenessSketch sketch = SquarenessSketch(TSquarenessKind::Parallelism, c.umPerM);
+            QImage lines(size, QImage::Format_RGB32), named(size, QImage::Format_RGB32);
+            {
+                QPainter p(&lines);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(size)), QString(), sketch, 1, false);
+            }
+            {
+                QPainter p(&named);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(size)), QString(), sketch, 1, true);
+            }
+            // The rows the two lines cover at the left end.
+            const int x = size.width() / 10;
+            int top = -1, topEnd = -1, bottom = -1;
+            for (int y = 0; y < size.height(); ++y) {
+                if (lines.pixel(x, y) == qRgb(255, 255, 255))
+                    continue;
+                if (y < size.height() / 2) {
+                    top = top < 0 ? y : top;
+                    topEnd = y;
+                } else {
+                    bottom = y;
+                }
+            }
+            QVERIFY2(top >= 0 && bottom > topEnd, c.name);
+            int underBottom = 0, byTop = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int xx = 0; xx < size.width() / 2; ++xx) {
+                    if (named.pixel(xx, y) == lines.pixel(xx, y))
+                        continue;
+                    if (y > bottom)
+                        ++underBottom;
+                    else if (c.above ? (y < top && y > top - 60) : (y > topEnd && y < topEnd + 60))
+                        ++byTop;
+                }
+            QVERIFY2(underBottom > 50, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name)).arg(underBottom)));
+            QVERIFY2(byTop > 50, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name)).arg(byTop)));
         }
     }
 

@@ -202,9 +202,9 @@ void TFlatnessPage::raport(bool drukuj)
                                         m_view->button("MapaPlaskosciPodgladButton")};
     // The selected line is printed in black like the ink of the page.
     m_view->chart().setSelectedColour(Qt::black);
-    std::unique_ptr<TPrintLegend> legenda;
+    std::unique_ptr<TSquarenessPrintLooks> wyglad;
     if (typ != _plaskosc)
-        legenda = m_view->frame().printLegend();
+        wyglad = m_view->frame().printLooks();
     RunReportEntry(przyciski, "ErrDrukWykr", "Error while printing the chart.", [&] {
         try {
             if (m_raport)

@@ -32,6 +32,9 @@ QString L(const char* key, const char* def)
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
+// The smallest height of a profile chart's deviation range, mm.
+constexpr double kNajmniejszyZakres = 0.001;
+
 } // namespace
 
 // The sketch of the two axes with the result written over it.
@@ -179,9 +182,21 @@ void TSquarenessFrame::paintSketch(QPainter& p, const QRectF& target) const
     m_sketch->paintInto(p, target);
 }
 
-std::unique_ptr<TPrintLegend> TSquarenessFrame::printLegend()
+TSquarenessPrintLooks::~TSquarenessPrintLooks()
 {
-    auto legenda = std::make_unique<TPrintLegend>();
+    for (const auto& [band, active] : m_bands)
+        if (band)
+            band->setActive(active);
+}
+
+std::unique_ptr<TSquarenessPrintLooks> TSquarenessFrame::printLooks()
+{
+    auto looks = std::make_unique<TSquarenessPrintLooks>();
+    for (TColorBandTool* band : m_band) {
+        looks->m_bands.emplace_back(band, band->active());
+        band->setActive(false);
+    }
+    TPrintLegend* legenda = &looks->m_legend;
     for (int i = 0; i < 2; ++i) {
         const auto a = std::size_t(i);
         // The axis and the file its profile comes from.
@@ -193,7 +208,7 @@ std::unique_ptr<TPrintLegend> TSquarenessFrame::printLegend()
             nazwy.append({m_pomiar[a], nazwa});
         legenda->add(*m_chart[a], nazwy);
     }
-    return legenda;
+    return looks;
 }
 
 QString TSquarenessFrame::angleText() const
@@ -287,10 +302,24 @@ void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool red
         ymax = std::max(ymax, q.y());
         pts.push_back(q);
     }
+    // The line of a straight profile leaves only rounding noise behind
+    // (1e-13 um): stretched over the chart it would read as a shape, under
+    // labels too long to print. A profile flatter than kNajmniejszyZakres
+    // is shown in a range of that height around it.
+    const double najmniejszy = DystToDystUnit(uOdch, kNajmniejszyZakres);
+    if (!pts.empty() && ymax - ymin < najmniejszy) {
+        const double krok = najmniejszy / 10.0;
+        const double srodek = std::round((ymin + ymax) / 2.0 / krok) * krok;
+        w->leftAxis()->setMinMax(std::min(ymin, srodek - najmniejszy / 2.0), std::max(ymax, srodek + najmniejszy / 2.0));
+    } else {
+        w->leftAxis()->setAutomatic(true);
+    }
     m_pomiar[a]->setPoints(std::move(pts));
     m_zero[a]->clear();
     m_band[a]->setRange(lo, hi);
-    if (v.residual.Count() > 0 && ymax > 0.0 && ymin < 0.0)
+    // The zero line where the deviation range spans zero.
+    const TChartAxis* blad = w->leftAxis();
+    if (v.residual.Count() > 0 && blad->maximum() > 0.0 && blad->minimum() < 0.0)
         m_zero[a]->setPoints({QPointF(lo, 0.0), QPointF(hi, 0.0)});
 }
 

@@ -8,10 +8,13 @@
 
 #include "platform/chart/chartlegend.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QPainter;
@@ -29,6 +32,22 @@ class TLineSeries;
 class TColorBandTool;
 class TSquarenessSketchView;
 
+// The axis charts as printed while this lives: each legend names its axis
+// and file, and the band that picks points on screen is off (it covers the
+// whole profile and would tint the plot on paper). Afterwards as before.
+class TSquarenessPrintLooks {
+public:
+    TSquarenessPrintLooks() = default;
+    ~TSquarenessPrintLooks();
+    TSquarenessPrintLooks(const TSquarenessPrintLooks&) = delete;
+    TSquarenessPrintLooks& operator=(const TSquarenessPrintLooks&) = delete;
+
+private:
+    friend class TSquarenessFrame;
+    TPrintLegend m_legend;
+    std::vector<std::pair<QPointer<TColorBandTool>, bool>> m_bands;
+};
+
 class TSquarenessFrame : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +59,8 @@ public:
     void paintSketch(QPainter& p, const QRectF& target) const;
     QString slopeText(int axis) const { return m_slope[std::size_t(axis)]; }
     QString angleText() const;
-    // The axis charts' legends for a printed picture, while the result lives.
-    std::unique_ptr<TPrintLegend> printLegend();
+    // The axis charts as they go on paper, while the result lives.
+    std::unique_ptr<TSquarenessPrintLooks> printLooks();
 
 public Q_SLOTS:
     void showAxis(int axis, const zyl::TSquarenessAxisView& view, bool redraw);
