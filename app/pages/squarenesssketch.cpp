@@ -98,24 +98,6 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
         p.drawText(QPointF(-sm.horizontalAdvance(second) / 2, 0), second);
         p.restore();
     }
-    if (kind == 1 && !sketch.reference.empty()) {
-        p.setFont(small);
-        p.setPen(Qt::black);
-        // Under the reference axis from its left end; the second axis's name
-        // at its left end on the side its measured line leaves free.
-        const QString reference = L("sqrReferenceAxis", "reference axis");
-        const QPointF bottom = at({-100, 0});
-        const QRectF under(bottom.x(), bottom.y() + gap, sm.horizontalAdvance(reference) + 2, sm.height());
-        p.drawText(under, Qt::AlignLeft | Qt::AlignTop, reference);
-        captions.push_back(under);
-        const QString second = L("sqrSecondAxis", "second axis");
-        const QPointF top = at({-100, 80});
-        const bool rises = sketch.measured[1].y() >= sketch.measured[0].y();
-        const QRectF beside(top.x(), rises ? top.y() + gap : top.y() - gap - sm.height(),
-                            sm.horizontalAdvance(second) + 2, sm.height());
-        p.drawText(beside, Qt::AlignLeft | Qt::AlignTop, second);
-        captions.push_back(beside);
-    }
     auto clear = [&](const QRectF& r) {
         if (!target.contains(r))
             return false;

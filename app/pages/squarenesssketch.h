@@ -12,9 +12,8 @@ class QPainter;
 
 namespace zyl {
 
-// Kinds 2 (squareness) and 1 (parallelism) name the two axes beside their
-// lines. The lines fill `target`; the texts stand clear of them. Without
-// `texts` the lines alone.
+// Kind 2 (squareness) names the two axes beside their lines. The lines fill
+// `target`; the texts stand clear of them. Without `texts` the lines alone.
 void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text,
                            const TSquarenessSketch& sketch, int kind, bool texts = true);
 

@@ -900,59 +900,6 @@ private Q_SLOTS:
         }
     }
 
-    // The parallelism sketch names its axes as the squareness sketch does:
-    // the reference axis under the lower line, the second axis beside the
-    // upper one on the side its measured line leaves free.
-    void parallelismSketchNamesItsAxes()
-    {
-        Window w;
-        struct Case {
-            const char* name;
-            double umPerM;
-            bool above; // the second axis's name above its line
-        };
-        const Case cases[] = {{"rising", 120.0, false}, {"level", 0.0, false}, {"falling", -150.0, true}};
-        const QSize size(900, 520);
-        for (const Case& c : cases) {
-            const TSquarenessSketch sketch = SquarenessSketch(TSquarenessKind::Parallelism, c.umPerM);
-            QImage lines(size, QImage::Format_RGB32), named(size, QImage::Format_RGB32);
-            {
-                QPainter p(&lines);
-                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(size)), QString(), sketch, 1, false);
-            }
-            {
-                QPainter p(&named);
-                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(size)), QString(), sketch, 1, true);
-            }
-            // The rows the two lines cover at the left end.
-            const int x = size.width() / 10;
-            int top = -1, topEnd = -1, bottom = -1;
-            for (int y = 0; y < size.height(); ++y) {
-                if (lines.pixel(x, y) == qRgb(255, 255, 255))
-                    continue;
-                if (y < size.height() / 2) {
-                    top = top < 0 ? y : top;
-                    topEnd = y;
-                } else {
-                    bottom = y;
-                }
-            }
-            QVERIFY2(top >= 0 && bottom > topEnd, c.name);
-            int underBottom = 0, byTop = 0;
-            for (int y = 0; y < size.height(); ++y)
-                for (int xx = 0; xx < size.width() / 2; ++xx) {
-                    if (named.pixel(xx, y) == lines.pixel(xx, y))
-                        continue;
-                    if (y > bottom)
-                        ++underBottom;
-                    else if (c.above ? (y < top && y > top - 60) : (y > topEnd && y < topEnd + 60))
-                        ++byTop;
-                }
-            QVERIFY2(underBottom > 50, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name)).arg(underBottom)));
-            QVERIFY2(byTop > 50, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name)).arg(byTop)));
-        }
-    }
-
     // Squareness by diagonals: the first page prints the result and names
     // the axes, as the page shows them.
     void diagonalResultPrinted()
