@@ -11,6 +11,22 @@ namespace zyl {
 
 namespace {
 
+// The programmed length of the move: axis 1's range for a 1D test; a
+// diagonal run travels the diagonal its axes span, not its share along
+// axis 1.
+double NominalLength(const TDPConfig& c)
+{
+    switch (c.Mode()) {
+    case _dpm_linear_2D:
+        return std::hypot(c.Axis1().GetLength(), c.Axis2().GetLength());
+    case _dpm_linear_3D:
+        return std::hypot(c.Axis1().GetLength(), c.Axis2().GetLength(), c.Axis3().GetLength());
+    case _dpm_linear_1D:
+        break;
+    }
+    return c.Axis1().GetLength();
+}
+
 constexpr int kMinSteps = 1000;           // steps of the rest window at the start
 constexpr int kMinPassSteps = 600;        // pass bounds must lie further apart
 constexpr std::int64_t kSettleAfterPass = 2000;   // 2 s after full speed ended
@@ -464,8 +480,7 @@ void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::v
 
     if (atStart.size() > 1 && atEnd.size() > 1 && ids.size() > 1) {
         FRealDistance = FRealDistance / double(ids.size() / 2);
-        FTrendLineInclination = FRealDistance
-            - std::fabs(FDPConfig.Axis1().EndPoint - FDPConfig.Axis1().StartPoint);
+        FTrendLineInclination = FRealDistance - NominalLength(FDPConfig);
         auto meanReturn = [](const std::vector<double>& r) {
             const std::size_t pairs = r.size() / 2;
             double sum = 0.0;
@@ -486,11 +501,15 @@ bool TDPSpliter::PrepareSmoothedResultSeries(const Samples& s, const std::vector
 {
     out.clear();
     const std::size_t n = s.size();
-    const double startPoint = FDPConfig.Axis1().StartPoint;
-    const double endPoint = FDPConfig.Axis1().EndPoint;
-    const double ys = dptol::greater(startPoint, endPoint) ? -1.0 : 1.0;
+    // A 1D test is placed on its machine axis; a diagonal is a length from
+    // its start, whichever way its axes run.
+    const bool diagonal = FDPConfig.Mode() != _dpm_linear_1D;
+    const double axisStart = FDPConfig.Axis1().StartPoint;
+    const double axisEnd = FDPConfig.Axis1().EndPoint;
+    const double startPoint = diagonal ? 0.0 : axisStart;
+    const double ys = !diagonal && dptol::greater(axisStart, axisEnd) ? -1.0 : 1.0;
     const double xs = FDPConfig.GetMovementSign();
-    const bool absolute = dptol::differ(startPoint, endPoint);
+    const bool absolute = diagonal || dptol::differ(axisStart, axisEnd);
 
     for (std::size_t i = 0; i < ids.size() / 2; ++i) {
         out.emplace_back();

@@ -40,6 +40,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/dpdiagonalconfig.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -60,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace zyl;
 
@@ -277,15 +279,68 @@ QString dpFile(const QTemporaryDir& dir, const QString& name, double length, dou
     TDPRawData data;
     for (double v : testsupport::makeDPRecording(plan))
         data.Add(v);
-    TDPConfig c;
-    c.Axis1().EndPoint = ax1;
-    c.Axis2().EndPoint = ax2;
+    // A run along one axis, or a plane diagonal with both axes' shares.
+    TDPConfig c = ax2 != 0.0 ? testsupport::planeDiagonalConfig(ax1, ax2) : TDPConfig();
+    if (ax2 == 0.0)
+        c.Axis1().EndPoint = ax1;
     TDane_Maszyna m;
     m.Nazwa = machine;
     m.Operator = machine + QStringLiteral(" operator");
     m.Os = machine.right(1);
     const QString path = dir.filePath(name);
     return DPSaveFile(path, data, c, m) ? path : QString();
+}
+
+// The sketch of squareness by diagonals draws the diagonal: a blue line from
+// the far end of the reference axis (the right end of the longest blue row)
+// to the top of the second axis (the top of the longest blue column). Empty
+// when it does; otherwise what is missing.
+QString diagonalMissing(const QImage& picture)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    auto blue = [&img](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c.blue() > 180 && c.red() < 80 && c.green() < 80;
+    };
+    const int W = img.width(), H = img.height();
+    int row = -1, rowCount = 0, column = -1, columnCount = 0;
+    for (int y = 0; y < H; ++y) {
+        int n = 0;
+        for (int x = 0; x < W; ++x)
+            n += blue(x, y);
+        if (n > rowCount)
+            std::tie(row, rowCount) = std::make_pair(y, n);
+    }
+    for (int x = 0; x < W; ++x) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            n += blue(x, y);
+        if (n > columnCount)
+            std::tie(column, columnCount) = std::make_pair(x, n);
+    }
+    if (rowCount < W / 3 || columnCount < H / 3)
+        return QStringLiteral("no axes in a %1 x %2 picture").arg(W).arg(H);
+    int right = 0, top = H;
+    for (int x = 0; x < W; ++x)
+        if (blue(x, row))
+            right = x;
+    for (int y = H - 1; y >= 0; --y)
+        if (blue(column, y))
+            top = y;
+    const QPointF from(right, row), to(column, top);
+    QStringList gaps;
+    for (int i = 1; i < 20; ++i) {
+        const QPointF at = from + (to - from) * (0.05 + 0.9 * i / 20.0);
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; ++dy)
+            for (int dx = -3; dx <= 3 && !found; ++dx) {
+                const QPoint q(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
+                found = img.rect().contains(q) && blue(q.x(), q.y());
+            }
+        if (!found)
+            gaps << QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y());
+    }
+    return gaps.isEmpty() ? QString() : QStringLiteral("no line at ") + gaps.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -940,6 +995,40 @@ private Q_SLOTS:
                          && titles.contains(L("DP3DBackwardMeasurement") + QStringLiteral(" 1")),
                      qPrintable(titles.join(QLatin1Char('|'))));
         }
+        // The diagonal travelled 10 µm more than its 500 mm: its errors stay
+        // within the scale error and the backlash along the whole diagonal,
+        // on the page and on its printed page.
+        double lowest = 0.0, highest = 0.0, farthest = 0.0;
+        for (TChartSeries* s : strona->view().entryChart(2)->seriesList())
+            if (auto* xy = dynamic_cast<TXYSeries*>(s))
+                for (const QPointF& p : xy->points()) {
+                    lowest = std::min(lowest, p.y());
+                    highest = std::max(highest, p.y());
+                    farthest = std::max(farthest, p.x());
+                }
+        QVERIFY2(lowest > -30.0 && highest < 30.0 && highest > 5.0,
+                 qPrintable(QStringLiteral("%1 .. %2 µm").arg(lowest).arg(highest)));
+        QVERIFY2(farthest > 480.0 && farthest <= 500.0, qPrintable(QString::number(farthest)));
+        const QString diagonal = pages[3];
+        QVERIFY2(diagonal.contains(L("sqrDiagonal")), qPrintable(diagonal));
+        static const QRegularExpression number(QStringLiteral("-?\\d+\\.\\d+"));
+        int ticks = 0;
+        for (const QRegularExpressionMatch& m : number.globalMatch(diagonal)) {
+            ++ticks;
+            QVERIFY2(std::fabs(m.captured().toDouble()) <= 500.0, qPrintable(diagonal));
+        }
+        QVERIFY2(ticks >= 6, qPrintable(diagonal));
+
+        // The sketch draws the diagonal it names, on the page and printed.
+        TChart* szkic = strona->view().sketchChart();
+        szkic->resize(600, 400);
+        const QString naEkranie = diagonalMissing(szkic->grab().toImage());
+        QVERIFY2(naEkranie.isEmpty(), qPrintable(naEkranie));
+        QCOMPARE(strona->raport(false), TReportOutcome::Previewed);
+        const QList<const TReportItem*> obraz = r.last().pages[0].named(QStringLiteral("ChartPicture"));
+        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
+        const QString wydruk = diagonalMissing(obraz[0]->picture);
+        QVERIFY2(wydruk.isEmpty(), qPrintable(wydruk));
     }
 
     // ------------------------------------------------ printed

@@ -14,6 +14,7 @@
 #include "core/messenger.h"
 #include "ui/localize.h"
 #include "measure/dynamic/dpfiles.h"
+#include "tests/support/dpdiagonalconfig.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -50,9 +51,10 @@ QString dpFile(const QTemporaryDir& dir, const QString& name, double length, dou
     TDPRawData data;
     for (double v : testsupport::makeDPRecording(plan))
         data.Add(v);
-    TDPConfig c;
-    c.Axis1().EndPoint = ax1;
-    c.Axis2().EndPoint = ax2;
+    // A run along one axis, or a plane diagonal with both axes' shares.
+    TDPConfig c = ax2 != 0.0 ? testsupport::planeDiagonalConfig(ax1, ax2) : TDPConfig();
+    if (ax2 == 0.0)
+        c.Axis1().EndPoint = ax1;
     const QString path = dir.filePath(name);
     return DPSaveFile(path, data, c, TDane_Maszyna()) ? path : QString();
 }

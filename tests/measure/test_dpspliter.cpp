@@ -4,7 +4,10 @@
 #include "measure/dynamic/dpspliter.h"
 #include "tests/support/dprecording.h"
 
+#include <QtXml/QDomDocument>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cmath>
 #include <iomanip>
@@ -349,6 +352,69 @@ TEST(DPSpliterRecording, PositionsFollowTheConfiguredDirection)
         EXPECT_NEAR(fwd[fwd.Count() - 1].X, c.lastNear, 5.0);
         if (c.errorSign != 0.0) {
             EXPECT_EQ(fwd[1].Y, c.errorSign * ref.AvgDataForward()[1].Y);
+        }
+    }
+}
+
+// A test read from a file: the mode and the three axes' ranges.
+TDPConfig configOf(int mode, std::array<std::array<double, 2>, 3> axes)
+{
+    QString xml = QStringLiteral("<File><DPConfig><DPMode>%1</DPMode>").arg(mode);
+    for (int a = 0; a < 3; ++a)
+        xml += QStringLiteral("<DPAxisConfigAxis%1><StartPoint>%2</StartPoint><EndPoint>%3</EndPoint>"
+                              "</DPAxisConfigAxis%1>")
+                   .arg(a + 1)
+                   .arg(axes[a][0])
+                   .arg(axes[a][1]);
+    xml += QStringLiteral("</DPConfig></File>");
+    QDomDocument doc;
+    EXPECT_TRUE(bool(doc.setContent(xml)));
+    TDPConfig c;
+    c.LoadFromXML(doc.documentElement());
+    return c;
+}
+
+TEST(DPSpliterRecording, DiagonalRunsAreMeasuredAgainstTheDiagonal)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::array<std::array<double, 2>, 3> axes;
+        double nominal;   // programmed length of the move
+    };
+    // The recording travels the nominal length with a 20 um/m scale error.
+    const Case cases[] = {
+        {"plane diagonal", 1, {{{0, 300}, {0, 400}, {0, 0}}}, 500.0},
+        {"plane diagonal, axis 1 running down", 1, {{{300, 0}, {0, 400}, {0, 0}}}, 500.0},
+        {"plane diagonal from an offset corner", 1, {{{100, 400}, {-50, 350}, {0, 0}}}, 500.0},
+        {"space diagonal", 2, {{{0, 200}, {0, 300}, {0, 600}}}, 700.0},
+        {"1D test: axes 2 and 3 do not count", 0, {{{0, 300}, {0, 400}, {0, 600}}}, 300.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDPConfig config = configOf(c.mode, c.axes);
+        ASSERT_EQ(int(config.Mode()), c.mode);
+        TDPRecordingPlan sp = plan(3000.0, c.nominal, 2e-5, 0.01, 2);
+        sp.asymmetry = 0.0025;
+        const std::vector<double> rec = makeDPRecording(sp);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config));
+        const double travelled = c.nominal * (1.0 + sp.scaleError);
+        EXPECT_NEAR(s.MeasuredDistance(), travelled, 3 * sp.noise);
+        EXPECT_NEAR(s.TrendLineInclination(), travelled - c.nominal, 3 * sp.noise);
+        // The error grows by the scale error along the move, 10 to 14 um at
+        // its end, not by the difference to one axis' share.
+        const TDPData& fwd = s.AvgDataForward();
+        ASSERT_GE(fwd.Count(), 200);
+        const int last = fwd.Count() - 1;
+        EXPECT_NEAR((fwd[last].Y - fwd[0].Y) / (fwd[last].X - fwd[0].X), sp.scaleError, 2e-6);
+        EXPECT_LT(std::fabs(s.ErrorMaxError()), 0.05);
+        EXPECT_LT(std::fabs(s.ErrorMinError()), 0.05);
+        // A diagonal's positions run from 0 to its length (within the
+        // settling length at each end).
+        if (c.mode != 0) {
+            EXPECT_NEAR(fwd[0].X, 0.0, 15.0);
+            EXPECT_NEAR(fwd[last].X, c.nominal, 15.0);
         }
     }
 }

@@ -61,7 +61,9 @@ TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
                       .arg(d.minutes)
                       .arg(d.seconds)
                       .arg(QLocale().toString(d.deviationUmPerM, 'f', 2));
-    r.reference = {{-60.0, 100.0}, {-60.0, 0.0}, {100.0, 0.0}};
+    // The right triangle the three runs measure: both axes and, back to the
+    // top of the second axis, the diagonal.
+    r.reference = {{-60.0, 100.0}, {-60.0, 0.0}, {100.0, 0.0}, {-60.0, 100.0}};
     r.measured = {{-60.0, 0.0}, {SquarenessSketchTop(d.deviationUmPerM), 100.0}};
     return r;
 }

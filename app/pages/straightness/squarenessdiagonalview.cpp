@@ -118,6 +118,8 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     TLineSeries* ref = SketchChart->addLineSeries(QStringLiteral("SketchReferenceSeries"));
     ref->setColor(Qt::blue);
     ref->setPen(QPen(Qt::blue, 3));
+    // A closed triangle: drawn in the order its corners come.
+    ref->setXOrder(TValueOrder::None);
     TLineSeries* meas = SketchChart->addLineSeries(QStringLiteral("SketchSeries"));
     meas->setColor(Qt::red);
     meas->setPen(QPen(Qt::red, 3, Qt::DashLine));
