@@ -435,6 +435,10 @@ void InstallReportValueHandlers(TReportForm& form)
             v = L("PomPozH", "Straightness - horizontal");
         else if (is(n, "stats"))
             v = statsText(s->dp3dStatistics);
+        else if (is(n, "results2"))
+            v = s->dp3dResults[0];
+        else if (is(n, "results3"))
+            v = s->dp3dResults[1];
     });
     form.DiagonalfrxReport.addValueHandler([f](const QString& n, QVariant& v) {
         if (fixed(n, v))
