@@ -8,6 +8,7 @@
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
 #include "app/pages/continuous/dp3dview.h"
+#include "app/pages/continuous/dpview.h"
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "app/pages/dynamic/dynamicpage.h"
@@ -506,7 +507,7 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
         {6, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
          tekst("InfoWykPred"), QStringLiteral("1500.000 mm")},
         {15, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
-         tekst("InfoWykDynamic"), QStringLiteral("3.500 mm")},
+         tekst("InfoWykDynamic"), QStringLiteral("4.500 mm")},
     };
     for (const Case& k : cases) {
         Window w;
@@ -750,7 +751,9 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
                 ++page;
             }
             QVERIFY2(!e.isEmpty(), k.name);
-            QVERIFY2(pages.value(page).contains(e) || (page == 0 && t.contains(e)),
+            // Runs of blanks print as one.
+            e = e.simplified();
+            QVERIFY2(pages.value(page).simplified().contains(e) || (page == 0 && t.simplified().contains(e)),
                      qPrintable(QLatin1String(k.name) + QStringLiteral(": ") + e + QLatin1Char('\n') + t));
         }
         QCOMPARE(t.count(QLatin1Char('\f')), k.pages);

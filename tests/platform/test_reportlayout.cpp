@@ -248,13 +248,13 @@ TEST(ReportLayout, ASeriesWhoseRowsRunOnSaysAgainWhoseTheyAre)
     // Room on the first page for five points of series 1; its other three
     // go on under the column header and the series caption marked as
     // continued. Series 2 starts on that page and prints as usual.
-    const char* json = R"({"name": "t", "pages": [{"bands": [
+    const char* json = R"json({"name": "t", "pages": [{"bands": [
         {"kind": "masterData", "height": 200},
         {"kind": "header", "height": 21, "repeat": true, "objects": [{"type": "text", "at": [0, 0, 40, 11], "text": "COLUMNS"}]},
         {"kind": "detail", "height": 9, "dataset": "series", "repeat": true, "objects": [
           {"type": "text", "at": [0, 0, 190, 9], "text": "series [s]", "continued": "series [s] (more)"}]},
         {"kind": "subDetail", "height": 8, "dataset": "points", "objects": [{"type": "text", "at": [40, 0, 50, 8], "text": "point [s].[p]"}]}
-    ]}]})";
+    ]}]})json";
     TableData data(2, 8);
     TReportDocument doc;
     ASSERT_TRUE(LayoutReport(load(json, {QStringLiteral("series"), QStringLiteral("points")}), data.ctx, doc));
