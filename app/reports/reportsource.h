@@ -76,6 +76,9 @@ struct TReportSource {
     // DP3D page: the statistics choice (0 end point, 1 least squares,
     // 2 none; -1 nothing chosen).
     int dp3dStatistics = -1;
+    // DP3D page: the result lines under its vertical and horizontal
+    // straightness charts.
+    std::array<QString, 2> dp3dResults;
 
     // The picture of chart `index` of the routine's charts when the page
     // hands that chart over as null because a widget other than a chart

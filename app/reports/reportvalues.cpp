@@ -296,13 +296,18 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         v = DystUnitText(s->deviationUnit);
     else if (is(n, "backwarderrorunit"))
         v = s->page == 10 || noSecond ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
-    else if (is(n, "seriesno")) {
+    else if (is(n, "seriesno") || is(n, "seriesnocontinued")) {
         const bool osie = (prost || s->page == 10) && s->parallelismKind != _brak;
+        QString t;
         if (flatnessLinesOnly(*s, kind))
-            v = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
+            t = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
         else
-            v = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
+            t = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
                      : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
+        // The caption again over rows that run on from the page before.
+        if (is(n, "seriesnocontinued"))
+            t += QLatin1Char(' ') + L("RaportCiagDalszy", "(continued)");
+        v = t;
     } else if (is(n, "pointno"))
         v = point + 1;
     else if (is(n, "distance") || is(n, "forwarderror") || is(n, "backwarderror")) {
@@ -430,6 +435,10 @@ void InstallReportValueHandlers(TReportForm& form)
             v = L("PomPozH", "Straightness - horizontal");
         else if (is(n, "stats"))
             v = statsText(s->dp3dStatistics);
+        else if (is(n, "results2"))
+            v = s->dp3dResults[0];
+        else if (is(n, "results3"))
+            v = s->dp3dResults[1];
     });
     form.DiagonalfrxReport.addValueHandler([f](const QString& n, QVariant& v) {
         if (fixed(n, v))

@@ -230,12 +230,14 @@ void forDerived(const TCykl& cykl, const TDynamicSettings& s, int pierwszy, int 
     const int n = v ? v->Count() : 0;
     if (n < 1)
         return;
+    const int priming = DynamicFirstDerived(s.typ);
     if (pierwszy < 0 || pierwszy > n - 3)
         pierwszy = 0;
-    if (ostatni < 0 || ostatni > n - 3)
-        ostatni = n - 3;
+    // The whole record ends at its last sample, as the chart's line does;
+    // the end is given as far beyond a range as the priming moves it back.
+    if (ostatni < 0 || ostatni > n - 1 + priming)
+        ostatni = n - 1 + priming;
     TDynamicDerivation d(s);
-    const int priming = DynamicFirstDerived(s.typ);
     for (int k = 0; k < priming; ++k) {
         if (pierwszy + k >= n)
             return;

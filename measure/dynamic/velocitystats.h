@@ -86,8 +86,9 @@ private:
 };
 
 // Mean and extremes of the derived values over sample range [pierwszy,
-// ostatni] of cycle 0 (-1, -1: the whole record). The range is clamped, the
-// derivation primed with its first sample(s) and moved on by as many.
+// ostatni] of cycle 0 (-1, -1: the whole record, every sample the chart's
+// line draws). The range is clamped, the derivation primed with its first
+// sample(s) and moved on by as many.
 // An empty record gives 0 and leaves the extremes as passed.
 double DynamicSrednia(const TCykl& cykl, const TDynamicSettings& s, int pierwszy = -1, int ostatni = -1);
 void DynamicMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum,

@@ -101,6 +101,8 @@ int dataLevel(TBandKind k)
 
 struct DataNode {
     BandRef ref;
+    // The band as it prints again over its continued rows (null: it does not).
+    std::unique_ptr<BandRef> continued;
     std::unique_ptr<BandRef> header;
     std::vector<std::unique_ptr<DataNode>> sub;
     int level = 0;
@@ -137,20 +139,20 @@ private:
     double m_bodyTop = 0; // where the body of the current page starts
     double m_limit = 0;   // top of the page footer
 
-    static PreparedObject prepare(const TReportObject& o)
+    static PreparedObject prepare(const TReportObject& o, bool continued = false)
     {
-        PreparedObject p{&o, parseText(o.text), true};
+        PreparedObject p{&o, parseText(continued && !o.continuedText.isEmpty() ? o.continuedText : o.text), true};
         p.constant = p.segments.empty()
             || (p.segments.size() == 1 && p.segments.front().kind == Segment::Literal);
         return p;
     }
 
-    static BandRef makeRef(const TReportBand& b)
+    static BandRef makeRef(const TReportBand& b, bool continued = false)
     {
         BandRef r;
         r.band = &b;
         for (const TReportObject& o : b.objects)
-            r.objects.push_back(prepare(o));
+            r.objects.push_back(prepare(o, continued));
         return r;
     }
 
@@ -197,6 +199,8 @@ private:
                 node->level = dataLevel(r.band->kind);
                 node->ref = std::move(r);
                 node->header = std::move(pendingHeader);
+                if (node->ref.band->repeatOnEveryPage)
+                    node->continued = std::make_unique<BandRef>(makeRef(*node->ref.band, true));
                 while (!stack.empty() && stack.back()->level >= node->level)
                     stack.pop_back();
                 DataNode* raw = node.get();
@@ -450,7 +454,13 @@ private:
         }
         do {
             printRef(node.ref, firstSubRowHeight(node));
+            // Rows that run on to the next page say again whose they are.
+            const bool reprint = node.continued && !node.sub.empty();
+            if (reprint)
+                m_repeated.push_back(node.continued.get());
             runNodes(node.sub);
+            if (reprint)
+                m_repeated.pop_back();
             if (ds)
                 ds->next();
         } while (ds && !ds->eof());

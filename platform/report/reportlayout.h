@@ -5,7 +5,8 @@
 // page only), then on every page the page header and the headers marked to
 // repeat, the data bands nested master > detail > sub-detail (one print per
 // dataset row, a master without a dataset once), and the page footer at the
-// bottom. A band that does not fit below what is on the page goes to the
+// bottom. A data band marked to repeat prints again (with its objects'
+// continued texts) below them on every page its nested rows continue on. A band that does not fit below what is on the page goes to the
 // next page (a split band leaves there only the objects that do not fit);
 // a header stays with the first row after it, a data band with the first
 // row of the band nested below it. A child band follows its band.

@@ -104,6 +104,7 @@ public:
             return fail(at, QStringLiteral("negative size"));
         r.rect = QRectF(g[0], g[1], g[2], g[3]);
         r.text = o.value(QLatin1String("text")).toString();
+        r.continuedText = o.value(QLatin1String("continued")).toString();
         r.font.size = o.value(QLatin1String("size")).toDouble(10);
         r.font.bold = o.value(QLatin1String("bold")).toBool(false);
         r.font.family = o.value(QLatin1String("font")).toString(r.font.family);

@@ -48,6 +48,9 @@ struct TReportObject {
     // corner, so a zero width or height makes it vertical or horizontal.
     QRectF rect;
     QString text; // may hold "[variable]"
+    // The text when its band prints again at the top of a page its rows
+    // continue on (empty: `text`).
+    QString continuedText;
     TReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     int frame = FrameNone;
@@ -66,7 +69,9 @@ struct TReportBand {
     TBandKind kind = TBandKind::MasterData;
     double height = 0;
     QString dataset;        // data bands; empty: a master data band prints once
-    bool repeatOnEveryPage = false; // header bands
+    // Header bands: on every page. A data band with bands nested below it:
+    // again at the top of every page its nested rows continue on.
+    bool repeatOnEveryPage = false;
     bool allowSplit = false;        // may be split over two pages
     QList<TReportObject> objects;
 };
@@ -108,7 +113,7 @@ QString BandKindName(TBandKind kind);
 //            "at": [left, top, width, height], "text": "...", "size": pt,
 //            "font": family (default "Arial"), "bold": bool, "halign": "left"|"center"|"right",
 //            "valign": "top"|"center"|"bottom", "frame": "all"|"bottom"|"none",
-//            "fill": "grey"|"#rrggbb", "wrap": bool, "picture": key,
+//            "fill": "grey"|"#rrggbb", "wrap": bool, "picture": key, "continued": "...",
 //            "cell": [width, height], "rowHeader": width, "headerSize": pt}
 // A page's orientation defaults to the template's. The checks: a known band
 // kind and object type, a positive band height, every object starting inside

@@ -7,6 +7,8 @@
 #include "app/pages/continuous/dccontroller.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
+#include "app/pages/continuous/dp3dview.h"
+#include "app/pages/continuous/dpview.h"
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "app/pages/dynamic/dynamicpage.h"
@@ -348,6 +350,8 @@ private Q_SLOTS:
     void pagesWithoutDataPrintNothing();
     void failureIsToldAndButtonsComeBack();
     void printedPdfsHoldMeasuredValues();
+    void dp3dRangeOverEveryPass();
+    void dynamicPageShowsWhatItPrints();
     void velocityChartPrintsItsLegend();
 };
 
@@ -427,7 +431,7 @@ void TestReportDynamic::vibrationAndDynamicResultsByQuantity()
     // The acceleration's unit is the one paired with the chosen unit.
     QVERIFY(FftReportResults(c, _fft_przyspieszenie, u).values[0].endsWith(QStringLiteral(" in/s^2")));
 
-    // Dynamic: distances 0 .. 9 mm; the last two samples are never counted.
+    // Dynamic: distances 0 .. 9 mm, the whole record as the chart draws it.
     TCykl d;
     TC& dr = d.Add();
     for (int i = 0; i < 10; ++i)
@@ -439,7 +443,7 @@ void TestReportDynamic::vibrationAndDynamicResultsByQuantity()
     s.przyspieszenieUnit = _m_s;
     s.katUnit = _dyst_deg;
     QCOMPARE(lines(DynamicReportResults(d, 0, s)),
-             (QStringList{QStringLiteral("Mean distance = 3.500 mm"), QStringLiteral("Maximum = 7.000 mm"),
+             (QStringList{QStringLiteral("Mean distance = 4.500 mm"), QStringLiteral("Maximum = 9.000 mm"),
                           QStringLiteral("Minimum = 0.000 mm")}));
     struct Item {
         int item;
@@ -503,7 +507,7 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
         {6, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
          tekst("InfoWykPred"), QStringLiteral("1500.000 mm")},
         {15, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
-         tekst("InfoWykDynamic"), QStringLiteral("3.500 mm")},
+         tekst("InfoWykDynamic"), QStringLiteral("4.500 mm")},
     };
     for (const Case& k : cases) {
         Window w;
@@ -697,8 +701,13 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
              return QStringList{QStringLiteral("2.500 \u00B5m"), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal")};
          },
          4},
+        // Distances 0 .. 9 mm: the results cover every sample the chart draws.
         {"dynamic", 15, [](Window& w) { w.dynamic(10); },
-         [](Window&) { return QStringList{QStringLiteral("3.500 mm"), QStringLiteral("7.000 mm")}; }, 3},
+         [](Window&) {
+             return QStringList{QStringLiteral("\f") + QStringLiteral("4.500 mm"),
+                                QStringLiteral("\f") + QStringLiteral("9.000 mm")};
+         },
+         3},
         // Simple reports.
         {"dp", 16, [](Window& w) { w.continuous(16); },
          [](Window& w) {
@@ -718,22 +727,64 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
              w.circular(plan);
          },
          [](Window& w) { return QStringList{w.page<TDCPage>(17).controller().result().texts.value(2)}; }, 1},
-        // The three-page DP3D report.
+        // The three-page DP3D report: each straightness page with the
+        // result its chart shows on the page.
         {"dp3d", 18, [](Window& w) { w.continuous(18); },
-         [](Window&) { return QStringList{QStringLiteral("3000 mm/min")}; }, 3},
+         [](Window& w) {
+             const TDP3DTabs& xy = *w.page<TDPPage>(18).view().tabs3D();
+             return QStringList{QStringLiteral("3000 mm/min"), QStringLiteral("\f") + xy.resultText(true),
+                                QStringLiteral("\f\f") + xy.resultText(false)};
+         },
+         3},
     };
     for (const Case& k : cases) {
         Window w;
         k.record(w);
         const QString t = w.printed(k.page, testsupport::reportPdfPath(QLatin1String(k.name) + QStringLiteral(".pdf")));
         QVERIFY2(t.contains(QStringLiteral("Mill 3")), k.name);
-        for (const QString& e : k.expected(w)) {
+        const QStringList pages = t.split(QLatin1Char('\f'));
+        for (QString e : k.expected(w)) {
+            // A leading form feed per page names the page the text is on.
+            qsizetype page = 0;
+            while (e.startsWith(QLatin1Char('\f'))) {
+                e.remove(0, 1);
+                ++page;
+            }
             QVERIFY2(!e.isEmpty(), k.name);
-            QVERIFY2(t.contains(e), qPrintable(QLatin1String(k.name) + QStringLiteral(": ") + e + QLatin1Char('\n') + t));
+            // Runs of blanks print as one.
+            e = e.simplified();
+            QVERIFY2(pages.value(page).simplified().contains(e) || (page == 0 && t.simplified().contains(e)),
+                     qPrintable(QLatin1String(k.name) + QStringLiteral(": ") + e + QLatin1Char('\n') + t));
         }
         QCOMPARE(t.count(QLatin1Char('\f')), k.pages);
         QVERIFY(w.msg.asked.isEmpty());
     }
+}
+
+// With the whole record in view the page's figures are the printed ones:
+// distances 0 .. 9 mm, every sample counted.
+void TestReportDynamic::dynamicPageShowsWhatItPrints()
+{
+    Window w;
+    w.dynamic(10);
+    TDynamicController& c = w.page<TDynamicPage>(15).controller();
+    c.DynamicWyswietlParametry(-1e9, 1e9);
+    const QString shown = c.parameterTexts().join(QLatin1Char('|'));
+    for (const char* v : {"4.500 mm", "9.000 mm", "0.000 mm"})
+        QVERIFY2(shown.contains(QLatin1String(v)), qPrintable(shown));
+}
+
+// The DP3D result spans the points of every pass the chart draws.
+void TestReportDynamic::dp3dRangeOverEveryPass()
+{
+    TDPSeries forward, backward;
+    forward.pts = {{0.0, 0.25}, {50.0, 1.25}, {100.0, 0.5}};
+    backward.pts = {{100.0, -0.5}, {0.0, 0.0}};
+    QCOMPARE(DP3DRangeText({forward, backward}),
+             QStringLiteral("Min: -0.50 \u00B5m  Max: 1.25 \u00B5m  Ds: 1.75 \u00B5m"));
+    QCOMPARE(DP3DRangeText({forward}), QStringLiteral("Min: 0.25 \u00B5m  Max: 1.25 \u00B5m  Ds: 1.00 \u00B5m"));
+    QVERIFY(DP3DRangeText({}).isEmpty());
+    QVERIFY(DP3DRangeText({TDPSeries{}}).isEmpty());
 }
 
 // The printed velocity chart says what its lines are (the measured

@@ -323,12 +323,14 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("skip");
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QStringList>("measured");
+        // Whether a line's rows run on from one page to the next.
+        QTest::addColumn<bool>("runsOn");
         QTest::addRow("envelope") << int(_mapa_koperta) << QList<int>{2, 4} << QStringLiteral("3, 5")
-                                  << QStringList{"1", "2", "4", "6", "7", "8"};
+                                  << QStringList{"1", "2", "4", "6", "7", "8"} << true;
         QTest::addRow("grid") << int(_mapa_siatka) << QList<int>{1, 6} << QStringLiteral("H2, V3")
-                              << QStringList{"H1", "H3", "H4", "V1", "V2", "V4"};
+                              << QStringList{"H1", "H3", "H4", "V1", "V2", "V4"} << false;
         QTest::addRow("extended envelope") << int(_mapa_koperta_rozszerzona) << QList<int>{0}
-                                           << QStringLiteral("D1") << QStringList{"D2", "H1", "V3"};
+                                           << QStringLiteral("D1") << QStringList{"D2", "H1", "V3"} << true;
     }
     void incompleteMap()
     {
@@ -336,6 +338,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, skip);
         QFETCH(QString, missing);
         QFETCH(QStringList, measured);
+        QFETCH(bool, runsOn);
         Window w;
         Reports r;
         r.answer = QMessageBox::Yes;
@@ -354,6 +357,46 @@ private Q_SLOTS:
         for (const QString& m : missing.split(QStringLiteral(", ")))
             QVERIFY2(!t.contains(QRegularExpression(QRegularExpression::escape(linia + m) + QStringLiteral("\\s"))),
                      qPrintable(m));
+        // Rows of a line that run on to the next page stand under its name
+        // again, marked as continued; a line that starts on a page is not.
+        const QStringList strony = t.split(QLatin1Char('\f'));
+        const QString tytul = L("TabPomPla", "Flatness measurement table");
+        int tabela = -1;
+        for (int i = 0; i < strony.size() && tabela < 0; ++i)
+            tabela = strony[i].contains(tytul) ? i : -1;
+        QVERIFY2(tabela >= 0, qPrintable(t));
+        const QRegularExpression wiersz(QStringLiteral("^\\s*\\d+\\s+-?\\d+\\.\\d+\\s"));
+        const QRegularExpression nazwa(QStringLiteral("^\\s*") + QRegularExpression::escape(linia)
+                                       + QStringLiteral("(\\S+)(.*)$"));
+        QStringList widziane;  // lines named so far, in order
+        int ciagi = 0;
+        for (int i = tabela; i < strony.size(); ++i) {
+            bool pierwszyWiersz = true;
+            bool przedWierszem = true;
+            for (const QString& l : strony[i].split(QLatin1Char('\n'))) {
+                if (const QRegularExpressionMatch m = nazwa.match(l); m.hasMatch()) {
+                    const QString reszta = m.captured(2).trimmed();
+                    if (reszta.isEmpty()) {
+                        QVERIFY2(!widziane.contains(m.captured(1)), qPrintable(l));
+                        widziane << m.captured(1);
+                    } else {
+                        // Only over the page's first rows, for the line before.
+                        QVERIFY2(przedWierszem && !widziane.isEmpty() && widziane.last() == m.captured(1),
+                                 qPrintable(l));
+                        QCOMPARE(reszta, L("RaportCiagDalszy", "(continued)"));
+                        ++ciagi;
+                    }
+                    pierwszyWiersz = false;
+                }
+                if (wiersz.match(l).hasMatch()) {
+                    QVERIFY2(!pierwszyWiersz, qPrintable(QStringLiteral("page %1 starts with rows of no line\n")
+                                                             .arg(i + 1) + strony[i]));
+                    przedWierszem = false;
+                }
+            }
+        }
+        QCOMPARE(ciagi > 0, runsOn);
+
         // A measured height of the first measured line, in µm.
         const int pierwsza = skip.contains(0) ? 1 : 0;
         const TPunkt& p = w.form->Prostoliniowosc[pierwsza].Punkt;

@@ -898,12 +898,13 @@ private Q_SLOTS:
             QCOMPARE(w.tytuly, QStringList{baza});
             QCOMPARE(w.parametry, QStringList{d.dsPionowy});
             QVERIFY(!w.przyciskWlaczony);
-            QVERIFY(!w.pomiarWidoczny);
+            // The run the results are of prints with the mean, as shown.
+            QVERIFY(w.pomiarWidoczny);
             QCOMPARE(w.strzalek, 0);
             QCOMPARE(w.strona, 7);
-            // The Ds triple, then the evaluation after an empty line.
-            QCOMPARE(w.wyniki, (QStringList{QStringLiteral("Min:"), QStringLiteral("Max:"), QStringLiteral("Ds:"), QString(),
-                                            tekst("ReportStatistics") + QLatin1Char(':')}));
+            // The run, the Ds triple, then the evaluation after an empty line.
+            QCOMPARE(w.wyniki, (QStringList{tekst("RaportNrSerii"), QStringLiteral("Min:"), QStringLiteral("Max:"),
+                                            QStringLiteral("Ds:"), QString(), tekst("ReportStatistics") + QLatin1Char(':')}));
             QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
             QVERIFY(pomiar->active());
             QCOMPARE(strzalki->count(), 2);

@@ -185,25 +185,38 @@ TEST(DynamicDerived, DistanceAngleAndWollaston)
 
 TEST(DynamicDerived, StatisticsPrimeAndClamp)
 {
-    // distance mode in mm: values x 1000; the range stops 3 before the end
+    // distance mode in mm: values x 1000; the whole record runs to its
+    // last sample, as the chart does
     const TCykl c = Record({0.001, 0.002, 0.004, 0.008, 0.016});
     TDynamicSettings s = Mode(_dynamic_dystans, 100);
-    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s), (1.0 + 2.0 + 4.0) / 3.0);
+    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s), (1.0 + 2.0 + 4.0 + 8.0 + 16.0) / 5.0);
     double mn = 0, mx = 0;
     DynamicMinMax(c, s, mn, mx);
     EXPECT_DOUBLE_EQ(mn, 1.0);
-    EXPECT_DOUBLE_EQ(mx, 4.0);
+    EXPECT_DOUBLE_EQ(mx, 16.0);
     double m3 = DynamicSredniaMinMax(c, s, mn, mx);
     EXPECT_DOUBLE_EQ(m3, DynamicSrednia(c, s));
     EXPECT_DOUBLE_EQ(mn, 1.0);
-    EXPECT_DOUBLE_EQ(mx, 4.0);
+    EXPECT_DOUBLE_EQ(mx, 16.0);
+    // a range past the end stops at the last sample
+    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 2, 99), (4.0 + 8.0 + 16.0) / 3.0);
+    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), (2.0 + 4.0) / 2.0);
     // velocity mode at 100 Hz: primed with sample 1, derived 2..(2-1)
     s.typ = _dynamic_predkosc;
     EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), 0.0);
     EXPECT_NEAR(DynamicSrednia(c, s, 0, 2), (0.001 * 1000 * 100), 1e-9);
-    // acceleration over three samples: nothing left after priming
+    // the whole record: the differences of samples 1..4, the last one too
+    DynamicMinMax(c, s, mn, mx);
+    EXPECT_NEAR(mn, 0.001 * 1000 * 100, 1e-9);
+    EXPECT_NEAR(mx, 0.008 * 1000 * 100, 1e-9);
+    // acceleration over three samples: the one value the chart draws
     s.typ = _dynamic_przyspieszenie;
-    EXPECT_EQ(DynamicSrednia(Record({0, 1, 4}), s), 0.0);
+    TDynamicDerivation d(s);
+    d.DynamicObliczWartosci(DynamicDisplayValue(s, 0));
+    d.DynamicObliczWartosci(DynamicDisplayValue(s, 1));
+    const double trzecia = d.DynamicObliczWartosci(DynamicDisplayValue(s, 4));
+    EXPECT_NE(trzecia, 0.0);
+    EXPECT_DOUBLE_EQ(DynamicSrednia(Record({0, 1, 4}), s), trzecia);
     EXPECT_EQ(DynamicSrednia(Record({1}), s), 0.0);
     // empty: 0, extremes as passed
     mn = 7;

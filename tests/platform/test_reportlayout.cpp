@@ -243,6 +243,36 @@ TEST(ReportLayout, AHeaderAndADetailRowStayWithTheRowAfterThem)
                                          QStringLiteral("point 1.1"), QStringLiteral("point 1.2")}));
 }
 
+TEST(ReportLayout, ASeriesWhoseRowsRunOnSaysAgainWhoseTheyAre)
+{
+    // Room on the first page for five points of series 1; its other three
+    // go on under the column header and the series caption marked as
+    // continued. Series 2 starts on that page and prints as usual.
+    const char* json = R"json({"name": "t", "pages": [{"bands": [
+        {"kind": "masterData", "height": 200},
+        {"kind": "header", "height": 21, "repeat": true, "objects": [{"type": "text", "at": [0, 0, 40, 11], "text": "COLUMNS"}]},
+        {"kind": "detail", "height": 9, "dataset": "series", "repeat": true, "objects": [
+          {"type": "text", "at": [0, 0, 190, 9], "text": "series [s]", "continued": "series [s] (more)"}]},
+        {"kind": "subDetail", "height": 8, "dataset": "points", "objects": [{"type": "text", "at": [40, 0, 50, 8], "text": "point [s].[p]"}]}
+    ]}]})json";
+    TableData data(2, 8);
+    TReportDocument doc;
+    ASSERT_TRUE(LayoutReport(load(json, {QStringLiteral("series"), QStringLiteral("points")}), data.ctx, doc));
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.texts(0).filter(QStringLiteral("point 1.")).size(), 5);
+    QStringList second{QStringLiteral("COLUMNS"), QStringLiteral("series 1 (more)")};
+    for (int p = 6; p <= 8; ++p)
+        second << QStringLiteral("point 1.%1").arg(p);
+    second << QStringLiteral("series 2");
+    for (int p = 1; p <= 8; ++p)
+        second << QStringLiteral("point 2.%1").arg(p);
+    EXPECT_EQ(doc.texts(1), second);
+    const auto caption = placesOf(doc, 1, QStringLiteral("series 1 (more)"));
+    ASSERT_EQ(caption.size(), 1);
+    expectRect(caption[0], 10, 10 + 21, 190, 9);
+    expectRect(placesOf(doc, 1, QStringLiteral("point 1.6")).value(0), 50, 10 + 21 + 9, 50, 8);
+}
+
 TEST(ReportLayout, PageNumbersAreKnownOnlyWhenTheDocumentIsWhole)
 {
     struct Case {

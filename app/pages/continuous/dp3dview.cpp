@@ -70,10 +70,18 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
         l->addWidget(c);
         return c;
     };
+    auto result = [this](const char* name, QLayout* l) {
+        auto* r = new QLabel(m_xy);
+        r->setObjectName(QString::fromLatin1(name));
+        l->addWidget(r);
+        return r;
+    };
     m_xChart = chart("DP3DXChart", col);
     m_xChart->setTitle(L("InfoWykProst", "Straightness") + QStringLiteral(" - ") + L("InfoOsPion", "vertical"));
+    m_xResult = result("DP3DXDsLabel", col);
     m_yChart = chart("DP3DYChart", col);
     m_yChart->setTitle(L("InfoWykProst", "Straightness") + QStringLiteral(" - ") + L("InfoOsPoziom", "horizontal"));
+    m_yResult = result("DP3DYDsLabel", col);
     connect(back, &QPushButton::clicked, this, &TDP3DTabs::backClicked);
     connect(m_reportXY, &QPushButton::clicked, this, &TDP3DTabs::reportClicked);
     connect(m_statistics, &QButtonGroup::idClicked, this, &TDP3DTabs::statisticsChosen);
@@ -107,6 +115,11 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     connect(redraw, &QPushButton::clicked, this, [this] { Q_EMIT redrawClicked(m_track->value()); });
 }
 
+QString TDP3DTabs::resultText(bool vertical) const
+{
+    return (vertical ? m_xResult : m_yResult)->text();
+}
+
 int TDP3DTabs::trackBar() const
 {
     return m_track->value();
@@ -121,6 +134,8 @@ void TDP3DTabs::showStraightness(const TDP3DStraightness& charts)
 {
     ShowDPSeries(*m_xChart, charts.x);
     ShowDPSeries(*m_yChart, charts.y);
+    m_xResult->setText(charts.xResult);
+    m_yResult->setText(charts.yResult);
 }
 
 void TDP3DTabs::showVelocity(const TDP3DVelocity& charts)

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSlider;
 class QWidget;
@@ -26,6 +27,8 @@ public:
     TChart* xChart() const { return m_xChart; }
     TChart* yChart() const { return m_yChart; }
     int trackBar() const;
+    // The result line under the vertical or the horizontal chart.
+    QString resultText(bool vertical) const;
     void setReportEnabled(bool on);
 
 public Q_SLOTS:
@@ -45,6 +48,8 @@ private:
     QWidget* m_velocity = nullptr;
     TChart* m_xChart = nullptr;
     TChart* m_yChart = nullptr;
+    QLabel* m_xResult = nullptr;
+    QLabel* m_yResult = nullptr;
     TChart* m_forward = nullptr;
     TChart* m_backward = nullptr;
     QButtonGroup* m_statistics = nullptr;

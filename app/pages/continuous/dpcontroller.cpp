@@ -144,6 +144,7 @@ void TDPController::clearCharts()
     m_passChart = {};
     m_passChart.legend = false;
     Q_EMIT passChartChanged(m_passChart);
+    m_straightness3D = {};
     if (is3D())
         Q_EMIT straightnessChanged({});
 }

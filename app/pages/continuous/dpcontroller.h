@@ -111,10 +111,15 @@ struct TDPServiceChart {
     std::vector<int> splitIds, calcIds, viewIds;
 };
 
-// DP3D: the straightness charts and the speed charts.
+// DP3D: the straightness charts and the speed charts. A chart's result:
+// the lowest and highest point of its passes and the band between them.
 struct TDP3DStraightness {
     QVector<TDPSeries> x, y;
+    QString xResult, yResult;
 };
+// "Min: .. µm  Max: .. µm  Ds: .. µm" over every point of `passes` (µm);
+// empty without a point.
+QString DP3DRangeText(const QVector<TDPSeries>& passes);
 struct TDP3DVelocity {
     QVector<TDPSeries> forward, backward;
 };
@@ -223,6 +228,7 @@ public:
     const TDP3DSpliter& spliter3D() const { return m_spliter3D; }
     const TDPPassChart& passChart() const { return m_passChart; }
     const TDPReport& report() const { return m_report; }
+    const TDP3DStraightness& straightness3D() const { return m_straightness3D; }
     bool errorTooHigh() const;
     TDPNotices notices() const;
     QString windowTitle() const { return m_windowTitle; }
@@ -297,6 +303,7 @@ private:
     int m_digits = 3;
     int m_standard = 0;
     int m_statistics = 2;
+    TDP3DStraightness m_straightness3D;  // as the XY tab last showed it
     int m_avgLevel = 1;
     TDPTab m_tab = TDPTab::Measurement;
     QString m_windowTitle;

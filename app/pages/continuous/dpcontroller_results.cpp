@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace zyl {
@@ -75,6 +76,21 @@ TDPSeries line(const QString& title, const QColor& c, bool legend, int width = 1
 }
 
 } // namespace
+
+QString DP3DRangeText(const QVector<TDPSeries>& passes)
+{
+    double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+    for (const TDPSeries& s : passes)
+        for (const QPointF& p : s.pts) {
+            mn = std::min(mn, p.y());
+            mx = std::max(mx, p.y());
+        }
+    if (!(mn <= mx))
+        return QString();
+    const QString u = QStringLiteral(" \u00B5m");
+    return QStringLiteral("Min: ") + fmt(mn) + u + QStringLiteral("  Max: ") + fmt(mx) + u + QStringLiteral("  Ds: ")
+           + fmt(mx - mn) + u;
+}
 
 bool DPValueOverLimit(const QString& value, const QString& limit)
 {
@@ -447,6 +463,9 @@ void TDPController::DP3DShowChart3D()
     };
     build(xs, c.x);
     build(ys, c.y);
+    c.xResult = DP3DRangeText(c.x);
+    c.yResult = DP3DRangeText(c.y);
+    m_straightness3D = c;
     Q_EMIT straightnessChanged(c);
 }
 

@@ -124,10 +124,12 @@ TReportSource TDPPage::reportSource() const
     QList<QStringList> siatka{c.report().header};
     siatka += c.report().rows;
     s.results[0] = ContinuousReportResults(siatka, true, c.spliter().GetFeedrate());
-    if (c.kind() == TDPKind::DP3D)
+    if (c.kind() == TDPKind::DP3D) {
         s.dp3dStatistics = c.statistics();
-    else
+        s.dp3dResults = {c.straightness3D().xResult, c.straightness3D().yResult};
+    } else {
         s.normText = DPReportStandard(c.standard());
+    }
     return s;
 }
 

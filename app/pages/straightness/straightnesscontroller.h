@@ -127,7 +127,8 @@ QStringList StraightnessLineItems(TMapa_Plaskosci_Metoda metoda, int poziome, in
 struct TStraightnessReport {
     bool obaWykresy = false;
     QStringList tytuly;
-    QStringList parametry;
+    QStringList parametry;  // range texts of the run shown
+    int cykl = -1;          // that run
 };
 
 // The text of column 0, 1 or 2 of a grid row.

@@ -497,6 +497,7 @@ TStraightnessReport TProstoliniowoscController::reportRequest() const
     const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
                                                     : L("InfoWykProst", "Straightness");
     r.obaWykresy = Method() == _prost_3d;
+    r.cykl = m_wykresCykl;
     if (r.obaWykresy) {
         r.tytuly = {baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis"),
                     baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis")};

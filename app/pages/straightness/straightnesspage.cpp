@@ -161,9 +161,20 @@ void TStraightnessPage::raport(bool drukuj)
     TStraightnessReportData dane;
     BuildStraightnessReportSource(form(), number(), m_controller->Method(), r.parametry.value(0), r.parametry.value(1),
                                   m_controller->evalOptions(), dane);
+    // The results are those of the run shown: the document names it, in the
+    // results and on the chart's legend.
+    QString run;
+    if (!form().Prostoliniowosc_Mapa_Plaskosci && r.cykl >= 0) {
+        const QString nr = QString::number(r.cykl + 1);
+        const QString seria = WyswietlString(QStringLiteral("RaportNrSerii"), QStringLiteral("Series no."));
+        TReportResults& wyniki = dane.source.results[0];
+        wyniki.captions.prepend(seria);
+        wyniki.values.prepend(nr);
+        run = seria + u' ' + nr;
+    }
     const QList<QPushButton*> przyciski{findChild<QPushButton*>(QStringLiteral("ProstoliniowoscCyklDrukujButton")),
                                         findChild<QPushButton*>(QStringLiteral("ProstoliniowoscCyklPodgladButton"))};
-    m_view->beginReport();
+    m_view->beginReport(run);
     RunReportEntry(przyciski, "ErrDrukWykr", "Error while printing the chart.", [&] {
         try {
             if (m_raport)

@@ -657,11 +657,8 @@ void TProstoliniowoscView::drawArrows()
     }
 }
 
-void TProstoliniowoscView::beginReport()
+void TProstoliniowoscView::beginReport(const QString& run)
 {
-    m_raportPomiar = m_pionowyPomiar->active();
-    if (m_dane.sredniaWidoczna)
-        m_pionowyPomiar->setActive(false);
     m_raportStrzalki = m_dane.strzalkiWidoczne;
     m_dane.strzalkiWidoczne = false;
     m_strzalki->clear();
@@ -669,7 +666,7 @@ void TProstoliniowoscView::beginReport()
     m_legenda = std::make_unique<TPrintLegend>();
     const QString wszystkie = L("InfoWszystkieSerie", "All runs");
     const QString srednia = L("InfoSredni", "Mean");
-    const QString pomiar = L("InfoPomiar", "Measurement");
+    const QString pomiar = run.isEmpty() ? L("InfoPomiar", "Measurement") : run;
     auto nazwy = [&](TXYSeries* punkty, TXYSeries* sred, TXYSeries* pom) {
         QList<QPair<TChartSeries*, QString>> n;
         if (punkty->count() > 0)
@@ -687,7 +684,6 @@ void TProstoliniowoscView::beginReport()
 void TProstoliniowoscView::endReport()
 {
     m_legenda.reset();
-    m_pionowyPomiar->setActive(m_raportPomiar);
     m_dane.strzalkiWidoczne = m_raportStrzalki;
     drawArrows();
 }

@@ -44,10 +44,10 @@ public:
     TChart* verticalChart() const { return m_pionowy; }
     TChart* horizontalChart() const { return m_poziomy; }
     int statusBarWidth() const;
-    // Around a preview or print: the vertical measurement series leaves the
-    // page while the mean is shown, and both arrows are hidden; the end puts
-    // back what the beginning took away.
-    void beginReport();
+    // Around a preview or print: the charts print as they are shown, the run
+    // with the mean and the marks of every run, named on the legend (the run
+    // as `run`); both arrows are hidden, and the end puts them back.
+    void beginReport(const QString& run);
     void endReport();
 
 public Q_SLOTS:
@@ -170,7 +170,6 @@ private:
     int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
     bool m_metodaZmiana = false;
     bool m_raportStrzalki = false;  // arrows shown before the report
-    bool m_raportPomiar = true;     // vertical measurement series active before the report
 };
 
 } // namespace zyl
