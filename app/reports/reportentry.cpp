@@ -104,9 +104,9 @@ TReportPicture pictureOf(TChart* chart, TReport& report, const TReportSource& so
     if (chart)
         return TeeChartToDrawing(chart, o);
     if (!source.chartPicture || !o)
-        return QImage();
+        return {};
     const QSize size(int(o->rect.width() * kReportPixelsPerMm), int(o->rect.height() * kReportPixelsPerMm));
-    return size.isEmpty() ? QImage() : source.chartPicture(index, size);
+    return size.isEmpty() ? TReportPicture() : source.chartPicture(index, size);
 }
 
 } // namespace

@@ -84,18 +84,9 @@ QImage TeeChartToBMP(TChart* chart, const TReportObject* picture)
 TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture)
 {
     return withPrintLooks(chart, picture, [chart](QSize size) {
-        TReportVector d;
-        {
-            QPainter p(&d.commands);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setRenderHint(QPainter::TextAntialiasing, true);
-            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-            // The chart lays itself out at the picture's size (its ranges, the
-            // full legend below the plot, no "-0" labels) and goes back after.
-            chart->renderInto(p, QRectF(QPointF(0, 0), QSizeF(size)));
-        }
-        d.size = QSizeF(size);
-        return d;
+        // The chart lays itself out at the picture's size (its ranges, the
+        // full legend below the plot, no "-0" labels) and goes back after.
+        return RecordReportDrawing(size, [chart](QPainter& p, const QRectF& r) { chart->renderInto(p, r); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/enums.h"
 #include "core/machinedata.h"
 #include "core/units.h"
+#include "platform/report/reportmodel.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -83,9 +84,10 @@ struct TReportSource {
     // The picture of chart `index` of the routine's charts when the page
     // hands that chart over as null because a widget other than a chart
     // draws it (the flatness map, the squareness sketch, the MPS 3D view,
-    // the circular test's polar chart), at `size`.
+    // the circular test's polar chart), at `size`: best a drawing recorded
+    // by the widget's own paint routine (RecordReportDrawing).
     // Empty: such a chart prints an empty picture.
-    std::function<QImage(int index, QSize size)> chartPicture;
+    std::function<TReportPicture(int index, QSize size)> chartPicture;
 };
 
 // The record of the document being made (null between documents).

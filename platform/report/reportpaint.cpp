@@ -241,6 +241,23 @@ int ReportDrawingDpi()
     return QPicture().logicalDpiY();
 }
 
+TReportVector RecordReportDrawing(QSize size, const std::function<void(QPainter&, const QRectF&)>& paint)
+{
+    if (size.isEmpty() || !paint)
+        return TReportVector();
+    TReportVector d;
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    {
+        QPainter p(&d.commands);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.fillRect(all, Qt::white);
+        paint(p, all);
+    }
+    d.size = all.size();
+    return d;
+}
+
 QPageLayout ReportPageLayout(const TReportPage& page)
 {
     const QSizeF portrait = page.orientation == QPageLayout::Landscape ? page.paper.transposed() : page.paper;

@@ -6,6 +6,8 @@
 
 #include <QtGui/QPageLayout>
 
+#include <functional>
+
 class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
@@ -28,6 +30,11 @@ void PaintReportPage(QPainter& p, const TReportDocument& doc, int index);
 // device, recorded at this resolution (PDF coordinates are real numbers, so
 // nothing is lost by it).
 int ReportDrawingDpi();
+
+// A drawing of `size` report pixels on white: what `paint` draws into the
+// rectangle it is given, kept as commands (null for an empty size). A
+// widget's own paint routine makes the picture of it that prints sharp.
+TReportVector RecordReportDrawing(QSize size, const std::function<void(QPainter&, const QRectF&)>& paint);
 
 // A4 (or the page's paper) in the page's orientation, the whole sheet
 // paintable with the origin at its corner.

@@ -23,15 +23,20 @@
 #include "measure/dynamic/dcspliter.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
+#include "platform/report/reportpaint.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdfpicture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
@@ -143,6 +148,7 @@ private Q_SLOTS:
     void savedCheckYesReturnsTheSavesResult();
     void fileSaveOpenExportAndDamagedFile();
     void reportGetsTheChartAndTheTable();
+    void reportDrawsThePolarChartOnPaper();
     void tabHeadersFollowTheServicePageBox_data();
     void tabHeadersFollowTheServicePageBox();
 };
@@ -481,7 +487,7 @@ void TestDCPage::reportGetsTheChartAndTheTable()
     QVERIFY2(all.contains(fx.cell(2, 1)), qPrintable(all));
     QVERIFY(all.contains(fx.cell(2, 0)));
     const QList<const TReportItem*> obraz = doc.pages[0].named(QStringLiteral("ChartPicture"));
-    QVERIFY(!obraz.isEmpty() && !obraz.first()->picture.isNull());
+    QVERIFY(!obraz.isEmpty() && obraz.first()->hasPicture());
     fx.msg.asked.clear();
     fx.page->PrintPage();
     QCOMPARE(printed, 1);
@@ -496,6 +502,55 @@ void TestDCPage::reportGetsTheChartAndTheTable()
     const QColor at = img.pixelColor((c + QPointF(20, -20)).toPoint());
     QVERIFY2(std::abs(at.red() - grey.red()) < 40 && std::abs(at.blue() - grey.blue()) < 40,
              qPrintable(at.name()));
+}
+
+// The polar chart goes onto paper as lines and text, not as a bitmap: the
+// page holds no image of it, and the chart's scale and legend are words where
+// the chart's own drawing puts them, square in the middle of its picture.
+void TestDCPage::reportDrawsThePolarChartOnPaper()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages is not installed");
+    Fixture fx;
+    fx.c().DCBitBtnClick();
+    fx.record(testsupport::makeDCRecording({}));
+    fx.c().DCStop();
+    fx.globals.set(SciezkaDoLogo, QString());
+    const QString pdf = testsupport::reportPdfPath("dc-polar-chart.pdf");
+    TReportForm holder;
+    InstallReportValueHandlers(holder);
+    TReportDocument doc;
+    holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
+        doc = d;
+        return true;
+    };
+    holder.printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    testsupport::child<QPushButton>(*fx.page, "DCViewReportButton").click();
+    fx.page->PrintPage();
+    // The page's only bitmap is the maker's logo.
+    bool ran = false;
+    const QSize logo = TReportForm::BuiltInLogo().size();
+    QCOMPARE(testsupport::pdfImagesOnPage(pdf, 1, &ran),
+             QStringList{QStringLiteral("%1x%2 image").arg(logo.width()).arg(logo.height())});
+    QVERIFY(ran);
+    QCOMPARE(doc.pageCount(), 1);
+    const QList<const TReportItem*> item = doc.pages[0].named(QStringLiteral("ChartPicture"));
+    QCOMPARE(item.size(), 1);
+    const QRectF rect = item[0]->rect;
+    const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
+    auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
+    const QList<testsupport::PdfWord> alone = testsupport::drawingWords(
+        dir.filePath(QStringLiteral("dc-chart-alone.pdf")), natural, [&](QPainter& p, const QRectF& r) {
+            const double side = std::min(r.width(), r.height());
+            chart.paintChart(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side));
+        });
+    QVERIFY2(alone.size() >= 6, qPrintable(QString::number(alone.size())));
+    const QStringList missing = testsupport::drawnWordsMissing(testsupport::pdfWords(pdf), 0, rect, natural, alone);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 // The service page's box decides, when the page is entered, whether the

@@ -23,11 +23,13 @@
 #include "link/signalthread.h"
 #include "measure/positioning/mpstest.h"
 #include "platform/chart/view3d.h"
+#include "platform/report/reportpaint.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/refusingfolder.h"
 #include "tests/support/shipped_language.h"
@@ -737,6 +739,31 @@ private Q_SLOTS:
         QVERIFY2(drawn.contains(QStringLiteral(" mm")), qPrintable(drawn));
         for (const Plane& p : planes)
             QVERIFY2(drawn.contains(MpsAngleText(p.angle)), qPrintable(drawn));
+
+        // The report's picture is that drawing on paper, not a bitmap: the
+        // chart page holds no image, and the axis names, ranges and angles
+        // are words where the drawing puts them.
+        bool ran = false;
+        QCOMPARE(testsupport::pdfImagesOnPage(pdf, 3, &ran), QStringList());
+        QVERIFY(ran);
+        TReportDocument doc;
+        holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
+            doc = d;
+            return true;
+        };
+        w<QPushButton>(fx.page, "MPSPodgladButton")->click();
+        QCOMPARE(doc.pageCount(), 3);
+        const QList<const TReportItem*> item = doc.pages[2].named(QStringLiteral("ChartPicture"));
+        QCOMPARE(item.size(), 1);
+        const QRectF rect = item[0]->rect;
+        const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
+        const QList<testsupport::PdfWord> alone = testsupport::drawingWords(
+            dir.filePath(QStringLiteral("mps-picture-alone.pdf")), natural,
+            [&](QPainter& p, const QRectF& r) { PaintMpsReportPicture(p, r, fx.page->chart(), &k); });
+        QVERIFY2(alone.size() >= 12, qPrintable(QString::number(alone.size())));
+        const QStringList missing =
+            testsupport::drawnWordsMissing(testsupport::pdfWords(pdf), 2, rect, natural, alone);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
     }
 
     // The report receives the page's chart, which draws the volume.
@@ -774,7 +801,7 @@ private Q_SLOTS:
         QVERIFY(podglad->isEnabled());
         const QList<const TReportItem*> obrazy = doc.pages[2].named(QStringLiteral("ChartPicture"));
         QVERIFY(!obrazy.isEmpty());
-        const QImage obraz = obrazy.first()->picture.scaled(240, 180);
+        const QImage obraz = testsupport::itemImage(*obrazy.first()).scaled(240, 180);
         // The silhouette: coloured pixels in the middle, background at a corner.
         int kolorowe = 0;
         for (int y = 45; y < 135; ++y)

@@ -20,8 +20,10 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/straightness/flatnessmap.h"
+#include "platform/report/reportpaint.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
@@ -110,7 +112,7 @@ struct Window {
     }
     TFlatnessPage& page() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
     TFlatnessController& c() const { return page().controller(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return testsupport::reportPdfPath(name); }
 
     // A new map of `metoda` whose lines follow `f`; the lines of `skip`
     // (store indexes) stay unmeasured.
@@ -290,7 +292,82 @@ private Q_SLOTS:
             w.page().view().chart().paintReport(p, QRectF(wzor.rect()), TypDystansUnit(_typ_dystans, false),
                                                 TypDystansUnit(_typ_odchylka, false));
         }
-        QCOMPARE(w.page().reportPicture(0, rozmiar), wzor);
+        const TReportPicture rysunek = w.page().reportPicture(0, rozmiar);
+        TReportItem obraz;
+        obraz.picture = rysunek.image;
+        obraz.drawing = rysunek.drawing;
+        QVERIFY(!obraz.drawing.isNull());
+        QCOMPARE(obraz.drawing.size, QSizeF(rozmiar));
+        // Replayed on pixels it is that drawing, but for the edges the
+        // drawing's smoothing softens.
+        const QImage img = testsupport::itemImage(obraz);
+        QCOMPARE(img.size(), rozmiar);
+        int rozne = 0, ciemne = 0;
+        for (int y = 0; y < rozmiar.height(); ++y)
+            for (int x = 0; x < rozmiar.width(); ++x) {
+                const int a = qGray(img.pixel(x, y)), b = qGray(wzor.pixel(x, y));
+                rozne += std::abs(a - b) > 96;
+                ciemne += b < 128;
+            }
+        QVERIFY(ciemne > 500);
+        QVERIFY2(rozne < ciemne / 10, qPrintable(QStringLiteral("%1 of %2").arg(rozne).arg(ciemne)));
+    }
+
+    // The map goes onto paper as lines and text, not as a bitmap: the chart
+    // page holds no image, and the map's scales and axis names are words
+    // where the drawing puts them; a map missing lines prints its pattern's
+    // line names and what is missing as words too.
+    void mapIsPrintedAsADrawing_data()
+    {
+        QTest::addColumn<QList<int>>("skip");
+        QTest::addRow("levelled") << QList<int>{};
+        QTest::addRow("lines-missing") << QList<int>{2, 4};
+    }
+    void mapIsPrintedAsADrawing()
+    {
+        QFETCH(QList<int>, skip);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages is not installed");
+        Window w;
+        Reports r;
+        r.answer = QMessageBox::No;
+        w.map(_mapa_koperta, bowl, std::set<int>(skip.begin(), skip.end()));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        w.print(r, QStringLiteral("map-%1.pdf").arg(tag));
+        const QString pdf = r.pdf;
+        bool ran = false;
+        QCOMPARE(testsupport::pdfImagesOnPage(pdf, 3, &ran), QStringList());
+        QVERIFY(ran);
+        w.page().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const QList<const TReportItem*> obraz = r.shown.last().pages[2].named(QStringLiteral("ChartPicture"));
+        QCOMPARE(obraz.size(), 1);
+        const QRectF rect = obraz[0]->rect;
+        const QList<PdfWord> printed = pdfWords(pdf);
+        if (skip.isEmpty()) {
+            const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
+            const QList<PdfWord> drawn = testsupport::drawingWords(
+                w.path(QStringLiteral("map-%1-alone.pdf").arg(tag)), natural, [&](QPainter& p, const QRectF& cel) {
+                    w.page().view().chart().paintReport(p, cel, TypDystansUnit(_typ_dystans, false),
+                                                        TypDystansUnit(_typ_odchylka, false));
+                });
+            QStringList teksty;
+            for (const PdfWord& d : drawn)
+                teksty << d.text;
+            for (const QString& t : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("[mm]"),
+                                     QStringLiteral("[\u00B5m]"), QStringLiteral("100"), QStringLiteral("300")})
+                QVERIFY2(teksty.contains(t), qPrintable(t + QStringLiteral(": ") + teksty.join(QLatin1Char(' '))));
+            const QStringList missing = testsupport::drawnWordsMissing(printed, 2, rect, natural, drawn);
+            QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+            return;
+        }
+        // The pattern's names of the lines, the sentence and the missing lines.
+        QStringList inside;
+        for (const PdfWord& p : printed)
+            if (p.page == 2 && rect.contains(p.mm))
+                inside << p.text;
+        for (const char* t : {"1", "2", "4", "6", "7", "8", "measured:", "3,", "5"})
+            QVERIFY2(inside.contains(QLatin1String(t)), qPrintable(QLatin1String(t) + QStringLiteral(": ") + inside.join(QLatin1Char(' '))));
     }
 
     // The table says in what units its rows, columns and heights are, and
@@ -408,7 +485,7 @@ private Q_SLOTS:
         QCOMPARE(r.shown.size(), 1);
         const QList<const TReportItem*> obraz = r.shown.last().pages[2].named(QStringLiteral("ChartPicture"));
         QVERIFY(!obraz.isEmpty());
-        const QImage img = obraz[0]->picture.convertToFormat(QImage::Format_RGB32);
+        const QImage img = testsupport::itemImage(*obraz[0]);
         int ciemne = 0;
         for (int y = 0; y < img.height(); y += 2)
             for (int x = 0; x < img.width(); x += 2)

@@ -37,6 +37,7 @@
 #include "measure/straightness/squareness.h"
 #include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
+#include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
@@ -886,8 +887,9 @@ private Q_SLOTS:
         w.flatness().PrintPreview();
         QCOMPARE(r.last().pageCount(), 5);
         const QList<const TReportItem*> obraz = r.last().pages[4].named(QStringLiteral("ChartPicture"));
-        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
-        const QImage img = obraz[0]->picture.convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!obraz.isEmpty() && obraz[0]->hasPicture());
+        const QRectF rect = obraz[0]->rect;
+        const QImage img = testsupport::itemImage(*obraz[0]);
         auto blue = [&img](int x0, int y0, int x1, int y1) {
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
@@ -953,6 +955,24 @@ private Q_SLOTS:
                                                    .arg(QLatin1String(c.name))
                                                    .arg(touching)));
         }
+
+        // On paper the sketch is lines and text, not a bitmap: its page holds
+        // no image and the angle it shows is words inside its picture.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages is not installed");
+        r.pdf = w.path("squareness.pdf");
+        w.flatness().PrintPage();
+        bool ran = false;
+        QCOMPARE(testsupport::pdfImagesOnPage(r.pdf, 5, &ran), QStringList());
+        QVERIFY(ran);
+        QStringList inside;
+        for (const testsupport::PdfWord& word : testsupport::pdfWords(r.pdf))
+            if (word.page == 4 && rect.contains(word.mm))
+                inside << QString(word.text).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+        const QStringList angle = w.flatness().view().frame().angleText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY(!angle.isEmpty());
+        for (const QString& t : angle)
+            QVERIFY2(inside.contains(t), qPrintable(t + QStringLiteral(": ") + inside.join(QLatin1Char(' '))));
     }
 
     // Squareness by diagonals: the first page prints the result and names

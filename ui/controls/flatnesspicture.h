@@ -67,7 +67,8 @@ public:
     int SelectedItem() const { return FSelected; }
     // The drawing for the control's present size.
     TFlatnessMapDrawing Drawing() const;
-    // The drawing offscreen at another size (for reports).
+    // The drawing at another size (for reports), and offscreen.
+    TFlatnessMapDrawing DrawingFor(QSize rozmiar) const;
     QImage Image(QSize rozmiar) const;
 
     // Index of the line nearest to a point in the control's coordinates
@@ -84,8 +85,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    TFlatnessMapDrawing DrawingFor(QSize rozmiar) const;
-
     TFlatnessMapPattern FPattern;
     int FSelected = -1;
     bool FExtendedEnvelope = false;  // drawn by MapaWyswietlKopertaRozszerzona

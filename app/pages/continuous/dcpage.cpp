@@ -11,8 +11,8 @@
 #include "core/messenger.h"
 #include "link/signalthread.h"
 #include "platform/chart/polarchart.h"
+#include "platform/report/reportpaint.h"
 
-#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -73,14 +73,12 @@ TReportSource TDCPage::reportSource() const
         siatka.append({r.captions[i], r.texts.value(i)});
     s.results[0] = ContinuousReportResults(siatka, false, QString());
     const TPolarChart* wykres = &m_view->resultChart();
-    s.chartPicture = [wykres](int, QSize size) {
-        QImage obraz(size, QImage::Format_ARGB32);
-        obraz.fill(Qt::white);
-        QPainter p(&obraz);
-        // Square and centred: a circle stays a circle on paper.
-        const double bok = std::min(size.width(), size.height());
-        wykres->paintChart(p, QRectF((size.width() - bok) / 2, (size.height() - bok) / 2, bok, bok));
-        return obraz;
+    s.chartPicture = [wykres](int, QSize size) -> TReportPicture {
+        return RecordReportDrawing(size, [wykres](QPainter& p, const QRectF& r) {
+            // Square and centred: a circle stays a circle on paper.
+            const double bok = std::min(r.width(), r.height());
+            wykres->paintChart(p, QRectF(r.center().x() - bok / 2, r.center().y() - bok / 2, bok, bok));
+        });
     };
     return s;
 }

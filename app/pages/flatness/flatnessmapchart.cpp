@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "ui/controls/flatnesspicture.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
@@ -215,15 +216,21 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     p.restore();
 }
 
-void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const QImage& szkic, const QStringList& brakujace)
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic,
+                                const QStringList& brakujace)
 {
     p.save();
     p.setClipRect(cel, Qt::IntersectClip);
     p.fillRect(cel, Qt::white);
     const double bok = std::min(cel.height(), cel.width() / 2.0);
     const QRectF obraz(cel.left(), cel.top() + (cel.height() - bok) / 2.0, bok, bok);
-    if (!szkic.isNull())
-        p.drawImage(obraz, szkic);
+    if (!szkic.rozmiar.isEmpty()) {
+        p.save();
+        p.translate(obraz.topLeft());
+        p.scale(bok / szkic.rozmiar.width(), bok / szkic.rozmiar.height());
+        FlatnessMapDraw(p, szkic);
+        p.restore();
+    }
     QFont f = p.font();
     f.setPixelSize(std::max(10, int(cel.height() / 24.0)));
     p.setFont(f);

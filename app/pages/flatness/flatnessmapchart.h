@@ -8,6 +8,7 @@
 // horizontal lines, y along the vertical ones), z the height.
 
 #include "core/units.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "measure/straightness/flatnessmap.h"
 #include "platform/chart/view3d.h"
 
@@ -43,8 +44,10 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                             TDystans_Unit pozycja, TDystans_Unit wysokosc);
 
 // A map that cannot be drawn (lines missing or not levelled), as a report
-// prints it: the sketch of the pattern and what is missing, in words.
-void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const QImage& szkic, const QStringList& brakujace);
+// prints it: the sketch of the pattern (drawn at its own size) and what is
+// missing, in words.
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic,
+                                const QStringList& brakujace);
 
 class TFlatnessMapChart : public View3D {
     Q_OBJECT

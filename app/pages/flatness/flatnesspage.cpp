@@ -14,6 +14,7 @@
 #include "core/language.h"
 #include "core/units.h"
 #include "platform/chart/chart.h"
+#include "platform/report/reportpaint.h"
 #include "ui/controls/flatnesspicture.h"
 
 #include <QtCore/QFileInfo>
@@ -155,34 +156,28 @@ void TFlatnessPage::AfterPagesCreated()
 
 // ---------------------------------------------------------------- report
 
-QImage TFlatnessPage::reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace) const
+TReportPicture TFlatnessPage::reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace) const
 {
-    if (rozmiar.isEmpty())
-        return QImage();
     const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
-    QImage obraz(rozmiar, QImage::Format_RGB32);
-    obraz.fill(Qt::white);
+    // Each drawn for the picture's own size, not the widget's, by the
+    // routine the screen uses.
     if (typ == _plaskosc && indeks == 0) {
-        QPainter p(&obraz);
-        const QRectF cel(obraz.rect());
-        if (m_controller->levelling().ok) {
-            m_view->chart().paintReport(p, cel, TypDystansUnit(_typ_dystans, false),
-                                        TypDystansUnit(_typ_odchylka, false));
-        } else {
+        return RecordReportDrawing(rozmiar, [this, &brakujace](QPainter& p, const QRectF& cel) {
+            if (m_controller->levelling().ok) {
+                m_view->chart().paintReport(p, cel, TypDystansUnit(_typ_dystans, false),
+                                            TypDystansUnit(_typ_odchylka, false));
+                return;
+            }
             // No map to draw: the pattern and the lines it still lacks.
-            const int bok = std::min(rozmiar.height(), rozmiar.width() / 2);
-            PaintIncompleteFlatnessMap(p, cel, m_view->sketch().Image(QSize(bok, bok)), brakujace);
-        }
-        return obraz;
+            const int bok = int(std::min(cel.height(), cel.width() / 2));
+            PaintIncompleteFlatnessMap(p, cel, m_view->sketch().DrawingFor(QSize(bok, bok)), brakujace);
+        });
     }
-    if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2) {
-        // Drawn for the picture's own size, not the widget's.
-        QPainter p(&obraz);
-        m_view->frame().paintSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)));
-    } else {
-        return QImage();
-    }
-    return obraz;
+    if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2)
+        return RecordReportDrawing(rozmiar, [this](QPainter& p, const QRectF& cel) {
+            m_view->frame().paintSketch(p, cel);
+        });
+    return {};
 }
 
 void TFlatnessPage::raport(bool drukuj)

@@ -41,8 +41,8 @@ public:
     // The picture of the report's chart `indeks` that no chart draws: the
     // flatness map (0) with its scales, or for a map not levelled its
     // pattern with the lines `brakujace` named as missing; the squareness
-    // sketch (2); null otherwise.
-    QImage reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace = {}) const;
+    // sketch (2); null otherwise. Drawings, kept as painting commands.
+    TReportPicture reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace = {}) const;
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;

@@ -11,6 +11,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "platform/chart/view3d.h"
+#include "platform/report/reportpaint.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -146,14 +147,10 @@ TReportSource TMPSPage::reportSource() const
         katy = obraz->angles;
         s.results[0] = MpsAngleResults(obraz->angles);
     }
-    s.chartPicture = [wykres, katy](int, QSize size) {
-        QImage obraz(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        obraz.fill(Qt::white);
-        {
-            QPainter p(&obraz);
-            PaintMpsReportPicture(p, QRectF(obraz.rect()), *wykres, katy ? &*katy : nullptr);
-        }
-        return obraz;
+    s.chartPicture = [wykres, katy](int, QSize size) -> TReportPicture {
+        return RecordReportDrawing(size, [&](QPainter& p, const QRectF& r) {
+            PaintMpsReportPicture(p, r, *wykres, katy ? &*katy : nullptr);
+        });
     };
     return s;
 }
