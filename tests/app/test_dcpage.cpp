@@ -544,7 +544,7 @@ void TestDCPage::reportDrawsThePolarChartOnPaper()
     const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
     auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
     const QList<testsupport::PdfWord> alone = testsupport::drawingWords(
-        dir.filePath(QStringLiteral("dc-chart-alone.pdf")), natural, [&](QPainter& p, const QRectF& r) {
+        testsupport::reportPdfPath("dc-chart-alone.pdf"), natural, [&](QPainter& p, const QRectF& r) {
             const double side = std::min(r.width(), r.height());
             chart.paintChart(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side));
         });

@@ -758,7 +758,7 @@ private Q_SLOTS:
         const QRectF rect = item[0]->rect;
         const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
         const QList<testsupport::PdfWord> alone = testsupport::drawingWords(
-            dir.filePath(QStringLiteral("mps-picture-alone.pdf")), natural,
+            testsupport::reportPdfPath("mps-picture-alone.pdf"), natural,
             [&](QPainter& p, const QRectF& r) { PaintMpsReportPicture(p, r, fx.page->chart(), &k); });
         QVERIFY2(alone.size() >= 12, qPrintable(QString::number(alone.size())));
         const QStringList missing =
