@@ -359,6 +359,13 @@ private Q_SLOTS:
                 QVERIFY2(teksty.contains(t), qPrintable(t + QStringLiteral(": ") + teksty.join(QLatin1Char(' '))));
             const QStringList missing = testsupport::drawnWordsMissing(printed, 2, rect, natural, drawn);
             QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+            // Every scale label readable: none lies on another.
+            for (int i = 0; i < drawn.size(); ++i)
+                for (int j = i + 1; j < drawn.size(); ++j) {
+                    const QRectF a = drawn[i].mm.adjusted(0.1, 0.1, -0.1, -0.1);
+                    const QRectF b = drawn[j].mm.adjusted(0.1, 0.1, -0.1, -0.1);
+                    QVERIFY2(!a.intersects(b), qPrintable(drawn[i].text + QStringLiteral(" / ") + drawn[j].text));
+                }
             return;
         }
         // The pattern's names of the lines, the sentence and the missing lines.

@@ -1046,8 +1046,12 @@ private Q_SLOTS:
         QVERIFY2(naEkranie.isEmpty(), qPrintable(naEkranie));
         QCOMPARE(strona->raport(false), TReportOutcome::Previewed);
         const QList<const TReportItem*> obraz = r.last().pages[0].named(QStringLiteral("ChartPicture"));
-        QVERIFY(!obraz.isEmpty() && !obraz[0]->picture.isNull());
-        const QString wydruk = diagonalMissing(obraz[0]->picture);
+        QVERIFY(!obraz.isEmpty());
+        // Printed as a drawing, not a screen-resolution picture.
+        QVERIFY(obraz[0]->picture.isNull());
+        const QImage rysunek = testsupport::itemImage(*obraz[0]);
+        QVERIFY(!rysunek.isNull());
+        const QString wydruk = diagonalMissing(rysunek);
         QVERIFY2(wydruk.isEmpty(), qPrintable(wydruk));
     }
 

@@ -1,4 +1,5 @@
 #include "app/pages/straightness/squarenessdiagonalpage.h"
+#include "platform/report/reportpaint.h"
 
 #include "app/mainform.h"
 #include "app/pages/filemanagerpanel.h"
@@ -69,7 +70,7 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
     // own size with the result and the axis names on it.
     zrodlo.results[0].captions << WyswietlString(QStringLiteral("InfoWykProstopad"), QStringLiteral("Squareness"));
     zrodlo.results[0].values << wynik.angleText;
-    zrodlo.chartPicture = [wynik](int indeks, QSize rozmiar) {
+    zrodlo.chartPicture = [wynik](int indeks, QSize rozmiar) -> TReportPicture {
         if (indeks != 0 || rozmiar.isEmpty())
             return QImage();
         TSquarenessSketch szkic;
@@ -78,13 +79,9 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
             szkic.measured = {wynik.measured[0], wynik.measured[1]};
         else
             szkic.reference.clear();
-        QImage obraz(rozmiar, QImage::Format_RGB32);
-        obraz.fill(Qt::white);
-        {
-            QPainter p(&obraz);
-            PaintSquarenessSketch(p, QRectF(QPointF(0, 0), QSizeF(rozmiar)), wynik.angleText, szkic, 2);
-        }
-        return obraz;
+        return RecordReportDrawing(rozmiar, [&](QPainter& p, const QRectF& r) {
+            PaintSquarenessSketch(p, r, wynik.angleText, szkic, 2);
+        });
     };
     const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
     const QString poz = L("InfoWykPoz", "Positioning chart") + QStringLiteral(" - ");
