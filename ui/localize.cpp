@@ -263,38 +263,6 @@ void reportRefused(const QString& path, const QString& why)
         messenger().ask(TMsgKind::Error, caption, text, TMsgButtons::Ok);
 }
 
-bool applyFile(QWidget* window, const QString& path, bool messages)
-{
-    TIniDocument doc;
-    if (path.isEmpty())
-        return false;
-    if (doc.LoadFromFile(path) != TIniLoadResult::Loaded) {
-        if (!doc.LoadError().isEmpty())
-            reportRefused(path, doc.LoadError());
-        return false;
-    }
-    if (window)
-        ApplyLanguageSection(window, doc);
-    if (messages)
-        Lista_Jezyk().Merge(ReadMessageTexts(doc));
-    return true;
-}
-
-// Window captions and message texts from one reading of the file.
-bool loadLanguage(QWidget* window, const QString& id)
-{
-    try {
-        return applyFile(window, LanguageFilePath(id), true);
-    } catch (const std::exception& e) {
-        logCaught(zylUi(), "applying a language", e);
-        return false;
-    }
-}
-
-} // namespace
-
-namespace {
-
 // The window's section applied to `part` and the objects inside it (the
 // whole window when `part` is the window).
 void applySection(QWidget* window, QWidget* part, const TIniDocument& doc)
@@ -331,7 +299,40 @@ void applySection(QWidget* window, QWidget* part, const TIniDocument& doc)
     }
 }
 
+
+// `part`: only that part of the window (null: all of it).
+bool applyFile(QWidget* window, const QString& path, bool messages, QWidget* part = nullptr)
+{
+    TIniDocument doc;
+    if (path.isEmpty())
+        return false;
+    if (doc.LoadFromFile(path) != TIniLoadResult::Loaded) {
+        if (!doc.LoadError().isEmpty())
+            reportRefused(path, doc.LoadError());
+        return false;
+    }
+    if (window && part)
+        applySection(window, part, doc);
+    else if (window)
+        ApplyLanguageSection(window, doc);
+    if (messages)
+        Lista_Jezyk().Merge(ReadMessageTexts(doc));
+    return true;
+}
+
+// Window captions and message texts from one reading of the file.
+bool loadLanguage(QWidget* window, const QString& id)
+{
+    try {
+        return applyFile(window, LanguageFilePath(id), true);
+    } catch (const std::exception& e) {
+        logCaught(zylUi(), "applying a language", e);
+        return false;
+    }
+}
+
 } // namespace
+
 
 void ApplyLanguageSection(QWidget* window, const TIniDocument& doc)
 {
@@ -347,12 +348,8 @@ bool ApplyLanguageToPart(QWidget* window, QWidget* part)
         return false;
     for (const QString& id : {Jezyk_ID, QString::fromLatin1(kFallbackLanguageId)}) {
         try {
-            TIniDocument doc;
-            const QString path = LanguageFilePath(id);
-            if (path.isEmpty() || doc.LoadFromFile(path) != TIniLoadResult::Loaded)
-                continue;
-            applySection(window, part, doc);
-            return true;
+            if (applyFile(window, LanguageFilePath(id), false, part))
+                return true;
         } catch (const std::exception& e) {
             logCaught(zylUi(), "applying a language", e);
         }
