@@ -37,7 +37,7 @@ bool crosses(const QRectF& r, QPointF a, QPointF b)
 } // namespace
 
 void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text, const TSquarenessSketch& sketch,
-                           int kind, bool texts)
+                           TSquarenessKind kind, bool texts)
 {
     p.save();
     p.fillRect(target, Qt::white);
@@ -76,7 +76,7 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
     }
     const double gap = pen / 2.0 + 4.0 * unit;
     std::vector<QRectF> captions;
-    if (kind == 2 && !sketch.reference.empty()) {
+    if (kind == TSquarenessKind::Squareness && !sketch.reference.empty()) {
         p.setFont(small);
         p.setPen(Qt::black);
         // Under the reference axis, from its corner on.

@@ -12,9 +12,9 @@ class QPainter;
 
 namespace zyl {
 
-// Kind 2 (squareness) names the two axes beside their lines. The lines fill
+// A squareness sketch names the two axes beside their lines. The lines fill
 // `target`; the texts stand clear of them. Without `texts` the lines alone.
 void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text,
-                           const TSquarenessSketch& sketch, int kind, bool texts = true);
+                           const TSquarenessSketch& sketch, TSquarenessKind kind, bool texts = true);
 
 } // namespace zyl

@@ -1,6 +1,6 @@
 #include "platform/filedialog/savedialog.h"
 
-#include "core/savefilename.h"
+#include "platform/filedialog/savefilename.h"
 
 #include <QtWidgets/QFileDialog>
 

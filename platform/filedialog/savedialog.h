@@ -20,7 +20,7 @@ struct TSaveDialogRequest {
 };
 
 // Sets `dialog` up as a save dialog for `z`. A name typed without an
-// extension gets the selected type's (SaveExtension, core/savefilename.h),
+// extension gets the selected type's (SaveExtension, platform/filedialog/savefilename.h),
 // also when the operator picks another type, and Qt asks before replacing
 // the file of that full name.
 void PrepareSaveDialog(QFileDialog& dialog, const TSaveDialogRequest& z);

@@ -909,21 +909,20 @@ private Q_SLOTS:
         // the screen's and the printout's sizes.
         struct Case {
             const char* name;
-            int kind;
+            TSquarenessKind kind;
             double umPerM;
             QSize size;
         };
         const Case cases[] = {
-            {"squareness, open, print", 2, 150.0, img.size()},
-            {"squareness, closed, print", 2, -150.0, img.size()},
-            {"squareness, beyond the limit, screen", 2, 400.0, QSize(300, 200)},
-            {"squareness, small", 2, 80.0, QSize(220, 160)},
-            {"parallelism, print", 1, 120.0, img.size()},
-            {"parallelism, screen", 1, -90.0, QSize(300, 200)},
+            {"squareness, open, print", TSquarenessKind::Squareness, 150.0, img.size()},
+            {"squareness, closed, print", TSquarenessKind::Squareness, -150.0, img.size()},
+            {"squareness, beyond the limit, screen", TSquarenessKind::Squareness, 400.0, QSize(300, 200)},
+            {"squareness, small", TSquarenessKind::Squareness, 80.0, QSize(220, 160)},
+            {"parallelism, print", TSquarenessKind::Parallelism, 120.0, img.size()},
+            {"parallelism, screen", TSquarenessKind::Parallelism, -90.0, QSize(300, 200)},
         };
         for (const Case& c : cases) {
-            const TSquarenessSketch sketch = SquarenessSketch(
-                c.kind == 2 ? TSquarenessKind::Squareness : TSquarenessKind::Parallelism, c.umPerM);
+            const TSquarenessSketch sketch = SquarenessSketch(c.kind, c.umPerM);
             QImage lines(c.size, QImage::Format_RGB32), all(c.size, QImage::Format_RGB32);
             {
                 QPainter p(&lines);

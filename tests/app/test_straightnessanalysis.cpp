@@ -6,7 +6,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysispage.h"
 #include "app/pages/straightness/straightnessanalysispanel.h"
 #include "app/pages/straightness/analysisprint.h"

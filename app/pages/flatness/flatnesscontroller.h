@@ -189,7 +189,7 @@ Q_SIGNALS:
     void unitsChanged();
     // Squareness frame.
     void axisShown(int axis, const zyl::TSquarenessAxisView& view, bool redraw);
-    void resultShown(const QString& text, const zyl::TSquarenessSketch& sketch, int kind);
+    void resultShown(const QString& text, const zyl::TSquarenessSketch& sketch, zyl::TSquarenessKind kind);
     void fitShown(int fit);
     void fileListShown(const QString& folder, const QList<zyl::TSquarenessFileEntry>& files, int sortColumn,
                        bool descending);

@@ -242,7 +242,7 @@ void TFlatnessController::Wylicz(bool refresh)
         m_compensationEnabled = m_wynik.ok && Is_PomiarMapaPlaskosci_OK();
     }
     m_angleText = SquarenessResultText(m_wynik, o.kind, L("InfoSek", "sec"), decimalSeparator());
-    Q_EMIT resultShown(m_angleText, SquarenessSketch(o.kind, m_wynik.ok ? m_wynik.umPerM : 0.0), int(typ));
+    Q_EMIT resultShown(m_angleText, SquarenessSketch(o.kind, m_wynik.ok ? m_wynik.umPerM : 0.0), o.kind);
     Q_EMIT compensationButton(typ == _prostopadlosc, m_compensationEnabled && bool(m_hooks.compensationTable));
     printState();
 }

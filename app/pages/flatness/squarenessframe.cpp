@@ -45,7 +45,7 @@ public:
         setObjectName(QStringLiteral("SketchChart"));
         setMinimumSize(200, 150);
     }
-    void show(const QString& text, const TSquarenessSketch& s, int kind)
+    void show(const QString& text, const TSquarenessSketch& s, TSquarenessKind kind)
     {
         m_text = text;
         m_sketch = s;
@@ -67,7 +67,7 @@ public:
 private:
     QString m_text = QStringLiteral("---");
     TSquarenessSketch m_sketch;
-    int m_kind = 2;
+    TSquarenessKind m_kind = TSquarenessKind::Squareness;
 };
 
 TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
@@ -323,7 +323,7 @@ void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool red
         m_zero[a]->setPoints({QPointF(lo, 0.0), QPointF(hi, 0.0)});
 }
 
-void TSquarenessFrame::showResult(const QString& text, const TSquarenessSketch& sketch, int kind)
+void TSquarenessFrame::showResult(const QString& text, const TSquarenessSketch& sketch, TSquarenessKind kind)
 {
     m_sketch->show(text, sketch, kind);
 }

@@ -64,7 +64,7 @@ public:
 
 public Q_SLOTS:
     void showAxis(int axis, const zyl::TSquarenessAxisView& view, bool redraw);
-    void showResult(const QString& text, const zyl::TSquarenessSketch& sketch, int kind);
+    void showResult(const QString& text, const zyl::TSquarenessSketch& sketch, zyl::TSquarenessKind kind);
     void showFit(int fit);
     void showFileList(const QString& folder, const QList<zyl::TSquarenessFileEntry>& files, int sortColumn,
                       bool descending);

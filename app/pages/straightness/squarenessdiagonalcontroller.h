@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "app/pages/filemanager.h"
+#include "app/pages/straightness/filemanager.h"
 #include "app/reports/reportsource.h"
 #include "measure/dynamic/squarenessdiagonal.h"
 

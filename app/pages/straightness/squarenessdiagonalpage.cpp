@@ -2,7 +2,7 @@
 #include "platform/report/reportpaint.h"
 
 #include "app/mainform.h"
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/straightness/squarenessdiagonalview.h"
@@ -80,7 +80,7 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
         else
             szkic.reference.clear();
         return RecordReportDrawing(rozmiar, [&](QPainter& p, const QRectF& r) {
-            PaintSquarenessSketch(p, r, wynik.angleText, szkic, 2);
+            PaintSquarenessSketch(p, r, wynik.angleText, szkic, TSquarenessKind::Squareness);
         });
     };
     const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };

@@ -1,6 +1,6 @@
 #include "app/pages/straightness/squarenessdiagonalview.h"
 
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/straightness/squarenessdiagonalcontroller.h"
 #include "core/language.h"
 #include "measure/dynamic/dpspliter.h"

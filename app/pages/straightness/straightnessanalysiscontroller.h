@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "app/pages/filemanager.h"
+#include "app/pages/straightness/filemanager.h"
 #include "core/machinedata.h"
 #include "measure/straightness/straightanalysis.h"
 

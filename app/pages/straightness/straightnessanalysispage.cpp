@@ -2,7 +2,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/global.h"

@@ -1,6 +1,6 @@
 #include "app/pages/straightness/straightnessanalysisview.h"
 
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 #include "app/pages/straightness/straightnessanalysispanel.h"
 #include "platform/chart/chart.h"

@@ -1,4 +1,4 @@
-#include "app/pages/filemanager.h"
+#include "app/pages/straightness/filemanager.h"
 
 #include "core/language.h"
 

@@ -1,4 +1,4 @@
-#include "app/pages/filemanagerpanel.h"
+#include "app/pages/straightness/filemanagerpanel.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>

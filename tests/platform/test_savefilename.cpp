@@ -1,4 +1,4 @@
-#include "core/savefilename.h"
+#include "platform/filedialog/savefilename.h"
 
 #include <gtest/gtest.h>
 
