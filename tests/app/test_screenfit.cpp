@@ -6,15 +6,19 @@
 #include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
+#include "app/shellwiring.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "tests/support/shipped_language.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/formresizer.h"
+#include "ui/dialogs/simulatorform.h"
 #include "ui/localize.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -57,6 +61,118 @@ class TestScreenFit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A tool window's first place: beside the main window where the screen
+    // has room (right, left, below, above, in that order), else over the
+    // least of the first controls, then of the other pages' controls.
+    void toolWindowFirstPlace_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QList<QRect>>("first");
+        QTest::addColumn<QList<QRect>>("second");
+        QTest::addColumn<QPoint>("place");
+        const QRect full(0, 0, 1920, 1080);
+        // Three rows of buttons over the whole window; the middle row leaves
+        // a gap at x 800..1199, where the window fits between the other two.
+        QList<QRect> rows;
+        for (int x = 0; x < 1920; x += 200)
+            if (x < 800 || x >= 1200)
+                rows << QRect(x, 300, 180, 300);
+        for (int x = 0; x < 1920; x += 200)
+            rows << QRect(x, 0, 180, 280) << QRect(x, 700, 180, 300);
+        QTest::newRow("room on the right") << QRect(0, 0, 1024, 720) << QList<QRect>{} << QList<QRect>{}
+                                           << QPoint(1024, 0);
+        QTest::newRow("room on the left") << QRect(896, 100, 1024, 720) << QList<QRect>{} << QList<QRect>{}
+                                          << QPoint(496, 100);
+        QTest::newRow("room below only") << QRect(0, 0, 1920, 700) << QList<QRect>{} << QList<QRect>{}
+                                         << QPoint(0, 700);
+        QTest::newRow("room above only") << QRect(0, 400, 1920, 680) << QList<QRect>{} << QList<QRect>{}
+                                         << QPoint(0, 100);
+        QTest::newRow("maximised, one gap between the controls") << full << rows << QList<QRect>{}
+                                                                 << QPoint(800, 400);
+        // The first list leaves the whole lower right free; the second has a
+        // reading in its lower right corner.
+        QTest::newRow("maximised, the second list decides")
+            << full << QList<QRect>{QRect(0, 0, 1920, 500), QRect(0, 500, 1000, 580)}
+            << QList<QRect>{QRect(1400, 800, 520, 280)} << QPoint(1520, 500);
+        // No place is free: the one over the smallest part of a control.
+        QTest::newRow("maximised, nothing free")
+            << QRect(0, 0, 800, 600) << QList<QRect>{QRect(0, 0, 800, 280), QRect(0, 290, 800, 310)}
+            << QList<QRect>{} << QPoint(400, 280);
+    }
+    void toolWindowFirstPlace()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QList<QRect>, first);
+        QFETCH(QList<QRect>, second);
+        QFETCH(QPoint, place);
+        const QRect screen = owner.width() == 800 ? QRect(0, 0, 800, 600) : QRect(0, 0, 1920, 1080);
+        QCOMPARE(ToolWindowFirstPlace(screen, owner, QSize(400, 300), first, {second}), place);
+    }
+
+    // The simulator's window, shown when the simulator starts, opens beside
+    // the main window when the screen has room; over a main window that
+    // fills the screen it covers as little of the menu page's controls as
+    // any place would, and never its first button.
+    void simulatorWindowOpensBesideTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("room");
+        QTest::newRow("room beside the main window") << true;
+        QTest::newRow("main window over the screen") << false;
+    }
+    void simulatorWindowOpensBesideTheMainWindow()
+    {
+        QFETCH(bool, room);
+        TMainForm form(quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        QVERIFY(sym);
+        QVERIFY(sym->isWindow());
+        const QRect screen = form.screen()->availableGeometry();
+        const QSize simSize = sym->sizeHint();
+        // The design's minimum would not let a small screen hold the two.
+        form.setMinimumSize(0, 0);
+        if (room)
+            form.setGeometry(screen.left(), screen.top(), screen.width() - simSize.width() - 40, screen.height() - 40);
+        else
+            form.setGeometry(screen);
+        form.ChangeMeasurementPage(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        sym->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sym));
+        QTest::qWait(50);  // the main window's queued show handling
+
+        const QRect okno = sym->frameGeometry();
+        QVERIFY2(screen.contains(okno), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(okno.x()).arg(okno.y())
+                                                       .arg(okno.width()).arg(okno.height())));
+        if (room) {
+            QVERIFY(!okno.intersects(form.frameGeometry()));
+            QCOMPARE(okno.left(), form.frameGeometry().right() + 1);
+            return;
+        }
+        QWidget* menu = form.page(1);
+        const QRect liniowe(testsupport::child<QPushButton>(*menu, "MenuLinioweBitBtn").mapToGlobal(QPoint(0, 0)),
+                            testsupport::child<QPushButton>(*menu, "MenuLinioweBitBtn").size());
+        QVERIFY(!okno.intersects(liniowe));
+        const QList<QRect> kontrolki = OperatorControls(form, menu);
+        QVERIFY(kontrolki.contains(liniowe));
+        auto covered = [&](const QRect& r) {
+            long long a = 0;
+            for (const QRect& c : kontrolki) {
+                const QRect i = r.intersected(c);
+                a += i.isEmpty() ? 0 : (long long)i.width() * i.height();
+            }
+            return a;
+        };
+        // No place on an 8-pixel grid covers less.
+        const long long tu = covered(okno);
+        for (int y = screen.top(); y + okno.height() <= screen.bottom() + 1; y += 8)
+            for (int x = screen.left(); x + okno.width() <= screen.right() + 1; x += 8)
+                QVERIFY2(covered(QRect(QPoint(x, y), okno.size())) >= tu,
+                         qPrintable(QStringLiteral("%1,%2 covers less than %3,%4").arg(x).arg(y).arg(okno.x()).arg(okno.y())));
+    }
+
     void fitDecision_data()
     {
         QTest::addColumn<QSize>("screen");
