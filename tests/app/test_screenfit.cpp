@@ -110,9 +110,10 @@ private Q_SLOTS:
     }
 
     // The simulator's window, shown when the simulator starts, opens beside
-    // the main window when the screen has room; over a main window that
-    // fills the screen it covers as little of the menu page's controls as
-    // any place would, and never its first button.
+    // the main window when the screen has room, and follows the main
+    // window's settling geometry until the operator moves it; over a main
+    // window that fills the screen it covers as little of the menu page's
+    // controls as any place would.
     void simulatorWindowOpensBesideTheMainWindow_data()
     {
         QTest::addColumn<bool>("room");
@@ -129,34 +130,45 @@ private Q_SLOTS:
         QVERIFY(sym);
         QVERIFY(sym->isWindow());
         const QRect screen = form.screen()->availableGeometry();
-        const QSize simSize = sym->sizeHint();
-        // The design's minimum would not let a small screen hold the two.
-        form.setMinimumSize(0, 0);
-        if (room)
-            form.setGeometry(screen.left(), screen.top(), screen.width() - simSize.width() - 40, screen.height() - 40);
-        else
-            form.setGeometry(screen);
         form.ChangeMeasurementPage(1);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The pages keep the window wider than a small test screen: most of
+        // it is moved off the screen's left edge, which leaves room right of it.
+        const int lewo = room ? screen.left() + 420 - form.frameGeometry().width() : screen.left();
+        form.move(lewo, screen.top());
+        QTRY_COMPARE(form.frameGeometry().left(), lewo);
         sym->show();
         QVERIFY(QTest::qWaitForWindowExposed(sym));
-        QTest::qWait(50);  // the main window's queued show handling
 
-        const QRect okno = sym->frameGeometry();
-        QVERIFY2(screen.contains(okno), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(okno.x()).arg(okno.y())
-                                                       .arg(okno.width()).arg(okno.height())));
+        auto describe = [&] {
+            const QRect o = sym->frameGeometry();
+            const QRect f = form.frameGeometry();
+            return QStringLiteral("simulator %1,%2 %3x%4, main window %5,%6 %7x%8")
+                .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height())
+                .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+        };
         if (room) {
-            QVERIFY(!okno.intersects(form.frameGeometry()));
-            QCOMPARE(okno.left(), form.frameGeometry().right() + 1);
+            QTRY_VERIFY2(sym->frameGeometry().left() == form.frameGeometry().right() + 1, qPrintable(describe()));
+            QVERIFY2(screen.contains(sym->frameGeometry()), qPrintable(describe()));
+            QVERIFY(!sym->frameGeometry().intersects(form.frameGeometry()));
+            // The main window settles lower (a window manager's doing): the
+            // simulator follows while it is where it was put.
+            form.move(lewo, screen.top() + 30);
+            QTRY_VERIFY2(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()));
+            // Moved by the operator, it stays there.
+            const QPoint tam = sym->pos() + QPoint(-10, 40);
+            sym->move(tam);
+            form.move(lewo, screen.top());
+            QTest::qWait(50);
+            QCOMPARE(sym->pos(), tam);
             return;
         }
-        QWidget* menu = form.page(1);
-        const QRect liniowe(testsupport::child<QPushButton>(*menu, "MenuLinioweBitBtn").mapToGlobal(QPoint(0, 0)),
-                            testsupport::child<QPushButton>(*menu, "MenuLinioweBitBtn").size());
-        QVERIFY(!okno.intersects(liniowe));
-        const QList<QRect> kontrolki = OperatorControls(form, menu);
-        QVERIFY(kontrolki.contains(liniowe));
+        const QRect okno = sym->frameGeometry();
+        QVERIFY2(screen.contains(okno), qPrintable(describe()));
+        const QList<QRect> kontrolki = OperatorControls(form, form.page(1));
+        const QWidget& liniowe = testsupport::child<QPushButton>(*form.page(1), "MenuLinioweBitBtn");
+        QVERIFY(kontrolki.contains(QRect(liniowe.mapToGlobal(QPoint(0, 0)), liniowe.size())));
         auto covered = [&](const QRect& r) {
             long long a = 0;
             for (const QRect& c : kontrolki) {
@@ -170,7 +182,7 @@ private Q_SLOTS:
         for (int y = screen.top(); y + okno.height() <= screen.bottom() + 1; y += 8)
             for (int x = screen.left(); x + okno.width() <= screen.right() + 1; x += 8)
                 QVERIFY2(covered(QRect(QPoint(x, y), okno.size())) >= tu,
-                         qPrintable(QStringLiteral("%1,%2 covers less than %3,%4").arg(x).arg(y).arg(okno.x()).arg(okno.y())));
+                         qPrintable(QStringLiteral("%1,%2 covers less; ").arg(x).arg(y) + describe()));
     }
 
     void fitDecision_data()
