@@ -94,6 +94,9 @@ void closeModalWindows()
     }
 }
 
+// The row that visits every page kind in one session.
+constexpr int kEveryPage = -2;
+
 // A button clicked from a call of its own, so a modal window it opens does
 // not stop the test.
 void clickLater(QAbstractButton* b)
@@ -115,6 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("strona");
         QTest::addColumn<QString>("menuButton");
         QTest::newRow("menu only") << -1 << 1 << QString();
+        // A longer session: every page kind below in turn, three times over.
+        QTest::newRow("every page kind, three rounds") << kEveryPage << 1 << QString();
         QTest::newRow("positioning") << int(TMenuKlawisz::Pozycjonowanie) << 3
                                      << QStringLiteral("PozycjonowaniePomiarMenuButton");
         QTest::newRow("velocity") << int(TMenuKlawisz::Predkosc) << 6 << QStringLiteral("PredkoscPomiarMenuButton");
@@ -232,35 +237,55 @@ private:
             return f;
 
         // Menu, another page, menu, and the linear page again.
-        linearMenu->click();
-        if (!waitFor([&] { return activePageMeasurementIndex.load() == 1; }))
-            return QStringLiteral("the linear page's Menu did not lead to the menu");
-        if (klawisz >= 0) {
-            QTimer::singleShot(0, menu, [menu, klawisz] { menu->Kliknij(TMenuKlawisz(klawisz)); });
-            if (!waitFor([&] {
-                    closeModalWindows();
-                    return activePageMeasurementIndex.load() == strona;
-                }))
-                return QStringLiteral("page %1 did not open").arg(strona);
-            QTest::qWait(300);
-            closeModalWindows();
-            QWidget* strona_ = form.builtPage(strona);
-            auto* back = strona_ ? strona_->findChild<QAbstractButton*>(menuButton) : nullptr;
-            if (!back)
-                return QStringLiteral("page %1 has no %2").arg(strona).arg(menuButton);
-            clickLater(back);
-            if (!waitFor([&] {
-                    closeModalWindows();
-                    return activePageMeasurementIndex.load() == 1;
-                }))
-                return QStringLiteral("page %1's Menu did not lead to the menu").arg(strona);
-        }
-        QTest::qWait(300);
-        if (!openLinear())
-            return QStringLiteral("the linear page did not open again");
-        if (quantity->currentIndex() != _lq_velocity || Typ_Pomiar.load() != _predkosc)
-            return QStringLiteral("velocity is no longer chosen");
-        return readingFollows(QStringLiteral("opened again"));
+        auto visit = [&](int klawisz, int strona, const QString& menuButton) -> QString {
+            linearMenu->click();
+            if (!waitFor([&] { return activePageMeasurementIndex.load() == 1; }))
+                return QStringLiteral("the linear page's Menu did not lead to the menu");
+            if (klawisz >= 0) {
+                QTimer::singleShot(0, menu, [menu, klawisz] { menu->Kliknij(TMenuKlawisz(klawisz)); });
+                if (!waitFor([&] {
+                        closeModalWindows();
+                        return activePageMeasurementIndex.load() == strona;
+                    }))
+                    return QStringLiteral("page %1 did not open").arg(strona);
+                closeModalWindows();
+                QWidget* strona_ = form.builtPage(strona);
+                auto* back = strona_ ? strona_->findChild<QAbstractButton*>(menuButton) : nullptr;
+                if (!back)
+                    return QStringLiteral("page %1 has no %2").arg(strona).arg(menuButton);
+                clickLater(back);
+                if (!waitFor([&] {
+                        closeModalWindows();
+                        return activePageMeasurementIndex.load() == 1;
+                    }))
+                    return QStringLiteral("page %1's Menu did not lead to the menu").arg(strona);
+            }
+            if (!openLinear())
+                return QStringLiteral("the linear page did not open again");
+            if (quantity->currentIndex() != _lq_velocity || Typ_Pomiar.load() != _predkosc)
+                return QStringLiteral("velocity is no longer chosen");
+            return readingFollows(QStringLiteral("opened again after page %1").arg(strona));
+        };
+        if (klawisz != kEveryPage)
+            return visit(klawisz, strona, menuButton);
+        const struct {
+            TMenuKlawisz k;
+            int s;
+            const char* b;
+        } all[] = {
+            {TMenuKlawisz::Pozycjonowanie, 3, "PozycjonowaniePomiarMenuButton"},
+            {TMenuKlawisz::Predkosc, 6, "PredkoscPomiarMenuButton"},
+            {TMenuKlawisz::MapaPlaskosci, 10, "MapaPlaskosciMenuButton"},
+            {TMenuKlawisz::FFT, 11, "FFTPomiarMenuButton"},
+            {TMenuKlawisz::Dynamic, 15, "DynamicPomiarMenuButton"},
+            {TMenuKlawisz::DP, 16, "DPMenuButton"},
+            {TMenuKlawisz::DC, 17, "DCMenuButton"},
+        };
+        for (int runda = 0; runda < 3; ++runda)
+            for (const auto& a : all)
+                if (QString f = visit(int(a.k), a.s, QString::fromLatin1(a.b)); !f.isEmpty())
+                    return QStringLiteral("round %1: ").arg(runda) + f;
+        return {};
     }
 };
 
