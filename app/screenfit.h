@@ -60,8 +60,9 @@ QPoint ToolWindowFirstPlace(QRect screen, QRect owner, QSize size, const QList<Q
                             const QList<QList<QRect>>& others);
 
 // The screen rectangles of what an operator works with in `window` (buttons,
-// edits, lists, readings, the menu bar) that are visible on `page`, or on
-// the window's own frame around the pages when `page` is null.
+// edits, lists, readings, the menu bar): those around the pages' stack and
+// those `page` shows, laid out as it is even while another page is on
+// screen. With `page` null, the page on screen's.
 QList<QRect> OperatorControls(const QWidget& window, const QWidget* page);
 
 // ---------------------------------------------------------------- menu page
