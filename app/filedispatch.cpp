@@ -12,6 +12,7 @@
 #include "ui/dialogs/danemaszyna.h"
 #include "platform/filedialog/savedialog.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
@@ -557,6 +558,15 @@ bool TFileDispatch::PlikOtworz(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    // A recent file moved or deleted since: named, before the page's
+    // saved-check asks about data that would stay anyway.
+    if (!QFileInfo(path).isFile()) {
+        qCInfo(zylAppFiles).noquote() << "Recent file not found:" << path;
+        ShowError(FormatTextV(WyswietlString(QStringLiteral("ErrBrakPlikDane"),
+                                             QStringLiteral("The data file %s does not exist.")),
+                              QDir::toNativeSeparators(path)));
+        return false;
+    }
     TPage* page = m_form.activePage();
     if (!page || !page->SavedCheck())
         return false;

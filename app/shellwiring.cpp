@@ -11,6 +11,7 @@
 #include "app/picturelibrary.h"
 #include "app/pages/service/tavotab.h"
 #include "app/rotarycontrols.h"
+#include "app/screenfit.h"
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/linear/linearpage.h"
@@ -50,6 +51,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 
@@ -518,17 +521,32 @@ private:
 // tool window before its main window does not keep it above that window
 // (a click in the main window would bury it): on the main window's first
 // show the tool window is shown anew, after it, so the manager ties the two.
+//
+// Its first place is beside the main window, or, with no room there, where
+// it covers the fewest of the menu page's controls and then of the other
+// pages' (a tool window stays above the main window, so the top left
+// corner would hide the first buttons of every page). Until the operator
+// moves it, it follows the main window's settling size (a maximised window
+// is sized by the window manager after its show).
 class TSimulatorAboveMain final : public QObject {
 public:
     TSimulatorAboveMain(TMainForm& form, TSymulatorForm* symulator)
-        : QObject(&form), m_symulator(symulator)
+        : QObject(&form), m_form(&form), m_symulator(symulator)
     {
         form.installEventFilter(this);
+        if (symulator)
+            symulator->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (o == m_symulator.data()) {
+            // Placed before the window system maps it.
+            if (e->type() == QEvent::Show && !m_placed && m_form && m_form->isVisible())
+                place();
+            return QObject::eventFilter(o, e);
+        }
         if (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) {
             const bool pierwszy = e->type() == QEvent::Show && !m_mainShown;
             if (e->type() == QEvent::Show)
@@ -548,12 +566,51 @@ protected:
                 },
                 Qt::QueuedConnection);
         }
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && m_placed && !m_replacePending) {
+            m_replacePending = true;
+            QMetaObject::invokeMethod(this, [this] { followMain(); }, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(o, e);
     }
 
 private:
+    void place()
+    {
+        TSymulatorForm* f = m_symulator.data();
+        TMainForm* form = m_form.data();
+        if (!f || !form)
+            return;
+        QScreen* ekran = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        if (!ekran)
+            return;
+        f->ensurePolished();
+        // Before its first show a window has no size of its own yet.
+        const QSize rozmiar = f->testAttribute(Qt::WA_Resized) || f->isVisible() ? f->frameGeometry().size()
+                                                                                 : f->sizeHint();
+        QList<QList<QRect>> strony;
+        for (int n = 2; n < kPageCount; ++n)
+            if (QWidget* p = form->page(n))
+                strony << OperatorControls(*form, p);
+        f->move(ToolWindowFirstPlace(ekran->availableGeometry(), form->frameGeometry(), rozmiar,
+                                     OperatorControls(*form, form->page(1)), strony));
+        m_placed = true;
+        m_placedAt = f->pos();
+    }
+
+    void followMain()
+    {
+        m_replacePending = false;
+        // Moved by the operator meanwhile: it stays where it was put.
+        if (m_symulator && m_symulator->pos() == m_placedAt)
+            place();
+    }
+
+    QPointer<TMainForm> m_form;
     QPointer<TSymulatorForm> m_symulator;
     bool m_mainShown = false;
+    bool m_placed = false;
+    bool m_replacePending = false;
+    QPoint m_placedAt;
 };
 
 struct TZainstalowane {

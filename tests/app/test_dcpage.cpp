@@ -217,13 +217,18 @@ void TestDCPage::tableTakesBothRunsAboutOneCentre()
 
 // The radius edit holds no negative value (it stops at 0): Start refuses
 // a radius of 0 with the program dialog's message, before it asks about an
-// unsaved recording and before any frame goes to the head.
+// unsaved recording and before any frame goes to the head. The radius is
+// taken at the edit's one decimal, as the edit shows it: what reads "0.0"
+// is refused, and a run uses the radius shown.
 void TestDCPage::startRefusesACircleWithoutARadius()
 {
     const struct {
         const char* wpisany;
         bool startuje;
-    } cases[] = {{"0.0", false}, {"-25.0", false}, {"0.0004", false}, {"0.1", true}, {"50.0", true}};
+        double uzyty;  // the radius the run uses
+    } cases[] = {{"0.0", false, 0.0},  {"-25.0", false, 0.0}, {"0.0004", false, 0.0}, {"0.04", false, 0.0},
+                 {"0.049", false, 0.0}, {"0.06", true, 0.1},  {"0.1", true, 0.1},     {"50.0", true, 50.0},
+                 {"25.04", true, 25.0}};
     for (const auto& k : cases) {
         Fixture fx;
         headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
@@ -244,6 +249,9 @@ void TestDCPage::startRefusesACircleWithoutARadius()
         if (k.startuje) {
             QCOMPARE(fx.msg.asked[0].text, tekst("InfoPomNieZap"));
             fx.c().DCStop();
+            QCOMPARE(fx.c().DCConfig().Radius, k.uzyty);
+            // Back on the measurement sheet the edit shows the radius used.
+            QCOMPARE(testsupport::child<TOldRealSpinEdit>(*fx.page, "DCRadiusOldRealSpinEdit").Value(), k.uzyty);
             continue;
         }
         QCOMPARE(fx.msg.asked.size(), 1);

@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/recentfiles.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/fakefiledialogs.h"
 
@@ -161,6 +162,16 @@ struct Fixture {
         form.Dane_Maszyna.Os = os;
     }
     QString dir() const { return tmp.path(); }
+    // A file by that name in the folder: a recent file that is still there.
+    QString existing(const QString& name) const
+    {
+        const QString path = tmp.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("x") != 1 || !file.flush())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        return path;
+    }
 };
 
 QString text(const char* key)
@@ -378,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(f.dispatch.OpenDialog.FileName, file);
 
         QAction recent;
-        recent.setStatusTip(f.dir() + QStringLiteral("/older.dt12"));
+        recent.setStatusTip(f.existing(QStringLiteral("older.dt12")));
         QVERIFY(f.dispatch.PlikOtworz(&recent));
         QCOMPARE(dp->savedChecks, 2);
         QCOMPARE(dp->read.value(1), recent.statusTip());
@@ -388,12 +399,50 @@ private Q_SLOTS:
         // Cancel at the page's own question stops both, before any dialog.
         dp->saved = false;
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
-        recent.setStatusTip(f.dir() + QStringLiteral("/third.dt12"));
+        recent.setStatusTip(f.existing(QStringLiteral("third.dt12")));
         QVERIFY(!f.dispatch.PlikOtworz(&recent));
         QCOMPARE(dp->savedChecks, 4);
         QCOMPARE(f.dialogs.opens.size(), 1);
         QCOMPARE(dp->read.size(), 2);
         QCOMPARE(f.dispatch.OpenDialog.FileName, f.dir() + QStringLiteral("/older.dt12"));
+    }
+
+    // A recent file that has gone since (moved, deleted, a folder not there)
+    // is named in its own message, without the page's saved-check (the data
+    // on screen stay either way) and without a read: the page keeps its file.
+    void missingRecentFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("file deleted") << QStringLiteral("run.dt12");
+        QTest::newRow("folder gone") << QStringLiteral("gone/run.dt12");
+        QTest::newRow("a folder by that name") << QStringLiteral("folder.dt12");
+    }
+    void missingRecentFileIsNamed()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        TFakePage* dp = f.show(16, &FileKinds::DP);
+        dp->saved = false;  // a question would come first if one were asked
+        const QString opened = f.existing(QStringLiteral("opened.dt12"));
+        f.dispatch.OpenDialog.FileName = opened;
+        QVERIFY(QDir(f.dir()).mkpath(QStringLiteral("folder.dt12")));
+        const QString path = QDir(f.dir()).filePath(name);
+        TRecentFileList list;
+        list.Add(path);
+        f.form.PrzypiszListePlikowMenu(list);
+        QAction* recent = f.item("Plik0MainMenu");
+        QCOMPARE(recent->statusTip(), path);
+
+        QVERIFY(!f.dispatch.PlikOtworz(recent));
+        QCOMPARE(dp->savedChecks, 0);
+        QVERIFY(dp->read.isEmpty());
+        QCOMPARE(f.dispatch.OpenDialog.FileName, opened);
+        QCOMPARE(f.msg.asked.size(), 1);
+        const auto& a = f.msg.asked[0];
+        QCOMPARE(a.kind, TMsgKind::Error);
+        QCOMPARE(a.caption, text("ErrInfo"));
+        QCOMPARE(a.buttons, TMsgButtons::Ok);
+        QCOMPARE(a.text, QStringLiteral("The data file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
     }
 
     void openFromReportAddButtonAddsRuns()
@@ -515,7 +564,7 @@ private Q_SLOTS:
         f.dialogs.onOpen = [](const TFileRequest&) { return QStringLiteral("/x/bad.dt7"); };
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QAction recent;
-        recent.setStatusTip(QStringLiteral("/x/bad2.dt7"));
+        recent.setStatusTip(f.existing(QStringLiteral("bad2.dt7")));
         QVERIFY(!f.dispatch.PlikOtworz(&recent));
         QCOMPARE(f.msg.asked.size(), 2);
         for (const auto& a : std::as_const(f.msg.asked)) {

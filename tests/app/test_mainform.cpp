@@ -23,6 +23,7 @@
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
@@ -387,8 +388,17 @@ private Q_SLOTS:
         TMainForm f(rec.hooks());
         auto* page3 = new TRecordingPage(f, 3);
         delete f.ReplacePage(page3);
-        page3->recent.Set(0, QStringLiteral("/data/run/first.pos"));
-        page3->recent.Set(2, QStringLiteral("/data/other/third.pos"));
+        // Files that are there: a missing one is refused before the page.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString first = dir.filePath(QStringLiteral("first.pos"));
+        const QString third = dir.filePath(QStringLiteral("third.pos"));
+        for (const QString& plik : {first, third}) {
+            QFile zapis(plik);
+            QVERIFY(zapis.open(QIODevice::WriteOnly) && zapis.write("x") == 1 && zapis.flush());
+        }
+        page3->recent.Set(0, first);
+        page3->recent.Set(2, third);
 
         f.ChangeMeasurementPage(3);
         QAction* p0 = f.menuItem(QStringLiteral("Plik0MainMenu"));
@@ -402,15 +412,13 @@ private Q_SLOTS:
 
         // The item opens its full path on the page on screen.
         p2->trigger();
-        QCOMPARE(page3->opened, QStringList{QStringLiteral("/data/other/third.pos")});
+        QCOMPARE(page3->opened, QStringList{third});
 
         // Adding a file already in the list moves it to the front.
         page3->recent.Set(1, QStringLiteral("/b"));
         page3->recent.Set(3, QStringLiteral("/d"));
-        f.DodajPlikDoListy(page3->recent, QStringLiteral("/data/other/third.pos"));
-        QCOMPARE(page3->recent.Entries(),
-                 (QStringList{QStringLiteral("/data/other/third.pos"), QStringLiteral("/data/run/first.pos"),
-                              QStringLiteral("/b"), QStringLiteral("/d")}));
+        f.DodajPlikDoListy(page3->recent, third);
+        QCOMPARE(page3->recent.Entries(), (QStringList{third, first, QStringLiteral("/b"), QStringLiteral("/d")}));
     }
 
     void restartReachesOnlyThePageOnScreen()

@@ -6,15 +6,19 @@
 #include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
+#include "app/shellwiring.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "tests/support/shipped_language.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/formresizer.h"
+#include "ui/dialogs/simulatorform.h"
 #include "ui/localize.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -57,6 +61,130 @@ class TestScreenFit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A tool window's first place: beside the main window where the screen
+    // has room (right, left, below, above, in that order), else over the
+    // least of the first controls, then of the other pages' controls.
+    void toolWindowFirstPlace_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QList<QRect>>("first");
+        QTest::addColumn<QList<QRect>>("second");
+        QTest::addColumn<QPoint>("place");
+        const QRect full(0, 0, 1920, 1080);
+        // Three rows of buttons over the whole window; the middle row leaves
+        // a gap at x 800..1199, where the window fits between the other two.
+        QList<QRect> rows;
+        for (int x = 0; x < 1920; x += 200)
+            if (x < 800 || x >= 1200)
+                rows << QRect(x, 300, 180, 300);
+        for (int x = 0; x < 1920; x += 200)
+            rows << QRect(x, 0, 180, 280) << QRect(x, 700, 180, 300);
+        QTest::newRow("room on the right") << QRect(0, 0, 1024, 720) << QList<QRect>{} << QList<QRect>{}
+                                           << QPoint(1024, 0);
+        QTest::newRow("room on the left") << QRect(896, 100, 1024, 720) << QList<QRect>{} << QList<QRect>{}
+                                          << QPoint(496, 100);
+        QTest::newRow("room below only") << QRect(0, 0, 1920, 700) << QList<QRect>{} << QList<QRect>{}
+                                         << QPoint(0, 700);
+        QTest::newRow("room above only") << QRect(0, 400, 1920, 680) << QList<QRect>{} << QList<QRect>{}
+                                         << QPoint(0, 100);
+        QTest::newRow("maximised, one gap between the controls") << full << rows << QList<QRect>{}
+                                                                 << QPoint(800, 400);
+        // The first list leaves the whole lower right free; the second has a
+        // reading in its lower right corner.
+        QTest::newRow("maximised, the second list decides")
+            << full << QList<QRect>{QRect(0, 0, 1920, 500), QRect(0, 500, 1000, 580)}
+            << QList<QRect>{QRect(1400, 800, 520, 280)} << QPoint(1520, 500);
+        // No place is free: the one over the smallest part of a control.
+        QTest::newRow("maximised, nothing free")
+            << QRect(0, 0, 800, 600) << QList<QRect>{QRect(0, 0, 800, 280), QRect(0, 290, 800, 310)}
+            << QList<QRect>{} << QPoint(400, 280);
+    }
+    void toolWindowFirstPlace()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QList<QRect>, first);
+        QFETCH(QList<QRect>, second);
+        QFETCH(QPoint, place);
+        const QRect screen = owner.width() == 800 ? QRect(0, 0, 800, 600) : QRect(0, 0, 1920, 1080);
+        QCOMPARE(ToolWindowFirstPlace(screen, owner, QSize(400, 300), first, {second}), place);
+    }
+
+    // The simulator's window, shown when the simulator starts, opens beside
+    // the main window when the screen has room, and follows the main
+    // window's settling geometry until the operator moves it; over a main
+    // window that fills the screen it covers as little of the menu page's
+    // controls as any place would.
+    void simulatorWindowOpensBesideTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("room");
+        QTest::newRow("room beside the main window") << true;
+        QTest::newRow("main window over the screen") << false;
+    }
+    void simulatorWindowOpensBesideTheMainWindow()
+    {
+        QFETCH(bool, room);
+        TMainForm form(quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        QVERIFY(sym);
+        QVERIFY(sym->isWindow());
+        const QRect screen = form.screen()->availableGeometry();
+        form.ChangeMeasurementPage(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The pages keep the window wider than a small test screen: most of
+        // it is moved off the screen's left edge, which leaves room right of it.
+        const int lewo = room ? screen.left() + 420 - form.frameGeometry().width() : screen.left();
+        form.move(lewo, screen.top());
+        QTRY_COMPARE(form.frameGeometry().left(), lewo);
+        sym->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sym));
+
+        auto describe = [&] {
+            const QRect o = sym->frameGeometry();
+            const QRect f = form.frameGeometry();
+            return QStringLiteral("simulator %1,%2 %3x%4, main window %5,%6 %7x%8")
+                .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height())
+                .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+        };
+        if (room) {
+            QTRY_VERIFY2(sym->frameGeometry().left() == form.frameGeometry().right() + 1, qPrintable(describe()));
+            QVERIFY2(screen.contains(sym->frameGeometry()), qPrintable(describe()));
+            QVERIFY(!sym->frameGeometry().intersects(form.frameGeometry()));
+            // The main window settles lower (a window manager's doing): the
+            // simulator follows while it is where it was put.
+            form.move(lewo, screen.top() + 30);
+            QTRY_VERIFY2(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()));
+            // Moved by the operator, it stays there.
+            const QPoint tam = sym->pos() + QPoint(-10, 40);
+            sym->move(tam);
+            form.move(lewo, screen.top());
+            QTest::qWait(50);
+            QCOMPARE(sym->pos(), tam);
+            return;
+        }
+        const QRect okno = sym->frameGeometry();
+        QVERIFY2(screen.contains(okno), qPrintable(describe()));
+        const QList<QRect> kontrolki = OperatorControls(form, form.page(1));
+        const QWidget& liniowe = testsupport::child<QPushButton>(*form.page(1), "MenuLinioweBitBtn");
+        QVERIFY(kontrolki.contains(QRect(liniowe.mapToGlobal(QPoint(0, 0)), liniowe.size())));
+        auto covered = [&](const QRect& r) {
+            long long a = 0;
+            for (const QRect& c : kontrolki) {
+                const QRect i = r.intersected(c);
+                a += i.isEmpty() ? 0 : (long long)i.width() * i.height();
+            }
+            return a;
+        };
+        // No place on an 8-pixel grid covers less.
+        const long long tu = covered(okno);
+        for (int y = screen.top(); y + okno.height() <= screen.bottom() + 1; y += 8)
+            for (int x = screen.left(); x + okno.width() <= screen.right() + 1; x += 8)
+                QVERIFY2(covered(QRect(QPoint(x, y), okno.size())) >= tu,
+                         qPrintable(QStringLiteral("%1,%2 covers less; ").arg(x).arg(y) + describe()));
+    }
+
     void fitDecision_data()
     {
         QTest::addColumn<QSize>("screen");

@@ -1,6 +1,7 @@
 #include "app/pages/continuous/dcview.h"
 
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
 #include "ui/controls/display.h"
@@ -236,7 +237,15 @@ QWidget* TDCView::buildReportSheet()
     return sheet;
 }
 
-double TDCView::radiusValue() const { return m_radius->Value(); }
+double TDCView::radiusValue() const
+{
+    // The radius the edit shows once left, at its decimals: a run never uses
+    // one the operator cannot see (0.04 reads "0.0").
+    const QChar sep = QLatin1Char('.');
+    bool ok = false;
+    const double shown = parseDouble(formatFixed(m_radius->Value(), m_radius->Precision(), 15, sep), sep, &ok);
+    return ok ? shown : m_radius->Value();
+}
 
 QList<QStringList> TDCView::tableRows() const
 {

@@ -34,6 +34,7 @@ public:
     QList<QStringList> tableRows() const;
     // The report sheet's print and preview buttons.
     QList<QPushButton*> printButtons() const { return m_druk; }
+    // The radius at the edit's decimals, as it shows it.
     double radiusValue() const;
 
 public Q_SLOTS:
