@@ -202,6 +202,54 @@ double View3DProjection::facing(const View3DScene::Quad& q) const
     return std::abs(n.x * dir.x + n.y * dir.y + n.z * dir.z) / len;
 }
 
+QRectF View3DProjection::sceneRect() const
+{
+    if (!m_scene)
+        return {};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    const auto grow = [&](const QPointF& s) {
+        if (!std::isfinite(s.x()) || !std::isfinite(s.y()))
+            return;
+        x0 = std::min(x0, s.x());
+        y0 = std::min(y0, s.y());
+        x1 = std::max(x1, s.x());
+        y1 = std::max(y1, s.y());
+    };
+    for (const QPointF& s : m_screen)
+        grow(s);
+    for (const auto& l : m_scene->lines())
+        for (const Vec3& v : l.points)
+            grow(project(v));
+    for (const auto& q : m_scene->quads())
+        for (const Vec3& c : q.corners)
+            grow(project(c));
+    if (x1 < x0)
+        return {};
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+View3DCamera View3DFitCamera(const View3DScene& scene, View3DCamera camera, const QRectF& target)
+{
+    camera.zoom = 1.0;
+    camera.offset = QPointF();
+    if (scene.isEmpty() || target.isEmpty())
+        return camera;
+    View3DProjection p;
+    p.update(scene, camera, target);
+    const QRectF r = p.sceneRect();
+    // The projection scales about the target's centre (plus the offset).
+    double k = 0.0;
+    if (r.width() > 0.0)
+        k = target.width() / r.width();
+    if (r.height() > 0.0)
+        k = k > 0.0 ? std::min(k, target.height() / r.height()) : target.height() / r.height();
+    if (!(k > 0.0) || !std::isfinite(k))
+        k = 1.0;
+    camera.zoom = k;
+    camera.offset = (target.center() - r.center()) * k;
+    return camera;
+}
+
 void View3DProjection::buildGrid() const
 {
     m_gridValid = true;

@@ -109,6 +109,9 @@ public:
     double facing(const View3DScene::Quad& q) const;
 
     const std::vector<QPointF>& screenPoints() const { return m_screen; }
+    // Where the scene lies in the target: the bounds of its projected
+    // points, line vertices and quad corners (null for an empty scene).
+    QRectF sceneRect() const;
 
     // The scene point nearest to `at` within `radius` pixels, or -1. Among
     // equally near points the one nearer the eye wins.
@@ -153,5 +156,11 @@ private:
     mutable std::vector<std::uint32_t> m_cellStart; // m_cols * m_rows + 1
     mutable std::vector<std::uint32_t> m_cellPoints;
 };
+
+// `camera` with zoom and offset chosen so that the scene, seen from the
+// camera's direction, fills `target` edge to edge along one side and sits in
+// its middle. A print uses this: the fit of a zoom of 1 keeps room for any
+// turn of the scene, which on paper is wasted.
+View3DCamera View3DFitCamera(const View3DScene& scene, View3DCamera camera, const QRectF& target);
 
 } // namespace zyl

@@ -29,6 +29,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/paintrecorder.h"
 #include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/refusingfolder.h"
@@ -52,6 +53,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -757,13 +759,114 @@ private Q_SLOTS:
         QCOMPARE(item.size(), 1);
         const QRectF rect = item[0]->rect;
         const QSize natural(int(rect.width() * kReportPixelsPerMm), int(rect.height() * kReportPixelsPerMm));
+        const TReportPicture own = fx.page->reportSource().chartPicture(2, natural);
+        QVERIFY(!own.drawing.isNull());
         const QList<testsupport::PdfWord> alone = testsupport::drawingWords(
             testsupport::reportPdfPath("mps-picture-alone.pdf"), natural,
-            [&](QPainter& p, const QRectF& r) { PaintMpsReportPicture(p, r, fx.page->chart(), &k); });
+            [&](QPainter& p, const QRectF&) { p.drawPicture(QPointF(0, 0), own.drawing.commands); });
         QVERIFY2(alone.size() >= 12, qPrintable(QString::number(alone.size())));
         const QStringList missing =
             testsupport::drawnWordsMissing(testsupport::pdfWords(pdf), 2, rect, natural, alone);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+    }
+
+    // The report's picture of the volume: no caption lies on a line, the
+    // lattices fill the frame, and each lattice shown is named as the page
+    // names it, beside a line of its colour.
+    void reportPictureCaptionsClearAndLatticesNamed_data()
+    {
+        QTest::addColumn<bool>("dwukierunkowe");
+        QTest::addColumn<bool>("tylPokazany");
+        QTest::addRow("forward and reverse") << true << true;
+        QTest::addRow("one-way") << false << true;
+        QTest::addRow("reverse hidden") << true << false;
+    }
+    void reportPictureCaptionsClearAndLatticesNamed()
+    {
+        QFETCH(bool, dwukierunkowe);
+        QFETCH(bool, tylPokazany);
+        Fixture fx;
+        fx.trzyOsie(dwukierunkowe);
+        fx.globals.set(SciezkaDoLogo, QString());
+        auto* tyl = w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox");
+        if (!tylPokazany)
+            tyl->click();
+        QCOMPARE(tyl->isChecked(), tylPokazany);
+        TReportForm holder;
+        InstallReportValueHandlers(holder);
+        TReportDocument doc;
+        holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
+            doc = d;
+            return true;
+        };
+        w<QPushButton>(fx.page, "MPSPodgladButton")->click();
+        QCOMPARE(doc.pageCount(), 3);
+        const QList<const TReportItem*> item = doc.pages[2].named(QStringLiteral("ChartPicture"));
+        QCOMPARE(item.size(), 1);
+        const TReportVector& rysunek = item[0]->drawing;
+        QVERIFY(!rysunek.isNull());
+        const QList<testsupport::TPaintedItem> items = testsupport::paintedItems(rysunek);
+
+        const QStringList przekreslone = testsupport::textsCrossed(items);
+        QVERIFY2(przekreslone.isEmpty(), qPrintable(przekreslone.join(QStringLiteral("; "))));
+
+        // The lattices' lines span the frame's height or its width.
+        QRectF siatka;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i))
+                if (l->colour == QColor(Qt::blue) || l->colour == QColor(Qt::red))
+                    siatka |= QRectF(l->line.p1(), l->line.p2()).normalized();
+        const QSizeF ramka = rysunek.size;
+        QVERIFY2(siatka.height() > 0.85 * ramka.height() || siatka.width() > 0.85 * ramka.width(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(siatka.width())
+                                .arg(siatka.height())
+                                .arg(ramka.width())
+                                .arg(ramka.height())));
+
+        // Named by the page's check boxes, each beside its colour.
+        struct Siatka {
+            QString nazwa;
+            QColor kolor;
+            bool pokazana;
+        };
+        const Siatka siatki[] = {
+            {w<QCheckBox>(fx.page, "WyswietlDoPrzoduCheckBox")->text(), QColor(Qt::blue), true},
+            {tyl->text(), QColor(Qt::red), dwukierunkowe && tylPokazany},
+        };
+        const QList<testsupport::TPaintedText> teksty = [&] {
+            QList<testsupport::TPaintedText> t;
+            for (const testsupport::TPaintedItem& i : items)
+                if (const auto* x = std::get_if<testsupport::TPaintedText>(&i))
+                    t << *x;
+            return t;
+        }();
+        for (const Siatka& s : siatki) {
+            QVERIFY(!s.nazwa.isEmpty());
+            const auto nazwa = std::find_if(teksty.begin(), teksty.end(),
+                                            [&](const testsupport::TPaintedText& t) { return t.text == s.nazwa; });
+            QCOMPARE(nazwa != teksty.end(), s.pokazana);
+            if (!s.pokazana)
+                continue;
+            const QRectF box = nazwa->box;
+            bool obok = false;
+            for (const testsupport::TPaintedItem& i : items)
+                if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i))
+                    obok = obok
+                           || (l->colour == s.kolor && std::abs(l->line.y1() - l->line.y2()) < 0.01
+                               && l->line.y1() > box.top() && l->line.y1() < box.bottom()
+                               && std::max(l->line.x1(), l->line.x2()) <= box.left()
+                               && std::max(l->line.x1(), l->line.x2()) > box.left() - 2 * box.height());
+            QVERIFY2(obok, qPrintable(s.nazwa));
+        }
+        // The ranges of the axes in mm.
+        for (const char* os : {"X (1): ", "Y (2): ", "Z (3): "}) {
+            const bool jest = std::any_of(teksty.begin(), teksty.end(), [&](const testsupport::TPaintedText& t) {
+                return t.text.startsWith(QLatin1String(os)) && t.text.contains(QStringLiteral(" ... "))
+                       && t.text.endsWith(QStringLiteral(" mm"));
+            });
+            QVERIFY2(jest, os);
+        }
     }
 
     // The report receives the page's chart, which draws the volume.

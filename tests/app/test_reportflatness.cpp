@@ -22,6 +22,7 @@
 #include "measure/straightness/flatnessmap.h"
 #include "platform/report/reportpaint.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/paintrecorder.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
@@ -40,6 +41,7 @@
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -115,12 +117,13 @@ struct Window {
     QString path(const QString& name) const { return testsupport::reportPdfPath(name); }
 
     // A new map of `metoda` whose lines follow `f`; the lines of `skip`
-    // (store indexes) stay unmeasured.
-    void map(TMapa_Plaskosci_Metoda metoda, const Surface& f, const std::set<int>& skip = {})
+    // (store indexes) stay unmeasured. A grid has `grid` lines each way,
+    // 50 mm apart from 300 mm square upwards.
+    void map(TMapa_Plaskosci_Metoda metoda, const Surface& f, const std::set<int>& skip = {}, int grid = 4)
     {
         ProgramSettings().Mapa_Plaskosci_Metoda = metoda;
-        const int H = metoda == _mapa_siatka ? 4 : 3;
-        const int V = metoda == _mapa_siatka ? 4 : 3;
+        const int H = metoda == _mapa_siatka ? grid : 3;
+        const int V = metoda == _mapa_siatka ? grid : 3;
         ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = H;
         ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = V;
         c().MenuMapaPlaskosciBitBtnClick();
@@ -129,8 +132,9 @@ struct Window {
             if (!skip.count(i))
                 k[i].Punkt = std::move(p);
         };
-        const double A = metoda == _mapa_siatka ? 300.0 : 400.0;
-        const double B = 300.0;
+        const double side = std::max(300.0, 50.0 * (grid - 1));
+        const double A = metoda == _mapa_siatka ? side : 400.0;
+        const double B = metoda == _mapa_siatka ? side : 300.0;
         if (metoda == _mapa_koperta) {
             const double D = std::hypot(A, B);
             set(0, line(50, 9, [&](double x) { return f(x, 0); }));
@@ -311,6 +315,41 @@ private Q_SLOTS:
             }
         QVERIFY(ciemne > 500);
         QVERIFY2(rozne < ciemne / 10, qPrintable(QStringLiteral("%1 of %2").arg(rozne).arg(ciemne)));
+    }
+
+    // Every scale label and axis name reads whole however dense the map:
+    // no line of the map, its outline or its scales runs through the words
+    // where it shows (on a 20 by 20 grid the mesh reaches the height scale).
+    void mapLabelsClearOfTheMesh_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addRow("4 x 4") << 4;
+        QTest::addRow("20 x 20") << 20;
+    }
+    void mapLabelsClearOfTheMesh()
+    {
+        QFETCH(int, grid);
+        Window w;
+        // A wave a few micrometres high over the whole table.
+        w.map(_mapa_siatka, [](double x, double z) { return 0.003 * std::sin(x / 150.0) * std::cos(z / 200.0); }, {},
+              grid);
+        QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
+        const TReportPicture obraz = w.page().reportPicture(0, QSize(1047, 582));
+        QVERIFY(!obraz.drawing.isNull());
+        const QList<testsupport::TPaintedItem> items = testsupport::paintedItems(obraz.drawing);
+        QStringList teksty;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i))
+                teksty << t->text;
+        // The scales are there to be read.
+        QVERIFY2(teksty.contains(QStringLiteral("Z [\u00B5m]")) && teksty.contains(QStringLiteral("200")),
+                 qPrintable(teksty.join(QLatin1Char(' '))));
+        const QStringList przekreslone = testsupport::textsCrossed(items);
+        QVERIFY2(przekreslone.isEmpty(), qPrintable(przekreslone.join(QStringLiteral("; "))));
+        // The document, to be looked at.
+        Reports r;
+        r.answer = QMessageBox::No;
+        QVERIFY(!w.print(r, QStringLiteral("flatness-grid-%1x%1.pdf").arg(grid)).isEmpty());
     }
 
     // The map goes onto paper as lines and text, not as a bitmap: the chart

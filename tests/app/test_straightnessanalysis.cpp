@@ -345,6 +345,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 42");
+        f.form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("SN-7781");
+        f.form->Dane_Maszyna.Data = QStringLiteral("2026-03-14 10:12");
+        f.form->Dane_Maszyna.Os = QStringLiteral("X-axis");
         f.form->Dane_Maszyna.Operator = QStringLiteral("J. Smith");
         TReportForm reports;
         InstallReportValueHandlers(reports);
@@ -379,8 +382,11 @@ private Q_SLOTS:
             QVERIFY2(pages[p].contains(title), qPrintable(pages[p]));
             QVERIFY(pages[p].contains(QStringLiteral("J. Smith")));
             QVERIFY(pages[p].contains(QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat))));
+            // The machine, its serial number, the axis and the measurement's
+            // date on the table's page as on the chart's.
+            for (const char* m : {"Mill 42", "SN-7781", "X-axis", "2026-03-14 10:12"})
+                QVERIFY2(pages[p].contains(QLatin1String(m)), qPrintable(QLatin1String(m) + QLatin1String(": ") + pages[p]));
         }
-        QVERIFY2(pages[0].contains(QStringLiteral("Mill 42")), qPrintable(pages[0]));
         QVERIFY(pages[1].contains(QStringLiteral("Final 2 - a.dt4")));
         QVERIFY(pages[1].contains(QStringLiteral("mm")));
         // The chart is text and lines: its axis title reads at print size,

@@ -60,6 +60,49 @@ TEST(View3DProjection, ProjectsKnownPointsForCameraSettings)
     }
 }
 
+// The tight fit for paper: the scene as seen from the camera's direction
+// touches two opposite sides of the target and sits in its middle, whatever
+// the camera's own zoom and pan, for lines and quads as for points.
+TEST(View3DProjection, FitCameraFillsTheTargetAlongOneSide)
+{
+    struct Case
+    {
+        const char* what;
+        View3DCamera camera;
+        QRectF target;
+        bool widthFills;
+    };
+    const std::vector<Case> cases = {
+        {"front, wide target", {0, 0, 0.7, {25, -40}}, QRectF(10, 20, 900, 300), false},
+        {"front, tall target", {0, 0, 1, {}}, QRectF(0, 0, 200, 800), true},
+        {"turned and from above", {-30, 20, 3, {}}, QRectF(50, 0, 600, 580), true},
+    };
+    View3DScene scene;
+    scene.addLine({{0, 0, 0}, {300, 0, 0}, {300, 300, 0}}, Qt::blue);
+    scene.addQuad({{{0, 0, 200}, {300, 0, 200}, {300, 300, 200}, {0, 300, 200}}}, Qt::red);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const View3DCamera fitted = View3DFitCamera(scene, c.camera, c.target);
+        EXPECT_DOUBLE_EQ(fitted.rotation, c.camera.rotation);
+        EXPECT_DOUBLE_EQ(fitted.elevation, c.camera.elevation);
+        View3DProjection p;
+        p.update(scene, fitted, c.target);
+        const QRectF r = p.sceneRect();
+        EXPECT_NEAR(r.center().x(), c.target.center().x(), 1e-6);
+        EXPECT_NEAR(r.center().y(), c.target.center().y(), 1e-6);
+        if (c.widthFills) {
+            EXPECT_NEAR(r.width(), c.target.width(), 1e-6);
+            EXPECT_LE(r.height(), c.target.height() + 1e-6);
+        } else {
+            EXPECT_NEAR(r.height(), c.target.height(), 1e-6);
+            EXPECT_LE(r.width(), c.target.width() + 1e-6);
+        }
+    }
+    // Nothing to fit: the camera's direction, zoom 1, no pan.
+    const View3DCamera empty = View3DFitCamera(View3DScene(), {10, 20, 5, {3, 4}}, QRectF(0, 0, 100, 100));
+    EXPECT_EQ(empty, (View3DCamera{10, 20, 1, {}}));
+}
+
 TEST(View3DProjection, FitKeepsSizeWhenTurningAndCentresOffsetScenes)
 {
     View3DScene s;

@@ -122,7 +122,8 @@ QString tickText(double v, double step)
 }
 
 // Text centred on `at` pushed away from `od` so that it stands clear of
-// the axis it labels.
+// the axis it labels, on a white ground: the map's lines may pass behind a
+// label (a dense grid reaches the height scale), never through its words.
 void label(QPainter& p, const QPointF& at, const QPointF& od, const QString& t)
 {
     const QFontMetricsF fm(p.font());
@@ -133,7 +134,10 @@ void label(QPainter& p, const QPointF& at, const QPointF& od, const QString& t)
     // Far enough along d that the box no longer covers `at`.
     const double k = std::abs(d.x()) * r.width() / 2.0 + std::abs(d.y()) * r.height() / 2.0 + fm.height() * 0.3;
     const QPointF c = at + d * k;
-    p.drawText(QRectF(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height()), Qt::AlignCenter, t);
+    const QRectF box(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height());
+    const double m = fm.height() * 0.08;
+    p.fillRect(box.adjusted(-m, -m, m, m), Qt::white);
+    p.drawText(box, Qt::AlignCenter, t);
 }
 
 } // namespace

@@ -147,9 +147,9 @@ TReportSource TMPSPage::reportSource() const
         katy = obraz->angles;
         s.results[0] = MpsAngleResults(obraz->angles);
     }
-    s.chartPicture = [wykres, katy](int, QSize size) -> TReportPicture {
+    s.chartPicture = [wykres, katy, siatki = m_view->lattices()](int, QSize size) -> TReportPicture {
         return RecordReportDrawing(size, [&](QPainter& p, const QRectF& r) {
-            PaintMpsReportPicture(p, r, *wykres, katy ? &*katy : nullptr);
+            PaintMpsReportPicture(p, r, *wykres, katy ? &*katy : nullptr, siatki);
         });
     };
     return s;

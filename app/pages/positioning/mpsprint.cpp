@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace zyl {
 
@@ -39,6 +40,154 @@ QString number(double v)
     return t == QLatin1String("-0.0") ? QStringLiteral("0.0") : t;
 }
 
+// The scene's axes: x along machine X, y along Y, z (up) along Z.
+struct Axis {
+    QString name;
+    Vec3 dir;
+    double Vec3::*coordinate;
+};
+const std::array<Axis, 3>& axes()
+{
+    static const std::array<Axis, 3> a{{{QStringLiteral("X (1)"), {1, 0, 0}, &Vec3::x},
+                                        {QStringLiteral("Y (2)"), {0, 1, 0}, &Vec3::y},
+                                        {QStringLiteral("Z (3)"), {0, 0, 1}, &Vec3::z}}};
+    return a;
+}
+
+// A part of the text beside the picture: its size and how it paints with
+// its top left corner at a point.
+struct Block {
+    QSizeF size;
+    std::function<void(QPainter&, QPointF)> paint;
+};
+
+Block textLines(const QStringList& lines, const QFontMetricsF& fm)
+{
+    double w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, fm.horizontalAdvance(l));
+    return {QSizeF(w, fm.height() * lines.size()), [lines, fm](QPainter& p, QPointF at) {
+                p.setPen(Qt::black);
+                for (const QString& l : lines) {
+                    p.drawText(QPointF(at.x(), at.y() + fm.ascent()), l);
+                    at.ry() += fm.height();
+                }
+            }};
+}
+
+// Each lattice's colour as a line with a point on it, then its name.
+Block legend(const std::vector<TMpsLattice>& lattices, const QFontMetricsF& fm)
+{
+    const double sample = fm.height() * 2.2;
+    const double gap = fm.height() * 0.5;
+    double w = 0;
+    for (const TMpsLattice& l : lattices)
+        w = std::max(w, sample + gap + fm.horizontalAdvance(l.name));
+    return {QSizeF(w, fm.height() * double(lattices.size())), [lattices, fm, sample, gap](QPainter& p, QPointF at) {
+                for (const TMpsLattice& l : lattices) {
+                    const double y = at.y() + fm.height() / 2;
+                    p.setPen(QPen(l.colour, 2.0));
+                    p.drawLine(QPointF(at.x(), y), QPointF(at.x() + sample, y));
+                    p.fillRect(QRectF(at.x() + sample / 2 - 2, y - 2, 4, 4), l.colour);
+                    p.setPen(Qt::black);
+                    p.drawText(QPointF(at.x() + sample + gap, at.y() + fm.ascent()), l.name);
+                    at.ry() += fm.height();
+                }
+            }};
+}
+
+// The three axis directions as the picture shows them, arrows from one
+// point with their names beyond the tips, no name on another or on an arrow.
+Block directions(const View3DProjection& proj, const QFontMetricsF& fm)
+{
+    const double len = fm.height() * 2.2;
+    const double head = fm.height() * 0.45;
+    std::vector<QLineF> arrows;
+    std::vector<std::pair<QRectF, QString>> names;
+    const Vec3 c{};
+    const QPointF o = proj.project(c);
+    for (const Axis& a : axes()) {
+        const double s = proj.scale() > 0.0 ? proj.scale() : 1.0;
+        const QPointF v = (proj.project(a.dir) - o) / s; // length 1 across the view, less in depth
+        const double n = std::hypot(v.x(), v.y());
+        // Seen end on, the name goes beside the point.
+        const QPointF u = n > 0.15 ? v / n : QPointF(0.7071, 0.7071);
+        const QPointF tip = v * len;
+        if (n > 0.15) {
+            arrows.emplace_back(QPointF(), tip);
+            const QPointF side(-u.y(), u.x());
+            arrows.emplace_back(tip, tip - u * head + side * (head / 2.5));
+            arrows.emplace_back(tip, tip - u * head - side * (head / 2.5));
+        }
+        const QSizeF box(fm.horizontalAdvance(a.name), fm.height());
+        QPointF at = tip + u * (std::abs(u.x()) * box.width() / 2 + std::abs(u.y()) * box.height() / 2 + fm.height() * 0.3);
+        QRectF r(at - QPointF(box.width() / 2, box.height() / 2), box);
+        const auto clear = [&](const QRectF& b) {
+            for (const auto& [other, name] : names)
+                if (other.intersects(b))
+                    return false;
+            for (const QLineF& l : arrows) {
+                const QRectF lb = QRectF(l.p1(), l.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+                if (!lb.intersects(b))
+                    continue;
+                // Sample the arrow: it is short.
+                for (int i = 0; i <= 20; ++i)
+                    if (b.contains(l.pointAt(i / 20.0)))
+                        return false;
+            }
+            return true;
+        };
+        for (int step = 0; step < 40 && !clear(r); ++step)
+            r.translate(u * (fm.height() * 0.25));
+        names.emplace_back(r, a.name);
+    }
+    QRectF all;
+    for (const QLineF& l : arrows)
+        all |= QRectF(l.p1(), l.p2()).normalized();
+    for (const auto& [r, name] : names)
+        all |= r;
+    return {all.size(), [arrows, names, all](QPainter& p, QPointF at) {
+                const QPointF shift = at - all.topLeft();
+                p.setPen(QPen(QColor(90, 90, 90), 1.2));
+                for (const QLineF& l : arrows)
+                    p.drawLine(l.translated(shift));
+                p.setPen(Qt::black);
+                for (const auto& [r, name] : names)
+                    p.drawText(r.translated(shift), Qt::AlignCenter, name);
+            }};
+}
+
+// Where the texts go (a column on the left or a band along the top) and the
+// rectangle left to the picture.
+struct Layout {
+    std::vector<QPointF> at;
+    QRectF picture;
+    bool fits = false; // the texts fit beside the picture this way
+    double zoom = 0;
+};
+
+Layout arrange(const std::vector<Block>& blocks, const QRectF& target, double pad, double gap, bool column,
+               const View3D& view)
+{
+    Layout out;
+    double along = 0, across = 0;
+    for (const Block& b : blocks) {
+        out.at.push_back(column ? QPointF(target.left() + pad, target.top() + pad + along)
+                                : QPointF(target.left() + pad + along, target.top() + pad));
+        along += (column ? b.size.height() : b.size.width()) + gap;
+        across = std::max(across, column ? b.size.width() : b.size.height());
+    }
+    along -= blocks.empty() ? 0 : gap;
+    out.fits = along <= (column ? target.height() : target.width()) - 2 * pad;
+    out.picture = column ? QRectF(QPointF(target.left() + pad + across + 2 * gap, target.top() + pad),
+                                  QPointF(target.right() - pad, target.bottom() - pad))
+                         : QRectF(QPointF(target.left() + pad, target.top() + pad + across + 2 * gap),
+                                  QPointF(target.right() - pad, target.bottom() - pad));
+    if (out.picture.width() > 1 && out.picture.height() > 1)
+        out.zoom = View3DFitCamera(view.scene(), view.camera(), out.picture).zoom;
+    return out;
+}
+
 } // namespace
 
 TReportResults MpsAngleResults(const MpsAngles& angles)
@@ -51,69 +200,58 @@ TReportResults MpsAngleResults(const MpsAngles& angles)
     return r;
 }
 
-void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view, const MpsAngles* angles)
+void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view, const MpsAngles* angles,
+                           const std::vector<TMpsLattice>& lattices)
 {
     p.save();
+    p.setClipRect(target, Qt::IntersectClip);
     p.fillRect(target, Qt::white);
     const double unit = std::max(1.0, std::min(target.width(), target.height()) / 400.0);
     QFont f = p.font();
     f.setPixelSize(int(std::lround(11 * unit)));
     p.setFont(f);
     const QFontMetricsF fm(f, p.device());
-    double top = target.top() + fm.height() * 0.5;
-    if (angles) {
-        // The angles as the page shows them, in the free corner.
-        p.setPen(Qt::black);
-        for (const Plane& plane : kPlanes) {
-            p.drawText(QPointF(target.left() + fm.height(), top + fm.ascent()),
-                       caption(plane) + QStringLiteral(" = ") + MpsAngleText(angles->*plane.angle));
-            top += fm.height();
-        }
-    }
-    // Room for the axis names around the volume.
-    const double margin = fm.height() * 4.0;
-    const QRectF inside = QRectF(target.left() + margin, top + fm.height(), target.width() - 2 * margin,
-                                 target.bottom() - top - fm.height() - margin)
-                              .normalized();
-    view.render(p, inside);
 
-    Vec3 lo, hi;
-    if (view.scene().bounds(lo, hi)) {
-        View3DProjection proj;
-        proj.update(view.scene(), view.camera(), inside);
-        const QPointF o = proj.project(lo);
-        struct Edge {
-            Vec3 end;
-            QString name;
-            double from, to;
-        };
-        const Edge edges[3] = {
-            {{hi.x, lo.y, lo.z}, QStringLiteral("X (1)"), lo.x, hi.x},
-            {{lo.x, hi.y, lo.z}, QStringLiteral("Y (2)"), lo.y, hi.y},
-            {{lo.x, lo.y, hi.z}, QStringLiteral("Z (3)"), lo.z, hi.z},
-        };
-        QPen pen(QColor(90, 90, 90), 1.2 * unit);
-        for (const Edge& e : edges) {
-            const QPointF end = proj.project(e.end);
-            const QPointF d = end - o;
-            const double len = std::hypot(d.x(), d.y());
-            p.setPen(pen);
-            p.drawLine(o, end);
-            // The name and the range beyond the end, away from the corner.
-            const QPointF u = len > 1.0 ? d / len : QPointF(0, -1);
-            const QString text = e.name + QStringLiteral(": ") + number(e.from) + QStringLiteral(" ... ")
-                                 + number(e.to) + QStringLiteral(" mm");
-            const double w = fm.horizontalAdvance(text);
-            QPointF at = end + u * (fm.height() * 1.2);
-            QRectF box(at.x() - (u.x() < -0.3 ? w : u.x() > 0.3 ? 0.0 : w / 2), at.y() - fm.height() / 2, w,
-                       fm.height());
-            // Kept on the picture.
-            box.moveLeft(std::clamp(box.left(), target.left(), target.right() - w));
-            box.moveTop(std::clamp(box.top(), target.top(), target.bottom() - fm.height()));
-            p.setPen(Qt::black);
-            p.drawText(box, Qt::AlignCenter, text);
-        }
+    std::vector<Block> blocks;
+    if (angles) {
+        QStringList lines;
+        for (const Plane& plane : kPlanes)
+            lines << caption(plane) + QStringLiteral(" = ") + MpsAngleText(angles->*plane.angle);
+        blocks.push_back(textLines(lines, fm));
     }
+    Vec3 lo, hi;
+    const bool drawn = view.scene().bounds(lo, hi);
+    if (drawn) {
+        QStringList ranges;
+        for (const Axis& a : axes())
+            ranges << a.name + QStringLiteral(": ") + number(lo.*a.coordinate) + QStringLiteral(" ... ")
+                          + number(hi.*a.coordinate) + QStringLiteral(" mm");
+        blocks.push_back(textLines(ranges, fm));
+    }
+    if (!lattices.empty())
+        blocks.push_back(legend(lattices, fm));
+    View3DProjection turned;
+    turned.update(view.scene(), view.camera(), target);
+    blocks.push_back(directions(turned, fm));
+
+    // Whichever way leaves the picture larger.
+    const double pad = fm.height() * 0.5, gap = fm.height() * 0.8;
+    Layout a = arrange(blocks, target, pad, gap, true, view);
+    const Layout b = arrange(blocks, target, pad, gap, false, view);
+    if (b.fits && (!a.fits || b.zoom > a.zoom))
+        a = b;
+    if (drawn && a.picture.width() > 6 && a.picture.height() > 6) {
+        // The points' squares reach past the lines' ends.
+        const QRectF r = a.picture.adjusted(3, 3, -3, -3);
+        View3DProjection proj;
+        proj.update(view.scene(), View3DFitCamera(view.scene(), view.camera(), r), r);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        proj.paint(p);
+        p.restore();
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        blocks[i].paint(p, a.at[i]);
     p.restore();
 }
 

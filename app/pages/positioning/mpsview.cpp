@@ -128,6 +128,18 @@ std::pair<int, int> TMPSView::seriesPoint(int index) const
     return m_scenePoints[std::size_t(index)];
 }
 
+std::vector<TMpsLattice> TMPSView::lattices() const
+{
+    std::vector<TMpsLattice> out;
+    const QCheckBox* boxes[2] = {m_przod, m_tyl};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t s = 2 * k;
+        if (m_seriesShown[s] && !(m_series[s].empty() && m_series[s + 1].empty()))
+            out.push_back({boxes[k]->text().remove(QLatin1Char('&')), kKolory[s]});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- slots
 
 void TMPSView::showAxis(int nrosi)

@@ -5,6 +5,7 @@
 // the text box of raw angle values and the buttons. Shows what it is handed;
 // signals what the operator does.
 
+#include "app/pages/positioning/mpsprint.h"
 #include "measure/positioning/mpstest.h"
 #include "platform/chart/view3dscene.h"
 
@@ -37,6 +38,10 @@ public:
     bool doTylu() const;
     // The series and point of a chart point index; (-1, -1) for none.
     std::pair<int, int> seriesPoint(int index) const;
+
+    // The lattices the chart shows (forward, reverse), named as the
+    // display check boxes name them.
+    std::vector<TMpsLattice> lattices() const;
 
     // The preview and print buttons.
     QList<QPushButton*> printButtons() const { return {m_podglad, m_drukuj}; }

@@ -9,6 +9,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <iterator>
 
 namespace zyl {
@@ -51,12 +52,28 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
     out.name = QStringLiteral("StraightnessAnalysis");
     TReportTemplatePage& page = out.pages.first();
     qsizetype footer = page.bands.size();
+    // The machine, serial number, axis and date lines under the chart; the
+    // table's pages carry them too, above the table.
+    QList<TReportObject> machine;
+    double machineHeight = 0;
     for (qsizetype i = 0; i < page.bands.size(); ++i) {
         TReportBand& b = page.bands[i];
         // The chart follows the page header in the template: here it prints
         // on the first page only.
-        if (b.kind == TBandKind::Child)
+        if (b.kind == TBandKind::Child) {
             b.kind = TBandKind::MasterData;
+            double top = 1e9;
+            for (const TReportObject& o : b.objects)
+                if (o.kind == TObjectKind::Text)
+                    top = std::min(top, o.rect.top());
+            for (TReportObject o : b.objects) {
+                if (o.kind != TObjectKind::Text)
+                    continue;
+                o.rect.moveTop(o.rect.top() - top);
+                machineHeight = std::max(machineHeight, o.rect.bottom());
+                machine.append(o);
+            }
+        }
         if (b.kind == TBandKind::PageFooter)
             footer = i;
     }
@@ -68,10 +85,11 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
     TReportBand header;
     header.kind = TBandKind::Header;
     header.repeatOnEveryPage = true;
-    header.height = 3 * kRowMm;
+    header.height = machineHeight + 3 * kRowMm;
+    header.objects = machine;
     TReportObject heading;
     heading.kind = TObjectKind::Text;
-    heading.rect = QRectF(0, 0.5 * kRowMm, width, kRowMm);
+    heading.rect = QRectF(0, machineHeight + 0.5 * kRowMm, width, kRowMm);
     heading.text = r.statistics;
     heading.font.size = 12;
     heading.font.bold = true;
@@ -85,7 +103,7 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
     for (int c = 0; c < columns; ++c) {
         const double w = width * kWidths[c] / sum;
         const QString caption = c == 0 ? r.seriesCaption : r.figureNames.value(c - 1);
-        header.objects.append(cell(QRectF(x, 2 * kRowMm, w, kRowMm), caption, true));
+        header.objects.append(cell(QRectF(x, machineHeight + 2 * kRowMm, w, kRowMm), caption, true));
         row.objects.append(cell(QRectF(x, 0, w, kRowMm), QLatin1Char('[') + cellName(c) + QLatin1Char(']'), c == 0));
         x += w;
     }

@@ -4,7 +4,7 @@
 // (header with the date and title, the chart drawn as lines and text, the
 // machine data, the footer with the page number), then the figures of every
 // series in a table that goes on over as many pages as it needs, each with
-// the same header and footer.
+// the same header and footer and the machine data above the table.
 
 #include "platform/report/report.h"
 
