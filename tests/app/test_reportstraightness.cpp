@@ -1000,9 +1000,11 @@ private Q_SLOTS:
         QVERIFY(pages.size() >= 4);
         const QString first = pages[0];
         QVERIFY2(first.contains(L("InfoWykProstopad", "Squareness") + QStringLiteral(": ") + kat), qPrintable(first));
-        // Each line of the sketch named with the measurement's axis.
-        for (const QString& name : {L("sqrReferenceAxis") + QStringLiteral(": X"), L("sqrSecondAxis") + QStringLiteral(": Y"),
-                                    L("sqrDiagonal") + QStringLiteral(": D")})
+        // Each line of the sketch named with the measurement's axis. The list
+        // holds strings: a list of builders would outlive their operands.
+        for (const QString& name : QStringList{L("sqrReferenceAxis") + QStringLiteral(": X"),
+                                               L("sqrSecondAxis") + QStringLiteral(": Y"),
+                                               L("sqrDiagonal") + QStringLiteral(": D")})
             QVERIFY2(first.contains(name), qPrintable(first));
         // The axis charts tell their runs and averages apart.
         for (int e = 0; e < 3; ++e) {

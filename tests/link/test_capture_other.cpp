@@ -9,6 +9,7 @@
 #include "link/linkcontext.h"
 #include "link/headstate.h"
 #include "tests/support/fakecaptureservices.h"
+#include "tests/support/globalstate.h"
 
 #include <gtest/gtest.h>
 
@@ -295,11 +296,13 @@ class CaptureFFT : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        globals.keep(headState().Lambda2);
         Typ_Polaczenie.store(_polacz_bt);
         headState().FFT.reset();
     }
     void TearDown() override { headState().FFT.reset(); }
 
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;
 };
 
@@ -479,9 +482,17 @@ TEST_F(CaptureFFT, CircularityUsesTheHeadsWavelengthAndRecordsBothSides)
 
 // ---------------------------------------------------------------- dynamic buffers
 
+// Empty dynamic buffers before and after; the transverse position the
+// continuous capture publishes is put back too.
 struct DynamicReset {
-    DynamicReset() { dynamicHandOver().reset(); }
+    DynamicReset()
+    {
+        globals.keep(DP3DX);
+        globals.keep(DP3DY);
+        dynamicHandOver().reset();
+    }
     ~DynamicReset() { dynamicHandOver().reset(); }
+    testsupport::TGlobalState globals;
 };
 
 void zapiszDynamic(std::int64_t od, int liczba, bool z3D = false)

@@ -23,6 +23,7 @@
 #include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,12 @@ protected:
         globals.keep(ProgramSettings());
         globals.set(Is_Symulacja, false);
         globals.set(Nazwa_Urzadzenia, QString());
+        // What a connect and the head's start-up answers leave behind.
+        testsupport::keepHeadState(globals);
+        for (auto* v : {&Is_System, &Is_Polaczenie, &Stabilizacja_warning})
+            globals.keep(*v);
+        globals.keep(Typ_Komunikat);
+        globals.keep(Con_Handle);
         okno = std::make_shared<TOkno>();
         setConnectionHost(okno);
         setMessenger(&msg);

@@ -8,6 +8,8 @@
 #include "link/clock.h"
 #include "link/headevents.h"
 #include "link/headstate.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,9 @@ protected:
         links.setAck([this](int cel, int rozkaz) { acks.emplace_back(cel, rozkaz); });
         setLinkClock(&clock);
 
+        // Saved once: some tests run SetUp again for each of their cases.
+        testsupport::keepHeadState(globals);
+        globals.keep(activeCaptureMode);
         activeCaptureMode = TCaptureMode::none;
         headState().XY_Offset_X = 0;
         headState().XY_Offset_Y = 0;
@@ -220,6 +225,7 @@ protected:
             dspDecoder.Decode(f.data());
     }
 
+    testsupport::TGlobalState globals;
     TFakeClock clock{1000};
     TLinkContextScope linkScope;  // the clock above is this test's
     TAdcDspLinks links;

@@ -5,6 +5,8 @@
 #include "link/linkcontext.h"
 #include "link/headevents.h"
 #include "link/status.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,12 @@ class SysDecoderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The decoder writes identity, output levels and the calibration
+        // block into the program's head state, whichever state it was given.
+        testsupport::keepHeadState(globals);
+        globals.keep(analiza_danych_dynamic);
+        globals.keep(activeCaptureMode);
+        globals.keep(Nagrywaj);
         setLinkClock(&clock);
         state = std::make_unique<THeadState>();
         dec = std::make_unique<TSysDecoder>(*state);
@@ -163,6 +171,7 @@ protected:
         });
     }
 
+    testsupport::TGlobalState globals;
     TFakeClock clock{1000};
     TLinkContextScope linkScope;  // the clock above is this test's
     std::unique_ptr<THeadState> state;

@@ -6,6 +6,7 @@
 #include "link/sendtable.h"
 #include "tests/support/faketransport.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
             globals.keep(*f);
         globals.set(SniffMonitor, false);
         globals.set(Is_Symulacja, false);
+        testsupport::keepHeadState(globals);  // the zeroing counter
         transport = std::make_shared<TFakeTransport>();
         setHeadTransport(transport);
         setLinkClock(&clock);

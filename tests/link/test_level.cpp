@@ -8,6 +8,7 @@
 #include "core/mathunit.h"
 #include "link/clock.h"
 #include "link/rotary/levellink.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/socketpairclient.h"
 
 #include <gtest/gtest.h>
@@ -476,25 +477,18 @@ class LevelLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IsTiltorConnected = false;
-        IsTiltorMeasurement = false;
-        TiltorError = false;
-        TiltorAngleInSek = 0.0;
-        old_dlugosc_podstawki = 0.0;
+        globals.set(IsTiltorConnected, false);
+        globals.set(IsTiltorMeasurement, false);
+        globals.set(TiltorError, false);
+        globals.set(TiltorAngleInSek, 0.0);
+        globals.set(old_dlugosc_podstawki, 0.0);
         manager.devices = {{kPhone, QStringLiteral("Phone")},
                            {kLevel, QStringLiteral("Level 000123")},
                            {0x0011223344B0, QStringLiteral("level 000555")},
                            {kLevel2, QStringLiteral("Level 000124")}};
         link = makeLink();
     }
-    void TearDown() override
-    {
-        link.reset();
-        IsTiltorConnected = false;
-        IsTiltorMeasurement = false;
-        TiltorError = false;
-        TiltorAngleInSek = 0.0;
-    }
+    void TearDown() override { link.reset(); }
 
     std::unique_ptr<TLevelLink> makeLink()
     {
@@ -531,6 +525,7 @@ protected:
         return names;
     }
 
+    testsupport::TGlobalState globals;
     TFakeManager manager;
     TSockets sockets;
     double baseLength = 100.0;
@@ -686,9 +681,13 @@ TEST_F(LevelLink, LostLevelStopsThePollAndDisconnectStillRestores)
     EXPECT_FALSE(IsTiltorMeasurement.load());
     // The reader stays (it never ends on its own) but sleeps.
     EXPECT_TRUE(link->reader().Running());
+    // A busy loop would pass about a hundred times in these 300 ms; a
+    // sleeping one once per idle wait, however late this thread wakes.
     const auto before = link->reader().Passes();
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(300ms);
-    EXPECT_LE(link->reader().Passes() - before, 2u);
+    const auto idleWaits = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(TReadTiltorFrameThread::IdleWaitMs);
+    EXPECT_LE(link->reader().Passes() - before, 2u + std::uint64_t(idleWaits));
 
     EXPECT_TRUE(link->Disconnect());
     EXPECT_FALSE(link->reader().Running());
@@ -701,13 +700,23 @@ TEST_F(LevelLink, ReaderSleepsWhileTheLevelIsSilent)
     device->setAnswering(false);
     search();
     ASSERT_TRUE(link->Connect(QStringLiteral("Level 000123")));
-    std::this_thread::sleep_for(50ms);
+    const auto polls = [&] {
+        const std::string r = device->received();
+        std::size_t n = 0;
+        for (auto at = r.find("?L\n"); at != std::string::npos; at = r.find("?L\n", at + 1))
+            ++n;
+        return n;
+    };
+    // Counted from the first poll on (the connect's own wakes lie before),
+    // over three more polls the level leaves unanswered: a 3 ms loop would
+    // pass about a hundred times, a sleeping reader once per idle wait at
+    // most, however long the machine takes for them.
+    ASSERT_TRUE(processUntil([&] { return polls() >= 1; }));
     const auto before = link->reader().Passes();
-    // 300 ms of polls the level leaves unanswered: a 3 ms loop would pass
-    // about a hundred times.
-    processUntil([] { return false; }, 300ms);
-    EXPECT_LE(link->reader().Passes() - before, 2u);
-    EXPECT_GE(device->received().size(), 3u * 2);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(processUntil([&] { return polls() >= 4; }));
+    const auto idleWaits = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(TReadTiltorFrameThread::IdleWaitMs);
+    EXPECT_LE(link->reader().Passes() - before, 2u + std::uint64_t(idleWaits));
     EXPECT_FALSE(TiltorError.load());
 }
 

@@ -12,6 +12,7 @@
 #include "link/receiver.h"
 #include "link/ttytransport.h"
 #include "../support/pty.h"
+#include "tests/support/globalstate.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -45,6 +46,10 @@ class LinkLoss : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (auto* v : {&Is_Polaczenie, &Is_System, &Is_Pomiar_Start})
+            globals.keep(*v);
+        globals.keep(Typ_Komunikat);
+        globals.keep(activePageMeasurementIndex);
         ASSERT_TRUE(pty.ok());
         tty = std::make_shared<TTtyTransport>(pty.slave(), 3000000);
         ASSERT_TRUE(tty->open());
@@ -59,8 +64,6 @@ protected:
     {
         OdczytRamkaOff();
         tty->close();
-        Is_Polaczenie.store(false);
-        Is_System.store(false);
     }
 
     void oczekujUtraty()
@@ -73,7 +76,8 @@ protected:
     PtyPair pty;
     std::shared_ptr<TTtyTransport> tty;
     std::atomic<int> zgloszenia{0};
-    TLinkContextScope linkScope;  // last: the reader ends before the counter goes
+    testsupport::TGlobalState globals;
+    TLinkContextScope linkScope;  // last: the reader ends before the counter and the values go back
 };
 
 TEST_F(LinkLoss, TheReaderNoticesAHangUpAtOnceAndReportsItOnce)

@@ -10,6 +10,8 @@
 #include "core/units.h"
 #include "link/headevents.h"
 #include "link/headstate.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -68,22 +70,23 @@ class Meteo : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        globals.set(Is_HR_Meteo, false);
+        globals.set(Temperatura_Unit, _stC);
+        globals.set(Cisnienie_Unit, _hPa);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(activeCaptureMode, TCaptureMode::intro);
+        globals.keep(Temperatura_Odniesienia);
+        globals.keep(WeatherPublishedSlot);
+        globals.keep(WeatherSwitchesSlot);
+        testsupport::keepHeadState(globals);  // the weather samples
         setDecimalSeparator(QLatin1Char('.'));
-        Is_HR_Meteo = false;
-        Temperatura_Unit = _stC;
-        Cisnienie_Unit = _hPa;
-        Is_Pomiar_Start = false;
-        activeCaptureMode = TCaptureMode::intro;
         WeatherPublishedSlot.set(TWeatherPublished{});
         WeatherSwitchesSlot.set(TWeatherSwitches{});
     }
-    void TearDown() override
-    {
-        WeatherReaderStop();
-        Is_Pomiar_Start = false;
-        activeCaptureMode = TCaptureMode::intro;
-    }
+    void TearDown() override { WeatherReaderStop(); }
 
+    testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // the weather thread and its sink are this test's
 };
 
@@ -585,11 +588,10 @@ TEST_F(Meteo, MeasurementEndCompletesUntouchedExtremes)
     EXPECT_DOUBLE_EQ(q.Wilgotnosc_max, 60.0);
     EXPECT_DOUBLE_EQ(q.Wilgotnosc_min, 50.0);
 
-    Temperatura_Odniesienia = 21.5;
+    Temperatura_Odniesienia = 21.5;  // put back by the fixture
     const TMeasurementConditions w = MeasurementConditions();
     EXPECT_DOUBLE_EQ(w.Cisnienie_max, 1013.2);
     EXPECT_DOUBLE_EQ(w.Temperatura_Odniesienia, 21.5);
-    Temperatura_Odniesienia = 20.0;
 }
 
 TEST_F(Meteo, SwitchesComeFromTheSettingsStore)
@@ -614,6 +616,9 @@ TEST_F(Meteo, SwitchesComeFromTheSettingsStore)
 
 TEST(Material, TableAndCurrentCoefficient)
 {
+    testsupport::TGlobalState globals;
+    globals.keep(Wspolczynnik_Rozszerzalnosci_Materialu);
+    globals.keep(Wspolczynnik_Rozszerzalnosci_Materialu_Table);
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 24.5e-6);
     const double oczekiwane[] = {24.5e-6, 17.4e-6, 22.6e-6, 11.7e-6, 8.5e-6,
                                  8.0e-6,  12.0e-6, 1.9e-6,  0.2e-6,  11.7e-6};
@@ -631,9 +636,6 @@ TEST(Material, TableAndCurrentCoefficient)
     EXPECT_TRUE(SetMaterial(_uzytkownik));
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu.load(), 2.5e-6);
     EXPECT_DOUBLE_EQ(Wspolczynnik_Rozszerzalnosci_Materialu_Table[_stal], 11.7e-6);
-
-    Wspolczynnik_Rozszerzalnosci_Materialu_Table = Wspolczynnik_Rozszerzalnosci_Materialu_Domyslny;
-    SetMaterial(_aluminium);
 }
 
 // ---------------------------------------------------------------- the thread

@@ -193,9 +193,15 @@ TEST(Observer, RemoveWaitsForANotificationRunningOnAnotherThread)
         subject.RemoveObserver(&obs);
         removed = true;
     });
+    // Off the list at once, then waiting: Notify has not returned yet.
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (subject.ObserversCount() != 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(subject.ObserversCount(), 0);
+    // A remove that did not wait would return within this time; one that
+    // waits never returns here, however slow the machine.
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(removed.load()) << "returned while Notify was still running";
-    EXPECT_EQ(subject.ObserversCount(), 0);  // already off the list
 
     release.set_value();
     remover.join();

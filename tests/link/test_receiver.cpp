@@ -1,6 +1,7 @@
 #include "link/receiver.h"
 #include "link/simulator.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 #include "tests/support/logcapture.h"
 
 #include "core/capturemode.h"
@@ -197,21 +198,20 @@ protected:
                         &SniffFiltrCRC, &SniffFiltrRamkaPowitalna})
             globals.keep(*f);
         globals.set(SniffMonitor, false);
+        // The greeting gives the system number; the CRC counter is here too.
+        testsupport::keepHeadState(globals);
+        testsupport::keepEvent(globals, Startup_Event);
+        testsupport::keepConnectionLog(globals);
+        globals.set(activeCaptureMode, TCaptureMode::intro);
+        globals.set(Is_Pomiar_Start, false);
         EndGreetingMode();
         CRCError = 0;
         headState().Nr_Systemu = 0;
-        activeCaptureMode = TCaptureMode::intro;
-        Is_Pomiar_Start = false;
         Startup_Event.reset();
         WyswietlPolaczenieTerminalSL.Clear();
         setLinkClock(&clock);
     }
-    void TearDown() override
-    {
-        EndGreetingMode();
-        activeCaptureMode = TCaptureMode::intro;
-        CRCError = 0;
-    }
+    void TearDown() override { EndGreetingMode(); }
     void feed(const Bytes& b) { as.OdczytDanych(b.data(), int64_t(b.size())); }
 
     // First: the assembler below reads its greeting mode. No thread runs here.

@@ -156,9 +156,14 @@ TEST(RotaryConnection, TheReaderThreadNoticesTheSilenceAndTheStatusDropsTheLaser
     clock.advance(60000);
     wire->deliver(positionFrame(2, 10.0));
     ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 10.0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // empty counts start the watchdog
+    // A pass begun after the one that read the frame, and ended: its empty
+    // count started the watchdog at 60 s.
+    const auto passesSoFar = [&] { return r.ReadFrameThread().LoopPasses(); };
+    const std::uint64_t afterFrame = passesSoFar();
+    ASSERT_TRUE(eventually([&] { return passesSoFar() >= afterFrame + 2; }));
     clock.advance(110000);  // 110 s after the last data: still linked
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::uint64_t afterAdvance = passesSoFar();
+    ASSERT_TRUE(eventually([&] { return passesSoFar() >= afterAdvance + 2; }));  // the watchdog looked
     EXPECT_TRUE(r.FConnected());
 
     clock.advance(10001);
@@ -180,9 +185,14 @@ TEST(RotaryConnection, AReaderFailureIsCaughtCountedReportedAsLostAndTheLoopGoes
     ASSERT_TRUE(r.Connection().Connect(dev));
     wire->throwOnCount = 1;
     wire->deliver(positionFrame(2, 1.0));
-    ASSERT_TRUE(eventually([&] { return r.ReadFrameThread().LoopFailures() == 1; }));
-    ASSERT_TRUE(eventually([&] { return !r.FConnected(); }));
-    EXPECT_EQ(r.Connection().LinkLostCount(), 1u);
+    // The reader counts, then reports; the connection drops, then counts the
+    // loss: each is waited for, none follows from another at once.
+    const auto failedAndLost = [&](std::uint64_t n) {
+        return eventually([&] {
+            return r.ReadFrameThread().LoopFailures() == n && !r.FConnected() && r.Connection().LinkLostCount() == n;
+        });
+    };
+    ASSERT_TRUE(failedAndLost(1));
     ASSERT_TRUE(eventually([&] { return lost.get().size() == 1; }));
     EXPECT_TRUE(lost.get()[0].contains(QStringLiteral("injected layer failure")));
 
@@ -198,15 +208,13 @@ TEST(RotaryConnection, AReaderFailureIsCaughtCountedReportedAsLostAndTheLoopGoes
     r.AddObserver(&observer);
     ASSERT_TRUE(r.Connection().Connect(dev));
     ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 1.0; }));  // the frame left in the ring
-    ASSERT_TRUE(eventually([&] { return r.ReadFrameThread().LoopFailures() == 2; }));
-    EXPECT_FALSE(r.FConnected());
-    EXPECT_EQ(r.Connection().LinkLostCount(), 2u);
+    ASSERT_TRUE(failedAndLost(2));
 
     // Connected again, the same thread reads on.
     ASSERT_TRUE(r.Connection().Connect(dev));
     wire->deliver(positionFrame(2, 7.5));
     ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 7.5; }));
-    EXPECT_EQ(observer.calls.load(), 2);
+    ASSERT_TRUE(eventually([&] { return observer.calls.load() == 2; }));  // told after the value is set
     EXPECT_TRUE(r.FConnected());
     EXPECT_EQ(r.ReadFrameThread().LoopFailures(), 2u);
     r.RemoveObserver(&observer);
@@ -219,9 +227,8 @@ TEST(RotaryConnection, ASenderFailureIsReportedAsALostLink)
     ASSERT_TRUE(r.Connection().Connect(rotaryDevice(QStringLiteral("ROTARY 100001"))));
     wire->throwOnWrite = 1;
     r.SendGetAbsolutePosition();
-    ASSERT_TRUE(eventually([&] { return !r.FConnected(); }));
+    ASSERT_TRUE(eventually([&] { return !r.FConnected() && r.Connection().LinkLostCount() == 1; }));
     EXPECT_EQ(r.SendFrameThread().LoopFailures(), 1u);
-    EXPECT_EQ(r.Connection().LinkLostCount(), 1u);
     ASSERT_TRUE(r.Connection().Connect());
     wire->clearWritten();
     r.SendGetRelativePosition();

@@ -14,6 +14,8 @@
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,17 @@ class SignalChain : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The decoders write the head state; the rest is set here.
+        testsupport::keepHeadState(globals);
+        for (auto* v : {&Is_System, &Is_Polaczenie, &Is_Pomiar_Start, &Analiza_Danych, &Reset_Bios})
+            globals.keep(*v);
+        globals.keep(activePageMeasurementIndex);
+        globals.keep(activeCaptureMode);
+        globals.keep(Typ_Pomiar);
+        globals.keep(Dystans_Punkt_Startowy);
+        globals.keep(Typ_Komunikat);
+        globals.keep(DP3DX);
+        globals.keep(DP3DY);
         Is_System.store(true);
         Is_Polaczenie.store(true);
         activePageMeasurementIndex.store(3);  // the key of the step below
@@ -65,6 +78,7 @@ protected:
             asm_.OdczytDanych(buf, n);
     }
 
+    testsupport::TGlobalState globals;
     // First: the assembler below reads its greeting mode, the capture step
     // is this test's alone.
     TLinkContextScope linkScope;
@@ -166,6 +180,7 @@ protected:
     void TearDown() override
     {
         setCaptureStep(15, nullptr);
+        dynamicHandOver().reset();
         SignalChain::TearDown();
     }
     // One simulator pass as above; with `status` the status word of every

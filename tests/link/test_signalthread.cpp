@@ -11,6 +11,8 @@
 #include "link/linkcontext.h"
 #include "link/receiver.h"
 #include "../support/logcapture.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,23 @@ class SignalThread : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Everything set here or by the thread goes back after the test.
+        testsupport::keepHeadState(globals);
+        for (auto* v : {&Is_System, &Is_Polaczenie, &Is_Pomiar_Start, &Analiza_Danych, &measurement3DWithInterferometer,
+                        &IsTiltorMeasurement, &Is_Rotary_Pomiar, &Is_Rotary_Kalibracja})
+            globals.keep(*v);
+        globals.keep(activePageMeasurementIndex);
+        globals.keep(activeCaptureMode);
+        globals.keep(Typ_Pomiar);
+        globals.keep(Typ_Komunikat);
+        globals.keep(Dystans_Punkt_Startowy);
+        globals.keep(UstawWartoscResult);
+        globals.keep(DPDisplaySign);
+        globals.keep(TiltorAngleInSek);
+        globals.keep(DP3DX);
+        globals.keep(DP3DY);
+        globals.keep(old_stabilizacja);
+        globals.keep(mod_test);
         Is_System.store(true);
         Is_Polaczenie.store(true);
         naStronie(3, TCaptureMode::positioning);
@@ -201,11 +220,7 @@ protected:
             m_ramki.push_back({c, r, h, l});
         };
     }
-    void TearDown() override
-    {
-        SignalThreadFinish();
-        Analiza_Danych.store(false);
-    }
+    void TearDown() override { SignalThreadFinish(); }
 
     int ramki(const Ramka& r)
     {
@@ -231,6 +246,7 @@ protected:
     TSignalThreadEnvironment m_env;
     std::mutex m_ramkiMx;
     std::vector<Ramka> m_ramki;
+    testsupport::TGlobalState globals;
     // Last: capture steps, rotary and environment are this test's alone,
     // and its threads end before the members above go.
     TLinkContextScope m_link;
@@ -1049,11 +1065,7 @@ protected:
         setCaptureStep(3, m_krok);
         m_env.naGlowny = m_glowny.invoker();
     }
-    void TearDown() override
-    {
-        SignalThread::TearDown();
-        Is_Pomiar_Start.store(false);
-    }
+    void TearDown() override { SignalThread::TearDown(); }
     // A sample of `mm` millimetres, 3 ms after the previous one.
     void probka(TOdczytSygnaluThread& t, int mm)
     {

@@ -10,6 +10,7 @@
 #include "link/decoder_adcdsp.h"
 #include "link/linkcontext.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 #include "link/headdecoders.h"
 #include "link/headevents.h"
 #include "link/headio.h"
@@ -234,6 +235,14 @@ protected:
         globals.keep(Is_Symulacja);
         globals.keep(Is_Polaczenie);
         globals.keep(activeCaptureMode);
+        globals.keep(Is_System);
+        globals.keep(Typ_Komunikat);
+        globals.keep(Zakres_Wskaznik_Min);
+        globals.keep(Zakres_Wskaznik_Max);
+        // What the head's answers fill in.
+        testsupport::keepHeadState(globals);
+        testsupport::keepEvent(globals, Startup_Event);
+        testsupport::keepConnectionLog(globals);
         ForgetStartupFile();
 
         // Values the simulator does not send, so a test can tell it wrote them.
@@ -560,6 +569,9 @@ TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
         {"only a stale reply of the item before", 0, true, false, 10, 22500},
         {"silent", 0, false, false, 10, 22500},
     };
+    testsupport::TGlobalState globals;
+    globals.keep(headState().Dane_Odpowiedz_OK);
+    testsupport::keepConnectionLog(globals);
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         TFakeClock zegar;

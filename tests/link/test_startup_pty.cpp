@@ -8,6 +8,7 @@
 #include "link/headlink.h"
 #include "link/linkcontext.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
 #include "link/headstate.h"
 #include "link/receiver.h"
 #include "link/sendtable.h"
@@ -86,6 +87,14 @@ protected:
         ASSERT_TRUE(head.ok());
         globals.keep(Is_Symulacja);
         globals.keep(Is_Polaczenie);
+        globals.keep(Is_System);
+        globals.keep(Typ_Komunikat);
+        globals.keep(Zakres_Wskaznik_Min);
+        globals.keep(Zakres_Wskaznik_Max);
+        // What the head's answers fill in.
+        testsupport::keepHeadState(globals);
+        testsupport::keepEvent(globals, Startup_Event);
+        testsupport::keepConnectionLog(globals);
         headState().Nr_Systemu = 0;
         headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;
