@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 
 #include <cstdint>
 #include <vector>

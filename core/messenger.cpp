@@ -66,6 +66,7 @@ TMsgAnswer TScriptedMessenger::ask(TMsgKind kind, const QString& caption, const 
 } // namespace zyl
 
 #include "core/language.h"
+#include "core/savefile.h"
 
 namespace zyl {
 
@@ -87,6 +88,15 @@ void ShowInfo(const QString& text)
     messenger().ask(TMsgKind::Information,
                     WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Information")), text,
                     TMsgButtons::Ok);
+}
+
+void ShowSaveError(const QString& reason)
+{
+    // A reason from another thread (a capture's log) is taken over here.
+    if (!reason.isEmpty())
+        SetLastSaveError(reason);
+    ShowError(WithSaveReason(
+        WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
 }
 
 } // namespace zyl

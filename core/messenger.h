@@ -51,6 +51,11 @@ void setMessenger(IMessenger* m);
 void ShowError(const QString& text);
 void ShowWarning(const QString& text);
 void ShowInfo(const QString& text);
+// The message of a save that failed, the same for every writer: the
+// language text of "ErrBladZapPlikDane" and, on a second line, `reason`, or
+// when it is empty the reason of this thread's last failed save
+// (core/savefile.h).
+void ShowSaveError(const QString& reason = QString());
 
 // A messenger that answers from a script and records what was asked.
 class TScriptedMessenger : public IMessenger {

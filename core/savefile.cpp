@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
@@ -69,6 +70,24 @@ QIODevice& TWholeFile::device()
     return *m_file;
 }
 
+bool TWholeFile::write(const QByteArray& bytes)
+{
+    if (!m_file->isOpen())
+        return m_result.reason.isEmpty() ? fail(QStringLiteral("The file was not opened")) : false;
+    if (m_file->write(bytes) != bytes.size())
+        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
+    return true;
+}
+
+bool TWholeFile::flush()
+{
+    if (!m_file->isOpen())
+        return m_result.reason.isEmpty() ? fail(QStringLiteral("The file was not opened")) : false;
+    if (m_file->error() != QFileDevice::NoError || !m_file->flush())
+        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
+    return true;
+}
+
 void TWholeFile::discard(const QString& reason)
 {
     fail(reason);
@@ -100,11 +119,14 @@ bool TWholeFile::commit()
     return true;
 }
 
-TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write)
+namespace {
+
+// Opens the file and runs `write` on it; false (the file given up, the
+// reason in its result) when either fails.
+bool writeWhole(TWholeFile& file, const std::function<bool(QIODevice&)>& write)
 {
-    TWholeFile file(path);
     if (!file.open())
-        return file.result();
+        return false;
     bool written = false;
     try {
         written = write(file.device());
@@ -112,18 +134,44 @@ TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevic
         logCaught(zylCoreFiles(), "writing a file", e);
         // A writer that throws because a write failed: the device knows why.
         file.discard(reasonOf(file.device(), QString::fromLocal8Bit(e.what())));
-        return file.result();
+        return false;
     } catch (...) {
         logCaught(zylCoreFiles(), "writing a file");
         file.discard(QStringLiteral("The data could not be written"));
-        return file.result();
+        return false;
     }
     if (!written) {
         file.discard(reasonOf(file.device(), QStringLiteral("The data could not be written")));
-        return file.result();
+        return false;
     }
-    file.commit();
+    return true;
+}
+
+} // namespace
+
+TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    TWholeFile file(path);
+    if (writeWhole(file, write))
+        file.commit();
     return file.result();
+}
+
+TSaveResult SaveFilesWhole(const std::vector<TSavePart>& parts)
+{
+    std::vector<std::unique_ptr<TWholeFile>> files;
+    files.reserve(parts.size());
+    for (const TSavePart& part : parts) {
+        auto file = std::make_unique<TWholeFile>(part.path);
+        // The files prepared so far are discarded when `files` ends.
+        if (!writeWhole(*file, part.write) || !file->ready())
+            return file->result();
+        files.push_back(std::move(file));
+    }
+    for (const auto& file : files)
+        if (!file->commit())
+            return file->result();
+    return {true, {}};
 }
 
 TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QSaveFile;
@@ -39,8 +40,23 @@ struct TSaveResult {
 TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write);
 TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes);
 
-// The same in steps, for a save of several files where none may replace its
-// target before all are written:
+// One file of a set saved together (SaveFilesWhole).
+struct TSavePart {
+    QString path;
+    std::function<bool(QIODevice&)> write;
+};
+
+// Saves files that belong together (an index and the files it names). Every
+// file is written to its temporary, flushed and synced before any replaces
+// its target, so a failure there leaves all the targets as they were. Then
+// they are put in place in the order given: a replacement that fails stops
+// there, and the files after it keep what they had. The result gives the
+// system's reason.
+TSaveResult SaveFilesWhole(const std::vector<TSavePart>& parts);
+
+// The same in steps, for a writer that keeps its file open (a recording)
+// or a save of several files where none may replace its target before all
+// are written:
 //   TWholeFile a(pathA), b(pathB);
 //   a.open() && write(a.device()) && b.open() && ... && a.ready() && b.ready()
 //   then a.commit() and b.commit().
@@ -54,6 +70,12 @@ public:
 
     bool open();
     QIODevice& device();
+    // Writes all of `bytes`; false (with the reason) when any did not go,
+    // and the file is then given up.
+    bool write(const QByteArray& bytes);
+    // Hands what is buffered to the system (no sync), so a full disk shows
+    // now rather than at the end; false (with the reason) gives the file up.
+    bool flush();
     // Flushes and syncs what was written; false (with the reason) when any
     // of it did not reach the disk. Only then may commit() follow.
     bool ready();

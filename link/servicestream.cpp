@@ -1,6 +1,7 @@
 #include "link/servicestream.h"
 
 #include "core/inidoc.h"
+#include "core/savefile.h"
 
 #include <utility>
 
@@ -19,9 +20,9 @@ TServiceStream::~TServiceStream()
 bool TServiceStream::open(const QString& path)
 {
     close();
-    auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = f->errorString();
+    auto f = std::make_unique<TWholeFile>(path);
+    if (!f->open()) {
+        m_error = f->result().reason;
         return false;
     }
     m_error.clear();
@@ -35,6 +36,17 @@ bool TServiceStream::open(const QString& path)
     return true;
 }
 
+void TServiceStream::giveUp()
+{
+    {
+        std::lock_guard lk(m_mx);
+        m_open = false;
+        m_buffer.clear();
+    }
+    // The file has given itself up already: the target stays as it was.
+    m_file.reset();
+}
+
 bool TServiceStream::close()
 {
     QByteArray reszta;
@@ -45,18 +57,13 @@ bool TServiceStream::close()
         m_open = false;
         reszta.swap(m_buffer);
     }
-    bool ok = true;
-    if (m_file) {
-        ok = writeOut(reszta);
-        if (m_file) {
-            if (!m_file->flush() && ok) {
-                m_error = m_file->errorString();
-                ok = false;
-            }
-            m_file->close();
-            m_file.reset();
-        }
-    }
+    if (!m_file)
+        return true;
+    // Only a recording that is whole on the disk replaces the target.
+    const bool ok = writeOut(reszta) && m_file->ready() && m_file->commit();
+    if (!ok)
+        m_error = m_file->result().reason;
+    m_file.reset();
     return ok;
 }
 
@@ -70,17 +77,8 @@ bool TServiceStream::flush()
         porcja.swap(m_buffer);
     }
     if (!writeOut(porcja) || !m_file->flush()) {
-        if (m_file && m_error.isEmpty())
-            m_error = m_file->errorString();
-        {
-            std::lock_guard lk(m_mx);
-            m_open = false;
-            m_buffer.clear();
-        }
-        if (m_file) {
-            m_file->close();
-            m_file.reset();
-        }
+        m_error = m_file->result().reason;
+        giveUp();
         return false;
     }
     return true;
@@ -88,13 +86,7 @@ bool TServiceStream::flush()
 
 bool TServiceStream::writeOut(const QByteArray& bytes)
 {
-    if (!m_file || bytes.isEmpty())
-        return true;
-    if (m_file->write(bytes) != bytes.size()) {
-        m_error = m_file->errorString();
-        return false;
-    }
-    return true;
+    return bytes.isEmpty() || m_file->write(bytes);
 }
 
 QByteArray TServiceStream::encode(const QString& line) const

@@ -6,11 +6,15 @@
 // Any thread appends a line; it only goes into a memory buffer under a short
 // lock. The main thread opens, flushes (on a timer) and closes the file, so
 // a close never meets a write in progress. A full buffer drops lines and
-// counts them rather than hold the link up. A failed write closes the file;
-// the owner learns it from flush() and lastError().
+// counts them rather than hold the link up.
+//
+// The lines go to a temporary file beside the target, which replaces the
+// target only at close, when all of it is on the disk: a file that was there
+// keeps its content until then, and for good when the recording fails. A
+// failed write gives the recording up; the owner learns it from flush() or
+// close() and lastError() (and, on the main thread, LastSaveError()).
 
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include <atomic>
@@ -20,6 +24,8 @@
 #include <mutex>
 
 namespace zyl {
+
+class TWholeFile;
 
 enum class TStreamEncoding {
     Utf16Le,      // two bytes a character, no byte-order mark (the sniffer files)
@@ -36,14 +42,14 @@ public:
     TServiceStream(const TServiceStream&) = delete;
     TServiceStream& operator=(const TServiceStream&) = delete;
 
-    // Main thread. Creates or truncates `path` (an open file is closed first);
-    // false with lastError() when it cannot be created.
+    // Main thread. Starts a recording that will replace `path` (an open one
+    // is closed first); false with lastError() when its file cannot be made.
     bool open(const QString& path);
-    // Main thread. Writes what is buffered and closes; false when that last
-    // write failed. Nothing when closed.
+    // Main thread. Writes what is buffered and puts the file in place; false
+    // when that failed (the target keeps what it had). Nothing when closed.
     bool close();
     // Main thread. Writes what is buffered; false when the write failed, and
-    // then the file is closed.
+    // then the recording is given up (the target keeps what it had).
     bool flush();
 
     // Any thread. The line and CR LF, when the file is open.
@@ -60,6 +66,7 @@ public:
 private:
     QByteArray encode(const QString& line) const;
     bool writeOut(const QByteArray& bytes);
+    void giveUp();
 
     const TStreamEncoding m_encoding;
     const std::size_t m_cap;
@@ -69,7 +76,7 @@ private:
     std::atomic<std::uint64_t> m_dropped{0};
     std::atomic<std::uint64_t> m_lines{0};
     // Touched by the main thread only.
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TWholeFile> m_file;
     QString m_name;
     QString m_error;
 };

@@ -2,27 +2,39 @@
 
 #include "core/savefile.h"
 
+#include <QtCore/QFile>
+
 #include <cmath>
 
 namespace zyl {
 
 // ---------------------------------------------------------------- logger
 
+TDataLogger::TDataLogger() = default;
+TDataLogger::~TDataLogger() = default;
+
 bool TDataLogger::init(const QString& filename)
 {
     release();
-    m_file.setFileName(filename);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qCWarning(zylServiceCalibration) << "capture log not opened:" << filename << m_file.errorString();
+    auto f = std::make_unique<TWholeFile>(filename);
+    if (!f->open()) {
+        m_result = f->result();
+        qCWarning(zylServiceCalibration) << "capture log not opened:" << filename << m_result.reason;
         return false;
     }
+    m_file = std::move(f);
+    m_result = {true, {}};
     return true;
 }
 
-void TDataLogger::release()
+bool TDataLogger::release()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (!m_file)
+        return m_result.ok;
+    const bool ok = m_file->ready() && m_file->commit();
+    m_result = m_file->result();
+    m_file.reset();
+    return ok;
 }
 
 namespace {
@@ -35,8 +47,13 @@ QString pointText(const TPoint3D& p)
 
 void TDataLogger::line(const QString& text)
 {
-    if (m_file.isOpen())
-        m_file.write((text + u'\n').toLatin1());
+    if (!m_file)
+        return;
+    if (!m_file->write((text + u'\n').toLatin1())) {
+        // Given up: the old log stays, and the capture goes on without one.
+        m_result = m_file->result();
+        m_file.reset();
+    }
 }
 
 void TDataLogger::saveAssignedPoint(const TPoint3D& p)
@@ -74,6 +91,15 @@ TCalibrationController::~TCalibrationController()
     m_xyData.RemoveObserver(this);
     std::lock_guard g(m_grids->mx);
     m_logger.release();
+}
+
+QString TCalibrationController::takeLogFailure()
+{
+    std::lock_guard g(m_grids->mx);
+    if (m_logger.result().ok || m_logFailureTold)
+        return {};
+    m_logFailureTold = true;
+    return m_logger.result().reason;
 }
 
 bool TCalibrationController::busy() const
@@ -122,8 +148,10 @@ bool TCalibrationController::start()
         FIsAfterAssigningPoint = false;
         FIsTimeChecking = false;
         FBeginningTicCount = 0;
-        if (!m_logPath.isEmpty())
+        if (!m_logPath.isEmpty()) {
+            m_logFailureTold = false;
             m_logger.init(m_logPath);  // the capture runs without its log when it fails
+        }
         m_state.store(TCalibrationCaptureState::_init);
     }
     if (!m_observing.exchange(true))

@@ -14,7 +14,8 @@
 #include "service/calibrationdata.h"
 #include "service/calibrationtransfer.h"
 
-#include <QtCore/QFile>
+#include "core/savefile.h"
+
 #include <QtCore/QString>
 
 #include <atomic>
@@ -25,18 +26,30 @@ namespace zyl {
 enum class TCalibrationCaptureState { _standby, _init, _waitingForStartingStretch, _waitingForStoppingStretch, _capturing };
 
 // The capture's own log of every reading; nothing happens when it is not open.
+// It is written to a temporary file that replaces the log only when the
+// capture ends with all of it on the disk; a write that fails gives the log
+// up (the old one stays) and result() says why.
 class TDataLogger {
 public:
+    TDataLogger();
+    ~TDataLogger();
+    TDataLogger(const TDataLogger&) = delete;
+    TDataLogger& operator=(const TDataLogger&) = delete;
+
     bool init(const QString& filename);
-    void release();
-    bool isOpen() const { return m_file.isOpen(); }
+    // Puts the log in place; false when it could not be made whole.
+    bool release();
+    bool isOpen() const { return m_file != nullptr; }
+    // The last log's outcome: ok until something of it failed.
+    const TSaveResult& result() const { return m_result; }
     void saveAssignedPoint(const TPoint3D& p);
     void saveInvalidPoint(const TPoint3D& p);
     void saveUnasignedPoint(const TPoint3D& p);
 
 private:
     void line(const QString& text);
-    QFile m_file;
+    std::unique_ptr<TWholeFile> m_file;
+    TSaveResult m_result{true, {}};
 };
 
 // Why a file was not saved or loaded.
@@ -53,6 +66,10 @@ public:
 
     // The capture's log file; empty: no log.
     void setLogPath(const QString& path) { m_logPath = path; }
+    // The system's reason when the log of the capture could not be made or
+    // kept, once: empty after that, and while the log is well. The capture
+    // itself goes on without its log.
+    QString takeLogFailure();
 
     // Grid settings for both grids; refused (false) while busy or out of
     // range (N 3..127, pitch 1..6553 µm, rounded to whole µm).
@@ -112,6 +129,7 @@ private:
     bool FIsAfterAssigningPoint = false;
     std::atomic<TCalibrationCaptureState> m_state{TCalibrationCaptureState::_standby};
     TDataLogger m_logger;
+    bool m_logFailureTold = false;
     QString m_logPath;
     std::atomic<bool> m_observing{false};
 };

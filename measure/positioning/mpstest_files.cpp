@@ -15,7 +15,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
+#include <vector>
 
 namespace zyl {
 
@@ -160,31 +160,25 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
         TDane_Maszyna header = daneMaszyna;
         header.Dane = QStringLiteral("1");
 
-        // All three axis files are written in full before any replaces the
-        // file of its name, so a failure leaves the measurement on disk as
-        // it was; the index comes last.
+        // The four files are one measurement: all are written and on the
+        // disk before any replaces the file of its name, so a failure leaves
+        // the measurement there as it was. The index goes in place last.
         const TCykl* axes[3] = {&x, &y, &z};
-        std::array<std::unique_ptr<TWholeFile>, 3> files;
+        std::array<TCykl, 3> inFile;
+        std::vector<TSavePart> parts;
         for (std::size_t a = 0; a < 3; ++a) {
-            TCykl copy;
-            copy.Assign(*axes[a]);
-            forEachMainPoint(copy, [](TP& p) {
+            inFile[a].Assign(*axes[a]);
+            forEachMainPoint(inFile[a], [](TP& p) {
                 p.Xa = Dyst_mm_um(p.Xa);
                 p.Xr = Dyst_mm_um(p.Xr);
             });
-            files[a] = std::make_unique<TWholeFile>(paths[a]);
-            if (!files[a]->open())
-                return false;
-            WriteCycleStream(files[a]->device(), copy, header, QString(), kAxisLayout);
+            parts.push_back({paths[a], [&runs = inFile[a], &header](QIODevice& d) {
+                                 WriteCycleStream(d, runs, header, QString(), kAxisLayout);
+                                 return true;
+                             }});
         }
-        for (auto& f : files)
-            if (!f->ready())
-                return false;
-        for (auto& f : files)
-            if (!f->commit())
-                return false;
-
-        return SaveFileWhole(indexFile, index).ok;
+        parts.push_back({indexFile, [&index](QIODevice& d) { return d.write(index) == index.size(); }});
+        return SaveFilesWhole(parts).ok;
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "saving an MPS measurement", e);
         return false;

@@ -4,6 +4,8 @@
 #include "platform/report/reportpaint.h"
 #include "platform/filedialog/savedialog.h"
 
+#include "core/messenger.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrintDialog>
@@ -12,7 +14,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyle>
@@ -357,11 +358,11 @@ void TReportPreview::saveDocument()
     const QString path = savePath ? savePath(this, suggested) : AskSavePath(this, z);
     if (path.isEmpty())
         return;
-    QString error;
-    if (!WriteReportPdf(path, m_doc, &error)) {
-        m_ok = false;
-        if (!savePath)
-            QMessageBox::warning(this, windowTitle(), error);
+    // Told here as every save is, above this window, and only here: the
+    // preview's outcome stays the printing's.
+    if (!WriteReportPdf(path, m_doc)) {
+        const TMessengerOwner owner(this);
+        ShowSaveError();
     }
 }
 

@@ -86,7 +86,8 @@ public:
     // Stand-ins for the print dialog and the save question (tests).
     TPrintDialogRunner printDialog;
     TSavePathChooser savePath;
-    // False once a print or save started here has failed.
+    // False once a print started here has failed. A save that fails is told
+    // at once, with the save-failure message of the program's messenger.
     bool succeeded() const { return m_ok; }
 
     void printDocument();
@@ -117,8 +118,7 @@ private:
     bool m_ok = true;
 };
 
-// Shows the document modally; true unless printing or saving from the
-// preview failed.
+// Shows the document modally; true unless printing from the preview failed.
 bool PreviewReportDocument(const TReportDocument& doc, QWidget* parent,
                            const TPrintDialogRunner& dialog = TPrintDialogRunner());
 

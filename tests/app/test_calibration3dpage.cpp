@@ -2,12 +2,16 @@
 // head that keeps the table frames it gets and sends its table when asked.
 #include "app/calibrationwiring.h"
 #include "app/pages/service/calibration3dview.h"
+#include "core/language.h"
+#include "core/messenger.h"
 #include "link/decoder_adcdsp.h"
 
 #include "tests/support/fakefiledialogs.h"
+#include "tests/support/refusingfolder.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
@@ -283,6 +287,62 @@ private Q_SLOTS:
         click("ReadButton");
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), 10000);
         QCOMPARE(grid().rowCount(), 9);
+    }
+
+    // The capture's log on a device that refuses writes: the capture goes on,
+    // and the operator gets the save-failure message with the system's
+    // reason, once, when the log fails (at the start when it cannot even be
+    // made, else when the capture ends and the log should go in place).
+    void aCaptureLogThatCannotBeKeptIsToldAsEverySave_data()
+    {
+        using testsupport::TRefusingFolder;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("full device") << int(TRefusingFolder::Kind::Full) << false
+                                     << QStringList{QStringLiteral("No space left on device")};
+        QTest::newRow("read-only folder")
+            << int(TRefusingFolder::Kind::ReadOnly) << true
+            << QStringList{QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")};
+    }
+
+    void aCaptureLogThatCannotBeKeptIsToldAsEverySave()
+    {
+        using testsupport::TRefusingFolder;
+        QFETCH(int, kind);
+        QFETCH(bool, atStart);
+        QFETCH(QStringList, reasons);
+        TRefusingFolder folder{TRefusingFolder::Kind(kind)};
+        if (!folder.available())
+            QSKIP(qPrintable(folder.why()));
+        const QByteArray old = "the log of an earlier capture\n";
+        QVERIFY(folder.put(QStringLiteral("log.txt"), old));
+        QVERIFY(folder.refuse());
+        controller->setLogPath(folder.path(QStringLiteral("log.txt")));
+        TScriptedMessenger messages;
+        setMessenger(&messages);
+        const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+
+        edit("edtPitch", 500);
+        edit("edtNumPoint", 3);
+        click("StartButton");
+        QCOMPARE(controller->CalibrationState(), TCalibrationCaptureState::_init);
+        QCOMPARE(messages.asked.size(), atStart ? 1 : 0);
+        // Two readings: the capture starts and logs the second.
+        controller->SetBeamPositions(1000, 1000, 0, 0);
+        controller->SetBeamPositions(0, 0, 0, 0);
+        QCOMPARE(controller->CalibrationState(), TCalibrationCaptureState::_capturing);
+        click("StopButton");
+        QCOMPARE(status(), QStringLiteral("Measuremnt finished"));
+
+        QCOMPARE(messages.asked.size(), 1);
+        QCOMPARE(messages.asked[0].kind, TMsgKind::Error);
+        const QStringList lines = messages.asked[0].text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0],
+                 WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
+        QVERIFY2(reasons.contains(lines[1]), qPrintable(lines[1]));
+        QCOMPARE(folder.contents(QStringLiteral("log.txt")), old);
     }
 
     void theProgramsControllerGetsTheDecodersCalls()

@@ -8,6 +8,7 @@
 #include "app/pages/service/servicecontroller.h"
 #include "app/pages/service/servicepage.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/decoder_adcdsp.h"
@@ -16,9 +17,11 @@
 #include "link/sendtable.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/refusingfolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -588,6 +591,60 @@ private Q_SLOTS:
         QVERIFY(!serviceTerminalFlags().storeData.load());
         QCOMPARE(fileBytes(t.chosen), QByteArray("AA,B0,\\n\r\n"));
         setMessenger(nullptr);
+    }
+
+    // A recording into a file on a full device: the box goes off with the
+    // save-failure message and the system's reason, whether the timer's
+    // write or the end of the recording finds it, and the file chosen keeps
+    // what it had.
+    void recordingOnAFullDevice_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("terminal, the timer's write") << int(K::SerwisTerminalZapisDaneCheckBox) << true;
+        QTest::newRow("terminal, turned off") << int(K::SerwisTerminalZapisDaneCheckBox) << false;
+        QTest::newRow("chart, the timer's write") << int(K::SerwisWykresZapisWykresCheckBox) << true;
+        QTest::newRow("chart, turned off") << int(K::SerwisWykresZapisWykresCheckBox) << false;
+    }
+
+    void recordingOnAFullDevice()
+    {
+        QFETCH(int, box);
+        QFETCH(bool, byTimer);
+        const K k = K(box);
+        TFixture t;
+        testsupport::TRefusingFolder folder(testsupport::TRefusingFolder::Kind::Full);
+        if (!folder.available())
+            QSKIP(qPrintable(folder.why()));
+        const QByteArray old = "the recording that was there\r\n";
+        QVERIFY(folder.put(QStringLiteral("rec.txt"), old));
+        QVERIFY(folder.refuse());
+        const QStringList before = folder.entries();
+        TScriptedMessenger m;
+        setMessenger(&m);
+        const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+
+        t.chosen = folder.path(QStringLiteral("rec.txt"));
+        t.c->checkClicked(k, true);
+        QVERIFY(t.c->isChecked(k));
+        if (k == K::SerwisTerminalZapisDaneCheckBox)
+            t.c->ZapisDaneTerminal(QStringLiteral("AA,B0,"));
+        else
+            t.c->ZapisDaneWykres();
+        if (byTimer)
+            t.c->FlushRecordings();
+        else
+            t.c->checkClicked(k, false);
+
+        QVERIFY(!t.c->isChecked(k));
+        QVERIFY(!serviceTerminalFlags().storeData.load());
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(m.asked[0].text,
+                 WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))
+                     + QStringLiteral("\nNo space left on device"));
+        QCOMPARE(folder.contents(QStringLiteral("rec.txt")), old);
+        QCOMPARE(folder.entries(), before);
     }
 
     void stabilisationLog()

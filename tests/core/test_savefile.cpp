@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace zyl {
 namespace {
@@ -36,6 +37,11 @@ std::vector<Writer> coreWriters()
         {"SaveFileWhole with a writer",
          [](const QString& p) {
              return SaveFileWhole(p, [](QIODevice& d) { return d.write("new") == 3; }).ok;
+         }},
+        {"SaveFilesWhole",
+         [](const QString& p) {
+             auto write = [](QIODevice& d) { return d.write("new") == 3; };
+             return SaveFilesWhole({{p, write}, {p + QStringLiteral(".part"), write}}).ok;
          }},
         {"SaveWindows1250Lines",
          [](const QString& p) { return SaveWindows1250Lines(p, {QStringLiteral("a"), QStringLiteral("b")}); }},
@@ -104,6 +110,50 @@ TEST(SaveFile, AWriterThatGivesUpLeavesTheOldFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kOld);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A set of files goes in place only when every one of them is written.
+TEST(SaveFile, ASetReplacesItsFilesOnlyWhenEveryOneIsWritten)
+{
+    using Write = std::function<bool(QIODevice&)>;
+    const Write good = [](QIODevice& d) { return d.write("new") == 3; };
+    const Write givesUp = [](QIODevice& d) {
+        d.write("half");
+        return false;
+    };
+    const Write throws = [](QIODevice& d) -> bool {
+        d.write("half");
+        throw std::runtime_error("no more data");
+    };
+    struct Case {
+        const char* what;
+        Write first, second;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"both written", good, good, true},
+        {"the last one gives up", good, givesUp, false},
+        {"the first one throws", throws, good, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("set.idx")), b = dir.filePath(QStringLiteral("set.dat"));
+        ASSERT_TRUE(SaveFileWhole(a, kOld).ok);
+        ASSERT_TRUE(SaveFileWhole(b, kOld).ok);
+        SetLastSaveError(QString());
+        const TSaveResult r = SaveFilesWhole({{b, c.first}, {a, c.second}});
+        EXPECT_EQ(r.ok, c.saved);
+        EXPECT_EQ(r.reason.isEmpty(), c.saved);
+        EXPECT_EQ(LastSaveError(), r.reason);
+        for (const QString& p : {a, b}) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.saved ? QByteArray("new") : kOld) << p.toStdString();
+        }
+        // No temporary file left behind.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 struct Refusal {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace zyl {
 namespace {
 
@@ -165,6 +167,64 @@ TEST(SaveFailures, EveryMeasurementWriterFailsInAReadOnlyFolderAndKeepsTheOldFil
 {
     checkWriters({Kind::ReadOnly, "read-only folder",
                   {QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")}});
+}
+
+// The MPS index and its three axis files are one measurement: on a device
+// with room for the axis files but not for the index, none of the four may be
+// replaced or left behind.
+TEST(SaveFailures, AnMpsSetWithRoomForItsAxisFilesOnlyLeavesEveryFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool earlierSet;  // a set under the name before
+    };
+    // An earlier set whose files have a second name too (a copy linked
+    // elsewhere): replacing them gives no room back.
+    for (const Case& c : {Case{"a new name", false}, Case{"over an earlier set that keeps its room", true}}) {
+        SCOPED_TRACE(c.what);
+        testsupport::TGlobalState globals;
+        globals.keep(activeCaptureMode);
+        TRefusingFolder folder(Kind::Full);
+        if (!folder.available())
+            GTEST_SKIP() << folder.why().toStdString();
+        const std::shared_ptr<const TCykl> runs = smallRuns();
+        auto save = [&runs](const QString& index) { return MpsZapisz(*runs, *runs, *runs, index, machine()); };
+
+        // The room the axis files take, from a save of the same set beside.
+        const QString probe = folder.path(QStringLiteral("probe.dt9"));
+        ASSERT_TRUE(save(probe));
+        const qint64 block = folder.blockSize();
+        ASSERT_GT(block, 0);
+        qint64 axisRoom = 0;
+        for (const QString& p : MpsAxisPaths(probe)) {
+            axisRoom += (QFileInfo(p).size() + block - 1) / block * block;
+            ASSERT_TRUE(QFile::remove(p));
+        }
+        ASSERT_TRUE(QFile::remove(probe));
+
+        const QString index = folder.path(QStringLiteral("set.dt9"));
+        QStringList set{index};
+        for (const QString& p : MpsAxisPaths(index))
+            set << p;
+        if (c.earlierSet)
+            for (const QString& p : set) {
+                const QString name = QFileInfo(p).fileName();
+                ASSERT_TRUE(folder.put(name, kOld + name.toUtf8()));
+                ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(p + QStringLiteral(".copy")).constData()), 0);
+            }
+        ASSERT_TRUE(folder.refuse(axisRoom));
+        const QStringList before = folder.entries();
+
+        SetLastSaveError(QString());
+        EXPECT_FALSE(save(index));
+        EXPECT_EQ(LastSaveError(), QStringLiteral("No space left on device"));
+        if (c.earlierSet)
+            for (const QString& p : set) {
+                const QString name = QFileInfo(p).fileName();
+                EXPECT_EQ(folder.contents(name), kOld + name.toUtf8()) << name.toStdString();
+            }
+        EXPECT_EQ(folder.entries(), before);
+    }
 }
 
 } // namespace

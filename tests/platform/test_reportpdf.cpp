@@ -5,10 +5,13 @@
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpaint.h"
 #include "platform/report/reportpreview.h"
+#include "core/messenger.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/refusingfolder.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
@@ -136,6 +139,8 @@ private Q_SLOTS:
     void printingGoesThroughTheDialogAndACancelIsNoFailure();
     void previewNavigatesZoomsAndPaintsOnlyWhatIsSeen();
     void previewSavesAndReportsAFailedPrint();
+    void previewTellsAFailedSaveAsEverySaveIsTold_data();
+    void previewTellsAFailedSaveAsEverySaveIsTold();
     void previewIsTitledByItsDocumentAndFindsText_data();
     void previewIsTitledByItsDocumentAndFindsText();
     void drawingsStayVectorsAndBitmapsLossless();
@@ -322,6 +327,54 @@ void TestReportPdf::previewSavesAndReportsAFailedPrint()
             w->close();
     });
     QVERIFY(PreviewReportDocument(doc, nullptr));
+}
+
+void TestReportPdf::previewTellsAFailedSaveAsEverySaveIsTold_data()
+{
+    using testsupport::TRefusingFolder;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("reasons");  // any of these is the system's reason
+    QTest::newRow("full device") << int(TRefusingFolder::Kind::Full)
+                                 << QStringList{QStringLiteral("No space left on device")};
+    QTest::newRow("read-only folder") << int(TRefusingFolder::Kind::ReadOnly)
+                                      << QStringList{QStringLiteral("Read-only file system"),
+                                                     QStringLiteral("Permission denied")};
+}
+
+void TestReportPdf::previewTellsAFailedSaveAsEverySaveIsTold()
+{
+    using testsupport::TRefusingFolder;
+    QFETCH(int, kind);
+    QFETCH(QStringList, reasons);
+    TRefusingFolder folder{TRefusingFolder::Kind(kind)};
+    if (!folder.available())
+        QSKIP(qPrintable(folder.why()));
+    const QByteArray old = "the report saved before\n";
+    QVERIFY(folder.put(QStringLiteral("old.pdf"), old));
+    QVERIFY(folder.refuse());
+    const QStringList before = folder.entries();
+
+    TScriptedMessenger messages;
+    setMessenger(&messages);
+    const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+    const TReportDocument doc = threePages();
+    TReportPreview preview(doc);
+    preview.savePath = [&](QWidget*, const QString&) { return folder.path(QStringLiteral("old.pdf")); };
+    preview.saveDocument();
+
+    // The save-failure message every writer shows, with the system's reason,
+    // above the preview; told once, so closing the preview adds none.
+    QCOMPARE(messages.asked.size(), 1);
+    const TScriptedMessenger::Asked& told = messages.asked.front();
+    QCOMPARE(told.kind, TMsgKind::Error);
+    const QStringList lines = told.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Error while saving the data file."));
+    QVERIFY2(reasons.contains(lines[1]), qPrintable(lines[1]));
+    QCOMPARE(told.owner.data(), &preview);
+    QVERIFY(preview.succeeded());
+    QCOMPARE(folder.contents(QStringLiteral("old.pdf")), old);
+    QCOMPARE(folder.entries(), before);
 }
 
 void TestReportPdf::previewIsTitledByItsDocumentAndFindsText_data()

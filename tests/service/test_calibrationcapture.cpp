@@ -1,10 +1,13 @@
 // The grid capture in virtual time, and the table's way to the head and back.
 #include "service/calibrationcontroller.h"
 
+#include "core/savefile.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/refusingfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -189,6 +192,83 @@ TEST_F(Capture, StartIsRefusedWithoutAUsableGrid)
     ASSERT_TRUE(fresh.setPitch(10));
     EXPECT_TRUE(fresh.start());
     EXPECT_TRUE(fresh.stop());
+}
+
+// ---------------------------------------------------------------- the capture's log
+
+namespace {
+
+const QByteArray kOldLog = "the log of an earlier capture\n";
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(Capture, TheLogReplacesTheOldOneWhenTheCaptureEndsWithAllItsReadings)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("CalibrationDataLogger.txt"));
+    ASSERT_TRUE(SaveFileWhole(log, kOldLog).ok);
+    c.setLogPath(log);
+    ASSERT_TRUE(c.start());
+    at(0, 1000, 1000);
+    visit(-500, 500);
+    ASSERT_EQ(measured(), 1);
+    EXPECT_EQ(contents(log), kOldLog);  // capturing: the old log still
+    ASSERT_TRUE(c.stop());
+    const QByteArray written = contents(log);
+    EXPECT_TRUE(written.startsWith("-500.000;500.000;0.000\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("***ASSIGNED***\n-500.000;500.000;0.000\n***ASSIGNED***\n"))
+        << written.toStdString();
+    EXPECT_TRUE(c.takeLogFailure().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The capture goes on without its log; the old log stays, and the reason is
+// there once for the page to tell.
+TEST_F(Capture, ALogOnADeviceThatRefusesWritesKeepsTheOldOneAndSaysWhyOnce)
+{
+    using testsupport::TRefusingFolder;
+    struct Case {
+        TRefusingFolder::Kind kind;
+        const char* what;
+        bool atStart;  // the log cannot even be made
+        QStringList reasons;
+    };
+    const Case cases[] = {
+        {TRefusingFolder::Kind::Full, "full device", false, {QStringLiteral("No space left on device")}},
+        {TRefusingFolder::Kind::ReadOnly, "read-only folder", true,
+         {QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TRefusingFolder folder(k.kind);
+        if (!folder.available())
+            GTEST_SKIP() << folder.why().toStdString();
+        ASSERT_TRUE(folder.put(QStringLiteral("log.txt"), kOldLog));
+        ASSERT_TRUE(folder.refuse());
+        const QStringList before = folder.entries();
+        c.setLogPath(folder.path(QStringLiteral("log.txt")));
+
+        ASSERT_TRUE(c.start());
+        const QString atStart = c.takeLogFailure();
+        EXPECT_EQ(atStart.isEmpty(), !k.atStart);
+        at(0, 1000, 1000);
+        visit(-500, 500);
+        EXPECT_EQ(measured(), 1);
+        ASSERT_TRUE(c.stop());
+        const QString atEnd = c.takeLogFailure();
+        EXPECT_TRUE(k.reasons.contains(k.atStart ? atStart : atEnd)) << QString(atStart + atEnd).toStdString();
+        if (k.atStart)
+            EXPECT_TRUE(atEnd.isEmpty());
+        EXPECT_TRUE(c.takeLogFailure().isEmpty());
+        EXPECT_EQ(folder.contents(QStringLiteral("log.txt")), kOldLog);
+        EXPECT_EQ(folder.entries(), before);
+    }
 }
 
 // ---------------------------------------------------------------- transfer

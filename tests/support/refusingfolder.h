@@ -10,6 +10,9 @@
 //   folder.put("old.dt2", oldBytes);     // a file that was there before
 //   folder.refuse();                     // from now on writes fail
 //   ... save to folder.path("old.dt2"), expect false and the old bytes ...
+//
+// A full device may keep some room (refuse(bytes)): a save of several files
+// then finds room for the first ones only.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -24,6 +27,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zyl::testsupport {
@@ -93,9 +97,25 @@ public:
         return names;
     }
 
+    // The device's block: the unit its room is counted in.
+    qint64 blockSize() const
+    {
+        struct statvfs st {};
+        return ::statvfs(QFile::encodeName(m_dir).constData(), &st) == 0 ? qint64(st.f_bsize) : 0;
+    }
+
+    // The room left on the device, in bytes.
+    qint64 room() const
+    {
+        struct statvfs st {};
+        return ::statvfs(QFile::encodeName(m_dir).constData(), &st) == 0 ? qint64(st.f_bavail) * qint64(st.f_frsize)
+                                                                         : -1;
+    }
+
     // From now on every write there fails: the device is filled to the last
-    // block, or made read-only.
-    bool refuse()
+    // block, or made read-only. A full device may keep `roomLeft` bytes (whole
+    // blocks) free, so that only writes beyond them fail.
+    bool refuse(qint64 roomLeft = 0)
     {
         const QByteArray dir = QFile::encodeName(m_dir);
         if (m_kind == Kind::ReadOnly) {
@@ -112,7 +132,12 @@ public:
         for (std::size_t size : {sizeof block, std::size_t(1)})
             while (::write(fd, block, size) > 0) {
             }
-        const bool full = errno == ENOSPC;
+        bool full = errno == ENOSPC;
+        if (full && roomLeft > 0) {
+            struct stat st {};
+            full = ::fstat(fd, &st) == 0 && st.st_size >= roomLeft && ::ftruncate(fd, st.st_size - roomLeft) == 0
+                   && room() == roomLeft;
+        }
         ::close(fd);
         return full;
     }

@@ -1,6 +1,7 @@
 #include "app/pages/service/calibration3dview.h"
 
 #include "core/log.h"
+#include "core/messenger.h"
 #include "core/savefile.h"
 
 
@@ -278,6 +279,16 @@ void TCalibrationView::start()
     setStatus(QStringLiteral("Measurement started"));
     Q_EMIT blinking(true);
     showData();
+    tellLogFailure();
+}
+
+void TCalibrationView::tellLogFailure()
+{
+    if (!m_controller)
+        return;
+    const QString why = m_controller->takeLogFailure();
+    if (!why.isEmpty())
+        ShowSaveError(why);
 }
 
 void TCalibrationView::stop()
@@ -295,6 +306,8 @@ void TCalibrationView::stop()
     setState(TMeasuringState::_stop);
     setStatus(QStringLiteral("Measuremnt finished"));
     showData();
+    // The log is put in place when the capture ends.
+    tellLogFailure();
 }
 
 void TCalibrationView::readCalibrationData()

@@ -87,6 +87,8 @@ private:
     void updateFromController();
     void updateFromManager();
     void tick();
+    // The save-failure message when the capture's log could not be kept.
+    void tellLogFailure();
     QString pickFile(QWidget* parent, bool save, const QString& title);
 
     TCalibrationViewHooks m_hooks;

@@ -305,6 +305,7 @@ private:
     void filtersToGlobals();
     // A recording box: the dialog, the file, the flag; false when off.
     bool startRecording(TServiceStream& stream, TServiceCheck box, const QString& request);
+    void endRecording(TServiceStream& stream, TServiceCheck box);
     void recordingFailed(TServiceStream& stream, TServiceCheck box);
     int r(TServiceEdit e) const;
     int t(TServiceEdit e) const;

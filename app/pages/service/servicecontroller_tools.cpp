@@ -10,7 +10,6 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
-#include "core/savefile.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
 #include "link/sendtable.h"
@@ -32,7 +31,7 @@ QString tekstKlucza(const char* klucz, const QString& domyslny)
 
 void bladZapisu()
 {
-    ShowError(WithSaveReason(tekstKlucza("ErrBladZapPlikDane", QStringLiteral("Error while saving the data file."))));
+    ShowSaveError();
 }
 
 } // namespace
@@ -105,6 +104,13 @@ bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck bo
     return true;
 }
 
+void TServiceController::endRecording(TServiceStream& stream, TServiceCheck box)
+{
+    // The file replaces the one chosen only now, when it is whole.
+    if (!stream.close())
+        recordingFailed(stream, box);
+}
+
 void TServiceController::recordingFailed(TServiceStream& stream, TServiceCheck box)
 {
     qCWarning(zylAppFiles) << "service recording" << stream.fileName() << stream.lastError();
@@ -123,7 +129,7 @@ void TServiceController::SerwisTerminalZapisDaneCheckBoxClick(bool on)
             startRecording(m_terminalRecording, TServiceCheck::SerwisTerminalZapisDaneCheckBox,
                            QStringLiteral("Terminal"));
     } else {
-        m_terminalRecording.close();
+        endRecording(m_terminalRecording, TServiceCheck::SerwisTerminalZapisDaneCheckBox);
     }
     serviceTerminalFlags().storeData = m_terminalRecording.isOpen();
 }
@@ -158,7 +164,7 @@ void TServiceController::SerwisWykresZapisWykresCheckBoxClick(bool on)
         if (!m_chartRecording.isOpen())
             startRecording(m_chartRecording, TServiceCheck::SerwisWykresZapisWykresCheckBox, QStringLiteral("Wykres"));
     } else {
-        m_chartRecording.close();
+        endRecording(m_chartRecording, TServiceCheck::SerwisWykresZapisWykresCheckBox);
     }
 }
 
@@ -238,8 +244,14 @@ void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 bool TServiceController::SniffZarzadzajPlikami()
 {
     if (!SniffMonitor.load()) {
-        sniffSentStream().close();
-        sniffReceivedStream().close();
+        // Both files are put in place, each on its own.
+        const bool sent = sniffSentStream().close();
+        const bool received = sniffReceivedStream().close();
+        if (!sent || !received) {
+            qCWarning(zylAppFiles) << "sniffer files in" << serviceFolder() << sniffSentStream().lastError()
+                                   << sniffReceivedStream().lastError();
+            bladZapisu();
+        }
         return true;
     }
     if (sniffSentStream().isOpen() && sniffReceivedStream().isOpen())
@@ -327,9 +339,13 @@ void TServiceController::DaneZKolkaButtonClick()
 {
     if (Nagrywaj.load()) {
         Nagrywaj = false;
-        signalCircleStream().close();
+        const bool saved = signalCircleStream().close();
         m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
+        if (!saved) {
+            qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
+            bladZapisu();
+        }
         return;
     }
     const QDir folder(serviceFolder());
@@ -351,14 +367,17 @@ void TServiceController::FlushRecordings()
         recordingFailed(m_chartRecording, TServiceCheck::SerwisWykresZapisWykresCheckBox);
     for (TServiceStream* s : {&sniffSentStream(), &sniffReceivedStream()}) {
         // A failed sniffer file ends only itself; the other goes on.
-        if (s->isOpen() && !s->flush())
+        if (s->isOpen() && !s->flush()) {
             qCWarning(zylAppFiles) << "sniffer file" << s->fileName() << s->lastError();
+            bladZapisu();
+        }
     }
     if (signalCircleStream().isOpen() && !signalCircleStream().flush()) {
         qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
         Nagrywaj = false;
         m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
+        bladZapisu();
     }
 }
 
