@@ -47,11 +47,6 @@ using namespace zyl;
 
 namespace {
 
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 using testsupport::pdfText;
 
 using testsupport::pdfWords;

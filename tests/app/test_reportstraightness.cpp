@@ -68,13 +68,6 @@ using namespace zyl;
 
 namespace {
 
-// A text as the reports print it (the code's default where the language
-// file lacks the key).
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
 
 // Every text of every page, page by page.

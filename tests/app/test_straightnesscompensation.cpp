@@ -60,8 +60,6 @@ struct Reading {
 
 const QDateTime kNow(QDate(2024, 5, 2), QTime(9, 30));
 
-QString L(const char* key, const char* def) { return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def)); }
-
 struct Fixture {
     testsupport::TGlobalState globals;
     TScriptedMessenger msg;

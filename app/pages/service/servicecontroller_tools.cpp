@@ -25,14 +25,9 @@ namespace zyl {
 
 namespace {
 
-QString tekstKlucza(const char* klucz, const QString& domyslny)
-{
-    return WyswietlString(QString::fromLatin1(klucz), domyslny);
-}
-
 void bladZapisu()
 {
-    ShowError(WithSaveReason(tekstKlucza("ErrBladZapPlikDane", QStringLiteral("Error while saving the data file."))));
+    ShowError(WithSaveReason(L("ErrBladZapPlikDane", QStringLiteral("Error while saving the data file."))));
 }
 
 } // namespace
@@ -82,9 +77,9 @@ void TServiceController::SerwisTerminalWyczyscButtonClick()
 bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck box, const QString& nazwa)
 {
     TFileRequest z;
-    z.FilterList = QtFilters(FormatText(tekstKlucza("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
+    z.FilterList = QtFilters(FormatText(L("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
                                         {QStringLiteral("txt"), QStringLiteral("txt")})
-                             + tekstKlucza("FileAll", QStringLiteral("|All files (*.*)|*.*")));
+                             + L("FileAll", QStringLiteral("|All files (*.*)|*.*")));
     // The dialog opens in the folder the page shows, which may not exist yet.
     QDir().mkpath(serviceFolder());
     z.StartFolder = serviceFolder();
@@ -222,8 +217,8 @@ void TServiceController::SerwisMonitorujCheckBoxClick(bool on)
 void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 {
     if (on && !serviceFolderWritable()) {
-        ShowError(tekstKlucza("ErrServiceFolderNotWritable",
-                              QStringLiteral("The service folder cannot be written: %s"))
+        ShowError(L("ErrServiceFolderNotWritable",
+                    QStringLiteral("The service folder cannot be written: %s"))
                       .replace(QStringLiteral("%s"), serviceFolder()));
         setCheck(TServiceCheck::SerwisZapiszSniffCheckBox, false);
         SniffZapis = false;
