@@ -441,7 +441,7 @@ namespace {
 
 QString tekst(const char* key, const QString& def, const QString& arg = QString())
 {
-    const QString t = WyswietlString(QString::fromLatin1(key), def);
+    const QString t = L(key, def);
     return arg.isEmpty() ? t : FormatText(t, {arg});
 }
 

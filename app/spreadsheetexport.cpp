@@ -77,34 +77,31 @@ QString TSpreadsheetExport::SheetName()
 
 QList<TSpreadsheetCell> TSpreadsheetExport::HeaderCells(bool head3D)
 {
-    auto z = [](const char* key, const char* def) {
-        return WyswietlString(QString::fromLatin1(key), QString::fromLatin1(def));
-    };
     auto wJednostce = [](const QString& t, const QString& unit) { return QStringLiteral("%1 [%2]").arg(t, unit); };
 
     QString wielkosc;
     switch (Typ_Pomiar.load()) {
-    case 0: wielkosc = wJednostce(z("InfoDyst", "Distance"), unitText(Dystans_Unit.load())); break;
-    case 1: wielkosc = wJednostce(z("InfoDyst3D", "Distance 3D"), unitText(Dystans_Unit.load())); break;
-    case 2: wielkosc = wJednostce(z("InfoPred", "Velocity"), unitText(Predkosc_Unit.load())); break;
-    case 3: wielkosc = wJednostce(z("InfoKat", "Angle"), unitText(Kat_Unit.load())); break;
-    case 4: wielkosc = wJednostce(z("InfoWoll", "Wollaston"), unitText(Wollaston_Unit.load())); break;
+    case 0: wielkosc = wJednostce(L("InfoDyst", "Distance"), unitText(Dystans_Unit.load())); break;
+    case 1: wielkosc = wJednostce(L("InfoDyst3D", "Distance 3D"), unitText(Dystans_Unit.load())); break;
+    case 2: wielkosc = wJednostce(L("InfoPred", "Velocity"), unitText(Predkosc_Unit.load())); break;
+    case 3: wielkosc = wJednostce(L("InfoKat", "Angle"), unitText(Kat_Unit.load())); break;
+    case 4: wielkosc = wJednostce(L("InfoWoll", "Wollaston"), unitText(Wollaston_Unit.load())); break;
     default: break;
     }
     const QString temp = fromTable(TEMPERATURA_UNIT_STRING, Temperatura_Unit.load());
-    QStringList naglowki{z("InfoNr", "No."), z("InfoCzas", "Time"), wielkosc};
+    QStringList naglowki{L("InfoNr", "No."), L("InfoCzas", "Time"), wielkosc};
     if (head3D)
         naglowki << QStringLiteral("3D - X") << QStringLiteral("3D - Y");
-    naglowki << z("InfoWilg", "Humidity") + QStringLiteral(" [%]")
-             << wJednostce(z("InfoCis", "Pressure"), fromTable(CISNIENIE_UNIT_STRING, Cisnienie_Unit.load()))
-             << wJednostce(z("InfoTempPow", "Air temperature"), temp)
-             << wJednostce(z("InfoTempMat", "Material temperature"), temp);
+    naglowki << L("InfoWilg", "Humidity") + QStringLiteral(" [%]")
+             << wJednostce(L("InfoCis", "Pressure"), fromTable(CISNIENIE_UNIT_STRING, Cisnienie_Unit.load()))
+             << wJednostce(L("InfoTempPow", "Air temperature"), temp)
+             << wJednostce(L("InfoTempMat", "Material temperature"), temp);
     for (int k = 1; k <= 3; ++k)
-        naglowki << wJednostce(QStringLiteral("%1 %2").arg(z("InfoTemp", "Temperature")).arg(k), temp);
+        naglowki << wJednostce(QStringLiteral("%1 %2").arg(L("InfoTemp", "Temperature")).arg(k), temp);
 
-    const QString data = z("InfoDataPom", "Date of measurement") + QStringLiteral(" ") +
+    const QString data = L("InfoDataPom", "Date of measurement") + QStringLiteral(" ") +
                          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    return SpreadsheetHeaderCells(z("CapLaserSysPomZYL", "ZYL Software"),
+    return SpreadsheetHeaderCells(L("CapLaserSysPomZYL", "ZYL Software"),
                                   QStringLiteral("Ver. ") + QString::fromLatin1(kSettingsVersion), data, naglowki);
 }
 

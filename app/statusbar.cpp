@@ -403,11 +403,6 @@ bool TLinearStatusBar::event(QEvent* e)
 
 namespace {
 
-QString L(const char* key)
-{
-    return WyswietlString(QString::fromLatin1(key));
-}
-
 QString zWartoscia(const char* key, const QString& v)
 {
     return L(key) + QStringLiteral(": ") + v;

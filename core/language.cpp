@@ -116,6 +116,21 @@ QString WyswietlString(const QString& key, const QString& def)
     return result;
 }
 
+QString L(const char* key)
+{
+    return WyswietlString(QString::fromLatin1(key));
+}
+
+QString L(const char* key, const char* def)
+{
+    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+QString L(const char* key, const QString& def)
+{
+    return WyswietlString(QString::fromLatin1(key), def);
+}
+
 // ---------------------------------------------------------------- files
 
 namespace {

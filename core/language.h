@@ -98,6 +98,13 @@ TMessageTable& Lista_Jezyk();
 // result passes through Rebranding. Never throws; any thread.
 QString WyswietlString(const QString& key, const QString& def = QString());
 
+// WyswietlString for a literal key (Latin-1) and a literal default (UTF-8),
+// the form the pages use. Without a default a missing key gives a null text.
+QString L(const char* key);
+QString L(const char* key, const char* def);
+// The same with a default made at run time.
+QString L(const char* key, const QString& def);
+
 // Puts the product words into their one written form (see the .cpp).
 QString Rebranding(const QString& text);
 

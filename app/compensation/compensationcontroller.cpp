@@ -23,11 +23,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QStringList numbered(const QString& prefix, int from, int to)
 {
     QStringList r;

@@ -24,11 +24,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // The text as the controllers read it: each line ended by CR LF, one byte a
 // character where the text allows (the micro sign as 0xB5), else UTF-8.
 QByteArray fileBytes(const QStringList& lines, bool utf8Bom)

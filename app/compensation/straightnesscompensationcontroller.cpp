@@ -24,11 +24,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 constexpr int kStraightnessPage = 7;
 
 } // namespace

@@ -20,11 +20,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 bool inchUnit()
 {
     const TDystans_Unit u = Dystans_Unit.load();

@@ -16,11 +16,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 void showError(const QString& text)
 {
     messenger().ask(TMsgKind::Error, L("ErrInfo", "Error"), text, TMsgButtons::Ok);

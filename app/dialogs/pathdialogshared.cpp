@@ -18,11 +18,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 // The save dialog's request for the control.
 TFileRequest request(int CNCType, long long fileNumber, const QString& folder)
 {

@@ -57,7 +57,7 @@ TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* 
             b->setEnabled(true);
     if (wynik == TReportOutcome::Failed) {
         messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
-                        WyswietlString(QLatin1String(bladKlucz), QString::fromUtf8(bladDomyslny)), TMsgButtons::Ok);
+                        L(bladKlucz, bladDomyslny), TMsgButtons::Ok);
     }
     return wynik;
 }

@@ -15,11 +15,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // The rectangle `r` meets the segment from `a` to `b`.
 bool crosses(const QRectF& r, QPointF a, QPointF b)
 {

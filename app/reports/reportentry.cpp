@@ -14,11 +14,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 // Prints (with the print dialog) or previews the prepared `report`.
 TReportOutcome output(TReport& report, bool drukuj, QWidget* parent)
 {

@@ -257,7 +257,7 @@ void TReportForm::bindListing(TReport& report, TReportDataset& dataset, const QS
         if (ReportNameIs(n, lineName))
             v = lines.value(dataset.recNo());
         else if (ReportNameIs(n, QLatin1StringView("title")))
-            v = WyswietlString(QLatin1String(titleKey), QString::fromUtf8(titleText));
+            v = L(titleKey, titleText);
         else if (ReportNameIs(n, QLatin1StringView("softwarename")))
             v = WyswietlString(QStringLiteral("RaportSystemNazwa"), QStringLiteral("ZYL Software"));
         else if (ReportNameIs(n, QLatin1StringView("softversion")))

@@ -9,11 +9,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 // Fixed-point, three decimals, in the program's number format.
 QString fixed73(double v) { return formatFixed(v, 3, 7); }
 

@@ -4,15 +4,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 TReportResults PositioningGridResults(const std::vector<TResultRow>& rows)
 {
     TReportResults r;

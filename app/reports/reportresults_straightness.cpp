@@ -6,11 +6,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 bool blank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
 
 // Captions and values of one Ds label.

@@ -9,11 +9,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 bool positioningPage(int page) { return page == 3 || page == 4; }
 
 } // namespace

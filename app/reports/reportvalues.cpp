@@ -17,11 +17,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 QString pair(const char* key, const char* def, const QString& value)
 {
     return L(key, def) + QStringLiteral(": ") + value;

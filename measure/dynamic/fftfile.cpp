@@ -5,15 +5,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 QStringList FFTExportLines(const TPunkt& rekord, const TDane_Maszyna& dane, double czestotliwosc, const TFftUnits& u)
 {
     QStringList out;

@@ -15,11 +15,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // The lines before the table as the file's bytes, each ended by CR LF.
 QByteArray headerBytes(const QStringList& lines)
 {

@@ -241,7 +241,7 @@ QStringList ProstoliniowoscExportLines(const TCykl& runs, const TDane_Maszyna& d
 {
     QStringList out;
     const auto field = [&](const char* key, const char* def, const QString& value) {
-        out << WyswietlString(QString::fromLatin1(key), QString::fromLatin1(def)) + u": " + value;
+        out << L(key, def) + u": " + value;
     };
     field("InfoNazwMasz", "Machine name", dane.Nazwa);
     field("InfoNrSer", "Serial number", dane.Nr_Seryjny);

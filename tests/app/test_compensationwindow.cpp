@@ -22,6 +22,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/gridfaultcases.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -617,31 +618,19 @@ private Q_SLOTS:
     // path dialogs' words, and change nothing.
     void resamplingEntriesThatLayNoGridAreSaid()
     {
-        struct Case {
-            const char* name;
-            bool byStep;
-            double start, end, step, count;
-            QString text;
-        };
-        const Case cases[] = {
-            {"step 0", true, 0, 400, 0, 5, WyswietlString(QStringLiteral("ErrOdstWiekZero"), QStringLiteral("The step must be greater than zero."))},
-            {"one point", false, 0, 400, 100, 1,
-             WyswietlString(QStringLiteral("ErrTabKompLiczbaPunktow"), QStringLiteral("The point count must be at least 2."))},
-            {"end equal to start", false, 200, 200, 100, 5,
-             WyswietlString(QStringLiteral("ErrEndEqStartPoint"), QStringLiteral("The end point must differ from the start point."))},
-        };
-        for (const Case& k : cases) {
+        for (const testsupport::TGridFaultCase& k :
+             testsupport::gridFaultCases({.start = 0, .end = 400, .step = 100, .pointCount = 5})) {
             Fixture fx;
             TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
             TTabelaKompensacjiController& c = okno.controller();
             QVERIFY2(fx.msg.asked.isEmpty(), k.name);
             const TPunkt before = c.curves().Srednia;
             const QStringList memo = c.memo();
-            c.checked(k.byStep ? TKomp::StepRadio : TKomp::PointCountRadio, true);
-            c.confirmed(TKomp::StartPoint, k.start);
-            c.confirmed(TKomp::EndPoint, k.end);
-            c.confirmed(TKomp::Step, k.step);
-            c.confirmed(TKomp::PointCount, k.count);
+            c.checked(k.grid.byStep ? TKomp::StepRadio : TKomp::PointCountRadio, true);
+            c.confirmed(TKomp::StartPoint, k.grid.start);
+            c.confirmed(TKomp::EndPoint, k.grid.end);
+            c.confirmed(TKomp::Step, k.grid.step);
+            c.confirmed(TKomp::PointCount, k.grid.pointCount);
             w<QPushButton>(okno, "UpdateDataButton").click();
             QVERIFY2(fx.msg.asked.size() == 1, k.name);
             QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);

@@ -344,7 +344,7 @@ public:
 
 QString text(const char* key)
 {
-    return WyswietlString(QString::fromLatin1(key), QStringLiteral("<missing>"));
+    return L(key, QStringLiteral("<missing>"));
 }
 
 } // namespace

@@ -129,8 +129,6 @@ struct Fixture {
     }
 };
 
-QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
-
 } // namespace
 
 class TestDCPage : public QObject {
@@ -181,8 +179,8 @@ void TestDCPage::axisMinimumAndTableTexts()
     QCOMPARE(r.texts[11], QString::asprintf("%.3f", iso.D()));
     QVERIFY(std::abs(r.texts[2].toDouble() - 2.5) < 0.01);
     QVERIFY(r.texts[0].endsWith(QStringLiteral("[") + QChar(0x00B5) + QStringLiteral("m]")));
-    QCOMPARE(r.captions[2], tekst("InfoWPrzod") + QStringLiteral(" G"));
-    QCOMPARE(r.captions[11], tekst("InfoDwukier") + QStringLiteral(" D"));
+    QCOMPARE(r.captions[2], L("InfoWPrzod") + QStringLiteral(" G"));
+    QCOMPARE(r.captions[11], L("InfoDwukier") + QStringLiteral(" D"));
     QVERIFY(r.texts[5].isEmpty() && r.texts[6].isEmpty());
     QCOMPARE(r.axisMinimum, -sp.Scale());
 }
@@ -247,7 +245,7 @@ void TestDCPage::startRefusesACircleWithoutARadius()
         QCOMPARE(fx.ramki.contains(TFrame{176, 176, 100, 1}), k.startuje);
         QVERIFY2(!fx.msg.asked.isEmpty(), k.wpisany);
         if (k.startuje) {
-            QCOMPARE(fx.msg.asked[0].text, tekst("InfoPomNieZap"));
+            QCOMPARE(fx.msg.asked[0].text, L("InfoPomNieZap"));
             fx.c().DCStop();
             QCOMPARE(fx.c().DCConfig().Radius, k.uzyty);
             // Back on the measurement sheet the edit shows the radius used.
@@ -256,9 +254,9 @@ void TestDCPage::startRefusesACircleWithoutARadius()
         }
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].text, tekst("DCRadiusErr"));
+        QCOMPARE(fx.msg.asked[0].text, L("DCRadiusErr"));
         QVERIFY(fx.c().IsDCDataOK());  // the recording is still there
-        QCOMPARE(fx.c().text(TDCControl::StartButton), tekst("InfoStartBut"));
+        QCOMPARE(fx.c().text(TDCControl::StartButton), L("InfoStartBut"));
     }
 }
 
@@ -283,7 +281,7 @@ void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()
     QVERIFY(Is_Pomiar_Start.load());
     QVERIFY(fx.ramki.contains(TFrame{176, 176, 100, 1}));
     QVERIFY(fx.c().ringTurning());
-    QCOMPARE(fx.c().text(TDCControl::StartButton), tekst("InfoStopBut"));
+    QCOMPARE(fx.c().text(TDCControl::StartButton), L("InfoStopBut"));
     QVERIFY(!fx.form->Is_Zapisane);
 
     // The capture step fills the record and ends the run by its standstill rule.
@@ -329,7 +327,7 @@ void TestDCPage::shortRecordingShowsCaptionsOnly()
     fx.c().DCStop();
     QCOMPARE(fx.c().sheet(), 1);
     QVERIFY(!fx.c().result().values);
-    QCOMPARE(fx.cell(2, 0), tekst("InfoWPrzod") + QStringLiteral(" G"));
+    QCOMPARE(fx.cell(2, 0), L("InfoWPrzod") + QStringLiteral(" G"));
     for (int row = 1; row < 12; ++row)
         QVERIFY(fx.cell(row, 1).isEmpty());
     auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
@@ -391,7 +389,7 @@ void TestDCPage::savedCheckYesReturnsTheSavesResult()
     fx.odpowiedzi = {TMsgAnswer::Cancel};
     fx.c().DCNewMeasurementButtonClick();
     QVERIFY(fx.c().IsDCDataOK());
-    QCOMPARE(fx.msg.asked.last().text, tekst("InfoPomNieZap"));
+    QCOMPARE(fx.msg.asked.last().text, L("InfoPomNieZap"));
 
     // Yes with a file: written, true.
     fx.dialogi.path = dir.filePath(QStringLiteral("circle.dt13"));
@@ -449,7 +447,7 @@ void TestDCPage::fileSaveOpenExportAndDamagedFile()
     const int asked = fx.msg.asked.size();
     QVERIFY(!fx.page->OdczytDanych(bad, false));
     QCOMPARE(fx.msg.asked.size(), asked + 1);
-    QCOMPARE(fx.msg.asked.last().text, tekst("ErrBladOdczPlikDane"));
+    QCOMPARE(fx.msg.asked.last().text, L("ErrBladOdczPlikDane"));
     QVERIFY(fx.c().DCData() == saved);
     QVERIFY(!fx.page->OdczytDanych(path, true)); // never added to
 

@@ -52,8 +52,6 @@ Q_DECLARE_METATYPE(zyl::TDPKind)
 
 namespace {
 
-QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
-
 using Frame = std::tuple<int, int, int, int>;
 
 struct Fixture {
@@ -214,7 +212,7 @@ void TestDPPages::framesOfEnteringAndRunning()
         QVERIFY(f.page);
         Is_System.store(false);
         f.c().DPBitBtnClick();
-        QCOMPARE(f.c().text(TDPControl::StatusLabel), tekst("InfoBrakInterf"));
+        QCOMPARE(f.c().text(TDPControl::StatusLabel), L("InfoBrakInterf"));
         QVERIFY(!f.c().isShown(TDPControl::StartButton));
         QVERIFY(!f.sent(d3 ? 176 : 174));
         QCOMPARE(activePageMeasurementIndex.load(), d3 ? 18 : 16);
@@ -230,7 +228,7 @@ void TestDPPages::framesOfEnteringAndRunning()
         QVERIFY(c.indexOf(50, i60) > i60);
         if (d3)
             QVERIFY(c.indexOf(88, i60) > c.indexOf(50, i60));
-        QCOMPARE(f.c().text(TDPControl::StatusLabel), tekst("InfoLasTrakWygrz"));
+        QCOMPARE(f.c().text(TDPControl::StatusLabel), L("InfoLasTrakWygrz"));
         QVERIFY(!f.c().isShown(TDPControl::StartButton));
         QVERIFY(!f.sent(d3 ? 176 : 174));
     }
@@ -245,7 +243,7 @@ void TestDPPages::framesOfEnteringAndRunning()
         f.frames.clear();
         f.c().DPStartButtonClick();
         QVERIFY(f.sent(d3 ? 176 : 174, 100, 0));
-        QCOMPARE(f.c().text(TDPControl::StartButton), tekst("InfoStopBut"));
+        QCOMPARE(f.c().text(TDPControl::StartButton), L("InfoStopBut"));
         QVERIFY(f.c().isShown(TDPControl::Gauge));
         QVERIFY(!f.form->Is_Zapisane);
         f.frames.clear();
@@ -267,7 +265,7 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     f.frames.clear();
     f.c().DPStartButtonClick();
     QCOMPARE(hint.count(), 1);
-    QCOMPARE(hint.at(0).at(0).toString(), tekst("ProstSetParamWarning"));
+    QCOMPARE(hint.at(0).at(0).toString(), L("ProstSetParamWarning"));
     QVERIFY(!Is_Pomiar_Start.load());
     QVERIFY(f.frames.isEmpty());
 }
@@ -336,7 +334,7 @@ void TestDPPages::runGivesPassesMeansBacklashAndReport()
     QCOMPARE(chart.series[1].pts.front().x(), chart.series[0].pts.front().x());
     QVERIFY(std::abs(chart.series[0].pts.back().x() - chart.series[0].pts.front().x()) > 90.0);
     QVERIFY(f.c().isShown(TDPControl::BacklashLabel));
-    QVERIFY(f.c().text(TDPControl::BacklashLabel).startsWith(tekst("InfoLuzZwrot") + QStringLiteral(": ")));
+    QVERIFY(f.c().text(TDPControl::BacklashLabel).startsWith(L("InfoLuzZwrot") + QStringLiteral(": ")));
     QVERIFY(f.c().isEnabled(TDPControl::ReportButton));
 
     // The report: ISO grid of 19 rows with the reversal as measured, VDI of 12.
@@ -345,7 +343,7 @@ void TestDPPages::runGivesPassesMeansBacklashAndReport()
     const TDPReport iso = f.c().report();
     QCOMPARE(iso.rows.size(), 19);
     QCOMPARE(iso.header.size(), 3);
-    QCOMPARE(iso.rows[11][0], tekst("InfoSredni") + QStringLiteral(" B"));
+    QCOMPARE(iso.rows[11][0], L("InfoSredni") + QStringLiteral(" B"));
     // The mean reversal is that of the two means the chart shows.
     const TDPData& af = f.c().spliter().AvgDataForward();
     const TDPData& ab = f.c().spliter().AvgDataBackward();
@@ -389,7 +387,7 @@ void TestDPPages::reportGridOfTwoPassPairs()
     QCOMPARE(iso.rows[4][1], QString());                // cleared
     QCOMPARE(iso.rows[11][2], QStringLiteral("0.00"));  // no machine: limits 0
     QCOMPARE(iso.backlashUm, 2.0);
-    QCOMPARE(iso.feedRate, tekst("FeedRate") + QStringLiteral(": 1200 mm/min"));
+    QCOMPARE(iso.feedRate, L("FeedRate") + QStringLiteral(": 1200 mm/min"));
     const TDPReport vdi = DPStandardReport(passes, QStringLiteral("1200"), 1);
     QCOMPARE(vdi.rows[10][1], QStringLiteral("2.00"));  // mean U
     QCOMPARE(vdi.rows[11][1], QStringLiteral("2.00"));  // max U
@@ -490,7 +488,7 @@ void TestDPPages::menuAsksBeforeStoppingTheHead()
     if (kind == TDPKind::DP3D)
         QVERIFY(f.sent(34, 20));
     QCOMPARE(f.msg.asked.size(), 1);
-    QCOMPARE(f.msg.asked[0].text, tekst("InfoPomNieZap"));
+    QCOMPARE(f.msg.asked[0].text, L("InfoPomNieZap"));
     QCOMPARE(f.menus, 1);
     QCOMPARE(f.c().distances().Count(), 0);
 }
@@ -624,7 +622,7 @@ void TestDPPages::dp3dWithoutResultWritesNoStraightnessFile()
     QVERIFY(QFile::exists(path));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("axisY.dt4"))));
     QCOMPARE(f.msg.asked.size(), 1);
-    QCOMPARE(f.msg.asked[0].text, tekst("DP3DNoStraightnessFile"));
+    QCOMPARE(f.msg.asked[0].text, L("DP3DNoStraightnessFile"));
 }
 
 void TestDPPages::dp3dChoicesRedrawTheStraightnessCharts()
@@ -714,7 +712,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     auto* grid = (&testsupport::child<QTableWidget>(*f.page, "DPParametersStringGrid"));
     QCOMPARE(grid->rowCount(), 19);
     QCOMPARE(grid->columnCount(), 3);
-    QCOMPARE(grid->item(11, 0)->text(), tekst("InfoSredni") + QStringLiteral(" B"));
+    QCOMPARE(grid->item(11, 0)->text(), L("InfoSredni") + QStringLiteral(" B"));
     auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
     QVERIFY(reportChart->seriesList().size() >= 9);
 }

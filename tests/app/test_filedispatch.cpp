@@ -174,11 +174,6 @@ struct Fixture {
     }
 };
 
-QString text(const char* key)
-{
-    return WyswietlString(QString::fromLatin1(key));
-}
-
 } // namespace
 
 class TestFileDispatch : public QObject {
@@ -281,8 +276,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(base + QStringLiteral(".dt12")), QByteArray("keep"));
         QCOMPARE(f.msg.asked.size(), 1);
         QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(f.msg.asked[0].caption, text("ErrInfo"));
-        QCOMPARE(f.msg.asked[0].text, text("ErrBladZapPlikDane"));
+        QCOMPARE(f.msg.asked[0].caption, L("ErrInfo"));
+        QCOMPARE(f.msg.asked[0].text, L("ErrBladZapPlikDane"));
         QVERIFY(f.dispatch.OpenDialog.FileName.isEmpty());
     }
 
@@ -338,12 +333,12 @@ private Q_SLOTS:
             QVERIFY(f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
             QCOMPARE(f.msg.asked.size(), 1);
             QCOMPARE(f.msg.asked[0].kind, TMsgKind::Question);
-            QCOMPARE(f.msg.asked[0].caption, text("InfoPyt"));
-            QCOMPARE(f.msg.asked[0].text, text("InfoBrakInfoMasz"));
+            QCOMPARE(f.msg.asked[0].caption, L("InfoPyt"));
+            QCOMPARE(f.msg.asked[0].text, L("InfoBrakInfoMasz"));
             QCOMPARE(f.msg.asked[0].buttons, TMsgButtons::YesNo);
             QCOMPARE(f.machineDialogs, 0);
             const TFileRequest& z = f.dialogs.saves.value(0);
-            QCOMPARE(z.DialogTitle, QStringLiteral("Positioning data - ") + text("InfoEksp"));
+            QCOMPARE(z.DialogTitle, QStringLiteral("Positioning data - ") + L("InfoEksp"));
             QCOMPARE(z.FilterList, (QStringList{QStringLiteral("Positioning data (*.txt)"), QStringLiteral("All files (*)")}));
             QCOMPARE(z.FileExtension, QStringLiteral("txt"));
             QVERIFY(z.ConfirmOverwrite);
@@ -363,7 +358,7 @@ private Q_SLOTS:
             QVERIFY(f.dispatch.EksportMenuItemClick(nullptr));
             QCOMPARE(f.machineDialogs, 1);
             const TFileRequest& z = f.dialogs.saves.value(0);
-            QCOMPARE(z.DialogTitle, QStringLiteral("Squareness data - ") + text("InfoEksp"));
+            QCOMPARE(z.DialogTitle, QStringLiteral("Squareness data - ") + L("InfoEksp"));
             QCOMPARE(z.FilterList.value(0), QStringLiteral("Flatness data (*.txt)"));
             QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill__"));
             QCOMPARE(p->exported.size(), 1);
@@ -569,8 +564,8 @@ private Q_SLOTS:
         QCOMPARE(f.msg.asked.size(), 2);
         for (const auto& a : std::as_const(f.msg.asked)) {
             QCOMPARE(a.kind, TMsgKind::Error);
-            QCOMPARE(a.caption, text("ErrInfo"));
-            QCOMPARE(a.text, text("ErrBladOdczPlikDane"));
+            QCOMPARE(a.caption, L("ErrInfo"));
+            QCOMPARE(a.text, L("ErrBladOdczPlikDane"));
             QCOMPARE(a.buttons, TMsgButtons::Ok);
         }
     }
@@ -585,7 +580,7 @@ private Q_SLOTS:
             f.dispatch.DrukujMenuItemClick(f.item("DrukujMenuItem"));
             f.dispatch.PodgladWydrukuMenuItemClick(f.item("PodgladWydrukuMenuItem"));
             QCOMPARE(f.msg.asked.size(), 1);
-            QCOMPARE(f.msg.asked[0].text, text("InfoBrakInfoMasz"));
+            QCOMPARE(f.msg.asked[0].text, L("InfoBrakInfoMasz"));
             QCOMPARE(f.machineDialogs, 1);
             QCOMPARE(p->prints + p->previews, 0);
         }
@@ -620,7 +615,7 @@ private Q_SLOTS:
             f.dispatch.DrukujMenuItemClick(druk);
             QVERIFY(druk->isEnabled());
             QCOMPARE(f.msg.asked.size(), 1);
-            QCOMPARE(f.msg.asked[0].text, text("ErrDrukWykr"));
+            QCOMPARE(f.msg.asked[0].text, L("ErrDrukWykr"));
         }
     }
 
@@ -641,14 +636,14 @@ private Q_SLOTS:
         TFileDispatch::WykresRaport(&button, false, report(false));
         QVERIFY(offDuringReport);
         QVERIFY(button.isEnabled());
-        QCOMPARE(title, text("InfoWykMPS"));
+        QCOMPARE(title, L("InfoWykMPS"));
         QVERIFY(msg.asked.isEmpty());
         TFileDispatch::WykresRaport(&button, true, report(true));
         QVERIFY(msg.asked.isEmpty());
         TFileDispatch::WykresRaport(&button, true, report(false));
         QCOMPARE(msg.asked.size(), 1);
-        QCOMPARE(msg.asked[0].text, text("ErrDrukWykr"));
-        QCOMPARE(msg.asked[0].caption, text("ErrInfo"));
+        QCOMPARE(msg.asked[0].text, L("ErrDrukWykr"));
+        QCOMPARE(msg.asked[0].caption, L("ErrInfo"));
         setMessenger(nullptr);
     }
 

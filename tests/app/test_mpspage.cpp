@@ -87,8 +87,6 @@ T* w(QObject* p, const char* nazwa)
     return &testsupport::child<T>(*p, nazwa);
 }
 
-QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
-
 struct Fixture {
     testsupport::TGlobalState globals;
     TScriptedMessenger msg;
@@ -237,7 +235,7 @@ private Q_SLOTS:
             QCOMPARE(int(MPS_os), os);
             w<QPushButton>(fx.page, "MPSPomiarButton")->click();
             QCOMPARE(activePageMeasurementIndex.load(), 2);
-            QCOMPARE(w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->text(), tekst("ButtonDalej"));
+            QCOMPARE(w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->text(), L("ButtonDalej"));
             w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->click();
             QCOMPARE(activePageMeasurementIndex.load(), 3);
             // The positioning page is fixed to 3D while MPS runs, without its MPS button.
@@ -262,7 +260,7 @@ private Q_SLOTS:
         // Leaving with three unsaved axes asks to save; Cancel stays.
         fx.odpowiedzi = {TMsgAnswer::Cancel};
         w<QPushButton>(fx.page, "MPSMenuButton")->click();
-        QCOMPARE(fx.pytania().last(), tekst("InfoPomNieZap"));
+        QCOMPARE(fx.pytania().last(), L("InfoPomNieZap"));
         QVERIFY(fx.form->Is_MPS);
         QCOMPARE(fx.form->activePage(), fx.page);
         fx.odpowiedzi = {TMsgAnswer::No};
@@ -282,7 +280,7 @@ private Q_SLOTS:
         fx.form->CyklX.Add().Punkt.Add({1, 2, 3});
         fx.odpowiedzi = {TMsgAnswer::Cancel};
         fx.pozycjonowanie().MPSBitBtnClick();
-        QCOMPARE(fx.pytania(), QStringList{tekst("InfoPomNieZap")});
+        QCOMPARE(fx.pytania(), QStringList{L("InfoPomNieZap")});
         QVERIFY(!fx.form->Is_MPS);
         QCOMPARE(fx.form->CyklX.Count(), 1);
         QCOMPARE(activePageMeasurementIndex.load(), 3);
@@ -296,7 +294,7 @@ private Q_SLOTS:
         fx.msg.asked.clear();
         fx.odpowiedzi = {TMsgAnswer::No};
         fx.pozycjonowanie().MPSBitBtnClick();
-        QCOMPARE(fx.pytania(), QStringList{tekst("InfoAplTrakPom")});
+        QCOMPARE(fx.pytania(), QStringList{L("InfoAplTrakPom")});
         QVERIFY(!fx.form->Is_MPS);
         QCOMPARE(fx.form->CyklX.Count(), 1);
 
@@ -348,7 +346,7 @@ private Q_SLOTS:
         fx.odpowiedzi = {TMsgAnswer(odpowiedz)};
         // The page's saved-check is the one the close query and File/Open run.
         QCOMPARE(fx.page->SavedCheck(), wynik);
-        QCOMPARE(fx.pytania(), pytanie.isEmpty() ? QStringList() : QStringList{tekst(pytanie.toLatin1().constData())});
+        QCOMPARE(fx.pytania(), pytanie.isEmpty() ? QStringList() : QStringList{L(pytanie.toLatin1().constData())});
         QCOMPARE(zapisano, zapisy);
     }
 
@@ -364,7 +362,7 @@ private Q_SLOTS:
         wypelnij(fx.form->CyklY, 3, 10.0, 0.0);
         fx.odpowiedzi = {TMsgAnswer::No};
         fx.c().MPSPomiarButtonClick();
-        QCOMPARE(fx.pytania(), QStringList{tekst("InfoPomNadpisz")});
+        QCOMPARE(fx.pytania(), QStringList{L("InfoPomNadpisz")});
         QCOMPARE(fx.form->CyklY.Count(), 2);
         QCOMPARE(liniowa, 0);
         fx.odpowiedzi = {TMsgAnswer::Yes};
@@ -502,8 +500,8 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Lathe 3"));
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].caption, tekst("ErrInfo"));
-        QCOMPARE(fx.msg.asked[0].text, tekst("ErrBladOdczPlikDane"));
+        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo"));
+        QCOMPARE(fx.msg.asked[0].text, L("ErrBladOdczPlikDane"));
         // Adding an MPS file to the data on screen is no read at all.
         QVERIFY(!fx.page->OdczytDanych(m, true));
     }
@@ -721,7 +719,7 @@ private Q_SLOTS:
         };
         const Plane planes[] = {{"(2,3)", k.kat_yz}, {"(2,1)", k.kat_xy}, {"(3,1)", k.kat_xz}};
         for (const Plane& p : planes) {
-            const QRegularExpression line(QRegularExpression::escape(tekst("InfoWykProstopad") + QLatin1Char(' ')
+            const QRegularExpression line(QRegularExpression::escape(L("InfoWykProstopad") + QLatin1Char(' ')
                                                                      + QLatin1String(p.axes))
                                           + QStringLiteral("\\s+") + QRegularExpression::escape(MpsAngleText(p.angle)));
             QVERIFY2(line.match(pages[1]).hasMatch(), qPrintable(pages[1]));
@@ -899,7 +897,7 @@ private Q_SLOTS:
         // No question; title, parameters and chart pages, no table.
         QCOMPARE(pytania, 0);
         QCOMPARE(doc.pageCount(), 3);
-        QVERIFY(doc.texts(2).contains(tekst("InfoWykMPS")));
+        QVERIFY(doc.texts(2).contains(L("InfoWykMPS")));
         QVERIFY(!wlaczony);
         QVERIFY(podglad->isEnabled());
         const QList<const TReportItem*> obrazy = doc.pages[2].named(QStringLiteral("ChartPicture"));
@@ -928,7 +926,7 @@ private Q_SLOTS:
         fx.form->Pliki().DrukujMenuItemClick();
         QCOMPARE(wywolania, 2);
         QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].text, tekst("ErrDrukWykr"));
+        QCOMPARE(fx.msg.asked[0].text, L("ErrDrukWykr"));
     }
 
     // Axes too long to draw leave the chart empty instead of taking all

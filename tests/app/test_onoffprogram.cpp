@@ -29,8 +29,6 @@ using testsupport::child;
 
 namespace {
 
-QString L(const char* key, const char* def) { return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def)); }
-
 struct Fixture {
     TScriptedMessenger msg;
     std::unique_ptr<TMainForm> form;

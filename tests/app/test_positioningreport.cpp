@@ -190,11 +190,6 @@ void resetGlobals()
 }
 
 
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 using TStaleDialogi = testsupport::TFakeFileDialogs;
 
 // The series of one report chart, found by their names.

@@ -169,11 +169,6 @@ QStringList wiersz(const TExtStringGrid* g, int r)
     return out;
 }
 
-QString L(const char* key)
-{
-    return WyswietlString(QString::fromLatin1(key), QString());
-}
-
 } // namespace
 
 class TestPositioningTable : public QObject {

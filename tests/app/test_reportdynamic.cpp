@@ -63,11 +63,6 @@ using namespace zyl;
 
 namespace {
 
-QString tekst(const char* klucz, const char* domyslny = "")
-{
-    return WyswietlString(QString::fromLatin1(klucz), QString::fromUtf8(domyslny));
-}
-
 using testsupport::pdfText;
 
 // The first value the DP report's grid holds.
@@ -505,9 +500,9 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
     };
     const Case cases[] = {
         {6, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
-         tekst("InfoWykPred"), QStringLiteral("1500.000 mm")},
+         L("InfoWykPred"), QStringLiteral("1500.000 mm")},
         {15, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
-         tekst("InfoWykDynamic"), QStringLiteral("4.500 mm")},
+         L("InfoWykDynamic"), QStringLiteral("4.500 mm")},
     };
     for (const Case& k : cases) {
         Window w;
@@ -522,7 +517,7 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
         QVERIFY2(w.page(1).contains(k.result), qPrintable(w.page(1)));
         QVERIFY(w.page(1).contains(QStringLiteral("41 %")));
         QVERIFY2(w.page(2).contains(k.title), qPrintable(w.page(2)));
-        QVERIFY(!w.all().contains(tekst("RaportNrSerii", "Series no.")));
+        QVERIFY(!w.all().contains(L("RaportNrSerii", "Series no.")));
         const QList<const TReportItem*> obraz = w.shown.pages[2].named(QStringLiteral("ChartPicture"));
         QVERIFY(!obraz.isEmpty() && obraz.first()->hasPicture());
         // Both buttons were off while the document was shown, and are on again.
@@ -557,15 +552,15 @@ void TestReportDynamic::vibrationReportHasTwoChartsTitledByPrintOrPreview()
     // Title, parameters, frequency chart, time chart.
     QCOMPARE(w.shown.pageCount(), 4);
     const QString sep = QStringLiteral(" - ");
-    QVERIFY2(w.page(2).contains(tekst("InfoWykFFT") + sep + tekst("InfoOsCzest")), qPrintable(w.page(2)));
-    QVERIFY2(w.page(3).contains(tekst("InfoWykFFT") + sep + tekst("InfoOsCzas")), qPrintable(w.page(3)));
+    QVERIFY2(w.page(2).contains(L("InfoWykFFT") + sep + L("InfoOsCzest")), qPrintable(w.page(2)));
+    QVERIFY2(w.page(3).contains(L("InfoWykFFT") + sep + L("InfoOsCzas")), qPrintable(w.page(3)));
     QVERIFY2(w.page(1).contains(QStringLiteral("2.500 \u00B5m")), qPrintable(w.page(1)));
-    QVERIFY(w.page(1).contains(tekst("InfoDynamicSredniaDystans")));
+    QVERIFY(w.page(1).contains(L("InfoDynamicSredniaDystans")));
     QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
     // Printing titles the time chart with the small "time".
     const QStringList druk = w.page<TFftPage>(11).controller().reportTitles(true);
-    QCOMPARE(druk.value(1), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal"));
-    QCOMPARE(druk.value(0), tekst("InfoWykFFT") + sep + tekst("InfoOsCzest"));
+    QCOMPARE(druk.value(1), L("InfoWykFFT") + sep + L("InfoCzasMal"));
+    QCOMPARE(druk.value(0), L("InfoWykFFT") + sep + L("InfoOsCzest"));
 }
 
 void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
@@ -580,7 +575,7 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         QCOMPARE(w.shown.pageCount(), 1);
         const QString t = w.page(0);
         QVERIFY2(t.contains(QStringLiteral("Standard: ISO 230-2:2014")), qPrintable(t));
-        QVERIFY(t.contains(tekst("FeedRate")));
+        QVERIFY(t.contains(L("FeedRate")));
         QVERIFY(t.contains(QStringLiteral("3000 mm/min")));
         // The grid's heading row and its first result.
         const TDPReport& rep = w.page<TDPPage>(16).controller().report();
@@ -622,7 +617,7 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         const QString t = w.page(0);
         QVERIFY2(t.contains(QStringLiteral("3000 mm/min")), qPrintable(t));
         QVERIFY(!t.contains(QStringLiteral("Standard:")));
-        QVERIFY2(w.all().contains(tekst("ReportLeastSquaresFitting", "least squares fitting")), qPrintable(w.all()));
+        QVERIFY2(w.all().contains(L("ReportLeastSquaresFitting", "least squares fitting")), qPrintable(w.all()));
         QCOMPARE(p.reportSource().dp3dStatistics, 1);
         QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
     }
@@ -653,7 +648,7 @@ void TestReportDynamic::pagesWithoutDataPrintNothing()
     QCOMPARE(w.msg.asked.size(), int(std::size(cases)));
     for (const auto& a : w.msg.asked) {
         QCOMPARE(a.kind, TMsgKind::Information);
-        QCOMPARE(a.text, tekst("InfoNicDoWydruku"));
+        QCOMPARE(a.text, L("InfoNicDoWydruku"));
     }
 }
 
@@ -666,8 +661,8 @@ void TestReportDynamic::failureIsToldAndButtonsComeBack()
     QCOMPARE(w.page<TVelocityPage>(6).raport(false), TReportOutcome::Failed);
     QCOMPARE(w.msg.asked.size(), 1);
     QCOMPARE(w.msg.asked[0].kind, TMsgKind::Error);
-    QCOMPARE(w.msg.asked[0].caption, tekst("ErrInfo"));
-    QCOMPARE(w.msg.asked[0].text, tekst("ErrDrukWykr"));
+    QCOMPARE(w.msg.asked[0].caption, L("ErrInfo"));
+    QCOMPARE(w.msg.asked[0].text, L("ErrDrukWykr"));
     for (QPushButton* b : w.buttons)
         QVERIFY(b->isEnabled());
 
@@ -677,7 +672,7 @@ void TestReportDynamic::failureIsToldAndButtonsComeBack()
     w.vibration(64);
     QCOMPARE(w.page<TFftPage>(11).raport(true), TReportOutcome::Failed);
     QCOMPARE(w.msg.asked.size(), 1);
-    QCOMPARE(w.msg.asked[0].text, tekst("ErrDrukWykr"));
+    QCOMPARE(w.msg.asked[0].text, L("ErrDrukWykr"));
 }
 
 void TestReportDynamic::printedPdfsHoldMeasuredValues()
@@ -698,7 +693,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
          [](Window&) { return QStringList{QStringLiteral("1500.000 mm"), QStringLiteral("750.000 mm/s")}; }, 3},
         {"fft-vibration", 11, [](Window& w) { w.vibrationSine(256); },
          [&](Window&) {
-             return QStringList{QStringLiteral("2.500 \u00B5m"), tekst("InfoWykFFT") + sep + tekst("InfoCzasMal")};
+             return QStringList{QStringLiteral("2.500 \u00B5m"), L("InfoWykFFT") + sep + L("InfoCzasMal")};
          },
          4},
         // Distances 0 .. 9 mm: the results cover every sample the chart draws.
@@ -807,7 +802,7 @@ void TestReportDynamic::velocityChartPrintsItsLegend()
     p.PrintPreview();
     QVERIFY(shownWhilePrinted);
     printed.sort();
-    QStringList expected{tekst("InfoPredkosc"), tekst("InfoPredSred")};
+    QStringList expected{L("InfoPredkosc"), L("InfoPredSred")};
     expected.sort();
     QCOMPARE(printed, expected);
     QVERIFY(!chart->chart()->legend()->isVisible());

@@ -28,6 +28,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/reportwindow.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QProcess>
@@ -48,11 +49,6 @@
 using namespace zyl;
 
 namespace {
-
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
 
 using testsupport::pdfText;
 
@@ -75,30 +71,9 @@ TPunkt line(double step, int n, const std::function<double(double)>& h)
 }
 
 // Page 10 in a main window, flatness chosen, the map filled per method.
-struct Window {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    std::unique_ptr<TMainForm> form;
-    QTemporaryDir dir;
-
+struct Window : testsupport::TReportWindow {
     Window()
     {
-        globals.keep(ProgramSettings());
-        ProgramSettings() = TSettingsValues{};
-        globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
-        globals.set(Dystans_Unit, _mm);
-        globals.set(Kat_Unit, _asec);
-        globals.keep(typ_pomiaru_rownoleglosc);
-        globals.keep(wspOptykiQV1ZPomiaru);
-        globals.keepThrough(decimalSeparator, setDecimalSeparator);
-        setDecimalSeparator(QLatin1Char('.'));
-        typ_pomiaru_rownoleglosc = _brak;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        ConnectMenuCommands(*form);
         TFlatnessPageHooks h;
         h.measureLine = [](int) {};
         h.opticsButton = [](int) {};
@@ -106,11 +81,6 @@ struct Window {
         h.chooseAxisFile = [](int) { return QString(); };
         h.chooseFolder = [](const QString&) { return QString(); };
         page().setHooks(h);
-    }
-    ~Window()
-    {
-        form.reset();
-        setMessenger(nullptr);
     }
     TFlatnessPage& page() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
     TFlatnessController& c() const { return page().controller(); }

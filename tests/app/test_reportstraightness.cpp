@@ -41,6 +41,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/reportwindow.h"
 #include "tests/support/dpdiagonalconfig.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/globalstate.h"
@@ -67,13 +68,6 @@
 using namespace zyl;
 
 namespace {
-
-// A text as the reports print it (the code's default where the language
-// file lacks the key).
-QString L(const char* key, const char* def = "")
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
 
 QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
 
@@ -145,37 +139,13 @@ QList<double> valueAxisLabels(const QList<PdfWord>& words)
 using testsupport::Reports;
 
 // A main window with the pages, the program's units and an English text.
-struct Window {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    std::unique_ptr<TMainForm> form;
-    QTemporaryDir dir;
-
+struct Window : testsupport::TReportWindow {
     Window()
+        : TReportWindow([](testsupport::TGlobalState& g) {
+              ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_brak;
+              g.set(DynamicStraightness, false);
+          })
     {
-        globals.keep(ProgramSettings());
-        ProgramSettings() = TSettingsValues{};
-        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_brak;
-        globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
-        globals.set(Dystans_Unit, _mm);
-        globals.set(Kat_Unit, _asec);
-        globals.set(DynamicStraightness, false);
-        globals.keep(typ_pomiaru_rownoleglosc);
-        globals.keep(wspOptykiQV1ZPomiaru);
-        globals.keepThrough(decimalSeparator, setDecimalSeparator);
-        setDecimalSeparator(QLatin1Char('.'));
-        typ_pomiaru_rownoleglosc = _brak;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        ConnectMenuCommands(*form);
-    }
-    ~Window()
-    {
-        form.reset();
-        setMessenger(nullptr);
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 

@@ -26,6 +26,7 @@
 #include "tests/support/reportpdf.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/gridfaultcases.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -59,8 +60,6 @@ struct Reading {
 };
 
 const QDateTime kNow(QDate(2024, 5, 2), QTime(9, 30));
-
-QString L(const char* key, const char* def) { return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def)); }
 
 struct Fixture {
     testsupport::TGlobalState globals;
@@ -486,30 +485,19 @@ private Q_SLOTS:
     // profile and the table stay.
     void updateSaysWhatIsWrongWithTheGrid()
     {
-        struct Case {
-            const char* name;
-            bool byStep;
-            double start, end, step, count;
-            QString text;
-        };
-        const Case cases[] = {
-            {"step 0", true, 0, 200, 0, 3, L("ErrOdstWiekZero", "The step must be greater than zero.")},
-            {"one point", false, 0, 200, 100, 1, L("ErrTabKompLiczbaPunktow", "The point count must be at least 2.")},
-            {"end equal to start", false, 100, 100, 50, 3,
-             L("ErrEndEqStartPoint", "The end point must differ from the start point.")},
-        };
-        for (const Case& k : cases) {
+        for (const testsupport::TGridFaultCase& k :
+             testsupport::gridFaultCases({.start = 0, .end = 200, .step = 100, .pointCount = 3})) {
             Fixture fx;
             fx.measureThreeRuns();
             auto okno = fx.open();
             const TPunkt profile = okno->controller().profile();
             const QStringList przed = memo(*okno);
             fx.msg.asked.clear();
-            child<QRadioButton>(*okno, k.byStep ? "StepRadioButton" : "PointCountRadioButton").setChecked(true);
-            child<TOldRealSpinEdit>(*okno, "StartPointOldRealSpinEdit").SetValue(k.start);
-            child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").SetValue(k.end);
-            child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(k.step);
-            child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit").SetValue(k.count);
+            child<QRadioButton>(*okno, k.grid.byStep ? "StepRadioButton" : "PointCountRadioButton").setChecked(true);
+            child<TOldRealSpinEdit>(*okno, "StartPointOldRealSpinEdit").SetValue(k.grid.start);
+            child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").SetValue(k.grid.end);
+            child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(k.grid.step);
+            child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit").SetValue(k.grid.pointCount);
             child<QPushButton>(*okno, "UpdateDataButton").click();
             QVERIFY2(fx.msg.asked.size() == 1, k.name);
             QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));

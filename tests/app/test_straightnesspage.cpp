@@ -63,8 +63,6 @@ namespace {
 
 constexpr double kSekRad = 206264.8;
 
-QString tekst(const char* klucz) { return WyswietlString(QString::fromLatin1(klucz)); }
-
 struct Fixture {
     testsupport::TGlobalState globals;
     TScriptedMessenger msg;
@@ -333,13 +331,13 @@ private Q_SLOTS:
         fx.msg.asked.clear();
         fx.frames.clear();
         fx.msg.answer = [wyjdz](const TScriptedMessenger::Asked& a) {
-            if (a.text == tekst("InfoAplTrakPom"))
+            if (a.text == L("InfoAplTrakPom"))
                 return wyjdz ? TMsgAnswer::Yes : TMsgAnswer::No;
             return TMsgAnswer::No;  // the unsaved cycles are let go
         };
         fx.c->ProstoliniowoscCyklMenuButtonClick();
         QVERIFY(!fx.msg.asked.isEmpty());
-        QCOMPARE(fx.msg.asked[0].text, tekst("InfoAplTrakPom"));
+        QCOMPARE(fx.msg.asked[0].text, L("InfoAplTrakPom"));
         QCOMPARE(fx.msg.asked[0].buttons, TMsgButtons::YesNo);
         QCOMPARE(fx.menus, wyjdz ? 1 : 0);
         QCOMPARE(Is_Pomiar_Start.load(), !wyjdz);
@@ -870,7 +868,7 @@ private Q_SLOTS:
             return wynik ? (dr ? TReportOutcome::Printed : TReportOutcome::Previewed) : TReportOutcome::Failed;
         });
 
-        const QString baza = tekst("InfoWykProst");
+        const QString baza = L("InfoWykProst");
         const struct {
             bool drukuj, wynik, rzuc, komunikat;
         } cases[] = {
@@ -903,16 +901,16 @@ private Q_SLOTS:
             QCOMPARE(w.strzalek, 0);
             QCOMPARE(w.strona, 7);
             // The run, the Ds triple, then the evaluation after an empty line.
-            QCOMPARE(w.wyniki, (QStringList{tekst("RaportNrSerii"), QStringLiteral("Min:"), QStringLiteral("Max:"),
-                                            QStringLiteral("Ds:"), QString(), tekst("ReportStatistics") + QLatin1Char(':')}));
+            QCOMPARE(w.wyniki, (QStringList{L("RaportNrSerii"), QStringLiteral("Min:"), QStringLiteral("Max:"),
+                                            QStringLiteral("Ds:"), QString(), L("ReportStatistics") + QLatin1Char(':')}));
             QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
             QVERIFY(pomiar->active());
             QCOMPARE(strzalki->count(), 2);
             QCOMPARE(fx.msg.asked.size(), k.komunikat ? 1 : 0);
             if (k.komunikat) {
                 QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-                QCOMPARE(fx.msg.asked[0].caption, tekst("ErrInfo"));
-                QCOMPARE(fx.msg.asked[0].text, tekst("ErrDrukWykr"));
+                QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo"));
+                QCOMPARE(fx.msg.asked[0].text, L("ErrDrukWykr"));
             }
         }
 
@@ -929,15 +927,15 @@ private Q_SLOTS:
         QVERIFY(!wywolania[1].drukuj);
         for (const Wywolanie& w : wywolania) {
             QCOMPARE(w.wykresy, (QList<TChart*>{p.view().verticalChart(), p.view().horizontalChart()}));
-            QCOMPARE(w.tytuly, (QStringList{baza + QStringLiteral(" - ") + tekst("InfoOsPion"),
-                                            baza + QStringLiteral(" - ") + tekst("InfoOsPoziom")}));
+            QCOMPARE(w.tytuly, (QStringList{baza + QStringLiteral(" - ") + L("InfoOsPion"),
+                                            baza + QStringLiteral(" - ") + L("InfoOsPoziom")}));
             QCOMPARE(w.parametry, (QStringList{d.dsPionowy, d.dsPoziomy}));
         }
         DynamicStraightness.store(true);
         wywolania.clear();
         podglad->click();
         QCOMPARE(wywolania.size(), 1);
-        QCOMPARE(wywolania[0].tytuly.value(1), tekst("InfoWykDynProst") + QStringLiteral(" - ") + tekst("InfoOsPoziom"));
+        QCOMPARE(wywolania[0].tytuly.value(1), L("InfoWykDynProst") + QStringLiteral(" - ") + L("InfoOsPoziom"));
     }
 
     // The status bar's statistic menu opens from panel 2 in the browse view
@@ -967,8 +965,8 @@ private Q_SLOTS:
         QApplication::processEvents();
         auto& panel1 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel1");
         auto& panel2 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel2");
-        QVERIFY2(panel1.text().contains(tekst("InfoKatowa")), qPrintable(panel1.text()));
-        QVERIFY2(panel2.text().contains(tekst("InfoBrak")), qPrintable(panel2.text()));
+        QVERIFY2(panel1.text().contains(L("InfoKatowa")), qPrintable(panel1.text()));
+        QVERIFY2(panel2.text().contains(L("InfoBrak")), qPrintable(panel2.text()));
         QVERIFY(panel2.font().bold());
 
         auto& menu = testsupport::child<QMenu>(p, "ProstoliniowoscStatystykaPopupMenu");
@@ -999,9 +997,9 @@ private Q_SLOTS:
             QVERIFY2(std::abs(v[0].y() - k.y0) < 1e-6 * h, k.pozycja);
             QVERIFY2(std::abs(v[1].y() - k.y1) < 1e-6 * h, k.pozycja);
             p.WyswietlanieStatus();
-            const QString oczekiwany = k.rodzaj == 0 ? tekst("InfoMetPunktKon")
-                                       : k.rodzaj == 1 ? tekst("InforMetNajmKwad")
-                                                       : tekst("InfoBrak");
+            const QString oczekiwany = k.rodzaj == 0 ? L("InfoMetPunktKon")
+                                       : k.rodzaj == 1 ? L("InforMetNajmKwad")
+                                                       : L("InfoBrak");
             QVERIFY2(panel2.text().contains(oczekiwany), qPrintable(panel2.text()));
         }
         fx.form->hide();
@@ -1155,14 +1153,14 @@ private Q_SLOTS:
         QVERIFY(fx.msg.asked.isEmpty());  // page 10 asks about unsaved lines
         // The status bar counts the line's points, as its grid has rows.
         auto& punkty = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
-        QCOMPARE(punkty.text(), tekst("InfoLiczPunkt") + QStringLiteral(": 3"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 3"));
 
         // The combo and the map picture choose the line shown.
         linie.setCurrentIndex(0);
         QCOMPARE(f.Cykl_Wyswietlany, 0);
         QCOMPARE(c.chartData().pionowy.size(), 2);
         p.WyswietlanieStatus();
-        QCOMPARE(punkty.text(), tekst("InfoLiczPunkt") + QStringLiteral(": 2"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 2"));
         obraz.OnLineClick(4);
         QCOMPARE(f.Cykl_Wyswietlany, 4);
         QCOMPARE(linie.currentIndex(), 4);
@@ -1250,7 +1248,7 @@ private Q_SLOTS:
         fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
         pozycja.trigger();
         QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].text, tekst("ProstDomierzInfo") + QStringLiteral(" 2?"));
+        QCOMPARE(fx.msg.asked[0].text, L("ProstDomierzInfo") + QStringLiteral(" 2?"));
         QCOMPARE(f.Cykl[0].Punkt[1].Dystans, 100.0);
         QVERIFY(f.Is_Zapisane);
 
@@ -1275,7 +1273,7 @@ private Q_SLOTS:
         const QPointF px = wykres->pixelOf(c.chartData().pionowy[2]);
         QTest::mouseClick(wykres->viewport(), Qt::LeftButton, {}, (px + QPointF(3, -3)).toPoint());
         QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].text, tekst("ProstDomierzInfo") + QStringLiteral(" 3?"));
+        QCOMPARE(fx.msg.asked[0].text, L("ProstDomierzInfo") + QStringLiteral(" 3?"));
         QTest::mouseClick(wykres->viewport(), Qt::LeftButton, {}, (px + QPointF(-40, 40)).toPoint());
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(c.remeasurePoint(), -1);
@@ -1292,7 +1290,7 @@ private Q_SLOTS:
         c.DomierzPunktMenuItemClick();
         QCOMPARE(fx.msg.asked.size(), 2);
         QCOMPARE(fx.msg.asked[1].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[1].text, tekst("ProstDomierzError"));
+        QCOMPARE(fx.msg.asked[1].text, L("ProstDomierzError"));
         QCOMPARE(f.Cykl[0].Punkt[0].Dystans, 0.0);
     }
 

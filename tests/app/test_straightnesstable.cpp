@@ -145,11 +145,6 @@ QStringList wiersz(const TExtStringGrid* g, int r)
     return out;
 }
 
-QString L(const char* key)
-{
-    return WyswietlString(QString::fromLatin1(key), QString());
-}
-
 } // namespace
 
 class TestStraightnessTable : public QObject {

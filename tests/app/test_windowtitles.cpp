@@ -28,12 +28,7 @@ using namespace zyl;
 
 namespace {
 
-QString tekst(const char* klucz, const char* domyslny)
-{
-    return WyswietlString(QString::fromLatin1(klucz), QString::fromUtf8(domyslny));
-}
-
-QString program() { return tekst("CapLaserSysPomZYL", "ZYL Software"); }
+QString program() { return L("CapLaserSysPomZYL", "ZYL Software"); }
 
 // The main window without a head: every page opens idle and nothing leaves
 // the window. A modal window a page may open is closed again at once.
@@ -89,15 +84,15 @@ private Q_SLOTS:
             QTest::newRow(name) << int(k) << page << t;
         };
         using K = TMenuKlawisz;
-        row("linear", K::Liniowe, 2, tekst("CapPomLiniow", "Linear measurement"));
-        row("velocity", K::Predkosc, 6, tekst("CapPomPred", "Velocity measurement"));
-        row("vibration", K::FFT, 11, tekst("CapFFT", "Vibration") + QStringLiteral(" - ") + tekst("CapBezNazwy", "untitled"));
-        row("dynamic", K::Dynamic, 15, tekst("CapDynamic", "Dynamic measurement"));
-        row("continuous positioning", K::DP, 16, tekst("CapDP", "Continuous positioning"));
-        row("circular test", K::DC, 17, tekst("CapDynamicCircularity", "Dynamic circularity"));
-        row("continuous positioning 3D", K::DP3D, 18, tekst("CapDP3D", "Continuous positioning 3D"));
-        row("straightness analysis", K::StraightnessAnalysis, 19, tekst("CapStrAnalysis", "Straightness analysis"));
-        row("squareness by diagonals", K::SquarenessDiagonal, 20, tekst("CapSqrDiagonal", "Squareness by diagonals"));
+        row("linear", K::Liniowe, 2, L("CapPomLiniow", "Linear measurement"));
+        row("velocity", K::Predkosc, 6, L("CapPomPred", "Velocity measurement"));
+        row("vibration", K::FFT, 11, L("CapFFT", "Vibration") + QStringLiteral(" - ") + L("CapBezNazwy", "untitled"));
+        row("dynamic", K::Dynamic, 15, L("CapDynamic", "Dynamic measurement"));
+        row("continuous positioning", K::DP, 16, L("CapDP", "Continuous positioning"));
+        row("circular test", K::DC, 17, L("CapDynamicCircularity", "Dynamic circularity"));
+        row("continuous positioning 3D", K::DP3D, 18, L("CapDP3D", "Continuous positioning 3D"));
+        row("straightness analysis", K::StraightnessAnalysis, 19, L("CapStrAnalysis", "Straightness analysis"));
+        row("squareness by diagonals", K::SquarenessDiagonal, 20, L("CapSqrDiagonal", "Squareness by diagonals"));
     }
 
     void menuPagesShowTheirOwnTitle()
@@ -107,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, tytul);
         Fixture f;
         f.form->ChangeMeasurementPage(1);
-        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("CapMenuGlow", "Main menu"));
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
         f.fromMenu(TMenuKlawisz(klawisz));
         QCOMPARE(activePageMeasurementIndex.load(), strona);
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tytul);
@@ -122,25 +117,25 @@ private Q_SLOTS:
         f.fromMenu(TMenuKlawisz::DC);
         f.form->WejdzTrybSerwisowy();
         QCOMPARE(activePageMeasurementIndex.load(), 12);
-        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("InfoSerwis", "Service"));
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("InfoSerwis", "Service"));
         f.form->ChangeMeasurementPage(1);
-        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tekst("CapMenuGlow", "Main menu"));
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
     }
 
     // After a run the continuous and circular pages name the file of the
     // result under their own name, not the dynamic page's.
     void resultTitlesKeepThePagesName()
     {
-        const QString bezNazwy = tekst("CapBezNazwy", "untitled");
+        const QString bezNazwy = L("CapBezNazwy", "untitled");
         struct Case {
             const char* name;
             TMenuKlawisz k;
             QString tytul;
         };
         const Case cases[] = {
-            {"DP", TMenuKlawisz::DP, tekst("CapDP", "Continuous positioning")},
-            {"DP3D", TMenuKlawisz::DP3D, tekst("CapDP3D", "Continuous positioning 3D")},
-            {"DC", TMenuKlawisz::DC, tekst("CapDynamicCircularity", "Dynamic circularity")},
+            {"DP", TMenuKlawisz::DP, L("CapDP", "Continuous positioning")},
+            {"DP3D", TMenuKlawisz::DP3D, L("CapDP3D", "Continuous positioning 3D")},
+            {"DC", TMenuKlawisz::DC, L("CapDynamicCircularity", "Dynamic circularity")},
         };
         for (const Case& c : cases) {
             Fixture f;
@@ -152,7 +147,7 @@ private Q_SLOTS:
             else
                 QFAIL(c.name);
             QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + c.tytul + QStringLiteral(" - ") + bezNazwy);
-            QVERIFY2(!f.form->windowTitle().contains(tekst("CapDynamic", "Dynamic measurement")), c.name);
+            QVERIFY2(!f.form->windowTitle().contains(L("CapDynamic", "Dynamic measurement")), c.name);
         }
     }
 };

@@ -3,6 +3,7 @@
 // change nothing, and the curves that are refused without a change.
 
 #include "measure/compensation/resampling.h"
+#include "tests/support/gridfaultcases.h"
 
 #include <gtest/gtest.h>
 
@@ -242,18 +243,20 @@ TEST(CompensationResampling, EntriesThatLayNoGridAreNamed)
         TResamplingGrid grid;
         TGridFault fault;
     };
-    const Case cases[] = {
-        {"one point", byCount(0, 100, 1), TGridFault::TooFewPoints},
+    std::vector<Case> cases = {
         {"no point", byCount(0, 100, 0), TGridFault::TooFewPoints},
         {"a negative count", byCount(0, 100, -3), TGridFault::TooFewPoints},
         {"a step with one point", [] { TResamplingGrid g = byStep(0, 100, 10); g.pointCount = 1; return g; }(),
          TGridFault::TooFewPoints},
-        {"end equal to start", byCount(40, 40, 5), TGridFault::EndEqualsStart},
-        {"step 0", byStep(0, 100, 0), TGridFault::StepNotPositive},
         {"a negative step", byStep(0, 100, -10), TGridFault::StepNotPositive},
         {"a grid", byStep(0, 100, 10), TGridFault::None},
         {"ends the other way round", byCount(100, 0, 3), TGridFault::None},
     };
+    // The three the windows show, in their words.
+    for (const testsupport::TGridFaultCase& f : testsupport::gridFaultCases(byCount(0, 100, 10))) {
+        cases.push_back({f.name, f.grid, f.fault});
+        EXPECT_EQ(ResamplingGridFaultText(f.fault), f.text) << f.name;
+    }
     QStringList texts;
     for (const Case& c : cases) {
         EXPECT_EQ(ResamplingGridFault(c.grid), c.fault) << c.what;

@@ -13,6 +13,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/lestream.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QBuffer>
@@ -31,81 +32,7 @@ namespace {
 
 // ---------------------------------------------------------------- byte fixtures
 
-class Bytes {
-public:
-    Bytes() : m_buf(&m_data), m_w(m_buf) { m_buf.open(QIODevice::WriteOnly); }
-    QByteArray data() const { return m_data; }
-
-    // The current header: 18 strings, int32 byte count + UTF-16LE.
-    Bytes& header(const QString& dane)
-    {
-        const QString fields[18] = {QStringLiteral("MACHINE_DATA_NEW_VERSION_V3"), dane,
-                                    QStringLiteral("Tokarka"), QStringLiteral("SN-1"),
-                                    QStringLiteral("Op"), QStringLiteral("Firma"),
-                                    QStringLiteral("2024/01/02 10:11:12"), QStringLiteral("X"),
-                                    QStringLiteral("20.1 °C"), QStringLiteral("20.2 °C"),
-                                    QStringLiteral("45%"), QStringLiteral("1013.2 hPa"),
-                                    QStringLiteral("20.00 °C"), QStringLiteral("uwaga"),
-                                    QString(), QString(), QString(), QString()};
-        for (const QString& f : fields)
-            string(f);
-        return *this;
-    }
-    Bytes& string(const QString& s)
-    {
-        m_w.writeI32(int32_t(s.size() * 2));
-        for (QChar c : s) {
-            m_w.writeU8(uint8_t(c.unicode() & 0xFF));
-            m_w.writeU8(uint8_t(c.unicode() >> 8));
-        }
-        return *this;
-    }
-    Bytes& i32(int32_t v)
-    {
-        m_w.writeI32(v);
-        return *this;
-    }
-    Bytes& u8(uint8_t v)
-    {
-        m_w.writeU8(v);
-        return *this;
-    }
-    Bytes& raw(const QByteArray& b)
-    {
-        m_w.writeBytes(b);
-        return *this;
-    }
-    // A pass of points: count, then Dystans, Xa, Xr of each.
-    Bytes& pass(int n, double step)
-    {
-        m_w.writeI32(n);
-        for (int i = 0; i < n; ++i) {
-            m_w.writeF64(i * step);
-            m_w.writeF64(1.5 * i);
-            m_w.writeF64(-0.5 * i);
-        }
-        return *this;
-    }
-    Bytes& runs(int count, int points)
-    {
-        m_w.writeI32(count);
-        for (int r = 0; r < count; ++r)
-            pass(points, 10.0);
-        return *this;
-    }
-    Bytes& doubles(int n)
-    {
-        m_w.writeI32(n);
-        for (int i = 0; i < n; ++i)
-            m_w.writeF64(0.25 * i);
-        return *this;
-    }
-
-private:
-    QByteArray m_data;
-    QBuffer m_buf;
-    LEWriter m_w;
-};
+using Bytes = testsupport::TFileBytes;
 
 // A 646-byte header as the old writers left it: each field a length byte and
 // its text, the rest of the field holding whatever was in memory.

@@ -3,6 +3,7 @@
 
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/refusingfolder.h"
 #include "core/inidoc.h"
@@ -31,91 +32,8 @@ namespace {
 constexpr double kUnmeasured = 1e12;
 
 // ---------------------------------------------------------------- byte fixtures
-// Built field by field from the file layouts, independent of the writers.
 
-class Bytes {
-public:
-    Bytes() : m_buf(&m_data), m_w(m_buf) { m_buf.open(QIODevice::WriteOnly); }
-    LEWriter& w() { return m_w; }
-    QByteArray data() const { return m_data; }
-    int size() const { return int(m_data.size()); }
-
-    // Version-3 header: 18 strings, int32 byte count + UTF-16LE.
-    Bytes& header(const QString& dane, const QString& nazwa = QStringLiteral("Maszyna ł"))
-    {
-        const QString fields[18] = {QStringLiteral("MACHINE_DATA_NEW_VERSION_V3"),
-                                    dane,
-                                    nazwa,
-                                    QStringLiteral("SN-1"),
-                                    QStringLiteral("Op"),
-                                    QStringLiteral("Firma"),
-                                    QStringLiteral("2024/01/02 10:11:12"),
-                                    QStringLiteral("X"),
-                                    QStringLiteral("20.1 °C"),
-                                    QStringLiteral("20.2 °C"),
-                                    QStringLiteral("45%"),
-                                    QStringLiteral("1013.2 hPa"),
-                                    QStringLiteral("20.00 °C"),
-                                    QStringLiteral("uwaga 1"),
-                                    QString(),
-                                    QStringLiteral("uwaga 3"),
-                                    QString(),
-                                    QString()};
-        for (const QString& f : fields) {
-            m_w.writeI32(int32_t(f.size() * 2));
-            for (QChar c : f) {
-                m_w.writeU8(uint8_t(c.unicode() & 0xFF));
-                m_w.writeU8(uint8_t(c.unicode() >> 8));
-            }
-        }
-        return *this;
-    }
-    Bytes& i32(int32_t v)
-    {
-        m_w.writeI32(v);
-        return *this;
-    }
-    Bytes& u8(uint8_t v)
-    {
-        m_w.writeU8(v);
-        return *this;
-    }
-    Bytes& raw(const QByteArray& b)
-    {
-        m_w.writeBytes(b);
-        return *this;
-    }
-    Bytes& list(std::initializer_list<TP> points)
-    {
-        m_w.writeI32(int32_t(points.size()));
-        for (const TP& p : points) {
-            m_w.writeF64(p.Dystans);
-            m_w.writeF64(p.Xa);
-            m_w.writeF64(p.Xr);
-        }
-        return *this;
-    }
-    Bytes& doubles(std::initializer_list<double> v)
-    {
-        m_w.writeI32(int32_t(v.size()));
-        for (double d : v)
-            m_w.writeF64(d);
-        return *this;
-    }
-    // Comment block: length byte, Windows-1250 text, padding to 256 bytes.
-    Bytes& comment(const QByteArray& text, int lengthByte = -1)
-    {
-        QByteArray block(256, '\x5A');
-        block[0] = char(lengthByte < 0 ? text.size() : lengthByte);
-        std::memcpy(block.data() + 1, text.constData(), size_t(text.size()));
-        return raw(block);
-    }
-
-private:
-    QByteArray m_data;
-    QBuffer m_buf;
-    LEWriter m_w;
-};
+using Bytes = testsupport::TFileBytes;
 
 // The old 646-byte header block: fixed short strings (length byte + text).
 QByteArray oldHeaderBlock(const QByteArray& nazwa, const QByteArray& operatorName)

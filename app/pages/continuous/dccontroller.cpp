@@ -37,11 +37,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString value3(double v)
 {
     // "%.3f" of a figure; a figure that is not a number never reaches the table.

@@ -13,15 +13,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 void TDCController::UstawMenu()
 {
     TMainForm& f = m_form;

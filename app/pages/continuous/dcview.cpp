@@ -30,11 +30,6 @@ namespace {
 // The sheets in the order they are added: measurement, report, service.
 constexpr int kReportSheet = 1;
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);

@@ -34,11 +34,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // Axis 1 of each test for the signal thread's display step.
 struct TAxisCopy {
     std::atomic<double> sign{1.0};

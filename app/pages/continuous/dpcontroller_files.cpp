@@ -18,15 +18,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 const TFileKind* TDPController::FileKind() const
 {
     return is3D() ? &FileKinds::DP3D : &FileKinds::DP;

@@ -20,11 +20,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 const QColor kForwardPass(130, 130, 255);
 const QColor kBackwardPass(255, 130, 130);
 const QColor kForwardMean(0, 0, 255);

@@ -35,11 +35,6 @@ namespace {
 // the two DP3D tabs).
 constexpr int kReportTab = 1;
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);

@@ -38,11 +38,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString fixed3(double v) { return QString::number(v, 'f', 3); }
 
 int rateIndexOf(int rate)

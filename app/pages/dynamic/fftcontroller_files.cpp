@@ -27,11 +27,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 bool isPowerOfTwo(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;

@@ -37,11 +37,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString fixed3(double v) { return QString::number(v, 'f', 3); }
 
 const TPunkt* probki(const TCykl& c) { return c.Count() > 0 ? &c[0].Punkt : nullptr; }

@@ -21,11 +21,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 IPageCommands* straightnessPage(TMainForm& f)
 {
     return dynamic_cast<IPageCommands*>(f.page(7));

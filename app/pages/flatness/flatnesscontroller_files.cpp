@@ -25,11 +25,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 void scale(TCykl& c, double k)
 {
     for (int i = 0; i < c.Count(); ++i)
@@ -178,7 +173,7 @@ QStringList TFlatnessController::MapaPlaskosciExportLines() const
         {"InfoTempRef", d.Temperatura_Odniesienia},
     };
     for (const auto& [klucz, wartosc] : pola)
-        out << WyswietlString(QString::fromLatin1(klucz)) + QStringLiteral(": ") + wartosc;
+        out << L(klucz) + QStringLiteral(": ") + wartosc;
     out << L("InfoUwag", "Remarks") + QStringLiteral(": ");
     for (const QString& w : d.Informacje)
         if (!w.isEmpty())

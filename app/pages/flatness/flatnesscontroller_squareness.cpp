@@ -22,11 +22,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 TSquarenessKind kindOf(TTyp_Pomiar_Rownoleglosc typ)
 {
     return typ == _rownoleglosc ? TSquarenessKind::Parallelism : TSquarenessKind::Squareness;

@@ -25,15 +25,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 TFlatnessPage::TFlatnessPage(TMainForm& form) : TPage(form, 10, QStringLiteral("MapaPlaskosciMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);

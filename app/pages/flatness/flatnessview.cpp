@@ -18,15 +18,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 TFlatnessView::TFlatnessView(QWidget* parent) : QWidget(parent)
 {
     auto* glowny = new QHBoxLayout(this);

@@ -27,11 +27,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // The smallest height of a profile chart's deviation range, mm.
 constexpr double kNajmniejszyZakres = 0.001;
 

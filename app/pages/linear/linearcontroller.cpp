@@ -39,11 +39,6 @@ int zaokraglij(double v)
     return int(std::nearbyint(v));
 }
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 const QString kExcel = QStringLiteral("Excel.Application");
 const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
 

@@ -29,11 +29,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 void widoczne(std::initializer_list<QWidget*> w, bool widoczny)
 {
     for (QWidget* x : w)

@@ -21,15 +21,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 int odleglosc(int x1, int y1, int x2, int y2, int xp, int yp)
 {
     const double dx = double(x2) - x1;

@@ -15,11 +15,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QLatin1String(key), QString::fromUtf8(def));
-}
-
 struct Plane {
     const char* axes;
     double MpsAngles::*angle;

@@ -26,11 +26,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 // Chart abscissae are computed by the same formula each time; the tolerance
 // only absorbs unit conversions.
 bool rowne(double a, double b)

@@ -42,11 +42,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString nazwaPiktogramu(TPozycjonowanie_Metoda m, bool jednokierunkowy)
 {
     switch (m) {

@@ -22,11 +22,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString bezAmpersandu(QString t)
 {
     const qsizetype i = t.indexOf(u'&');

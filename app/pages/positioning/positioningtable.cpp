@@ -39,12 +39,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-
 // A value of the tables; the marker of a value not measured never shows as
 // a number.
 QString wartosc(TDystans_Unit u, double v)

@@ -153,11 +153,6 @@ void UstawienieWskaznikowSygnaluPomiarowego(TMainForm& f)
     }
 }
 
-QString tekstKlucza(const char* klucz, const QString& domyslny)
-{
-    return WyswietlString(QString::fromLatin1(klucz), domyslny);
-}
-
 } // namespace
 
 TServiceController::TServiceController(TMainForm& form, TServicePageHooks hooks, QObject* parent)
@@ -850,7 +845,7 @@ void TServiceController::SerwisMeteoUsrednianieScrollBarChange()
     ProgramSettings().SerwisMeteoUsrednianieScrollBar = pos;
     WeatherSwitchesSlot.update([pos](TWeatherSwitches& s) { s.SerwisMeteoUsrednianieScrollBar = pos; });
     setText(TServiceLabel::SerwisMeteoUsrednianieLabel,
-            FormatText(tekstKlucza("InfoUsrJeslOdch", QStringLiteral("Averaging when the change is below %d")),
+            FormatText(L("InfoUsrJeslOdch", QStringLiteral("Averaging when the change is below %d")),
                        {pos}));
 }
 

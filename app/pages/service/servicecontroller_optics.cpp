@@ -23,11 +23,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 const QString kData[6] = {
     QStringLiteral("SerwisXYZOptykaData1Edit"), QStringLiteral("SerwisXYZOptykaData2Edit"),
     QStringLiteral("SerwisXYZOptykaData3Edit"), QStringLiteral("SerwisXYZOptykaData4Edit"),

@@ -13,11 +13,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString dataEdit(int k)
 {
     return QStringLiteral("SerwisXYZOptykaData%1Edit").arg(k + 1);

@@ -24,11 +24,6 @@ namespace zyl {
 
 namespace {
 
-QString tekstKlucza(const char* klucz, const QString& domyslny)
-{
-    return WyswietlString(QString::fromLatin1(klucz), domyslny);
-}
-
 void bladZapisu()
 {
     ShowSaveError();
@@ -81,9 +76,9 @@ void TServiceController::SerwisTerminalWyczyscButtonClick()
 bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck box, const QString& nazwa)
 {
     TFileRequest z;
-    z.FilterList = QtFilters(FormatText(tekstKlucza("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
+    z.FilterList = QtFilters(FormatText(L("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
                                         {QStringLiteral("txt"), QStringLiteral("txt")})
-                             + tekstKlucza("FileAll", QStringLiteral("|All files (*.*)|*.*")));
+                             + L("FileAll", QStringLiteral("|All files (*.*)|*.*")));
     // The dialog opens in the folder the page shows, which may not exist yet.
     QDir().mkpath(serviceFolder());
     z.StartFolder = serviceFolder();
@@ -228,8 +223,8 @@ void TServiceController::SerwisMonitorujCheckBoxClick(bool on)
 void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 {
     if (on && !serviceFolderWritable()) {
-        ShowError(tekstKlucza("ErrServiceFolderNotWritable",
-                              QStringLiteral("The service folder cannot be written: %s"))
+        ShowError(L("ErrServiceFolderNotWritable",
+                    QStringLiteral("The service folder cannot be written: %s"))
                       .replace(QStringLiteral("%s"), serviceFolder()));
         setCheck(TServiceCheck::SerwisZapiszSniffCheckBox, false);
         SniffZapis = false;

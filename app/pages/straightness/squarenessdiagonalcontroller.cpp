@@ -19,11 +19,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString readError()
 {
     return L("ErrBladOdczPlikDane", "Error while reading the data file.");

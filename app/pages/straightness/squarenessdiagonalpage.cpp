@@ -83,7 +83,6 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
             PaintSquarenessSketch(p, r, wynik.angleText, szkic, TSquarenessKind::Squareness);
         });
     };
-    const auto L = [](const char* key, const char* def) { return WyswietlString(QLatin1String(key), QString::fromUtf8(def)); };
     const QString poz = L("InfoWykPoz", "Positioning chart") + QStringLiteral(" - ");
     const QString pionowa = poz + L("InfoOsPionowa", "vertical axis");
     const std::array<TChart*, 4> wykresy{nullptr, m_view->entryChart(0), m_view->entryChart(1),

@@ -21,11 +21,6 @@ using StraightnessUniversalSeriesUnit::TListOfSeries;
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString readError()
 {
     return L("ErrBladOdczPlikDane", "Error reading the data file");

@@ -29,15 +29,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject* parent)
     : QObject(parent), m_form(form)
 {

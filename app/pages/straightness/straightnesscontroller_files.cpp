@@ -24,11 +24,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QString unitText(TDystans_Unit u) { return DystUnitText(int(u)); }
 
 // "Min: .. Max: .. Ds: .." in the deviation unit; "Ds: .." alone when no

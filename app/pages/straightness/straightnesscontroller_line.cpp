@@ -29,11 +29,6 @@ namespace {
 // The page line mode returns to.
 constexpr int kFlatnessMapPage = 10;
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 } // namespace
 
 QStringList StraightnessLineItems(TMapa_Plaskosci_Metoda metoda, int poziome, int pionowe,

@@ -27,11 +27,6 @@ namespace zyl {
 
 namespace {
 
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
 QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst)
 {
     auto* b = new QPushButton(tekst, rodzic);

@@ -16,15 +16,6 @@
 
 namespace zyl {
 
-namespace {
-
-QString L(const char* key, const char* def)
-{
-    return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- status bar
 
 TStraightnessStatusBar::TStraightnessStatusBar(QWidget* parent) : QFrame(parent)
