@@ -106,17 +106,35 @@ QString formatFixed(double v, int decimals, int precision, QChar sep)
     } else {
         const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
         *res.ptr = '\0';
-        // "-0.00" reads as a sign without a value
-        bool allZero = true;
-        for (const char* p = buf; *p; ++p)
-            if (*p >= '1' && *p <= '9')
-                allZero = false;
-        if (allZero && buf[0] == '-')
-            return formatFixed(0.0, decimals, precision, sep);
     }
-    QString r = QString::fromLatin1(buf);
+    QString r = withoutNegativeZero(QString::fromLatin1(buf));
     if (sep != QLatin1Char('.'))
         r.replace(QLatin1Char('.'), sep);
+    return r;
+}
+
+QString withoutNegativeZero(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    if (i >= text.size() || (text[i] != QLatin1Char('-') && text[i] != QChar(0x2212)))
+        return text;
+    const qsizetype sign = i;
+    bool digit = false;
+    for (++i; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('0'))
+            digit = true;
+        else if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break; // a zero mantissa is zero at any exponent
+        else if (c != QLatin1Char('.') && c != QLatin1Char(','))
+            return text;
+    }
+    if (!digit)
+        return text;
+    QString r = text;
+    r.remove(sign, 1);
     return r;
 }
 

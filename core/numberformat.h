@@ -29,6 +29,13 @@ inline QString formatFixed(double v, int decimals, int precision = 18)
     return formatFixed(v, decimals, precision, decimalSeparator());
 }
 
+// A number text that reads as zero carries no sign: "-0", "-0.00", "-0,0"
+// and "-0.0e+00" lose their minus (blanks before it stay); any other text
+// is returned as it is. Every printed number goes through this one rule, so
+// a value that rounds to nothing at the decimals it is written with never
+// prints as "-0.00", whatever wrote it.
+QString withoutNegativeZero(const QString& text);
+
 // Parses a number written with `sep` as decimal separator: optional sign,
 // digits, optional fraction, optional exponent; surrounding blanks allowed.
 // Anything else (including the other separator) fails with ok = false and 0.

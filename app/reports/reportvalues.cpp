@@ -5,6 +5,7 @@
 #include "app/reports/reporttexts.h"
 #include "core/datamodel.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "platform/report/reportdata.h"
 
 #include <QtCore/QStringList>
@@ -341,11 +342,8 @@ void fillFlatnessTable(TReportCrossTable& t)
             const double cell = i < s->flatnessCells.size() && j < s->flatnessCells[i].size()
                                     ? s->flatnessCells[i][j]
                                     : kNoCell;
-            // Whole units; a height that rounds to nothing prints as 0,
-            // never "-0", and so does a position.
-            QString text = cell == kNoCell ? QString() : QString::asprintf("%.0f", cell);
-            if (text == QLatin1String("-0"))
-                text = QStringLiteral("0");
+            // Whole units; "+ 0.0" makes a position of -0 a plain 0.
+            const QString text = cell == kNoCell ? QString() : withoutNegativeZero(QString::asprintf("%.0f", cell));
             t.add(s->flatnessX[i] + 0.0, s->flatnessY[j] + 0.0, text);
         }
 }

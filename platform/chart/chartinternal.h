@@ -3,6 +3,7 @@
 // checks and the one-pass scan of handed-in points, and the overlay item the
 // chart draws its own objects on. Not for users of the chart.
 
+#include "core/numberformat.h"
 #include "platform/chart/chart.h"
 
 #include <QtCore/QRegularExpression>
@@ -45,18 +46,6 @@ inline int decimalsFor(double step)
     if (!(step > 0) || !std::isfinite(step))
         return 2;
     return std::clamp(int(-std::floor(std::log10(step))), 0, 15) + 1;
-}
-
-// A number that rounded to zero but kept its sign ("-0.00", "-0") reads
-// as zero; other texts are returned as they are.
-inline QString withoutNegativeZero(const QString& text)
-{
-    if (text.size() < 2 || (text[0] != QLatin1Char('-') && text[0] != QChar(0x2212)))
-        return text;
-    for (qsizetype i = 1; i < text.size(); ++i)
-        if (text[i] != QLatin1Char('0') && text[i] != QLatin1Char('.') && text[i] != QLatin1Char(','))
-            return text;
-    return text.mid(1);
 }
 
 // One floating-point conversion, nothing else that printf would interpret.

@@ -262,10 +262,8 @@ void TPolarChart::setLabelFormat(const QString& format)
 
 QString TPolarChart::labelText(double value) const
 {
-    if (std::abs(value) < 1e-12 * std::max(1.0, std::abs(radialMaximum() - radialMinimum())))
-        value = 0.0; // no "-0.00" from rounding of the ring steps
     const QByteArray f = (format_.isEmpty() ? QStringLiteral("%g") : format_).toLatin1();
-    return QString::asprintf(f.constData(), value);
+    return withoutNegativeZero(QString::asprintf(f.constData(), value));
 }
 
 void TPolarChart::setRadialUnit(const QString& unit)

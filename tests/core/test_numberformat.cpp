@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <utility>
 #include <string>
 
 using namespace zyl;
@@ -45,6 +47,44 @@ TEST(NumberFormat, FixedFormRoundsAndKeepsSeparator)
     EXPECT_EQ(formatFixed(-0.0001, 2, 18, QLatin1Char('.')), QStringLiteral("0.00"));
     EXPECT_EQ(formatFixed(12.5, 0, 18, QLatin1Char('.')), QStringLiteral("12"));
     EXPECT_EQ(formatFixed(1234567.0, 1, 5, QLatin1Char('.')), QStringLiteral("1.2346E+06"));
+}
+
+// A text that reads as zero loses its sign, whatever wrote it (printf,
+// QString::number, a comma locale, an exponent form, a field width); a text
+// with a value, or no number at all, stays as it is.
+TEST(NumberFormat, ZeroTextsCarryNoSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"-0", "0"},
+        {"-0.00", "0.00"},
+        {"-0,000", "0,000"},
+        {"-0.0e+00", "0.0e+00"},
+        {"-0.00E-05", "0.00E-05"},
+        {"   -0.00", "   0.00"},
+        {"0.00", "0.00"},
+        {"-0.01", "-0.01"},
+        {"-10", "-10"},
+        {"-0.001e+05", "-0.001e+05"},
+        {"-1e-300", "-1e-300"},
+        {"-", "-"},
+        {"-.", "-."},
+        {"-0 mm", "-0 mm"},
+        {"-INF", "-INF"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(withoutNegativeZero(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+    // The typographic minus sign too.
+    EXPECT_EQ(withoutNegativeZero(QStringLiteral("\u22120.0")), QStringLiteral("0.0"));
+    EXPECT_EQ(withoutNegativeZero(QStringLiteral("\u22120.5")), QStringLiteral("\u22120.5"));
+    // What the fixed form writes follows the same rule at every separator.
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')})
+        for (int decimals = 0; decimals < 4; ++decimals) {
+            const QString zero = formatFixed(0.0, decimals, 18, sep);
+            EXPECT_EQ(formatFixed(-0.4 * std::pow(10.0, -decimals), decimals, 18, sep), zero) << decimals;
+            EXPECT_EQ(formatFixed(-0.0, decimals, 18, sep), zero) << decimals;
+            EXPECT_TRUE(formatFixed(-0.6 * std::pow(10.0, -decimals), decimals, 18, sep).startsWith(QLatin1Char('-')));
+        }
 }
 
 TEST(NumberFormat, ParseAcceptsOnlyTheGivenSeparator)

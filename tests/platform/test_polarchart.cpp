@@ -45,6 +45,7 @@ private Q_SLOTS:
     void negativeMinimumPutsZeroOnARing();
     void ringsStandAtRoundValues_data();
     void ringsStandAtRoundValues();
+    void ringLabelsThatPrintAsZeroHaveNoSign();
     void closedAndOpenSeriesAndBrokenLines();
     void hiddenSeriesIsNeitherDrawnNorScaled();
     void afterDrawHookGetsTheTarget();
@@ -173,6 +174,28 @@ void TestPolarChart::negativeMinimumPutsZeroOnARing()
     QVERIFY(!colourNear(img, c, kGreen));
     // The data line runs from 0 deg to 180 deg on the outer ring: a diameter.
     QVERIFY(colourNear(img, c, kRed));
+}
+
+// A ring label that prints as zero at its format's decimals has no minus,
+// as every printed number; a label with a value keeps its sign.
+void TestPolarChart::ringLabelsThatPrintAsZeroHaveNoSign()
+{
+    TPolarChart chart;
+    chart.setLabelFormat(QStringLiteral("%.2f"));
+    QCOMPARE(chart.labelText(-0.002), QStringLiteral("0.00"));
+    QCOMPARE(chart.labelText(-0.0), QStringLiteral("0.00"));
+    QCOMPARE(chart.labelText(-0.006), QStringLiteral("-0.01"));
+    chart.setLabelFormat(QString());
+    QCOMPARE(chart.labelText(-0.0), QStringLiteral("0"));
+    QCOMPARE(chart.labelText(-1e-13), QStringLiteral("-1e-13"));
+    // Rings 0.005 apart under one decimal: those below zero read 0.0 too.
+    chart.setLabelFormat(QStringLiteral("%.1f"));
+    chart.setRingCount(4);
+    chart.setRadialLimits(-0.012, 0.004);
+    QStringList shown;
+    for (double v : chart.ringValues())
+        shown << chart.labelText(v);
+    QCOMPARE(shown, (QStringList{QStringLiteral("0.0"), QStringLiteral("0.0"), QStringLiteral("0.0")}));
 }
 
 void TestPolarChart::ringsStandAtRoundValues_data()

@@ -1,6 +1,7 @@
 #include "app/pages/positioning/mpsprint.h"
 
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "platform/chart/view3d.h"
 
 #include <QtGui/QFontMetricsF>
@@ -31,8 +32,7 @@ QString caption(const Plane& plane)
 
 QString number(double v)
 {
-    const QString t = QString::number(v, 'f', 1);
-    return t == QLatin1String("-0.0") ? QStringLiteral("0.0") : t;
+    return withoutNegativeZero(QString::number(v, 'f', 1));
 }
 
 // The scene's axes: x along machine X, y along Y, z (up) along Z.
