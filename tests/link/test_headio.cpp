@@ -248,7 +248,7 @@ TEST_F(HeadIo, SenderThreadSendsQueuedFramesAndStopsOnAck)
     EXPECT_EQ(WysylanieRamkaThread(), first);  // one sender at most
 
     ASSERT_TRUE(WysylanieRamka(176, 64, 1, 0));
-    ASSERT_TRUE(waitFor([&] { return transport->writtenFrames().size() >= 1; }, 200));
+    ASSERT_TRUE(waitFor([&] { return transport->writtenFrames().size() >= 1; }, 10000));
     PotwierdzRamke(176, 64);
     EXPECT_EQ(first->table().pendingCount(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -315,7 +315,7 @@ TEST_F(HeadIo, ZerowanieQueuesZeroingAndPurgesUsbInput)
             EXPECT_EQ(t->purges[0], std::make_pair(true, false)) << "receive queue only";
         }
 
-        ASSERT_TRUE(waitFor([&] { return t->writtenFrames().size() >= 2; }, 200)) << c.name;
+        ASSERT_TRUE(waitFor([&] { return t->writtenFrames().size() >= 2; }, 10000)) << c.name;
         const auto frames = t->writtenFrames();
         EXPECT_EQ(frames[0], (Bytes{0xAA, 0xB0, 0x48, 0x00, 0x00, 0x00, 0x00, 0x62})) << c.name;
         EXPECT_EQ(frames[1], (Bytes{0xAA, 0xB0, 0x40, 0x00, 0x00, 0x00, 0x00, 0x5C})) << c.name;

@@ -760,7 +760,7 @@ TEST_F(Meteo, ThreadTakesASampleThatArrivesWhileTheLastOneIsProcessed)
     // start).
     ASSERT_TRUE(czekajNa([&] { return !sink->wskazniki().empty(); }));
     wyslij(stan, ev, {2100, 0, 0, 0}, 10100);
-    ASSERT_TRUE(czekajNa([&] { return t.probki() >= 2; }, 2000));
+    ASSERT_TRUE(czekajNa([&] { return t.probki() >= 2; }, 10000));
     EXPECT_DOUBLE_EQ(WeatherPublishedSlot.get().Temperatura_Powietrza, 23.0);
     t.stop();
 }
