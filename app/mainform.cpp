@@ -446,9 +446,10 @@ QString tekst(const char* key, const QString& def, const QString& arg = QString(
 }
 
 // One creation or closing step: an exception costs only this step and is
-// reported; the steps after it still run.
+// reported, with the reason the step gave in `why` on a line of its own; the
+// steps after it still run.
 template <typename F>
-void krok(const char* key, const QString& def, const QString& arg, F&& f)
+void krok(const char* key, const QString& def, const QString& arg, F&& f, const QString* why = nullptr)
 {
     bool ok = false;
     try {
@@ -461,7 +462,7 @@ void krok(const char* key, const QString& def, const QString& arg, F&& f)
         ok = false;
     }
     if (!ok)
-        ShowError(tekst(key, def, arg));
+        ShowError(why && !why->isEmpty() ? tekst(key, def, arg) + QLatin1Char('\n') + *why : tekst(key, def, arg));
 }
 
 } // namespace
@@ -483,8 +484,9 @@ void TMainForm::FormCreate()
     m_machineListFailed = !CreateMachineLists();
     SplashProgress(4);
 
+    QString why;
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile()); });
+         settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile(), &why); }, &why);
     SplashProgress(5);
     try {
         MainWczytajJezyk();
@@ -495,8 +497,9 @@ void TMainForm::FormCreate()
         logCaught(zylApp(), "loading the language");
     }
     SplashProgress(6);
+    why.clear();
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] { return FileLists.LoadFromFile(settingsFile()); });
+         settingsFile(), [&] { return FileLists.LoadFromFile(settingsFile(), &why); }, &why);
     SplashProgress(7);
     try {
         SetFolders(*this, Katalog_Glowny);

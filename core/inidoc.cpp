@@ -301,12 +301,14 @@ TIniLoadResult TIniDocument::LoadFromFile(const QString& fileName)
     Clear();
     m_encoding = TIniEncoding::Utf16LE;
     m_loadError.clear();
+    m_refusedSize = 0;
     QFile f(fileName);
     if (const std::optional<TIniLoadResult> refused = openForReading(f, m_loadError)) {
         m_loadResult = *refused;
         return m_loadResult;
     }
     if (f.size() > MaxFileSize) {
+        m_refusedSize = f.size();
         m_loadError = QStringLiteral("The file is too large (%1 bytes; at most %2)").arg(f.size()).arg(MaxFileSize);
         qCWarning(zylCoreFiles).noquote() << fileName << "not read:" << m_loadError;
         m_loadResult = TIniLoadResult::Failed;
@@ -329,6 +331,7 @@ TIniLoadResult TIniDocument::LoadHeaderFromFile(const QString& fileName)
     Clear();
     m_encoding = TIniEncoding::Utf16LE;
     m_loadError.clear();
+    m_refusedSize = 0;
     QFile f(fileName);
     if (const std::optional<TIniLoadResult> refused = openForReading(f, m_loadError)) {
         m_loadResult = *refused;

@@ -74,6 +74,9 @@ public:
     TIniLoadResult LoadHeaderFromFile(const QString& fileName);
     // Why the last load failed; empty when it did not.
     QString LoadError() const { return m_loadError; }
+    // The size of the file the last load refused for being larger than
+    // MaxFileSize; 0 when it refused none.
+    qint64 RefusedSize() const { return m_refusedSize; }
     // Replaces the content with the bytes; the encoding comes from the BOM.
     void LoadFromBytes(const QByteArray& bytes);
     // Replaces the content with already decoded text; the encoding is kept.
@@ -169,6 +172,7 @@ private:
     QString m_fileName;
     TIniLoadResult m_loadResult = TIniLoadResult::Missing;
     QString m_loadError;
+    qint64 m_refusedSize = 0;
 };
 
 // Windows-1250 text through Qt's codec (ICU); a table of our own stands in

@@ -2,6 +2,7 @@
 #include "core/log.h"
 
 #include "core/inidoc.h"
+#include "core/textformat.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -129,6 +130,22 @@ QString L(const char* key, const char* def)
 QString L(const char* key, const QString& def)
 {
     return WyswietlString(QString::fromLatin1(key), def);
+}
+
+QString FileTooLargeText(qint64 size, qint64 limit)
+{
+    return FormatTextV(WyswietlString(QStringLiteral("ErrPlikZaDuzy"),
+                                      QStringLiteral("The file is too large (%s bytes; at most %s).")),
+                       QString::number(size), QString::number(limit));
+}
+
+QString LoadFailureText(const TIniDocument& doc)
+{
+    if (doc.LoadResult() != TIniLoadResult::Failed)
+        return {};
+    if (doc.RefusedSize() > 0)
+        return FileTooLargeText(doc.RefusedSize(), TIniDocument::MaxFileSize);
+    return doc.LoadError();
 }
 
 // ---------------------------------------------------------------- files

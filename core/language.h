@@ -105,6 +105,15 @@ QString L(const char* key, const char* def);
 // The same with a default made at run time.
 QString L(const char* key, const QString& def);
 
+// The reason shown for a file refused for its size ("ErrPlikZaDuzy" with the
+// size and the limit in bytes).
+QString FileTooLargeText(qint64 size, qint64 limit);
+
+// Why the last load of `doc` failed, to be shown after the message that names
+// the file: the program's words for a file refused for its size, the
+// system's otherwise; empty when the load did not fail.
+QString LoadFailureText(const TIniDocument& doc);
+
 // Puts the product words into their one written form (see the .cpp).
 QString Rebranding(const QString& text);
 

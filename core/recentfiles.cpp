@@ -1,6 +1,7 @@
 #include "core/recentfiles.h"
 
 #include "core/inidoc.h"
+#include "core/language.h"
 
 #include <QtCore/QDir>
 
@@ -128,11 +129,13 @@ void TRecentFiles::Save(TIniDocument& doc) const
         }
 }
 
-bool TRecentFiles::LoadFromFile(const QString& iniPath)
+bool TRecentFiles::LoadFromFile(const QString& iniPath, QString* why)
 {
     TIniDocument doc;
     const TIniLoadResult r = doc.LoadFromFile(iniPath);
     Load(doc);
+    if (r == TIniLoadResult::Failed && why)
+        *why = LoadFailureText(doc);
     return r != TIniLoadResult::Failed;
 }
 

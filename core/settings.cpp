@@ -4,6 +4,7 @@
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/inidoc.h"
+#include "core/language.h"
 #include "core/pointlist.h"
 #include "core/poskonfig.h"
 #include "core/utils.h"
@@ -252,13 +253,16 @@ QString SettingsFilePath()
     return folder + QLatin1Char('/') + QLatin1String(kSettingsFile);
 }
 
-bool OdczytajUstawieniaRejestr(const QString& sciezka)
+bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
 {
     const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     TIniDocument doc;
     bool ok = true;
-    if (!path.isEmpty() && doc.LoadFromFile(path) == TIniLoadResult::Failed)
+    if (!path.isEmpty() && doc.LoadFromFile(path) == TIniLoadResult::Failed) {
         ok = false;  // every key takes its default
+        if (why)
+            *why = LoadFailureText(doc);
+    }
 
     zapewnijKonfiguracje();
     TSettingsValues& u = ProgramSettings();

@@ -354,8 +354,8 @@ QString SettingsFilePath();
 // then runs UstawJednostki and, when the target source is the point list,
 // loads the list kept in the working folder. `sciezka` empty: SettingsFilePath().
 // Never creates the folder. False when the file exists but cannot be read
-// (every key then takes its default).
-bool OdczytajUstawieniaRejestr(const QString& sciezka = QString());
+// (every key then takes its default); `why` then gets the reason to show.
+bool OdczytajUstawieniaRejestr(const QString& sciezka = QString(), QString* why = nullptr);
 
 // Writes every key (loading the current file first, so keys not written
 // survive) and saves it atomically, creating the folder when missing; saves

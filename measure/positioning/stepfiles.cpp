@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace zyl {
@@ -58,6 +59,22 @@ void stateFromDane(const QString& dane, TStepFileState& state)
         const QChar c = dane.size() >= 2 ? dane.at(1) : QChar();
         state.katUnit = c == u'0' ? _asec : c == u'1' ? _aurad : _dyst_deg;
     }
+}
+
+// No writer stores an empty list or a file without runs: such a file is
+// zeros or a header alone, not a measurement.
+void requireSome(qsizetype count, const char* what)
+{
+    if (count <= 0)
+        throw StreamError(std::string("the file holds no ") + what);
+}
+
+// For the layouts that end with their list: anything after it means the
+// bytes are not such a file.
+void requireEnd(LEReader& r, const char* what)
+{
+    if (r.remaining() != 0)
+        throw StreamError(std::to_string(r.remaining()) + " bytes after the " + what);
 }
 
 QString readComment(QIODevice& dev)
@@ -119,6 +136,7 @@ TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state)
     stateFromDane(c.header.Dane, state);
     LEReader r(dev);
     c.runs.LoadFromStream(r, state.layout());
+    requireSome(c.runs.Count(), "runs");
     c.comment = readComment(dev);
     return c;
 }
@@ -188,6 +206,8 @@ bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& met
         hh = r.readI32();
         vv = r.readI32();
         read.LoadFromStream(r, after.layout());
+        requireSome(read.Count(), "runs");
+        requireEnd(r, "runs");
     });
     if (!ok)
         return false;
@@ -229,6 +249,8 @@ bool OdczytDanePunkt(TPunkt& list, const QString& fileName, TDane_Maszyna* rejes
             header = WczytajDaneMaszyny(dev);
             LEReader r(dev);
             read.LoadFromStream(r);
+            requireSome(read.Count(), "points");
+            requireEnd(r, "points");
         }))
         return false;
     list = std::move(read);
@@ -255,6 +277,8 @@ bool OdczytDanePredkosc(TVelValue& values, const QString& fileName, TDane_Maszyn
             header = WczytajDaneMaszyny(dev);
             LEReader r(dev);
             read.LoadFromStream(r);
+            requireSome(read.Count(), "values");
+            requireEnd(r, "values");
         }))
         return false;
     values = std::move(read);

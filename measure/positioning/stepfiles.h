@@ -16,6 +16,11 @@
 //   older flatness layout (read only): a 646-byte version-1 header block,
 //       a method byte, two int32 line counts (h, v), the TCykl stream.
 //
+// No writer stores a cycle file without runs, nor an empty point or velocity
+// list, so the readers refuse such files (a file of zeros reads as one). The
+// point, velocity and older flatness layouts end with their list: bytes after
+// it refuse the file. A cycle file may carry its comment block there.
+//
 // The free routines return true on success and false on any failure; none
 // shows a message. A failed read leaves the list, the machine data and the
 // program state exactly as they were: the file is read into temporaries and

@@ -201,38 +201,81 @@ int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileCo
 
 // ---------------------------------------------------------------- text import
 
+namespace {
+
+// One line of an angular device's file: false for a line without two numbers.
+// A blank line adds nothing.
+bool addReading(const QString& raw, TPunkt& punkty)
+{
+    const QString line = raw.trimmed();
+    if (line.isEmpty())
+        return true;
+    const QStringList fields = line.split(u';');
+    bool okH = false, okV = false;
+    const double h = fields.size() >= 2 ? parseDouble(fields.at(0), u'.', &okH) : 0.0;
+    const double v = fields.size() >= 2 ? parseDouble(fields.at(1), u'.', &okV) : 0.0;
+    if (!okH || !okV || !std::isfinite(h) || !std::isfinite(v))
+        return false;
+    punkty.Add({static_cast<double>(punkty.Count()), v / 1000.0, h / 1000.0});
+    return true;
+}
+
+TAngularDeviceImport finish(TAngularDeviceImport r, int badLine)
+{
+    r.badLine = badLine;
+    if (badLine > 0)
+        r.fault = TAngularImportFault::BadLine;
+    else if (r.points() == 0)
+        r.fault = TAngularImportFault::NoReading;
+    else
+        r.fault = TAngularImportFault::None;
+    r.ok = r.fault == TAngularImportFault::None;
+    return r;
+}
+
+} // namespace
+
 TAngularDeviceImport LoadDataFromAngularDeviceLines(const QStringList& lines)
 {
     TAngularDeviceImport r;
     TPunkt& punkty = r.runs.Add().Punkt;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = line.split(u';');
-        bool okH = false, okV = false;
-        const double h = fields.size() >= 2 ? parseDouble(fields.at(0), u'.', &okH) : 0.0;
-        const double v = fields.size() >= 2 ? parseDouble(fields.at(1), u'.', &okV) : 0.0;
-        if (!okH || !okV || !std::isfinite(h) || !std::isfinite(v)) {
-            r.badLine = static_cast<int>(i) + 1;
-            return r;
-        }
-        punkty.Add({static_cast<double>(punkty.Count()), v / 1000.0, h / 1000.0});
-    }
-    r.ok = true;
-    return r;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!addReading(lines.at(i), punkty))
+            return finish(std::move(r), int(i) + 1);
+    return finish(std::move(r), 0);
 }
 
 TAngularDeviceImport LoadDataFromAngularDevice(const QString& path)
 {
+    TAngularDeviceImport r;
+    r.runs.Add();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TAngularDeviceImport r;
-        r.runs.Add();
+    if (!file.open(QIODevice::ReadOnly))
+        return r;
+    // One byte beyond the limit tells a file that is too large whatever size
+    // the system reports (a device file reports none).
+    const QByteArray bytes =
+        file.size() > kAngularDeviceMaxFileSize ? QByteArray() : file.read(kAngularDeviceMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return r;
+    if (file.size() > kAngularDeviceMaxFileSize || bytes.size() > kAngularDeviceMaxFileSize) {
+        r.fault = TAngularImportFault::TooLarge;
+        r.fileSize = std::max<qint64>(file.size(), bytes.size());
         return r;
     }
-    const QString text = QString::fromLatin1(file.readAll());
-    return LoadDataFromAngularDeviceLines(text.split(u'\n'));
+    // Line by line from the bytes: no copy of the whole text is made.
+    TPunkt& punkty = r.runs[0].Punkt;
+    int number = 0;
+    for (qsizetype from = 0; from <= bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        ++number;
+        if (!addReading(QString::fromLatin1(QByteArrayView(bytes).sliced(from, end - from)), punkty))
+            return finish(std::move(r), number);
+        from = end + 1;
+    }
+    return finish(std::move(r), 0);
 }
 
 // ---------------------------------------------------------------- text export

@@ -85,7 +85,7 @@ struct TStraightnessFileContent {
 };
 
 // Reads a .dt4 file. Runs with fewer than two points are dropped. False on
-// any failure, `out` then unchanged.
+// any failure (a file without runs included), `out` then unchanged.
 bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOptyki,
                                TStraightnessFileContent& out);
 
@@ -98,16 +98,34 @@ int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileCo
 
 // ---------------------------------------------------------------- text import
 
+// An angular device writes a short line per reading, so its files stay far
+// below the limit of the program's other text files (settings, languages).
+// A larger file is refused unread: it is no such file, and reading it would
+// take seconds and gigabytes.
+inline constexpr qint64 kAngularDeviceMaxFileSize = qint64(8) * 1024 * 1024;
+
+enum class TAngularImportFault {
+    None,
+    Unreadable,  // the file could not be opened or read
+    TooLarge,    // beyond kAngularDeviceMaxFileSize; nothing was read
+    NoReading,   // empty, or blank lines only
+    BadLine,     // a line without two numbers (badLine)
+};
+
 struct TAngularDeviceImport {
     bool ok = false;
     TCykl runs;        // one run; on failure the points read before the bad line
-    int badLine = 0;   // 1-based line of the failure, 0 when the file could not be read
+    int badLine = 0;   // 1-based line of the failure, 0 when no line was at fault
+    TAngularImportFault fault = TAngularImportFault::Unreadable;
+    qint64 fileSize = 0;  // the size of a file refused as too large
+    int points() const { return runs.Count() > 0 ? runs[0].Punkt.Count() : 0; }
 };
 
 // The text file of an angular device: one point per line, "horizontal;vertical"
 // in µm with "." as decimal separator. Blank lines are skipped; the point
 // takes its index as position and the two values in mm (Xr, Xa). A line
-// without two numbers ends the import with ok false.
+// without two numbers ends the import with ok false, and so does a file
+// without any reading; `fault` says why.
 TAngularDeviceImport LoadDataFromAngularDevice(const QString& path);
 TAngularDeviceImport LoadDataFromAngularDeviceLines(const QStringList& lines);
 

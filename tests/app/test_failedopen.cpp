@@ -102,8 +102,8 @@ QList<PageCase> pageCases()
     };
 }
 
-// The files that do not read: random bytes, and a file of the page's kind
-// whose first four bytes are damaged.
+// The files that do not read: random bytes, a file of the page's kind whose
+// first four bytes are damaged, and zeros (an empty old header, no runs).
 QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
 {
     std::mt19937 gen(11);
@@ -114,7 +114,9 @@ QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
     damaged.replace(0, 4, QByteArray("????"));
     return {{QStringLiteral("random bytes"), random},
             {QStringLiteral("first four bytes damaged"), damaged},
-            {QStringLiteral("text"), QByteArray("not a measurement\r\n")}};
+            {QStringLiteral("text"), QByteArray("not a measurement\r\n")},
+            {QStringLiteral("650 zero bytes"), QByteArray(650, '\0')},
+            {QStringLiteral("4096 zero bytes"), QByteArray(4096, '\0')}};
 }
 
 // What the operator sees of the window and what it holds.

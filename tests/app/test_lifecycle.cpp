@@ -259,6 +259,53 @@ private Q_SLOTS:
         QCOMPARE(f.Cykl.Count(), 0);
     }
 
+    // A settings file refused at the start says why on screen, not only in
+    // the log: beyond the size limit, or one the system cannot read.
+    void aRefusedSettingsFileTellsWhy_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("too large") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    void aRefusedSettingsFileTellsWhy()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString ini = tmp.filePath(QStringLiteral("settings.ini"));
+        const qint64 size = TIniDocument::MaxFileSize + 1;
+        if (folder) {
+            QVERIFY(QDir().mkpath(ini));
+        } else {
+            // The tail is a hole of zeros: no disk space.
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("[Options]\r\nLanguage=pl\r\n") > 0);
+            QVERIFY(f.resize(size));
+        }
+
+        TMainForm f(hooks());
+        f.SettingsPath = ini;
+        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
+        f.FormCreate();
+        QStringList told;
+        for (const auto& a : msg.asked)
+            if (a.kind == TMsgKind::Error && a.text.contains(ini))
+                told << a.text;
+        QVERIFY(!told.isEmpty());
+        for (const QString& t : told) {
+            const QStringList lines = t.split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(!lines[1].trimmed().isEmpty(), qPrintable(t));
+            if (!folder) {
+                QVERIFY2(lines[1].contains(QStringLiteral("too large")), qPrintable(t));
+                QVERIFY2(lines[1].contains(QString::number(size)), qPrintable(t));
+                QVERIFY2(lines[1].contains(QString::number(TIniDocument::MaxFileSize)), qPrintable(t));
+            }
+        }
+    }
+
     void measurementKindsFollowUserFolderFromSettings()
     {
         QTemporaryDir tmp;

@@ -12,6 +12,7 @@
 #include "app/pages/straightness/straightnesstablecontroller.h"
 #include "app/menucommands.h"
 #include "measure/straightness/flatnessmap.h"
+#include "measure/straightness/straightfile.h"
 #include "ui/controls/flatnesspicture.h"
 #include "app/pages/straightness/straightnessview.h"
 #include "core/global.h"
@@ -450,6 +451,50 @@ private Q_SLOTS:
             QCOMPARE(fx.form->Cykl[i].Punkt, przed[i].Punkt);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+    }
+
+    // An angular device's text file without a reading, or too large to be
+    // one, is refused with the reason: the cycles, their method and their
+    // unsaved state stay.
+    void angularDeviceFileWithoutReadingKeepsTheCycles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray line("12.5;-3.0\r\n");
+        const QByteArray large = line.repeated(int(kAngularDeviceMaxFileSize / line.size()) + 1);
+        QTest::newRow("empty") << QByteArray() << tekst("ErrPlikBezOdczytow");
+        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << tekst("ErrPlikBezOdczytow");
+        QTest::newRow("too large") << large << FileTooLargeText(large.size(), kAngularDeviceMaxFileSize);
+    }
+
+    void angularDeviceFileWithoutReadingKeepsTheCycles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        Fixture fx;
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("device.txt"));
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({1.0, 2.0});
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        TCykl przed;
+        przed.Assign(fx.form->Cykl);
+        QVERIFY(Is_PomiarProstoliniowosc_OK(przed));
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        QVERIFY(!fx.c->OdczytDanych(plik, false));
+        QCOMPARE(fx.form->Cykl.Count(), przed.Count());
+        for (int i = 0; i < przed.Count(); ++i)
+            QCOMPARE(fx.form->Cykl[i].Punkt, przed[i].Punkt);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+        QVERIFY(!fx.form->Is_Zapisane);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        QCOMPARE(fx.msg.asked[0].text, tekst("ErrBladOdczPlikDane") + u'\n' + reason);
     }
 
     // Changing the method with unsaved cycles asks first: Cancel keeps

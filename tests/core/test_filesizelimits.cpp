@@ -69,11 +69,13 @@ TEST(FileSizeLimits, ASettingsFileBeyondTheLimitIsRefusedUnread)
             EXPECT_EQ(r, TIniLoadResult::Loaded);
             EXPECT_EQ(doc.ReadString(QStringLiteral("Options"), QStringLiteral("Language")), QStringLiteral("pl"));
             EXPECT_TRUE(doc.LoadError().isEmpty());
+            EXPECT_EQ(doc.RefusedSize(), 0);
         } else {
             EXPECT_LT(t.elapsed(), 500);
             EXPECT_EQ(r, TIniLoadResult::Failed);
             EXPECT_TRUE(doc.ReadString(QStringLiteral("Options"), QStringLiteral("Language")).isEmpty());
             EXPECT_TRUE(doc.LoadError().contains(QStringLiteral("too large"))) << doc.LoadError().toStdString();
+            EXPECT_EQ(doc.RefusedSize(), c.size);
         }
     }
 }

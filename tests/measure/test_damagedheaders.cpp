@@ -1,8 +1,10 @@
 // Every reader of a file that starts with the machine-data header, fed bytes
 // that are no such file: random bytes, a file cut short, a file whose first
-// four bytes are damaged, counts beyond the file's end. Each must refuse the
-// file and leave what it was given exactly as it was; a file with a genuine
-// old 646-byte header still opens.
+// four bytes are damaged, counts beyond the file's end, zeros (an empty old
+// header and no runs), a header without runs, and bytes after the list of a
+// layout that ends with it. Each must refuse the file and leave what it was
+// given exactly as it was; a file with a genuine old 646-byte header still
+// opens.
 
 #include "measure/dynamic/velocityfiles.h"
 #include "measure/dynamic/velocitystats.h"
@@ -122,6 +124,7 @@ struct Reader {
     std::function<bool(const QString& path, const QTemporaryDir& dir)> read;
     QString dane = QStringLiteral("0");
     bool oldHeaderKnown = true;  // the kind existed when the 646-byte header was written
+    bool endsWithList = false;   // nothing may follow the list (a cycle file may carry a comment)
 };
 
 bool readCycle(const QString& path, TCaptureMode mode)
@@ -186,7 +189,8 @@ std::vector<Reader> readers()
                      expectMarkerRuns(runs);
                      EXPECT_EQ(dane, markerHeader());
                      return false;
-                 }});
+                 },
+                 QStringLiteral("0"), true, true});
     r.push_back({"vibration .dt7", "dt7", [](Bytes& b) { b.pass(6, 0.001); },
                  [](const QString& p, const QTemporaryDir&) {
                      TPunkt list = markerRuns()[0].Punkt;
@@ -196,7 +200,8 @@ std::vector<Reader> readers()
                      EXPECT_EQ(list, markerRuns()[0].Punkt);
                      EXPECT_EQ(reg, markerHeader());
                      return false;
-                 }});
+                 },
+                 QStringLiteral("0"), true, true});
     r.push_back({"dynamic .dt10", "dt10", [](Bytes& b) { b.pass(6, 0.001); },
                  [](const QString& p, const QTemporaryDir&) {
                      TDynamicFileRecord rec;
@@ -210,7 +215,7 @@ std::vector<Reader> readers()
                      EXPECT_EQ(rec.sampleRate, 77);
                      return false;
                  },
-                 EncodeDynamicDane(1000, false), false});
+                 EncodeDynamicDane(1000, false), false, true});
     // The MPS index names three axis files; the first one is the file under test.
     r.push_back({"MPS axis file", "dt2", [](Bytes& b) { b.runs(1, 3); },
                  [](const QString& p, const QTemporaryDir& dir) {
@@ -269,6 +274,20 @@ std::vector<Damage> damagedFiles(const Reader& reader, const QByteArray& valid, 
         Bytes b;
         b.header(reader.dane).i32(0x7FFFFFFF).pass(3, 1.0);
         d.push_back({"count beyond the file after the header", b.data()});
+    }
+    // An old header whose length bytes are all 0, then a count of 0.
+    for (int size : {650, 4096})
+        d.push_back({std::to_string(size) + " zero bytes", QByteArray(size, '\0')});
+    // No writer stores a file without runs or points.
+    {
+        Bytes b;
+        b.header(reader.dane).i32(0);
+        d.push_back({"a header and nothing in it", b.data()});
+    }
+    if (reader.endsWithList) {
+        d.push_back({"a byte after the list", valid + QByteArray(1, '\0')});
+        d.push_back({"an empty list after the list", valid + QByteArray(4, '\0')});
+        d.push_back({"a comment block after the list", valid + CommentBlock(QStringLiteral("x"))});
     }
     return d;
 }

@@ -20,6 +20,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace zyl;
@@ -238,12 +241,6 @@ TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
         cases.push_back({dane, b.data(), {TCaptureMode::positioning, false, true, _mm}, {TCaptureMode::positioning, false, true, unit}, 1, false,
                          true, QString()});
     }
-    {
-        Bytes b;
-        b.header(QStringLiteral("0")).i32(0);
-        cases.push_back({"no runs", b.data(), {TCaptureMode::positioning, true, false, _asec}, {TCaptureMode::positioning, false, false, _asec}, 0,
-                         false, false, QString()});
-    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,8 +256,6 @@ TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
         EXPECT_EQ(state.straightness, c.after.straightness);
         EXPECT_EQ(state.katUnit, c.after.katUnit);
         EXPECT_EQ(reg.Nazwa, QStringLiteral("Maszyna ł"));
-        if (c.runs == 0)
-            continue;
         if (c.transverseRead) {
             EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{0, 1.5, -2.5}, {10, 3.0, 1e15}}));
             EXPECT_EQ(points(runs[0].Punkt_X), (std::vector<TP>{{0, 0.001, 0.002}, {10, 0.003, 0.004}}));
@@ -363,6 +358,20 @@ TEST_F(StepFiles, LyingCountsAndMissingFilesFail)
         cases.push_back({"header string too long", b.data()});
     }
     cases.push_back({"empty file", QByteArray()});
+    // No writer makes a file without runs: a header alone, or zeros, is none.
+    for (const auto& [name, count] : {std::pair{"no runs", 0}, std::pair{"negative run count", -3}}) {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(count);
+        cases.push_back({name, b.data()});
+        b.comment(" ");
+        cases.push_back({name, b.data()});
+    }
+    {
+        Bytes b;
+        b.raw(QByteArray(646, '\0')).i32(0);
+        cases.push_back({"zeros: an empty old header, no runs", b.data()});
+        cases.push_back({"4096 zero bytes", QByteArray(4096, '\0')});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,6 +524,35 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         EXPECT_EQ(points(runs[1].Punkt), (std::vector<TP>{{0, -1, -2}}));
     }
 
+    // The layout ends with its runs; a file with none is no measurement.
+    struct Refused {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Refused> refused{{"one byte after the runs", b.data() + QByteArray(1, '\0')},
+                                 {"a comment block after the runs", b.data() + CommentBlock(QStringLiteral("x"))}};
+    {
+        Bytes none;
+        none.raw(oldHeaderBlock("Frezarka", "Jan")).u8(1).i32(5).i32(7).i32(0);
+        refused.push_back({"no runs", none.data()});
+    }
+    refused.push_back({"4096 zero bytes", QByteArray(4096, '\0')});
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        TCykl runs;
+        runs.Add();
+        int metoda = -1, h = -1, v = -1;
+        TDane_Maszyna reg = sampleHeader(QStringLiteral("x"));
+        const TDane_Maszyna before = reg;
+        TStepFileState st{TCaptureMode::positioning, true, false, _asec};
+        EXPECT_FALSE(OdczytDaneCykl_MapaPlaskosci(runs, file(QStringLiteral("oldrefused.dt5"), r.bytes), metoda, h, v,
+                                                  reg, st));
+        EXPECT_EQ(runs.Count(), 1);
+        EXPECT_EQ(metoda, -1);
+        EXPECT_EQ(reg, before);
+        EXPECT_TRUE(st.straightness);
+    }
+
     // Cut inside the runs or the counts: nothing changes.
     for (int cut : {645, 646, 650, 655, b.size() - 1}) {
         SCOPED_TRACE(cut);
@@ -564,11 +602,24 @@ TEST_F(StepFiles, PointAndVelocityFilesReadTheirLayoutsAndRoundTrip)
     ASSERT_TRUE(ZapisDanePredkosc(values, path(QStringLiteral("w.dt3")), sampleHeader(QStringLiteral("0"))));
     EXPECT_EQ(readAll(path(QStringLiteral("w.dt3"))), vel.data());
 
-    // Cuts fail and keep list and machine data.
-    for (const auto& [name, data] : {std::pair{"point", pts.data()}, std::pair{"velocity", vel.data()}}) {
-        for (int cut : {10, int(data.size()) - 1, int(data.size()) - 8}) {
-            SCOPED_TRACE(std::string(name) + " cut " + std::to_string(cut));
-            const QString p = file(QStringLiteral("cut.bin"), data.left(cut));
+    // Cuts, an empty list and bytes after the list fail and keep list and
+    // machine data: the layouts end with their list, and no writer stores an
+    // empty one.
+    Bytes noPoints;
+    noPoints.header(QStringLiteral("11")).i32(0);
+    Bytes noValues;
+    noValues.header(QStringLiteral("0")).i32(0);
+    for (const auto& [name, data, empty] : {std::tuple{"point", pts.data(), noPoints.data()},
+                                            std::tuple{"velocity", vel.data(), noValues.data()}}) {
+        std::vector<std::pair<std::string, QByteArray>> refused;
+        for (int cut : {10, int(data.size()) - 1, int(data.size()) - 8})
+            refused.push_back({"cut " + std::to_string(cut), data.left(cut)});
+        refused.push_back({"empty list", empty});
+        refused.push_back({"one byte after the list", data + QByteArray(1, '\0')});
+        refused.push_back({"a second list after the list", data + QByteArray(4, '\0')});
+        for (const auto& [what, bytes] : refused) {
+            SCOPED_TRACE(std::string(name) + ": " + what);
+            const QString p = file(QStringLiteral("cut.bin"), bytes);
             TPunkt l;
             l.Add({1, 1, 1});
             TVelValue vv;

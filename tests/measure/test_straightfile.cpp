@@ -5,6 +5,7 @@
 #include "core/units.h"
 #include "tests/support/globalstate.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
@@ -393,6 +394,66 @@ TEST_F(StraightnessFile, AngularDeviceTextImport)
     const TAngularDeviceImport missing = LoadDataFromAngularDevice(path("none.txt"));
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.badLine, 0);
+    EXPECT_EQ(missing.fault, TAngularImportFault::Unreadable);
+}
+
+// A file without a reading is no import, and a file beyond the size limit is
+// refused before it is read; a file at the limit still reads.
+TEST_F(StraightnessFile, AngularDeviceTextWithoutReadingsOrTooLargeIsRefused)
+{
+    const QByteArray line("12.5;-3.0\r\n");
+    const qint64 limit = kAngularDeviceMaxFileSize;
+    // Lines up to the limit, the last one padded with blanks to end exactly there.
+    QByteArray atLimit = line.repeated(int(limit / line.size()));
+    atLimit.insert(atLimit.size() - 2, QByteArray(int(limit - atLimit.size()), ' '));
+    ASSERT_EQ(atLimit.size(), limit);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TAngularImportFault fault;
+        int points;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray(), TAngularImportFault::NoReading, 0},
+        {"blank lines only", QByteArray("\r\n  \r\n\t\r\n"), TAngularImportFault::NoReading, 0},
+        {"one byte beyond the limit", atLimit + "1", TAngularImportFault::TooLarge, 0},
+        {"readings beyond the limit", atLimit + line.repeated(1000), TAngularImportFault::TooLarge, 0},
+        {"at the limit", atLimit, TAngularImportFault::None, int(limit / line.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path("dev.txt"), c.bytes));
+        const TAngularDeviceImport r = LoadDataFromAngularDevice(path("dev.txt"));
+        EXPECT_EQ(r.fault, c.fault);
+        EXPECT_EQ(r.ok, c.fault == TAngularImportFault::None);
+        EXPECT_EQ(r.badLine, 0);
+        EXPECT_EQ(r.points(), c.points);
+        EXPECT_EQ(r.fileSize, c.fault == TAngularImportFault::TooLarge ? qint64(c.bytes.size()) : 0);
+    }
+
+    // A file far beyond the limit takes no time: it is never read. Its tail
+    // is a hole of zeros, no disk space.
+    {
+        QFile f(path("huge.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(line), line.size());
+        ASSERT_TRUE(f.resize(qint64(100) * 1024 * 1024));
+    }
+    QElapsedTimer t;
+    t.start();
+    const TAngularDeviceImport huge = LoadDataFromAngularDevice(path("huge.txt"));
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(huge.fault, TAngularImportFault::TooLarge);
+    EXPECT_EQ(huge.fileSize, qint64(100) * 1024 * 1024);
+    EXPECT_EQ(huge.points(), 0);
+
+    // Lines handed over: no line, or blank ones, is no reading either.
+    for (const QStringList& lines : {QStringList{}, QStringList{QString(), QStringLiteral("  ")}}) {
+        const TAngularDeviceImport r = LoadDataFromAngularDeviceLines(lines);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.fault, TAngularImportFault::NoReading);
+    }
 }
 
 // ---------------------------------------------------------------- text export

@@ -414,6 +414,25 @@ bool TProstoliniowoscController::ExportData(const QString& path)
     return ok;
 }
 
+namespace {
+
+// The read error, and on a line of its own why nothing was taken when the
+// file says more than that its lines are bad.
+QString angularImportError(const TAngularDeviceImport& imp)
+{
+    const QString blad = L("ErrBladOdczPlikDane", "Error reading the data file");
+    switch (imp.fault) {
+    case TAngularImportFault::TooLarge:
+        return blad + u'\n' + FileTooLargeText(imp.fileSize, kAngularDeviceMaxFileSize);
+    case TAngularImportFault::NoReading:
+        return blad + u'\n' + L("ErrPlikBezOdczytow", "The file holds no reading.");
+    default:
+        return blad;
+    }
+}
+
+} // namespace
+
 bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
 {
     if (dodaj)
@@ -426,10 +445,11 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     TStraightnessFileContent w;
     if (tekst) {
         imp = LoadDataFromAngularDevice(path);
-        // A text file whose first line already fails holds nothing to show;
-        // one that fails later keeps the points read before its bad line.
-        if (!imp.ok && (imp.runs.Count() == 0 || imp.runs[0].Punkt.Count() == 0)) {
-            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        // A text file without a reading (empty, too large, its first line
+        // already bad) holds nothing to show; one that fails later keeps the
+        // points read before its bad line.
+        if (!imp.ok && imp.points() == 0) {
+            ShowError(angularImportError(imp));
             return false;
         }
     } else if (!ProstoliniowoscOdczytPlik(path, f.Wsp_Optyki_Katowej, w)) {
