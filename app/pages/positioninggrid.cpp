@@ -242,6 +242,12 @@ void SetAxisFormat(TChartAxis* os, bool pointNumber)
     os->setIncrement(f.przyrost);
 }
 
+double DeviationLeastSpan(TDystans_Unit unit)
+{
+    const bool angle = unit == _asec || unit == _aurad || unit == _dyst_deg || unit == _dyst_mdeg;
+    return DystToDystUnit(unit, angle ? 0.1 : 0.0001);
+}
+
 void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, double max)
 {
     if (!os || !(min < 1e12) || !(max > -1e12))
@@ -249,6 +255,13 @@ void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, do
     const double r = std::fabs(max - min);
     min -= 0.05 * r;
     max += 0.05 * r;
+    // An end left as it is counts as it stands.
+    double lo = ustawMin ? min : os->minimum(), hi = ustawMax ? max : os->maximum();
+    os->keepLeastSpan(lo, hi, ustawMin, ustawMax);
+    if (ustawMin)
+        min = lo;
+    if (ustawMax)
+        max = hi;
     if (ustawMax) {
         if (!(max > os->minimum()))
             os->setMinimum(max - 1.0);

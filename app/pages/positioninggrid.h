@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include "core/units.h"
 #include "ui/dialogs/skalowanieosi.h"
 
 #include <QtCore/QRect>
@@ -96,9 +97,16 @@ double AxisStep(double surowy);
 // Applies PrzygotujFormat over the axis's current range.
 void SetAxisFormat(TChartAxis* os, bool pointNumber);
 
+// The least span of a deviation chart in `unit`: 0.1 µm (a digit of the
+// tables in micrometres), or 0.1 arcsecond for an angle. Deviations that
+// stay within it are rounding noise or below what the tables show, and are
+// drawn in a range that high.
+double DeviationLeastSpan(TDystans_Unit unit);
+
 // The data range min..max widened by 5 % of its span on each side, given to
 // the ends asked for; an end is first moved out of the way when the new
-// value would cross it. Nothing for min >= 1e12 or max <= -1e12 (no data).
+// value would cross it. The range keeps the axis's least span
+// (TChartAxis::keepLeastSpan). Nothing for min >= 1e12 or max <= -1e12 (no data).
 void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, double max);
 
 // The zero line: emptied, then from the bottom axis's minimum to its maximum

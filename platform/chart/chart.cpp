@@ -50,6 +50,8 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     c->setBackgroundRoundness(0);
     c->setMargins(QMargins(4, 4, 8, 4));
     c->legend()->hide();
+    // Each entry shows its series' own line or mark, as the printed legend does.
+    c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     axes_[0] = new TChartAxis(this, TAxisKind::Bottom);
     axes_[1] = new TChartAxis(this, TAxisKind::Left);
     axes_[2] = new TChartAxis(this, TAxisKind::Right);
@@ -59,7 +61,13 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
         for (TChartOverlay* o : overlays_)
             o->geometryChanged();
     });
-    connect(c, &QChart::plotAreaChanged, this, [this] { scheduleSync(); });
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        // The markers' room is in pixels: in values it follows the plot's size.
+        for (TChartSeries* s : series_)
+            if (s->active() && s->markerRadius() > 0)
+                rangesDirty_ = true;
+        scheduleSync();
+    });
 }
 
 TChart::~TChart()
@@ -265,14 +273,35 @@ void TChart::syncRanges() const
             else
                 mn = mx;
         }
+        if (any)
+            a->keepLeastSpan(mn, mx, a->autoMin_, a->autoMax_);
         if (mx == mn) {
             if (a->autoMax_ || !a->autoMin_)
                 mx = mn + 1;
             else
                 mn = mx - 1;
         }
-        a->applyRange(mn, mx);
+        const double room = markerRoom(a, mx - mn);
+        a->applyRange(mn, mx, mn - room, mx + room);
     }
+}
+
+double TChart::markerRoom(const TChartAxis* a, double span) const
+{
+    double radius = 0.0;
+    for (TChartSeries* s : series_) {
+        if (!s->active() || (!a->isHorizontal() && s->verticalAxis() != a->kind()))
+            continue;
+        radius = std::max(radius, s->markerRadius());
+    }
+    if (!(radius > 0) || !(span > 0))
+        return 0.0;
+    radius += 1.0; // the smoothed rim
+    const QRectF pa = plotArea();
+    const double length = a->isHorizontal() ? pa.width() : pa.height();
+    if (length <= 4.0 * radius)
+        return 0.0; // a plot that small keeps its whole width for the data
+    return span * radius / (length - 2.0 * radius);
 }
 
 void TChart::syncAll()
@@ -289,6 +318,8 @@ void TChart::syncAll()
         s->syncToQt();
     syncing_ = false;
     updateOverlays();
+    if (rangesDirty_) // the plot area changed under the markers' room
+        scheduleSync();
 }
 
 void TChart::refresh()
@@ -769,11 +800,40 @@ void TChart::leaveFullScreen(bool byEscape)
 
 namespace {
 
-// One entry of the printed legend.
+// One entry of the printed legend: the series' own line, its own mark, or
+// both (a line with marks at its points).
 struct PrintedEntry {
     QString text;
-    QColor colour;
+    QPen line = Qt::NoPen;
+    QPen border = Qt::NoPen; // the mark's
+    QBrush fill;
+    double mark = 0.0; // the mark's size; 0: none
+    bool square = false;
 };
+
+PrintedEntry entryOf(QLegendMarker* m)
+{
+    PrintedEntry e;
+    e.text = m->label();
+    if (auto* points = qobject_cast<QScatterSeries*>(m->series())) {
+        e.mark = points->markerSize();
+        e.square = points->markerShape() == QScatterSeries::MarkerShapeRectangle;
+        e.fill = points->brush();
+        e.border = points->pen();
+    } else if (auto* line = qobject_cast<QLineSeries*>(m->series())) {
+        e.line = line->pen();
+        if (line->pointsVisible()) { // as Qt draws them
+            e.mark = 3.0 * line->pen().widthF();
+            e.fill = line->pen().color();
+        }
+    } else {
+        QColor colour = m->brush().color();
+        if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
+            colour = m->pen().color();
+        e.line = QPen(colour, 2);
+    }
+    return e;
+}
 
 QList<PrintedEntry> printedEntries(QChart* c)
 {
@@ -786,10 +846,7 @@ QList<PrintedEntry> printedEntries(QChart* c)
         QAbstractSeries* series = m->series();
         if (m->label().isEmpty() || !series || !series->isVisible() || series->property("zylOffLegend").toBool())
             continue;
-        QColor colour = m->brush().color();
-        if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
-            colour = m->pen().color();
-        out.append({m->label(), colour});
+        out.append(entryOf(m));
     }
     return out;
 }
@@ -837,6 +894,8 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
     renderSize_ = plotPart.size().toSize().expandedTo(QSize(1, 1));
     rangesDirty_ = true;
     syncAll();
+    if (rangesDirty_) // the new labels moved the plot's edges under the markers' room
+        syncAll();
     clearNegativeZeroLabels();
     const QRectF source(QPointF(0, 0), QSizeF(renderSize_));
     scene()->render(&painter, plotPart, c->mapRectToScene(source));
@@ -850,8 +909,21 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
             for (int i : row) {
                 const PrintedEntry& e = entries[i];
                 const double mid = y + line / 2;
-                painter.setPen(QPen(e.colour, std::max(2.0, fm.height() / 6)));
-                painter.drawLine(QPointF(x, mid), QPointF(x + swatch * 0.75, mid));
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                if (e.line.style() != Qt::NoPen) {
+                    painter.setPen(e.line);
+                    painter.drawLine(QPointF(x, mid), QPointF(x + swatch * 0.75, mid));
+                }
+                if (e.mark > 0) {
+                    const QRectF mark(QPointF(x + swatch * 0.375 - e.mark / 2, mid - e.mark / 2), QSizeF(e.mark, e.mark));
+                    painter.setPen(e.border);
+                    painter.setBrush(e.fill);
+                    if (e.square)
+                        painter.drawRect(mark);
+                    else
+                        painter.drawEllipse(mark);
+                    painter.setBrush(Qt::NoBrush);
+                }
                 painter.setPen(Qt::black);
                 const double w = fm.horizontalAdvance(e.text);
                 painter.drawText(QRectF(x + swatch, y, w + 2, line), Qt::AlignLeft | Qt::AlignVCenter, e.text);

@@ -70,6 +70,20 @@ public:
     void setMinMax(double min, double max); // also switches automatic off
     double minimum() const;                 // current range, automatic applied
     double maximum() const;
+    // The plot reaches beyond that range by the room the markers at its ends
+    // need to be drawn whole (pixelOfValue and valueAtPixel follow the plot).
+
+    // The least span of a range with an end that follows the data: data
+    // flatter than this (the rounding noise of a straight line, a single
+    // value) is shown in a range this high about it instead of being
+    // stretched over the plot, under labels of that range's step. Without
+    // one of its own (0, the default) an axis keeps a millionth, which suits
+    // every unit, for flat data and gives a single value a span of 1.
+    void setLeastSpan(double span);
+    double leastSpan() const { return leastSpan_; }
+    // That rule on [lo, hi], whose ends may move as given: for a range worked
+    // out from the data elsewhere and then set by hand.
+    void keepLeastSpan(double& lo, double& hi, bool lowMoves = true, bool highMoves = true) const;
 
     // Desired distance between labels; 0 lets the chart choose.
     void setIncrement(double step);
@@ -119,7 +133,9 @@ private:
     friend class TColorLineTool;
     friend class TColorBandTool;
     TChartAxis(TChart* chart, TAxisKind kind);
-    void applyRange(double min, double max); // from automatic scaling or zoom
+    // From automatic scaling or zoom: the range in effect and the one drawn,
+    // wider by the room the markers at its ends need.
+    void applyRange(double min, double max, double drawnMin, double drawnMax);
     void pushToQt();
     double effectiveStep() const; // label step in effect
 
@@ -128,7 +144,9 @@ private:
     QValueAxis* axis_ = nullptr;
     bool autoMin_ = true, autoMax_ = true;
     double min_ = 0, max_ = 1;       // manual values
-    double curMin_ = 0, curMax_ = 1; // in effect
+    double rangeMin_ = 0, rangeMax_ = 1; // in effect
+    double curMin_ = 0, curMax_ = 1; // drawn: the range in effect and the markers' room
+    double leastSpan_ = 0; // none of its own
     double increment_ = 0;
     QString format_;
     QString title_;
@@ -168,6 +186,8 @@ public:
     virtual void clear() = 0;
     // The Qt series behind it (its legend entry), or null.
     QXYSeries* legendSeries() const { return qtSeries(); }
+    // Half the size of the marks drawn at the points, in pixels (0: none).
+    virtual double markerRadius() const { return 0.0; }
 
 Q_SIGNALS:
     void changed();
@@ -272,6 +292,7 @@ public:
     QPen pen() const { return pen_; }
     void setPointerVisible(bool on); // small marks at the points
     bool pointerVisible() const { return pointer_; }
+    double markerRadius() const override;
     int drawnPointCount() const { return drawn_; } // points handed to Qt last time
 
 protected:
@@ -318,6 +339,7 @@ public:
     TPointerStyle pointerStyle() const { return style_; }
     void setBorderColor(const QColor& c); // invalid: same as the colour
     QColor borderColor() const { return border_; }
+    double markerRadius() const override;
 
 protected:
     TPointSeries(TChart* chart, const QString& name);
@@ -569,7 +591,8 @@ public:
 
     // Drawing into pictures. An empty size means the chart's own size.
     // A picture never cuts a legend entry: the legend goes below the plot,
-    // its entries in full, in as many rows as they need.
+    // its entries in full, in as many rows as they need, each with its
+    // series' own line (colour, width, dashes) or mark.
     QImage renderToImage(QSize size = QSize());
     // The same into `target` of any painter (vectors on a vector device).
     void renderInto(QPainter& painter, const QRectF& target);
@@ -623,6 +646,7 @@ private:
     void scheduleSync();
     void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
     void syncLogRange(TChartAxis* a) const; // the same for a logarithmic axis
+    double markerRoom(const TChartAxis* a, double span) const; // value room for whole markers at the ends
     int logScales(TAxisKind vAxis) const;  // bit 0: bottom axis log, bit 1: vertical axis log
     void syncAll();          // ranges, data and looks to Qt
     void dataDirty()

@@ -81,13 +81,27 @@ void TChartAxis::setMinMax(double min, double max)
 double TChartAxis::minimum() const
 {
     chart_->syncRanges();
-    return curMin_;
+    return rangeMin_;
 }
 
 double TChartAxis::maximum() const
 {
     chart_->syncRanges();
-    return curMax_;
+    return rangeMax_;
+}
+
+void TChartAxis::setLeastSpan(double span)
+{
+    leastSpan_ = (std::isfinite(span) && span > 0) ? span : 0.0;
+    chart_->dataDirty();
+}
+
+void TChartAxis::keepLeastSpan(double& lo, double& hi, bool lowMoves, bool highMoves) const
+{
+    // Without a least span of its own a single value keeps the span of 1 the
+    // chart gives it.
+    const double least = leastSpan_ > 0 ? leastSpan_ : hi > lo ? kFlatSpan : 0.0;
+    widenToLeastSpan(lo, hi, least, lowMoves, highMoves);
 }
 
 void TChartAxis::setIncrement(double step)
@@ -187,12 +201,14 @@ double TChartAxis::pixelOfValue(double value) const
     return pa.bottom() - (v - lo) / span * pa.height();
 }
 
-void TChartAxis::applyRange(double min, double max)
+void TChartAxis::applyRange(double min, double max, double drawnMin, double drawnMax)
 {
-    if (min == curMin_ && max == curMax_)
+    curMin_ = drawnMin;
+    curMax_ = drawnMax;
+    if (min == rangeMin_ && max == rangeMax_)
         return;
-    curMin_ = min;
-    curMax_ = max;
+    rangeMin_ = min;
+    rangeMax_ = max;
     Q_EMIT rangeChanged(min, max);
 }
 

@@ -29,6 +29,30 @@ inline constexpr int kMinZoomPixels = 16;
 inline constexpr int kClickSlop = 3;
 inline constexpr double kHitPixels = 5.0;
 
+// The least span of an axis without one of its own: well below anything
+// measured in any unit the program shows, well above rounding noise.
+inline constexpr double kFlatSpan = 1e-6;
+
+// [lo, hi] widened to a span of at least `least`: about its middle, put on
+// a tenth of `least`, when both ends may move, else at the end that may.
+// A range already that wide, or with no end to move, stays as it is.
+inline void widenToLeastSpan(double& lo, double& hi, double least, bool lowMoves, bool highMoves)
+{
+    if (!(hi - lo < least) || !std::isfinite(lo) || !std::isfinite(hi))
+        return;
+    if (lowMoves && highMoves) {
+        // A middle on a round value keeps the labels round.
+        const double tenth = least / 10.0;
+        const double middle = std::round((lo + hi) / 2.0 / tenth) * tenth;
+        lo = std::min(lo, middle - least / 2.0);
+        hi = std::max(hi, middle + least / 2.0);
+    } else if (highMoves) {
+        hi = lo + least;
+    } else if (lowMoves) {
+        lo = hi - least;
+    }
+}
+
 // A readable step of 1, 2 or 5 times a power of ten near `raw`.
 inline double niceStep(double raw)
 {

@@ -145,7 +145,7 @@ void TChart::syncLogRange(TChartAxis* a) const
         else
             mn = mx / 10.0;
     }
-    a->applyRange(mn, mx);
+    a->applyRange(mn, mx, mn, mx);
 }
 
 } // namespace zyl

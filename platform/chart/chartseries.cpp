@@ -374,6 +374,13 @@ void TLineSeries::setPointerVisible(bool on)
 {
     pointer_ = on;
     styleToQt();
+    touch(); // the marks' room at the ends of the axes
+}
+
+double TLineSeries::markerRadius() const
+{
+    // Qt draws a point as a disc of 1.5 pen widths around it.
+    return pointer_ && !fast_ && count() > 0 ? 1.5 * std::max(1, pen_.width()) : 0.0;
 }
 
 void TLineSeries::styleToQt()
@@ -481,6 +488,12 @@ void TPointSeries::setPointerSize(int px)
 {
     size_ = std::max(1, px);
     styleToQt();
+    touch();
+}
+
+double TPointSeries::markerRadius() const
+{
+    return count() > 0 ? size_ / 2.0 + 0.5 : 0.0; // and half its border
 }
 
 void TPointSeries::setPointerStyle(TPointerStyle s)

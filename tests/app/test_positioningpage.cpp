@@ -340,6 +340,17 @@ private Q_SLOTS:
         QVERIFY(std::fabs(os->maximum() - 4.1) < 1e-12);
         UstawZakresOsi(os, true, true, 1e12, -1e12);  // no data: nothing moves
         QVERIFY(std::fabs(os->minimum() + 10.5) < 1e-12);
+        // Rounding noise keeps the axis's least span, about its middle or
+        // above the end given by hand.
+        os->setLeastSpan(0.1);
+        UstawZakresOsi(os, true, true, 5.0 - 2e-12, 5.0 + 3e-12);
+        QVERIFY(std::fabs(os->minimum() - 4.95) < 1e-12);
+        QVERIFY(std::fabs(os->maximum() - 5.05) < 1e-12);
+        os->setMinMax(-1.0, 1.0);
+        UstawZakresOsi(os, false, true, -1.0, -1.0 + 1e-13);
+        QCOMPARE(os->minimum(), -1.0);
+        QVERIFY(std::fabs(os->maximum() + 0.9) < 1e-12);
+        os->setLeastSpan(0.0);
 
         // A range wholly above 0 has no zero line; one across 0 has.
         TLineSeries* zero = chart.addLineSeries(QStringLiteral("zero"));
@@ -733,6 +744,58 @@ private Q_SLOTS:
         fx.page->PozycjonowanieDystansMenuItemClick();
         c->refresh();
         QVERIFY(okragly(c->bottomAxis()->qtAxis()->tickInterval()));
+    }
+
+    // A simulator run reaches every target exactly: the deviations are
+    // rounding noise. The live charts show them in a range of 0.1 µm with
+    // labels of that range's step, whether the range follows the data or is
+    // computed; the markers of the first and the last point stand whole.
+    void liveChartOfRoundingNoiseKeepsAReadableRange()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
+        fx.form->ChangeMeasurementPage(1);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
+        child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);
+        TC& run = fx.form->Cykl[0];
+        const double szum[5] = {0.0, 3.4e-15, -1.1e-15, 2.2e-15, 0.0}; // mm
+        for (int k = 0; k < 5; ++k) {
+            TP& pt = run.Punkt.Add();
+            pt.Dystans = 10.0 * k;
+            pt.Xa = szum[k];
+            pt.Xr = -szum[k];
+            run.Punkt_X.Add().Xa = szum[4 - k];
+            run.Punkt_Y.Add().Xa = -szum[k];
+        }
+        fx.form->resize(1280, 900);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        for (bool automatyczny : {true, false}) {
+            fx.page->controller().WykresPozycjonowanieWyswietl(automatyczny);
+            for (const char* nazwa : {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart"}) {
+                TChart* c = &child<TChart>(*fx.page, nazwa);
+                c->refresh();
+                const TChartAxis* os = c->leftAxis();
+                const QString tag = QStringLiteral("%1 %2: %3 .. %4 um, %5")
+                                        .arg(QLatin1String(nazwa), automatyczny ? "automatic" : "computed")
+                                        .arg(os->minimum())
+                                        .arg(os->maximum())
+                                        .arg(os->labelText(os->qtAxis()->tickInterval()));
+                QVERIFY2(os->maximum() - os->minimum() >= 0.1 - 1e-9, qPrintable(tag));
+                QVERIFY2(os->maximum() - os->minimum() < 0.2, qPrintable(tag));
+                const QString etykieta = os->labelText(os->qtAxis()->tickInterval());
+                QVERIFY2(etykieta.size() - etykieta.indexOf(QLatin1Char('.')) - 1 <= 3, qPrintable(tag));
+                // Ticks at round values of the range: 0.02 or 0.01 apart.
+                QVERIFY2(os->qtAxis()->tickInterval() >= 0.01 - 1e-12, qPrintable(tag));
+            }
+            TChart* c = &child<TChart>(*fx.page, "PozycjonowanieWykresChart");
+            const QRectF pole = c->plotArea();
+            const QPointF pierwszy = c->pixelOf(QPointF(1.0, 0.0)), ostatni = c->pixelOf(QPointF(5.0, 0.0));
+            QVERIFY2(pierwszy.x() - 3.0 >= pole.left() && ostatni.x() + 3.0 <= pole.right(),
+                     qPrintable(QStringLiteral("%1 .. %2 in %3 .. %4").arg(pierwszy.x()).arg(ostatni.x()).arg(pole.left()).arg(pole.right())));
+        }
     }
 
     // ------------------------------------------------ the live chart

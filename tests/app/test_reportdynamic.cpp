@@ -18,6 +18,7 @@
 #include "app/pages/dynamic/velocitypage.h"
 #include "app/pages/dynamic/velocityview.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartlegend.h"
 #include "app/reports/reportentry.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
@@ -348,6 +349,7 @@ private Q_SLOTS:
     void dp3dRangeOverEveryPass();
     void dynamicPageShowsWhatItPrints();
     void velocityChartPrintsItsLegend();
+    void continuousReportTellsRunsFromMeans();
 };
 
 void TestReportDynamic::velocityResultsInThePairedUnits_data()
@@ -806,6 +808,42 @@ void TestReportDynamic::velocityChartPrintsItsLegend()
     expected.sort();
     QCOMPARE(printed, expected);
     QVERIFY(!chart->chart()->legend()->isVisible());
+}
+
+// The report chart of DP and DP3D (the first printed page) tells the runs'
+// values from the means on its legend as in its plot: the values as dots in
+// the passes' light colours, the means as wider lines in the full ones.
+void TestReportDynamic::continuousReportTellsRunsFromMeans()
+{
+    struct Look {
+        const char* title;
+        QColor colour;
+        int lineWidth; // 0: dots
+    };
+    const Look looks[] = {{"ForwardMeasurements", QColor(130, 130, 255), 0},
+                          {"BackwardMeasurements", QColor(255, 130, 130), 0},
+                          {"ForwardMean", QColor(0, 0, 255), 2},
+                          {"BackwardMean", QColor(255, 0, 0), 2}};
+    for (int n : {16, 18}) {
+        Window w;
+        w.continuous(n);
+        TChart* chart = w.page<TDPPage>(n).view().reportChart();
+        for (const Look& k : looks) {
+            TChartSeries* found = nullptr;
+            for (TChartSeries* s : chart->seriesList())
+                if (s->title() == tekst(k.title) && ShownOnLegend(*chart, *s))
+                    found = s;
+            const QString tag = QStringLiteral("page %1, %2").arg(n).arg(QLatin1String(k.title));
+            QVERIFY2(found, qPrintable(tag));
+            QCOMPARE(found->color(), k.colour);
+            auto* line = qobject_cast<TLineSeries*>(found);
+            QVERIFY2((k.lineWidth == 0) == (qobject_cast<TPointSeries*>(found) != nullptr), qPrintable(tag));
+            if (k.lineWidth > 0) {
+                QVERIFY2(line, qPrintable(tag));
+                QCOMPARE(line->pen().width(), k.lineWidth);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestReportDynamic)

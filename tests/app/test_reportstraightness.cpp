@@ -976,11 +976,22 @@ private Q_SLOTS:
                                                L("sqrSecondAxis") + QStringLiteral(": Y"),
                                                L("sqrDiagonal") + QStringLiteral(": D")})
             QVERIFY2(first.contains(name), qPrintable(first));
-        // The axis charts tell their runs and averages apart.
+        // The axis charts tell their runs and averages apart, by name and by
+        // look: the runs thin in the light colours, the averages wider in
+        // the full ones, on the page and on its legend.
         for (int e = 0; e < 3; ++e) {
             QStringList titles;
-            for (TChartSeries* s : strona->view().entryChart(e)->seriesList())
+            for (TChartSeries* s : strona->view().entryChart(e)->seriesList()) {
                 titles << s->title();
+                auto* line = qobject_cast<TLineSeries*>(s);
+                QVERIFY(line);
+                const bool average = s->title().startsWith(L("DP3DAvgMeasurement"));
+                const bool forward = s->title().contains(L("DP3DForwardMeasurement"));
+                const QColor expected = average ? (forward ? QColor(0, 0, 255) : QColor(255, 0, 0))
+                                                : (forward ? QColor(130, 130, 255) : QColor(255, 130, 130));
+                QCOMPARE(line->color(), expected);
+                QCOMPARE(line->pen().width(), average ? 2 : 1);
+            }
             QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), titles.size());
             QVERIFY2(titles.contains(L("DP3DForwardMeasurement") + QStringLiteral(" 1"))
                          && titles.contains(L("DP3DBackwardMeasurement") + QStringLiteral(" 1")),

@@ -139,8 +139,9 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
     auto result = [](std::optional<double> v) { return std::optional<double>(v.value_or(0.0)); };
     const std::optional<double> none;
 
-    TDPSeries fPoints = line(L("ForwardMeasurements", "Forward measurements"), kForwardMean, true);
-    TDPSeries bPoints = line(L("BackwardMeasurements", "Backward measurements"), kBackwardMean, true);
+    // The runs' values in the passes' colours, apart from the means drawn over them.
+    TDPSeries fPoints = line(L("ForwardMeasurements", "Forward measurements"), kForwardPass, true);
+    TDPSeries bPoints = line(L("BackwardMeasurements", "Backward measurements"), kBackwardPass, true);
     fPoints.points = bPoints.points = true;
     for (const SeriesUnit::TSeries& s : list)
         fill(s, &fPoints, &bPoints);

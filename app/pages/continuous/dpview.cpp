@@ -1,6 +1,7 @@
 #include "app/pages/continuous/dpview.h"
 
 #include "app/pages/continuous/dp3dview.h"
+#include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartlegend.h"
@@ -118,6 +119,7 @@ void SetDPAxisTitles(TChart& chart)
 {
     chart.bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
     chart.leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [µm]"));
+    chart.leftAxis()->setLeastSpan(DeviationLeastSpan(_um));
 }
 
 void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series)

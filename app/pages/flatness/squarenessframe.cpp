@@ -27,7 +27,8 @@ namespace zyl {
 
 namespace {
 
-// The smallest height of a profile chart's deviation range, mm.
+// The least span of a profile chart's deviation range, mm: a straight
+// axis's profile is drawn flat in a range this high.
 constexpr double kNajmniejszyZakres = 0.001;
 
 } // namespace
@@ -284,31 +285,19 @@ void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool red
     w->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [ ") + DystUnitText(uPoz) + QStringLiteral(" ]"));
     std::vector<QPointF> pts;
     pts.reserve(std::size_t(v.residual.Count()));
-    double lo = 0.0, hi = 0.0, ymin = 0.0, ymax = 0.0;
+    double lo = 0.0, hi = 0.0;
     for (const TP& p : v.residual) {
         const QPointF q(DystToDystUnit(uPoz, p.Dystans), DystToDystUnit(uOdch, v.vertical ? p.Xa : p.Xr));
-        if (pts.empty()) {
+        if (pts.empty())
             lo = hi = q.x();
-            ymin = ymax = q.y();
-        }
         lo = std::min(lo, q.x());
         hi = std::max(hi, q.x());
-        ymin = std::min(ymin, q.y());
-        ymax = std::max(ymax, q.y());
         pts.push_back(q);
     }
     // The line of a straight profile leaves only rounding noise behind
-    // (1e-13 um): stretched over the chart it would read as a shape, under
-    // labels too long to print. A profile flatter than kNajmniejszyZakres
-    // is shown in a range of that height around it.
-    const double najmniejszy = DystToDystUnit(uOdch, kNajmniejszyZakres);
-    if (!pts.empty() && ymax - ymin < najmniejszy) {
-        const double krok = najmniejszy / 10.0;
-        const double srodek = std::round((ymin + ymax) / 2.0 / krok) * krok;
-        w->leftAxis()->setMinMax(std::min(ymin, srodek - najmniejszy / 2.0), std::max(ymax, srodek + najmniejszy / 2.0));
-    } else {
-        w->leftAxis()->setAutomatic(true);
-    }
+    // (1e-13 um): stretched over the chart it would read as a shape.
+    w->leftAxis()->setLeastSpan(DystToDystUnit(uOdch, kNajmniejszyZakres));
+    w->leftAxis()->setAutomatic(true);
     m_pomiar[a]->setPoints(std::move(pts));
     m_zero[a]->clear();
     m_band[a]->setRange(lo, hi);

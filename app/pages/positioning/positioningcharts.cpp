@@ -267,8 +267,11 @@ void TPositioningLiveCharts::showAxes()
     const QString u1 = DystUnitText(TypDystansUnit(_typ_odchylka));
     const QString pion = L("InfoBlad", "Error") + QStringLiteral(" [ ") + u1 + QStringLiteral(" ]");
     const QString dyst = L("InfoDyst", "Distance") + QStringLiteral(" [ ") + u + QStringLiteral(" ]");
-    for (TChart* w : m_wykres)
+    const double najmniejszy = DeviationLeastSpan(TypDystansUnit(_typ_odchylka));
+    for (TChart* w : m_wykres) {
         w->leftAxis()->setTitle(pion);
+        w->leftAxis()->setLeastSpan(najmniejszy);
+    }
     if (numerPunktuOs())
         m_wykres[0]->bottomAxis()->setTitle(L("InfoNrPunkt", "Point number"));
     else if (Is_Rotary_Pomiar.load())

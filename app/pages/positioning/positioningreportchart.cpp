@@ -383,6 +383,7 @@ void Osie(const TReportViews& v, const TReportDrawing& r)
     const QString jp = QStringLiteral(" [ ") + DystUnitText(r.positionUnit) + QStringLiteral(" ]");
     for (TReportChart* w : {v.glowny, v.x, v.y}) {
         w->chart()->leftAxis()->setTitle(lewa);
+        w->chart()->leftAxis()->setLeastSpan(DeviationLeastSpan(r.deviationUnit));
         QString dolna;
         if (r.pointNumber)
             dolna = WyswietlString(QStringLiteral("InfoNrPunkt"), QStringLiteral("Point No."));

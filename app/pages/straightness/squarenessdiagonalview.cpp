@@ -1,6 +1,7 @@
 #include "app/pages/straightness/squarenessdiagonalview.h"
 
 #include "app/pages/straightness/filemanagerpanel.h"
+#include "app/pages/positioninggrid.h"
 #include "app/pages/straightness/squarenessdiagonalcontroller.h"
 #include "core/language.h"
 #include "measure/dynamic/dpspliter.h"
@@ -69,6 +70,7 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
         chart->setLegendVisible(true);
         chart->bottomAxis()->setTitle(tr("Distance [mm]"));
         chart->leftAxis()->setTitle(tr("Error [\u00B5m]"));
+        chart->leftAxis()->setLeastSpan(DeviationLeastSpan(_um));
         chart->setAcceptDrops(true);
         chart->installEventFilter(this);
         gl->addWidget(chart, 1);
@@ -214,12 +216,14 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
             TFastLineSeries* f = c->addFastLineSeries(QStringLiteral("AvgForward"));
             f->setTitle(average + QStringLiteral(" - ") + forward);
             f->setColor(Qt::blue);
+            f->setPen(QPen(Qt::blue, 2)); // the means stand out from the runs, as on the DP page
             f->addPoints(microns(analysis->AvgDataForward()));
         }
         if (!analysis->AvgDataBackward().isEmpty()) {
             TFastLineSeries* b = c->addFastLineSeries(QStringLiteral("AvgBackward"));
             b->setTitle(average + QStringLiteral(" - ") + backward);
             b->setColor(Qt::red);
+            b->setPen(QPen(Qt::red, 2));
             b->addPoints(microns(analysis->AvgDataBackward()));
         }
     }
