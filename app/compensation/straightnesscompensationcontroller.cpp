@@ -29,7 +29,6 @@ QString L(const char* key, const char* def)
     return WyswietlString(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-constexpr int kStraightnessPage = 7;
 
 } // namespace
 
@@ -151,7 +150,7 @@ void TStraightnessCompensationController::FormCreate()
     m_runs.Clear();
     if (m_hooks.runs) {
         m_runs = m_hooks.runs();
-    } else if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(kStraightnessPage))) {
+    } else if (auto* p = m_form.pageOf<TStraightnessPage>()) {
         m_runs = p->controller().CompensationRuns();
     }
     if (!rangeAvailable()) {

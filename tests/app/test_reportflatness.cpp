@@ -110,7 +110,7 @@ struct Window {
         form.reset();
         setMessenger(nullptr);
     }
-    TFlatnessPage& page() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
+    TFlatnessPage& page() const { return *form->pageOf<TFlatnessPage>(); }
     TFlatnessController& c() const { return page().controller(); }
     QString path(const QString& name) const { return testsupport::reportPdfPath(name); }
 

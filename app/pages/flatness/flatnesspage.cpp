@@ -34,7 +34,8 @@ QString L(const char* key, const char* def)
 
 } // namespace
 
-TFlatnessPage::TFlatnessPage(TMainForm& form) : TPage(form, 10, QStringLiteral("MapaPlaskosciMainTabSheet"))
+TFlatnessPage::TFlatnessPage(TMainForm& form)
+    : TPage(form, TPage::Flatness, QStringLiteral("MapaPlaskosciMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -148,7 +149,7 @@ void TFlatnessPage::OpenDataFile(const QString& path)
 
 void TFlatnessPage::AfterPagesCreated()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(form().page(1))) {
+    if (auto* menu = form().pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::MapaPlaskosci, this, [this] { MenuMapaPlaskosciBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Rownoleglosc, this, [this] { RownolegloscBitBtnClick(); });
     }
