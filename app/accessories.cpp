@@ -23,12 +23,12 @@ namespace {
 
 TLinearPage* liniowa(TMainForm* f)
 {
-    return f ? qobject_cast<TLinearPage*>(f->page(2)) : nullptr;
+    return f ? f->pageOf<TLinearPage>() : nullptr;
 }
 
 TPositioningPage* pozycjonowanie(TMainForm* f)
 {
-    return f ? qobject_cast<TPositioningPage*>(f->page(3)) : nullptr;
+    return f ? f->pageOf<TPositioningPage>() : nullptr;
 }
 
 } // namespace

@@ -22,12 +22,9 @@ namespace zyl {
 
 namespace {
 
-constexpr int kIntroPage = 0;
-constexpr int kStronaMenu = 1;
-
 TServicePage* stronaSerwisowa(TMainForm* form)
 {
-    return form ? qobject_cast<TServicePage*>(form->page(TServicePage::Number)) : nullptr;
+    return form ? form->pageOf<TServicePage>() : nullptr;
 }
 
 } // namespace
@@ -41,7 +38,7 @@ TServicePage* TConnectionWindow::ServicePage() const
 
 TIntroPage* TConnectionWindow::stronaWstepu() const
 {
-    return m_form ? qobject_cast<TIntroPage*>(m_form->page(kIntroPage)) : nullptr;
+    return m_form ? m_form->pageOf<TIntroPage>() : nullptr;
 }
 
 IConnectionFields* TConnectionWindow::connectionFields() const
@@ -122,6 +119,11 @@ TLinkRadio TConnectionWindow::ChosenLink() const
     return TLinkRadio::USB;
 }
 
+QString TConnectionWindow::ActivePageLogName() const
+{
+    return PageLogName(activePageMeasurementIndex.load());
+}
+
 void TConnectionWindow::ShowConnected(TLinkRadio radio)
 {
     if (TServicePage* p = ServicePage())
@@ -189,7 +191,7 @@ QColor TConnectionWindow::HighlightColour() const
 QColor TConnectionWindow::BackgroundColour() const
 {
     if (m_form) {
-        if (const auto* menu = qobject_cast<TMenuPage*>(m_form->page(kStronaMenu)))
+        if (const auto* menu = m_form->pageOf<TMenuPage>())
             return menu->BackgroundColour();
         return m_form->palette().color(QPalette::Window);
     }

@@ -55,6 +55,8 @@ public:
 
     TSelectedDevice SelectedDevice() const override;
     TLinkRadio ChosenLink() const override;
+    // From the page table.
+    QString ActivePageLogName() const override;
     void linkEvent(const TLinkEvent& event) override;
 
     // What the start-up thread shows (link/startup.h, through the start-up

@@ -115,7 +115,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         .RestartOknaPomiarowego = [this] { RestartOknaPomiarowego(); },
         .LinearMessage =
             [this](const QString& t) {
-                if (auto* p = qobject_cast<TLinearPage*>(page(2)))
+                if (auto* p = pageOf<TLinearPage>())
                     p->SetMessage(t);
             },
         .RotaryLinkClick =
@@ -128,11 +128,11 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         .Tick = {},
     });
     LinioweStatusBar->setReadingColourHook([this](const QColor& c) {
-        if (auto* p = qobject_cast<TLinearPage*>(page(2)))
+        if (auto* p = pageOf<TLinearPage>())
             p->SetReadingColour(c);
     });
     LinioweStatusBar->setWeatherLabels([this] {
-        auto* p = qobject_cast<TLinearPage*>(page(2));
+        auto* p = pageOf<TLinearPage>();
         return p ? p->TekstyPogody() : QStringList(6);
     });
     statusLayout->addWidget(LinioweStatusBar);
@@ -146,11 +146,13 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
 
     buildMenu();
 
-    const auto table = CreatePages(*this);
+    const auto& table = PageTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        m_pages[i] = table[i].page;
         m_captureModes[i] = table[i].mode;
-        m_makers[i] = table[i].later;
+        if (table[i].later)
+            m_makers[i] = table[i].make;
+        else
+            m_pages[i] = table[i].make(*this);
     }
     for (int i = 0; i < kPageCount; ++i) {
         TPage* p = m_pages[std::size_t(i)];
@@ -164,10 +166,10 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
 
     // A menu key of a page not built yet builds it, then clicks again for
     // the page's own handler, which the page connected as it was built.
-    if (auto* menu = qobject_cast<TMenuPage*>(m_pages[1])) {
+    if (auto* menu = builtPageOf<TMenuPage>()) {
         for (std::size_t i = 0; i < table.size(); ++i) {
             for (TMenuKlawisz k : table[i].menuKeys) {
-                menu->PodlaczKlawisz(k, this, [this, menu, k, n = int(i)] {
+                menu->PodlaczKlawisz(k, this, [this, menu, k, n = table[i].id] {
                     if (!m_pages[std::size_t(n)] && buildPage(n))
                         menu->Kliknij(k);
                 });
@@ -190,7 +192,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
     };
     FormResizer->InitializeForm();
     // The menu page places its panel and buttons itself, from the page size.
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+    if (auto* menu = pageOf<TMenuPage>())
         menu->ZwolnijZeSkalowania(*FormResizer);
 
     if (!MainForm)
@@ -201,7 +203,7 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
         RotaryOffAxisGenerator = std::make_unique<TOffAxisGenerator>();
         m_ownsOffAxis = true;
     }
-    ChangeMeasurementPage(0);
+    ChangeMeasurementPage(TPage::Intro);
 
     // The window previews every key of its controls.
     qApp->installEventFilter(this);
@@ -224,7 +226,7 @@ void TMainForm::setAkcesoria(std::unique_ptr<TAccessories> akcesoria)
     m_akcesoria = std::move(akcesoria);
 }
 
-TPage* TMainForm::page(int number) const
+TPage* TMainForm::page(TPage::Id number) const
 {
     if (number < 0 || number >= kPageCount)
         return nullptr;
@@ -234,14 +236,14 @@ TPage* TMainForm::page(int number) const
     return const_cast<TMainForm*>(this)->buildPage(number);
 }
 
-TPage* TMainForm::builtPage(int number) const
+TPage* TMainForm::builtPage(TPage::Id number) const
 {
     if (number < 0 || number >= kPageCount)
         return nullptr;
     return m_pages[std::size_t(number)];
 }
 
-TPage* TMainForm::buildPage(int number)
+TPage* TMainForm::buildPage(TPage::Id number)
 {
     auto& make = m_makers[std::size_t(number)];
     if (!make)
@@ -277,14 +279,14 @@ TPage* TMainForm::buildPage(int number)
 
 TPage* TMainForm::activePage() const
 {
-    return page(activePageMeasurementIndex.load());
+    return page(TPage::Id(activePageMeasurementIndex.load()));
 }
 
 TPage* TMainForm::ReplacePage(TPage* p)
 {
     if (!p || !page(p->number()))
         return nullptr;
-    const int n = p->number();
+    const TPage::Id n = p->number();
     const int current = MainNotebook->currentIndex();
     TPage* old = m_pages[std::size_t(n)];
     MainNotebook->removeWidget(old);
@@ -294,7 +296,7 @@ TPage* TMainForm::ReplacePage(TPage* p)
     return old;
 }
 
-void TMainForm::ChangeMeasurementPage(int number)
+void TMainForm::ChangeMeasurementPage(TPage::Id number)
 {
     if (!page(number))
         return;
@@ -330,7 +332,7 @@ void TMainForm::WylaczTransmisje()
 
 void TMainForm::WyswietlWstep(const QString& text)
 {
-    if (auto* p = qobject_cast<TIntroPage*>(page(0)); p && !text.isEmpty())
+    if (auto* p = pageOf<TIntroPage>(); p && !text.isEmpty())
         p->PokazWstep(text);
 }
 
@@ -408,7 +410,7 @@ void TMainForm::OProgramieMenuItemClick()
     // The box shows the menu page's version and notice texts.
     QString wersja;
     QString nota;
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1))) {
+    if (auto* menu = pageOf<TMenuPage>()) {
         wersja = menu->Wersja();
         nota = menu->Nota();
     }
@@ -417,7 +419,7 @@ void TMainForm::OProgramieMenuItemClick()
 
 void TMainForm::MenuStraightnessAnalysisBitBtnClick()
 {
-    ChangeMeasurementPage(19);
+    ChangeMeasurementPage(TPage::StraightnessAnalysis);
 }
 
 void TMainForm::RestartOknaPomiarowego()
@@ -538,7 +540,7 @@ void TMainForm::FormShow()
     StartUpdateCheck();
     // The service page's link choice follows simulation mode.
     if (Is_Symulacja.load()) {
-        if (auto* serwis = qobject_cast<TServicePage*>(page(12)))
+        if (auto* serwis = pageOf<TServicePage>())
             serwis->CheckRadio(TLinkRadio::Symulator);
     }
     SerwisPolaczenieUSBRadioButtonClick();
@@ -554,7 +556,7 @@ void TMainForm::StartUpdateCheck()
 {
     // A new check replaces the answer of the last; the panel waits for it.
     urlUpdate.clear();
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+    if (auto* menu = pageOf<TMenuPage>())
         menu->ShowUpdatePanel(false);
     if (!checkForUpdate)
         return;
@@ -567,7 +569,7 @@ void TMainForm::ShowUpdatePanel(bool isNew, const QString& url)
     if (!isNew)
         return;
     urlUpdate = url;
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+    if (auto* menu = pageOf<TMenuPage>())
         menu->ShowUpdatePanel(true);
 }
 
@@ -582,7 +584,7 @@ void TMainForm::UpdateYesButtonClick()
 
 void TMainForm::UpdateNoButtonClick()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(page(1)))
+    if (auto* menu = pageOf<TMenuPage>())
         menu->ShowUpdatePanel(false);
 }
 
@@ -610,7 +612,7 @@ bool TMainForm::FormCloseQuery()
     // does not get to overrule it.
     if (TPage* p = activePage(); p && !p->SavedCheck())
         return false;
-    if (activePageMeasurementIndex.load() != 1) {
+    if (activePageMeasurementIndex.load() != TPage::Menu) {
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Warning, WyswietlString(QStringLiteral("ErrUwag"), QStringLiteral("Warning")),
             WyswietlString(QStringLiteral("InfoExit"), QStringLiteral("Are you sure you want to exit?")),
@@ -628,7 +630,7 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::FormClose()
 {
     try {
-        ChangeMeasurementPage(1);
+        ChangeMeasurementPage(TPage::Menu);
     } catch (const std::exception& e) {
         // Closing goes on: the rest still has to be saved.
         logCaught(zylApp(), "leaving the page on close", e);
@@ -741,10 +743,10 @@ void TMainForm::TiltorTimerTimer()
 void TMainForm::WejdzTrybSerwisowy()
 {
     const int biezaca = activePageMeasurementIndex.load();
-    if (biezaca == 12)
+    if (biezaca == TPage::Service)
         return;
     Panel_Przed_Serwis = biezaca;
-    ChangeMeasurementPage(12);
+    ChangeMeasurementPage(TPage::Service);
 }
 
 void RestartOknaPomiarowego()

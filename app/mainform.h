@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 class QAction;
@@ -32,6 +34,10 @@ class TFormResizer;
 enum class TMenuKlawisz : int;
 
 inline constexpr int kPageCount = 21;
+
+// The page whose line in the page table names class `kind`; a number
+// outside the table when none does.
+TPage::Id PageIdOf(std::type_index kind);
 
 // What the window calls outside itself; an empty member gets the program's
 // own routine, tests put recorders in.
@@ -68,11 +74,17 @@ public:
     // Window resized: the resizer over all controls, then the corrections.
     void FormResize();
 
-    // The page of that number; a page built on its first use is built now.
-    TPage* page(int number) const;
+    // The page; a page built on its first use is built now.
+    TPage* page(TPage::Id id) const;
     // The page if it exists already: for callers that only pass something
     // on to a page that is there (an unbuilt page takes it when it is built).
-    TPage* builtPage(int number) const;
+    TPage* builtPage(TPage::Id id) const;
+    // The page of class P, found through its line in the page table, as
+    // page() and builtPage() find it; null when the page there is not a P.
+    template <class P>
+    P* pageOf() const { return dynamic_cast<P*>(page(PageIdOf(typeid(P)))); }
+    template <class P>
+    P* builtPageOf() const { return dynamic_cast<P*>(builtPage(PageIdOf(typeid(P)))); }
     // The page at activePageMeasurementIndex (null outside the table).
     TPage* activePage() const;
     // Puts `page` at its number in place of the page there, which is
@@ -82,7 +94,7 @@ public:
 
     // The only way pages are switched: selects the page and runs the
     // page-changed routine (setting the index by program signals nothing).
-    void ChangeMeasurementPage(int number);
+    void ChangeMeasurementPage(TPage::Id id);
     void MainNotebookPageChanged();
 
     // ------------------------------------------------ menu
@@ -205,7 +217,7 @@ private:
     // Makers of the pages not built yet (their place in the stack holds an
     // empty widget until then).
     std::array<std::function<TPage*(TMainForm&)>, kPageCount> m_makers{};
-    TPage* buildPage(int number);
+    TPage* buildPage(TPage::Id id);
     std::array<TCaptureMode, kPageCount> m_captureModes{};
     QHash<QString, QAction*> m_items;
     QList<QMenu*> m_topMenus;
@@ -217,19 +229,27 @@ private:
     bool m_ownsOffAxis = false;
 };
 
-// One line of the page table: the page and the capture mode set while it is
-// on screen.
-struct TPageEntry {
-    TPage* page = nullptr;
-    TCaptureMode mode = TCaptureMode::none;
-    // A rarely used page is built on its first use: `page` is null and this
-    // makes it; the menu keys that lead to it build it first.
-    std::function<TPage*(TMainForm&)> later = {};
+// One line of the page table.
+struct TPageLine {
+    TPage::Id id;
+    // How the error log names the page: "page 3 (positioning)".
+    const char* logName;
+    // The page's class, for TMainForm::pageOf.
+    std::type_index kind;
+    // The capture mode the layers below app/ work in while it is on screen.
+    TCaptureMode mode;
+    TPage* (*make)(TMainForm&);
+    // A rarely used page is built on its first use; the menu keys that lead
+    // to it build it first.
+    bool later = false;
     std::vector<TMenuKlawisz> menuKeys = {};
 };
 
-// The page table: one line per page, index = page number.
-std::array<TPageEntry, kPageCount> CreatePages(TMainForm& form);
+// The page table: one line per page, in the order of the numbers.
+const std::array<TPageLine, kPageCount>& PageTable();
+// The page as the error log names it: "page 3 (positioning)"; "page 21"
+// outside the table.
+QString PageLogName(int number);
 
 // The program's main window (null before it exists).
 extern TMainForm* MainForm;

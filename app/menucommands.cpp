@@ -86,7 +86,7 @@ const QString kObjectName = QStringLiteral("PoleceniaMenu");
 // The positioning page's controller, when the window has that page.
 TPozycjonowanieController* pozycjonowanie(TMainForm& f)
 {
-    auto* p = qobject_cast<TPositioningPage*>(f.page(3));
+    auto* p = f.pageOf<TPositioningPage>();
     return p ? &p->controller() : nullptr;
 }
 
@@ -143,24 +143,24 @@ void TMenuCommands::zaznacz(const QString& nazwa)
     }
 }
 
-IPageCommands* TMenuCommands::strona(std::initializer_list<int> numery) const
+IPageCommands* TMenuCommands::strona(std::initializer_list<TPage::Id> numery) const
 {
     const int aktywna = activePageMeasurementIndex.load();
     if (std::find(numery.begin(), numery.end(), aktywna) != numery.end()) {
-        if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(aktywna)))
+        if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(TPage::Id(aktywna))))
             return s;
     }
-    for (int n : numery) {
+    for (TPage::Id n : numery) {
         if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(n)))
             return s;
     }
     return nullptr;
 }
 
-std::vector<IPageCommands*> TMenuCommands::strony(std::initializer_list<int> numery) const
+std::vector<IPageCommands*> TMenuCommands::strony(std::initializer_list<TPage::Id> numery) const
 {
     std::vector<IPageCommands*> wynik;
-    for (int n : numery) {
+    for (TPage::Id n : numery) {
         if (auto* s = dynamic_cast<IPageCommands*>(m_form.page(n)))
             wynik.push_back(s);
     }
@@ -191,26 +191,27 @@ void TMenuCommands::DaneMaszynyMenuItemClick()
 void TMenuCommands::DopuszczalneBledyMaszynMenuItemClick()
 {
     int norma = ProgramSettings().PozycjonowanieRaportNormaComboBox;
-    if (const IPageCommands* raport = strona({4}); raport && raport->PozycjonowanieRaportNorma() >= 0)
+    if (const IPageCommands* raport = strona({TPage::PositioningReport});
+        raport && raport->PozycjonowanieRaportNorma() >= 0)
         norma = raport->PozycjonowanieRaportNorma();
     if (m_hooks.DaneMaszynaBladOn)
         m_hooks.DaneMaszynaBladOn(norma, &m_form);
     else
         DaneMaszynaBladOn(norma, &m_form);
     WyswietlListeMaszyn();
-    if (IPageCommands* s = strona({4}))
+    if (IPageCommands* s = strona({TPage::PositioningReport}))
         s->PozycjonowanieRaportWyswietlWyniki();
 }
 
 void TMenuCommands::TabelaPomiarowMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
-    // The table pages start themselves (5 positioning, 9 straightness).
-    if (n >= 3 && n <= 5) {
-        if (IPageCommands* s = strona({5}))
+    // The table pages start themselves.
+    if (n == TPage::Positioning || n == TPage::PositioningReport || n == TPage::PositioningTable) {
+        if (IPageCommands* s = strona({TPage::PositioningTable}))
             s->PozycjonowanieTabelaPomiarStart();
-    } else if (n >= 7 && n <= 9) {
-        if (IPageCommands* s = strona({9}))
+    } else if (n == TPage::Straightness || n == TPage::Straightness3D || n == TPage::StraightnessTable) {
+        if (IPageCommands* s = strona({TPage::StraightnessTable}))
             s->ProstoliniowoscTabelaPomiarStart();
     }
 }
@@ -245,11 +246,11 @@ bool TMenuCommands::PrzytnijPomiarMenuItemClick()
         PrzytnijWynikiOn(poczatek, koniec);
     const bool przyciety = TrimFirstCycle(m_form.Cykl, poczatek, koniec);
     const int n = activePageMeasurementIndex.load();
-    if (n == 11) {
-        if (IPageCommands* s = strona({11}))
+    if (n == TPage::Fft) {
+        if (IPageCommands* s = strona({TPage::Fft}))
             s->FFTPrzegladanie();
-    } else if (n == 15) {
-        if (IPageCommands* s = strona({15}))
+    } else if (n == TPage::Dynamic) {
+        if (IPageCommands* s = strona({TPage::Dynamic}))
             s->DynamicPrzegladanie();
     }
     return przyciety;
@@ -320,7 +321,7 @@ void TMenuCommands::AutomatyczneZaliczenieMenuItemClick()
 void TMenuCommands::KonfiguracjaAZPMenuItemClick()
 {
     zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
-    if (IPageCommands* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
@@ -371,7 +372,7 @@ void TMenuCommands::PunktyListaMenuItemClick(bool odUzytkownika)
 void TMenuCommands::GenerujTraseMenuItemClick()
 {
     const int n = activePageMeasurementIndex.load();
-    const bool continuous = n == 16 || n == 18;
+    const bool continuous = n == TPage::DP || n == TPage::DP3D;
     if (const auto& dialog = continuous ? m_hooks.DPGcodesOn : m_hooks.GcodesOn)
         dialog();
     else if (continuous)
@@ -392,7 +393,8 @@ void TMenuCommands::TabelaKompensacjiMenuItemClick()
 {
     // The straightness pages have a table window of their own.
     const int n = activePageMeasurementIndex.load();
-    const bool prostoliniowosc = n >= 7 && n <= 9;
+    const bool prostoliniowosc =
+        n == TPage::Straightness || n == TPage::Straightness3D || n == TPage::StraightnessTable;
     if (m_form.Dane_Maszyna.Nazwa.isEmpty()) {
         const TMsgAnswer a = messenger().ask(
             TMsgKind::Question, WyswietlString(QStringLiteral("InfoPyt"), QStringLiteral("Question")),
@@ -426,9 +428,9 @@ void TMenuCommands::ApplyShowPictogram()
 {
     const bool on = zaznaczone(QStringLiteral("PokazPiktogramMenuItem"));
     switch (const int n = activePageMeasurementIndex.load()) {
-    case 16:
-    case 18:
-        if (IPageCommands* s = strona({n}))
+    case TPage::DP:
+    case TPage::DP3D:
+        if (IPageCommands* s = strona({TPage::Id(n)}))
             s->PokazPiktogram(on);
         break;
     default:
@@ -450,7 +452,8 @@ void TMenuCommands::ApplyDeviationTable()
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->showDeviationGrids(on);
     // The report shows its grids in its browse view only.
-    for (IPageCommands* s : strony({4, 7, 8, 9}))
+    for (IPageCommands* s :
+         strony({TPage::PositioningReport, TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->TabelaOdchylek(on);
 }
 
@@ -462,7 +465,7 @@ void TMenuCommands::TabelaWartosciMenuItemClick()
 
 void TMenuCommands::ApplyValueTable()
 {
-    if (IPageCommands* s = strona({6}))
+    if (IPageCommands* s = strona({TPage::Velocity}))
         s->TabelaWartosci(zaznaczone(QStringLiteral("TabelaWartosciMenuItem")));
 }
 
@@ -485,7 +488,7 @@ void TMenuCommands::PredkoscSredniaMenuItemClick()
 
 void TMenuCommands::ApplyAverageVelocity()
 {
-    if (IPageCommands* s = strona({6}))
+    if (IPageCommands* s = strona({TPage::Velocity}))
         s->WykresPredkoscWyswietl(true);
 }
 
@@ -497,7 +500,7 @@ void TMenuCommands::WykresCzasowyMenuItemClick()
 
 void TMenuCommands::ApplyTimeChart()
 {
-    if (IPageCommands* s = strona({11})) {
+    if (IPageCommands* s = strona({TPage::Fft})) {
         s->WykresCzasowy(zaznaczone(QStringLiteral("WykresCzasowyMenuItem")));
         s->WykresFFTWyswietl(true, false);
     }
@@ -515,7 +518,7 @@ void TMenuCommands::DSBitBtnClick()
 {
     ProstoliniowoscMetodaZaliczaniaPunktow = 0;
     DynamicStraightness = true;
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+    if (auto* menu = m_form.pageOf<TMenuPage>())
         menu->Kliknij(TMenuKlawisz::Prostoliniowosc);
 }
 
@@ -523,7 +526,7 @@ bool TMenuCommands::ProstopadloscBitBtnClick()
 {
     // Switching to a page that is not built would leave the operator on an
     // empty sheet without a way back.
-    IPageCommands* plaskosc = dynamic_cast<IPageCommands*>(m_form.page(10));
+    IPageCommands* plaskosc = dynamic_cast<IPageCommands*>(m_form.page(TPage::Flatness));
     if (!plaskosc)
         return false;
     TSettingsValues& u = ProgramSettings();
@@ -551,7 +554,7 @@ bool TMenuCommands::ProstopadloscBitBtnClick()
     if (m_hooks.TrimOpenFileName)
         m_hooks.TrimOpenFileName();
 
-    m_form.ChangeMeasurementPage(10);
+    m_form.ChangeMeasurementPage(TPage::Flatness);
     plaskosc->UkladProstopadlosci();
     plaskosc->SquarenessStart();
     return true;
@@ -559,7 +562,7 @@ bool TMenuCommands::ProstopadloscBitBtnClick()
 
 void TMenuCommands::StrzalkaLewoBitBtnClick()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+    if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->StrzalkaLewoBitBtnClick();
         return;
     }
@@ -569,7 +572,7 @@ void TMenuCommands::StrzalkaLewoBitBtnClick()
 
 void TMenuCommands::StrzalkaPrawoBitBtnClick()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+    if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->StrzalkaPrawoBitBtnClick();
         return;
     }
@@ -581,14 +584,14 @@ void TMenuCommands::StrzalkaPrawoBitBtnClick()
 
 void TMenuCommands::StraightnessAnalysisMenuButtonClick()
 {
-    m_form.ChangeMeasurementPage(1);
-    if (IPageCommands* s = strona({19}))
+    m_form.ChangeMeasurementPage(TPage::Menu);
+    if (IPageCommands* s = strona({TPage::StraightnessAnalysis}))
         s->ReleaseStraightnessAnalysis();
 }
 
 void TMenuCommands::StraightnessOpticsConfigPngBitBtnClick()
 {
-    if (IPageCommands* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
@@ -647,7 +650,7 @@ void TMenuCommands::StraightnessSignCalibrationPngBitBtnClick()
 
 void TMenuCommands::OsPionowaLubPozioma(int os)
 {
-    if (IPageCommands* s = strona({10})) {
+    if (IPageCommands* s = strona({TPage::Flatness})) {
         s->UstawOsiePionowe(os == 0);
         s->MapaPlaskosciStart(true);
     }
@@ -663,14 +666,14 @@ void TMenuCommands::WibrometrComboBoxChange(int index)
 void TMenuCommands::EndPointFittingMenuItemClick()
 {
     ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
-    if (IPageCommands* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ProstoliniowoscPrzegladanie();
 }
 
 void TMenuCommands::LeastSquaresMenuItemClick()
 {
     ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 1;
-    if (IPageCommands* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ProstoliniowoscPrzegladanie();
 }
 
@@ -689,7 +692,7 @@ void wypelnijCzasyFFT(IPageCommands* strona, TFFT_Metoda metoda, int wykladnik)
 
 void TMenuCommands::RadioButton1Click()
 {
-    IPageCommands* s = strona({11});
+    IPageCommands* s = strona({TPage::Fft});
     if (s)
         s->SetFftMethod(_fft_pojedynczy);
     wypelnijCzasyFFT(s, _fft_pojedynczy, ProgramSettings().FFT_Pojedynczy_Liczba_Probek);
@@ -698,7 +701,7 @@ void TMenuCommands::RadioButton1Click()
 
 void TMenuCommands::RadioButton2Click()
 {
-    IPageCommands* s = strona({11});
+    IPageCommands* s = strona({TPage::Fft});
     if (s)
         s->SetFftMethod(_fft_ciagly);
     wypelnijCzasyFFT(s, _fft_ciagly, ProgramSettings().FFT_Ciagly_Liczba_Probek);
@@ -707,7 +710,7 @@ void TMenuCommands::RadioButton2Click()
 
 void TMenuCommands::WyswietlDoPrzoduCheckBoxClick()
 {
-    IPageCommands* s = strona({14});
+    IPageCommands* s = strona({TPage::Mps});
     if (!s || !s->Is_PomiarMPS_OK(0) || !s->Is_PomiarMPS_OK(1) || !s->Is_PomiarMPS_OK(2))
         return;
     s->WykresMPSWyswietl(s->WyswietlDoPrzodu(), s->WyswietlDoTylu());
@@ -719,7 +722,7 @@ void TMenuCommands::ProstoliniowoscOdchylkaClick()
         return;
     std::int32_t& click = ProgramSettings().Prostoliniowosc_click;
     click = (((click % 3) + 3) % 3 + 1) % 3;
-    if (IPageCommands* s = strona({7, 8, 9}))
+    if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
 }
 
@@ -732,13 +735,14 @@ void TMenuCommands::ZaliczeniePunktuOn()
     const bool czasowe = zaznaczone(QStringLiteral("CzasoweZaliczenieMenuItem"));
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))
         c->showAcceptButton(reczne && pomiar);
-    for (IPageCommands* s : strony({6, 7, 8, 9}))
+    for (IPageCommands* s :
+         strony({TPage::Velocity, TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ZaliczenieWidoczne(reczne && pomiar, czasowe && pomiar);
 }
 
 void TMenuCommands::WyswietlListeMaszyn()
 {
-    if (IPageCommands* raport = strona({4}))
+    if (IPageCommands* raport = strona({TPage::PositioningReport}))
         raport->WyswietlListeMaszyn();
 }
 
@@ -747,7 +751,7 @@ QString TMenuCommands::StraightnessChangeSignCalibrationStatus(TStraightnessCali
     const QString nazwa = ProstoliniowoscPierwszeUruchomienie ? QStringLiteral("StatusError")
                           : sign != _scs_undefined            ? QStringLiteral("StatusOK")
                                                               : QStringLiteral("StatusUndefined");
-    for (IPageCommands* s : strony({7, 8, 9}))
+    for (IPageCommands* s : strony({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->PokazStatusKalibracjiZnaku(nazwa);
     ProstoliniowoscCalibrationSign = sign;
     return nazwa;
@@ -925,7 +929,7 @@ TMenuCommands& ConnectMenuCommands(TMainForm& form)
     connectHead("WykresCzasowyMenuItem", &TMenuCommands::ApplyTimeChart);
     // PozycjaKursorMenuItem: the mark alone.
 
-    if (auto* menu = qobject_cast<TMenuPage*>(form.page(1))) {
+    if (auto* menu = form.pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::DS, p, [p] { p->DSBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Prostopadlosc, p, [p] { p->ProstopadloscBitBtnClick(); });
     }

@@ -16,6 +16,7 @@
 //
 // Main thread only.
 
+#include "app/page.h"
 #include "core/enums.h"
 #include "core/poskonfig.h"
 
@@ -391,9 +392,9 @@ private:
     void zaznacz(const QString& nazwa);
     // The page routines of the page on screen when it is one of `numery`,
     // else of the first of them that has them; null when none has.
-    IPageCommands* strona(std::initializer_list<int> numery) const;
+    IPageCommands* strona(std::initializer_list<TPage::Id> numery) const;
     // The page routines of every page of `numery` that has them.
-    std::vector<IPageCommands*> strony(std::initializer_list<int> numery) const;
+    std::vector<IPageCommands*> strony(std::initializer_list<TPage::Id> numery) const;
     void positioningSigns(bool dostepne) const;
     void displayStatus() const;
 

@@ -4,7 +4,7 @@
 
 namespace zyl {
 
-TPage::TPage(TMainForm& form, int number, const QString& sheetName)
+TPage::TPage(TMainForm& form, Id number, const QString& sheetName)
     : QWidget(nullptr), m_form(form), m_number(number)
 {
     setObjectName(sheetName);

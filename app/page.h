@@ -54,11 +54,40 @@ struct TConfigurationChange {
 class TPage : public QWidget {
     Q_OBJECT
 public:
+    // The pages of the main window. A value is the page's number: its index
+    // in the page stack and activePageMeasurementIndex, and what settings,
+    // files and head messages store, so a value never changes. Each page has
+    // one line in the page table (app/page_table.cpp).
+    enum Id : int {
+        Intro = 0,
+        Menu = 1,
+        Linear = 2,
+        Positioning = 3,
+        PositioningReport = 4,
+        PositioningTable = 5,
+        Velocity = 6,
+        Straightness = 7,
+        Straightness3D = 8,            // no routine selects it
+        StraightnessTable = 9,
+        Flatness = 10,                 // also parallelism and squareness
+        Fft = 11,
+        Service = 12,
+        UnusedParallelism = 13,        // an empty sheet no routine selects
+        Mps = 14,
+        Dynamic = 15,
+        DP = 16,
+        DC = 17,
+        DP3D = 18,
+        StraightnessAnalysis = 19,
+        SquarenessDiagonal = 20,
+    };
+    Q_ENUM(Id)
+
     // `sheetName` is the page's tab sheet name (the widget's objectName).
-    TPage(TMainForm& form, int number, const QString& sheetName);
+    TPage(TMainForm& form, Id number, const QString& sheetName);
     ~TPage() override;
 
-    int number() const { return m_number; }
+    Id number() const { return m_number; }
     TMainForm& form() const { return m_form; }
 
     // Every page of the table exists (connect to other pages' controls here).
@@ -139,7 +168,7 @@ public:
 
 private:
     TMainForm& m_form;
-    int m_number;
+    Id m_number;
 };
 
 } // namespace zyl

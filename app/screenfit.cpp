@@ -79,7 +79,7 @@ void DopasowanieEkranu(TMainForm& form)
             ApplyScreenFit(form, form, screen->availableGeometry().size());
         else
             form.Szerokosc_Scrollbar = kScrollbarWidth;
-        if (auto* menu = dynamic_cast<TMenuPage*>(form.page(1)))
+        if (auto* menu = form.pageOf<TMenuPage>())
             menu->MenuPanelResize();
     } catch (const std::exception& e) {
         // The window keeps the size it has.
@@ -361,26 +361,26 @@ void FormResizerPostResize(TMainForm& form, QWidget* control, double W, double H
     }
 
     switch (activePageMeasurementIndex.load()) {
-    case 0:
+    case TPage::Intro:
         if (auto* label = qobject_cast<QLabel*>(control); label && label->objectName() == QLatin1String("WstepLabel"))
             form.WyswietlWstep(label->text());
         break;
-    case 1:
-        if (auto* menu = dynamic_cast<TMenuPage*>(form.page(1)))
+    case TPage::Menu:
+        if (auto* menu = form.pageOf<TMenuPage>())
             menu->MenuPanelResize();
         break;
-    case 12:
+    case TPage::Service:
         if (control && control->objectName() == QLatin1String("SerwisZYLChart"))
             control->resize(control->height(), control->height());
         break;
-    case 16:
-    case 18:
+    case TPage::DP:
+    case TPage::DP3D:
         if (control
             && (control->objectName() == QLatin1String("DPParametersStringGrid")
                 || control->objectName() == QLatin1String("DP3DParametersStringGrid")))
             control->resize(AfterResizeDPParametersWidth(control->width(), W), control->height());
         break;
-    case 17:
+    case TPage::DC:
         if (control && control->objectName() == QLatin1String("DCParametersStringGrid"))
             control->resize(AfterResizeDCParametersWidth(control->width(), W), control->height());
         break;

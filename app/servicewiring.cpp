@@ -22,7 +22,7 @@ namespace zyl {
 
 TServicePage* ServicePageOf(const QPointer<TMainForm>& form)
 {
-    return form ? qobject_cast<TServicePage*>(form->page(TServicePage::Number)) : nullptr;
+    return form ? form->pageOf<TServicePage>() : nullptr;
 }
 
 namespace {

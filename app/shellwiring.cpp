@@ -93,7 +93,7 @@ void TStartupShell::WyswietlaniePostep(int pozycja)
         okno->WyswietlaniePostep(pozycja);
         return;
     }
-    if (auto* serwis = qobject_cast<TServicePage*>(m_form.page(TServicePage::Number)))
+    if (auto* serwis = m_form.pageOf<TServicePage>())
         serwis->WyswietlaniePostep(pozycja);
 }
 
@@ -115,7 +115,7 @@ void TStartupShell::UstawSerwisStatusBar(const QString& tekst)
 
 void TStartupShell::ShowMenuPage()
 {
-    m_form.ChangeMeasurementPage(1);
+    m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 QStringList TStartupShell::ProgramArguments() const
@@ -123,46 +123,46 @@ QStringList TStartupShell::ProgramArguments() const
     return zyl::ProgramArguments().mid(1);
 }
 
-int StartupFilePage(TStartupFileKind rodzaj)
+std::optional<TPage::Id> StartupFilePage(TStartupFileKind rodzaj)
 {
     switch (rodzaj) {
     case TStartupFileKind::Pozycjonowanie:
     case TStartupFileKind::Rotary:
-        return 3;
+        return TPage::Positioning;
     case TStartupFileKind::Predkosc:
-        return 6;
+        return TPage::Velocity;
     case TStartupFileKind::Prostoliniowosc:
-        return 7;
+        return TPage::Straightness;
     case TStartupFileKind::MapaPlaskosci:
     case TStartupFileKind::Prostopadlosc:
     case TStartupFileKind::Rownoleglosc:
-        return 10;
+        return TPage::Flatness;
     case TStartupFileKind::FFT:
-        return 11;
+        return TPage::Fft;
     case TStartupFileKind::Dynamic:
-        return 15;
+        return TPage::Dynamic;
     case TStartupFileKind::NoneSet:
         break;
     }
-    return -1;
+    return std::nullopt;
 }
 
 void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik)
 {
-    const int strona = StartupFilePage(rodzaj);
-    if (strona < 0)
+    const std::optional<TPage::Id> strona = StartupFilePage(rodzaj);
+    if (!strona)
         return;
     // The positioning page opens for its axis kind before the file is read.
-    auto* pozycjonowanie = qobject_cast<TPositioningPage*>(m_form.page(3));
-    if (strona == 3 && pozycjonowanie) {
+    auto* pozycjonowanie = m_form.pageOf<TPositioningPage>();
+    if (*strona == TPage::Positioning && pozycjonowanie) {
         if (rodzaj == TStartupFileKind::Rotary)
             pozycjonowanie->RotaryBitBtnClick();
         else
             pozycjonowanie->MenuPozycjonowanieBitBtnClick();
     } else {
-        m_form.ChangeMeasurementPage(strona);
+        m_form.ChangeMeasurementPage(*strona);
     }
-    if (TPage* p = m_form.page(strona))
+    if (TPage* p = m_form.page(*strona))
         p->OpenDataFile(plik);
 }
 
@@ -205,7 +205,7 @@ public:
     QString& Katalog_Punkty_Pozycjonowania() override { return m_form.Katalog_Punkty_Pozycjonowania; }
     int PositioningDecimals() const override
     {
-        if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
+        if (auto* p = m_form.pageOf<TPositioningPage>())
             return p->controller().Cyfry();
         return 3;
     }
@@ -218,12 +218,12 @@ private:
 
 TLinearPage* liniowa(TMainForm& form)
 {
-    return qobject_cast<TLinearPage*>(form.page(2));
+    return form.pageOf<TLinearPage>();
 }
 
 TServicePage* serwis(const QPointer<TMainForm>& f)
 {
-    return f ? qobject_cast<TServicePage*>(f->page(TServicePage::Number)) : nullptr;
+    return f ? f->pageOf<TServicePage>() : nullptr;
 }
 
 // A read-out of the service page's version tab, set on the main thread.
@@ -250,7 +250,7 @@ void doKonfiguracji(void (TMainConfigForm::*pokaz)(), MainThreadCall jak)
 void pokazNumerSystemu(const QPointer<TMainForm>& f)
 {
     const QString tekst = QString::number(quint32(headState().Nr_Systemu.load()));
-    auto* menu = f ? qobject_cast<TMenuPage*>(f->page(1)) : nullptr;
+    auto* menu = f ? f->pageOf<TMenuPage>() : nullptr;
     if (menu)
         menu->PokazNumerSystemu(tekst);
     if (TServicePage* s = serwis(f))
@@ -274,21 +274,21 @@ public:
         StraightnessSignCalibrationReading(w, LinearMinusSign());
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (auto* p = qobject_cast<TPositioningPage*>(m_form.page(3)))
+        if (auto* p = m_form.pageOf<TPositioningPage>())
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (auto* p = qobject_cast<TVelocityPage*>(m_form.page(6)))
+        if (auto* p = m_form.pageOf<TVelocityPage>())
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (w.strona == TServicePage::Number)
+        if (w.strona == TPage::Service)
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->controller().WyswietlLicznik(w.Licznik_Serwis);
-        if (w.strona == TServicePage::Number)
+        if (w.strona == TPage::Service)
             TavoLaserReadingChanged(w.Wartosc_Real);
-        for (int n : {16, 18})
+        for (TPage::Id n : {TPage::DP, TPage::DP3D})
             if (auto* p = qobject_cast<TDPPage*>(m_form.builtPage(n)))
                 p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (auto* p = qobject_cast<TDCPage*>(m_form.page(17)))
+        if (auto* p = m_form.pageOf<TDCPage>())
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(7)))
+        if (auto* p = m_form.pageOf<TStraightnessPage>())
             p->controller().WyswietlanieWartoscPomiarowa(w);
     }
     TContinuousTestAxis DPOs(TCaptureMode tryb) const override
@@ -299,7 +299,7 @@ public:
     {
         if (TLinearPage* p = liniowa(m_form))
             p->controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
-        if (activePageMeasurementIndex.load() == TServicePage::Number)
+        if (activePageMeasurementIndex.load() == TPage::Service)
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->WyswietlanieSygnalPomiarowy(poziom, flaga);
     }
@@ -505,7 +505,7 @@ public:
     {
         QPointer<TMainForm> f = m_form;
         runOnMainThread([f, ok] {
-            if (auto* p = f ? qobject_cast<TDynamicPage*>(f->page(15)) : nullptr)
+            if (auto* p = f ? f->pageOf<TDynamicPage>() : nullptr)
                 p->controller().DynamicUstawCRC(ok);
         }, MainThreadCall::Post);
     }
@@ -685,7 +685,7 @@ void InstallProgramLinks(TMainForm& form)
             s->FillDeviceList();
     };
     u.Polaczenie = [&form](TTyp_Polaczenie typ) {
-        if (auto* serwis = qobject_cast<TServicePage*>(form.page(12)))
+        if (auto* serwis = form.pageOf<TServicePage>())
             serwis->ChooseLink(typ);
     };
     u.UstawJednostki = [&form] {
@@ -708,7 +708,7 @@ void InstallProgramLinks(TMainForm& form)
         }
     };
     u.MenuAktywujStrzalki = [&form](int k) {
-        if (auto* menu = qobject_cast<TMenuPage*>(form.page(1)))
+        if (auto* menu = form.pageOf<TMenuPage>())
             menu->ShowKey(k);
     };
 

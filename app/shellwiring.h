@@ -6,10 +6,12 @@
 // this and install only what they drive.
 
 #include "app/accessories.h"
+#include "app/page.h"
 #include "link/startup.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zyl {
 
@@ -41,8 +43,8 @@ private:
     TMainForm& m_form;
 };
 
-// Page that opens a measurement file of this kind; -1 for none.
-int StartupFilePage(TStartupFileKind rodzaj);
+// Page that opens a measurement file of this kind; none for none.
+std::optional<TPage::Id> StartupFilePage(TStartupFileKind rodzaj);
 
 // The head's Bluetooth link: the manager (it becomes a child of the main
 // window) and the RFCOMM client under the head's transport (serial-port

@@ -1,5 +1,7 @@
 #include "app/statusbar.h"
 
+#include "app/page.h"
+
 #include "core/global.h"
 #include "core/language.h"
 #include "link/clock.h"
@@ -475,7 +477,7 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
     const QString lastTxt = QString::number(s.last);
     TPageStatusPanels p;
     switch (s.strona) {
-    case 3: {
+    case TPage::Positioning: {
         p.nazwa = QStringLiteral("PozycjonowanieStatusBar");
         QString cykle = QString::number(s.runs);
         if (s.Pozycjonowanie_Liczba_Cykl >= s.runs)
@@ -486,20 +488,20 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         p.szerokosci = zReszta(cw, {cw / 3, cw / 6, cw / 4});
         return p;
     }
-    case 4:
-    case 5:
-        p.nazwa = s.strona == 4 ? QStringLiteral("PozycjonowanieRaportStatusBar")
+    case TPage::PositioningReport:
+    case TPage::PositioningTable:
+        p.nazwa = s.strona == TPage::PositioningReport ? QStringLiteral("PozycjonowanieRaportStatusBar")
                                 : QStringLiteral("PozycjonowanieTabelaStatusBar");
         p.teksty = {zWartoscia("InfoLiczCykl", QString::number(s.runs)),
                     s.runs > 0 ? zWartoscia("InfoLiczPunkt", lastTxt) : QString(),
                     zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda))};
         p.szerokosci = zReszta(cw, {cw / 4, cw / 4});
         return p;
-    case 6:
+    case TPage::Velocity:
         p.nazwa = QStringLiteral("PredkoscStatusBar");
         p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QString())};
         return p;
-    case 7: {
+    case TPage::Straightness: {
         p.nazwa = QStringLiteral("ProstoliniowoscStatusBar");
         // The number of points, as the grid has rows (not the last index).
         QString punkty;
@@ -522,14 +524,14 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
         return p;
     }
-    case 9:
+    case TPage::StraightnessTable:
         p.nazwa = QStringLiteral("ProstoliniowoscTabelaStatusBar");
         p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QString()),
                     zWartoscia("InfoMetPom", metodaProstoliniowosci(s.Prostoliniowosc_Metoda)),
                     zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki))};
         p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
         return p;
-    case 10: {
+    case TPage::Flatness: {
         p.nazwa = QStringLiteral("MapaPlaskosciStatusBar");
         const bool siatka = s.Mapa_Plaskosci_Metoda != 0;
         const int n = s.Cykl_Wyswietlany;
@@ -550,7 +552,7 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         p.szerokosci = zReszta(cw, {cw / 6, cw / 3});
         return p;
     }
-    case 11: {
+    case TPage::Fft: {
         p.nazwa = QStringLiteral("FFTStatusBar");
         const bool ciagly = s.FFT_Metoda == 1;
         const int N = std::clamp(ciagly ? s.FFT_Ciagly_Liczba_Probek : s.FFT_Pojedynczy_Liczba_Probek, 0, 24);

@@ -50,7 +50,7 @@ struct PageFixture {
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
         ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = true;
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TStraightnessPage*>(form->page(7));
+        page = form->pageOf<TStraightnessPage>();
         TStraightnessPageHooks h;
         h.signalOn = [] { return true; };
         h.signalOff = [] {};
@@ -64,7 +64,7 @@ struct PageFixture {
             page->setHooks(h);
         form->resize(1400, 900);
         form->show();
-        form->ChangeMeasurementPage(7);
+        form->ChangeMeasurementPage(TPage::Straightness);
         QApplication::processEvents();
     }
 };

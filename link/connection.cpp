@@ -259,41 +259,12 @@ void LinkLost()
     TellLinkLost(utrata.cause.isEmpty() ? QStringLiteral("the line failed") : utrata.cause, biegl);
 }
 
-QString PageLogName(int strona)
-{
-    static const char* const nazwy[] = {
-        "intro",                  //  0
-        "menu",                   //  1
-        "linear display",         //  2
-        "positioning",            //  3
-        "positioning report",     //  4
-        "positioning table",      //  5
-        "velocity",               //  6
-        "straightness",           //  7
-        "straightness 3D chart",  //  8
-        "straightness table",     //  9
-        "flatness",               // 10
-        "vibration (FFT)",        // 11
-        "service",                // 12
-        "empty sheet",            // 13
-        "multi-axis positioning", // 14
-        "dynamic",                // 15
-        "continuous positioning", // 16
-        "circular test",          // 17
-        "continuous positioning 3D", // 18
-        "straightness analysis",  // 19
-        "squareness by diagonals", // 20
-    };
-    const QString numer = QStringLiteral("page %1").arg(strona);
-    if (strona < 0 || strona >= int(std::size(nazwy)))
-        return numer;
-    return numer + QStringLiteral(" (") + QString::fromLatin1(nazwy[strona]) + QLatin1Char(')');
-}
-
 void TellLinkLost(const QString& cause, bool measurementEnded)
 {
-    QString linia = QStringLiteral("link to the head lost: ") + cause + QStringLiteral("; on ")
-                    + PageLogName(activePageMeasurementIndex.load());
+    QString strona = okno()->ActivePageLogName();
+    if (strona.isEmpty())
+        strona = QStringLiteral("page %1").arg(activePageMeasurementIndex.load());
+    QString linia = QStringLiteral("link to the head lost: ") + cause + QStringLiteral("; on ") + strona;
     if (measurementEnded)
         linia += QStringLiteral("; the measurement running there was ended");
     qCWarning(zylLinkTransport).noquote() << linia;

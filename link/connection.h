@@ -54,6 +54,9 @@ public:
     virtual TSelectedDevice SelectedDevice() const { return {}; }
     // The link the operator chose (the service page's radio buttons).
     virtual TLinkRadio ChosenLink() const { return TLinkRadio::USB; }
+    // How the error log names the page on screen ("page N (name)"); empty:
+    // the log gives activePageMeasurementIndex alone.
+    virtual QString ActivePageLogName() const { return {}; }
 };
 
 // What the program installs for the connection routines: the answers and
@@ -102,8 +105,6 @@ void LinkLost();
 // on screen and whether a measurement was ended, and the LinkLost event for
 // the operator. Main thread.
 void TellLinkLost(const QString& cause, bool measurementEnded);
-// "page 3 (positioning)": a page as the error log names it.
-QString PageLogName(int strona);
 // Hardware reset: signal and weather threads stopped, the frame reader put
 // into greeting mode, the connection log cleared, the reset frame sent.
 void SerwisPolaczenieResetButtonClick();

@@ -43,14 +43,14 @@ QStringList listOf(const std::array<const char*, N>& a)
 std::optional<TDPCompensationSource> dpPageSource(TMainForm& form)
 {
     const int n = activePageMeasurementIndex.load();
-    auto* page = dynamic_cast<TDPPage*>(form.page(n));
-    if (!page || (n != 16 && n != 18))
+    auto* page = dynamic_cast<TDPPage*>(form.page(TPage::Id(n)));
+    if (!page || (n != TPage::DP && n != TPage::DP3D))
         return std::nullopt;
     const TDPController& c = page->controller();
     TDPCompensationSource s;
     s.forward = c.spliter().AvgDataForward();
     s.backward = c.spliter().AvgDataBackward();
-    if (n == 18) {
+    if (n == TPage::DP3D) {
         s.transverseX = c.spliter3D().AvgXData();
         s.transverseY = c.spliter3D().AvgYData();
     }
@@ -171,9 +171,9 @@ void TTabelaKompensacjiController::FormCreate()
     m_rotary = Is_Rotary_Pomiar.load();
     m_displayUnit = Dystans_Unit.load();
     m_inchDisplay = m_displayUnit == _inch || m_displayUnit == _mils;
-    m_isDP = strona == 16 || strona == 18;
+    m_isDP = strona == TPage::DP || strona == TPage::DP3D;
     // The positioning set-up's three-axis flag says nothing on a DP page.
-    m_is3D = strona == 18 || (!m_isDP && Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+    m_is3D = strona == TPage::DP3D || (!m_isDP && Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
     m_unidirectional = !m_isDP && Pozycjonowanie_Pomiar_Jednokierunkowy.load();
 
     // The copies given back on closing. A continuous test's curves are built

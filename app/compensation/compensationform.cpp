@@ -80,7 +80,7 @@ namespace {
 // first entry for the window's time and back afterwards.
 class TNormaScope {
 public:
-    explicit TNormaScope(TMainForm& form) : m_raport(qobject_cast<TPositioningReportPage*>(form.page(4)))
+    explicit TNormaScope(TMainForm& form) : m_raport(form.pageOf<TPositioningReportPage>())
     {
         if (!m_raport)
             return;
@@ -106,7 +106,7 @@ private:
 bool TabelaKompensacjiOn(TMainForm& form, TCompensationHooks hooks)
 {
     const int strona = activePageMeasurementIndex.load();
-    if (strona >= 7 && strona <= 9)
+    if (strona == TPage::Straightness || strona == TPage::Straightness3D || strona == TPage::StraightnessTable)
         return false;
     try {
         TTabelaKompensacjiForm okno(form, std::move(hooks), &form);

@@ -22,12 +22,6 @@
 
 namespace zyl {
 
-namespace {
-
-constexpr int kStraightnessPage = 7;
-
-} // namespace
-
 TStraightnessCompensationController::TStraightnessCompensationController(TMainForm& form,
                                                                          TStraightnessCompensationHooks hooks,
                                                                          QObject* parent)
@@ -146,7 +140,7 @@ void TStraightnessCompensationController::FormCreate()
     m_runs.Clear();
     if (m_hooks.runs) {
         m_runs = m_hooks.runs();
-    } else if (auto* p = qobject_cast<TStraightnessPage*>(m_form.page(kStraightnessPage))) {
+    } else if (auto* p = m_form.pageOf<TStraightnessPage>()) {
         m_runs = p->controller().CompensationRuns();
     }
     if (!rangeAvailable()) {

@@ -34,7 +34,6 @@ namespace zyl {
 
 namespace {
 
-constexpr int kIntroPage = 0;
 // The disconnect settles before the reconnect timer is armed.
 constexpr int kPauseBeforeReconnectMs = 500;
 
@@ -136,7 +135,7 @@ TLinkRadio TConnectionTab::LinkInUse() const
 {
     // The service page's radio buttons show the link in use once connected
     // (the simulator's in simulation), else the one the next connect takes.
-    if (const auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number)))
+    if (const auto* serwis = form().pageOf<TServicePage>())
         return serwis->CheckedRadio();
     if (Is_Symulacja.load())
         return TLinkRadio::Symulator;
@@ -146,7 +145,7 @@ TLinkRadio TConnectionTab::LinkInUse() const
 void TConnectionTab::Prepare()
 {
     const TLinkRadio lacze = LinkInUse();
-    const auto* wstep = qobject_cast<TIntroPage*>(form().page(kIntroPage));
+    const auto* wstep = form().pageOf<TIntroPage>();
     // Connected: the link in use, as the menu's link indicator names it (the
     // tries' caption says "usb" in simulation too). Otherwise the last try.
     QString stan;
@@ -328,7 +327,7 @@ void TConnectionTab::connectHead()
         warnRadioShared();
 
     // The service page's radio buttons choose the link type of the connect.
-    if (auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number))) {
+    if (auto* serwis = form().pageOf<TServicePage>()) {
         serwis->CheckRadio(radioOf(interfejs));
         serwis->SerwisPolaczenieUSBRadioButtonClick();
     } else {

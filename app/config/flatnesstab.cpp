@@ -22,7 +22,6 @@ namespace zyl {
 
 namespace {
 
-constexpr int kFlatnessPage = 10;
 constexpr int kMinLines = 3;
 constexpr int kMaxLines = 50;
 
@@ -126,7 +125,7 @@ bool TFlatnessTab::mapHasMeasuredLines() const
 {
     if (!form().Is_Mapa_Plaskosci)
         return false;
-    const auto* strona = dynamic_cast<const IPageCommands*>(form().page(kFlatnessPage));
+    const auto* strona = dynamic_cast<const IPageCommands*>(form().page(TPage::Flatness));
     return strona && strona->Is_PomiarMapaPlaskosci_OK();
 }
 

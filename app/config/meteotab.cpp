@@ -128,7 +128,7 @@ void TMeteoTab::SkyvaneReconnectButtonClick()
     window().Czekaj(kWirelessWaitMs);
     SkyvaneStatusEdit->setText(WyswietlString(QStringLiteral("SkyvanePotwierdzenie")));
     // The sensors come back one by one; until then their old values are stale.
-    if (auto* liniowa = qobject_cast<TLinearPage*>(form().page(2)))
+    if (auto* liniowa = form().pageOf<TLinearPage>())
         liniowa->ShowWirelessTemperaturesUnknown();
 }
 

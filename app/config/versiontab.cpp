@@ -85,9 +85,9 @@ void TVersionTab::Hidden()
 void TVersionTab::ShowVersions()
 {
     VersionSoftwareValueLabel->setText(SoftwareVersion());
-    auto* menu = qobject_cast<TMenuPage*>(form().page(1));
+    auto* menu = form().pageOf<TMenuPage>();
     VersionSerialNumberValueLabel->setText(menu ? menu->NumerSystemu() : QString());
-    auto* serwis = qobject_cast<TServicePage*>(form().page(TServicePage::Number));
+    auto* serwis = form().pageOf<TServicePage>();
     auto wersja = [serwis](TServiceVersionField pole) { return serwis ? serwis->Wersja(pole) : QString(); };
     VersionSystemValueLabel->setText(wersja(TServiceVersionField::System));
     VersionLogicValueLabel->setText(wersja(TServiceVersionField::Adc));

@@ -41,7 +41,7 @@ TDCGcodeForm::TDCGcodeForm(TMainForm& form, TPathDialogHooks hooks, QWidget* par
 
     WczytajJezyk(this);
     // Opening and closing the window leaves the page's radius as it was.
-    auto* page = qobject_cast<TDCPage*>(form.page(TDCController::Page));
+    auto* page = form.pageOf<TDCPage>();
     c->FormCreate(page ? page->controller().radius() : 0.0);
     resize(620, 560);
 }
@@ -55,7 +55,7 @@ bool DCGcodeOn(TMainForm& form, TPathDialogHooks hooks)
         RunPathDialog(*w, hooks);
         if (w->controller().failed())
             return false;
-        if (auto* p = qobject_cast<TDCPage*>(form.page(TDCController::Page)))
+        if (auto* p = form.pageOf<TDCPage>())
             p->controller().ShowRadius(w->controller().radius());
         return true;
     } catch (const std::exception& e) {

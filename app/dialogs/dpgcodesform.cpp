@@ -57,7 +57,7 @@ bool DPGcodesOn(TMainForm& form, TPathDialogHooks hooks)
             return false;
         const auto [start, end] = w->controller().handBack();
         // Both continuous pages show the path and take it for their axis.
-        for (int n : {16, 18}) {
+        for (TPage::Id n : {TPage::DP, TPage::DP3D}) {
             if (auto* p = qobject_cast<TDPPage*>(form.page(n)))
                 p->controller().ShowPathPoints(start, end);
         }

@@ -83,7 +83,7 @@ void TGcodesController::FormCreate()
     const int page = activePageMeasurementIndex.load();
     m_rotary = Is_Rotary_Pomiar.load();
     m_inches = inchUnit();
-    m_positioning = page == 3 || page == 4 || page == 5;
+    m_positioning = page == TPage::Positioning || page == TPage::PositioningReport || page == TPage::PositioningTable;
 
     TGcodesSetup s;
     s.axis = m_rotary ? QStringLiteral("A") : QStringLiteral("X");

@@ -94,7 +94,7 @@ bool runGcodesForm(TMainForm& form, const TPathDialogHooks& hooks)
 
 bool GcodesOn(TMainForm& form, TPathDialogHooks hooks)
 {
-    if (activePageMeasurementIndex.load() == TDCController::Page)
+    if (activePageMeasurementIndex.load() == TPage::DC)
         return DCGcodeOn(form, std::move(hooks));
     return runGcodesForm(form, hooks);
 }

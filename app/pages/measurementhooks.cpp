@@ -41,7 +41,7 @@ TMeasurementHooks ProgramMeasurementHooks(TMainForm& form)
     d.weatherFinish = [] { ZakonczPomiarMeteoMinMax(); };
     d.wait = [](int ms) { appCaptureServices().sleepMs(ms); };
     d.mayLeave = [] { return Is_Pomiar_OK(); };
-    d.menu = [&form] { form.ChangeMeasurementPage(1); };
+    d.menu = [&form] { form.ChangeMeasurementPage(TPage::Menu); };
     return d;
 }
 

@@ -336,7 +336,7 @@ bool ChartAxisScaling(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin)
 
 // ---------------------------------------------------------------- menu
 
-void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, bool printTable)
+void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable)
 {
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
@@ -350,8 +350,8 @@ void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, 
     on("ZapiszMenuItem", dane);
     on("ZapiszJakoMenuItem", dane);
     on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane && strona != 3 && printTable);
-    on("PodgladWydrukuMenuItem", dane && strona != 3 && printTable);
+    on("DrukujMenuItem", dane && strona != TPage::Positioning && printTable);
+    on("PodgladWydrukuMenuItem", dane && strona != TPage::Positioning && printTable);
     on("KoniecMenuItem", true);
 
     on("EdycjaMenuItem", true);
@@ -359,7 +359,7 @@ void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, 
     on("DopuszczalneBledyMaszynMenuItem", idle);
     on("PunktyPozycjonowaniaMenuItem", idle);
     on("KonfiguracjaMenuItem", idle);
-    on("TabelaPomiarowMenuItem", dane && strona != 3);
+    on("TabelaPomiarowMenuItem", dane && strona != TPage::Positioning);
 
     on("PomiarMenuItem", true);
     on("StopCyklMenuItem", idle);
@@ -391,7 +391,7 @@ void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, 
     on("TabelaKompensacjiMenuItem", dane);
 
     on("WidokMenuItem", true);
-    on("PokazPiktogramMenuItem", strona == 3);
+    on("PokazPiktogramMenuItem", strona == TPage::Positioning);
     on("TabelaOdchylekMenuItem", true);
     on("WszystkieCykleMenuItem", true);
 

@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include "app/page.h"
 #include "core/units.h"
 #include "ui/dialogs/skalowanieosi.h"
 
@@ -144,6 +145,6 @@ class TRecentFileList;
 // The menu of the positioning pages (3 measurement, 4 report, 5 table):
 // what a running test leaves, what needs stored runs, printing where the
 // page can print. `lista`: the recent files of the axis kind.
-void SetPositioningMenu(TMainForm& f, int strona, const TRecentFileList* lista, bool printTable);
+void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable);
 
 } // namespace zyl

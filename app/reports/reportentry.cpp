@@ -1,5 +1,6 @@
 #include "app/reports/reportentry.h"
 
+#include "app/page.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
 #include "app/reports/reportslog.h"
@@ -49,15 +50,15 @@ void valuesBold(bool bold)
 
 bool parallelismOrSquareness(const TReportSource& s)
 {
-    return s.page == 10 && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
+    return s.page == TPage::Flatness && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
 }
 
 // The mean straightness profile's table follows the runs of a straightness
 // page with more than one run.
 bool wantsMeanTable(const TReportSource& s)
 {
-    return !s.straightnessOfFlatness && (s.page == 7 || s.page == 9) && s.runs && s.runs->Count() > 1
-           && s.straightnessMean;
+    return !s.straightnessOfFlatness && (s.page == TPage::Straightness || s.page == TPage::StraightnessTable)
+           && s.runs && s.runs->Count() > 1 && s.straightnessMean;
 }
 
 // The horizontal and vertical components' tables of the combined
@@ -131,9 +132,9 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
     TReportForm& f = *ReportForm;
     f.RepeatPageCounter = 1;
     bool table = false;
-    if (source.page == 16 || source.page == 17)
+    if (source.page == TPage::DP || source.page == TPage::DC)
         return RaportDrukowanieWykresOn2(drukuj, wykres_in, tytul, parametr, source, parent);
-    if (source.page == 4) {
+    if (source.page == TPage::PositioningReport) {
         const int answer = MyMessageDlg(
             L("ReportTypeSSE", "Which report?"), QMessageBox::Information,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -142,7 +143,7 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
         if (answer == QMessageBox::Yes)
             return RaportDrukowanieWykresOn2(drukuj, wykres_in, tytul, parametr, source, parent);
         table = answer == QMessageBox::Cancel;
-    } else if (source.page != 6 && source.page != 14 && source.page != 15) {
+    } else if (source.page != TPage::Velocity && source.page != TPage::Mps && source.page != TPage::Dynamic) {
         table = MyMessageDlg(L("ExtRaport", "Add the measurement table to the report?"), QMessageBox::Question,
                              QMessageBox::Yes | QMessageBox::No, {}, QStringLiteral("ZYL Software"), parent)
                 == QMessageBox::Yes;
@@ -158,9 +159,10 @@ TReportOutcome RaportDrukowanieWykresOn(bool drukuj, TChart* wykres_in, const QS
     ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
     if (table) {
         // A map not levelled has no heights: its measured lines print.
-        TReport& t = source.page == 10 && source.parallelismKind == _plaskosc && source.flatnessLines.isEmpty()
-                         ? f.FlatnessTablefrxReport
-                         : f.TablePagefrxReport;
+        TReport& t =
+            source.page == TPage::Flatness && source.parallelismKind == _plaskosc && source.flatnessLines.isEmpty()
+                ? f.FlatnessTablefrxReport
+                : f.TablePagefrxReport;
         ok = ok && f.AddToMainReport(t, false);
     }
     if (wantsMeanTable(source))
@@ -177,7 +179,7 @@ TReportOutcome RaportTabelaPomiarowPozycjonowanieOn(bool drukuj, const TReportSo
     TReportForm& f = *ReportForm;
     TReportSourceScope current(source);
     TReportDocumentScope scope(f);
-    const bool threeComponents = source.threeComponents && source.page == 5;
+    const bool threeComponents = source.threeComponents && source.page == TPage::PositioningTable;
     f.RepeatPageCounter = 1;
     f.MainfrxReport.fileName = QStringLiteral("Report");
     bool ok = f.AddToMainReport(f.TablePagefrxReport, true);
@@ -197,10 +199,10 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
     if (!mainReportReady())
         return TReportOutcome::Failed;
     TReportForm& f = *ReportForm;
-    const bool threeComponents = source.threeComponents && source.page == 4;
+    const bool threeComponents = source.threeComponents && source.page == TPage::PositioningReport;
     const bool parallelism = parallelismOrSquareness(source);
     bool table = false;
-    if (source.page != 11 && source.page != 15)
+    if (source.page != TPage::Fft && source.page != TPage::Dynamic)
         table = MyMessageDlg(L("ExtRaport", "Add the measurement table to the report?"), QMessageBox::Question,
                              QMessageBox::Yes | QMessageBox::No, {}, QStringLiteral("ZYL Software"), parent)
                 == QMessageBox::Yes;

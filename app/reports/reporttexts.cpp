@@ -1,5 +1,6 @@
 #include "app/reports/reporttexts.h"
 
+#include "app/page.h"
 #include "app/reports/reportsource.h"
 #include "core/language.h"
 
@@ -9,21 +10,21 @@ namespace zyl {
 
 namespace {
 
-bool positioningPage(int page) { return page == 3 || page == 4; }
+bool positioningPage(int page) { return page == TPage::Positioning || page == TPage::PositioningReport; }
 
 } // namespace
 
 QString ReportKindText(const TReportSource& s)
 {
     switch (s.page) {
-    case 3:
-    case 4:
+    case TPage::Positioning:
+    case TPage::PositioningReport:
         return s.rotary ? L("PomPozAng", "Angular positioning") : L("PomPoz", "Positioning");
-    case 6:
+    case TPage::Velocity:
         return L("PomPre", "Velocity");
-    case 7:
+    case TPage::Straightness:
         return L("PomPro", "Straightness");
-    case 10:
+    case TPage::Flatness:
         switch (s.parallelismKind) {
         case _plaskosc:
             return L("PomPla", "Flatness");
@@ -34,11 +35,11 @@ QString ReportKindText(const TReportSource& s)
         default:
             return QString();
         }
-    case 11:
+    case TPage::Fft:
         return L("PomWib", "Vibration");
-    case 14:
+    case TPage::Mps:
         return L("PomMPS", "MPS");
-    case 15:
+    case TPage::Dynamic:
         return L("PomDynamic", "Dynamic measurement");
     default:
         return QString();
@@ -47,9 +48,9 @@ QString ReportKindText(const TReportSource& s)
 
 QString SimpleReportKindText(const TReportSource& s)
 {
-    if (s.page == 16)
+    if (s.page == TPage::DP)
         return L("PomPoz", "Positioning");
-    if (s.page == 17)
+    if (s.page == TPage::DC)
         return L("PomKol", "Circular test");
     return ReportKindText(s);
 }

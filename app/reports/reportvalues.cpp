@@ -1,5 +1,6 @@
 #include "app/reports/reportvalues.h"
 
+#include "app/page.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reportsource.h"
 #include "app/reports/reporttexts.h"
@@ -113,12 +114,18 @@ bool parameters(const TReportForm& f, const QString& n, QVariant& v)
     return true;
 }
 
-bool positioningPage(const TReportSource& s) { return s.page >= 3 && s.page <= 5; }
-bool straightnessPage(const TReportSource& s) { return s.page == 7 || s.page == 9; }
+bool positioningPage(const TReportSource& s)
+{
+    return s.page == TPage::Positioning || s.page == TPage::PositioningReport || s.page == TPage::PositioningTable;
+}
+bool straightnessPage(const TReportSource& s)
+{
+    return s.page == TPage::Straightness || s.page == TPage::StraightnessTable;
+}
 
 QString subtitle(const TReportSource& s, int repeat)
 {
-    if ((s.page == 3 || s.page == 4) && !s.rotary) {
+    if ((s.page == TPage::Positioning || s.page == TPage::PositioningReport) && !s.rotary) {
         if (repeat == 2)
             return L("PomPozH", "Straightness - horizontal");
         if (repeat == 3)
@@ -240,7 +247,7 @@ QString tableTitle(const TReportForm& f, const TReportSource& s)
         const QString t = L("TabPomPro", "Straightness measurement table");
         return f.AddStraightnessMean ? t + QStringLiteral(" - ") + L("InfoSredni", "Mean") : t;
     }
-    if (s.page == 10) {
+    if (s.page == TPage::Flatness) {
         switch (s.parallelismKind) {
         case _plaskosc:
             return L("TabPomPla", "Flatness measurement table");
@@ -291,9 +298,9 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
     else if (is(n, "forwarderrorunit"))
         v = DystUnitText(s->deviationUnit);
     else if (is(n, "backwarderrorunit"))
-        v = s->page == 10 || noSecond ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
+        v = s->page == TPage::Flatness || noSecond ? QStringLiteral("--") : DystUnitText(s->deviationUnit);
     else if (is(n, "seriesno") || is(n, "seriesnocontinued")) {
-        const bool osie = (prost || s->page == 10) && s->parallelismKind != _brak;
+        const bool osie = (prost || s->page == TPage::Flatness) && s->parallelismKind != _brak;
         QString t;
         if (flatnessLinesOnly(*s, kind))
             t = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
@@ -400,7 +407,7 @@ void InstallReportValueHandlers(TReportForm& form)
         if (shared(n, v))
             return;
         const TReportSource* s = CurrentReportSource();
-        if (is(n, "tabletitle") && s && s->page == 10 && s->parallelismKind == _plaskosc)
+        if (is(n, "tabletitle") && s && s->page == TPage::Flatness && s->parallelismKind == _plaskosc)
             v = L("TabPomPla", "Flatness measurement table");
         else if (is(n, "tableunits") && s)
             v = L("RaportPlaskoscJednostki", "Rows X, columns Y: %1; heights: %2")

@@ -210,8 +210,8 @@ private Q_SLOTS:
             QCOMPARE(signalRotary(), static_cast<ISignalRotary*>(&a->rotary()));
             QCOMPARE(rotaryLinkState(), static_cast<IRotaryLinkState*>(&a->rotary()));
             QVERIFY(SettingsEvents().RotaryAveraging);
-            auto* lin = qobject_cast<TLinearPage*>(form.page(2));
-            auto* poz = qobject_cast<TPositioningPage*>(form.page(3));
+            auto* lin = form.pageOf<TLinearPage>();
+            auto* poz = form.pageOf<TPositioningPage>();
             QVERIFY(lin && poz);
             lin->hooks().rotarySetAveraging(4);
             QCOMPARE(a->rotary().AvgIndex(), 4);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(contains(w.sentCommands(), 5));
 
         w.wire->clearWritten();
-        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
+        auto* lin = w.form.pageOf<TLinearPage>();
         QVERIFY(lin);
         lin->controller().LinioweZerowanieButtonClick();
         QVERIFY(contains(w.sentCommands(), 5));
@@ -310,7 +310,7 @@ private Q_SLOTS:
 
         // The linear page's averaging list turns the device's own off.
         w.rot().SetAveraging(5);
-        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
+        auto* lin = w.form.pageOf<TLinearPage>();
         QVERIFY(lin);
         lin->controller().UsrednianieComboBoxChange(3);
         QCOMPARE(w.rot().AvgIndex(), 0);
@@ -321,8 +321,8 @@ private Q_SLOTS:
     void batteryShownOnBothPagesWhileConnected()
     {
         TWindow w;
-        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
-        auto* poz = qobject_cast<TPositioningPage*>(w.form.page(3));
+        auto* lin = w.form.pageOf<TLinearPage>();
+        auto* poz = w.form.pageOf<TPositioningPage>();
         QVERIFY(lin && poz);
         QLabel& linTekst = child<QLabel>(*lin, "LinioweRotaryBatteryValueLabel");
         QLabel& linObraz = child<QLabel>(*lin, "LinioweRotaryBatteryImage");
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QFETCH(int, poziom);
         QFETCH(int, indeks);
         TWindow w;
-        auto* lin = qobject_cast<TLinearPage*>(w.form.page(2));
+        auto* lin = w.form.pageOf<TLinearPage>();
         QVERIFY(lin);
         lin->controller().RefreshRotaryBatteryInfo(poziom);
         QCOMPARE(lin->controller().rotaryBatteryIndex(), indeks);

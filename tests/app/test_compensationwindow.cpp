@@ -130,8 +130,8 @@ struct Fixture {
         runs(form->Cykl, descending);
         form->Is_Zapisane = true;
         // The report page evaluates the runs, as its standard's choice does.
-        form->ChangeMeasurementPage(4);
-        if (auto* raport = qobject_cast<TPositioningReportPage*>(form->page(4)))
+        form->ChangeMeasurementPage(TPage::PositioningReport);
+        if (auto* raport = form->pageOf<TPositioningReportPage>())
             raport->PozycjonowanieRaportNormaComboBoxChange();
     }
     ~Fixture() { setMessenger(nullptr); }
@@ -645,7 +645,7 @@ private Q_SLOTS:
     void continuousTestBacklashIsTheSplitters()
     {
         Fixture fx;
-        fx.globals.set(activePageMeasurementIndex, 16);
+        fx.globals.set(activePageMeasurementIndex, TPage::DP);
         TCompensationHooks h = fx.hooks();
         h.dpSource = [] {
             TDPCompensationSource s;
@@ -672,7 +672,7 @@ private Q_SLOTS:
     void missingReverseValuesAreRefused()
     {
         Fixture fx;
-        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         TCykl& cykl = fx.form->Cykl;
         while (cykl.Count() > 1)
@@ -800,7 +800,7 @@ private Q_SLOTS:
     void theMeasurementIsUntouched()
     {
         Fixture fx;
-        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         raport->WybierzNorme(5);
         const TPunkt srednia = fx.form->Srednia;
@@ -838,7 +838,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         const TPunkt srednia = fx.form->Srednia;
-        fx.globals.set(activePageMeasurementIndex, 18);
+        fx.globals.set(activePageMeasurementIndex, TPage::DP3D);
         TCompensationHooks h = fx.hooks();
         h.dpSource = [] {
             TDPCompensationSource s;
@@ -884,9 +884,9 @@ private Q_SLOTS:
         QAction* a = fx.form->menuItem(nazwa);
         QVERIFY(a->isEnabled());
         // The straightness pages have a window of their own: this one refuses.
-        fx.form->ChangeMeasurementPage(7);
+        fx.form->ChangeMeasurementPage(TPage::Straightness);
         QVERIFY(!TabelaKompensacjiOn(*fx.form, fx.hooks()));
-        fx.form->ChangeMeasurementPage(4);
+        fx.form->ChangeMeasurementPage(TPage::PositioningReport);
         QVERIFY(a->isEnabled());
         QVERIFY(a->statusTip().isEmpty());
         // Without data the page's menu keeps it disabled.

@@ -246,8 +246,8 @@ private Q_SLOTS:
     void pageIsPreparedAndTheViewFollowsThePage()
     {
         makeForm(false);
-        qobject_cast<TIntroPage*>(m_form->page(0))->PokazWstep(QStringLiteral("Intro"));
-        qobject_cast<TIntroPage*>(m_form->page(0))->ShowAttempt(QStringLiteral("usb (1)"));
+        m_form->pageOf<TIntroPage>()->PokazWstep(QStringLiteral("Intro"));
+        m_form->pageOf<TIntroPage>()->ShowAttempt(QStringLiteral("usb (1)"));
         openWindow();
 
         QCOMPARE(w<QGroupBox>("ConnectionInterfaceRadioGroup").title(), QStringLiteral("Interface"));
@@ -303,9 +303,9 @@ private Q_SLOTS:
         QFETCH(bool, connect);
         makeForm(false);
         m_globals->set(Is_Polaczenie, connected);
-        qobject_cast<TIntroPage*>(m_form->page(0))->PokazWstep(QStringLiteral("Intro"));
-        qobject_cast<TIntroPage*>(m_form->page(0))->ShowAttempt(QStringLiteral("usb (0)"));
-        qobject_cast<TServicePage*>(m_form->page(TServicePage::Number))->CheckRadio(TLinkRadio(radio));
+        m_form->pageOf<TIntroPage>()->PokazWstep(QStringLiteral("Intro"));
+        m_form->pageOf<TIntroPage>()->ShowAttempt(QStringLiteral("usb (0)"));
+        m_form->pageOf<TServicePage>()->CheckRadio(TLinkRadio(radio));
         openWindow();
 
         QCOMPARE(tab().ChosenInterface(), item);
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(!w<QPushButton>("ConnectionConnectButton").isEnabled());
         QVERIFY(!w<QPushButton>("ApplyButton").isEnabled());
         QVERIFY(!w<QPushButton>("CancelButton").isEnabled());
-        auto* serwis = qobject_cast<TServicePage*>(m_form->page(TServicePage::Number));
+        auto* serwis = m_form->pageOf<TServicePage>();
         QCOMPARE(serwis->CheckedRadio(), TLinkRadio::Symulator);
 
         // The reconnect and the start-up against the simulator report here.
@@ -489,7 +489,7 @@ private Q_SLOTS:
         }
         // The connect goes on all the same.
         QCOMPARE(m_disconnects, 1);
-        auto* serwis = qobject_cast<TServicePage*>(m_form->page(TServicePage::Number));
+        auto* serwis = m_form->pageOf<TServicePage>();
         QCOMPARE(serwis->CheckedRadio(),
                  interfejs == TConnectionTab::Bluetooth ? TLinkRadio::Bluetooth : TLinkRadio::USB);
         QVERIFY(wskaznik->PolaczenieTimer->isActive());
@@ -514,7 +514,7 @@ private Q_SLOTS:
 
         QCOMPARE(tab().ChosenInterface(), int(TConnectionTab::Usb));
         QCOMPARE(m_disconnects, 1);
-        auto* serwis = qobject_cast<TServicePage*>(m_form->page(TServicePage::Number));
+        auto* serwis = m_form->pageOf<TServicePage>();
         QCOMPARE(serwis->CheckedRadio(), TLinkRadio::USB);
         QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 3000);
         QVERIFY(!rot().FConnected());
@@ -731,7 +731,7 @@ private Q_SLOTS:
         // Without the window only the service page shows the progress.
         shell.WyswietlaniePostep(30);
         shell.ConfigureAfterStart();
-        auto* serwis = m_form->page(TServicePage::Number);
+        auto* serwis = m_form->page(TPage::Service);
         QCOMPARE(child<QProgressBar>(*serwis, "SerwisPolaczenieProgressBar").value(), 30);
 
         openWindow();

@@ -41,7 +41,7 @@ const char* const kGroups[6] = {"UnitsPrecisionRadioGroup", "UnitsDistanceRadioG
 // A page that counts the main window's unit refreshes.
 class TUnitsWatcher : public TPage {
 public:
-    TUnitsWatcher(TMainForm& f, int n) : TPage(f, n, QStringLiteral("UnitsWatcherTabSheet")) {}
+    TUnitsWatcher(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("UnitsWatcherTabSheet")) {}
     void UstawJednostki() override { ++refreshes; }
     int refreshes = 0;
 };
@@ -276,7 +276,7 @@ private Q_SLOTS:
     void unitsRefreshPages()
     {
         setUnitGlobals({{0, 0, 0, 0, 0, 0}});
-        auto* watcher = new TUnitsWatcher(*form, 5);
+        auto* watcher = new TUnitsWatcher(*form, TPage::PositioningTable);
         delete form->ReplacePage(watcher);
         {
             auto w = window();

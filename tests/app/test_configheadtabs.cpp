@@ -70,11 +70,11 @@ struct TFixture {
 
     TFixture()
     {
-        if (!qobject_cast<TMenuPage*>(form.page(1)))
+        if (!form.pageOf<TMenuPage>())
             delete form.ReplacePage(new TMenuPage(form));
-        if (!qobject_cast<TServicePage*>(form.page(TServicePage::Number)))
+        if (!form.pageOf<TServicePage>())
             delete form.ReplacePage(new TServicePage(form));
-        if (!qobject_cast<TLinearPage*>(form.page(2)))
+        if (!form.pageOf<TLinearPage>())
             delete form.ReplacePage(new TLinearPage(form));
     }
 
@@ -609,7 +609,7 @@ private Q_SLOTS:
     {
         TFixture t;
         TMainConfigForm& w = t.open();
-        auto* liniowa = qobject_cast<TLinearPage*>(t.form.page(2));
+        auto* liniowa = t.form.pageOf<TLinearPage>();
         QVERIFY(liniowa);
         TWeatherDisplay stare;
         const QStringList nazwy{"LinioweWiTemperaturaPowietrzaValueLabel", "LinioweWiTemperatura0ValueLabel",
@@ -649,8 +649,8 @@ private Q_SLOTS:
     void infoRequestsVersionsAndCopiesTheReadOuts()
     {
         TFixture t;
-        auto* menu = qobject_cast<TMenuPage*>(t.form.page(1));
-        auto* serwis = qobject_cast<TServicePage*>(t.form.page(TServicePage::Number));
+        auto* menu = t.form.pageOf<TMenuPage>();
+        auto* serwis = t.form.pageOf<TServicePage>();
         QVERIFY(menu && serwis);
         menu->PokazNumerSystemu(QStringLiteral("3735928542"));
         serwis->PokazWersje(TServiceVersionField::System, QStringLiteral("1.08.03"));

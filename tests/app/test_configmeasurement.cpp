@@ -48,7 +48,7 @@ namespace {
 // The flatness page as the window sees it: a map whose lines may hold points.
 class TFlatnessPage : public TPage, public IPageCommands {
 public:
-    TFlatnessPage(TMainForm& f, bool measured) : TPage(f, 10, QStringLiteral("MapaPlaskosciTabSheet")), m_measured(measured) {}
+    TFlatnessPage(TMainForm& f, bool measured) : TPage(f, TPage::Flatness, QStringLiteral("MapaPlaskosciTabSheet")), m_measured(measured) {}
     bool Is_PomiarMapaPlaskosci_OK() const override { return m_measured; }
 
 private:

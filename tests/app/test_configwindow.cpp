@@ -93,31 +93,31 @@ private Q_SLOTS:
 
     void opensAtThePageThatFitsThePageOnScreen_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<bool>("rotary");
         QTest::addColumn<int>("category");
         QTest::addColumn<int>("item");
         const int general = int(TConfigCategory::General);
         const int measurement = int(TConfigCategory::Measurement);
-        QTest::newRow("menu") << 1 << false << general << int(TGeneralPage::Connection);
-        QTest::newRow("linear") << 2 << true << general << int(TGeneralPage::Connection);
-        QTest::newRow("positioning") << 3 << false << measurement << int(TMeasurementPage::Positioning);
-        QTest::newRow("positioning, rotary axis") << 3 << true << measurement
+        QTest::newRow("menu") << TPage::Menu << false << general << int(TGeneralPage::Connection);
+        QTest::newRow("linear") << TPage::Linear << true << general << int(TGeneralPage::Connection);
+        QTest::newRow("positioning") << TPage::Positioning << false << measurement << int(TMeasurementPage::Positioning);
+        QTest::newRow("positioning, rotary axis") << TPage::Positioning << true << measurement
                                                   << int(TMeasurementPage::AngularPositioning);
-        QTest::newRow("report, rotary axis") << 4 << true << measurement
+        QTest::newRow("report, rotary axis") << TPage::PositioningReport << true << measurement
                                              << int(TMeasurementPage::AngularPositioning);
-        QTest::newRow("table") << 5 << false << measurement << int(TMeasurementPage::Positioning);
-        QTest::newRow("straightness") << 7 << false << measurement << int(TMeasurementPage::Straightness);
-        QTest::newRow("straightness 3D chart") << 8 << false << measurement
+        QTest::newRow("table") << TPage::PositioningTable << false << measurement << int(TMeasurementPage::Positioning);
+        QTest::newRow("straightness") << TPage::Straightness << false << measurement << int(TMeasurementPage::Straightness);
+        QTest::newRow("straightness 3D chart") << TPage::Straightness3D << false << measurement
                                                << int(TMeasurementPage::Straightness);
-        QTest::newRow("straightness table") << 9 << false << measurement
+        QTest::newRow("straightness table") << TPage::StraightnessTable << false << measurement
                                             << int(TMeasurementPage::Straightness);
-        QTest::newRow("flatness") << 10 << false << measurement << int(TMeasurementPage::Flatness);
-        QTest::newRow("empty sheet") << 13 << false << general << int(TGeneralPage::Connection);
+        QTest::newRow("flatness") << TPage::Flatness << false << measurement << int(TMeasurementPage::Flatness);
+        QTest::newRow("empty sheet") << TPage::UnusedParallelism << false << general << int(TGeneralPage::Connection);
     }
     void opensAtThePageThatFitsThePageOnScreen()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(bool, rotary);
         QFETCH(int, category);
         QFETCH(int, item);
@@ -146,7 +146,7 @@ private Q_SLOTS:
     void panelsAndListsShowTheirPages()
     {
         TMainForm f(testsupport::quietHooks());
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -179,19 +179,19 @@ private Q_SLOTS:
     // pages, neither on the live display.
     void applyLoadsTheConfigurationOfTheAxisOnScreen_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<bool>("rotary");
         QTest::addColumn<int>("method");  // Pozycjonowanie_Metoda afterwards
-        QTest::newRow("live display, rotary axis: none") << 2 << true << int(_poz_liniowa);
-        QTest::newRow("menu, rotary axis: rotary") << 1 << true << int(_poz_pielgrzym_std);
-        QTest::newRow("positioning, rotary axis: rotary") << 3 << true << int(_poz_pielgrzym_std);
-        QTest::newRow("positioning: linear") << 3 << false << int(_poz_pendulum);
-        QTest::newRow("table: linear") << 5 << false << int(_poz_pendulum);
-        QTest::newRow("menu: none") << 1 << false << int(_poz_liniowa);
+        QTest::newRow("live display, rotary axis: none") << TPage::Linear << true << int(_poz_liniowa);
+        QTest::newRow("menu, rotary axis: rotary") << TPage::Menu << true << int(_poz_pielgrzym_std);
+        QTest::newRow("positioning, rotary axis: rotary") << TPage::Positioning << true << int(_poz_pielgrzym_std);
+        QTest::newRow("positioning: linear") << TPage::Positioning << false << int(_poz_pendulum);
+        QTest::newRow("table: linear") << TPage::PositioningTable << false << int(_poz_pendulum);
+        QTest::newRow("menu: none") << TPage::Menu << false << int(_poz_liniowa);
     }
     void applyLoadsTheConfigurationOfTheAxisOnScreen()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(bool, rotary);
         QFETCH(int, method);
         TSavedConfigurations konf;
@@ -222,12 +222,12 @@ private Q_SLOTS:
             return true;
         };
         TMainForm f(h);
-        f.ChangeMeasurementPage(2);
+        f.ChangeMeasurementPage(TPage::Linear);
         frames.clear();
         const int changes = f.pageChangedCount();
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.ApplyButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 2);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
         QVERIFY(f.pageChangedCount() > changes);
         QVERIFY(std::find(frames.begin(), frames.end(), Frame{176, 50, 0, 1}) != frames.end());
     }
@@ -237,18 +237,18 @@ private Q_SLOTS:
     // dynamic page it starts the page again in either view.
     void applyRestartsTheVelocityAndTheDynamicPage_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<bool>("browsing");
         QTest::addColumn<int>("startCommand");  // the page's first frame (176, command, 0, 1)
         QTest::addColumn<bool>("started");
-        QTest::newRow("velocity, measuring") << 6 << false << 52 << true;
-        QTest::newRow("velocity, browsing") << 6 << true << 52 << false;
-        QTest::newRow("dynamic, measuring") << 15 << false << 50 << true;
-        QTest::newRow("dynamic, browsing") << 15 << true << 50 << true;
+        QTest::newRow("velocity, measuring") << TPage::Velocity << false << 52 << true;
+        QTest::newRow("velocity, browsing") << TPage::Velocity << true << 52 << false;
+        QTest::newRow("dynamic, measuring") << TPage::Dynamic << false << 50 << true;
+        QTest::newRow("dynamic, browsing") << TPage::Dynamic << true << 50 << true;
     }
     void applyRestartsTheVelocityAndTheDynamicPage()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(bool, browsing);
         QFETCH(int, startCommand);
         const Frame startFrame{176, startCommand, 0, 1};
@@ -272,7 +272,7 @@ private Q_SLOTS:
         TVelocityPage* velocity = nullptr;
         TDynamicPage* dynamic = nullptr;
         if (page == 6) {
-            velocity = qobject_cast<TVelocityPage*>(f.page(6));
+            velocity = f.pageOf<TVelocityPage>();
             QVERIFY(velocity);
             TVelocityPageHooks vh;
             vh.signalOn = on;
@@ -285,7 +285,7 @@ private Q_SLOTS:
                 velocity->controller().PredkoscPrzegladanie();
             QCOMPARE(velocity->controller().browsing(), browsing);
         } else {
-            dynamic = qobject_cast<TDynamicPage*>(f.page(15));
+            dynamic = f.pageOf<TDynamicPage>();
             QVERIFY(dynamic);
             TDynamicPageHooks dh;
             dh.signalOn = on;
@@ -328,7 +328,7 @@ private Q_SLOTS:
         globals.keep(Pozycjonowanie_Metoda);
         KonfPoz->setMeasurementMethod(_poz_pendulum);
         TMainForm f(testsupport::quietHooks());
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         Pozycjonowanie_Metoda = _poz_liniowa;
         const int changes = f.pageChangedCount();
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
@@ -343,7 +343,7 @@ private Q_SLOTS:
     void heldButtonsKeepTheWindowOpen()
     {
         TMainForm f(testsupport::quietHooks());
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -362,7 +362,7 @@ private Q_SLOTS:
     void openingBuildsAndFreesTheWindow()
     {
         TMainForm f(testsupport::quietHooks());
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         QPointer<TMainConfigForm> seen;
         bool nested = false;
         QTimer::singleShot(0, [&] {

@@ -119,7 +119,7 @@ private:
         return h;
     }
 
-    QLabel* label(int page, const char* name) const
+    QLabel* label(TPage::Id page, const char* name) const
     {
         return m_form->page(page)->findChild<QLabel*>(QLatin1String(name));
     }
@@ -130,8 +130,8 @@ private:
     {
         if (auto* l = m_form->findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")))
             return l;
-        auto* panel = m_form->page(1)->findChild<QWidget*>(QStringLiteral("MenuPanel"));
-        auto* l = new QLabel(panel ? panel : m_form->page(1));
+        auto* panel = m_form->page(TPage::Menu)->findChild<QWidget*>(QStringLiteral("MenuPanel"));
+        auto* l = new QLabel(panel ? panel : m_form->page(TPage::Menu));
         l->setObjectName(QStringLiteral("TypPolaczeniaLabel"));
         return l;
     }
@@ -205,10 +205,10 @@ private Q_SLOTS:
         QCOMPARE(notes.tabText(polaczenie), QStringLiteral("Połączenie"));
         QCOMPARE(notes.tabText(notes.indexOf(&tab<QWidget>("SerwisWersjaTabSheet"))), QStringLiteral("Wersja"));
 
-        m_form->ChangeMeasurementPage(3);
+        m_form->ChangeMeasurementPage(TPage::Positioning);
         QVERIFY(!m_form->HackStatusPanel->isHidden());
-        m_form->ChangeMeasurementPage(TServicePage::Number);
-        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Number);
+        m_form->ChangeMeasurementPage(TPage::Service);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
         QVERIFY(m_form->HackStatusPanel->isHidden());
         for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem", "WidokMenuItem",
                                 "PomocMenuItem"})
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);
         QVERIFY(WysylanieRamkaThread() != nullptr);
         QVERIFY(FrameReaderRunning());
-        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
+        QCOMPARE(label(TPage::Intro, "WstepLabel2")->text(), QStringLiteral("usb (0)"));
 
         QVERIFY(!tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());
         QVERIFY(tab<QPushButton>("SerwisPolaczenieRozlaczButton").isEnabled());
@@ -283,7 +283,7 @@ private Q_SLOTS:
 
         tab<QPushButton>("SerwisPolaczeniePolaczButton").click();
         QCOMPARE(bus.attempts, 3);
-        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
+        QCOMPARE(label(TPage::Intro, "WstepLabel2")->text(), QStringLiteral("usb (2)"));
         QCOMPARE(m_msg.asked.size(), 1);
         QCOMPARE(m_msg.asked[0].kind, TMsgKind::Error);
         QCOMPARE(m_msg.asked[0].caption, WyswietlString(QStringLiteral("ErrInfo")) + QStringLiteral(" (-5)"));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         const QColor podswietlenie = m_okno->HighlightColour();
         const QColor tlo = m_okno->BackgroundColour();
         QVERIFY(podswietlenie != tlo);
-        QCOMPARE(tlo, m_form->page(1)->findChild<QWidget*>(QStringLiteral("MenuPanel"))->palette().color(QPalette::Window));
+        QCOMPARE(tlo, m_form->page(TPage::Menu)->findChild<QWidget*>(QStringLiteral("MenuPanel"))->palette().color(QPalette::Window));
         std::vector<QColor> kolory;
         for (int i = 0; i < 4; ++i) {
             indicator.TypPolaczeniaTimerTimer();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 5000);
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
-        QCOMPARE(label(0, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
+        QCOMPARE(label(TPage::Intro, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
         QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
         QTest::qWait(700);
         QCOMPARE(ladowania, 1);
@@ -433,10 +433,10 @@ private Q_SLOTS:
         connectionFields.wybrane = {QStringLiteral("ZYL BT 123456"), 0};
         m_okno->setConnectionFields([&connectionFields] { return &connectionFields; });
         QCOMPARE(connectionHost()->SelectedDevice().tekst, QStringLiteral("ZYL BT 123456"));
-        label(0, "WstepLabel")->setText(QStringLiteral("Intro"));
+        label(TPage::Intro, "WstepLabel")->setText(QStringLiteral("Intro"));
         reportLinkEvent({TLinkEventKind::Attempt, QStringLiteral("BT (1)")});
         QCOMPARE(connectionFields.statusy, QStringList{QStringLiteral("Intro    BT (1)")});
-        QCOMPARE(label(0, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
+        QCOMPARE(label(TPage::Intro, "WstepLabel2")->text(), QStringLiteral("BT (1)"));
         const std::tuple<QRadioButton*, int> radia[] = {{&tab<QRadioButton>("SerwisPolaczenieRSRadioButton"), 1},
                                                         {&tab<QRadioButton>("SerwisPolaczenieUSBRadioButton"), 0},
                                                         {&tab<QRadioButton>("SerwisPolaczenieSymulatorRadioButton"), 2}};

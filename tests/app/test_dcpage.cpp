@@ -88,7 +88,7 @@ struct Fixture {
             return true;
         };
         form = std::make_unique<TMainForm>(h);
-        page = qobject_cast<TDCPage*>(form->page(17));
+        page = form->pageOf<TDCPage>();
         form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TDCPageHooks ph;
@@ -231,8 +231,8 @@ void TestDCPage::startRefusesACircleWithoutARadius()
         Fixture fx;
         headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
         fx.globals.set(Is_System, true);
-        qobject_cast<TMenuPage*>(fx.form->page(1))->Kliknij(TMenuKlawisz::DC);
-        QCOMPARE(activePageMeasurementIndex.load(), 17);
+        fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::DC);
         fx.record(testsupport::makeDCRecording({}));  // unsaved
         fx.form->Is_Zapisane = false;
         testsupport::child<TOldRealSpinEdit>(*fx.page, "DCRadiusOldRealSpinEdit").setText(QString::fromLatin1(k.wpisany));
@@ -266,10 +266,10 @@ void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()
     headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
     fx.globals.set(Is_System, true);
     const int uzycia = ProgramSettings().Statystyki.DC;
-    auto* menu = qobject_cast<TMenuPage*>(fx.form->page(1));
+    auto* menu = fx.form->pageOf<TMenuPage>();
     QVERIFY(menu);
     menu->Kliknij(TMenuKlawisz::DC);
-    QCOMPARE(activePageMeasurementIndex.load(), 17);
+    QCOMPARE(activePageMeasurementIndex.load(), TPage::DC);
     QCOMPARE(ProgramSettings().Statystyki.DC, uzycia + 1);
     QVERIFY(fx.ramki.contains(TFrame{213, 34, 200, 20}));
     QVERIFY(fx.c().isShown(TDCControl::StartButton));
@@ -285,7 +285,7 @@ void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()
     QVERIFY(!fx.form->Is_Zapisane);
 
     // The capture step fills the record and ends the run by its standstill rule.
-    std::shared_ptr<ICaptureStep> krok = captureStep(17);
+    std::shared_ptr<ICaptureStep> krok = captureStep(TPage::DC);
     QCOMPARE(krok, fx.c().CaptureStep());
     fx.record(testsupport::makeDCRecording({}));
     fx.ramki.clear();
@@ -574,12 +574,12 @@ void TestDCPage::tabHeadersFollowTheServicePageBox()
 {
     QFETCH(bool, ticked);
     Fixture fx;
-    auto& box = testsupport::child<QCheckBox>(*fx.form->page(12), "DCShowServiceTabCheckBox");
+    auto& box = testsupport::child<QCheckBox>(*fx.form->page(TPage::Service), "DCShowServiceTabCheckBox");
     QVERIFY(!box.isChecked());
     if (ticked)
         box.click();
     // The DP pages' box is another one.
-    QVERIFY(!testsupport::child<QCheckBox>(*fx.form->page(12), "DPShowServiceTabCheckBox").isChecked());
+    QVERIFY(!testsupport::child<QCheckBox>(*fx.form->page(TPage::Service), "DPShowServiceTabCheckBox").isChecked());
     fx.c().DCBitBtnClick();
 
     auto& pages = testsupport::child<QTabWidget>(*fx.page, "DCPageControl");

@@ -75,7 +75,7 @@ struct Fixture {
         globals.set(DPErrorIsToHigh, false);
         globals.set(DPDisplaySign, 1);
         globals.set(DP3DDisplaySign, 1);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         TMainFormHooks h = testsupport::quietHooks();
@@ -86,7 +86,7 @@ struct Fixture {
         form = std::make_unique<TMainForm>(h);
         form->Pliki().setDialogs(&dialogs);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        page = qobject_cast<TDPPage*>(form->page(kind == TDPKind::DP3D ? 18 : 16));
+        page = qobject_cast<TDPPage*>(form->page(kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP));
         TDPPageHooks ph;
         ph.signalOn = [] { return true; };
         ph.zeroing = [] {};
@@ -215,7 +215,7 @@ void TestDPPages::framesOfEnteringAndRunning()
         QCOMPARE(f.c().text(TDPControl::StatusLabel), L("InfoBrakInterf"));
         QVERIFY(!f.c().isShown(TDPControl::StartButton));
         QVERIFY(!f.sent(d3 ? 176 : 174));
-        QCOMPARE(activePageMeasurementIndex.load(), d3 ? 18 : 16);
+        QCOMPARE(activePageMeasurementIndex.load(), d3 ? TPage::DP3D : TPage::DP);
     }
     {
         // Head not ready: 60 and 50 (and 88 for the transverse channel), no run.
@@ -780,7 +780,7 @@ void TestDPPages::tabHeadersFollowTheServicePageBox()
     QFETCH(QStringList, headers);
     Fixture f(kind);
     const QString pre = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
-    auto& box = testsupport::child<QCheckBox>(*f.form->page(12), "DPShowServiceTabCheckBox");
+    auto& box = testsupport::child<QCheckBox>(*f.form->page(TPage::Service), "DPShowServiceTabCheckBox");
     QVERIFY(!box.isChecked());
     if (ticked)
         box.click();

@@ -66,7 +66,7 @@ struct Fixture {
         globals.set(ProstoliniowoscTypKorekty, 0);
         globals.set(Usrednianie, std::uint8_t(0));
         globals.set(OldDynamicMartwyCzas, 0.0);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
@@ -78,7 +78,7 @@ struct Fixture {
         form = std::make_unique<TMainForm>(h);
         form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        page = qobject_cast<TDynamicPage*>(form->page(15));
+        page = form->pageOf<TDynamicPage>();
         TDynamicPageHooks p;
         p.signalOn = [] { return true; };
         p.signalOff = [] {};

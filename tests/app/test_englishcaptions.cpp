@@ -573,8 +573,8 @@ void finishedStepTest(TMainForm& f)
         }
     }
     f.Is_Zapisane = true;
-    f.ChangeMeasurementPage(4);
-    if (auto* raport = qobject_cast<TPositioningReportPage*>(f.page(4)))
+    f.ChangeMeasurementPage(TPage::PositioningReport);
+    if (auto* raport = f.pageOf<TPositioningReportPage>())
         raport->PozycjonowanieRaportNormaComboBoxChange();
 }
 
@@ -613,7 +613,7 @@ struct TPathSetup {
     std::unique_ptr<TMainForm> form;
     TPathDialogHooks hooks;
 
-    TPathSetup(int page, bool rotary)
+    TPathSetup(TPage::Id page, bool rotary)
     {
         globals.keep(activePageMeasurementIndex);
         globals.keep(OffAxisParameters);
@@ -645,7 +645,7 @@ class TestEnglishCaptions : public QObject {
             TMainForm f(testsupport::quietHooks());
             f.MainWczytajJezyk();
             for (int n = 0; n < kPageCount; ++n) {
-                f.ChangeMeasurementPage(n);
+                f.ChangeMeasurementPage(TPage::Id(n));
                 look(&f, QStringLiteral("page %1").arg(n));
             }
         };
@@ -745,7 +745,7 @@ class TestEnglishCaptions : public QObject {
         m_walks[QStringLiteral("straightness compensation table")] = [](const TLook& look) {
             testsupport::TGlobalState g;
             g.set(Dystans_Unit, _mm);
-            g.set(activePageMeasurementIndex, 7);
+            g.set(activePageMeasurementIndex, TPage::Straightness);
             TMainForm f(testsupport::quietHooks());
             TStraightnessCompensationHooks h;
             h.runs = [] {
@@ -770,9 +770,9 @@ class TestEnglishCaptions : public QObject {
         };
         m_walks[QStringLiteral("path program")] = [](const TLook& look) {
             const struct {
-                int page;
+                TPage::Id page;
                 bool rotary;
-            } cases[] = {{4, false}, {3, true}, {7, false}};
+            } cases[] = {{TPage::PositioningReport, false}, {TPage::Positioning, true}, {TPage::Straightness, false}};
             for (const auto& c : cases) {
                 TPathSetup s(c.page, c.rotary);
                 TGcodesForm w(*s.form, s.hooks);
@@ -783,14 +783,14 @@ class TestEnglishCaptions : public QObject {
             }
         };
         m_walks[QStringLiteral("continuous-test path program")] = [](const TLook& look) {
-            TPathSetup s(16, false);
+            TPathSetup s(TPage::DP, false);
             TDPGcodesForm w(*s.form, s.hooks);
             look(&w, QStringLiteral("open"));
             w.findChild<QPushButton*>(QStringLiteral("GenerateButton"))->click();
             look(&w, QStringLiteral("generated"));
         };
         m_walks[QStringLiteral("circular-test program")] = [](const TLook& look) {
-            TPathSetup s(17, false);
+            TPathSetup s(TPage::DC, false);
             TDCGcodeForm w(*s.form, s.hooks);
             look(&w, QStringLiteral("open"));
             w.findChild<QPushButton*>(QStringLiteral("DCGenerateButton"))->click();

@@ -172,7 +172,7 @@ struct Fixture {
         globals.set(Is_System, false);
         globals.set(Is_Pomiar_Start, false);
         globals.set(Is_cyrkulacja, false);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         globals.keep(typ_pomiaru_rownoleglosc);
         globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
         globals.keep(Kat_Unit);
@@ -237,17 +237,17 @@ private Q_SLOTS:
         vf.close();
 
         Fixture f;
-        f.form->ChangeMeasurementPage(1);
+        f.form->ChangeMeasurementPage(TPage::Menu);
         if (c.key == TMenuKlawisz::Prostoliniowosc) {
             // Its menu button asks for the run's parameters first; the
             // page as it opens once they are given.
-            auto* p = qobject_cast<TStraightnessPage*>(f.form->page(7));
+            auto* p = f.form->pageOf<TStraightnessPage>();
             QVERIFY(p);
             p->controller().MenuProstoliniowoscBitBtnClick(false);
         } else {
-            qobject_cast<TMenuPage*>(f.form->page(1))->Kliknij(c.key);
+            f.form->pageOf<TMenuPage>()->Kliknij(c.key);
         }
-        QVERIFY(activePageMeasurementIndex.load() != 1);
+        QVERIFY(activePageMeasurementIndex.load() != TPage::Menu);
         if (withMeasurement)
             QVERIFY(f.open(valid));
         QVERIFY(f.msg.asked.isEmpty());

@@ -65,14 +65,14 @@ struct Fixture {
         globals.set(Dystans_Unit, _mm);
         globals.set(Predkosc_Unit, _mm_s);
         globals.set(Przyspieszenie_Unit, _m_s);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         Typ_Polaczenie.store(_brak_polaczenia);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
         form->Pliki().setDialogs(&dialogs);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        page = qobject_cast<TFftPage*>(form->page(11));
+        page = form->pageOf<TFftPage>();
         if (page) {
             TFftPageHooks h;
             h.signalOn = [this] { ++signalOn; return true; };
@@ -398,7 +398,7 @@ void TestFftPage::menuButtonsReachThePage()
     ++ProgramSettings().Statystyki.FFT;
     const int uzycia = ProgramSettings().Statystyki.FFT;
     fx.c().MenuFFTBitBtnClick();
-    QCOMPARE(activePageMeasurementIndex.load(), 11);
+    QCOMPARE(activePageMeasurementIndex.load(), TPage::Fft);
     QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);
     QVERIFY(!Is_cyrkulacja.load());
     // Without a head the page says so and offers no Start.

@@ -49,7 +49,7 @@ bool writeFile(const QString& path, const QByteArray& data)
 // writers really write, so numbering meets real files.
 class TFakePage : public TPage {
 public:
-    TFakePage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Fake%1").arg(n)) {}
+    TFakePage(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("Fake%1").arg(n)) {}
 
     const TFileKind* rodzaj = nullptr;
     const TExportKind* eksport = nullptr;
@@ -140,7 +140,7 @@ struct Fixture {
     }
     ~Fixture() { setMessenger(nullptr); }
 
-    TFakePage* put(int number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
+    TFakePage* put(TPage::Id number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
     {
         auto* p = new TFakePage(form, number);
         p->rodzaj = rodzaj;
@@ -148,7 +148,7 @@ struct Fixture {
         replaced.emplace_back(form.ReplacePage(p));
         return p;
     }
-    TFakePage* show(int number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
+    TFakePage* show(TPage::Id number, const TFileKind* rodzaj = nullptr, const TExportKind* eksport = nullptr)
     {
         TFakePage* p = put(number, rodzaj, eksport);
         form.ChangeMeasurementPage(number);
@@ -196,7 +196,7 @@ private Q_SLOTS:
     void saveSuggestsMachineNameWithKindExtension()
     {
         Fixture f;
-        f.show(3, &FileKinds::Pozycjonowanie);
+        f.show(TPage::Positioning, &FileKinds::Pozycjonowanie);
         f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
 
         QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
@@ -239,7 +239,7 @@ private Q_SLOTS:
     void savingTwiceNumbersTheSecondAndOpenStartsThere()
     {
         Fixture f;
-        TFakePage* p = f.show(3, &FileKinds::Pozycjonowanie);
+        TFakePage* p = f.show(TPage::Positioning, &FileKinds::Pozycjonowanie);
         f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
         const QString first = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X.dt2");
         const QString second = f.dir() + QStringLiteral("/Positioning_VMC_800_A_12_X_1.dt2");
@@ -264,7 +264,7 @@ private Q_SLOTS:
     void saveNeverOverwritesWhenEveryNumberIsTaken()
     {
         Fixture f;
-        TFakePage* p = f.show(16, &FileKinds::DP);
+        TFakePage* p = f.show(TPage::DP, &FileKinds::DP);
         f.machine(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("Z"));
         const QString base = f.dir() + QStringLiteral("/DP_M_1_Z");
         QVERIFY(writeFile(base + QStringLiteral(".dt12"), "keep"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         };
         for (const auto& r : rows) {
             Fixture f;
-            f.show(6, &FileKinds::Predkosc);
+            f.show(TPage::Velocity, &FileKinds::Predkosc);
             f.machine(r.named ? QStringLiteral("Old") : QString(), QStringLiteral("7"), QStringLiteral("Y"));
             // What the operator types into the machine dialog names the file.
             f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("New"); };
@@ -314,7 +314,7 @@ private Q_SLOTS:
         {
             // The MPS page has a file kind but no export.
             Fixture f;
-            TFakePage* p = f.show(14, &FileKinds::MPS);
+            TFakePage* p = f.show(TPage::Mps, &FileKinds::MPS);
             QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
             QVERIFY(f.dialogs.saves.isEmpty());
             QVERIFY(f.msg.asked.isEmpty());
@@ -325,7 +325,7 @@ private Q_SLOTS:
             // text file is replaced under its own name (the dialog asks).
             Is_Rotary_Pomiar = true;
             Fixture f;
-            TFakePage* p = f.show(4, &PositioningFileKind(), &ExportKinds::Pozycjonowanie);
+            TFakePage* p = f.show(TPage::PositioningReport, &PositioningFileKind(), &ExportKinds::Pozycjonowanie);
             f.machine(QString(), QStringLiteral("S"), QStringLiteral("X"));
             const QString target = f.dir() + QStringLiteral("/Positioning__S_X.txt");
             QVERIFY(writeFile(target, "old"));
@@ -352,7 +352,7 @@ private Q_SLOTS:
             // to the machine question opens the dialog.
             typ_pomiaru_rownoleglosc = _prostopadlosc;
             Fixture f;
-            TFakePage* p = f.show(10, &FlatnessMapFileKind(), &FlatnessMapExportKind());
+            TFakePage* p = f.show(TPage::Flatness, &FlatnessMapFileKind(), &FlatnessMapExportKind());
             f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
             f.onMachineDialog = [](TDane_Maszyna& d) { d.Nazwa = QStringLiteral("Mill"); };
             QVERIFY(f.dispatch.EksportMenuItemClick(nullptr));
@@ -369,9 +369,9 @@ private Q_SLOTS:
     {
         Fixture f;
         // Unsaved positioning data elsewhere must not be asked about.
-        TFakePage* positioning = f.put(3, &FileKinds::Pozycjonowanie);
+        TFakePage* positioning = f.put(TPage::Positioning, &FileKinds::Pozycjonowanie);
         positioning->saved = false;
-        TFakePage* dp = f.show(16, &FileKinds::DP);
+        TFakePage* dp = f.show(TPage::DP, &FileKinds::DP);
         const QString file = f.dir() + QStringLiteral("/run.dt12");
         f.dialogs.onOpen = [&](const TFileRequest&) { return file; };
 
@@ -443,7 +443,7 @@ private Q_SLOTS:
     void openFromReportAddButtonAddsRuns()
     {
         Fixture f;
-        TFakePage* p = f.show(4, &FileKinds::Pozycjonowanie);
+        TFakePage* p = f.show(TPage::PositioningReport, &FileKinds::Pozycjonowanie);
         f.dialogs.onOpen = [](const TFileRequest&) { return QStringLiteral("/data/a.dt2"); };
         QPushButton add;
         add.setObjectName(QStringLiteral("PozycjonowanieRaportPrzegladanieDodajButton"));
@@ -458,7 +458,7 @@ private Q_SLOTS:
     void pagesWithoutFileKindOnlyRunTheSavedCheck()
     {
         Fixture f;
-        TFakePage* p = f.show(2);
+        TFakePage* p = f.show(TPage::Linear);
         p->printTable = false;
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
         QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
@@ -493,7 +493,7 @@ private Q_SLOTS:
         const QString folder = f.dir() + QStringLiteral("/dt14 tests.dt14");
         QVERIFY(QDir().mkpath(folder));
         f.form.Katalog_DP3D = folder + u'/';
-        TFakePage* p = f.show(18, &FileKinds::DP3D, &ExportKinds::DP3D);
+        TFakePage* p = f.show(TPage::DP3D, &FileKinds::DP3D, &ExportKinds::DP3D);
         f.dialogs.onSave = [&](const TFileRequest&) -> QString { return folder + QStringLiteral("/run.dt14"); };
         QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
         QCOMPARE(f.dialogs.saves[0].StartFolder, f.form.Katalog_DP3D);
@@ -520,16 +520,16 @@ private Q_SLOTS:
     void continuousPagesFilterOnlyTheirOwnKind()
     {
         const struct {
-            int page;
+            TPage::Id page;
             const TFileKind* rodzaj;
             const TExportKind* eksport;
             const char* filter;
             bool fileAll;
         } rows[] = {
-            {15, &FileKinds::Dynamic, &ExportKinds::Dynamic, "Dynamic data (*.dt10)", true},
-            {16, &FileKinds::DP, &ExportKinds::DP, "DP data (*.dt12)", false},
-            {17, &FileKinds::DC, &ExportKinds::DC, "Circular test data (*.dt13)", false},
-            {18, &FileKinds::DP3D, &ExportKinds::DP3D, "DP3D data (*.dt14)", false},
+            {TPage::Dynamic, &FileKinds::Dynamic, &ExportKinds::Dynamic, "Dynamic data (*.dt10)", true},
+            {TPage::DP, &FileKinds::DP, &ExportKinds::DP, "DP data (*.dt12)", false},
+            {TPage::DC, &FileKinds::DC, &ExportKinds::DC, "Circular test data (*.dt13)", false},
+            {TPage::DP3D, &FileKinds::DP3D, &ExportKinds::DP3D, "DP3D data (*.dt14)", false},
         };
         const QString all = QStringLiteral("All files (*)");
         for (const auto& r : rows) {
@@ -554,7 +554,7 @@ private Q_SLOTS:
     void readerExceptionShowsReadError()
     {
         Fixture f;
-        TFakePage* p = f.show(11, &FileKinds::FFT);
+        TFakePage* p = f.show(TPage::Fft, &FileKinds::FFT);
         p->throwOnRead = true;
         f.dialogs.onOpen = [](const TFileRequest&) { return QStringLiteral("/x/bad.dt7"); };
         QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
@@ -575,7 +575,7 @@ private Q_SLOTS:
         {
             // A continuous-test page: the question, then nothing printed.
             Fixture f;
-            TFakePage* p = f.show(16, &FileKinds::DP);
+            TFakePage* p = f.show(TPage::DP, &FileKinds::DP);
             f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
             f.dispatch.DrukujMenuItemClick(f.item("DrukujMenuItem"));
             f.dispatch.PodgladWydrukuMenuItemClick(f.item("PodgladWydrukuMenuItem"));
@@ -588,7 +588,7 @@ private Q_SLOTS:
             // A report page: named machine, no question; the item is off
             // while the report runs and back on afterwards, also after a throw.
             Fixture f;
-            TFakePage* p = f.show(4, &FileKinds::Pozycjonowanie);
+            TFakePage* p = f.show(TPage::PositioningReport, &FileKinds::Pozycjonowanie);
             p->printTable = true;
             f.machine(QStringLiteral("M"), QString(), QString());
             QAction* druk = f.item("DrukujMenuItem");

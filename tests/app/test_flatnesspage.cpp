@@ -78,7 +78,7 @@ struct Fixture {
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TFlatnessPage*>(form->page(10));
+        page = form->pageOf<TFlatnessPage>();
         form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TFlatnessPageHooks h;
@@ -206,7 +206,7 @@ private Q_SLOTS:
         w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
         QCOMPARE(typ_pomiaru_rownoleglosc, _brak);
         QVERIFY(!fx.form->Is_Mapa_Plaskosci);
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
     }
 
     // A click in the selector chooses the line; Measure hands exactly that

@@ -124,7 +124,7 @@ public:
     }
 
     QLabel* wskaznik() { return form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel")); }
-    QLabel* numerSystemu() { return &testsupport::child<QLabel>(*form.page(1), "MenuWersjaSNSystemLabel"); }
+    QLabel* numerSystemu() { return &testsupport::child<QLabel>(*form.page(TPage::Menu), "MenuWersjaSNSystemLabel"); }
 
     // First: the program's link is this test's alone and ends after the window.
     TLinkContextScope link;
@@ -149,7 +149,7 @@ private:
         p.splash->StartConnection();
         QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 20000);
         QTRY_VERIFY(SplashScreen().isNull());
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(Is_Polaczenie.load());
         QTRY_VERIFY(!LastLoadProgramThread()->running());
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
@@ -160,7 +160,7 @@ private:
         // The system number the head reported, on the menu page, and its
         // versions on the service page.
         QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
-        auto* serwis = qobject_cast<TServicePage*>(p.form.page(TServicePage::Number));
+        auto* serwis = p.form.pageOf<TServicePage>();
         QVERIFY(serwis);
         QCOMPARE(child<QLineEdit>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
@@ -177,7 +177,7 @@ private:
         head.breakLink();
         QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 1000);
         QVERIFY2(zegar.elapsed() < 1000, qPrintable(QString::number(zegar.elapsed())));
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(!Is_System.load());
         QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
         QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
@@ -301,13 +301,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!LastLoadProgramThread()->running());
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
-        auto* strona = qobject_cast<TPositioningPage*>(p.form.page(3));
+        auto* strona = p.form.pageOf<TPositioningPage>();
         QVERIFY(strona);
         TPozycjonowanieController& c = strona->controller();
         if (QAction* a = p.form.menuItem(QStringLiteral("ReczneZaliczenieMenuItem")))
             a->setChecked(true);
         c.MenuPozycjonowanieBitBtnClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         c.PozycjonowaniePomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
         QVERIFY(c.MeasurementRunning());

@@ -29,7 +29,7 @@ const QString kSavePrompt = QStringLiteral("Save the measurement?");
 // No discards, Cancel keeps the program open.
 class TSavingPage : public TPage {
 public:
-    TSavingPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Saving%1").arg(n)) {}
+    TSavingPage(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("Saving%1").arg(n)) {}
     int saves = 0;
 
     bool SavedCheck() override
@@ -107,24 +107,24 @@ private Q_SLOTS:
 
     void closeSequence_data()
     {
-        QTest::addColumn<int>("pageNo");
+        QTest::addColumn<TPage::Id>("pageNo");
         QTest::addColumn<TMsgAnswer>("save");
         QTest::addColumn<TMsgAnswer>("exit");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("saves");
         QTest::addColumn<int>("exitAsked");
 
-        QTest::newRow("save Cancel ends the close") << 3 << TMsgAnswer::Cancel << TMsgAnswer::Yes << false << 0 << 0;
-        QTest::newRow("save No, exit Yes") << 3 << TMsgAnswer::No << TMsgAnswer::Yes << true << 0 << 1;
-        QTest::newRow("save Yes, exit Yes") << 3 << TMsgAnswer::Yes << TMsgAnswer::Yes << true << 1 << 1;
-        QTest::newRow("exit No stays") << 3 << TMsgAnswer::No << TMsgAnswer::No << false << 0 << 1;
-        QTest::newRow("exit Cancel stays") << 3 << TMsgAnswer::Yes << TMsgAnswer::Cancel << false << 1 << 1;
-        QTest::newRow("menu page asks no exit question") << 1 << TMsgAnswer::No << TMsgAnswer::No << true << 0 << 0;
+        QTest::newRow("save Cancel ends the close") << TPage::Positioning << TMsgAnswer::Cancel << TMsgAnswer::Yes << false << 0 << 0;
+        QTest::newRow("save No, exit Yes") << TPage::Positioning << TMsgAnswer::No << TMsgAnswer::Yes << true << 0 << 1;
+        QTest::newRow("save Yes, exit Yes") << TPage::Positioning << TMsgAnswer::Yes << TMsgAnswer::Yes << true << 1 << 1;
+        QTest::newRow("exit No stays") << TPage::Positioning << TMsgAnswer::No << TMsgAnswer::No << false << 0 << 1;
+        QTest::newRow("exit Cancel stays") << TPage::Positioning << TMsgAnswer::Yes << TMsgAnswer::Cancel << false << 1 << 1;
+        QTest::newRow("menu page asks no exit question") << TPage::Menu << TMsgAnswer::No << TMsgAnswer::No << true << 0 << 0;
     }
 
     void closeSequence()
     {
-        QFETCH(int, pageNo);
+        QFETCH(TPage::Id, pageNo);
         QFETCH(TMsgAnswer, save);
         QFETCH(TMsgAnswer, exit);
         QFETCH(bool, closes);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(tmp.isValid());
         TMainForm f(hooks());
         f.SettingsPath = tmp.filePath(QStringLiteral("settings.ini"));
-        auto* p = new TSavingPage(f, 3);
+        auto* p = new TSavingPage(f, TPage::Positioning);
         delete f.ReplacePage(p);
         f.show();
         f.ChangeMeasurementPage(pageNo);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(disconnects, closes ? 1 : 0);
         QCOMPARE(QFileInfo::exists(f.SettingsPath), closes);
         if (closes) {
-            QCOMPARE(activePageMeasurementIndex.load(), 1);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
             QCOMPARE(f.Cykl.Count(), 0);
         } else {
             // Nothing of the measurement on screen is lost.
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(tmp.isValid());
         TMainForm f(hooks());
         f.SettingsPath = tmp.filePath(QStringLiteral("sub/settings.ini"));
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         f.Lista_Pliki_DP.Add(QStringLiteral("/data/run.dtdp"));
         Is_Symulacja = simulation;
 

@@ -34,7 +34,7 @@ using Frame = std::tuple<int, int, int, int>;
 class RecordingWindow : public ILinearWindow {
 public:
     std::vector<Frame> frames;
-    std::vector<int> pages;
+    std::vector<TPage::Id> pages;
     int unitsApplied = 0, resets = 0, rotaryZeros = 0;
     bool rotary = false, mps = false;
     std::array<bool, 3> sensors{true, true, true};
@@ -48,7 +48,7 @@ public:
     void resetErrorFlags() override { ++resets; }
     bool rotaryPresent() override { return rotary; }
     void rotaryZero() override { ++rotaryZeros; }
-    void changeMeasurementPage(int strona) override
+    void changeMeasurementPage(TPage::Id strona) override
     {
         pages.push_back(strona);
         activePageMeasurementIndex = strona;
@@ -124,7 +124,7 @@ void resetGlobals()
     ProgramSettings().LinearDisplayPrecision = 3;
     WeatherSwitchesSlot.set(TWeatherSwitches{});
     Is_System = true;
-    activePageMeasurementIndex = 2;
+    activePageMeasurementIndex = TPage::Linear;
     headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
     Typ_Pomiar = _dystans;
     Dystans_Unit = _mm;
@@ -157,23 +157,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("typ");
         QTest::addColumn<int>("chosen");  // Typ_Pomiar: the quantity the page shows
-        QTest::addColumn<int>("strona");
+        QTest::addColumn<TPage::Id>("strona");
         QTest::addColumn<double>("sample");  // base unit: mm, mm/s or arcseconds
         QTest::addColumn<bool>("shown");
         QTest::addColumn<double>("reading");
-        QTest::newRow("distance in um") << int(_dystans) << int(_dystans) << 2 << 1.5 << true << 1500.0;
-        QTest::newRow("velocity in m/min") << int(_predkosc) << int(_predkosc) << 2 << 1000.0 << true << 60.0;
-        QTest::newRow("Wollaston in um") << int(_wollaston) << int(_wollaston) << 2 << 0.25 << true << 250.0;
-        QTest::newRow("another page's sample") << int(_dystans) << int(_dystans) << 3 << 1.5 << false << 0.0;
+        QTest::newRow("distance in um") << int(_dystans) << int(_dystans) << TPage::Linear << 1.5 << true << 1500.0;
+        QTest::newRow("velocity in m/min") << int(_predkosc) << int(_predkosc) << TPage::Linear << 1000.0 << true << 60.0;
+        QTest::newRow("Wollaston in um") << int(_wollaston) << int(_wollaston) << TPage::Linear << 0.25 << true << 250.0;
+        QTest::newRow("another page's sample") << int(_dystans) << int(_dystans) << TPage::Positioning << 1.5 << false << 0.0;
         // Queued before the operator chose velocity: not shown in mm/s.
         QTest::newRow("sample of the quantity chosen before")
-            << int(_dystans) << int(_predkosc) << 2 << 1.5 << false << 0.0;
+            << int(_dystans) << int(_predkosc) << TPage::Linear << 1.5 << false << 0.0;
     }
     void samplesBecomeReadingsInTheQuantitysUnit()
     {
         QFETCH(int, typ);
         QFETCH(int, chosen);
-        QFETCH(int, strona);
+        QFETCH(TPage::Id, strona);
         QFETCH(double, sample);
         QFETCH(bool, shown);
         QFETCH(double, reading);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QSignalSpy zakladka(&fx.c, &TLinearController::upperTabChanged);
         QSignalSpy tekst(&fx.c, &TLinearController::messageChanged);
         fx.c.WyswietlanieSygnalPomiarowy(120, 0);
-        activePageMeasurementIndex = 3;
+        activePageMeasurementIndex = TPage::Positioning;
         fx.c.WyswietlanieSygnalPomiarowy(90, 0);
         QCOMPARE(poziom.count(), 1);
         QCOMPARE(poziom.at(0).at(0).toInt(), 120);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         fx.c.LiniowePageControlChange(TLowerTab::Alignment);
         QVERIFY(fx.c.XYTabActive());
         QVERIFY(!fx.c.AccelerometerTabActive());
-        activePageMeasurementIndex = 3;
+        activePageMeasurementIndex = TPage::Positioning;
         QVERIFY(!fx.c.XYTabActive());
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
 
         fx.c.LinioweMenuButtonClick(3.5);
         QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);
-        QCOMPARE(fx.okno.pages, std::vector<int>{1});
+        QCOMPARE(fx.okno.pages, std::vector<TPage::Id>{TPage::Menu});
         // In the positioning sequence the menu button goes on instead.
         fx.okno.mps = true;
         fx.c.LinioweMenuButtonClick(7.0);

@@ -122,7 +122,7 @@ struct PageHooks {
 // in its place.
 TLinearPage* zainstaluj(TMainForm& f)
 {
-    if (auto* p = qobject_cast<TLinearPage*>(f.page(2)))
+    if (auto* p = f.pageOf<TLinearPage>())
         return p;
     auto* p = new TLinearPage(f);
     delete f.ReplacePage(p);
@@ -132,7 +132,7 @@ TLinearPage* zainstaluj(TMainForm& f)
 // A later page with a sign pair of its own: records what it was told to show.
 class TStronaZeZnakiem : public TPage {
 public:
-    TStronaZeZnakiem(TMainForm& f, int n) : TPage(f, n, QStringLiteral("ZnakTestTabSheet")) {}
+    TStronaZeZnakiem(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("ZnakTestTabSheet")) {}
     void PokazZnak(bool plus) override { znaki << plus; }
     QList<bool> znaki;
 };
@@ -503,7 +503,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             t.RunPass(true);
 
-        QCOMPARE(activePageMeasurementIndex.load(), 2);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
         QVERIFY(qAbs(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value() - shown) < 1e-9);
         QCOMPARE(ctl<QLabel>(p, "LinioweWyswietlaczJednostkaValueLabel")->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
     }
@@ -565,12 +565,12 @@ private Q_SLOTS:
         Fixture fx;
         ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->SetValue(1.0);
         TMeasuredValue w;
-        w.strona = 3;
+        w.strona = TPage::Positioning;
         w.typ = _dystans;
         w.Wartosc_Real = 55.0;
         fx.page->controller().WyswietlanieWartoscPomiarowa(w);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value(), 1.0);
-        w.strona = 2;
+        w.strona = TPage::Linear;
         fx.page->controller().WyswietlanieWartoscPomiarowa(w);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->Value(), 55.0);
     }
@@ -585,7 +585,7 @@ private Q_SLOTS:
         TDisplay* x = ctl<TDisplay>(*fx.page, "LinioweXDisplay");
         auto probka = [&](TTyp_Pomiar typ, double v) {
             TMeasuredValue w;
-            w.strona = 2;
+            w.strona = TPage::Linear;
             w.typ = typ;
             w.Wartosc_Real = v;
             w.Wartosc_X_Real = 0.002;
@@ -711,7 +711,7 @@ private Q_SLOTS:
         QVERIFY(measurement3DWithInterferometer.load());
         QCOMPARE(fx.rec.frames.front(), Frame(176, 187, 0, 0));
         QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 12.5);
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
     }
 
     // ------------------------------------------------ controls
@@ -896,12 +896,12 @@ private Q_SLOTS:
     {
         Fixture fx;
         // The positioning page's pair, and a later page's through its TPage seam.
-        QVERIFY(qobject_cast<TPositioningPage*>(fx.form->page(3)));
-        auto* plus = ctl<QToolButton>(*fx.form->page(3), "PozycjonowanieWyswietlaczZnakPlusSpeedButton");
-        auto* minus = ctl<QToolButton>(*fx.form->page(3), "PozycjonowanieWyswietlaczZnakMinusSpeedButton");
+        QVERIFY(fx.form->pageOf<TPositioningPage>());
+        auto* plus = ctl<QToolButton>(*fx.form->page(TPage::Positioning), "PozycjonowanieWyswietlaczZnakPlusSpeedButton");
+        auto* minus = ctl<QToolButton>(*fx.form->page(TPage::Positioning), "PozycjonowanieWyswietlaczZnakMinusSpeedButton");
         QVERIFY(plus->isChecked());
         QVERIFY(!minus->isChecked());
-        auto* pozniejsza = new TStronaZeZnakiem(*fx.form, 7);
+        auto* pozniejsza = new TStronaZeZnakiem(*fx.form, TPage::Straightness);
         delete fx.form->ReplacePage(pozniejsza);
 
         QTest::mouseClick(ctl<QToolButton>(*fx.page, "LinioweParametryZnakMinusSpeedButton"), Qt::LeftButton);
@@ -929,7 +929,7 @@ private Q_SLOTS:
     void startPointGoesToThePositioningEdit()
     {
         Fixture fx;
-        auto* poz = qobject_cast<TPositioningPage*>(fx.form->page(3));
+        auto* poz = fx.form->pageOf<TPositioningPage>();
         QVERIFY(poz);
         auto* drugi = ctl<TOldRealSpinEdit>(*poz, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
         const double drugiPrzed = drugi->Value();
@@ -1082,7 +1082,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.page->resize(1000, 700);
         TMeasuredValue w;
-        w.strona = 2;
+        w.strona = TPage::Linear;
         w.Wartosc_Real = 2.5;
         fx.page->controller().WyswietlanieWartoscPomiarowa(w);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweWyswietlaczDisplay")->DisplayText(), QStringLiteral("2.500"));
@@ -1118,7 +1118,7 @@ private Q_SLOTS:
         QVERIFY(ctl<QToolButton>(*fx.page, "LinioweCalcSpeedButton")->isChecked());
         TMeasurementState stan;
         stan.Zdalne_Zaliczenie = true;
-        captureStep(2)->StepTick(stan);
+        captureStep(TPage::Linear)->StepTick(stan);
         QVERIFY(!stan.Zdalne_Zaliczenie.load());
         QVERIFY(ctl<QTimer>(*fx.page, "DodajWartoscOleTimer")->isActive());
         fx.page->controller().DodajWartoscOleTimerTimer();

@@ -1,7 +1,10 @@
 // The main window's page table, page switching, menu state per page and the
 // dispatch to the page on screen.
 
+#include "app/connectionwindow.h"
 #include "app/mainform.h"
+#include "app/pages/continuous/dp3dpage.h"
+#include "app/pages/continuous/dppage.h"
 #include "app/pages/shell/emptypage.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
@@ -72,7 +75,7 @@ struct Recorder {
 // small File menu with its recent files.
 class TRecordingPage : public TPage {
 public:
-    TRecordingPage(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Recording%1").arg(n)) {}
+    TRecordingPage(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("Recording%1").arg(n)) {}
 
     int shown = 0, restarts = 0, menus = 0, spaces = 0, enters = 0;
     QStringList opened;
@@ -111,6 +114,14 @@ bool enabled(TMainForm& f, const char* name)
 {
     QAction* a = f.menuItem(QString::fromLatin1(name));
     return a && a->isEnabled();
+}
+
+// The page of class P is found, and it is the page at `id`.
+template <class P>
+bool foundAt(TMainForm& f, TPage::Id id)
+{
+    P* p = f.pageOf<P>();
+    return p && static_cast<TPage*>(p) == f.page(id) && f.builtPageOf<P>() == p;
 }
 
 } // namespace
@@ -154,7 +165,7 @@ private Q_SLOTS:
         }
         QVERIFY(porownane >= 30);
 
-        auto* p = qobject_cast<TPositioningPage*>(f.page(3));
+        auto* p = f.pageOf<TPositioningPage>();
         QVERIFY(p);
         f.menuItem(QStringLiteral("StopCyklMenuItem"))->setChecked(true);
         p->WyswietlanieStatus();
@@ -175,27 +186,27 @@ private Q_SLOTS:
             "DP3DMainTabSheet", "StraightnessAnalysisTabSheet", "SquarenessDiagonalTabSheet"};
         QCOMPARE(f.MainNotebook->count(), kPageCount);
         for (int i = 0; i < kPageCount; ++i) {
-            TPage* p = f.page(i);
+            TPage* p = f.page(TPage::Id(i));
             QVERIFY2(p, qPrintable(QString::number(i)));
             QCOMPARE(p->number(), i);
             QCOMPARE(f.MainNotebook->widget(i), static_cast<QWidget*>(p));
             QCOMPARE(p->objectName(), QString::fromLatin1(sheets[i]));
             QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(sheets[i])), static_cast<QWidget*>(p));
         }
-        QVERIFY(dynamic_cast<TIntroPage*>(f.page(0)));
-        QVERIFY(dynamic_cast<TMenuPage*>(f.page(1)));
-        QVERIFY(dynamic_cast<TLinearPage*>(f.page(2)));
-        QVERIFY(dynamic_cast<TPositioningPage*>(f.page(3)));
-        QVERIFY(dynamic_cast<TPositioningReportPage*>(f.page(4)));
-        QVERIFY(dynamic_cast<TPositioningTablePage*>(f.page(5)));
-        QVERIFY(dynamic_cast<TServicePage*>(f.page(12)));
-        QVERIFY(dynamic_cast<TVelocityPage*>(f.page(6)));
-        QVERIFY(dynamic_cast<TDynamicPage*>(f.page(15)));
+        QVERIFY(dynamic_cast<TIntroPage*>(f.page(TPage::Intro)));
+        QVERIFY(dynamic_cast<TMenuPage*>(f.page(TPage::Menu)));
+        QVERIFY(dynamic_cast<TLinearPage*>(f.page(TPage::Linear)));
+        QVERIFY(dynamic_cast<TPositioningPage*>(f.page(TPage::Positioning)));
+        QVERIFY(dynamic_cast<TPositioningReportPage*>(f.page(TPage::PositioningReport)));
+        QVERIFY(dynamic_cast<TPositioningTablePage*>(f.page(TPage::PositioningTable)));
+        QVERIFY(dynamic_cast<TServicePage*>(f.page(TPage::Service)));
+        QVERIFY(dynamic_cast<TVelocityPage*>(f.page(TPage::Velocity)));
+        QVERIFY(dynamic_cast<TDynamicPage*>(f.page(TPage::Dynamic)));
         // Pages not built yet stand in the table as empty pages.
-        for (int i : {13})
+        for (TPage::Id i : {TPage::UnusedParallelism})
             QVERIFY(dynamic_cast<TEmptyPage*>(f.page(i)));
-        QVERIFY(!f.page(-1));
-        QVERIFY(!f.page(kPageCount));
+        QVERIFY(!f.page(TPage::Id(-1)));
+        QVERIFY(!f.page(TPage::Id(kPageCount)));
         QCOMPARE(MainForm, &f);
     }
 
@@ -206,46 +217,110 @@ private Q_SLOTS:
     {
         Recorder rec;
         TMainForm f(rec.hooks());
-        const QList<int> later{16, 18, 19, 20};
+        const QList<TPage::Id> later{TPage::DP, TPage::DP3D, TPage::StraightnessAnalysis, TPage::SquarenessDiagonal};
         for (int n = 0; n < kPageCount; ++n)
-            QCOMPARE(f.builtPage(n) == nullptr, later.contains(n));
+            QCOMPARE(f.builtPage(TPage::Id(n)) == nullptr, later.contains(TPage::Id(n)));
         QCOMPARE(f.MainNotebook->count(), kPageCount);
 
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         QWidget* naEkranie = f.MainNotebook->currentWidget();
         QSignalSpy zmiany(f.MainNotebook, &QStackedWidget::currentChanged);
-        TPage* p = f.page(19);
+        TPage* p = f.page(TPage::StraightnessAnalysis);
         QVERIFY(p);
-        QCOMPARE(p->number(), 19);
-        QCOMPARE(f.builtPage(19), p);
-        QCOMPARE(f.page(19), p);
-        QCOMPARE(f.MainNotebook->widget(19), static_cast<QWidget*>(p));
+        QCOMPARE(p->number(), TPage::StraightnessAnalysis);
+        QCOMPARE(f.builtPage(TPage::StraightnessAnalysis), p);
+        QCOMPARE(f.page(TPage::StraightnessAnalysis), p);
+        QCOMPARE(f.MainNotebook->widget(TPage::StraightnessAnalysis), static_cast<QWidget*>(p));
         QCOMPARE(f.MainNotebook->count(), kPageCount);
         QCOMPARE(f.MainNotebook->currentWidget(), naEkranie);
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QCOMPARE(zmiany.count(), 0);
-        QVERIFY(!f.builtPage(20));
+        QVERIFY(!f.builtPage(TPage::SquarenessDiagonal));
 
-        auto* menu = qobject_cast<TMenuPage*>(f.page(1));
+        auto* menu = f.pageOf<TMenuPage>();
         QVERIFY(menu);
         menu->Kliknij(TMenuKlawisz::SquarenessDiagonal);
-        QVERIFY(f.builtPage(20));
-        QCOMPARE(activePageMeasurementIndex.load(), 20);
-        QCOMPARE(f.MainNotebook->currentWidget(), static_cast<QWidget*>(f.builtPage(20)));
+        QVERIFY(f.builtPage(TPage::SquarenessDiagonal));
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
+        QCOMPARE(f.MainNotebook->currentWidget(), static_cast<QWidget*>(f.builtPage(TPage::SquarenessDiagonal)));
         // Its own key handler now, and only that: one page change per click.
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         const int przed = zmiany.count();
         menu->Kliknij(TMenuKlawisz::SquarenessDiagonal);
-        QCOMPARE(activePageMeasurementIndex.load(), 20);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
         QCOMPARE(zmiany.count(), przed + 1);
+    }
+
+    // pageOf finds a page by its class through the table, as page() finds
+    // it by name: a later-built page is built, builtPageOf only looks, and a
+    // page put in place of the table's class is not taken for it.
+    void typedLookupGoesThroughTheTable()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        QVERIFY(foundAt<TIntroPage>(f, TPage::Intro));
+        QVERIFY(foundAt<TMenuPage>(f, TPage::Menu));
+        QVERIFY(foundAt<TLinearPage>(f, TPage::Linear));
+        QVERIFY(foundAt<TPositioningPage>(f, TPage::Positioning));
+        QVERIFY(foundAt<TPositioningReportPage>(f, TPage::PositioningReport));
+        QVERIFY(foundAt<TPositioningTablePage>(f, TPage::PositioningTable));
+        QVERIFY(foundAt<TVelocityPage>(f, TPage::Velocity));
+        QVERIFY(foundAt<TServicePage>(f, TPage::Service));
+        QVERIFY(foundAt<TDynamicPage>(f, TPage::Dynamic));
+
+        // The DP3D page is a DP page too; each class has its own line.
+        QVERIFY(!f.builtPageOf<TDPPage>());
+        QVERIFY(!f.builtPageOf<TDP3DPage>());
+        QVERIFY(!f.builtPage(TPage::DP));
+        auto* dp = f.pageOf<TDPPage>();
+        QVERIFY(dp);
+        QCOMPARE(dp->number(), TPage::DP);
+        QCOMPARE(f.builtPageOf<TDPPage>(), dp);
+        QVERIFY(!f.builtPage(TPage::DP3D));
+        QVERIFY(foundAt<TDP3DPage>(f, TPage::DP3D));
+
+        // A class without a line of its own finds nothing.
+        QVERIFY(!f.pageOf<TPage>());
+        QVERIFY(!f.pageOf<TRecordingPage>());
+        delete f.ReplacePage(new TRecordingPage(f, TPage::Positioning));
+        QVERIFY(!f.pageOf<TPositioningPage>());
+        QVERIFY(!f.builtPageOf<TPositioningPage>());
+    }
+
+    // The error log names a page from its table line, without building it;
+    // the connection host hands the name of the page on screen to the link.
+    void logNamesComeFromThePageTable()
+    {
+        const struct {
+            int number;
+            const char* name;
+        } cases[] = {
+            {TPage::Positioning, "page 3 (positioning)"},
+            {TPage::Fft, "page 11 (vibration (FFT))"},
+            {TPage::UnusedParallelism, "page 13 (empty sheet)"},
+            {TPage::SquarenessDiagonal, "page 20 (squareness by diagonals)"},
+            {kPageCount, "page 21"},
+            {-1, "page -1"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(PageLogName(c.number), QString::fromLatin1(c.name));
+
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        TConnectionWindow okno(f);
+        f.ChangeMeasurementPage(TPage::Linear);
+        QCOMPARE(okno.ActivePageLogName(), QStringLiteral("page 2 (linear display)"));
+        activePageMeasurementIndex = TPage::DP3D;
+        QCOMPARE(okno.ActivePageLogName(), QStringLiteral("page 18 (continuous positioning 3D)"));
+        QVERIFY(!f.builtPage(TPage::DP3D));
     }
 
     void creationSelectsIntroAndHidesMenu()
     {
         Recorder rec;
         TMainForm f(rec.hooks());
-        QCOMPARE(f.MainNotebook->currentIndex(), 0);
-        QCOMPARE(activePageMeasurementIndex.load(), 0);
+        QCOMPARE(f.MainNotebook->currentIndex(), TPage::Intro);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Intro);
         QCOMPARE(f.pageChangedCount(), 1);
         for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem",
                                 "WidokMenuItem", "PomocMenuItem"})
@@ -260,13 +335,13 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         f.show();
-        auto* page5 = new TRecordingPage(f, 5);
+        auto* page5 = new TRecordingPage(f, TPage::PositioningTable);
         delete f.ReplacePage(page5);
         const int before = f.pageChangedCount();
 
-        f.ChangeMeasurementPage(5);
-        QCOMPARE(f.MainNotebook->currentIndex(), 5);
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        f.ChangeMeasurementPage(TPage::PositioningTable);
+        QCOMPARE(f.MainNotebook->currentIndex(), TPage::PositioningTable);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         // The mode belongs to the table's line, whatever page stands there.
         QCOMPARE(activeCaptureMode.load(), TCaptureMode::positioningResults);
         QCOMPARE(f.pageChangedCount(), before + 1);
@@ -274,17 +349,17 @@ private Q_SLOTS:
         QCOMPARE(page5->menus, 1);
         QVERIFY(f.HackStatusPanel->isVisible());
 
-        f.ChangeMeasurementPage(0);
-        QCOMPARE(activePageMeasurementIndex.load(), 0);
+        f.ChangeMeasurementPage(TPage::Intro);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Intro);
         QCOMPARE(activeCaptureMode.load(), TCaptureMode::intro);
         QCOMPARE(f.pageChangedCount(), before + 2);
         QVERIFY(!f.HackStatusPanel->isVisible());
         QCOMPARE(page5->shown, 1);
 
         // Out of the table: nothing changes.
-        f.ChangeMeasurementPage(21);
-        f.ChangeMeasurementPage(-1);
-        QCOMPARE(f.MainNotebook->currentIndex(), 0);
+        f.ChangeMeasurementPage(TPage::Id(kPageCount));
+        f.ChangeMeasurementPage(TPage::Id(-1));
+        QCOMPARE(f.MainNotebook->currentIndex(), TPage::Intro);
         QCOMPARE(activeCaptureMode.load(), TCaptureMode::intro);
         QCOMPARE(f.pageChangedCount(), before + 2);
     }
@@ -294,13 +369,13 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         const struct {
-            int page;
+            TPage::Id page;
             TCaptureMode mode;
         } cases[] = {
-            {7, TCaptureMode::straightness},  {9, TCaptureMode::straightnessResults},
-            {14, TCaptureMode::multiAxisPositioning}, {15, TCaptureMode::dynamic},
-            {16, TCaptureMode::diagonal},     {18, TCaptureMode::diagonal3D},
-            {10, TCaptureMode::none},         {1, TCaptureMode::none},
+            {TPage::Straightness, TCaptureMode::straightness},  {TPage::StraightnessTable, TCaptureMode::straightnessResults},
+            {TPage::Mps, TCaptureMode::multiAxisPositioning}, {TPage::Dynamic, TCaptureMode::dynamic},
+            {TPage::DP, TCaptureMode::diagonal},     {TPage::DP3D, TCaptureMode::diagonal3D},
+            {TPage::Flatness, TCaptureMode::none},         {TPage::Menu, TCaptureMode::none},
         };
         for (const auto& c : cases) {
             f.ChangeMeasurementPage(c.page);
@@ -316,14 +391,14 @@ private Q_SLOTS:
         Usrednianie3D = 7;
         const std::vector<Frame> once = {
             {176, 60, 0, 0}, {176, 60, 0, 0}, {213, 34, 20, 7}, {176, 50, 0, 1}};
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         QCOMPARE(rec.frames, once);
         QCOMPARE(rec.serviceOff, 1);
         QCOMPARE(rec.resetFlags, 1);
         QCOMPARE(rec.signalOff, 1);
         QVERIFY(f.windowTitle().endsWith(QStringLiteral(" - Main menu")));
 
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         std::vector<Frame> twice = once;
         twice.insert(twice.end(), once.begin(), once.end());
         QCOMPARE(rec.frames, twice);
@@ -337,10 +412,10 @@ private Q_SLOTS:
     {
         Recorder rec;
         TMainForm f(rec.hooks());
-        auto* page3 = new TRecordingPage(f, 3);
+        auto* page3 = new TRecordingPage(f, TPage::Positioning);
         delete f.ReplacePage(page3);
 
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         QVERIFY(shown(f, "PlikMenuItem") && enabled(f, "PlikMenuItem"));
         QVERIFY(shown(f, "OtworzMenuItem") && enabled(f, "OtworzMenuItem"));
         QVERIFY(shown(f, "EksportMenuItem") && !enabled(f, "EksportMenuItem"));
@@ -368,15 +443,16 @@ private Q_SLOTS:
         Is_Pomiar_Start = false;
 
         // Pages without a menu hide everything again, separators included.
-        for (int p : {0, 1, 2, 12, 13, 20}) {
-            f.ChangeMeasurementPage(3);
+        for (TPage::Id p : {TPage::Intro, TPage::Menu, TPage::Linear, TPage::Service, TPage::UnusedParallelism,
+                            TPage::SquarenessDiagonal}) {
+            f.ChangeMeasurementPage(TPage::Positioning);
             f.ChangeMeasurementPage(p);
             for (const char* n : {"PlikMenuItem", "OtworzMenuItem", "KoniecMenuItem", "N13", "N1", "N2"})
                 QVERIFY2(!shown(f, n), qPrintable(QStringLiteral("%1 on page %2").arg(QLatin1String(n)).arg(p)));
         }
         // The straightness analysis opens files through the File menu; with
         // nothing loaded there is nothing to print.
-        f.ChangeMeasurementPage(19);
+        f.ChangeMeasurementPage(TPage::StraightnessAnalysis);
         QVERIFY(shown(f, "OtworzMenuItem") && enabled(f, "OtworzMenuItem"));
         QVERIFY(!shown(f, "ZapiszMenuItem"));
         QVERIFY(!shown(f, "DrukujMenuItem") || !enabled(f, "DrukujMenuItem"));
@@ -386,7 +462,7 @@ private Q_SLOTS:
     {
         Recorder rec;
         TMainForm f(rec.hooks());
-        auto* page3 = new TRecordingPage(f, 3);
+        auto* page3 = new TRecordingPage(f, TPage::Positioning);
         delete f.ReplacePage(page3);
         // Files that are there: a missing one is refused before the page.
         QTemporaryDir dir;
@@ -400,7 +476,7 @@ private Q_SLOTS:
         page3->recent.Set(0, first);
         page3->recent.Set(2, third);
 
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         QAction* p0 = f.menuItem(QStringLiteral("Plik0MainMenu"));
         QAction* p2 = f.menuItem(QStringLiteral("Plik2MainMenu"));
         QVERIFY(p0->isVisible() && p0->isEnabled());
@@ -425,12 +501,12 @@ private Q_SLOTS:
     {
         Recorder rec;
         TMainForm f(rec.hooks());
-        auto* page3 = new TRecordingPage(f, 3);
-        auto* page4 = new TRecordingPage(f, 4);
+        auto* page3 = new TRecordingPage(f, TPage::Positioning);
+        auto* page4 = new TRecordingPage(f, TPage::PositioningReport);
         delete f.ReplacePage(page3);
         delete f.ReplacePage(page4);
 
-        f.ChangeMeasurementPage(4);
+        f.ChangeMeasurementPage(TPage::PositioningReport);
         Typ_Komunikat = _error_stabilizacja;
         RestartOknaPomiarowego();
         QCOMPARE(page4->restarts, 1);
@@ -440,14 +516,14 @@ private Q_SLOTS:
         QCOMPARE(rec.rotaryZero, 0);
 
         rec.rotary = true;
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         RestartOknaPomiarowego();
         QCOMPARE(page3->restarts, 1);
         QCOMPARE(page4->restarts, 1);
         QCOMPARE(rec.rotaryZero, 1);
 
         // A page without a restart only resets the signal state.
-        f.ChangeMeasurementPage(8);
+        f.ChangeMeasurementPage(TPage::Straightness3D);
         RestartOknaPomiarowego();
         QCOMPARE(rec.signalReset, 3);
         QCOMPARE(page3->restarts + page4->restarts, 2);
@@ -461,7 +537,7 @@ private Q_SLOTS:
         f.AttachAzpConfiguration();
         QVERIFY(automatyczne->menu());
         QVERIFY(automatyczne->menu()->actions().contains(f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))));
-        f.ChangeMeasurementPage(2);
+        f.ChangeMeasurementPage(TPage::Linear);
         QVERIFY(!automatyczne->menu());
     }
 
@@ -470,7 +546,7 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         f.show();
-        auto* menu = qobject_cast<TMenuPage*>(f.page(1));
+        auto* menu = f.pageOf<TMenuPage>();
         QVERIFY(menu);
         QString wersja, nota;
         QWidget* rodzic = nullptr;
@@ -497,17 +573,17 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         f.show();
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         auto* analysis = f.findChild<QPushButton*>(QStringLiteral("MenuStraightnessAnalysisBitBtn"));
         QVERIFY(analysis);
-        delete f.ReplacePage(new TRecordingPage(f, 19));
-        f.ChangeMeasurementPage(1);
+        delete f.ReplacePage(new TRecordingPage(f, TPage::StraightnessAnalysis));
+        f.ChangeMeasurementPage(TPage::Menu);
         QVERIFY(analysis->isEnabled());
         analysis->click();
-        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessAnalysis);
         QVERIFY(f.HackStatusPanel->isVisible());
 
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         auto* koniec = f.findChild<QPushButton*>(QStringLiteral("MenuKoniecBitBtn"));
         QVERIFY(koniec);
         koniec->click();
@@ -519,14 +595,14 @@ private Q_SLOTS:
         ProgramSettings().ServiceKeyCode = QStringLiteral("4712");
         Recorder rec;
         TMainForm f(rec.hooks());
-        auto* page3 = new TRecordingPage(f, 3);
+        auto* page3 = new TRecordingPage(f, TPage::Positioning);
         delete f.ReplacePage(page3);
         auto* button = new QPushButton(QStringLiteral("focus"), page3);
         int clicks = 0;
         connect(button, &QPushButton::clicked, [&] { ++clicks; });
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         button->setFocus();
         QTRY_VERIFY(button->hasFocus());
 
@@ -540,14 +616,14 @@ private Q_SLOTS:
 
         // A wrong digit restarts the count; keypad digits count like the others.
         QTest::keyClicks(button, QStringLiteral("479"));
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QTest::keyClick(button, Qt::Key_4);
         QTest::keyClick(button, Qt::Key_7, Qt::KeypadModifier);
         QTest::keyClick(button, Qt::Key_1);
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QTest::keyClick(button, Qt::Key_2, Qt::KeypadModifier);
-        QCOMPARE(activePageMeasurementIndex.load(), 12);
-        QCOMPARE(f.Panel_Przed_Serwis, 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
+        QCOMPARE(f.Panel_Przed_Serwis, TPage::Positioning);
         ProgramSettings().ServiceKeyCode = QString::fromLatin1(kDefaultServiceKey);
     }
 
@@ -608,9 +684,9 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         f.MainWczytajJezyk();
-        QVERIFY(!f.builtPage(19) && !f.builtPage(20));
-        QCOMPARE(testsupport::child<QGroupBox>(*f.page(20), "SDAxis1GroupBox").title(), QStringLiteral("Os odniesienia"));
-        QCOMPARE(testsupport::child<QPushButton>(*f.page(19), "StraightnessAnalysisOpenButton").text(),
+        QVERIFY(!f.builtPage(TPage::StraightnessAnalysis) && !f.builtPage(TPage::SquarenessDiagonal));
+        QCOMPARE(testsupport::child<QGroupBox>(*f.page(TPage::SquarenessDiagonal), "SDAxis1GroupBox").title(), QStringLiteral("Os odniesienia"));
+        QCOMPARE(testsupport::child<QPushButton>(*f.page(TPage::StraightnessAnalysis), "StraightnessAnalysisOpenButton").text(),
                  QStringLiteral("Otworz pliki"));
     }
 };

@@ -147,7 +147,7 @@ private Q_SLOTS:
             return true;
         };
         auto form = std::make_unique<TMainForm>(h);
-        auto* page = qobject_cast<TDCPage*>(form->page(TDCController::Page));
+        auto* page = form->pageOf<TDCPage>();
         QVERIFY(page);
         int menu = 0;
         TDCPageHooks ph;

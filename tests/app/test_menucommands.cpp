@@ -67,7 +67,7 @@ struct Recorder {
 // A measurement page that has the page routines and records their calls.
 class TStronaTestowa : public TPage, public IPageCommands {
 public:
-    TStronaTestowa(TMainForm& f, int n) : TPage(f, n, QStringLiteral("Testowa%1").arg(n)) {}
+    TStronaTestowa(TMainForm& f, TPage::Id n) : TPage(f, n, QStringLiteral("Testowa%1").arg(n)) {}
 
     QStringList log;
     bool mpsOk = true;
@@ -217,7 +217,7 @@ struct InWindow {
     }
 
     // Puts a recording page at `n` and selects it.
-    TStronaTestowa* strona(int n, bool wybierz = true)
+    TStronaTestowa* strona(TPage::Id n, bool wybierz = true)
     {
         auto* p = new TStronaTestowa(*form, n);
         delete form->ReplacePage(p);
@@ -228,9 +228,9 @@ struct InWindow {
     // The window's own positioning page (its controls are reached by name).
     TPositioningPage* pozycjonowanie(bool wybierz = true)
     {
-        auto* p = qobject_cast<TPositioningPage*>(form->page(3));
+        auto* p = form->pageOf<TPositioningPage>();
         if (p && wybierz)
-            form->ChangeMeasurementPage(3);
+            form->ChangeMeasurementPage(TPage::Positioning);
         return p;
     }
     QAction* a(const char* name) const { return form->menuItem(QString::fromLatin1(name)); }
@@ -339,7 +339,7 @@ private Q_SLOTS:
 
         // The configuration sub-item checks automatic acceptance and reaches
         // the straightness page's optics set-up.
-        TStronaTestowa* p = o.strona(7);
+        TStronaTestowa* p = o.strona(TPage::Straightness);
         o.cmd->KonfiguracjaAZPMenuItemClick();
         QVERIFY(o.a("AutomatyczneZaliczenieMenuItem")->isChecked());
         QCOMPARE(p->log, QStringList{QStringLiteral("TypKorekty")});
@@ -502,7 +502,7 @@ private Q_SLOTS:
     void viewTogglesShowTablesAndRedrawCharts()
     {
         InWindow o;
-        TStronaTestowa* raport = o.strona(4, false);
+        TStronaTestowa* raport = o.strona(TPage::PositioningReport, false);
         auto* tabs = raport->dodaj<QTabWidget>(QStringLiteral("PozycjonowanieMenuRaportPageControl"));
         auto* wykres = new QWidget;
         wykres->setObjectName(QStringLiteral("PozycjonowanieRaportWykresTabSheet"));
@@ -530,8 +530,8 @@ private Q_SLOTS:
         QVERIFY(raportGrid->isHidden());
 
         // Chart redraws go to the page that owns the chart, also off screen.
-        TStronaTestowa* predkosc = o.strona(6, false);
-        TStronaTestowa* fft = o.strona(11, false);
+        TStronaTestowa* predkosc = o.strona(TPage::Velocity, false);
+        TStronaTestowa* fft = o.strona(TPage::Fft, false);
         auto* czasPanel = fft->dodaj<QWidget>(QStringLiteral("FFTCzasPanel"));
         o.klik("PredkoscSredniaMenuItem");
         QCOMPARE(predkosc->log, QStringList{QStringLiteral("Predkosc 1")});
@@ -541,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(fft->log, QStringList{QStringLiteral("FFTWykres 1 0")});
 
         // The pictogram switch picks the positioning page's tab.
-        o.form->ChangeMeasurementPage(3);
+        o.form->ChangeMeasurementPage(TPage::Positioning);
         auto* pc = &child<QTabWidget>(*poz, "PozycjonowanieMainPageControl");
         auto* pomiar = &child<QWidget>(*poz, "PozycjonowaniePomiarWykresTabSheet");
         auto* piktogram = &child<QWidget>(*poz, "PozycjonowaniePiktogramTabSheet");
@@ -598,7 +598,7 @@ private Q_SLOTS:
         InWindow o;
         TPositioningPage* poz = o.pozycjonowanie(false);
         QVERIFY(poz);
-        TStronaTestowa* prost = o.strona(7);
+        TStronaTestowa* prost = o.strona(TPage::Straightness);
         // The velocity page is not built: its button is simply not there.
         QList<QWidget*> buttons{&child<QPushButton>(*poz, "PozycjonowaniePomiarZaliczenieButton"),
                                 prost->dodaj<QPushButton>(QStringLiteral("ProstoliniowoscPomiarZaliczenieButton"))};
@@ -696,7 +696,7 @@ private Q_SLOTS:
         QFETCH(int, do_);
         QFETCH(int, punkty);
         InWindow o;
-        TStronaTestowa* fft = o.strona(11);
+        TStronaTestowa* fft = o.strona(TPage::Fft);
         TC& run0 = o.form->Cykl.Add();
         for (int i = 0; i < 10; ++i) {
             run0.Punkt.Add(punkt(i, i * 0.1, 1e12));
@@ -733,7 +733,7 @@ private Q_SLOTS:
     void trimmingWithoutRunsAsksNothing()
     {
         InWindow o;
-        TStronaTestowa* dyn = o.strona(15);
+        TStronaTestowa* dyn = o.strona(TPage::Dynamic);
         QVERIFY(!o.cmd->PrzytnijPomiarMenuItemClick());
         QVERIFY(o.dialogi.isEmpty());
         QVERIFY(dyn->log.isEmpty());
@@ -774,7 +774,7 @@ private Q_SLOTS:
     void toleranceLimitsRefillTheReportMachineList()
     {
         InWindow o;
-        TStronaTestowa* raport = o.strona(4);
+        TStronaTestowa* raport = o.strona(TPage::PositioningReport);
         auto* norma = raport->dodaj<QComboBox>(QStringLiteral("PozycjonowanieRaportNormaComboBox"));
         norma->addItems({QStringLiteral("ISO"), QStringLiteral("VDI"), QStringLiteral("BSI")});
         norma->setCurrentIndex(2);
@@ -833,17 +833,17 @@ private Q_SLOTS:
         o.klik("PunktyPozycjonowaniaMenuItem");
         o.klik("DlugoscPodstawkaMenuItem");
         o.klik("GenerujTraseMenuItem");
-        o.strona(16);
+        o.strona(TPage::DP);
         o.klik("GenerujTraseMenuItem");
         QCOMPARE(o.dialogi, (QStringList{"DaneMaszyna", "Punkty", "DlugoscPodstawka", "Gcodes", "DPGcodes"}));
 
         // The table pages start themselves, from any page of their kind.
-        TStronaTestowa* tabela = o.strona(5, false);
-        o.strona(4);
+        TStronaTestowa* tabela = o.strona(TPage::PositioningTable, false);
+        o.strona(TPage::PositioningReport);
         o.klik("TabelaPomiarowMenuItem");
         QCOMPARE(tabela->log, QStringList{QStringLiteral("PozTabela")});
-        TStronaTestowa* prost = o.strona(9, false);
-        TStronaTestowa* prost3d = o.strona(8);
+        TStronaTestowa* prost = o.strona(TPage::StraightnessTable, false);
+        TStronaTestowa* prost3d = o.strona(TPage::Straightness3D);
         o.klik("TabelaPomiarowMenuItem");
         o.cmd->LeastSquaresMenuItemClick();
         QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 1);
@@ -852,7 +852,7 @@ private Q_SLOTS:
         QCOMPARE(prost->log, QStringList{QStringLiteral("ProstTabela")});
         QCOMPARE(prost3d->log, (QStringList{"ProstPrzegladanie", "ProstPrzegladanie"}));
         // Elsewhere the table command does nothing.
-        o.strona(6);
+        o.strona(TPage::Velocity);
         o.klik("TabelaPomiarowMenuItem");
         QCOMPARE(tabela->log.size(), 1);
         QCOMPARE(prost->log.size(), 1);
@@ -861,7 +861,7 @@ private Q_SLOTS:
     void straightnessDeviationColumnCycles()
     {
         InWindow o;
-        TStronaTestowa* p = o.strona(7);
+        TStronaTestowa* p = o.strona(TPage::Straightness);
         o.form->Cykl_Wyswietlany = 2;
         ProgramSettings().Prostoliniowosc_click = 0;
         QList<int> kolumny;
@@ -881,7 +881,7 @@ private Q_SLOTS:
     void fftMethodFillsTheBlockLengths()
     {
         InWindow o;
-        TStronaTestowa* p = o.strona(11);
+        TStronaTestowa* p = o.strona(TPage::Fft);
         auto* combo = p->dodaj<QComboBox>(QStringLiteral("FFTCzasPomiaruComboBox"));
         ProgramSettings().FFT_Pojedynczy_Liczba_Probek = 12;
         ProgramSettings().FFT_Ciagly_Liczba_Probek = 13;  // beyond the continuous list
@@ -912,7 +912,7 @@ private Q_SLOTS:
     void flatnessAxisRadiosAndRestart()
     {
         InWindow o;
-        TStronaTestowa* p = o.strona(10);
+        TStronaTestowa* p = o.strona(TPage::Flatness);
         auto* g1 = p->dodaj<QWidget>(QStringLiteral("g1"));
         auto* g2 = p->dodaj<QWidget>(QStringLiteral("g2"));
         auto radio = [](QWidget* parent, const char* n) {
@@ -934,7 +934,7 @@ private Q_SLOTS:
     void threeAxisChartRedrawsOnlyWithAllAxes()
     {
         InWindow o;
-        TStronaTestowa* p = o.strona(14);
+        TStronaTestowa* p = o.strona(TPage::Mps);
         p->dodaj<QCheckBox>(QStringLiteral("WyswietlDoPrzoduCheckBox"))->setChecked(true);
         p->mpsOk = false;
         o.cmd->WyswietlDoPrzoduCheckBoxClick();
@@ -947,15 +947,15 @@ private Q_SLOTS:
     void squarenessStartNeedsItsPage()
     {
         InWindow o;
-        o.form->ChangeMeasurementPage(1);
+        o.form->ChangeMeasurementPage(TPage::Menu);
         const int licznik = ProgramSettings().Statystyki.Prostopadlosc;
         // A page 10 without the page routines (an empty sheet).
-        delete o.form->ReplacePage(new TEmptyPage(*o.form, 10, QStringLiteral("MapaPlaskosciMainTabSheet")));
+        delete o.form->ReplacePage(new TEmptyPage(*o.form, TPage::Flatness, QStringLiteral("MapaPlaskosciMainTabSheet")));
         QVERIFY(!o.cmd->ProstopadloscBitBtnClick());
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik);
 
-        TStronaTestowa* p = o.strona(10, false);
+        TStronaTestowa* p = o.strona(TPage::Flatness, false);
         auto* combo = p->dodaj<QComboBox>(QStringLiteral("MapaPlaskosciComboBox"));
         auto* parametry = p->dodaj<QWidget>(QStringLiteral("MapaPlaskosciParametryPanel"));
         auto* kompensacja = p->dodaj<QPushButton>(QStringLiteral("MapaPlaskosciTabelaKompensacjiButton"));
@@ -965,7 +965,7 @@ private Q_SLOTS:
         Is_Pomiar_Start = true;
         o.form->Cykl_Wyswietlany = 3;
         QVERIFY(o.cmd->ProstopadloscBitBtnClick());
-        QCOMPARE(activePageMeasurementIndex.load(), 10);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Flatness);
         QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik + 1);
         QCOMPARE(typ_pomiaru_rownoleglosc, _prostopadlosc);
         QCOMPARE(o.cmd->Prostoliniowosc_Rodzaj_Statystyki_Old, 1);
@@ -984,7 +984,7 @@ private Q_SLOTS:
     void menuPageArrowsStopAtTheEnds()
     {
         InWindow o;
-        o.form->ChangeMeasurementPage(1);
+        o.form->ChangeMeasurementPage(TPage::Menu);
         o.form->Wyswietlany_Klawisz = 6;
         for (int i = 0; i < 5; ++i)
             o.cmd->StrzalkaPrawoBitBtnClick();
@@ -998,14 +998,14 @@ private Q_SLOTS:
     {
         InWindow o;
         // Both buttons are offered once the straightness page is built.
-        o.strona(7, false);
-        o.form->ChangeMeasurementPage(1);
-        auto* b = &testsupport::child<QPushButton>(*o.form->page(1), "MenuProstoliniowoscBitBtn");
+        o.strona(TPage::Straightness, false);
+        o.form->ChangeMeasurementPage(TPage::Menu);
+        auto* b = &testsupport::child<QPushButton>(*o.form->page(TPage::Menu), "MenuProstoliniowoscBitBtn");
         QVERIFY(b);
         QSignalSpy klik(b, &QPushButton::clicked);
         ProstoliniowoscMetodaZaliczaniaPunktow = 2;
         DynamicStraightness = false;
-        testsupport::child<QPushButton>(*o.form->page(1), "DSBitBtn").click();
+        testsupport::child<QPushButton>(*o.form->page(TPage::Menu), "DSBitBtn").click();
         QCOMPARE(klik.count(), 1);
         QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 0);
         QVERIFY(DynamicStraightness.load());
@@ -1015,9 +1015,9 @@ private Q_SLOTS:
     void straightnessAnalysisReturnsToTheMenu()
     {
         InWindow o;
-        TStronaTestowa* p = o.strona(19);
+        TStronaTestowa* p = o.strona(TPage::StraightnessAnalysis);
         o.cmd->StraightnessAnalysisMenuButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QCOMPARE(p->log, QStringList{QStringLiteral("ZwolnijAnalize")});
     }
 
@@ -1098,7 +1098,7 @@ private Q_SLOTS:
         QFETCH(int, znak);
         QFETCH(QString, obrazek);
         InWindow o;
-        TStronaTestowa* p = o.strona(7);
+        TStronaTestowa* p = o.strona(TPage::Straightness);
         auto* b = p->dodaj<QPushButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn"));
         ProstoliniowoscPierwszeUruchomienie = pierwsze;
         QCOMPARE(o.cmd->StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign(znak)), obrazek);
@@ -1109,7 +1109,7 @@ private Q_SLOTS:
     void signCalibrationDialogTurnsTheDisplaySign()
     {
         InWindow o;
-        o.strona(7)->dodaj<QPushButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn"));
+        o.strona(TPage::Straightness)->dodaj<QPushButton>(QStringLiteral("StraightnessSignCalibrationPngBitBtn"));
         ProstoliniowoscPierwszeUruchomienie = false;
         QList<bool> znaki;
         o.cmd->hooks().DisplaySign = [&](bool plus) { znaki << plus; };

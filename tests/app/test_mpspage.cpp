@@ -111,12 +111,12 @@ struct Fixture {
         };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TMPSPage*>(form->page(14));
+        page = form->pageOf<TMPSPage>();
         form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
 
         // The pages that lead here, with nothing leaving the window.
-        auto* poz = qobject_cast<TPositioningPage*>(form->page(3));
+        auto* poz = form->pageOf<TPositioningPage>();
         TPositioningPageHooks ph;
         ph.signalOn = [] { return true; };
         ph.signalAccept = [] { return true; };
@@ -129,7 +129,7 @@ struct Fixture {
         ph.showMetafile = [](QLabel*, const QString&) {};
         ph.reportFirstCycle = [] {};
         poz->setHooks(ph);
-        auto* lin = qobject_cast<TLinearPage*>(form->page(2));
+        auto* lin = form->pageOf<TLinearPage>();
         TLinearPageHooks lh;
         lh.signalOn = [] { return true; };
         lh.signalAccept = [] { return true; };
@@ -147,8 +147,8 @@ struct Fixture {
         setMessenger(nullptr);
     }
 
-    TPositioningPage& pozycjonowanie() const { return *qobject_cast<TPositioningPage*>(form->page(3)); }
-    TLinearPage& liniowa() const { return *qobject_cast<TLinearPage*>(form->page(2)); }
+    TPositioningPage& pozycjonowanie() const { return *form->pageOf<TPositioningPage>(); }
+    TLinearPage& liniowa() const { return *form->pageOf<TLinearPage>(); }
     TMPSController& c() const { return page->controller(); }
 
     // The three stores measured and the page on screen with their picture.
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.form->CyklY.Add().Punkt.Add({1, 2, 3});  // an older test, gone on entering
-        fx.form->ChangeMeasurementPage(3);
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
         fx.pozycjonowanie().MenuPozycjonowanieBitBtnClick();
         auto* mps = w<QPushButton>(&fx.pozycjonowanie(), "MPSBitBtn");
         QVERIFY(!mps->isHidden());
@@ -234,10 +234,10 @@ private Q_SLOTS:
             w<QRadioButton>(fx.page, radia[os])->click();
             QCOMPARE(int(MPS_os), os);
             w<QPushButton>(fx.page, "MPSPomiarButton")->click();
-            QCOMPARE(activePageMeasurementIndex.load(), 2);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
             QCOMPARE(w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->text(), L("ButtonDalej"));
             w<QPushButton>(&fx.liniowa(), "LinioweMenuButton")->click();
-            QCOMPARE(activePageMeasurementIndex.load(), 3);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
             // The positioning page is fixed to 3D while MPS runs, without its MPS button.
             QVERIFY(fx.pozycjonowanie().controller().is3D());
             QVERIFY(mps->isHidden());
@@ -266,7 +266,7 @@ private Q_SLOTS:
         fx.odpowiedzi = {TMsgAnswer::No};
         w<QPushButton>(fx.page, "MPSMenuButton")->click();
         QVERIFY(!fx.form->Is_MPS);
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
     }
 
     // Entering MPS asks before anything is cleared: the positioning page's
@@ -274,7 +274,7 @@ private Q_SLOTS:
     void enteringAsksFirst()
     {
         Fixture fx;
-        fx.form->ChangeMeasurementPage(3);
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
         wypelnij(fx.form->Cykl, 3, 10.0, 0.0);
         fx.form->Is_Zapisane = false;
         fx.form->CyklX.Add().Punkt.Add({1, 2, 3});
@@ -283,13 +283,13 @@ private Q_SLOTS:
         QCOMPARE(fx.pytania(), QStringList{L("InfoPomNieZap")});
         QVERIFY(!fx.form->Is_MPS);
         QCOMPARE(fx.form->CyklX.Count(), 1);
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
 
         // Unsaved MPS axes (one axis measured, back on the MPS page).
         fx.form->Is_MPS = true;
         fx.c().MPSStart(false);
         fx.form->Is_MPS = false;
-        fx.form->ChangeMeasurementPage(3);
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
         fx.form->Is_Zapisane = true;  // the positioning runs are saved now
         fx.msg.asked.clear();
         fx.odpowiedzi = {TMsgAnswer::No};
@@ -424,7 +424,7 @@ private Q_SLOTS:
         fx.c().WybierzOs(3);
         fx.pozycjonowanie().controller().setMeasurementType(0);
         fx.form->Is_Zapisane = false;
-        fx.form->ChangeMeasurementPage(14);
+        fx.form->ChangeMeasurementPage(TPage::Mps);
         QVERIFY(fx.form->Pliki().PlikOtworz(m1));
         QVERIFY(rowne(fx.form->CyklX, x));
         QVERIFY(rowne(fx.form->CyklY, y));

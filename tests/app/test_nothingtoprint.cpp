@@ -34,29 +34,29 @@ private Q_SLOTS:
 
     void pressedWithoutData_data()
     {
-        QTest::addColumn<int>("strona");
+        QTest::addColumn<TPage::Id>("strona");
         QTest::addColumn<QString>("podglad");
         QTest::addColumn<QString>("drukuj");
         QTest::addColumn<bool>("wlaczone");  // the page leaves them enabled
-        QTest::newRow("positioning report") << 4 << "PozycjonowanieRaportPodgladButton"
+        QTest::newRow("positioning report") << TPage::PositioningReport << "PozycjonowanieRaportPodgladButton"
                                             << "PozycjonowanieRaportDrukujButton" << true;
-        QTest::newRow("velocity") << 6 << "PredkoscCyklPodgladButton" << "PredkoscCyklDrukujButton" << true;
-        QTest::newRow("straightness") << 7 << "ProstoliniowoscCyklPodgladButton" << "ProstoliniowoscCyklDrukujButton"
+        QTest::newRow("velocity") << TPage::Velocity << "PredkoscCyklPodgladButton" << "PredkoscCyklDrukujButton" << true;
+        QTest::newRow("straightness") << TPage::Straightness << "ProstoliniowoscCyklPodgladButton" << "ProstoliniowoscCyklDrukujButton"
                                       << true;
-        QTest::newRow("straightness table") << 9 << "ProstoliniowoscTabelaPodgladButton"
+        QTest::newRow("straightness table") << TPage::StraightnessTable << "ProstoliniowoscTabelaPodgladButton"
                                             << "ProstoliniowoscTabelaDrukujButton" << true;
-        QTest::newRow("FFT") << 11 << "FFTCyklPodgladButton" << "FFTCyklDrukujButton" << true;
-        QTest::newRow("MPS") << 14 << "MPSPodgladButton" << "MPSDrukujButton" << false;
-        QTest::newRow("dynamic") << 15 << "DynamicRaportPodgladButton" << "DynamicRaportDrukujButton" << true;
-        QTest::newRow("DP") << 16 << "DPViewReportButton" << "DPPrintReportButton" << true;
-        QTest::newRow("circular test") << 17 << "DCViewReportButton" << "DCPrintReportButton" << true;
-        QTest::newRow("DP3D") << 18 << "DP3DViewReportButton" << "DP3DPrintReportButton" << true;
-        QTest::newRow("squareness by diagonals") << 20 << "SquarenessDiagonalViewReportButton"
+        QTest::newRow("FFT") << TPage::Fft << "FFTCyklPodgladButton" << "FFTCyklDrukujButton" << true;
+        QTest::newRow("MPS") << TPage::Mps << "MPSPodgladButton" << "MPSDrukujButton" << false;
+        QTest::newRow("dynamic") << TPage::Dynamic << "DynamicRaportPodgladButton" << "DynamicRaportDrukujButton" << true;
+        QTest::newRow("DP") << TPage::DP << "DPViewReportButton" << "DPPrintReportButton" << true;
+        QTest::newRow("circular test") << TPage::DC << "DCViewReportButton" << "DCPrintReportButton" << true;
+        QTest::newRow("DP3D") << TPage::DP3D << "DP3DViewReportButton" << "DP3DPrintReportButton" << true;
+        QTest::newRow("squareness by diagonals") << TPage::SquarenessDiagonal << "SquarenessDiagonalViewReportButton"
                                                  << "SquarenessDiagonalPrintReportButton" << false;
     }
     void pressedWithoutData()
     {
-        QFETCH(int, strona);
+        QFETCH(TPage::Id, strona);
         QFETCH(QString, podglad);
         QFETCH(QString, drukuj);
         QFETCH(bool, wlaczone);

@@ -111,7 +111,7 @@ std::vector<QPointF> hiddenCross(double h)
 
 TServicePage& servicePage(TMainForm& form)
 {
-    auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+    auto* s = form.pageOf<TServicePage>();
     Q_ASSERT(s);
     return *s;
 }
@@ -175,7 +175,7 @@ private Q_SLOTS:
 
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         std::shared_ptr<IAdcDspDisplay> d = WithServiceDisplays(std::make_shared<TInnerAdcDsp>(), form);
         auto& chart = child<TChart>(s, "AdjustmentChart");
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
         // The hidden place the chart starts with.
         QCOMPARE(drawn(chart, QStringLiteral("Measurement")).point, QPointF(-4000, -4000));
 
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         ShowServiceBeams(&form);
         QTRY_COMPARE(drawn(chart, QStringLiteral("Measurement")).point, QPointF(100, 100));
     }
@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         TBeamChart& b = s.alignmentView()->beams();
         auto& chart = child<TChart>(s, "AdjustmentChart");
         auto* old = dynamic_cast<TPointSeries*>(seriesOf(chart, QStringLiteral("MeasurementOldPointSeries")));

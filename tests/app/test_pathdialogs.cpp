@@ -72,7 +72,7 @@ struct Fixture {
     std::unique_ptr<TPozycjonowanieKonfiguracja> oldKonfPoz;
     QTemporaryDir dir;
 
-    explicit Fixture(int page, bool rotary = false)
+    explicit Fixture(TPage::Id page, bool rotary = false)
     {
         globals.keep(activePageMeasurementIndex);
         globals.set(Is_Rotary_Pomiar, rotary);
@@ -110,7 +110,7 @@ struct Fixture {
 
     TPozycjonowanieController& positioning()
     {
-        return qobject_cast<TPositioningPage*>(form->page(3))->controller();
+        return form->pageOf<TPositioningPage>()->controller();
     }
 
     QStringList errors() const
@@ -195,21 +195,21 @@ private Q_SLOTS:
 
     void menuOpensTheDialogOfThePage_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("positioning") << 3 << "GcodesForm";
-        QTest::newRow("positioning report") << 4 << "GcodesForm";
-        QTest::newRow("straightness") << 7 << "GcodesForm";
-        QTest::newRow("DP") << 16 << "DPGcodesForm";
-        QTest::newRow("circular test") << 17 << "DCGcodeForm";
-        QTest::newRow("DP3D") << 18 << "DPGcodesForm";
+        QTest::newRow("positioning") << TPage::Positioning << "GcodesForm";
+        QTest::newRow("positioning report") << TPage::PositioningReport << "GcodesForm";
+        QTest::newRow("straightness") << TPage::Straightness << "GcodesForm";
+        QTest::newRow("DP") << TPage::DP << "DPGcodesForm";
+        QTest::newRow("circular test") << TPage::DC << "DCGcodeForm";
+        QTest::newRow("DP3D") << TPage::DP3D << "DPGcodesForm";
     }
 
     void menuOpensTheDialogOfThePage()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(QString, dialog);
-        Fixture fx(1);
+        Fixture fx(TPage::Menu);
         fx.form->show();
         fx.form->ChangeMeasurementPage(page);
         QCOMPARE(activePageMeasurementIndex.load(), page);
@@ -241,7 +241,7 @@ private Q_SLOTS:
 
     void generatesTheProgramOfTheTest()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         bool ran = false;
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             ran = true;
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
     void aStraightnessPageGetsOneWayOnly()
     {
-        Fixture fx(7);
+        Fixture fx(TPage::Straightness);
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             QVERIFY(!child<QComboBox>(d, "ParametryMetodaPomiaruComboBox").isEnabled());
             QVERIFY(child<TOldRealSpinEdit>(d, "ParametryIloscCykliRealSpinEdit").isHidden());
@@ -298,7 +298,7 @@ private Q_SLOTS:
 
     void fileNumberFollowsTheControl()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             auto& number = child<TOldRealSpinEdit>(d, "FileNameOldRealSpinEdit");
             QCOMPARE(number.MaxValue(), 9999.0);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QFETCH(QString, axis);
         QFETCH(QString, message);
         QVERIFY(message.contains(u' '));
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         KonfPoz->setStandstillTime(5);  // no dwell needed: 0 s can be typed
         int generated = 0;
         TPathDialogHooks h = fx.hooks([&](QDialog& d) {
@@ -369,7 +369,7 @@ private Q_SLOTS:
 
     void savesWhatTheBoxesHold()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         const QString probe = fx.dir.filePath(QStringLiteral("PROBE.h"));
         const QString mpf = fx.dir.filePath(QStringLiteral("O1.mpf"));
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
@@ -422,7 +422,7 @@ private Q_SLOTS:
 
     void proposesTheFagorName()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         fx.dialogs.path.clear();
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             child<QRadioButton>(d, "ParametryTypRadioGroupItem6").click();
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QFETCH(double, step);
         QFETCH(double, wantStart);
         QFETCH(double, wantSecond);
-        Fixture fx(3, rotary);
+        Fixture fx(TPage::Positioning, rotary);
         fx.globals.set(Kat_Unit, TDystans_Unit(angleUnit));
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             setEdit(d, "ParametryPunktStartowyRealSpinEdit", start);
@@ -476,7 +476,7 @@ private Q_SLOTS:
 
     void offAxisWizardFeedsTheProgram()
     {
-        Fixture fx(3, true);
+        Fixture fx(TPage::Positioning, true);
         const double kDeg = std::numbers::pi / 180.0;
         auto curve = [&](double angle) { return 10.0 + 50.0 * std::sin((angle - 15.0) * kDeg); };
         TOffaxisParameters handedIn;
@@ -538,7 +538,7 @@ private Q_SLOTS:
 
     void aFailureIsShownLoggedAndEndsTheDialog()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         fx.positioning().SetStartPoints(1.0, 2.0);
         bool after = false;
         TPathDialogHooks h = fx.hooks([&](QDialog& d) {
@@ -559,7 +559,7 @@ private Q_SLOTS:
 
     void printAndPreviewReachTheReportWithTheBoxes()
     {
-        Fixture fx(3);
+        Fixture fx(TPage::Positioning);
         QList<std::pair<QStringList, bool>> reports;
         TPathDialogHooks h = fx.hooks([&](QDialog& d) {
             QVERIFY(child<QPushButton>(d, "DrukujButton").isEnabled());
@@ -589,21 +589,21 @@ private Q_SLOTS:
     // line on the page; the print button waits meanwhile; a failure is said.
     void printAndPreviewThroughTheHoldersListing_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<QStringList>("buttons");  // generate, print, preview
         QTest::addColumn<QStringList>("memos");
         QTest::addColumn<bool>("dpListing");
-        QTest::newRow("step tests") << 3 << QStringList{"GenerujButton", "DrukujButton", "PodgladButton"}
+        QTest::newRow("step tests") << TPage::Positioning << QStringList{"GenerujButton", "DrukujButton", "PodgladButton"}
                                     << QStringList{"NaglowekMemo", "TabelaProgramuMemo", "StopkaMemo"} << false;
-        QTest::newRow("continuous tests") << 16 << QStringList{"GenerateButton", "PrintButton", "ShowReportButton"}
+        QTest::newRow("continuous tests") << TPage::DP << QStringList{"GenerateButton", "PrintButton", "ShowReportButton"}
                                           << QStringList{"HeaderMemo", "MainProgramMemo", "FooterMemo"} << true;
-        QTest::newRow("circular test") << 17 << QStringList{"DCGenerateButton", "DCPrintButton", "DCPreviewButton"}
+        QTest::newRow("circular test") << TPage::DC << QStringList{"DCGenerateButton", "DCPrintButton", "DCPreviewButton"}
                                        << QStringList{"DCCodeMemo"} << false;
     }
 
     void printAndPreviewThroughTheHoldersListing()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(QStringList, buttons);
         QFETCH(QStringList, memos);
         QFETCH(bool, dpListing);
@@ -686,7 +686,7 @@ private Q_SLOTS:
 
     void continuousPathGoesToBothPages()
     {
-        Fixture fx(16);
+        Fixture fx(TPage::DP);
         QVERIFY(DPGcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             QCOMPARE(d.objectName(), QStringLiteral("DPGcodesForm"));
             QVERIFY(!child<QPushButton>(d, "PrintButton").isEnabled());
@@ -720,7 +720,7 @@ private Q_SLOTS:
         })));
         QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("DCNameOfAxisErr"),
                                                          QStringLiteral("Name of axis shouldn't be the same"))});
-        for (int n : {16, 18}) {
+        for (TPage::Id n : {TPage::DP, TPage::DP3D}) {
             auto* page = qobject_cast<TDPPage*>(fx.form->page(n));
             QVERIFY(page);
             const QString prefix = n == 16 ? QStringLiteral("DP") : QStringLiteral("DP3D");
@@ -735,8 +735,8 @@ private Q_SLOTS:
 
     void circularTestProgramAndRadius()
     {
-        Fixture fx(17);
-        auto* dc = qobject_cast<TDCPage*>(fx.form->page(17));
+        Fixture fx(TPage::DC);
+        auto* dc = fx.form->pageOf<TDCPage>();
         QVERIFY(dc);
         dc->controller().ShowRadius(40.0);
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {

@@ -168,7 +168,7 @@ struct Fixture {
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(rec.hooks());
-        page = qobject_cast<TPositioningPage*>(form->page(3));
+        page = form->pageOf<TPositioningPage>();
         if (!page) {
             page = new TPositioningPage(*form);
             delete form->ReplacePage(page);
@@ -223,11 +223,11 @@ struct Fixture {
     // Opens the page from the menu page's button and starts with the two points.
     void start(double punktStartowy, double drugiPunkt)
     {
-        form->ChangeMeasurementPage(1);
-        auto* b = form->page(1)->findChild<QPushButton*>(QStringLiteral("MenuPozycjonowanieBitBtn"));
+        form->ChangeMeasurementPage(TPage::Menu);
+        auto* b = form->page(TPage::Menu)->findChild<QPushButton*>(QStringLiteral("MenuPozycjonowanieBitBtn"));
         QVERIFY(b);
         b->click();
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         child<TOldRealSpinEdit>(*page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(punktStartowy);
         child<TOldRealSpinEdit>(*page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").SetValue(drugiPunkt);
         page->PozycjonowaniePomiarStartButtonClick();
@@ -445,10 +445,10 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl.Count(), 2);
 
         // Evaluation on the report page.
-        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         raport->PozycjonowanieRaportStart(true);
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         const QStringList wyniki =
             wierszeTabeli(&testsupport::child<TExtStringGrid>(*raport, "PozycjonowanieRaportWynikiStringGrid"));
         QVERIFY(wyniki.size() > 3);
@@ -596,7 +596,7 @@ private Q_SLOTS:
             KonfRotary->setMinimumSpacing(4.0);
             const std::vector<double> T{0.0, 36000.0, 72000.0};  // 0, 10, 20 degrees in arcseconds
             fx.cele(T);
-            fx.form->ChangeMeasurementPage(1);
+            fx.form->ChangeMeasurementPage(TPage::Menu);
             fx.page->RotaryBitBtnClick();
             QVERIFY(Is_Rotary_Pomiar.load());
             child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(0.0);
@@ -648,14 +648,14 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(fx.form->Cykl.Count(), 1);
 
-        auto* raport = qobject_cast<TPositioningReportPage*>(fx.form->page(4));
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         raport->hooks().WstawCyklOn = [] { return _cykl_pomiar; };
         raport->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         raport->PozycjonowanieRaportPrzegladanieDodajButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QCOMPARE(fx.form->Cykl.Count(), 2);
         for (int k = 0; k < 5; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, H[std::size_t(k)]);
@@ -702,7 +702,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.konfiguruj(_poz_liniowa, 1, false);
         fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
-        fx.form->ChangeMeasurementPage(1);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
         fx.page->MenuPozycjonowanieBitBtnClick();
         // By point number, chosen before this page ever drew a computed range.
         child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
@@ -857,7 +857,7 @@ private Q_SLOTS:
             }
         }
         fx.form->Cykl[1].Punkt[2].Xr = 1e12;
-        fx.form->ChangeMeasurementPage(3);
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
         fx.form->Is_Zapisane = false;
         // The report shows the opposite sign by negating the runs.
         ProgramSettings().ReverseError = true;
@@ -903,7 +903,7 @@ private Q_SLOTS:
         QTest::mouseClick(&child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton"), Qt::LeftButton);
         QCOMPARE(fx.zapytania(), QStringList{pytanie});
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Warning);
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         QVERIFY(!fx.form->FormCloseQuery());
 
@@ -913,7 +913,7 @@ private Q_SLOTS:
         fx.dialogi.path.clear();
         QTest::mouseClick(&child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton"), Qt::LeftButton);
         QCOMPARE(fx.dialogi.saves.size(), 1);
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QVERIFY(!fx.form->Is_Zapisane);
 
         // Yes with a file: saved, then the menu page.
@@ -923,7 +923,7 @@ private Q_SLOTS:
         QCOMPARE(fx.zapytania(), QStringList{pytanie});
         QVERIFY(QFileInfo::exists(fx.dialogi.path));
         QVERIFY(fx.form->Is_Zapisane);
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
 
         // No: leaves without saving; a new Start on saved data asks nothing.
         fx.start(0.0, 10.0);
@@ -952,7 +952,7 @@ private Q_SLOTS:
         // The status check stops the capture, then restarts the page.
         Is_Pomiar_Start = false;
         fx.form->RestartOknaPomiarowego();
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);  // back in the operator's coordinates
         QVERIFY(!fx.page->controller().MeasurementRunning());
@@ -972,7 +972,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         Fixture fx;
         fx.konfiguruj(_poz_liniowa, 2, false);
-        fx.form->ChangeMeasurementPage(1);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
         fx.page->MenuPozycjonowanieBitBtnClick();
         fx.form->Cykl.Clear();
         for (int c = 0; c < 2; ++c) {

@@ -221,7 +221,7 @@ struct Fixture {
         if (QObject* cyfry = form->findChild<QObject*>(QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown")))
             cyfry->setProperty("Tag", 4);
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
-        page = qobject_cast<TPositioningReportPage*>(form->page(4));
+        page = form->pageOf<TPositioningReportPage>();
         if (!page) {
             page = new TPositioningReportPage(*form);
             delete form->ReplacePage(page);
@@ -838,10 +838,10 @@ private Q_SLOTS:
             &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
 
-        auto* tabela = qobject_cast<TPositioningTablePage*>(f.form->page(5));
+        auto* tabela = f.form->pageOf<TPositioningTablePage>();
         QVERIFY(tabela);
         tabela->PozycjonowanieTabelaPomiarStart();
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         TExtStringGrid* g = &child<TExtStringGrid>(*tabela, "PozycjonowanieTabelaStringGrid");
         QCOMPARE(g->RowCount(), kCele + 1);
         // Its status bar counts the runs as the report does.
@@ -857,7 +857,7 @@ private Q_SLOTS:
         }
         // Back in the browse view: still that run.
         tabela->PozycjonowanieTabelaWrocButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         QCOMPARE(f.form->Cykl_Wyswietlany, 1);
         QCOMPARE(przegladanie->Cells(1, 3), DystToStr(_um, kXa[2][2]));
     }
@@ -891,14 +891,14 @@ private Q_SLOTS:
             Dystans_Unit = TDystans_Unit(jednostka);
         Is_Rotary_Pomiar = rotary;
         Fixture f(2);
-        auto* pomiar = qobject_cast<TPositioningPage*>(f.form->page(3));
+        auto* pomiar = f.form->pageOf<TPositioningPage>();
         QVERIFY(pomiar);
         pomiar->controller().UstawPomiarRotary(rotary);
         child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit").SetValue(start);
         child<TOldRealSpinEdit>(*pomiar, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit").SetValue(drugi);
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
         f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(!Is_Rotary_Pomiar.load());
         const TSettingsValues& u = ProgramSettings();
         const double s0 = rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie;
@@ -932,7 +932,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(dialogi.path));
             QVERIFY2(f.form->windowTitle().endsWith(QStringLiteral(" - ") + QString::fromLatin1(nazwa)),
                      qPrintable(f.form->windowTitle()));
-            QCOMPARE(activePageMeasurementIndex.load(), 4);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         }
         // A save that cannot write leaves the last file in force, and the
         // caption names it, not the file that was not written.
@@ -1038,10 +1038,10 @@ private Q_SLOTS:
         f.form->Is_Zapisane = false;
         f.odpowiedz = TMsgAnswer::Cancel;
         f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         f.odpowiedz = TMsgAnswer::No;
         f.page->PozycjonowanieRaportPrzegladanieMenuButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
 
         int mps = 0;
         f.page->hooks().MPSStart = [&mps] { ++mps; };

@@ -62,7 +62,7 @@ struct Fixture {
     TRysunki rysunki;
     TScriptedMessenger msg;
     TMsgAnswer odpowiedz = TMsgAnswer::Yes;
-    QList<int> strony;
+    QList<TPage::Id> strony;
     int zapisy = 0;
     std::unique_ptr<TPozycjonowanieRaportController> c;
 
@@ -70,12 +70,12 @@ struct Fixture {
     {
         TPositioningReportShell shell;
         // The report is "on screen" once it shows itself.
-        shell.pokazStrone = [this](int n) {
+        shell.pokazStrone = [this](TPage::Id n) {
             strony << n;
             activePageMeasurementIndex = n;
         };
         shell.zapiszJako = [this] { ++zapisy; };
-        c = std::make_unique<TPozycjonowanieRaportController>(stores, 4, shell);
+        c = std::make_unique<TPozycjonowanieRaportController>(stores, TPage::PositioningReport, shell);
         c->setCharts(&rysunki);
         msg.answer = [this](const TScriptedMessenger::Asked&) { return odpowiedz; };
         setMessenger(&msg);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
         Pozycjonowanie_Metoda = _poz_liniowa;
         Dystans_Unit = _mm;
-        activePageMeasurementIndex = 1;
+        activePageMeasurementIndex = TPage::Menu;
         noref = true;
         PunktX0 = 0;
         PunktX1 = -1;
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(!f.c->ReportView());
         QCOMPARE(f.rysunki.log.back().cykl, cykl);
         QCOMPARE(f.rysunki.log.back().widok, _przegladanie);
-        QCOMPARE(f.strony.back(), 4);
+        QCOMPARE(f.strony.back(), TPage::PositioningReport);
     }
 
     // A run the evaluation leaves out is named with its reason on the report
@@ -309,7 +309,7 @@ private Q_SLOTS:
         // the report view with the rows of the standard.
         f.c->PozycjonowanieRaportNormaComboBoxChange();
         QCOMPARE(wyniki.count(), 0);
-        activePageMeasurementIndex = 4;
+        activePageMeasurementIndex = TPage::PositioningReport;
         f.c->PozycjonowanieRaportNormaComboBoxChange();
         QCOMPARE(wyniki.count(), 1);
         const auto wiersze = wyniki.at(0).at(0).value<std::vector<TResultRow>>();

@@ -71,7 +71,7 @@ TC& dodajCykl(TCykl& c, const std::vector<Pt>& pts)
 // takes them.
 class TStronaTestowa : public TPage {
 public:
-    TStronaTestowa(TMainForm& f, int n, bool pliki)
+    TStronaTestowa(TMainForm& f, TPage::Id n, bool pliki)
         : TPage(f, n, QStringLiteral("Testowa%1").arg(n)), m_files(pliki)
     {
     }
@@ -139,9 +139,9 @@ struct Fixture {
         PozycjonowanieWyswietlaczMierzonaCyfry = 4;
         page = new TPositioningTablePage(*form);
         delete form->ReplacePage(page);
-        strona3 = new TStronaTestowa(*form, 3, false);
+        strona3 = new TStronaTestowa(*form, TPage::Positioning, false);
         delete form->ReplacePage(strona3);
-        strona4 = new TStronaTestowa(*form, 4, raportZPlikami);
+        strona4 = new TStronaTestowa(*form, TPage::PositioningReport, raportZPlikami);
         delete form->ReplacePage(strona4);
     }
     // Two runs of three targets; the second one's reverse run is unfinished
@@ -155,7 +155,7 @@ struct Fixture {
     }
     void zRaportu()
     {
-        form->ChangeMeasurementPage(4);
+        form->ChangeMeasurementPage(TPage::PositioningReport);
         page->PozycjonowanieTabelaPomiarStart();
     }
     TExtStringGrid* g() const { return &child<TExtStringGrid>(*page, "PozycjonowanieTabelaStringGrid"); }
@@ -192,7 +192,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.znanyTest();
         fx.zRaportu();
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         QCOMPARE(fx.g()->RowCount(), 4);
         QCOMPARE(wiersz(fx.g(), 0), (QStringList{QStringLiteral("No."), QStringLiteral("Distance [mm]"),
                                                  QStringLiteral("Xa [\u00B5m]"), QStringLiteral("Xr [\u00B5m]"),
@@ -393,29 +393,29 @@ private Q_SLOTS:
         TMenuCommands& polecenia = ConnectMenuCommands(*fx.form);
 
         // Nothing from the menu page.
-        fx.form->ChangeMeasurementPage(1);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
         polecenia.TabelaPomiarowMenuItemClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
 
         // From the report and back to it, in its browse view (its restart).
-        fx.form->ChangeMeasurementPage(4);
+        fx.form->ChangeMeasurementPage(TPage::PositioningReport);
         polecenia.TabelaPomiarowMenuItemClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         QCOMPARE(fx.g()->RowCount(), 4);
         QVERIFY(fx.form->menuItem(QStringLiteral("TabelaPomiarowMenuItem"))->isEnabled());
         // A restart on the table page keeps where it came from.
         fx.form->RestartOknaPomiarowego();
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         child<QPushButton>(*fx.page, "PozycjonowanieTabelaWrocButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         QCOMPARE(fx.strona4->restarty, 1);
 
         // From the positioning page: back to it as it was, not through the report.
-        fx.form->ChangeMeasurementPage(3);
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
         polecenia.TabelaPomiarowMenuItemClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 5);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         child<QPushButton>(*fx.page, "PozycjonowanieTabelaWrocButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         QCOMPARE(fx.strona3->restarty, 0);
         QCOMPARE(fx.strona4->restarty, 1);
 
@@ -601,7 +601,7 @@ private Q_SLOTS:
         // The report page then shows its first run.
         QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
         QCOMPARE(PunktX0, 0);
-        QCOMPARE(activePageMeasurementIndex.load(), 4);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         QCOMPARE(fx.form->Lista_Pliki_Pozycjonowanie.At(0), plik);
 
         fx.form->Cykl.Clear();

@@ -48,15 +48,15 @@ private Q_SLOTS:
 
     void closingAfterASimulatorSessionEndsTheEventLoop_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<TPage::Id>("page");
         QTest::addColumn<bool>("exitButton");
-        QTest::newRow("Exit button on the menu page") << 1 << true;
-        QTest::newRow("window closed on the live display") << 2 << false;
+        QTest::newRow("Exit button on the menu page") << TPage::Menu << true;
+        QTest::newRow("window closed on the live display") << TPage::Linear << false;
     }
 
     void closingAfterASimulatorSessionEndsTheEventLoop()
     {
-        QFETCH(int, page);
+        QFETCH(TPage::Id, page);
         QFETCH(bool, exitButton);
 
         QTemporaryDir dir;
@@ -93,7 +93,7 @@ private Q_SLOTS:
                     break;
                 case 1:
                     if (page == 2) {
-                        form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"))->click();
+                        form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"))->click();
                         Symulator().state().SymulowanyDystans = 400000;
                     }
                     step = 2;
@@ -105,7 +105,7 @@ private Q_SLOTS:
                     closed = true;
                     sinceClose.start();
                     if (exitButton)
-                        form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
+                        form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
                     else
                         form.close();
                     break;
@@ -118,7 +118,7 @@ private Q_SLOTS:
             // Without an end the loop is stopped from here, with another code.
             QTimer::singleShot(25000, qApp, [] { QCoreApplication::exit(7); });
             driver.start();
-            QCOMPARE(activePageMeasurementIndex.load(), 0);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Intro);
             rc = QCoreApplication::exec();
             driver.stop();
 

@@ -312,7 +312,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TMainForm form(testsupport::quietHooks());
         form.show();
-        form.ChangeMeasurementPage(1);  // no exit question on the menu page
+        form.ChangeMeasurementPage(TPage::Menu);  // no exit question on the menu page
         QVERIFY(RejestracjaOn(TRejestracjaHooks{}, &form));
         QPointer<TRejestracjaForm> w = RejestracjaForm();
         QVERIFY(w);
@@ -346,7 +346,7 @@ private Q_SLOTS:
     {
         TMainForm form(testsupport::quietHooks());
         form.show();
-        auto* strona = qobject_cast<TLinearPage*>(form.page(2));
+        auto* strona = form.pageOf<TLinearPage>();
         QVERIFY(strona);
         testsupport::child<TDisplay>(form, "LinioweWyswietlaczDisplay").SetValue(12.25);
         testsupport::child<QLabel>(form, "LinioweWiCisnienieValueLabel").setText(QStringLiteral("1001.5 hPa"));
@@ -409,7 +409,7 @@ private Q_SLOTS:
         Temperatura_Unit = _stC;
         TMainForm form(testsupport::quietHooks());
         form.show();
-        auto* strona = qobject_cast<TLinearPage*>(form.page(2));
+        auto* strona = form.pageOf<TLinearPage>();
         QVERIFY(strona);
         strona->controller().LiniowePomiarTypComboBoxChange(item);
 
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(t.records(), 1);
         QCOMPARE(t.cell(0, 2), QString());
         TMeasuredValue v;
-        v.strona = 2;
+        v.strona = TPage::Linear;
         v.typ = LinearMeasurementType(item);
         v.Wartosc_Real = 2.5;
         strona->controller().WyswietlanieWartoscPomiarowa(v);

@@ -119,7 +119,7 @@ struct Window {
         globals.set(DPErrorIsToHigh, false);
         globals.set(DPDisplaySign, 1);
         globals.set(DP3DDisplaySign, 1);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         globals.set(SciezkaDoLogo, QString());
         globals.keepThrough(decimalSeparator, setDecimalSeparator);
         setDecimalSeparator(QLatin1Char('.'));
@@ -158,7 +158,7 @@ struct Window {
 
     void hooks()
     {
-        if (auto* v = qobject_cast<TVelocityPage*>(form->page(6))) {
+        if (auto* v = form->pageOf<TVelocityPage>()) {
             TVelocityPageHooks h;
             h.signalOn = [] { return true; };
             h.signalOff = [] {};
@@ -166,14 +166,14 @@ struct Window {
             h.wait = [](int) {};
             v->setHooks(h);
         }
-        if (auto* f = qobject_cast<TFftPage*>(form->page(11))) {
+        if (auto* f = form->pageOf<TFftPage>()) {
             TFftPageHooks h;
             h.signalOn = [] { return true; };
             h.signalOff = h.zeroing = h.weatherOn = h.weatherReset = h.weatherFinish = h.menu = [] {};
             h.wait = [](int) {};
             f->setHooks(h);
         }
-        if (auto* d = qobject_cast<TDynamicPage*>(form->page(15))) {
+        if (auto* d = form->pageOf<TDynamicPage>()) {
             TDynamicPageHooks h;
             h.signalOn = [] { return true; };
             h.signalOff = h.zeroing = h.weatherOn = h.weatherReset = h.weatherFinish = h.menu = [] {};
@@ -182,7 +182,7 @@ struct Window {
             h.angularOptics = [] { return true; };
             d->setHooks(h);
         }
-        for (int n : {16, 18})
+        for (TPage::Id n : {TPage::DP, TPage::DP3D})
             if (auto* p = qobject_cast<TDPPage*>(form->page(n))) {
                 TDPPageHooks h;
                 h.signalOn = [] { return true; };
@@ -191,7 +191,7 @@ struct Window {
                 h.mayLeave = [] { return true; };
                 p->setHooks(h);
             }
-        if (auto* c = qobject_cast<TDCPage*>(form->page(17))) {
+        if (auto* c = form->pageOf<TDCPage>()) {
             TDCPageHooks h;
             h.signalOn = [] { return true; };
             h.weatherReset = h.weatherFinish = h.zeroing = h.menu = [] {};
@@ -203,7 +203,7 @@ struct Window {
     }
 
     template <class P>
-    P& page(int n)
+    P& page(TPage::Id n)
     {
         auto* p = qobject_cast<P*>(form->page(n));
         if (!p)
@@ -212,7 +212,7 @@ struct Window {
     }
 
     // The page's Print and Preview buttons, watched while the preview shows.
-    void watch(int n, const char* print, const char* preview)
+    void watch(TPage::Id n, const char* print, const char* preview)
     {
         buttons = {&testsupport::child<QPushButton>(*form->page(n), print),
                    &testsupport::child<QPushButton>(*form->page(n), preview)};
@@ -232,7 +232,7 @@ struct Window {
     }
 
     // Prints page n to a PDF through the File menu's Print; returns its text.
-    QString printed(int n, const QString& path)
+    QString printed(TPage::Id n, const QString& path)
     {
         form->ChangeMeasurementPage(n);
         holder->printDialog = [path](QPrinter& printer, QWidget*) {
@@ -254,12 +254,12 @@ struct Window {
         TC& run = c.Add();
         for (int i = 0; i < n; ++i)
             run.Punkt.Add(TP{mm_s, 0.0, 0.0});
-        page<TVelocityPage>(6).controller().PredkoscPrzegladanie();
+        page<TVelocityPage>(TPage::Velocity).controller().PredkoscPrzegladanie();
     }
     // A vibration block alternating between 2 and 3 µm, browsed.
     void vibration(int n)
     {
-        TFftController& c = page<TFftPage>(11).controller();
+        TFftController& c = page<TFftPage>(TPage::Fft).controller();
         c.PomiarFFTKasuj();
         for (int i = 0; i < n; ++i) {
             const double mm = i % 2 ? 0.003 : 0.002;
@@ -271,7 +271,7 @@ struct Window {
     // second, browsed: its mean, highest and lowest are those of vibration().
     void vibrationSine(int n)
     {
-        TFftController& c = page<TFftPage>(11).controller();
+        TFftController& c = page<TFftPage>(TPage::Fft).controller();
         c.PomiarFFTKasuj();
         for (int i = 0; i < n; ++i) {
             const double mm = 0.0025 + 0.0005 * std::sin(2.0 * std::numbers::pi * i / 8.0);
@@ -287,10 +287,10 @@ struct Window {
         TC& run = c.Add();
         for (int i = 0; i < n; ++i)
             run.Punkt.Add(TP{0.001 * i, 0.0, 0.0});
-        page<TDynamicPage>(15).controller().DynamicPrzegladanie();
+        page<TDynamicPage>(TPage::Dynamic).controller().DynamicPrzegladanie();
     }
     // A DP or DP3D run of four 100 mm passes at 3000 mm/min, analysed.
-    void continuous(int n)
+    void continuous(TPage::Id n)
     {
         TDPController& c = page<TDPPage>(n).controller();
         testsupport::TDPRecordingPlan plan;
@@ -316,7 +316,7 @@ struct Window {
     // A circular test of one forward and one backward circle, analysed.
     void circular(const testsupport::TDCRecordingPlan& plan = {})
     {
-        TDCController& c = page<TDCPage>(17).controller();
+        TDCController& c = page<TDCPage>(TPage::DC).controller();
         c.DCBitBtnClick();
         c.ClearDCData();
         for (const TDoublePoint& p : testsupport::makeDCRecording(plan)) {
@@ -481,8 +481,8 @@ void TestReportDynamic::dpStandardIsTheChosenTab()
     QVERIFY(DPReportStandard(-1).isEmpty());
 
     Window w;
-    w.continuous(16);
-    TDPPage& dp = w.page<TDPPage>(16);
+    w.continuous(TPage::DP);
+    TDPPage& dp = w.page<TDPPage>(TPage::DP);
     dp.controller().DPTabControlChange(1);
     QCOMPARE(dp.reportSource().normText, QStringLiteral("VDI 3441"));
     // No tab chosen: the report has no standard line.
@@ -495,15 +495,15 @@ void TestReportDynamic::dpStandardIsTheChosenTab()
 void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
 {
     struct Case {
-        int page;
+        TPage::Id page;
         const char *print, *preview;
         std::function<void(Window&)> record;
         QString title, result;
     };
     const Case cases[] = {
-        {6, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
+        {TPage::Velocity, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
          L("InfoWykPred"), QStringLiteral("1500.000 mm")},
-        {15, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
+        {TPage::Dynamic, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
          L("InfoWykDynamic"), QStringLiteral("4.500 mm")},
     };
     for (const Case& k : cases) {
@@ -533,7 +533,7 @@ void TestReportDynamic::velocityReportFollowsTheVisibleRange()
 {
     Window w;
     w.velocity(51, 750.0);
-    TVelocityPage& p = w.page<TVelocityPage>(6);
+    TVelocityPage& p = w.page<TVelocityPage>(TPage::Velocity);
     // The chart shows points 1 to 26: samples 0 to 25, one second.
     p.controller().PredkoscWyswietlParametry(1.0, 26.0);
     QVERIFY2(lines(p.reportSource().results[0]).contains(QStringLiteral("Distance = 750.000 mm")),
@@ -547,8 +547,8 @@ void TestReportDynamic::vibrationReportHasTwoChartsTitledByPrintOrPreview()
 {
     Window w;
     w.vibration(64);
-    w.watch(11, "FFTCyklDrukujButton", "FFTCyklPodgladButton");
-    w.page<TFftPage>(11).FFTCyklPodgladButtonClick();
+    w.watch(TPage::Fft, "FFTCyklDrukujButton", "FFTCyklPodgladButton");
+    w.page<TFftPage>(TPage::Fft).FFTCyklPodgladButtonClick();
     QCOMPARE(w.previews, 1);
     QCOMPARE(w.questions, 0);
     // Title, parameters, frequency chart, time chart.
@@ -560,7 +560,7 @@ void TestReportDynamic::vibrationReportHasTwoChartsTitledByPrintOrPreview()
     QVERIFY(w.page(1).contains(L("InfoDynamicSredniaDystans")));
     QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));
     // Printing titles the time chart with the small "time".
-    const QStringList druk = w.page<TFftPage>(11).controller().reportTitles(true);
+    const QStringList druk = w.page<TFftPage>(TPage::Fft).controller().reportTitles(true);
     QCOMPARE(druk.value(1), L("InfoWykFFT") + sep + L("InfoCzasMal"));
     QCOMPARE(druk.value(0), L("InfoWykFFT") + sep + L("InfoOsCzest"));
 }
@@ -569,9 +569,9 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
 {
     {
         Window w;
-        w.continuous(16);
-        w.watch(16, "DPPrintReportButton", "DPViewReportButton");
-        w.form->page(16)->PrintPreview();
+        w.continuous(TPage::DP);
+        w.watch(TPage::DP, "DPPrintReportButton", "DPViewReportButton");
+        w.form->page(TPage::DP)->PrintPreview();
         QCOMPARE(w.previews, 1);
         QCOMPARE(w.questions, 0);
         QCOMPARE(w.shown.pageCount(), 1);
@@ -580,7 +580,7 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         QVERIFY(t.contains(L("FeedRate")));
         QVERIFY(t.contains(QStringLiteral("3000 mm/min")));
         // The grid's heading row and its first result.
-        const TDPReport& rep = w.page<TDPPage>(16).controller().report();
+        const TDPReport& rep = w.page<TDPPage>(TPage::DP).controller().report();
         QVERIFY(t.contains(rep.header.value(1)));
         QVERIFY(!firstGridValue(rep).isEmpty());
         QVERIFY2(t.contains(firstGridValue(rep)), qPrintable(firstGridValue(rep)));
@@ -589,15 +589,15 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
     {
         Window w;
         w.circular();
-        w.watch(17, "DCPrintReportButton", "DCViewReportButton");
-        w.form->page(17)->PrintPreview();
+        w.watch(TPage::DC, "DCPrintReportButton", "DCViewReportButton");
+        w.form->page(TPage::DC)->PrintPreview();
         QCOMPARE(w.previews, 1);
         QCOMPARE(w.questions, 0);
         QCOMPARE(w.shown.pageCount(), 1);
         const QString t = w.page(0);
         QVERIFY2(!t.contains(QStringLiteral("Standard")), qPrintable(t));
         QVERIFY(!t.contains(QStringLiteral("mm/min")));
-        const TDCResultView& r = w.page<TDCPage>(17).controller().result();
+        const TDCResultView& r = w.page<TDCPage>(TPage::DC).controller().result();
         QVERIFY(r.values);
         QVERIFY(t.contains(r.texts[2]));
         QVERIFY(t.contains(r.captions[2]));
@@ -608,10 +608,10 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
     }
     {
         Window w;
-        w.continuous(18);
-        TDPPage& p = w.page<TDPPage>(18);
+        w.continuous(TPage::DP3D);
+        TDPPage& p = w.page<TDPPage>(TPage::DP3D);
         p.controller().DP3DStatisticsChosen(1);
-        w.watch(18, "DP3DPrintReportButton", "DP3DViewReportButton");
+        w.watch(TPage::DP3D, "DP3DPrintReportButton", "DP3DViewReportButton");
         p.PrintPreview();
         QCOMPARE(w.previews, 1);
         QCOMPARE(w.questions, 0);
@@ -629,16 +629,16 @@ void TestReportDynamic::pagesWithoutDataPrintNothing()
 {
     Window w;
     struct Case {
-        int page;
+        TPage::Id page;
         std::function<TReportOutcome()> run;
     };
     const Case cases[] = {
-        {6, [&] { return w.page<TVelocityPage>(6).raport(false); }},
-        {11, [&] { return w.page<TFftPage>(11).raport(false); }},
-        {15, [&] { return w.page<TDynamicPage>(15).raport(false); }},
-        {16, [&] { return w.page<TDPPage>(16).raport(false); }},
-        {17, [&] { return w.page<TDCPage>(17).raport(false); }},
-        {18, [&] { return w.page<TDPPage>(18).raport(false); }},
+        {TPage::Velocity, [&] { return w.page<TVelocityPage>(TPage::Velocity).raport(false); }},
+        {TPage::Fft, [&] { return w.page<TFftPage>(TPage::Fft).raport(false); }},
+        {TPage::Dynamic, [&] { return w.page<TDynamicPage>(TPage::Dynamic).raport(false); }},
+        {TPage::DP, [&] { return w.page<TDPPage>(TPage::DP).raport(false); }},
+        {TPage::DC, [&] { return w.page<TDCPage>(TPage::DC).raport(false); }},
+        {TPage::DP3D, [&] { return w.page<TDPPage>(TPage::DP3D).raport(false); }},
     };
     for (const Case& k : cases) {
         QVERIFY2(!w.form->page(k.page)->HasPrint(), qPrintable(QString::number(k.page)));
@@ -658,9 +658,9 @@ void TestReportDynamic::failureIsToldAndButtonsComeBack()
 {
     Window w;
     w.velocity(51, 750.0);
-    w.watch(6, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton");
+    w.watch(TPage::Velocity, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton");
     w.previewOk = false;
-    QCOMPARE(w.page<TVelocityPage>(6).raport(false), TReportOutcome::Failed);
+    QCOMPARE(w.page<TVelocityPage>(TPage::Velocity).raport(false), TReportOutcome::Failed);
     QCOMPARE(w.msg.asked.size(), 1);
     QCOMPARE(w.msg.asked[0].kind, TMsgKind::Error);
     QCOMPARE(w.msg.asked[0].caption, L("ErrInfo"));
@@ -672,7 +672,7 @@ void TestReportDynamic::failureIsToldAndButtonsComeBack()
     w.holder.reset();
     w.msg.asked.clear();
     w.vibration(64);
-    QCOMPARE(w.page<TFftPage>(11).raport(true), TReportOutcome::Failed);
+    QCOMPARE(w.page<TFftPage>(TPage::Fft).raport(true), TReportOutcome::Failed);
     QCOMPARE(w.msg.asked.size(), 1);
     QCOMPARE(w.msg.asked[0].text, L("ErrDrukWykr"));
 }
@@ -683,7 +683,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
         QSKIP("pdftotext is not installed");
     struct Case {
         const char* name;
-        int page;
+        TPage::Id page;
         std::function<void(Window&)> record;
         std::function<QStringList(Window&)> expected;  // measured texts
         int pages;
@@ -691,29 +691,29 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
     const QString sep = QStringLiteral(" - ");
     const Case cases[] = {
         // Composite reports.
-        {"velocity", 6, [](Window& w) { w.velocity(51, 750.0); },
+        {"velocity", TPage::Velocity, [](Window& w) { w.velocity(51, 750.0); },
          [](Window&) { return QStringList{QStringLiteral("1500.000 mm"), QStringLiteral("750.000 mm/s")}; }, 3},
-        {"fft-vibration", 11, [](Window& w) { w.vibrationSine(256); },
+        {"fft-vibration", TPage::Fft, [](Window& w) { w.vibrationSine(256); },
          [&](Window&) {
              return QStringList{QStringLiteral("2.500 \u00B5m"), L("InfoWykFFT") + sep + L("InfoCzasMal")};
          },
          4},
         // Distances 0 .. 9 mm: the results cover every sample the chart draws.
-        {"dynamic", 15, [](Window& w) { w.dynamic(10); },
+        {"dynamic", TPage::Dynamic, [](Window& w) { w.dynamic(10); },
          [](Window&) {
              return QStringList{QStringLiteral("\f") + QStringLiteral("4.500 mm"),
                                 QStringLiteral("\f") + QStringLiteral("9.000 mm")};
          },
          3},
         // Simple reports.
-        {"dp", 16, [](Window& w) { w.continuous(16); },
+        {"dp", TPage::DP, [](Window& w) { w.continuous(TPage::DP); },
          [](Window& w) {
              return QStringList{QStringLiteral("3000 mm/min"),
-                                firstGridValue(w.page<TDPPage>(16).controller().report())};
+                                firstGridValue(w.page<TDPPage>(TPage::DP).controller().report())};
          },
          1},
         // An oval path with play in both axes.
-        {"dc-circular-test", 17,
+        {"dc-circular-test", TPage::DC,
          [](Window& w) {
              testsupport::TDCRecordingPlan plan;
              plan.lobes = 2;
@@ -723,12 +723,12 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
              plan.noise = 0.1;
              w.circular(plan);
          },
-         [](Window& w) { return QStringList{w.page<TDCPage>(17).controller().result().texts.value(2)}; }, 1},
+         [](Window& w) { return QStringList{w.page<TDCPage>(TPage::DC).controller().result().texts.value(2)}; }, 1},
         // The three-page DP3D report: each straightness page with the
         // result its chart shows on the page.
-        {"dp3d", 18, [](Window& w) { w.continuous(18); },
+        {"dp3d", TPage::DP3D, [](Window& w) { w.continuous(TPage::DP3D); },
          [](Window& w) {
-             const TDP3DTabs& xy = *w.page<TDPPage>(18).view().tabs3D();
+             const TDP3DTabs& xy = *w.page<TDPPage>(TPage::DP3D).view().tabs3D();
              return QStringList{QStringLiteral("3000 mm/min"), QStringLiteral("\f") + xy.resultText(true),
                                 QStringLiteral("\f\f") + xy.resultText(false)};
          },
@@ -764,7 +764,7 @@ void TestReportDynamic::dynamicPageShowsWhatItPrints()
 {
     Window w;
     w.dynamic(10);
-    TDynamicController& c = w.page<TDynamicPage>(15).controller();
+    TDynamicController& c = w.page<TDynamicPage>(TPage::Dynamic).controller();
     c.DynamicWyswietlParametry(-1e9, 1e9);
     const QString shown = c.parameterTexts().join(QLatin1Char('|'));
     for (const char* v : {"4.500 mm", "9.000 mm", "0.000 mm"})
@@ -790,7 +790,7 @@ void TestReportDynamic::velocityChartPrintsItsLegend()
 {
     Window w;
     w.velocity(51, 750.0);
-    TVelocityPage& p = w.page<TVelocityPage>(6);
+    TVelocityPage& p = w.page<TVelocityPage>(TPage::Velocity);
     TChart* chart = p.view().chart();
     QStringList printed;
     bool shownWhilePrinted = false;
@@ -824,14 +824,14 @@ void TestReportDynamic::continuousReportTellsRunsFromMeans()
                           {"BackwardMeasurements", QColor(255, 130, 130), 0},
                           {"ForwardMean", QColor(0, 0, 255), 2},
                           {"BackwardMean", QColor(255, 0, 0), 2}};
-    for (int n : {16, 18}) {
+    for (TPage::Id n : {TPage::DP, TPage::DP3D}) {
         Window w;
         w.continuous(n);
         TChart* chart = w.page<TDPPage>(n).view().reportChart();
         for (const Look& k : looks) {
             TChartSeries* found = nullptr;
             for (TChartSeries* s : chart->seriesList())
-                if (s->title() == tekst(k.title) && ShownOnLegend(*chart, *s))
+                if (s->title() == L(k.title) && ShownOnLegend(*chart, *s))
                     found = s;
             const QString tag = QStringLiteral("page %1, %2").arg(n).arg(QLatin1String(k.title));
             QVERIFY2(found, qPrintable(tag));

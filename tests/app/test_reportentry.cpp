@@ -2,6 +2,7 @@
 // a document has, what its variables print, and what the routine says
 // happened.
 
+#include "app/page.h"
 #include "app/reports/reportentry.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
@@ -47,7 +48,7 @@ void fillRuns(TCykl& c)
 TReportSource positioningSource(const TCykl& runs)
 {
     TReportSource s;
-    s.page = 4;
+    s.page = TPage::PositioningReport;
     s.machine.Nazwa = QStringLiteral("Lathe 7");
     s.machine.Os = QStringLiteral("X");
     s.machine.Wilgotnosc = QStringLiteral("45 %");
@@ -386,7 +387,7 @@ void TestReportEntry::combinedPositioningReportHasTenPagesInOrder()
     QCOMPARE(RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, s),
              TReportOutcome::Previewed);
     QCOMPARE(m_shown.pageCount(), 7);
-    s.page = 5;
+    s.page = TPage::PositioningTable;
     QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
     QCOMPARE(m_shown.pageCount(), 3);
     QVERIFY(m_shown.texts(2).contains(QStringLiteral("Positioning measurement table - vertical axis")));
@@ -419,7 +420,7 @@ void TestReportEntry::combinedPositioningPdfHoldsAComponentValue()
 void TestReportEntry::parallelismIsBoldWithThreeChartsThenPositioningIsNormal()
 {
     TReportSource par;
-    par.page = 10;
+    par.page = TPage::Flatness;
     par.parallelismKind = _rownoleglosc;
     par.normText = QStringLiteral("ISO 230-1:2014");
     par.results[0].captions = {QStringLiteral("Slope")};
@@ -449,7 +450,7 @@ void TestReportEntry::parallelismIsBoldWithThreeChartsThenPositioningIsNormal()
 
 void TestReportEntry::tableRowsFollowThePageAndCounter_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TPage::Id>("page");
     QTest::addColumn<int>("kind");          // TTyp_Pomiar_Rownoleglosc
     QTest::addColumn<bool>("lines");        // straightness lines of a flatness
     QTest::addColumn<int>("distanceUnit");  // Dystans_Unit
@@ -460,27 +461,27 @@ void TestReportEntry::tableRowsFollowThePageAndCounter_data()
     QTest::addColumn<bool>("reverseDash");  // the reverse column prints "--"
     QTest::addColumn<QString>("backUnit");
     const QString um = QStringLiteral("\u00B5m");
-    QTest::addRow("positioning") << 4 << int(_brak) << false << int(_mm) << "Positioning measurement table"
+    QTest::addRow("positioning") << TPage::PositioningReport << int(_brak) << false << int(_mm) << "Positioning measurement table"
                                  << "Series no.: 1" << DystToStr(_mm, 100.0) << "mm" << false << um;
-    QTest::addRow("straightness in mm") << 7 << int(_brak) << false << int(_um) << "Straightness measurement table"
+    QTest::addRow("straightness in mm") << TPage::Straightness << int(_brak) << false << int(_um) << "Straightness measurement table"
                                         << "Series no.: 1" << DystToStr(_mm, 100.0) << "mm" << false << um;
-    QTest::addRow("straightness in inch") << 9 << int(_brak) << false << int(_mils)
+    QTest::addRow("straightness in inch") << TPage::StraightnessTable << int(_brak) << false << int(_mils)
                                           << "Straightness measurement table" << "Series no.: 1"
                                           << DystToStr(_inch, 100.0) << "inch" << false << um;
-    QTest::addRow("straightness of a parallelism") << 7 << int(_rownoleglosc) << false << int(_mm)
+    QTest::addRow("straightness of a parallelism") << TPage::Straightness << int(_rownoleglosc) << false << int(_mm)
                                                    << "Straightness measurement table" << "Line: 1"
                                                    << DystToStr(_mm, 100.0) << "mm" << false << um;
-    QTest::addRow("flatness lines") << 10 << int(_plaskosc) << true << int(_mm) << "Flatness measurement table"
+    QTest::addRow("flatness lines") << TPage::Flatness << int(_plaskosc) << true << int(_mm) << "Flatness measurement table"
                                     << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
-    QTest::addRow("parallelism") << 10 << int(_rownoleglosc) << true << int(_mm) << "Parallelism measurement table"
+    QTest::addRow("parallelism") << TPage::Flatness << int(_rownoleglosc) << true << int(_mm) << "Parallelism measurement table"
                                  << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
-    QTest::addRow("squareness") << 10 << int(_prostopadlosc) << true << int(_mm) << "Squareness measurement table"
+    QTest::addRow("squareness") << TPage::Flatness << int(_prostopadlosc) << true << int(_mm) << "Squareness measurement table"
                                 << "Line: 1" << DystToStr(_mm, 100.0) << "mm" << true << "--";
 }
 
 void TestReportEntry::tableRowsFollowThePageAndCounter()
 {
-    QFETCH(int, page);
+    QFETCH(TPage::Id, page);
     QFETCH(int, kind);
     QFETCH(bool, lines);
     QFETCH(int, distanceUnit);
@@ -534,7 +535,7 @@ void TestReportEntry::tablePrintsNoRowAStoreDoesNotHold()
         p.Xr = -0.0708;
     }
     TReportSource s = positioningSource(m_runs);
-    s.page = 9;
+    s.page = TPage::StraightnessTable;
     s.straightnessRuns = &straight;
     QCOMPARE(RaportTabelaPomiarowPozycjonowanieOn(false, s), TReportOutcome::Previewed);
     // The mean table of page 9 has no mean here (none given): runs table only.
@@ -546,7 +547,7 @@ void TestReportEntry::tablePrintsNoRowAStoreDoesNotHold()
     QVERIFY(!all.contains(DystToStr(_um, m_runs[0].Punkt[2].Xa)));
     // The components of a combined table with no levelled runs: no rows.
     TReportSource c = positioningSource(m_runs);
-    c.page = 5;
+    c.page = TPage::PositioningTable;
     c.threeComponents = true;
     TCykl none;
     c.componentRuns = &none;
@@ -567,20 +568,20 @@ void TestReportEntry::straightnessMeanTableFollowsTheRuns()
     TCykl one;
     one.Add().Punkt = m_runs[0].Punkt;
     struct Case {
-        int page;
-        bool table;         // ExtRaport answered Yes (page 7)
+        TPage::Id page;
+        bool table;         // ExtRaport answered Yes (the straightness page)
         const TCykl* runs;
         int pages;          // of the whole document
         bool meanLast;
     };
-    for (const Case c : {Case{7, true, &m_runs, 5, true}, Case{7, false, &m_runs, 4, true},
-                         Case{7, true, &one, 4, false}, Case{9, false, &m_runs, 2, true}}) {
+    for (const Case c : {Case{TPage::Straightness, true, &m_runs, 5, true}, Case{TPage::Straightness, false, &m_runs, 4, true},
+                         Case{TPage::Straightness, true, &one, 4, false}, Case{TPage::StraightnessTable, false, &m_runs, 2, true}}) {
         TReportSource s = positioningSource(*c.runs);
         s.page = c.page;
         s.straightnessRuns = c.runs;
         s.straightnessMean = &mean;
         m_extAnswer = c.table ? QMessageBox::Yes : QMessageBox::No;
-        const TReportOutcome o = c.page == 9 ? RaportTabelaPomiarowPozycjonowanieOn(false, s)
+        const TReportOutcome o = c.page == TPage::StraightnessTable ? RaportTabelaPomiarowPozycjonowanieOn(false, s)
                                              : RaportDrukowanieWykresOn(false, nullptr, QString(), QString(), s);
         QCOMPARE(o, TReportOutcome::Previewed);
         QCOMPARE(m_shown.pageCount(), c.pages);
@@ -598,7 +599,7 @@ void TestReportEntry::straightnessMeanTableFollowsTheRuns()
 void TestReportEntry::flatnessCrossTableRoundsAndLeavesNoValueEmpty()
 {
     TReportSource s;
-    s.page = 10;
+    s.page = TPage::Flatness;
     s.parallelismKind = _plaskosc;
     s.flatnessX = {0.0, 50.0};
     s.flatnessY = {0.0, 25.0, 75.0};
@@ -617,29 +618,29 @@ void TestReportEntry::flatnessCrossTableRoundsAndLeavesNoValueEmpty()
 
 void TestReportEntry::kindTextsByPage_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TPage::Id>("page");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("rotary");
     QTest::addColumn<QString>("report");  // title page
     QTest::addColumn<QString>("simple");  // the simple report's kind
-    QTest::addRow("3") << 3 << int(_brak) << false << "Positioning" << "Positioning";
-    QTest::addRow("4 rotary") << 4 << int(_brak) << true << "Angular positioning" << "Angular positioning";
-    QTest::addRow("6") << 6 << int(_brak) << false << "Velocity" << "Velocity";
-    QTest::addRow("7") << 7 << int(_brak) << false << "Straightness" << "Straightness";
-    QTest::addRow("10 flatness") << 10 << int(_plaskosc) << false << "Flatness" << "Flatness";
-    QTest::addRow("10 parallelism") << 10 << int(_rownoleglosc) << false << "Parallelism" << "Parallelism";
-    QTest::addRow("10 squareness") << 10 << int(_prostopadlosc) << false << "Squareness" << "Squareness";
-    QTest::addRow("10 none") << 10 << int(_brak) << false << "" << "";
-    QTest::addRow("11") << 11 << int(_brak) << false << "Vibration" << "Vibration";
-    QTest::addRow("14") << 14 << int(_brak) << false << "MPS" << "MPS";
-    QTest::addRow("15") << 15 << int(_brak) << false << "Dynamic measurement" << "Dynamic measurement";
-    QTest::addRow("16") << 16 << int(_brak) << false << "" << "Positioning";
-    QTest::addRow("17") << 17 << int(_brak) << false << "" << "Circular test";
+    QTest::addRow("3") << TPage::Positioning << int(_brak) << false << "Positioning" << "Positioning";
+    QTest::addRow("4 rotary") << TPage::PositioningReport << int(_brak) << true << "Angular positioning" << "Angular positioning";
+    QTest::addRow("6") << TPage::Velocity << int(_brak) << false << "Velocity" << "Velocity";
+    QTest::addRow("7") << TPage::Straightness << int(_brak) << false << "Straightness" << "Straightness";
+    QTest::addRow("10 flatness") << TPage::Flatness << int(_plaskosc) << false << "Flatness" << "Flatness";
+    QTest::addRow("10 parallelism") << TPage::Flatness << int(_rownoleglosc) << false << "Parallelism" << "Parallelism";
+    QTest::addRow("10 squareness") << TPage::Flatness << int(_prostopadlosc) << false << "Squareness" << "Squareness";
+    QTest::addRow("10 none") << TPage::Flatness << int(_brak) << false << "" << "";
+    QTest::addRow("11") << TPage::Fft << int(_brak) << false << "Vibration" << "Vibration";
+    QTest::addRow("14") << TPage::Mps << int(_brak) << false << "MPS" << "MPS";
+    QTest::addRow("15") << TPage::Dynamic << int(_brak) << false << "Dynamic measurement" << "Dynamic measurement";
+    QTest::addRow("16") << TPage::DP << int(_brak) << false << "" << "Positioning";
+    QTest::addRow("17") << TPage::DC << int(_brak) << false << "" << "Circular test";
 }
 
 void TestReportEntry::kindTextsByPage()
 {
-    QFETCH(int, page);
+    QFETCH(TPage::Id, page);
     QFETCH(int, kind);
     QFETCH(bool, rotary);
     QFETCH(QString, report);
@@ -672,7 +673,7 @@ void TestReportEntry::dp3dReportPrintsStatisticsChoice()
     QFETCH(int, choice);
     QFETCH(QString, text);
     TReportSource s;
-    s.page = 18;
+    s.page = TPage::DP3D;
     s.dp3dStatistics = choice;
     s.normText = QStringLiteral("ISO 230-2:2014");
     s.results[0].captions = {QStringLiteral("FeedRate")};
@@ -700,7 +701,7 @@ void TestReportEntry::diagonalReportPrintsEachMeasurementsOwnData()
     }
     data[0].Nazwa = QStringLiteral("overview, not printed");
     TReportSource s;
-    s.page = 20;
+    s.page = TPage::SquarenessDiagonal;
     QCOMPARE(RaportDrukowanieSqrDiagonal(false, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
              TReportOutcome::Previewed);
     QCOMPARE(m_shown.pageCount(), 4);
@@ -893,14 +894,14 @@ void TestReportEntry::listingValuesStandUnderTheirHeadings()
 
 void TestReportEntry::machineDataIsPrintedWhole_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::newRow("simple report") << 16;
-    QTest::newRow("chart report") << 14;
+    QTest::addColumn<TPage::Id>("page");
+    QTest::newRow("simple report") << TPage::DP;
+    QTest::newRow("chart report") << TPage::Mps;
 }
 
 void TestReportEntry::machineDataIsPrintedWhole()
 {
-    QFETCH(int, page);
+    QFETCH(TPage::Id, page);
     TReportSource s = positioningSource(m_runs);
     s.page = page;
     s.machine.Nazwa = QStringLiteral("Horizontal boring and milling centre HBM-130 serial 4711-B, hall 3 west");

@@ -82,7 +82,7 @@ struct Window : testsupport::TReportWindow {
         h.chooseFolder = [](const QString&) { return QString(); };
         page().setHooks(h);
     }
-    TFlatnessPage& page() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
+    TFlatnessPage& page() const { return *form->pageOf<TFlatnessPage>(); }
     TFlatnessController& c() const { return page().controller(); }
     QString path(const QString& name) const { return testsupport::reportPdfPath(name); }
 

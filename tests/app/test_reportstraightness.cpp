@@ -166,9 +166,9 @@ struct Window : testsupport::TReportWindow {
         return ProstoliniowoscZapiszPlik(sciezka, c, m, info) ? sciezka : QString();
     }
 
-    TStraightnessPage& straightness() const { return *qobject_cast<TStraightnessPage*>(form->page(7)); }
-    TStraightnessTablePage& table() const { return *qobject_cast<TStraightnessTablePage*>(form->page(9)); }
-    TFlatnessPage& flatness() const { return *qobject_cast<TFlatnessPage*>(form->page(10)); }
+    TStraightnessPage& straightness() const { return *form->pageOf<TStraightnessPage>(); }
+    TStraightnessTablePage& table() const { return *form->pageOf<TStraightnessTablePage>(); }
+    TFlatnessPage& flatness() const { return *form->pageOf<TFlatnessPage>(); }
 
     // The straightness page browsing the runs of a file of that method.
     bool openStraightness(TProstoliniowosc_Metoda metoda, int runs)
@@ -177,7 +177,7 @@ struct Window : testsupport::TReportWindow {
         const QString plik = straightnessFile("s.dt4", metoda, runs);
         if (plik.isEmpty() || !straightness().OdczytDanych(plik, false))
             return false;
-        form->ChangeMeasurementPage(7);
+        form->ChangeMeasurementPage(TPage::Straightness);
         return straightness().HasPrint();
     }
 
@@ -388,7 +388,7 @@ private Q_SLOTS:
 
         // The angle prints as two lines under one caption.
         TReportSource s;
-        s.page = 10;
+        s.page = TPage::Flatness;
         s.parallelismKind = _prostopadlosc;
         s.results[0] = SquarenessAngleResults(QStringLiteral("90\u00B0 0' 8\" = 41.67 \u00B5m/m"));
         QCOMPARE(PrepareNormResultsHeaders(s, 1), L("InfoKatNach"));
@@ -559,7 +559,7 @@ private Q_SLOTS:
     {
         Reports r;
         TReportSource s;
-        s.page = 10;
+        s.page = TPage::Flatness;
         s.parallelismKind = _plaskosc;
         s.flatnessX = {0.0, 50.0};
         s.flatnessY = {0.0, 25.0};
@@ -723,10 +723,10 @@ private Q_SLOTS:
         const QString b = dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill B"));
         const QString c = dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill C"));
         QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
-        auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
+        auto* strona = w.form->pageOf<TSquarenessDiagonalPage>();
         QVERIFY(strona);
-        w.form->ChangeMeasurementPage(1);
-        qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        w.form->ChangeMeasurementPage(TPage::Menu);
+        w.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
         // No result yet: nothing is printed.
         QCOMPARE(strona->raport(false), TReportOutcome::Cancelled);
         strona->view().dropOnEntry(0, {a});
@@ -957,9 +957,9 @@ private Q_SLOTS:
         pliki << dpFile(w.dir, QStringLiteral("a.dt12"), 300, 300, 300, 0, QStringLiteral("Mill X"))
               << dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill Y"))
               << dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill D"));
-        auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
-        w.form->ChangeMeasurementPage(1);
-        qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        auto* strona = w.form->pageOf<TSquarenessDiagonalPage>();
+        w.form->ChangeMeasurementPage(TPage::Menu);
+        w.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
         for (int e = 0; e < 3; ++e)
             strona->view().dropOnEntry(e, {pliki[e]});
         const QString kat = strona->view().angleText();
@@ -1163,9 +1163,9 @@ private Q_SLOTS:
             pliki << dpFile(w.dir, QStringLiteral("a.dt12"), 300, 300, 300, 0, QStringLiteral("Mill A"))
                   << dpFile(w.dir, QStringLiteral("b.dt12"), 400, 400, 400, 0, QStringLiteral("Mill B"))
                   << dpFile(w.dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400, QStringLiteral("Mill C"));
-            auto* strona = qobject_cast<TSquarenessDiagonalPage*>(w.form->page(20));
-            w.form->ChangeMeasurementPage(1);
-            qobject_cast<TMenuPage*>(w.form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+            auto* strona = w.form->pageOf<TSquarenessDiagonalPage>();
+            w.form->ChangeMeasurementPage(TPage::Menu);
+            w.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
             for (int e = 0; e < 3; ++e)
                 strona->view().dropOnEntry(e, {pliki[e]});
             r.pdf = testsupport::reportPdfPath("squareness-diagonals-machine-data.pdf");

@@ -218,7 +218,7 @@ private Q_SLOTS:
     void leavingTheServicePageAbortsAndJoinsTheRuns()
     {
         TMainForm form{quietHooks()};
-        auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        auto* s = form.pageOf<TServicePage>();
         QVERIFY(s);
         auto& pages = child<QTabWidget>(*s, "RotaryCalibrationPageControl");
         auto* sheets = pages.findChild<TRotaryDeviceSheets*>(QStringLiteral("RotaryDeviceSheets"));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         // sleeps for seconds between its steps.
         TRotaryControls::instance().setTestDeviceSource([this] { return std::optional(recorded(dev, calls)); });
         form.show();
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         QWidget& rotaryTab = child<QWidget>(*s, "RotaryTabSheet");
         QTabWidget* notebook = nullptr;
         for (QWidget* p = rotaryTab.parentWidget(); p && !notebook; p = p->parentWidget())
@@ -242,7 +242,7 @@ private Q_SLOTS:
         child<QPushButton>(*s, "Button11").click();
         QVERIFY(sheets->controller().run(TRotaryRunKind::StepComparison).running());
 
-        form.ChangeMeasurementPage(2);
+        form.ChangeMeasurementPage(TPage::Linear);
         // Synchronously: the run was asked to stop and joined.
         QVERIFY(!sheets->controller().run(TRotaryRunKind::StepComparison).running());
         QCOMPARE(sheets->controller().run(TRotaryRunKind::StepComparison).record()->state(),
@@ -311,8 +311,8 @@ private Q_SLOTS:
                 wartosc_kalibracja.store(kat < -1.0 ? k.a : kat > 1.0 ? k.b : 0.0);
             });
             QCOMPARE(c.RotaryKalibracja(form), k.ok);
-            QCOMPARE(child<QLabel>(*form.page(2), "RotaryWartoscRLabel").text(), k.r);
-            QCOMPARE(child<QLabel>(*form.page(2), "RotaryWartoscBetaLabel").text(), k.beta);
+            QCOMPARE(child<QLabel>(*form.page(TPage::Linear), "RotaryWartoscRLabel").text(), k.r);
+            QCOMPARE(child<QLabel>(*form.page(TPage::Linear), "RotaryWartoscBetaLabel").text(), k.beta);
             QCOMPARE(m.asked.size(), k.ok ? 0 : 1);
             QVERIFY(c.pingText().startsWith(QStringLiteral("Brisk link PING:  12ms")));
         }

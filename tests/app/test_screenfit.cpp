@@ -50,9 +50,9 @@ QStringList shownLowerRow(const TMenuPage& page)
 void showMenuAt(TMainForm& f, int width, int height = 800)
 {
     f.show();
-    f.ChangeMeasurementPage(1);
+    f.ChangeMeasurementPage(TPage::Menu);
     f.resize(width, height);
-    QTRY_COMPARE(f.page(1)->width(), width);
+    QTRY_COMPARE(f.page(TPage::Menu)->width(), width);
 }
 
 } // namespace
@@ -357,7 +357,7 @@ private Q_SLOTS:
     {
         TMainForm f(quietHooks());
         showMenuAt(f, 1104);
-        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        auto* page = f.pageOf<TMenuPage>();
         QVERIFY(page);
         QCOMPARE(f.Wyswietlany_Klawisz, 0);
 
@@ -435,7 +435,7 @@ private Q_SLOTS:
     {
         TMainForm f(quietHooks());
         showMenuAt(f, 1104);
-        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        auto* page = f.pageOf<TMenuPage>();
 
         testsupport::child<QPushButton>(*page, "StrzalkaPrawoBitBtn").click();
         QCOMPARE(f.Wyswietlany_Klawisz, 1);
@@ -477,9 +477,9 @@ private Q_SLOTS:
     void versionAndNotice()
     {
         TMainForm f(quietHooks());
-        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        auto* page = f.pageOf<TMenuPage>();
         testsupport::child<QLabel>(*page, "MenuWersjaLabel").clear();
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         QCOMPARE(testsupport::child<QLabel>(*page, "MenuWersjaLabel").text(), QStringLiteral("ver. 2022.10.1"));
         QVERIFY(testsupport::child<QLabel>(*page, "MenuNotaLabel")
                     .text()
@@ -509,36 +509,36 @@ private Q_SLOTS:
         TMainForm f(quietHooks());
 
         // Parameter grids of the continuous tests: only the grid itself.
-        auto* dp = new QWidget(f.page(16));
+        auto* dp = new QWidget(f.page(TPage::DP));
         dp->setObjectName(QStringLiteral("DPParametersStringGrid"));
         dp->resize(800, 100);
-        auto* other = new QWidget(f.page(16));
+        auto* other = new QWidget(f.page(TPage::DP));
         other->setObjectName(QStringLiteral("DPChart"));
         other->resize(800, 100);
-        f.ChangeMeasurementPage(16);
+        f.ChangeMeasurementPage(TPage::DP);
         FormResizerPostResize(f, dp, 2.0, 1.0);
         FormResizerPostResize(f, other, 2.0, 1.0);
         QCOMPARE(dp->width(), 615);
         QCOMPARE(other->width(), 800);
 
-        auto* dc = new QWidget(f.page(17));
+        auto* dc = new QWidget(f.page(TPage::DC));
         dc->setObjectName(QStringLiteral("DCParametersStringGrid"));
         dc->resize(800, 100);
         FormResizerPostResize(f, dc, 2.0, 1.0);  // page 16 on screen: not its page
         QCOMPARE(dc->width(), 800);
-        f.ChangeMeasurementPage(17);
+        f.ChangeMeasurementPage(TPage::DC);
         FormResizerPostResize(f, dc, 2.0, 1.0);
         QCOMPARE(dc->width(), 444);
 
-        auto* grid = new TExtStringGrid(f.page(17));
+        auto* grid = new TExtStringGrid(f.page(TPage::DC));
         FormResizerPostResize(f, grid, 1.0, 1.29);
         QCOMPARE(grid->font().pointSize(), 12);
 
         // On the menu page every placed control lays the page out again.
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         f.Wyswietlany_Klawisz = 3;
         FormResizerPostResize(f, nullptr, 1.0, 1.0);
-        auto* page = dynamic_cast<TMenuPage*>(f.page(1));
+        auto* page = f.pageOf<TMenuPage>();
         QCOMPARE(shownLowerRow(*page), (QStringList{"MenuPitchBitBtn", "MenuFFTBitBtn", "DynamicBitBtn"}));
     }
 
@@ -548,7 +548,7 @@ private Q_SLOTS:
     // fonts, grown with the window.
     void aPageBuiltLaterScalesLikeThePagesBuiltAtOnce()
     {
-        auto fonts = [](TMainForm& f, int n) {
+        auto fonts = [](TMainForm& f, TPage::Id n) {
             QWidget& page = *f.page(n);
             QList<QWidget*> all{&page};
             all += page.findChildren<QWidget*>();
@@ -567,7 +567,7 @@ private Q_SLOTS:
             f.resize(1536, 1080);
             QTRY_COMPARE(f.size(), QSize(1536, 1080));
         };
-        for (int n : {16, 18, 19, 20}) {
+        for (TPage::Id n : {TPage::DP, TPage::DP3D, TPage::StraightnessAnalysis, TPage::SquarenessDiagonal}) {
             QStringList pozniej;
             {
                 TMainForm po(quietHooks());
@@ -598,7 +598,7 @@ private Q_SLOTS:
         TMainForm f(quietHooks());
         QVERIFY(f.FormResizer);
         f.show();
-        f.ChangeMeasurementPage(1);
+        f.ChangeMeasurementPage(TPage::Menu);
         QTRY_COMPARE(f.size(), QSize(1024, 720));
         auto* etykieta = f.findChild<QLabel*>(QStringLiteral("MenuWersjaLabel"));
         auto* siatka = f.findChild<TExtStringGrid*>();
@@ -614,10 +614,10 @@ private Q_SLOTS:
         };
         QCOMPARE(size(etykieta), int(rozmiar * 1.5));
         QCOMPARE(siatka->font().pointSize(), 15);
-        auto* menu = dynamic_cast<TMenuPage*>(f.page(1));
-        QTRY_COMPARE(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(1)->width());
+        auto* menu = f.pageOf<TMenuPage>();
+        QTRY_COMPARE(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(TPage::Menu)->width());
         QCOMPARE(testsupport::child<QPushButton>(*menu, "MenuKoniecBitBtn").width(),
-                 MenuPanelResizeGeometry(f.page(1)->width(), f.Wyswietlany_Klawisz).exitWidth);
+                 MenuPanelResizeGeometry(f.page(TPage::Menu)->width(), f.Wyswietlany_Klawisz).exitWidth);
 
         f.resize(1024, 720);
         QTRY_COMPARE(f.size(), QSize(1024, 720));

@@ -316,25 +316,25 @@ private Q_SLOTS:
 
     void backReturnsToThePageEnteredFrom_data()
     {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("back");
-        QTest::newRow("positioning") << 3 << 3;
-        QTest::newRow("linear") << 2 << 2;
-        QTest::newRow("report") << 4 << 4;
-        QTest::newRow("dynamic") << 15 << 15;
-        QTest::newRow("menu") << 1 << 1;
-        QTest::newRow("squareness by diagonals") << 20 << 1;
-        QTest::newRow("straightness analysis") << 19 << 1;
-        QTest::newRow("intro") << 0 << 1;
+        QTest::addColumn<TPage::Id>("from");
+        QTest::addColumn<TPage::Id>("back");
+        QTest::newRow("positioning") << TPage::Positioning << TPage::Positioning;
+        QTest::newRow("linear") << TPage::Linear << TPage::Linear;
+        QTest::newRow("report") << TPage::PositioningReport << TPage::PositioningReport;
+        QTest::newRow("dynamic") << TPage::Dynamic << TPage::Dynamic;
+        QTest::newRow("menu") << TPage::Menu << TPage::Menu;
+        QTest::newRow("squareness by diagonals") << TPage::SquarenessDiagonal << TPage::Menu;
+        QTest::newRow("straightness analysis") << TPage::StraightnessAnalysis << TPage::Menu;
+        QTest::newRow("intro") << TPage::Intro << TPage::Menu;
     }
     void backReturnsToThePageEnteredFrom()
     {
-        QFETCH(int, from);
-        QFETCH(int, back);
+        QFETCH(TPage::Id, from);
+        QFETCH(TPage::Id, back);
         TFixture t;
         t.form.ChangeMeasurementPage(from);
         t.form.WejdzTrybSerwisowy();
-        QCOMPARE(activePageMeasurementIndex.load(), 12);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
         // A second entry keeps the page of the first.
         t.form.WejdzTrybSerwisowy();
         QCOMPARE(t.form.Panel_Przed_Serwis, from);
@@ -346,16 +346,16 @@ private Q_SLOTS:
     {
         testsupport::TGlobalState g;
         TMainForm form{testsupport::quietHooks()};
-        form.ChangeMeasurementPage(3);
+        form.ChangeMeasurementPage(TPage::Positioning);
         form.WejdzTrybSerwisowy();
-        auto* s = qobject_cast<TServicePage*>(form.page(12));
+        auto* s = form.pageOf<TServicePage>();
         QVERIFY(s);
         s->controller().SerwisWrocButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 3);
-        form.ChangeMeasurementPage(20);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
+        form.ChangeMeasurementPage(TPage::SquarenessDiagonal);
         form.WejdzTrybSerwisowy();
         s->controller().SerwisWrocButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
     }
 
     void beamStrengthPollOnlyOnTheSettingsTab()
@@ -458,7 +458,7 @@ private Q_SLOTS:
     void chartTimerRequestsAndTrims()
     {
         TFixture t;
-        activePageMeasurementIndex = 12;
+        activePageMeasurementIndex = TPage::Service;
         t.c->pageShownChanged(true);
         t.c->SerwisWykresTimerTimer();
         QVERIFY(t.frames.empty());  // the chart box is not ticked
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(t.c->text(TServiceLabel::SerwisWykresAdc4ValueLabel), QStringLiteral("65535"));
         // A state outside the list neither crashes nor borrows a text.
         QVERIFY(t.c->text(TServiceLabel::SerwisWykresStanValueLabel).contains(QLatin1String("9")));
-        activePageMeasurementIndex = 1;
+        activePageMeasurementIndex = TPage::Menu;
     }
 
     // ------------------------------------------------ displays

@@ -389,7 +389,7 @@ private Q_SLOTS:
     void linkDisplaysReachTheControlsOnThePage()
     {
         TMainForm form{testsupport::quietHooks()};
-        auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        auto* s = form.pageOf<TServicePage>();
         QVERIFY(s);
         std::shared_ptr<IAdcDspDisplay> d = WithServiceDisplays(std::make_shared<IAdcDspDisplay>(), form);
         ISysDisplay inner;

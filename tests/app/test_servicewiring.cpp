@@ -64,7 +64,7 @@ void onAnotherThread(F f)
 
 TServicePage& servicePage(TMainForm& form)
 {
-    auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+    auto* s = form.pageOf<TServicePage>();
     Q_ASSERT(s);
     return *s;
 }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Poziom wiązki: 9"));
 
         // The tab flags go with what the live display reports.
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
         notebook.setCurrentWidget(&child<QWidget>(s, "SerwisXYTabSheet"));
         TAdcDspViewState v = d->viewState();
@@ -111,16 +111,16 @@ private Q_SLOTS:
         QVERIFY(!v.serviceXYZTab);
         notebook.setCurrentWidget(&child<QWidget>(s, "SerwisOptykaTabSheet"));
         QVERIFY(d->viewState().serviceOpticsTab);
-        form.ChangeMeasurementPage(1);
+        form.ChangeMeasurementPage(TPage::Menu);
         QVERIFY(!d->viewState().serviceOpticsTab);
 
         // The live display's beam chart is left alone in the service mode.
         d->WyswietlXY();
         QCOMPARE(inner->xy.load(), 1);
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         d->WyswietlXY();
         QCOMPARE(inner->xy.load(), 1);
-        form.ChangeMeasurementPage(1);
+        form.ChangeMeasurementPage(TPage::Menu);
 
         headState().Lambda.store(0.6329912);
         headState().Lambda2.store(0.6328194);
@@ -276,18 +276,18 @@ private Q_SLOTS:
         notebook.setCurrentWidget(&child<QWidget>(s, "SerwisUstawieniaTabSheet"));
         QVERIFY(!s.controller().beamStrengthTimerActive());
         form.WejdzTrybSerwisowy();
-        QCOMPARE(activePageMeasurementIndex.load(), TServicePage::Number);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
         QVERIFY(s.controller().beamStrengthTimerActive());
         notebook.setCurrentWidget(&child<QWidget>(s, "SerwisMeteoTabSheet"));
         QVERIFY(!s.controller().beamStrengthTimerActive());
         notebook.setCurrentWidget(&child<QWidget>(s, "SerwisUstawieniaTabSheet"));
         QVERIFY(s.controller().beamStrengthTimerActive());
-        form.ChangeMeasurementPage(2);
+        form.ChangeMeasurementPage(TPage::Linear);
         QVERIFY(!s.controller().beamStrengthTimerActive());
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         QVERIFY(s.controller().beamStrengthTimerActive());
         s.controller().SerwisWrocButtonClick();
-        QVERIFY(activePageMeasurementIndex.load() != TServicePage::Number);
+        QVERIFY(activePageMeasurementIndex.load() != TPage::Service);
         QVERIFY(!s.controller().beamStrengthTimerActive());
     }
 };

@@ -32,7 +32,7 @@ bool isLevelBar(const QString& name)
 int pageOf(const TMainForm& form, const QWidget* w)
 {
     for (int n = 0; n < kPageCount; ++n) {
-        if (const TPage* p = form.page(n); p && p->isAncestorOf(w))
+        if (const TPage* p = form.page(TPage::Id(n)); p && p->isAncestorOf(w))
             return n;
     }
     return -1;
@@ -62,7 +62,7 @@ private Q_SLOTS:
         globals.keep(Zakres_Wskaznik_Min);
         globals.keep(Zakres_Wskaznik_Max);
         TMainForm form{testsupport::quietHooks()};
-        auto* serwis = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        auto* serwis = form.pageOf<TServicePage>();
         QVERIFY(serwis);
 
         QList<TALProgressBar*> paski;

@@ -114,7 +114,7 @@ private Q_SLOTS:
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
                         && !LastLoadProgramThread()->running() && simulatorWindow()
                         && simulatorWindow()->isVisible()) {
-                        later(form.page(1)->findChild<QAbstractButton*>(
+                        later(form.page(TPage::Menu)->findChild<QAbstractButton*>(
                             flatnessLine ? QStringLiteral("MenuMapaPlaskosciBitBtn")
                                          : QStringLiteral("MenuProstoliniowoscBitBtn")));
                         step = flatnessLine ? 10 : 1;
@@ -122,15 +122,15 @@ private Q_SLOTS:
                     }
                     break;
                 case 10:  // the flatness map: its first line is to be measured
-                    if (activePageMeasurementIndex.load() == 10 && !QApplication::activeModalWidget()) {
-                        later(form.page(10)->findChild<QAbstractButton*>(QStringLiteral("MapaPlaskosciPomiarButton")));
+                    if (activePageMeasurementIndex.load() == TPage::Flatness && !QApplication::activeModalWidget()) {
+                        later(form.page(TPage::Flatness)->findChild<QAbstractButton*>(QStringLiteral("MapaPlaskosciPomiarButton")));
                         step = 11;
                         waited = 0;
                     }
                     break;
                 case 11:  // the line on the straightness page: its optics button
-                    if (activePageMeasurementIndex.load() == 7 && !QApplication::activeModalWidget() && waited > 5) {
-                        later(form.page(7)->findChild<QAbstractButton*>(
+                    if (activePageMeasurementIndex.load() == TPage::Straightness && !QApplication::activeModalWidget() && waited > 5) {
+                        later(form.page(TPage::Straightness)->findChild<QAbstractButton*>(
                             QStringLiteral("ProstoliniowoscRightVX2SpeedButton")));
                         step = 1;
                         waited = 0;
@@ -188,9 +188,9 @@ private Q_SLOTS:
                             const auto t = OdczytSygnaluThread();
                             s.readingAfterApply = t && !t->stopRequested();
                         }
-                        if (auto* start = form.page(7)->findChild<QWidget*>(
+                        if (auto* start = form.page(TPage::Straightness)->findChild<QWidget*>(
                                 QStringLiteral("ProstoliniowoscPomiarStartButton")))
-                            s.startShownAfterApply = start->isVisibleTo(form.page(7));
+                            s.startShownAfterApply = start->isVisibleTo(form.page(TPage::Straightness));
                         parametry->close();
                         step = 5;
                         waited = 0;

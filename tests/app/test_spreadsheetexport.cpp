@@ -97,7 +97,7 @@ struct Fixture {
     {
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TLinearPage*>(form->page(2));
+        page = form->pageOf<TLinearPage>();
         if (!page) {
             page = new TLinearPage(*form);
             delete form->ReplacePage(page);

@@ -69,15 +69,15 @@ struct Fixture {
     Fixture()
     {
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TSquarenessDiagonalPage*>(form->page(20));
+        page = form->pageOf<TSquarenessDiagonalPage>();
         setMessenger(&messages);
         a = dpFile(dir, QStringLiteral("a.dt12"), 300, 300, 300, 0);
         b = dpFile(dir, QStringLiteral("b.DT12"), 400, 400, 400, 0);
         // Diagonal 10 µm too long: the axes stand open, above 90°.
         c = dpFile(dir, QStringLiteral("c.dt12"), 500, 500.010, 300, 400);
         form->Pliki().OpenDialog.FileName = a;
-        form->ChangeMeasurementPage(1);
-        qobject_cast<TMenuPage*>(form->page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        form->ChangeMeasurementPage(TPage::Menu);
+        form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
     }
     ~Fixture() { setMessenger(nullptr); }
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(!f.a.isEmpty() && !f.b.isEmpty() && !f.c.isEmpty());
-        QCOMPARE(activePageMeasurementIndex.load(), 20);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
         QCOMPARE(f.angle(), QString());  // a fresh page: no evaluation yet
         QCOMPARE(f.ctl().FileManager().List().GetCount(), 3);
         f.v().dropOnEntry(0, {f.a});
@@ -147,9 +147,9 @@ private Q_SLOTS:
             TMainForm form(testsupport::quietHooks());
             form.Pliki().OpenDialog.FileName = c.lastFile;
             form.Katalog_DP = c.folder;
-            form.ChangeMeasurementPage(1);
-            qobject_cast<TMenuPage*>(form.page(1))->Kliknij(TMenuKlawisz::SquarenessDiagonal);
-            auto* page = qobject_cast<TSquarenessDiagonalPage*>(form.page(20));
+            form.ChangeMeasurementPage(TPage::Menu);
+            form.pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+            auto* page = form.pageOf<TSquarenessDiagonalPage>();
             QVERIFY(page);
             QCOMPARE(child<QLineEdit>(*page, "FileMgrEdit").text(), QDir(c.expected).absolutePath());
             if (c.files >= 0)
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(f.angle().startsWith(QStringLiteral("89\u00B0 59' 55\" = -20.83")));
 
         f.button("SquarenessDiagonalMenuButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(!f.ctl().entered());
         QCOMPARE(f.ctl().sd().DataSourceType(0), _sdds_none);
         QCOMPARE(child<QLineEdit>(*f.page, "SDAxis1FileNameEdit").text(), QString());

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
             QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 15000);
             QTRY_VERIFY(SplashScreen().isNull());
-            QCOMPARE(activePageMeasurementIndex.load(), 1);
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
             QVERIFY(Is_Polaczenie.load());
             QVERIFY(LastLoadProgramThread());
             QTRY_VERIFY(!LastLoadProgramThread()->running());
@@ -126,11 +126,11 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 2000);
 
             // The live display follows the simulated distance.
-            auto* liniowe = form.page(1)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"));
+            auto* liniowe = form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"));
             QVERIFY(liniowe);
             liniowe->click();
-            QCOMPARE(activePageMeasurementIndex.load(), 2);
-            auto* strona = qobject_cast<TLinearPage*>(form.page(2));
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
+            auto* strona = form.pageOf<TLinearPage>();
             QVERIFY(strona);
             const TDisplay& odczyt = testsupport::child<TDisplay>(*strona, "LinioweWyswietlaczDisplay");
             Symulator().state().SymulowanyDystans = 400000;
@@ -138,7 +138,7 @@ private Q_SLOTS:
             const double pierwszy = odczyt.Value();
             Symulator().state().SymulowanyDystans = 800000;
             QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 10000);
-            form.ChangeMeasurementPage(1);
+            form.ChangeMeasurementPage(TPage::Menu);
 
             // Closing on the menu page asks nothing; the link goes down.
             msg.asked.clear();

@@ -1,3 +1,4 @@
+#include "app/page.h"
 #include "app/statusbar.h"
 #include "app/unitcaptions.h"
 
@@ -616,7 +617,7 @@ private Q_SLOTS:
     void pageStatusPositioning()
     {
         TPageStatusState s;
-        s.strona = 3;
+        s.strona = TPage::Positioning;
         s.pointSource = QStringLiteral("&Automatic points");
         s.Pozycjonowanie_Liczba_Cykl = 5;
         s.Pozycjonowanie_Metoda = 2;
@@ -641,14 +642,14 @@ private Q_SLOTS:
         QCOMPARE(p->teksty[3], QStringLiteral("Stop after cycle"));
         QCOMPARE(p->szerokosci, (QList<int>{200, 100, 150, 151}));
 
-        s.strona = 5;
+        s.strona = TPage::PositioningTable;
         s.runs = 0;
         p = WyswietlanieStatus(s, 400);
         QCOMPARE(p->nazwa, QStringLiteral("PozycjonowanieTabelaStatusBar"));
         QCOMPARE(p->teksty[1], QString());
         QCOMPARE(p->szerokosci, (QList<int>{100, 100, 200}));
 
-        for (int none : {0, 1, 2, 8, 12}) {
+        for (TPage::Id none : {TPage::Intro, TPage::Menu, TPage::Linear, TPage::Straightness3D, TPage::Service}) {
             s.strona = none;
             QVERIFY(!WyswietlanieStatus(s, 600));
         }
@@ -658,7 +659,7 @@ private Q_SLOTS:
     {
         const QString pts = WyswietlString(QStringLiteral("InfoLiczPunkt")) + ": ";
         TPageStatusState s;
-        s.strona = 11;
+        s.strona = TPage::Fft;
         s.runs = 1;
         s.last = 2;
         s.FFT_Metoda = 0;
@@ -676,7 +677,7 @@ private Q_SLOTS:
         // Before the measurement is complete, the angular method shows the
         // base length in the position unit, whole.
         TPageStatusState p;
-        p.strona = 7;
+        p.strona = TPage::Straightness;
         p.runs = 1;
         p.last = 0;
         p.Prostoliniowosc_Metoda = 0;
@@ -701,7 +702,7 @@ private Q_SLOTS:
 
         // Flatness grid: horizontal lines first, then vertical.
         TPageStatusState f;
-        f.strona = 10;
+        f.strona = TPage::Flatness;
         f.Mapa_Plaskosci_Metoda = 1;
         f.Mapa_Plaskosci_Liczba_Poziomych = 3;
         f.Mapa_Plaskosci_Liczba_Pionowych = 4;

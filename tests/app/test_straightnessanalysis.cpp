@@ -75,7 +75,7 @@ struct Fixture {
     Fixture()
     {
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        page = qobject_cast<TStraightnessAnalysisPage*>(form->page(19));
+        page = form->pageOf<TStraightnessAnalysisPage>();
         setMessenger(&messages);
         writeDt4(dir.filePath(QStringLiteral("a.dt4")), _prost_wollaston, {kBump, kTilt});
         writeDt4(dir.filePath(QStringLiteral("B.DT4")), _prost_3d, {kBump, kTilt});
@@ -84,7 +84,7 @@ struct Fixture {
         t.write("text");
         t.close();
         form->Pliki().OpenDialog.FileName = dir.filePath(QStringLiteral("a.dt4"));
-        form->ChangeMeasurementPage(19);
+        form->ChangeMeasurementPage(TPage::StraightnessAnalysis);
     }
     ~Fixture() { setMessenger(nullptr); }
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void listsFolderWithoutCaseAndSorts()
     {
         Fixture f;
-        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessAnalysis);
         auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
         QCOMPARE(list.topLevelItemCount(), 2);
         QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("a.dt4"));
@@ -155,8 +155,8 @@ private Q_SLOTS:
             TMainForm form(testsupport::quietHooks());
             form.Pliki().OpenDialog.FileName = c.lastFile;
             form.Katalog_Prostoliniowosc = c.folder;
-            form.ChangeMeasurementPage(19);
-            auto* page = qobject_cast<TStraightnessAnalysisPage*>(form.page(19));
+            form.ChangeMeasurementPage(TPage::StraightnessAnalysis);
+            auto* page = form.pageOf<TStraightnessAnalysisPage>();
             QVERIFY(page);
             QCOMPARE(child<QLineEdit>(*page, "FileMgrEdit").text(), QDir(c.expected).absolutePath());
             if (c.files >= 0)
@@ -408,7 +408,7 @@ private Q_SLOTS:
         Fixture f;
         f.v().dropFiles({f.path("a.dt4")});
         f.button("StraightnessAnalysisMenuButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), 1);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QCOMPARE(f.c().SeriesCount(), 0);
         QCOMPARE(f.v().panelCount(), 0);
         QVERIFY(!f.c().entered());
@@ -420,7 +420,7 @@ private:
     static void form_again(Fixture& f)
     {
         f.form->MenuStraightnessAnalysisBitBtnClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 19);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessAnalysis);
         QVERIFY(f.c().entered());
         QCOMPARE(f.v().chartTitles(), QStringList());
         QCOMPARE(f.result(), QString());

@@ -87,7 +87,7 @@ struct Fixture {
         globals.set(ProstoliniowoscMetodaZaliczaniaPunktow, 2);   // by hand
         globals.set(typ_pomiaru_rownoleglosc, _brak);
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         globals.keepThrough([] { return decimalSeparator(); }, [](QChar c) { setDecimalSeparator(c); });
         setDecimalSeparator(QLatin1Char(','));   // the window writes '.' whatever the operator's choice
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
@@ -97,7 +97,7 @@ struct Fixture {
         form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");
         form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("S1");
         form->Dane_Maszyna.Os = QStringLiteral("X");
-        page = qobject_cast<TStraightnessPage*>(form->page(7));
+        page = form->pageOf<TStraightnessPage>();
         TStraightnessPageHooks h;
         h.signalOn = [] { return true; };
         h.signalOff = [] {};
@@ -794,13 +794,13 @@ private Q_SLOTS:
         const QString nazwa = QStringLiteral("TabelaKompensacjiMenuItem");
         QAction* a = f.menuItem(nazwa);
 
-        f.ChangeMeasurementPage(3);
+        f.ChangeMeasurementPage(TPage::Positioning);
         QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
 
-        f.ChangeMeasurementPage(7);
+        f.ChangeMeasurementPage(TPage::Straightness);
         QVERIFY2(!a->isEnabled(), "no runs yet: the page keeps the item off");
         fx.measureThreeRuns();
-        f.ChangeMeasurementPage(9);
+        f.ChangeMeasurementPage(TPage::StraightnessTable);
         QVERIFY(a->isEnabled());
         f.Dane_Maszyna.Nazwa.clear();
         a->trigger();
@@ -810,7 +810,7 @@ private Q_SLOTS:
 
         // With the builder the other pages get theirs.
         cmd->hooks().TabelaKompensacjiOn = [&] { ++pozycjonowanie; };
-        activePageMeasurementIndex = 3;
+        activePageMeasurementIndex = TPage::Positioning;
         cmd->TabelaKompensacjiMenuItemClick();
         QCOMPARE(pozycjonowanie, 1);
         QCOMPARE(prostoliniowosc, 1);

@@ -99,7 +99,7 @@ struct Fixture {
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
         globals.set(PunktX0, 0);
         globals.set(PunktX1, -1);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         TMainFormHooks fh = testsupport::quietHooks();
@@ -132,7 +132,7 @@ struct Fixture {
     // The runs go through the page on the window (with its view) instead.
     TStraightnessPage& onPage()
     {
-        page = qobject_cast<TStraightnessPage*>(form->page(7));
+        page = form->pageOf<TStraightnessPage>();
         if (page)
             page->setHooks(hooks);
         return *page;
@@ -182,7 +182,7 @@ struct Fixture {
 // Page 10 as line mode sees it: records the returns to it and can fail.
 class TFakeMapPage : public TPage, public IPageCommands {
 public:
-    explicit TFakeMapPage(TMainForm& f) : TPage(f, 10, QStringLiteral("MapaPlaskosciMainTabSheet")) {}
+    explicit TFakeMapPage(TMainForm& f) : TPage(f, TPage::Flatness, QStringLiteral("MapaPlaskosciMainTabSheet")) {}
     void MapaPlaskosciStart(bool restart) override
     {
         starts << restart;
@@ -1156,7 +1156,7 @@ private Q_SLOTS:
         f.Cykl[0].Punkt.Add().Dystans = 0.0;
         f.Cykl[0].Punkt.Add().Dystans = 100.0;
         f.Cykl_Wyswietlany = 2;
-        auto* polecenia = dynamic_cast<IPageCommands*>(f.page(7));
+        auto* polecenia = dynamic_cast<IPageCommands*>(f.page(TPage::Straightness));
         QVERIFY(polecenia);
         polecenia->SetStraightnessOpticsButton(3);
         QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
@@ -1372,9 +1372,9 @@ private Q_SLOTS:
         globals.keep(ProgramSettings());
         globals.set(Is_System, false);
         TMainForm form(testsupport::quietHooks());
-        auto* p = qobject_cast<TStraightnessPage*>(form.page(7));
+        auto* p = form.pageOf<TStraightnessPage>();
         QVERIFY(p);
-        QCOMPARE(captureStep(7), p->controller().CaptureStep());
+        QCOMPARE(captureStep(TPage::Straightness), p->controller().CaptureStep());
         TStraightnessPageHooks h;
         h.signalOn = [] { return true; };
         h.signalOff = [] {};
@@ -1384,7 +1384,7 @@ private Q_SLOTS:
         p->setHooks(h);
         p->MenuProstoliniowoscBitBtnClick();
         QCOMPARE(dialog, 1);
-        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
         for (const char* n : {"ProstoliniowoscPomiarStartButton", "ProstoliniowoscPomiarZerowanieButton",
                               "ProstoliniowoscPomiarZaliczenieButton", "ProstoliniowoscPomiarMenuButton",
                               "ProstoliniowoscNastepnyButton", "ProstoliniowoscPowtorzButton",
@@ -1394,8 +1394,8 @@ private Q_SLOTS:
         testsupport::child<QWidget>(*p, "ProstoliniowoscWykresPionowyChart");
         testsupport::child<QWidget>(*p, "ProstoliniowoscOdchylkaStringGrid");
         testsupport::child<QWidget>(*p, "ProstoliniowoscParmetryWyborComboBox");
-        QVERIFY(form.page(7)->FileKind());
-        QCOMPARE(QString::fromLatin1(form.page(7)->FileKind()->FileExtension), QStringLiteral("dt4"));
+        QVERIFY(form.page(TPage::Straightness)->FileKind());
+        QCOMPARE(QString::fromLatin1(form.page(TPage::Straightness)->FileKind()->FileExtension), QStringLiteral("dt4"));
     }
 };
 

@@ -71,13 +71,13 @@ class TStronaProstoliniowosci : public TPage, public IPageCommands {
     Q_OBJECT
 public:
     explicit TStronaProstoliniowosci(TMainForm& f)
-        : TPage(f, 7, QStringLiteral("ProstoliniowoscMainTabSheet"))
+        : TPage(f, TPage::Straightness, QStringLiteral("ProstoliniowoscMainTabSheet"))
     {
     }
     void ProstoliniowoscPrzegladanie() override
     {
         ++przegladania;
-        form().ChangeMeasurementPage(7);
+        form().ChangeMeasurementPage(TPage::Straightness);
     }
     Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl) { oceny << cykl; }
     Q_INVOKABLE void ProstoliniowoscStop()
@@ -116,7 +116,7 @@ struct Fixture {
             return true;
         };
         form = std::make_unique<TMainForm>(h);
-        page = qobject_cast<TStraightnessTablePage*>(form->page(9));
+        page = form->pageOf<TStraightnessTablePage>();
     }
     // The evaluation as none: the table shows the runs as measured.
     void bezOceny()
@@ -222,7 +222,7 @@ private Q_SLOTS:
             punkt4[4] = kat == _asec ? "4" : "0.001";
         }
         fx.page->ProstoliniowoscTabelaPomiarStart();
-        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessTable);
         QCOMPARE(fx.g()->RowCount(), 6);
         QCOMPARE(fx.g()->ColCount(), 6);
         QCOMPARE(wiersz(fx.g(), 0), naglowek);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         // Another run on screen, the table opened again from itself by the Edit menu.
         fx.form->Cykl_Wyswietlany = 2;
         polecenia.TabelaPomiarowMenuItemClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessTable);
         QCOMPARE(fx.g()->RowCount(), 3);
         QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "30.0000", "0.7", "--", "0.0007", "--"}));
         fx.form->Cykl_Wyswietlany = 3;
@@ -315,12 +315,12 @@ private Q_SLOTS:
         fx.form->Is_Zapisane = true;
         Prostoliniowosc_Liczba_Cykl = 3;
 
-        fx.form->ChangeMeasurementPage(7);
+        fx.form->ChangeMeasurementPage(TPage::Straightness);
         ConnectMenuCommands(*fx.form).TabelaPomiarowMenuItemClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 9);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessTable);
         fx.ramki = 0;
         child<QPushButton>(*fx.page, "ProstoliniowoscTabelaWrocButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
         QCOMPARE(strona->przegladania, 1);
         QCOMPARE(strona->zatrzymania, 0);
         QVERIFY(fx.form->Dane_Maszyna == przed);
@@ -336,7 +336,7 @@ private Q_SLOTS:
         fx.dwaCykle();
         fx.page->ProstoliniowoscTabelaPomiarStart();
         fx.page->ProstoliniowoscTabelaWrocButtonClick();
-        QCOMPARE(activePageMeasurementIndex.load(), 7);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
         QCOMPARE(fx.ramki, 0);
     }
 

@@ -84,7 +84,7 @@ private Q_SLOTS:
             return true;
         };
         TMainForm form{h};
-        auto* s = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        auto* s = form.pageOf<TServicePage>();
         QVERIFY(s);
         auto& tab = child<TTavoTab>(*s, "TavoTabSheet");
         QVERIFY(s->findChild<QLabel*>(QStringLiteral("TavoTabSheetPlaceholderLabel")) == nullptr);

@@ -53,9 +53,9 @@ private Q_SLOTS:
         TMainForm form(testsupport::quietHooks());
         form.resize(1280, 800);
         form.show();
-        auto* serwis = qobject_cast<TServicePage*>(form.page(TServicePage::Number));
+        auto* serwis = form.pageOf<TServicePage>();
         QVERIFY(serwis);
-        form.ChangeMeasurementPage(TServicePage::Number);
+        form.ChangeMeasurementPage(TPage::Service);
         auto& notes = testsupport::child<QTabWidget>(*serwis, "SerwisPageControl");
         notes.setCurrentWidget(&testsupport::child<QWidget>(*serwis, "SerwisWersjaTabSheet"));
         QCoreApplication::processEvents();

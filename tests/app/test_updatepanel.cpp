@@ -32,7 +32,7 @@ class TestUpdatePanel : public QObject {
     TUpdateFetchOptions m_saved;
     TUrlRecorder m_urls;
 
-    static TMenuPage* menu(TMainForm& f) { return qobject_cast<TMenuPage*>(f.page(1)); }
+    static TMenuPage* menu(TMainForm& f) { return f.pageOf<TMenuPage>(); }
 
     void useServer(const TLocalServer& server, bool trusted)
     {

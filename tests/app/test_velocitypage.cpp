@@ -58,7 +58,7 @@ struct Fixture {
         globals.set(Is_Pomiar_Start, false);
         globals.set(Predkosc_Unit, _mm_s);
         globals.set(Typ_Pomiar, _dystans);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
@@ -70,7 +70,7 @@ struct Fixture {
         form = std::make_unique<TMainForm>(h);
         form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        page = qobject_cast<TVelocityPage*>(form->page(6));
+        page = form->pageOf<TVelocityPage>();
         TVelocityPageHooks p;
         p.signalOn = [this] { ++signalOn; return true; };
         p.signalOff = [this] { ++signalOff; };
@@ -126,7 +126,7 @@ private Q_SLOTS:
             a->setChecked(true);
         fx.c().MenuPredkoscBitBtnClick();
         QCOMPARE(Typ_Pomiar.load(), _predkosc);
-        QCOMPARE(activePageMeasurementIndex.load(), 6);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Velocity);
         QVERIFY(fx.c().isShown(TVelocityControl::StartButton));
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.ramki.contains(QList<int>{176, 52, 0, 1}));

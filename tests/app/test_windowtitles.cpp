@@ -44,7 +44,7 @@ struct Fixture {
         globals.set(Is_System, false);
         globals.set(Is_Pomiar_Start, false);
         globals.set(Is_cyrkulacja, false);
-        globals.set(activePageMeasurementIndex, 1);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
@@ -62,8 +62,8 @@ struct Fixture {
 
     void fromMenu(TMenuKlawisz k)
     {
-        form->ChangeMeasurementPage(1);
-        qobject_cast<TMenuPage*>(form->page(1))->Kliknij(k);
+        form->ChangeMeasurementPage(TPage::Menu);
+        form->pageOf<TMenuPage>()->Kliknij(k);
     }
 };
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void menuPagesShowTheirOwnTitle_data()
     {
         QTest::addColumn<int>("klawisz");
-        QTest::addColumn<int>("strona");
+        QTest::addColumn<TPage::Id>("strona");
         QTest::addColumn<QString>("tytul");  // after the program's name and " - "
         const auto row = [](const char* name, TMenuKlawisz k, int page, const QString& t) {
             QTest::newRow(name) << int(k) << page << t;
@@ -98,10 +98,10 @@ private Q_SLOTS:
     void menuPagesShowTheirOwnTitle()
     {
         QFETCH(int, klawisz);
-        QFETCH(int, strona);
+        QFETCH(TPage::Id, strona);
         QFETCH(QString, tytul);
         Fixture f;
-        f.form->ChangeMeasurementPage(1);
+        f.form->ChangeMeasurementPage(TPage::Menu);
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
         f.fromMenu(TMenuKlawisz(klawisz));
         QCOMPARE(activePageMeasurementIndex.load(), strona);
@@ -116,9 +116,9 @@ private Q_SLOTS:
         Fixture f;
         f.fromMenu(TMenuKlawisz::DC);
         f.form->WejdzTrybSerwisowy();
-        QCOMPARE(activePageMeasurementIndex.load(), 12);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("InfoSerwis", "Service"));
-        f.form->ChangeMeasurementPage(1);
+        f.form->ChangeMeasurementPage(TPage::Menu);
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
     }
 

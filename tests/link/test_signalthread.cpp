@@ -276,30 +276,36 @@ TEST_F(SignalThread, SilentHeadGetsFiftyKeepAlivesThenTheLinkIsDropped)
 }
 
 // A head that falls silent is a lost link like a hung-up line: the operator
-// is told, with whether a run ended, and the error log says why and where.
+// is told, with whether a run ended, and the error log says why and where:
+// the page as the host names it, its number when the host names none.
 TEST_F(SignalThread, ASilentHeadIsToldAndLoggedWithThePageAndTheRun)
 {
     struct TUtrataOkno final : IConnectionHost {
+        QString ActivePageLogName() const override { return nazwa; }
         void linkEvent(const TLinkEvent& e) override
         {
             if (e.kind == TLinkEventKind::LinkLost)
                 utraty.push_back(e.flag);
         }
+        QString nazwa;
         std::vector<bool> utraty;
     };
     struct Case {
         bool pomiar;
         int strona;
         TCaptureMode tryb;
+        const char* nazwaHosta;
         const char* naStronie;
     };
     const Case cases[] = {
-        {true, 3, TCaptureMode::positioning, "page 3 (positioning)"},
-        {false, 2, TCaptureMode::linear, "page 2 (linear display)"},
+        {true, 3, TCaptureMode::positioning, "page 3 (positioning)", "on page 3 (positioning)"},
+        {false, 2, TCaptureMode::linear, "page 2 (linear display)", "on page 2 (linear display)"},
+        {false, 2, TCaptureMode::linear, "", "on page 2"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.naStronie);
         auto okno = std::make_shared<TUtrataOkno>();
+        okno->nazwa = QString::fromLatin1(k.nazwaHosta);
         setConnectionHost(okno);
         naStronie(k.strona, k.tryb);
         Is_System.store(true);

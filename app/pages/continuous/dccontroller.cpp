@@ -157,7 +157,7 @@ void TDCController::ClearDCData() { zyl::ClearDCData(m_data); }
 
 void TDCController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+    if (auto* menu = m_form.pageOf<TMenuPage>())
         menu->PodlaczKlawisz(TMenuKlawisz::DC, &strona, [this] { DCBitBtnClick(); });
 }
 
@@ -177,8 +177,8 @@ void TDCController::DCStart()
     TMainForm& f = m_form;
     wyslij(176, 50, 0, 0);
     wyslij(176, 88, 0, 0);
-    if (f.page(Page) && activePageMeasurementIndex.load() != Page)
-        f.ChangeMeasurementPage(Page);
+    if (f.page(TPage::DC) && activePageMeasurementIndex.load() != TPage::DC)
+        f.ChangeMeasurementPage(TPage::DC);
     Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + reportTitle());
     showSheet(0);
     Q_EMIT tabHeadersVisible(m_hooks.serviceTab());
@@ -326,7 +326,7 @@ void TDCController::DCMenuButtonClick()
     if (m_hooks.menu)
         m_hooks.menu();
     else
-        m_form.ChangeMeasurementPage(1);
+        m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TDCController::DCNewMeasurementButtonClick()
@@ -363,7 +363,7 @@ bool TDCController::IsDCMeasurementSaved()
 
 void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona != Page)
+    if (w.strona != TPage::DC)
         return;
     const double v = std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue));
     Q_EMIT valueShown(w.Wartosc_Real, std::isfinite(v) ? v : 0.0);

@@ -69,8 +69,6 @@ TDCResultView DCResultOf(const TDCSpliter& spliter);
 class TDCController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int Page = 17;
-
     explicit TDCController(TMainForm& form, QObject* parent = nullptr);
     ~TDCController() override;
 

@@ -59,8 +59,8 @@ bool TDCController::OdczytDanych(const QString& path)
     setRing(false);
     f.Is_Zapisane = true;
     f.DodajPlikDoListy(f.Lista_Pliki_DC, path);
-    if (f.page(Page) && activePageMeasurementIndex.load() != Page)
-        f.ChangeMeasurementPage(Page);
+    if (f.page(TPage::DC) && activePageMeasurementIndex.load() != TPage::DC)
+        f.ChangeMeasurementPage(TPage::DC);
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     DCShowResult();
     f.UstawMenu();

@@ -20,7 +20,7 @@
 
 namespace zyl {
 
-TDCPage::TDCPage(TMainForm& form) : TPage(form, TDCController::Page, QStringLiteral("CircularityMainTabSheet"))
+TDCPage::TDCPage(TMainForm& form) : TPage(form, TPage::DC, QStringLiteral("CircularityMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -52,13 +52,13 @@ TDCPage::TDCPage(TMainForm& form) : TPage(form, TDCController::Page, QStringLite
     connect(v, &V::radiusEdited, c, &C::setRadius);
     c->setRadius(v->radiusValue());
 
-    setCaptureStep(TDCController::Page, c->CaptureStep());
+    setCaptureStep(TPage::DC, c->CaptureStep());
 }
 
 TDCPage::~TDCPage()
 {
-    if (captureStep(TDCController::Page) == m_controller->CaptureStep())
-        setCaptureStep(TDCController::Page, nullptr);
+    if (captureStep(TPage::DC) == m_controller->CaptureStep())
+        setCaptureStep(TPage::DC, nullptr);
 }
 
 TReportSource TDCPage::reportSource() const

@@ -83,7 +83,7 @@ void TDPController::setHooks(TDPPageHooks h)
 
 void TDPController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+    if (auto* menu = m_form.pageOf<TMenuPage>())
         menu->PodlaczKlawisz(is3D() ? TMenuKlawisz::DP3D : TMenuKlawisz::DP, &strona, [this] { DPBitBtnClick(); });
     publishAxis();
 }

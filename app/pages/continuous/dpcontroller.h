@@ -12,6 +12,7 @@
 // Frames to the head go through the main window's sender; everything else
 // outside is in TDPPageHooks. Main thread only.
 
+#include "app/page.h"
 #include "link/capture_other.h"
 #include "measure/dynamic/dp3danalysis.h"
 #include "measure/dynamic/dpconfig.h"
@@ -36,7 +37,6 @@
 namespace zyl {
 
 class TMainForm;
-class TPage;
 class TRecentFileList;
 struct TFileKind;
 struct TExportKind;
@@ -167,7 +167,7 @@ public:
     TMainForm& form() const { return m_form; }
     TDPKind kind() const { return m_kind; }
     bool is3D() const { return m_kind == TDPKind::DP3D; }
-    int pageNumber() const { return is3D() ? 18 : 16; }
+    TPage::Id pageNumber() const { return is3D() ? TPage::DP3D : TPage::DP; }
 
     // Wires the menu page's button (AfterPagesCreated).
     void AfterPagesCreated(TPage& page);

@@ -16,7 +16,7 @@
 namespace zyl {
 
 TDPPage::TDPPage(TMainForm& form, TDPKind kind)
-    : TPage(form, kind == TDPKind::DP3D ? 18 : 16,
+    : TPage(form, kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP,
             kind == TDPKind::DP3D ? QStringLiteral("DP3DMainTabSheet") : QStringLiteral("DPMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);

@@ -193,7 +193,7 @@ void TDynamicController::enableParameters(bool on)
 
 void TDynamicController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+    if (auto* menu = m_form.pageOf<TMenuPage>())
         menu->PodlaczKlawisz(TMenuKlawisz::Dynamic, &strona, [this] { DynamicBitBtnClick(true); });
 }
 
@@ -227,8 +227,8 @@ void TDynamicController::DynamicStart()
         return;
     }
     wyslij(50, 0, 1);
-    if (f.page(15) && activePageMeasurementIndex.load() != 15)
-        f.ChangeMeasurementPage(15);
+    if (f.page(TPage::Dynamic) && activePageMeasurementIndex.load() != TPage::Dynamic)
+        f.ChangeMeasurementPage(TPage::Dynamic);
     m_przegladanie = false;
     m_przegrzanie = false;
     setShown(TDynamicControl::MeasurePanel, true);
@@ -366,7 +366,7 @@ void TDynamicController::DynamicPomiarMenuButtonClick()
     if (m_hooks.menu)
         m_hooks.menu();
     else
-        m_form.ChangeMeasurementPage(1);
+        m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TDynamicController::DynamicNowyPomiarButtonClick()

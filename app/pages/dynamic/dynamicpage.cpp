@@ -19,7 +19,7 @@
 
 namespace zyl {
 
-TDynamicPage::TDynamicPage(TMainForm& form) : TPage(form, 15, QStringLiteral("DynamicMainTabSheet"))
+TDynamicPage::TDynamicPage(TMainForm& form) : TPage(form, TPage::Dynamic, QStringLiteral("DynamicMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -65,13 +65,13 @@ TDynamicPage::TDynamicPage(TMainForm& form) : TPage(form, 15, QStringLiteral("Dy
     v->showRateList(5, c->rateIndex() < 5 ? c->rateIndex() : -1);
     v->showTime(c->measurementTime(), c->measurementTimeMaximum());
     c->DynamicUstawCRC(true);
-    setCaptureStep(15, c->CaptureStep());
+    setCaptureStep(TPage::Dynamic, c->CaptureStep());
 }
 
 TDynamicPage::~TDynamicPage()
 {
-    if (captureStep(15) == m_controller->CaptureStep())
-        setCaptureStep(15, nullptr);
+    if (captureStep(TPage::Dynamic) == m_controller->CaptureStep())
+        setCaptureStep(TPage::Dynamic, nullptr);
 }
 
 void TDynamicPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }

@@ -96,7 +96,7 @@ void TFftController::showWindowTitle()
 
 void TFftController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+    if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::FFT, &strona, [this] { MenuFFTBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Cyrkulacja, &strona, [this] { CyrkulacjaBitBtnClick(); });
     }
@@ -160,8 +160,8 @@ void TFftController::FFTStart()
     TMainForm& f = m_form;
     const bool biegnie = Is_Pomiar_Start.load();
     wyslij(176, 50, 0, 1);
-    if (f.page(11) && activePageMeasurementIndex.load() != 11)
-        f.ChangeMeasurementPage(11);
+    if (f.page(TPage::Fft) && activePageMeasurementIndex.load() != TPage::Fft)
+        f.ChangeMeasurementPage(TPage::Fft);
     m_measuringSheet = true;
     m_przegladanie = false;
     m_przegrzanie = false;
@@ -272,8 +272,8 @@ void TFftController::FFTPrzegladanie()
     m_przegladanie = true;
     m_measuringSheet = false;
     showWindowTitle();
-    if (f.page(11) && activePageMeasurementIndex.load() != 11)
-        f.ChangeMeasurementPage(11);
+    if (f.page(TPage::Fft) && activePageMeasurementIndex.load() != TPage::Fft)
+        f.ChangeMeasurementPage(TPage::Fft);
     Q_EMIT menuSheetShown(1);
     setShown(TFftControl::Display, false);
     setShown(TFftControl::StartButton, false);
@@ -314,7 +314,7 @@ void TFftController::FFTCyklMenuButtonClick()
     if (m_hooks.menu)
         m_hooks.menu();
     else
-        m_form.ChangeMeasurementPage(1);
+        m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TFftController::FFTKoniecKonfiguracja(bool is_reset)

@@ -325,7 +325,7 @@ void TFftController::UstawMenu()
 void TFftController::WyswietlanieStatus()
 {
     TPageStatusState s;
-    s.strona = 11;
+    s.strona = TPage::Fft;
     s.runs = m_form.Cykl.Count();
     s.last = s.runs > 0 ? m_form.Cykl[0].Punkt.Count() : 0;
     s.FFT_Metoda = int(m_metoda);

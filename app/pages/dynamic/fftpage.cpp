@@ -19,7 +19,7 @@
 
 namespace zyl {
 
-TFftPage::TFftPage(TMainForm& form) : TPage(form, 11, QStringLiteral("FFTMainTabSheet"))
+TFftPage::TFftPage(TMainForm& form) : TPage(form, TPage::Fft, QStringLiteral("FFTMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -74,13 +74,13 @@ TFftPage::TFftPage(TMainForm& form) : TPage(form, 11, QStringLiteral("FFTMainTab
             m_controller->SetFftMethod(_fft_ciagly);
     });
 
-    setCaptureStep(11, c->CaptureStep());
+    setCaptureStep(TPage::Fft, c->CaptureStep());
 }
 
 TFftPage::~TFftPage()
 {
-    if (captureStep(11) == m_controller->CaptureStep())
-        setCaptureStep(11, nullptr);
+    if (captureStep(TPage::Fft) == m_controller->CaptureStep())
+        setCaptureStep(TPage::Fft, nullptr);
 }
 
 void TFftPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
@@ -110,7 +110,7 @@ bool TFftPage::OdczytDanych(const QString& path, bool dodaj)
 void TFftPage::UstawJednostki()
 {
     // Units changed: the charts and the statistics show the new ones.
-    if (activePageMeasurementIndex.load() == 11 && !Is_Pomiar_Start.load())
+    if (activePageMeasurementIndex.load() == TPage::Fft && !Is_Pomiar_Start.load())
         m_controller->WykresFFTWyswietl(false, true);
 }
 

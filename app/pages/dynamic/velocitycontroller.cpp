@@ -113,7 +113,7 @@ void TVelocityController::PomiarPredkoscKasuj()
 
 void TVelocityController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+    if (auto* menu = m_form.pageOf<TMenuPage>())
         menu->PodlaczKlawisz(TMenuKlawisz::Predkosc, &strona, [this] { MenuPredkoscBitBtnClick(); });
 }
 
@@ -143,8 +143,8 @@ void TVelocityController::PredkoscStart()
     const bool biegnie = Is_Pomiar_Start.load();
     m_hooks.signalOn();
     wyslij(52, 0, 1);
-    if (f.page(6) && activePageMeasurementIndex.load() != 6)
-        f.ChangeMeasurementPage(6);
+    if (f.page(TPage::Velocity) && activePageMeasurementIndex.load() != TPage::Velocity)
+        f.ChangeMeasurementPage(TPage::Velocity);
     m_przegladanie = false;
     setShown(TVelocityControl::MeasureSheet, true);
     const bool glowica = Is_System.load() && Is_Glowica_Ok();
@@ -248,7 +248,7 @@ void TVelocityController::PredkoscCyklMenuButtonClick()
     if (m_hooks.menu)
         m_hooks.menu();
     else
-        m_form.ChangeMeasurementPage(1);
+        m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TVelocityController::PredkoscPrzegladanie()
@@ -313,7 +313,7 @@ void TVelocityController::UstawMenu()
 
 void TVelocityController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona == 6 && w.typ == _predkosc)
+    if (w.strona == TPage::Velocity && w.typ == _predkosc)
         Q_EMIT readingShown(DystToDystUnit(Predkosc_Unit.load(), w.Wartosc_Real), Predkosc_Unit.load());
 }
 

@@ -20,7 +20,7 @@
 
 namespace zyl {
 
-TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, 6, QStringLiteral("PredkoscMainTabSheet"))
+TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, TPage::Velocity, QStringLiteral("PredkoscMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -59,7 +59,7 @@ TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, 6, QStringLiteral("P
             m->PredkoscSredniaMenuItemClick();
     });
     connect(v, &V::signClicked, this, [this](bool plus) {
-        if (TLinearPage* lin = qobject_cast<TLinearPage*>(this->form().page(2))) {
+        if (TLinearPage* lin = this->form().pageOf<TLinearPage>()) {
             if (plus)
                 lin->LinioweParametryZnakPlusSpeedButtonClick(false);
             else
@@ -67,13 +67,13 @@ TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, 6, QStringLiteral("P
         }
     });
 
-    setCaptureStep(6, c->CaptureStep());
+    setCaptureStep(TPage::Velocity, c->CaptureStep());
 }
 
 TVelocityPage::~TVelocityPage()
 {
-    if (captureStep(6) == m_controller->CaptureStep())
-        setCaptureStep(6, nullptr);
+    if (captureStep(TPage::Velocity) == m_controller->CaptureStep())
+        setCaptureStep(TPage::Velocity, nullptr);
 }
 
 void TVelocityPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }

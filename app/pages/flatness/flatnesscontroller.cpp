@@ -23,7 +23,7 @@ namespace {
 
 IPageCommands* straightnessPage(TMainForm& f)
 {
-    return dynamic_cast<IPageCommands*>(f.page(7));
+    return dynamic_cast<IPageCommands*>(f.page(TPage::Straightness));
 }
 
 } // namespace
@@ -85,8 +85,8 @@ void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
         };
     if (!hooks.save)
         hooks.save = [f] {
-            if (f->activePage() != f->page(10))
-                f->ChangeMeasurementPage(10);
+            if (f->activePage() != f->page(TPage::Flatness))
+                f->ChangeMeasurementPage(TPage::Flatness);
             return f->Pliki().ZapiszMenuItemClick(nullptr);
         };
     if (!hooks.compensationTable)
@@ -209,7 +209,7 @@ void TFlatnessController::enterSquarenessMode(TTyp_Pomiar_Rownoleglosc typ)
     QString& plik = f.Pliki().OpenDialog.FileName;
     if (!plik.isEmpty())
         plik = QFileInfo(plik).absolutePath() + QLatin1Char('/');
-    f.ChangeMeasurementPage(10);
+    f.ChangeMeasurementPage(TPage::Flatness);
     UkladProstopadlosci();
     Q_EMIT compensationButton(typ == _prostopadlosc, false);
     SquarenessStart();
@@ -278,7 +278,7 @@ void TFlatnessController::MapaPlaskosciStart(bool is_reset)
     if (typ_pomiaru_rownoleglosc == _brak)
         typ_pomiaru_rownoleglosc = _plaskosc;
     const bool plaskosc = typ_pomiaru_rownoleglosc == _plaskosc;
-    f.ChangeMeasurementPage(10);
+    f.ChangeMeasurementPage(TPage::Flatness);
     tytul();
     Q_EMIT modeShown(int(typ_pomiaru_rownoleglosc));
     Q_EMIT measureButtonShown(plaskosc);
@@ -441,7 +441,7 @@ void TFlatnessController::MapaPlaskosciMenuButtonClick()
     ReleaseSquareness();
     typ_pomiaru_rownoleglosc = _brak;
     f.Prostoliniowosc_Mapa_Plaskosci = false;
-    f.ChangeMeasurementPage(1);
+    f.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TFlatnessController::MapaPlaskosciComboBoxChange(int index)

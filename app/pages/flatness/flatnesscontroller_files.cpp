@@ -117,7 +117,7 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     if (typ_pomiaru_rownoleglosc == _plaskosc) {
         MapaPlaskosciStart(true);
     } else {
-        f.ChangeMeasurementPage(10);
+        f.ChangeMeasurementPage(TPage::Flatness);
         UkladProstopadlosci();
         takeSquarenessPair(QFileInfo(nazwa_plik).fileName());
         tytul();

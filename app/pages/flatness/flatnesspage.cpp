@@ -25,7 +25,8 @@
 
 namespace zyl {
 
-TFlatnessPage::TFlatnessPage(TMainForm& form) : TPage(form, 10, QStringLiteral("MapaPlaskosciMainTabSheet"))
+TFlatnessPage::TFlatnessPage(TMainForm& form)
+    : TPage(form, TPage::Flatness, QStringLiteral("MapaPlaskosciMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -139,7 +140,7 @@ void TFlatnessPage::OpenDataFile(const QString& path)
 
 void TFlatnessPage::AfterPagesCreated()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(form().page(1))) {
+    if (auto* menu = form().pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::MapaPlaskosci, this, [this] { MenuMapaPlaskosciBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Rownoleglosc, this, [this] { RownolegloscBitBtnClick(); });
     }

@@ -314,7 +314,7 @@ void TLinearController::LinioweStart()
     SerwisXYOnButtonClick();
 
     // 2. The page and its quantity.
-    m_okno.changeMeasurementPage(2);
+    m_okno.changeMeasurementPage(TPage::Linear);
     LiniowePomiarTypComboBoxChange();
 
     const bool system = Is_System.load();
@@ -401,7 +401,7 @@ void TLinearController::LinioweMenuButtonClick(double punktStartowy)
         return;
     }
     ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowy;
-    m_okno.changeMeasurementPage(1);
+    m_okno.changeMeasurementPage(TPage::Menu);
 }
 
 // ---------------------------------------------------------------- quantity, axis, picture
@@ -487,12 +487,12 @@ void TLinearController::LiniowePageControlChange(TLowerTab tab)
 
 bool TLinearController::XYTabActive() const
 {
-    return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Alignment;
+    return activePageMeasurementIndex.load() == TPage::Linear && m_dolna == TLowerTab::Alignment;
 }
 
 bool TLinearController::AccelerometerTabActive() const
 {
-    return activePageMeasurementIndex.load() == 2 && m_dolna == TLowerTab::Accelerometer;
+    return activePageMeasurementIndex.load() == TPage::Linear && m_dolna == TLowerTab::Accelerometer;
 }
 
 // ---------------------------------------------------------------- unit, digits, start point, sign

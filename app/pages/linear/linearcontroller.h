@@ -8,6 +8,7 @@
 // through ILinearWindow and reads the operator's inputs through
 // ILinearInputs, so it runs in tests without either.
 
+#include "app/page.h"
 #include "core/units.h"
 #include "link/capture_positioning.h"
 #include "link/captureservices.h"
@@ -97,7 +98,7 @@ public:
     virtual void resetErrorFlags() = 0;
     virtual bool rotaryPresent() = 0;
     virtual void rotaryZero() = 0;
-    virtual void changeMeasurementPage(int strona) = 0;
+    virtual void changeMeasurementPage(TPage::Id strona) = 0;
     // Captions, digits and weather of every page after a unit changed.
     virtual void applyUnits() = 0;
     virtual void setTitle(const QString& title) = 0;

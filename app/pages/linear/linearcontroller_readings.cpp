@@ -19,7 +19,7 @@ namespace zyl {
 
 void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona != 2 || w.typ != Typ_Pomiar.load())
+    if (w.strona != TPage::Linear || w.typ != Typ_Pomiar.load())
         return;
     const double x = w.Wartosc_Real;
     switch (w.typ) {
@@ -50,7 +50,7 @@ void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
 {
     Q_UNUSED(flaga);
-    if (activePageMeasurementIndex.load() != 2)
+    if (activePageMeasurementIndex.load() != TPage::Linear)
         return;
     Q_EMIT signalLevel(poziom);
     if (headState().Is_SignalQuality3D_Available.load() && Typ_Pomiar.load() == _dystans3d) {

@@ -31,7 +31,7 @@ public:
     void resetErrorFlags() override { m_form.hooks().resetErrorFlags(); }
     bool rotaryPresent() override { return m_form.hooks().rotaryPresent(); }
     void rotaryZero() override { m_form.hooks().rotaryZero(); }
-    void changeMeasurementPage(int strona) override { m_form.ChangeMeasurementPage(strona); }
+    void changeMeasurementPage(TPage::Id strona) override { m_form.ChangeMeasurementPage(strona); }
     void applyUnits() override { m_form.UstawJednostki(); }
     void setTitle(const QString& title) override { m_form.setWindowTitle(title); }
     bool isMPS() const override { return m_form.Is_MPS; }
@@ -61,7 +61,8 @@ private:
 } // namespace
 
 TLinearPage::TLinearPage(TMainForm& form)
-    : TPage(form, 2, QStringLiteral("LinioweMainTabSheet")), m_okno(std::make_unique<TLinearPageWindow>(form))
+    : TPage(form, TPage::Linear, QStringLiteral("LinioweMainTabSheet")),
+      m_okno(std::make_unique<TLinearPageWindow>(form))
 {
     m_view = new TLinearView(*this);
     m_controller = new TLinearController(*m_okno, this);
@@ -75,14 +76,14 @@ TLinearPage::TLinearPage(TMainForm& form)
     (new TSpreadsheetExport(*this))->install();
     m_controller->SettingsToControls();
 
-    setCaptureStep(2, m_controller->captureStep());
-    if (!captureStep(12))
-        setCaptureStep(12, m_controller->captureStep());
+    setCaptureStep(TPage::Linear, m_controller->captureStep());
+    if (!captureStep(TPage::Service))
+        setCaptureStep(TPage::Service, m_controller->captureStep());
 }
 
 TLinearPage::~TLinearPage()
 {
-    for (int strona : {2, 12}) {
+    for (TPage::Id strona : {TPage::Linear, TPage::Service}) {
         if (captureStep(strona) == m_controller->captureStep())
             setCaptureStep(strona, nullptr);
     }
@@ -193,7 +194,7 @@ const TLinearPageHooks& TLinearPage::hooks() const
 
 void TLinearPage::AfterPagesCreated()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(form().page(1)))
+    if (auto* menu = form().pageOf<TMenuPage>())
         menu->PodlaczKlawisz(TMenuKlawisz::Liniowe, m_controller, [this] { m_controller->MenuLinioweBitBtnClick(); });
 }
 
@@ -280,14 +281,14 @@ void TLinearPage::ShowSignalLevelRange(int min, int max)
 void TLinearPage::pokazZnakWszedzie(bool plus)
 {
     for (int n = 0; n < kPageCount; ++n) {
-        if (TPage* p = form().builtPage(n))
+        if (TPage* p = form().builtPage(TPage::Id(n)))
             p->PokazZnak(plus);
     }
 }
 
 void TLinearPage::pokazPunktStartowyWszedzie(double v)
 {
-    if (auto* p = qobject_cast<TPositioningPage*>(form().page(3)))
+    if (auto* p = form().pageOf<TPositioningPage>())
         p->controller().showStartPoint(v);
 }
 

@@ -59,14 +59,14 @@ void TMPSController::setHooks(TMPSPageHooks hooks)
 {
     if (!hooks.linearStart)
         hooks.linearStart = [this] {
-            if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1)))
+            if (auto* menu = m_form.pageOf<TMenuPage>())
                 menu->Kliknij(TMenuKlawisz::Liniowe);
         };
     if (!hooks.save)
         hooks.save = [this] {
             // File/Save works on the page on screen: the MPS page must be it.
-            if (m_form.activePage() != m_form.page(14))
-                m_form.ChangeMeasurementPage(14);
+            if (m_form.activePage() != m_form.page(TPage::Mps))
+                m_form.ChangeMeasurementPage(TPage::Mps);
             return m_form.Pliki().ZapiszMenuItemClick(nullptr);
         };
     m_hooks = std::move(hooks);
@@ -99,7 +99,7 @@ void TMPSController::MPSBitBtnClick()
     // Nothing is cleared before the operator agreed to lose it: the
     // positioning runs first, then MPS axes not saved.
     if (Is_PomiarPozycjonowanie_OK(f.Cykl) && !f.Is_Zapisane) {
-        if (TPage* poz = f.page(3); poz && !poz->SavedCheck())
+        if (TPage* poz = f.page(TPage::Positioning); poz && !poz->SavedCheck())
             return;
     }
     if (m_niezapisane && (Is_PomiarMPS_OK(0) || Is_PomiarMPS_OK(1) || Is_PomiarMPS_OK(2))) {
@@ -131,7 +131,7 @@ void TMPSController::printState()
 void TMPSController::MPSStart(bool is_reset)
 {
     TMainForm& f = m_form;
-    f.ChangeMeasurementPage(14);
+    f.ChangeMeasurementPage(TPage::Mps);
     tytul();
     printState();
     Typ_Komunikat.store(_brakbledu);
@@ -218,7 +218,7 @@ void TMPSController::MPSMenuButtonClick()
         return;
     m_form.Is_MPS = false;
     m_niezapisane = false;
-    m_form.ChangeMeasurementPage(1);
+    m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 // ---------------------------------------------------------------- picture
@@ -334,7 +334,7 @@ bool TMPSController::MPSOdczytajPlik(const QString& nazwa_plik)
     f.Dane_Maszyna = r->daneMaszyna;
     f.Punkty = r->Punkty;
     Dystans_Punkt_Startowy.store(r->punktStartowy);
-    if (auto* poz = qobject_cast<TPositioningPage*>(f.page(3)))
+    if (auto* poz = f.pageOf<TPositioningPage>())
         poz->controller().setMeasurementType(1);
     f.Is_Zapisane = true;
     m_niezapisane = false;

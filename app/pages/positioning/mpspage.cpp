@@ -21,7 +21,7 @@
 
 namespace zyl {
 
-TMPSPage::TMPSPage(TMainForm& form) : TPage(form, 14, QStringLiteral("MPSMainTabSheet"))
+TMPSPage::TMPSPage(TMainForm& form) : TPage(form, TPage::Mps, QStringLiteral("MPSMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -85,7 +85,7 @@ void TMPSPage::AfterPagesCreated()
 {
     TMainForm& f = form();
     QPointer<TMPSPage> ja(this);
-    if (auto* poz = qobject_cast<TPositioningPage*>(f.page(3))) {
+    if (auto* poz = f.pageOf<TPositioningPage>()) {
         if (!poz->hooks().threeAxisStart) {
             TPositioningPageHooks h = poz->hooks();
             h.threeAxisStart = [ja](bool reset) {
@@ -95,14 +95,14 @@ void TMPSPage::AfterPagesCreated()
             poz->setHooks(std::move(h));
         }
     }
-    if (auto* raport = qobject_cast<TPositioningReportPage*>(f.page(4))) {
+    if (auto* raport = f.pageOf<TPositioningReportPage>()) {
         if (!raport->hooks().MPSStart)
             raport->hooks().MPSStart = [ja] {
                 if (ja)
                     ja->MPSStart(false);
             };
     }
-    if (auto* lin = qobject_cast<TLinearPage*>(f.page(2))) {
+    if (auto* lin = f.pageOf<TLinearPage>()) {
         if (!lin->hooks().positioningMenuHook) {
             TLinearPageHooks h = lin->hooks();
             QPointer<TMainForm> okno(&f);
@@ -111,7 +111,7 @@ void TMPSPage::AfterPagesCreated()
             h.positioningMenuHook = [okno] {
                 if (!okno)
                     return;
-                if (auto* p = qobject_cast<TPositioningPage*>(okno->page(3)))
+                if (auto* p = okno->pageOf<TPositioningPage>())
                     p->MenuPozycjonowanieBitBtnClick();
             };
             lin->setHooks(std::move(h));

@@ -56,7 +56,7 @@ QString nazwaPiktogramu(TPozycjonowanie_Metoda m, bool jednokierunkowy)
 
 TLinearPage* liniowa(TMainForm& f)
 {
-    return qobject_cast<TLinearPage*>(f.page(2));
+    return f.pageOf<TLinearPage>();
 }
 
 } // namespace
@@ -271,7 +271,7 @@ void TPozycjonowanieController::pokazPrzyciskZaliczenia()
 
 bool TPozycjonowanieController::openReport(void (TPositioningReportPage::*metoda)())
 {
-    auto* p = qobject_cast<TPositioningReportPage*>(m_form.page(4));
+    auto* p = m_form.pageOf<TPositioningReportPage>();
     if (!p)
         return false;
     (p->*metoda)();
@@ -296,7 +296,7 @@ void TPozycjonowanieController::togglePictogram()
 
 void TPozycjonowanieController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+    if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::Pozycjonowanie, &strona, [this] { MenuPozycjonowanieBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Rotary, &strona, [this] { RotaryBitBtnClick(); });
     }
@@ -400,7 +400,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     if (!m3d)
         setTypeIndex(0);
 
-    f.ChangeMeasurementPage(3);
+    f.ChangeMeasurementPage(TPage::Positioning);
     setCyclePanel(false);
     Q_EMIT chartTabShown();
     setShown(TPositioningControl::AveragingBar, false);
@@ -645,7 +645,7 @@ void TPozycjonowanieController::FinishMeasurement()
         }
         m_extraTarget = false;
     }
-    f.ChangeMeasurementPage(3);
+    f.ChangeMeasurementPage(TPage::Positioning);
     setCyclePanel(true);
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
@@ -743,7 +743,7 @@ void TPozycjonowanieController::backToMenu()
         }
         if (m_hooks.threeAxisStart) {
             m_hooks.threeAxisStart(false);
-        } else if (TPage* mps = f.page(14)) {
+        } else if (TPage* mps = f.page(TPage::Mps)) {
             if (mps->metaObject()->indexOfMethod("MPSStart(bool)") >= 0)
                 QMetaObject::invokeMethod(mps, "MPSStart", Qt::DirectConnection, Q_ARG(bool, false));
         }
@@ -766,7 +766,7 @@ void TPozycjonowanieController::backToMenu()
         ust.Dystans_Punkt_Startowy2_Pozycjonowanie = s1;
     }
     UstawPomiarRotary(false);
-    f.ChangeMeasurementPage(1);
+    f.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TPozycjonowanieController::PozycjonowanieCyklRaportButtonClick()

@@ -80,7 +80,7 @@ namespace {
 
 TLinearPage* liniowa(TMainForm& f)
 {
-    return qobject_cast<TLinearPage*>(f.page(2));
+    return f.pageOf<TLinearPage>();
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void TPozycjonowanieController::Enter()
 
 void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona != 3)
+    if (w.strona != TPage::Positioning)
         return;
     Q_EMIT measuredValueShown(DystToDystUnit(TypDystansUnit(_typ_dystans), w.pozycjonowanie));
 }

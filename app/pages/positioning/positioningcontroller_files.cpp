@@ -135,7 +135,7 @@ TRecentFileList* TPozycjonowanieController::RecentList()
 
 void TPozycjonowanieController::UstawMenu()
 {
-    SetPositioningMenu(m_form, 3, RecentList(), false);
+    SetPositioningMenu(m_form, TPage::Positioning, RecentList(), false);
 }
 
 // ---------------------------------------------------------------- live charts and grids

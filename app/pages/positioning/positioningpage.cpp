@@ -11,7 +11,7 @@
 namespace zyl {
 
 TPositioningPage::TPositioningPage(TMainForm& form)
-    : TPage(form, 3, QStringLiteral("PozycjonowanieMainTabSheet4"))
+    : TPage(form, TPage::Positioning, QStringLiteral("PozycjonowanieMainTabSheet4"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -20,7 +20,7 @@ TPositioningPage::TPositioningPage(TMainForm& form)
     m_controller = new TPozycjonowanieController(form, this);
     connectHead();
 
-    setCaptureStep(3, m_controller->CaptureStep());
+    setCaptureStep(TPage::Positioning, m_controller->CaptureStep());
     setPositioningStartPoint(m_controller);
     // The window may outlive the page: the tick checks that the page is there.
     QPointer<TPozycjonowanieController> c(m_controller);
@@ -34,8 +34,8 @@ TPositioningPage::~TPositioningPage()
 {
     // The window's own members are gone when its pages are deleted: only the
     // program-wide registrations are taken back here.
-    if (captureStep(3) == m_controller->CaptureStep())
-        setCaptureStep(3, nullptr);
+    if (captureStep(TPage::Positioning) == m_controller->CaptureStep())
+        setCaptureStep(TPage::Positioning, nullptr);
     if (positioningStartPoint() == m_controller)
         setPositioningStartPoint(nullptr);
 }
@@ -101,11 +101,11 @@ void TPositioningPage::connectHead()
     connect(v, &TPozycjonowanieView::measurementTypeChosen, c, &TPozycjonowanieController::chooseMeasurementType);
     // The sign belongs to the live display: its buttons set every page's pair.
     connect(v, &TPozycjonowanieView::signPlusClicked, this, [this] {
-        if (auto* lin = qobject_cast<TLinearPage*>(form().page(2)))
+        if (auto* lin = form().pageOf<TLinearPage>())
             lin->LinioweParametryZnakPlusSpeedButtonClick(true);
     });
     connect(v, &TPozycjonowanieView::signMinusClicked, this, [this] {
-        if (auto* lin = qobject_cast<TLinearPage*>(form().page(2)))
+        if (auto* lin = form().pageOf<TLinearPage>())
             lin->LinioweParametryZnakMinusSpeedButtonClick(true);
     });
     connect(v, &TPozycjonowanieView::pointNumberAxisChosen, this,
@@ -172,7 +172,7 @@ void TPositioningPage::PozycjonowanieCyklNowyButtonClick() { m_controller->Pozyc
 void TPositioningPage::PozycjonowaniePomiarMenuButtonClick() { m_controller->PozycjonowaniePomiarMenuButtonClick(); }
 void TPositioningPage::MPSBitBtnClick()
 {
-    if (TPage* mps = form().page(14); mps && mps->metaObject()->indexOfMethod("MPSBitBtnClick()") >= 0)
+    if (TPage* mps = form().page(TPage::Mps); mps && mps->metaObject()->indexOfMethod("MPSBitBtnClick()") >= 0)
         QMetaObject::invokeMethod(mps, "MPSBitBtnClick", Qt::DirectConnection);
 }
 

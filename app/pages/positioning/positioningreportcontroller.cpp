@@ -44,7 +44,7 @@ bool Is_Pomiar_OK()
 
 } // namespace
 
-TPozycjonowanieRaportController::TPozycjonowanieRaportController(TMainStores& stores, int numerStrony,
+TPozycjonowanieRaportController::TPozycjonowanieRaportController(TMainStores& stores, TPage::Id numerStrony,
                                                                  TPositioningReportShell shell, QObject* parent)
     : QObject(parent), m_stores(stores), m_numerStrony(numerStrony), m_shell(std::move(shell))
 {
@@ -351,7 +351,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieWrocButton
     if (!m_hooks.PozycjonowanieStop) {
         // The measurement page keeps its own targets; show it as it is.
         if (m_shell.pokazStrone)
-            m_shell.pokazStrone(3);
+            m_shell.pokazStrone(TPage::Positioning);
         return;
     }
     if (menuChecked(QStringLiteral("PunktyListaMenuItem"), ProgramSettings().PunktyListaMenuItem))
@@ -375,7 +375,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieMenuButton
         if (m_hooks.MPSStart)
             m_hooks.MPSStart();
         else if (m_shell.pokazStrone)
-            m_shell.pokazStrone(14);
+            m_shell.pokazStrone(TPage::Mps);
         return;
     }
     if (!Is_Pomiar_OK() || !Is_PozycjonowanieZapis_OK())
@@ -390,7 +390,7 @@ void TPozycjonowanieRaportController::PozycjonowanieRaportPrzegladanieMenuButton
     if (m_hooks.SetRotaryMeasurementOff)
         m_hooks.SetRotaryMeasurementOff();
     if (m_shell.pokazStrone)
-        m_shell.pokazStrone(1);
+        m_shell.pokazStrone(TPage::Menu);
 }
 
 void TPozycjonowanieRaportController::PozycjonowanieRaportParametryButtonClick()

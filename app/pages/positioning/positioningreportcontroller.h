@@ -16,6 +16,7 @@
 //
 // Main thread only.
 
+#include "app/page.h"
 #include "app/pages/positioning/positioningreportchart.h"
 #include "measure/positioning/pointstore.h"
 #include "measure/positioning/resulttable.h"
@@ -61,7 +62,7 @@ struct TPositioningReportHooks {
 // What the report asks of the main window. The page fills every member from
 // the window; a member left empty does nothing (a controller on its own).
 struct TPositioningReportShell {
-    std::function<void(int)> pokazStrone;            // ChangeMeasurementPage
+    std::function<void(TPage::Id)> pokazStrone;      // ChangeMeasurementPage
     std::function<void()> odswiezMenuIStatus;        // the window's menu and status texts
     std::function<void()> wylaczSygnal;              // the live signal off while evaluating
     std::function<void(const QString&)> tytulOkna;   // window title
@@ -106,7 +107,7 @@ class TPozycjonowanieRaportController : public QObject {
     Q_OBJECT
 public:
     // `numerStrony`: the report's page number (what it shows itself as).
-    TPozycjonowanieRaportController(TMainStores& stores, int numerStrony, TPositioningReportShell shell = {},
+    TPozycjonowanieRaportController(TMainStores& stores, TPage::Id numerStrony, TPositioningReportShell shell = {},
                                     QObject* parent = nullptr);
     ~TPozycjonowanieRaportController() override;
 
@@ -215,7 +216,7 @@ private:
     bool aktywna() const;
 
     TMainStores& m_stores;
-    int m_numerStrony;
+    TPage::Id m_numerStrony;
     TPositioningReportShell m_shell;
     TPositioningReportHooks m_hooks;
     IPositioningReportCharts* m_charts = nullptr;

@@ -28,8 +28,8 @@
 namespace zyl {
 
 TPositioningReportPage::TPositioningReportPage(TMainForm& form)
-    : TPage(form, 4, QStringLiteral("PozycjonowanieRaportMainTabSheet")),
-      m_controller(std::make_unique<TPozycjonowanieRaportController>(form, 4))
+    : TPage(form, TPage::PositioningReport, QStringLiteral("PozycjonowanieRaportMainTabSheet")),
+      m_controller(std::make_unique<TPozycjonowanieRaportController>(form, TPage::PositioningReport))
 {
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,7 @@ void TPositioningReportPage::wypelnijShell()
 {
     TMainForm& f = form();
     TPositioningReportShell& s = m_controller->shell();
-    s.pokazStrone = [&f](int n) { f.ChangeMeasurementPage(n); };
+    s.pokazStrone = [&f](TPage::Id n) { f.ChangeMeasurementPage(n); };
     s.odswiezMenuIStatus = [&f] {
         f.UstawMenu();
         f.WyswietlanieStatus();
@@ -79,7 +79,7 @@ void TPositioningReportPage::wypelnijShell()
     // The positioning page's edits show the display unit; the remembered
     // points are base units.
     s.zapamietajPunktyStartowe = [&f](bool rotary) {
-        auto* pomiar = qobject_cast<TPositioningPage*>(f.page(3));
+        auto* pomiar = f.pageOf<TPositioningPage>();
         if (!pomiar)
             return;
         const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
@@ -92,7 +92,7 @@ void TPositioningReportPage::wypelnijShell()
     };
     // The positioning page's 1D/3D selector.
     s.measurementType3D = [&f](bool jest3D) {
-        if (auto* pomiar = qobject_cast<TPositioningPage*>(f.page(3)))
+        if (auto* pomiar = f.pageOf<TPositioningPage>())
             pomiar->controller().setMeasurementType(jest3D ? 1 : 0);
     };
 }
@@ -298,7 +298,7 @@ void TPositioningReportPage::AfterPagesCreated()
 
     // The measurement page's routines, where nothing else was installed.
     TPositioningReportHooks& h = m_controller->hooks();
-    if (auto* pomiar = qobject_cast<TPositioningPage*>(form().page(3))) {
+    if (auto* pomiar = form().pageOf<TPositioningPage>()) {
         QPointer<TPositioningPage> p = pomiar;
         if (!h.NextCycle)
             h.NextCycle = [p] {

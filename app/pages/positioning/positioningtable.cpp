@@ -89,7 +89,7 @@ void poszerzKolumny(TExtStringGrid& grid)
 // The measuring page's controller, which holds the 1D/3D choice.
 TPozycjonowanieController* pomiar(TMainForm& f)
 {
-    auto* p = qobject_cast<TPositioningPage*>(f.page(3));
+    auto* p = f.pageOf<TPositioningPage>();
     return p ? &p->controller() : nullptr;
 }
 
@@ -148,7 +148,7 @@ void PositioningTableCycles(const TCykl& cykl, TCykl& wynik, bool reversedInCycl
 // ---------------------------------------------------------------- the page
 
 TPositioningTablePage::TPositioningTablePage(TMainForm& form)
-    : TPage(form, 5, QStringLiteral("PozycjonowanieTabelaMainTabSheet"))
+    : TPage(form, TPage::PositioningTable, QStringLiteral("PozycjonowanieTabelaMainTabSheet"))
 {
     buduj();
 }
@@ -305,9 +305,9 @@ void TPositioningTablePage::prepareStatistics(const TCykl& cykl, TCykl& wynik) c
 
 const TCykl* TPositioningTablePage::reportCycles() const
 {
-    if (m_returnPage != 4)
+    if (m_returnPage != TPage::PositioningReport)
         return nullptr;
-    const auto* raport = qobject_cast<const TPositioningReportPage*>(form().page(4));
+    const auto* raport = form().pageOf<TPositioningReportPage>();
     return raport ? &raport->RunsEvaluated() : nullptr;
 }
 
@@ -316,8 +316,8 @@ const TCykl* TPositioningTablePage::reportCycles() const
 void TPositioningTablePage::PozycjonowanieTabelaPomiarStart()
 {
     const int skad = activePageMeasurementIndex.load();
-    if (skad == 3 || skad == 4)
-        m_returnPage = skad;
+    if (skad == TPage::Positioning || skad == TPage::PositioningReport)
+        m_returnPage = TPage::Id(skad);
     struct Flaga {
         bool& f;
         explicit Flaga(bool& x) : f(x) { f = true; }
@@ -341,8 +341,8 @@ void TPositioningTablePage::PozycjonowanieTabelaWrocButtonClick()
 {
     // Back to the measurement page as it was: going through the report would
     // stop the signal thread and evaluate runs the operator only looked at.
-    if (m_returnPage == 3 && form().page(3)) {
-        form().ChangeMeasurementPage(3);
+    if (m_returnPage == TPage::Positioning && form().page(TPage::Positioning)) {
+        form().ChangeMeasurementPage(TPage::Positioning);
         return;
     }
     reportBrowse();
@@ -355,10 +355,10 @@ void TPositioningTablePage::reportBrowse()
         return;
     }
     // The report page's restart is its start in the browse view.
-    if (TPage* raport = form().page(4))
+    if (TPage* raport = form().page(TPage::PositioningReport))
         raport->Restart();
     if (activePageMeasurementIndex.load() == number())
-        form().ChangeMeasurementPage(4);
+        form().ChangeMeasurementPage(TPage::PositioningReport);
 }
 
 void TPositioningTablePage::reportFirstCycle()
@@ -484,7 +484,7 @@ bool& TPositioningTablePage::reversedInCycle()
 
 TPage* TPositioningTablePage::reportPage() const
 {
-    TPage* p = form().page(4);
+    TPage* p = form().page(TPage::PositioningReport);
     return p && p != this && p->FileKind() ? p : nullptr;
 }
 
@@ -574,7 +574,7 @@ TReportSource TPositioningTablePage::reportSource(const TCykl& cykl, const TCykl
     s.machine = form().Dane_Maszyna;
     s.rotary = Is_Rotary_Pomiar.load();
     // The report page's standard decides the sign (VDI 2617 reverses it).
-    if (const auto* raport = qobject_cast<const TPositioningReportPage*>(form().page(4)))
+    if (const auto* raport = form().pageOf<TPositioningReportPage>())
         s.reverseSign = raport->PozycjonowanieRaportNorma() == _VDI_2617;
     s.runs = &cykl;
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);

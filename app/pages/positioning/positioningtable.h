@@ -109,8 +109,8 @@ public:
     // Column widths of the three grids for their present width, each column
     // then widened to its widest text.
     void PositioningTableGridWidth();
-    // The page Back returns to (3 or 4).
-    int ReturnPage() const { return m_returnPage; }
+    // The page Back returns to (Positioning or PositioningReport).
+    TPage::Id ReturnPage() const { return m_returnPage; }
 
     // ------------------------------------------------ TPage
     void Shown() override;
@@ -183,7 +183,7 @@ private:
     std::array<QLabel*, 3> PositioningTableStatusPanels{};
 
     TPositioningTableHooks m_hooks;
-    int m_returnPage = 4;
+    TPage::Id m_returnPage = TPage::PositioningReport;
     bool m_starting = false;
 };
 

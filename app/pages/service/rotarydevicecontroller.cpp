@@ -34,7 +34,7 @@ TRotaryDeviceController::TRotaryDeviceController(TRotaryDeviceHooks hooks, QObje
         m_hooks.zero = [] { IO_Zerowanie(); };
     if (!m_hooks.baseSensors)
         m_hooks.baseSensors = [](bool on) {
-            if (auto* p = MainForm ? qobject_cast<TLinearPage*>(MainForm->page(2)) : nullptr)
+            if (auto* p = MainForm ? MainForm->pageOf<TLinearPage>() : nullptr)
                 p->UstawCzujnikiBazy(on);
         };
     if (!m_hooks.beep)

@@ -83,7 +83,7 @@ TReferenceTableController::TReferenceTableController(TReferenceTableHooks hooks,
     if (!m_hooks.baseSensors)
         m_hooks.baseSensors = [](bool on) {
             if (MainForm)
-                if (auto* p = qobject_cast<TLinearPage*>(MainForm->page(2)))
+                if (auto* p = MainForm->pageOf<TLinearPage>())
                     p->UstawCzujnikiBazy(on);
         };
     m_statusTimer.setInterval(StatusTimerMs);

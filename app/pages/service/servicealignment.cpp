@@ -88,7 +88,7 @@ void ShowServiceBeams(TMainForm* form)
     }
     if (!form)
         return;
-    auto* s = qobject_cast<TServicePage*>(form->page(TServicePage::Number));
+    auto* s = form->pageOf<TServicePage>();
     if (s && form->activePage() == s) {
         FillSignalReader(s->SignalReader, d);
         s->XYUpdate();

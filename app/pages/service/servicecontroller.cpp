@@ -70,51 +70,52 @@ TServiceStream& signalCircleStream()
     return s;
 }
 
-int ServiceReturnPage(int fromPage)
+TPage::Id ServiceReturnPage(int fromPage)
 {
     switch (fromPage) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 10: case 11:
-    case 15: case 16: case 17: case 18:
-        return fromPage;
+    case TPage::Linear: case TPage::Positioning: case TPage::PositioningReport: case TPage::PositioningTable:
+    case TPage::Velocity: case TPage::Straightness: case TPage::StraightnessTable: case TPage::Flatness:
+    case TPage::Fft: case TPage::Dynamic: case TPage::DP: case TPage::DC: case TPage::DP3D:
+        return TPage::Id(fromPage);
     default:
-        return 1;
+        return TPage::Menu;
     }
 }
 
 namespace {
 
 // The program's start routine of a page the service mode returns to.
-void startPageOf(TMainForm& f, int strona)
+void startPageOf(TMainForm& f, TPage::Id strona)
 {
-    if (strona == 1 || !f.page(strona)) {
-        f.ChangeMeasurementPage(1);
+    if (strona == TPage::Menu || !f.page(strona)) {
+        f.ChangeMeasurementPage(TPage::Menu);
         return;
     }
     TPage* p = f.page(strona);
     switch (strona) {
-    case 2:
+    case TPage::Linear:
         if (auto* l = qobject_cast<TLinearPage*>(p)) {
-            f.ChangeMeasurementPage(2);
+            f.ChangeMeasurementPage(TPage::Linear);
             l->LinioweStart();
             return;
         }
         break;
-    case 3:
+    case TPage::Positioning:
         if (auto* poz = qobject_cast<TPositioningPage*>(p)) {
             poz->controller().PozycjonowanieStart(false);
             return;
         }
         break;
-    case 4:
+    case TPage::PositioningReport:
         if (auto* rap = qobject_cast<TPositioningReportPage*>(p)) {
-            f.ChangeMeasurementPage(4);
+            f.ChangeMeasurementPage(TPage::PositioningReport);
             rap->PozycjonowanieRaportStart(rap->controller().ReportView());
             return;
         }
         break;
-    case 7:
+    case TPage::Straightness:
         if (auto* pr = qobject_cast<TStraightnessPage*>(p)) {
-            f.ChangeMeasurementPage(7);
+            f.ChangeMeasurementPage(TPage::Straightness);
             pr->controller().ProstoliniowoscStart();
             return;
         }
@@ -124,15 +125,15 @@ void startPageOf(TMainForm& f, int strona)
     }
     f.ChangeMeasurementPage(strona);
     if (auto* k = dynamic_cast<IPageCommands*>(p)) {
-        if (strona == 5) {
+        if (strona == TPage::PositioningTable) {
             k->PozycjonowanieTabelaPomiarStart();
             return;
         }
-        if (strona == 9) {
+        if (strona == TPage::StraightnessTable) {
             k->ProstoliniowoscTabelaPomiarStart();
             return;
         }
-        if (strona == 10) {
+        if (strona == TPage::Flatness) {
             k->MapaPlaskosciStart(true);
             return;
         }
@@ -148,7 +149,7 @@ void UstawienieWskaznikowSygnaluPomiarowego(TMainForm& f)
     const int mn = Zakres_Wskaznik_Min.load();
     const int mx = Zakres_Wskaznik_Max.load();
     for (int n = 0; n < kPageCount; ++n) {
-        if (TPage* p = f.builtPage(n))
+        if (TPage* p = f.builtPage(TPage::Id(n)))
             p->ShowSignalLevelRange(mn, mx);
     }
 }
@@ -175,7 +176,7 @@ TServiceController::TServiceController(TMainForm& form, TServicePageHooks hooks,
     if (!m_hooks.exitProgram)
         m_hooks.exitProgram = [&form] { form.MenuKoniecBitBtnClick(); };
     if (!m_hooks.startPage)
-        m_hooks.startPage = [&form](int strona) { startPageOf(form, strona); };
+        m_hooks.startPage = [&form](TPage::Id strona) { startPageOf(form, strona); };
     if (!m_hooks.meteoOn)
         m_hooks.meteoOn = [] { return OdczytMeteoOn(); };
     if (!m_hooks.meteoOff)

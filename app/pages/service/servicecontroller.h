@@ -14,6 +14,7 @@
 // sniffer, recordings), servicecontroller_displays.cpp (the displays).
 
 #include "app/filedispatch.h"
+#include "app/page.h"
 #include "app/pages/service/serviceids.h"
 #include "link/decoder_adcdsp.h"
 #include "link/logfile.h"
@@ -53,7 +54,7 @@ struct TServicePageHooks {
     // The program's exit with its usual questions.
     std::function<void()> exitProgram;
     // Starts the page the service mode was entered from.
-    std::function<void(int page)> startPage;
+    std::function<void(TPage::Id page)> startPage;
     // The weather station thread.
     std::function<bool()> meteoOn;
     std::function<bool()> meteoOff;
@@ -101,7 +102,7 @@ TServiceStream& signalCircleStream();
 // The page number Back returns to for the page the service mode was entered
 // from: pages with a start routine of their own come back, every other page
 // (menus, analyses, the service page itself) goes to the menu page.
-int ServiceReturnPage(int fromPage);
+TPage::Id ServiceReturnPage(int fromPage);
 
 class TServiceController : public QObject {
     Q_OBJECT

@@ -141,7 +141,7 @@ void TServiceController::ZapisDaneTerminal(const QString& linia)
 
 void TServiceController::SerwisWykresTimerTimer()
 {
-    if (!(m_pageShown || activePageMeasurementIndex.load() == 12)
+    if (!(m_pageShown || activePageMeasurementIndex.load() == TPage::Service)
         || !isChecked(TServiceCheck::SerwisWykresWyswietlajWykresCheckBox))
         return;
     ++m_chartTicks;

@@ -15,12 +15,12 @@ namespace zyl {
 
 bool ServiceCheckTicked(const TMainForm& form, TServiceCheck c)
 {
-    const auto* p = qobject_cast<const TServicePage*>(form.page(TServicePage::Number));
+    const auto* p = form.pageOf<TServicePage>();
     return p && p->controller().isChecked(c);
 }
 
 TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
-    : TPage(form, Number, QStringLiteral("SerwisMainTabSheet"))
+    : TPage(form, TPage::Service, QStringLiteral("SerwisMainTabSheet"))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +92,7 @@ void TServicePage::AfterPagesCreated()
 {
     // The page leaves the screen whenever the window shows another one.
     connect(form().MainNotebook, &QStackedWidget::currentChanged, this,
-            [this](int n) { m_controller->pageShownChanged(n == Number); });
+            [this](int n) { m_controller->pageShownChanged(n == TPage::Service); });
 }
 
 void TServicePage::Shown()

@@ -29,8 +29,6 @@ bool ServiceCheckTicked(const TMainForm& form, TServiceCheck c);
 class TServicePage : public TPage {
     Q_OBJECT
 public:
-    static constexpr int Number = 12;
-
     explicit TServicePage(TMainForm& form, TServicePageHooks hooks = {});
 
     TServiceController& controller() const { return *m_controller; }

@@ -2,7 +2,7 @@
 
 namespace zyl {
 
-TEmptyPage::TEmptyPage(TMainForm& form, int number, const QString& sheetName, TConfigurationTopic topic)
+TEmptyPage::TEmptyPage(TMainForm& form, Id number, const QString& sheetName, TConfigurationTopic topic)
     : TPage(form, number, sheetName)
     , m_topic(topic)
 {

@@ -9,7 +9,7 @@ namespace zyl {
 class TEmptyPage : public TPage {
     Q_OBJECT
 public:
-    TEmptyPage(TMainForm& form, int number, const QString& sheetName,
+    TEmptyPage(TMainForm& form, Id number, const QString& sheetName,
                TConfigurationTopic topic = TConfigurationTopic::Connection);
     TConfigurationTopic ConfigurationTopic() const override { return m_topic; }
 

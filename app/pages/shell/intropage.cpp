@@ -7,7 +7,7 @@
 
 namespace zyl {
 
-TIntroPage::TIntroPage(TMainForm& form) : TPage(form, 0, QStringLiteral("WstepMainTabSheet"))
+TIntroPage::TIntroPage(TMainForm& form) : TPage(form, TPage::Intro, QStringLiteral("WstepMainTabSheet"))
 {
     auto* outer = new QVBoxLayout(this);
     auto* panel = new QWidget(this);

@@ -12,7 +12,7 @@
 
 namespace zyl {
 
-TMenuPage::TMenuPage(TMainForm& form) : TPage(form, 1, QStringLiteral("MenuMainTabSheet"))
+TMenuPage::TMenuPage(TMainForm& form) : TPage(form, TPage::Menu, QStringLiteral("MenuMainTabSheet"))
 {
     m_view = new TMenuView(this);
     m_view->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "app/pages/straightness/analysisprint.h"
 
+#include "app/page.h"
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 #include "app/reports/reporthelpers.h"
 #include "app/reports/reportform.h"
@@ -16,7 +17,6 @@ namespace zyl {
 
 namespace {
 
-constexpr int kAnalysisPage = 19;
 constexpr double kRowMm = 6;
 constexpr double kWidths[] = {3, 2, 2, 2}; // series, then each figure
 
@@ -168,7 +168,7 @@ bool RunStraightnessAnalysisReport(bool print, const TStraightnessAnalysisReport
     BusyCursor busy;
     TReportForm& f = *ReportForm;
     TReportSource source;
-    source.page = kAnalysisPage;
+    source.page = TPage::StraightnessAnalysis;
     source.machine = r.machine;
     const TReportSourceScope current(source);
     const TReportDocumentScope scope(f);

@@ -258,7 +258,7 @@ void TSquarenessDiagonalController::SquarenessDiagonalMenuButtonClick()
         if (m_hooks.menu) {
             m_hooks.menu();
         } else {
-            m_form.ChangeMeasurementPage(1);
+            m_form.ChangeMeasurementPage(TPage::Menu);
             Release();
         }
     } catch (const std::exception& e) {

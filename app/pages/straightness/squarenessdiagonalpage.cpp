@@ -19,11 +19,10 @@
 namespace zyl {
 
 namespace {
-constexpr int kSquarenessPage = 20;
 }
 
 TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
-    : TPage(form, kSquarenessPage, QStringLiteral("SquarenessDiagonalTabSheet"))
+    : TPage(form, TPage::SquarenessDiagonal, QStringLiteral("SquarenessDiagonalTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -104,7 +103,7 @@ TReportOutcome TSquarenessDiagonalPage::raport(bool drukuj)
 
 void TSquarenessDiagonalPage::AfterPagesCreated()
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(form().page(1)))
+    if (auto* menu = form().pageOf<TMenuPage>())
         menu->PodlaczKlawisz(TMenuKlawisz::SquarenessDiagonal, this, [this] { MenuSquarenessDiagonalBitBtnClick(); });
 }
 

@@ -308,7 +308,7 @@ void TStraightnessAnalysisController::MenuButtonClick()
         } else if (TMenuCommands* k = m_form.polecenia()) {
             k->StraightnessAnalysisMenuButtonClick();
         } else {
-            m_form.ChangeMeasurementPage(1);
+            m_form.ChangeMeasurementPage(TPage::Menu);
             Release();
         }
     } catch (const std::exception& e) {

@@ -13,11 +13,10 @@
 namespace zyl {
 
 namespace {
-constexpr int kAnalysisPage = 19;
 }
 
 TStraightnessAnalysisPage::TStraightnessAnalysisPage(TMainForm& form)
-    : TPage(form, kAnalysisPage, QStringLiteral("StraightnessAnalysisTabSheet"))
+    : TPage(form, TPage::StraightnessAnalysis, QStringLiteral("StraightnessAnalysisTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);

@@ -163,7 +163,7 @@ void TProstoliniowoscController::showWindowTitle()
 
 void TProstoliniowoscController::AfterPagesCreated(TPage& strona)
 {
-    if (auto* menu = qobject_cast<TMenuPage*>(m_form.page(1))) {
+    if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::Prostoliniowosc, &strona, [this] { MenuProstoliniowoscBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Pitch, &strona, [this] {
             ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
@@ -207,8 +207,8 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     const bool biegnie = Is_Pomiar_Start.load();
     m_hooks.signalOn();
     wyslij(176, 50, 0, 1);
-    if (f.page(7) && activePageMeasurementIndex.load() != 7)
-        f.ChangeMeasurementPage(7);
+    if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() != TPage::Straightness)
+        f.ChangeMeasurementPage(TPage::Straightness);
     m_przegladanie = false;
     Q_EMIT promptShown(QString());
     PunktX0 = 0;

@@ -27,7 +27,6 @@ namespace zyl {
 namespace {
 
 // The page line mode returns to.
-constexpr int kFlatnessMapPage = 10;
 
 } // namespace
 
@@ -63,7 +62,7 @@ void TProstoliniowoscController::StatusTexts(int szerokosc)
 {
     const TMainForm& f = m_form;
     TPageStatusState s;
-    s.strona = 7;
+    s.strona = TPage::Straightness;
     s.runs = f.Cykl.Count();
     // The run on screen: while cycle 1 of 3 is measured the last run is
     // still empty and would show no points at all.
@@ -148,8 +147,8 @@ void TProstoliniowoscController::MeasureMapLine(int methodItem)
     setShown(TStraightnessControl::CyclePanel, false);
     // The line's own runs: the main point list of the line selected.
     CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
-    if (f.page(7) && activePageMeasurementIndex.load() != 7)
-        f.ChangeMeasurementPage(7);
+    if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() != TPage::Straightness)
+        f.ChangeMeasurementPage(TPage::Straightness);
     ProstoliniowoscPrzegladanie();
 }
 
@@ -195,7 +194,7 @@ void TProstoliniowoscController::ProstoliniowoscCyklWrocButtonClick()
     try {
         if (m_hooks.mapPage) {
             m_hooks.mapPage();
-        } else if (auto* p = dynamic_cast<IPageCommands*>(m_form.page(kFlatnessMapPage))) {
+        } else if (auto* p = dynamic_cast<IPageCommands*>(m_form.page(TPage::Flatness))) {
             p->MapaPlaskosciStart(true);
         } else {
             qCWarning(zylApp) << "the flatness map page is missing: line mode has nowhere to return";
@@ -232,7 +231,7 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     m_odczyt = w.Wartosc_Real;
     m_odczytX = w.Wartosc_X_Real;
     m_odczytY = w.Wartosc_Y_Real;
-    if (activePageMeasurementIndex.load() != 7)
+    if (activePageMeasurementIndex.load() != TPage::Straightness)
         return;
     const TProstoliniowosc_Metoda m = Method();
     const bool katowa = m == _prost_katowa || m == _prost_pitch;

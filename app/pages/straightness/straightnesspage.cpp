@@ -20,7 +20,7 @@
 namespace zyl {
 
 TStraightnessPage::TStraightnessPage(TMainForm& form)
-    : TPage(form, 7, QStringLiteral("ProstoliniowoscMainTabSheet"))
+    : TPage(form, TPage::Straightness, QStringLiteral("ProstoliniowoscMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -95,13 +95,13 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
             m->ProstoliniowoscOdchylkaClick();
     });
 
-    setCaptureStep(7, c->CaptureStep());
+    setCaptureStep(TPage::Straightness, c->CaptureStep());
 }
 
 TStraightnessPage::~TStraightnessPage()
 {
-    if (captureStep(7) == m_controller->CaptureStep())
-        setCaptureStep(7, nullptr);
+    if (captureStep(TPage::Straightness) == m_controller->CaptureStep())
+        setCaptureStep(TPage::Straightness, nullptr);
 }
 
 void TStraightnessPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }

@@ -30,7 +30,6 @@ TProstoliniowosc_Metoda metodaPomiaru()
 }
 
 // The number of the straightness page the table returns to.
-constexpr int kStraightnessPage = 7;
 
 } // namespace
 
@@ -88,7 +87,7 @@ TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cy
 
 // ---------------------------------------------------------------- the controller
 
-TStraightnessTableController::TStraightnessTableController(TMainForm& form, int page, QObject* parent)
+TStraightnessTableController::TStraightnessTableController(TMainForm& form, TPage::Id page, QObject* parent)
     : QObject(parent), m_form(form), m_page(page)
 {
 }
@@ -116,7 +115,7 @@ void TStraightnessTableController::evaluate(int cykl)
         return;
     }
     // The straightness page evaluates with its own arrows and optics button.
-    if (TPage* strona = m_form.page(kStraightnessPage);
+    if (TPage* strona = m_form.page(TPage::Straightness);
         strona && strona->metaObject()->indexOfMethod("ProstoliniowoscStatystyka(int)") >= 0) {
         QMetaObject::invokeMethod(strona, "ProstoliniowoscStatystyka", Qt::DirectConnection, Q_ARG(int, cykl));
         return;
@@ -164,11 +163,11 @@ void TStraightnessTableController::ProstoliniowoscTabelaWrocButtonClick()
         m_hooks.browse();
         return;
     }
-    TPage* strona = m_form.page(kStraightnessPage);
+    TPage* strona = m_form.page(TPage::Straightness);
     if (auto* polecenia = dynamic_cast<IPageCommands*>(strona))
         polecenia->ProstoliniowoscPrzegladanie();
     if (strona && activePageMeasurementIndex.load() == m_page)
-        m_form.ChangeMeasurementPage(kStraightnessPage);
+        m_form.ChangeMeasurementPage(TPage::Straightness);
 }
 
 void TStraightnessTableController::StatusTexts(int szerokosc)

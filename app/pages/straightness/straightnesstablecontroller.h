@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "app/page.h"
 #include "app/reports/reportentry.h"
 #include "core/datamodel.h"
 #include "core/enums.h"
@@ -59,7 +60,7 @@ struct TStraightnessTableHooks {
 class TStraightnessTableController : public QObject {
     Q_OBJECT
 public:
-    TStraightnessTableController(TMainForm& form, int page, QObject* parent = nullptr);
+    TStraightnessTableController(TMainForm& form, TPage::Id page, QObject* parent = nullptr);
 
     void setHooks(TStraightnessTableHooks hooks) { m_hooks = std::move(hooks); }
     const TStraightnessTableHooks& hooks() const { return m_hooks; }
@@ -93,7 +94,7 @@ private:
     const TPunkt* runOnScreen() const;
 
     TMainForm& m_form;
-    int m_page;
+    TPage::Id m_page;
     TStraightnessTableHooks m_hooks;
     QList<QStringList> m_rows;
     bool m_starting = false;

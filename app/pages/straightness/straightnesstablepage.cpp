@@ -10,19 +10,14 @@
 
 namespace zyl {
 
-namespace {
-constexpr int kTablePage = 9;
-constexpr int kStraightnessPage = 7;
-} // namespace
-
 TStraightnessTablePage::TStraightnessTablePage(TMainForm& form)
-    : TPage(form, kTablePage, QStringLiteral("ProstoliniowoscTabelaMainTabSheet"))
+    : TPage(form, TPage::StraightnessTable, QStringLiteral("ProstoliniowoscTabelaMainTabSheet"))
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     m_view = new TStraightnessTableView(this);
     lay->addWidget(m_view);
-    m_controller = new TStraightnessTableController(form, kTablePage, this);
+    m_controller = new TStraightnessTableController(form, TPage::StraightnessTable, this);
 
     connect(m_controller, &TStraightnessTableController::rowsChanged, m_view, &TStraightnessTableView::showRows);
     connect(m_controller, &TStraightnessTableController::statusChanged, m_view, &TStraightnessTableView::showStatus);
@@ -51,7 +46,7 @@ void TStraightnessTablePage::Shown()
 
 TPage* TStraightnessTablePage::straightnessPage() const
 {
-    TPage* p = form().page(kStraightnessPage);
+    TPage* p = form().page(TPage::Straightness);
     return p && p != this && p->FileKind() ? p : nullptr;
 }
 
