@@ -592,7 +592,7 @@ private:
             if (QWidget* p = form->page(n))
                 strony << OperatorControls(*form, p);
         f->move(ToolWindowFirstPlace(ekran->availableGeometry(), form->frameGeometry(), rozmiar,
-                                     OperatorControls(*form, form->page(1)), strony));
+                                     OperatorControls(*form, form->page(TPage::Menu)), strony));
         m_placed = true;
         m_placedAt = f->pos();
     }

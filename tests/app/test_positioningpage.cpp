@@ -755,7 +755,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.konfiguruj(_poz_liniowa, 1, false);
         fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
-        fx.form->ChangeMeasurementPage(1);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
         fx.page->MenuPozycjonowanieBitBtnClick();
         child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
         child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(sym);
         QVERIFY(sym->isWindow());
         const QRect screen = form.screen()->availableGeometry();
-        form.ChangeMeasurementPage(1);
+        form.ChangeMeasurementPage(TPage::Menu);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The pages keep the window wider than a small test screen: most of
@@ -166,8 +166,8 @@ private Q_SLOTS:
         }
         const QRect okno = sym->frameGeometry();
         QVERIFY2(screen.contains(okno), qPrintable(describe()));
-        const QList<QRect> kontrolki = OperatorControls(form, form.page(1));
-        const QWidget& liniowe = testsupport::child<QPushButton>(*form.page(1), "MenuLinioweBitBtn");
+        const QList<QRect> kontrolki = OperatorControls(form, form.page(TPage::Menu));
+        const QWidget& liniowe = testsupport::child<QPushButton>(*form.page(TPage::Menu), "MenuLinioweBitBtn");
         QVERIFY(kontrolki.contains(QRect(liniowe.mapToGlobal(QPoint(0, 0)), liniowe.size())));
         auto covered = [&](const QRect& r) {
             long long a = 0;
