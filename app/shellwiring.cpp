@@ -588,8 +588,8 @@ private:
         const QSize rozmiar = f->testAttribute(Qt::WA_Resized) || f->isVisible() ? f->frameGeometry().size()
                                                                                  : f->sizeHint();
         QList<QList<QRect>> strony;
-        for (int n = 2; n < kPageCount; ++n)
-            if (QWidget* p = form->page(n))
+        for (int n = TPage::Linear; n < kPageCount; ++n)
+            if (QWidget* p = form->page(TPage::Id(n)))
                 strony << OperatorControls(*form, p);
         f->move(ToolWindowFirstPlace(ekran->availableGeometry(), form->frameGeometry(), rozmiar,
                                      OperatorControls(*form, form->page(TPage::Menu)), strony));

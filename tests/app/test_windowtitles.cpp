@@ -80,19 +80,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("klawisz");
         QTest::addColumn<TPage::Id>("strona");
         QTest::addColumn<QString>("tytul");  // after the program's name and " - "
-        const auto row = [](const char* name, TMenuKlawisz k, int page, const QString& t) {
+        const auto row = [](const char* name, TMenuKlawisz k, TPage::Id page, const QString& t) {
             QTest::newRow(name) << int(k) << page << t;
         };
         using K = TMenuKlawisz;
-        row("linear", K::Liniowe, 2, L("CapPomLiniow", "Linear measurement"));
-        row("velocity", K::Predkosc, 6, L("CapPomPred", "Velocity measurement"));
-        row("vibration", K::FFT, 11, L("CapFFT", "Vibration") + QStringLiteral(" - ") + L("CapBezNazwy", "untitled"));
-        row("dynamic", K::Dynamic, 15, L("CapDynamic", "Dynamic measurement"));
-        row("continuous positioning", K::DP, 16, L("CapDP", "Continuous positioning"));
-        row("circular test", K::DC, 17, L("CapDynamicCircularity", "Dynamic circularity"));
-        row("continuous positioning 3D", K::DP3D, 18, L("CapDP3D", "Continuous positioning 3D"));
-        row("straightness analysis", K::StraightnessAnalysis, 19, L("CapStrAnalysis", "Straightness analysis"));
-        row("squareness by diagonals", K::SquarenessDiagonal, 20, L("CapSqrDiagonal", "Squareness by diagonals"));
+        row("linear", K::Liniowe, TPage::Linear, L("CapPomLiniow", "Linear measurement"));
+        row("velocity", K::Predkosc, TPage::Velocity, L("CapPomPred", "Velocity measurement"));
+        row("vibration", K::FFT, TPage::Fft, L("CapFFT", "Vibration") + QStringLiteral(" - ") + L("CapBezNazwy", "untitled"));
+        row("dynamic", K::Dynamic, TPage::Dynamic, L("CapDynamic", "Dynamic measurement"));
+        row("continuous positioning", K::DP, TPage::DP, L("CapDP", "Continuous positioning"));
+        row("circular test", K::DC, TPage::DC, L("CapDynamicCircularity", "Dynamic circularity"));
+        row("continuous positioning 3D", K::DP3D, TPage::DP3D, L("CapDP3D", "Continuous positioning 3D"));
+        row("straightness analysis", K::StraightnessAnalysis, TPage::StraightnessAnalysis, L("CapStrAnalysis", "Straightness analysis"));
+        row("squareness by diagonals", K::SquarenessDiagonal, TPage::SquarenessDiagonal, L("CapSqrDiagonal", "Squareness by diagonals"));
     }
 
     void menuPagesShowTheirOwnTitle()

@@ -144,7 +144,9 @@ public:
         if (e.kind == TLinkEventKind::LinkLost)
             utraty.push_back({e.text, e.flag});
     }
+    QString ActivePageLogName() const override { return nazwa; }
     std::vector<std::pair<QString, bool>> utraty;
+    QString nazwa;  // how the shell names the page on screen
 };
 
 // What the main thread does once the hook handed the loss over: a run going
@@ -157,13 +159,14 @@ TEST_F(LinkLoss, AHangUpEndsTheRunAndIsToldAndLoggedWithItsCauseAndPage)
         bool przezZapis;  // noticed by a write (else by the frame reader)
         bool pomiar;      // a measurement run was going
         int strona;
+        const char* nazwa;  // the shell's name of the page; empty: none
         const char* przyczyna;
         const char* naStronie;
     };
     const Case cases[] = {
-        {"read, positioning run", false, true, 3, "a read failed", "page 3 (positioning)"},
-        {"write, positioning run", true, true, 3, "a write failed", "page 3 (positioning)"},
-        {"read, menu page", false, false, 1, "a read failed", "page 1 (menu)"},
+        {"read, positioning run", false, true, 3, "page 3 (positioning)", "a read failed", "on page 3 (positioning)"},
+        {"write, positioning run", true, true, 3, "page 3 (positioning)", "a write failed", "on page 3 (positioning)"},
+        {"read, no shell name", false, false, 1, "", "a read failed", "on page 1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -172,6 +175,7 @@ TEST_F(LinkLoss, AHangUpEndsTheRunAndIsToldAndLoggedWithItsCauseAndPage)
         const QString logPath = dir.filePath(QStringLiteral("ZYL_Software.log"));
         ASSERT_TRUE(installErrorLog(logPath));
         auto okno = std::make_shared<TUtrataOkno>();
+        okno->nazwa = QString::fromLatin1(k.nazwa);
         setConnectionHost(okno);
         const int stronaPrzed = activePageMeasurementIndex.load();
         activePageMeasurementIndex.store(k.strona);
