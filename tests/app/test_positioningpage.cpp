@@ -272,6 +272,18 @@ std::vector<double> xSerii(const TXYSeries* s)
     return x;
 }
 
+// A linear test of five targets, shown by point number (chosen before
+// the page ever drew a computed range).
+void openFivePointsByPointNumber(Fixture& fx)
+{
+    fx.konfiguruj(_poz_liniowa, 1, false);
+    fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
+    fx.form->ChangeMeasurementPage(TPage::Menu);
+    fx.page->MenuPozycjonowanieBitBtnClick();
+    child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
+    child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);
+}
+
 } // namespace
 
 class TestPositioningPage : public QObject {
@@ -700,13 +712,7 @@ private Q_SLOTS:
     void liveChartTicksAreRoundAndPointNumbersWhole()
     {
         Fixture fx;
-        fx.konfiguruj(_poz_liniowa, 1, false);
-        fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
-        fx.form->ChangeMeasurementPage(TPage::Menu);
-        fx.page->MenuPozycjonowanieBitBtnClick();
-        // By point number, chosen before this page ever drew a computed range.
-        child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
-        child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);
+        openFivePointsByPointNumber(fx);
         TC& run = fx.form->Cykl[0];
         const double xa[5] = {0.0, 0.00137, 0.00455, 0.00291, -0.00033};
         for (int k = 0; k < 5; ++k) {
@@ -753,12 +759,7 @@ private Q_SLOTS:
     void liveChartOfRoundingNoiseKeepsAReadableRange()
     {
         Fixture fx;
-        fx.konfiguruj(_poz_liniowa, 1, false);
-        fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
-        fx.form->ChangeMeasurementPage(TPage::Menu);
-        fx.page->MenuPozycjonowanieBitBtnClick();
-        child<QAction>(*fx.page, "PozycjonowanieNumerPunktuMenuItem").setChecked(true);
-        child<QAction>(*fx.page, "PozycjonowanieDystansMenuItem").setChecked(false);
+        openFivePointsByPointNumber(fx);
         TC& run = fx.form->Cykl[0];
         const double szum[5] = {0.0, 3.4e-15, -1.1e-15, 2.2e-15, 0.0}; // mm
         for (int k = 0; k < 5; ++k) {

@@ -429,51 +429,35 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Dlugosc_Podstawka, 100.0);
     }
 
-    // A file that cannot be read leaves the cycles on screen and says so.
-    void unreadableFileKeepsTheCycles()
+    // A file that cannot be read leaves the cycles on screen and says so:
+    // a damaged measurement file, and an angular device's text file without
+    // a reading or too large to be one (with the reason). The cycles, their
+    // method and their unsaved state stay.
+    void refusedFileKeepsTheCycles_data()
     {
-        Fixture fx;
-        QTemporaryDir dir;
-        const QString plik = dir.filePath(QStringLiteral("bad.dt4"));
-        QFile f(plik);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a measurement");
-        f.close();
-        fx.c->MenuProstoliniowoscBitBtnClick(false);
-        fx.run({1.0, 2.0});
-        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        TCykl przed;
-        przed.Assign(fx.form->Cykl);
-        QVERIFY(Is_PomiarProstoliniowosc_OK(przed));
-        QVERIFY(!fx.c->OdczytDanych(plik, false));
-        QCOMPARE(fx.form->Cykl.Count(), przed.Count());
-        for (int i = 0; i < przed.Count(); ++i)
-            QCOMPARE(fx.form->Cykl[i].Punkt, przed[i].Punkt);
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-    }
-
-    // An angular device's text file without a reading, or too large to be
-    // one, is refused with the reason: the cycles, their method and their
-    // unsaved state stay.
-    void angularDeviceFileWithoutReadingKeepsTheCycles_data()
-    {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("text");
         const QByteArray line("12.5;-3.0\r\n");
         const QByteArray large = line.repeated(int(kAngularDeviceMaxFileSize / line.size()) + 1);
-        QTest::newRow("empty") << QByteArray() << L("ErrPlikBezOdczytow");
-        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << L("ErrPlikBezOdczytow");
-        QTest::newRow("too large") << large << FileTooLargeText(large.size(), kAngularDeviceMaxFileSize);
+        const QString blad = L("ErrBladOdczPlikDane");
+        QTest::newRow("damaged measurement") << QStringLiteral("bad.dt4") << QByteArray("not a measurement") << blad;
+        QTest::newRow("empty") << QStringLiteral("device.txt") << QByteArray()
+                               << blad + u'\n' + L("ErrPlikBezOdczytow");
+        QTest::newRow("blank lines") << QStringLiteral("device.txt") << QByteArray("\r\n \r\n")
+                                     << blad + u'\n' + L("ErrPlikBezOdczytow");
+        QTest::newRow("too large") << QStringLiteral("device.txt") << large
+                                   << blad + u'\n' + FileTooLargeText(large.size(), kAngularDeviceMaxFileSize);
     }
 
-    void angularDeviceFileWithoutReadingKeepsTheCycles()
+    void refusedFileKeepsTheCycles()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
+        QFETCH(QString, text);
         Fixture fx;
         QTemporaryDir dir;
-        const QString plik = dir.filePath(QStringLiteral("device.txt"));
+        const QString plik = dir.filePath(name);
         QFile f(plik);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
@@ -494,7 +478,7 @@ private Q_SLOTS:
         QVERIFY(!fx.form->Is_Zapisane);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].text, L("ErrBladOdczPlikDane") + u'\n' + reason);
+        QCOMPARE(fx.msg.asked[0].text, text);
     }
 
     // Changing the method with unsaved cycles asks first: Cancel keeps

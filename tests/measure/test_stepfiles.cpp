@@ -524,9 +524,10 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         EXPECT_EQ(points(runs[1].Punkt), (std::vector<TP>{{0, -1, -2}}));
     }
 
-    // The layout ends with its runs; a file with none is no measurement.
+    // The layout ends with its runs; a file with none is no measurement; a
+    // file cut inside the runs or the counts is none either. Nothing changes.
     struct Refused {
-        const char* name;
+        std::string name;
         QByteArray bytes;
     };
     std::vector<Refused> refused{{"one byte after the runs", b.data() + QByteArray(1, '\0')},
@@ -537,6 +538,8 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         refused.push_back({"no runs", none.data()});
     }
     refused.push_back({"4096 zero bytes", QByteArray(4096, '\0')});
+    for (int cut : {645, 646, 650, 655, int(b.size()) - 1})
+        refused.push_back({"cut at " + std::to_string(cut), b.data().left(cut)});
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         TCykl runs;
@@ -547,23 +550,6 @@ TEST_F(StepFiles, OlderFlatnessLayoutReadsAndTheCycleReaderRejectsIt)
         TStepFileState st{TCaptureMode::positioning, true, false, _asec};
         EXPECT_FALSE(OdczytDaneCykl_MapaPlaskosci(runs, file(QStringLiteral("oldrefused.dt5"), r.bytes), metoda, h, v,
                                                   reg, st));
-        EXPECT_EQ(runs.Count(), 1);
-        EXPECT_EQ(metoda, -1);
-        EXPECT_EQ(reg, before);
-        EXPECT_TRUE(st.straightness);
-    }
-
-    // Cut inside the runs or the counts: nothing changes.
-    for (int cut : {645, 646, 650, 655, b.size() - 1}) {
-        SCOPED_TRACE(cut);
-        TCykl runs;
-        runs.Add();
-        int metoda = -1, h = -1, v = -1;
-        TDane_Maszyna reg = sampleHeader(QStringLiteral("x"));
-        const TDane_Maszyna before = reg;
-        TStepFileState st{TCaptureMode::positioning, true, false, _asec};
-        EXPECT_FALSE(OdczytDaneCykl_MapaPlaskosci(runs, file(QStringLiteral("oldcut.dt5"), b.data().left(cut)),
-                                                  metoda, h, v, reg, st));
         EXPECT_EQ(runs.Count(), 1);
         EXPECT_EQ(metoda, -1);
         EXPECT_EQ(reg, before);
