@@ -589,7 +589,7 @@ private:
                                                                                  : f->sizeHint();
         QList<QList<QRect>> strony;
         for (int n = 2; n < kPageCount; ++n)
-            if (QWidget* p = form->page(n))
+            if (QWidget* p = form->page(TPage::Id(n)))
                 strony << OperatorControls(*form, p);
         f->move(ToolWindowFirstPlace(ekran->availableGeometry(), form->frameGeometry(), rozmiar,
                                      OperatorControls(*form, form->page(TPage::Menu)), strony));

@@ -416,7 +416,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         Fixture f;
-        TFakePage* dp = f.show(16, &FileKinds::DP);
+        TFakePage* dp = f.show(TPage::DP, &FileKinds::DP);
         dp->saved = false;  // a question would come first if one were asked
         const QString opened = f.existing(QStringLiteral("opened.dt12"));
         f.dispatch.OpenDialog.FileName = opened;
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(f.msg.asked.size(), 1);
         const auto& a = f.msg.asked[0];
         QCOMPARE(a.kind, TMsgKind::Error);
-        QCOMPARE(a.caption, text("ErrInfo"));
+        QCOMPARE(a.caption, L("ErrInfo"));
         QCOMPARE(a.buttons, TMsgButtons::Ok);
         QCOMPARE(a.text, QStringLiteral("The data file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
     }

@@ -462,8 +462,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         const QByteArray line("12.5;-3.0\r\n");
         const QByteArray large = line.repeated(int(kAngularDeviceMaxFileSize / line.size()) + 1);
-        QTest::newRow("empty") << QByteArray() << tekst("ErrPlikBezOdczytow");
-        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << tekst("ErrPlikBezOdczytow");
+        QTest::newRow("empty") << QByteArray() << L("ErrPlikBezOdczytow");
+        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << L("ErrPlikBezOdczytow");
         QTest::newRow("too large") << large << FileTooLargeText(large.size(), kAngularDeviceMaxFileSize);
     }
 
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QVERIFY(!fx.form->Is_Zapisane);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].text, tekst("ErrBladOdczPlikDane") + u'\n' + reason);
+        QCOMPARE(fx.msg.asked[0].text, L("ErrBladOdczPlikDane") + u'\n' + reason);
     }
 
     // Changing the method with unsaved cycles asks first: Cancel keeps
