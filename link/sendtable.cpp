@@ -4,6 +4,8 @@
 
 #include "link/headio.h"
 
+#include <algorithm>
+
 namespace zyl {
 
 std::uint8_t LiczCrc(std::uint8_t crc, std::uint8_t nowy)
@@ -64,8 +66,14 @@ bool TSendTable::TryQueue(int cel, int rozkaz, int dane_h, int dane_l)
     const int i = findSlotLocked(key);
     if (i < 0)
         return false;
+    // Replies still due are counted only for a pending frame of this command:
+    // a given-up frame's replies are not coming any more.
+    if (m_acks[i].key != key || m_acks[i].sendsLeft == 0)
+        m_unanswered[i] = 0;
     m_frames[i] = r;
     m_acks[i] = TSlotAck{key, kSends, 0};
+    m_queuedAs[i] = ++m_lastQueued;
+    m_handedOut[i] = false;
     ++m_gen[i];
     m_queued.notify_all();
     return true;
@@ -90,7 +98,14 @@ void TSendTable::Acknowledge(int cel, int rozkaz)
     std::lock_guard lk(m_mx);
     for (int i = 0; i < kSlots; ++i) {
         if (m_acks[i].key == key) {
+            if (!m_handedOut[i] && m_unanswered[i] > 0) {
+                // A late reply to a write of a frame this one replaced (also
+                // one still being written): this one has still to go out.
+                --m_unanswered[i];
+                return;
+            }
             m_acks[i] = TSlotAck{};
+            m_unanswered[i] = 0;
             ++m_gen[i];
             return;
         }
@@ -102,6 +117,7 @@ void TSendTable::Clear()
     std::lock_guard lk(m_mx);
     for (int i = 0; i < kSlots; ++i) {
         m_acks[i] = TSlotAck{};
+        m_unanswered[i] = 0;
         ++m_gen[i];
     }
 }
@@ -138,13 +154,52 @@ bool TSendTable::dueLocked(int i, std::int64_t now) const
     return a.sendsLeft > 0 && (a.lastTick == 0 || now - a.lastTick > kResendMs);
 }
 
+bool TSendTable::isStreamSwitch(int key)
+{
+    switch (key) {
+    case FrameKey(TargetSYS, 50):
+    case FrameKey(TargetSYS, 51):
+    case FrameKey(TargetSYS, 52):
+    case FrameKey(TargetSYS, 53):
+    case FrameKey(TargetSYS, 60):
+    case FrameKey(TargetSYS, 174):
+    case FrameKey(TargetSYS, 175):
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSendTable::heldBackLocked(int i) const
+{
+    if (!isStreamSwitch(m_acks[i].key))
+        return false;
+    for (int j = 0; j < kSlots; ++j)
+        if (j != i && m_acks[j].sendsLeft > 0 && isStreamSwitch(m_acks[j].key) && m_queuedAs[j] < m_queuedAs[i])
+            return true;
+    return false;
+}
+
 void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
 {
-    for (int i = 0; i < kSlots; ++i) {
+    // A freed low slot takes the next new frame: the slot index says nothing
+    // of which frame came first.
+    std::array<int, kSlots> order{};
+    int count = 0;
+    {
+        std::lock_guard lk(m_mx);
+        for (int i = 0; i < kSlots; ++i)
+            if (m_acks[i].sendsLeft > 0)
+                order[std::size_t(count++)] = i;
+        std::sort(order.begin(), order.begin() + count,
+                  [this](int a, int b) { return m_queuedAs[std::size_t(a)] < m_queuedAs[std::size_t(b)]; });
+    }
+    for (int k = 0; k < count; ++k) {
+        const int i = order[std::size_t(k)];
         bool pause = false;
         {
             std::lock_guard lk(m_mx);
-            if (!dueLocked(i, clock.nowMs()))
+            if (!dueLocked(i, clock.nowMs()) || heldBackLocked(i))
                 continue;
             pause = m_acks[i].sendsLeft < kPauseBelowLeft;
         }
@@ -155,12 +210,20 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
         // with its new data, never with a mix.
         TWysylanie_Ramka copy;
         std::uint32_t gen = 0;
+        int key = 0;
+        bool handedOutBefore = false;
         {
             std::lock_guard lk(m_mx);
-            if (!dueLocked(i, clock.nowMs()))
+            if (!dueLocked(i, clock.nowMs()) || heldBackLocked(i))
                 continue;
             copy = m_frames[i];
             gen = m_gen[i];
+            key = m_acks[i].key;
+            // From here a reply may be this write's: the head can answer
+            // before the write returns, and the frame can be replaced meanwhile.
+            handedOutBefore = m_handedOut[i];
+            m_handedOut[i] = true;
+            ++m_unanswered[i];
         }
 
         bool ok = false;
@@ -175,15 +238,19 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
             ++m_writeErrors;
             ok = false;
         }
-        // A failed write keeps its send: the slot is tried again next pass.
-        if (!ok)
-            continue;
-
         std::lock_guard lk(m_mx);
+        // Nothing went out: no reply to wait for.
+        if (!ok && m_acks[i].key == key && m_unanswered[i] > 0)
+            --m_unanswered[i];
         // Acknowledged, replaced or cleared while being written: the new state
         // stands (a replacement has not been sent yet).
         if (m_gen[i] != gen)
             continue;
+        // A failed write keeps its send: the slot is tried again next pass.
+        if (!ok) {
+            m_handedOut[i] = handedOutBefore;
+            continue;
+        }
         --m_acks[i].sendsLeft;
         m_acks[i].lastTick = clock.nowMs();
     }

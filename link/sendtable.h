@@ -2,9 +2,15 @@
 // Command frames to the head and the acknowledged send table.
 //
 // A caller queues a frame; the sender writes it at once and again every
-// 200 ms until the head's reply acknowledges it, six sends at most. The table
-// itself has no thread: TWysylanieRamkaThread drives it, tests drive it pass
-// by pass in virtual time.
+// 200 ms until the head's reply acknowledges it, six sends at most. Frames go
+// out in the order they were queued, whatever slots they took; a stream
+// switch of the main processor (50..53, 60, 174, 175) also waits while an
+// earlier one is unacknowledged, so a resend can never undo a later switch
+// (a 50 resent after a 52 would end the velocity readings). A reply names
+// only target and command: while a frame that replaced an earlier one of its
+// command has not been written, a reply is taken for the earlier one. The
+// table itself has no thread: TWysylanieRamkaThread drives it, tests drive it
+// pass by pass in virtual time.
 
 #include "core/log.h"
 #include "core/workerslot.h"
@@ -68,7 +74,9 @@ public:
     // Queues, waiting (polling on `clock`) at most waitMs for a free slot.
     bool Queue(int cel, int rozkaz, int dane_h, int dane_l, IClock& clock,
                std::int64_t waitMs = kDefaultWaitMs);
-    // The first slot holding the key is cleared; none: no effect.
+    // The first slot holding the key is cleared; none: no effect. A frame
+    // not yet handed to the writer stays while writes of the frames it
+    // replaced are unanswered: the reply is one of theirs.
     void Acknowledge(int cel, int rozkaz);
     // Key, count and tick of every slot to 0.
     void Clear();
@@ -76,7 +84,8 @@ public:
     void Close();
     bool isClosed() const;
 
-    // One pass of the sender over the slots in index order.
+    // One pass of the sender over the pending slots in the order their frames
+    // were queued.
     void ServicePass(IClock& clock, const TFrameWriter& writer);
     // Returns once a frame is pending, the table is closed or `st` asks to
     // stop: the sender sleeps while there is nothing to send.
@@ -97,8 +106,12 @@ public:
     int pendingCount() const;
 
 private:
+    // The head's stream switches, whose order decides which samples come.
+    static bool isStreamSwitch(int key);
     int findSlotLocked(int key) const;
     bool dueLocked(int i, std::int64_t now) const;
+    // A stream switch queued after another one that is still unacknowledged.
+    bool heldBackLocked(int i) const;
 
     mutable std::mutex m_mx;
     std::condition_variable_any m_queued;  // a frame was queued or the table closed
@@ -107,6 +120,14 @@ private:
     // Bumped whenever a slot's frame is written, acknowledged or cleared, so a
     // send that raced with such a change is not booked against the new state.
     std::array<std::uint32_t, kSlots> m_gen{};
+    // When each slot's frame was queued (a replaced frame counts as new).
+    std::array<std::uint64_t, kSlots> m_queuedAs{};
+    std::uint64_t m_lastQueued = 0;
+    // The slot's frame has been handed to the writer since it was queued.
+    std::array<bool, kSlots> m_handedOut{};
+    // Writes of the slot's command since its last acknowledgement, the one
+    // being written included.
+    std::array<int, kSlots> m_unanswered{};
     bool m_closed = false;
     std::atomic<std::uint64_t> m_writeErrors{0};
     RepeatLimitedLog m_writeFailures;  // a gone line fails on every frame

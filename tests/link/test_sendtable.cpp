@@ -1,5 +1,6 @@
 #include "link/clock.h"
 #include "link/sendtable.h"
+#include "link/simulator.h"
 #include "tests/support/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -76,6 +78,51 @@ void runFor(TSendTable& t, IClock& clock, const TFrameWriter& w, std::int64_t ms
         clock.sleepMs(3);
     }
 }
+
+// The simulator as the head behind the writer: each frame is answered at
+// once, and a reply with the frame's command acknowledges it, as the reply
+// decoder does, unless that reply is lost on the way or held back (a head
+// busy with a dynamic burst answers late).
+struct TEchoingHead {
+    TSendTable& table;
+    TSymulator sim;
+    std::vector<int> written;          // the commands, in the order written
+    std::map<int, int> repliesToLose;  // command -> how many of its replies
+    bool holdReplies = false;
+    std::vector<int> held;
+
+    explicit TEchoingHead(TSendTable& t) : table(t) {}
+
+    void deliverHeld()
+    {
+        holdReplies = false;
+        for (int rozkaz : held)
+            table.Acknowledge(TargetSYS, rozkaz);
+        held.clear();
+    }
+
+    TFrameWriter fn()
+    {
+        return [this](const std::uint8_t* d, int n) {
+            written.push_back(d[2]);
+            sim.write(d, n);
+            const std::vector<std::uint8_t> replies = sim.takeQueued();
+            for (std::size_t i = 0; i + TSymulator::FrameSize <= replies.size(); i += TSymulator::FrameSize) {
+                const int cel = replies[i + 1];
+                const int rozkaz = replies[i + 2];
+                if (replies[i] != 0xAA || rozkaz == 0)
+                    continue;
+                if (repliesToLose[rozkaz] > 0)
+                    --repliesToLose[rozkaz];
+                else if (holdReplies && cel == TargetSYS)
+                    held.push_back(rozkaz);
+                else
+                    table.Acknowledge(cel, rozkaz);
+            }
+            return true;
+        };
+    }
+};
 
 } // namespace
 
@@ -507,4 +554,159 @@ TEST(SendTable, StateTellsPendingAcknowledgedAndDroppedApart)
     EXPECT_EQ(t.state(176, 191), S::Pending);
     // The same command of another target is another key.
     EXPECT_EQ(t.state(173, 191), S::Gone);
+}
+
+// What the head receives is what the pages asked for, in their order, even
+// when a freed low slot takes a later frame or a reply is lost and its frame
+// is sent again. Each case ends with the head's streams as the last command
+// left them.
+TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
+{
+    struct Step {
+        enum { Queue, Acknowledge, Pass, HoldReplies, DeliverReplies } what;
+        int rozkaz;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::map<int, int> repliesToLose;
+        std::vector<int> written;  // the head's commands over 2 s
+        std::uint8_t streams;      // the head's stream bits at the end
+        bool velocity;
+    };
+    using S = Step;
+    const Case cases[] = {
+        // The menu's "streams off" is still pending when the linear page asks
+        // for samples and velocities; an acknowledgement has freed slot 0.
+        {"a later frame in a freed lower slot",
+         {{S::Queue, 73}, {S::Queue, 60}, {S::Acknowledge, 73}, {S::Queue, 50}, {S::Queue, 52}},
+         {},
+         {60, 50, 52},
+         TSymulator::SampleStream | 0x02,
+         true},
+        // Not only the sample streams: weather on, then off, ends off.
+        {"weather switched on and then off",
+         {{S::Queue, 73}, {S::Queue, 70}, {S::Acknowledge, 73}, {S::Queue, 72}},
+         {},
+         {70, 72},
+         0,
+         false},
+        // The first reply to the 50 is lost: it is sent again, before the 52.
+        {"samples on, the reply lost, then velocities",
+         {{S::Queue, 50}, {S::Pass, 0}, {S::Queue, 52}},
+         {{50, 1}},
+         {50, 50, 52},
+         TSymulator::SampleStream | 0x02,
+         true},
+        {"velocities, then streams off with its reply lost",
+         {{S::Queue, 52}, {S::Queue, 60}, {S::Pass, 0}, {S::Queue, 50}},
+         {{60, 2}},
+         {52, 60, 60, 60, 50},
+         TSymulator::SampleStream,
+         false},
+        // A command the head never answers holds nothing back: only the
+        // stream switches wait for each other.
+        // The dynamic page's 50 and 174 are answered only after the menu and
+        // the linear page queued theirs: the late reply to the first 50 is
+        // not taken for the linear page's, which replaced it unsent.
+        {"late replies to the frames a page change replaced",
+         {{S::Queue, 50}, {S::Queue, 174}, {S::HoldReplies, 0}, {S::Pass, 0}, {S::Queue, 175}, {S::Queue, 60},
+          {S::Queue, 50}, {S::Queue, 52}, {S::DeliverReplies, 0}},
+         {},
+         {50, 174, 175, 60, 50, 52},
+         TSymulator::SampleStream | 0x02,
+         true},
+        {"an unanswered command before a stream switch",
+         {{S::Queue, 58}, {S::Queue, 50}, {S::Queue, 52}},
+         {},
+         {58, 50, 52, 58, 58, 58, 58, 58},
+         TSymulator::SampleStream | 0x02,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock;
+        TSendTable t;
+        TEchoingHead head(t);
+        head.repliesToLose = c.repliesToLose;
+        for (const Step& st : c.steps) {
+            switch (st.what) {
+            case Step::Queue: ASSERT_TRUE(t.TryQueue(TargetSYS, st.rozkaz, 0, 1)); break;
+            case Step::Acknowledge: t.Acknowledge(TargetSYS, st.rozkaz); break;
+            case Step::Pass:
+                t.ServicePass(clock, head.fn());
+                clock.advance(6);
+                break;
+            case Step::HoldReplies: head.holdReplies = true; break;
+            case Step::DeliverReplies: head.deliverHeld(); break;
+            }
+        }
+        runFor(t, clock, head.fn(), 2000);
+        EXPECT_EQ(head.written, c.written);
+        EXPECT_EQ(int(head.sim.dataflag()), int(c.streams));
+        EXPECT_EQ(head.sim.velocityMode(), c.velocity);
+    }
+}
+
+// A stream switch that the head never acknowledges holds the next one back
+// only for its six sends.
+TEST(SendTable, AnUnacknowledgedStreamSwitchHoldsTheNextOneForItsSixSendsOnly)
+{
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 60, 0, 0));
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 50, 0, 1));
+    runFor(t, clock, w.fn(), 3000);
+    ASSERT_EQ(w.frames.size(), 12u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.frames[std::size_t(i)], toBytes(BuildFrame(TargetSYS, 60, 0, 0))) << i;
+    EXPECT_EQ(w.frames[6], toBytes(BuildFrame(TargetSYS, 50, 0, 1)));
+    // Right after the last send of the 60, not a whole resend period later.
+    EXPECT_LE(w.times[6] - w.times[5], 6);
+}
+
+// A reply says only which command it answers. One that comes after the
+// frame was queued again (new data, not yet written) belongs to the write
+// before; the frame given up after six sends expects no reply any more.
+TEST(SendTable, AReplyToAReplacedFrameDoesNotAcknowledgeItsReplacement)
+{
+    using S = TSendTable::TFrameState;
+    TFakeClock clock;
+    TRecordingWriter w(clock);
+    TSendTable t;
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 101, 1, 0));
+    t.ServicePass(clock, w.fn());
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 101, 2, 0));
+    t.Acknowledge(TargetSYS, 101);
+    EXPECT_EQ(t.state(TargetSYS, 101), S::Pending);
+    clock.advance(6);
+    t.ServicePass(clock, w.fn());
+    ASSERT_EQ(w.frames.size(), 2u);
+    EXPECT_EQ(w.frames[1], toBytes(BuildFrame(TargetSYS, 101, 2, 0)));
+    // Written now: the next reply is its own.
+    t.Acknowledge(TargetSYS, 101);
+    EXPECT_EQ(t.state(TargetSYS, 101), S::Gone);
+
+    // Queued again while the head still takes the first write (a dynamic
+    // burst holds it): the reply that follows is the first write's.
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 103, 1, 0));
+    clock.advance(6);
+    t.ServicePass(clock, [&](const std::uint8_t*, int) {
+        EXPECT_TRUE(t.TryQueue(TargetSYS, 103, 2, 0));
+        return true;
+    });
+    t.Acknowledge(TargetSYS, 103);
+    EXPECT_EQ(t.state(TargetSYS, 103), S::Pending);
+    clock.advance(6);
+    t.ServicePass(clock, w.fn());
+    EXPECT_EQ(w.frames.back(), toBytes(BuildFrame(TargetSYS, 103, 2, 0)));
+
+    // Given up after six sends, then queued again: the first reply counts.
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 102, 0, 0));
+    runFor(t, clock, w.fn(), 2000);
+    ASSERT_EQ(t.state(TargetSYS, 102), S::Dropped);
+    ASSERT_TRUE(t.TryQueue(TargetSYS, 102, 0, 1));
+    t.Acknowledge(TargetSYS, 102);
+    EXPECT_EQ(t.state(TargetSYS, 102), S::Gone);
 }

@@ -1,0 +1,294 @@
+// The linear page's velocity with the simulator, across the other pages: the
+// program started on the simulator (F5), the linear page with "Velocity"
+// chosen while the simulated axis runs at 10 mm/s, then Menu, another page
+// (its recording started and stopped where it has one), Menu and the linear
+// page again, quickly, as an operator who knows the way clicks. Each time
+// the display must show the axis' velocity again: the head must be left
+// with its samples on and in velocity mode by the frames both pages queued.
+// The program is closed at the end.
+
+#include "app/mainform.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/shellwiring.h"
+#include "app/splash.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+#include "tests/support/startupfixture.h"
+#include "ui/dialogs/simulatorform.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+
+#include <chrono>
+#include <thread>
+
+using namespace zyl;
+
+namespace {
+
+TSymulatorForm* simulatorWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TSymulatorForm*>(w))
+            return s;
+    return nullptr;
+}
+
+// The page's button of that name the operator sees, if any.
+QAbstractButton* visibleButton(const QWidget& form, const QStringList& names)
+{
+    for (const QString& n : names)
+        for (QAbstractButton* b : form.findChildren<QAbstractButton*>(n))
+            if (b->isVisible() && b->isEnabled())
+                return b;
+    return nullptr;
+}
+
+// One other page: the menu key that opens it, its recording's start button
+// (none: it is only visited) and the buttons that lead back to the menu.
+struct TOtherPage {
+    const char* name;
+    TPage::Id page;
+    const char* menuKey;
+    const char* start;
+    QStringList back;
+};
+
+const TOtherPage kOtherPages[] = {
+    {"positioning", TPage::Positioning, "MenuPozycjonowanieBitBtn", nullptr, {"PozycjonowaniePomiarMenuButton"}},
+    {"velocity", TPage::Velocity, "MenuPredkoscBitBtn", nullptr, {"PredkoscPomiarMenuButton"}},
+    {"dynamic, recorded", TPage::Dynamic, "DynamicBitBtn", "DynamicPomiarStartButton",
+     {"DynamicPomiarMenuButton", "DynamicRaportMenuButton"}},
+    {"vibration, recorded", TPage::Fft, "MenuFFTBitBtn", "FFTPomiarStartButton",
+     {"FFTPomiarMenuButton", "FFTCyklMenuButton"}},
+    {"continuous positioning", TPage::DP, "DPBitBtn", nullptr, {"DPMenuButton"}},
+    {"dynamic again", TPage::Dynamic, "DynamicBitBtn", nullptr, {"DynamicPomiarMenuButton"}},
+    {"circular test", TPage::DC, "DCBitBtn", nullptr, {"DCMenuButton"}},
+};
+constexpr int kOtherPageCount = int(std::size(kOtherPages));
+
+// What the display showed on each entry of the linear page.
+struct TEntry {
+    QString after;         // the page visited before
+    bool shown = false;    // a reading of the axis' velocity came
+    double reading = 0.0;  // the last reading
+    int readings = 0;
+    std::uint8_t streams = 0;
+    bool velocityMode = false;
+};
+
+} // namespace
+
+class TestLinearVelocitySimulator : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void theVelocityIsShownAgainAfterEveryOtherPage()
+    {
+        old_stabilizacja = false;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        // The recordings are left unsaved; everything else is agreed to.
+        start.msg.answer = [](const TScriptedMessenger::Asked& a) {
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
+        };
+        TSplashScreen* splash = start.splash;
+
+        // The axis runs at 10 mm/s by the clock, however the thread is
+        // scheduled: 1e8 counts of 0.1 nm per second.
+        std::jthread os([](std::stop_token st) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::int64_t d0 = -2'000'000'000;  // -200 mm
+            while (!st.stop_requested()) {
+                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - t0).count();
+                Symulator().state().SymulowanyDystans = d0 + us * 100;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        QString failure;
+        QList<TEntry> entries;
+        int rc = -1;
+        {
+            TMainForm form;
+            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
+            form.DocumentsFolder = dir.path();
+            InstallProgramLinks(form);
+            form.FormCreate();
+            QTest::keyClick(splash, Qt::Key_F5);
+            splash->StartConnection();
+
+            auto* liniowa = form.pageOf<TLinearPage>();
+            QVERIFY(liniowa);
+            double last = 0.0;
+            int readings = 0;
+            bool inBand = false;
+            connect(&liniowa->controller(), &TLinearController::readingChanged, &form, [&](double v) {
+                last = v;
+                ++readings;
+                if (v > 5.0 && v < 15.0)
+                    inBand = true;
+            });
+
+            auto later = [](QAbstractButton* b) { QTimer::singleShot(0, b, [b] { b->click(); }); };
+            auto fail = [&](const QString& why) {
+                if (failure.isEmpty())
+                    failure = why;
+            };
+            auto menuKey = [&](const char* name) {
+                return form.page(TPage::Menu)->findChild<QAbstractButton*>(QLatin1String(name));
+            };
+            auto active = [] { return activePageMeasurementIndex.load(); };
+
+            enum Step { Starting, ChooseVelocity, Reading, OtherPage, Recording, Stopped, BackToMenu, Done };
+            Step step = Starting;
+            int other = -1;  // the page visited last
+            int waited = 0;
+            QTimer driver;
+            driver.setInterval(20);
+            connect(&driver, &QTimer::timeout, &form, [&] {
+                ++waited;
+                auto next = [&](Step s) {
+                    step = s;
+                    waited = 0;
+                };
+                // An error message of the program: nothing to wait for.
+                if (!start.msg.asked.isEmpty() && start.msg.asked.last().kind == TMsgKind::Error)
+                    fail(QStringLiteral("the program said: ") + start.msg.asked.last().text);
+                switch (step) {
+                case Starting:  // start-up over, the simulator window up
+                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
+                        && !LastLoadProgramThread()->running() && simulatorWindow() && simulatorWindow()->isVisible()) {
+                        later(menuKey("MenuLinioweBitBtn"));
+                        next(ChooseVelocity);
+                    }
+                    break;
+                case ChooseVelocity:  // the operator chooses "Velocity"
+                    if (active() == TPage::Linear) {
+                        auto* rodzaj = liniowa->findChild<QComboBox*>(QStringLiteral("LiniowePomiarTypComboBox"));
+                        rodzaj->setCurrentIndex(_lq_velocity);
+                        Q_EMIT rodzaj->activated(_lq_velocity);
+                        readings = 0;
+                        inBand = false;
+                        next(Reading);
+                    }
+                    break;
+                case Reading:  // the display follows the axis, then on to the next page
+                    if (inBand || waited > 400) {
+                        TEntry e;
+                        e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);
+                        e.shown = inBand;
+                        e.reading = last;
+                        e.readings = readings;
+                        e.streams = Symulator().dataflag();
+                        e.velocityMode = Symulator().velocityMode();
+                        entries << e;
+                        if (++other == kOtherPageCount) {
+                            form.close();
+                            next(Done);
+                            break;
+                        }
+                        later(visibleButton(form, {QStringLiteral("LinioweMenuButton")}));
+                        next(OtherPage);
+                    }
+                    break;
+                case OtherPage:  // Menu, then the other page at once
+                    if (active() == TPage::Menu && waited > 1) {
+                        later(menuKey(kOtherPages[other].menuKey));
+                        next(Recording);
+                    }
+                    break;
+                case Recording:  // its recording started and stopped, or only a visit
+                    if (active() != kOtherPages[other].page)
+                        break;
+                    if (!kOtherPages[other].start) {
+                        next(Stopped);
+                    } else if (!Is_Pomiar_Start.load() && waited % 50 == 1) {
+                        // Once a second until the page takes it: it may not be ready yet.
+                        if (QAbstractButton* b = visibleButton(form, {QLatin1String(kOtherPages[other].start)}))
+                            b->click();
+                    } else if (Is_Pomiar_Start.load()) {
+                        visibleButton(form, {QLatin1String(kOtherPages[other].start)})->click();
+                        next(Stopped);
+                    } else if (waited > 400) {
+                        fail(QStringLiteral("the %1 recording did not start").arg(kOtherPages[other].name));
+                    }
+                    break;
+                case Stopped:  // back to the menu, then the linear page at once
+                    if (!Is_Pomiar_Start.load()) {
+                        if (QAbstractButton* b = visibleButton(form, kOtherPages[other].back)) {
+                            later(b);
+                            next(BackToMenu);
+                        }
+                    }
+                    break;
+                case BackToMenu:
+                    if (active() == TPage::Menu && waited > 1) {
+                        readings = 0;
+                        inBand = false;
+                        later(menuKey("MenuLinioweBitBtn"));
+                        next(Reading);
+                    }
+                    break;
+                case Done:
+                    break;
+                }
+                // Generous: 10 s for one step on a loaded machine.
+                if (step != Done && step != Reading && waited > 500)
+                    fail(QStringLiteral("stuck at step %1 of the %2 page").arg(int(step)).arg(other));
+                if (!failure.isEmpty() && step != Done) {
+                    if (QWidget* m = QApplication::activeModalWidget()) {
+                        m->close();
+                    } else {
+                        next(Done);
+                        form.close();
+                    }
+                }
+            });
+            // Without an end the loop is stopped from here, with another code.
+            QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(7); });
+            driver.start();
+            rc = QCoreApplication::exec();
+            driver.stop();
+
+            LoadProgramOff();
+            OdczytSygnaluOff();
+            WeatherReaderStop();
+            UninstallProgramLinks();
+        }
+        os.request_stop();
+        Symulator().stop();
+
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(rc, 0);
+        QCOMPARE(entries.size(), kOtherPageCount + 1);
+        for (const TEntry& e : entries) {
+            const QString what = QStringLiteral("after %1: reading %2 mm/s of %3 readings, streams 0x%4, velocity mode %5")
+                                     .arg(e.after)
+                                     .arg(e.reading)
+                                     .arg(e.readings)
+                                     .arg(e.streams, 2, 16, QLatin1Char('0'))
+                                     .arg(e.velocityMode);
+            QVERIFY2(e.shown, qPrintable(what));
+            QVERIFY2(e.streams & TSymulator::SampleStream, qPrintable(what));
+            QVERIFY2(e.velocityMode, qPrintable(what));
+        }
+    }
+};
+
+QTEST_MAIN(TestLinearVelocitySimulator)
+#include "test_linearvelocitysimulator.moc"
