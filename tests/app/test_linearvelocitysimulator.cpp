@@ -35,14 +35,6 @@ using namespace zyl;
 
 namespace {
 
-TSymulatorForm* simulatorWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<TSymulatorForm*>(w))
-            return s;
-    return nullptr;
-}
-
 // The page's button of that name the operator sees, if any.
 QAbstractButton* visibleButton(const QWidget& form, const QStringList& names)
 {
@@ -125,12 +117,7 @@ private Q_SLOTS:
         int rc = -1;
         {
             TMainForm form;
-            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
-            form.DocumentsFolder = dir.path();
-            InstallProgramLinks(form);
-            form.FormCreate();
-            QTest::keyClick(splash, Qt::Key_F5);
-            splash->StartConnection();
+            testsupport::StartWithSimulator(form, dir.path(), splash);
 
             auto* liniowa = form.pageOf<TLinearPage>();
             QVERIFY(liniowa);
@@ -172,7 +159,7 @@ private Q_SLOTS:
                 switch (step) {
                 case Starting:  // start-up over, the simulator window up
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-                        && !LastLoadProgramThread()->running() && simulatorWindow() && simulatorWindow()->isVisible()) {
+                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow() && testsupport::SimulatorWindow()->isVisible()) {
                         later(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
@@ -259,16 +246,8 @@ private Q_SLOTS:
                     }
                 }
             });
-            // Without an end the loop is stopped from here, with another code.
-            QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(7); });
-            driver.start();
-            rc = QCoreApplication::exec();
-            driver.stop();
-
-            LoadProgramOff();
-            OdczytSygnaluOff();
-            WeatherReaderStop();
-            UninstallProgramLinks();
+            // Without an end the loop is stopped after a while, with another code.
+            rc = testsupport::RunProgramLoop(driver, 60000);
         }
         os.request_stop();
         Symulator().stop();

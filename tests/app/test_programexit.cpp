@@ -71,12 +71,7 @@ private Q_SLOTS:
         qint64 closeToExitMs = -1;
         {
             TMainForm form;
-            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
-            form.DocumentsFolder = dir.path();
-            InstallProgramLinks(form);
-            form.FormCreate();
-            QTest::keyClick(splash, Qt::Key_F5);
-            splash->StartConnection();
+            testsupport::StartWithSimulator(form, dir.path(), splash);
 
             // The operator's session, run inside the program's own event loop.
             QElapsedTimer sinceClose;

@@ -34,14 +34,6 @@ using namespace zyl;
 
 namespace {
 
-TSymulatorForm* simulatorWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<TSymulatorForm*>(w))
-            return s;
-    return nullptr;
-}
-
 // What the session saw, step by step.
 struct TSession {
     QString failure;              // the step that could not be done
@@ -86,12 +78,7 @@ private Q_SLOTS:
         int rc = -1;
         {
             TMainForm form;
-            form.SettingsPath = dir.filePath(QStringLiteral("ZYL_Software.ini"));
-            form.DocumentsFolder = dir.path();
-            InstallProgramLinks(form);
-            form.FormCreate();
-            QTest::keyClick(splash, Qt::Key_F5);
-            splash->StartConnection();
+            testsupport::StartWithSimulator(form, dir.path(), splash);
 
             // The operator, inside the program's own event loop and its
             // dialogs' loops. A button that opens a modal dialog is clicked
@@ -112,8 +99,8 @@ private Q_SLOTS:
                 switch (step) {
                 case 0:  // start-up over, the simulator window up
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-                        && !LastLoadProgramThread()->running() && simulatorWindow()
-                        && simulatorWindow()->isVisible()) {
+                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow()
+                        && testsupport::SimulatorWindow()->isVisible()) {
                         later(form.page(TPage::Menu)->findChild<QAbstractButton*>(
                             flatnessLine ? QStringLiteral("MenuMapaPlaskosciBitBtn")
                                          : QStringLiteral("MenuProstoliniowoscBitBtn")));
@@ -149,7 +136,7 @@ private Q_SLOTS:
                         s.firstReading = true;
                         s.typeDuringCalibration = Typ_Pomiar.load();
                         kalibracja->beep = [] {};
-                        TSymulatorForm* sym = simulatorWindow();
+                        TSymulatorForm* sym = testsupport::SimulatorWindow();
                         auto* fine = sym->findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
                         if (!fine) {
                             fail(QStringLiteral("the simulator window has no control for a small move"));
@@ -217,17 +204,8 @@ private Q_SLOTS:
                     }
                 }
             });
-            // Without an end the loop is stopped from here, with another code.
-            QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(7); });
-            driver.start();
-            rc = QCoreApplication::exec();
-            driver.stop();
-
-            // What the program's main does after its loop.
-            LoadProgramOff();
-            OdczytSygnaluOff();
-            WeatherReaderStop();
-            UninstallProgramLinks();
+            // Without an end the loop is stopped after a while, with another code.
+            rc = testsupport::RunProgramLoop(driver, 60000);
         }
         Symulator().stop();
 
