@@ -202,6 +202,19 @@ bool rowne(const TCykl& a, const TCykl& b)
     return true;
 }
 
+// The document the page's preview button shows through `holder`.
+TReportDocument previewed(Fixture& fx, TReportForm& holder)
+{
+    TReportDocument doc;
+    holder.previewRunner = [&doc](const TReportDocument& d, QWidget*) {
+        doc = d;
+        return true;
+    };
+    w<QPushButton>(fx.page, "MPSPodgladButton")->click();
+    holder.previewRunner = nullptr; // it would outlive `doc`
+    return doc;
+}
+
 } // namespace
 
 class TestMpsPage : public QObject {
@@ -746,12 +759,7 @@ private Q_SLOTS:
         bool ran = false;
         QCOMPARE(testsupport::pdfImagesOnPage(pdf, 3, &ran), QStringList());
         QVERIFY(ran);
-        TReportDocument doc;
-        holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
-            doc = d;
-            return true;
-        };
-        w<QPushButton>(fx.page, "MPSPodgladButton")->click();
+        const TReportDocument doc = previewed(fx, holder);
         QCOMPARE(doc.pageCount(), 3);
         const QList<const TReportItem*> item = doc.pages[2].named(QStringLiteral("ChartPicture"));
         QCOMPARE(item.size(), 1);
@@ -792,12 +800,7 @@ private Q_SLOTS:
         QCOMPARE(tyl->isChecked(), tylPokazany);
         TReportForm holder;
         InstallReportValueHandlers(holder);
-        TReportDocument doc;
-        holder.previewRunner = [&](const TReportDocument& d, QWidget*) {
-            doc = d;
-            return true;
-        };
-        w<QPushButton>(fx.page, "MPSPodgladButton")->click();
+        const TReportDocument doc = previewed(fx, holder);
         QCOMPARE(doc.pageCount(), 3);
         const QList<const TReportItem*> item = doc.pages[2].named(QStringLiteral("ChartPicture"));
         QCOMPARE(item.size(), 1);

@@ -232,17 +232,8 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globals.keep(Is_Symulacja);
-        globals.keep(Is_Polaczenie);
         globals.keep(activeCaptureMode);
-        globals.keep(Is_System);
-        globals.keep(Typ_Komunikat);
-        globals.keep(Zakres_Wskaznik_Min);
-        globals.keep(Zakres_Wskaznik_Max);
-        // What the head's answers fill in.
-        testsupport::keepHeadState(globals);
-        testsupport::keepEvent(globals, Startup_Event);
-        testsupport::keepConnectionLog(globals);
+        testsupport::keepStartState(globals);
         ForgetStartupFile();
 
         // Values the simulator does not send, so a test can tell it wrote them.

@@ -85,16 +85,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(head.ok());
-        globals.keep(Is_Symulacja);
-        globals.keep(Is_Polaczenie);
-        globals.keep(Is_System);
-        globals.keep(Typ_Komunikat);
-        globals.keep(Zakres_Wskaznik_Min);
-        globals.keep(Zakres_Wskaznik_Max);
-        // What the head's answers fill in.
-        testsupport::keepHeadState(globals);
-        testsupport::keepEvent(globals, Startup_Event);
-        testsupport::keepConnectionLog(globals);
+        testsupport::keepStartState(globals);
         headState().Nr_Systemu = 0;
         headState().Nr_ADC = 0;
         headState().WyswietlWersjaSystemu_Value = -1;

@@ -11,6 +11,7 @@
 #include "core/material.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headevents.h"
+#include "link/headlink.h"
 #include "link/headstate.h"
 #include "link/receiver.h"
 #include "tests/support/globalstate.h"
@@ -115,6 +116,21 @@ inline void keepHeadState(TGlobalState& g, THeadState& h = headState())
     g.keep(Flaga_Xlinx_Version);
     for (TManualResetEvent* e : {&Measure_Event, &Meteo_Event, &Ack_Event})
         keepEvent(g, *e);
+}
+
+// What a connection start writes: the link flags, the head's message and
+// display range, the head state, the start-up event and the connection log.
+inline void keepStartState(TGlobalState& g)
+{
+    g.keep(Is_Symulacja);
+    g.keep(Is_Polaczenie);
+    g.keep(Is_System);
+    g.keep(Typ_Komunikat);
+    g.keep(Zakres_Wskaznik_Min);
+    g.keep(Zakres_Wskaznik_Max);
+    keepHeadState(g);
+    keepEvent(g, Startup_Event);
+    keepConnectionLog(g);
 }
 
 } // namespace zyl::testsupport
