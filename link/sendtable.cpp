@@ -3,6 +3,7 @@
 #include "link/linkcontext.h"
 
 #include "link/headio.h"
+#include "link/headstreams.h"
 
 #include <algorithm>
 
@@ -66,14 +67,11 @@ bool TSendTable::TryQueue(int cel, int rozkaz, int dane_h, int dane_l)
     const int i = findSlotLocked(key);
     if (i < 0)
         return false;
-    // Replies still due are counted only for a pending frame of this command:
-    // a given-up frame's replies are not coming any more.
-    if (m_acks[i].key != key || m_acks[i].sendsLeft == 0)
-        m_unanswered[i] = 0;
     m_frames[i] = r;
     m_acks[i] = TSlotAck{key, kSends, 0};
     m_queuedAs[i] = ++m_lastQueued;
-    m_handedOut[i] = false;
+    m_wentOut[i] = false;
+    m_firstWrite[i] = TFirstWrite::None;
     ++m_gen[i];
     m_queued.notify_all();
     return true;
@@ -97,29 +95,34 @@ void TSendTable::Acknowledge(int cel, int rozkaz)
     const int key = FrameKey(cel, rozkaz);
     std::lock_guard lk(m_mx);
     for (int i = 0; i < kSlots; ++i) {
-        if (m_acks[i].key == key) {
-            if (!m_handedOut[i] && m_unanswered[i] > 0) {
-                // A late reply to a write of a frame this one replaced (also
-                // one still being written): this one has still to go out.
-                --m_unanswered[i];
-                return;
-            }
-            m_acks[i] = TSlotAck{};
-            m_unanswered[i] = 0;
-            ++m_gen[i];
+        if (m_acks[i].key != key)
+            continue;
+        if (!m_wentOut[i]) {
+            // Nothing of this frame has reached the head: the reply is one to
+            // an earlier frame of its command (a resend's, or one given up).
+            // While its first write is under way, the write decides.
+            if (m_firstWrite[i] != TFirstWrite::None)
+                m_firstWrite[i] = TFirstWrite::Answered;
             return;
         }
+        clearSlotLocked(i);
+        return;
     }
+}
+
+void TSendTable::clearSlotLocked(int i)
+{
+    m_acks[i] = TSlotAck{};
+    m_wentOut[i] = false;
+    m_firstWrite[i] = TFirstWrite::None;
+    ++m_gen[i];
 }
 
 void TSendTable::Clear()
 {
     std::lock_guard lk(m_mx);
-    for (int i = 0; i < kSlots; ++i) {
-        m_acks[i] = TSlotAck{};
-        m_unanswered[i] = 0;
-        ++m_gen[i];
-    }
+    for (int i = 0; i < kSlots; ++i)
+        clearSlotLocked(i);
 }
 
 void TSendTable::Close()
@@ -156,18 +159,7 @@ bool TSendTable::dueLocked(int i, std::int64_t now) const
 
 bool TSendTable::isStreamSwitch(int key)
 {
-    switch (key) {
-    case FrameKey(TargetSYS, 50):
-    case FrameKey(TargetSYS, 51):
-    case FrameKey(TargetSYS, 52):
-    case FrameKey(TargetSYS, 53):
-    case FrameKey(TargetSYS, 60):
-    case FrameKey(TargetSYS, 174):
-    case FrameKey(TargetSYS, 175):
-        return true;
-    default:
-        return false;
-    }
+    return IsHeadStreamSwitch(key / 256, key % 256);
 }
 
 bool TSendTable::heldBackLocked(int i) const
@@ -210,20 +202,16 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
         // with its new data, never with a mix.
         TWysylanie_Ramka copy;
         std::uint32_t gen = 0;
-        int key = 0;
-        bool handedOutBefore = false;
         {
             std::lock_guard lk(m_mx);
             if (!dueLocked(i, clock.nowMs()) || heldBackLocked(i))
                 continue;
             copy = m_frames[i];
             gen = m_gen[i];
-            key = m_acks[i].key;
-            // From here a reply may be this write's: the head can answer
-            // before the write returns, and the frame can be replaced meanwhile.
-            handedOutBefore = m_handedOut[i];
-            m_handedOut[i] = true;
-            ++m_unanswered[i];
+            // The head can answer before the write returns; whether such a
+            // reply is this frame's depends on the write going out.
+            if (!m_wentOut[i])
+                m_firstWrite[i] = TFirstWrite::Writing;
         }
 
         bool ok = false;
@@ -239,16 +227,19 @@ void TSendTable::ServicePass(IClock& clock, const TFrameWriter& writer)
             ok = false;
         }
         std::lock_guard lk(m_mx);
-        // Nothing went out: no reply to wait for.
-        if (!ok && m_acks[i].key == key && m_unanswered[i] > 0)
-            --m_unanswered[i];
         // Acknowledged, replaced or cleared while being written: the new state
         // stands (a replacement has not been sent yet).
         if (m_gen[i] != gen)
             continue;
-        // A failed write keeps its send: the slot is tried again next pass.
-        if (!ok) {
-            m_handedOut[i] = handedOutBefore;
+        const bool answered = m_firstWrite[i] == TFirstWrite::Answered;
+        m_firstWrite[i] = TFirstWrite::None;
+        // A failed write keeps its send: the slot is tried again next pass. A
+        // reply that came meanwhile was not this frame's.
+        if (!ok)
+            continue;
+        m_wentOut[i] = true;
+        if (answered) {
+            clearSlotLocked(i);
             continue;
         }
         --m_acks[i].sendsLeft;

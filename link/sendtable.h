@@ -4,13 +4,13 @@
 // A caller queues a frame; the sender writes it at once and again every
 // 200 ms until the head's reply acknowledges it, six sends at most. Frames go
 // out in the order they were queued, whatever slots they took; a stream
-// switch of the main processor (50..53, 60, 174, 175) also waits while an
+// switch of the main processor (link/headstreams.h) also waits while an
 // earlier one is unacknowledged, so a resend can never undo a later switch
 // (a 50 resent after a 52 would end the velocity readings). A reply names
-// only target and command: while a frame that replaced an earlier one of its
-// command has not been written, a reply is taken for the earlier one. The
-// table itself has no thread: TWysylanieRamkaThread drives it, tests drive it
-// pass by pass in virtual time.
+// only target and command, so it can be a late one to an earlier write of
+// the command: a frame none of whose writes has gone out is never
+// acknowledged. The table itself has no thread: TWysylanieRamkaThread drives
+// it, tests drive it pass by pass in virtual time.
 
 #include "core/log.h"
 #include "core/workerslot.h"
@@ -75,8 +75,9 @@ public:
     bool Queue(int cel, int rozkaz, int dane_h, int dane_l, IClock& clock,
                std::int64_t waitMs = kDefaultWaitMs);
     // The first slot holding the key is cleared; none: no effect. A frame
-    // not yet handed to the writer stays while writes of the frames it
-    // replaced are unanswered: the reply is one of theirs.
+    // not yet written stays: the reply is one to an earlier frame of its
+    // command. One that comes during the frame's first write counts only
+    // when that write goes out.
     void Acknowledge(int cel, int rozkaz);
     // Key, count and tick of every slot to 0.
     void Clear();
@@ -109,6 +110,7 @@ private:
     // The head's stream switches, whose order decides which samples come.
     static bool isStreamSwitch(int key);
     int findSlotLocked(int key) const;
+    void clearSlotLocked(int i);
     bool dueLocked(int i, std::int64_t now) const;
     // A stream switch queued after another one that is still unacknowledged.
     bool heldBackLocked(int i) const;
@@ -123,11 +125,11 @@ private:
     // When each slot's frame was queued (a replaced frame counts as new).
     std::array<std::uint64_t, kSlots> m_queuedAs{};
     std::uint64_t m_lastQueued = 0;
-    // The slot's frame has been handed to the writer since it was queued.
-    std::array<bool, kSlots> m_handedOut{};
-    // Writes of the slot's command since its last acknowledgement, the one
-    // being written included.
-    std::array<int, kSlots> m_unanswered{};
+    // A write of the slot's frame has gone out since it was queued.
+    std::array<bool, kSlots> m_wentOut{};
+    // The frame's first write: under way, and whether a reply came meanwhile.
+    enum class TFirstWrite : std::uint8_t { None, Writing, Answered };
+    std::array<TFirstWrite, kSlots> m_firstWrite{};
     bool m_closed = false;
     std::atomic<std::uint64_t> m_writeErrors{0};
     RepeatLimitedLog m_writeFailures;  // a gone line fails on every frame

@@ -5,6 +5,7 @@
 #include "core/messenger.h"
 #include "core/workerslot.h"
 #include "link/clock.h"
+#include "link/headstreams.h"
 #include "link/sendtable.h"
 
 #include <algorithm>
@@ -20,28 +21,6 @@ namespace {
 constexpr std::uint8_t kSYS = 176;
 constexpr std::uint8_t kADC = 173;
 constexpr std::uint8_t kDSP = 213;
-
-// Commands of the main processor that switch a data stream on or off
-// (0 in `set`/`clear`: the command leaves the bits alone).
-struct StreamCmd {
-    std::uint8_t rozkaz;
-    std::uint8_t set;
-    std::uint8_t clear;
-};
-constexpr StreamCmd kStreamCmds[] = {
-    {50, 0x01, 0},    {51, 0, 0x01},    {52, 0x02, 0},    {53, 0, 0x02},    {60, 0, 0xFF},
-    {66, 0x04, 0},    {67, 0, 0x04},    {70, 0x08, 0},    {72, 0, 0x08},    {86, 0x10, 0},
-    {87, 0x10, 0},    {88, 0x10, 0},    {89, 0, 0x10},    {93, 0x20, 0},    {94, 0, 0x20},
-    {121, 0x08, 0},   {122, 0, 0x08},   {174, 0x40, 0},   {175, 0, 0x40},
-};
-
-const StreamCmd* findStreamCmd(std::uint8_t rozkaz)
-{
-    for (const StreamCmd& c : kStreamCmds)
-        if (c.rozkaz == rozkaz)
-            return &c;
-    return nullptr;
-}
 
 using Bytes = std::initializer_list<std::uint8_t>;
 
@@ -138,7 +117,7 @@ void TSymulator::EchoLocked(std::uint8_t cel, std::uint8_t rozkaz)
 void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
 {
     if (cel == kSYS) {
-        if (const StreamCmd* s = findStreamCmd(rozkaz)) {
+        if (const THeadStreamCommand* s = FindHeadStreamCommand(cel, rozkaz)) {
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
             if (rozkaz == 52) {
                 m_velocityMode = true;

@@ -81,30 +81,49 @@ void runFor(TSendTable& t, IClock& clock, const TFrameWriter& w, std::int64_t ms
 
 // The simulator as the head behind the writer: each frame is answered at
 // once, and a reply with the frame's command acknowledges it, as the reply
-// decoder does, unless that reply is lost on the way or held back (a head
-// busy with a dynamic burst answers late).
+// decoder does, unless that reply is lost on the way, comes twice or is held
+// back (a head busy with a dynamic burst answers late).
 struct TEchoingHead {
     TSendTable& table;
     TSymulator sim;
-    std::vector<int> written;          // the commands, in the order written
-    std::map<int, int> repliesToLose;  // command -> how many of its replies
+    std::vector<int> written;                 // the commands, in the order received
+    std::map<int, std::vector<int>> words;    // command -> the second data words received
+    std::map<int, int> repliesToLose;         // command -> how many of its replies
+    std::map<int, int> repliesToRepeat;       // command -> how many of its replies come twice
     bool holdReplies = false;
-    std::vector<int> held;
+    std::vector<std::pair<int, int>> held;    // target, command
+    // The next write fails (nothing reaches the head) while the oldest held
+    // reply arrives.
+    bool failNextWithLateReply = false;
 
     explicit TEchoingHead(TSendTable& t) : table(t) {}
+
+    void deliverOne()
+    {
+        if (held.empty())
+            return;
+        const auto [cel, rozkaz] = held.front();
+        held.erase(held.begin());
+        table.Acknowledge(cel, rozkaz);
+    }
 
     void deliverHeld()
     {
         holdReplies = false;
-        for (int rozkaz : held)
-            table.Acknowledge(TargetSYS, rozkaz);
-        held.clear();
+        while (!held.empty())
+            deliverOne();
     }
 
     TFrameWriter fn()
     {
         return [this](const std::uint8_t* d, int n) {
+            if (failNextWithLateReply) {
+                failNextWithLateReply = false;
+                deliverOne();
+                return false;
+            }
             written.push_back(d[2]);
+            words[d[2]].push_back(d[5] * 256 + d[6]);
             sim.write(d, n);
             const std::vector<std::uint8_t> replies = sim.takeQueued();
             for (std::size_t i = 0; i + TSymulator::FrameSize <= replies.size(); i += TSymulator::FrameSize) {
@@ -112,12 +131,21 @@ struct TEchoingHead {
                 const int rozkaz = replies[i + 2];
                 if (replies[i] != 0xAA || rozkaz == 0)
                     continue;
-                if (repliesToLose[rozkaz] > 0)
+                if (repliesToLose[rozkaz] > 0) {
                     --repliesToLose[rozkaz];
-                else if (holdReplies && cel == TargetSYS)
-                    held.push_back(rozkaz);
-                else
-                    table.Acknowledge(cel, rozkaz);
+                    continue;
+                }
+                int copies = 1;
+                if (repliesToRepeat[rozkaz] > 0) {
+                    --repliesToRepeat[rozkaz];
+                    copies = 2;
+                }
+                for (int k = 0; k < copies; ++k) {
+                    if (holdReplies)
+                        held.emplace_back(cel, rozkaz);
+                    else
+                        table.Acknowledge(cel, rozkaz);
+                }
             }
             return true;
         };
@@ -212,6 +240,9 @@ TEST(SendTable, AcknowledgeClearsOnlyTheSlotOfItsKey)
     ASSERT_TRUE(t.TryQueue(176, 72, 0, 0));
     ASSERT_TRUE(t.TryQueue(173, 72, 0, 0));
     ASSERT_TRUE(t.TryQueue(213, 3, 0, 0));
+    // Written: from now on a reply can be their own.
+    TFakeClock clock;
+    t.ServicePass(clock, [](const std::uint8_t*, int) { return true; });
 
     t.Acknowledge(176, 73);  // no such key
     t.Acknowledge(0, 0);
@@ -237,9 +268,16 @@ TEST(SendTable, UnansweredFrameIsSentSixTimesMoreThan200msApart)
     ASSERT_TRUE(t.TryQueue(176, 50, 0, 0));
     const std::int64_t queuedAt = clock.nowMs();
     ASSERT_TRUE(t.TryQueue(176, 9, 7, 8));
-    t.Acknowledge(176, 50);  // slot 0 free again, slot 1 pending
+    // The head answers the 50 only: slot 0 free again, slot 1 pending.
+    const TFrameWriter recording = w.fn();
+    const TFrameWriter writer = [&](const std::uint8_t* d, int n) {
+        if (d[2] != 50)
+            return recording(d, n);
+        t.Acknowledge(176, 50);
+        return true;
+    };
 
-    runFor(t, clock, w.fn(), 3000);
+    runFor(t, clock, writer, 3000);
 
     ASSERT_EQ(w.frames.size(), 6u);
     for (const auto& f : w.frames)
@@ -249,7 +287,7 @@ TEST(SendTable, UnansweredFrameIsSentSixTimesMoreThan200msApart)
         EXPECT_GT(w.times[i] - w.times[i - 1], 200) << "send " << i + 1;
         EXPECT_LE(w.times[i] - w.times[i - 1], 210) << "send " << i + 1;
     }
-    runFor(t, clock, w.fn(), 2000);
+    runFor(t, clock, writer, 2000);
     EXPECT_EQ(w.frames.size(), 6u);
 
     // Abandoned: no count left, the key stays, so the next frame of the same
@@ -392,6 +430,7 @@ TEST(SendTable, FullTableWaiterTakesSlotFreedByAnotherThread)
     TSendTable t;
     for (int i = 0; i < TSendTable::kSlots; ++i)
         ASSERT_TRUE(t.TryQueue(176, i, 0, 0));
+    t.ServicePass(clock, [](const std::uint8_t*, int) { return true; });
 
     std::atomic<int> result{-1};
     std::thread caller([&] { result = t.Queue(173, 1, 0, 0, clock, 2000) ? 1 : 0; });
@@ -456,11 +495,11 @@ TEST(SendTable, SenderSleepsUntilAFrameIsPendingTheTableClosesOrItIsStopped)
         TSendTable t;
         TFakeClock clock;
         t.TryQueue(176, 10, 0, 0);
-        t.Acknowledge(176, 10);
         t.TryQueue(176, 11, 0, 0);
         for (int i = 0; i < TSendTable::kSends; ++i) {
             t.ServicePass(clock, [](const std::uint8_t*, int) { return true; });
             clock.advance(TSendTable::kResendMs + 1);
+            t.Acknowledge(176, 10);
         }
         ASSERT_EQ(t.pendingCount(), 0);
         std::stop_source stop;
@@ -557,14 +596,17 @@ TEST(SendTable, StateTellsPendingAcknowledgedAndDroppedApart)
 }
 
 // What the head receives is what the pages asked for, in their order, even
-// when a freed low slot takes a later frame or a reply is lost and its frame
-// is sent again. Each case ends with the head's streams as the last command
-// left them.
+// when a freed low slot takes a later frame or a reply is lost, late or
+// repeated. A reply can be a late one to an earlier write of its command, so
+// a frame is acknowledged only once it has gone out. Each case ends with the
+// head's streams as the last command left them.
 TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
 {
     struct Step {
-        enum { Queue, Acknowledge, Pass, HoldReplies, DeliverReplies } what;
-        int rozkaz;
+        enum { Queue, Pass, Wait, HoldReplies, DeliverOne, DeliverReplies, FailNextWithLateReply } what;
+        int value = 0;  // the command; for Wait, milliseconds of the sender's loop
+        int word = 1;   // the second data word
+        int cel = TargetSYS;
     };
     struct Case {
         const char* name;
@@ -573,22 +615,29 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
         std::vector<int> written;  // the head's commands over 2 s
         std::uint8_t streams;      // the head's stream bits at the end
         bool velocity;
+        std::map<int, int> repliesToRepeat = {};
+        // The second data words the head received for one command.
+        int wordsOf = 0;
+        std::vector<int> words = {};
     };
+    constexpr std::uint8_t kBeamStream = TSymulator::XYStream;
     using S = Step;
     const Case cases[] = {
         // The menu's "streams off" is still pending when the linear page asks
         // for samples and velocities; an acknowledgement has freed slot 0.
         {"a later frame in a freed lower slot",
-         {{S::Queue, 73}, {S::Queue, 60}, {S::Acknowledge, 73}, {S::Queue, 50}, {S::Queue, 52}},
+         {{S::Queue, 73}, {S::Queue, 60}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Queue, 50},
+          {S::Queue, 52}, {S::Pass}, {S::DeliverReplies}},
          {},
-         {60, 50, 52},
+         {73, 60, 50, 52},
          TSymulator::SampleStream | 0x02,
          true},
         // Not only the sample streams: weather on, then off, ends off.
         {"weather switched on and then off",
-         {{S::Queue, 73}, {S::Queue, 70}, {S::Acknowledge, 73}, {S::Queue, 72}},
+         {{S::Queue, 73}, {S::Queue, 70}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Queue, 72},
+          {S::Pass}, {S::DeliverReplies}},
          {},
-         {70, 72},
+         {73, 70, 72},
          0,
          false},
         // The first reply to the 50 is lost: it is sent again, before the 52.
@@ -622,6 +671,84 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
          {58, 50, 52, 58, 58, 58, 58, 58},
          TSymulator::SampleStream | 0x02,
          true},
+        // The dynamic page's 50 is resent before its first reply comes and
+        // clears it; the linear page queues 60, 50, 52, and then the
+        // resend's reply arrives: the new 50 has not gone out yet.
+        {"the reply to a resend after the page change",
+         {{S::Queue, 50}, {S::HoldReplies}, {S::Pass}, {S::Wait, 250}, {S::DeliverOne}, {S::Queue, 60},
+          {S::Queue, 50}, {S::Queue, 52}, {S::DeliverOne}, {S::DeliverReplies}},
+         {},
+         {50, 50, 60, 50, 52},
+         TSymulator::SampleStream | 0x02,
+         true},
+        {"a reply that comes twice after the page change",
+         {{S::Queue, 50}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Queue, 60}, {S::Queue, 50},
+          {S::Queue, 52}, {S::DeliverOne}, {S::DeliverReplies}},
+         {},
+         {50, 60, 50, 52},
+         TSymulator::SampleStream | 0x02,
+         true,
+         {{50, 1}}},
+        // EEPROM words go one by one, each after the last one's reply: the
+        // late reply to the first word's resend is not the second word's.
+        {"the next EEPROM word after a resent one",
+         {{S::Queue, 172, 1, TargetDSP}, {S::HoldReplies}, {S::Pass}, {S::Wait, 250}, {S::DeliverOne},
+          {S::Queue, 172, 2, TargetDSP}, {S::DeliverOne}, {S::DeliverReplies}},
+         {},
+         {172, 172, 172},
+         0,
+         false,
+         {},
+         172,
+         {1, 1, 2}},
+        // Given up after six sends whose replies were all held; queued again,
+        // the six replies arrive before it is written.
+        {"a given-up frame queued again",
+         {{S::Queue, 101, 1}, {S::HoldReplies}, {S::Wait, 1300}, {S::Queue, 101, 2}, {S::DeliverOne},
+          {S::DeliverReplies}},
+         {},
+         {101, 101, 101, 101, 101, 101, 101},
+         0,
+         false,
+         {},
+         101,
+         {1, 1, 1, 1, 1, 1, 2}},
+        // The first write of the next word fails while the resend's reply of
+        // the word before comes: nothing of the new word reached the head.
+        {"a late reply during a failed first write",
+         {{S::Queue, 101, 1}, {S::HoldReplies}, {S::Pass}, {S::Wait, 250}, {S::DeliverOne}, {S::Queue, 101, 2},
+          {S::FailNextWithLateReply}, {S::Pass}, {S::DeliverReplies}},
+         {},
+         {101, 101, 101},
+         0,
+         false,
+         {},
+         101,
+         {1, 1, 2}},
+        // The circular test's start: streams off, samples, beam positions.
+        {"the circular start with the 60's first reply lost",
+         {{S::Queue, 60}, {S::Queue, 50}, {S::Queue, 88}},
+         {{60, 1}},
+         {60, 60, 50, 88},
+         TSymulator::SampleStream | kBeamStream,
+         false},
+        {"the circular start with the 60's replies late",
+         {{S::Queue, 60}, {S::Queue, 50}, {S::Queue, 88}, {S::HoldReplies}, {S::Pass}, {S::Wait, 250},
+          {S::DeliverReplies}},
+         {},
+         {60, 60, 50, 88},
+         TSymulator::SampleStream | kBeamStream,
+         false},
+        // Its start again after a warm-up while the first start's replies
+        // come late and twice.
+        {"the circular start again, the replies late and repeated",
+         {{S::Queue, 50}, {S::Queue, 88}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Pass}, {S::Queue, 60},
+          {S::Queue, 50}, {S::Queue, 88}, {S::DeliverReplies}},
+         {},
+         {50, 88, 60, 50, 88},
+         TSymulator::SampleStream | kBeamStream,
+         false,
+         {{50, 1}, {88, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,22 +756,29 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
         TSendTable t;
         TEchoingHead head(t);
         head.repliesToLose = c.repliesToLose;
+        head.repliesToRepeat = c.repliesToRepeat;
         for (const Step& st : c.steps) {
             switch (st.what) {
-            case Step::Queue: ASSERT_TRUE(t.TryQueue(TargetSYS, st.rozkaz, 0, 1)); break;
-            case Step::Acknowledge: t.Acknowledge(TargetSYS, st.rozkaz); break;
+            case Step::Queue: ASSERT_TRUE(t.TryQueue(st.cel, st.value, 0, st.word)); break;
             case Step::Pass:
                 t.ServicePass(clock, head.fn());
                 clock.advance(6);
                 break;
+            case Step::Wait: runFor(t, clock, head.fn(), st.value); break;
             case Step::HoldReplies: head.holdReplies = true; break;
+            case Step::DeliverOne: head.deliverOne(); break;
             case Step::DeliverReplies: head.deliverHeld(); break;
+            case Step::FailNextWithLateReply: head.failNextWithLateReply = true; break;
             }
         }
         runFor(t, clock, head.fn(), 2000);
         EXPECT_EQ(head.written, c.written);
         EXPECT_EQ(int(head.sim.dataflag()), int(c.streams));
         EXPECT_EQ(head.sim.velocityMode(), c.velocity);
+        if (c.wordsOf != 0) {
+            EXPECT_EQ(head.words[c.wordsOf], c.words);
+        }
+        EXPECT_EQ(t.pendingCount(), 0) << "every frame acknowledged or given up";
     }
 }
 
@@ -667,8 +801,8 @@ TEST(SendTable, AnUnacknowledgedStreamSwitchHoldsTheNextOneForItsSixSendsOnly)
 }
 
 // A reply says only which command it answers. One that comes after the
-// frame was queued again (new data, not yet written) belongs to the write
-// before; the frame given up after six sends expects no reply any more.
+// frame was queued again (new data, not yet written) belongs to a write
+// before, also when the frame before was given up after its six sends.
 TEST(SendTable, AReplyToAReplacedFrameDoesNotAcknowledgeItsReplacement)
 {
     using S = TSendTable::TFrameState;
@@ -702,11 +836,17 @@ TEST(SendTable, AReplyToAReplacedFrameDoesNotAcknowledgeItsReplacement)
     t.ServicePass(clock, w.fn());
     EXPECT_EQ(w.frames.back(), toBytes(BuildFrame(TargetSYS, 103, 2, 0)));
 
-    // Given up after six sends, then queued again: the first reply counts.
+    // Given up after six sends, then queued again: a reply before its write
+    // is a late one of the six; the first after it is its own.
     ASSERT_TRUE(t.TryQueue(TargetSYS, 102, 0, 0));
     runFor(t, clock, w.fn(), 2000);
     ASSERT_EQ(t.state(TargetSYS, 102), S::Dropped);
     ASSERT_TRUE(t.TryQueue(TargetSYS, 102, 0, 1));
+    t.Acknowledge(TargetSYS, 102);
+    EXPECT_EQ(t.state(TargetSYS, 102), S::Pending);
+    clock.advance(6);
+    t.ServicePass(clock, w.fn());
+    EXPECT_EQ(w.frames.back(), toBytes(BuildFrame(TargetSYS, 102, 0, 1)));
     t.Acknowledge(TargetSYS, 102);
     EXPECT_EQ(t.state(TargetSYS, 102), S::Gone);
 }
