@@ -10,6 +10,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTime>
 #include <QtWidgets/QLabel>
 
@@ -30,14 +31,22 @@ QString fromTable(const std::array<QStringView, N>& t, int i)
     return i >= 0 && std::size_t(i) < N ? t[std::size_t(i)].toString() : QString();
 }
 
-// Without a display (no X server, or the office installed without one) the
-// office runs headless and is ended with the export.
+// Without a display the office runs headless and is ended with the export;
+// with one it shows its sheet, which stays with the operator.
 bool officeHeadless()
 {
     const QString env = qEnvironmentVariable("ZYL_CALC_HEADLESS");
     if (!env.isEmpty())
         return env != QLatin1String("0");
     return qEnvironmentVariable("DISPLAY").isEmpty() && qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+}
+
+// The profile of an office started to show its sheet: kept, as that office
+// outlives the export and the program.
+QString visibleProfile()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/ZYL_Software/calc-profile");
 }
 
 } // namespace
@@ -62,6 +71,7 @@ void TSpreadsheetExport::install()
     h.spreadsheetStartCalc = [this] { return OleUruchomCalc(); };
     h.spreadsheetAddValueCalc = [this] { return OleDodajWartoscCalc(); };
     h.spreadsheetStopCalc = [this] { stop(); };
+    h.spreadsheetCalcWhy = [this] { return m_why; };
     m_page->setHooks(std::move(h));
 }
 
@@ -108,9 +118,22 @@ QList<TSpreadsheetCell> TSpreadsheetExport::HeaderCells(bool head3D)
 bool TSpreadsheetExport::OleUruchomCalc()
 {
     m_nr = 1;
+    m_why.clear();
     TSpreadsheetOpen o;
     o.sheetName = SheetName();
     o.headless = officeHeadless();
+    if (!o.headless && !TSpreadsheetBridge::OfficeShowsWindows()) {
+        // A sheet in an office without windows is one nobody sees: say so
+        // now rather than after the office started.
+        m_why = L("ErrOleCalcBezOkna", "The installed LibreOffice cannot show a window (it was installed without "
+                                       "its windows, as libreoffice-calc-nogui). Install LibreOffice Calc with its "
+                                       "windows: sudo apt-get install libreoffice-calc libreoffice-gtk3");
+        qWarning("spreadsheet export: the office %s cannot show a window",
+                 qPrintable(TSpreadsheetBridge::OfficeProgram()));
+        return false;
+    }
+    if (!o.headless)
+        o.profile = visibleProfile();
     if (!m_bridge.start(o)) {
         qWarning("spreadsheet export: %s", qPrintable(m_bridge.lastError()));
         return false;

@@ -43,6 +43,7 @@ private:
     QPointer<TLinearPage> m_page;
     TSpreadsheetBridge m_bridge;
     int m_nr = 1;
+    QString m_why;  // why the last start failed, for the operator
 };
 
 } // namespace zyl

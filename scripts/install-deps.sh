@@ -13,7 +13,9 @@ PACKAGES=(
   openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation poppler-utils xvfb xauth
-  libreoffice-calc-nogui python3-uno  # live export to a spreadsheet and its tests against the real office
+  # The live export's office with its windows, so the operator sees the sheet (the tests run it
+  # headless); it replaces libreoffice-calc-nogui, which cannot show one.
+  libreoffice-calc libreoffice-gtk3 python3-uno
 )
 
 SUDO=""

@@ -95,14 +95,33 @@ QString TSpreadsheetBridge::BridgeScript()
     return {};
 }
 
+QString TSpreadsheetBridge::OfficeProgram()
+{
+    const QString env = qEnvironmentVariable("ZYL_SOFFICE");
+    if (!env.isEmpty())
+        return QFileInfo::exists(env) ? env : QString();
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!onPath.isEmpty())
+        return onPath;
+    const QString debian = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    return QFileInfo::exists(debian) ? debian : QString();
+}
+
+bool TSpreadsheetBridge::OfficeShowsWindows()
+{
+    const QString program = OfficeProgram();
+    if (program.isEmpty())
+        return false;
+    // /usr/bin/soffice is a link into the office's program folder.
+    const QString dir = QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
+    return !QDir(dir).entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
+
 bool TSpreadsheetBridge::CalcInstalled()
 {
-    const bool office = !qEnvironmentVariable("ZYL_SOFFICE").isEmpty() ||
-                        !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
-                        QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice"));
     const bool uno = QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/uno.py")) ||
                      QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/uno.py"));
-    return office && uno && QFileInfo::exists(kPython) && !BridgeScript().isEmpty();
+    return !OfficeProgram().isEmpty() && uno && QFileInfo::exists(kPython) && !BridgeScript().isEmpty();
 }
 
 bool TSpreadsheetBridge::start(const TSpreadsheetOpen& open)
@@ -140,6 +159,8 @@ bool TSpreadsheetBridge::start(const TSpreadsheetOpen& open)
                   {QStringLiteral("timeout"), std::max(1, open.timeoutMs) / 1000.0}};
     if (!open.accept.isEmpty())
         o.insert(QStringLiteral("accept"), open.accept);
+    if (!open.profile.isEmpty())
+        o.insert(QStringLiteral("profile"), open.profile);
     send(TRequest::Open, jsonLine(o));
     // The helper has its own limit; this one catches a helper that hangs.
     m_openTimer->start(std::max(1, open.timeoutMs) + 5000);

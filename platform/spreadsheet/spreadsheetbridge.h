@@ -27,6 +27,9 @@ struct TSpreadsheetOpen {
     QString accept;         // office accept string; empty: the helper's per-user one
     bool headless = true;   // start the office without windows (and end it on stop)
     int timeoutMs = 60000;  // for the office to come up and open the sheet
+    // The profile folder of an office the helper starts; empty: a temporary
+    // one that goes with the office.
+    QString profile;
 };
 
 class TSpreadsheetBridge : public QObject {
@@ -47,6 +50,13 @@ public:
     static QString BridgeScript();
     // The office and python3-uno are installed (files only: cheap).
     static bool CalcInstalled();
+    // The office's start program: $ZYL_SOFFICE, else soffice on the PATH,
+    // else the Debian place; empty when none exists.
+    static QString OfficeProgram();
+    // The installed office can show a window: it has a window-system plugin
+    // beside it. The office installed without its windows (Debian's -nogui
+    // packages) has none and only runs headless.
+    static bool OfficeShowsWindows();
 
     // Starts the helper and asks it to open the sheet. False when the helper
     // itself cannot be started; a later failure comes through failed().

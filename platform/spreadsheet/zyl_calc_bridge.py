@@ -7,9 +7,12 @@ line on stdin, one reply a line on stdout ({"ok": true, ...} or
 crash of it only turns the next reply into an error.
 
 Requests:
-  {"op": "open", "sheet": NAME, "accept": ACCEPT, "headless": BOOL, "timeout": SECONDS}
-      takes the office listening on ACCEPT or starts one there (with a
-      private profile), opens a new spreadsheet holding one sheet NAME.
+  {"op": "open", "sheet": NAME, "accept": ACCEPT, "headless": BOOL, "timeout": SECONDS,
+   "profile": FOLDER}
+      takes the office listening on ACCEPT or starts one there (with the
+      profile FOLDER, else a temporary one), opens a new spreadsheet holding
+      one sheet NAME. An office that cannot show a window is refused when
+      HEADLESS is false.
   {"op": "cells", "cells": [[COL, ROW, "n", NUMBER] | [COL, ROW, "s", TEXT], ...]}
       COL and ROW count from 0; numbers by setValue, texts by setString.
   {"op": "read", "row": ROW, "col": COL, "count": N}
@@ -21,6 +24,7 @@ Requests:
 
 import json
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -93,11 +97,10 @@ class Bridge:
             remote = self.connect(local, accept)
         except NoConnectException:
             if not headless and not office_has_windows():
-                # The office was installed without windows (the nogui
-                # packages): it can only run headless, and goes with the sheet.
-                headless = True
-                self.terminate_on_eof = True
-            remote = self.start_office(local, accept, headless, end)
+                # Installed without windows (the nogui packages): a sheet in
+                # it would be one nobody sees.
+                raise RuntimeError("the installed office cannot show a window")
+            remote = self.start_office(local, accept, headless, end, req.get("profile"))
         # A new profile makes the office restart once right after it first
         # answers: the bridge is disposed under the call; connect again.
         while True:
@@ -123,14 +126,21 @@ class Bridge:
         self.sheet = sheets.getByName(name)
         return {"started": self.office is not None}
 
-    def start_office(self, local, accept, headless, end):
+    def start_office(self, local, accept, headless, end, profile):
         soffice = find_soffice()
         if soffice is None:
             raise RuntimeError("soffice was not found")
-        self.profile = tempfile.mkdtemp(prefix="zyl-calc-")
+        if profile:
+            # Kept: an office left open for the operator outlives this
+            # bridge, and the next start is quicker with it.
+            os.makedirs(profile, exist_ok=True)
+            folder = profile
+        else:
+            self.profile = tempfile.mkdtemp(prefix="zyl-calc-")
+            folder = self.profile
         args = [soffice, "--invisible", "--nologo", "--norestore", "--nodefault",
                 "--nolockcheck", "--accept=%s;urp;" % accept,
-                "-env:UserInstallation=file://%s" % self.profile]
+                "-env:UserInstallation=%s" % pathlib.Path(folder).absolute().as_uri()]
         if headless:
             args.insert(1, "--headless")
         # Its own session: the office is no child the program waits for.

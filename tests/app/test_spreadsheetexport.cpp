@@ -63,6 +63,8 @@ QStringList helper(const QString& log, bool refuse, int dieAt)
 struct Sheet {
     QMap<QPair<int, int>, QJsonValue> cells;
     QString name;
+    QJsonObject open;   // the open request
+    QJsonObject close;  // the close request
     QJsonValue at(int row, int col) const { return cells.value({row, col}); }
 };
 
@@ -74,8 +76,12 @@ Sheet read(const QString& log)
         return s;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QJsonObject o = QJsonDocument::fromJson(line).object();
-        if (o.value(QStringLiteral("op")).toString() == QStringLiteral("open"))
+        if (o.value(QStringLiteral("op")).toString() == QStringLiteral("open")) {
             s.name = o.value(QStringLiteral("sheet")).toString();
+            s.open = o;
+        }
+        if (o.value(QStringLiteral("op")).toString() == QStringLiteral("close"))
+            s.close = o;
         for (const QJsonValue& c : o.value(QStringLiteral("cells")).toArray()) {
             const QJsonArray a = c.toArray();
             s.cells.insert({a[1].toInt() + 1, a[0].toInt() + 1}, a[3]);
@@ -83,6 +89,47 @@ Sheet read(const QString& log)
     }
     return s;
 }
+
+// Sets an environment variable for one scope; the old value comes back.
+struct EnvScope {
+    QByteArray name, old;
+    bool had;
+    EnvScope(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        if (value.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, value);
+    }
+    ~EnvScope()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+// An office program in a folder of its own, with or without a window-system
+// plugin beside it (the office installed with or without its windows).
+struct FakeOffice {
+    QTemporaryDir dir;
+    QString soffice;
+    explicit FakeOffice(bool windows)
+    {
+        soffice = dir.filePath(QStringLiteral("soffice"));
+        QFile f(soffice);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("#!/bin/sh\nexit 1\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (windows) {
+            QFile plugin(dir.filePath(QStringLiteral("libvclplug_genlo.so")));
+            if (plugin.open(QIODevice::WriteOnly))
+                plugin.write("x");
+        }
+    }
+};
 
 struct Fixture {
     TLinkContextScope link;
@@ -205,6 +252,61 @@ private Q_SLOTS:
             QFile f(fx.log);
             return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"close\"");
         }(), 5000);
+    }
+
+    // With a display the sheet is shown: in an office that can show a
+    // window it opens visible and stays with the operator when the button is
+    // released; an office that cannot is refused at once, with one message
+    // naming what to install, and no helper is started. Without a display
+    // the office runs headless whatever is installed.
+    void officeShowsTheSheetOrSaysWhatToInstall_data()
+    {
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("exports");
+        QTest::newRow("display, office with windows") << true << true << true;
+        QTest::newRow("display, office without windows") << true << false << false;
+        QTest::newRow("headless, office with windows") << false << true << true;
+        QTest::newRow("headless, office without windows") << false << false << true;
+    }
+
+    void officeShowsTheSheetOrSaysWhatToInstall()
+    {
+        QFETCH(bool, display);
+        QFETCH(bool, windows);
+        QFETCH(bool, exports);
+        FakeOffice office(windows);
+        EnvScope soffice("ZYL_SOFFICE", office.soffice.toLocal8Bit());
+        EnvScope headless("ZYL_CALC_HEADLESS", display ? "0" : "1");
+        Fixture fx(false, 0);
+        QVERIFY(fx.exporter);
+
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        if (!exports) {
+            // At once: no office to wait for, the button comes back up.
+            QVERIFY(!fx.calc()->isChecked());
+            QVERIFY(!fx.exporter->bridge().exporting());
+            QCOMPARE(fx.msg.asked.size(), 1);
+            QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+            QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("Calc (OpenOffice) could not be started.")));
+            QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("cannot show a window")));
+            QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("apt-get install libreoffice-calc libreoffice-gtk3")));
+            QVERIFY(!QFile::exists(fx.log));
+            fx.acceptPoint();
+            QCOMPARE(fx.msg.asked.size(), 1);
+            return;
+        }
+        QVERIFY(fx.calc()->isChecked());
+        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        const Sheet s = read(fx.log);
+        QCOMPARE(s.open.value(QStringLiteral("headless")).toBool(), !display);
+        // Only an office left open for the operator keeps its profile.
+        QCOMPARE(s.open.contains(QStringLiteral("profile")), display);
+        QTest::mouseClick(fx.calc(), Qt::LeftButton);
+        QCOMPARE(fx.msg.asked.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!read(fx.log).close.isEmpty(), 5000);
+        // A shown sheet stays with the operator; a headless office goes.
+        QCOMPARE(read(fx.log).close.value(QStringLiteral("terminate")).toBool(), !display);
     }
 
     void refusedStartReleasesTheButtonWithOneMessage()

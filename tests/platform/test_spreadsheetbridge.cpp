@@ -1,9 +1,14 @@
 // The spreadsheet bridge driver against fake helpers (small Python programs
 // given on the command line): a helper that cannot start, one that refuses
-// the sheet, one that dies in the middle of an export, one that answers.
+// the sheet, one that dies in the middle of an export, one that answers;
+// and the real helper over a fake office, with or without its windows.
 #include "platform/spreadsheet/spreadsheetbridge.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -48,6 +53,32 @@ QList<TSpreadsheetCell> oneRow(int nr)
     r.time = QStringLiteral("12:00:00");
     r.value = nr * 1.5;
     return SpreadsheetRowCells(r);
+}
+
+// Sets an environment variable for one scope; the old value comes back.
+struct EnvScope {
+    QByteArray name, old;
+    bool had;
+    EnvScope(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, value);
+    }
+    ~EnvScope()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes, bool executable)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return !executable || f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TSpreadsheetOpen openArgs()
@@ -175,6 +206,88 @@ private Q_SLOTS:
         b.stop(true);
         QCOMPARE(b.state(), TSpreadsheetBridge::TState::Idle);
         QVERIFY(!b.writeCells(oneRow(2)));
+    }
+
+    // Whether the installed office can show a window is read from its
+    // program folder: the office installed without its windows has no
+    // window-system plugin there. The start program may be a link into it.
+    void officeProbe_data()
+    {
+        QTest::addColumn<QString>("soffice");  // relative to the fake install
+        QTest::addColumn<QString>("plugin");   // a plugin file put there (empty: none)
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("office with windows") << "program/soffice" << "program/libvclplug_genlo.so" << true << true;
+        QTest::newRow("gtk3 plugin only") << "program/soffice" << "program/libvclplug_gtk3lo.so" << true << true;
+        QTest::newRow("office without windows") << "program/soffice" << "" << true << false;
+        QTest::newRow("linked, plugin in the program folder") << "bin/soffice" << "program/libvclplug_genlo.so"
+                                                            << true << true;
+        QTest::newRow("linked, plugin only beside the link") << "bin/soffice" << "bin/libvclplug_genlo.so" << true
+                                                           << false;
+        QTest::newRow("no office there") << "missing/soffice" << "program/libvclplug_genlo.so" << false << false;
+    }
+
+    void officeProbe()
+    {
+        QFETCH(QString, soffice);
+        QFETCH(QString, plugin);
+        QFETCH(bool, found);
+        QFETCH(bool, windows);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")) && QDir(dir.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("program/soffice")), "#!/bin/sh\nexit 1\n", true));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("program/soffice")), dir.filePath(QStringLiteral("bin/soffice"))));
+        if (!plugin.isEmpty())
+            QVERIFY(writeFile(dir.filePath(plugin), "x", false));
+        EnvScope env("ZYL_SOFFICE", dir.filePath(soffice).toLocal8Bit());
+        QCOMPARE(!TSpreadsheetBridge::OfficeProgram().isEmpty(), found);
+        QCOMPARE(TSpreadsheetBridge::OfficeShowsWindows(), windows);
+    }
+
+    // The real helper with a fake office: a sheet to be shown is refused by
+    // an office without windows before that office is started (no silent
+    // switch to a headless office nobody sees); a headless sheet, or an
+    // office with windows, starts it.
+    void helperStartsNoOfficeThatCannotShowTheSheet_data()
+    {
+        QTest::addColumn<bool>("headless");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("shown, office without windows") << false << false << false;
+        QTest::newRow("shown, office with windows") << false << true << true;
+        QTest::newRow("headless, office without windows") << true << false << true;
+    }
+
+    void helperStartsNoOfficeThatCannotShowTheSheet()
+    {
+        QFETCH(bool, headless);
+        QFETCH(bool, windows);
+        QFETCH(bool, started);
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/uno.py")) &&
+            !QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/uno.py")))
+            QSKIP("the helper needs python3-uno");
+        const QString script = TSpreadsheetBridge::BridgeScript();
+        QVERIFY(!script.isEmpty());
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        // Leaves a mark and ends: the helper then reports the office gone.
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("soffice")),
+                          QStringLiteral("#!/bin/sh\ntouch '%1'\nexit 1\n").arg(marker).toLocal8Bit(), true));
+        if (windows)
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("libvclplug_genlo.so")), "x", false));
+        EnvScope env("ZYL_SOFFICE", dir.filePath(QStringLiteral("soffice")).toLocal8Bit());
+
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {script});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        TSpreadsheetOpen o = openArgs();
+        o.headless = headless;
+        o.accept = QStringLiteral("pipe,name=zyl_calc_probe_%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(b.start(o));
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
+        QCOMPARE(QFile::exists(marker), started);
+        QCOMPARE(b.lastError().contains(QStringLiteral("cannot show a window")), !started);
     }
 
     void hangingHelperTimesOutAsStartFailure()

@@ -702,10 +702,14 @@ void TLinearController::SpreadsheetCalcFailed(bool atStart)
         return;
     m_calc = false;
     Q_EMIT calcChecked(false);
-    if (atStart)
-        ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
-                             {QStringLiteral("Calc (OpenOffice)")}));
-    else
+    if (atStart) {
+        QString text = FormatText(WyswietlString(QStringLiteral("ErrOleStart"), QStringLiteral("%s could not be started.")),
+                                  {QStringLiteral("Calc (OpenOffice)")});
+        const QString why = m_hooks.spreadsheetCalcWhy ? m_hooks.spreadsheetCalcWhy() : QString();
+        if (!why.isEmpty())
+            text += QStringLiteral("\n\n") + why;
+        ShowError(text);
+    } else
         ShowError(FormatText(WyswietlString(QStringLiteral("ErrOleDod"),
                                             QStringLiteral("The reading could not be added to %s.")),
                              {QStringLiteral("Calc (OpenOffice)")}));

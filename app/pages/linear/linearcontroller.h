@@ -56,6 +56,9 @@ struct TLinearPageHooks {
     std::function<bool()> spreadsheetAddValueExcel;
     std::function<bool()> spreadsheetAddValueCalc;
     std::function<void()> spreadsheetStopCalc;  // the operator released the Calc button
+    // Why the last Calc start failed and what the operator can do about it,
+    // shown under "ErrOleStart"; empty: nothing more is known.
+    std::function<QString()> spreadsheetCalcWhy;
     std::function<void()> beep;          // the short beep of an accepted reading
     std::function<void()> doPrzodu;      // bring the application to the front
     // Straightness sign calibration becomes undefined (a sign button clicked).
