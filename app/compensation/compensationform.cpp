@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "core/global.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
 #include <QtWidgets/QFileDialog>
@@ -36,7 +37,7 @@ TTabelaKompensacjiForm::TTabelaKompensacjiForm(TMainForm& form, TCompensationHoo
     m_view = new TTabelaKompensacjiView(this);
     lay->addWidget(m_view);
     WczytajJezyk(this);
-    resize(1100, 720);
+    ResizeWithinScreen(this, {1100, 720});
 
     m_controller = new TTabelaKompensacjiController(form, std::move(hooks), this);
     using V = TTabelaKompensacjiView;

@@ -3,6 +3,7 @@
 #include "app/compensation/straightnesscompensationview.h"
 #include "app/log.h"
 #include "app/mainform.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -19,7 +20,7 @@ TTabelaKompensacjiProstoliniowoscForm::TTabelaKompensacjiProstoliniowoscForm(TMa
 {
     setObjectName(QStringLiteral("TabelaKompensacjiProstoliniowoscForm"));
     setWindowTitle(tr("Straightness compensation table"));
-    resize(1000, 640);
+    ResizeWithinScreen(this, {1000, 640});
     m_view = new TStraightnessCompensationView(this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

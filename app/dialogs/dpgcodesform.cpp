@@ -4,6 +4,7 @@
 #include "app/dialogs/pathdialogshared.h"
 #include "app/mainform.h"
 #include "app/pages/continuous/dppage.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -43,7 +44,7 @@ TDPGcodesForm::TDPGcodesForm(TMainForm& form, TPathDialogHooks hooks, QWidget* p
 
     WczytajJezyk(this);
     c->FormCreate();
-    resize(900, 720);
+    ResizeWithinScreen(this, {900, 720});
 }
 
 TDPGcodesForm::~TDPGcodesForm() = default;

@@ -7,6 +7,7 @@
 #include "app/pages/continuous/dcpage.h"
 #include "core/global.h"
 #include "core/units.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/dialogs/punkty.h"
 #include "ui/localize.h"
 
@@ -52,7 +53,7 @@ TGcodesForm::TGcodesForm(TMainForm& form, TPathDialogHooks hooks, QWidget* paren
 
     WczytajJezyk(this);
     c->FormCreate();
-    resize(900, 860);
+    ResizeWithinScreen(this, {900, 860});
 }
 
 TGcodesForm::~TGcodesForm() = default;

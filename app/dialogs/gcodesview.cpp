@@ -16,6 +16,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -90,9 +91,18 @@ QLabel* unit(QWidget* parent, const char* name)
 TGcodesView::TGcodesView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GcodesView"));
+    // The parameters and the program scroll on a screen too low for both;
+    // the buttons below them stay in view.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("GcodesContent"));
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(buildParameters());
+    inner->addWidget(buildProgram(), 1);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(buildParameters());
-    lay->addWidget(buildProgram(), 1);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(ScrollWhenTaller(content, this), 1);
+    lay->addLayout(buildButtons());
 }
 
 QWidget* TGcodesView::buildParameters()
@@ -202,22 +212,26 @@ QWidget* TGcodesView::buildProgram()
     lay->addWidget(m_header, 2);
     lay->addWidget(m_program, 6);
     lay->addWidget(m_footer, 1);
+    return group;
+}
+
+QLayout* TGcodesView::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
-    m_print = NewButton(group, "DrukujButton", QStringLiteral("&Drukuj"));
-    m_preview = NewButton(group, "PodgladButton", QStringLiteral("&Podgląd"));
-    auto* save = NewButton(group, "ZapisButton", QStringLiteral("&Zapis"));
-    auto* close = NewButton(group, "ZamknijButton", QStringLiteral("Za&mknij"));
+    m_print = NewButton(this, "DrukujButton", QStringLiteral("&Drukuj"));
+    m_preview = NewButton(this, "PodgladButton", QStringLiteral("&Podgląd"));
+    auto* save = NewButton(this, "ZapisButton", QStringLiteral("&Zapis"));
+    auto* close = NewButton(this, "ZamknijButton", QStringLiteral("Za&mknij"));
     buttons->addWidget(m_print);
     buttons->addWidget(m_preview);
     buttons->addWidget(save);
     buttons->addStretch(1);
     buttons->addWidget(close);
-    lay->addLayout(buttons);
     connect(m_print, &QPushButton::clicked, this, &TGcodesView::printClicked);
     connect(m_preview, &QPushButton::clicked, this, &TGcodesView::previewClicked);
     connect(save, &QPushButton::clicked, this, &TGcodesView::saveClicked);
     connect(close, &QPushButton::clicked, this, &TGcodesView::closeClicked);
-    return group;
+    return buttons;
 }
 
 TGcodesValues TGcodesView::values() const

@@ -3,9 +3,10 @@
 // "Parametry programu" (method, axis, start, end, step, cycles, clearance,
 // dwell, feed, file number, control, comments, off-axis measurement, the
 // total distance and the off-axis summary, Generate) and the group "Tabela
-// programu" with the header, program and footer boxes and the print,
-// preview, save and close buttons. Shows what the controller says; reports
-// what the operator does. The objectNames are the original component names.
+// programu" with the header, program and footer boxes, which scroll on a
+// low screen, and below them the print, preview, save and close buttons.
+// Shows what the controller says; reports what the operator does. The
+// objectNames are the original component names.
 
 #include "app/dialogs/gcodescontroller.h"
 
@@ -15,6 +16,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -55,6 +57,7 @@ Q_SIGNALS:
 private:
     QWidget* buildParameters();
     QWidget* buildProgram();
+    QLayout* buildButtons();
 
     QComboBox* m_method = nullptr;
     QComboBox* m_axis = nullptr;

@@ -7,6 +7,8 @@
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
 #include "app/pages/continuous/dppage.h"
+#include "app/pages/dynamic/fftcontroller.h"
+#include "app/pages/dynamic/fftpage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "core/global.h"
@@ -87,6 +89,9 @@ private Q_SLOTS:
         row("linear", K::Liniowe, TPage::Linear, L("CapPomLiniow", "Linear measurement"));
         row("velocity", K::Predkosc, TPage::Velocity, L("CapPomPred", "Velocity measurement"));
         row("vibration", K::FFT, TPage::Fft, L("CapFFT", "Vibration") + QStringLiteral(" - ") + L("CapBezNazwy", "untitled"));
+        // The same page in circularity mode: its tab and chart say Circularity.
+        row("circularity", K::Cyrkulacja, TPage::Fft,
+            L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + L("CapBezNazwy", "untitled"));
         row("dynamic", K::Dynamic, TPage::Dynamic, L("CapDynamic", "Dynamic measurement"));
         row("continuous positioning", K::DP, TPage::DP, L("CapDP", "Continuous positioning"));
         row("circular test", K::DC, TPage::DC, L("CapDynamicCircularity", "Dynamic circularity"));
@@ -122,8 +127,9 @@ private Q_SLOTS:
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
     }
 
-    // After a run the continuous and circular pages name the file of the
-    // result under their own name, not the dynamic page's.
+    // After a run the continuous, circular and circularity pages name the
+    // file of the result under their own name, not the dynamic or vibration
+    // page's.
     void resultTitlesKeepThePagesName()
     {
         const QString bezNazwy = L("CapBezNazwy", "untitled");
@@ -136,6 +142,7 @@ private Q_SLOTS:
             {"DP", TMenuKlawisz::DP, L("CapDP", "Continuous positioning")},
             {"DP3D", TMenuKlawisz::DP3D, L("CapDP3D", "Continuous positioning 3D")},
             {"DC", TMenuKlawisz::DC, L("CapDynamicCircularity", "Dynamic circularity")},
+            {"circularity", TMenuKlawisz::Cyrkulacja, L("InfoWykKolowosc", "Circularity")},
         };
         for (const Case& c : cases) {
             Fixture f;
@@ -144,10 +151,13 @@ private Q_SLOTS:
                 dp->controller().DPStop();
             else if (auto* dc = qobject_cast<TDCPage*>(f.form->activePage()))
                 dc->controller().DCStop();
+            else if (auto* fft = qobject_cast<TFftPage*>(f.form->activePage()))
+                fft->controller().FFTStop();
             else
                 QFAIL(c.name);
             QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + c.tytul + QStringLiteral(" - ") + bezNazwy);
             QVERIFY2(!f.form->windowTitle().contains(L("CapDynamic", "Dynamic measurement")), c.name);
+            QVERIFY2(!f.form->windowTitle().contains(L("CapFFT", "Vibration")), c.name);
         }
     }
 };

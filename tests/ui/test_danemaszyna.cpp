@@ -18,6 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QPushButton>
 
 #include <functional>
@@ -187,6 +188,56 @@ private Q_SLOTS:
             f.close();
         QCOMPARE(f.result(), int(QDialog::Rejected));
         QVERIFY(rec == sampleRecord());
+    }
+
+    // Enter in any edit applies the window, as in every dialog, with what
+    // was typed; in the notes it makes a new line and, at the line limit,
+    // does nothing, but never closes the window.
+    void enterApplies()
+    {
+        struct Case {
+            const char* edit;
+            QString TDane_Maszyna::*field;
+            Qt::Key key;
+        };
+        const Case cases[] = {
+            {"TypMaszynyEdit", &TDane_Maszyna::Nazwa, Qt::Key_Return},
+            {"NumerSeryjnyEdit", &TDane_Maszyna::Nr_Seryjny, Qt::Key_Return},
+            {"OsEdit", &TDane_Maszyna::Os, Qt::Key_Enter},
+            {"OperatorEdit", &TDane_Maszyna::Operator, Qt::Key_Return},
+            {"FirmaEdit", &TDane_Maszyna::Firma, Qt::Key_Enter},
+        };
+        for (const Case& c : cases) {
+            TDane_Maszyna rec = sampleRecord();
+            TDaneMaszynaForm f(rec);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            auto* e = f.findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+            QVERIFY2(e, c.edit);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("SN-77"));
+            QTest::keyClick(e, c.key);
+            QVERIFY2(!f.isVisible(), c.edit);
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+            QCOMPARE(rec.*c.field, QStringLiteral("SN-77"));
+        }
+
+        TDane_Maszyna rec = sampleRecord();
+        TDaneMaszynaForm f(rec);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.InformacjeMemo->setFocus();
+        f.InformacjeMemo->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.InformacjeMemo, Qt::Key_Return);
+        QTest::keyClicks(f.InformacjeMemo, QStringLiteral("fourth"));
+        QVERIFY(f.isVisible());
+        QTest::keyClick(f.InformacjeMemo, Qt::Key_Enter);  // the fifth line of four
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.InformacjeMemo->toPlainText(), QStringLiteral("first\nthird\nfifth\nfourth"));
+        QTest::keyClick(f.OsEdit, Qt::Key_Return);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(rec.Informacje[3], QStringLiteral("fourth"));
     }
 
     void enterStopsAtTheLineLimit_data()

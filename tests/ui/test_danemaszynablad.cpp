@@ -354,6 +354,62 @@ private Q_SLOTS:
         QCOMPARE(m->FPositioningParameters.FBSI.Bsi_lzs, 0.0);
     }
 
+    // Add starts the new machine's name: what the operator types next is
+    // the name, and the limits shown are the new machine's. Add on a last
+    // machine still without a name goes back to that name.
+    void addStartsTheNewMachinesName_data()
+    {
+        QTest::addColumn<QStringList>("machines");
+        QTest::newRow("empty list") << QStringList{};
+        QTest::newRow("after two machines") << QStringList{"A", "B"};
+    }
+    void addStartsTheNewMachinesName()
+    {
+        QFETCH(QStringList, machines);
+        for (const QString& n : machines)
+            addMachine(n);
+        const int row = int(machines.size()) + 1;
+        auto typed = [](const QString& text) {
+            QWidget* w = QApplication::focusWidget();
+            if (!w)
+                return;
+            QTest::keyClicks(w, text);
+            QTest::keyClick(w, Qt::Key_Return);
+        };
+        bool checked = false;
+        whenShown([&](TDaneMaszynaBladForm* f) {
+            // The machine shown keeps what was typed for it.
+            if (!machines.isEmpty())
+                typeInto(f->LimitEdit("PNDokladnoscMarDBEdit"), "3");
+            QTest::mouseClick(f->DodajButton, Qt::LeftButton);
+            QCOMPARE(f->BladDBGrid->RowCount(), row + 1);
+            QCOMPARE(f->MachineIndex, row - 1);
+            QCOMPARE(f->LimitEdit("PNDokladnoscMarDBEdit")->Value(), 0.0);
+            QTRY_VERIFY(QApplication::focusWidget());
+            typed(QStringLiteral("Lathe"));
+            QTRY_COMPARE(f->BladDBGrid->Cells(0, row), QStringLiteral("Lathe"));
+            QCOMPARE(MachineList->Machine(row - 1)->FName, QStringLiteral("Lathe"));
+
+            // A second new machine left without a name: Add returns to it.
+            QTest::mouseClick(f->DodajButton, Qt::LeftButton);
+            QTest::mouseClick(f->DodajButton, Qt::LeftButton);
+            QCOMPARE(f->BladDBGrid->RowCount(), row + 2);
+            QCOMPARE(f->MachineIndex, row);
+            QTRY_VERIFY(QApplication::focusWidget());
+            typed(QStringLiteral("Mill"));
+            QTRY_COMPARE(f->BladDBGrid->Cells(0, row + 1), QStringLiteral("Mill"));
+            checked = true;
+            f->ZamknijButton->click();
+        });
+        QVERIFY(DaneMaszynaBladOn(0));
+        QVERIFY(checked);
+        QStringList want = machines;
+        want << QStringLiteral("Lathe") << QStringLiteral("Mill");
+        QCOMPARE(MachineList->GetMachineNameList(), want);
+        if (!machines.isEmpty())
+            QCOMPARE(MachineList->Machine(0)->FPositioningParameters.FPN.Pn_mar, 3.0);
+    }
+
     void switchingGroupsKeepsEachGroupsValues()
     {
         TMachine* m = addMachine("A");

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -35,6 +36,42 @@ void CentreOnScreen(QWidget* w)
     QRect r = w->frameGeometry();
     r.moveCenter(s->availableGeometry().center());
     w->move(r.topLeft());
+}
+
+QRect WindowScreenArea(const QWidget* w)
+{
+    QScreen* s = nullptr;
+    if (w) {
+        if (const QWidget* p = w->parentWidget())
+            s = p->window()->screen();
+        if (!s)
+            s = w->screen();
+    }
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QSize SizeWithinArea(QSize wanted, QSize area, QSize frame)
+{
+    return {std::max(1, std::min(wanted.width(), area.width() - frame.width())),
+            std::max(1, std::min(wanted.height(), area.height() - frame.height()))};
+}
+
+void ResizeWithinScreen(QWidget* w, QSize wanted)
+{
+    const QRect area = WindowScreenArea(w);
+    w->resize(area.isEmpty() ? wanted : SizeWithinArea(wanted, area.size()));
+}
+
+QScrollArea* ScrollWhenTaller(QWidget* content, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(content->objectName() + QStringLiteral("ScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
 }
 
 int TitleWidth(const QWidget* w)

@@ -1,16 +1,19 @@
 #pragma once
 // Small helpers the program's windows share: named child widgets (the
-// language files and tests find them by objectName) and centring a dialog
-// on the screen.
+// language files and tests find them by objectName), centring a dialog on
+// the screen and keeping a window within its screen.
 
 #include "core/global.h"
 #include "ui/log.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace zyl {
@@ -19,6 +22,21 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
 // Sizes the window to its contents and centres it on the primary screen.
 void CentreOnScreen(QWidget* w);
+// What a window manager's frame adds to a window not shown yet (Qt knows
+// the real frame only once the window is): a title bar and the borders.
+inline constexpr QSize kFrameAllowance{16, 40};
+// The usable area (less panels) of the screen a window opens on: its
+// parent's, else its own, else the primary screen's; empty without one.
+QRect WindowScreenArea(const QWidget* w);
+// `wanted`, at most `area` less the frame `frame`.
+QSize SizeWithinArea(QSize wanted, QSize area, QSize frame = kFrameAllowance);
+// Gives the window the size `wanted`, or as much of it as its screen's area
+// holds with the frame.
+void ResizeWithinScreen(QWidget* w, QSize wanted);
+// `content` in a frameless scroll area: shown whole where the window has
+// room for it, scrolled where the window is smaller, so that what is laid
+// out below the area (a window's buttons) stays on the screen.
+QScrollArea* ScrollWhenTaller(QWidget* content, QWidget* parent);
 // The width a window needs for its whole title beside the title bar's icon
 // and buttons (the window manager draws them; their room is estimated from
 // the title bar's height).

@@ -96,9 +96,9 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
     AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
     AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
-    // Enter in an edit must not apply or cancel behind the operator's back.
-    ZastosujButton->setAutoDefault(false);
-    AnulujButton->setAutoDefault(false);
+    // Enter in an edit applies, as in the other dialogs (the notes take it
+    // for a new line); Escape discards.
+    ZastosujButton->setDefault(true);
     connect(ZastosujButton, &QPushButton::clicked, this, &TDaneMaszynaForm::ZastosujButtonClick);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -445,25 +445,35 @@ void TDaneMaszynaBladForm::TypPozycjonowaniaComboBoxChange(int index)
 
 void TDaneMaszynaBladForm::DodajButtonClick()
 {
-    CommitGridEditor();
     const int rows = BladDBGrid->RowCount();
-    if (rows >= MaxGridRows)
+    // The last machine's name is being typed: its editor stays.
+    QWidget* focus = QApplication::focusWidget();
+    if (rows > 1 && focus && focus != BladDBGrid && BladDBGrid->isAncestorOf(focus)
+        && BladDBGrid->currentIndex().row() == rows - 1)
         return;
+    CommitGridEditor();
     // A new machine only once the last one has a name (the header row counts
-    // as named, so an empty list can always get its first machine).
-    if (rows > 1 && BladDBGrid->Cells(0, rows - 1).isEmpty())
+    // as named, so an empty list can always get its first machine); until
+    // then Add goes back to that name.
+    if (rows > 1 && BladDBGrid->Cells(0, rows - 1).isEmpty()) {
+        EditName(rows - 1);
+        return;
+    }
+    if (rows >= MaxGridRows)
         return;
     BladDBGrid->SetRowCount(rows + 1);
     m_list.Add();
-    if (MachineIndex < 0) {
-        // The first machine: show it, so that its limits can be edited.
-        m_updating = true;
-        BladDBGrid->SetRow(1);
-        m_updating = false;
-        MachineIndex = 0;
-        DBToControl(MachineIndex, FActualPositioningType);
-    }
+    EditName(rows);
     UpdateDeleteEnabled();
+}
+
+void TDaneMaszynaBladForm::EditName(int row)
+{
+    // Selecting the row stores the machine shown and shows this one; what
+    // the operator types next is its name.
+    BladDBGrid->SetRow(row);
+    BladDBGrid->setFocus();
+    BladDBGrid->edit(BladDBGrid->model()->index(row, 0));
 }
 
 void TDaneMaszynaBladForm::UsunButtonClick()

@@ -95,6 +95,8 @@ private:
     void BuildPages();
     void UpdateDeleteEnabled();
     void CommitGridEditor();
+    // Shows machine `row` (a grid row) and opens the editor of its name.
+    void EditName(int row);
     void OnGridDataChanged(int firstRow, int lastRow);
 
     TMachineList& m_list;

@@ -87,7 +87,10 @@ TFftUnits TFftController::units() const
 void TFftController::showWindowTitle()
 {
     const QString plik = m_form.Pliki().OpenDialog.FileName;
-    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapFFT", "Vibration")
+    // The title names what the page shows: in circularity mode its tab and
+    // chart say Circularity, not Vibration.
+    const QString strona = zyl::Is_cyrkulacja.load() ? L("InfoWykKolowosc", "Circularity") : L("CapFFT", "Vibration");
+    Q_EMIT windowTitleShown(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + strona
                             + QStringLiteral(" - ")
                             + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName()));
 }
