@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/textformat.h"
 #include "core/utils.h"
@@ -56,7 +57,7 @@ QString tekstFileAll() { return WyswietlString(QStringLiteral("FileAll"), QStrin
 
 void bladOdczytu()
 {
-    ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"), QStringLiteral("Error while reading the data file.")));
+    ShowReadError();
 }
 
 void bladZapisu()
@@ -285,6 +286,18 @@ void TFileDispatch::setDialogs(IFileDialogs* dialogi)
 
 void TFileDispatch::setMachineData(std::function<void(TDane_Maszyna&)> dialog)
 {
+    if (!dialog) {
+        m_machineData = nullptr;
+        return;
+    }
+    m_machineData = [dialog = std::move(dialog)](TDane_Maszyna& d) {
+        dialog(d);
+        return true;
+    };
+}
+
+void TFileDispatch::setMachineDataAnswer(std::function<bool(TDane_Maszyna&)> dialog)
+{
     m_machineData = std::move(dialog);
 }
 
@@ -297,12 +310,11 @@ IFileDialogs& TFileDispatch::dialogi()
     return *m_qtDialogs;
 }
 
-void TFileDispatch::machineData()
+bool TFileDispatch::machineData()
 {
     if (m_machineData)
-        m_machineData(m_form.Dane_Maszyna);
-    else
-        DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
+        return m_machineData(m_form.Dane_Maszyna);
+    return DaneMaszynaApplied(m_form.Dane_Maszyna, &m_form);
 }
 
 QString TFileDispatch::proposedName(QString (*nazwa)()) const
@@ -326,10 +338,12 @@ bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
     const QString poprzedni = OpenDialog.FileName;
     OpenDialog.FileName = path;
     bool ok = false;
+    BeginFileRead();
     try {
         ok = page.OdczytDanych(path, dodaj);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a data file", e);
+        RefuseFileRead(path, e);
         bladOdczytu();
     } catch (...) {
         logCaught(zylAppFiles(), "reading a data file");
@@ -411,8 +425,10 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
         z.StartFolder = saveFolder(r->StartFolder);
         SaveDialog.InitialDir = z.StartFolder;
         z.FilterList = QtFilters(filtrRodzaju(tytul, rozszerzenie) + (r->WithoutAllFiles ? QString() : tekstFileAll()));
-        if (!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty())
-            machineData();
+        // Cancel there ends the save: no file dialog, nothing written, and a
+        // saved-check that asked for the save keeps what is on screen.
+        if ((!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty()) && !machineData())
+            return false;
         z.Nazwa = proposedName(r->Nazwa);
         z.FileExtension = rozszerzenie;
         // Nothing is ever overwritten, so the dialog has nothing to confirm.

@@ -128,8 +128,11 @@ public:
 
     // Dialog seam; null restores Qt's dialogs over the main window. Not owned.
     void setDialogs(IFileDialogs* dialogi);
-    // Machine-data dialog seam; empty restores DaneMaszynaOn over the window.
+    // Machine-data dialog seam; empty restores the window's own dialog. The
+    // first form applies every time; the second answers whether the operator
+    // applied (false: Cancel, which ends a save).
     void setMachineData(std::function<void(TDane_Maszyna&)> dialog);
+    void setMachineDataAnswer(std::function<bool(TDane_Maszyna&)> dialog);
 
     // File/Open; `sender` is the menu item or the positioning report's add
     // button "PozycjonowanieRaportPrzegladanieDodajButton", whose file is
@@ -159,7 +162,8 @@ public:
 
 private:
     IFileDialogs& dialogi();
-    void machineData();
+    // True when the operator applied the machine data.
+    bool machineData();
     // Name key text + "_" + machine, serial number and axis made file-safe.
     QString proposedName(QString (*nazwa)()) const;
     // Folder of the save dialog's last file, else the folder field.
@@ -170,7 +174,7 @@ private:
     TMainForm& m_form;
     IFileDialogs* m_dialogs = nullptr;
     std::unique_ptr<TQtFileDialogs> m_qtDialogs;
-    std::function<void(TDane_Maszyna&)> m_machineData;
+    std::function<bool(TDane_Maszyna&)> m_machineData;
 };
 
 } // namespace zyl

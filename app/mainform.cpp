@@ -650,14 +650,17 @@ void TMainForm::FormClose()
     if (m_akcesoria)
         m_akcesoria->Disconnect();
     QThread::msleep(100);
+    // A refusal says why, as the one at start does.
+    QString why;
     if (!symulacja) {
         SaveFolders(*this);
         SaveWindowLayout();
         krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
-             [&] { return ZapiszUstawieniaRejestr(settingsFile()); });
+             [&] { return ZapiszUstawieniaRejestr(settingsFile(), &why); }, &why);
     }
+    why.clear();
     krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
-         [&] { return FileLists.SaveToFile(settingsFile()); });
+         [&] { return FileLists.SaveToFile(settingsFile(), &why); }, &why);
 
     for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma, &SigmaX,
                       &SigmaY, &ProstoliniowoscSrednia, &FFT})

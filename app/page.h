@@ -107,8 +107,9 @@ public:
     virtual void UstawMenu();
     // Recent-file list of the page's file kind; null when the page has none.
     virtual TRecentFileList* RecentList() { return nullptr; }
-    // Opens a measurement file of the page's kind (a recent-file item).
-    virtual void OpenDataFile(const QString& path) { Q_UNUSED(path); }
+    // Opens a measurement file of the page's kind (a recent-file item, a file
+    // named at start-up); false when it was refused (its message shown).
+    virtual bool OpenDataFile(const QString& path) { Q_UNUSED(path); return false; }
     // Unit captions and digit limits changed.
     virtual void UstawJednostki() {}
     // Status texts of the page.
@@ -148,8 +149,7 @@ public:
     {
         if (dodaj)
             return false;
-        OpenDataFile(path);
-        return true;
+        return OpenDataFile(path);
     }
     // Writes the measurement file at `path` (the caller has made sure nothing
     // is overwritten); reports its own failures (false).

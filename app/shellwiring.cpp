@@ -162,8 +162,11 @@ void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik
     } else {
         m_form.ChangeMeasurementPage(*strona);
     }
-    if (TPage* p = m_form.page(*strona))
-        p->OpenDataFile(plik);
+    // A file that is refused (its message names it) leaves no empty page of
+    // its kind: the program opens on the menu.
+    TPage* p = m_form.page(*strona);
+    if (!p || !p->OpenDataFile(plik))
+        m_form.ChangeMeasurementPage(TPage::Menu);
 }
 
 void TStartupShell::RemoveSplash()

@@ -1,4 +1,5 @@
 #include "core/container.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/log.h"
 
@@ -783,19 +784,22 @@ QByteArray TZYLMeasurementFile::SaveToBytes()
 
 bool TZYLMeasurementFile::LoadFromBytes(QByteArray data)
 {
+    // The reasons go to the reader that named the file (core/readrefusal.h).
     try {
         if (data.size() > MaxFileSize)
-            return false;
+            return RefuseFileRead(QString(), QStringLiteral("the file is larger than a measurement file can be"));
         if (!m_header.ReadHeader(data) || m_header.FMagicNumber != TFileHeader::Magic)
-            return false;
+            return RefuseFileRead(QString(), QStringLiteral("the file does not end as a measurement file does"));
         m_header.RemoveHeader(data);
-        return m_data.LoadData(data, m_header.FCRC ^ TFileHeader::Mask);
+        if (!m_data.LoadData(data, m_header.FCRC ^ TFileHeader::Mask))
+            return RefuseFileRead(QString(), QStringLiteral("the checksum or the table of parts does not match the data"));
+        return true;
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading a measurement file", e);
-        return false;
+        return RefuseFileRead(QString(), e);
     } catch (...) {
         logCaught(zylCoreFiles(), "reading a measurement file");
-        return false;
+        return RefuseFileRead(QString(), QString());
     }
 }
 
@@ -830,31 +834,32 @@ bool TZYLMeasurementFile::SaveToFile(const QString& path)
 
 bool TZYLMeasurementFile::LoadFromFile(const QString& path)
 {
+    BeginFileRead();
     try {
         if (path.isEmpty())
             return false;
         QFile file(path);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
-            return false;
+        if (!file.open(QIODevice::ReadOnly))
+            return RefuseFileRead(path, file.errorString());
         const qint64 size = file.size();
         if (size < 0 || size > MaxFileSize)
-            return false;
+            return RefuseFileRead(path, QStringLiteral("the file is larger than a measurement file can be"));
         QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
         qint64 done = 0;
         while (done < size) {
             const qint64 got = file.read(data.data() + done, size - done);
             if (got <= 0)
-                return false;
+                return RefuseFileRead(path, file.errorString());
             done += got;
         }
         file.close();
-        return LoadFromBytes(std::move(data));
+        return LoadFromBytes(std::move(data)) || RefuseFileRead(path, QString());
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "loading a measurement file", e);
-        return false;
+        return RefuseFileRead(path, e);
     } catch (...) {
         logCaught(zylCoreFiles(), "loading a measurement file");
-        return false;
+        return RefuseFileRead(path, QString());
     }
 }
 

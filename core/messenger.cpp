@@ -67,6 +67,7 @@ TMsgAnswer TScriptedMessenger::ask(TMsgKind kind, const QString& caption, const 
 
 #include "core/language.h"
 #include "core/savefile.h"
+#include "core/readrefusal.h"
 
 namespace zyl {
 
@@ -97,6 +98,12 @@ void ShowSaveError(const QString& reason)
         SetLastSaveError(reason);
     ShowError(WithSaveReason(
         WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
+}
+
+void ShowReadError()
+{
+    ShowError(WithReadReason(
+        WyswietlString(QStringLiteral("ErrBladOdczPlikDane"), QStringLiteral("Error while reading the data file."))));
 }
 
 } // namespace zyl

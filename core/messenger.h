@@ -56,6 +56,10 @@ void ShowInfo(const QString& text);
 // when it is empty the reason of this thread's last failed save
 // (core/savefile.h).
 void ShowSaveError(const QString& reason = QString());
+// The message of a data file that was refused, the same for every reader:
+// the language text of "ErrBladOdczPlikDane" and, on a second line, the file
+// and the reason its reader recorded (core/readrefusal.h), when there is one.
+void ShowReadError();
 
 // A messenger that answers from a script and records what was asked.
 class TScriptedMessenger : public IMessenger {

@@ -2,6 +2,7 @@
 
 #include "core/inidoc.h"
 #include "core/language.h"
+#include "core/savefile.h"
 
 #include <QtCore/QDir>
 
@@ -139,13 +140,20 @@ bool TRecentFiles::LoadFromFile(const QString& iniPath, QString* why)
     return r != TIniLoadResult::Failed;
 }
 
-bool TRecentFiles::SaveToFile(const QString& iniPath) const
+bool TRecentFiles::SaveToFile(const QString& iniPath, QString* why) const
 {
     TIniDocument doc;
-    if (doc.LoadFromFile(iniPath) == TIniLoadResult::Failed)
+    if (doc.LoadFromFile(iniPath) == TIniLoadResult::Failed) {
+        if (why)
+            *why = LoadFailureText(doc);
         return false;
+    }
     Save(doc);
-    return doc.SaveToFile(iniPath);
+    if (doc.SaveToFile(iniPath))
+        return true;
+    if (why)
+        *why = LastSaveError();
+    return false;
 }
 
 } // namespace zyl

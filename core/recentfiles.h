@@ -88,8 +88,9 @@ public:
     // Loads the current file (so its other sections survive), writes the
     // lists and saves atomically, creating the folder when missing. False on
     // any failure; the file on disk is then as it was. A file that exists
-    // but cannot be read is left alone (its other keys would be lost).
-    bool SaveToFile(const QString& iniPath) const;
+    // but cannot be read is left alone (its other keys would be lost); `why`
+    // then gets the reason to show.
+    bool SaveToFile(const QString& iniPath, QString* why = nullptr) const;
 
     void Clear();
 

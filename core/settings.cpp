@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
+#include "core/savefile.h"
 #include "core/pointlist.h"
 #include "core/poskonfig.h"
 #include "core/utils.h"
@@ -289,7 +290,7 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
     return ok;
 }
 
-bool ZapiszUstawieniaRejestr(const QString& sciezka)
+bool ZapiszUstawieniaRejestr(const QString& sciezka, QString* why)
 {
     const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     if (path.isEmpty())
@@ -301,8 +302,11 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka)
     TIniDocument doc;
     // A file that is there but cannot be read would lose every key we do not
     // write (recent files among them).
-    if (doc.LoadFromFile(path) == TIniLoadResult::Failed)
+    if (doc.LoadFromFile(path) == TIniLoadResult::Failed) {
+        if (why)
+            *why = LoadFailureText(doc);
         return false;
+    }
 
     zapewnijKonfiguracje();
     const TSettingsValues& u = ProgramSettings();
@@ -349,7 +353,11 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka)
             ZapisPunkty(*z.Punkty, plik);
     }
 
-    return doc.SaveToFile(path);
+    if (doc.SaveToFile(path))
+        return true;
+    if (why)
+        *why = LastSaveError();
+    return false;
 }
 
 } // namespace zyl

@@ -362,7 +362,8 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka = QString(), QString* why 
 // the main window's target list to the working folder when it holds points.
 // `sciezka` empty: SettingsFilePath(). False when the settings file could not
 // be written, the file then keeps its previous content (also when the file
-// exists but cannot be read: writing would lose its other keys).
-bool ZapiszUstawieniaRejestr(const QString& sciezka = QString());
+// exists but cannot be read: writing would lose its other keys); `why` then
+// gets the reason to show.
+bool ZapiszUstawieniaRejestr(const QString& sciezka = QString(), QString* why = nullptr);
 
 } // namespace zyl

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/continuous/dppage.h"
+#include "app/pages/pagereport.h"
 #include "app/reports/reportform.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -760,6 +761,13 @@ void TTabelaKompensacjiController::printListing(bool print)
 {
     if (!m_hooks.report)
         return;
+    // A refused test (its reason on screen) or a text not written yet: an
+    // empty page is no table, the operator is told instead.
+    const bool pusty = std::all_of(m_memo.cbegin(), m_memo.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    if (!m_hasTable || pusty) {
+        NothingToPrint();
+        return;
+    }
     // No second print while one is under way.
     setEnabledState(TKomp::Print, false);
     const bool ok = m_hooks.report(print, m_memo);

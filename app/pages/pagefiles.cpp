@@ -13,7 +13,7 @@ bool FinishDataFile(TMainForm& f, bool ok, TRecentFileList& list, const QString&
         f.DodajPlikDoListy(list, path);
         f.Is_Zapisane = true;
     } else if (step == TDataFileStep::Read) {
-        ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"), QStringLiteral("Error reading the data file")));
+        ShowReadError();
     } else {
         ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error writing the data file"))));
     }

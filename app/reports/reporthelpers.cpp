@@ -6,6 +6,7 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QGraphicsScene>
@@ -107,8 +108,12 @@ int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::St
         if (!(buttons & b))
             continue;
         if (k < captions.size())
-            if (QAbstractButton* button = box.button(b))
+            if (QAbstractButton* button = box.button(b)) {
                 button->setText(captions[k]);
+                // The stock icon belongs to the stock meaning: a captioned
+                // button is a choice, not a yes, a no or a cancel.
+                button->setIcon(QIcon());
+            }
         ++k;
     }
     return box.exec();

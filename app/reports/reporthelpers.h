@@ -29,9 +29,10 @@ TReportVector TeeChartToDrawing(TChart* chart, const TReportObject* picture);
 
 // A message dialog with `buttons`, whose k-th button (in the order Yes, No,
 // Ok, Cancel, Abort, Retry, Ignore, No to all, Yes to all, Help, Close)
-// takes the k-th caption when there is one; the rest keep their standard
-// captions. Modal; returns the button pressed (QMessageBox::StandardButton),
-// Escape or closing gives the cancel (else the no) button.
+// takes the k-th caption when there is one, without the stock icon of its
+// standard meaning; the rest keep their standard captions. Modal; returns the
+// button pressed (QMessageBox::StandardButton), Escape or closing gives the
+// cancel (else the no) button.
 int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::StandardButtons buttons,
                  const QStringList& captions, const QString& title, QWidget* parent = nullptr);
 

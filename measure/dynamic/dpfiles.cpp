@@ -2,6 +2,7 @@
 
 #include "core/container.h"
 #include "core/lestream.h"
+#include "core/readrefusal.h"
 #include "core/xmlhelper.h"
 #include "measure/dynamic/dplargeblocks.h"
 #include "measure/dynamic/dptextlines.h"
@@ -75,11 +76,11 @@ bool takeOver(QBuffer& xmlPart, QBuffer& rawPart, Store& data, Config& config,
 {
     // A container of one stream leaves the raw part unopened.
     if (!rawPart.isOpen())
-        return false;
+        return RefuseFileRead(QString(), QStringLiteral("the file holds no samples"));
     TXMLFileHelper helper;
     const QDomElement root = helper.LoadFromStream(&xmlPart, kRoot);
     if (root.isNull())
-        return false;
+        return RefuseFileRead(QString(), QStringLiteral("the file's settings part does not parse"));
     Store newData;
     newData.LoadFromStream(&rawPart);
     if (!rawPart.atEnd())
@@ -109,7 +110,7 @@ bool readImage(QByteArray image, Store& data, Config& config, TDane_Maszyna& mac
         return takeOver(xmlPart, rawPart, data, config, machine);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), place, e);
-        return false;
+        return RefuseFileRead(QString(), e);
     }
 }
 
@@ -118,17 +119,19 @@ bool readImage(QByteArray image, Store& data, Config& config, TDane_Maszyna& mac
 bool readFileImage(const QString& path, QByteArray& image)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return RefuseFileRead(path, file.errorString());
     const qint64 size = file.size();
     if (size < 0 || size > TZYLMeasurementFile::MaxFileSize)
-        return false;
+        return RefuseFileRead(path, QStringLiteral("the file is larger than a measurement file can be"));
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     dpblocks::AdviseHugePages(bytes.data(), std::size_t(size));
     for (qint64 done = 0; done < size;) {
         const qint64 got = file.read(bytes.data() + done, size - done);
         if (got <= 0)
-            return false;
+            return RefuseFileRead(path, file.errorString());
         done += got;
     }
     image = std::move(bytes);
@@ -139,14 +142,16 @@ template <class Store, class Config>
 bool loadFile(const QString& path, Store& data, Config& config, TDane_Maszyna& machine,
               const char* place)
 {
+    BeginFileRead();
     try {
         QByteArray image;
         if (!readFileImage(path, image))
             return false;
-        return readImage(std::move(image), data, config, machine, place);
+        // The parts' reasons get the file's name.
+        return readImage(std::move(image), data, config, machine, place) || RefuseFileRead(path, QString());
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), place, e);
-        return false;
+        return RefuseFileRead(path, e);
     }
 }
 
@@ -174,17 +179,20 @@ QByteArray DP3DFileImage(const TDP3DRawData& data, const TDPConfig& config,
 
 bool DPReadFileImage(QByteArray image, TDPRawData& data, TDPConfig& config, TDane_Maszyna& machine)
 {
+    BeginFileRead();
     return readImage(std::move(image), data, config, machine, "reading a DP file");
 }
 
 bool DCReadFileImage(QByteArray image, TDP3DRawData& data, TDCConfig& config, TDane_Maszyna& machine)
 {
+    BeginFileRead();
     return readImage(std::move(image), data, config, machine, "reading a DC file");
 }
 
 bool DP3DReadFileImage(QByteArray image, TDP3DRawData& data, TDPConfig& config,
                        TDane_Maszyna& machine)
 {
+    BeginFileRead();
     return readImage(std::move(image), data, config, machine, "reading a DP3D file");
 }
 

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "measure/dynamic/dptextlines.h"
 #include "measure/dynamic/velocitystats.h"
 #include "measure/positioning/stepfiles.h"
@@ -129,7 +130,7 @@ bool DynamicLoadFile(const QString& path, TDynamicFileRecord& wynik)
     if (!OdczytDanePunkt(p, path, &r.dane))
         return false;
     if (!DecodeDynamicDane(r.dane.Dane, r.sampleRate, r.usb))
-        return false;
+        return RefuseFileRead(path, QStringLiteral("the header gives no sample rate"));
     wynik = std::move(r);
     return true;
 }

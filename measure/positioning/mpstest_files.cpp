@@ -6,6 +6,7 @@
 
 #include "core/inidoc.h"
 #include "core/lestream.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/units.h"
 
@@ -71,24 +72,28 @@ QString resolveAxisPath(const QString& line, const QFileInfo& index)
 // file cannot be read or holds fewer than three paths.
 std::optional<std::array<QString, 3>> readIndex(const QString& indexFile)
 {
+    const auto refuse = [&indexFile](const QString& why) -> std::optional<std::array<QString, 3>> {
+        RefuseFileRead(indexFile, why);
+        return std::nullopt;
+    };
     QFile f(indexFile);
     if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return refuse(f.errorString());
     const QByteArray bytes = f.read(kMaxIndexBytes + 1);
     if (bytes.size() > kMaxIndexBytes) {
         qCWarning(zylMeasure) << "MPS index too long:" << indexFile;
-        return std::nullopt;
+        return refuse(QStringLiteral("the index is longer than an index of three files can be"));
     }
     QStringList lines = DecodeWindows1250(bytes).split(u'\n');
     std::array<QString, 3> paths;
     if (lines.size() < 3)
-        return std::nullopt;
+        return refuse(QStringLiteral("the index names fewer than three axis files"));
     for (int n = 0; n < 3; ++n) {
         QString line = lines[n];
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
-            return std::nullopt;
+            return refuse(QStringLiteral("the index names fewer than three axis files"));
         paths[std::size_t(n)] = line;
     }
     return paths;
@@ -187,6 +192,7 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
 
 std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
 {
+    BeginFileRead();
     try {
         const auto lines = readIndex(indexFile);
         if (!lines)
@@ -199,8 +205,10 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
         TMpsReadResult res;
         for (std::size_t a = 0; a < 3; ++a) {
             const QString path = resolveAxisPath((*lines)[a], index);
-            if (path.isEmpty())
+            if (path.isEmpty()) {
+                RefuseFileRead(indexFile, QStringLiteral("the index names no axis file in line %1").arg(a + 1));
                 return std::nullopt;
+            }
             // The header switches the transverse lists on with its "1".
             TStepFileState st = state;
             st.straightness = false;
@@ -208,8 +216,10 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
             QString comment;
             if (!OdczytDaneCykl(runs, path, &res.daneMaszyna, comment, st))
                 return std::nullopt;
-            if (runs.Count() == 0 || runs[0].Punkt.Count() == 0)
+            if (runs.Count() == 0 || runs[0].Punkt.Count() == 0) {
+                RefuseFileRead(path, QStringLiteral("the first run holds no point"));
                 return std::nullopt;
+            }
             forEachMainPoint(runs, [](TP& p) {
                 p.Xa = fromFile(p.Xa);
                 p.Xr = fromFile(p.Xr);
@@ -234,6 +244,7 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
         return res;
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "reading an MPS measurement", e);
+        RefuseFileRead(indexFile, e);
         return std::nullopt;
     }
 }

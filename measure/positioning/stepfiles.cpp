@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "core/machinedatav1.h"
 #include "core/inidoc.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/lestream.h"
 
@@ -30,19 +31,21 @@ bool saveFile(const QString& fileName, F&& write)
         .ok;
 }
 
-// Runs `read` on the opened file; false on any failure.
+// Runs `read` on the opened file; false on any failure, with its reason
+// recorded for the message (core/readrefusal.h).
 template <class F>
 bool readFile(const QString& fileName, F&& read)
 {
+    BeginFileRead();
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            return false;
+            return RefuseFileRead(fileName, file.errorString());
         read(static_cast<QIODevice&>(file));
         return true;
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "reading a step file", e);
-        return false;
+        return RefuseFileRead(fileName, e);
     }
 }
 

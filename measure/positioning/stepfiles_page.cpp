@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 
 #include <QtCore/QSaveFile>
@@ -180,8 +181,9 @@ TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores
     // The targets and the start point come from the first run: a file
     // without a measured first run has nothing to open.
     if (!ok || read.Count() == 0 || read[0].Punkt.Count() == 0) {
-        ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"),
-                                 QStringLiteral("Error while reading the data file.")));
+        if (ok)
+            RefuseFileRead(fileName, QStringLiteral("the first run holds no point"));
+        ShowReadError();
         return result;
     }
     forEachPoint(read, [](TP& p) {

@@ -2,6 +2,7 @@
 
 #include "core/filelist.h"
 #include "core/log.h"
+#include "core/readrefusal.h"
 #include "measure/log.h"
 #include "measure/geometry/hull2d.h"
 #include "measure/straightness/straightfile.h"
@@ -231,6 +232,7 @@ TAnalysisFile ReadStraightnessAnalysisFile(const QString& path)
         }
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "reading a straightness file for the analysis", e);
+        RefuseFileRead(path, e);
         r = TAnalysisFile();
         r.status = TAnalysisReadStatus::unreadable;
         return r;

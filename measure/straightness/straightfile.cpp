@@ -3,6 +3,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "measure/log.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightstore.h"
@@ -153,16 +154,17 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
                                TStraightnessFileContent& out)
 {
     TCycleFileContent content;
+    BeginFileRead();
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            return false;
+            return RefuseFileRead(fileName, file.errorString());
         TStepFileState state;
         state.mode = TCaptureMode::straightness;
         content = ReadCycleStream(file, state);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "reading a straightness file", e);
-        return false;
+        return RefuseFileRead(fileName, e);
     }
 
     TStraightnessFileContent r;

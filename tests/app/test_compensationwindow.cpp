@@ -706,6 +706,58 @@ private Q_SLOTS:
         QVERIFY(!okno.controller().memo().join(QString()).isEmpty());
     }
 
+    // While the window refuses the test (reverse values missing) Preview
+    // and Print give no empty page: the operator is told that there is
+    // nothing to print yet, for every format; no preview, no printer dialog.
+    void refusedTestHasNothingToPrint()
+    {
+        Fixture fx;
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
+        QVERIFY(raport);
+        TCykl& cykl = fx.form->Cykl;
+        while (cykl.Count() > 1)
+            cykl.Delete(cykl.Count() - 1);
+        for (int j = 0; j < 2; ++j)
+            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
+        raport->PozycjonowanieRaportNormaComboBoxChange();
+        TReportForm raporty;
+        int podglady = 0, drukarki = 0;
+        raporty.previewRunner = [&](const TReportDocument&, QWidget*) {
+            ++podglady;
+            return true;
+        };
+        raporty.printDialog = [&](QPrinter&, QWidget*) {
+            ++drukarki;
+            return false;
+        };
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        for (TFormat_Danych f : {TFormat_Danych::_linear, TFormat_Danych::_fanuc, TFormat_Danych::_heidenhain}) {
+            const QByteArray name = FORMAT_DANYCH_STRING[std::size_t(f)];
+            choose(okno, "ParametryFormatComboBox", int(f));
+            QVERIFY2(!okno.controller().message().isEmpty(), name.constData());
+            for (const char* b : {"PodgladButton", "DrukujButton"}) {
+                fx.msg.asked.clear();
+                auto& przycisk = w<QPushButton>(okno, b);
+                QVERIFY(przycisk.isEnabled());
+                przycisk.click();
+                QCOMPARE(podglady, 0);
+                QCOMPARE(drukarki, 0);
+                QCOMPARE(fx.msg.asked.size(), 1);
+                QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Information);
+                QCOMPARE(fx.msg.asked[0].text, L("InfoNicDoWydruku"));
+                QVERIFY(przycisk.isEnabled());
+            }
+        }
+        // A measured test prints as before.
+        runs(cykl, false);
+        raport->PozycjonowanieRaportNormaComboBoxChange();
+        TTabelaKompensacjiForm zmierzony(*fx.form, fx.hooks());
+        fx.msg.asked.clear();
+        w<QPushButton>(zmierzony, "PodgladButton").click();
+        QCOMPARE(podglady, 1);
+        QVERIFY(fx.msg.asked.isEmpty());
+    }
+
     void refusalsLeaveTheCurvesAndTheWindow()
     {
         Fixture fx;

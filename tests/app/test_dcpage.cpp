@@ -17,6 +17,9 @@
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/textformat.h"
+#include "core/units.h"
+#include "link/capture_other.h"
 #include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/status.h"
@@ -149,6 +152,8 @@ private Q_SLOTS:
     void reportDrawsThePolarChartOnPaper();
     void tabHeadersFollowTheServicePageBox_data();
     void tabHeadersFollowTheServicePageBox();
+    void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo_data();
+    void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo();
 };
 
 void TestDCPage::axisMinimumAndTableTexts()
@@ -447,7 +452,8 @@ void TestDCPage::fileSaveOpenExportAndDamagedFile()
     const int asked = fx.msg.asked.size();
     QVERIFY(!fx.page->OdczytDanych(bad, false));
     QCOMPARE(fx.msg.asked.size(), asked + 1);
-    QCOMPARE(fx.msg.asked.last().text, L("ErrBladOdczPlikDane"));
+    QCOMPARE(fx.msg.asked.last().text, L("ErrBladOdczPlikDane") + u'\n' + QDir::toNativeSeparators(bad)
+                                           + QStringLiteral(": the file does not end as a measurement file does"));
     QVERIFY(fx.c().DCData() == saved);
     QVERIFY(!fx.page->OdczytDanych(path, true)); // never added to
 
@@ -611,6 +617,97 @@ void TestDCPage::tabHeadersFollowTheServicePageBox()
     QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCReportTabSheet"));
     QVERIFY(!pages.isTabVisible(pages.currentIndex()));
     QVERIFY(pages.currentWidget()->isVisibleTo(&pages));
+}
+
+// A run started by Start says under the turning ring what it waits for: the
+// machine's motion, then its standstill. Stopped before the machine moved,
+// the page stays where the run was and says that nothing was recorded (no
+// empty polar chart, nothing to save); a run that moved without a circle
+// says that no circle was found and keeps its recording; a run with its
+// circles ends on its report.
+void TestDCPage::aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("circles");
+    QTest::newRow("no motion, Stop") << false << false;
+    QTest::newRow("moved without a circle, Stop") << true << false;
+    QTest::newRow("circles run, Stop") << true << true;
+}
+
+void TestDCPage::aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo()
+{
+    QFETCH(bool, moved);
+    QFETCH(bool, circles);
+    Fixture fx;
+    headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+    fx.globals.set(Is_System, true);
+    fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+    QCOMPARE(activePageMeasurementIndex.load(), TPage::DC);
+    auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
+    auto& start = testsupport::child<QPushButton>(*fx.page, "DCStartButton");
+    auto& pages = testsupport::child<QTabWidget>(*fx.page, "DCPageControl");
+    QVERIFY(!status.isVisibleTo(fx.page));
+
+    start.click();
+    QVERIFY(Is_Pomiar_Start.load());
+    QVERIFY(fx.c().ringTurning());
+    QVERIFY(status.isVisibleTo(fx.page));
+    QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
+
+    // Samples as the signal thread hands them: the axis still, then moving
+    // faster than the capture's motion threshold.
+    TMeasuredValue w;
+    w.strona = TPage::DC;
+    w.DPOldDistanceValue = 0.0;
+    w.DPDistanceValue = 0.0;
+    fx.c().WyswietlanieWartoscPomiarowa(w);
+    QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
+    if (moved) {
+        double krok = 1e-12;
+        while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
+            krok *= 10.0;
+        w.DPDistanceValue = krok;
+        fx.c().WyswietlanieWartoscPomiarowa(w);
+        QVERIFY(status.isVisibleTo(fx.page));
+        QCOMPARE(status.text(), FormatTextV(L("InfoDCRejestracja"), QStringLiteral("5")));
+    }
+    if (circles) {
+        fx.record(testsupport::makeDCRecording({}));
+    } else {
+        // A machine standing still: the same point over and over.
+        fx.record(std::vector<TDoublePoint>(4000, TDoublePoint{50000.0, 0.0}));
+    }
+
+    fx.msg.asked.clear();
+    start.click();
+    QVERIFY(!Is_Pomiar_Start.load());
+    QVERIFY(!fx.c().ringTurning());
+    if (circles) {
+        QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCReportTabSheet"));
+        QVERIFY(fx.c().result().values);
+        QVERIFY(!status.isVisibleTo(fx.page));
+        return;
+    }
+    QCOMPARE(pages.currentWidget()->objectName(), QStringLiteral("DCMeasurementTabSheet"));
+    QCOMPARE(fx.c().sheet(), 0);
+    QVERIFY(status.isVisibleTo(fx.page));
+    QCOMPARE(start.text(), L("InfoStartBut"));
+    if (moved) {
+        // The recording stays for the operator to keep or drop.
+        QCOMPARE(status.text(), L("InfoDCBrakKol"));
+        QVERIFY(fx.c().IsDCDataOK());
+        return;
+    }
+    QCOMPARE(status.text(), L("InfoDCNicNieZapisano"));
+    QVERIFY(!fx.c().IsDCDataOK());
+    // Nothing to save: Menu leaves without a question.
+    testsupport::child<QPushButton>(*fx.page, "DCMenuButton").click();
+    QVERIFY(fx.msg.asked.isEmpty());
+    QCOMPARE(fx.menu, 1);
+    // The next run waits for the machine again.
+    fx.c().DCBitBtnClick();
+    start.click();
+    QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
 }
 
 QTEST_MAIN(TestDCPage)

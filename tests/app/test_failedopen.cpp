@@ -1,6 +1,7 @@
 // File > Open of a file that does not read, on every page with a file of its
-// own: the message, and the page exactly as it was before: the window title,
-// the page and what it shows, the menu items, the measurement on screen.
+// own: the message, with the file and the reason its reader found on a line
+// of their own, and the page exactly as it was before: the window title, the
+// page and what it shows, the menu items, the measurement on screen.
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -20,6 +21,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -266,7 +268,13 @@ private Q_SLOTS:
             QVERIFY2(!f.open(bad), qPrintable(name));
             QCOMPARE(f.msg.asked.size(), 1);
             QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
-            QCOMPARE(f.msg.asked[0].text, WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+            // The reason the reader found, on a line of its own after the file.
+            const QStringList lines = f.msg.asked[0].text.split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+            const QString named = QDir::toNativeSeparators(bad) + QStringLiteral(": ");
+            QVERIFY2(lines[1].startsWith(named) && lines[1].size() > named.size() + 3,
+                     qPrintable(name + QStringLiteral(": ") + lines[1]));
             const QStringList after = snapshot(*f.form);
             for (int i = 0; i < std::min(before.size(), after.size()); ++i)
                 QVERIFY2(before[i] == after[i],

@@ -562,10 +562,13 @@ private Q_SLOTS:
         recent.setStatusTip(f.existing(QStringLiteral("bad2.dt7")));
         QVERIFY(!f.dispatch.PlikOtworz(&recent));
         QCOMPARE(f.msg.asked.size(), 2);
-        for (const auto& a : std::as_const(f.msg.asked)) {
+        // What was thrown is the reason, after the file, on a line of its own.
+        const QStringList files{QStringLiteral("/x/bad.dt7"), recent.statusTip()};
+        for (int i = 0; i < 2; ++i) {
+            const auto& a = f.msg.asked[i];
             QCOMPARE(a.kind, TMsgKind::Error);
             QCOMPARE(a.caption, L("ErrInfo"));
-            QCOMPARE(a.text, L("ErrBladOdczPlikDane"));
+            QCOMPARE(a.text, L("ErrBladOdczPlikDane") + u'\n' + QDir::toNativeSeparators(files[i]) + QStringLiteral(": corrupt"));
             QCOMPARE(a.buttons, TMsgButtons::Ok);
         }
     }

@@ -26,6 +26,7 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -520,6 +521,68 @@ private Q_SLOTS:
         QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
         QVERIFY(fx.c().axisView(0).slopeText.endsWith(QStringLiteral("---")));
         QVERIFY(!fx.c().axisView(1).slopeText.endsWith(QStringLiteral("---")));
+    }
+
+    // On the squareness page the operator chooses a file for axis 1 with its
+    // "..." button: a file that is refused (zeros, no runs) gives the read
+    // error with its reason and leaves the field empty, also where the axis
+    // held a file before; the other axis keeps its own.
+    void refusedAxisFileIsNotShownAsLoaded_data()
+    {
+        QTest::addColumn<bool>("axisHeldAFile");
+        QTest::newRow("empty axis") << false;
+        QTest::newRow("axis with a file") << true;
+    }
+    void refusedAxisFileIsNotShownAsLoaded()
+    {
+        QFETCH(bool, axisHeldAFile);
+        Fixture fx;
+        QString chosen;
+        TFlatnessPageHooks h;
+        h.measureLine = [](int) {};
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        h.chooseAxisFile = [&chosen](int) { return chosen; };
+        h.chooseFolder = [](const QString&) { return QString(); };
+        fx.page->setHooks(h);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Flatness);
+
+        auto* pole1 = w<QLineEdit>(fx.page, "OsPierwszaNazwaPlikuEdit");
+        auto* pole2 = w<QLineEdit>(fx.page, "OsDrugaNazwaPlikuEdit");
+        auto* przycisk1 = w<QPushButton>(fx.page, "OsPierwszaNazwaPlikuButton");
+        chosen = fx.plikOsi("second.dt4", 0.001, 0.0);
+        w<QPushButton>(fx.page, "OsDrugaNazwaPlikuButton")->click();
+        QCOMPARE(pole2->text(), QStringLiteral("second.dt4"));
+        if (axisHeldAFile) {
+            chosen = fx.plikOsi("first.dt4", 0.0, 0.0);
+            przycisk1->click();
+            QCOMPARE(pole1->text(), QStringLiteral("first.dt4"));
+            QVERIFY(fx.c().angleText() != QStringLiteral("---"));
+        }
+        QVERIFY(fx.msg.asked.isEmpty());
+
+        chosen = fx.path("zeros.dt4");
+        {
+            QFile zera(chosen);
+            QVERIFY(zera.open(QIODevice::WriteOnly));
+            QVERIFY(zera.write(QByteArray(650, '\0')) == 650);
+        }
+        przycisk1->click();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
+        const QStringList linie = fx.msg.asked[0].text.split(u'\n');
+        QCOMPARE(linie.size(), 2);
+        QCOMPARE(linie[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+        QVERIFY2(linie[1].startsWith(QDir::toNativeSeparators(chosen) + QStringLiteral(": ")), qPrintable(linie[1]));
+        QVERIFY(linie[1].size() > QDir::toNativeSeparators(chosen).size() + 2);
+        QVERIFY2(pole1->text().isEmpty(), qPrintable(pole1->text()));
+        QVERIFY(fx.c().axisView(0).fileName.isEmpty());
+        QCOMPARE(fx.c().axisProfile(0).Count(), 0);
+        QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+        QCOMPARE(pole2->text(), QStringLiteral("second.dt4"));
+        QVERIFY(fx.c().axisProfile(1).Count() > 0);
     }
 
     // The text export: method, machine data, one column pair per run, "--"

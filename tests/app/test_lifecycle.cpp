@@ -306,6 +306,52 @@ private Q_SLOTS:
         }
     }
 
+    // At Exit, settings that cannot be written say why, on a line of their
+    // own: a file that is there but cannot be read (its other keys would be
+    // lost), or a folder that cannot be made.
+    void settingsNotWrittenAtExitTellWhy_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("settings file is a folder") << true;
+        QTest::newRow("its folder cannot be made") << false;
+    }
+
+    void settingsNotWrittenAtExitTellWhy()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QString ini;
+        if (folder) {
+            ini = tmp.filePath(QStringLiteral("settings.ini"));
+            QVERIFY(QDir().mkpath(ini));
+        } else {
+            // Its folder would have to be made inside a plain file.
+            const QString plik = tmp.filePath(QStringLiteral("plain"));
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            ini = plik + QStringLiteral("/ZYL/settings.ini");
+        }
+        TMainForm f(hooks());
+        f.SettingsPath = ini;
+        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
+        f.FormCreate();
+        msg.asked.clear();
+        f.FormClose();
+        QStringList told;
+        for (const auto& a : msg.asked)
+            if (a.kind == TMsgKind::Error && a.text.contains(ini))
+                told << a.text;
+        QCOMPARE(told.size(), 2);  // settings and recent files
+        for (const QString& t : told) {
+            const QStringList lines = t.split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines[0].contains(ini), qPrintable(t));
+            QVERIFY2(!lines[1].trimmed().isEmpty(), qPrintable(t));
+        }
+    }
+
     void measurementKindsFollowUserFolderFromSettings()
     {
         QTemporaryDir tmp;

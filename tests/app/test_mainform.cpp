@@ -86,7 +86,11 @@ public:
     void SpaceKey() override { ++spaces; }
     void Enter() override { ++enters; }
     TRecentFileList* RecentList() override { return &recent; }
-    void OpenDataFile(const QString& path) override { opened << path; }
+    bool OpenDataFile(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
     void UstawMenu() override
     {
         ++menus;

@@ -46,9 +46,13 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
@@ -1252,6 +1256,67 @@ private Q_SLOTS:
                                        "Zero line"})
                 QVERIFY2(!wykres.contains(QLatin1String(polowa)), qPrintable(wykres));
         }
+    }
+
+    // The report choice on a desktop whose style puts the stock icons on
+    // dialog buttons: "Simple", "Standard" and "Extended" are plain buttons
+    // (no tick, no red cross on "Extended"); closing the question still
+    // gives the extended report.
+    void reportChoiceHasPlainButtonsAndClosingGivesTheExtended()
+    {
+        class TIconButtonsStyle final : public QProxyStyle {
+        public:
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* ret) const override
+            {
+                if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons)
+                    return 1;
+                return QProxyStyle::styleHint(hint, option, widget, ret);
+            }
+        };
+        const QString styl = QApplication::style()->name();
+        QApplication::setStyle(new TIconButtonsStyle);
+
+        Fixture f(3, false);
+        f.raport(_ISO_2014);
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
+        TReportDocument doc;
+        int pokazane = 0;
+        reports.previewRunner = [&](const TReportDocument& d, QWidget*) {
+            doc = d;
+            ++pokazane;
+            return true;
+        };
+        SetMyMessageDlgHandler({});
+        QStringList przyciski;
+        int zIkona = 0, pytania = 0;
+        QTimer operatorZamyka;
+        operatorZamyka.setInterval(20);
+        QObject::connect(&operatorZamyka, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            ++pytania;
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                if (QAbstractButton* k = box->button(b)) {
+                    przyciski << k->text();
+                    zIkona += !k->icon().isNull();
+                }
+            box->close();
+        });
+        operatorZamyka.start();
+        testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportPodgladButton").click();
+        operatorZamyka.stop();
+        QApplication::setStyle(styl);
+
+        QCOMPARE(pytania, 1);
+        QCOMPARE(przyciski, (QStringList{L("ReportSimple"), L("ReportStandard"), L("ReportExtended")}));
+        QCOMPARE(zIkona, 0);
+        // The extended report: the table of every run after the chart.
+        QCOMPARE(pokazane, 1);
+        QCOMPARE(doc.pageCount(), 4);
+        QVERIFY2(doc.texts(3).join(u'|').contains(L("TabPomPoz")), qPrintable(doc.texts(3).join(u'|')));
     }
 };
 

@@ -10,7 +10,9 @@
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/reports/reportsource.h"
 #include "app/pages/straightness/straightnesstablecontroller.h"
+#include "app/filedispatch.h"
 #include "app/menucommands.h"
+#include "ui/dialogs/danemaszyna.h"
 #include "measure/straightness/flatnessmap.h"
 #include "measure/straightness/straightfile.h"
 #include "ui/controls/flatnesspicture.h"
@@ -24,11 +26,13 @@
 #include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -47,6 +51,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -441,7 +446,9 @@ private Q_SLOTS:
         const QByteArray line("12.5;-3.0\r\n");
         const QByteArray large = line.repeated(int(kAngularDeviceMaxFileSize / line.size()) + 1);
         const QString blad = L("ErrBladOdczPlikDane");
-        QTest::newRow("damaged measurement") << QStringLiteral("bad.dt4") << QByteArray("not a measurement") << blad;
+        // %1: the file; the reason its reader found follows it.
+        QTest::newRow("damaged measurement") << QStringLiteral("bad.dt4") << QByteArray("not a measurement")
+                                             << blad + QStringLiteral("\n%1: machine data: no record of any known version");
         QTest::newRow("empty") << QStringLiteral("device.txt") << QByteArray()
                                << blad + u'\n' + L("ErrPlikBezOdczytow");
         QTest::newRow("blank lines") << QStringLiteral("device.txt") << QByteArray("\r\n \r\n")
@@ -478,7 +485,8 @@ private Q_SLOTS:
         QVERIFY(!fx.form->Is_Zapisane);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].text, text);
+        QCOMPARE(fx.msg.asked[0].text,
+                 text.contains(QStringLiteral("%1")) ? text.arg(QDir::toNativeSeparators(plik)) : text);
     }
 
     // Changing the method with unsaved cycles asks first: Cancel keeps
@@ -1380,6 +1388,72 @@ private Q_SLOTS:
         testsupport::child<QWidget>(*p, "ProstoliniowoscParmetryWyborComboBox");
         QVERIFY(form.page(TPage::Straightness)->FileKind());
         QCOMPARE(QString::fromLatin1(form.page(TPage::Straightness)->FileKind()->FileExtension), QStringLiteral("dt4"));
+    }
+
+    // Ctrl+O with unsaved runs: "save?" Yes opens the machine data window
+    // first; its Cancel (the button, or the window closed) ends the save and
+    // the open: no save dialog, no open dialog, the runs, the machine data
+    // and the page as they were.
+    void cancelledMachineDataEndsTheSaveAndTheOpen_data()
+    {
+        QTest::addColumn<bool>("closeTheWindow");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void cancelledMachineDataEndsTheSaveAndTheOpen()
+    {
+        QFETCH(bool, closeTheWindow);
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
+        fx.run({10.0, 20.0});
+        QVERIFY(!fx.form->Is_Zapisane);
+        testsupport::TFakeFileDialogs dialogi;
+        dialogi.path = QStringLiteral("/nonexistent/other.dt4");
+        fx.form->Pliki().setDialogs(&dialogi);
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
+        fx.form->Dane_Maszyna.Os = QStringLiteral("Y");
+        const TDane_Maszyna maszyna = fx.form->Dane_Maszyna;
+        TCykl przed;
+        przed.Assign(fx.form->Cykl);
+        fx.msg.answer = [](const TScriptedMessenger::Asked& a) {
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+        };
+        // The operator changes a field and cancels the window.
+        int okna = 0;
+        QTimer anuluj;
+        anuluj.setInterval(20);
+        QObject::connect(&anuluj, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<TDaneMaszynaForm*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            ++okna;
+            d->OsEdit->setText(QStringLiteral("Z"));
+            if (closeTheWindow)
+                d->close();
+            else
+                d->AnulujButton->click();
+        });
+        anuluj.start();
+
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(fx.form.get(), Qt::Key_O, Qt::ControlModifier);
+        anuluj.stop();
+
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, L("InfoPomNieZap"));
+        QCOMPARE(okna, 1);
+        QCOMPARE(dialogi.saves.size(), 0);
+        QCOMPARE(dialogi.opens.size(), 0);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
+        QVERIFY(!fx.form->Is_Zapisane);
+        QCOMPARE(fx.form->Cykl.Count(), przed.Count());
+        for (int i = 0; i < przed.Count(); ++i)
+            QCOMPARE(fx.form->Cykl[i].Punkt, przed[i].Punkt);
+        QCOMPARE(fx.form->Dane_Maszyna.Os, maszyna.Os);
+        QCOMPARE(fx.form->Dane_Maszyna.Nazwa, maszyna.Nazwa);
     }
 };
 

@@ -189,29 +189,45 @@ QPointer<TDaneMaszynaForm>& DaneMaszynaForm()
     return form;
 }
 
-bool DaneMaszynaOn(TDane_Maszyna& dane, QWidget* parent)
+namespace {
+
+enum class TMachineDataOutcome { NotShown, Applied, Cancelled };
+
+TMachineDataOutcome showMachineData(TDane_Maszyna& dane, QWidget* parent)
 {
     QPointer<TDaneMaszynaForm>& form = DaneMaszynaForm();
     // A second modal loop over the same window is never started.
     if (Is_Form(form))
-        return false;
+        return TMachineDataOutcome::NotShown;
     try {
         form = new TDaneMaszynaForm(dane, parent);
         form->setAttribute(Qt::WA_DeleteOnClose);
-        form->exec();
+        const int result = form->exec();
         // Freed now rather than at the next turn of the event loop, so that
         // the next call finds no window.
         delete form.data();
-        return true;
+        return result == QDialog::Accepted ? TMachineDataOutcome::Applied : TMachineDataOutcome::Cancelled;
     } catch (const std::exception& e) {
         logCaught(zylUi(), "the machine data window", e);
         delete form.data();
-        return false;
+        return TMachineDataOutcome::NotShown;
     } catch (...) {
         logCaught(zylUi(), "the machine data window");
         delete form.data();
-        return false;
+        return TMachineDataOutcome::NotShown;
     }
+}
+
+} // namespace
+
+bool DaneMaszynaOn(TDane_Maszyna& dane, QWidget* parent)
+{
+    return showMachineData(dane, parent) != TMachineDataOutcome::NotShown;
+}
+
+bool DaneMaszynaApplied(TDane_Maszyna& dane, QWidget* parent)
+{
+    return showMachineData(dane, parent) == TMachineDataOutcome::Applied;
 }
 
 } // namespace zyl

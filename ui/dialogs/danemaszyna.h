@@ -63,5 +63,9 @@ QPointer<TDaneMaszynaForm>& DaneMaszynaForm();
 // created or shown, or when it is already open. Each call builds the window
 // anew and frees it when it closes.
 bool DaneMaszynaOn(TDane_Maszyna& dane, QWidget* parent = nullptr);
+// The same for a step that needs the data (a save): true only when the
+// operator applied them; Cancel, closing the window, a window that could not
+// be shown or is already open give false, and `dane` stays as it was.
+bool DaneMaszynaApplied(TDane_Maszyna& dane, QWidget* parent = nullptr);
 
 } // namespace zyl

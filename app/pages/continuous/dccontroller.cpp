@@ -17,6 +17,7 @@
 #include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "core/textformat.h"
 #include "core/units.h"
 #include "link/capture_other.h"
 #include "link/headio.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace zyl {
 
@@ -210,6 +212,11 @@ void TDCController::DCStart()
                 setShown(TDCControl::ClearButton, false);
                 f.Is_Zapisane = false;
                 setRing(true);
+                // The ring alone does not say that the run waits for the machine.
+                m_run = TDCRun::WaitingForMotion;
+                setText(TDCControl::StatusLabel,
+                        L("InfoDCCzekaNaRuch", "Waiting for the machine to move: start the circle program."));
+                setShown(TDCControl::StatusLabel, true);
                 wyslij(176, 176, 100, 1);
             }
             m_hooks.signalOn();
@@ -255,6 +262,7 @@ void TDCController::DCStartButtonClick()
 void TDCController::DCStop()
 {
     TMainForm& f = m_form;
+    const TDCRun run = std::exchange(m_run, TDCRun::None);
     Is_Pomiar_Start.store(false);
     setRing(false);
     wyslij(176, 177, 0, 0);
@@ -262,9 +270,31 @@ void TDCController::DCStop()
     wyslij(176, 88, 0, 0);
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     setShown(TDCControl::ClearButton, true);
+    setShown(TDCControl::StatusLabel, false);
+    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
+    if (run != TDCRun::None) {
+        DCShowChart();
+        if (!m_spliter.HasBothCircles()) {
+            // No circle: an empty polar chart says nothing. The page stays
+            // where the run was and says why. A machine that never moved left
+            // no measurement to save either.
+            const bool ruch = run == TDCRun::Recording;
+            if (!ruch)
+                ClearDCData();
+            f.UstawMenu();
+            f.WyswietlanieStatus();
+            setText(TDCControl::StatusLabel,
+                    ruch ? L("InfoDCBrakKol", "No circle was found in the recording: the machine has to run the circle "
+                                              "forward and back before it stops. Press Start to measure again.")
+                         : L("InfoDCNicNieZapisano",
+                             "Nothing was recorded: the machine did not move. Press Start, then start the circle program."));
+            setShown(TDCControl::StatusLabel, true);
+            showSheet(0);
+            return;
+        }
+    }
     f.UstawMenu();
     f.WyswietlanieStatus();
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     DCShowResult();
 }
 
@@ -311,6 +341,8 @@ void TDCController::DCMenuButtonClick()
     if (przerwany) {
         Is_Pomiar_Start.store(false);
         setRing(false);
+        m_run = TDCRun::None;
+        setShown(TDCControl::StatusLabel, false);
     }
     // The recording is not dropped unsaved.
     if (!IsDCMeasurementSaved()) {
@@ -367,6 +399,15 @@ void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
         return;
     const double v = std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue));
     Q_EMIT valueShown(w.Wartosc_Real, std::isfinite(v) ? v : 0.0);
+    // The capture step's own rule for motion: from here the run ends by the
+    // machine's standstill.
+    if (m_run == TDCRun::WaitingForMotion && Is_Pomiar_Start.load() && std::isfinite(v)
+        && v > TContinuousCapture::MotionVelocity) {
+        m_run = TDCRun::Recording;
+        setText(TDCControl::StatusLabel,
+                FormatTextV(L("InfoDCRejestracja", "Recording: the run ends when the machine has stood still for %s s."),
+                            QString::number(TContinuousCapture::StandstillMs / 1000.0)));
+    }
 }
 
 } // namespace zyl

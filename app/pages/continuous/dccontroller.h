@@ -51,6 +51,10 @@ struct TDCPageHooks {
 
 enum class TDCControl { StartButton, ClearButton, StatusLabel, Count };
 
+// Where a run started by Start stands: waiting for the machine's first
+// motion, or recording until its standstill.
+enum class TDCRun { None, WaitingForMotion, Recording };
+
 // What the report sheet shows for the analysis on screen.
 struct TDCResultView {
     std::vector<TDoublePoint> forward, backward; // (angle deg, deviation um)
@@ -88,6 +92,7 @@ public:
     bool isShown(TDCControl k) const { return m_shown[std::size_t(k)]; }
     QString text(TDCControl k) const { return m_texts[std::size_t(k)]; }
     bool ringTurning() const { return m_ring; }
+    TDCRun run() const { return m_run; }
     int sheet() const { return m_sheet; } // 0 measurement, 1 report
     double radius() const { return m_radius; }
     void setRadius(double mm) { m_radius = mm; }
@@ -156,6 +161,7 @@ private:
     std::array<bool, std::size_t(TDCControl::Count)> m_shown{};
     std::array<QString, std::size_t(TDCControl::Count)> m_texts{};
     bool m_ring = false;
+    TDCRun m_run = TDCRun::None;
     int m_sheet = 0;
     double m_radius = 100.0;
 };

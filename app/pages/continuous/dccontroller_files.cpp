@@ -52,7 +52,7 @@ bool TDCController::OdczytDanych(const QString& path)
     TMainForm& f = m_form;
     // The reader fills all three or none: a damaged file leaves what is on screen.
     if (!DCLoadFile(path, m_data, m_config, f.Dane_Maszyna)) {
-        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        ShowReadError();
         return false;
     }
     Is_Pomiar_Start.store(false);

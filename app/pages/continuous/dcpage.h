@@ -34,7 +34,7 @@ public:
     bool SavedCheck() override { return m_controller->IsDCMeasurementSaved(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
-    void OpenDataFile(const QString& path) override { m_controller->OdczytDanych(path); }
+    bool OpenDataFile(const QString& path) override { return m_controller->OdczytDanych(path); }
     const TFileKind* FileKind() const override { return m_controller->FileKind(); }
     const TExportKind* ExportKind() const override { return m_controller->ExportKind(); }
     bool OdczytDanych(const QString& path, bool dodaj) override

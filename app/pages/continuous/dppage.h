@@ -39,7 +39,7 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

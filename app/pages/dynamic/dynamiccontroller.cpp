@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "core/machinedata.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
 #include "link/headio.h"
@@ -658,10 +659,11 @@ bool TDynamicController::DynamicOdczytDanych(const QString& path)
         ok = DynamicLoadFile(path, r);
     } catch (const std::exception& e) {
         logCaught(zylCore(), "the dynamic file", e);
+        RefuseFileRead(path, e);
     }
     if (!ok) {
         // The page stays as it was.
-        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        ShowReadError();
         return false;
     }
     f.Cykl = std::move(r.cykl);

@@ -39,7 +39,7 @@ public:
     void UstawMenu() override { m_controller->UstawMenu(); }
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
-    void OpenDataFile(const QString& path) override { m_controller->DynamicOdczytDanych(path); }
+    bool OpenDataFile(const QString& path) override { return m_controller->DynamicOdczytDanych(path); }
     bool OdczytDanych(const QString& path, bool dodaj) override
     {
         return !dodaj && m_controller->DynamicOdczytDanych(path);

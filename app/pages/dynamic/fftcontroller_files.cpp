@@ -11,6 +11,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
 #include "link/headio.h"
@@ -352,11 +353,11 @@ bool TFftController::FFTOdczytDanych(const QString& path)
         ok = OdczytDanePunkt(read, path, &f.Dane_Maszyna);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a vibration file", e);
-        ok = false;
+        ok = RefuseFileRead(path, e);
     }
     if (!ok) {
         // The page stays as it was.
-        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        ShowReadError();
         return false;
     }
     f.DodajPlikDoListy(f.Lista_Pliki_FFT, path);

@@ -45,7 +45,7 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     void Enter() override;
     void UstawJednostki() override;
     void WyswietlanieStatus() override;

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/machinedata.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
 #include "link/headio.h"
@@ -464,6 +465,7 @@ bool TVelocityController::PredkoscOdczytDanych(const QString& path)
         ok = VelocityLoadFile(path, f.Cykl, f.Dane_Maszyna);
     } catch (const std::exception& e) {
         logCaught(zylCore(), "the velocity file", e);
+        RefuseFileRead(path, e);
     }
     // A file that cannot be read leaves the page as it was.
     if (!FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read))

@@ -39,7 +39,7 @@ public:
     bool SavedCheck() override { return m_controller->Is_PredkoscZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
-    void OpenDataFile(const QString& path) override { m_controller->PredkoscOdczytDanych(path); }
+    bool OpenDataFile(const QString& path) override { return m_controller->PredkoscOdczytDanych(path); }
     bool OdczytDanych(const QString& path, bool dodaj) override
     {
         return !dodaj && m_controller->PredkoscOdczytDanych(path);

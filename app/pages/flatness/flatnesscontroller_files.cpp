@@ -11,6 +11,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "core/savefile.h"
@@ -75,7 +76,11 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
             int hh = -1;
             int vv = -1;
             TStepFileState stary = stan;
+            // A file of neither layout is refused for what the current one found.
+            const TReadRefusal biezacy = TakeReadRefusal();
             ok = OdczytDaneCykl_MapaPlaskosci(runs, nazwa_plik, metoda, hh, vv, naglowek, stary);
+            if (!ok)
+                PutReadRefusal(biezacy);
             if (ok) {
                 // The older layout carries no coefficient: the configured one.
                 h = ParseFlatnessMapHeader(QStringLiteral("methode: %1; axis number (h/v): %2 / %3")
@@ -87,10 +92,10 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
         }
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a flatness file", e);
-        ok = false;
+        ok = RefuseFileRead(nazwa_plik, e);
     }
     if (!ok) {
-        ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
+        ShowReadError();
         return false;
     }
 

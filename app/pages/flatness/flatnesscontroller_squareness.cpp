@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "measure/straightness/straightfile.h"
 
@@ -112,6 +113,8 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     const auto a = std::size_t(axis);
     m_profil[a].Clear();
     m_band[a].reset();
+    // The field names the file the axis holds: none until one is taken.
+    m_axisView[a].fileName.clear();
     QString plik = path;
     if (plik.isEmpty() && m_hooks.chooseAxisFile)
         plik = m_hooks.chooseAxisFile(axis);
@@ -120,23 +123,26 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
         Wylicz(true);
         return false;
     }
-    m_axisView[a].fileName = QFileInfo(plik).fileName();
     TStraightnessFileContent tresc;
     bool ok = false;
     try {
         ok = ProstoliniowoscOdczytPlik(plik, m_form.Wsp_Optyki_Katowej, tresc);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading an axis file", e);
-        ok = false;
+        ok = RefuseFileRead(plik, e);
     }
     // Angular and pitch/yaw lines hold angles, not the deviation of an axis.
     const bool katowy = tresc.dane.metoda && (*tresc.dane.metoda == _prost_katowa || *tresc.dane.metoda == _prost_pitch);
     if (!ok || katowy || tresc.runs.Count() == 0) {
-        ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
+        if (ok)
+            RefuseFileRead(plik, katowy ? QStringLiteral("the file holds angles, not the deviations of an axis")
+                                        : QStringLiteral("the file holds no run of two points or more"));
+        ShowReadError();
         // The axis stays empty; nothing older is shown as its result.
         Wylicz(true);
         return false;
     }
+    m_axisView[a].fileName = QFileInfo(plik).fileName();
     TSettingsValues& s = ProgramSettings();
     if (tresc.dane.metoda)
         s.Prostoliniowosc_Metoda = *tresc.dane.metoda;

@@ -121,7 +121,7 @@ bool TFlatnessPage::OdczytDanych(const QString& path, bool dodaj)
     return m_controller->MapaPlaskosciOdczytDanych(path);
 }
 
-void TFlatnessPage::OpenDataFile(const QString& path)
+bool TFlatnessPage::OpenDataFile(const QString& path)
 {
     // Outside the page's modes (a file named at start-up, a recent file) the
     // file's kind chooses the mode before it is read.
@@ -135,7 +135,7 @@ void TFlatnessPage::OpenDataFile(const QString& path)
         } else
             m_controller->MenuMapaPlaskosciBitBtnClick();
     }
-    m_controller->MapaPlaskosciOdczytDanych(path);
+    return m_controller->MapaPlaskosciOdczytDanych(path);
 }
 
 void TFlatnessPage::AfterPagesCreated()

@@ -50,7 +50,7 @@ public:
     bool SavedCheck() override { return m_controller->Is_MapaPlaskosciZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
-    void OpenDataFile(const QString& path) override;
+    bool OpenDataFile(const QString& path) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "link/signalthread.h"
 #include "measure/positioning/pointstore.h"
 
@@ -321,11 +322,12 @@ bool TMPSController::MPSOdczytajPlik(const QString& nazwa_plik)
         r = MpsOdczytaj(nazwa_plik);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading an MPS file", e);
+        RefuseFileRead(nazwa_plik, e);
         r.reset();
     }
     if (!r) {
         // All or nothing: the axes on screen stay until a file is read whole.
-        ShowError(L("ErrBladOdczPlikDane", "Error while reading the data file."));
+        ShowReadError();
         return false;
     }
     f.CyklX.Assign(r->axes[0]);

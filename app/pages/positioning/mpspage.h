@@ -40,7 +40,7 @@ public:
     bool SavedCheck() override { return m_controller->Is_MPSZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
-    void OpenDataFile(const QString& path) override { m_controller->MPSOdczytajPlik(path); }
+    bool OpenDataFile(const QString& path) override { return m_controller->MPSOdczytajPlik(path); }
     const TFileKind* FileKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool SaveDataFile(const QString& path) override { return m_controller->MPSZapisPlik(path); }

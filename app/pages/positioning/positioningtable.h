@@ -123,7 +123,7 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
 

@@ -5,7 +5,9 @@
 #include "app/mainform.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtGui/QPainter>
@@ -22,6 +24,17 @@ namespace {
 QString readError()
 {
     return L("ErrBladOdczPlikDane", "Error while reading the data file.");
+}
+
+// The read error and, on a line of its own, the file with the reason its
+// reader gave.
+QString readErrorOf(const QString& path)
+{
+    TReadRefusal r = TakeReadRefusal();
+    if (r.path.isEmpty())
+        r.path = path;
+    const QString line = ReadRefusalLine(r);
+    return readError() + QStringLiteral("\n") + (line.isEmpty() ? QDir::toNativeSeparators(path) : line);
 }
 
 // The hourglass while a file loads.
@@ -166,6 +179,7 @@ bool TSquarenessDiagonalController::LoadFileEvent(int entry, const QString& path
         m_files[size_t(entry)] = QFileInfo(path).fileName();
         Q_EMIT entryFileShown(entry, m_files[size_t(entry)]);
         bool loaded = false;
+        BeginFileRead();
         try {
             loaded = QFileInfo(path).isFile()
                      && (m_hooks.load ? m_hooks.load(m_sd, path, entry) : m_sd.LoadFile(path, entry));
@@ -177,13 +191,16 @@ bool TSquarenessDiagonalController::LoadFileEvent(int entry, const QString& path
             m_sd.ClearEntry(entry);
         }
         if (!loaded) {
-            // Never a result from the file that was there before.
+            // Never a result from the file that was there before, nor its
+            // name: the entry holds no file.
             m_sd.ClearEntry(entry);
+            m_files[size_t(entry)].clear();
+            Q_EMIT entryFileShown(entry, m_files[size_t(entry)]);
             ok = false;
         }
         Q_EMIT entryChartShown(entry, m_sd.GetAxisDPSplitter(entry));
         if (!ok)
-            ShowError(readError() + QStringLiteral("\n") + path);
+            ShowError(readErrorOf(path));
     }
     CalcButtonClick();
     return ok;

@@ -7,7 +7,9 @@
 #include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 
@@ -24,6 +26,25 @@ namespace {
 QString readError()
 {
     return L("ErrBladOdczPlikDane", "Error reading the data file");
+}
+
+// The read error and, on a line of its own, the file with why it was not
+// taken: the reason its reader gave, else what the analysis found.
+QString readErrorOf(const QString& path, const TAnalysisFile* f)
+{
+    TReadRefusal r = TakeReadRefusal();
+    r.path = path;
+    if (r.reason.isEmpty() && f) {
+        switch (f->status) {
+        case TAnalysisReadStatus::missing: r.reason = QStringLiteral("the file does not exist"); break;
+        case TAnalysisReadStatus::unsupported: r.reason = QStringLiteral("not a straightness file (.dt4)"); break;
+        case TAnalysisReadStatus::unknownMethod: r.reason = QStringLiteral("the file names no straightness method"); break;
+        case TAnalysisReadStatus::unreadable: break;
+        case TAnalysisReadStatus::ok: r.reason = QStringLiteral("the file holds no run of two points or more"); break;
+        }
+    }
+    const QString line = ReadRefusalLine(r);
+    return readError() + QStringLiteral("\n") + (line.isEmpty() ? QDir::toNativeSeparators(path) : line);
 }
 
 } // namespace
@@ -127,11 +148,12 @@ void TStraightnessAnalysisController::OpenFilesClick()
 bool TStraightnessAnalysisController::ProcessFile(const QString& path)
 {
     m_lastFile = QFileInfo(path).fileName();
+    BeginFileRead();
     const TAnalysisFile f = m_hooks.readFile ? m_hooks.readFile(path) : ReadStraightnessAnalysisFile(path);
     if (f.status != TAnalysisReadStatus::ok || f.series.Count() == 0) {
         m_loadFailed = true;
         showResult();
-        ShowError(readError() + QStringLiteral("\n") + path);
+        ShowError(readErrorOf(path, &f));
         return false;
     }
     const bool twoProfiles = std::find(f.horizontal.begin(), f.horizontal.end(), true) != f.horizontal.end();
@@ -158,11 +180,12 @@ void TStraightnessAnalysisController::DropFiles(const QStringList& paths)
         } catch (const std::exception& e) {
             logCaught(zylApp(), "reading an analysis file", e);
             m_loadFailed = true;
-            ShowError(readError() + QStringLiteral("\n") + p);
+            RefuseFileRead(p, e);
+            ShowError(readErrorOf(p, nullptr));
         } catch (...) {
             logCaught(zylApp(), "reading an analysis file");
             m_loadFailed = true;
-            ShowError(readError() + QStringLiteral("\n") + p);
+            ShowError(readErrorOf(p, nullptr));
         }
     }
     guarded("showing the analysis series", [this] { ChangeStatistics(); });

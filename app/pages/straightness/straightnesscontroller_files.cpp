@@ -453,7 +453,7 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
             return false;
         }
     } else if (!ProstoliniowoscOdczytPlik(path, f.Wsp_Optyki_Katowej, w)) {
-        ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        ShowReadError();
         return false;
     }
 

@@ -60,7 +60,7 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OpenDataFile(const QString& path) override { OdczytDanych(path, false); }
+    bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     void SpaceKey() override;
     void Enter() override;
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }

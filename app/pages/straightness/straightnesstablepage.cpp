@@ -93,9 +93,9 @@ TRecentFileList* TStraightnessTablePage::RecentList()
     return &form().Lista_Pliki_Prostoliniowosc;
 }
 
-void TStraightnessTablePage::OpenDataFile(const QString& path)
+bool TStraightnessTablePage::OpenDataFile(const QString& path)
 {
-    OdczytDanych(path, false);
+    return OdczytDanych(path, false);
 }
 
 void TStraightnessTablePage::UstawJednostki()

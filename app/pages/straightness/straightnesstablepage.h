@@ -36,7 +36,7 @@ public:
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
-    void OpenDataFile(const QString& path) override;
+    bool OpenDataFile(const QString& path) override;
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
 
