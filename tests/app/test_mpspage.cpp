@@ -37,6 +37,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -514,7 +515,11 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
         QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo"));
-        QCOMPARE(fx.msg.asked[0].text, L("ErrBladOdczPlikDane"));
+        // The reason the index was refused, on a line of its own after the message.
+        const QStringList lines = fx.msg.asked[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], L("ErrBladOdczPlikDane"));
+        QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(m) + QStringLiteral(": ")), qPrintable(lines[1]));
         // Adding an MPS file to the data on screen is no read at all.
         QVERIFY(!fx.page->OdczytDanych(m, true));
     }

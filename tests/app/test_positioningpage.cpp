@@ -33,6 +33,7 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtCharts/QValueAxis>
@@ -1038,7 +1039,12 @@ private Q_SLOTS:
             f.write("not a measurement");
         }
         QVERIFY(!fx.page->OdczytDanych(zly, false));
-        QCOMPARE(fx.zapytania(), QStringList{WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))});
+        const QStringList pytania = fx.zapytania();
+        QCOMPARE(pytania.size(), 1);
+        const QStringList lines = pytania[0].split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+        QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(zly) + QStringLiteral(": ")), qPrintable(lines[1]));
         QCOMPARE(fx.form->Cykl.Count(), 2);
     }
 

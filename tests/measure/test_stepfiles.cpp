@@ -738,7 +738,14 @@ TEST_F(StepFiles, FailedOpenLeavesStoresAndProgramStateAlone)
 
         const auto res = PozycjonowanieOdczytDanych(st.s, file(QStringLiteral("bad.dt2"), c.bytes), c.add);
         EXPECT_EQ(res.wynik, TPositioningReadOutcome::Blad);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("T:ErrInfo|T:ErrBladOdczPlikDane")});
+        // The message, then the refused file with its reason on a line of its own.
+        const QStringList msgs = messages();
+        ASSERT_EQ(msgs.size(), 1);
+        const QStringList lines = msgs[0].split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << msgs[0].toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("T:ErrInfo|T:ErrBladOdczPlikDane"));
+        EXPECT_TRUE(lines[1].startsWith(QDir::toNativeSeparators(path(QStringLiteral("bad.dt2"))) + QStringLiteral(": ")))
+            << lines[1].toStdString();
         ASSERT_EQ(st.Cykl.Count(), 2);
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(st.Cykl[i].Punkt, before[i].Punkt);
