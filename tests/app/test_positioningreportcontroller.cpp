@@ -64,6 +64,7 @@ struct Fixture {
     TMsgAnswer odpowiedz = TMsgAnswer::Yes;
     QList<TPage::Id> strony;
     int zapisy = 0;
+    bool zapisUdany = true;
     std::unique_ptr<TPozycjonowanieRaportController> c;
 
     Fixture()
@@ -74,7 +75,10 @@ struct Fixture {
             strony << n;
             activePageMeasurementIndex = n;
         };
-        shell.zapiszJako = [this] { ++zapisy; };
+        shell.zapiszJako = [this] {
+            ++zapisy;
+            return zapisUdany;
+        };
         c = std::make_unique<TPozycjonowanieRaportController>(stores, TPage::PositioningReport, shell);
         c->setCharts(&rysunki);
         msg.answer = [this](const TScriptedMessenger::Asked&) { return odpowiedz; };
@@ -383,10 +387,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dalej");
         QTest::addColumn<int>("pytania");
         QTest::addColumn<int>("zapisy");
-        QTest::newRow("saved") << true << int(TMsgAnswer::Cancel) << true << 0 << 0;
-        QTest::newRow("cancel") << false << int(TMsgAnswer::Cancel) << false << 1 << 0;
-        QTest::newRow("no") << false << int(TMsgAnswer::No) << true << 1 << 0;
-        QTest::newRow("yes") << false << int(TMsgAnswer::Yes) << true << 1 << 1;
+        QTest::addColumn<bool>("zapisUdany");
+        QTest::newRow("saved") << true << int(TMsgAnswer::Cancel) << true << 0 << 0 << true;
+        QTest::newRow("cancel") << false << int(TMsgAnswer::Cancel) << false << 1 << 0 << true;
+        QTest::newRow("no") << false << int(TMsgAnswer::No) << true << 1 << 0 << true;
+        QTest::newRow("yes") << false << int(TMsgAnswer::Yes) << true << 1 << 1 << true;
+        // Cancel in the machine data or the save dialog: the runs stay.
+        QTest::newRow("yes, nothing saved") << false << int(TMsgAnswer::Yes) << false << 1 << 1 << false;
     }
 
     void unsavedRunsAskFirst()
@@ -396,7 +403,9 @@ private Q_SLOTS:
         QFETCH(bool, dalej);
         QFETCH(int, pytania);
         QFETCH(int, zapisy);
+        QFETCH(bool, zapisUdany);
         Fixture f;
+        f.zapisUdany = zapisUdany;
         dodajCykl(f.stores.Cykl, 3, 0.0, 0.0);
         f.stores.Is_Zapisane = zapisane;
         f.odpowiedz = TMsgAnswer(odpowiedz);

@@ -522,8 +522,10 @@ bool TPozycjonowanieRaportController::Is_PozycjonowanieZapis_OK()
         TMsgButtons::YesNoCancel);
     if (odp == TMsgAnswer::Cancel)
         return false;
-    if (odp == TMsgAnswer::Yes && m_shell.zapiszJako)
-        m_shell.zapiszJako();
+    // Runs the operator wants kept are never dropped by a save that did not
+    // happen (Cancel in the machine data or the file dialog, a failed write).
+    if (odp == TMsgAnswer::Yes)
+        return m_shell.zapiszJako && m_shell.zapiszJako();
     return true;
 }
 

@@ -68,7 +68,7 @@ struct TPositioningReportShell {
     std::function<void(const QString&)> tytulOkna;   // window title
     std::function<QString()> nazwaPliku;             // the data file in force (open dialog)
     std::function<bool()> otworzDodajac;             // File/Open adding the file's runs
-    std::function<void()> zapiszJako;                // Save as, from the saved-check
+    std::function<bool()> zapiszJako;                // Save as, from the saved-check; false: nothing saved
     // Check mark of a menu item; `domyslnie` when the item is not there.
     std::function<bool(const QString& nazwa, bool domyslnie)> menuChecked;
     // The positioning page's start and second point kept for the axis kind.

@@ -71,7 +71,7 @@ void TPositioningReportPage::wypelnijShell()
     s.tytulOkna = [&f](const QString& t) { f.setWindowTitle(t); };
     s.nazwaPliku = [&f] { return f.Pliki().OpenDialog.FileName; };
     s.otworzDodajac = [&f] { return f.Pliki().OtworzDodajac(); };
-    s.zapiszJako = [&f] { f.Pliki().ZapiszMenuItemClick(nullptr); };
+    s.zapiszJako = [&f] { return f.Pliki().ZapiszMenuItemClick(nullptr); };
     s.menuChecked = [&f](const QString& nazwa, bool domyslnie) {
         const QAction* a = f.menuItem(nazwa);
         return a && a->isCheckable() ? a->isChecked() : domyslnie;
