@@ -121,7 +121,7 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     // One column: the window stands in a narrow strip beside the main window.
     auto* statusColumn = new QVBoxLayout(statusGroup);
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
-        statusColumn->addWidget(b);
+        statusColumn->addWidget(b, 0, Qt::AlignLeft);  // a box as wide as its caption, all of it clickable
 
     // Beam power of the two detectors, as the head reports it (one byte each).
     auto* mocGroup = new QGroupBox(QStringLiteral("Moc"), this);
