@@ -7,6 +7,7 @@
 #include "core/datamodel.h"
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "measure/positioning/positioningtext.h"
 #include "platform/report/reportdata.h"
 
 #include <QtCore/QStringList>
@@ -225,6 +226,16 @@ int pointCount(const TReportForm& f, const TReportSource& s, int series)
     return std::min((*s.runs)[series].Punkt.Count(), list->Count());
 }
 
+// The reverse value of the main pass at a point of a component table: the
+// component passes hold 0 where the reverse run never came.
+double mainReverse(const TReportSource& s, int series, int point)
+{
+    if (!s.runs || series < 0 || series >= s.runs->Count())
+        return kNotMeasuredYet;
+    const TPunkt& main = (*s.runs)[series].Punkt;
+    return point >= 0 && point < main.Count() ? main[point].Xr : kNotMeasuredYet;
+}
+
 // The position unit of a straightness table: mm for the metric units, inch
 // otherwise (a pitch measurement still has its positions in length).
 TDystans_Unit straightnessPositionUnit()
@@ -324,11 +335,13 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         if (is(n, "distance"))
             v = DystToStr(positionUnit, p.Dystans);
         else if (is(n, "forwarderror"))
-            v = DystToStr(s->deviationUnit, sign * p.Xa);
+            v = DeviationToStr(s->deviationUnit, sign * p.Xa);
         else if (noSecond)
-            v = QStringLiteral("--");
+            v = kNoValue.toString();
+        else if (kind == TTableKind::Horizontal || kind == TTableKind::Vertical)
+            v = TransverseReverseToStr(s->deviationUnit, p.Xr, mainReverse(*s, series, point));
         else
-            v = DystToStr(s->deviationUnit, sign * p.Xr);
+            v = DeviationToStr(s->deviationUnit, sign * p.Xr);
     } else
         return false;
     return true;
