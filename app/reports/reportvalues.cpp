@@ -84,6 +84,24 @@ bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix
     return true;
 }
 
+// One record for several measurements: each field the value they share, or
+// their different values in turn ("--" when none has one).
+TDane_Maszyna sharedRecord(std::initializer_list<const TDane_Maszyna*> records)
+{
+    TDane_Maszyna r;
+    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Nazwa, &TDane_Maszyna::Nr_Seryjny, &TDane_Maszyna::Os,
+                                          &TDane_Maszyna::Data, &TDane_Maszyna::Operator, &TDane_Maszyna::Firma}) {
+        QStringList values;
+        for (const TDane_Maszyna* m : records) {
+            const QString value = (m->*field).trimmed();
+            if (!value.isEmpty() && value != QStringLiteral("--") && !values.contains(value))
+                values << value;
+        }
+        r.*field = values.isEmpty() ? QStringLiteral("--") : values.join(QStringLiteral(", "));
+    }
+    return r;
+}
+
 // The variables every template may use; true when `n` was one of them.
 bool shared(const QString& n, QVariant& v)
 {
@@ -489,6 +507,8 @@ void InstallReportValueHandlers(TReportForm& form)
             if (machineData(n, *axes[i].first, suffix, v))
                 return;
         }
+        // The first page names the machine of the three measurements.
+        machineData(n, sharedRecord({&f->MachineData1, &f->MachineData2, &f->MachineData3}), QString(), v);
     });
     // Rows of the measurement table: as many points as the current series has.
     auto points = [f] {
