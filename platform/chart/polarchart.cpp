@@ -52,6 +52,21 @@ TLayout layoutFor(const QRectF& target, bool title, int legendCount)
     return l;
 }
 
+// The box of a ring's value, `w` by `h`, right of the vertical spoke at the
+// top of the ring of radius `r` round `c`: inside the ring, its corners a
+// pen's width or two from the ring however far the ring curves down across
+// the text; on top of a ring too small to hold it.
+QRectF ringLabelBox(const QPointF& c, double r, double w, double h, double unit)
+{
+    const double left = c.x() + unit * 3.0;
+    const double dx = left + w - c.x();
+    const double inner = r - unit * 2.0;
+    const double room = inner * inner - dx * dx;
+    if (room >= h * h / 4.0)
+        return QRectF(left, c.y() - std::sqrt(room), w, h);
+    return QRectF(left, c.y() - r - unit * 2.0 - h, w, h);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- series
@@ -357,13 +372,6 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         p.setPen(Qt::black);
         p.drawText(QRectF(at.x() - w / 2 - 2, at.y() - l.fontPx, w + 4, l.fontPx * 2.0), Qt::AlignCenter, text);
     }
-    p.setPen(QColor(80, 80, 80));
-    for (double v : ticks) {
-        // Just inside each ring, so the outer one stays clear of the 90 degree label.
-        const QString text = unit_.isEmpty() ? labelText(v) : labelText(v) + QLatin1Char(' ') + unit_;
-        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - valueRadius(v, R) + l.fontPx), text);
-    }
-
     // Series: lines only; a non-finite point breaks the line.
     for (const auto& s : series_) {
         if (!s->active() || s->points().empty())
@@ -392,6 +400,17 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         if (s->closed() && !broken && run.size() > 2)
             run.append(run.front());
         flush();
+    }
+
+    // Ring values last, each inside its ring (the outer one clear of the 90
+    // degree label) with the whole box clear of the ring's curve, on a white
+    // ground: a series may pass behind a value, never through its words.
+    p.setPen(QColor(80, 80, 80));
+    for (double v : ticks) {
+        const QString text = unit_.isEmpty() ? labelText(v) : labelText(v) + QLatin1Char(' ') + unit_;
+        const QRectF box = ringLabelBox(c, valueRadius(v, R), fm.horizontalAdvance(text), fm.height(), l.unit);
+        p.fillRect(box, Qt::white);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
     }
 
     // Legend: two entries a row under the plot.
