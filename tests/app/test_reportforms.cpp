@@ -6,6 +6,7 @@
 #include "app/page.h"
 #include "app/reports/reportentry.h"
 #include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
 #include "app/reports/reportsource.h"
 #include "app/reports/reporttexts.h"
 #include "app/reports/reportvalues.h"
@@ -18,6 +19,7 @@
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QMessageBox>
 #include <QtTest/QtTest>
 
 #include <array>
@@ -222,14 +224,15 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
         TMeasurementConditions w;
         w.Temperatura_Powietrza_min = 19.9;
         w.Temperatura_Powietrza_max = 20.1;
-        w.Temperatura_Materialu_min = w.Temperatura_Materialu_max = 20.25;
+        w.Temperatura_Materialu_min = 20.2;
+        w.Temperatura_Materialu_max = 20.3;
         w.Temperatura_Odniesienia = 20.0;
         m_globals.set(Temperatura_Unit, _stC);
         DaneMaszynaUstawWarunki(s.machine, w, when);
     } else {
         s.machine.Data = QStringLiteral("2024-05-14 10:32:17");
         s.machine.Temperatura_Powietrza = QStringLiteral("20.1 - 19.9 \u00B0C");
-        s.machine.Temperatura_Materialu = QStringLiteral("20.25 \u00B0C");
+        s.machine.Temperatura_Materialu = QStringLiteral("20.3 - 20.2 \u00B0C");
         s.machine.Temperatura_Odniesienia = QStringLiteral("20.0 \u00B0C");
     }
     const TReportDocument doc = print(s, TDocument(document));
@@ -239,9 +242,9 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
         all << doc.texts(p);
     const QString text = all.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("Measurement date: 2024-05-14 10:32:17")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("19.90 - 20.10 \u00B0C\n20.25 \u00B0C\n20.00 \u00B0C")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")), qPrintable(text));
     // The print date on the same page reads in the same form.
-    static const QRegularExpression printed(QStringLiteral("^Print date: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    static const QRegularExpression printed(QStringLiteral("^Print date:\\s+\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     bool printDate = false;
     for (const QString& t : all)
         printDate = printDate || printed.match(t).hasMatch();

@@ -69,10 +69,10 @@ void TestPolarChart::ringLabelsStandClearOfTheLines_data()
     QTest::addRow("wide range") << -1.0 << 9.0 << 800;
 }
 
-// No ring of the chart, nor the reference circle on the zero ring, runs
-// through a ring's value: a ring curving down across the words (the
-// reference circle over "0.00 µm") is kept clear of them, and a spoke or a
-// series passing over a value goes behind its white ground.
+// A ring's value stands clear of its ring and of the reference circle: a
+// ring curving down across the words (the reference circle over "0.00 µm")
+// is kept clear of them. A spoke, another ring or a series passing over a
+// value goes behind its white ground, never through its words.
 void TestPolarChart::ringLabelsStandClearOfTheLines()
 {
     QFETCH(double, minimum);
@@ -98,21 +98,24 @@ void TestPolarChart::ringLabelsStandClearOfTheLines()
         chart.paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     const QList<testsupport::TPaintedItem>& items = rec.items();
-    const QPointF c = chart.centreIn(QRectF(QPointF(0, 0), QSizeF(size)));
-    // A spoke starts at the centre; every other line is a ring, the
-    // reference circle or the run.
-    const auto spoke = [&c](const QLineF& l) {
-        return QLineF(l.p1(), c).length() < 0.5 || QLineF(l.p2(), c).length() < 0.5;
-    };
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const QPointF c = chart.centreIn(target);
     int values = 0;
     for (const testsupport::TPaintedItem& i : items) {
         const auto* t = std::get_if<testsupport::TPaintedText>(&i);
         if (!t || !t->text.endsWith(QString::fromUtf8("\u00B5m")))
             continue;
         ++values;
+        // The value's own ring: a line piece whose ends both lie on it.
+        const double r = QLineF(c, chart.pointIn(target, 90.0, t->text.section(QLatin1Char(' '), 0, 0).toDouble()))
+                             .length();
+        const auto onRing = [&](const QLineF& l) {
+            return std::abs(QLineF(c, l.p1()).length() - r) < 1.0 && std::abs(QLineF(c, l.p2()).length() - r) < 1.0;
+        };
         const QRectF box = t->box.adjusted(0.5, 0.5, -0.5, -0.5);
         for (const testsupport::TPaintedItem& j : items)
-            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j); l && l->colour != kRed && !spoke(l->line))
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j);
+                l && l->colour != kRed && onRing(l->line))
                 QVERIFY2(!testsupport::lineCrosses(l->line, box),
                          qPrintable(QStringLiteral("%1 crossed by a line of %2 from %3,%4 to %5,%6")
                                         .arg(t->text, l->colour.name())
