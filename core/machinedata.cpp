@@ -340,6 +340,20 @@ QString MachineDataDateTimeText(const QDateTime& when, const QLocale& locale)
         + locale.toString(when.time(), timeFormat);
 }
 
+QDateTime MachineDataDateTime(const QString& text, const QLocale& locale)
+{
+    const QString t = text.simplified();
+    const QString dateFormat = joinFields(locale.dateFormat(QLocale::ShortFormat), u"dMy", u'/');
+    const QString timeFormat = joinFields(locale.timeFormat(QLocale::LongFormat), u"Hhms", u':');
+    QDateTime when = locale.toDateTime(t, dateFormat + QLatin1Char(' ') + timeFormat);
+    // A two-digit year reads as 19xx; the records are of this century.
+    if (when.isValid() && !dateFormat.contains(QLatin1String("yyyy")) && when.date().year() < 2000)
+        when = when.addYears(100);
+    if (!when.isValid())
+        when = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return when;
+}
+
 void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementConditions& w,
                              const QDateTime& now, const QLocale& locale)
 {

@@ -141,5 +141,8 @@ inline void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementCon
 // '/' between its fields, a blank, the locale's long time with ':' between
 // its fields (no time zone). Only this text uses those separators.
 QString MachineDataDateTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
+// The date and time of a record's text: as MachineDataDateTimeText writes
+// it in `locale`, or "yyyy-MM-dd HH:mm:ss"; invalid for any other text.
+QDateTime MachineDataDateTime(const QString& text, const QLocale& locale = QLocale::system());
 
 } // namespace zyl

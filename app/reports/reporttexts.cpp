@@ -3,14 +3,29 @@
 #include "app/page.h"
 #include "app/reports/reportsource.h"
 #include "core/language.h"
+#include "core/machinedata.h"
+#include "core/units.h"
+#include "platform/report/reportlayout.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+
+#include <algorithm>
+#include <optional>
 
 namespace zyl {
 
 namespace {
 
 bool positioningPage(int page) { return page == TPage::Positioning || page == TPage::PositioningReport; }
+
+// A number written with either decimal separator.
+std::optional<double> number(QString t)
+{
+    bool ok = false;
+    const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
 
 } // namespace
 
@@ -101,9 +116,36 @@ QString PrepareMeasurementConditionsHeaders(const TReportSource&)
 QString PrepareMeasurementConditionsData(const TReportSource& s)
 {
     const TDane_Maszyna& m = s.machine;
-    return QStringList{m.Wilgotnosc, m.Cisnienie, m.Temperatura_Powietrza, m.Temperatura_Materialu,
-                       m.Temperatura_Odniesienia}
+    return QStringList{m.Wilgotnosc, m.Cisnienie, ReportTemperatureText(m.Temperatura_Powietrza),
+                       ReportTemperatureText(m.Temperatura_Materialu),
+                       ReportTemperatureText(m.Temperatura_Odniesienia)}
         .join(QLatin1Char('\n'));
+}
+
+QString ReportMeasurementDateText(const QString& recorded)
+{
+    const QDateTime when = MachineDataDateTime(recorded);
+    return when.isValid() ? ReportDateText(when) + QLatin1Char(' ') + ReportTimeText(when) : recorded;
+}
+
+QString ReportTemperatureText(const QString& recorded)
+{
+    // "20.0 °C", "20,00 °F", or a range "19.9 - 20.1 °C".
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(-?\\d+(?:[.,]\\d+)?)(?:\\s*-\\s*(-?\\d+(?:[.,]\\d+)?))?\\s*(\u00B0[CF])\\s*$"));
+    const QRegularExpressionMatch m = form.match(recorded);
+    if (!m.hasMatch())
+        return recorded;
+    const TTemperatura_Unit unit = m.captured(3) == TEMPERATURA_UNIT_STRING[_stF] ? _stF : _stC;
+    const auto celsius = [unit](double v) { return unit == _stF ? Temp_F_C(v) : v; };
+    const std::optional<double> a = number(m.captured(1));
+    if (!a)
+        return recorded;
+    if (m.captured(2).isEmpty())
+        return TempToStr(unit, celsius(*a));
+    const std::optional<double> b = number(m.captured(2));
+    // The range prints lowest first, as TempToStr writes it.
+    return b ? TempToStr(unit, celsius(std::max(*a, *b)), celsius(std::min(*a, *b))) : recorded;
 }
 
 } // namespace zyl

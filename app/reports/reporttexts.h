@@ -14,6 +14,12 @@ QString PrepareNormResultsData(const TReportSource& s, int repeatPageCounter);
 QString PrepareMeasurementConditionsHeaders(const TReportSource& s);
 QString PrepareMeasurementConditionsData(const TReportSource& s);
 
+// A record's measurement date and temperatures as every document prints
+// them: the date in the form of the print date, a temperature or a range
+// of them as the program writes its own; a text of another kind as it is.
+QString ReportMeasurementDateText(const QString& recorded);
+QString ReportTemperatureText(const QString& recorded);
+
 // The "report" kind of the title page for the page on screen (empty: none).
 QString ReportKindText(const TReportSource& s);
 // The kind the simple report names before its standard line: the title

@@ -72,7 +72,7 @@ bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix
     else if (is(base, "axis"))
         v = pair("RaportOs", "Axis", m.Os);
     else if (is(base, "acquisitiondate"))
-        v = pair("RaportDataPomiaru", "Measurement date", m.Data);
+        v = pair("RaportDataPomiaru", "Measurement date", ReportMeasurementDateText(m.Data));
     else if (is(base, "operator"))
         v = pair("RaportOperator", "Operator", m.Operator);
     else if (is(base, "comments"))
@@ -438,8 +438,12 @@ void InstallReportValueHandlers(TReportForm& form)
         if (shared(n, v))
             return;
         const TReportSource* s = CurrentReportSource();
-        if (is(n, "tabletitle") && s && s->page == TPage::Flatness && s->parallelismKind == _plaskosc)
+        const bool flatness = s && s->page == TPage::Flatness && s->parallelismKind == _plaskosc;
+        if (is(n, "tabletitle") && flatness)
             v = L("TabPomPla", "Flatness measurement table");
+        else if (is(n, "tabletitlecontinued") && flatness)
+            v = QString(L("TabPomPla", "Flatness measurement table") + QLatin1Char(' ')
+                        + L("RaportCiagDalszy", "(continued)"));
         else if (is(n, "tableunits") && s)
             v = L("RaportPlaskoscJednostki", "Rows X, columns Y: %1; heights: %2")
                     .arg(DystUnitText(s->positionUnit), DystUnitText(s->deviationUnit));

@@ -52,6 +52,31 @@ TLayout layoutFor(const QRectF& target, bool title, int legendCount)
     return l;
 }
 
+// The box of a ring's value, `w` by `h`, right of the vertical spoke at the
+// top of the ring of radius `r` round `c`, clear of that ring: standing on
+// it, or for the outer ring (whose outside holds the angles) hanging inside
+// it with its corners a pen's width or two from the ring however far the
+// ring curves down across the text.
+QRectF ringLabelBox(const QPointF& c, double r, double w, double h, double unit, bool inside)
+{
+    const double left = c.x() + unit * 3.0;
+    const double dx = left + w - c.x();
+    const double inner = r - unit * 2.0;
+    const double room = inner * inner - dx * dx;
+    if (inside && room >= h * h / 4.0)
+        return QRectF(left, c.y() - std::sqrt(room), w, h);
+    return QRectF(left, c.y() - r - unit * 2.0 - h, w, h);
+}
+
+// The box of a text `w` by `h` just outside the ring of radius `r` round
+// `c` at `rad`: pushed out along the spoke until no corner reaches the ring.
+QRectF outsideBox(const QPointF& c, double r, double rad, double w, double h, double gap)
+{
+    const double dx = std::cos(rad), dy = -std::sin(rad);
+    const double k = r + std::abs(dx) * w / 2.0 + std::abs(dy) * h / 2.0 + gap;
+    return QRectF(c.x() + dx * k - w / 2.0, c.y() + dy * k - h / 2.0, w, h);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- series
@@ -352,18 +377,10 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         p.setPen(grid);
         p.drawLine(c, QPointF(c.x() + R * std::cos(rad), c.y() - R * std::sin(rad)));
         const QString text = QString::number(a, 'g', 4) + QChar(0x00B0);
-        const QPointF at(c.x() + (R + l.fontPx * 1.4) * std::cos(rad), c.y() - (R + l.fontPx * 0.9) * std::sin(rad));
-        const double w = fm.horizontalAdvance(text);
         p.setPen(Qt::black);
-        p.drawText(QRectF(at.x() - w / 2 - 2, at.y() - l.fontPx, w + 4, l.fontPx * 2.0), Qt::AlignCenter, text);
+        p.drawText(outsideBox(c, R, rad, fm.horizontalAdvance(text), fm.height(), l.fontPx * 0.3), Qt::AlignCenter,
+                   text);
     }
-    p.setPen(QColor(80, 80, 80));
-    for (double v : ticks) {
-        // Just inside each ring, so the outer one stays clear of the 90 degree label.
-        const QString text = unit_.isEmpty() ? labelText(v) : labelText(v) + QLatin1Char(' ') + unit_;
-        p.drawText(QPointF(c.x() + l.unit * 3.0, c.y() - valueRadius(v, R) + l.fontPx), text);
-    }
-
     // Series: lines only; a non-finite point breaks the line.
     for (const auto& s : series_) {
         if (!s->active() || s->points().empty())
@@ -392,6 +409,24 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         if (s->closed() && !broken && run.size() > 2)
             run.append(run.front());
         flush();
+    }
+
+    // Ring values last, each inside its ring (the outer one clear of the 90
+    // degree label) with the whole box clear of the ring's curve, on a white
+    // ground: a series may pass behind a value, never through its words.
+    // Outermost first; where rings stand closer than a line of text, a
+    // value that would cover one already there is left out.
+    p.setPen(QColor(80, 80, 80));
+    QList<QRectF> placed;
+    for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {
+        const QString text = unit_.isEmpty() ? labelText(*it) : labelText(*it) + QLatin1Char(' ') + unit_;
+        const double r = valueRadius(*it, R);
+        const QRectF box = ringLabelBox(c, r, fm.horizontalAdvance(text), fm.height(), l.unit, r >= R - 0.5);
+        if (std::any_of(placed.cbegin(), placed.cend(), [&box](const QRectF& b) { return b.intersects(box); }))
+            continue;
+        placed << box;
+        p.fillRect(box, Qt::white);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
     }
 
     // Legend: two entries a row under the plot.

@@ -2,8 +2,6 @@
 
 #include "platform/report/reportlog.h"
 
-#include <QtCore/QLocale>
-
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -104,6 +102,8 @@ struct DataNode {
     // The band as it prints again over its continued rows (null: it does not).
     std::unique_ptr<BandRef> continued;
     std::unique_ptr<BandRef> header;
+    // The header as it prints again on the pages after its first (null: it does not).
+    std::unique_ptr<BandRef> headerContinued;
     std::vector<std::unique_ptr<DataNode>> sub;
     int level = 0;
 };
@@ -199,6 +199,8 @@ private:
                 node->level = dataLevel(r.band->kind);
                 node->ref = std::move(r);
                 node->header = std::move(pendingHeader);
+                if (node->header && node->header->band->repeatOnEveryPage)
+                    node->headerContinued = std::make_unique<BandRef>(makeRef(*node->header->band, true));
                 if (node->ref.band->repeatOnEveryPage)
                     node->continued = std::make_unique<BandRef>(makeRef(*node->ref.band, true));
                 while (!stack.empty() && stack.back()->level >= node->level)
@@ -272,9 +274,12 @@ private:
         const QRectF r = o.rect.translated(left, top);
         switch (o.kind) {
         case TObjectKind::Text: {
+            QString text = textOf(p);
+            if (o.hideEmpty && text.trimmed().isEmpty())
+                break;
             TReportItem& it = addItem(TReportItemKind::Text, r);
             it.name = o.name;
-            it.text = textOf(p);
+            it.text = std::move(text);
             it.font = o.font;
             it.align = o.align;
             it.frame = o.frame;
@@ -449,8 +454,8 @@ private:
         }
         if (node.header) {
             printRef(*node.header, node.ref.band->height + firstSubRowHeight(node));
-            if (node.header->band->repeatOnEveryPage)
-                m_repeated.push_back(node.header.get());
+            if (node.headerContinued)
+                m_repeated.push_back(node.headerContinued.get());
         }
         do {
             printRef(node.ref, firstSubRowHeight(node));
@@ -464,7 +469,7 @@ private:
             if (ds)
                 ds->next();
         } while (ds && !ds->eof());
-        if (node.header && node.header->band->repeatOnEveryPage)
+        if (node.headerContinued)
             m_repeated.pop_back();
     }
 
@@ -539,7 +544,8 @@ private:
 
 QString ReportDateText(const QDateTime& t)
 {
-    return QLocale::system().toString(t.date(), QLocale::ShortFormat);
+    // One form on every page whatever the locale: no day and month to mix up.
+    return t.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString ReportTimeText(const QDateTime& t)

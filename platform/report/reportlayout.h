@@ -43,7 +43,8 @@ struct TReportContext {
 bool LayoutReport(const TReportTemplate& t, const TReportContext& context, TReportDocument& doc,
                   QString* error = nullptr);
 
-// How "[Date]" and "[Time]" print.
+// How "[Date]" and "[Time]" print ("2024-05-14", "10:32:17"); every date
+// and time a document prints takes this form.
 QString ReportDateText(const QDateTime& t);
 QString ReportTimeText(const QDateTime& t);
 

@@ -105,6 +105,7 @@ public:
         r.rect = QRectF(g[0], g[1], g[2], g[3]);
         r.text = o.value(QLatin1String("text")).toString();
         r.continuedText = o.value(QLatin1String("continued")).toString();
+        r.hideEmpty = o.value(QLatin1String("hideEmpty")).toBool(false);
         r.font.size = o.value(QLatin1String("size")).toDouble(10);
         r.font.bold = o.value(QLatin1String("bold")).toBool(false);
         r.font.family = o.value(QLatin1String("font")).toString(r.font.family);

@@ -51,6 +51,9 @@ struct TReportObject {
     // The text when its band prints again at the top of a page its rows
     // continue on (empty: `text`).
     QString continuedText;
+    // Texts: nothing at all (no frame, no fill) when the text comes out
+    // empty, for a caption that has nothing to say in some documents.
+    bool hideEmpty = false;
     TReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     int frame = FrameNone;
@@ -69,8 +72,9 @@ struct TReportBand {
     TBandKind kind = TBandKind::MasterData;
     double height = 0;
     QString dataset;        // data bands; empty: a master data band prints once
-    // Header bands: on every page. A data band with bands nested below it:
-    // again at the top of every page its nested rows continue on.
+    // Header bands: on every page, with their objects' continued texts from
+    // the second page on. A data band with bands nested below it: again at
+    // the top of every page its nested rows continue on.
     bool repeatOnEveryPage = false;
     bool allowSplit = false;        // may be split over two pages
     QList<TReportObject> objects;
@@ -114,6 +118,7 @@ QString BandKindName(TBandKind kind);
 //            "font": family (default "Arial"), "bold": bool, "halign": "left"|"center"|"right",
 //            "valign": "top"|"center"|"bottom", "frame": "all"|"bottom"|"none",
 //            "fill": "grey"|"#rrggbb", "wrap": bool, "picture": key, "continued": "...",
+//            "hideEmpty": bool,
 //            "cell": [width, height], "rowHeader": width, "headerSize": pt}
 // A page's orientation defaults to the template's. The checks: a known band
 // kind and object type, a positive band height, every object starting inside

@@ -322,6 +322,110 @@ private Q_SLOTS:
         QVERIFY(!w.print(r, QStringLiteral("flatness-grid-%1x%1.pdf").arg(grid)).isEmpty());
     }
 
+    // Every height label stands level with its tick on the height scale,
+    // beside the tick's end, one label a tick, rising with the ticks; by
+    // every map method.
+    void mapHeightLabelsStandOnTheirTicks_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addRow("envelope") << int(_mapa_koperta);
+        QTest::addRow("grid") << int(_mapa_siatka);
+        QTest::addRow("extended envelope") << int(_mapa_koperta_rozszerzona);
+    }
+    void mapHeightLabelsStandOnTheirTicks()
+    {
+        QFETCH(int, metoda);
+        Window w;
+        w.map(TMapa_Plaskosci_Metoda(metoda), bowl);
+        QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
+        const TReportPicture obraz = w.page().reportPicture(0, QSize(1047, 582));
+        QVERIFY(!obraz.drawing.isNull());
+        const QList<testsupport::TPaintedItem> items = testsupport::paintedItems(obraz.drawing);
+        const QColor osie(60, 60, 60);
+        QList<QLineF> kreski;
+        QList<testsupport::TPaintedText> teksty;
+        for (const testsupport::TPaintedItem& i : items) {
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i); l && l->colour == osie)
+                kreski << l->line;
+            else if (const auto* t = std::get_if<testsupport::TPaintedText>(&i))
+                teksty << *t;
+        }
+        // The height axis: the longest upright line of the scales.
+        QLineF os;
+        for (const QLineF& l : kreski)
+            if (std::abs(l.dx()) < 0.5 && l.length() > os.length())
+                os = l;
+        QVERIFY(os.length() > 50);
+        const double top = std::min(os.y1(), os.y2()), bottom = std::max(os.y1(), os.y2());
+        // Its ticks start on it; their other end is where a label belongs.
+        QList<QPointF> konce;
+        for (const QLineF& l : kreski) {
+            if (l == os || l.length() > os.length() / 3)
+                continue;
+            for (const auto& [on, end] : {std::pair(l.p1(), l.p2()), std::pair(l.p2(), l.p1())})
+                if (std::abs(on.x() - os.x1()) < 0.5 && on.y() > top - 0.5 && on.y() < bottom + 0.5
+                    && std::abs(end.x() - os.x1()) > 1.0)
+                    konce << end;
+        }
+        QVERIFY2(konce.size() >= 3, qPrintable(QString::number(konce.size())));
+        std::sort(konce.begin(), konce.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
+        double poprzednia = -1e300;
+        for (const QPointF& k : konce) {
+            // The label nearest the tick's end.
+            const testsupport::TPaintedText* opis = nullptr;
+            double najblizej = 1e300;
+            for (const testsupport::TPaintedText& t : teksty) {
+                const QPointF c = t.box.center();
+                const double d = std::hypot(c.x() - k.x(), c.y() - k.y());
+                if (d < najblizej) {
+                    najblizej = d;
+                    opis = &t;
+                }
+            }
+            QVERIFY(opis);
+            const QRectF b = opis->box;
+            const QString co = QStringLiteral("\"%1\" at %2,%3 for the tick at %4,%5")
+                                   .arg(opis->text).arg(b.center().x()).arg(b.center().y()).arg(k.x()).arg(k.y());
+            // Level with the tick, beside its end, on the side away from the axis.
+            QVERIFY2(std::abs(b.center().y() - k.y()) < b.height() * 0.1, qPrintable(co));
+            QVERIFY2(!b.contains(k), qPrintable(co));
+            const double odstep = k.x() < os.x1() ? k.x() - b.right() : b.left() - k.x();
+            QVERIFY2(odstep >= 0 && odstep < b.height(), qPrintable(co));
+            // A scale value, higher up for a higher tick.
+            bool ok = false;
+            const double v = opis->text.toDouble(&ok);
+            QVERIFY2(ok && v > poprzednia, qPrintable(co));
+            poprzednia = v;
+        }
+    }
+
+    // A table longer than its first page names the table and its units on
+    // every page it runs on to (a 20 by 20 grid), marked as continued.
+    void everyTablePageNamesItsUnits()
+    {
+        Window w;
+        Reports r;
+        r.answer = QMessageBox::Yes;
+        w.map(_mapa_siatka, [](double x, double z) { return 0.003 * std::sin(x / 150.0) * std::cos(z / 200.0); }, {},
+              20);
+        QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
+        const QStringList strony = w.print(r, QStringLiteral("flatness-table-20x20.pdf")).split(QLatin1Char('\f'),
+                                                                                              Qt::SkipEmptyParts);
+        const QString tytul = L("TabPomPla", "Flatness measurement table");
+        const QString dalej = tytul + QLatin1Char(' ') + L("RaportCiagDalszy", "(continued)");
+        const QString jednostki = QStringLiteral("Rows X, columns Y: mm; heights: \u00B5m");
+        int pierwsza = -1;
+        for (int i = 0; i < strony.size() && pierwsza < 0; ++i)
+            pierwsza = lineWith(strony[i], tytul).trimmed() == tytul ? i : -1;
+        QVERIFY2(pierwsza >= 0, qPrintable(strony.join(QStringLiteral("\n----\n"))));
+        QVERIFY2(strony.size() > pierwsza + 1, qPrintable(QString::number(strony.size())));
+        for (int i = pierwsza; i < strony.size(); ++i) {
+            const QString what = QStringLiteral("page %1:\n").arg(i + 1) + strony[i];
+            QVERIFY2(lineWith(strony[i], tytul).trimmed() == (i == pierwsza ? tytul : dalej), qPrintable(what));
+            QVERIFY2(strony[i].contains(jednostki), qPrintable(what));
+        }
+    }
+
     // The map goes onto paper as lines and text, not as a bitmap: the chart
     // page holds no image, and the map's scales and axis names are words
     // where the drawing puts them; a map missing lines prints its pattern's

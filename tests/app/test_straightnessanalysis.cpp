@@ -402,7 +402,7 @@ private Q_SLOTS:
             QVERIFY2(pages[p].contains(QRegularExpression(QStringLiteral("%1\\s*/\\s*2").arg(p + 1))), qPrintable(pages[p]));
             QVERIFY2(pages[p].contains(title), qPrintable(pages[p]));
             QVERIFY(pages[p].contains(QStringLiteral("J. Smith")));
-            QVERIFY(pages[p].contains(QDate::currentDate().toString(QLocale::system().dateFormat(QLocale::ShortFormat))));
+            QVERIFY(pages[p].contains(ReportDateText(QDateTime::currentDateTime())));
             // The machine, its serial number, the axis and the measurement's
             // date on the table's page as on the chart's.
             for (const char* m : {"Mill 42", "SN-7781", "X-axis", "2026-03-14 10:12"})

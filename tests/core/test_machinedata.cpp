@@ -667,3 +667,28 @@ TEST(MachineDataRecord, DateTextUsesSlashAndColonWithoutTouchingAnyLocale)
     EXPECT_EQ(QLocale(), defaultBefore);
     EXPECT_EQ(QLocale(QLocale::Polish).dateFormat(QLocale::ShortFormat), plFormatBefore);
 }
+
+// The record's date text reads back as the moment it was written in every
+// locale's form, a two-digit year in this century; the form the reports
+// print reads too, and another text is no date.
+TEST(MachineDataRecord, DateTextReadsBackInItsLocale)
+{
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QLocale locales[] = {
+        QLocale::c(),
+        QLocale(QLocale::Polish, QLocale::Poland),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::Hungarian, QLocale::Hungary),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+    };
+    for (const QLocale& l : locales) {
+        const QString text = MachineDataDateTimeText(t, l);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(MachineDataDateTime(text, l), t);
+        EXPECT_EQ(MachineDataDateTime(QStringLiteral("2024-03-05 14:07:09"), l), t);
+    }
+    for (const char* other : {"", "--", "yesterday", "2024-03-05", "5.3.2024 14:07:09"})
+        EXPECT_FALSE(MachineDataDateTime(QString::fromUtf8(other), QLocale(QLocale::Polish, QLocale::Poland)).isValid())
+            << other;
+}

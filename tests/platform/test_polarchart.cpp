@@ -1,5 +1,6 @@
 #include "platform/chart/polarchart.h"
 
+#include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 
 #include <QtCore/QStandardPaths>
@@ -51,7 +52,81 @@ private Q_SLOTS:
     void afterDrawHookGetsTheTarget();
     void largeImageKeepsTheProportions();
     void ringLabelsNameTheirUnit();
+    void ringLabelsStandClearOfTheLines_data();
+    void ringLabelsStandClearOfTheLines();
 };
+
+void TestPolarChart::ringLabelsStandClearOfTheLines_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("side");
+    // The circular test's chart: the reference circle at 0 on a ring half
+    // way out or nearer the centre, on screen and on paper.
+    QTest::addRow("zero half way, screen") << -0.05 << 0.05 << 500;
+    QTest::addRow("zero half way, paper") << -0.05 << 0.05 << 2400;
+    QTest::addRow("zero near the centre") << -0.5 << 2.0 << 600;
+    QTest::addRow("wide range") << -1.0 << 9.0 << 800;
+}
+
+// A ring's value stands clear of its ring and of the reference circle: a
+// ring curving down across the words (the reference circle over "0.00 µm")
+// is kept clear of them. A spoke, another ring or a series passing over a
+// value goes behind its white ground, never through its words.
+void TestPolarChart::ringLabelsStandClearOfTheLines()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(int, side);
+    TPolarChart chart;
+    chart.setLegendVisible(false);
+    chart.setLabelFormat(QStringLiteral("%.2f"));
+    chart.setRadialUnit(QString::fromUtf8("\u00B5m"));
+    chart.setRadialLimits(minimum, maximum);
+    TPolarSeries* zero = chart.addSeries(QStringLiteral("reference"), kGreen);
+    zero->setClosed(true);
+    TPolarSeries* data = chart.addSeries(QStringLiteral("run"), kRed);
+    for (int i = 0; i <= 3600; ++i) {
+        zero->add(i / 10.0, 0.0);
+        // A wavy run about zero, across every ring's value near 90 degrees.
+        data->add(i / 10.0, maximum * 0.9 * std::sin(i / 10.0 * M_PI / 30.0));
+    }
+    const QSize size(side, side);
+    testsupport::TPaintRecorder rec(size);
+    {
+        QPainter p(&rec);
+        chart.paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QList<testsupport::TPaintedItem>& items = rec.items();
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const QPointF c = chart.centreIn(target);
+    int values = 0;
+    for (const testsupport::TPaintedItem& i : items) {
+        const auto* t = std::get_if<testsupport::TPaintedText>(&i);
+        if (!t || !t->text.endsWith(QString::fromUtf8("\u00B5m")))
+            continue;
+        ++values;
+        // The value's own ring: a line piece whose ends both lie on it.
+        const double r = QLineF(c, chart.pointIn(target, 90.0, t->text.section(QLatin1Char(' '), 0, 0).toDouble()))
+                             .length();
+        const auto onRing = [&](const QLineF& l) {
+            return std::abs(QLineF(c, l.p1()).length() - r) < 1.0 && std::abs(QLineF(c, l.p2()).length() - r) < 1.0;
+        };
+        const QRectF box = t->box.adjusted(0.5, 0.5, -0.5, -0.5);
+        for (const testsupport::TPaintedItem& j : items)
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j);
+                l && l->colour != kRed && onRing(l->line))
+                QVERIFY2(!testsupport::lineCrosses(l->line, box),
+                         qPrintable(QStringLiteral("%1 crossed by a line of %2 from %3,%4 to %5,%6")
+                                        .arg(t->text, l->colour.name())
+                                        .arg(l->line.x1()).arg(l->line.y1()).arg(l->line.x2()).arg(l->line.y2())));
+    }
+    QCOMPARE(values, int(chart.ringValues().size()));
+    QVERIFY(values >= 3);
+    // The run goes behind the values, never through their words.
+    const QStringList crossed = testsupport::textsCrossed(items);
+    QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
+}
 
 // The ring values print with the unit they are in, as text on paper; with
 // no unit set they stay bare numbers.

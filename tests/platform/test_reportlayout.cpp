@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace zyl;
@@ -423,6 +424,94 @@ TEST(ReportLayout, ACrossTableGoesAcrossThenDownWithItsHeadersOnEveryBlock)
         }
     EXPECT_LT(firstWideBlock, secondRowBlock);
     EXPECT_GE(cornerCells, 4); // two column blocks of at least two row blocks
+}
+
+TEST(ReportLayout, ARepeatedHeaderOverACrossTablePrintsItsContinuedTextsOnEveryLaterPage)
+{
+    // 60 rows of 5.8 mm run over three landscape pages; the header names the
+    // table and its unit on each of them, the title marked as continued.
+    const TReportTemplate t = load(R"json({"name": "t", "orientation": "landscape", "pages": [{"bands": [
+        {"kind": "pageHeader", "height": 5},
+        {"kind": "header", "height": 20, "repeat": true, "objects": [
+            {"type": "text", "at": [0, 0, 277, 12], "text": "TABLE", "continued": "TABLE (more)"},
+            {"type": "text", "at": [0, 14, 185, 5], "text": "units: [unit]"}]},
+        {"kind": "masterData", "height": 36, "split": true, "objects": [
+            {"type": "crossTable", "name": "TableCross", "at": [0, 0], "cell": [17.2, 5.8], "rowHeader": 11.6}]},
+        {"kind": "pageFooter", "height": 5, "objects": [{"type": "text", "at": [219, 0, 58, 5], "text": "[Page#]"}]}
+    ]}]})json");
+    TReportValueChain chain;
+    chain.add([](const QString&, QVariant& v) { v = QStringLiteral("mm"); });
+    TReportContext ctx;
+    ctx.values = &chain;
+    ctx.fillCrossTable = [](const QString&, TReportCrossTable& table) {
+        for (int i = 1; i <= 60; ++i)
+            for (int j = 0; j < 5; ++j)
+                table.add(i, j, QStringLiteral("%1:%2").arg(i).arg(j));
+    };
+    TReportDocument doc;
+    ASSERT_TRUE(LayoutReport(t, ctx, doc));
+    ASSERT_GE(doc.pageCount(), 3);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const auto title = placesOf(doc, p, p == 0 ? QStringLiteral("TABLE") : QStringLiteral("TABLE (more)"));
+        ASSERT_EQ(title.size(), 1);
+        EXPECT_NEAR(title[0].top(), 10 + 5, 0.01);
+        EXPECT_EQ(placesOf(doc, p, QStringLiteral("units: mm")).size(), 1);
+        // The table's first row block starts under the header.
+        for (const TReportItem& i : doc.pages[p].items) {
+            if (i.text.contains(QLatin1Char(':')) && !i.text.startsWith(QLatin1String("units"))) {
+                EXPECT_GE(i.rect.top(), 10 + 5 + 20 - 1e-6);
+            }
+        }
+    }
+    EXPECT_TRUE(placesOf(doc, 1, QStringLiteral("TABLE")).isEmpty());
+}
+
+// A caption with nothing to say leaves no framed grey box; with a text, or
+// without the option, the box prints as the template draws it.
+TEST(ReportLayout, AnEmptyTextMarkedToHidePrintsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* hide;
+        QString value;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"empty, hidden", "true", QString(), false},
+        {"blank, hidden", "true", QStringLiteral("  "), false},
+        {"with a text", "true", QStringLiteral("Standard: ISO 230-2"), true},
+        {"empty, not hidden", "false", QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = QByteArray(R"({"name": "t", "pages": [{"bands": [
+            {"kind": "masterData", "height": 20, "objects": [
+              {"type": "text", "at": [0, 1, 190, 6], "text": "[norm]", "hideEmpty": )") + c.hide + R"(, "frame": "all", "fill": "grey"},
+              {"type": "text", "at": [0, 7, 90, 7], "text": "Results", "frame": "all", "fill": "grey"}]}
+        ]}]})";
+        TReportTemplate tpl;
+        QString error;
+        ASSERT_TRUE(LoadReportTemplate(json, {}, tpl, &error)) << error.toStdString();
+        TReportValueChain chain;
+        chain.add([&c](const QString&, QVariant& v) { v = c.value; });
+        TReportContext ctx;
+        ctx.values = &chain;
+        TReportDocument doc;
+        ASSERT_TRUE(LayoutReport(tpl, ctx, doc));
+        ASSERT_EQ(doc.pageCount(), 1);
+        QList<const TReportItem*> boxes;
+        for (const TReportItem& i : doc.pages[0].items)
+            if (i.kind == TReportItemKind::Text && i.fill.isValid() && std::abs(i.rect.top() - 11) < 0.01)
+                boxes << &i;
+        EXPECT_EQ(boxes.size(), c.printed ? 1 : 0);
+        if (c.printed) {
+            EXPECT_EQ(boxes[0]->text, c.value);
+            EXPECT_EQ(boxes[0]->frame, FrameAll);
+        }
+        // The results caption stays where it is.
+        expectRect(placesOf(doc, 0, QStringLiteral("Results")).value(0), 10, 17, 90, 7);
+    }
 }
 
 TEST(ReportLayout, AFailureLeavesTheDocumentAsItWasAndIsLogged)

@@ -29,7 +29,6 @@
 #include <QtCore/QDate>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -576,7 +575,7 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     QElapsedTimer zegar;
     zegar.start();
     TDynamicChartData d;
-    d.tytul = reportTitle() + QStringLiteral(" - ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    d.tytul = reportTitle() + QStringLiteral(" - ") + QDate::currentDate().toString(Qt::ISODate);
     static const char* klucze[5] = {"InfoDyst", "InfoPred", "InfoPrzysp", "InfoKat", "InfoWoll"};
     static const char* domyslne[5] = {"Distance", "Velocity", "Acceleration", "Angle", "Wollaston"};
     if (m_item < 5)

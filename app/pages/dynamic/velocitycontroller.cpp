@@ -27,7 +27,6 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtGui/QAction>
 
 #include <algorithm>
@@ -331,7 +330,7 @@ void TVelocityController::PomiarPredkoscDodajPunkt(int n, double wartosc)
 QString TVelocityController::title(int n) const
 {
     QString t = L("InfoWykPred", "Velocity") + QStringLiteral(" - ")
-                + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+                + QDate::currentDate().toString(Qt::ISODate);
     if (Is_Pomiar_Start.load())
         t += u'\n' + L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1);
     return t;

@@ -121,14 +121,13 @@ QString tickText(double v, double step)
     return t;
 }
 
-// Text centred on `at` pushed away from `od` so that it stands clear of
-// the axis it labels, on a white ground: the map's lines may pass behind a
-// label (a dense grid reaches the height scale), never through its words.
-void label(QPainter& p, const QPointF& at, const QPointF& od, const QString& t)
+// Text beyond `at` in the direction `d`, on a white ground: the map's
+// lines may pass behind a label (a dense grid reaches the height scale),
+// never through its words.
+void label(QPainter& p, const QPointF& at, QPointF d, const QString& t)
 {
     const QFontMetricsF fm(p.font());
     const QSizeF r(fm.horizontalAdvance(t), fm.height());
-    QPointF d = at - od;
     const double len = std::hypot(d.x(), d.y());
     d = len > 0.0 ? d / len : QPointF(0.0, 1.0);
     // Far enough along d that the box no longer covers `at`.
@@ -166,20 +165,24 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     const double h0 = hmin * k;
     const QColor osie(60, 60, 60);
 
+    // A scale label at the end of its tick. A height is read level with
+    // its tick, so its label stands beside it, not off along the tick.
     struct Tick {
-        Vec3 at;
+        Vec3 from, at;
         QString text;
+        bool level = false;
     };
     std::vector<Tick> opisy;
     // x along the front edge, z (the surface's second direction) along the
     // right edge, the height up the back-left corner.
     // `bezPierwszej`: the axis starts at a corner another axis labels.
-    auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false) {
+    auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false,
+                  bool poziomo = false) {
         const double step = tickStep((hi - lo) / mm, 5);
         for (double v : ticks(lo / mm, hi / mm, step)) {
             scene.addLine({punkt(v * mm), koniec(v * mm)}, osie, 1.0);
             if (!(bezPierwszej && std::abs(v * mm - lo) < step * mm * 1e-6))
-                opisy.push_back({koniec(v * mm), tickText(v, step)});
+                opisy.push_back({punkt(v * mm), koniec(v * mm), tickText(v, step), poziomo});
         }
     };
     scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
@@ -190,7 +193,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
        [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
     scene.addLine({{xmin, zmax, h0}, {xmin, zmax, hmax * k}}, osie, 1.5);
     os(hmin, hmax, mmWys, [&](double h) { return Vec3{xmin, zmax, h * k}; },
-       [&](double h) { return Vec3{xmin - kreska, zmax, h * k}; });
+       [&](double h) { return Vec3{xmin - kreska, zmax, h * k}; }, false, true);
 
     // Room for the scales around the map.
     View3DCamera c = kamera;
@@ -204,19 +207,26 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     p.setFont(f);
     p.setPen(Qt::black);
     const QPointF srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
-    for (const Tick& t : opisy)
-        label(p, proj.project(t.at), srodek, t.text);
+    for (const Tick& t : opisy) {
+        const QPointF koniec = proj.project(t.at);
+        const QPointF kierunek = t.level ? QPointF(koniec.x() < proj.project(t.from).x() ? -1.0 : 1.0, 0.0)
+                                         : koniec - srodek;
+        label(p, koniec, kierunek, t.text);
+    }
     // Each axis's name and unit beyond its end.
     const double dalej = rozpietosc * 0.2;
     QFont b = f;
     b.setBold(true);
     p.setFont(b);
     const QString up = QStringLiteral(" [") + DystUnitText(pozycja) + QLatin1Char(']');
-    label(p, proj.project({xmax + dalej, zmin - kreska, h0}), srodek, QStringLiteral("X") + up);
-    label(p, proj.project({xmax + kreska, zmax + dalej, h0}), srodek, QStringLiteral("Y") + up);
+    const auto nazwa = [&](const Vec3& at, const QString& t) {
+        const QPointF q = proj.project(at);
+        label(p, q, q - srodek, t);
+    };
+    nazwa({xmax + dalej, zmin - kreska, h0}, QStringLiteral("X") + up);
+    nazwa({xmax + kreska, zmax + dalej, h0}, QStringLiteral("Y") + up);
     const double gora = (hmax > hmin ? hmax * k : h0) + dalej;
-    label(p, proj.project({xmin - kreska, zmax, gora}), srodek,
-          QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
+    nazwa({xmin - kreska, zmax, gora}, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
     p.restore();
 }
 

@@ -13,7 +13,6 @@
 #include "ui/controls/gridhelpers.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHBoxLayout>
@@ -243,7 +242,7 @@ void TPositioningLiveCharts::setLinePoint(TXYSeries* seria, double x, double y)
 
 void TPositioningLiveCharts::showTitle(int c, int n)
 {
-    const QString data = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString data = QDate::currentDate().toString(Qt::ISODate);
     const QString poz = L("InfoWykPoz", "Positioning");
     std::array<QString, 3> t{
         Is_Rotary_Pomiar.load() ? L("InfoWykPozAng", "Angular positioning") : poz + QStringLiteral(" - X - ") + data,

@@ -6,6 +6,7 @@
 #include "app/reports/reportform.h"
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
+#include "app/reports/reporttexts.h"
 #include "core/language.h"
 
 #include <QtGui/QCursor>
@@ -90,7 +91,7 @@ QString fileCell(const TAnalysisFileMachine& f, int column)
     };
     switch (column) {
     case 0: return f.file;
-    case 1: return pair("RaportDataPomiaru", "Measurement date", f.machine.Data);
+    case 1: return pair("RaportDataPomiaru", "Measurement date", ReportMeasurementDateText(f.machine.Data));
     case 2: return pair("RaportMaszyna", "Machine", f.machine.Nazwa);
     case 3: return pair("RaportNrSeryjny", "Serial number", f.machine.Nr_Seryjny);
     default: return pair("RaportOs", "Axis", f.machine.Os);

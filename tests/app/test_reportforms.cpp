@@ -1,0 +1,281 @@
+// What the report pages print around their values, document by document:
+// the standard's band only where there is a standard, and one form of the
+// measurement date, the print date and the temperatures whatever form the
+// record holds them in.
+
+#include "app/page.h"
+#include "app/reports/reportentry.h"
+#include "app/reports/reportform.h"
+#include "app/reports/reporthelpers.h"
+#include "app/reports/reportsource.h"
+#include "app/reports/reporttexts.h"
+#include "app/reports/reportvalues.h"
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/machinedata.h"
+#include "core/numberformat.h"
+#include "core/units.h"
+#include "platform/report/reportmodel.h"
+#include "tests/support/globalstate.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QMessageBox>
+#include <QtTest/QtTest>
+
+#include <array>
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+void fillRuns(TCykl& c)
+{
+    for (int r = 0; r < 2; ++r) {
+        TC& run = c.Add();
+        for (int i = 0; i < 3; ++i) {
+            TP& p = run.Punkt.Add();
+            p.Dystans = 100.0 * i;
+            p.Xa = 0.001 * (i + 1);
+            p.Xr = -0.002 * (i + 1);
+            TP& x = run.Punkt_X.Add();
+            x.Dystans = p.Dystans;
+            x.Xa = 0.003;
+            x.Xr = -0.003;
+            TP& y = run.Punkt_Y.Add();
+            y.Dystans = p.Dystans;
+            y.Xa = 0.004;
+            y.Xr = -0.004;
+        }
+    }
+}
+
+// The documents a page prints through the chart entries.
+enum class TDocument { Single, Multi };
+
+} // namespace
+
+class TestReportForms : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void aBandOnlyWhereThereIsAStandard_data();
+    void aBandOnlyWhereThereIsAStandard();
+    void oneDateAndTemperatureFormInEveryDocument_data();
+    void oneDateAndTemperatureFormInEveryDocument();
+    void recordedTemperaturesPrintAsTheProgramWritesThem_data();
+    void recordedTemperaturesPrintAsTheProgramWritesThem();
+
+private:
+    TReportDocument print(const TReportSource& s, TDocument d);
+
+    testsupport::TGlobalState m_globals;
+    std::unique_ptr<TReportForm> m_form;
+    TCykl m_runs;
+    TReportDocument m_shown;
+    int m_previews = 0;
+};
+
+void TestReportForms::init()
+{
+    m_globals.set(SciezkaDoLogo, QString());
+    m_globals.set(Dystans_Unit, _mm);
+    m_globals.keep(Is_HR_Meteo);
+    Is_HR_Meteo = false;
+    m_globals.keepThrough(decimalSeparator, setDecimalSeparator);
+    setDecimalSeparator(QLatin1Char('.'));
+    m_form = std::make_unique<TReportForm>();
+    InstallReportValueHandlers(*m_form);
+    m_runs.Clear();
+    fillRuns(m_runs);
+    m_previews = 0;
+    m_form->previewRunner = [this](const TReportDocument& doc, QWidget*) {
+        m_shown = doc;
+        ++m_previews;
+        return true;
+    };
+    // No table: the pages around the values are what is looked at.
+    SetMyMessageDlgHandler([](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons, const QStringList&,
+                              const QString&) { return int(QMessageBox::No); });
+}
+
+void TestReportForms::cleanup()
+{
+    m_form.reset();
+    SetMyMessageDlgHandler({});
+}
+
+TReportDocument TestReportForms::print(const TReportSource& s, TDocument d)
+{
+    const int before = m_previews;
+    const std::array<QString, 3> titles = {QStringLiteral("Chart 1"), QStringLiteral("Chart 2"),
+                                           QStringLiteral("Chart 3")};
+    const TReportOutcome o = d == TDocument::Multi
+                                 ? RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, s)
+                                 : RaportDrukowanieWykresOn(false, nullptr, titles[0], QString(), s);
+    if (o != TReportOutcome::Previewed || m_previews != before + 1)
+        return {};
+    return m_shown;
+}
+
+// The grey band over "Results | Measurement conditions" names the
+// standard; a document without one has no band there, and no page of any
+// document has a grey box with nothing in it.
+void TestReportForms::aBandOnlyWhereThereIsAStandard_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("document");
+    QTest::addColumn<bool>("threeComponents");
+    QTest::addColumn<QString>("norm");
+    QTest::addColumn<QList<int>>("standardOn"); // document pages with the standard's band
+    QTest::addColumn<QList<int>>("resultsOn");  // document pages with the results caption
+    const int single = int(TDocument::Single), multi = int(TDocument::Multi);
+    QTest::addRow("dynamic") << int(TPage::Dynamic) << multi << false << QString() << QList<int>{}
+                             << QList<int>{1};
+    QTest::addRow("vibration") << int(TPage::Fft) << multi << false << QString() << QList<int>{}
+                               << QList<int>{1};
+    QTest::addRow("velocity") << int(TPage::Velocity) << single << false << QString() << QList<int>{}
+                              << QList<int>{1};
+    QTest::addRow("MPS") << int(TPage::Mps) << single << false << QString() << QList<int>{} << QList<int>{1};
+    QTest::addRow("flatness") << int(TPage::Flatness) << single << false << QString() << QList<int>{}
+                              << QList<int>{1};
+    QTest::addRow("positioning combined") << int(TPage::PositioningReport) << multi << true
+                                          << QStringLiteral("ISO 230-2:2014") << QList<int>{1}
+                                          << QList<int>{1, 3, 5};
+    QTest::addRow("positioning without a standard") << int(TPage::PositioningReport) << single << false
+                                                    << QString() << QList<int>{} << QList<int>{1};
+}
+
+void TestReportForms::aBandOnlyWhereThereIsAStandard()
+{
+    QFETCH(int, page);
+    QFETCH(int, document);
+    QFETCH(bool, threeComponents);
+    QFETCH(QString, norm);
+    QFETCH(QList<int>, standardOn);
+    QFETCH(QList<int>, resultsOn);
+    TReportSource s;
+    s.page = page;
+    s.parallelismKind = page == TPage::Flatness ? _plaskosc : _brak;
+    s.machine.Nazwa = QStringLiteral("Mill 3");
+    s.normText = norm;
+    s.threeComponents = threeComponents;
+    s.runs = &m_runs;
+    s.componentRuns = &m_runs;
+    s.positionUnit = _mm;
+    s.deviationUnit = _um;
+    for (auto& r : s.results) {
+        r.captions = {QStringLiteral("Result")};
+        r.values = {QStringLiteral("1.0")};
+    }
+    const TReportDocument doc = print(s, TDocument(document));
+    QVERIFY(doc.pageCount() > resultsOn.value(resultsOn.size() - 1, 0));
+    const QString standard = QStringLiteral("Standard: ") + norm;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QString where = QStringLiteral("page %1: %2").arg(p + 1).arg(doc.texts(p).join(QLatin1Char('|')));
+        for (const TReportItem& i : doc.pages[p].items)
+            if (i.kind == TReportItemKind::Text && i.fill.isValid())
+                QVERIFY2(!doc.text(p, i).trimmed().isEmpty(), qPrintable(where));
+        QCOMPARE(doc.texts(p).contains(standard), standardOn.contains(p));
+        const bool results = doc.texts(p).contains(QStringLiteral("Results"));
+        QVERIFY2(results == resultsOn.contains(p), qPrintable(where));
+    }
+}
+
+// A record stamped by the program at the end of a measurement and one read
+// from a file that holds the date and temperatures in another form print
+// alike in every kind of document: the measurement date as the print date
+// is written, each temperature as the program writes its own.
+void TestReportForms::oneDateAndTemperatureFormInEveryDocument_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("document");
+    QTest::addColumn<bool>("stamped");
+    const struct {
+        const char* name;
+        int page;
+        TDocument document;
+    } documents[] = {
+        {"circular test", TPage::DC, TDocument::Single},   {"continuous positioning", TPage::DP, TDocument::Single},
+        {"positioning", TPage::PositioningReport, TDocument::Single}, {"velocity", TPage::Velocity, TDocument::Single},
+        {"vibration", TPage::Fft, TDocument::Multi},
+    };
+    for (const auto& d : documents)
+        for (bool stamped : {true, false})
+            QTest::addRow("%s, %s", d.name, stamped ? "just measured" : "from a file")
+                << d.page << int(d.document) << stamped;
+}
+
+void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
+{
+    QFETCH(int, page);
+    QFETCH(int, document);
+    QFETCH(bool, stamped);
+    const QDateTime when(QDate(2024, 5, 14), QTime(10, 32, 17));
+    TReportSource s;
+    s.page = page;
+    s.runs = &m_runs;
+    s.positionUnit = _mm;
+    s.deviationUnit = _um;
+    s.normText = QStringLiteral("ISO 230-2:2014");
+    if (stamped) {
+        TMeasurementConditions w;
+        w.Temperatura_Powietrza_min = 19.9;
+        w.Temperatura_Powietrza_max = 20.1;
+        w.Temperatura_Materialu_min = 20.2;
+        w.Temperatura_Materialu_max = 20.3;
+        w.Temperatura_Odniesienia = 20.0;
+        m_globals.set(Temperatura_Unit, _stC);
+        DaneMaszynaUstawWarunki(s.machine, w, when);
+    } else {
+        s.machine.Data = QStringLiteral("2024-05-14 10:32:17");
+        s.machine.Temperatura_Powietrza = QStringLiteral("20.1 - 19.9 \u00B0C");
+        s.machine.Temperatura_Materialu = QStringLiteral("20.3 - 20.2 \u00B0C");
+        s.machine.Temperatura_Odniesienia = QStringLiteral("20.0 \u00B0C");
+    }
+    const TReportDocument doc = print(s, TDocument(document));
+    QVERIFY(doc.pageCount() > 0);
+    QStringList all;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        all << doc.texts(p);
+    const QString text = all.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("Measurement date: 2024-05-14 10:32:17")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")), qPrintable(text));
+    // The print date on the same page reads in the same form.
+    static const QRegularExpression printed(QStringLiteral("^Print date:\\s+\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    bool printDate = false;
+    for (const QString& t : all)
+        printDate = printDate || printed.match(t).hasMatch();
+    QVERIFY2(printDate, qPrintable(text));
+}
+
+// A recorded temperature in another form (one decimal, a comma, a range
+// highest first) prints as the program writes its own, in the unit it
+// names; a text that is not a temperature prints as it is.
+void TestReportForms::recordedTemperaturesPrintAsTheProgramWritesThem_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QString>("printed");
+    QTest::addRow("one decimal") << QStringLiteral("20.0 \u00B0C") << QStringLiteral("20.00 \u00B0C");
+    QTest::addRow("comma") << QStringLiteral("20,5 \u00B0C") << QStringLiteral("20.50 \u00B0C");
+    QTest::addRow("no blank") << QStringLiteral("19.875\u00B0C") << QStringLiteral("19.88 \u00B0C");
+    QTest::addRow("fahrenheit") << QStringLiteral("68.0 \u00B0F") << QStringLiteral("68.00 \u00B0F");
+    QTest::addRow("below zero") << QStringLiteral("-5.5 \u00B0C") << QStringLiteral("-5.50 \u00B0C");
+    QTest::addRow("range, highest first") << QStringLiteral("20.12 - 20.1 \u00B0C")
+                                          << QStringLiteral("20.10 - 20.12 \u00B0C");
+    QTest::addRow("not measured") << QStringLiteral("--") << QStringLiteral("--");
+    QTest::addRow("no unit") << QStringLiteral("20.0") << QStringLiteral("20.0");
+    QTest::addRow("empty") << QString() << QString();
+}
+
+void TestReportForms::recordedTemperaturesPrintAsTheProgramWritesThem()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QString, printed);
+    QCOMPARE(ReportTemperatureText(recorded), printed);
+}
+
+QTEST_MAIN(TestReportForms)
+#include "test_reportforms.moc"
