@@ -172,12 +172,9 @@ TEST(SaveFile, ASetNamingOneFileTwiceIsRefusedAndWritesNothing)
     const Case cases[] = {
         {"the same path", [](const QDir&, const QString& a) { return a; }},
         {"through \".\" and \"..\"",
-         [](const QDir& dir, const QString&) { return dir.path() + QStringLiteral("/sub/../././set.idx"); }},
+         [](const QDir& dir, const QString&) -> QString { return dir.path() + QStringLiteral("/sub/../././set.idx"); }},
         {"through a link to its folder",
-         [](const QDir& dir, const QString&) {
-             return QFile::link(dir.path(), dir.filePath(QStringLiteral("alias"))) ? dir.filePath(QStringLiteral("alias/set.idx"))
-                                                                                   : QString();
-         }},
+         [](const QDir& dir, const QString&) { return dir.filePath(QStringLiteral("alias/set.idx")); }},
     };
     for (const bool existing : {false, true}) {
         for (const Case& c : cases) {
@@ -185,6 +182,7 @@ TEST(SaveFile, ASetNamingOneFileTwiceIsRefusedAndWritesNothing)
             QTemporaryDir tmp;
             const QDir dir(tmp.path());
             ASSERT_TRUE(dir.mkdir(QStringLiteral("sub")));
+            ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("alias"))));
             const QString a = dir.filePath(QStringLiteral("set.idx")), b = dir.filePath(QStringLiteral("set.dat"));
             if (existing) {
                 ASSERT_TRUE(SaveFileWhole(a, kOld).ok);
