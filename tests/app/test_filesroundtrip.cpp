@@ -288,7 +288,12 @@ std::vector<TRoundTrip> roundTrips()
                          return QStringLiteral("not read");
                      if (c.dane.metoda != _prost_3d || c.dane.withInterferometer != true)
                          return QStringLiteral("not a 3D measurement with interferometer");
-                     return withName(differs(c.runs[0].Punkt, points(2), "profile"), c.header);
+                     // The file holds the profile as a straightness file does, in
+                     // thousandths of the base unit.
+                     TPunkt want;
+                     want.Add({0.0, 0.5 / kStraightnessFileScale, -0.125 / kStraightnessFileScale});
+                     want.Add({12.5, 0.25 / kStraightnessFileScale, -0.125 / kStraightnessFileScale});
+                     return withName(differs(c.runs[0].Punkt, want, "profile"), c.header);
                  }});
     t.push_back({"target points", "a.txt",
                  [](const QString& p) { return ZapisPunkty(points(1), p); },
@@ -343,9 +348,10 @@ std::vector<TRoundTrip> roundTrips()
                  }});
     t.push_back({"rotary device EEPROM", "rotary.txt",
                  [](const QString& p) {
+                     // Words arrive in order, as the device sends them.
                      rotary::TEepromContainter e;
-                     e.SetValue(0, 7);
-                     e.SetValue(rotary::TEepromContainter::Words - 1, -3);
+                     for (int k = 0; k < rotary::TEepromContainter::Words; ++k)
+                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? -3 : 0);
                      return e.SaveToFile(p);
                  },
                  [](const QString& p) {
