@@ -23,6 +23,7 @@
 #include "app/manual.h"
 #include "app/menucommands.h"
 #include "app/screenfit.h"
+#include "app/toolwindowroom.h"
 #include "app/splash.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
@@ -526,11 +527,16 @@ void TMainForm::SaveWindowLayout() const
 {
     TSettingsValues& u = ProgramSettings();
     // What the operator left on screen; before the window was shown, the fit.
-    const bool maks = isVisible() ? isMaximized() : Display_Auto_Rozdzielczosc;
+    // Room lent to the simulator's window: the layout the operator had.
+    std::optional<TLentLayout> pozyczone = LentLayout(*this);
+    if (pozyczone && (!isVisible() || isMaximized() || geometry() != pozyczone->given))
+        pozyczone.reset();
+    const bool maks = pozyczone ? pozyczone->maximised : isVisible() ? isMaximized() : Display_Auto_Rozdzielczosc;
     u.Display_Auto_Rozdzielczosc = maks;
     if (!maks) {
-        u.Display_Width = normalGeometry().width();
-        u.Display_Height = normalGeometry().height();
+        const QSize rozmiar = pozyczone ? pozyczone->normalSize : normalGeometry().size();
+        u.Display_Width = rozmiar.width();
+        u.Display_Height = rozmiar.height();
     }
     u.Wyswietlany_Klawisz = Wyswietlany_Klawisz;
 }

@@ -1,4 +1,5 @@
 #include "app/screenfit.h"
+#include "app/toolwindowroom.h"
 #include "app/log.h"
 
 #include "app/mainform.h"
@@ -7,6 +8,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/extstringgrid.h"
 
+#include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
@@ -106,11 +108,10 @@ QRect inside(QRect screen, QPoint p, QSize size)
 
 } // namespace
 
-QPoint ToolWindowFirstPlace(QRect screen, QRect owner, QSize size, const QList<QRect>& first,
-                            const QList<QList<QRect>>& others)
+std::optional<QPoint> ToolWindowBeside(QRect screen, QRect owner, QSize size)
 {
-    // Beside the main window, level with its top (or its left edge), when
-    // that fits on the screen without touching the window.
+    // Level with the main window's top (or its left edge), when that fits
+    // on the screen without touching the window.
     const QPoint beside[] = {
         {owner.right() + 1, owner.top()},
         {owner.left() - size.width(), owner.top()},
@@ -122,6 +123,51 @@ QPoint ToolWindowFirstPlace(QRect screen, QRect owner, QSize size, const QList<Q
         if (screen.contains(r) && !r.intersects(owner))
             return r.topLeft();
     }
+    return std::nullopt;
+}
+
+std::optional<TToolWindowRoom> RoomForToolWindow(QRect screen, QSize ownerMinimum, QSize tool,
+                                                 QSize toolMinimum)
+{
+    const int szerokosc = std::min(tool.width(), screen.width() - ownerMinimum.width());
+    const int wysokosc = std::min(tool.height(), screen.height());
+    if (szerokosc < toolMinimum.width() || wysokosc < toolMinimum.height()
+        || ownerMinimum.height() > screen.height())
+        return std::nullopt;
+    TToolWindowRoom r;
+    r.owner = QRect(screen.topLeft(), QSize(screen.width() - szerokosc, screen.height()));
+    r.tool = QRect(QPoint(r.owner.right() + 1, screen.top()), QSize(szerokosc, wysokosc));
+    return r;
+}
+
+namespace {
+
+const char* const kLentLayout = "zylLentLayout";
+
+} // namespace
+
+void SetLentLayout(QWidget& window, const std::optional<TLentLayout>& layout)
+{
+    if (!layout) {
+        window.setProperty(kLentLayout, QVariant());
+        return;
+    }
+    window.setProperty(kLentLayout, QVariantList{layout->maximised, layout->normalSize, layout->given});
+}
+
+std::optional<TLentLayout> LentLayout(const QWidget& window)
+{
+    const QVariantList v = window.property(kLentLayout).toList();
+    if (v.size() != 3)
+        return std::nullopt;
+    return TLentLayout{v[0].toBool(), v[1].toSize(), v[2].toRect()};
+}
+
+QPoint ToolWindowFirstPlace(QRect screen, QRect owner, QSize size, const QList<QRect>& first,
+                            const QList<QList<QRect>>& others)
+{
+    if (const std::optional<QPoint> p = ToolWindowBeside(screen, owner, size))
+        return *p;
 
     // Otherwise the best place. The area the window covers of the first
     // controls changes its slope only where an edge of the window meets an

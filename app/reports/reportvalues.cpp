@@ -7,6 +7,7 @@
 #include "core/datamodel.h"
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "measure/positioning/positioningtext.h"
 #include "platform/report/reportdata.h"
 
 #include <QtCore/QStringList>
@@ -81,6 +82,24 @@ bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix
     else
         return false;
     return true;
+}
+
+// One record for several measurements: each field the value they share, or
+// their different values in turn ("--" when none has one).
+TDane_Maszyna sharedRecord(std::initializer_list<const TDane_Maszyna*> records)
+{
+    TDane_Maszyna r;
+    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Nazwa, &TDane_Maszyna::Nr_Seryjny, &TDane_Maszyna::Os,
+                                          &TDane_Maszyna::Data, &TDane_Maszyna::Operator, &TDane_Maszyna::Firma}) {
+        QStringList values;
+        for (const TDane_Maszyna* m : records) {
+            const QString value = (m->*field).trimmed();
+            if (!value.isEmpty() && value != QStringLiteral("--") && !values.contains(value))
+                values << value;
+        }
+        r.*field = values.isEmpty() ? QStringLiteral("--") : values.join(QStringLiteral(", "));
+    }
+    return r;
 }
 
 // The variables every template may use; true when `n` was one of them.
@@ -225,6 +244,16 @@ int pointCount(const TReportForm& f, const TReportSource& s, int series)
     return std::min((*s.runs)[series].Punkt.Count(), list->Count());
 }
 
+// The reverse value of the main pass at a point of a component table: the
+// component passes hold 0 where the reverse run never came.
+double mainReverse(const TReportSource& s, int series, int point)
+{
+    if (!s.runs || series < 0 || series >= s.runs->Count())
+        return kNotMeasuredYet;
+    const TPunkt& main = (*s.runs)[series].Punkt;
+    return point >= 0 && point < main.Count() ? main[point].Xr : kNotMeasuredYet;
+}
+
 // The position unit of a straightness table: mm for the metric units, inch
 // otherwise (a pitch measurement still has its positions in length).
 TDystans_Unit straightnessPositionUnit()
@@ -324,11 +353,13 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         if (is(n, "distance"))
             v = DystToStr(positionUnit, p.Dystans);
         else if (is(n, "forwarderror"))
-            v = DystToStr(s->deviationUnit, sign * p.Xa);
+            v = DeviationToStr(s->deviationUnit, sign * p.Xa);
         else if (noSecond)
-            v = QStringLiteral("--");
+            v = kNoValue.toString();
+        else if (kind == TTableKind::Horizontal || kind == TTableKind::Vertical)
+            v = TransverseReverseToStr(s->deviationUnit, p.Xr, mainReverse(*s, series, point));
         else
-            v = DystToStr(s->deviationUnit, sign * p.Xr);
+            v = DeviationToStr(s->deviationUnit, sign * p.Xr);
     } else
         return false;
     return true;
@@ -476,6 +507,8 @@ void InstallReportValueHandlers(TReportForm& form)
             if (machineData(n, *axes[i].first, suffix, v))
                 return;
         }
+        // The first page names the machine of the three measurements.
+        machineData(n, sharedRecord({&f->MachineData1, &f->MachineData2, &f->MachineData3}), QString(), v);
     });
     // Rows of the measurement table: as many points as the current series has.
     auto points = [f] {

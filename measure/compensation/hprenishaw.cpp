@@ -77,6 +77,26 @@ TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const 
     for (int j = 1; j < cykl.Count(); ++j)
         if (cykl[j].Punkt.Count() < n)
             throw CompensationError("A run of the measurement does not reach every target.");
+    // The file holds every run's own values and has no form for one never
+    // measured: a two-way test's run that did not come back is refused by
+    // name rather than written as a reading of 0.
+    if (!in.unidirectional) {
+        QStringList missing;
+        for (int j = 0; j < cykl.Count(); ++j) {
+            QStringList at;
+            for (int p = 0; p < n; ++p)
+                if (!IsMeasured(cykl[j].Punkt[p].Xr))
+                    at << DystToStr(in.positionUnit, targets[p].Dystans) + QLatin1Char(' ')
+                              + DystUnitText(in.positionUnit);
+            if (!at.isEmpty())
+                missing << QStringLiteral("run %1 at %2").arg(j + 1).arg(at.join(QStringLiteral(", ")));
+        }
+        if (!missing.isEmpty())
+            throw CompensationError(QString(QStringLiteral("The Renishaw file needs every run's reverse values; not "
+                                                           "measured: ")
+                                            + missing.join(QStringLiteral("; ")))
+                                        .toStdString());
+    }
     const TDane_Maszyna& d = in.Dane_Maszyna;
     const double s = o.negative ? -1.0 : 1.0;
 
@@ -108,8 +128,8 @@ TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const 
     l << QStringLiteral("RUNS::") << QStringLiteral("Run-count:") + Int(2 * cykl.Count()) << QString();
 
     l << QStringLiteral("DEVIATIONS::") << QStringLiteral("Run Target Data:");
-    // A value never measured (a one-way test's return run) is written as
-    // the 0 the means count it as, never as its marker.
+    // A one-way test's return run, never measured, is written as 0, never
+    // as its marker.
     auto line = [s](int run, int target, double mm) {
         mm = MeasuredOrZero(mm);
         return comptext::TLine()

@@ -1,9 +1,20 @@
 #include "measure/positioning/positioningtext.h"
 
+#include "core/datamodel.h"
 #include "core/global.h"
 #include "core/settings.h"
 
 namespace zyl {
+
+QString DeviationToStr(TDystans_Unit unit, double value)
+{
+    return IsMeasured(value) ? DystToStr(unit, value) : kNoValue.toString();
+}
+
+QString TransverseReverseToStr(TDystans_Unit unit, double value, double mainReverse)
+{
+    return IsMeasured(mainReverse) ? DeviationToStr(unit, value) : kNoValue.toString();
+}
 
 bool IsAngularContext(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
                        TProstoliniowosc_Metoda prostoliniowoscMetoda)

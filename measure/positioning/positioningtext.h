@@ -18,6 +18,14 @@ namespace zyl {
 // Text in place of a limit that is not set, or of a figure with no result.
 inline constexpr QStringView kNoValue = u"--";
 
+// A deviation's text in `unit`, or kNoValue for the mark of a value not
+// measured (either sign): tables, documents and exports never show the mark
+// as a number.
+QString DeviationToStr(TDystans_Unit unit, double value);
+// The same for a reverse value of a transverse pass: the pass holds a plain 0
+// where its run never came back, so the main pass's reverse value tells.
+QString TransverseReverseToStr(TDystans_Unit unit, double value, double mainReverse);
+
 // Whether positions and deviations are angles: a rotary axis, the dynamic
 // page showing angles, or the pitch/yaw straightness method on the
 // straightness page or its table.

@@ -3,6 +3,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/log.h"
 #include "measure/positioning/pointstore.h"
+#include "measure/positioning/positioningtext.h"
 
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -33,10 +34,11 @@ void forEachPoint(TCykl& runs, F&& f)
             f(p);
 }
 
-// A value in the unit with the unit's decimals and the given separator.
+// A value in the unit with the unit's decimals and the given separator; the
+// mark of a value not measured is "--".
 QString number(TDystans_Unit unit, double value, QChar separator)
 {
-    QString s = DystToStr(unit, value);
+    QString s = DeviationToStr(unit, value);
     const QChar program = decimalSeparator();
     if (program != separator)
         s.replace(program, separator);
@@ -46,10 +48,11 @@ QString number(TDystans_Unit unit, double value, QChar separator)
 
 // One table of the export: title, run numbers, column heads, one row per
 // point index. `values` gives the two value cells of run r, point k (null:
-// "--").
+// "--"). With `transverse` the reverse cell is "--" where the run's main
+// pass has no reverse value: a transverse pass holds a plain 0 there.
 template <class Values>
 void appendTable(QStringList& out, const QString& title, const TCykl& runs, TDystans_Unit posUnit,
-                 TDystans_Unit devUnit, QChar sep, Values&& values)
+                 TDystans_Unit devUnit, QChar sep, bool transverse, Values&& values)
 {
     out << title + kTab;
 
@@ -87,7 +90,8 @@ void appendTable(QStringList& out, const QString& title, const TCykl& runs, TDys
             }
             line += number(posUnit, main[k].Dystans, sep) + kTab;
             if (const TP* p = values(r, k))
-                line += number(devUnit, p->Xa, sep) + kTab + number(devUnit, p->Xr, sep);
+                line += number(devUnit, p->Xa, sep) + kTab
+                        + (transverse && !IsMeasured(main[k].Xr) ? kMissing : number(devUnit, p->Xr, sep));
             else
                 line += kMissing + kTab + kMissing;
         }
@@ -141,7 +145,7 @@ QStringList PositioningExportLines(const TCykl& runs, const TDane_Maszyna& dane,
 
     appendTable(out,
                 WyswietlString(QStringLiteral("TabPomPoz"), QStringLiteral("Positioning measurement table")),
-                runs, posUnit, devUnit, separator,
+                runs, posUnit, devUnit, separator, false,
                 [&](int r, int k) -> const TP* { return &runs[r].Punkt[k]; });
 
     if (levelled) {
@@ -149,13 +153,13 @@ QStringList PositioningExportLines(const TCykl& runs, const TDane_Maszyna& dane,
         appendTable(out,
                     WyswietlString(QStringLiteral("TabPomPoz3"),
                                    QStringLiteral("Positioning measurement table - horizontal axis")),
-                    runs, posUnit, devUnit, separator,
+                    runs, posUnit, devUnit, separator, true,
                     [&](int r, int k) { return levelledPoint(*levelled, r, k, &TC::Punkt_X); });
         out << QString();
         appendTable(out,
                     WyswietlString(QStringLiteral("TabPomPoz2"),
                                    QStringLiteral("Positioning measurement table - vertical axis")),
-                    runs, posUnit, devUnit, separator,
+                    runs, posUnit, devUnit, separator, true,
                     [&](int r, int k) { return levelledPoint(*levelled, r, k, &TC::Punkt_Y); });
     }
     return out;

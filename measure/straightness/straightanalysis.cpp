@@ -212,6 +212,7 @@ TAnalysisFile ReadStraightnessAnalysisFile(const QString& path)
         if (content.dlugoscPodstawki)
             o.dlugoscPodstawki = *content.dlugoscPodstawki;
         r.angles = metoda == _prost_pitch;
+        r.machine = content.header;
 
         for (int c = 0; c < content.runs.Count(); ++c) {
             const TPunkt& measured = content.runs[c].Punkt;

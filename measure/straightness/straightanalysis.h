@@ -7,6 +7,7 @@
 // Positions are in mm; errors in mm, or in arcseconds for pitch/yaw files.
 // Nothing here shows a message or changes program state.
 
+#include "core/machinedata.h"
 #include "measure/geometry/straightseries.h"
 
 #include <QtCore/QString>
@@ -40,6 +41,7 @@ struct TAnalysisFile {
     std::vector<int> run;
     std::vector<bool> horizontal;
     bool angles = false;  // pitch/yaw: the errors are arcseconds
+    TDane_Maszyna machine;  // the file's machine data as it was written
 };
 
 // Reads one straightness file. Runs of fewer than two points are dropped;

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void dp3dReportPrintsStatisticsChoice_data();
     void dp3dReportPrintsStatisticsChoice();
     void diagonalReportPrintsEachMeasurementsOwnData();
+    void diagonalFirstPageNamesTheMachine_data();
+    void diagonalFirstPageNamesTheMachine();
     void listingsPrintTheirLines();
     void componentResultsAreNineLines();
     void extendedReportDrawsItsChartAsVectors();
@@ -706,6 +708,9 @@ void TestReportEntry::diagonalReportPrintsEachMeasurementsOwnData()
              TReportOutcome::Previewed);
     QCOMPARE(m_shown.pageCount(), 4);
     QVERIFY(m_shown.texts(0).contains(QStringLiteral("Squareness")));
+    // The first page names the machines of the three, in their order.
+    QVERIFY2(m_shown.texts(0).contains(QStringLiteral("Machine: Mill 1, Mill 2, Mill 3")),
+             qPrintable(m_shown.texts(0).join(QLatin1Char('|'))));
     const QStringList axes = {QStringLiteral("reference axis"), QStringLiteral("second axis"),
                               QStringLiteral("diagonal")};
     for (int i = 1; i < 4; ++i) {
@@ -719,6 +724,51 @@ void TestReportEntry::diagonalReportPrintsEachMeasurementsOwnData()
                 QVERIFY(!page.contains(QStringLiteral("Machine: Mill %1").arg(j)));
     }
     QVERIFY(!allTexts(m_shown).join(QLatin1Char('|')).contains(QStringLiteral("overview")));
+}
+
+// Page 1 of the squareness by diagonals names the machine, its serial
+// number and when it was measured, as the first pages of the other
+// reports do: what the three measurements share once, else each value.
+void TestReportEntry::diagonalFirstPageNamesTheMachine_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QString>("printed");
+    QTest::addRow("measured one after another")
+        << QStringList{"2026-12-14 09:00:00", "2026-12-14 09:20:00", "2026-12-14 09:40:00"}
+        << "Measurement date: 2026-12-14 09:00:00, 2026-12-14 09:20:00, 2026-12-14 09:40:00";
+    QTest::addRow("one date") << QStringList{"2026-12-14 09:00:00", "2026-12-14 09:00:00", "2026-12-14 09:00:00"}
+                              << "Measurement date: 2026-12-14 09:00:00";
+    QTest::addRow("the second without a date") << QStringList{"2026-12-14 09:00:00", "", "2026-12-14 09:40:00"}
+                                               << "Measurement date: 2026-12-14 09:00:00, 2026-12-14 09:40:00";
+    QTest::addRow("no dates") << QStringList{"", "--", ""} << "Measurement date: --";
+}
+
+void TestReportEntry::diagonalFirstPageNamesTheMachine()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(QString, printed);
+    std::array<TDane_Maszyna, 4> data;
+    for (int i = 1; i < 4; ++i) {
+        data[std::size_t(i)].Nazwa = QStringLiteral("Portal 3");
+        data[std::size_t(i)].Nr_Seryjny = QStringLiteral("SN-0042");
+        data[std::size_t(i)].Data = dates.value(i - 1);
+        data[std::size_t(i)].Os = QStringLiteral("Axis%1").arg(i);
+    }
+    TReportSource s;
+    s.page = TPage::SquarenessDiagonal;
+    s.machine.Nazwa = QStringLiteral("main window's machine");
+    const QString pdf = testsupport::reportPdfPath("squareness-diagonals-first-page.pdf");
+    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QCOMPARE(RaportDrukowanieSqrDiagonal(true, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
+             TReportOutcome::Printed);
+    const QString page1 = pdfText(pdf).split(QLatin1Char('\f')).value(0).simplified();
+    for (const QString& want : {QStringLiteral("Machine: Portal 3"), QStringLiteral("Serial number: SN-0042"), printed})
+        QVERIFY2(page1.contains(want), qPrintable(want + QStringLiteral(" not in: ") + page1));
+    QVERIFY(!page1.contains(QStringLiteral("main window")));
 }
 
 void TestReportEntry::listingsPrintTheirLines()

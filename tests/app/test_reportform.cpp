@@ -217,7 +217,10 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("Simple3DPagefrxReport", 2, "3 / 3", 243, 195, 44, 5);
     // Squareness by diagonals.
     row("DiagonalfrxReport", 0, "<chartsubtitle>", 10, 17.3, 176, 8);
-    row("DiagonalfrxReport", 0, "ChartPicture", 13, 39, 270, 144);
+    row("DiagonalfrxReport", 0, "<machine>", 13, 39, 135, 5);
+    row("DiagonalfrxReport", 0, "<machineSN>", 150, 39, 133, 5);
+    row("DiagonalfrxReport", 0, "<acquisitiondate>", 13, 44, 270, 5);
+    row("DiagonalfrxReport", 0, "ChartPicture", 13, 50, 270, 133);
     row("DiagonalfrxReport", 0, "LogoPicture", 196, 5.6, 91, 31);
     row("DiagonalfrxReport", 1, "<chartsubtitle1>", 10, 17.3, 176, 8);
     row("DiagonalfrxReport", 1, "<machine1>", 11.2, 26, 93, 5);

@@ -6,6 +6,7 @@
 #include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
+#include "app/toolwindowroom.h"
 #include "app/shellwiring.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -107,6 +108,59 @@ private Q_SLOTS:
         QFETCH(QPoint, place);
         const QRect screen = owner.width() == 800 ? QRect(0, 0, 800, 600) : QRect(0, 0, 1920, 1080);
         QCOMPARE(ToolWindowFirstPlace(screen, owner, QSize(400, 300), first, {second}), place);
+    }
+
+    // Room made for a tool window where the main window leaves none: the
+    // main window keeps the screen's left part, at least its minimum; the
+    // tool window the strip right of it, narrowed or cut to the screen but
+    // never below its own minimum.
+    void roomForToolWindow_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QSize>("tool");
+        QTest::addColumn<QSize>("toolMinimum");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("toolPlace");
+        const QSize minimum(200, 400);
+        QTest::newRow("wide screen, the tool window as it asks")
+            << QRect(0, 0, 1920, 1080) << QSize(300, 600) << minimum << true << QRect(0, 0, 1620, 1080)
+            << QRect(1620, 0, 300, 600);
+        QTest::newRow("a screen not at the origin")
+            << QRect(1280, 40, 1600, 960) << QSize(300, 600) << minimum << true << QRect(1280, 40, 1300, 960)
+            << QRect(2580, 40, 300, 600);
+        QTest::newRow("narrowed to what the main window's minimum leaves")
+            << QRect(0, 0, 1280, 800) << QSize(300, 600) << minimum << true << QRect(0, 0, 1030, 800)
+            << QRect(1030, 0, 250, 600);
+        QTest::newRow("cut to the screen's height")
+            << QRect(0, 0, 1280, 800) << QSize(240, 900) << minimum << true << QRect(0, 0, 1040, 800)
+            << QRect(1040, 0, 240, 800);
+        QTest::newRow("too narrow for both minimums")
+            << QRect(0, 0, 1224, 768) << QSize(300, 600) << minimum << false << QRect() << QRect();
+        QTest::newRow("too low for the tool window's minimum")
+            << QRect(0, 0, 1920, 800) << QSize(300, 1000) << QSize(200, 900) << false << QRect() << QRect();
+        QTest::newRow("too low for the main window's minimum")
+            << QRect(0, 0, 1920, 700) << QSize(300, 600) << minimum << false << QRect() << QRect();
+    }
+    void roomForToolWindow()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QSize, tool);
+        QFETCH(QSize, toolMinimum);
+        QFETCH(bool, fits);
+        QFETCH(QRect, owner);
+        QFETCH(QRect, toolPlace);
+        const std::optional<TToolWindowRoom> r = RoomForToolWindow(screen, QSize(1030, 750), tool, toolMinimum);
+        QCOMPARE(r.has_value(), fits);
+        if (!r)
+            return;
+        QCOMPARE(r->owner, owner);
+        QCOMPARE(r->tool, toolPlace);
+        // Beside each other, whole on the screen: the main window now has
+        // the room beside it that it lacked.
+        QVERIFY(screen.contains(r->owner) && screen.contains(r->tool) && !r->owner.intersects(r->tool));
+        QCOMPARE(ToolWindowBeside(screen, r->owner, r->tool.size()), std::optional<QPoint>(r->tool.topLeft()));
+        QVERIFY(!ToolWindowBeside(screen, screen, r->tool.size()));
     }
 
     // The simulator's window, shown when the simulator starts, opens beside

@@ -50,7 +50,8 @@ using StraightnessUniversalSeriesUnit::TSeries;
 namespace {
 
 // Runs in mm: (position, vertical, horizontal).
-void writeDt4(const QString& path, TProstoliniowosc_Metoda metoda, const std::vector<std::vector<TP>>& runs)
+void writeDt4(const QString& path, TProstoliniowosc_Metoda metoda, const std::vector<std::vector<TP>>& runs,
+              const TDane_Maszyna& machine = TDane_Maszyna())
 {
     TCykl cykl;
     for (const auto& r : runs) {
@@ -60,7 +61,28 @@ void writeDt4(const QString& path, TProstoliniowosc_Metoda metoda, const std::ve
     }
     TStraightnessFileInfo info;
     info.metoda = metoda;
-    QVERIFY(ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), info));
+    QVERIFY(ProstoliniowoscZapiszPlik(path, cykl, machine, info));
+}
+
+TDane_Maszyna machine(const char* nazwa, const char* numer, const char* os, const char* data, const char* operatorName)
+{
+    TDane_Maszyna m;
+    m.Nazwa = QString::fromUtf8(nazwa);
+    m.Nr_Seryjny = QString::fromUtf8(numer);
+    m.Os = QString::fromUtf8(os);
+    m.Data = QString::fromUtf8(data);
+    m.Operator = QString::fromUtf8(operatorName);
+    return m;
+}
+
+// The item of page `p` whose text is `text`, on the line at height `y` (mm)
+// when given; null when none.
+const TReportItem* itemWithText(const TReportDocument& d, int p, const QString& text, double y = -1)
+{
+    for (const TReportItem& i : d.pages[p].items)
+        if (d.text(p, i) == text && (y < 0 || std::abs(i.rect.center().y() - y) < 1.0))
+            return &i;
+    return nullptr;
 }
 
 const std::vector<TP> kBump = {{0, 0, 0}, {5, 0.001, 0.002}, {10, 0, 0.001}};
@@ -319,7 +341,8 @@ private Q_SLOTS:
             // The engine's document: chart page, then the table, into a PDF.
             TReport report;
             TReportDataset rows(QStringLiteral("rows"));
-            if (BindStraightnessAnalysisReport(reports, report, rows, r, f.v().chart()) && report.PrepareReport())
+            TReportDataset files(QStringLiteral("files"));
+            if (BindStraightnessAnalysisReport(reports, report, rows, files, r, f.v().chart()) && report.PrepareReport())
                 report.ExportPdf(pdf);
             return !print;  // printing "fails""
         };
@@ -344,11 +367,9 @@ private Q_SLOTS:
     void reportIsMadeByTheEngineWithHeaderAndFooter()
     {
         Fixture f;
-        f.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 42");
-        f.form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("SN-7781");
-        f.form->Dane_Maszyna.Data = QStringLiteral("2026-03-14 10:12");
-        f.form->Dane_Maszyna.Os = QStringLiteral("X-axis");
-        f.form->Dane_Maszyna.Operator = QStringLiteral("J. Smith");
+        const TDane_Maszyna files = machine("Mill 42", "SN-7781", "X-axis", "2026-03-14 10:12", "J. Smith");
+        writeDt4(f.path("a.dt4"), _prost_wollaston, {kBump, kTilt}, files);
+        writeDt4(f.path("B.DT4"), _prost_3d, {kBump, kTilt}, files);
         TReportForm reports;
         InstallReportValueHandlers(reports);
         QList<Qt::CursorShape> cursorWhileMade;
@@ -401,6 +422,85 @@ private Q_SLOTS:
         QVERIFY(images.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
         QVERIFY2(QFileInfo(pdf).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+    }
+
+    // The report names what the analysed files say, never the machine on
+    // the main window: the machine row once when the files agree, a row
+    // per file (its name, date, machine, serial number and axis) when they
+    // differ; the footer's operator is the files' too.
+    void reportNamesTheMachineOfTheFiles_data()
+    {
+        QTest::addColumn<QString>("secondAxis");
+        QTest::addColumn<QString>("secondDate");
+        QTest::addRow("two files of axis Y, one date") << "Y" << "2026-03-14 10:12";
+        QTest::addRow("same axis, measured on two days") << "Y" << "2026-03-15 08:40";
+        QTest::addRow("axes Y and Z") << "Z" << "2026-03-14 10:12";
+    }
+
+    void reportNamesTheMachineOfTheFiles()
+    {
+        QFETCH(QString, secondAxis);
+        QFETCH(QString, secondDate);
+        Fixture f;
+        f.form->Dane_Maszyna = machine("Lathe 7", "SN-1", "X", "2020-01-01 00:00", "Main Window");
+        writeDt4(f.path("a.dt4"), _prost_wollaston, {kBump, kTilt},
+                 machine("Mill 42", "SN-7781", "Y", "2026-03-14 10:12", "J. Smith"));
+        writeDt4(f.path("B.DT4"), _prost_3d, {kBump},
+                 machine("Mill 42", "SN-7781", qPrintable(secondAxis), qPrintable(secondDate), "J. Smith"));
+        const bool agree = secondAxis == QStringLiteral("Y") && secondDate == QStringLiteral("2026-03-14 10:12");
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
+        const QString pdf = testsupport::reportPdfPath(
+            agree ? "straightness-analysis-files-agree.pdf"
+                  : (secondAxis == QStringLiteral("Z") ? "straightness-analysis-axes-differ.pdf"
+                                                       : "straightness-analysis-dates-differ.pdf"));
+        TReportDocument shown;
+        reports.previewRunner = [&](const TReportDocument& doc, QWidget*) {
+            shown = doc;
+            return WriteReportPdf(pdf, doc);
+        };
+        f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
+        f.button("StraightnessAnalysisViewReportButton").click();
+        QCOMPARE(f.errors(), 0);
+        QVERIFY(shown.pageCount() >= 2);
+        QStringList all;
+        for (int p = 0; p < shown.pageCount(); ++p)
+            all << shown.texts(p);
+        const QString joined = all.join(QLatin1Char('|'));
+        for (const char* mainWindow : {"Lathe 7", "SN-1", "Axis: X", "2020-01-01", "Main Window"})
+            QVERIFY2(!joined.contains(QLatin1String(mainWindow)), qPrintable(joined));
+        QVERIFY2(shown.texts(0).contains(QStringLiteral("Operator: J. Smith")), qPrintable(joined));
+        const QStringList page1 = shown.texts(0);
+        if (agree) {
+            QCOMPARE(page1.count(QStringLiteral("Axis: Y")), 1);
+            QCOMPARE(page1.count(QStringLiteral("Machine: Mill 42")), 1);
+            QCOMPARE(page1.count(QStringLiteral("Measurement date: 2026-03-14 10:12")), 1);
+            QVERIFY(!page1.contains(QStringLiteral("a.dt4")));
+            // The table's pages carry the machine row above the table.
+            QVERIFY(shown.texts(1).contains(QStringLiteral("Axis: Y")));
+            return;
+        }
+        // A row per file, each with its own axis and date.
+        const struct {
+            const char* file;
+            QString axis;
+            QString date;
+        } rows[] = {{"a.dt4", QStringLiteral("Y"), QStringLiteral("2026-03-14 10:12")},
+                    {"B.DT4", secondAxis, secondDate}};
+        for (const auto& r : rows) {
+            const TReportItem* name = itemWithText(shown, 0, QLatin1String(r.file));
+            QVERIFY2(name, qPrintable(r.file + QStringLiteral(": ") + joined));
+            // On the file's row, which lies below the chart.
+            const double y = name->rect.center().y();
+            QVERIFY2(itemWithText(shown, 0, QStringLiteral("Axis: ") + r.axis, y), r.file);
+            QVERIFY2(itemWithText(shown, 0, QStringLiteral("Measurement date: ") + r.date, y), r.file);
+            QVERIFY2(itemWithText(shown, 0, QStringLiteral("Serial number: SN-7781"), y), r.file);
+            QVERIFY2(itemWithText(shown, 0, QStringLiteral("Machine: Mill 42"), y), r.file);
+            const QList<const TReportItem*> chart = shown.pages[0].named(QStringLiteral("ChartPicture"));
+            QVERIFY(!chart.isEmpty());
+            QVERIFY(name->rect.top() >= chart.first()->rect.bottom());
+        }
+        QCOMPARE(page1.count(QStringLiteral("Machine: Mill 42")), 2);
     }
 
     void menuReturnsAndFrees()

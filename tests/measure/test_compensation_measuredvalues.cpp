@@ -149,7 +149,8 @@ TEST(CompensationMeasuredValues, OneWayTestNeverWritesTheMarker)
 // A two-way test whose reverse values were not measured at some targets:
 // their reverse mean is 0, no measurement, and the bidirectional mean half
 // the error (+3 um written as +0.0015 mm). Every format refuses, naming the
-// runs and targets; a target that another run measured is no refusal.
+// runs and targets; a target that another run measured is no refusal,
+// except for the Renishaw file, which writes every run.
 TEST(CompensationMeasuredValues, MissingReverseValuesAreRefusedByName)
 {
     struct Case {
@@ -185,6 +186,21 @@ TEST(CompensationMeasuredValues, MissingReverseValuesAreRefusedByName)
             TCompensationOptions o;
             o.format = TFormat_Danych(f);
             const char* format = FORMAT_DANYCH_STRING[std::size_t(f)];
+            if (c.named.empty() && o.format == TFormat_Danych::_renishaw) {
+                // A Renishaw file holds each run's own values: the first
+                // run's missing ones are named, never written as 0.
+                try {
+                    WriteCompensationTable(in, o);
+                    ADD_FAILURE() << c.name << ": a Renishaw file was written";
+                } catch (const CompensationError& e) {
+                    EXPECT_NE(std::string(e.what()).find("run 1 at " + DystToStr(_mm, 0).toStdString() + " mm, "
+                                                         + DystToStr(_mm, 100).toStdString() + " mm"),
+                              std::string::npos)
+                        << e.what();
+                    EXPECT_EQ(std::string(e.what()).find("run 2"), std::string::npos) << e.what();
+                }
+                continue;
+            }
             if (c.named.empty()) {
                 EXPECT_NO_THROW(WriteCompensationTable(in, o)) << c.name << ", " << format;
                 continue;

@@ -100,6 +100,27 @@ private Q_SLOTS:
         }
     }
 
+    // Nothing reads the start point, noise, 3D values or their Start: they
+    // are shown disabled with their captions; what the simulator reads
+    // stays enabled.
+    void inertControlsDisabled()
+    {
+        TSimulatorState st;
+        TSymulatorForm f(st);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const char* n : {"StartPointEdit", "SzumEdit", "StartButton", "X3DRealSpinEdit", "Y3DRealSpinEdit",
+                              "StartPointLabel", "SzumLabel", "X3DLabel", "Y3DLabel"}) {
+            auto* w = f.findChild<QWidget*>(QString::fromLatin1(n));
+            QVERIFY2(w && w->isVisible() && !w->isEnabled(), n);
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{f.DystansTrackBar1, f.DystansMmSpinBox,
+                                                          f.DystansDokladnieTrackBar, f.CheckBox1, f.CheckBox2,
+                                                          f.CheckBox3, f.CheckBox4, f.CheckBox5, f.CheckBox6,
+                                                          f.CheckBox7, f.MocXTrackBar, f.MocYTrackBar})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+
     void distanceFollowsTheSlider()
     {
         TSimulatorState st;

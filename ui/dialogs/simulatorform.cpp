@@ -77,7 +77,9 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     DystansTrackBar1->setSingleStep(DystansKrokDrobny);
     DystansTrackBar1->setPageStep(DystansKrokDuzy);
     DystansTrackBar1->setTickInterval(DystansZakres / 10);
-    DystansTrackBar1->setMinimumWidth(320);
+    // Narrow enough to stand beside a main window at its minimum width on
+    // a 1280-pixel screen.
+    DystansTrackBar1->setMinimumWidth(180);
     DystansMmSpinBox = new QDoubleSpinBox(dystansGroup);
     DystansMmSpinBox->setObjectName(QStringLiteral("DystansMmSpinBox"));
     DystansMmSpinBox->setDecimals(4);
@@ -101,10 +103,11 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     dokladnie->addWidget(dokladnieLabel);
     dokladnie->addWidget(DystansDokladnieTrackBar, 1);
     auto* dystansGrid = new QGridLayout(dystansGroup);
+    // The counts under the millimetres, so the column stays narrow.
     dystansGrid->addWidget(DystansTrackBar1, 0, 0, 1, 2);
-    dystansGrid->addWidget(DystansMmSpinBox, 1, 0);
-    dystansGrid->addWidget(m_distanceValue, 1, 1);
-    dystansGrid->addLayout(dokladnie, 2, 0, 1, 2);
+    dystansGrid->addWidget(DystansMmSpinBox, 1, 0, 1, 2);
+    dystansGrid->addWidget(m_distanceValue, 2, 0, 1, 2);
+    dystansGrid->addLayout(dokladnie, 3, 0, 1, 2);
 
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
     statusGroup->setObjectName(QStringLiteral("StatusGroupBox"));
@@ -115,10 +118,10 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     CheckBox5 = makeBox(statusGroup, "CheckBox5", QStringLiteral("sygnał"));
     CheckBox6 = makeBox(statusGroup, "CheckBox6", QStringLiteral("glowica on/off"));
     CheckBox7 = makeBox(statusGroup, "CheckBox7", QStringLiteral("wibracje error"));
-    auto* statusGrid = new QGridLayout(statusGroup);
-    QCheckBox* const order[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7};
-    for (int i = 0; i < 7; ++i)
-        statusGrid->addWidget(order[i], i % 4, i / 4);
+    // One column: the window stands in a narrow strip beside the main window.
+    auto* statusColumn = new QVBoxLayout(statusGroup);
+    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+        statusColumn->addWidget(b, 0, Qt::AlignLeft);  // a box as wide as its caption, all of it clickable
 
     // Beam power of the two detectors, as the head reports it (one byte each).
     auto* mocGroup = new QGroupBox(QStringLiteral("Moc"), this);
@@ -159,6 +162,8 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     addRow("X3DLabel", QStringLiteral("X 3D"), X3DRealSpinEdit);
     addRow("Y3DLabel", QStringLiteral("Y 3D"), Y3DRealSpinEdit);
     otherForm->addRow(StartButton);
+    // Nothing is attached to these: shown disabled, so nobody waits for them.
+    otherGroup->setEnabled(false);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(dystansGroup);

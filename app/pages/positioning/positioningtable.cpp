@@ -108,7 +108,7 @@ std::array<int, kPositioningTableColumns> PositioningTableWidths(int szerokoscKl
 
 QList<QStringList> PositioningTableRows(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
                                                bool katowa, TDystans_Unit positionUnit,
-                                               TDystans_Unit deviationUnit)
+                                               TDystans_Unit deviationUnit, const TPunkt* glowna)
 {
     // A rotary axis shows its targets and the repeated deviations in the
     // angle unit of the deviations.
@@ -128,8 +128,9 @@ QList<QStringList> PositioningTableRows(const TPunkt& cele, const TPunkt& wartos
         w << (i < cele.Count() ? wartosc(poz, cele[i].Dystans) : brak);
         if (i < wartosci.Count()) {
             const TP& p = wartosci[i];
-            w << wartosc(deviationUnit, p.Xa) << wartosc(deviationUnit, p.Xr) << wartosc(poz, p.Xa)
-              << wartosc(poz, p.Xr);
+            const double glownaXr = glowna ? (i < glowna->Count() ? (*glowna)[i].Xr : kNotMeasuredYet) : p.Xr;
+            w << wartosc(deviationUnit, p.Xa) << TransverseReverseToStr(deviationUnit, p.Xr, glownaXr)
+              << wartosc(poz, p.Xa) << TransverseReverseToStr(poz, p.Xr, glownaXr);
         } else {
             w << brak << brak << brak << brak;
         }
@@ -272,9 +273,9 @@ void TPositioningTablePage::wypelnij()
         const TDystans_Unit up = TypDystansUnit(_typ_dystans, false);
         const TDystans_Unit uo = TypDystansUnit(_typ_odchylka, false);
         zaladuj(PozycjonowanieTabelaXStringGrid,
-                PositioningTableRows(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo));
+                PositioningTableRows(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo, &glowna));
         zaladuj(PozycjonowanieTabelaYStringGrid,
-                PositioningTableRows(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo));
+                PositioningTableRows(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo, &glowna));
     }
     PositioningTableGridWidth();
 }

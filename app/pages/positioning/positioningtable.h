@@ -53,10 +53,12 @@ std::array<int, kPositioningTableColumns> PositioningTableWidths(int szerokoscKl
 // `wartosci` in the deviation unit, then again in the position unit. With
 // `katowa` (a rotary axis) column 1 is headed "InfoKat" and columns 1, 4 and
 // 5 use the deviation unit. A point missing from either list and a value not
-// measured give "--".
+// measured give "--". `glowna`, for a transverse pass: the run's main pass,
+// whose reverse value tells whether the reverse run reached the point (the
+// transverse pass holds a plain 0 where it did not).
 QList<QStringList> PositioningTableRows(const TPunkt& cele, const TPunkt& wartosci, int liczbaWierszy,
                                                bool katowa, TDystans_Unit positionUnit,
-                                               TDystans_Unit deviationUnit);
+                                               TDystans_Unit deviationUnit, const TPunkt* glowna = nullptr);
 
 // The runs as the tables show them: a copy of the stored runs in the sign
 // the report shows. `reversedInCycle`: the stored runs hold the deviations

@@ -6,6 +6,7 @@
 #include "app/reports/reportform.h"
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
+#include "core/language.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -41,11 +42,95 @@ TReportObject cell(const QRectF& at, const QString& text, bool header)
     return o;
 }
 
-// The chart template with its chart band printed once and the table's
-// header and rows between it and the footer.
-bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisReport& r, const QString& dataset,
-                      TReportTemplate& out)
+// The machine row of a file that differs from the others: its name, then
+// its date, machine, serial number and axis.
+constexpr double kFileRowMm = 6;
+constexpr double kFileWidths[] = {50, 80, 60, 55, 32};
+const char* const kFileCells[] = {"analysisfilename", "analysisfiledate", "analysisfilemachine",
+                                  "analysisfileserial", "analysisfileaxis"};
+
+// Whether every file names the same machine, serial number, axis and date:
+// then the chart page's machine row prints them once.
+bool filesAgree(const QList<TAnalysisFileMachine>& files)
 {
+    for (const TAnalysisFileMachine& f : files) {
+        const TDane_Maszyna& a = f.machine;
+        const TDane_Maszyna& b = files.first().machine;
+        if (a.Nazwa != b.Nazwa || a.Nr_Seryjny != b.Nr_Seryjny || a.Os != b.Os || a.Data != b.Data)
+            return false;
+    }
+    return true;
+}
+
+// A field of the files: the one value they share, else each distinct value
+// once, in the order the files came.
+QString sharedField(const QList<TAnalysisFileMachine>& files, QString TDane_Maszyna::*field)
+{
+    QStringList values;
+    for (const TAnalysisFileMachine& f : files)
+        if (!values.contains(f.machine.*field))
+            values << f.machine.*field;
+    return values.join(QStringLiteral(", "));
+}
+
+// The record the template's machine variables print: the files' own.
+TDane_Maszyna filesRecord(const QList<TAnalysisFileMachine>& files)
+{
+    TDane_Maszyna m = files.isEmpty() ? TDane_Maszyna() : files.first().machine;
+    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Nazwa, &TDane_Maszyna::Nr_Seryjny, &TDane_Maszyna::Os,
+                                          &TDane_Maszyna::Data, &TDane_Maszyna::Operator, &TDane_Maszyna::Firma})
+        m.*field = sharedField(files, field);
+    return m;
+}
+
+QString fileCell(const TAnalysisFileMachine& f, int column)
+{
+    const auto pair = [](const char* key, const char* def, const QString& value) -> QString {
+        return L(key, def) + QStringLiteral(": ") + value;
+    };
+    switch (column) {
+    case 0: return f.file;
+    case 1: return pair("RaportDataPomiaru", "Measurement date", f.machine.Data);
+    case 2: return pair("RaportMaszyna", "Machine", f.machine.Nazwa);
+    case 3: return pair("RaportNrSeryjny", "Serial number", f.machine.Nr_Seryjny);
+    default: return pair("RaportOs", "Axis", f.machine.Os);
+    }
+}
+
+// One row per file under the chart, for files that name different machines,
+// axes or dates.
+TReportBand filesBand(const QString& dataset, double width)
+{
+    TReportBand b;
+    b.kind = TBandKind::MasterData;
+    b.dataset = dataset;
+    b.height = kFileRowMm;
+    double sum = 0;
+    for (double w : kFileWidths)
+        sum += w;
+    double x = 0;
+    for (int c = 0; c < int(std::size(kFileWidths)); ++c) {
+        TReportObject o;
+        o.kind = TObjectKind::Text;
+        o.rect = QRectF(x + 1, 0.5, width * kFileWidths[c] / sum - 2, kFileRowMm - 1);
+        o.text = QLatin1Char('[') + QLatin1String(kFileCells[c]) + QLatin1Char(']');
+        o.font.size = 10;
+        o.font.bold = c == 0;
+        o.align = Qt::AlignLeft | Qt::AlignVCenter;
+        o.wordWrap = false;
+        b.objects.append(o);
+        x += width * kFileWidths[c] / sum;
+    }
+    return b;
+}
+
+// The chart template with its chart band printed once and the table's
+// header and rows between it and the footer. Files that differ in their
+// machine data get a row each under the chart in place of the machine row.
+bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisReport& r, const QString& dataset,
+                      const QString& filesDataset, TReportTemplate& out)
+{
+    const bool agree = filesAgree(r.files);
     if (!chartPage.isLoaded() || chartPage.templ().pages.isEmpty())
         return false;
     out = chartPage.templ();
@@ -56,12 +141,23 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
     // table's pages carry them too, above the table.
     QList<TReportObject> machine;
     double machineHeight = 0;
+    qsizetype chart = -1;
     for (qsizetype i = 0; i < page.bands.size(); ++i) {
         TReportBand& b = page.bands[i];
         // The chart follows the page header in the template: here it prints
         // on the first page only.
         if (b.kind == TBandKind::Child) {
             b.kind = TBandKind::MasterData;
+            chart = i;
+            if (!agree) {
+                // The rows of the files follow the chart instead.
+                double bottom = 0;
+                b.objects.removeIf([](const TReportObject& o) { return o.kind == TObjectKind::Text; });
+                for (const TReportObject& o : b.objects)
+                    bottom = std::max(bottom, o.rect.bottom());
+                b.height = bottom + 1;
+                continue;
+            }
             double top = 1e9;
             for (const TReportObject& o : b.objects)
                 if (o.kind == TObjectKind::Text)
@@ -78,6 +174,11 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
             footer = i;
     }
     const double width = page.printableWidth();
+    if (!agree && chart >= 0) {
+        page.bands.insert(chart + 1, filesBand(filesDataset, width));
+        if (footer > chart)
+            ++footer;
+    }
     double sum = 0;
     for (double w : kWidths)
         sum += w;
@@ -132,17 +233,25 @@ private:
 
 } // namespace
 
-bool BindStraightnessAnalysisReport(TReportForm& form, TReport& report, TReportDataset& rows,
+bool BindStraightnessAnalysisReport(TReportForm& form, TReport& report, TReportDataset& rows, TReportDataset& files,
                                     const TStraightnessAnalysisReport& r, TChart* chart)
 {
     TReportTemplate t;
-    if (!analysisTemplate(form.ChartPagefrxReport, r, rows.name(), t)) {
+    if (!analysisTemplate(form.ChartPagefrxReport, r, rows.name(), files.name(), t)) {
         qCWarning(zylAppReports) << "the straightness analysis report needs the chart template";
         return false;
     }
     report.setTemplate(std::move(t));
-    report.setDatasets({&rows});
+    report.setDatasets({&rows, &files});
     rows.setCount(int(r.views.size()));
+    files.setCount(filesAgree(r.files) ? 0 : int(r.files.size()));
+    // The machine data are the files', never the main window's: the
+    // variables of the chart page read them through the report source.
+    report.addValueHandler([&r, &files](const QString& n, QVariant& v) {
+        for (int c = 0; c < int(std::size(kFileCells)); ++c)
+            if (n.compare(QLatin1String(kFileCells[c]), Qt::CaseInsensitive) == 0 && files.recNo() < r.files.size())
+                v = fileCell(r.files[files.recNo()], c);
+    });
     // The chart page's own variables (title, date, machine data, footer),
     // then the table's cells of the current row.
     report.addValueHandler([&form](const QString& n, QVariant& v) { form.ChartPagefrxReport.values().ask(n, v); });
@@ -169,14 +278,15 @@ bool RunStraightnessAnalysisReport(bool print, const TStraightnessAnalysisReport
     TReportForm& f = *ReportForm;
     TReportSource source;
     source.page = TPage::StraightnessAnalysis;
-    source.machine = r.machine;
+    source.machine = filesRecord(r.files);
     const TReportSourceScope current(source);
     const TReportDocumentScope scope(f);
     f.RepeatPageCounter = 1;
     f.Title = r.title + QStringLiteral(" - ") + r.statistics;
     TReport report(QStringLiteral("StraightnessAnalysisReport"));
     TReportDataset rows(QStringLiteral("StraightnessAnalysisRows"));
-    if (!BindStraightnessAnalysisReport(f, report, rows, r, chart) || !report.PrepareReport(true))
+    TReportDataset files(QStringLiteral("StraightnessAnalysisFiles"));
+    if (!BindStraightnessAnalysisReport(f, report, rows, files, r, chart) || !report.PrepareReport(true))
         return false;
     busy.done();
     return print ? f.Print(report, parent) : f.ShowPreparedReport(report, parent);

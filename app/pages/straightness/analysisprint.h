@@ -20,10 +20,12 @@ struct TStraightnessAnalysisReport;
 
 // Loads the analysis template (made from `form`'s chart template) into
 // `report`, with its variables and rows bound to `r`, and `chart` drawn
-// into its picture (null: an empty picture). `report` reads `r` while it
-// prepares, so `r` must outlive preparing. False (logged) when the chart
-// template did not load.
-bool BindStraightnessAnalysisReport(TReportForm& form, TReport& report, TReportDataset& rows,
+// into its picture (null: an empty picture). The machine data printed are
+// the analysed files': one row when they agree, else `files` gives a row
+// per file under the chart. `report` reads `r` while it prepares, so `r`
+// must outlive preparing. False (logged) when the chart template did not
+// load.
+bool BindStraightnessAnalysisReport(TReportForm& form, TReport& report, TReportDataset& rows, TReportDataset& files,
                                     const TStraightnessAnalysisReport& r, TChart* chart);
 
 // print = false: the document in the program's preview window; print =

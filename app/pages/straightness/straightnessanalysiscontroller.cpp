@@ -166,6 +166,7 @@ bool TStraightnessAnalysisController::ProcessFile(const QString& path)
             e.part = f.horizontal[size_t(i)] ? 1 : 0;
         e.angles = f.angles;
         e.figures = AnalysisSeriesFigures(f.series.Items(i));
+        DaneMaszynaDodaj(e.machine, f.machine);
         m_entries.push_back(e);
     }
     m_loadFailed = false;
@@ -295,7 +296,15 @@ TStraightnessAnalysisReport TStraightnessAnalysisController::Report() const
     r.statistics = L(keys[m_statistics], defs[m_statistics]);
     r.seriesCaption = L("anSeries", "Series");
     r.figureNames = FigureNames();
-    r.machine = m_form.Dane_Maszyna;
+    // The report names what the files say, never the machine on the main
+    // window: a file taken twice is listed once.
+    for (const Entry& e : m_entries) {
+        const bool listed = std::any_of(r.files.begin(), r.files.end(), [&e](const TAnalysisFileMachine& f) {
+            return f.file == e.file && f.machine == e.machine;
+        });
+        if (!listed)
+            r.files.append({e.file, e.machine});
+    }
     return r;
 }
 

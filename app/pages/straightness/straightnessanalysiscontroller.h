@@ -36,6 +36,12 @@ struct TAnalysisSeriesView {
     bool angles = false;  // errors in arcseconds
 };
 
+// The machine data a file of the analysis was written with.
+struct TAnalysisFileMachine {
+    QString file;           // its name, as the series headers name it
+    TDane_Maszyna machine;  // empty fields "--"
+};
+
 // What preview and print draw.
 struct TStraightnessAnalysisReport {
     QString title;
@@ -44,7 +50,8 @@ struct TStraightnessAnalysisReport {
     QString statistics;  // the statistics choice's caption
     QString seriesCaption;
     QStringList figureNames;
-    TDane_Maszyna machine;  // the main window's machine data
+    // The files of the series shown, each once, in the order they came.
+    QList<TAnalysisFileMachine> files;
 };
 
 struct TStraightnessAnalysisHooks {
@@ -135,6 +142,7 @@ private:
         int part = -1;  // 3D: 0 vertical, 1 horizontal; -1 otherwise
         bool angles = false;
         TAnalysisFigures figures;
+        TDane_Maszyna machine;  // of the file
     };
 
     void showFiles();
