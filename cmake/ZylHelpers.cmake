@@ -1,3 +1,10 @@
+# The environment ctest gives every test: the offscreen platform and, in a
+# sanitizer build, LeakSanitizer's suppressions (Qt's own leaks only).
+set(ZYL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(ZYL_SANITIZE)
+  list(APPEND ZYL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+endif()
+
 # Shared settings for every target of the project.
 function(zyl_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -84,7 +91,7 @@ function(zyl_add_test_entries layer program)
     set(name ${layer}_${stem})
     add_test(NAME ${name} COMMAND ${program} ${stem})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
+      ENVIRONMENT "${ZYL_TEST_ENVIRONMENT};ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
     add_custom_target(${name})
     add_dependencies(${name} ${program})
     set(ZYL_TEST_PROGRAM ${program})

@@ -64,10 +64,7 @@ private:
 constexpr qsizetype kChunk = 100;
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
-// Items made of little-endian 8-byte words (TP, double).
-template <class T>
-constexpr qsizetype kWords = static_cast<qsizetype>(sizeof(T) / 8);
-
+// Items are made of little-endian 8-byte words (TP, double).
 template <class T>
 void readItems(LEReader& r, T* dst, qsizetype k)
 {
@@ -76,7 +73,7 @@ void readItems(LEReader& r, T* dst, qsizetype k)
         r.readRaw(dst, k * static_cast<qsizetype>(sizeof(T)));
     } else {
         auto* words = reinterpret_cast<unsigned char*>(dst);
-        for (qsizetype w = 0; w < k * kWords<T>; ++w) {
+        for (qsizetype w = 0; w < k * qsizetype(sizeof(T) / 8); ++w) {
             const double v = r.readF64();
             std::memcpy(words + 8 * w, &v, 8);
         }
@@ -91,7 +88,7 @@ void writeItems(LEWriter& w, const T* src, qsizetype k)
         w.writeRaw(src, k * static_cast<qsizetype>(sizeof(T)));
     } else {
         const auto* words = reinterpret_cast<const unsigned char*>(src);
-        for (qsizetype i = 0; i < k * kWords<T>; ++i) {
+        for (qsizetype i = 0; i < k * qsizetype(sizeof(T) / 8); ++i) {
             double v;
             std::memcpy(&v, words + 8 * i, 8);
             w.writeF64(v);

@@ -1,8 +1,10 @@
 #include "core/savefile.h"
 #include "core/log.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 
 #include <cerrno>
 #include <exception>
@@ -157,8 +159,36 @@ TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevic
     return file.result();
 }
 
+namespace {
+
+// The file a path names, the same for every spelling of it: a link, "..",
+// a relative path.
+QString sameFileKey(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A file not there yet: its folder may be a link all the same.
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : folder + QLatin1Char('/') + fi.fileName();
+}
+
+} // namespace
+
 TSaveResult SaveFilesWhole(const std::vector<TSavePart>& parts)
 {
+    QSet<QString> seen;
+    for (const TSavePart& part : parts) {
+        if (part.path.isEmpty())
+            continue;
+        const QString key = sameFileKey(part.path);
+        if (seen.contains(key)) {
+            RefuseSave(part.path, QStringLiteral("The files to save name %1 twice").arg(part.path));
+            return {false, t_lastSaveError};
+        }
+        seen.insert(key);
+    }
     std::vector<std::unique_ptr<TWholeFile>> files;
     files.reserve(parts.size());
     for (const TSavePart& part : parts) {
@@ -187,6 +217,13 @@ QString LastSaveError()
 void SetLastSaveError(const QString& reason)
 {
     t_lastSaveError = reason;
+}
+
+bool RefuseSave(const QString& path, const QString& reason)
+{
+    qCWarning(zylCoreFiles).noquote() << "not saving" << path << ":" << reason;
+    t_lastSaveError = reason;
+    return false;
 }
 
 QString WithSaveReason(const QString& message)

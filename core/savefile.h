@@ -51,7 +51,9 @@ struct TSavePart {
 // its target, so a failure there leaves all the targets as they were. Then
 // they are put in place in the order given: a replacement that fails stops
 // there, and the files after it keep what they had. The result gives the
-// system's reason.
+// system's reason. A set that names one file twice (by any spelling of its
+// path) is refused before anything is written: one part would silently
+// replace the other.
 TSaveResult SaveFilesWhole(const std::vector<TSavePart>& parts);
 
 // The same in steps, for a writer that keeps its file open (a recording)
@@ -101,6 +103,11 @@ QString LastSaveError();
 // Records a failure that happened before a save could start (a folder that
 // cannot be made, ...), so the message shown gives it.
 void SetLastSaveError(const QString& reason);
+
+// A writer that will not write `path` (its content is nothing its reader
+// would take): logs it, records `reason` for the message and returns false.
+// Nothing is written; a file that was there stays.
+bool RefuseSave(const QString& path, const QString& reason);
 
 // `message` followed, on a second line, by the reason of this thread's last
 // failed save, when there is one. The reason is taken: a later message does

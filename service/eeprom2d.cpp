@@ -79,6 +79,11 @@ QStringList TEeprom2D::ImageLines(const std::vector<std::uint8_t>& image)
 
 bool TEeprom2D::SaveToFile(const QString& path, const std::vector<std::uint8_t>& image)
 {
+    // What the reader refuses: a size outside 1..kMaxSize.
+    if (image.empty() || image.size() > std::size_t(kMaxSize))
+        return RefuseSave(path, QStringLiteral("There is nothing to save: the image holds %1 bytes, not 1 to %2.")
+                                    .arg(image.size())
+                                    .arg(kMaxSize));
     QByteArray out;
     for (const QString& l : ImageLines(image))
         out += l.toLatin1() + "\r\n";

@@ -104,6 +104,7 @@ public:
     // The image as the file's lines (no line ends).
     static QStringList ImageLines(const std::vector<std::uint8_t>& image);
     // Writes the file (CR LF line ends) through a save file: all or nothing.
+    // An image the reader refuses (empty, larger than kMaxSize) writes nothing.
     static bool SaveToFile(const QString& path, const std::vector<std::uint8_t>& image);
     // Reads and checks a whole file; the image only when every line is valid
     // and the lines hold at least the size (bytes beyond it are dropped).

@@ -59,11 +59,13 @@ private:
 template <typename Draw>
 auto withPrintLooks(TChart* chart, const TReportObject* picture, Draw draw) -> decltype(draw(QSize()))
 {
+    // Made explicitly: QPicture's default constructor is explicit.
+    using Result = decltype(draw(QSize()));
     if (!picture || !chart)
-        return {};
+        return Result();
     const QSize size(int(picture->rect.width() * kReportPixelsPerMm), int(picture->rect.height() * kReportPixelsPerMm));
     if (size.isEmpty())
-        return {};
+        return Result();
     ChartLooksKeeper keep(chart);
     if (keep.cursor())
         keep.cursor()->setActive(false);

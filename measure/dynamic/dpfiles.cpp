@@ -3,10 +3,12 @@
 #include "core/container.h"
 #include "core/lestream.h"
 #include "core/readrefusal.h"
+#include "core/savefile.h"
 #include "core/xmlhelper.h"
 #include "measure/dynamic/dplargeblocks.h"
 #include "measure/dynamic/dptextlines.h"
 #include "measure/log.h"
+#include "measure/positioning/stepfiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -230,6 +232,25 @@ bool DP3DLoadFile(const QString& path, TDP3DRawData& data, TDPConfig& config,
                   TDane_Maszyna& machine)
 {
     return loadFile(path, data, config, machine, "loading a DP3D file");
+}
+
+bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPData& ys,
+                              const TDane_Maszyna& machine)
+{
+    if (xs.Count() < 2)
+        return RefuseSave(path, QStringLiteral("There is nothing to save: the run gave no straightness profile."));
+    try {
+        TCykl runs;
+        TPunkt& run = runs.Add().Punkt;
+        for (int i = 0; i < xs.Count(); ++i)
+            run.Add({xs[i].X, xs[i].Y, i < ys.Count() ? ys[i].Y : 0.0});
+        TDane_Maszyna header = machine;
+        header.Dane = QStringLiteral("3");
+        return ZapisDaneCykl(runs, path, QStringLiteral(" "), header, RunLayout{TCaptureMode::straightness, false});
+    } catch (const std::exception& e) {
+        logCaught(zylMeasure(), "saving the straightness file of a DP3D run", e);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- text exports

@@ -71,6 +71,15 @@ bool DP3DSaveFile(const QString& path, const TDP3DRawData& data, const TDPConfig
 bool DP3DLoadFile(const QString& path, TDP3DRawData& data, TDPConfig& config,
                   TDane_Maszyna& machine);
 
+// The straightness file beside a DP3D file (.dt4, a cycle file): one run of
+// the mean transverse profiles, point i at xs[i].X with xs[i].Y as Xa and
+// ys[i].Y (0 beyond ys) as Xr, the header `machine` with Dane "3" (3D with
+// interferometer) and the comment " ", so the straightness pages open it.
+// False, with nothing written and the reason in LastSaveError, for fewer
+// than two points, which the straightness reader refuses.
+bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPData& ys,
+                              const TDane_Maszyna& machine);
+
 // ---------------------------------------------------------------- text exports
 // CR LF lines, numbers with `separator`, 8-bit code page. True when every
 // file was written; a failed write leaves what was there.

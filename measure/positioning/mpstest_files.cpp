@@ -146,7 +146,13 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
     try {
         const QFileInfo fi(indexFile);
         if (fi.fileName().isEmpty() || fi.isDir())
-            return false;
+            return RefuseSave(indexFile, QStringLiteral("No file name"));
+        const TCykl* axes[3] = {&x, &y, &z};
+        // What the reader refuses: an axis without a measured first run.
+        for (int a = 0; a < 3; ++a)
+            if (axes[a]->Count() == 0 || (*axes[a])[0].Punkt.Count() == 0)
+                return RefuseSave(indexFile,
+                                  QStringLiteral("There is nothing to save: axis %1 holds no measured run.").arg(a + 1));
         const std::array<QString, 3> paths = MpsAxisPaths(indexFile);
 
         // The index is made first so that a path the code page cannot hold
@@ -156,10 +162,8 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
             bool lossless = true;
             index += EncodeWindows1250(p, &lossless);
             index += "\r\n";
-            if (!lossless) {
-                qCWarning(zylMeasure) << "MPS axis path not writable in Windows-1250:" << p;
-                return false;
-            }
+            if (!lossless)
+                return RefuseSave(indexFile, QStringLiteral("The index cannot name %1 in its code page").arg(p));
         }
 
         TDane_Maszyna header = daneMaszyna;
@@ -168,7 +172,6 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
         // The four files are one measurement: all are written and on the
         // disk before any replaces the file of its name, so a failure leaves
         // the measurement there as it was. The index goes in place last.
-        const TCykl* axes[3] = {&x, &y, &z};
         std::array<TCykl, 3> inFile;
         std::vector<TSavePart> parts;
         for (std::size_t a = 0; a < 3; ++a) {

@@ -80,6 +80,11 @@ void requireEnd(LEReader& r, const char* what)
         throw StreamError(std::to_string(r.remaining()) + " bytes after the " + what);
 }
 
+QString kNothingToSaveRuns()
+{
+    return QStringLiteral("There is nothing to save: the measurement holds no runs.");
+}
+
 QString readComment(QIODevice& dev)
 {
     LEReader r(dev);
@@ -149,6 +154,8 @@ TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state)
 bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& comment,
                    const TDane_Maszyna& daneMaszyna, const RunLayout& layout)
 {
+    if (runs.Count() == 0)
+        return RefuseSave(fileName, kNothingToSaveRuns());
     return saveFile(fileName, [&](QIODevice& dev) {
         WriteCycleStream(dev, runs, daneMaszyna, comment, layout);
     });
@@ -237,6 +244,8 @@ bool OdczytDaneCykl_MapaPlaskosci(TCykl& runs, const QString& fileName, int& met
 
 bool ZapisDanePunkt(const TPunkt& list, const QString& fileName, const TDane_Maszyna& daneMaszyna)
 {
+    if (list.Count() == 0)
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: the measurement holds no points."));
     return saveFile(fileName, [&](QIODevice& dev) {
         ZapiszDaneMaszyny(dev, daneMaszyna);
         LEWriter w(dev);
@@ -265,6 +274,8 @@ bool OdczytDanePunkt(TPunkt& list, const QString& fileName, TDane_Maszyna* rejes
 bool ZapisDanePredkosc(const TVelValue& values, const QString& fileName,
                        const TDane_Maszyna& daneMaszyna)
 {
+    if (values.Count() == 0)
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: the measurement holds no values."));
     return saveFile(fileName, [&](QIODevice& dev) {
         ZapiszDaneMaszyny(dev, daneMaszyna);
         LEWriter w(dev);

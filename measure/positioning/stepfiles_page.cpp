@@ -246,6 +246,10 @@ namespace {
 bool zapiszBinarnie(TPositioningFileStores& stores, const QString& fileName,
                     const TStepFileState& state)
 {
+    // The reader takes the targets from the first run: without a point
+    // there the file would be refused.
+    if (stores.Cykl.Count() > 0 && stores.Cykl[0].Punkt.Count() == 0)
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: the first run holds no point."));
     TCykl copy;
     copy.Assign(stores.Cykl);
     // Files always hold the measured sign, whatever the report shows.

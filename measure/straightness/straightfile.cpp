@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
+#include "core/savefile.h"
 #include "measure/log.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightstore.h"
@@ -70,6 +71,15 @@ std::optional<double> coefficientFrom(const QString& dane)
 
 RunLayout straightnessLayout() { return {TCaptureMode::straightness, false}; }
 
+// A run of two points or more: a profile the reader keeps.
+bool hasProfile(const TCykl& runs)
+{
+    for (int i = 0; i < runs.Count(); ++i)
+        if (runs[i].Punkt.Count() >= 2)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString ProstoliniowoscDaneTekst(const TStraightnessFileInfo& info)
@@ -133,13 +143,16 @@ bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const
                                const TStraightnessFileInfo& info, int tylkoCykl)
 {
     if (tylkoCykl >= Cykl.Count())
-        return false;
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: line %1 was not measured.").arg(tylkoCykl + 1));
     TCykl runs;
     if (tylkoCykl >= 0)
         runs.Add().Punkt.Assign(Cykl[tylkoCykl].Punkt);
     else
         for (int i = 0; i < Cykl.Count(); ++i)
             runs.Add().Punkt.Assign(Cykl[i].Punkt);
+    // The reader keeps runs of two points or more and refuses a file without one.
+    if (!hasProfile(runs))
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: no run holds two points."));
     for (int i = 0; i < runs.Count(); ++i)
         for (TP& p : runs[i].Punkt) {
             p.Xa *= kStraightnessFileScale;
@@ -180,7 +193,9 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
         for (const TP& p : src)
             dst.Add({p.Dystans, p.Xa / kStraightnessFileScale, p.Xr / kStraightnessFileScale});
     }
-    if (r.runs.Count() > 0) {
+    if (r.runs.Count() == 0)
+        return RefuseFileRead(fileName, QStringLiteral("the file holds no run of two points or more"));
+    {
         const double step = std::fabs(r.runs[0].Punkt[1].Dystans - r.runs[0].Punkt[0].Dystans);
         if (std::isfinite(step) && step > 0.0)
             r.dlugoscPodstawki = step;

@@ -68,8 +68,9 @@ TStraightnessDane ProstoliniowoscDaneOdczyt(const QString& dane, double configur
 
 // Writes the .dt4 file: all runs, or only run `tylkoCykl` (a flatness line)
 // when it is 0 or more. The header is `daneMaszyna` with Dane replaced. False
-// on any failure (a run that does not exist included); the file that was
-// there stays.
+// on any failure (a run that does not exist, or no run of two points, which
+// the reader would refuse, included; LastSaveError says why); the file that
+// was there stays.
 bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const TDane_Maszyna& daneMaszyna,
                                const TStraightnessFileInfo& info, int tylkoCykl = -1);
 
@@ -85,7 +86,8 @@ struct TStraightnessFileContent {
 };
 
 // Reads a .dt4 file. Runs with fewer than two points are dropped. False on
-// any failure (a file without runs included), `out` then unchanged.
+// any failure (a file without a run of two points or more included), `out`
+// then unchanged.
 bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOptyki,
                                TStraightnessFileContent& out);
 

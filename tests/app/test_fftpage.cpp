@@ -2,7 +2,8 @@
 // at the right frequency and scale with the mean as the constant line; the
 // record's rate comes from the record; files round-trip unpadded; the
 // circularity mode compares a read record with the reference curve; the
-// saved-check returns the save's own result.
+// saved-check returns the save's own result; a Save with nothing recorded
+// says so and writes nothing.
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void circularityComparesAReadRecord();
     void circularityWithoutReferencePlacesShowsAMessage();
     void savedCheckReturnsTheSavesResult();
+    void saveWithNothingRecordedSaysWhyAndWritesNothing();
     void menuButtonsReachThePage();
     void blockAfterALongerOneShowsOnlyItself();
     void overheatIsSaidWhileARunWaits();
@@ -390,6 +392,21 @@ void TestFftPage::savedCheckReturnsTheSavesResult()
     QVERIFY(!fx.page->SavedCheck());
     fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
     QVERIFY(fx.page->SavedCheck());
+}
+
+void TestFftPage::saveWithNothingRecordedSaysWhyAndWritesNothing()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    fx.c().MenuFFTBitBtnClick();
+    QVERIFY(fx.samples() <= 0);
+    const QString plik = dir.filePath(QStringLiteral("pusty.dt7"));
+    fx.msg.asked.clear();
+    QVERIFY(!fx.page->SaveDataFile(plik));
+    QVERIFY(!QFile::exists(plik));
+    QCOMPARE(fx.msg.asked.size(), 1);
+    QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("nothing to save")), qPrintable(fx.msg.asked[0].text));
+    QVERIFY(fx.form->Lista_Pliki_FFT.At(0) != plik);
 }
 
 void TestFftPage::menuButtonsReachThePage()

@@ -334,9 +334,14 @@ private Q_SLOTS:
             return n;
         };
         QTRY_COMPARE(powiedziano(), 1);
-        // Save still works: the runs go to a file.
-        QVERIFY(strona->SaveDataFile(dir.filePath(QStringLiteral("run.dt2"))));
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("run.dt2"))).size() > 0);
+        // Save still answers: the run stopped before its first point, which
+        // no file can hold, so it says so, writes nothing and keeps the runs.
+        p.msg.asked.clear();
+        QVERIFY(!strona->SaveDataFile(dir.filePath(QStringLiteral("run.dt2"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("run.dt2"))));
+        QCOMPARE(p.msg.asked.size(), 1);
+        QVERIFY2(p.msg.asked[0].text.contains(QStringLiteral("nothing to save")), qPrintable(p.msg.asked[0].text));
+        QCOMPARE(p.form.Cykl.Count(), cykle);
 
         removeErrorLog();
         QFile plik(logPath);

@@ -71,15 +71,6 @@ namespace {
 
 QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
 
-// Every text of every page, page by page.
-QList<QStringList> pageTexts(const TReportDocument& d)
-{
-    QList<QStringList> out;
-    for (int p = 0; p < d.pageCount(); ++p)
-        out << d.texts(p);
-    return out;
-}
-
 bool pageHas(const TReportDocument& d, int page, const QString& text)
 {
     return page < d.pageCount() && d.texts(page).join(QLatin1Char('\n')).contains(text);

@@ -531,7 +531,9 @@ private Q_SLOTS:
         QCOMPARE(c.profile(), twoLines()[0].Punkt);
 
         // The straightness pages keep their panel.
-        auto inne = fx.open(TStraightnessCompensationHooks{.runs = [] { return twoLines(); }});
+        TStraightnessCompensationHooks straightness;
+        straightness.runs = [] { return twoLines(); };
+        auto inne = fx.open(straightness);
         QVERIFY(!child<QWidget>(*inne, "DPPanel").isHidden());
     }
 

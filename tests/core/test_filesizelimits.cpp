@@ -40,8 +40,9 @@ void writeFile(const QString& path, const QByteArray& head, qint64 size)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(head), head.size());
-    if (size > head.size())
+    if (size > head.size()) {
         ASSERT_TRUE(f.resize(size));
+    }
 }
 
 TEST(FileSizeLimits, ASettingsFileBeyondTheLimitIsRefusedUnread)
@@ -98,9 +99,10 @@ TEST(FileSizeLimits, TheHeadOfAFileEndsAtAWholeLine)
         TIniDocument doc;
         ASSERT_EQ(doc.LoadHeaderFromFile(path), TIniLoadResult::Loaded);
         EXPECT_EQ(doc.ReadString(QStringLiteral("ID"), QStringLiteral("Id_Jezyk")), QStringLiteral("xx"));
-        if (QByteArray(encoding) != "8bit")
+        if (QByteArray(encoding) != "8bit") {
             EXPECT_EQ(doc.ReadString(QStringLiteral("ID"), QStringLiteral("Nazwa_Jezyk")),
                       QStringLiteral("Test \u0142"));
+        }
         const QList<TIniEntry> keys = doc.ReadSectionValues(QStringLiteral("Strings"));
         ASSERT_GT(keys.size(), 100);
         ASSERT_LT(keys.size(), 5000);

@@ -9,6 +9,8 @@
 #include "tests/support/refusingfolder.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,58 @@ TEST(SaveFile, ASetReplacesItsFilesOnlyWhenEveryOneIsWritten)
         // No temporary file left behind.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
+}
+
+// A set that names one file twice would have its second part silently
+// replace the first: it is refused before anything is written, whatever the
+// spelling of the path.
+TEST(SaveFile, ASetNamingOneFileTwiceIsRefusedAndWritesNothing)
+{
+    const auto good = [](QIODevice& d) { return d.write("new") == 3; };
+    struct Case {
+        const char* what;
+        // The second name of the set's first file (`a`).
+        std::function<QString(const QDir& dir, const QString& a)> again;
+    };
+    const Case cases[] = {
+        {"the same path", [](const QDir&, const QString& a) { return a; }},
+        {"through \".\" and \"..\"",
+         [](const QDir& dir, const QString&) -> QString { return dir.path() + QStringLiteral("/sub/../././set.idx"); }},
+        {"through a link to its folder",
+         [](const QDir& dir, const QString&) { return dir.filePath(QStringLiteral("alias/set.idx")); }},
+    };
+    for (const bool existing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over files that are there" : ", new files"));
+            QTemporaryDir tmp;
+            const QDir dir(tmp.path());
+            ASSERT_TRUE(dir.mkdir(QStringLiteral("sub")));
+            ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("alias"))));
+            const QString a = dir.filePath(QStringLiteral("set.idx")), b = dir.filePath(QStringLiteral("set.dat"));
+            if (existing) {
+                ASSERT_TRUE(SaveFileWhole(a, kOld).ok);
+                ASSERT_TRUE(SaveFileWhole(b, kOld).ok);
+            }
+            const QString again = c.again(dir, a);
+            ASSERT_FALSE(again.isEmpty());
+            const QStringList before = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+            SetLastSaveError(QString());
+            const TSaveResult r = SaveFilesWhole({{a, good}, {b, good}, {again, good}});
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.reason.contains(QStringLiteral("twice"))) << r.reason.toStdString();
+            EXPECT_EQ(LastSaveError(), r.reason);
+            EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+            if (existing)
+                for (const QString& p : {a, b}) {
+                    QFile f(p);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(f.readAll(), kOld) << p.toStdString();
+                }
+        }
+    }
+    // Two different files are a set as before.
+    QTemporaryDir tmp;
+    EXPECT_TRUE(SaveFilesWhole({{tmp.filePath(QStringLiteral("x")), good}, {tmp.filePath(QStringLiteral("y")), good}}).ok);
 }
 
 struct Refusal {

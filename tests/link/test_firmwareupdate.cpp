@@ -290,8 +290,9 @@ TEST_F(FirmwareUpdate, IntelUploadsRunToDoneOnTheirOwnAcknowledgements)
         EXPECT_EQ(m_obs.outcome, TFirmwareOutcome::Success);
         ASSERT_EQ(m_loader.writes.size(), 1u + (c.leadByte ? 1u : 0u) + 4u + 1u);
         EXPECT_EQ(m_loader.writes[0], c.start);
-        if (c.leadByte)
+        if (c.leadByte) {
             EXPECT_EQ(m_loader.writes[1], Bytes{0xDE});
+        }
         EXPECT_EQ(m_loader.writes[c.leadByte ? 3 : 2], (Bytes{0xDF, 4, 0x00, 0x01, 0x00, 0x04, 1, 1, 2, 3}));
         EXPECT_EQ(m_loader.writes.back(), (Bytes{0xDF, 0x00, 0x2F, 0xFF, 0xFF, 0xFF}));
         EXPECT_EQ(m_obs.erase.back(), 5);

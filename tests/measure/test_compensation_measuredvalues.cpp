@@ -270,9 +270,10 @@ TEST(CompensationMeasuredValues, SiemensCecTablesTheControllerCanTellApart)
                 EXPECT_TRUE(t.lines.contains(QStringLiteral("$AN_CEC_OUTPUT_AXIS[4]=(AX3)"))) << c.name << ", " << window;
             } catch (const CompensationError& e) {
                 EXPECT_TRUE(*c.refusal) << c.name << ", " << window << ": " << e.what();
-                if (*c.refusal)
+                if (*c.refusal) {
                     EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos)
                         << c.name << ", " << window << ": " << e.what();
+                }
             }
         }
     }

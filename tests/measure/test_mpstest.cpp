@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "tests/support/globalstate.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -605,7 +606,11 @@ TEST_F(MpsFilesTest, ReadIsAllOrNothing)
     TDane_Maszyna one = header;
     one.Dane = QStringLiteral("1");
     ASSERT_TRUE(ZapisDaneCykl(emptyFirst, path(QStringLiteral("empty_first.dt2")), QString(), one, transverse));
-    ASSERT_TRUE(ZapisDaneCykl(TCykl(), path(QStringLiteral("no_runs.dt2")), QString(), one, transverse));
+    // No writer stores a file without runs: its bytes come from the stream form.
+    QBuffer noRuns;
+    ASSERT_TRUE(noRuns.open(QIODevice::WriteOnly));
+    WriteCycleStream(noRuns, TCykl(), one, QString(), transverse);
+    write(path(QStringLiteral("no_runs.dt2")), noRuns.data());
     write(path(QStringLiteral("garbage.dt2")), QByteArray("not a cycle file"));
 
     struct Case {

@@ -253,13 +253,16 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     EXPECT_EQ(readAll(path("golden.dt4")), expected);
 
     // A flatness line writes its own run only.
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 2));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 0));
     QByteArray line;
     header(line, QStringLiteral("2"));
     i32(line, 1);
-    run(line, {{100.0, 1500.0, 0.0}});
+    run(line, {{0.0, 0.0, 0.0}, {50.0, 500.0, -250.0}, {100.0, -125.0, 0.0}});
     spaceComment(line);
     EXPECT_EQ(readAll(path("line.dt4")), line);
+    // A line of one point is no profile the reader would keep: not written.
+    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("short.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 2));
+    EXPECT_FALSE(QFile::exists(path("short.dt4")));
     EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 3));
     EXPECT_FALSE(QFile::exists(path("none.dt4")));
 }
@@ -358,6 +361,17 @@ TEST_F(StraightnessFile, BrokenFilesFailAndChangeNothing)
         EXPECT_EQ(c.runsInFile, 77) << k;
     }
     EXPECT_FALSE(ProstoliniowoscOdczytPlik(path("missing.dt4"), 30.0, c));
+
+    // Runs, but none of two points: nothing to show, refused.
+    QByteArray shortRuns;
+    header(shortRuns, QStringLiteral("2"));
+    i32(shortRuns, 2);
+    run(shortRuns, {{0, 1, 2}});
+    run(shortRuns, {});
+    spaceComment(shortRuns);
+    ASSERT_TRUE(writeAll(path("short.dt4"), shortRuns));
+    EXPECT_FALSE(ProstoliniowoscOdczytPlik(path("short.dt4"), 30.0, c));
+    EXPECT_EQ(c.runsInFile, 77);
 }
 
 // ---------------------------------------------------------------- text import

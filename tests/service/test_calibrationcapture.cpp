@@ -263,8 +263,9 @@ TEST_F(Capture, ALogOnADeviceThatRefusesWritesKeepsTheOldOneAndSaysWhyOnce)
         ASSERT_TRUE(c.stop());
         const QString atEnd = c.takeLogFailure();
         EXPECT_TRUE(k.reasons.contains(k.atStart ? atStart : atEnd)) << QString(atStart + atEnd).toStdString();
-        if (k.atStart)
+        if (k.atStart) {
             EXPECT_TRUE(atEnd.isEmpty());
+        }
         EXPECT_TRUE(c.takeLogFailure().isEmpty());
         EXPECT_EQ(folder.contents(QStringLiteral("log.txt")), kOldLog);
         EXPECT_EQ(folder.entries(), before);

@@ -79,29 +79,15 @@ bool TDPController::CompanionSave(const QString& path)
     TMainForm& f = m_form;
     const TDPData& xs = m_spliter3D.AvgXRawStraightnessData();
     const TDPData& ys = m_spliter3D.AvgYRawStraightnessData();
-    if (xs.isEmpty()) {
+    // The straightness pages read a run of two points or more only.
+    if (xs.Count() < 2) {
         ShowWarning(L("DP3DNoStraightnessFile",
                       "The straightness file was not written: the run gave no straightness result."));
         return false;
     }
-    TCykl runs;
-    TC& run = runs.Add();
-    for (int i = 0; i < xs.Count(); ++i) {
-        TP& p = run.Punkt.Add();
-        p.Dystans = xs[i].X;
-        p.Xa = xs[i].Y;
-        p.Xr = i < ys.Count() ? ys[i].Y : 0.0;
-    }
     // The straightness pages open it as a 3D interferometer measurement.
     f.Dane_Maszyna.Dane = QStringLiteral("3");
-    RunLayout layout;
-    layout.mode = TCaptureMode::straightness;
-    bool ok = false;
-    try {
-        ok = ZapisDaneCykl(runs, path, QStringLiteral(" "), f.Dane_Maszyna, layout);
-    } catch (const std::exception& e) {
-        logCaught(zylAppFiles(), "writing the straightness file", e);
-    }
+    const bool ok = DP3DStraightnessFileSave(path, xs, ys, f.Dane_Maszyna);
     if (!ok)
         ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n") + path));
     return ok;

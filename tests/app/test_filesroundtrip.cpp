@@ -1,0 +1,517 @@
+// Every kind of file the program writes reads back: each one, saved by its
+// own writer with the smallest content a save can hold, is taken by its
+// reader and gives that content again. Content a reader refuses (no runs, no
+// points, no values) is refused by its writer too, with the reason the
+// message shows, and nothing is written: no new file appears and a file of
+// that name keeps its bytes.
+
+#include "core/datamodel.h"
+#include "core/global.h"
+#include "core/machinedata.h"
+#include "core/machinelimits.h"
+#include "core/messenger.h"
+#include "core/pointlist.h"
+#include "core/recentfiles.h"
+#include "core/savefile.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "link/rotary/rotaryeeprom.h"
+#include "measure/dynamic/dpfiles.h"
+#include "measure/dynamic/velocityfiles.h"
+#include "measure/positioning/mpstest.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/flatnessmapheader.h"
+#include "measure/straightness/straightfile.h"
+#include "service/eeprom2d.h"
+#include "tests/support/globalstate.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <vector>
+
+using namespace zyl;
+
+namespace {
+
+// Reads the file and says what differs from what was saved; empty when
+// nothing does.
+using ReadBack = std::function<QString(const QString& path)>;
+
+struct TRoundTrip {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const QString& path)> save;
+    ReadBack readBack;
+};
+
+TDane_Maszyna machine()
+{
+    TDane_Maszyna m;
+    m.Nazwa = QStringLiteral("Mill 7");
+    m.Os = QStringLiteral("Y");
+    return m;
+}
+
+// Values a file scaled by 1000 keeps exactly.
+TPunkt points(int n)
+{
+    TPunkt p;
+    for (int i = 0; i < n; ++i)
+        p.Add({12.5 * i, 0.5 - 0.25 * i, -0.125});
+    return p;
+}
+
+TCykl runOf(int n, bool transverse = false)
+{
+    TCykl c;
+    TC& run = c.Add();
+    run.Punkt = points(n);
+    if (transverse) {
+        run.Punkt_X = points(n);
+        run.Punkt_Y = points(n);
+    }
+    return c;
+}
+
+QString differs(const TPunkt& got, const TPunkt& want, const char* what)
+{
+    if (got.Count() != want.Count())
+        return QStringLiteral("%1: %2 points instead of %3").arg(QLatin1String(what)).arg(got.Count()).arg(want.Count());
+    for (int i = 0; i < got.Count(); ++i)
+        if (!(got[i] == want[i]))
+            return QStringLiteral("%1: point %2 differs").arg(QLatin1String(what)).arg(i);
+    return {};
+}
+
+// `why`, and a machine name that is not the one saved.
+QString withName(const QString& why, const TDane_Maszyna& got)
+{
+    if (got.Nazwa == machine().Nazwa)
+        return why;
+    return why + QStringLiteral(" machine name \"%1\"").arg(got.Nazwa);
+}
+
+// The stores of the positioning page's Save and Open.
+struct TPositioningStores {
+    TCykl Cykl;
+    TPunkt Punkty;
+    TDane_Maszyna dane;
+    bool saved = false;
+    std::int32_t shown = 0;
+    bool reversed = false;
+    bool yMin = false, yMax = false;
+    TRecentFileList linear, rotary;
+    TPositioningFileStores refs{Cykl, Punkty, dane, saved, shown, reversed, yMin, yMax, linear, rotary};
+};
+
+TStepFileState positioningState(bool rotary)
+{
+    TStepFileState s;
+    s.mode = TCaptureMode::positioning;
+    s.rotary = rotary;
+    s.katUnit = rotary ? _aurad : _asec;
+    return s;
+}
+
+TRoundTrip positioning(const char* name, const char* fileName, bool rotary)
+{
+    return {name, fileName,
+            [rotary](const QString& p) {
+                TPositioningStores s;
+                s.Cykl = runOf(1);
+                s.dane = machine();
+                return PozycjonowanieZapisDanych(s.refs, p, false, {}, positioningState(rotary));
+            },
+            [rotary](const QString& p) {
+                TPositioningStores s;
+                TStepFileState state = positioningState(rotary);
+                state.katUnit = _dyst_deg;
+                if (!PozycjonowanieOdczytDanych(s.refs, p, false, state).przyjeto())
+                    return QStringLiteral("not read");
+                if (rotary && state.katUnit != _aurad)
+                    return QStringLiteral("the angle unit is not the one saved");
+                return withName(differs(s.Cykl[0].Punkt, points(1), "run 1"), s.dane);
+            }};
+}
+
+// The lines of the flatness page (flatness, parallelism and squareness
+// alike): never positioning runs, the map's layout in the comment.
+constexpr RunLayout kMapLayout{TCaptureMode::none, false};
+
+std::vector<TRoundTrip> roundTrips()
+{
+    std::vector<TRoundTrip> t;
+    t.push_back(positioning("positioning, linear axis", "a.dt2", false));
+    t.push_back(positioning("positioning, rotary axis", "a.dt11", true));
+    t.push_back({"velocity", "a.dt3",
+                 [](const QString& p) { return VelocitySaveFile(p, runOf(1), machine()); },
+                 [](const QString& p) {
+                     TCykl c;
+                     TDane_Maszyna d;
+                     if (!VelocityLoadFile(p, c, d))
+                         return QStringLiteral("not read");
+                     const bool same = c.Count() == 1 && c[0].Punkt.Count() == 1
+                                       && c[0].Punkt[0].Dystans == points(1)[0].Dystans;
+                     return withName(same ? QString() : QStringLiteral("the value differs"), d);
+                 }});
+    t.push_back({"straightness", "a.dt4",
+                 [](const QString& p) {
+                     TStraightnessFileInfo info;
+                     info.metoda = _prost_wollaston;
+                     return ProstoliniowoscZapiszPlik(p, runOf(2), machine(), info);
+                 },
+                 [](const QString& p) {
+                     TStraightnessFileContent c;
+                     if (!ProstoliniowoscOdczytPlik(p, 30.0, c))
+                         return QStringLiteral("not read");
+                     if (c.dane.metoda != _prost_wollaston)
+                         return QStringLiteral("the method differs");
+                     return withName(differs(c.runs[0].Punkt, points(2), "run 1"), c.header);
+                 }});
+    t.push_back({"flatness, parallelism and squareness lines", "a.dt5",
+                 [](const QString& p) {
+                     return ZapisDaneCykl(runOf(1), p, FormatFlatnessMapHeader(_mapa_siatka, 3, 4, 50.0), machine(),
+                                          kMapLayout);
+                 },
+                 [](const QString& p) {
+                     TCykl c;
+                     TDane_Maszyna d;
+                     QString comment;
+                     TStepFileState state;
+                     if (!OdczytDaneCykl(c, p, &d, comment, state))
+                         return QStringLiteral("not read");
+                     const TFlatnessMapHeader h = ParseFlatnessMapHeader(comment, 30.0);
+                     if (h.metoda != _mapa_siatka || h.H != 3 || h.V != 4 || h.wspOptyki != 50.0)
+                         return QStringLiteral("the map's layout differs: %1").arg(comment);
+                     return withName(differs(c[0].Punkt, points(1), "line 1"), d);
+                 }});
+    t.push_back({"vibration", "a.dt7",
+                 [](const QString& p) { return ZapisDanePunkt(points(1), p, machine()); },
+                 [](const QString& p) {
+                     TPunkt got;
+                     TDane_Maszyna d;
+                     if (!OdczytDanePunkt(got, p, &d))
+                         return QStringLiteral("not read");
+                     return withName(differs(got, points(1), "record"), d);
+                 }});
+    t.push_back({"multi-axis positioning and its three axis files", "a.dt9",
+                 [](const QString& p) {
+                     const TCykl axis = runOf(1, true);
+                     return MpsZapisz(axis, axis, axis, p, machine());
+                 },
+                 [](const QString& p) {
+                     const std::optional<TMpsReadResult> r = MpsOdczytaj(p);
+                     if (!r)
+                         return QStringLiteral("not read");
+                     QString why;
+                     for (const TCykl& axis : r->axes)
+                         why += differs(axis[0].Punkt, points(1), "axis");
+                     return withName(why, r->daneMaszyna);
+                 }});
+    t.push_back({"dynamic", "a.dt10",
+                 [](const QString& p) {
+                     TDane_Maszyna m = machine();
+                     return DynamicSaveFile(p, runOf(1), m, 5000, true);
+                 },
+                 [](const QString& p) {
+                     TDynamicFileRecord r;
+                     if (!DynamicLoadFile(p, r))
+                         return QStringLiteral("not read");
+                     if (r.sampleRate != 5000 || !r.usb)
+                         return QStringLiteral("the rate or the link differs");
+                     return withName(differs(r.cykl[0].Punkt, points(1), "record"), r.dane);
+                 }});
+    const auto distances = [] {
+        TDPRawData d;
+        d.Add(0.25);
+        return d;
+    };
+    const auto record = [distances] {
+        TDP3DRawData d;
+        d.DPRawData = distances();
+        d.XYRawData.Add(0.5, -0.25);
+        return d;
+    };
+    const auto sameRecord = [record](const TDP3DRawData& got) {
+        const TDP3DRawData want = record();
+        return got.DPRawData.values() == want.DPRawData.values() && got.XYRawData.Count() == 1
+                       && got.XYRawData[0].X == want.XYRawData[0].X && got.XYRawData[0].Y == want.XYRawData[0].Y
+                   ? QString()
+                   : QStringLiteral("the samples differ");
+    };
+    t.push_back({"continuous positioning", "a.dt12",
+                 [distances](const QString& p) { return DPSaveFile(p, distances(), TDPConfig{}, machine()); },
+                 [distances](const QString& p) {
+                     TDPRawData d;
+                     TDPConfig c;
+                     TDane_Maszyna m;
+                     if (!DPLoadFile(p, d, c, m))
+                         return QStringLiteral("not read");
+                     return withName(d.values() == distances().values() ? QString() : QStringLiteral("the samples differ"), m);
+                 }});
+    t.push_back({"circular test", "a.dt13",
+                 [record](const QString& p) { return DCSaveFile(p, record(), TDCConfig{}, machine()); },
+                 [sameRecord](const QString& p) {
+                     TDP3DRawData d;
+                     TDCConfig c;
+                     TDane_Maszyna m;
+                     if (!DCLoadFile(p, d, c, m))
+                         return QStringLiteral("not read");
+                     return withName(sameRecord(d), m);
+                 }});
+    t.push_back({"continuous positioning 3D", "a.dt14",
+                 [record](const QString& p) { return DP3DSaveFile(p, record(), TDPConfig{}, machine()); },
+                 [sameRecord](const QString& p) {
+                     TDP3DRawData d;
+                     TDPConfig c;
+                     TDane_Maszyna m;
+                     if (!DP3DLoadFile(p, d, c, m))
+                         return QStringLiteral("not read");
+                     return withName(sameRecord(d), m);
+                 }});
+    t.push_back({"straightness beside a continuous positioning 3D file", "a_3d.dt4",
+                 [](const QString& p) {
+                     TDPData xs, ys;
+                     xs.Add(0.0, 0.5);
+                     xs.Add(12.5, 0.25);
+                     ys.Add(0.0, -0.125);
+                     ys.Add(12.5, -0.125);
+                     return DP3DStraightnessFileSave(p, xs, ys, machine());
+                 },
+                 [](const QString& p) {
+                     TStraightnessFileContent c;
+                     if (!ProstoliniowoscOdczytPlik(p, 30.0, c))
+                         return QStringLiteral("not read");
+                     if (c.dane.metoda != _prost_3d || c.dane.withInterferometer != true)
+                         return QStringLiteral("not a 3D measurement with interferometer");
+                     // The file holds the profile as a straightness file does, in
+                     // thousandths of the base unit.
+                     TPunkt want;
+                     want.Add({0.0, 0.5 / kStraightnessFileScale, -0.125 / kStraightnessFileScale});
+                     want.Add({12.5, 0.25 / kStraightnessFileScale, -0.125 / kStraightnessFileScale});
+                     return withName(differs(c.runs[0].Punkt, want, "profile"), c.header);
+                 }});
+    t.push_back({"target points", "a.txt",
+                 [](const QString& p) { return ZapisPunkty(points(1), p); },
+                 [](const QString& p) {
+                     TPunkt got;
+                     if (!OdczytPunkty(got, p))
+                         return QStringLiteral("not read");
+                     return got.Count() == 1 && got[0].Dystans == points(1)[0].Dystans ? QString()
+                                                                                        : QStringLiteral("the target differs");
+                 }});
+    t.push_back({"machine tolerance limits", "machinesErrorLimits.dat",
+                 [](const QString& p) {
+                     TMachineList list;
+                     TMachine* m = list.Add();
+                     m->FName = QStringLiteral("Mill 7");
+                     m->FPositioningParameters.FISO2014.AccuracyForward = 1.5;
+                     return list.SaveToFile(p);
+                 },
+                 [](const QString& p) {
+                     TMachineList list;
+                     if (!list.LoadFromFile(p))
+                         return QStringLiteral("not read");
+                     return list.Count() == 1 && list.Machine(0)->FName == u"Mill 7"
+                                    && list.Machine(0)->FPositioningParameters.FISO2014.AccuracyForward == 1.5
+                                ? QString()
+                                : QStringLiteral("the machine differs");
+                 }});
+    t.push_back({"recent files", "recent.ini",
+                 [](const QString& p) {
+                     TRecentFiles r;
+                     r.List(TRecentKind::DC).Add(QStringLiteral("/data/circle.dt13"));
+                     return r.SaveToFile(p);
+                 },
+                 [](const QString& p) {
+                     TRecentFiles r;
+                     if (!r.LoadFromFile(p))
+                         return QStringLiteral("not read");
+                     return r.List(TRecentKind::DC).At(0) == u"/data/circle.dt13" ? QString()
+                                                                                 : QStringLiteral("the entry differs");
+                 }});
+    t.push_back({"settings", "settings.ini",
+                 [](const QString& p) {
+                     ProgramSettings().Wsp_Optyki_Katowej = 42.5;
+                     return ZapiszUstawieniaRejestr(p);
+                 },
+                 [](const QString& p) {
+                     ProgramSettings().Wsp_Optyki_Katowej = 30.0;
+                     if (!OdczytajUstawieniaRejestr(p))
+                         return QStringLiteral("not read");
+                     return ProgramSettings().Wsp_Optyki_Katowej == 42.5 ? QString()
+                                                                         : QStringLiteral("the coefficient differs");
+                 }});
+    t.push_back({"rotary device EEPROM", "rotary.txt",
+                 [](const QString& p) {
+                     // Words arrive in order, as the device sends them.
+                     rotary::TEepromContainter e;
+                     for (int k = 0; k < rotary::TEepromContainter::Words; ++k)
+                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? -3 : 0);
+                     return e.SaveToFile(p);
+                 },
+                 [](const QString& p) {
+                     rotary::TEepromContainter e;
+                     if (!e.LoadFromFile(p))
+                         return QStringLiteral("not read");
+                     return e.Word(0) == 7 && e.Word(rotary::TEepromContainter::Words - 1) == -3
+                                ? QString()
+                                : QStringLiteral("the words differ");
+                 }});
+    t.push_back({"detector EEPROM", "detector.txt",
+                 [](const QString& p) { return TEeprom2D::SaveToFile(p, {0x5A}); },
+                 [](const QString& p) {
+                     const auto image = TEeprom2D::LoadFromFile(p, nullptr);
+                     if (!image)
+                         return QStringLiteral("not read");
+                     return *image == std::vector<std::uint8_t>{0x5A} ? QString() : QStringLiteral("the image differs");
+                 }});
+    return t;
+}
+
+struct TRefusal {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const QString& path)> save;
+};
+
+std::vector<TRefusal> refusals()
+{
+    // The positioning page's Save of no runs (-1) or of a first run of n points.
+    const auto positioningWith = [](int n) {
+        return [n](const QString& p) {
+            TPositioningStores s;
+            if (n >= 0)
+                s.Cykl = runOf(n);
+            s.dane = machine();
+            return PozycjonowanieZapisDanych(s.refs, p, false, {}, positioningState(false));
+        };
+    };
+    return {
+        {"positioning without runs", "a.dt2", positioningWith(-1)},
+        {"positioning whose first run holds no point", "a.dt2", positioningWith(0)},
+        {"flatness lines without a line", "a.dt5",
+         [](const QString& p) {
+             return ZapisDaneCykl(TCykl(), p, FormatFlatnessMapHeader(_mapa_koperta, 3, 3, 30.0), machine(), kMapLayout);
+         }},
+        {"straightness without runs", "a.dt4",
+         [](const QString& p) { return ProstoliniowoscZapiszPlik(p, TCykl(), machine(), {}); }},
+        {"straightness without a run of two points", "a.dt4",
+         [](const QString& p) { return ProstoliniowoscZapiszPlik(p, runOf(1), machine(), {}); }},
+        {"a flatness line that was not measured", "a.dt4",
+         [](const QString& p) { return ProstoliniowoscZapiszPlik(p, runOf(2), machine(), {}, 1); }},
+        {"velocity without a value", "a.dt3", [](const QString& p) { return VelocitySaveFile(p, TCykl(), machine()); }},
+        {"vibration without a sample", "a.dt7", [](const QString& p) { return ZapisDanePunkt(TPunkt(), p, machine()); }},
+        {"dynamic without a sample", "a.dt10",
+         [](const QString& p) {
+             TDane_Maszyna m = machine();
+             return DynamicSaveFile(p, runOf(0), m, 5000, true);
+         }},
+        {"multi-axis positioning with an axis not measured", "a.dt9",
+         [](const QString& p) { return MpsZapisz(runOf(1, true), TCykl(), runOf(1, true), p, machine()); }},
+        {"straightness beside a 3D file of one point", "a_3d.dt4",
+         [](const QString& p) {
+             TDPData xs;
+             xs.Add(0.0, 0.5);
+             return DP3DStraightnessFileSave(p, xs, xs, machine());
+         }},
+        {"detector EEPROM without a byte", "detector.txt",
+         [](const QString& p) { return TEeprom2D::SaveToFile(p, {}); }},
+    };
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+class TestFilesRoundTrip : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_globals = std::make_unique<testsupport::TGlobalState>();
+        m_globals->keep(ProgramSettings());
+        m_globals->keep(activeCaptureMode);
+        m_globals->keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
+        m_globals->keep(Kat_Unit);
+        m_msg.asked.clear();
+        m_msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&m_msg);
+    }
+    void cleanup()
+    {
+        setMessenger(nullptr);
+        m_globals.reset();
+    }
+
+    void everyFileReadsBack_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto all = roundTrips();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << int(i);
+    }
+    void everyFileReadsBack()
+    {
+        QFETCH(int, row);
+        const TRoundTrip c = roundTrips()[std::size_t(row)];
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        SetLastSaveError(QString());
+        QVERIFY2(c.save(path), qPrintable(LastSaveError()));
+        QVERIFY(QFile::exists(path));
+        const QString why = c.readBack(path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(m_msg.asked.size(), 0);
+    }
+
+    void writerRefusesWhatItsReaderRefuses_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto all = refusals();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << int(i);
+    }
+    void writerRefusesWhatItsReaderRefuses()
+    {
+        QFETCH(int, row);
+        const TRefusal c = refusals()[std::size_t(row)];
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+
+        // A new name: nothing appears, and the reason is there for the message.
+        SetLastSaveError(QString());
+        QVERIFY(!c.save(path));
+        QVERIFY2(entries(dir.path()).isEmpty(), qPrintable(entries(dir.path()).join(u' ')));
+        const QString reason = m_msg.asked.isEmpty() ? LastSaveError() : m_msg.asked.last().text;
+        QVERIFY2(reason.contains(QStringLiteral("nothing to save")), qPrintable(reason));
+
+        // Over an earlier file: it keeps its bytes.
+        const QByteArray old = "the measurement that was there";
+        QVERIFY(SaveFileWhole(path, old).ok);
+        QVERIFY(!c.save(path));
+        QCOMPARE(contents(path), old);
+        QCOMPARE(entries(dir.path()), QStringList{QString::fromLatin1(c.fileName)});
+    }
+
+private:
+    std::unique_ptr<testsupport::TGlobalState> m_globals;
+    TScriptedMessenger m_msg;
+};
+
+QTEST_MAIN(TestFilesRoundTrip)
+#include "test_filesroundtrip.moc"
