@@ -24,6 +24,7 @@
 #include "measure/straightness/straightfile.h"
 #include "service/eeprom2d.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/positioningstores.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -95,18 +96,7 @@ QString withName(const QString& why, const TDane_Maszyna& got)
     return why + QStringLiteral(" machine name \"%1\"").arg(got.Nazwa);
 }
 
-// The stores of the positioning page's Save and Open.
-struct TPositioningStores {
-    TCykl Cykl;
-    TPunkt Punkty;
-    TDane_Maszyna dane;
-    bool saved = false;
-    std::int32_t shown = 0;
-    bool reversed = false;
-    bool yMin = false, yMax = false;
-    TRecentFileList linear, rotary;
-    TPositioningFileStores refs{Cykl, Punkty, dane, saved, shown, reversed, yMin, yMax, linear, rotary};
-};
+using TPositioningStores = testsupport::TPositioningPageStores;
 
 TStepFileState positioningState(bool rotary)
 {

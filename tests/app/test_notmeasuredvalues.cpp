@@ -22,6 +22,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/positioningstores.h"
 #include "tests/support/reportpdf.h"
 
 #include <QtCore/QRegularExpression>
@@ -55,19 +56,7 @@ void addRun(TCykl& c, int index, bool back)
     }
 }
 
-struct Stores {
-    TCykl cykl;
-    TPunkt punkty;
-    TDane_Maszyna dane;
-    bool zapisane = false;
-    std::int32_t wyswietlany = 0;
-    bool odwrocony = false;
-    bool yMin = true;
-    bool yMax = true;
-    TRecentFileList linear;
-    TRecentFileList rotary;
-    TPositioningFileStores refs{cykl, punkty, dane, zapisane, wyswietlany, odwrocony, yMin, yMax, linear, rotary};
-};
+using Stores = testsupport::TPositioningPageStores;
 
 TStepFileState positioningState()
 {
@@ -82,7 +71,7 @@ TStepFileState positioningState()
 TCykl savedAndRead(const TCykl& runs, const QString& path)
 {
     Stores out;
-    out.cykl.Assign(runs);
+    out.Cykl.Assign(runs);
     TPositioningSaveOptions o;
     if (!PozycjonowanieZapisDanych(out.refs, path, false, o, positioningState()))
         return {};
@@ -90,7 +79,7 @@ TCykl savedAndRead(const TCykl& runs, const QString& path)
     TStepFileState state = positioningState();
     if (!PozycjonowanieOdczytDanych(in.refs, path, false, state).przyjeto())
         return {};
-    return std::move(in.cykl);
+    return std::move(in.Cykl);
 }
 
 QStringList allTexts(const TReportDocument& d)
