@@ -20,6 +20,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/validfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -42,65 +43,22 @@ using namespace zyl;
 
 namespace {
 
-TDane_Maszyna machine()
-{
-    TDane_Maszyna d;
-    d.Wersja = QString::fromLatin1(kMachineDataTagV3);
-    d.Nazwa = QStringLiteral("Mill 7");
-    d.Nr_Seryjny = QStringLiteral("SN 1");
-    d.Os = QStringLiteral("X");
-    return d;
-}
-
-TCykl runsOf(int count, int points, double step, double scale)
-{
-    TCykl c;
-    for (int r = 0; r < count; ++r) {
-        TPunkt& p = c.Add().Punkt;
-        for (int i = 0; i < points; ++i)
-            p.Add({step * i, scale * (i % 3 + r), -scale * (i % 2)});
-    }
-    return c;
-}
-
 // One page: how the operator reaches it and a file of its kind that opens.
 struct PageCase {
     const char* name;
     TMenuKlawisz key;
     const char* extension;
-    std::function<bool(const QString& path)> writeValid;
 };
 
 QList<PageCase> pageCases()
 {
     return {
-        {"positioning", TMenuKlawisz::Pozycjonowanie, "dt2",
-         [](const QString& p) {
-             TDane_Maszyna d = machine();
-             d.Dane = QStringLiteral("0");
-             return ZapisDaneCykl(runsOf(2, 4, 100.0, 1.0), p, QString(), d,
-                                  RunLayout{TCaptureMode::positioning, false});
-         }},
-        {"velocity", TMenuKlawisz::Predkosc, "dt3",
-         [](const QString& p) { return VelocitySaveFile(p, runsOf(1, 50, 1.0, 10.0), machine()); }},
-        {"straightness", TMenuKlawisz::Prostoliniowosc, "dt4",
-         [](const QString& p) {
-             TStraightnessFileInfo info;
-             return ProstoliniowoscZapiszPlik(p, runsOf(2, 6, 100.0, 0.001), machine(), info, -1);
-         }},
-        {"flatness", TMenuKlawisz::MapaPlaskosci, "dt5",
-         [](const QString& p) {
-             return ZapisDaneCykl(runsOf(6, 3, 50.0, 1.0), p,
-                                  QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), machine(),
-                                  RunLayout{TCaptureMode::none, false});
-         }},
-        {"vibration", TMenuKlawisz::FFT, "dt7",
-         [](const QString& p) { return ZapisDanePunkt(runsOf(1, 1000, 0.001, 0.5)[0].Punkt, p, machine()); }},
-        {"dynamic", TMenuKlawisz::Dynamic, "dt10",
-         [](const QString& p) {
-             TDane_Maszyna d = machine();
-             return DynamicSaveFile(p, runsOf(1, 200, 0.001, 0.5), d, 1000, false);
-         }},
+        {"positioning", TMenuKlawisz::Pozycjonowanie, "dt2"},
+        {"velocity", TMenuKlawisz::Predkosc, "dt3"},
+        {"straightness", TMenuKlawisz::Prostoliniowosc, "dt4"},
+        {"flatness", TMenuKlawisz::MapaPlaskosci, "dt5"},
+        {"vibration", TMenuKlawisz::FFT, "dt7"},
+        {"dynamic", TMenuKlawisz::Dynamic, "dt10"},
     };
 }
 
@@ -232,7 +190,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString valid = dir.filePath(QStringLiteral("good.") + QString::fromLatin1(c.extension));
-        QVERIFY(c.writeValid(valid));
+        QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), valid));
         QFile vf(valid);
         QVERIFY(vf.open(QIODevice::ReadOnly));
         const QByteArray validBytes = vf.readAll();

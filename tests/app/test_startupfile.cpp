@@ -20,6 +20,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/startupfixture.h"
+#include "tests/support/validfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -38,66 +39,23 @@ Q_DECLARE_METATYPE(zyl::TStartupFileKind)
 
 namespace {
 
-TDane_Maszyna machine()
-{
-    TDane_Maszyna d;
-    d.Wersja = QString::fromLatin1(kMachineDataTagV3);
-    d.Nazwa = QStringLiteral("Mill 7");
-    d.Os = QStringLiteral("X");
-    return d;
-}
-
-TCykl runsOf(int count, int points, double step, double scale)
-{
-    TCykl c;
-    for (int r = 0; r < count; ++r) {
-        TPunkt& p = c.Add().Punkt;
-        for (int i = 0; i < points; ++i)
-            p.Add({step * i, scale * (i % 3 + r), -scale * (i % 2)});
-    }
-    return c;
-}
-
-using Writer = std::function<bool(const QString&)>;
-
 // The kinds a file named at start-up may have, each with a file that reads.
 struct KindCase {
     const char* name;
     TStartupFileKind kind;
     const char* extension;
     TPage::Id page;  // where the file is shown once read
-    Writer writeValid;
 };
 
 QList<KindCase> kindCases()
 {
     return {
-        {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport,
-         [](const QString& p) {
-             TDane_Maszyna d = machine();
-             d.Dane = QStringLiteral("0");
-             return ZapisDaneCykl(runsOf(2, 4, 100.0, 1.0), p, QString(), d, RunLayout{TCaptureMode::positioning, false});
-         }},
-        {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity,
-         [](const QString& p) { return VelocitySaveFile(p, runsOf(1, 50, 1.0, 10.0), machine()); }},
-        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness,
-         [](const QString& p) {
-             TStraightnessFileInfo info;
-             return ProstoliniowoscZapiszPlik(p, runsOf(2, 6, 100.0, 0.001), machine(), info, -1);
-         }},
-        {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness,
-         [](const QString& p) {
-             return ZapisDaneCykl(runsOf(6, 3, 50.0, 1.0), p,
-                                  QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), machine(),
-                                  RunLayout{TCaptureMode::none, false});
-         }},
-        {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft,
-         [](const QString& p) { return ZapisDanePunkt(runsOf(1, 1000, 0.001, 0.5)[0].Punkt, p, machine()); }},
-        {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic,
-         [](const QString& p) {
-             TDane_Maszyna d = machine();
-             return DynamicSaveFile(p, runsOf(1, 200, 0.001, 0.5), d, 1000, false);
-         }},
+        {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport},
+        {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity},
+        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness},
+        {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness},
+        {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft},
+        {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic},
     };
 }
 
@@ -144,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("named.") + QString::fromLatin1(c.extension));
         if (content == u"valid")
-            QVERIFY(c.writeValid(path));
+            QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), path));
         else if (content == u"zeros")
             QVERIFY(writeBytes(path, QByteArray(650, '\0')));
         else if (content == u"text")

@@ -282,14 +282,14 @@ private Q_SLOTS:
     void everyWindowFits()
     {
         QFETCH(int, index);
-        const Window& spec = windows()[std::size_t(index)];
-        activePageMeasurementIndex = spec.page;
+        const Window& entry = windows()[std::size_t(index)];
+        activePageMeasurementIndex = entry.page;
         Context c{*m_form, m_dir, {}, {}, 1.0, {}, {}};
-        std::unique_ptr<QWidget> w = spec.make(c);
+        std::unique_ptr<QWidget> w = entry.make(c);
         QVERIFY(w->isWindow());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        checkFits(*w, !spec.placedByShell);
+        checkFits(*w, !entry.placedByShell);
         w->hide();
     }
 
