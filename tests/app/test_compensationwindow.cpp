@@ -136,6 +136,18 @@ struct Fixture {
     }
     ~Fixture() { setMessenger(nullptr); }
 
+    // Only the first run is left, its reverse values at the first two
+    // targets never taken; the report page evaluates it again.
+    void keepOneRunWithoutReverse(TPositioningReportPage& raport)
+    {
+        TCykl& cykl = form->Cykl;
+        while (cykl.Count() > 1)
+            cykl.Delete(cykl.Count() - 1);
+        for (int j = 0; j < 2; ++j)
+            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
+        raport.PozycjonowanieRaportNormaComboBoxChange();
+    }
+
     TCompensationHooks hooks()
     {
         TCompensationHooks h;
@@ -675,11 +687,7 @@ private Q_SLOTS:
         auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         TCykl& cykl = fx.form->Cykl;
-        while (cykl.Count() > 1)
-            cykl.Delete(cykl.Count() - 1);
-        for (int j = 0; j < 2; ++j)
-            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
-        raport->PozycjonowanieRaportNormaComboBoxChange();
+        fx.keepOneRunWithoutReverse(*raport);
         {
             TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
             TTabelaKompensacjiController& c = okno.controller();
@@ -715,11 +723,7 @@ private Q_SLOTS:
         auto* raport = fx.form->pageOf<TPositioningReportPage>();
         QVERIFY(raport);
         TCykl& cykl = fx.form->Cykl;
-        while (cykl.Count() > 1)
-            cykl.Delete(cykl.Count() - 1);
-        for (int j = 0; j < 2; ++j)
-            cykl[0].Punkt[j].Xr = kNotMeasuredYet;
-        raport->PozycjonowanieRaportNormaComboBoxChange();
+        fx.keepOneRunWithoutReverse(*raport);
         TReportForm raporty;
         int podglady = 0, drukarki = 0;
         raporty.previewRunner = [&](const TReportDocument&, QWidget*) {
