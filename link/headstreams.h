@@ -2,7 +2,8 @@
 // The commands of the head's main processor (target 176) that switch a data
 // stream on or off. The sender keeps them in queue order and the simulator
 // keeps its stream bits by them: one list, so neither can miss a switch the
-// other knows.
+// other knows. The sender also keeps in order the switches the simulator
+// does not play (kUnsimulatedStreamSwitches).
 
 #include <cstdint>
 
@@ -33,5 +34,25 @@ constexpr const THeadStreamCommand* FindHeadStreamCommand(int cel, int rozkaz)
 }
 
 constexpr bool IsHeadStreamSwitch(int cel, int rozkaz) { return FindHeadStreamCommand(cel, rozkaz) != nullptr; }
+
+// Stream switches of target 176 that the simulator answers with command 0
+// and keeps no bits for: high-rate sampling with the transverse values on
+// (176) and off (177), the vibrometer sampling on (179) and off (180). A
+// resend of an "on" after its "off" went out leaves the head sampling.
+inline constexpr std::uint8_t kUnsimulatedStreamSwitches[] = {176, 177, 179, 180};
+
+// Every switch the sender keeps in queue order: a later one waits while an
+// earlier one is unacknowledged.
+constexpr bool IsOrderedHeadSwitch(int cel, int rozkaz)
+{
+    if (IsHeadStreamSwitch(cel, rozkaz))
+        return true;
+    if ((cel & 0xFF) != 176)
+        return false;
+    for (const std::uint8_t c : kUnsimulatedStreamSwitches)
+        if (c == (rozkaz & 0xFF))
+            return true;
+    return false;
+}
 
 } // namespace zyl

@@ -157,9 +157,11 @@ bool TSendTable::dueLocked(int i, std::int64_t now) const
     return a.sendsLeft > 0 && (a.lastTick == 0 || now - a.lastTick > kResendMs);
 }
 
+// Also the vibrometer and 3D sampling switches the simulator does not play:
+// a 179 resent after its 180 would leave the head sampling after Stop.
 bool TSendTable::isStreamSwitch(int key)
 {
-    return IsHeadStreamSwitch(key / 256, key % 256);
+    return IsOrderedHeadSwitch(key / 256, key % 256);
 }
 
 bool TSendTable::heldBackLocked(int i) const

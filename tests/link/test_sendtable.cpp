@@ -87,6 +87,11 @@ struct TEchoingHead {
     TSendTable& table;
     TSymulator sim;
     std::vector<int> written;                 // the commands, in the order received
+    // The sampling the simulator does not play, as a head that answers its
+    // switches keeps it: the vibrometer (179 on, 180 off) and the high-rate
+    // sampling with the transverse values (176 on, 177 off).
+    bool vibrometer = false;
+    bool sampling3D = false;
     std::map<int, std::vector<int>> words;    // command -> the second data words received
     std::map<int, int> repliesToLose;         // command -> how many of its replies
     std::map<int, int> repliesToRepeat;       // command -> how many of its replies come twice
@@ -125,12 +130,23 @@ struct TEchoingHead {
             written.push_back(d[2]);
             words[d[2]].push_back(d[5] * 256 + d[6]);
             sim.write(d, n);
+            std::vector<std::pair<int, int>> answers;  // target, command
             const std::vector<std::uint8_t> replies = sim.takeQueued();
-            for (std::size_t i = 0; i + TSymulator::FrameSize <= replies.size(); i += TSymulator::FrameSize) {
-                const int cel = replies[i + 1];
-                const int rozkaz = replies[i + 2];
-                if (replies[i] != 0xAA || rozkaz == 0)
-                    continue;
+            for (std::size_t i = 0; i + TSymulator::FrameSize <= replies.size(); i += TSymulator::FrameSize)
+                if (replies[i] == 0xAA && replies[i + 2] != 0)
+                    answers.emplace_back(replies[i + 1], replies[i + 2]);
+            if (d[1] == TargetSYS) {
+                switch (d[2]) {
+                case 176: sampling3D = true; break;
+                case 177: sampling3D = false; break;
+                case 179: vibrometer = true; break;
+                case 180: vibrometer = false; break;
+                default: break;
+                }
+                if (d[2] == 176 || d[2] == 177 || d[2] == 179 || d[2] == 180)
+                    answers.emplace_back(d[1], d[2]);
+            }
+            for (const auto& [cel, rozkaz] : answers) {
                 if (repliesToLose[rozkaz] > 0) {
                     --repliesToLose[rozkaz];
                     continue;
@@ -151,6 +167,34 @@ struct TEchoingHead {
         };
     }
 };
+
+// One step of a scripted exchange between the pages, the sender and the head.
+struct Step {
+    enum { Queue, Pass, Wait, HoldReplies, DeliverOne, DeliverReplies, FailNextWithLateReply } what;
+    int value = 0;  // the command; for Wait, milliseconds of the sender's loop
+    int word = 1;   // the second data word
+    int cel = TargetSYS;
+};
+
+// Plays the steps, then the sender's loop for 2 s more.
+void runSteps(TSendTable& t, TFakeClock& clock, TEchoingHead& head, const std::vector<Step>& steps)
+{
+    for (const Step& st : steps) {
+        switch (st.what) {
+        case Step::Queue: ASSERT_TRUE(t.TryQueue(st.cel, st.value, 0, st.word)); break;
+        case Step::Pass:
+            t.ServicePass(clock, head.fn());
+            clock.advance(6);
+            break;
+        case Step::Wait: runFor(t, clock, head.fn(), st.value); break;
+        case Step::HoldReplies: head.holdReplies = true; break;
+        case Step::DeliverOne: head.deliverOne(); break;
+        case Step::DeliverReplies: head.deliverHeld(); break;
+        case Step::FailNextWithLateReply: head.failNextWithLateReply = true; break;
+        }
+    }
+    runFor(t, clock, head.fn(), 2000);
+}
 
 } // namespace
 
@@ -602,12 +646,6 @@ TEST(SendTable, StateTellsPendingAcknowledgedAndDroppedApart)
 // head's streams as the last command left them.
 TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
 {
-    struct Step {
-        enum { Queue, Pass, Wait, HoldReplies, DeliverOne, DeliverReplies, FailNextWithLateReply } what;
-        int value = 0;  // the command; for Wait, milliseconds of the sender's loop
-        int word = 1;   // the second data word
-        int cel = TargetSYS;
-    };
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -757,21 +795,7 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
         TEchoingHead head(t);
         head.repliesToLose = c.repliesToLose;
         head.repliesToRepeat = c.repliesToRepeat;
-        for (const Step& st : c.steps) {
-            switch (st.what) {
-            case Step::Queue: ASSERT_TRUE(t.TryQueue(st.cel, st.value, 0, st.word)); break;
-            case Step::Pass:
-                t.ServicePass(clock, head.fn());
-                clock.advance(6);
-                break;
-            case Step::Wait: runFor(t, clock, head.fn(), st.value); break;
-            case Step::HoldReplies: head.holdReplies = true; break;
-            case Step::DeliverOne: head.deliverOne(); break;
-            case Step::DeliverReplies: head.deliverHeld(); break;
-            case Step::FailNextWithLateReply: head.failNextWithLateReply = true; break;
-            }
-        }
-        runFor(t, clock, head.fn(), 2000);
+        ASSERT_NO_FATAL_FAILURE(runSteps(t, clock, head, c.steps));
         EXPECT_EQ(head.written, c.written);
         EXPECT_EQ(int(head.sim.dataflag()), int(c.streams));
         EXPECT_EQ(head.sim.velocityMode(), c.velocity);
@@ -779,6 +803,95 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
             EXPECT_EQ(head.words[c.wordsOf], c.words);
         }
         EXPECT_EQ(t.pendingCount(), 0) << "every frame acknowledged or given up";
+    }
+}
+
+// The vibrometer and the 3D high-rate sampling switched on and off by the
+// dynamic and continuous pages, with a head that answers these switches:
+// a lost, late or repeated reply to the "on" never lets it be resent after
+// the "off", so the head ends as the last switch left it.
+TEST(SendTable, TheVibrometerAnd3DSamplingSwitchesKeepTheirOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::map<int, int> repliesToLose;
+        std::map<int, int> repliesToRepeat;
+        std::vector<int> written;  // the head's commands
+        bool vibrometer;           // at the end
+        bool sampling3D;
+    };
+    using S = Step;
+    const Case cases[] = {
+        // The dynamic page's vibrometer run, stopped at once.
+        {"vibrometer on with its first reply lost, then off",
+         {{S::Queue, 50, 0}, {S::Queue, 179, 0}, {S::Pass}, {S::Queue, 180, 0}, {S::Queue, 50, 0}},
+         {{179, 1}},
+         {},
+         {50, 179, 179, 180, 50},
+         false,
+         false},
+        // A dynamic burst delays every reply past the resend period.
+        {"vibrometer on with its replies late, then off",
+         {{S::Queue, 179, 0}, {S::HoldReplies}, {S::Pass}, {S::Queue, 180, 0}, {S::Queue, 50, 0},
+          {S::Wait, 250}, {S::DeliverReplies}},
+         {},
+         {},
+         {179, 179, 180, 50},
+         false,
+         false},
+        {"vibrometer on with its reply repeated late, then off",
+         {{S::Queue, 179, 0}, {S::HoldReplies}, {S::Pass}, {S::Queue, 180, 0}, {S::DeliverOne}, {S::Pass},
+          {S::DeliverReplies}},
+         {},
+         {{179, 1}},
+         {179, 180},
+         false,
+         false},
+        {"vibrometer off with its reply lost, then on again",
+         {{S::Queue, 180, 0}, {S::Pass}, {S::Queue, 179, 0}},
+         {{180, 2}},
+         {},
+         {180, 180, 180, 179},
+         true,
+         false},
+        // The circular and DP3D pages' stop: 177, 50, 88.
+        {"3D sampling on with its first reply lost, then the stop",
+         {{S::Queue, 176, 1}, {S::Pass}, {S::Queue, 177, 0}, {S::Queue, 50, 0}, {S::Queue, 88, 0}},
+         {{176, 1}},
+         {},
+         {176, 176, 177, 50, 88},
+         false,
+         false},
+        {"3D sampling on with its replies late, then the stop",
+         {{S::Queue, 176, 1}, {S::HoldReplies}, {S::Pass}, {S::Queue, 177, 0}, {S::Queue, 50, 0},
+          {S::Queue, 88, 0}, {S::Wait, 250}, {S::DeliverOne}, {S::DeliverReplies}},
+         {},
+         {},
+         {176, 176, 177, 50, 88},
+         false,
+         false},
+        // The stop's 177 is lost twice: nothing after it overtakes it.
+        {"the stop's 177 lost, the run started again",
+         {{S::Queue, 177, 0}, {S::Queue, 50, 0}, {S::Pass}, {S::Queue, 176, 1}},
+         {{177, 2}},
+         {},
+         {177, 177, 177, 50, 176},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock;
+        TSendTable t;
+        TEchoingHead head(t);
+        head.repliesToLose = c.repliesToLose;
+        head.repliesToRepeat = c.repliesToRepeat;
+        ASSERT_NO_FATAL_FAILURE(runSteps(t, clock, head, c.steps));
+        EXPECT_EQ(head.written, c.written);
+        EXPECT_EQ(head.vibrometer, c.vibrometer);
+        EXPECT_EQ(head.sampling3D, c.sampling3D);
+        EXPECT_EQ(t.pendingCount(), 0) << "every frame acknowledged";
     }
 }
 
