@@ -655,16 +655,20 @@ void TContinuousCapture::StepTick(TMeasurementState& s)
         const double skala = m_test == TContinuousTestKind::DC ? SkalaProbki / 2.0 : SkalaProbki;
         for (const std::int64_t v : p.probki)
             m_capturePage.AddPoint(double(v) * skala);
+        // A slot of a frame without transverse values repeats the last valid
+        // point (or holds (0, 0) before the first): the head measured none
+        // there, so neither the circular path nor the DP3D series takes it.
+        const TDynamic3DSample* shown = nullptr;
         for (const TDynamic3DSample& xy : p.xy) {
-            // The circular test measures the path itself: a repeated point
-            // (or the (0, 0) before the first valid one) is no point of it.
-            if (m_test == TContinuousTestKind::DC && !xy.valid)
+            if (!xy.valid)
                 continue;
             m_capturePage.AddXYPoint(xy.X, xy.Y);
+            if (!shown)
+                shown = &xy;
         }
-        if (m_test == TContinuousTestKind::DP3D && p.has3D && !p.xy.empty()) {
-            DP3DX.store(p.xy.front().X);
-            DP3DY.store(p.xy.front().Y);
+        if (m_test == TContinuousTestKind::DP3D && shown) {
+            DP3DX.store(shown->X);
+            DP3DY.store(shown->Y);
         }
 
         const double v = std::abs(DystToDystUnit(

@@ -618,11 +618,14 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
     }
 }
 
-TEST(CaptureCiagly, CircularTestSkipsFramesWithoutTransverseValues)
+TEST(CaptureCiagly, ContinuousTestsSkipFramesWithoutTransverseValues)
 {
-    // Slots of frames without transverse values repeat the last valid point:
-    // DP3D keeps them (one point per four distance samples), DC leaves them out.
-    for (const auto& [test, want] : {std::pair{TContinuousTestKind::DC, 3u}, std::pair{TContinuousTestKind::DP3D, 6u}}) {
+    // Slots of frames without transverse values repeat the last valid point
+    // ((0, 0) before the first): the head measured none there, so neither
+    // the circular path nor the DP3D series takes them, and the DP3D
+    // read-out shows a measured point.
+    for (const TContinuousTestKind test : {TContinuousTestKind::DC, TContinuousTestKind::DP3D}) {
+        SCOPED_TRACE(int(test));
         DynamicReset rs;
         TCiaglyFake strona;
         TFakeClock zegar;
@@ -630,6 +633,8 @@ TEST(CaptureCiagly, CircularTestSkipsFramesWithoutTransverseValues)
         TContinuousCapture k(test, strona, r.wspolne(&zegar));
         TMeasurementState s;
         krok(k, s);
+        DP3DX.store(-1.0);
+        DP3DY.store(-1.0);
         const std::int64_t v = 1;
         const TDynamic3DSample a{5.0, 6.0}, b{7.0, 8.0}, c{9.0, 1.0};
         const TDynamic3DSample* slots[] = {nullptr, &a, nullptr, &b, nullptr, &c};
@@ -637,15 +642,24 @@ TEST(CaptureCiagly, CircularTestSkipsFramesWithoutTransverseValues)
             for (const TDynamic3DSample* xy : slots)
                 dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, xy, true);
         krok(k, s);
-        if (test == TContinuousTestKind::DC) {
-            ASSERT_EQ(strona.xy.size(), 2 * want);
-            EXPECT_EQ(strona.xy[0], std::make_pair(5.0, 6.0));
-            EXPECT_EQ(strona.xy[1], std::make_pair(7.0, 8.0));
-            EXPECT_EQ(strona.xy[2], std::make_pair(9.0, 1.0));
-        } else {
-            ASSERT_EQ(strona.xy.size(), 2 * want);
-            EXPECT_EQ(strona.xy[0], std::make_pair(0.0, 0.0)); // before the first valid point
-            EXPECT_EQ(strona.xy[2], std::make_pair(5.0, 6.0)); // repeated
+        EXPECT_EQ(strona.punkty.size(), 12u) << "every distance sample is kept";
+        const std::vector<std::pair<double, double>> want = {{5.0, 6.0}, {7.0, 8.0}, {9.0, 1.0},
+                                                             {5.0, 6.0}, {7.0, 8.0}, {9.0, 1.0}};
+        EXPECT_EQ(strona.xy, want);
+        if (test == TContinuousTestKind::DP3D) {
+            EXPECT_DOUBLE_EQ(DP3DX.load(), 5.0);
+            EXPECT_DOUBLE_EQ(DP3DY.load(), 6.0);
+        }
+
+        // A batch with no transverse value at all adds no point and leaves
+        // the read-out at the last measured one.
+        for (int n = 0; n < 12; ++n)
+            dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, nullptr, true);
+        krok(k, s);
+        EXPECT_EQ(strona.xy.size(), want.size());
+        if (test == TContinuousTestKind::DP3D) {
+            EXPECT_DOUBLE_EQ(DP3DX.load(), 5.0);
+            EXPECT_DOUBLE_EQ(DP3DY.load(), 6.0);
         }
     }
 }
