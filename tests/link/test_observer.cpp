@@ -279,15 +279,31 @@ TEST(Observer, TwoNotifyingThreadsWhileObserversComeAndGo)
     } self;
 
     std::atomic<bool> stop{false};
-    auto notifier = [&] {
-        while (!stop.load())
+    std::atomic<int> walks[2] = {0, 0};
+    auto notifier = [&](std::atomic<int>& n) {
+        while (!stop.load()) {
             subject.NotifyAllObservers();
+            ++n;
+        }
     };
-    std::thread t1(notifier), t2(notifier);
+    std::thread t1(notifier, std::ref(walks[0])), t2(notifier, std::ref(walks[1]));
+
+    // A busy machine may start the threads late: the observers come and go
+    // only once both notify, and until each has walked the list a number of
+    // times meanwhile (not merely a number of rounds, which a thread started
+    // late could miss all of).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto before = [&] { return std::chrono::steady_clock::now() < deadline; };
+    while ((walks[0].load() == 0 || walks[1].load() == 0) && before())
+        std::this_thread::yield();
+    const int startWalks[2] = {walks[0].load(), walks[1].load()};
+    const auto walkedMeanwhile = [&] {
+        return walks[0].load() - startWalks[0] >= 20 && walks[1].load() - startWalks[1] >= 20;
+    };
 
     // Kept alive to the end so that a late call is counted, not undefined.
     std::vector<std::unique_ptr<Counting>> gone;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; (i < 2000 || !walkedMeanwhile()) && before(); ++i) {
         auto o = std::make_unique<Counting>();
         o->violations = &violations;
         subject.AddObserver(o.get());
@@ -301,6 +317,8 @@ TEST(Observer, TwoNotifyingThreadsWhileObserversComeAndGo)
     t1.join();
     t2.join();
 
+    ASSERT_TRUE(walkedMeanwhile()) << "the notifying threads ran too little within a minute";
+    EXPECT_GE(gone.size(), 2000u);
     EXPECT_EQ(violations.load(), 0);
     EXPECT_GT(stay.calls.load(), 0);
     EXPECT_GT(self.calls.load(), 0);
