@@ -4,6 +4,7 @@
 #include "core/inidoc.h"
 #include "core/lestream.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "core/utils.h"
 
 #include <QtCore/QBuffer>
@@ -95,6 +96,27 @@ TPunkt parseBinary(const QByteArray& bytes)
     return result;
 }
 
+// The list a file holds, by its name and its bytes; throws when it holds none.
+TPunkt parseList(const QString& fileName, const QByteArray& bytes)
+{
+    if (isTextName(fileName)) {
+        // A binary list under such a name (written that way with the name in
+        // capitals) is no text: it is taken by its layout.
+        try {
+            return parseText(bytes);
+        } catch (const ConvertError&) {
+            if (!fitsBinaryLayout(bytes))
+                throw;
+            return parseBinary(bytes);
+        }
+    }
+    // Even an empty list is stored with its count: no bytes at all is a file
+    // cut short, not a list of no targets.
+    if (bytes.isEmpty())
+        throw StreamError("the point file is empty");
+    return fitsBinaryLayout(bytes) ? parseBinary(bytes) : parseText(bytes);
+}
+
 } // namespace
 
 bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
@@ -108,9 +130,7 @@ bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
             return false;
         file.close();
 
-        TPunkt loaded = (!isTextName(fileName) && fitsBinaryLayout(bytes)) ? parseBinary(bytes)
-                                                                            : parseText(bytes);
-        punkty.Assign(loaded);
+        punkty.Assign(parseList(fileName, bytes));
         return true;
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading a point list", e);
@@ -123,6 +143,9 @@ bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
 
 bool ZapisPunkty(const TPunkt& punkty, const QString& fileName)
 {
+    // Its text would be no bytes, which only a ".txt" name reads back.
+    if (punkty.Count() == 0 && !isTextName(fileName))
+        return RefuseSave(fileName, QStringLiteral("There is nothing to save: the list holds no points."));
     try {
         QStringList lines;
         punkty.SaveToTxt(lines);

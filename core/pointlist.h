@@ -6,11 +6,13 @@
 //  - text: one position per line in the base unit, CR LF line ends, 8-bit
 //    Windows-1250 text (a byte-order mark is honoured when reading);
 //  - binary: the bare TPunkt stream (int32 count, then 24-byte points).
-// A name ending in ".txt" (any letter case) is always text. Any other name is
-// read as binary only when the file size is exactly 4 + 24 x its count, else
-// as text: lists are always saved as text whatever their extension, so a list
-// saved under another extension must still load. Writing always makes the
-// text form.
+// A name ending in ".txt" (any letter case) is read as text, and as binary
+// when the text does not parse (binary lists under ".TXT" exist). Any other
+// name is read as binary when the file size is exactly 4 + 24 x its count,
+// else as text: lists are always saved as text whatever their extension, so
+// a list saved under another extension must still load. Under such a name a
+// file of no bytes is refused: a binary list of no points still holds its
+// count. Writing always makes the text form.
 //
 // Text is read with the program-wide decimal separator; a file written while
 // the other separator was in use is still accepted (the number texts have no
@@ -31,13 +33,14 @@ namespace zyl {
 // Reads the point file `fileName` into `punkty`. On success the list is
 // replaced by the file's points and true is returned; on any failure (file
 // missing or unreadable, a line that is not a number, a binary file shorter
-// than its count, a ".txt" file that is not text) false is returned and
+// than its count, an empty file not named ".txt") false is returned and
 // `punkty` is left exactly as it was.
 bool OdczytPunkty(TPunkt& punkty, const QString& fileName);
 
 // Writes the text form of `punkty` to `fileName` (created or replaced through
 // a temporary file: a failed save leaves an existing file untouched). False
-// on any failure.
+// on any failure; an empty list under a name not ".txt" is refused (nothing
+// written, LastSaveError says why).
 bool ZapisPunkty(const TPunkt& punkty, const QString& fileName);
 
 // The same two with the file first, as the settings code calls them for the

@@ -28,6 +28,22 @@ QString reasonOf(const QIODevice& device, const QString& fallback)
     return fallback;
 }
 
+// The system's reason a write to `device` failed. A write the system took
+// only in part leaves the file class without one ("Unknown error", or no
+// error at all when the short count was the writer's to check), although
+// the system said why when it stopped. The file is being given up, so one
+// more byte at its end asks the system again.
+QString writeFailure(QIODevice& device, const QString& fallback)
+{
+    const auto& file = static_cast<const QFileDevice&>(device);
+    if (file.isOpen() && file.handle() >= 0) {
+        const char probe = 0;
+        if (::write(file.handle(), &probe, 1) < 0)
+            return qt_error_string(errno);
+    }
+    return reasonOf(file, fallback);
+}
+
 } // namespace
 
 TWholeFile::TWholeFile(const QString& path)
@@ -77,7 +93,7 @@ bool TWholeFile::write(const QByteArray& bytes)
     if (!m_file->isOpen())
         return m_result.reason.isEmpty() ? fail(QStringLiteral("The file was not opened")) : false;
     if (m_file->write(bytes) != bytes.size())
-        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
+        return fail(writeFailure(*m_file, QStringLiteral("The data could not be written")));
     return true;
 }
 
@@ -86,7 +102,7 @@ bool TWholeFile::flush()
     if (!m_file->isOpen())
         return m_result.reason.isEmpty() ? fail(QStringLiteral("The file was not opened")) : false;
     if (m_file->error() != QFileDevice::NoError || !m_file->flush())
-        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
+        return fail(writeFailure(*m_file, QStringLiteral("The data could not be written")));
     return true;
 }
 
@@ -103,7 +119,7 @@ bool TWholeFile::ready()
     // that fails only when the last buffer goes out would otherwise be found
     // at commit, after the target was already replaced by an empty file.
     if (m_file->error() != QFileDevice::NoError || !m_file->flush())
-        return fail(reasonOf(*m_file, QStringLiteral("The data could not be written")));
+        return fail(writeFailure(*m_file, QStringLiteral("The data could not be written")));
     if (::fsync(m_file->handle()) != 0)
         return fail(qt_error_string(errno));
     m_ready = true;
@@ -135,15 +151,15 @@ bool writeWhole(TWholeFile& file, const std::function<bool(QIODevice&)>& write)
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "writing a file", e);
         // A writer that throws because a write failed: the device knows why.
-        file.discard(reasonOf(file.device(), QString::fromLocal8Bit(e.what())));
+        file.discard(writeFailure(file.device(), QString::fromLocal8Bit(e.what())));
         return false;
     } catch (...) {
         logCaught(zylCoreFiles(), "writing a file");
-        file.discard(QStringLiteral("The data could not be written"));
+        file.discard(writeFailure(file.device(), QStringLiteral("The data could not be written")));
         return false;
     }
     if (!written) {
-        file.discard(reasonOf(file.device(), QStringLiteral("The data could not be written")));
+        file.discard(writeFailure(file.device(), QStringLiteral("The data could not be written")));
         return false;
     }
     return true;
@@ -162,10 +178,13 @@ TSaveResult SaveFileWhole(const QString& path, const std::function<bool(QIODevic
 namespace {
 
 // The file a path names, the same for every spelling of it: a link, "..",
-// a relative path.
+// a relative path. A link is keyed by where it leads even when nothing is
+// there yet, as the save writes through it to that place.
 QString sameFileKey(const QString& path)
 {
-    const QFileInfo fi(path);
+    QFileInfo fi(path);
+    for (int depth = 0; depth < 128 && fi.isSymLink(); ++depth)
+        fi.setFile(fi.symLinkTarget());
     const QString canonical = fi.canonicalFilePath();
     if (!canonical.isEmpty())
         return canonical;

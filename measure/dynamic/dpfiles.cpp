@@ -9,6 +9,7 @@
 #include "measure/dynamic/dptextlines.h"
 #include "measure/log.h"
 #include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -234,21 +235,29 @@ bool DP3DLoadFile(const QString& path, TDP3DRawData& data, TDPConfig& config,
     return loadFile(path, data, config, machine, "loading a DP3D file");
 }
 
+TCykl DP3DStraightnessRuns(const TDPData& xs, const TDPData& ys)
+{
+    // The profiles are in micrometres, a straightness run in millimetres.
+    constexpr double kMicrometresPerMm = 1000.0;
+    TCykl runs;
+    TPunkt& run = runs.Add().Punkt;
+    run.Reserve(xs.Count());
+    for (int i = 0; i < xs.Count(); ++i)
+        run.Add({xs[i].X, xs[i].Y / kMicrometresPerMm, i < ys.Count() ? ys[i].Y / kMicrometresPerMm : 0.0});
+    return runs;
+}
+
 bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPData& ys,
                               const TDane_Maszyna& machine)
 {
-    if (xs.Count() < 2)
-        return RefuseSave(path, QStringLiteral("There is nothing to save: the run gave no straightness profile."));
+    TStraightnessFileInfo info;
+    info.metoda = _prost_3d;
+    info.withInterferometer = true;
     try {
-        TCykl runs;
-        TPunkt& run = runs.Add().Punkt;
-        for (int i = 0; i < xs.Count(); ++i)
-            run.Add({xs[i].X, xs[i].Y, i < ys.Count() ? ys[i].Y : 0.0});
-        TDane_Maszyna header = machine;
-        header.Dane = QStringLiteral("3");
-        return ZapisDaneCykl(runs, path, QStringLiteral(" "), header, RunLayout{TCaptureMode::straightness, false});
+        return ProstoliniowoscZapiszPlik(path, DP3DStraightnessRuns(xs, ys), machine, info);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "saving the straightness file of a DP3D run", e);
+        SetLastSaveError(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }

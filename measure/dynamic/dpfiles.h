@@ -28,6 +28,7 @@
 //
 // Main thread or any single thread; the functions share nothing.
 
+#include "core/datamodel.h"
 #include "core/machinedata.h"
 #include "measure/dynamic/dpconfig.h"
 #include "measure/dynamic/dpdata.h"
@@ -71,12 +72,16 @@ bool DP3DSaveFile(const QString& path, const TDP3DRawData& data, const TDPConfig
 bool DP3DLoadFile(const QString& path, TDP3DRawData& data, TDPConfig& config,
                   TDane_Maszyna& machine);
 
-// The straightness file beside a DP3D file (.dt4, a cycle file): one run of
-// the mean transverse profiles, point i at xs[i].X with xs[i].Y as Xa and
-// ys[i].Y (0 beyond ys) as Xr, the header `machine` with Dane "3" (3D with
-// interferometer) and the comment " ", so the straightness pages open it.
-// False, with nothing written and the reason in LastSaveError, for fewer
-// than two points, which the straightness reader refuses.
+// The straightness run of a DP3D test: one run of the mean transverse
+// profiles (positions in mm, deviations in micrometres), point i at xs[i].X
+// with xs[i].Y as Xa and ys[i].Y (0 beyond ys) as Xr, both in millimetres.
+TCykl DP3DStraightnessRuns(const TDPData& xs, const TDPData& ys);
+
+// The straightness file beside a DP3D file (.dt4): that run, written by the
+// straightness writer as a 3D measurement with interferometer (Dane "3"),
+// the header otherwise `machine`, so the straightness pages open it. False,
+// with nothing written and the reason in LastSaveError, when the run holds
+// no profile the straightness reader keeps (HasStraightnessProfile).
 bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPData& ys,
                               const TDane_Maszyna& machine);
 

@@ -88,8 +88,15 @@ QString kNothingToSaveRuns()
 QString readComment(QIODevice& dev)
 {
     LEReader r(dev);
-    if (r.remaining() < 1 + kCommentReadLength)
+    const qint64 left = r.remaining();
+    if (left == 0)
         return {};
+    // The writers always write the whole block: a file that ends inside it
+    // was cut short, and without its comment a flatness file would read as
+    // another measurement.
+    if (left < kCommentBlockSize)
+        throw StreamError("the file ends inside its comment block (" + std::to_string(left) + " of "
+                          + std::to_string(kCommentBlockSize) + " bytes)");
     const int len = std::min<int>(r.readU8(), kCommentReadLength);
     const QByteArray body = r.readBytes(kCommentReadLength);
     return DecodeWindows1250(body.left(len));

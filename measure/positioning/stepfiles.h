@@ -9,8 +9,9 @@
 //       header, TCykl stream (runs carry Punkt_X / Punkt_Y exactly when the
 //       run layout is transverse), then an optional 256-byte comment block:
 //       a length byte L, L bytes of Windows-1250 text, padding. Readers take
-//       the length byte and the next 100 bytes only, and only when at least
-//       101 bytes follow the runs.
+//       the length byte and the next 100 bytes only. A file that ends after
+//       its runs has no comment; one that ends inside the block was cut
+//       short and is refused.
 //   point file (.dt7, .dt10): header, one TPunkt stream.
 //   velocity file (.dt3): header, one TVelValue stream.
 //   older flatness layout (read only): a 646-byte version-1 header block,

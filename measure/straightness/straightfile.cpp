@@ -71,16 +71,15 @@ std::optional<double> coefficientFrom(const QString& dane)
 
 RunLayout straightnessLayout() { return {TCaptureMode::straightness, false}; }
 
-// A run of two points or more: a profile the reader keeps.
-bool hasProfile(const TCykl& runs)
+} // namespace
+
+bool HasStraightnessProfile(const TCykl& runs)
 {
     for (int i = 0; i < runs.Count(); ++i)
         if (runs[i].Punkt.Count() >= 2)
             return true;
     return false;
 }
-
-} // namespace
 
 QString ProstoliniowoscDaneTekst(const TStraightnessFileInfo& info)
 {
@@ -151,7 +150,7 @@ bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const
         for (int i = 0; i < Cykl.Count(); ++i)
             runs.Add().Punkt.Assign(Cykl[i].Punkt);
     // The reader keeps runs of two points or more and refuses a file without one.
-    if (!hasProfile(runs))
+    if (!HasStraightnessProfile(runs))
         return RefuseSave(fileName, QStringLiteral("There is nothing to save: no run holds two points."));
     for (int i = 0; i < runs.Count(); ++i)
         for (TP& p : runs[i].Punkt) {

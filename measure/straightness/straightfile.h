@@ -66,7 +66,11 @@ TStraightnessDane ProstoliniowoscDaneOdczyt(const QString& dane, double configur
 
 // ---------------------------------------------------------------- .dt4
 
-// Writes the .dt4 file: all runs, or only run `tylkoCykl` (a flatness line)
+// Whether some run holds two points or more: a profile the reader keeps.
+// Without one the writer refuses to write and the reader refuses the file.
+bool HasStraightnessProfile(const TCykl& runs);
+
+// Writes the .dt4 file (deviations given in millimetres): all runs, or only run `tylkoCykl` (a flatness line)
 // when it is 0 or more. The header is `daneMaszyna` with Dane replaced. False
 // on any failure (a run that does not exist, or no run of two points, which
 // the reader would refuse, included; LastSaveError says why); the file that

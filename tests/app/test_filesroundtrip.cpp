@@ -23,11 +23,13 @@
 #include "measure/straightness/flatnessmapheader.h"
 #include "measure/straightness/straightfile.h"
 #include "service/eeprom2d.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/positioningstores.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -496,6 +498,39 @@ private Q_SLOTS:
         QVERIFY(!c.save(path));
         QCOMPARE(contents(path), old);
         QCOMPARE(entries(dir.path()), QStringList{QString::fromLatin1(c.fileName)});
+    }
+
+    // A disk that fills part way through a save: the system took the first
+    // bytes and refused the rest. The writer fails with the system's reason
+    // and the file that was there keeps its bytes.
+    void aDiskFullPartWayGivesTheSystemsReason_data() { everyFileReadsBack_data(); }
+    void aDiskFullPartWayGivesTheSystemsReason()
+    {
+        QFETCH(int, row);
+        const TRoundTrip c = roundTrips()[std::size_t(row)];
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole_") + QString::fromLatin1(c.fileName));
+        QVERIFY2(c.save(whole), qPrintable(LastSaveError()));
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(size >= 2);
+
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        const QByteArray old = "the file that was there";
+        QVERIFY(SaveFileWhole(path, old).ok);
+        const QStringList before = entries(dir.path());
+        m_msg.asked.clear();
+        SetLastSaveError(QString());
+        bool saved = true;
+        {
+            testsupport::TFileSizeLimit limit(rlim_t(size / 2));
+            QVERIFY(limit.active());
+            saved = c.save(path);
+        }
+        QVERIFY(!saved);
+        const QString reason = m_msg.asked.isEmpty() ? LastSaveError() : m_msg.asked.last().text;
+        QVERIFY2(reason.endsWith(testsupport::TFileSizeLimit::reason()), qPrintable(reason));
+        QCOMPARE(contents(path), old);
+        QCOMPARE(entries(dir.path()), before);
     }
 
 private:

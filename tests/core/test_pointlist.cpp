@@ -1,15 +1,15 @@
 #include "core/pointlist.h"
 
 #include "core/numberformat.h"
+#include "core/savefile.h"
+
+#include "tests/support/filesizelimit.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace zyl;
 
@@ -112,13 +112,25 @@ TEST_F(PointFiles, TxtInAnyLetterCaseIsText)
         EXPECT_EQ(p[0].Xr, 0.0);
     }
 
-    // A binary stream under a text name is not taken for points.
-    const QByteArray bin = binaryList(1, {{5.0, 0.0, 0.0}});
-    for (const char* name : {"bin.txt", "bin.TXT"}) {
+    // A binary list under a text name (lists were written so under ".TXT")
+    // is no text: it is taken by its layout, all three fields of each point.
+    const std::vector<TP> pts{{5.0, 0.25, -0.5}, {7.5, 1.0, 2.0}};
+    for (const char* name : {"bin.TXT", "bin.txt", "bin.Txt"}) {
         SCOPED_TRACE(name);
         TPunkt p = sentinel();
-        EXPECT_FALSE(OdczytPunkty(p, write(name, bin)));
-        EXPECT_EQ(p, sentinel());
+        ASSERT_TRUE(OdczytPunkty(p, write(name, binaryList(2, pts))));
+        ASSERT_EQ(p.Count(), 2);
+        EXPECT_EQ(p[0], pts[0]);
+        EXPECT_EQ(p[1], pts[1]);
+
+        TPunkt none = sentinel();
+        ASSERT_TRUE(OdczytPunkty(none, write(name, binaryList(0, {}))));
+        EXPECT_TRUE(none.isEmpty());
+
+        // Neither text nor a whole stream: refused, the list kept.
+        TPunkt q = sentinel();
+        EXPECT_FALSE(OdczytPunkty(q, write(name, binaryList(3, pts))));
+        EXPECT_EQ(q, sentinel());
     }
 }
 
@@ -141,6 +153,8 @@ TEST_F(PointFiles, OtherExtensionIsBinaryOnlyWhenTheSizeFitsExactly)
         {"one byte too many", binaryList(2, two) + QByteArray(1, '\0')},
         {"negative count", binaryList(-1, {})},
         {"count cut short", QByteArray("\x02\x00", 2)},
+        // Even a list of no points holds its count.
+        {"no bytes at all", QByteArray()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +274,17 @@ TEST_F(PointFiles, SavingWritesTextWhateverTheNameAndLoadsBack)
     ASSERT_TRUE(ZapisPunkty(TPunkt(), defp));
     EXPECT_TRUE(read(defp).isEmpty());
 
+    // An empty list would be a file of no bytes, which only a text name
+    // reads back: under any other name it is refused and nothing is written.
+    for (const char* name : {"empty.pts", "empty"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        SetLastSaveError(QString());
+        EXPECT_FALSE(ZapisPunkty(TPunkt(), path));
+        EXPECT_TRUE(LastSaveError().contains(QStringLiteral("nothing to save"))) << LastSaveError().toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+
     EXPECT_FALSE(ZapisPunkty(list, dir.filePath(QStringLiteral("no/such/folder/p.txt"))));
     EXPECT_FALSE(ZapisPunkty(list, dir.path()));
 }
@@ -272,17 +297,16 @@ TEST_F(PointFiles, FailedSaveKeepsTheFileThatWasThere)
         big.Add().Dystans = i + 0.125;
 
     // Let the disk refuse the write half way (file size limit of this process).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = ZapisPunkty(big, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    SetLastSaveError(QString());
+    bool ok = true;
+    {
+        testsupport::TFileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        ok = ZapisPunkty(big, path);
+    }
 
     EXPECT_FALSE(ok);
+    EXPECT_EQ(LastSaveError(), testsupport::TFileSizeLimit::reason());
     EXPECT_EQ(read(path), QByteArray("1\r\n2\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
 }

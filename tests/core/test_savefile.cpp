@@ -6,11 +6,13 @@
 #include "core/recorder.h"
 #include "core/savefile.h"
 
+#include "tests/support/filesizelimit.h"
 #include "tests/support/refusingfolder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,18 @@ TEST(SaveFile, ASetNamingOneFileTwiceIsRefusedAndWritesNothing)
          [](const QDir& dir, const QString&) -> QString { return dir.path() + QStringLiteral("/sub/../././set.idx"); }},
         {"through a link to its folder",
          [](const QDir& dir, const QString&) { return dir.filePath(QStringLiteral("alias/set.idx")); }},
+        // Leading nowhere yet when the file is new: the save would write
+        // through it all the same.
+        {"through a link to the file itself",
+         [](const QDir& dir, const QString&) {
+             const QString link = dir.filePath(QStringLiteral("link.idx"));
+             return QFile::link(QStringLiteral("set.idx"), link) ? link : QString();
+         }},
+        {"through a link to a link to the file",
+         [](const QDir& dir, const QString& a) {
+             const QString first = dir.filePath(QStringLiteral("first.idx")), second = dir.filePath(QStringLiteral("second.idx"));
+             return QFile::link(a, first) && QFile::link(QStringLiteral("first.idx"), second) ? second : QString();
+         }},
     };
     for (const bool existing : {false, true}) {
         for (const Case& c : cases) {
@@ -263,6 +277,42 @@ TEST(SaveFile, EveryCoreWriterFailsOnAFullDeviceAndKeepsTheOldFile)
 TEST(SaveFile, EveryCoreWriterFailsInAReadOnlyFolderAndKeepsTheOldFile)
 {
     checkWriters(kRefusals[1]);
+}
+
+// A disk that fills part way through a save: the system took the first
+// bytes and refused the rest. Every writer gives the system's reason, and the
+// file that was there keeps its content.
+TEST(SaveFile, EveryCoreWriterGivesTheSystemsReasonWhenTheDiskFillsPartWay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto writers = coreWriters();
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        const Writer& w = writers[i];
+        SCOPED_TRACE(w.name);
+        // The size of its file when the disk takes all of it.
+        const QString whole = dir.filePath(QStringLiteral("whole%1.dat").arg(i));
+        ASSERT_TRUE(w.save(whole));
+        const qint64 size = QFileInfo(whole).size();
+        ASSERT_GE(size, 2);
+
+        const QString path = dir.filePath(QStringLiteral("old%1.dat").arg(i));
+        ASSERT_TRUE(SaveFileWhole(path, kOld).ok);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        SetLastSaveError(QString());
+        bool saved = true;
+        {
+            testsupport::TFileSizeLimit limit(rlim_t(size / 2));
+            ASSERT_TRUE(limit.active());
+            saved = w.save(path);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(LastSaveError(), testsupport::TFileSizeLimit::reason());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kOld);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
 }
 
 } // namespace

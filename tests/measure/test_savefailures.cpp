@@ -10,8 +10,11 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightfile.h"
 
+#include "tests/support/filesizelimit.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/refusingfolder.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,48 @@ TEST(SaveFailures, EveryMeasurementWriterFailsInAReadOnlyFolderAndKeepsTheOldFil
 {
     checkWriters({Kind::ReadOnly, "read-only folder",
                   {QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")}});
+}
+
+// A disk that fills part way through a save: the system took the first bytes
+// and refused the rest. Each writer fails with the system's reason, whether it
+// wrote one block, a stream or lines, and the files that were there stay.
+TEST(SaveFailures, EveryMeasurementWriterGivesTheSystemsReasonWhenTheDiskFillsPartWay)
+{
+    testsupport::TGlobalState globals;
+    globals.keep(activeCaptureMode);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto all = writers();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].name);
+        // The size of its file when the disk takes all of it.
+        const QString whole = dir.filePath(QStringLiteral("whole%1.dat").arg(i));
+        ASSERT_TRUE(all[i].save(whole)) << LastSaveError().toStdString();
+        const qint64 size = QFileInfo(whole).size();
+        ASSERT_GE(size, 2);
+
+        const QStringList old = all[i].files(dir.filePath(QStringLiteral("old%1.dat").arg(i)));
+        for (const QString& f : old) {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(kOld + f.toUtf8()) > 0);
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        SetLastSaveError(QString());
+        bool saved = true;
+        {
+            testsupport::TFileSizeLimit limit(rlim_t(size / 2));
+            ASSERT_TRUE(limit.active());
+            saved = all[i].save(old.first());
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(LastSaveError(), testsupport::TFileSizeLimit::reason());
+        for (const QString& f : old) {
+            QFile in(f);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), kOld + f.toUtf8()) << f.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
 }
 
 // The MPS index and its three axis files are one measurement: on a device

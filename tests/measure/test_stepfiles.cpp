@@ -1,5 +1,6 @@
 #include "measure/positioning/pointstore.h"
 #include "measure/positioning/stepfiles.h"
+#include "measure/straightness/flatnessmapheader.h"
 
 #include "core/capturemode.h"
 #include "core/global.h"
@@ -225,12 +226,6 @@ TEST_F(StepFiles, CycleFileReadsEachLayoutAndSetsTheStateFromDane)
                          {TCaptureMode::none, false, false, _asec}, {TCaptureMode::none, false, false, _asec}, 1, false, false,
                          QString(100, u'c')});
     }
-    {
-        Bytes b;
-        b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}}).raw(QByteArray(100, 'z'));
-        cases.push_back({"fewer than 101 trailing bytes: empty comment", b.data(),
-                         {TCaptureMode::straightness, false, false, _asec}, {TCaptureMode::straightness, false, false, _asec}, 1, false, false, QString()});
-    }
     for (const auto& [dane, unit] : {std::pair{"00", _asec}, std::pair{"01", _aurad},
                                      std::pair{"02", _dyst_deg}, std::pair{"0", _dyst_deg},
                                      std::pair{"0x", _dyst_deg}}) {
@@ -331,6 +326,58 @@ TEST_F(StepFiles, EveryCutOfACycleFileBeforeTheEndOfItsRunsFailsAndChangesNothin
     ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("full.dt2"), full), nullptr, comment));
     EXPECT_EQ(runs.Count(), 2);
     EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+}
+
+// The comment block of a flatness, parallelism or squareness file names its
+// pattern of lines: a file that ends inside the block was cut short and is
+// refused, rather than read as a file without comment (another measurement).
+// A file that ends where its runs end has no comment and reads.
+TEST_F(StepFiles, ACycleFileCutInsideItsCommentBlockIsRefused)
+{
+    const QString header = FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0);
+    TCykl lines;
+    for (int i = 0; i < 6; ++i)
+        lines.Add().Punkt.Assign(pass({{0, 1, 2}, {10, 3, 4}}));
+    const QString written = path(QStringLiteral("grid.dt5"));
+    ASSERT_TRUE(ZapisDaneCykl(lines, written, header, sampleHeader(QStringLiteral("0")), {TCaptureMode::none, false}));
+    const QByteArray full = readAll(written);
+    const qsizetype runsEnd = full.size() - kCommentBlockSize;
+
+    struct Case {
+        qsizetype blockBytes;  // of the comment block still there
+        bool reads;
+        QString comment;
+    };
+    const Case cases[] = {
+        {0, true, QString()},
+        {1, false, {}},
+        {100, false, {}},
+        {101, false, {}},
+        {kCommentBlockSize - 1, false, {}},
+        {kCommentBlockSize, true, header},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blockBytes);
+        const QString p = file(QStringLiteral("cut.dt5"), full.left(runsEnd + c.blockBytes));
+        TCykl runs;
+        runs.Add().Punkt.Add({7, 8, 9});
+        QString comment = QStringLiteral("kept");
+        TDane_Maszyna reg = sampleHeader(QStringLiteral("kept"));
+        const TDane_Maszyna regBefore = reg;
+        TStepFileState state{TCaptureMode::none, true, false, _aurad};
+        const TStepFileState stateBefore = state;
+        ASSERT_EQ(OdczytDaneCykl(runs, p, &reg, comment, state), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(runs.Count(), lines.Count());
+            EXPECT_EQ(comment, c.comment);
+            continue;
+        }
+        EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
+        EXPECT_EQ(comment, QStringLiteral("kept"));
+        EXPECT_EQ(reg, regBefore);
+        EXPECT_EQ(state.straightness, stateBefore.straightness);
+        EXPECT_EQ(state.katUnit, stateBefore.katUnit);
+    }
 }
 
 TEST_F(StepFiles, LyingCountsAndMissingFilesFail)

@@ -1,3 +1,4 @@
+#include "measure/dynamic/dpfiles.h"
 #include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
 
@@ -265,6 +266,49 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     EXPECT_FALSE(QFile::exists(path("short.dt4")));
     EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 3));
     EXPECT_FALSE(QFile::exists(path("none.dt4")));
+}
+
+// The file beside a DP3D test is a straightness file of its mean profiles
+// (micrometres), stored as every straightness file stores millimetres, and
+// refused by the same rule when it holds no profile.
+TEST_F(StraightnessFile, TheFileBesideADP3DTestIsAStraightnessFileOfItsProfile)
+{
+    TDPData xs, ys;
+    xs.Add(0.0, 500.0);
+    xs.Add(50.0, -250.0);
+    xs.Add(100.0, 125.0);
+    ys.Add(0.0, -0.5);
+    ys.Add(50.0, 1500.0);
+    ASSERT_TRUE(DP3DStraightnessFileSave(path("beside.dt4"), xs, ys, machineData()));
+
+    QByteArray expected;
+    header(expected, QStringLiteral("3"));
+    i32(expected, 1);
+    run(expected, {{0.0, 500.0, -0.5}, {50.0, -250.0, 1500.0}, {100.0, 125.0, 0.0}});
+    spaceComment(expected);
+    EXPECT_EQ(readAll(path("beside.dt4")), expected);
+
+    TStraightnessFileContent back;
+    ASSERT_TRUE(ProstoliniowoscOdczytPlik(path("beside.dt4"), 30.0, back));
+    EXPECT_EQ(back.dane.metoda, _prost_3d);
+    EXPECT_EQ(back.dane.withInterferometer, true);
+    ASSERT_EQ(back.runs.Count(), 1);
+    EXPECT_EQ(back.runs[0].Punkt[1], (TP{50.0, -0.25, 1.5}));
+
+    struct Case {
+        const char* what;
+        int points;
+    };
+    for (const Case& c : {Case{"no point", 0}, Case{"one point", 1}}) {
+        SCOPED_TRACE(c.what);
+        TDPData few;
+        for (int i = 0; i < c.points; ++i)
+            few.Add(i, 1.0);
+        EXPECT_FALSE(HasStraightnessProfile(DP3DStraightnessRuns(few, few)));
+        EXPECT_FALSE(DP3DStraightnessFileSave(path("few.dt4"), few, few, machineData()));
+        EXPECT_FALSE(QFile::exists(path("few.dt4")));
+    }
+    EXPECT_TRUE(HasStraightnessProfile(DP3DStraightnessRuns(xs, ys)));
 }
 
 TEST_F(StraightnessFile, ReadingKeepsRunsOfTwoPointsOrMore)

@@ -15,6 +15,7 @@
 #include "core/savefile.h"
 #include "measure/dynamic/dpfiles.h"
 #include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
 
 namespace zyl {
 
@@ -79,8 +80,8 @@ bool TDPController::CompanionSave(const QString& path)
     TMainForm& f = m_form;
     const TDPData& xs = m_spliter3D.AvgXRawStraightnessData();
     const TDPData& ys = m_spliter3D.AvgYRawStraightnessData();
-    // The straightness pages read a run of two points or more only.
-    if (xs.Count() < 2) {
+    // Without a profile the straightness pages would refuse the file.
+    if (!HasStraightnessProfile(DP3DStraightnessRuns(xs, ys))) {
         ShowWarning(L("DP3DNoStraightnessFile",
                       "The straightness file was not written: the run gave no straightness result."));
         return false;
