@@ -503,10 +503,11 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         return p;
     case TPage::Straightness: {
         p.nazwa = QStringLiteral("ProstoliniowoscStatusBar");
-        // The number of points, as the grid has rows (not the last index).
+        // A run's first point is its reference: the count is of the points
+        // measured from it, the number of the run's last point.
         QString punkty;
         if (s.runs > 0)
-            punkty = QString::number(std::max(s.last, 0));
+            punkty = QString::number(std::max(s.last - 1, 0));
         QString trzeci;
         if (s.Is_PomiarProstoliniowosc_OK || s.Prostoliniowosc_Metoda == 2
             || s.Prostoliniowosc_Metoda == 3) {

@@ -57,14 +57,13 @@ TPunkt PrepareAvg(const TCykl& runs)
 {
     if (runs.Count() == 0)
         throw CompensationError("The measurement holds no straightness run.");
-    const int n = runs[0].Punkt.Count();
+    // A run stopped early still counts: the mean covers the points every
+    // run has.
+    int n = runs[0].Punkt.Count();
+    for (int r = 1; r < runs.Count(); ++r)
+        n = std::min(n, runs[r].Punkt.Count());
     if (n == 0)
         throw CompensationError("A straightness run holds no point.");
-    for (int r = 1; r < runs.Count(); ++r)
-        if (runs[r].Punkt.Count() != n)
-            throw CompensationError(
-                "The straightness runs hold different numbers of points, so their mean cannot be "
-                "taken point by point. Trim or remove the runs that differ.");
     const double count = runs.Count();
     TPunkt mean;
     mean.Reserve(n);

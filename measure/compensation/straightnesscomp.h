@@ -30,10 +30,9 @@ inline constexpr int kProstCecTableCount = 13;
 
 // ---- The profile ---------------------------------------------------------
 
-// Point by point mean of the runs: the positions of the first run, Xa and Xr
-// averaged over all runs. Throws CompensationError when there is no run, a
-// run holds no point, or the runs differ in length (their points would be
-// paired with the wrong ones).
+// Point by point mean of the runs over as many points as the shortest run
+// holds: the positions of the first run, Xa and Xr averaged over all runs.
+// Throws CompensationError when there is no run or a run holds no point.
 TPunkt PrepareAvg(const TCykl& runs);
 
 // The grid the profile is re-sampled onto: the positioning window's grid.

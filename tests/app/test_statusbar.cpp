@@ -691,11 +691,20 @@ private Q_SLOTS:
         QCOMPARE(WyswietlanieStatus(p, 600)->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 2 mm");
         p.Prostoliniowosc_Metoda = 3;
         p.Prostoliniowosc_Rodzaj_Statystyki = 1;
-        // The number of points the run holds, as its grid has rows.
-        for (int n : {1, 3, 7}) {
-            p.last = n;
-            QCOMPARE(WyswietlanieStatus(p, 600)->teksty[0], pts + QString::number(n));
+        // The run's first point is its reference: the points measured from it.
+        const struct {
+            int last;
+            const char* shown;
+        } liczby[] = {{0, "0"}, {1, "0"}, {2, "1"}, {3, "2"}, {7, "6"}};
+        for (const auto& c : liczby) {
+            p.last = c.last;
+            QCOMPARE(WyswietlanieStatus(p, 600)->teksty[0], pts + QLatin1String(c.shown));
         }
+        // Without a run the count stays empty.
+        p.runs = 0;
+        QCOMPARE(WyswietlanieStatus(p, 600)->teksty[0], pts);
+        p.runs = 1;
+        p.last = 7;
         r = WyswietlanieStatus(p, 600);
         QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoRodzStat")) + ": "
                                    + WyswietlString(QStringLiteral("InforMetNajmKwad")));

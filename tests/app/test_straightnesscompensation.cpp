@@ -422,26 +422,48 @@ private Q_SLOTS:
         QCOMPARE(memo(*okno), cec);
     }
 
-    // Runs the mean cannot pair, or a profile too short for the table: a
-    // clear message, the table as it was; nothing escapes.
+    // Runs of unequal length (one stopped early) are averaged over the points
+    // every run holds; the grid is the first run's, so a longer first run
+    // carries the mean's last step on to its end.
+    void runsOfUnequalLengthAreAveragedOverTheShortest_data()
+    {
+        QTest::addColumn<bool>("shortFirst");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("short run first") << true
+                                         << QStringList{row(1, "0.0000", "0", "0"), row(2, "10.0000", "-1", "2")};
+        QTest::newRow("long run first") << false
+                                        << QStringList{row(1, "0.0000", "0", "0"), row(2, "10.0000", "-1", "2"),
+                                                       row(3, "20.0000", "-2", "4")};
+    }
+    void runsOfUnequalLengthAreAveragedOverTheShortest()
+    {
+        QFETCH(bool, shortFirst);
+        QFETCH(QStringList, rows);
+        Fixture fx;
+        TStraightnessCompensationHooks h;
+        h.runs = [shortFirst] {
+            const std::initializer_list<TP> longRun{{0, 0.001, 0.004}, {10, 0.003, 0.0}, {20, 0.009, 0.009}};
+            const std::initializer_list<TP> shortRun{{0, 0.003, 0.002}, {10, 0.005, 0.004}};
+            return shortFirst ? runsOf({shortRun, longRun}) : runsOf({longRun, shortRun});
+        };
+        auto okno = fx.open(h);
+        QCOMPARE(fx.msg.asked.size(), 0);
+        QCOMPARE(okno->controller().profile().Count(), rows.size());
+        const QStringList m = memo(*okno);
+        QVERIFY(m.contains(QStringLiteral("Number of Target Positions: ") + QString::number(rows.size())));
+        QCOMPARE(m.mid(9), rows);
+    }
+
+    // A profile too short for the table: a clear message, the table as it
+    // was; nothing escapes.
     void refusalsKeepTheTable()
     {
         Fixture fx;
         TStraightnessCompensationHooks h;
-        h.runs = [] {
-            return runsOf({{{0, 0.001, 0.0}, {10, 0.002, 0.0}, {20, 0.0, 0.0}}, {{0, 0.001, 0.0}, {10, 0.002, 0.0}}});
-        };
-        auto okno = fx.open(h);
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("different numbers of points")));
-        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
-        QCOMPARE(okno->controller().profile().Count(), 0);
 
         // A single run of one point: no grid, no profile, no table.
-        fx.msg.asked.clear();
         h.runs = [] { return runsOf({{{0, 0.001, 0.0}}}); };
-        okno = fx.open(h);
+        auto okno = fx.open(h);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(1);

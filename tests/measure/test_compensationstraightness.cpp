@@ -375,16 +375,39 @@ TEST(StraightnessProfile, MeanOfRuns)
     EXPECT_EQ(ResampleSource(runs), mean);
 }
 
-// Runs of different lengths would pair points of different positions;
-// no run, or an empty one, gives no profile.
-TEST(StraightnessProfile, MeanRefusesRunsItCannotPair)
+// Runs of different lengths are averaged over the points every run holds,
+// whichever run is the short one; no run, or an empty one, gives no profile.
+TEST(StraightnessProfile, MeanCoversTheShortestRun)
 {
     const TPunkt eleven = compcurves::Even(0, 10, std::vector<double>(11, 0.001));
-    const TPunkt ten = compcurves::Even(0, 10, std::vector<double>(10, 0.002));
+    const TPunkt ten = compcurves::Even(0, 10, std::vector<double>(10, 0.003));
+    const TPunkt nine = compcurves::Even(5, 10, std::vector<double>(9, 0.005));
+    struct Case {
+        const char* name;
+        TCykl runs;
+        int count;
+        double first;   // position of the first point: the first run's
+        double mean;    // Xa and Xr of every point
+    };
+    const Case cases[] = {
+        {"long then short", Runs({eleven, ten}), 10, 0.0, 0.002},
+        {"short then long", Runs({ten, eleven}), 10, 0.0, 0.002},
+        {"shortest in the middle", Runs({eleven, nine, ten}), 9, 0.0, 0.003},
+        {"shortest first", Runs({nine, eleven}), 9, 5.0, 0.003},
+        {"equal", Runs({ten, ten}), 10, 0.0, 0.003},
+    };
+    for (const Case& c : cases) {
+        const TPunkt mean = PrepareAvg(c.runs);
+        ASSERT_EQ(mean.Count(), c.count) << c.name;
+        for (int j = 0; j < mean.Count(); ++j) {
+            EXPECT_DOUBLE_EQ(mean[j].Dystans, c.first + 10.0 * j) << c.name << " point " << j;
+            EXPECT_DOUBLE_EQ(mean[j].Xa, c.mean) << c.name << " point " << j;
+            EXPECT_DOUBLE_EQ(mean[j].Xr, c.mean) << c.name << " point " << j;
+        }
+    }
     EXPECT_THROW(PrepareAvg(TCykl{}), CompensationError);
-    EXPECT_THROW(PrepareAvg(Runs({eleven, ten})), CompensationError);
     EXPECT_THROW(PrepareAvg(Runs({TPunkt{}, TPunkt{}})), CompensationError);
-    EXPECT_EQ(PrepareAvg(Runs({ten, ten})).Count(), 10);
+    EXPECT_THROW(PrepareAvg(Runs({ten, TPunkt{}})), CompensationError);
 }
 
 TProstResampleRange Grid(double start, double end, double count, double step = 0, bool byStep = false)

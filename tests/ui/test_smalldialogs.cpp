@@ -345,16 +345,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("expected");
-        QTest::newRow("ok") << true << "250" << 250.0;
-        QTest::newRow("cancel") << false << "250" << 100.0;
-        QTest::newRow("above range") << true << "900" << 500.0;
+        QTest::addColumn<double>("step");
+        QTest::newRow("ok") << true << "250" << 250.0 << 250.0;
+        // A refusal leaves the run's step from the parameters dialog.
+        QTest::newRow("cancel") << false << "250" << 100.0 << 50.0;
+        QTest::newRow("above range") << true << "900" << 500.0 << 500.0;
     }
     void baseLength()
     {
         QFETCH(bool, ok);
         QFETCH(QString, typed);
         QFETCH(double, expected);
+        QFETCH(double, step);
         host.dlugosc = 100.0;
+        StraightnessDistanceCoordinate = {0.0, 1000.0, 50.0};
         old_dlugosc_podstawki_wczytaj_plik = -1.0;
         ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         int metodaWOknie = -1;
@@ -374,6 +378,9 @@ private Q_SLOTS:
         QCOMPARE(tytul, QStringLiteral("Enter the base length"));
         QCOMPARE(host.dlugosc, expected);
         QCOMPARE(old_dlugosc_podstawki_wczytaj_plik, expected);
+        // The points of the next run lie one entered base length apart.
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, step);
+        QCOMPARE(StraightnessDistanceCoordinate.GetPositionOfPoint(2), 2.0 * step);
         QVERIFY(!Is_Form(DlugoscPodstawkaForm()));
         ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
     }

@@ -466,6 +466,9 @@ bool DlugoscPodstawkaOn()
         if (f.exec() == QDialog::Accepted) {
             TOldRealSpinEdit* e = f.WartoscRealSpinEdit;
             wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
+            // The run steps by the base length last entered, here or in the
+            // parameters dialog, so the points agree with the status bar.
+            StraightnessDistanceCoordinate.Interval = wynik;
         }
         dlugosc = wynik;
         old_dlugosc_podstawki_wczytaj_plik = wynik;
