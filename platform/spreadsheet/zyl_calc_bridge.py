@@ -20,6 +20,10 @@ Requests:
   {"op": "close", "terminate": BOOL}
       closes the document; ends the office when this bridge started it and
       TERMINATE is set. End of input does the same with the open's "headless".
+      An office this bridge started and leaves running ends once nothing is
+      open in it: at once when the operator has closed the sheet already,
+      else through a watcher process ("--watch ACCEPT PID") that outlives
+      the program.
 """
 
 import json
@@ -70,6 +74,7 @@ class Bridge:
         self.sheet = None
         self.desktop = None
         self.terminate_on_eof = True
+        self.accept = None
 
     def connect(self, ctx, accept):
         resolver = ctx.ServiceManager.createInstanceWithContext(
@@ -88,6 +93,7 @@ class Bridge:
         if uno is None:
             raise RuntimeError(UNO_ERROR)
         accept = req.get("accept") or ("pipe,name=zyl_calc_%d" % os.getuid())
+        self.accept = accept
         headless = bool(req.get("headless", True))
         timeout = float(req.get("timeout", 30))
         self.terminate_on_eof = headless
@@ -197,6 +203,15 @@ class Bridge:
         return {}
 
     def finish(self, terminate):
+        if self.office is not None and not terminate:
+            # The office this bridge started stays for the sheet it shows,
+            # and no longer than something is open in it: with none (the
+            # operator closed the sheet) it goes now, else a watcher ends it
+            # once the last document is closed.
+            if open_documents(self.desktop) == 0:
+                terminate = True
+            else:
+                self.watch_office()
         if self.doc is not None and terminate:
             try:
                 self.doc.close(True)
@@ -208,7 +223,7 @@ class Bridge:
             if self.desktop is not None:
                 try:
                     self.desktop.terminate()
-                    self.office.wait(timeout=5)
+                    self.office.wait(timeout=3)
                 except subprocess.TimeoutExpired:
                     log("the office did not end in time")
                 except Exception as e:  # the office may be gone already
@@ -225,6 +240,73 @@ class Bridge:
             shutil.rmtree(self.profile, ignore_errors=True)
             self.profile = None
         self.desktop = None
+
+
+    def watch_office(self):
+        # Its own session, so it outlives this helper and the program.
+        try:
+            subprocess.Popen([sys.executable, os.path.abspath(__file__), "--watch", self.accept,
+                              str(self.office.pid)],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, start_new_session=True)
+        except OSError as e:
+            log("the office watcher did not start: %s" % e)
+
+
+def open_documents(desktop):
+    """The documents open in the office; -1 when it cannot be asked."""
+    if desktop is None:
+        return -1
+    try:
+        components = desktop.getComponents().createEnumeration()
+        n = 0
+        while components.hasMoreElements():
+            components.nextElement()
+            n += 1
+        return n
+    except Exception as e:  # the office is gone or going
+        log("asking the office for its documents: %s" % e)
+        return -1
+
+
+def end_office_group(pid):
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except OSError:
+        pass
+
+
+def watch(accept, pid, poll=1.0):
+    """Ends the office at ACCEPT (process group PID) once nothing is open in it."""
+    local = uno.getComponentContext()
+    while True:
+        try:
+            os.kill(pid, 0)
+        except OSError:
+            return 0  # ended by the operator
+        try:
+            resolver = local.ServiceManager.createInstanceWithContext(
+                "com.sun.star.bridge.UnoUrlResolver", local)
+            remote = resolver.resolve("uno:%s;urp;StarOffice.ComponentContext" % accept)
+            desktop = remote.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", remote)
+            if open_documents(desktop) == 0:
+                try:
+                    desktop.terminate()
+                except Exception as e:
+                    log("ending the office: %s" % e)
+                deadline = time.monotonic() + 3
+                while time.monotonic() < deadline:
+                    try:
+                        os.kill(pid, 0)
+                    except OSError:
+                        break
+                    time.sleep(0.1)
+                end_office_group(pid)
+                return 0
+        except NoConnectException:
+            return 0  # no longer listening: going
+        except Exception as e:
+            log("watching the office: %s" % e)
+        time.sleep(poll)
 
 
 def hidden_property(hidden):
@@ -288,4 +370,6 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--watch" and uno is not None:
+        sys.exit(watch(sys.argv[2], int(sys.argv[3])))
     sys.exit(main())
