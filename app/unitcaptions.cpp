@@ -167,6 +167,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
     const QString linDigits = QStringLiteral("LinioweWyswietlaczCyfryUpDown");
     const QString linUnit = QStringLiteral("LinioweWyswietlaczJednostkaValueLabel");
     const QString linStart = QStringLiteral("LinioweParametryPunktStartowyRealSpinEdit");
+    const QString linStartUnit = QStringLiteral("LinioweParametryPunktStartowyJednostkaLabel");
     const QString posDigits = QStringLiteral("PozycjonowanieWyswietlaczMierzonaCyfryUpDown");
     const QString posDisplay = QStringLiteral("PozycjonowanieWyswietlaczMierzonaDisplay");
     const QString posStart = QStringLiteral("PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
@@ -202,6 +203,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         e.value = conv(s.Dystans_Punkt_Startowy);
         ui.setEdit(linStart, e);
         ui.setEnabled(linStart, true);
+        ui.setText(linStartUnit, DystUnitText(s.u));
     };
 
     switch (s.Typ_Pomiar) {
@@ -242,6 +244,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         ui.setEdit(linStart, e);
         ui.setText(linUnit, ut);
         ui.setEnabled(linStart, false);
+        ui.setText(linStartUnit, QString());
         ui.setDigitsMax(QStringLiteral("PredkoscWyswietlaczCyfryUpDown"), d);
         ui.setText(QStringLiteral("PredkoscWyswietlaczJednostkaLabel"),
                    WyswietlString(QStringLiteral("InfoPred")) + QStringLiteral("  [") + ut
@@ -256,6 +259,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         ui.setEdit(linStart, e);
         ui.setText(linUnit, DystUnitText(s.Kat_Unit));
         ui.setEnabled(linStart, s.Is_Rotary_Present);
+        ui.setText(linStartUnit, s.Is_Rotary_Present ? DystUnitText(s.Kat_Unit) : QString());
         ui.setDigitsMax(prDigits, d);
         ui.setText(prUnit, DystUnitText(s.Kat_Unit));
         if (s.Is_Rotary_Present) {
@@ -280,6 +284,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         ui.setEdit(linStart, e);
         ui.setText(linUnit, DystUnitText(s.Wollaston_Unit));
         ui.setEnabled(linStart, false);
+        ui.setText(linStartUnit, QString());
         ui.setDigitsMax(prDigits, d);
         ui.setText(prUnit, DystUnitText(s.Wollaston_Unit));
         break;

@@ -70,6 +70,8 @@ struct Inputs : ILinearInputs {
     std::map<TWeatherField, double> pogoda;
 
     double startPoint() const override { return start; }
+    // The edit shows as many decimals as the reading has digits.
+    int startPointDecimals() const override { return tag; }
     int digits() const override { return tag; }
     int digitsMin() const override { return min; }
     int digitsMax() const override { return max; }

@@ -876,6 +876,114 @@ private Q_SLOTS:
         QCOMPARE(Wollaston_Unit.load(), _um);
     }
 
+    // The operator's digit count is kept per quantity and unit: a unit or
+    // quantity that shows fewer digits does not shorten the choice of the
+    // one the operator comes back to.
+    void digitCountKeptPerUnit_data()
+    {
+        QTest::addColumn<QStringList>("steps");  // "button", "up", "down" or a quantity item
+        QTest::addColumn<QList<int>>("digits");  // shown after each step
+        // Millimetres show 5 at most, micrometres 2, arcseconds 1; start at 4.
+        QTest::newRow("unit button mm, um, mm") << QStringList{"button", "button"} << QList<int>{2, 4};
+        QTest::newRow("distance, rotary, distance") << QStringList{"6", "0"} << QList<int>{1, 4};
+        QTest::newRow("distance, angle, distance") << QStringList{"4", "0"} << QList<int>{1, 4};
+        // A choice made in the narrower unit is that unit's own.
+        QTest::newRow("um chosen lower, then mm and um again")
+            << QStringList{"button", "down", "button", "button"} << QList<int>{2, 1, 4, 1};
+        // A unit not chosen before starts from the last choice.
+        QTest::newRow("mm chosen lower, then um") << QStringList{"down", "button", "button"} << QList<int>{3, 2, 3};
+    }
+    void digitCountKeptPerUnit()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, digits);
+        Fixture fx;
+        TLinearPage& p = *fx.page;
+        QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryUpButton"), Qt::LeftButton);
+        QCOMPARE(p.controller().Cyfry(), 4);
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString& krok = steps[i];
+            if (krok == QLatin1String("button"))
+                QTest::mouseClick(ctl<QPushButton>(p, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
+            else if (krok == QLatin1String("up") || krok == QLatin1String("down"))
+                QTest::mouseClick(ctl<QToolButton>(p, krok == QLatin1String("up") ? "LinioweWyswietlaczCyfryUpButton"
+                                                                                : "LinioweWyswietlaczCyfryDownButton"),
+                                  Qt::LeftButton);
+            else
+                fx.quantity(krok.toInt());
+            QVERIFY2(p.controller().Cyfry() == digits[i], qPrintable(krok + QStringLiteral(": ")
+                                                                   + QString::number(p.controller().Cyfry())));
+            QCOMPARE(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Precision(), digits[i]);
+            QCOMPARE(ProgramSettings().LinearDisplayPrecision, digits[i]);
+        }
+    }
+
+    // The start point is a length: a unit change, through the configuration
+    // (the page restarts afterwards) or the page's own button, shows it in
+    // the new unit, next to that unit's name, and the reading keeps it.
+    void startPointKeepsItsLengthThroughUnitChanges_data()
+    {
+        QTest::addColumn<QStringList>("steps");  // "button", "up", or the unit the configuration applies
+        QTest::newRow("configuration, inch") << QStringList{"inch"};
+        QTest::newRow("configuration, inch and back") << QStringList{"inch", "mm"};
+        QTest::newRow("configuration mils, button to inch") << QStringList{"mils", "button"};
+        QTest::newRow("button, um and back") << QStringList{"button", "button"};
+        QTest::newRow("configuration inch, more digits, mm") << QStringList{"inch", "up", "up", "mm"};
+    }
+    void startPointKeepsItsLengthThroughUnitChanges()
+    {
+        QFETCH(QStringList, steps);
+        Fixture fx;
+        TLinearPage& p = *fx.page;
+        auto* edycja = ctl<TOldRealSpinEdit>(p, "LinioweParametryPunktStartowyRealSpinEdit");
+        auto* jednostka = ctl<QLabel>(p, "LinioweParametryPunktStartowyJednostkaLabel");
+        QCOMPARE(jednostka->text(), QStringLiteral("mm"));
+        edycja->SetValue(10.0);
+        QTest::keyClick(edycja, Qt::Key_Return);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 10.0);
+
+        const QMap<QString, TDystans_Unit> jednostki{
+            {QStringLiteral("mm"), _mm}, {QStringLiteral("inch"), _inch}, {QStringLiteral("mils"), _mils}};
+        for (const QString& krok : steps) {
+            if (krok == QLatin1String("button")) {
+                QTest::mouseClick(ctl<QPushButton>(p, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
+            } else if (krok == QLatin1String("up")) {
+                QTest::mouseClick(ctl<QToolButton>(p, "LinioweWyswietlaczCyfryUpButton"), Qt::LeftButton);
+            } else {
+                // The configuration's Apply, then the page on screen restarts.
+                Dystans_Unit = jednostki.value(krok);
+                fx.form->UstawJednostki();
+                p.LinioweStart();
+            }
+            const TDystans_Unit u = TypDystansUnit(_typ_dystans, false);
+            QVERIFY2(qAbs(Dystans_Punkt_Startowy.load() - 10.0) < 1e-9,
+                     qPrintable(krok + QStringLiteral(": ") + QString::number(Dystans_Punkt_Startowy.load(), 'g', 12)));
+            QCOMPARE(jednostka->text(), DystUnitText(u));
+            const double pokazany = DystToDystUnit(u, 10.0);
+            QVERIFY2(qAbs(edycja->Value() - pokazany) <= 0.5 * std::pow(10.0, -edycja->Precision()) + 1e-12,
+                     qPrintable(krok + QStringLiteral(": ") + edycja->text()));
+            // Taking the edit over again (Enter, leaving it) keeps the length.
+            QTest::keyClick(edycja, Qt::Key_Return);
+            QVERIFY(qAbs(Dystans_Punkt_Startowy.load() - 10.0) < 1e-9);
+        }
+
+        // 200 mm travelled reads 210 mm in the unit shown.
+        TOknoStrony okno(*fx.form, p);
+        TManualResetEvent ev;
+        TSignalThreadEnvironment env;
+        env.okno = &okno;
+        env.wyslij = [](int, int, int, int) {};
+        env.sampleEvent = &ev;
+        TOdczytSygnaluThread t(env);
+        publikuj(2000000000.0);
+        for (int i = 0; i < 3; ++i)
+            t.RunPass(true);
+        auto* d = ctl<TDisplay>(p, "LinioweWyswietlaczDisplay");
+        const double skala = std::pow(10.0, d->Precision());
+        const double oczekiwany = std::round(DystToDystUnit(Dystans_Unit.load(), 210.0) * skala) / skala;
+        QVERIFY2(qAbs(d->Value() - oczekiwany) < 1e-9, qPrintable(d->DisplayText()));
+    }
+
     void digitSelectorStaysInItsRange()
     {
         Fixture fx;

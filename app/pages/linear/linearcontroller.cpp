@@ -39,6 +39,27 @@ int zaokraglij(double v)
     return int(std::nearbyint(v));
 }
 
+// The unit the start point is entered in.
+TDystans_Unit jednostkaStartu()
+{
+    return TypDystansUnit(_typ_dystans, Is_Rotary_Pomiar.load());
+}
+
+// The quantity shown and its unit: the digit count is kept per pair.
+std::pair<int, int> kluczCyfr()
+{
+    const TTyp_Pomiar typ = Typ_Pomiar.load();
+    TDystans_Unit u = Dystans_Unit.load();
+    switch (typ) {
+    case _dystans:
+    case _dystans3d: break;
+    case _predkosc: u = Predkosc_Unit.load(); break;
+    case _kat: u = Kat_Unit.load(); break;
+    case _wollaston: u = Wollaston_Unit.load(); break;
+    }
+    return {int(typ), int(u)};
+}
+
 const QString kExcel = QStringLiteral("Excel.Application");
 const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
 
@@ -46,6 +67,7 @@ const QString kCalc = QStringLiteral("com.sun.star.ServiceManager");
 class TNoInputs final : public ILinearInputs {
 public:
     double startPoint() const override { return ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz; }
+    int startPointDecimals() const override { return 14; }
     int digits() const override { return ProgramSettings().LinearDisplayPrecision; }
     int digitsMin() const override { return 0; }
     int digitsMax() const override { return std::max(0, ProgramSettings().LinearDisplayPrecision); }
@@ -185,7 +207,10 @@ void TLinearController::SettingsToControls()
 
     const int prec = std::max(0, u.LinearDisplayPrecision);
     Q_EMIT digitsMaxChanged(prec);
-    ustawCyfry(prec);
+    zapamietajCyfry(ustawCyfry(prec));
+    // The settings hold the start point in the unit they were saved with.
+    m_jednostkaStartu = jednostkaStartu();
+    m_jednostkaStartuZnana = true;
 
     m_material = IsMaterial(u.LinioweMaterialTypComboBox) ? u.LinioweMaterialTypComboBox : 0;
     Q_EMIT materialShown(m_material, Wspolczynnik_Rozszerzalnosci_Materialu_Table[std::size_t(m_material)] * 1e6,
@@ -274,14 +299,53 @@ int TLinearController::Cyfry() const
     return wejscia().digits();
 }
 
-void TLinearController::ustawCyfry(int tag)
+int TLinearController::ustawCyfry(int tag)
 {
     // The selector's range bounds the digit count also when the maximum
     // shrinks under it (a coarser unit).
     const ILinearInputs& in = wejscia();
     tag = std::clamp(tag, in.digitsMin(), std::max(in.digitsMin(), in.digitsMax()));
+    // The start point edit changes its decimals with the digits: it shows the
+    // number it stood for again, not its rounding padded with zeros.
+    const double start = punktStartowyZEdycji(in.startPoint());
     Q_EMIT digitsChanged(tag);
+    Q_EMIT startPointShown(start);
     ProgramSettings().LinearDisplayPrecision = tag;
+    return tag;
+}
+
+int TLinearController::cyfryJednostki() const
+{
+    const auto it = m_cyfryJednostek.find(kluczCyfr());
+    if (it != m_cyfryJednostek.end())
+        return it->second;
+    return m_cyfryOperatora >= 0 ? m_cyfryOperatora : Cyfry();
+}
+
+void TLinearController::zapamietajCyfry(int tag)
+{
+    m_cyfryJednostek[kluczCyfr()] = tag;
+    m_cyfryOperatora = tag;
+}
+
+double TLinearController::punktStartowyZEdycji(double v) const
+{
+    const double w = ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz;
+    if (!m_jednostkaStartuZnana || m_jednostkaStartu != jednostkaStartu() || !std::isfinite(w))
+        return v;
+    const int miejsca = std::clamp(wejscia().startPointDecimals(), 0, 14);
+    const double polKroku = 0.5 * std::pow(10.0, -miejsca);
+    return std::abs(v - w) <= polKroku * (1.0 + 1e-9) + 1e-12 * std::abs(w) ? w : v;
+}
+
+void TLinearController::punktStartowyWJednostce()
+{
+    const TDystans_Unit u = jednostkaStartu();
+    double& w = ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz;
+    if (m_jednostkaStartuZnana && u != m_jednostkaStartu && std::isfinite(w))
+        w = DystToDystUnit(u, DystUnitToDyst(m_jednostkaStartu, w));
+    m_jednostkaStartu = u;
+    m_jednostkaStartuZnana = true;
 }
 
 void TLinearController::transversePrecision()
@@ -400,7 +464,8 @@ void TLinearController::LinioweMenuButtonClick(double punktStartowy)
             m_hooks.positioningMenuHook();
         return;
     }
-    ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowy;
+    punktStartowyWJednostce();
+    ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = punktStartowyZEdycji(punktStartowy);
     m_okno.changeMeasurementPage(TPage::Menu);
 }
 
@@ -527,13 +592,14 @@ void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
 
 void TLinearController::LinioweWyswietlaczCyfryUpDownChangingEx(int kierunek)
 {
-    ustawCyfry(Cyfry() + (kierunek > 0 ? 1 : -1));
+    zapamietajCyfry(ustawCyfry(Cyfry() + (kierunek > 0 ? 1 : -1)));
 }
 
 void TLinearController::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
 {
-    const double v = wejscia().startPoint();
-    const TDystans_Unit u = TypDystansUnit(_typ_dystans, Is_Rotary_Pomiar.load());
+    punktStartowyWJednostce();
+    const double v = punktStartowyZEdycji(wejscia().startPoint());
+    const TDystans_Unit u = jednostkaStartu();
     const double baza = DystUnitToDyst(u, v);
     Dystans_Punkt_Startowy.store(baza);
     ProgramSettings().Dystans_Punkt_Startowy = baza;

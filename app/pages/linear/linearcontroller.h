@@ -18,7 +18,9 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 class QLabel;
 class QTimer;
@@ -118,6 +120,7 @@ class ILinearInputs {
 public:
     virtual ~ILinearInputs() = default;
     virtual double startPoint() const = 0;  // start point edit, position unit
+    virtual int startPointDecimals() const = 0;  // decimals the start point edit shows
     virtual int digits() const = 0;         // digit selector's tag
     virtual int digitsMin() const = 0;
     virtual int digitsMax() const = 0;
@@ -290,7 +293,19 @@ private:
     bool isSpreadsheet(const QString& serwer) const;
     const ILinearInputs& wejscia() const;
 
-    void ustawCyfry(int tag);
+    // Shows `tag` digits, bounded by the selector's range; returns the count shown.
+    int ustawCyfry(int tag);
+    // The digit count for the quantity and unit now chosen: the operator's
+    // choice for it, else the last one chosen.
+    int cyfryJednostki() const;
+    void zapamietajCyfry(int tag);
+    // The start point number the edit stands for, in the position unit: the
+    // stored one at full length while the edit shows it rounded, else what
+    // the operator typed.
+    double punktStartowyZEdycji(double v) const;
+    // The stored start point number follows the position unit, keeping its
+    // length.
+    void punktStartowyWJednostce();
     void transversePrecision();
     void setSpreadsheet();
     void setSign(bool plus, bool klik);
@@ -324,6 +339,13 @@ private:
     TLowerTab m_dolna = TLowerTab::Optics;
     bool m_excel = false;
     bool m_calc = false;
+    // The digit count the operator chose per quantity and unit: a unit with
+    // a narrower range shows fewer digits without forgetting the choice.
+    std::map<std::pair<int, int>, int> m_cyfryJednostek;
+    int m_cyfryOperatora = -1;  // the last count chosen (none yet: -1)
+    // The unit of the stored start point number (the settings' display value).
+    TDystans_Unit m_jednostkaStartu = _mm;
+    bool m_jednostkaStartuZnana = false;
 };
 
 } // namespace zyl

@@ -163,12 +163,14 @@ void TLinearController::UstawJednostki(IUnitCaptions& ui)
     case _mmHg: Q_EMIT pressureDecimals(2); break;
     case _inHg: Q_EMIT pressureDecimals(3); break;
     }
+    // The page's own start point keeps its length in the new unit.
+    punktStartowyWJednostce();
     // Captions of every page of the window, then the weather to the head.
     const TUnitsState st = UnitsStateFromGlobals();
     zyl::UstawJednostki(st, ui, [this](int c, int r, int dh, int dl) { return wyslij(c, r, dh, dl); });
     if (st.pogoda.BaseTemperatureSensor)
         wykluczCzujniki();
-    ustawCyfry(Cyfry());
+    ustawCyfry(cyfryJednostki());
 }
 
 } // namespace zyl

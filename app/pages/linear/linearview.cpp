@@ -274,8 +274,12 @@ void TLinearView::buildParameters(QWidget* parent)
     LinioweParametryPunktStartowyRealSpinEdit->SetMaxValue(50000.0);
     LinioweParametryPunktStartowyRealSpinEdit->SetPrecision(3);
     LinioweParametryPunktStartowyRealSpinEdit->SetValue(0.0);
+    // The start point is entered in the position unit, which can differ from
+    // the reading's (micrometres read, millimetres entered).
+    LinioweParametryPunktStartowyJednostkaLabel = etykieta("LinioweParametryPunktStartowyJednostkaLabel", QStringLiteral("mm"));
     g->addWidget(etykieta("LinioweParametryPunktStartowyLabel", tr("Start point")), r, 0);
-    g->addWidget(LinioweParametryPunktStartowyRealSpinEdit, r++, 1, 1, 2);
+    g->addWidget(LinioweParametryPunktStartowyRealSpinEdit, r, 1);
+    g->addWidget(LinioweParametryPunktStartowyJednostkaLabel, r++, 2);
     connect(LinioweParametryPunktStartowyRealSpinEdit, &TCustomRealSpinEdit::UpDownChange, this,
             &TLinearView::startPointEntered);
     connect(LinioweParametryPunktStartowyRealSpinEdit, &TCustomRealSpinEdit::Exit, this,

@@ -52,6 +52,7 @@ public:
 
     // ------------------------------------------------ ILinearInputs
     double startPoint() const override;
+    int startPointDecimals() const override;
     int digits() const override;
     int digitsMin() const override;
     int digitsMax() const override;
@@ -200,6 +201,7 @@ private:
 
     QComboBox* LiniowePomiarTypComboBox = nullptr;
     TOldRealSpinEdit* LinioweParametryPunktStartowyRealSpinEdit = nullptr;
+    QLabel* LinioweParametryPunktStartowyJednostkaLabel = nullptr;
     QToolButton* LinioweParametryZnakPlusSpeedButton = nullptr;
     QToolButton* LinioweParametryZnakMinusSpeedButton = nullptr;
     QButtonGroup* m_signGroup = nullptr;

@@ -44,6 +44,11 @@ double TLinearView::startPoint() const
     return LinioweParametryPunktStartowyRealSpinEdit->Value();
 }
 
+int TLinearView::startPointDecimals() const
+{
+    return LinioweParametryPunktStartowyRealSpinEdit->Precision();
+}
+
 int TLinearView::digits() const
 {
     return LinioweWyswietlaczCyfryUpDown->property("Tag").toInt();
