@@ -1,6 +1,7 @@
 #include "app/pages/squarenesssketch.h"
 
 #include "core/language.h"
+#include "platform/chart/segmentbox.h"
 
 #include <QtCore/QLineF>
 #include <QtGui/QFontMetricsF>
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace zyl {
-
-namespace {
-
-// The rectangle `r` meets the segment from `a` to `b`.
-bool crosses(const QRectF& r, QPointF a, QPointF b)
-{
-    if (r.contains(a) || r.contains(b))
-        return true;
-    const QLineF seg(a, b);
-    const QLineF edges[4] = {{r.topLeft(), r.topRight()}, {r.topRight(), r.bottomRight()},
-                             {r.bottomRight(), r.bottomLeft()}, {r.bottomLeft(), r.topLeft()}};
-    for (const QLineF& e : edges)
-        if (seg.intersects(e, nullptr) == QLineF::BoundedIntersection)
-            return true;
-    return false;
-}
-
-} // namespace
 
 void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text, const TSquarenessSketch& sketch,
                            TSquarenessKind kind, bool texts)
@@ -101,7 +84,7 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
             if (room.intersects(c))
                 return false;
         for (const auto& [a, b] : lines)
-            if (crosses(room, a, b))
+            if (SegmentMeetsRect(QLineF(a, b), room))
                 return false;
         return true;
     };

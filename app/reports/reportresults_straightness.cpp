@@ -108,9 +108,14 @@ TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, s
 
 TReportResults SquarenessAngleResults(const QString& katTekst)
 {
+    // Each part of "90° 0' 8" = 41.67 µm/m" on a line of its own, the
+    // caption beside the first, so what follows stays beside its caption.
     TReportResults r;
-    r.captions << L("InfoKatNach", "Angle");
-    r.values << QString(katTekst).replace(QStringLiteral(" = "), QStringLiteral("\n"));
+    const QStringList parts = katTekst.split(QStringLiteral(" = "));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        r.captions << (i == 0 ? L("InfoKatNach", "Angle") : QString());
+        r.values << parts[i];
+    }
     return r;
 }
 

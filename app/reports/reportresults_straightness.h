@@ -34,8 +34,8 @@ TReportResults StraightnessResults(const QString& dsPionowy, const QString& dsPo
 TReportResults FlatnessMapResults(bool koperta, std::optional<double> wartosc, std::optional<double> sigma,
                                   TDystans_Unit jednostka, const QStringList& brakujace = {});
 
-// The parallelism and squareness block: "InfoKatNach" and the angle text
-// with every " = " turned into a line break.
+// The parallelism and squareness block: "InfoKatNach" and the angle text,
+// a line for each part between its " = ", captions level with their values.
 TReportResults SquarenessAngleResults(const QString& katTekst);
 
 // The evaluation the results come from, under them after an empty line:

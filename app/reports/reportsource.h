@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace zyl {
 
@@ -33,9 +34,17 @@ struct TReportSource {
     int page = 0;               // number of the page on screen
     TDane_Maszyna machine;      // the main window's machine data
     bool rotary = false;        // rotary axis measurement
+    // The record of the one file chart page RepeatPageCounter (index + 1)
+    // shows where the document's files are each of their own (parallelism
+    // and squareness: a file per axis); `machine` then names them all.
+    // Unset: the page prints `machine`.
+    std::array<std::optional<TDane_Maszyna>, 3> chartMachines;
     // Page 10's kind (flatness, parallelism, squareness or none).
     TTyp_Pomiar_Rownoleglosc parallelismKind = _brak;
 
+    // What the evaluation left out ("Left out of the evaluation: run 2
+    // ..."), printed ahead of the notes; empty: nothing.
+    QString evaluationNote;
     // The text behind "Standard: " (empty: no standard line). The
     // positioning pages print it on their first parameters page only.
     QString normText;

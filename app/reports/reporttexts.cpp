@@ -4,6 +4,7 @@
 #include "app/reports/reportsource.h"
 #include "core/language.h"
 #include "core/machinedata.h"
+#include "core/numberformat.h"
 #include "core/units.h"
 #include "platform/report/reportlayout.h"
 
@@ -122,30 +123,45 @@ QString PrepareMeasurementConditionsData(const TReportSource& s)
         .join(QLatin1Char('\n'));
 }
 
-QString ReportMeasurementDateText(const QString& recorded)
+QString ReportMeasurementDateText(const QString& recorded, const QLocale& locale)
 {
-    const QDateTime when = MachineDataDateTime(recorded);
-    return when.isValid() ? ReportDateText(when) + QLatin1Char(' ') + ReportTimeText(when) : recorded;
+    const QDateTime when = MachineDataDateTime(recorded, locale);
+    if (!when.isValid())
+        return recorded;
+    // A record names no locale: "4/3/26" is 3 April to a month-first reader
+    // and 4 March to a day-first one. Such a text prints as it is; only a
+    // text that one reading fits is rewritten (a day past the 12th, or a
+    // full year first, which only year-month-day writes).
+    const QDate d = when.date();
+    const bool yearFirst = recorded.simplified().startsWith(QString::number(d.year()));
+    if (!yearFirst && d.day() <= 12 && d.day() != d.month())
+        return recorded;
+    return ReportDateText(when) + QLatin1Char(' ') + ReportTimeText(when);
 }
 
 QString ReportTemperatureText(const QString& recorded)
 {
-    // "20.0 °C", "20,00 °F", or a range "19.9 - 20.1 °C".
+    // "20.0 °C", "20,00 °F", or a range "19.9 - 20.1 °C": the digits stored
+    // print, only the blanks and the decimal sign take the program's form.
     static const QRegularExpression form(QStringLiteral(
         "^\\s*(-?\\d+(?:[.,]\\d+)?)(?:\\s*-\\s*(-?\\d+(?:[.,]\\d+)?))?\\s*(\u00B0[CF])\\s*$"));
     const QRegularExpressionMatch m = form.match(recorded);
     if (!m.hasMatch())
         return recorded;
-    const TTemperatura_Unit unit = m.captured(3) == TEMPERATURA_UNIT_STRING[_stF] ? _stF : _stC;
-    const auto celsius = [unit](double v) { return unit == _stF ? Temp_F_C(v) : v; };
-    const std::optional<double> a = number(m.captured(1));
-    if (!a)
-        return recorded;
+    const QChar sep = decimalSeparator();
+    const auto digits = [sep](QString t) {
+        return t.replace(QLatin1Char('.'), sep).replace(QLatin1Char(','), sep);
+    };
+    const QString unit = QLatin1Char(' ') + m.captured(3);
     if (m.captured(2).isEmpty())
-        return TempToStr(unit, celsius(*a));
+        return digits(m.captured(1)) + unit;
+    const std::optional<double> a = number(m.captured(1));
     const std::optional<double> b = number(m.captured(2));
-    // The range prints lowest first, as TempToStr writes it.
-    return b ? TempToStr(unit, celsius(std::max(*a, *b)), celsius(std::min(*a, *b))) : recorded;
+    if (!a || !b)
+        return recorded;
+    // The range prints lowest first, as the program writes its own.
+    const bool swap = *b < *a;
+    return digits(m.captured(swap ? 2 : 1)) + QStringLiteral(" - ") + digits(m.captured(swap ? 1 : 2)) + unit;
 }
 
 } // namespace zyl

@@ -2,6 +2,7 @@
 // The standard line, the results and the measurement conditions of a
 // report's parameters block. Captions and values pair up line by line.
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 namespace zyl {
@@ -15,9 +16,10 @@ QString PrepareMeasurementConditionsHeaders(const TReportSource& s);
 QString PrepareMeasurementConditionsData(const TReportSource& s);
 
 // A record's measurement date and temperatures as every document prints
-// them: the date in the form of the print date, a temperature or a range
-// of them as the program writes its own; a text of another kind as it is.
-QString ReportMeasurementDateText(const QString& recorded);
+// them: the date in the form of the print date where its text, read in
+// `locale`, can be no other date; a temperature or a range of them with the
+// digits stored; a text of another kind as it is.
+QString ReportMeasurementDateText(const QString& recorded, const QLocale& locale = QLocale::system());
 QString ReportTemperatureText(const QString& recorded);
 
 // The "report" kind of the title page for the page on screen (empty: none).

@@ -84,31 +84,20 @@ bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix
     return true;
 }
 
-// One record for several measurements: each field the value they share, or
-// their different values in turn ("--" when none has one).
-TDane_Maszyna sharedRecord(std::initializer_list<const TDane_Maszyna*> records)
-{
-    TDane_Maszyna r;
-    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Nazwa, &TDane_Maszyna::Nr_Seryjny, &TDane_Maszyna::Os,
-                                          &TDane_Maszyna::Data, &TDane_Maszyna::Operator, &TDane_Maszyna::Firma}) {
-        QStringList values;
-        for (const TDane_Maszyna* m : records) {
-            const QString value = (m->*field).trimmed();
-            if (!value.isEmpty() && value != QStringLiteral("--") && !values.contains(value))
-                values << value;
-        }
-        r.*field = values.isEmpty() ? QStringLiteral("--") : values.join(QStringLiteral(", "));
-    }
-    return r;
-}
-
 // The variables every template may use; true when `n` was one of them.
 bool shared(const QString& n, QVariant& v)
 {
     if (fixed(n, v))
         return true;
     const TReportSource* s = CurrentReportSource();
-    return s && machineData(n, s->machine, QString(), v);
+    if (!s || !machineData(n, s->machine, QString(), v))
+        return false;
+    // Runs the results leave out are said where the notes are.
+    if (is(n, "comments") && !s->evaluationNote.isEmpty()) {
+        const QString notes = v.toString();
+        v = notes.isEmpty() ? s->evaluationNote : s->evaluationNote + QLatin1Char('\n') + notes;
+    }
+    return true;
 }
 
 // The four texts of the parameters block and the standard line.
@@ -375,6 +364,9 @@ void fillFlatnessTable(TReportCrossTable& t)
     const TReportSource* s = CurrentReportSource();
     if (!s)
         return;
+    // The headers are positions in the position unit: its decimals, not the
+    // digits of a diagonal's length.
+    t.setHeaderFormat([u = s->positionUnit](double v) { return withoutNegativeZero(DystToStr(u, DystUnitToDyst(u, v))); });
     for (int i = 0; i < s->flatnessX.size(); ++i)
         for (int j = 0; j < s->flatnessY.size(); ++j) {
             const double cell = i < s->flatnessCells.size() && j < s->flatnessCells[i].size()
@@ -403,6 +395,21 @@ QString statsText(int choice)
 
 } // namespace
 
+TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDane_Maszyna base)
+{
+    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Nazwa, &TDane_Maszyna::Nr_Seryjny, &TDane_Maszyna::Os,
+                                          &TDane_Maszyna::Data, &TDane_Maszyna::Operator, &TDane_Maszyna::Firma}) {
+        QStringList values;
+        for (const TDane_Maszyna* m : records) {
+            const QString value = (m->*field).trimmed();
+            if (!value.isEmpty() && value != QStringLiteral("--") && !values.contains(value))
+                values << value;
+        }
+        base.*field = values.isEmpty() ? QStringLiteral("--") : values.join(QStringLiteral(", "));
+    }
+    return base;
+}
+
 void InstallReportValueHandlers(TReportForm& form)
 {
     TReportForm* f = &form;
@@ -425,6 +432,13 @@ void InstallReportValueHandlers(TReportForm& form)
             v = subtitle(*s, f->RepeatPageCounter);
     });
     form.ChartPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
+        // A page that shows one file of several names that file.
+        const TReportSource* s = CurrentReportSource();
+        const int r = f->RepeatPageCounter;
+        if (s && r >= 1 && r <= int(s->chartMachines.size()))
+            if (const std::optional<TDane_Maszyna>& own = s->chartMachines[std::size_t(r - 1)])
+                if (machineData(n, *own, QString(), v))
+                    return;
         if (shared(n, v))
             return;
         if (is(n, "chartsubtitle"))
@@ -512,7 +526,7 @@ void InstallReportValueHandlers(TReportForm& form)
                 return;
         }
         // The first page names the machine of the three measurements.
-        machineData(n, sharedRecord({&f->MachineData1, &f->MachineData2, &f->MachineData3}), QString(), v);
+        machineData(n, ReportSharedRecord({&f->MachineData1, &f->MachineData2, &f->MachineData3}), QString(), v);
     });
     // Rows of the measurement table: as many points as the current series has.
     auto points = [f] {

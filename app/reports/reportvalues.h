@@ -3,9 +3,18 @@
 // the title, parameters, chart, table and simple templates, read from the
 // current report source (reportsource.h) and the holder's state.
 
+#include "core/machinedata.h"
+
+#include <QtCore/QList>
+
 namespace zyl {
 
 class TReportForm;
+
+// One record for several measurements: each of machine, serial number,
+// axis, date, operator and company the value they share, or their different
+// values in turn ("--" when none has one); every other field from `base`.
+TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDane_Maszyna base = {});
 
 // Binds the handlers and the table's dataset handlers to `form`'s
 // templates; once, after the templates are loaded.

@@ -1,6 +1,8 @@
 #include "platform/chart/polarchart.h"
 #include "platform/chart/chartinternal.h"
+#include "platform/chart/segmentbox.h"
 
+#include <QtCore/QLineF>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -54,9 +56,9 @@ TLayout layoutFor(const QRectF& target, bool title, int legendCount)
 
 // The box of a ring's value, `w` by `h`, right of the vertical spoke at the
 // top of the ring of radius `r` round `c`, clear of that ring: standing on
-// it, or for the outer ring (whose outside holds the angles) hanging inside
-// it with its corners a pen's width or two from the ring however far the
-// ring curves down across the text.
+// it, or (`inside`, for a ring whose outside is taken) hanging inside it
+// with its corners a pen's width or two from the ring however far the ring
+// curves down across the text.
 QRectF ringLabelBox(const QPointF& c, double r, double w, double h, double unit, bool inside)
 {
     const double left = c.x() + unit * 3.0;
@@ -75,6 +77,30 @@ QRectF outsideBox(const QPointF& c, double r, double rad, double w, double h, do
     const double dx = std::cos(rad), dy = -std::sin(rad);
     const double k = r + std::abs(dx) * w / 2.0 + std::abs(dy) * h / 2.0 + gap;
     return QRectF(c.x() + dx * k - w / 2.0, c.y() + dy * k - h / 2.0, w, h);
+}
+
+// How far the corner of `box` farthest from `c` lies.
+double farthestCorner(const QPointF& c, const QRectF& box)
+{
+    double d = 0.0;
+    for (const QPointF& q : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        d = std::max(d, QLineF(c, q).length());
+    return d;
+}
+
+// The box of a text `w` by `h` just inside the ring of radius `r` round `c`
+// at `rad`: drawn in along the spoke until every corner is `gap` inside the
+// ring. Empty where the ring is too small to hold it.
+QRectF insideBox(const QPointF& c, double r, double rad, double w, double h, double gap)
+{
+    const double dx = std::cos(rad), dy = -std::sin(rad);
+    const double step = std::max(0.5, gap / 2.0);
+    for (double k = r - gap - std::abs(dx) * w / 2.0 - std::abs(dy) * h / 2.0; k >= 0.0; k -= step) {
+        const QRectF box(c.x() + dx * k - w / 2.0, c.y() + dy * k - h / 2.0, w, h);
+        if (farthestCorner(c, box) <= r - gap)
+            return box;
+    }
+    return {};
 }
 
 } // namespace
@@ -381,7 +407,9 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         p.drawText(outsideBox(c, R, rad, fm.horizontalAdvance(text), fm.height(), l.fontPx * 0.3), Qt::AlignCenter,
                    text);
     }
-    // Series: lines only; a non-finite point breaks the line.
+    // Series: lines only; a non-finite point breaks the line. The pieces
+    // drawn are kept: the ring values stand clear of them.
+    QList<QLineF> drawn;
     for (const auto& s : series_) {
         if (!s->active() || s->points().empty())
             continue;
@@ -392,8 +420,11 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         QPolygonF run;
         bool broken = false;
         const auto flush = [&] {
-            if (run.size() > 1)
+            if (run.size() > 1) {
                 p.drawPolyline(run);
+                for (qsizetype i = 1; i < run.size(); ++i)
+                    drawn << QLineF(run[i - 1], run[i]);
+            }
             run.clear();
         };
         for (const TPolarPoint& pt : s->points()) {
@@ -411,22 +442,42 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         flush();
     }
 
-    // Ring values last, each inside its ring (the outer one clear of the 90
-    // degree label) with the whole box clear of the ring's curve, on a white
-    // ground: a series may pass behind a value, never through its words.
-    // Outermost first; where rings stand closer than a line of text, a
-    // value that would cover one already there is left out.
+    // Ring values last, on a white ground that hides the grid behind them.
+    // Each stands beside its own ring, inside the outer circle (whose
+    // outside holds the angles), clear of every value already placed and of
+    // the series: first right of the vertical spoke at the top, else the
+    // nearest place round the ring that is free. Outermost first; a value
+    // with no free place is left out.
     p.setPen(QColor(80, 80, 80));
+    const double gap = l.unit * 2.0;
     QList<QRectF> placed;
+    const auto freeBox = [&](const QRectF& box) {
+        if (box.isEmpty() || farthestCorner(c, box) > R - gap)
+            return false;
+        const QRectF apart = box.adjusted(-gap, -gap, gap, gap);
+        if (std::any_of(placed.cbegin(), placed.cend(), [&apart](const QRectF& b) { return b.intersects(apart); }))
+            return false;
+        // A series may run along the ring, as close to the words as the ring.
+        const QRectF clear = box.adjusted(-l.unit, -l.unit, l.unit, l.unit);
+        return std::none_of(drawn.cbegin(), drawn.cend(), [&clear](const QLineF& d) { return SegmentMeetsRect(d, clear); });
+    };
     for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {
         const QString text = unit_.isEmpty() ? labelText(*it) : labelText(*it) + QLatin1Char(' ') + unit_;
         const double r = valueRadius(*it, R);
-        const QRectF box = ringLabelBox(c, r, fm.horizontalAdvance(text), fm.height(), l.unit, r >= R - 0.5);
-        if (std::any_of(placed.cbegin(), placed.cend(), [&box](const QRectF& b) { return b.intersects(box); }))
+        const double w = fm.horizontalAdvance(text), h = fm.height();
+        QList<QRectF> candidates{ringLabelBox(c, r, w, h, l.unit, false), ringLabelBox(c, r, w, h, l.unit, true)};
+        for (int k = 1; k <= 72; ++k)
+            for (double a : {90.0 - 2.5 * k, 90.0 + 2.5 * k}) {
+                candidates << outsideBox(c, r, a * kDegToRad, w, h, gap) << insideBox(c, r, a * kDegToRad, w, h, gap);
+                if (k == 72)
+                    break; // 270 degrees once
+            }
+        const auto at = std::find_if(candidates.cbegin(), candidates.cend(), freeBox);
+        if (at == candidates.cend())
             continue;
-        placed << box;
-        p.fillRect(box, Qt::white);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        placed << *at;
+        p.fillRect(*at, Qt::white);
+        p.drawText(*at, Qt::AlignLeft | Qt::AlignTop, text);
     }
 
     // Legend: two entries a row under the plot.

@@ -74,8 +74,16 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     // A header number as printed: shortest form, '.' separator.
     static QString headerText(double v);
+    // How the filler wants its headers printed (the unit's decimals);
+    // without one they print as headerText writes them.
+    void setHeaderFormat(std::function<QString(double)> format) { m_headerFormat = std::move(format); }
+    QString rowHeader(int rowIndex) const { return header(m_rows.value(rowIndex)); }
+    QString columnHeader(int columnIndex) const { return header(m_columns.value(columnIndex)); }
 
 private:
+    QString header(double v) const { return m_headerFormat ? m_headerFormat(v) : headerText(v); }
+
+    std::function<QString(double)> m_headerFormat;
     QList<double> m_rows;    // sorted
     QList<double> m_columns; // as given
     QHash<QPair<double, double>, QString> m_cells;

@@ -514,11 +514,11 @@ private:
                 const int c1 = std::min(nc, c0 + perBlock);
                 cell(x0, m_y, rw, ch, QString(), o.headerFont, true);
                 for (int c = c0; c < c1; ++c)
-                    cell(x0 + rw + (c - c0) * cw, m_y, cw, ch, TReportCrossTable::headerText(table.columns()[c]),
+                    cell(x0 + rw + (c - c0) * cw, m_y, cw, ch, table.columnHeader(c),
                          o.headerFont, true);
                 m_y += ch;
                 for (int rr = r; rr < r + block; ++rr) {
-                    cell(x0, m_y, rw, ch, TReportCrossTable::headerText(table.rows()[rr]), o.headerFont, true);
+                    cell(x0, m_y, rw, ch, table.rowHeader(rr), o.headerFont, true);
                     for (int c = c0; c < c1; ++c)
                         cell(x0 + rw + (c - c0) * cw, m_y, cw, ch, table.cell(rr, c), o.font, false);
                     m_y += ch;

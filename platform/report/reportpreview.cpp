@@ -153,15 +153,24 @@ int TReportPagesView::currentPage() const
     return m_current;
 }
 
-int TReportPagesView::pageAtTop() const
+int TReportPagesView::pageInView() const
 {
     if (m_rects.isEmpty())
         return -1;
+    // The page that fills most of the view: with a whole page in sight the
+    // edge of the one before it at the top is not what is shown.
     const int top = verticalScrollBar()->value();
-    for (int i = 0; i < m_rects.size(); ++i)
-        if (m_rects[i].bottom() >= top)
-            return i;
-    return int(m_rects.size()) - 1;
+    const int bottom = top + viewport()->height();
+    int best = 0;
+    int bestSeen = -1;
+    for (int i = 0; i < m_rects.size(); ++i) {
+        const int seen = std::min(bottom, m_rects[i].bottom() + 1) - std::max(top, m_rects[i].top());
+        if (seen > bestSeen) {
+            best = i;
+            bestSeen = seen;
+        }
+    }
+    return best;
 }
 
 void TReportPagesView::setCurrent(int index)
@@ -220,7 +229,7 @@ void TReportPagesView::scrollContentsBy(int, int)
 {
     viewport()->update();
     if (!m_navigating)
-        setCurrent(pageAtTop());
+        setCurrent(pageInView());
 }
 
 void TReportPagesView::wheelEvent(QWheelEvent* e)

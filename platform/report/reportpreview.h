@@ -62,7 +62,7 @@ protected:
 private:
     double pxPerMm() const;
     void relayout();
-    int pageAtTop() const;
+    int pageInView() const;
     void setCurrent(int index);
 
     const TReportDocument& m_doc;

@@ -732,6 +732,61 @@ private Q_SLOTS:
         QCOMPARE(f.page->LiczbaCykli(), 1);
     }
 
+    // A bidirectional test stopped after its forward run: the first run is
+    // evaluated forward only and the others are left out. The paper says
+    // which runs were left out, as the page does, and the chart's legend
+    // names only the series drawn, on screen and on paper.
+    void aTestStoppedAfterItsForwardRunPrintsWhatWasLeftOut_data()
+    {
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<int>("wykres"); // the chart's page
+        QTest::addRow("simple") << int(QMessageBox::Yes) << 0;
+        QTest::addRow("standard") << int(QMessageBox::No) << 2;
+        QTest::addRow("extended") << int(QMessageBox::Cancel) << 2;
+    }
+    void aTestStoppedAfterItsForwardRunPrintsWhatWasLeftOut()
+    {
+        QFETCH(int, odpowiedz);
+        QFETCH(int, wykres);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Fixture f(3);
+        for (int c = 0; c < f.form->Cykl.Count(); ++c)
+            for (TP& p : f.form->Cykl[c].Punkt)
+                p.Xr = kNotMeasuredYet;
+        f.form->resize(1024, 720);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.raport(_ISO_2014);
+        QCOMPARE(f.page->LiczbaCykli(), 1);
+        const QString tekst = QStringLiteral("Left out of the evaluation: run 2 (no reverse value at 5 of 5 points), "
+                                             "run 3 (no reverse value at 5 of 5 points)");
+        QCOMPARE(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportPominieteLabel").text(), tekst);
+
+        const QStringList drawn{"Forward measurements", "Forward mean", "Forward mean +/-2 Sigma"};
+        QLegend* l = testsupport::child<TChart>(*f.page, "PozycjonowanieRaportWykresChart").chart()->legend();
+        QStringList widoczne;
+        for (QLegendMarker* m : l->markers())
+            if (m->isVisible() && m->series()->isVisible())
+                widoczne << m->label();
+        QCOMPARE(widoczne, drawn);
+
+        testsupport::Reports r(odpowiedz);
+        r.pdf = testsupport::reportPdfPath(QStringLiteral("positioning-forward-only-%1.pdf")
+                                               .arg(QString::fromLatin1(QTest::currentDataTag())));
+        testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").click();
+        const QString text = testsupport::pdfText(r.pdf);
+        QVERIFY2(text.simplified().contains(tekst), qPrintable(text));
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() > wykres);
+        for (const QString& w : drawn)
+            QVERIFY2(pages[wykres].contains(w), qPrintable(w + QStringLiteral(": ") + pages[wykres]));
+        for (const char* nie : {"Reverse measurements", "Reverse mean", "Bidirectional mean"})
+            QVERIFY2(!pages[wykres].contains(QLatin1String(nie)), qPrintable(QLatin1String(nie) + QStringLiteral(": ") + pages[wykres]));
+        if (wykres > 0)
+            QVERIFY2(!pages[wykres].contains(QStringLiteral("Reversal")), qPrintable(pages[wykres]));
+    }
+
     void oneWayTest()
     {
         Pozycjonowanie_Pomiar_Jednokierunkowy = true;

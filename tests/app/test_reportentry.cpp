@@ -12,6 +12,8 @@
 #include "app/reports/reportresults_positioning.h"
 #include "core/datamodel.h"
 #include "core/global.h"
+#include "core/numberformat.h"
+#include "core/units.h"
 #include "platform/chart/chart.h"
 #include "platform/report/reportpaint.h"
 #include "tests/support/pdftext.h"
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void tablePrintsNoRowAStoreDoesNotHold();
     void straightnessMeanTableFollowsTheRuns();
     void flatnessCrossTableRoundsAndLeavesNoValueEmpty();
+    void flatnessCrossTableHeadsPositionsWithTheUnitsDecimals_data();
+    void flatnessCrossTableHeadsPositionsWithTheUnitsDecimals();
     void kindTextsByPage_data();
     void kindTextsByPage();
     void dp3dReportPrintsStatisticsChoice_data();
@@ -613,9 +617,48 @@ void TestReportEntry::flatnessCrossTableRoundsAndLeavesNoValueEmpty()
     const QStringList table = m_shown.texts(3);
     QVERIFY2(table.contains(QStringLiteral("Flatness measurement table")), qPrintable(table.join(QLatin1Char('|'))));
     // Corner, column headers, then each row header with its cells.
-    QVERIFY2(table.join(QLatin1Char('|')).contains(QStringLiteral("||0|25|75|0|13||-3|50|0|7||")),
-             qPrintable(table.join(QLatin1Char('|'))));
+    const auto mm = [](double v) { return DystToStr(_mm, v); };
+    const QString expected = QStringLiteral("||%1|%2|%3|%1|13||-3|%4|0|7||").arg(mm(0), mm(25), mm(75), mm(50));
+    QVERIFY2(table.join(QLatin1Char('|')).contains(expected), qPrintable(table.join(QLatin1Char('|'))));
     QVERIFY(!table.join(QLatin1Char('|')).contains(QStringLiteral("2147483647")));
+}
+
+// The positions along a diagonal are lengths with as many digits as a
+// double holds: the headings print them with the position unit's decimals.
+void TestReportEntry::flatnessCrossTableHeadsPositionsWithTheUnitsDecimals_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QList<double>>("positions"); // in the unit
+    QTest::addColumn<QStringList>("headings");
+    QTest::addRow("mm, diagonal") << int(_mm) << QList<double>{0.0, 70.7106781187, 141.421356237}
+                                  << QStringList{"0.0000", "70.7107", "141.4214"};
+    QTest::addRow("inch, diagonal") << int(_inch) << QList<double>{0.0, 2.78388496531, 5.56776993063}
+                                    << QStringList{"0.000000", "2.783885", "5.567770"};
+    QTest::addRow("mm, below zero") << int(_mm) << QList<double>{-0.00001, 12.5} << QStringList{"0.0000", "12.5000"};
+}
+
+void TestReportEntry::flatnessCrossTableHeadsPositionsWithTheUnitsDecimals()
+{
+    QFETCH(int, unit);
+    QFETCH(QList<double>, positions);
+    QFETCH(QStringList, headings);
+    TReportSource s;
+    s.page = TPage::Flatness;
+    s.parallelismKind = _plaskosc;
+    s.positionUnit = TDystans_Unit(unit);
+    s.flatnessX = positions;
+    s.flatnessY = positions;
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        s.flatnessCells << QList<double>(positions.size(), 1.0);
+    m_extAnswer = QMessageBox::Yes;
+    QCOMPARE(RaportDrukowanieWykresOn(false, nullptr, QStringLiteral("Flatness map"), QString(), s),
+             TReportOutcome::Previewed);
+    const QStringList table = m_shown.texts(m_shown.pageCount() - 1);
+    const QString all = table.join(QLatin1Char('|'));
+    for (QString h : headings) {
+        h.replace(QLatin1Char('.'), decimalSeparator());
+        QVERIFY2(table.count(h) == 2, qPrintable(h + QStringLiteral(" in ") + all)); // a row and a column
+    }
 }
 
 void TestReportEntry::kindTextsByPage_data()

@@ -1,7 +1,7 @@
 // What the report pages print around their values, document by document:
-// the standard's band only where there is a standard, and one form of the
-// measurement date, the print date and the temperatures whatever form the
-// record holds them in.
+// the standard's band only where there is a standard, one form of the
+// measurement date and the print date where the record's date reads as one
+// date, and the temperatures with the digits the record holds.
 
 #include "app/page.h"
 #include "app/reports/reportentry.h"
@@ -65,8 +65,10 @@ private Q_SLOTS:
     void aBandOnlyWhereThereIsAStandard();
     void oneDateAndTemperatureFormInEveryDocument_data();
     void oneDateAndTemperatureFormInEveryDocument();
-    void recordedTemperaturesPrintAsTheProgramWritesThem_data();
-    void recordedTemperaturesPrintAsTheProgramWritesThem();
+    void recordedTemperaturesPrintWithTheirStoredDigits_data();
+    void recordedTemperaturesPrintWithTheirStoredDigits();
+    void aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate_data();
+    void aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate();
 
 private:
     TReportDocument print(const TReportSource& s, TDocument d);
@@ -185,9 +187,9 @@ void TestReportForms::aBandOnlyWhereThereIsAStandard()
 }
 
 // A record stamped by the program at the end of a measurement and one read
-// from a file that holds the date and temperatures in another form print
-// alike in every kind of document: the measurement date as the print date
-// is written, each temperature as the program writes its own.
+// from a file that holds the date in another form print it alike in every
+// kind of document, as the print date is written; each temperature prints
+// the digits it holds.
 void TestReportForms::oneDateAndTemperatureFormInEveryDocument_data()
 {
     QTest::addColumn<int>("page");
@@ -242,7 +244,11 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
         all << doc.texts(p);
     const QString text = all.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("Measurement date: 2024-05-14 10:32:17")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")), qPrintable(text));
+    // The temperatures keep the digits they were stored with, a range
+    // lowest first.
+    const QString temperatures = stamped ? QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")
+                                         : QStringLiteral("19.9 - 20.1 \u00B0C\n20.2 - 20.3 \u00B0C\n20.0 \u00B0C");
+    QVERIFY2(text.contains(temperatures), qPrintable(text));
     // The print date on the same page reads in the same form.
     static const QRegularExpression printed(QStringLiteral("^Print date:\\s+\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     bool printDate = false;
@@ -251,30 +257,85 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
     QVERIFY2(printDate, qPrintable(text));
 }
 
-// A recorded temperature in another form (one decimal, a comma, a range
-// highest first) prints as the program writes its own, in the unit it
-// names; a text that is not a temperature prints as it is.
-void TestReportForms::recordedTemperaturesPrintAsTheProgramWritesThem_data()
+// A recorded temperature prints the digits it was stored with, whatever
+// the weather station setting of the printing machine: only the blank
+// before the unit and the decimal sign take one form, and a range reads
+// lowest first; a text that is not a temperature prints as it is.
+void TestReportForms::recordedTemperaturesPrintWithTheirStoredDigits_data()
 {
     QTest::addColumn<QString>("recorded");
+    QTest::addColumn<bool>("highResolution");
     QTest::addColumn<QString>("printed");
-    QTest::addRow("one decimal") << QStringLiteral("20.0 \u00B0C") << QStringLiteral("20.00 \u00B0C");
-    QTest::addRow("comma") << QStringLiteral("20,5 \u00B0C") << QStringLiteral("20.50 \u00B0C");
-    QTest::addRow("no blank") << QStringLiteral("19.875\u00B0C") << QStringLiteral("19.88 \u00B0C");
-    QTest::addRow("fahrenheit") << QStringLiteral("68.0 \u00B0F") << QStringLiteral("68.00 \u00B0F");
-    QTest::addRow("below zero") << QStringLiteral("-5.5 \u00B0C") << QStringLiteral("-5.50 \u00B0C");
-    QTest::addRow("range, highest first") << QStringLiteral("20.12 - 20.1 \u00B0C")
-                                          << QStringLiteral("20.10 - 20.12 \u00B0C");
-    QTest::addRow("not measured") << QStringLiteral("--") << QStringLiteral("--");
-    QTest::addRow("no unit") << QStringLiteral("20.0") << QStringLiteral("20.0");
-    QTest::addRow("empty") << QString() << QString();
+    for (bool hr : {false, true}) {
+        const char* station = hr ? "high-resolution station" : "standard station";
+        QTest::addRow("one decimal, %s", station) << QStringLiteral("20.0 \u00B0C") << hr << QStringLiteral("20.0 \u00B0C");
+        QTest::addRow("two decimals, %s", station) << QStringLiteral("20.10 \u00B0C") << hr << QStringLiteral("20.10 \u00B0C");
+        QTest::addRow("three decimals, %s", station) << QStringLiteral("20.123 \u00B0C") << hr << QStringLiteral("20.123 \u00B0C");
+        QTest::addRow("comma, %s", station) << QStringLiteral("20,5 \u00B0C") << hr << QStringLiteral("20.5 \u00B0C");
+        QTest::addRow("no blank, %s", station) << QStringLiteral("19.875\u00B0C") << hr << QStringLiteral("19.875 \u00B0C");
+        QTest::addRow("fahrenheit, %s", station) << QStringLiteral("68.0 \u00B0F") << hr << QStringLiteral("68.0 \u00B0F");
+        QTest::addRow("below zero, %s", station) << QStringLiteral("-5.5 \u00B0C") << hr << QStringLiteral("-5.5 \u00B0C");
+        QTest::addRow("range, highest first, %s", station) << QStringLiteral("20.12 - 20.1 \u00B0C") << hr
+                                                            << QStringLiteral("20.1 - 20.12 \u00B0C");
+        QTest::addRow("range with commas, %s", station) << QStringLiteral("19,9-20,125 \u00B0C") << hr
+                                                        << QStringLiteral("19.9 - 20.125 \u00B0C");
+    }
+    QTest::addRow("not measured") << QStringLiteral("--") << false << QStringLiteral("--");
+    QTest::addRow("no unit") << QStringLiteral("20.0") << false << QStringLiteral("20.0");
+    QTest::addRow("empty") << QString() << false << QString();
 }
 
-void TestReportForms::recordedTemperaturesPrintAsTheProgramWritesThem()
+void TestReportForms::recordedTemperaturesPrintWithTheirStoredDigits()
 {
     QFETCH(QString, recorded);
+    QFETCH(bool, highResolution);
     QFETCH(QString, printed);
-    QCOMPARE(ReportTemperatureText(recorded), printed);
+    m_globals.set(Is_HR_Meteo, highResolution);
+    QCOMPARE(ReportTemperatureText(recorded), QString(printed).replace(QLatin1Char('.'), decimalSeparator()));
+}
+
+// A record's date is written in the recording machine's locale and read in
+// the printing machine's. It is rewritten into the one form of the print
+// date only where its text cannot be another date; "4/3/26" (3 April from
+// a month-first locale) prints as stored under a day-first one, and the
+// other way round, never as a date that looks certain and is not.
+void TestReportForms::aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("rewritten");
+    const QDate april3(2026, 4, 3);
+    const QDate april13(2026, 4, 13);
+    const QDate march3(2026, 3, 3);
+    const char* dayFirst[] = {"en_AU", "en_NZ", "en_IN", "en_SG"};
+    for (const char* l : dayFirst) {
+        QTest::addRow("3 April, en_US read in %s", l) << "en_US" << l << april3 << false;
+        QTest::addRow("3 April, %s read in en_US", l) << l << "en_US" << april3 << false;
+        QTest::addRow("3 April, %s read in %s", l, l) << l << l << april3 << false;
+        QTest::addRow("13 April, %s read in %s", l, l) << l << l << april13 << true;
+        QTest::addRow("13 April, %s read in en_US", l) << l << "en_US" << april13 << false;
+        QTest::addRow("13 April, en_US read in %s", l) << "en_US" << l << april13 << false;
+    }
+    QTest::addRow("3 April, en_US read in en_US") << "en_US" << "en_US" << april3 << false;
+    QTest::addRow("13 April, en_US read in en_US") << "en_US" << "en_US" << april13 << true;
+    QTest::addRow("3 March, en_US read in en_US") << "en_US" << "en_US" << march3 << true;
+    QTest::addRow("3 March, en_AU read in en_AU") << "en_AU" << "en_AU" << march3 << true;
+    QTest::addRow("3 April, stored year first, read in en_AU") << "" << "en_AU" << april3 << true;
+    QTest::addRow("3 April, stored year first, read in en_US") << "" << "en_US" << april3 << true;
+}
+
+void TestReportForms::aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    QFETCH(QDate, date);
+    QFETCH(bool, rewritten);
+    const QDateTime when(date, QTime(14, 5, 6));
+    const QString text = written.isEmpty() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                           : MachineDataDateTimeText(when, QLocale(written));
+    const QString printed = ReportMeasurementDateText(text, QLocale(read));
+    QCOMPARE(printed, rewritten ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text);
 }
 
 QTEST_MAIN(TestReportForms)

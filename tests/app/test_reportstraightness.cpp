@@ -205,10 +205,11 @@ struct Window : testsupport::TReportWindow {
 
     // Two axis files of a parallelism measurement: the second rises
     // `nachylenie` mm/mm (1 µm/mm unless told); both waver by `falistosc` mm.
-    bool parallelism(double nachylenie = 0.001, double falistosc = 0.0)
+    bool parallelism(double nachylenie = 0.001, double falistosc = 0.0, const QString& osP = QString(),
+                     const QString& osQ = QString(), bool squareness = false)
     {
         ProgramSettings().Blad_Wzorca = 0.0;
-        auto osi = [this, falistosc](const char* name, double wznios) {
+        auto osi = [this, falistosc](const char* name, double wznios, const QString& os = QString()) {
             TCykl c;
             for (int r = 0; r < 2; ++r) {
                 TPunkt& p = c.Add().Punkt;
@@ -217,12 +218,19 @@ struct Window : testsupport::TReportWindow {
             }
             TStraightnessFileInfo info;
             info.metoda = _prost_3d;
+            TDane_Maszyna m;
+            m.Os = os;
+            if (!os.isEmpty())
+                m.Nazwa = QStringLiteral("Mill 7");
             const QString sciezka = path(name);
-            return ProstoliniowoscZapiszPlik(sciezka, c, TDane_Maszyna{}, info) ? sciezka : QString();
+            return ProstoliniowoscZapiszPlik(sciezka, c, m, info) ? sciezka : QString();
         };
-        flatness().controller().RownolegloscBitBtnClick();
-        return flatness().controller().OsNazwaPlikuButtonClick(0, osi("p.dt4", 0.0))
-               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", nachylenie))
+        if (squareness)
+            PoleceniaMenu(*form)->ProstopadloscBitBtnClick();
+        else
+            flatness().controller().RownolegloscBitBtnClick();
+        return flatness().controller().OsNazwaPlikuButtonClick(0, osi("p.dt4", 0.0, osP))
+               && flatness().controller().OsNazwaPlikuButtonClick(1, osi("q.dt4", nachylenie, osQ))
                && flatness().controller().printEnabled();
     }
 };
@@ -377,14 +385,19 @@ private Q_SLOTS:
         QCOMPARE(r.captions, (QStringList{L("InfoElew"), QString::fromUtf8("\u03B4"), L("InfoLinieNiezmierzone"), ""}));
         QCOMPARE(r.values, (QStringList{"--- \u00B5m", "--- \u00B5m", "H1, H2, H3, H4, H5", "V1, V2"}));
 
-        // The angle prints as two lines under one caption.
+        // The angle prints as two lines, its caption beside the first, and
+        // the statistics caption beside its choice.
         TReportSource s;
         s.page = TPage::Flatness;
         s.parallelismKind = _prostopadlosc;
         s.results[0] = SquarenessAngleResults(QStringLiteral("90\u00B0 0' 8\" = 41.67 \u00B5m/m"));
-        QCOMPARE(PrepareNormResultsHeaders(s, 1), L("InfoKatNach"));
-        QCOMPARE(PrepareNormResultsData(s, 1), QStringLiteral("90\u00B0 0' 8\"\n41.67 \u00B5m/m"));
+        AppendStraightnessStatistics(s.results[0], _prost_punktow_koncowych);
+        const QStringList captions = PrepareNormResultsHeaders(s, 1).split(QLatin1Char('\n'));
+        const QStringList values = PrepareNormResultsData(s, 1).split(QLatin1Char('\n'));
+        QCOMPARE(captions, (QStringList{L("InfoKatNach"), "", "", L("ReportStatistics") + ":"}));
+        QCOMPARE(values, (QStringList{"90\u00B0 0' 8\"", "41.67 \u00B5m/m", "", L("ReportEndPointFitting")}));
         QCOMPARE(SquarenessAngleResults(QStringLiteral("---")).values, QStringList{"---"});
+        QCOMPARE(SquarenessAngleResults(QStringLiteral("---")).captions, QStringList{L("InfoKatNach")});
     }
 
     void positionUnitOfTheTables_data()
@@ -564,6 +577,50 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("0")));
         QVERIFY(!t.join(QLatin1Char('|')).contains(QStringLiteral("2147483647")));
         QVERIFY(!t.contains(QStringLiteral("12.6")));
+    }
+
+    // Each axis page names the axis of its own file; the title, parameters,
+    // result and table pages are about both and name both.
+    void axisPagesNameTheirOwnFilesAxis_data()
+    {
+        QTest::addColumn<bool>("squareness");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("both");
+        QTest::addRow("parallelism, X and Y") << false << "X" << "Y" << "X, Y";
+        QTest::addRow("squareness, X and Y") << true << "X" << "Y" << "X, Y";
+        QTest::addRow("squareness, Z and X") << true << "Z" << "X" << "Z, X";
+        QTest::addRow("parallelism, both Y") << false << "Y" << "Y" << "Y";
+    }
+    void axisPagesNameTheirOwnFilesAxis()
+    {
+        QFETCH(bool, squareness);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, both);
+        Window w;
+        Reports r;
+        QVERIFY(w.parallelism(0.001, 0.0, first, second, squareness));
+        r.answer = QMessageBox::Yes;
+        w.flatness().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& d = r.last();
+        QCOMPARE(d.pageCount(), 6);
+        const QString axis = L("RaportOs", "Axis") + QStringLiteral(": ");
+        const QStringList named = {both, both, first, second, both, both};
+        for (int p = 0; p < d.pageCount(); ++p) {
+            const QStringList t = d.texts(p);
+            QVERIFY2(t.contains(axis + named[p]), qPrintable(QString::number(p) + QStringLiteral(": ") + t.join('|')));
+            for (const QString& other : {first, second, both})
+                if (other != named[p])
+                    QVERIFY2(!t.contains(axis + other), qPrintable(QString::number(p) + QStringLiteral(": ") + t.join('|')));
+        }
+        // The machine the files share is named once.
+        QVERIFY(d.texts(0).contains(L("RaportMaszyna", "Machine") + QStringLiteral(": Mill 7")));
+        // On paper, to be looked at.
+        r.pdf = testsupport::reportPdfPath(QStringLiteral("axes-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('-')));
+        w.flatness().PrintPage();
+        QVERIFY(QFileInfo::exists(r.pdf));
     }
 
     // Parallelism: title, one parameters page with the angle in two bold

@@ -501,6 +501,19 @@ private Q_SLOTS:
             QVERIFY(name->rect.top() >= chart.first()->rect.bottom());
         }
         QCOMPARE(page1.count(QStringLiteral("Machine: Mill 42")), 2);
+        // The table's pages name the files' machine, serial number, axes and
+        // dates together above the table.
+        const QString axes = secondAxis == QStringLiteral("Y") ? QStringLiteral("Y") : QStringLiteral("Y, ") + secondAxis;
+        const QString dates = secondDate == QStringLiteral("2026-03-14 10:12")
+                                  ? secondDate
+                                  : QStringLiteral("2026-03-14 10:12, ") + secondDate;
+        for (int p = 1; p < shown.pageCount(); ++p) {
+            const QStringList t = shown.texts(p);
+            for (const QString& line : {QStringLiteral("Machine: Mill 42"), QStringLiteral("Serial number: SN-7781"),
+                                        QStringLiteral("Axis: ") + axes, QStringLiteral("Measurement date: ") + dates})
+                QVERIFY2(t.count(line) == 1, qPrintable(QString::number(p) + QStringLiteral(": ") + line
+                                                        + QStringLiteral(" in ") + t.join(QLatin1Char('|'))));
+        }
     }
 
     void menuReturnsAndFrees()

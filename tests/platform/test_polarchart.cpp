@@ -54,6 +54,8 @@ private Q_SLOTS:
     void ringLabelsNameTheirUnit();
     void ringLabelsStandClearOfTheLines_data();
     void ringLabelsStandClearOfTheLines();
+    void ringValuesStandClearOfTheAnglesEachOtherAndTheData_data();
+    void ringValuesStandClearOfTheAnglesEachOtherAndTheData();
 };
 
 void TestPolarChart::ringLabelsStandClearOfTheLines_data()
@@ -126,6 +128,81 @@ void TestPolarChart::ringLabelsStandClearOfTheLines()
     // The run goes behind the values, never through their words.
     const QStringList crossed = testsupport::textsCrossed(items);
     QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
+}
+
+void TestPolarChart::ringValuesStandClearOfTheAnglesEachOtherAndTheData_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("side");
+    // The top ring just inside the outer circle, on it, and half a step in;
+    // ranges about zero, as the circular test has them.
+    for (int side : {500, 2400}) {
+        for (double top : {5.02, 5.1, 5.2, 5.3, 5.5, 6.0})
+            QTest::addRow("0 to %.2f, %d px", top, side) << 0.0 << top << side;
+        QTest::addRow("-2 to 5.1, %d px", side) << -2.0 << 5.1 << side;
+        QTest::addRow("-0.05 to 0.052, %d px", side) << -0.05 << 0.052 << side;
+        QTest::addRow("-1 to 9.3, %d px", side) << -1.0 << 9.3 << side;
+    }
+}
+
+// No text over another: a ring value just inside the outer circle stays
+// clear of the angle at 90 degrees. The values stand clear of the data: no
+// series passes under one, so their white ground hides none of it.
+void TestPolarChart::ringValuesStandClearOfTheAnglesEachOtherAndTheData()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(int, side);
+    TPolarChart chart;
+    chart.setLegendVisible(false);
+    chart.setLabelFormat(QStringLiteral("%.2f"));
+    chart.setRadialUnit(QString::fromUtf8("\u00B5m"));
+    chart.setRadialLimits(minimum, maximum);
+    TPolarSeries* data = chart.addSeries(QStringLiteral("run"), kRed);
+    const double middle = (minimum + maximum) / 2.0, swing = (maximum - minimum) * 0.45;
+    for (int i = 0; i <= 3600; ++i)
+        // Out and in across the rings, twice round the circle.
+        data->add(i / 10.0, middle + swing * std::sin(i / 10.0 * M_PI / 90.0));
+    if (minimum < 0.0) {
+        TPolarSeries* zero = chart.addSeries(QStringLiteral("reference"), kGreen);
+        zero->setClosed(true);
+        for (int i = 0; i < 360; ++i)
+            zero->add(i, 0.0);
+    }
+    const QSize size(side, side);
+    testsupport::TPaintRecorder rec(size);
+    {
+        QPainter p(&rec);
+        chart.paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    QList<testsupport::TPaintedText> texts;
+    QList<QLineF> series;
+    for (const testsupport::TPaintedItem& i : rec.items()) {
+        if (const auto* t = std::get_if<testsupport::TPaintedText>(&i); t && !t->text.trimmed().isEmpty())
+            texts << *t;
+        if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i); l && (l->colour == kRed || l->colour == kGreen))
+            series << l->line;
+    }
+    int values = 0;
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        for (qsizetype b = a + 1; b < texts.size(); ++b)
+            QVERIFY2(!texts[a].box.intersects(texts[b].box),
+                     qPrintable(QStringLiteral("\"%1\" over \"%2\"").arg(texts[a].text, texts[b].text)));
+        if (!texts[a].text.endsWith(QString::fromUtf8("\u00B5m")))
+            continue;
+        ++values;
+        for (const QLineF& l : series)
+            QVERIFY2(!testsupport::lineCrosses(l, texts[a].box),
+                     qPrintable(QStringLiteral("\"%1\" over the data at %2,%3").arg(texts[a].text).arg(l.x1()).arg(l.y1())));
+    }
+    // The angles all print, and most rings have their value.
+    int angles = 0;
+    for (const testsupport::TPaintedText& t : texts)
+        angles += t.text.endsWith(QChar(0x00B0)) ? 1 : 0;
+    QCOMPARE(angles, 12);
+    QVERIFY2(values * 2 >= int(chart.ringValues().size()),
+             qPrintable(QStringLiteral("%1 of %2").arg(values).arg(chart.ringValues().size())));
 }
 
 // The ring values print with the unit they are in, as text on paper; with

@@ -17,6 +17,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void aFileThatCannotBeWrittenIsAFailureAndLeavesNoHalfFile();
     void printingGoesThroughTheDialogAndACancelIsNoFailure();
     void previewNavigatesZoomsAndPaintsOnlyWhatIsSeen();
+    void previewCountsThePageOnScreenAfterAWholePageZoom_data();
+    void previewCountsThePageOnScreenAfterAWholePageZoom();
     void previewSavesAndReportsAFailedPrint();
     void previewTellsAFailedSaveAsEverySaveIsTold_data();
     void previewTellsAFailedSaveAsEverySaveIsTold();
@@ -297,6 +300,55 @@ void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
             dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
     QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
     QCOMPARE(qGray(shot.pixel(page.left() + int(150 * k), page.top() + int(100 * k))), 255);
+}
+
+// Zoomed to the whole page on the last page, the last page is on screen
+// with the edge of the one before it at the top: the counter names the
+// page shown and Previous goes back one page, at any page count.
+void TestReportPdf::previewCountsThePageOnScreenAfterAWholePageZoom_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QSize>("window");
+    for (int pages : {4, 6})
+        for (QSize window : {QSize(900, 700), QSize(1280, 800), QSize(1366, 768)})
+            QTest::addRow("%d pages, %dx%d", pages, window.width(), window.height()) << pages << window;
+}
+
+void TestReportPdf::previewCountsThePageOnScreenAfterAWholePageZoom()
+{
+    QFETCH(int, pages);
+    QFETCH(QSize, window);
+    TReportDocument doc = threePages();
+    doc.append(threePages());
+    doc.pages.resize(pages);
+    TReportPreview preview(doc);
+    preview.resize(window);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    TReportPagesView* view = preview.view();
+    auto* number = preview.findChild<QSpinBox*>(QStringLiteral("PreviewPageNumber"));
+    auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("PreviewZoom"));
+    QVERIFY(number && zoom);
+    preview.lastPage();
+    QCOMPARE(number->value(), pages);
+    // As the operator chooses it from the list.
+    zoom->setCurrentIndex(zoom->findData(-1));
+    Q_EMIT zoom->activated(zoom->currentIndex());
+    QTRY_VERIFY(view->pageRect(pages - 1).height() <= view->viewport()->height());
+    QApplication::processEvents();
+    const int top = view->verticalScrollBar()->value();
+    const QRect last = view->pageRect(pages - 1);
+    QVERIFY2(last.top() >= top && last.bottom() <= top + view->viewport()->height(), "the last page is whole in sight");
+    QCOMPARE(view->currentPage(), pages - 1);
+    QCOMPARE(number->value(), pages);
+    preview.priorPage();
+    QCOMPARE(view->currentPage(), pages - 2);
+    QCOMPARE(number->value(), pages - 1);
+    const QRect before = view->pageRect(pages - 2);
+    const int at = view->verticalScrollBar()->value();
+    QVERIFY(before.top() >= at && before.bottom() <= at + view->viewport()->height());
+    preview.nextPage();
+    QCOMPARE(number->value(), pages);
 }
 
 void TestReportPdf::previewSavesAndReportsAFailedPrint()

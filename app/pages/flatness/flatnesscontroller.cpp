@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/reports/reportresults_straightness.h"
+#include "app/reports/reportvalues.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -547,6 +548,16 @@ TReportSource TFlatnessController::ReportSource(int strona) const
     case _rownoleglosc:
     case _prostopadlosc:
         s.normText = QStringLiteral("ISO 230-1:2014");
+        // Each axis page names its own file; the pages about both name both.
+        if (m_axisMachine[0] || m_axisMachine[1]) {
+            QList<const TDane_Maszyna*> pliki;
+            for (std::size_t i = 0; i < 2; ++i) {
+                s.chartMachines[i] = m_axisMachine[i];
+                if (m_axisMachine[i])
+                    pliki << &*m_axisMachine[i];
+            }
+            s.machine = ReportSharedRecord(pliki, s.machine);
+        }
         s.results[0] = SquarenessAngleResults(m_angleText);
         AppendStraightnessStatistics(s.results[0], m_fit == 1 ? _prost_najmniejszych_kwadratow : _prost_punktow_koncowych);
         break;

@@ -226,6 +226,8 @@ private:
     std::array<TPunkt, 2> m_profil;
     std::array<std::optional<std::pair<double, double>>, 2> m_band;
     std::array<TSquarenessAxisView, 2> m_axisView;
+    // The record of the file each axis holds (unset: none).
+    std::array<std::optional<TDane_Maszyna>, 2> m_axisMachine;
     int m_fit = 0;  // 0 end points, 1 least squares
     TSquarenessResult m_wynik;
     QString m_angleText = QStringLiteral("---");

@@ -57,6 +57,7 @@ void TFlatnessController::resetSquareness()
         m_profil[i].Clear();
         m_band[i].reset();
         m_axisView[i] = TSquarenessAxisView{};
+        m_axisMachine[i].reset();
     }
     m_fit = 0;
     m_wynik = TSquarenessResult{};
@@ -115,6 +116,7 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     m_band[a].reset();
     // The field names the file the axis holds: none until one is taken.
     m_axisView[a].fileName.clear();
+    m_axisMachine[a].reset();
     QString plik = path;
     if (plik.isEmpty() && m_hooks.chooseAxisFile)
         plik = m_hooks.chooseAxisFile(axis);
@@ -152,6 +154,7 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     m_profil[a] = ProstoliniowoscSredniaOdchylka(tresc.runs);
     m_form.Srednia = m_profil[a];
     m_form.Dane_Maszyna = tresc.header;
+    m_axisMachine[a] = tresc.header;
     Wylicz(true);
     return true;
 }
@@ -194,6 +197,8 @@ void TFlatnessController::takeSquarenessPair(const QString& nazwa)
         if (i < c.Count())
             m_profil[std::size_t(i)].Assign(c[i].Punkt);
         m_axisView[std::size_t(i)].fileName = nazwa;
+        // One file holds both axes.
+        m_axisMachine[std::size_t(i)] = m_form.Dane_Maszyna;
         m_axisView[std::size_t(i)].planeVisible = !wollaston;
     }
     Wylicz(true);

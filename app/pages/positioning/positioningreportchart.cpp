@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "measure/geometry/straightfits.h"
+#include "measure/positioning/positioningtext.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/extstringgrid.h"
@@ -452,13 +453,9 @@ void Przegladanie(const TCykl& W, const TReportDrawing& r, const TReportViews& v
                     v.odchylka->SetRowCount(j + 2);
                     v.odchylka->SetCells(0, j + 1,
                                          r.noref ? TargetText(p.Dystans, r, true) : QString::number(j + 1));
-                    v.odchylka->SetCells(1, j + 1, IsMeasured(p.Xa)
-                                                       ? DystToStr(r.deviationUnit, p.Xa)
-                                                       : QStringLiteral("--"));
+                    v.odchylka->SetCells(1, j + 1, DeviationToStr(r.deviationUnit, p.Xa));
                     if (!r.jednokierunkowy)
-                        v.odchylka->SetCells(2, j + 1, IsMeasured(p.Xr)
-                                                           ? DystToStr(r.deviationUnit, p.Xr)
-                                                           : QStringLiteral("--"));
+                        v.odchylka->SetCells(2, j + 1, DeviationToStr(r.deviationUnit, p.Xr));
                 }
             } else {
                 rys.dodaj(v.glowny->xy(S::PomiaryDoPrzodu), x, p.Xa, true);
@@ -516,9 +513,10 @@ void Przegladanie(const TCykl& W, const TReportDrawing& r, const TReportViews& v
                 q.g->SetRowCount(j + 2);
                 q.g->SetCells(0, j + 1,
                               r.noref ? TargetText(st.Srednia[j].Dystans, r, false) : QString::number(j + 1));
-                q.g->SetCells(1, j + 1, DystToStr(r.deviationUnit, p.Xa));
+                q.g->SetCells(1, j + 1, DeviationToStr(r.deviationUnit, p.Xa));
                 if (!r.jednokierunkowy)
-                    q.g->SetCells(2, j + 1, maWTyl ? DystToStr(r.deviationUnit, p.Xr) : QStringLiteral("--"));
+                    q.g->SetCells(2, j + 1,
+                                  maWTyl ? DeviationToStr(r.deviationUnit, p.Xr) : kNoValue.toString());
             }
         }
     }
@@ -673,6 +671,23 @@ void UkryjWLegendzie(TReportChart& w)
                 S::SredniaMinusDoTylu, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
                 S::SredniaPlusUVDI, S::SredniaMinusUVDI, S::SredniaPlusAVDI, S::SredniaMinusAVDI})
         SetShownOnLegend(*w.chart(), *w.seria(s), false);
+    // Nothing drawn, no legend line: a run stopped after its forward run
+    // leaves every reverse series empty. A band's entry goes by its halves.
+    const auto drawnBy = [](S s) {
+        switch (s) {
+        case S::Srednia3SigmaDoPrzodu: return S::SredniaPlusDoPrzodu;
+        case S::Srednia3SigmaDoTylu: return S::SredniaPlusDoTylu;
+        case S::Srednia3SigmaDwukierunkowa: return S::SredniaPlusDwukierunkowa;
+        case S::SredniaUVDI: return S::SredniaPlusUVDI;
+        case S::SredniaAVDI: return S::SredniaPlusAVDI;
+        default: return s;
+        }
+    };
+    for (int i = 0; i < kReportSeriesCount; ++i) {
+        const TXYSeries* punkty = w.xy(drawnBy(S(i)));
+        if (punkty && punkty->count() == 0)
+            SetShownOnLegend(*w.chart(), *w.seria(S(i)), false);
+    }
 }
 
 void SkalujOsie(const TCykl& W, const TReportDrawing& r, const TReportViews& v, const Zakres& zakres,

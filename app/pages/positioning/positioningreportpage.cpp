@@ -422,6 +422,7 @@ TReportSource TPositioningReportPage::reportSource() const
         s.normText = STANDARD_NAMES[std::size_t(norma)].toString();
     s.reverseSign = m_controller->Norma() == _VDI_2617;
     s.results[0] = PositioningGridResults(m_controller->Wyniki());
+    s.evaluationNote = m_controller->LeftOutText();
     s.runs = &m_controller->RunsEvaluated();
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
     s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);

@@ -150,15 +150,6 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
         if (b.kind == TBandKind::Child) {
             b.kind = TBandKind::MasterData;
             chart = i;
-            if (!agree) {
-                // The rows of the files follow the chart instead.
-                double bottom = 0;
-                b.objects.removeIf([](const TReportObject& o) { return o.kind == TObjectKind::Text; });
-                for (const TReportObject& o : b.objects)
-                    bottom = std::max(bottom, o.rect.bottom());
-                b.height = bottom + 1;
-                continue;
-            }
             double top = 1e9;
             for (const TReportObject& o : b.objects)
                 if (o.kind == TObjectKind::Text)
@@ -169,6 +160,16 @@ bool analysisTemplate(const TReport& chartPage, const TStraightnessAnalysisRepor
                 o.rect.moveTop(o.rect.top() - top);
                 machineHeight = std::max(machineHeight, o.rect.bottom());
                 machine.append(o);
+            }
+            if (!agree) {
+                // The rows of the files follow the chart instead; the
+                // table's pages name the files' machines, axes and dates
+                // together.
+                double bottom = 0;
+                b.objects.removeIf([](const TReportObject& o) { return o.kind == TObjectKind::Text; });
+                for (const TReportObject& o : b.objects)
+                    bottom = std::max(bottom, o.rect.bottom());
+                b.height = bottom + 1;
             }
         }
         if (b.kind == TBandKind::PageFooter)
