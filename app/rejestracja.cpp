@@ -35,6 +35,9 @@ namespace {
 
 QPointer<TRejestracjaForm> g_form;
 
+// The timer's period: the buttons' state follows the table at this pace.
+constexpr int kTickMs = 200;
+
 // The records with the column colours of the window.
 class TColouredRecorderTable final : public TRecorderTable {
 public:
@@ -167,7 +170,10 @@ TRejestracjaForm::TRejestracjaForm(TRejestracjaHooks hooks, QWidget* owner)
 
     InterwalTimer = new QTimer(this);
     InterwalTimer->setObjectName(QStringLiteral("InterwalTimer"));
-    InterwalTimer->setInterval(200);
+    InterwalTimer->setInterval(kTickMs);
+    // A record due between two ticks is taken at its time, not up to a tick
+    // late: the rows keep the interval the operator chose.
+    InterwalTimer->setTimerType(Qt::PreciseTimer);
     connect(InterwalTimer, &QTimer::timeout, this, &TRejestracjaForm::InterwalTimerTimer);
 
     connect(StartButton, &QPushButton::clicked, this, &TRejestracjaForm::StartButtonClick);
@@ -223,6 +229,11 @@ void TRejestracjaForm::InterwalTimerTimer()
     else if (m_rec->table().records() == 0 && m_hooks.units)
         m_rec->table().setUnits(m_hooks.units());  // an empty table's header follows the display
     buttonsState();
+    // The next tick falls on the next record's time when that comes first.
+    if (InterwalTimer->isActive()) {
+        const int64_t until = m_rec->msUntilDue();
+        InterwalTimer->start(until > 0 && until < kTickMs ? int(until) : kTickMs);
+    }
 }
 
 void TRejestracjaForm::buttonsState()

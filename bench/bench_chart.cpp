@@ -7,6 +7,13 @@
 // (of_goal, at most 1 meets it); reduce and paint also print this thread's
 // processor time (*_cpu_ms), which other work on the machine does not
 // stretch as it does the wall-clock time.
+//
+// The reduce's time depends mostly on how fast the machine reads fresh
+// memory (6M points are 96 MB), so BM_Reduce also times a plain read pass
+// over the same points in the same rounds and reports vs_read_pass: the
+// reduce's time over that pass's (at most 1.5 meets the goal), on the
+// thread's processor time, and vs_read_pass_wall on wall-clock time. The
+// two run alternately, so a busy machine slows both alike.
 
 #include "bench/benchapp.h"
 #include "platform/chart/chart.h"
@@ -87,13 +94,41 @@ public:
     }
 };
 
+// Reads every coordinate of every point once. Eight independent sums keep
+// the adds off the critical path, so the memory sets the pace.
+double readPass(const std::vector<QPointF>& t)
+{
+    double s[8] = {};
+    const QPointF* p = t.data();
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            s[2 * k] += p[i + std::size_t(k)].x();
+            s[2 * k + 1] += p[i + std::size_t(k)].y();
+        }
+    for (; i < n; ++i)
+        s[0] += p[i].x() + p[i].y();
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+constexpr double kReadPassGoal = 1.5;  // the reduce within 1.5 read passes
+
 void BM_Reduce(benchmark::State& state)
 {
     const auto& t = trace();
     const double lo = t.front().x(), hi = t.back().x();
     std::vector<QPointF> out;
-    double total = 0, cpu = 0;
+    double total = 0, cpu = 0, readWall = 0, readCpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto r0 = std::chrono::steady_clock::now();
+        const double rc0 = cpuMs();
+        benchmark::DoNotOptimize(readPass(t));
+        readWall += msSince(r0);
+        readCpu += cpuMs() - rc0;
+        state.ResumeTiming();
+
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuMs();
         ReduceMinMaxInto(t, lo, hi, kWidth, out);
@@ -101,8 +136,13 @@ void BM_Reduce(benchmark::State& state)
         total += msSince(t0);
         cpu += cpuMs() - c0;
     }
+    const double n = double(state.iterations());
     state.counters["points_out"] = double(out.size());
-    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["read_pass_ms"] = readCpu / n;
+    state.counters["vs_read_pass"] = readCpu > 0 ? cpu / readCpu : 0;
+    state.counters["vs_read_pass_wall"] = readWall > 0 ? total / readWall : 0;
+    state.counters["vs_read_pass_goal"] = kReadPassGoal;
     reportGoal(state, total);
 }
 BENCHMARK(BM_Reduce)->Unit(benchmark::kMillisecond);

@@ -73,14 +73,56 @@ int64_t IntervalMs(const TRecorderInterval& i)
     return ((int64_t(n.hours) * 60 + n.minutes) * 60 + n.seconds) * 1000;
 }
 
+void TRecorderSchedule::setInterval(int64_t ms)
+{
+    const int64_t interval = ms < 1000 ? 1000 : ms;
+    if (m_gridStart && interval != m_intervalMs) {
+        m_gridStart = *m_gridStart + m_lastStep * m_intervalMs;
+        m_lastStep = 0;
+    }
+    m_intervalMs = interval;
+}
+
+void TRecorderSchedule::start()
+{
+    if (!m_running)
+        m_restarted = true;
+    m_running = true;
+}
+
+std::optional<int64_t> TRecorderSchedule::nextTime() const
+{
+    if (!m_gridStart)
+        return std::nullopt;
+    return *m_gridStart + (m_lastStep + 1) * m_intervalMs;
+}
+
 bool TRecorderSchedule::due(int64_t nowMs)
 {
     if (!m_running)
         return false;
-    if (m_last && nowMs <= *m_last + m_intervalMs)
+    const std::optional<int64_t> next = nextTime();
+    if (next && nowMs < *next)
         return false;
-    m_last = nowMs;
+    if (!next || m_restarted) {
+        // The first record, or the first after a pause: the grid starts here.
+        m_gridStart = nowMs;
+        m_lastStep = 0;
+    } else {
+        // Late (the caller asked after the slot): the row keeps its slot on
+        // the grid, and a slot passed whole is skipped.
+        m_lastStep = (nowMs - *m_gridStart) / m_intervalMs;
+    }
+    m_restarted = false;
     return true;
+}
+
+int64_t TRecorderSchedule::msUntilDue(int64_t nowMs) const
+{
+    if (!m_running)
+        return -1;
+    const std::optional<int64_t> next = nextTime();
+    return next && *next > nowMs ? *next - nowMs : 0;
 }
 
 // ---------------------------------------------------------------- records
@@ -279,6 +321,11 @@ TRecorder::TRecorder(IRecorderClock& clock, QString timeFormat, TRecorderTable* 
 bool TRecorder::due()
 {
     return m_schedule.due(m_clock.monotonicMs());
+}
+
+int64_t TRecorder::msUntilDue() const
+{
+    return m_schedule.msUntilDue(m_clock.monotonicMs());
 }
 
 void TRecorder::record(const TRecorderReadings& readings, QChar decimalSep)

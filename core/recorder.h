@@ -52,23 +52,34 @@ int MinimumSeconds(int hours, int minutes);
 // The interval in milliseconds (at least 1000).
 int64_t IntervalMs(const TRecorderInterval& i);
 
-// When the next record is due. Stop and Start keep the time of the last
-// record, so after a pause the next one comes a full interval after it.
+// When the next record is due: rows at the first record's time + k x the
+// interval, whatever the moments the caller asks at (a record asked for late
+// still leaves the next one on that grid; a slot missed whole is skipped).
+// Stop and Start keep the time of the last record, so after a pause the next
+// one comes a full interval after it, and the grid starts again from it.
 class TRecorderSchedule {
 public:
-    void setInterval(int64_t ms) { m_intervalMs = ms < 1000 ? 1000 : ms; }
+    // A new interval counts from the last record.
+    void setInterval(int64_t ms);
     int64_t intervalMs() const { return m_intervalMs; }
-    void start() { m_running = true; }
+    void start();
     void stop() { m_running = false; }
     bool running() const { return m_running; }
     // True (and the record counts as made at `nowMs`) when running and
-    // either no record was made yet or more than one interval passed.
+    // either no record was made yet or the next time on the grid is reached.
     bool due(int64_t nowMs);
+    // Milliseconds from `nowMs` until a record is due: 0 when one is due now,
+    // -1 when stopped.
+    int64_t msUntilDue(int64_t nowMs) const;
 
 private:
+    std::optional<int64_t> nextTime() const;
+
     int64_t m_intervalMs = 1000;
-    std::optional<int64_t> m_last;
+    std::optional<int64_t> m_gridStart;  // the record the grid counts from
+    int64_t m_lastStep = 0;              // the last record's place on the grid
     bool m_running = false;
+    bool m_restarted = false;            // no record since Start
 };
 
 // ---------------------------------------------------------------- records
@@ -169,6 +180,8 @@ public:
     bool tick(const TRecorderReadings& readings, QChar decimalSep);
     // Whether a record is due now; `record` then makes it.
     bool due();
+    // Milliseconds until a record is due (0: now; -1: stopped).
+    int64_t msUntilDue() const;
     void record(const TRecorderReadings& readings, QChar decimalSep);
     // Empties the table; the numbering starts again at 1.
     void clear();

@@ -92,7 +92,7 @@ struct TWindowFixture {
     void recordThree()
     {
         w->StartButtonClick();
-        run(2600);  // 1 s interval: records at 0, 1.2 and 2.4 s
+        run(2600);  // 1 s interval: records at 0, 1 and 2 s
         w->StopButtonClick();
     }
     QByteArray file(const QString& path) const
@@ -114,6 +114,38 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(testsupport::useShippedEnglish());
         setDecimalSeparator(u'.');
+    }
+
+    // Between two ticks the timer is set to fire when the next record is
+    // due, so a row comes at its time and not up to a tick late.
+    void theTimerFiresWhenTheNextRecordIsDue()
+    {
+        TWindowFixture f;
+        auto* timer = f.w->findChild<QTimer*>(QStringLiteral("InterwalTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        f.w->StartButtonClick();
+        f.w->InterwalTimerTimer();
+        QCOMPARE(f.w->table().records(), 1);
+        QCOMPARE(timer->interval(), 200);
+        struct Step {
+            int64_t advance;
+            int records;
+            int interval;  // the timer's next period
+        };
+        for (const Step& st : {Step{930, 1, 70}, Step{70, 2, 200}, Step{850, 2, 150}, Step{160, 3, 200},
+                               Step{200, 3, 200}, Step{600, 3, 190}}) {
+            f.clock.advance(st.advance);
+            f.w->InterwalTimerTimer();
+            QCOMPARE(f.w->table().records(), st.records);
+            QCOMPARE(timer->interval(), st.interval);
+            QVERIFY(timer->isActive());
+        }
+        // Stopped: the plain period again.
+        f.w->StopButtonClick();
+        f.clock.advance(100);
+        f.w->InterwalTimerTimer();
+        QCOMPARE(timer->interval(), 200);
     }
 
     void recordsAtTheIntervalAndEnablesSave()
@@ -266,8 +298,8 @@ private Q_SLOTS:
         QVERIFY(!f.w->isSaved());
         // It goes on recording.
         f.w->StartButtonClick();
-        f.run(2600);  // at 3.6 and 4.8 s
-        QCOMPARE(f.w->table().records(), 5);
+        f.run(2600);  // at 3, 4 and 5 s
+        QCOMPARE(f.w->table().records(), 6);
     }
 
     // The real question box: a window of the recorder, which stays on top,

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace zyl;
@@ -37,11 +38,11 @@ TRecorderReadings readings(double v)
     return r;
 }
 
-// Monotonic times of the records made by 200 ms ticks over `spanMs`.
-std::vector<int64_t> recordTimes(TRecorder& rec, TFakeRecorderClock& clock, int64_t spanMs)
+// Monotonic times of the records made by ticks every `tickMs` over `spanMs`.
+std::vector<int64_t> recordTimes(TRecorder& rec, TFakeRecorderClock& clock, int64_t spanMs, int64_t tickMs = 200)
 {
     std::vector<int64_t> t;
-    for (int64_t end = clock.mono + spanMs; clock.mono < end; clock.advance(200)) {
+    for (int64_t end = clock.mono + spanMs; clock.mono < end; clock.advance(tickMs)) {
         if (rec.tick(readings(1.0), u'.'))
             t.push_back(clock.mono);
     }
@@ -78,29 +79,49 @@ TEST(RecorderInterval, EditsBecomeAValidInterval)
     EXPECT_EQ(MinimumSeconds(1, 0), 0);
 }
 
-TEST(RecorderSchedule, RecordsAtFirstTickThenAfterEachFullInterval)
+// Record k comes at the first tick at or after start + k x interval: ticks
+// that do not divide the interval make no row drift from that grid, and a
+// stretch without ticks skips the rows it passed whole.
+TEST(RecorderSchedule, RecordsAtStartPlusWholeIntervals)
 {
     struct Case {
         int64_t intervalMs;
-        int64_t gap;  // with 200 ms ticks: the first tick strictly after the interval
+        int64_t tickMs;
     };
-    for (const Case& c : {Case{5000, 5200}, Case{IntervalMs(NormalizeInterval(0, 0, 0)), 1200}}) {
+    for (const Case& c : {Case{5000, 200}, Case{IntervalMs(NormalizeInterval(0, 0, 0)), 200}, Case{1000, 130},
+                          Case{2000, 370}, Case{1000, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.intervalMs << " ms, ticks every " << c.tickMs << " ms");
         TFakeRecorderClock clock;
         clock.mono = 123456;  // the monotonic clock does not start at zero
         TRecorder rec(clock, QStringLiteral("HH:mm:ss"));
         rec.schedule().setInterval(c.intervalMs);
-        EXPECT_TRUE(recordTimes(rec, clock, 2000).empty()) << "stopped: no record";
+        EXPECT_TRUE(recordTimes(rec, clock, 2000, c.tickMs).empty()) << "stopped: no record";
         rec.schedule().start();
         const int64_t started = clock.mono;
-        const std::vector<int64_t> t = recordTimes(rec, clock, 60000);
-        ASSERT_GE(t.size(), 5u);
+        const int64_t span = 60000;
+        const std::vector<int64_t> t = recordTimes(rec, clock, span, c.tickMs);
+        ASSERT_EQ(int64_t(t.size()), (span - 1) / c.intervalMs + 1) << "one row per interval";
         EXPECT_EQ(t.front(), started) << "the first tick after Start records at once";
         for (size_t k = 1; k < t.size(); ++k) {
-            EXPECT_GT(t[k] - t[k - 1], c.intervalMs);
-            EXPECT_EQ(t[k] - t[k - 1], c.gap);
+            const int64_t slot = started + int64_t(k) * c.intervalMs;
+            EXPECT_GE(t[k], slot) << k;
+            EXPECT_LT(t[k], slot + c.tickMs) << k;
         }
         EXPECT_EQ(rec.table().records(), int(t.size()));
         EXPECT_EQ(rec.nextNumber(), int(t.size()) + 1);
+        // The time to the next row counts to the grid, not to the last tick.
+        EXPECT_EQ(rec.msUntilDue(), std::max<int64_t>(0, started + int64_t(t.size()) * c.intervalMs - clock.mono));
+
+        // No tick for 2.5 intervals: one row at the first tick, the next
+        // one back on the grid.
+        const int64_t last = t.back();
+        const int64_t lastSlot = started + int64_t(t.size() - 1) * c.intervalMs;
+        clock.mono = last + c.intervalMs * 5 / 2 + 1;
+        EXPECT_TRUE(rec.tick(readings(2.0), u'.'));
+        const std::vector<int64_t> after = recordTimes(rec, clock, c.intervalMs + c.tickMs, c.tickMs);
+        ASSERT_FALSE(after.empty());
+        EXPECT_GE(after.front(), lastSlot + 3 * c.intervalMs);
+        EXPECT_LT(after.front(), lastSlot + 3 * c.intervalMs + c.tickMs);
     }
 }
 
@@ -131,7 +152,19 @@ TEST(RecorderSchedule, StopAndStartKeepTheLastRecordTime)
     r2.schedule().start();
     const std::vector<int64_t> t = recordTimes(r2, c2, 6000);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_GT(t[0] - t0, 5000);
+    EXPECT_EQ(t[0] - t0, 5000);
+
+    // Resumed long after: the row comes at once and the grid counts from it.
+    r2.schedule().stop();
+    c2.advance(7300);
+    r2.schedule().start();
+    const std::vector<int64_t> resumed = recordTimes(r2, c2, 10001);
+    ASSERT_EQ(resumed.size(), 3u);
+    EXPECT_EQ(resumed[1] - resumed[0], 5000);
+    EXPECT_EQ(resumed[2] - resumed[0], 10000);
+    EXPECT_EQ(r2.msUntilDue(), resumed[0] + 15000 - c2.mono);
+    r2.schedule().stop();
+    EXPECT_EQ(r2.msUntilDue(), -1);
 }
 
 TEST(RecorderSchedule, ShorterThanOneSecondIsOneSecond)
@@ -141,8 +174,8 @@ TEST(RecorderSchedule, ShorterThanOneSecondIsOneSecond)
     EXPECT_EQ(s.intervalMs(), 1000);
     s.start();
     EXPECT_TRUE(s.due(0));
-    EXPECT_FALSE(s.due(1000));
-    EXPECT_TRUE(s.due(1001));
+    EXPECT_FALSE(s.due(999));
+    EXPECT_TRUE(s.due(1000));
 }
 
 TEST(Recorder, RecordsGoOnAcrossMidnightStampedWithWallTime)
@@ -154,7 +187,7 @@ TEST(Recorder, RecordsGoOnAcrossMidnightStampedWithWallTime)
     rec.schedule().start();
     recordTimes(rec, clock, 20000);
     ASSERT_EQ(rec.table().records(), 4);
-    // Records 5.2 s apart: 23:59:54.0, 23:59:59.2, 00:00:04.4, 00:00:09.6.
+    // Records 5 s apart.
     const QStringList expected{QStringLiteral("23:59:54"), QStringLiteral("23:59:59"),
                                QStringLiteral("00:00:04"), QStringLiteral("00:00:09")};
     for (int k = 0; k < 4; ++k) {
