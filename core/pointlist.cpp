@@ -4,6 +4,7 @@
 #include "core/inidoc.h"
 #include "core/lestream.h"
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/utils.h"
 
@@ -121,23 +122,24 @@ TPunkt parseList(const QString& fileName, const QByteArray& bytes)
 
 bool OdczytPunkty(TPunkt& punkty, const QString& fileName)
 {
+    BeginFileRead();
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            return false;
+            return RefuseFileRead(fileName, file.errorString());
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            return false;
+            return RefuseFileRead(fileName, file.errorString());
         file.close();
 
         punkty.Assign(parseList(fileName, bytes));
         return true;
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading a point list", e);
-        return false;
+        return RefuseFileRead(fileName, e);
     } catch (...) {
         logCaught(zylCoreFiles(), "reading a point list");
-        return false;
+        return RefuseFileRead(fileName, QStringLiteral("the file could not be read"));
     }
 }
 

@@ -63,7 +63,9 @@ QList<PageCase> pageCases()
 }
 
 // The files that do not read: random bytes, a file of the page's kind whose
-// first four bytes are damaged, and zeros (an empty old header, no runs).
+// first four bytes are damaged or whose end is cut off (in the comment block
+// of a flatness or straightness file, which names its kind of lines), and
+// zeros (an empty old header, no runs).
 QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
 {
     std::mt19937 gen(11);
@@ -74,6 +76,7 @@ QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
     damaged.replace(0, 4, QByteArray("????"));
     return {{QStringLiteral("random bytes"), random},
             {QStringLiteral("first four bytes damaged"), damaged},
+            {QStringLiteral("the last 200 bytes cut off"), valid.chopped(200)},
             {QStringLiteral("text"), QByteArray("not a measurement\r\n")},
             {QStringLiteral("650 zero bytes"), QByteArray(650, '\0')},
             {QStringLiteral("4096 zero bytes"), QByteArray(4096, '\0')}};

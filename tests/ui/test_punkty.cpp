@@ -597,12 +597,52 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write("1\r\nx\r\n3\r\n");
         }
-        chooser.answer = bad;
+        // A file that holds no list: the read error with the file and its
+        // fault, the table as it was. A file of no bytes is no binary list
+        // (even a list of no points holds its count).
+        struct Refused {
+            const char* name;
+            QByteArray bytes;
+            const char* fault;
+        };
+        const Refused refused[] = {
+            {"bad.txt", "1\r\nx\r\n3\r\n", "'x'"},
+            {"none.pts", QByteArray(), "empty"},
+        };
+        for (const Refused& r : refused) {
+            const QString path = dir.filePath(QString::fromLatin1(r.name));
+            {
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(r.bytes);
+            }
+            msg.asked.clear();
+            chooser.answer = path;
+            QTest::mouseClick(f.ParametryWczytajButton, Qt::LeftButton);
+            const QStringList shown = errors();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].startsWith(blad("ErrBladOdczPlikDane") + u'\n' + QDir::toNativeSeparators(path) + u':'),
+                     qPrintable(shown[0]));
+            QVERIFY2(shown[0].contains(QLatin1String(r.fault)), qPrintable(shown[0]));
+            QCOMPARE(dystanse(f.Punkty), (std::vector<double>{2.5, 7.5}));
+            QCOMPARE(gridPositions(), (QStringList{"2.500", "7.500"}));
+            QCOMPARE(f.ParametryPunktStartowyRealSpinEdit->Value(), 2.5);
+        }
+
+        // A binary list under a capital text name loads by its layout.
+        const QString binUpper = dir.filePath(QStringLiteral("BIN.TXT"));
+        {
+            QFile out(binUpper);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(binaryList({-1.5, 4.0}));
+        }
+        msg.asked.clear();
+        chooser.answer = binUpper;
         QTest::mouseClick(f.ParametryWczytajButton, Qt::LeftButton);
-        QCOMPARE(errors(), QStringList{blad("ErrBladOdczPlikDane")});
-        QCOMPARE(dystanse(f.Punkty), (std::vector<double>{2.5, 7.5}));
-        QCOMPARE(gridPositions(), (QStringList{"2.500", "7.500"}));
-        QCOMPARE(f.ParametryPunktStartowyRealSpinEdit->Value(), 2.5);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(dystanse(f.Punkty), (std::vector<double>{-1.5, 4.0}));
+        QCOMPARE(gridPositions(), (QStringList{"-1.500", "4.000"}));
+        QCOMPARE(f.ParametryPunktStartowyRealSpinEdit->Value(), -1.5);
 
         // Cancelled dialog: nothing happens.
         chooser.answer.clear();

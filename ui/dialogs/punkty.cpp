@@ -6,6 +6,7 @@
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/pointlist.h"
+#include "core/readrefusal.h"
 #include "core/poskonfig.h"
 #include "core/textformat.h"
 #include "core/savefile.h"
@@ -579,8 +580,8 @@ void TPunktyForm::ParametryWczytajButtonClick()
         return;
     ostatni = plik;
     if (!OdczytPunkty(Punkty, plik)) {
-        ShowError(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"),
-                                 QStringLiteral("Error while reading the data file.")));
+        ShowError(WithReadReason(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"),
+                                                QStringLiteral("Error while reading the data file."))));
         return;
     }
     ParametryLiczbaPunktowRealSpinEdit->SetValue(Punkty.Count());
