@@ -177,7 +177,12 @@ std::optional<TToolWindowRoom> TSimulatorPlacement::room(QRect ekran) const
 // it: one elsewhere was put there by the operator.
 bool TSimulatorPlacement::movedByOperator() const
 {
-    return m_settling.hasExpired() && m_symulator->geometry().topLeft() != m_placedClient.topLeft();
+    return !settling() && m_symulator->geometry().topLeft() != m_placedClient.topLeft();
+}
+
+bool TSimulatorPlacement::settling() const
+{
+    return m_corrections > 0 && !m_settling.hasExpired();
 }
 
 void TSimulatorPlacement::startSettling()
@@ -249,7 +254,7 @@ void TSimulatorPlacement::place(bool mayMakeRoom)
     // While the main window is still settling into the part it was given,
     // that part is where it will be.
     const QRect okno = (form->windowState() & kFullStates)  ? ekran
-                       : m_ownerFrame && m_corrections > 0 ? *m_ownerFrame
+                       : m_ownerFrame && settling()        ? *m_ownerFrame
                                                            : frameOf(form);
     if (const std::optional<QPoint> p = ToolWindowBeside(ekran, okno, rozmiar)) {
         placeSimulator(QRect(*p, rozmiar));
@@ -286,7 +291,7 @@ void TSimulatorPlacement::settle()
     const bool pelne = form->windowState() & kFullStates;
     const QRect glowne = form->geometry();
     const QRect symulator = f->geometry();
-    if (m_ownerFrame && !pelne && m_corrections > 0) {
+    if (m_ownerFrame && !pelne && settling()) {
         // The room again with the frames known now: the main window to its
         // part, the simulator's strip narrowed to what is left.
         const std::optional<TToolWindowRoom> r = room(available());
@@ -307,8 +312,12 @@ void TSimulatorPlacement::settle()
     if (form->geometry() != glowne || f->geometry() != symulator) {
         if (m_corrections > 0)
             --m_corrections;
-        qCDebug(zylApp) << "simulator placement settled: main window" << frameOf(form) << "simulator"
+        qCDebug(zylApp) << "simulator placement corrected: main window" << frameOf(form) << "simulator"
                         << frameOf(f) << "corrections left" << m_corrections;
+    } else if (!m_frameMargins(*form).isNull() && !m_frameMargins(*f).isNull()) {
+        // Both framed and where they were meant to be: from now on a move
+        // is the operator's.
+        m_corrections = 0;
     }
 }
 

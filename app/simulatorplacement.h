@@ -63,6 +63,7 @@ private:
     std::optional<TToolWindowRoom> room(QRect screen) const;
     bool movedByOperator() const;
     void startSettling();
+    bool settling() const;
     void placeSimulator(QRect frame);
     void giveRoom(const TToolWindowRoom& r);
     void fitOwner();
