@@ -1,5 +1,6 @@
 #include "app/connectionwindow.h"
 
+#include "app/config/configwindow.h"
 #include "app/mainform.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/shell/menupage.h"
@@ -128,12 +129,16 @@ void TConnectionWindow::ShowConnected(TLinkRadio radio)
 {
     if (TServicePage* p = ServicePage())
         p->ShowConnected(radio);
+    if (MainConfigForm)
+        MainConfigForm->ShowSimulatorNotice();
 }
 
 void TConnectionWindow::ShowDisconnected()
 {
     if (TServicePage* p = ServicePage())
         p->ShowDisconnected();
+    if (MainConfigForm)
+        MainConfigForm->ShowSimulatorNotice();
 }
 
 void TConnectionWindow::EnableSearch(bool wlacz)

@@ -23,7 +23,7 @@
 #include "app/manual.h"
 #include "app/menucommands.h"
 #include "app/screenfit.h"
-#include "app/toolwindowroom.h"
+#include "app/simulatorplacement.h"
 #include "app/splash.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
@@ -528,7 +528,7 @@ void TMainForm::SaveWindowLayout() const
     TSettingsValues& u = ProgramSettings();
     // What the operator left on screen; before the window was shown, the fit.
     // Room lent to the simulator's window: the layout the operator had.
-    std::optional<TLentLayout> pozyczone = LentLayout(*this);
+    std::optional<TLentLayout> pozyczone = LentLayoutOf(*this);
     if (pozyczone && (!isVisible() || isMaximized() || geometry() != pozyczone->given))
         pozyczone.reset();
     const bool maks = pozyczone ? pozyczone->maximised : isVisible() ? isMaximized() : Display_Auto_Rozdzielczosc;

@@ -11,8 +11,7 @@
 #include "app/picturelibrary.h"
 #include "app/pages/service/tavotab.h"
 #include "app/rotarycontrols.h"
-#include "app/screenfit.h"
-#include "app/toolwindowroom.h"
+#include "app/simulatorplacement.h"
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/linear/linearpage.h"
@@ -52,8 +51,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 
@@ -518,247 +515,6 @@ private:
     QPointer<TMainForm> m_form;
 };
 
-// The simulator's window is shown when the simulator starts, before the
-// main window; the main window, shown (maximised) at the end of the start-up,
-// would cover it. It is raised again once the main window is up, without
-// taking the keyboard from the main window. A window manager that met the
-// tool window before its main window does not keep it above that window
-// (a click in the main window would bury it): on the main window's first
-// show the tool window is shown anew, after it, so the manager ties the two.
-//
-// A tool window stays above the main window, so wherever it lies over the
-// main window it hides something of a page. Its place is beside the main
-// window; where the main window leaves no room (maximised, or in the
-// middle of a small screen) the main window gives it room: it leaves its
-// maximised state and takes the screen's left part, the simulator the strip
-// on the right (the settings keep the operator's own layout meanwhile).
-// Only a screen too narrow for both minimums leaves it over the main
-// window, where it covers the fewest of the menu page's and then of the
-// other pages' controls. Until the operator moves it, it follows the main
-// window's settling size (a window manager sizes and frames a window after
-// its show).
-class TSimulatorAboveMain final : public QObject {
-public:
-    TSimulatorAboveMain(TMainForm& form, TSymulatorForm* symulator)
-        : QObject(&form), m_form(&form), m_symulator(symulator)
-    {
-        form.installEventFilter(this);
-        if (symulator)
-            symulator->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == m_symulator.data()) {
-            // Placed before the window system maps it; again at each show
-            // unless the operator has put it somewhere else.
-            if (e->type() == QEvent::Show && !m_reshowing && m_form && m_form->isVisible()
-                && (!m_placed || m_symulator->pos() == m_placedAt))
-                place(true);
-            return QObject::eventFilter(o, e);
-        }
-        if (e->type() == QEvent::Show && !m_mainShown && m_symulator && m_symulator->isVisible()) {
-            // The simulator came first (chosen at the splash): the main
-            // window makes its room before the window system maps it, so it
-            // never opens over the simulator.
-            makeRoomBeforeMap();
-        }
-        if (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) {
-            const bool pierwszy = e->type() == QEvent::Show && !m_mainShown;
-            if (e->type() == QEvent::Show)
-                m_mainShown = true;
-            // After the window system has taken the main window's show.
-            QPointer<TSimulatorAboveMain> ja = this;
-            QMetaObject::invokeMethod(
-                this,
-                [ja, pierwszy] {
-                    TSymulatorForm* f = ja ? ja->m_symulator.data() : nullptr;
-                    if (!f || !f->isVisible())
-                        return;
-                    if (pierwszy) {
-                        ja->m_reshowing = true;
-                        f->hide();
-                        f->show();
-                        ja->m_reshowing = false;
-                        if (!ja->m_placed || f->pos() == ja->m_placedAt)
-                            ja->place(true);
-                    }
-                    f->raise();
-                },
-                Qt::QueuedConnection);
-        }
-        // A window first framed by the manager changes no geometry the
-        // toolkit knew: its activation after the show is the sign too.
-        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::WindowStateChange
-             || e->type() == QEvent::WindowActivate)
-            && m_placed && !m_replacePending) {
-            m_replacePending = true;
-            QMetaObject::invokeMethod(this, [this] { followMain(); }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    // What the window system adds around a window; before a window has
-    // been framed, the other window's, which the same manager frames alike.
-    QMargins ramka(const QWidget* w) const
-    {
-        auto wlasna = [](const QWidget* x) -> QMargins {
-            if (!x)
-                return {};
-            const QRect f = x->frameGeometry();
-            const QRect g = x->geometry();
-            return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-        };
-        const QMargins m = wlasna(w);
-        if (!m.isNull())
-            return m;
-        return wlasna(w == m_form.data() ? static_cast<const QWidget*>(m_symulator.data()) : m_form.data());
-    }
-
-    QRect available() const
-    {
-        QScreen* ekran = m_form && m_form->screen() ? m_form->screen() : QGuiApplication::primaryScreen();
-        return ekran ? ekran->availableGeometry() : QRect();
-    }
-
-    // The simulator's frame size: what it asks for, or has once shown.
-    QSize simulatorFrame() const
-    {
-        TSymulatorForm* f = m_symulator.data();
-        f->ensurePolished();
-        const QSize rozmiar = f->testAttribute(Qt::WA_Resized) ? f->size() : f->sizeHint();
-        return rozmiar.grownBy(ramka(f));
-    }
-
-    std::optional<TToolWindowRoom> room(QRect ekran) const
-    {
-        TSymulatorForm* f = m_symulator.data();
-        const QMargins m = ramka(m_form.data());
-        const QMargins s = ramka(f);
-        return RoomForToolWindow(ekran, m_form->minimumSize().grownBy(m), simulatorFrame(),
-                                 f->minimumSizeHint().expandedTo(f->minimumSize()).grownBy(s));
-    }
-
-    // A window manager places a window that is mapped anew by its own rule,
-    // and a move to where the toolkit believes the window already is sends
-    // nothing: the move is always sent.
-    static void moveFrame(QWidget* w, QPoint p)
-    {
-        if (w->pos() == p)
-            w->move(p + QPoint(1, 0));
-        w->move(p);
-    }
-
-    // The main window takes `r.owner`, the simulator `r.tool` (frames).
-    void giveRoom(const TToolWindowRoom& r)
-    {
-        TMainForm* form = m_form.data();
-        TSymulatorForm* f = m_symulator.data();
-        if (!LentLayout(*form))
-            SetLentLayout(*form, TLentLayout{form->isMaximized(), form->normalGeometry().size(), {}});
-        m_ownerFrame = r.owner;
-        m_corrections = 3;
-        fitOwner();
-        f->resize(r.tool.size().shrunkBy(ramka(f)));
-        moveFrame(f, r.tool.topLeft());
-        m_placed = true;
-        m_placedAt = f->pos();
-    }
-
-    // The main window's frame to the part it was given, with the margins
-    // it has now (a manager frames it after the first try).
-    void fitOwner()
-    {
-        TMainForm* form = m_form.data();
-        if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            form->setWindowState(form->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-        const QMargins m = ramka(form);
-        form->resize(m_ownerFrame.size().shrunkBy(m));
-        moveFrame(form, m_ownerFrame.topLeft());
-        noteGiven(m_ownerFrame.marginsRemoved(m));
-    }
-
-    // The geometry the settings recognise as the one given for the room.
-    void noteGiven(QRect klient)
-    {
-        if (std::optional<TLentLayout> l = LentLayout(*m_form)) {
-            l->given = klient;
-            SetLentLayout(*m_form, l);
-        }
-    }
-
-    void makeRoomBeforeMap()
-    {
-        const QRect ekran = available();
-        if (!m_symulator || ekran.isEmpty())
-            return;
-        const QRect okno = m_form->isMaximized() ? ekran : m_form->frameGeometry();
-        if (ToolWindowBeside(ekran, okno, simulatorFrame()))
-            return;
-        if (const std::optional<TToolWindowRoom> r = room(ekran))
-            giveRoom(*r);
-    }
-
-    void place(bool mozeRobicMiejsce)
-    {
-        TSymulatorForm* f = m_symulator.data();
-        TMainForm* form = m_form.data();
-        const QRect ekran = available();
-        if (!f || !form || ekran.isEmpty())
-            return;
-        const QSize rozmiar = simulatorFrame();
-        if (const std::optional<QPoint> p = ToolWindowBeside(ekran, form->frameGeometry(), rozmiar)) {
-            moveFrame(f, *p);
-        } else if (const std::optional<TToolWindowRoom> r = mozeRobicMiejsce ? room(ekran) : std::nullopt) {
-            giveRoom(*r);
-            return;
-        } else {
-            QList<QList<QRect>> strony;
-            for (int n = TPage::Linear; n < kPageCount; ++n)
-                if (QWidget* p = form->page(TPage::Id(n)))
-                    strony << OperatorControls(*form, p);
-            moveFrame(f, ToolWindowFirstPlace(ekran, form->frameGeometry(), rozmiar,
-                                              OperatorControls(*form, form->page(TPage::Menu)), strony));
-        }
-        m_placed = true;
-        m_placedAt = f->pos();
-    }
-
-    void followMain()
-    {
-        m_replacePending = false;
-        TMainForm* form = m_form.data();
-        TSymulatorForm* f = m_symulator.data();
-        if (!form || !f)
-            return;
-        // The window manager's frame and placement settle after the room
-        // was given: the main window is fitted to its part again, a few
-        // times at most (a manager that will not have it keeps its way).
-        if (m_corrections > 0 && form->frameGeometry() != m_ownerFrame) {
-            --m_corrections;
-            fitOwner();
-        } else if (m_corrections > 0) {
-            m_corrections = 0;
-            noteGiven(form->geometry());
-        }
-        // Moved by the operator meanwhile: it stays where it was put.
-        if (f->isVisible() && f->pos() == m_placedAt)
-            place(false);
-    }
-
-    QPointer<TMainForm> m_form;
-    QPointer<TSymulatorForm> m_symulator;
-    bool m_mainShown = false;
-    bool m_placed = false;
-    bool m_replacePending = false;
-    bool m_reshowing = false;
-    QPoint m_placedAt;
-    QRect m_ownerFrame;   // the main window's part of the screen, once room was given
-    int m_corrections = 0;
-};
-
 struct TZainstalowane {
     std::unique_ptr<TShellDialogsHost> dialogi;
     std::unique_ptr<TShellPointsDialogHost> punkty;
@@ -915,7 +671,7 @@ void InstallProgramLinks(TMainForm& form)
     z.symulator = new TSymulatorForm(Symulator().state(), &form);
     z.symulator->setObjectName(QStringLiteral("SymulatorForm"));
     Symulator().setWindow(std::make_shared<TShellSymulatorWindow>(z.symulator.data()));
-    z.symulatorNadOknem = new TSimulatorAboveMain(form, z.symulator.data());
+    z.symulatorNadOknem = new TSimulatorPlacement(form, z.symulator.data());
 }
 
 void UninstallProgramLinks()

@@ -4,6 +4,7 @@
 // functions of screen rectangles (frames throughout), so they can be
 // checked without a window.
 
+#include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
@@ -41,7 +42,23 @@ struct TLentLayout {
     QSize normalSize;
     QRect given;
 };
-void SetLentLayout(QWidget& window, const std::optional<TLentLayout>& layout);
-std::optional<TLentLayout> LentLayout(const QWidget& window);
+
+// Where a tool window of `size` (its frame) goes first, in screen
+// coordinates, beside the main window `owner` (its frame) on the usable
+// screen area `screen`: right of it, else left, below or above, whichever
+// has room. With no room beside it (a maximised main window), the place
+// inside `screen` that covers the least of the `first` controls (screen
+// rectangles: the page the operator meets first), then touches the fewest
+// of the `others` (one list a page), then covers the least of them, then of
+// the main window.
+QPoint ToolWindowFirstPlace(QRect screen, QRect owner, QSize size, const QList<QRect>& first,
+                            const QList<QList<QRect>>& others);
+
+// The screen rectangles of what an operator works with in `window` (buttons,
+// edits, lists, readings, the menu bar): those around the pages' stack and
+// those `page` shows, laid out as it is even while another page is on
+// screen. With `page` null, the page on screen's.
+QList<QRect> OperatorControls(const QWidget& window, const QWidget* page);
+
 
 } // namespace zyl

@@ -30,6 +30,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -160,6 +161,10 @@ TMainConfigForm::TMainConfigForm(TMainForm& form, TConfigHooks hooks, QWidget* p
     menuPanel->setObjectName(QStringLiteral("MenuPanel"));
     auto* ml = new QHBoxLayout(menuPanel);
     ml->setContentsMargins(8, 6, 8, 8);
+    // The program keeps no settings while it runs on the simulator.
+    m_simulatorNotice = new QLabel(QStringLiteral("Settings made with the simulator are not kept."), menuPanel);
+    m_simulatorNotice->setObjectName(QStringLiteral("SimulatorSettingsLabel"));
+    ml->addWidget(m_simulatorNotice);
     ml->addStretch(1);
     m_apply = new QPushButton(QStringLiteral("Apply"), menuPanel);
     m_apply->setObjectName(QStringLiteral("ApplyButton"));
@@ -185,6 +190,12 @@ TMainConfigForm::TMainConfigForm(TMainForm& form, TConfigHooks hooks, QWidget* p
              m_straightness, m_flatness, m_angular, m_parameters, m_firmware, m_connector, m_meteo,
              m_version})
         t->Prepare();
+    ShowSimulatorNotice();
+}
+
+void TMainConfigForm::ShowSimulatorNotice()
+{
+    m_simulatorNotice->setVisible(Is_Symulacja.load());
 }
 
 TMainConfigForm::~TMainConfigForm()

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -104,6 +105,9 @@ public:
     // reconnect disable them while they run).
     void setApplyCancelEnabled(bool enabled);
     void setNavigationEnabled(bool enabled);
+    // The notice that settings made with the simulator are not kept, shown
+    // while the simulator is the link.
+    void ShowSimulatorNotice();
 
     // ------------------------------------------------ the pages
     TConnectionTab& connectionTab() const { return *m_connection; }
@@ -164,6 +168,7 @@ private:
     TCategoryPanel* oldCategoryPanel = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_simulatorNotice = nullptr;
 
     TConnectionTab* m_connection = nullptr;
     TUnitsTab* m_units = nullptr;

@@ -1,0 +1,94 @@
+#pragma once
+// The simulator's window beside the main window.
+//
+// The simulator's window is a tool window of the main window: it stays above
+// it, so wherever it lies over the main window it hides something of a page.
+// Its place is beside the main window; where the main window leaves no room
+// (maximised, or in the middle of a small screen) the main window gives it
+// room: it leaves its maximised state and takes the screen's left part, the
+// simulator the strip on the right. The main window keeps that part while it
+// is maximised again; once the simulator is gone it gets the operator's own
+// layout back (the settings keep that layout meanwhile). Only a screen too
+// narrow for both minimums leaves the simulator over the main window, where
+// it covers the fewest of the menu page's and then of the other pages'
+// controls. Until the operator moves it, it follows the main window.
+//
+// A window manager frames a window after it is mapped: the frames are known
+// only then, so every frame is checked again when the windows settle, and a
+// window whose frame does not lie where it was meant to is put right.
+
+#include "app/toolwindowroom.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QMargins>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zyl {
+
+class TMainForm;
+
+class TSimulatorPlacement final : public QObject {
+    Q_OBJECT
+
+public:
+    // A child of `form`; `simulator` is the simulator's window.
+    TSimulatorPlacement(TMainForm& form, QWidget* simulator);
+
+    // The layout the operator had before the main window made room for the
+    // simulator, with the client area it was given then; none while no room
+    // is lent.
+    std::optional<TLentLayout> lentLayout() const { return m_lent; }
+
+    // What the window system adds around a window (the toolkit's frame by
+    // default). A window without a frame yet is taken to get the other
+    // window's, which the same manager frames alike.
+    using FrameMargins = std::function<QMargins(const QWidget&)>;
+    void setFrameMargins(FrameMargins margins);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QMargins frameMargins(const QWidget* w) const;
+    QRect frameOf(const QWidget* w) const;
+    QRect available() const;
+    QSize simulatorFrame() const;
+    std::optional<TToolWindowRoom> room(QRect screen) const;
+    bool movedByOperator() const;
+    void startSettling();
+    bool settling() const;
+    void placeSimulator(QRect frame);
+    void giveRoom(const TToolWindowRoom& r);
+    void fitOwner();
+    void makeRoomBeforeMap();
+    void place(bool mayMakeRoom);
+    void settleLater();
+    void settle();
+    void giveBack();
+
+    QPointer<TMainForm> m_form;
+    QPointer<QWidget> m_symulator;
+    FrameMargins m_frameMargins;
+    std::optional<TLentLayout> m_lent;
+    std::optional<QRect> m_ownerFrame;  // the main window's part of the screen, while room is lent
+    QRect m_placedClient;               // where the simulator was put (client area)
+    bool m_mainShown = false;
+    bool m_placed = false;
+    bool m_settlePending = false;
+    bool m_reshowing = false;
+    int m_corrections = 0;
+    QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager
+};
+
+// The layout lent by `window` (the main window) to the simulator; none
+// without a placement or with no room lent.
+std::optional<TLentLayout> LentLayoutOf(const QWidget& window);
+
+} // namespace zyl
