@@ -6,6 +6,7 @@
 #include "app/compensation/straightnesscompensation.h"
 #include "app/dialogs/onoffprogram.h"
 #include "app/dialogs/straightnessoptics.h"
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
@@ -30,6 +31,7 @@
 #include "ui/dialogs/punkty.h"
 #include "ui/dialogs/smalldialogs.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QVariant>
 #include <QtGui/QAction>
@@ -921,6 +923,14 @@ TMenuCommands& ConnectMenuCommands(TMainForm& form)
     connectHead("OnOffCompensationMenuItem", &TMenuCommands::OnOffCompensationMenuItemClick);
     connectHead("TabelaKompensacjiMenuItem", &TMenuCommands::TabelaKompensacjiMenuItemClick);
     p->hooks().TabelaKompensacjiOn = [&form] { TabelaKompensacjiOn(form); };
+    // Squareness names no file of its own until one is read or saved there:
+    // a file left from another page keeps only its folder, where the frame
+    // looks for the axes' files.
+    p->hooks().TrimOpenFileName = [&form] {
+        QString& plik = form.Pliki().OpenDialog.FileName;
+        if (!plik.isEmpty())
+            plik = QFileInfo(plik).absolutePath() + QLatin1Char('/');
+    };
     connectHead("PokazPiktogramMenuItem", &TMenuCommands::ApplyShowPictogram);
     connectHead("TabelaOdchylekMenuItem", &TMenuCommands::ApplyDeviationTable);
     connectHead("TabelaWartosciMenuItem", &TMenuCommands::ApplyValueTable);

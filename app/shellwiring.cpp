@@ -6,6 +6,7 @@
 #include "app/config/connectiontab.h"
 #include "app/connectionwindow.h"
 #include "app/dialogs/straightnessoptics.h"
+#include "app/filedispatch.h"
 #include "app/linkindicator.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
@@ -160,11 +161,17 @@ void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik
     } else {
         m_form.ChangeMeasurementPage(*strona);
     }
-    // A file that is refused (its message names it) leaves no empty page of
-    // its kind: the program opens on the menu.
+    // The page names the file it reads (the window caption), as after File
+    // > Open. A file that is refused (its message names it) leaves no empty
+    // page of its kind: the program opens on the menu.
     TPage* p = m_form.page(*strona);
-    if (!p || !p->OpenDataFile(plik))
+    QString& otwarty = m_form.Pliki().OpenDialog.FileName;
+    const QString poprzedni = otwarty;
+    otwarty = plik;
+    if (!p || !p->OpenDataFile(plik)) {
+        otwarty = poprzedni;
         m_form.ChangeMeasurementPage(TPage::Menu);
+    }
 }
 
 void TStartupShell::RemoveSplash()

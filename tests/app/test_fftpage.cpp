@@ -106,6 +106,11 @@ struct Fixture {
     int samples() const { return form->Cykl.Count() > 0 ? form->Cykl[0].Punkt.Count() : -1; }
 };
 
+// The run's messages without a language file.
+constexpr const char* kWaiting = "Waiting for the laser head's samples: the bar fills as they come.";
+constexpr const char* kNoSamplesFromSimulator =
+    "No samples come: the simulator sends none for this measurement, which needs a laser head. Press Stop.";
+
 // The spectrum point nearest to frequency f.
 QPointF at(const std::vector<QPointF>& widmo, double f)
 {
@@ -134,6 +139,7 @@ private Q_SLOTS:
     void menuButtonsReachThePage();
     void blockAfterALongerOneShowsOnlyItself();
     void overheatIsSaidWhileARunWaits();
+    void aRunSaysWhatItWaitsForUntilItsFirstBlock();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -489,6 +495,52 @@ QTEST_MAIN(TestFftPage)
 // reports itself overheated meanwhile is said in the measuring message (the
 // status bar only flashes), and once it has cooled the message is what the
 // start shows for the head as it is then.
+// A started run says what it waits for until its first block comes: the
+// head's samples, or, on the simulator, that none will come. Its first point
+// takes the message away; a bar still at 0 does not.
+void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
+{
+    struct Case {
+        const char* name;
+        bool circularity;
+        bool simulator;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"vibration, head", false, false, "InfoFFTCzekaNaProbki", kWaiting},
+        {"vibration, simulator", false, true, "InfoFFTSymulatorBezProbek", kNoSamplesFromSimulator},
+        {"circularity, simulator", true, true, "InfoFFTSymulatorBezProbek", kNoSamplesFromSimulator},
+    };
+    for (const Case& k : cases) {
+        Fixture fx;
+        fx.globals.set(Is_System, true);
+        fx.globals.set(Is_Symulacja, k.simulator);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        if (k.circularity)
+            fx.c().CyrkulacjaBitBtnClick();
+        else
+            fx.c().MenuFFTBitBtnClick();
+        auto& label = testsupport::child<QLabel>(*fx.page, "FFTPomiarKomunikatLabel");
+        QVERIFY2(!fx.c().isShown(TFftControl::MessageLabel), k.name);
+
+        fx.c().FFTPomiarStartButtonClick();
+        QVERIFY2(Is_Pomiar_Start.load(), k.name);
+        QVERIFY2(label.isVisibleTo(fx.page), k.name);
+        const QString tekst = WyswietlString(QString::fromLatin1(k.key), QString::fromLatin1(k.text));
+        QCOMPARE(label.text(), tekst);
+        fx.c().SampleCountBarPosition(0);
+        QVERIFY2(label.isVisibleTo(fx.page), k.name);
+
+        fx.c().PomiarFFTDodajPunkt(0, 1e-6, 0.0, 0.0);
+        QVERIFY2(!label.isVisibleTo(fx.page), k.name);
+        fx.c().FFTPomiarStartButtonClick();  // Stop
+        QVERIFY2(!Is_Pomiar_Start.load(), k.name);
+        QVERIFY2(!label.isVisibleTo(fx.page), k.name);
+        headState().Read_Flaga = 0;
+    }
+}
+
 void TestFftPage::overheatIsSaidWhileARunWaits()
 {
     struct Case {
@@ -501,11 +553,12 @@ void TestFftPage::overheatIsSaidWhileARunWaits()
         const char* text;  // its text without a language file
     };
     const Case cases[] = {
-        {"ready again", false, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false, nullptr, nullptr},
+        {"ready again", false, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, true, "InfoFFTCzekaNaProbki",
+         kWaiting},
         {"warming up", false, FlagHeadOn, _error_stabilizacja, true, "InfoLasTrakWygrz",
          "Laser head is warming up..."},
-        {"circularity, ready again", true, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, false, nullptr,
-         nullptr},
+        {"circularity, ready again", true, FlagHeadOk | FlagSignalOk | FlagHeadOn, _brakbledu, true,
+         "InfoFFTCzekaNaProbki", kWaiting},
     };
     const QString przegrzana = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
     for (const Case& k : cases) {
@@ -521,7 +574,9 @@ void TestFftPage::overheatIsSaidWhileARunWaits()
         auto& label = testsupport::child<QLabel>(*fx.page, "FFTPomiarKomunikatLabel");
         QCOMPARE(testsupport::child<QPushButton>(*fx.page, "FFTPomiarStartButton").text().remove(QLatin1Char('&')),
                  WyswietlString(QStringLiteral("InfoStopBut"), QStringLiteral("Stop")).remove(QLatin1Char('&')));
-        QVERIFY2(!fx.c().isShown(TFftControl::MessageLabel), k.name);
+        // No block yet: the run says what it waits for.
+        QVERIFY2(fx.c().isShown(TFftControl::MessageLabel), k.name);
+        QCOMPARE(label.text(), WyswietlString(QStringLiteral("InfoFFTCzekaNaProbki"), QString::fromLatin1(kWaiting)));
 
         // Through the window, as the signal thread's check reaches the page.
         fx.form->activePage()->PokazKomunikatGlowicy(_error_overheat);

@@ -12,6 +12,8 @@
 #include "app/pages/flatness/flatnessmapchart.h"
 #include "app/pages/flatness/flatnesspage.h"
 #include "app/pages/flatness/flatnessview.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -208,6 +210,33 @@ private Q_SLOTS:
         QCOMPARE(typ_pomiaru_rownoleglosc, _brak);
         QVERIFY(!fx.form->Is_Mapa_Plaskosci);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
+    }
+
+    // A straightness file just saved is no file of parallelism or
+    // squareness: entered from the menu page, they name none in the window
+    // title and keep only its folder for the axes' files.
+    void enteredModeNamesNoOtherPagesFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("parallelism") << int(_rownoleglosc);
+        QTest::newRow("squareness") << int(_prostopadlosc);
+    }
+    void enteredModeNamesNoOtherPagesFile()
+    {
+        QFETCH(int, mode);
+        Fixture fx;
+        const QString zapisany = fx.path("line.dt4");
+        fx.form->Pliki().OpenDialog.FileName = zapisany;
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.form->pageOf<TMenuPage>()->Kliknij(mode == _rownoleglosc ? TMenuKlawisz::Rownoleglosc
+                                                                    : TMenuKlawisz::Prostopadlosc);
+        QCOMPARE(int(typ_pomiaru_rownoleglosc), mode);
+        QCOMPARE(fx.form->activePage(), fx.page);
+        const QString tytul = fx.form->windowTitle();
+        QVERIFY2(!tytul.contains(QStringLiteral("line.dt4")), qPrintable(tytul));
+        QVERIFY2(tytul.endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))),
+                 qPrintable(tytul));
+        QCOMPARE(fx.form->Pliki().OpenDialog.FileName, QFileInfo(zapisany).absolutePath() + QLatin1Char('/'));
     }
 
     // A click in the selector chooses the line; Measure hands exactly that

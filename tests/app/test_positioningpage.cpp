@@ -707,6 +707,44 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(p, "PozycjonowanieWyswietlaczLuzZwrotnyLabel").isVisibleTo(&p));
     }
 
+    // Each hint of the approach shows and goes again many times a test:
+    // the controls below its line stay where they are, the chart too.
+    void hintLineKeepsItsRoomAsHintsComeAndGo_data()
+    {
+        QTest::addColumn<int>("hint");
+        QTest::newRow("overtravel") << int(TPositioningLabel::LuzZwrotny);
+        QTest::newRow("searching") << int(TPositioningLabel::Searching);
+        QTest::newRow("in window") << int(TPositioningLabel::InWindow);
+        QTest::newRow("accepted") << int(TPositioningLabel::PointAccepted);
+    }
+    void hintLineKeepsItsRoomAsHintsComeAndGo()
+    {
+        QFETCH(int, hint);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.cele({0.0, 10.0, 20.0});
+        fx.start(0.0, 20.0);
+        fx.form->resize(1024, 775);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        TPositioningPage& p = *fx.page;
+        auto& parametry = child<QWidget>(p, "PozycjonowanieParametryPanel");
+        auto& wykresy = child<QWidget>(p, "PozycjonowanieMainPageControl");
+        auto miejsca = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return std::pair(parametry.mapTo(&p, QPoint(0, 0)), wykresy.geometry());
+        };
+        const auto bez = miejsca();
+        p.controller().ShowLabel(TPositioningLabel(hint), true);
+        const auto z = miejsca();
+        p.controller().ShowLabel(TPositioningLabel(hint), false);
+        const auto znowuBez = miejsca();
+        QCOMPARE(z.first, bez.first);
+        QCOMPARE(z.second, bez.second);
+        QCOMPARE(znowuBez.first, bez.first);
+        QCOMPARE(znowuBez.second, bez.second);
+    }
+
     // The live chart's ticks: round values on the deviation axis, whole
     // numbers on the point-number axis, whether the range is the data's own
     // (while measuring) or set with its margin.

@@ -5,6 +5,7 @@
 // whole program starts with the simulator.
 
 #include "app/commandline.h"
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
@@ -24,6 +25,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -45,6 +47,7 @@ struct KindCase {
     TStartupFileKind kind;
     const char* extension;
     TPage::Id page;  // where the file is shown once read
+    bool captionNamesFile = true;  // the straightness caption names its method instead
 };
 
 QList<KindCase> kindCases()
@@ -52,7 +55,7 @@ QList<KindCase> kindCases()
     return {
         {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport},
         {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity},
-        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness},
+        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness, false},
         {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness},
         {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft},
         {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic},
@@ -141,10 +144,17 @@ private Q_SLOTS:
         if (content == u"valid") {
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
             QCOMPARE(activePageMeasurementIndex.load(), int(c.page));
+            // The page takes the file as its own, as File > Open of it does.
+            QCOMPARE(form->Pliki().OpenDialog.FileName, path);
+            if (c.captionNamesFile)
+                QVERIFY2(form->windowTitle().endsWith(QStringLiteral(" - ") + QFileInfo(path).fileName()),
+                         qPrintable(form->windowTitle()));
         } else {
             QCOMPARE(errors.size(), 1);
             QVERIFY2(namesFileWithReason(errors[0], path), qPrintable(errors[0]));
             QCOMPARE(activePageMeasurementIndex.load(), int(TPage::Menu));
+            QVERIFY2(!form->windowTitle().contains(QStringLiteral("named.")), qPrintable(form->windowTitle()));
+            QVERIFY(form->Pliki().OpenDialog.FileName.isEmpty());
         }
         form.reset();
         setMessenger(nullptr);

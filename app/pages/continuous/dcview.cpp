@@ -1,5 +1,6 @@
 #include "app/pages/continuous/dcview.h"
 
+#include "app/pages/largereading.h"
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "platform/chart/chart.h"
@@ -113,6 +114,7 @@ QWidget* TDCView::buildMeasurementSheet()
     m_distance->setObjectName(QStringLiteral("DCDistanceDisplay"));
     m_distance->SetPrecision(3);
     m_distance->setMinimumHeight(80);
+    ShowAsLargeReading(*m_distance);
     m_digits = new QSpinBox(sheet);
     m_digits->setObjectName(QStringLiteral("DCDisplayDigitsUpDown"));
     m_digits->setRange(0, 6);
@@ -122,6 +124,7 @@ QWidget* TDCView::buildMeasurementSheet()
     m_velocity->setObjectName(QStringLiteral("DCVelocityDisplay"));
     m_velocity->SetPrecision(0);
     m_velocity->setMinimumHeight(50);
+    ShowAsLargeReading(*m_velocity);
     auto* velUnit = new QLabel(QStringLiteral("mm/min"), sheet);
 
     m_radiusLabel = new QLabel(L("InfoPromien", "Radius") + QStringLiteral(" [mm]"), sheet);
@@ -146,6 +149,8 @@ QWidget* TDCView::buildMeasurementSheet()
     QFont f = m_status->font();
     f.setPointSize(f.pointSize() + 4);
     m_status->setFont(f);
+    // The run's messages are sentences: read whole at any window width.
+    m_status->setWordWrap(true);
     m_start = button(sheet, "DCStartButton", L("InfoStartBut", "&Start"));
     m_menu = button(sheet, "DCMenuButton", QStringLiteral("&Menu"));
     m_clear = button(sheet, "DCClearValueButton", QStringLiteral("&Zerowanie"));

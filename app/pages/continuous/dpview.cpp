@@ -1,6 +1,7 @@
 #include "app/pages/continuous/dpview.h"
 
 #include "app/pages/continuous/dp3dview.h"
+#include "app/pages/largereading.h"
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
@@ -209,6 +210,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_display = new TDisplay(tab);
     m_display->setObjectName(m_prefix + QStringLiteral("DistanceDisplay"));
     m_display->setMinimumSize(260, 60);
+    ShowAsLargeReading(*m_display);
     displayRow->addWidget(m_display, 1);
     auto* unit = new QLabel(QStringLiteral("mm"), tab);
     unit->setObjectName(m_prefix + QStringLiteral("DistanceUnitLabel"));

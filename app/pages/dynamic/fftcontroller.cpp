@@ -201,6 +201,11 @@ void TFftController::FFTStart()
                 setText(TFftControl::StartButton, L("InfoStopBut", "Stop"));
                 setShown(TFftControl::ContinuousButton, false);
                 f.Is_Zapisane = false;
+                // The bar stays at 0 % until the head's first block: the page
+                // says what the run waits for.
+                m_czekaNaProbki = true;
+                setText(TFftControl::MessageLabel, waitingText());
+                setShown(TFftControl::MessageLabel, true);
             }
             if (f.hooks().resetErrorFlags)
                 f.hooks().resetErrorFlags();
@@ -241,10 +246,30 @@ void TFftController::FFTPomiarStartButtonClick()
     FFTStart();
 }
 
+QString TFftController::waitingText() const
+{
+    // The simulated head sends no vibration blocks: such a run would wait for ever.
+    if (Is_Symulacja.load())
+        return L("InfoFFTSymulatorBezProbek",
+                 "No samples come: the simulator sends none for this measurement, which needs a laser head. "
+                 "Press Stop.");
+    return L("InfoFFTCzekaNaProbki", "Waiting for the laser head's samples: the bar fills as they come.");
+}
+
+void TFftController::probkiPrzyszly()
+{
+    if (!m_czekaNaProbki)
+        return;
+    m_czekaNaProbki = false;
+    if (!m_przegrzanie)
+        setShown(TFftControl::MessageLabel, false);
+}
+
 void TFftController::FFTStop()
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
+    m_czekaNaProbki = false;
     wyslij(176, 67, 0, 0);
     wyslij(176, 50, 0, 0);
     setText(TFftControl::StartButton, L("InfoStartBut", "Start"));
@@ -262,7 +287,9 @@ void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
         return;
     m_przegrzanie = przegrzana;
     // Once cooled down, what the start shows for the head as it is now.
-    const std::optional<QString> tekst = HeadStatusMessage(przegrzana);
+    std::optional<QString> tekst = HeadStatusMessage(przegrzana);
+    if (!tekst && m_czekaNaProbki)
+        tekst = waitingText();
     if (tekst)
         setText(TFftControl::MessageLabel, *tekst);
     setShown(TFftControl::MessageLabel, tekst.has_value());
@@ -452,6 +479,8 @@ void TFftController::SampleCountBar(int maksimum, int pozycja)
 
 void TFftController::SampleCountBarPosition(int pozycja)
 {
+    if (pozycja > 0)
+        probkiPrzyszly();
     Q_EMIT sampleBarShown(m_barMax, pozycja);
 }
 
@@ -478,6 +507,7 @@ void TFftController::PomiarFFTDodajPunkt(int n, double dystans, double predkosc,
 {
     if (n < 0)
         return;
+    probkiPrzyszly();
     TCykl& c = m_form.Cykl;
     if (c.Count() == 0)
         c.Add();

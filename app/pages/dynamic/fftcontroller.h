@@ -223,6 +223,10 @@ private:
     TFftChartData buildChartData(bool oblicz);
     bool zaznaczone(const char* pozycja) const;
     QString quantityAxisTitle() const;
+    // What a started run waits for until its first block.
+    QString waitingText() const;
+    // The first block of a run came: the waiting message goes.
+    void probkiPrzyszly();
 
     TMainForm& m_form;
     TFftPageHooks m_hooks;
@@ -238,6 +242,7 @@ private:
     bool m_przegladanie = false;
     bool m_measuringSheet = true;
     bool m_przegrzanie = false;  // the measuring message says the overheat
+    bool m_czekaNaProbki = false;  // a run started and no block of it came yet
     double m_rate = 1000.0;  // of the record in the store
     int m_barMax = 0;
     QStringList m_czasy;

@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/velocityview.h"
 
+#include "app/pages/largereading.h"
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
@@ -158,16 +159,10 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     wp->addWidget(jednostka);
     m_wyswietlacz = new TDisplay(m_wyswietlaczPanel);
     m_wyswietlacz->setObjectName(QStringLiteral("PredkoscWyswietlaczDisplay"));
-    m_wyswietlacz->SetColor(QColor(Qt::black));
-    m_wyswietlacz->SetFontColor(QColor(255, 255, 0));
     m_wyswietlacz->SetDecSep(QLatin1Char('.'));
     m_wyswietlacz->SetPrecision(2);
     m_wyswietlacz->setMinimumHeight(60);
-    // Large figures filling the box, as on the other pages' read-outs.
-    QFont duza(QStringLiteral("Times New Roman"));
-    duza.setBold(true);
-    m_wyswietlacz->setFont(duza);
-    m_wyswietlacz->SetFontHeightFraction(0.8);
+    ShowAsLargeReading(*m_wyswietlacz);
     wp->addWidget(m_wyswietlacz);
     auto* znaki = new QHBoxLayout;
     m_plus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));

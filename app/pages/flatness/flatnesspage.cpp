@@ -18,6 +18,7 @@
 #include "ui/controls/flatnesspicture.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPushButton>
@@ -126,6 +127,11 @@ bool TFlatnessPage::OpenDataFile(const QString& path)
     // Outside the page's modes (a file named at start-up, a recent file) the
     // file's kind chooses the mode before it is read.
     if (typ_pomiaru_rownoleglosc == _brak || !form().Is_Mapa_Plaskosci) {
+        // Entering a mode forgets the file name it finds; the one being read
+        // is the page's own.
+        QString& otwarty = form().Pliki().OpenDialog.FileName;
+        const QString czytany = otwarty;
+        const auto przywroc = qScopeGuard([&otwarty, &czytany] { otwarty = czytany; });
         const QString ext = QFileInfo(path).suffix().toLower();
         if (ext == QLatin1String("dt8"))
             m_controller->RownolegloscBitBtnClick();

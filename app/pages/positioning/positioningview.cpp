@@ -145,6 +145,12 @@ void TPozycjonowanieView::buildTop()
     m_okno = stanEtykieta("PozycjonowanieWyswietlaczZadanaOknoLabel", tr("In window"), Qt::blue);
     m_zaliczony = stanEtykieta("PozycjonowanieWyswietlaczZadanaZaliczonyLabel", tr("Accepted"), Qt::darkGreen);
     sl->addStretch(1);
+    // The hints come and go many times a test: their line keeps its room,
+    // so the page below it never jumps.
+    int wysokosc = 0;
+    for (const QLabel* l : {m_luz, m_szukanie, m_okno, m_zaliczony})
+        wysokosc = std::max(wysokosc, l->sizeHint().height());
+    stan->setMinimumHeight(wysokosc);
     g->addWidget(stan, 2, 0, 1, 4);
 
     // Start and second point, 1D/3D, sign.
