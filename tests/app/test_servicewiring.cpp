@@ -18,6 +18,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -319,7 +321,20 @@ private Q_SLOTS:
             for (QWidget* c : tab->findChildren<QWidget*>()) {
                 if (!c->isVisibleTo(tab) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))
                     continue;
-                const QString where = notebook.tabText(i) + QStringLiteral(": ") + c->objectName();
+                bool partOfAnEdit = false;  // the parts of a spin box or edit, placed by it
+                for (QWidget* a = c->parentWidget(); a && a != tab; a = a->parentWidget())
+                    partOfAnEdit = partOfAnEdit || qobject_cast<QLineEdit*>(a) || qobject_cast<QAbstractSpinBox*>(a)
+                                   || qobject_cast<QComboBox*>(a);
+                if (partOfAnEdit)
+                    continue;
+                const QString where = notebook.tabText(i) + QStringLiteral(": ") + c->objectName() + u' '
+                                      + QString::fromLatin1(c->metaObject()->className()) + u' '
+                                      + (c->parentWidget() ? c->parentWidget()->objectName() : QString())
+                                      + QStringLiteral(" %1x%2, least %3x%4")
+                                            .arg(c->width())
+                                            .arg(c->height())
+                                            .arg(c->minimumSizeHint().width())
+                                            .arg(c->minimumSizeHint().height());
                 QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(where));
                 QVERIFY2(c->width() >= std::min(c->minimumSizeHint().width(), c->maximumWidth()), qPrintable(where));
             }
