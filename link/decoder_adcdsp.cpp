@@ -2,6 +2,8 @@
 
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "core/language.h"
+#include "core/textformat.h"
 #include "core/material.h"
 #include "link/clock.h"
 #include "link/headevents.h"
@@ -303,7 +305,9 @@ void TAdcDecoder::Decode(const std::uint8_t* d)
         display->SetServiceADCPBSCoeff((S16(d, 3) + 100) / 100.0);
         break;
     case 119:
-        display->SetServiceBeamStrength(QStringLiteral("Poziom wiązki: ") + D(U16(d, 3)),
+        display->SetServiceBeamStrength(FormatText(WyswietlString(QStringLiteral("InfoSilaWiazki"),
+                                                                 QStringLiteral("Beam strength: %d")),
+                                                  {QVariant(int(U16(d, 3)))}),
                                        QStringLiteral("Zero: ") + D(U16(d, 5)),
                                        QStringLiteral("Min: ") + D(U16(d, 7)),
                                        QStringLiteral("Max: ") + D(U16(d, 9)));

@@ -21,7 +21,7 @@ struct TTextEntry {
 };
 
 // Indexed by TFirmwareText.
-constexpr std::array<TTextEntry, 21> kTexts{{
+constexpr std::array<TTextEntry, 24> kTexts{{
     {"ProgramStatusPlik", "The chosen file does not exist."},
     {"ProgramStatusBladWybPlik", "No firmware file is chosen."},
     {"ProgramStatusBladPlik", "The firmware file is damaged and was not used (%s). Nothing was sent to the device."},
@@ -43,8 +43,11 @@ constexpr std::array<TTextEntry, 21> kTexts{{
     {"ProgramStatusRecordRefused", "The device refused record %d. Switch the laser head off and on again and repeat the update."},
     {"ProgramStatusCancelled", "The update was stopped. Switch the laser head off and on again and repeat the update."},
     {"ProgramStatusInternalError", "The update stopped on an error: %s"},
+    {"ProgramStatusNotFirmwareName", "The file is not a firmware file: its name must end in .x03, .x00, .hex, .mcs or .zig."},
+    {"ProgramStatusNotFirmwareStart", "The file is not a firmware file: a file of this kind begins with the character %s."},
+    {"ProgramStatusFileUnreadable", "The chosen file cannot be read."},
 }};
-static_assert(kTexts.size() == std::size_t(TFirmwareText::InternalError) + 1);
+static_assert(kTexts.size() == std::size_t(TFirmwareText::FileUnreadable) + 1);
 
 const TTextEntry& entry(TFirmwareText text)
 {

@@ -52,6 +52,9 @@ enum class TFirmwareText {
     RecordRefused,    // "ProgramStatusRecordRefused" %d record number
     Cancelled,        // "ProgramStatusCancelled"
     InternalError,    // "ProgramStatusInternalError" %s what
+    NotFirmwareName,  // "ProgramStatusNotFirmwareName": no firmware suffix
+    NotFirmwareStart, // "ProgramStatusNotFirmwareStart" %s the character such a file begins with
+    FileUnreadable,   // "ProgramStatusFileUnreadable"
 };
 
 // The message key of a text and its English default.

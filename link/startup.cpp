@@ -510,6 +510,8 @@ void TLoadProgramThread::Execute()
     if (ok) {
         const QString tekst = WyswietlString(QStringLiteral("InfoSysOk"), QStringLiteral("System ready"));
         onMainThread([&] {
+            // Loading is over: nothing is awaited any more.
+            o->UstawSerwisStatusBar(QString());
             o->WyswietlaniePostep(100);
             o->WyswietlanieNapisWstep(tekst);
             o->WyswietlPolaczenieTerminal();
@@ -523,6 +525,7 @@ void TLoadProgramThread::Execute()
         const QString tytul = WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error"));
         WyswietlPolaczenieTerminalSL.Add(blad);
         onMainThread([&] {
+            o->UstawSerwisStatusBar(wstep);
             o->WyswietlanieNapisWstep(wstep);
             o->WyswietlanieBlad(tytul, blad);
             o->WyswietlPolaczenieTerminal();

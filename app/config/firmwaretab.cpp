@@ -10,6 +10,7 @@
 #include "link/clock.h"
 #include "link/connection.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtWidgets/QGridLayout>
@@ -26,6 +27,21 @@ namespace zyl {
 namespace {
 
 constexpr int kEraseSteps = 5;
+
+// Why a chosen file is not taken for firmware: its name, its contents or
+// the file itself.
+QString refusalText(const QString& path)
+{
+    const TFirmwareKind named = FirmwareKindFromName(path);
+    if (named == TFirmwareKind::None)
+        return FirmwareTextString(TFirmwareText::NotFirmwareName);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return FirmwareTextString(TFirmwareText::FileUnreadable);
+    // An empty file, too, lacks the character its kind begins with.
+    return FirmwareTextString(TFirmwareText::NotFirmwareStart,
+                              IsTektronixFirmware(named) ? QStringLiteral("%") : QStringLiteral(":"));
+}
 
 QLineEdit* readOnlyEdit(const char* name, QWidget* parent)
 {
@@ -101,7 +117,17 @@ TFirmwareUpdateTab::TFirmwareUpdateTab(TMainConfigForm& window)
     grid->addWidget(m_programBar, row++, 1, 1, 2);
 
     label("FirmwareUpdateStatusLabel", "Status");
-    m_statusEdit = readOnlyEdit("FirmwareUpdateStatusEdit", b);
+    // Status texts run to two sentences: a label that wraps, framed like the
+    // fields above, shows them whole at any window width.
+    m_statusEdit = new QLabel(b);
+    m_statusEdit->setObjectName(QStringLiteral("FirmwareUpdateStatusEdit"));
+    m_statusEdit->setWordWrap(true);
+    m_statusEdit->setTextFormat(Qt::PlainText);
+    m_statusEdit->setFrameShape(QFrame::StyledPanel);
+    m_statusEdit->setFrameShadow(QFrame::Sunken);
+    m_statusEdit->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_statusEdit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusEdit->setMinimumHeight(2 * m_statusEdit->fontMetrics().lineSpacing() + 8);
     grid->addWidget(m_statusEdit, row++, 1, 1, 2);
     bodyLayout()->addLayout(grid);
 
@@ -179,6 +205,9 @@ void TFirmwareUpdateTab::FirmwareUpdateOpenButtonClick()
     m_kind = FirmwareFileKind(path);
     m_startButton->setText(FirmwareStartCaption(m_kind));
     m_startButton->setEnabled(m_kind != TFirmwareKind::None);
+    // The status line says why Program stays disabled, or clears a reason
+    // an earlier file left there.
+    showStatus(m_kind == TFirmwareKind::None ? refusalText(path) : QString());
 }
 
 void TFirmwareUpdateTab::FirmwareUpdateStartButtonClick()
@@ -244,12 +273,12 @@ void TFirmwareUpdateTab::onMainThread(std::function<void()> fn)
 
 void TFirmwareUpdateTab::FirmwareStatus(TFirmwareText, const QString& text)
 {
-    onMainThread([this, text] {
-        // Long texts start at their beginning; the whole text in the tip.
-        m_statusEdit->setText(text);
-        m_statusEdit->setCursorPosition(0);
-        m_statusEdit->setToolTip(text);
-    });
+    onMainThread([this, text] { showStatus(text); });
+}
+
+void TFirmwareUpdateTab::showStatus(const QString& text)
+{
+    m_statusEdit->setText(text);
 }
 
 void TFirmwareUpdateTab::FirmwareError(TFirmwareText, const QString& text)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -56,6 +57,7 @@ private:
     // Runs fn on the main thread (at once when already there) unless the
     // page is gone by then.
     void onMainThread(std::function<void()> fn);
+    void showStatus(const QString& text);
 
     // The engine's reports; from its worker thread during an upload.
     void FirmwareStatus(TFirmwareText id, const QString& text) override;
@@ -72,7 +74,7 @@ private:
     QLineEdit* m_deviceEdit = nullptr;
     QProgressBar* m_eraseBar = nullptr;
     QProgressBar* m_programBar = nullptr;
-    QLineEdit* m_statusEdit = nullptr;
+    QLabel* m_statusEdit = nullptr;  // wraps: the whole text stays in view
     QLineEdit* m_connectionEdit = nullptr;
     QProgressBar* m_connectionBar = nullptr;
 

@@ -11,6 +11,7 @@
 #include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -58,6 +59,32 @@ void ShowApplyPicture(QToolButton* button, bool active)
 
 namespace {
 
+class TEnterConfirms : public QObject {
+public:
+    TEnterConfirms(QDialog* dialog, QAbstractButton* confirm) : QObject(dialog), m_confirm(confirm)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    // The dialog sees the key only after its focused control let it pass.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, e);
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!enter || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QObject::eventFilter(watched, e);
+        if (m_confirm && m_confirm->isEnabled() && m_confirm->isVisibleTo(static_cast<QWidget*>(parent())))
+            m_confirm->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_confirm;
+};
+
 QToolButton* newApplyButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -70,6 +97,11 @@ QToolButton* newApplyButton(QWidget* parent)
 void defaultBeep() { QApplication::beep(); }
 
 } // namespace
+
+void ConfirmOnEnter(QDialog* dialog, QAbstractButton* confirm)
+{
+    new TEnterConfirms(dialog, confirm);
+}
 
 // ---------------------------------------------------------------- optics coefficient
 
@@ -107,6 +139,7 @@ TProstoliniowoscWspolczynnikiForm::TProstoliniowoscWspolczynnikiForm(double& coe
     connect(RadioGroupIds(WspolczynnikRadioGroup), &QButtonGroup::idClicked, this,
             [this](int item) { WspolczynnikRadioGroupClick(item); });
     connect(ApplyImage, &QToolButton::clicked, this, [this] { ApplyImageClick(); });
+    ConfirmOnEnter(this, ApplyImage);
 
     WczytajJezyk(this);
 
@@ -281,6 +314,7 @@ TStraightnessSignCalibrationForm::TStraightnessSignCalibrationForm(QWidget* pare
     glowny->addLayout(dol);
 
     connect(ApplyImage, &QToolButton::clicked, this, [this] { ApplyImageClick(); });
+    ConfirmOnEnter(this, ApplyImage);
 
     WczytajJezyk(this);
     setWindowTitle(WyswietlString(QStringLiteral("SignCalibration"), QStringLiteral("sign calibration")));

@@ -33,6 +33,10 @@ struct TMeasuredValue;
 QPixmap ApplyPicture(bool active);
 // Shows the confirm picture on `button` (a picture button).
 void ShowApplyPicture(QToolButton* button, bool active);
+// Enter or Return anywhere in `dialog` that no control takes for itself
+// clicks `confirm` when it is enabled: the picture button stands where a
+// default push button would, and Qt gives the key only to push buttons.
+void ConfirmOnEnter(QDialog* dialog, QAbstractButton* confirm);
 
 // ---------------------------------------------------------------- optics coefficient
 

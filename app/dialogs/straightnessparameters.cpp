@@ -337,6 +337,7 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     connect(EndPositionRealSpinEdit, &QLineEdit::textChanged, this, [this] { PositionChange(); });
     connect(SignCalibrationPngBitBtn, &QToolButton::clicked, this, [this] { SignCalibrationPngBitBtnClick(); });
     connect(ApplyImage, &QToolButton::clicked, this, [this] { ApplyImageClick(); });
+    ConfirmOnEnter(this, ApplyImage);
 }
 
 TStraightnessParametersForm::~TStraightnessParametersForm()

@@ -4,6 +4,8 @@
 #include "platform/chart/chartreduce.h"
 #include "platform/chart/chartreduceinorder.h"
 
+#include "core/language.h"
+
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -25,6 +27,8 @@
 #include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedLayout>
 
@@ -741,7 +745,20 @@ void TChart::setFullScreenMode(bool on)
     win->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* lay = new QVBoxLayout(win);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(this);
+    lay->setSpacing(0);
+    // The window has no frame: the way back must be in view, not only Escape.
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 0);
+    bar->addStretch(1);
+    auto* close = new QPushButton(
+        WyswietlString(QStringLiteral("InfoZamknijPelnyEkran"), QStringLiteral("Close full screen (Esc)")), win);
+    close->setObjectName(objectName() + QStringLiteral("FullScreenCloseButton"));
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    close->setFocusPolicy(Qt::NoFocus); // the keys stay with the chart
+    connect(close, &QPushButton::clicked, this, [this] { leaveFullScreen(true); });
+    bar->addWidget(close);
+    lay->addLayout(bar);
+    lay->addWidget(this, 1);
     win->installEventFilter(this); // closing the window leaves full screen
     fullWin_ = win;
     show();
@@ -778,6 +795,9 @@ void TChart::leaveFullScreen(bool byEscape)
             setGeometry(homeGeometry_);
         }
         setVisible(homeWasVisible_);
+        // Coming back puts the chart on top of its siblings; buttons laid
+        // over it (a zoom button in its corner) must stay in view.
+        lower();
     } else {
         setParent(nullptr);
         hide();

@@ -5,6 +5,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
+#include <QtGui/QFontMetricsF>
 
 namespace zyl {
 
@@ -123,13 +124,17 @@ double TChartAxis::effectiveStep() const
     const double span = curMax_ - curMin_;
     if (!(span > 0))
         return 1.0;
-    const double minPx = isHorizontal() ? kMinLabelGapX : kMinLabelGapY;
+    // Labels larger than the theme's need room in proportion, or Qt cuts
+    // them to "..." where they would meet their neighbours.
+    const double grow = std::max(1.0, QFontMetricsF(axis_->labelsFont()).height()
+                                          / std::max(1.0, QFontMetricsF(themeFont_).height()));
+    const double minPx = grow * (isHorizontal() ? kMinLabelGapX : kMinLabelGapY);
     if (increment_ > 0) {
         // Labels too close together: take every n-th, as the original does.
         const double px = increment_ / span * len;
         return px >= minPx ? increment_ : increment_ * std::ceil(minPx / px);
     }
-    const double wanted = std::max(2.0, len / (isHorizontal() ? kLabelSpacingX : kLabelSpacingY));
+    const double wanted = std::max(2.0, len / (grow * (isHorizontal() ? kLabelSpacingX : kLabelSpacingY)));
     return niceStep(span / wanted);
 }
 
@@ -168,6 +173,7 @@ void TChartAxis::setLabelFontPixelHeight(int px)
     axis_->setLabelsFont(f);
     if (logAxis_)
         logAxis_->setLabelsFont(f);
+    chart_->dataDirty(); // the label step follows the font
 }
 
 double TChartAxis::valueAtPixel(double px) const

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
@@ -82,7 +83,7 @@ struct TFirmwareRig {
         return QTest::qWaitFor([this] { return w<QPushButton>("ApplyButton").isEnabled() && !tab().Running(); },
                                5000);
     }
-    QString status() const { return w<QLineEdit>("FirmwareUpdateStatusEdit").text(); }
+    QString status() const { return w<QLabel>("FirmwareUpdateStatusEdit").text(); }
     bool windowEnabled() const
     {
         return w<QPushButton>("ApplyButton").isEnabled() && w<QPushButton>("CancelButton").isEnabled()
@@ -152,14 +153,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("x03 DSP") << "head.x03" << "%" << "Program DSP 3D" << true;
-        QTest::newRow("x00 DSP") << "head.x00" << "%" << "Program DSP" << true;
-        QTest::newRow("AVR") << "avr.hex" << ":" << "Program AVR" << true;
-        QTest::newRow("FPGA") << "fpga.mcs" << ":" << "Program FPGA" << true;
-        QTest::newRow("ZigBee") << "radio.zig" << ":" << "Program ZigBee" << true;
-        QTest::newRow("hex starting with %") << "avr2.hex" << "%" << "Program" << false;
-        QTest::newRow("x03 starting with :") << "bad.x03" << ":" << "Program" << false;
-        QTest::newRow("suffix only in the folder") << "fw.x03/notes.txt" << "%" << "Program" << false;
+        // The status line's reason when refused: the text and its argument.
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("reasonArg");
+        const int none = -1;
+        const int start = int(TFirmwareText::NotFirmwareStart);
+        QTest::newRow("x03 DSP") << "head.x03" << "%" << "Program DSP 3D" << true << none << QString();
+        QTest::newRow("x00 DSP") << "head.x00" << "%" << "Program DSP" << true << none << QString();
+        QTest::newRow("AVR") << "avr.hex" << ":" << "Program AVR" << true << none << QString();
+        QTest::newRow("FPGA") << "fpga.mcs" << ":" << "Program FPGA" << true << none << QString();
+        QTest::newRow("ZigBee") << "radio.zig" << ":" << "Program ZigBee" << true << none << QString();
+        QTest::newRow("hex starting with %") << "avr2.hex" << "%" << "Program" << false << start << ":";
+        QTest::newRow("x03 starting with :") << "bad.x03" << ":" << "Program" << false << start << "%";
+        QTest::newRow("suffix only in the folder")
+            << "fw.x03/notes.txt" << "%" << "Program" << false << int(TFirmwareText::NotFirmwareName) << QString();
+        QTest::newRow("a folder named as firmware")
+            << "folder.x03" << "" << "Program" << false << int(TFirmwareText::FileUnreadable) << QString();
     }
     void theKindComesFromTheSuffixAndTheFirstByte()
     {
@@ -167,8 +176,21 @@ private Q_SLOTS:
         QFETCH(QString, firstLine);
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
-        const QString path = writeFile(name, {firstLine.toStdString() + "0000"});
+        QFETCH(int, reason);
+        QFETCH(QString, reasonArg);
+        QString path;
+        if (firstLine.isEmpty()) {
+            path = m_dir.filePath(name);
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            path = writeFile(name, {firstLine.toStdString() + "0000"});
+        }
         TFirmwareRig rig;
+        // A reason an earlier refused file left on the status line goes
+        // when the next file is chosen.
+        rig.choose(writeFile(QStringLiteral("earlier.txt"), {"%0000"}));
+        QCOMPARE(rig.status(), FirmwareTextString(TFirmwareText::NotFirmwareName));
+        rig.filters.clear();
         auto& start = rig.w<QPushButton>("FirmwareUpdateStartButton");
         QVERIFY(!start.isEnabled());
         QCOMPARE(start.text(), QStringLiteral("Program"));
@@ -180,6 +202,7 @@ private Q_SLOTS:
         QCOMPARE(start.text(), caption);
         QCOMPARE(start.isEnabled(), enabled);
         QCOMPARE(rig.w<QLineEdit>("FirmwareUpdateFilePathEdit").text(), path);
+        QCOMPARE(rig.status(), reason < 0 ? QString() : FirmwareTextString(TFirmwareText(reason), reasonArg));
         QVERIFY(m_msg.asked.isEmpty());
         QCOMPARE(rig.disconnects.load(), 0);
     }

@@ -693,6 +693,61 @@ private Q_SLOTS:
 
     // Stop takes every prompt of the approach off the display, the
     // overtravel prompt too.
+    // Tab walks every control of the page in turn and comes back to where
+    // it started; Shift+Tab walks the same way back.
+    void tabReachesEveryControlAndWraps()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        child<QPushButton>(*fx.form->page(TPage::Menu), "MenuPozycjonowanieBitBtn").click();
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        TPositioningPage& p = *fx.page;
+        auto& menu = child<QPushButton>(p, "PozycjonowaniePomiarMenuButton");
+        menu.setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), &menu);
+
+        auto walk = [](Qt::Key key) {
+            QStringList names;
+            QWidget* first = QApplication::focusWidget();
+            for (int i = 0; i < 40; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget* now = QApplication::focusWidget();
+                names << (now ? now->objectName() : QStringLiteral("(none)"));
+                if (now == first)
+                    break;
+            }
+            return names;
+        };
+        const QStringList forward = walk(Qt::Key_Tab);
+        QCOMPARE(forward.last(), menu.objectName());
+        const QStringList expected{"PozycjonowanieWyswietlaczMierzonaCyfryUpButton",
+                                   "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit",
+                                   "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit",
+                                   "PozycjonowanieTypPomiaruComboBox",
+                                   "PozycjonowanieWyswietlaczZnakPlusSpeedButton",
+                                   "PozycjonowanieWyswietlaczZnakMinusSpeedButton",
+                                   "PozycjonowanieWykresChart",
+                                   "PozycjonowanieOdchylkaStringGrid",
+                                   "PozycjonowaniePomiarStartButton",
+                                   "PozycjonowaniePomiarZerowanieButton"};
+        int last = -1;
+        for (const QString& name : expected) {
+            const QWidget& w = child<QWidget>(p, qPrintable(name));
+            if (!w.isVisibleTo(&p) || !w.isEnabled())
+                continue;  // this set-up does not offer it
+            const int at = forward.indexOf(name);
+            QVERIFY2(at > last, qPrintable(name + QStringLiteral(" in ") + forward.join(u' ')));
+            last = at;
+        }
+        QStringList back = walk(Qt::Key_Backtab);
+        QCOMPARE(back.last(), menu.objectName());
+        std::reverse(back.begin(), back.end() - 1);
+        QCOMPARE(back, forward);
+    }
+
     void stopClearsTheOvertravelPrompt()
     {
         Fixture fx;

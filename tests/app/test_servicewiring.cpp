@@ -17,6 +17,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -92,14 +95,14 @@ private Q_SLOTS:
             TXYServiceValues xy;
             xy.X = -1;
             d->WyswietlXY_Serwis(xy);
-            d->SetServiceBeamStrength(QStringLiteral("Poziom wiązki: 9"), QStringLiteral("z"), QStringLiteral("n"),
+            d->SetServiceBeamStrength(QStringLiteral("Beam strength: 9"), QStringLiteral("z"), QStringLiteral("n"),
                                       QStringLiteral("x"));
         });
         QCOMPARE(inner->laser.load(), 1);
         QTRY_COMPARE(child<QLabel>(s, "SerwisWykresAdc0ValueLabel").text(), QStringLiteral("321"));
         QTRY_COMPARE(child<QLabel>(s, "SerwisWykresStanValueLabel").text(), QStringLiteral("Programowanie"));
         QTRY_COMPARE(child<QLabel>(s, "SerwisXYOdczytXHexLabel").text(), QStringLiteral("FFFF"));
-        QTRY_COMPARE(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Poziom wiązki: 9"));
+        QTRY_COMPARE(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Beam strength: 9"));
 
         // The tab flags go with what the live display reports.
         form.ChangeMeasurementPage(TPage::Service);
@@ -289,6 +292,53 @@ private Q_SLOTS:
         s.controller().SerwisWrocButtonClick();
         QVERIFY(activePageMeasurementIndex.load() != TPage::Service);
         QVERIFY(!s.controller().beamStrengthTimerActive());
+    }
+
+    // In a window as low as a 1366 x 768 screen leaves, every tab keeps its
+    // edits and buttons at their own height (the tab scrolls instead) and
+    // within its width.
+    void everyServiceTabKeepsItsControlsWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366 x 768 less panel and title") << QSize(1366, 690);
+        QTest::newRow("1280 x 800 less panel and title") << QSize(1280, 720);
+    }
+    void everyServiceTabKeepsItsControlsWhole()
+    {
+        QFETCH(QSize, window);
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        form.ChangeMeasurementPage(TPage::Service);
+        form.resize(window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
+        for (int i = 0; i < notebook.count(); ++i) {
+            notebook.setCurrentIndex(i);
+            QWidget* tab = notebook.widget(i);
+            QTRY_VERIFY(tab->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* c : tab->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(tab) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))
+                    continue;
+                bool partOfAnEdit = false;  // the parts of a spin box or edit, placed by it
+                for (QWidget* a = c->parentWidget(); a && a != tab; a = a->parentWidget())
+                    partOfAnEdit = partOfAnEdit || qobject_cast<QLineEdit*>(a) || qobject_cast<QAbstractSpinBox*>(a)
+                                   || qobject_cast<QComboBox*>(a);
+                if (partOfAnEdit)
+                    continue;
+                const QString where = notebook.tabText(i) + QStringLiteral(": ") + c->objectName() + u' '
+                                      + QString::fromLatin1(c->metaObject()->className()) + u' '
+                                      + (c->parentWidget() ? c->parentWidget()->objectName() : QString())
+                                      + QStringLiteral(" %1x%2, least %3x%4")
+                                            .arg(c->width())
+                                            .arg(c->height())
+                                            .arg(c->minimumSizeHint().width())
+                                            .arg(c->minimumSizeHint().height());
+                QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(where));
+                QVERIFY2(c->width() >= std::min(c->minimumSizeHint().width(), c->maximumWidth()), qPrintable(where));
+            }
+        }
     }
 };
 

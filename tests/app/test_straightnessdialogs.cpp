@@ -204,6 +204,72 @@ private Q_SLOTS:
         QCOMPARE(ProgramSettings().Wsp_Optyki_Katowej, stored);
     }
 
+    // Enter confirms each dialog as its tick does, from whichever control
+    // has the focus, and only when the tick would.
+    void enterConfirmsLikeTheTick_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("focus");  // the control the key goes to
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ready");     // the tick would confirm
+        QTest::newRow("parameters: position edit") << "parameters" << "EndPositionRealSpinEdit"
+                                                   << int(Qt::Key_Return) << true;
+        QTest::newRow("parameters: keypad Enter") << "parameters" << "EndPositionRealSpinEdit"
+                                                  << int(Qt::Key_Enter) << true;
+        QTest::newRow("parameters: type list") << "parameters" << "MeasurmentTypeComboBox" << int(Qt::Key_Return)
+                                               << true;
+        QTest::newRow("parameters: incomplete") << "parameters" << "EndPositionRealSpinEdit"
+                                                << int(Qt::Key_Return) << false;
+        QTest::newRow("coefficient: chosen") << "coefficient" << "WspolczynnikRealSpinEdit" << int(Qt::Key_Return)
+                                             << true;
+        QTest::newRow("coefficient: nothing chosen") << "coefficient" << "ProstoliniowoscWspolczynnikiForm"
+                                                     << int(Qt::Key_Return) << false;
+        QTest::newRow("sign: decided") << "sign" << "StraightnessSignCalibrationForm" << int(Qt::Key_Return)
+                                       << true;
+        QTest::newRow("sign: undecided") << "sign" << "StraightnessSignCalibrationForm" << int(Qt::Key_Return)
+                                         << false;
+    }
+
+    void enterConfirmsLikeTheTick()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, ready);
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        double coefficient = 0.0;
+        std::unique_ptr<QDialog> d;
+        if (dialog == QLatin1String("parameters")) {
+            auto* f = new TStraightnessParametersForm(*w.form);
+            d.reset(f);
+            f->Prepare(kStraightnessDialogWollaston);
+            f->StartPositionRealSpinEdit->SetValue(10.0);
+            f->EndPositionRealSpinEdit->setText(ready ? QStringLiteral("510") : QStringLiteral("10"));
+        } else if (dialog == QLatin1String("coefficient")) {
+            auto* f = new TProstoliniowoscWspolczynnikiForm(coefficient);
+            d.reset(f);
+            if (ready) {
+                RadioGroupButtons(f->WspolczynnikRadioGroup)[3]->click();  // the operator's own
+                f->WspolczynnikRealSpinEdit->setText(QStringLiteral("40"));
+            }
+        } else {
+            auto* f = new TStraightnessSignCalibrationForm;
+            d.reset(f);
+            f->beep = [] {};
+            f->UpdateValue(100);
+            f->UpdateValue(ready ? 130 : 110);
+        }
+        QWidget* target = d->objectName() == focus ? d.get() : d->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(d->result(), ready ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (dialog == QLatin1String("parameters") && ready)
+            QCOMPARE(StraightnessDistanceCoordinate.EndPosition, 510.0);  // the typed text counts
+        if (dialog == QLatin1String("coefficient") && ready)
+            QCOMPARE(coefficient, 40.0);
+    }
+
     // ------------------------------------------------ sign calibration
 
     void signDecision_data()

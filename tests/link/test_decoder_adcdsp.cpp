@@ -399,7 +399,7 @@ TEST_F(AdcDspDecoderTest, AdcCommandsStoreTheirValuesAndAreAcknowledged)
         {"beam strength", adc(119).be16(3, 300).be16(5, 0).be16(7, 12).be16(9, 65535),
          [](const RecordingDisplay& d) {
              EXPECT_EQ(d.texts.at("BeamStrength"),
-                       QString::fromUtf8("Poziom wiązki: 300|Zero: 0|Min: 12|Max: 65535"));
+                       QStringLiteral("Beam strength: 300|Zero: 0|Min: 12|Max: 65535"));
          }},
         {"unknown command", adc(200).bytes(3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          [](const RecordingDisplay& d) { EXPECT_TRUE(d.calls.empty()); }},

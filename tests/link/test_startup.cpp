@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <algorithm>
 #include <ostream>
 #include <array>
@@ -355,6 +357,8 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
     EXPECT_TRUE(shell->bledyKopia().isEmpty());
     const QStringList zd = shell->zdarzeniaKopia();
     EXPECT_TRUE(zd.contains(QStringLiteral("status Loading...")));
+    // Once the parameters are in, the status no longer says it loads.
+    EXPECT_EQ(zd.filter(QRegularExpression(QStringLiteral("^status"))).last(), QStringLiteral("status "));
     EXPECT_EQ(zd.mid(zd.indexOf(QStringLiteral("config"))),
               (QStringList{QStringLiteral("config"), QStringLiteral("page 1"), QStringLiteral("splash off"),
                            QStringLiteral("main shown")}));
@@ -379,6 +383,9 @@ TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
     EXPECT_EQ(shell->bledyKopia(), QStringList{QStringLiteral("Error|") + kBlad});
     EXPECT_EQ(shell->wstepKopia().last(), QStringLiteral("System error"));
     EXPECT_TRUE(shell->zdarzeniaKopia().contains(QStringLiteral("main shown")));
+    const QStringList statusy = shell->zdarzeniaKopia().filter(QRegularExpression(QStringLiteral("^status")));
+    ASSERT_FALSE(statusy.isEmpty());
+    EXPECT_EQ(statusy.last(), QStringLiteral("status System error"));
     // No parameter was asked for.
     for (const Klucz& k : link->zapisane())
         EXPECT_EQ(k, Klucz(TargetSYS, 82));

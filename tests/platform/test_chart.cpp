@@ -14,9 +14,11 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtTest/QtTest>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void zeroTickNeverReadsMinusZero();
     void printedLegendIsNeverCut();
     void hiddenChartCatchesUpWhenShown();
+    void largeLabelsKeepRoomBetweenThem();
 };
 
 // A chart's legend on paper: every entry in full, however many and however
@@ -615,16 +618,67 @@ void TestChart::fullScreenReturnsIntoItsPlace()
     QCOMPARE(resets, 2);
     QCOMPARE(chart->parentWidget(), &host);
 
-    // A chart placed without a layout gets its geometry back.
+    // The frameless window shows its own way back, which tidies up as
+    // Escape does.
+    chart->setFullScreenMode(true);
+    auto* close = chart->window()->findChild<QPushButton*>(QStringLiteral("LiniowePomiarXYChartFullScreenCloseButton"));
+    QVERIFY(close);
+    QVERIFY(close->isVisible());
+    QVERIFY(!close->text().isEmpty());
+    close->click();
+    QVERIFY(!chart->fullScreenMode());
+    QCOMPARE(resets, 3);
+    QCOMPARE(chart->window(), &host);
+
+    // A chart placed without a layout gets its geometry back, under the
+    // button laid over its corner.
     QWidget bare;
     bare.resize(300, 300);
     auto* c2 = new TChart(&bare);
     c2->setGeometry(10, 20, 200, 150);
+    auto* zoom = new QPushButton(QStringLiteral("+"), &bare);
+    zoom->setGeometry(180, 20, 30, 30);
     bare.show();
     c2->setFullScreenMode(true);
     c2->setFullScreenMode(false);
     QCOMPARE(c2->parentWidget(), &bare);
     QCOMPARE(c2->geometry(), QRect(10, 20, 200, 150));
+    QCOMPARE(bare.childAt(zoom->geometry().center()), zoom);
+}
+
+// Larger label fonts (the full-screen beam chart doubles them) get labels
+// far enough apart that Qt has no reason to cut them to "...": the step
+// between labels, in pixels, exceeds the widest label across and one and a
+// half label heights up the chart.
+void TestChart::largeLabelsKeepRoomBetweenThem()
+{
+    TChart chart;
+    chart.resize(1280, 760);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()})
+        a->setMinMax(-2000.0, 2000.0);
+    for (int px : {0, 11, 22, 33}) {
+        for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()})
+            a->setLabelFontPixelHeight(px);
+        chart.refresh();
+        QCoreApplication::processEvents();
+        const QRectF plot = chart.plotArea();
+        for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()}) {
+            const bool across = a == chart.bottomAxis();
+            const double step = a->qtAxis()->tickInterval();
+            const double gap = step / 4000.0 * (across ? plot.width() : plot.height());
+            const QFontMetricsF fm(a->qtAxis()->labelsFont());
+            const double label = across ? std::max(fm.horizontalAdvance(a->labelText(-2000.0)),
+                                                   fm.horizontalAdvance(a->labelText(-1500.0)))
+                                        : 1.5 * fm.height();
+            QVERIFY2(gap > label, qPrintable(QStringLiteral("%1 px, %2 axis: %3 px between labels of %4 px")
+                                                 .arg(px)
+                                                 .arg(across ? QStringLiteral("bottom") : QStringLiteral("left"))
+                                                 .arg(gap)
+                                                 .arg(label)));
+        }
+    }
 }
 
 void TestChart::removedAndOwnedSeriesAreFreedWithTheirQtSeries()

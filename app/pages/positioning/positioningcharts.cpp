@@ -115,6 +115,8 @@ void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
         s->viewport()->installEventFilter(filtr);
         for (QAbstractItemView* v : s->findChildren<QAbstractItemView*>())
             v->viewport()->installEventFilter(filtr);
+        // A read-only list: Tab goes on to the next control, not cell by cell.
+        s->setTabKeyNavigation(false);
         m_odchylka[k] = s;
         zl->addWidget(s, 1);
         zakladki->addTab(zakladka, i == 0 ? L("InfoDyst", "Distance") : (i == 1 ? QStringLiteral("Y") : QStringLiteral("Z")));

@@ -251,6 +251,9 @@ void TPozycjonowanieView::buildCharts()
     m_glowne = new QTabWidget(this);
     m_glowne->setObjectName(QStringLiteral("PozycjonowanieMainPageControl"));
     m_glowne->tabBar()->hide();  // the View menu switches it
+    // Its focus goes to the hidden tab bar, which cannot take it: Tab would
+    // stop in front of it for good.
+    m_glowne->setFocusPolicy(Qt::NoFocus);
 
     m_wykresTab = new QWidget;
     m_wykresTab->setObjectName(QStringLiteral("PozycjonowaniePomiarWykresTabSheet"));

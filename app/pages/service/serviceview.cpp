@@ -14,6 +14,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSplitter>
@@ -156,7 +157,21 @@ QWidget* serviceTab(QTabWidget* notebook, const char* name, const QString& capti
     auto* t = new QWidget(notebook);
     t->setObjectName(QLatin1String(name));
     notebook->addTab(t, caption);
-    return t;
+    // On a low screen the tab scrolls: a layout given less than its minimum
+    // squeezes edits and buttons to a few unreadable pixels.
+    auto* col = new QVBoxLayout(t);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(t);
+    scroll->setObjectName(QLatin1String(name) + QStringLiteral("ScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* contents = new QWidget(scroll);
+    contents->setObjectName(QLatin1String(name) + QStringLiteral("Contents"));
+    contents->setAutoFillBackground(false);
+    scroll->setWidget(contents);
+    col->addWidget(scroll);
+    return contents;
 }
 
 QLabel* serviceCaption(QWidget* parent, const QString& controlName, const QString& text)

@@ -81,7 +81,8 @@ struct TServiceWidgets {
     QListWidget* list(QWidget* parent, TServiceList l);
 };
 
-// A tab sheet named `name` added to `notebook`.
+// A tab sheet named `name` added to `notebook`; returns the panel inside it
+// that takes the tab's controls (it scrolls when the tab is lower).
 QWidget* serviceTab(QTabWidget* notebook, const char* name, const QString& caption);
 // A caption label named after the control it describes.
 QLabel* serviceCaption(QWidget* parent, const QString& controlName, const QString& text);
