@@ -159,8 +159,9 @@ private:
 };
 
 // Edits the host's Dlugosc_Podstawka (copied to
-// old_dlugosc_podstawki_wczytaj_plik); true when the window ran, also after
-// Cancel; false on a failure (values untouched).
+// old_dlugosc_podstawki_wczytaj_plik; on OK also the straightness step,
+// StraightnessDistanceCoordinate.Interval); true when the window ran, also
+// after Cancel; false on a failure (values untouched).
 bool DlugoscPodstawkaOn();
 QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm();
 
