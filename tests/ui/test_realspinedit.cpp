@@ -619,7 +619,7 @@ void TestRealSpinEdit::leavingSaysWhatItChanged_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("said");
 
-    for (const QString k : {QStringLiteral("old"), QStringLiteral("real")}) {
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
         const QByteArray n = k.toLatin1();
         QTest::newRow(QByteArray(n + " above the range").constData()) << k << true << "999999999" << "100.000"
                                               << QStringList{"999999999.000", "100.000"};
